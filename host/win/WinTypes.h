@@ -19,13 +19,22 @@ using LPWSTR = wchar_t*;
 using LPCSTR = const char*;
 using LPSTR = char*;
 using LPBOOL = BOOL*;
+using LPBYTE = BYTE*;
+using LPDWORD = DWORD*;
+using LPVOID = void*;
+using LSTATUS = LONG;
+using REGSAM = DWORD;
 
 /// A loaded module: the handle that LoadLibraryW hands out.
 using HMODULE = struct HINSTANCE__*;
 using HINSTANCE = HMODULE;
 using HWND = struct HWND__*;
 using HKEY = struct HKEY__*;
+using PHKEY = HKEY*;
 using FARPROC = void (*)();
+
+/// The longest path the Windows calls hand back, terminator included.
+constexpr DWORD MAX_PATH = 260;
 
 #ifndef TRUE
 #define TRUE 1

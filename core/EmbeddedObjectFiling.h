@@ -1,0 +1,23 @@
+// Host objects carried inside an entity's own data: the object files itself
+// into an id-free copy stream, whose bytes go into the outer stream as one
+// counted block (DWG) or byte block (DXF).
+#pragma once
+
+#include "host/db/AcDbObject.h"
+
+class AcDbDwgFiler;
+class AcDbDxfFiler;
+
+/// UInt32 size, then the bytes of `object` filed (dwgOut) into an
+/// OmRcOwnerDeepCloneFiler made from `outer`. When the object cannot file
+/// itself, nothing is written and its status is answered.
+Acad::ErrorStatus dwgOutEmbeddedObject(AcDbDwgFiler* outer, const AcDbObject* object);
+
+/// Reads such a block from `outer` and lets `object` read itself from it
+/// (dwgIn); answers the outer filer's status when the stream does not hold
+/// the block, otherwise the object's. No id is taken over.
+Acad::ErrorStatus dwgInEmbeddedObject(AcDbDwgFiler* outer, AcDbObject* object);
+
+/// The same bytes as a DXF byte block (OmVxEntity::dxfOutBinary).
+Acad::ErrorStatus dxfOutEmbeddedObject(AcDbDxfFiler* outer, const AcDbObject* object);
+Acad::ErrorStatus dxfInEmbeddedObject(AcDbDxfFiler* outer, AcDbObject* object);

@@ -1,0 +1,134 @@
+// Id arrays in both formats.
+//
+// The readers never size anything from the stored count: ids are appended one
+// by one as they are read, and the first read the stream cannot serve ends
+// the loop with the filer's status.
+#include "core/OmVxEntity.h"
+
+#include "core/ReadFailure.h"
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+
+namespace {
+
+constexpr int kArrayGrowth = 8;
+
+bool isIdArrayKind(int kind) { return kind >= OmVxEntity::kHardPointerIds && kind <= OmVxEntity::kSoftOwnershipIds; }
+
+AcDb::DxfCode dxfCodeOf(int kind) {
+    constexpr AcDb::DxfCode kCodes[] = {AcDb::kDxfHardPointerId, AcDb::kDxfSoftPointerId,
+                                        AcDb::kDxfHardOwnershipId, AcDb::kDxfSoftOwnershipId};
+    return kCodes[kind];
+}
+
+Acad::ErrorStatus writeIdOfKind(AcDbDwgFiler* filer, const AcDbObjectId& id, int kind) {
+    switch (kind) {
+        case OmVxEntity::kHardPointerIds:
+            return filer->writeHardPointerId(id);
+        case OmVxEntity::kSoftPointerIds:
+            return filer->writeSoftPointerId(id);
+        case OmVxEntity::kHardOwnershipIds:
+            return filer->writeHardOwnershipId(id);
+        default:
+            return filer->writeSoftOwnershipId(id);
+    }
+}
+
+template <class TypedId>
+Acad::ErrorStatus readTyped(AcDbDwgFiler* filer, Acad::ErrorStatus (AcDbDwgFiler::*read)(TypedId*),
+                            AcDbObjectId* id) {
+    TypedId typed;
+    const Acad::ErrorStatus es = (filer->*read)(&typed);
+    *id = typed;
+    return es;
+}
+
+Acad::ErrorStatus readIdOfKind(AcDbDwgFiler* filer, AcDbObjectId* id, int kind) {
+    switch (kind) {
+        case OmVxEntity::kHardPointerIds:
+            return readTyped(filer, &AcDbDwgFiler::readHardPointerId, id);
+        case OmVxEntity::kSoftPointerIds:
+            return readTyped(filer, &AcDbDwgFiler::readSoftPointerId, id);
+        case OmVxEntity::kHardOwnershipIds:
+            return readTyped(filer, &AcDbDwgFiler::readHardOwnershipId, id);
+        default:
+            return readTyped(filer, &AcDbDwgFiler::readSoftOwnershipId, id);
+    }
+}
+
+/// Puts a new empty array in the place of the caller's.
+AcDbObjectIdArray* replaceArray(AcDbObjectIdArray** ids) {
+    delete *ids;
+    *ids = new AcDbObjectIdArray(0, kArrayGrowth);
+    return *ids;
+}
+
+}  // namespace
+
+Acad::ErrorStatus OmVxEntity::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer, int kind) {
+    if (!isIdArrayKind(kind))
+        return Acad::eInvalidInput;
+    if (ids == nullptr) {
+        filer->writeUInt32(0);
+        return filer->filerStatus();
+    }
+    filer->writeUInt32(static_cast<Adesk::UInt32>(ids->length()));
+    for (const AcDbObjectId& id : *ids)
+        writeIdOfKind(filer, id, kind);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmVxEntity::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind) {
+    if (!isIdArrayKind(kind))
+        return Acad::eInvalidInput;
+    Adesk::UInt32 count = 0;
+    filer->readUInt32(&count);
+    AcDbObjectIdArray* read = replaceArray(ids);
+    for (Adesk::UInt32 i = 0; i < count; ++i) {
+        AcDbObjectId id;
+        if (Acad::ErrorStatus es = readIdOfKind(filer, &id, kind); es != Acad::eOk)
+            return failedRead(filer, es);
+        if (!id.isNull())
+            read->append(id);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmVxEntity::dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer, int kind) {
+    if (!isIdArrayKind(kind))
+        return Acad::eInvalidInput;
+    if (ids == nullptr) {
+        filer->writeInt32(AcDb::kDxfInt32, 0);
+        return filer->filerStatus();
+    }
+    filer->writeInt32(AcDb::kDxfInt32, ids->length());
+    for (const AcDbObjectId& id : *ids)
+        filer->writeObjectId(dxfCodeOf(kind), id);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmVxEntity::dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler* filer, int kind) {
+    if (!isIdArrayKind(kind))
+        return Acad::eInvalidInput;
+    resbuf item{};
+    if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk)
+        return failedRead(filer, es);
+    if (item.restype != AcDb::kDxfInt32) {
+        filer->pushBackItem();
+        return Acad::eUnexpectedDxfGroupPushedBack;
+    }
+    const auto count = static_cast<Adesk::UInt32>(item.resval.rlong);
+    AcDbObjectIdArray* read = replaceArray(ids);
+    for (Adesk::UInt32 i = 0; i < count; ++i) {
+        if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk)
+            return failedRead(filer, es);
+        if (item.restype != dxfCodeOf(kind)) {
+            filer->pushBackItem();
+            return Acad::eUnexpectedDxfGroupPushedBack;
+        }
+        AcDbObjectId id;
+        acdbGetObjectId(id, item.resval.rlname);
+        read->append(id);
+    }
+    return filer->filerStatus();
+}

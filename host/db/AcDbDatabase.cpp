@@ -1,0 +1,75 @@
+// Object ownership, handles and the named-object dictionary.
+#include "host/db/AcDbDatabase.h"
+
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbStub.h"
+#include "host/rx/AcRxClass.h"
+
+ACRX_DEFINE_HOST_MEMBERS(AcDbDatabase, AcRxObject, nullptr, nullptr);
+
+AcDbDatabase::AcDbDatabase(bool, bool) {
+    auto* dictionary = new AcDbDictionary();
+    addAcDbObject(namedObjects, dictionary);
+    dictionary->close();
+}
+
+AcDbDatabase::~AcDbDatabase() {
+    // Every stub lets go of its object before any object is deleted, so a
+    // destructor that opens another object by id finds nothing instead of a
+    // half-destroyed object. The stubs outlive the objects, so objectId()
+    // still answers inside a destructor.
+    std::vector<AcDbObject*> objects;
+    objects.reserve(stubs.size());
+    for (const std::unique_ptr<AcDbStub>& stub : stubs) {
+        if (stub->object != nullptr)
+            objects.push_back(stub->object);
+        stub->object = nullptr;
+    }
+    for (AcDbObject* object : objects)
+        delete object;
+}
+
+AcDbStub* AcDbDatabase::makeStub(AcDbHandle handle) {
+    stubs.push_back(std::make_unique<AcDbStub>(this, handle));
+    AcDbStub* stub = stubs.back().get();
+    stubsByHandle.emplace(handle.asUInt64(), stub);
+    if (handle >= nextHandle)
+        nextHandle = handle + AcDbHandle(1);
+    return stub;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* object) {
+    if (object == nullptr)
+        return Acad::eInvalidInput;
+    if (object->stub != nullptr)
+        return Acad::eAlreadyInDb;
+    AcDbStub* stub = makeStub(nextHandle);
+    stub->object = object;
+    object->stub = stub;
+    id = AcDbObjectId(stub);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObject* object) {
+    AcDbObjectId id;
+    return addAcDbObject(id, object);
+}
+
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle,
+                                                Adesk::UInt32) {
+    id.setNull();
+    if (handle.isNull())
+        return Acad::eInvalidInput;
+    if (auto found = stubsByHandle.find(handle.asUInt64()); found != stubsByHandle.end()) {
+        id = AcDbObjectId(found->second);
+        return Acad::eOk;
+    }
+    if (!createIfNotFound)
+        return Acad::eUnknownHandle;
+    id = AcDbObjectId(makeStub(handle));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode) {
+    return acdbOpenObject(dictionary, namedObjects, mode);
+}

@@ -1,0 +1,200 @@
+// Dictionary entries kept sorted by key, case ignored, so a lookup is a
+// binary search and iteration runs in key order.
+#include "host/db/AcDbDictionary.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/rx/AcRxClass.h"
+#include "host/win/WinCrt.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+AcRxObject* makeDictionary() { return new AcDbDictionary(); }
+
+bool isLive(const AcDbDictionaryIterator::Entry& entry) { return !entry.id.isErased(); }
+
+bool keyBefore(const AcDbDictionaryIterator::Entry& entry, std::wstring_view key) {
+    return compareNoCase(entry.key, key) < 0;
+}
+
+ACHAR* copyText(const std::wstring& text) {
+    auto* copy = new ACHAR[text.size() + 1];
+    std::wmemcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+}  // namespace
+
+ACRX_DEFINE_HOST_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY", &makeDictionary);
+
+std::vector<AcDbDictionary::Entry>::iterator AcDbDictionary::findKey(const ACHAR* key) {
+    if (key == nullptr)
+        return entries.end();
+    auto found = std::lower_bound(entries.begin(), entries.end(), std::wstring_view(key), keyBefore);
+    return found != entries.end() && compareNoCase(found->key, key) == 0 ? found : entries.end();
+}
+
+std::vector<AcDbDictionary::Entry>::const_iterator AcDbDictionary::findKey(const ACHAR* key) const {
+    return const_cast<AcDbDictionary*>(this)->findKey(key);
+}
+
+std::vector<AcDbDictionary::Entry>::const_iterator AcDbDictionary::findId(AcDbObjectId id) const {
+    return std::find_if(entries.begin(), entries.end(), [id](const Entry& entry) { return entry.id == id; });
+}
+
+void AcDbDictionary::insertSorted(Entry entry) {
+    auto place = std::lower_bound(entries.begin(), entries.end(), std::wstring_view(entry.key), keyBefore);
+    entries.insert(place, std::move(entry));
+}
+
+Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) const {
+    assertReadEnabled();
+    id.setNull();
+    if (key == nullptr)
+        return Acad::eInvalidInput;
+    auto found = findKey(key);
+    if (found == entries.end() || !isLive(*found))
+        return Acad::eKeyNotFound;
+    id = found->id;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObject*& object, AcDb::OpenMode mode) const {
+    object = nullptr;
+    AcDbObjectId id;
+    if (Acad::ErrorStatus es = getAt(key, id); es != Acad::eOk)
+        return es;
+    return acdbOpenObject(object, id, mode);
+}
+
+bool AcDbDictionary::has(const ACHAR* key) const {
+    AcDbObjectId id;
+    return getAt(key, id) == Acad::eOk;
+}
+
+bool AcDbDictionary::has(AcDbObjectId id) const {
+    assertReadEnabled();
+    auto found = findId(id);
+    return !id.isNull() && found != entries.end() && isLive(*found);
+}
+
+Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, std::wstring& name) const {
+    assertReadEnabled();
+    auto found = findId(id);
+    if (id.isNull() || found == entries.end())
+        return Acad::eKeyNotFound;
+    name = found->key;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, ACHAR*& name) const {
+    name = nullptr;
+    std::wstring key;
+    if (Acad::ErrorStatus es = nameAt(id, key); es != Acad::eOk)
+        return es;
+    name = copyText(key);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* key, AcDbObject* value, AcDbObjectId& id) {
+    assertWriteEnabled();
+    id.setNull();
+    if (key == nullptr || *key == 0 || value == nullptr)
+        return Acad::eInvalidInput;
+    if (database() == nullptr)
+        return Acad::eNotInDatabase;
+    auto found = findKey(key);
+    if (found != entries.end() && isLive(*found)) {
+        if (found->id != value->objectId())
+            return Acad::eDuplicateKey;
+        id = found->id;
+        return Acad::eOk;
+    }
+    if (!value->isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (value->database() != nullptr && value->database() != database())
+        return Acad::eWrongDatabase;
+    AcDbObjectId valueId = value->objectId();
+    if (valueId.isNull()) {
+        if (Acad::ErrorStatus es = database()->addAcDbObject(valueId, value); es != Acad::eOk)
+            return es;
+    }
+    value->setOwnerId(objectId());
+    if (found != entries.end())
+        *found = {key, valueId};  // the erased object's entry gives way
+    else
+        insertSorted({key, valueId});
+    id = valueId;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& removedId) {
+    assertWriteEnabled();
+    removedId.setNull();
+    auto found = findKey(key);
+    if (found == entries.end() || !isLive(*found))
+        return Acad::eKeyNotFound;
+    removedId = found->id;
+    entries.erase(found);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key) {
+    AcDbObjectId removedId;
+    return remove(key, removedId);
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
+    assertWriteEnabled();
+    auto found = findId(id);
+    if (id.isNull() || found == entries.end())
+        return Acad::eKeyNotFound;
+    entries.erase(found);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* newName) {
+    assertWriteEnabled();
+    if (oldName == nullptr || newName == nullptr || *newName == 0)
+        return Acad::eInvalidInput;
+    auto old = findKey(oldName);
+    if (old == entries.end() || !isLive(*old))
+        return Acad::eKeyNotFound;
+    auto taken = findKey(newName);
+    if (taken != entries.end() && taken != old && isLive(*taken))
+        return Acad::eDuplicateKey;
+    const AcDbObjectId id = old->id;
+    entries.erase(old);
+    if (auto erasedHolder = findKey(newName); erasedHolder != entries.end())
+        entries.erase(erasedHolder);
+    insertSorted({newName, id});
+    return Acad::eOk;
+}
+
+Adesk::UInt32 AcDbDictionary::numEntries() const {
+    assertReadEnabled();
+    return static_cast<Adesk::UInt32>(std::count_if(entries.begin(), entries.end(), isLive));
+}
+
+AcDbDictionaryIterator* AcDbDictionary::newIterator() const {
+    assertReadEnabled();
+    std::vector<Entry> live;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(live), isLive);
+    return new AcDbDictionaryIterator(std::move(live));
+}
+
+bool AcDbDictionaryIterator::next() {
+    if (position < entries.size())
+        ++position;
+    return !done();
+}
+
+const ACHAR* AcDbDictionaryIterator::name() const { return done() ? nullptr : entries[position].key.c_str(); }
+
+AcDbObjectId AcDbDictionaryIterator::objectId() const { return done() ? AcDbObjectId() : entries[position].id; }
+
+Acad::ErrorStatus AcDbDictionaryIterator::getObject(AcDbObject*& object, AcDb::OpenMode mode) const {
+    return acdbOpenObject(object, objectId(), mode);
+}

@@ -1,0 +1,77 @@
+// The host's dictionary: objects of a database filed under text keys.
+// Callers can rely on: keys compare without regard to case ("Items" and
+// "ITEMS" are one key; A-Z equal a-z, other characters only themselves), and
+// iteration runs in key order under that comparison; an entry whose object
+// is erased stays filed but counts as absent (getAt answers eKeyNotFound,
+// iteration and numEntries skip it) and a new object may take its key; the
+// dictionary becomes the owner of what setAt files; remove leaves the object
+// in the database. Keys keep the spelling they were filed with.
+#pragma once
+
+#include "host/db/AcDbDictionaryIterator.h"
+#include "host/db/AcDbObject.h"
+
+#include <string>
+#include <vector>
+
+class AcDbDictionary : public AcDbObject {
+    ACRX_DECLARE_MEMBERS(AcDbDictionary);
+
+    AcDbDictionary() = default;
+
+    /// eKeyNotFound when no live entry has the key; eInvalidInput for a null key.
+    Acad::ErrorStatus getAt(const ACHAR* key, AcDbObjectId& id) const;
+    /// Looks the key up and opens its object (the statuses of acdbOpenObject).
+    Acad::ErrorStatus getAt(const ACHAR* key, AcDbObject*& object, AcDb::OpenMode mode) const;
+    bool has(const ACHAR* key) const;
+    bool has(AcDbObjectId id) const;
+
+    /// The key `id` is filed under, as a new[] text the caller frees with
+    /// delete[]; eKeyNotFound when it is not filed here.
+    Acad::ErrorStatus nameAt(AcDbObjectId id, ACHAR*& name) const;
+    Acad::ErrorStatus nameAt(AcDbObjectId id, std::wstring& name) const;
+
+    /// Files `value` under `key`, adding it to the dictionary's database when
+    /// it is in none, and makes the dictionary its owner. eDuplicateKey when
+    /// another live object has the key (filing the same object again is
+    /// eOk); eInvalidInput for a null or empty key or a null value;
+    /// eNotOpenForWrite when the value is not write-enabled; eWrongDatabase
+    /// for a value of another database; eNotInDatabase while the dictionary
+    /// itself is in none.
+    Acad::ErrorStatus setAt(const ACHAR* key, AcDbObject* value, AcDbObjectId& id);
+
+    /// Takes the entry out; the object stays in the database. eKeyNotFound
+    /// when absent.
+    Acad::ErrorStatus remove(const ACHAR* key);
+    Acad::ErrorStatus remove(const ACHAR* key, AcDbObjectId& removedId);
+    Acad::ErrorStatus remove(AcDbObjectId id);
+
+    /// Re-keys an entry: eKeyNotFound when `oldName` is absent, eDuplicateKey
+    /// when another entry has `newName` (a change of case only is eOk).
+    Acad::ErrorStatus setName(const ACHAR* oldName, const ACHAR* newName);
+
+    /// The number of live entries.
+    Adesk::UInt32 numEntries() const;
+
+    /// An iterator over the live entries as they are now, in key order; the
+    /// caller deletes it.
+    AcDbDictionaryIterator* newIterator() const;
+
+    /// DWG: UInt32 count, then per entry the key and a soft ownership id.
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    /// DXF: 100 "AcDbDictionary", 280 hard-owner flag, 281 merge style, then
+    /// 3 key and 350 id per entry.
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+private:
+    using Entry = AcDbDictionaryIterator::Entry;
+
+    std::vector<Entry>::iterator findKey(const ACHAR* key);
+    std::vector<Entry>::const_iterator findKey(const ACHAR* key) const;
+    std::vector<Entry>::const_iterator findId(AcDbObjectId id) const;
+    void insertSorted(Entry entry);
+
+    std::vector<Entry> entries;  // ascending by key, case ignored
+};

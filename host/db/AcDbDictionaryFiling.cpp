@@ -1,0 +1,95 @@
+// Saving and loading of a dictionary's entries. Every entry is written, also
+// one whose object is erased, so the file keeps what the drawing holds.
+#include "host/db/AcDbDictionary.h"
+
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+
+#include <memory>
+
+namespace {
+
+constexpr const ACHAR* kSubclassName = L"AcDbDictionary";
+constexpr Adesk::Int16 kSoftOwner = 0;
+constexpr Adesk::Int16 kMergeKeepExisting = 1;
+constexpr AcDb::DxfCode kDxfHardOwnerFlag = AcDb::kDxfInt8;
+constexpr AcDb::DxfCode kDxfMergeStyle = static_cast<AcDb::DxfCode>(AcDb::kDxfInt8 + 1);
+constexpr AcDb::DxfCode kDxfEntryKey = AcDb::kDxfAttributePrompt;
+
+}  // namespace
+
+Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeUInt32(static_cast<Adesk::UInt32>(entries.size()));
+    for (const Entry& entry : entries) {
+        filer->writeString(entry.key.c_str());
+        filer->writeSoftOwnershipId(entry.id);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk)
+        return es;
+    entries.clear();
+    Adesk::UInt32 count = 0;
+    filer->readUInt32(&count);
+    for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+        ACHAR* key = nullptr;
+        AcDbSoftOwnershipId id;
+        filer->readString(&key);
+        std::unique_ptr<ACHAR[]> owned(key);
+        filer->readSoftOwnershipId(&id);
+        if (key != nullptr && *key != 0 && findKey(key) == entries.end())
+            insertSorted({key, id});
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeSubclassData(kSubclassName);
+    filer->writeInt16(kDxfHardOwnerFlag, kSoftOwner);
+    filer->writeInt16(kDxfMergeStyle, kMergeKeepExisting);
+    for (const Entry& entry : entries) {
+        filer->writeString(kDxfEntryKey, entry.key.c_str());
+        filer->writeObjectId(AcDb::kDxfSoftOwnershipId, entry.id);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    if (!filer->atSubclassData(kSubclassName))
+        return Acad::eDxfSubclassMissing;
+    entries.clear();
+    resbuf item{};
+    while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
+        if (item.restype == kDxfHardOwnerFlag || item.restype == kDxfMergeStyle)
+            continue;
+        if (item.restype != kDxfEntryKey) {
+            filer->pushBackItem();
+            break;
+        }
+        const std::wstring key = item.resval.rstring;
+        if (filer->readItem(&item) != Acad::eOk ||
+            (item.restype != AcDb::kDxfSoftOwnershipId && item.restype != AcDb::kDxfHardOwnershipId)) {
+            filer->pushBackItem();
+            return Acad::eUnexpectedDxfGroupPushedBack;
+        }
+        AcDbObjectId id;
+        acdbGetObjectId(id, item.resval.rlname);
+        if (!key.empty() && findKey(key.c_str()) == entries.end())
+            insertSorted({key, id});
+    }
+    return filer->filerStatus();
+}

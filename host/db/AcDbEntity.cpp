@@ -1,0 +1,103 @@
+// The entity's properties.
+#include "host/db/AcDbEntity.h"
+
+#include "host/rx/AcRxClass.h"
+
+ACRX_DEFINE_HOST_MEMBERS(AcDbEntity, AcDbObject, nullptr, nullptr);
+
+Adesk::UInt16 AcDbEntity::colorIndex() const {
+    assertReadEnabled();
+    return color;
+}
+
+Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 newColor, Adesk::Boolean) {
+    if (newColor > kColorByLayer)
+        return Acad::eInvalidInput;
+    assertWriteEnabled();
+    color = newColor;
+    return Acad::eOk;
+}
+
+AcDbObjectId AcDbEntity::layerId() const {
+    assertReadEnabled();
+    return layer;
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId newLayer, Adesk::Boolean, bool) {
+    if (newLayer.isNull())
+        return Acad::eNullObjectId;
+    assertWriteEnabled();
+    layer = newLayer;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR*, Adesk::Boolean, bool) {
+    // Names resolve once the database has its layer table.
+    return Acad::eKeyNotFound;
+}
+
+AcDbObjectId AcDbEntity::linetypeId() const {
+    assertReadEnabled();
+    return linetype;
+}
+
+Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId newLinetype, Adesk::Boolean) {
+    if (newLinetype.isNull())
+        return Acad::eNullObjectId;
+    assertWriteEnabled();
+    linetype = newLinetype;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR*, Adesk::Boolean) {
+    // Names resolve once the database has its linetype table.
+    return Acad::eKeyNotFound;
+}
+
+double AcDbEntity::linetypeScale() const {
+    assertReadEnabled();
+    return scale;
+}
+
+Acad::ErrorStatus AcDbEntity::setLinetypeScale(double newScale, Adesk::Boolean) {
+    if (!(newScale > 0.0))
+        return Acad::eInvalidInput;
+    assertWriteEnabled();
+    scale = newScale;
+    return Acad::eOk;
+}
+
+AcDb::LineWeight AcDbEntity::lineWeight() const {
+    assertReadEnabled();
+    return weight;
+}
+
+Acad::ErrorStatus AcDbEntity::setLineWeight(AcDb::LineWeight newWeight, Adesk::Boolean) {
+    assertWriteEnabled();
+    weight = newWeight;
+    return Acad::eOk;
+}
+
+AcDb::Visibility AcDbEntity::visibility() const {
+    assertReadEnabled();
+    return visible;
+}
+
+Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility newVisibility, Adesk::Boolean) {
+    assertWriteEnabled();
+    visible = newVisibility;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* source, Adesk::Boolean doSubents) {
+    if (source == nullptr)
+        return Acad::eInvalidInput;
+    if (!source->layerId().isNull())
+        setLayer(source->layerId(), doSubents);
+    if (!source->linetypeId().isNull())
+        setLinetype(source->linetypeId(), doSubents);
+    setColorIndex(source->colorIndex(), doSubents);
+    setLinetypeScale(source->linetypeScale(), doSubents);
+    setLineWeight(source->lineWeight(), doSubents);
+    return setVisibility(source->visibility(), doSubents);
+}

@@ -1,0 +1,105 @@
+// Saving and loading of the entity's own properties, after the object's data.
+//
+// The DXF reader takes the property groups in any order and stops at the
+// first group that is not one of them, so a subclass's data follows directly.
+// Layer and linetype travel by name in DXF; until the symbol tables exist the
+// names written are those of the defaults and names read are not resolved.
+#include "host/db/AcDbEntity.h"
+
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+
+namespace {
+
+constexpr const ACHAR* kSubclassName = L"AcDbEntity";
+constexpr const ACHAR* kDefaultLayerName = L"0";
+constexpr const ACHAR* kDefaultLinetypeName = L"ByLayer";
+
+}  // namespace
+
+Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeHardPointerId(layer);
+    filer->writeInt16(static_cast<Adesk::Int16>(color));
+    filer->writeHardPointerId(linetype);
+    filer->writeDouble(scale);
+    filer->writeInt16(static_cast<Adesk::Int16>(weight));
+    filer->writeInt16(static_cast<Adesk::Int16>(visible));
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk)
+        return es;
+    AcDbHardPointerId readLayer;
+    Adesk::Int16 readColor = 0;
+    AcDbHardPointerId readLinetype;
+    Adesk::Int16 readWeight = 0;
+    Adesk::Int16 readVisibility = 0;
+    filer->readHardPointerId(&readLayer);
+    filer->readInt16(&readColor);
+    filer->readHardPointerId(&readLinetype);
+    filer->readDouble(&scale);
+    filer->readInt16(&readWeight);
+    filer->readInt16(&readVisibility);
+    layer = readLayer;
+    color = static_cast<Adesk::UInt16>(readColor);
+    linetype = readLinetype;
+    weight = static_cast<AcDb::LineWeight>(readWeight);
+    visible = readVisibility != 0 ? AcDb::kInvisible : AcDb::kVisible;
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeSubclassData(kSubclassName);
+    filer->writeString(AcDb::kDxfLayerName, kDefaultLayerName);
+    filer->writeString(AcDb::kDxfLinetypeName, kDefaultLinetypeName);
+    filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(color));
+    filer->writeInt16(AcDb::kDxfLineWeight, static_cast<Adesk::Int16>(weight));
+    filer->writeDouble(AcDb::kDxfLinetypeScale, scale);
+    filer->writeInt16(AcDb::kDxfVisibility, static_cast<Adesk::Int16>(visible));
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    if (!filer->atSubclassData(kSubclassName))
+        return Acad::eDxfSubclassMissing;
+    resbuf item{};
+    while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
+        switch (item.restype) {
+            case AcDb::kDxfLayerName:
+            case AcDb::kDxfLinetypeName:
+                continue;
+            case AcDb::kDxfColor:
+                if (item.resval.rint >= 0 && item.resval.rint <= kColorByLayer)
+                    color = static_cast<Adesk::UInt16>(item.resval.rint);
+                continue;
+            case AcDb::kDxfLineWeight:
+                weight = static_cast<AcDb::LineWeight>(item.resval.rint);
+                continue;
+            case AcDb::kDxfLinetypeScale:
+                if (item.resval.rreal > 0.0)
+                    scale = item.resval.rreal;
+                continue;
+            case AcDb::kDxfVisibility:
+                visible = item.resval.rint != 0 ? AcDb::kInvisible : AcDb::kVisible;
+                continue;
+            default:
+                filer->pushBackItem();
+                break;
+        }
+        break;
+    }
+    return filer->filerStatus();
+}

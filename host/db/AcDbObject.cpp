@@ -1,0 +1,266 @@
+// The open model: opens, closes, mode changes, access assertions and erase.
+//
+// Each object keeps a stack of the opens in effect. The counts the statuses
+// depend on (readers, the writer, notify holders) are read off that stack,
+// so they can never disagree with it.
+#include "host/db/AcDbObject.h"
+
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbStub.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxFatalError.h"
+
+#include <cstddef>
+
+ACRX_DEFINE_HOST_MEMBERS(AcDbObject, AcRxObject, nullptr, nullptr);
+
+AcDbObject::AcDbObject() : opens{{AcDb::kForWrite, true}} {}
+
+AcDbObject::~AcDbObject() {
+    if (stub != nullptr && stub->object == this)
+        stub->object = nullptr;
+}
+
+AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId(stub); }
+
+AcDbDatabase* AcDbObject::database() const { return stub != nullptr ? stub->database : nullptr; }
+
+void AcDbObject::getAcDbHandle(AcDbHandle& handle) const { handle = objectId().handle(); }
+
+Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId ownerId) {
+    assertWriteEnabled();
+    owner = ownerId;
+    return Acad::eOk;
+}
+
+int AcDbObject::countOpens(AcDb::OpenMode mode) const {
+    int count = 0;
+    for (const Open& open : opens)
+        count += open.mode == mode ? 1 : 0;
+    return count;
+}
+
+AcDbObject::Open* AcDbObject::mostRecent(AcDb::OpenMode mode) {
+    for (auto open = opens.rbegin(); open != opens.rend(); ++open)
+        if (open->mode == mode)
+            return &*open;
+    return nullptr;
+}
+
+bool AcDbObject::isOnLockedLayer() const {
+    // Layers and their lock come with the symbol tables; until then no
+    // entity is on a locked layer.
+    return false;
+}
+
+// Why a new open in `mode` is refused, or eOk.
+Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
+    if (mode == AcDb::kForNotify)
+        return Acad::eOk;
+    if (notifying)
+        return Acad::eObjectBusy;
+    if (countOpens(AcDb::kForWrite) > 0)
+        return Acad::eWasOpenForWrite;
+    if (mode == AcDb::kForRead)
+        return Acad::eOk;
+    if (countOpens(AcDb::kForNotify) > 0)
+        return Acad::eObjectBusy;
+    if (countOpens(AcDb::kForRead) > 0)
+        return Acad::eWasOpenForRead;
+    if (isOnLockedLayer())
+        return Acad::eOnLockedLayer;
+    return Acad::eOk;
+}
+
+// Moves `open` into `mode` and lets the subclass refuse; a refusal restores it.
+Acad::ErrorStatus AcDbObject::enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges) {
+    const Open before = open;
+    open = {mode, holdsChanges};
+    const size_t index = static_cast<size_t>(&open - opens.data());
+    const Acad::ErrorStatus es = subOpen(mode);
+    if (es != Acad::eOk)
+        opens[index] = before;
+    return es;
+}
+
+Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                       const AcRxClass* requiredClass, bool anyClass) {
+    obj = nullptr;
+    if (!AcDbStub::isLive(id.stub()) || id.stub()->object == nullptr)
+        return Acad::eNullObjectId;
+    AcDbObject* object = id.stub()->object;
+    if (object->erased && !openErased)
+        return Acad::eWasErased;
+    if (!anyClass && !object->isKindOf(requiredClass)) {
+        const bool entityRequired = requiredClass != nullptr && requiredClass->isDerivedFrom(AcDbEntity::desc());
+        return entityRequired && !object->isKindOf(AcDbEntity::desc()) ? Acad::eNotAnEntity
+                                                                        : Acad::eNotThatKindOfClass;
+    }
+    if (Acad::ErrorStatus es = object->refusal(mode); es != Acad::eOk) {
+        if (es == Acad::eWasOpenForRead || es == Acad::eWasOpenForWrite || es == Acad::eObjectBusy)
+            obj = object;
+        return es;
+    }
+    object->opens.push_back({mode, mode == AcDb::kForWrite});
+    const auto index = static_cast<std::ptrdiff_t>(object->opens.size() - 1);
+    if (Acad::ErrorStatus es = object->subOpen(mode); es != Acad::eOk) {
+        object->opens.erase(object->opens.begin() + index);
+        return es;
+    }
+    obj = object;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+    return AcDbObject::openById(obj, id, mode, openErased, nullptr, /*anyClass=*/true);
+}
+
+Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                        const AcRxClass* requiredClass) {
+    return AcDbObject::openById(obj, id, mode, openErased, requiredClass, /*anyClass=*/false);
+}
+
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+    return acdbOpenObject(entity, id, mode, openErased);
+}
+
+Acad::ErrorStatus AcDbObject::close() {
+    if (isResident() && opens.empty())
+        return Acad::eNotOpen;
+    const Acad::ErrorStatus es = subClose();
+    if (!isResident()) {
+        delete this;
+        return es;
+    }
+    const Open closing = opens.back();
+    if (closing.holdsChanges) {
+        if (modified) {
+            notifying = true;
+            notifyModified();
+            notifying = false;
+            modified = false;
+        }
+        undoRecorded = false;
+    }
+    opens.pop_back();
+    return es;
+}
+
+Acad::ErrorStatus AcDbObject::upgradeOpen() {
+    if (notifying)
+        return Acad::eObjectBusy;
+    if (!isResident() || countOpens(AcDb::kForWrite) > 0)
+        return Acad::eWasOpenForWrite;
+    Open* reader = mostRecent(AcDb::kForRead);
+    if (reader == nullptr)
+        return Acad::eNotOpen;
+    if (countOpens(AcDb::kForRead) > 1)
+        return Acad::eWasOpenForRead;
+    if (countOpens(AcDb::kForNotify) > 0)
+        return Acad::eObjectBusy;
+    if (isOnLockedLayer())
+        return Acad::eOnLockedLayer;
+    return enterMode(*reader, AcDb::kForWrite, true);
+}
+
+Acad::ErrorStatus AcDbObject::downgradeOpen() {
+    if (!isResident())
+        return Acad::eNotInDatabase;
+    Open* writer = mostRecent(AcDb::kForWrite);
+    if (writer == nullptr)
+        return Acad::eNotOpenForWrite;
+    writer->mode = AcDb::kForRead;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
+    wasWritable = Adesk::kFalse;
+    if (!isResident())
+        return Acad::eNotInDatabase;
+    if (notifying)
+        return Acad::eObjectBusy;
+    Open* holder = mostRecent(AcDb::kForNotify);
+    if (holder == nullptr)
+        return Acad::eNotOpen;
+    if (countOpens(AcDb::kForWrite) > 0) {
+        // The write belongs to another open; this one only shares it.
+        wasWritable = Adesk::kTrue;
+        *holder = {AcDb::kForWrite, false};
+        return Acad::eOk;
+    }
+    if (countOpens(AcDb::kForRead) > 0)
+        return Acad::eWasOpenForRead;
+    if (isOnLockedLayer())
+        return Acad::eOnLockedLayer;
+    return enterMode(*holder, AcDb::kForWrite, true);
+}
+
+Acad::ErrorStatus AcDbObject::downgradeToNotify(Adesk::Boolean wasWritable) {
+    if (!isResident())
+        return Acad::eNotInDatabase;
+    Open* writer = mostRecent(AcDb::kForWrite);
+    if (writer == nullptr)
+        return Acad::eNotOpenForWrite;
+    writer->mode = AcDb::kForNotify;
+    if (wasWritable)
+        writer->holdsChanges = false;
+    return Acad::eOk;
+}
+
+bool AcDbObject::isReadEnabled() const { return !isResident() || !opens.empty() || notifying; }
+
+bool AcDbObject::isWriteEnabled() const {
+    return (!isResident() || countOpens(AcDb::kForWrite) > 0) && !notifying;
+}
+
+bool AcDbObject::isNotifyEnabled() const { return countOpens(AcDb::kForNotify) > 0 || notifying; }
+
+void AcDbObject::assertReadEnabled() const {
+    if (!isReadEnabled())
+        acrx_abort(L"assertReadEnabled: the object is not open");
+}
+
+void AcDbObject::assertWriteEnabled(Adesk::Boolean autoUndo, Adesk::Boolean recordModified) {
+    if (!isWriteEnabled())
+        acrx_abort(L"assertWriteEnabled: the object is not open for write");
+    if (autoUndo && isResident() && !undoRecorded) {
+        undoRecorded = true;
+        recordUndo();
+    }
+    if (recordModified)
+        modified = true;
+}
+
+void AcDbObject::assertNotifyEnabled() const {
+    if (!isNotifyEnabled() && !isWriteEnabled())
+        acrx_abort(L"assertNotifyEnabled: the object is not open for notify");
+}
+
+Acad::ErrorStatus AcDbObject::erase(Adesk::Boolean erasing) {
+    if (!isResident())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    const bool toErased = erasing != Adesk::kFalse;
+    if (erased == toErased)
+        return Acad::eAlreadyInState;
+    if (Acad::ErrorStatus es = subErase(erasing); es != Acad::eOk)
+        return es;
+    assertWriteEnabled();
+    erased = toErased;
+    notifyErased(toErased);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::subOpen(AcDb::OpenMode) { return Acad::eOk; }
+Acad::ErrorStatus AcDbObject::subClose() { return Acad::eOk; }
+Acad::ErrorStatus AcDbObject::subErase(Adesk::Boolean) { return Acad::eOk; }
+
+// The undo record of this write open is written here once undo exists.
+void AcDbObject::recordUndo() {}
+
+// Object and database reactors hear of the modification here once they exist.
+void AcDbObject::notifyModified() {}
+
+// Object and database reactors hear of the erase here once they exist.
+void AcDbObject::notifyErased(bool) {}

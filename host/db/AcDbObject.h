@@ -1,0 +1,181 @@
+// Database objects and the host's open model. Callers can rely on:
+// - an object of a database stays at one address for the life of the
+//   database, so closing and reopening by id gives the same pointer back;
+// - opens answer the statuses of the host: eNullObjectId (16) for a null id or
+//   an id without an object, eWasErased (80), eWasOpenForRead (82),
+//   eWasOpenForWrite (83), eObjectBusy (84), eOnLockedLayer (87), and for the
+//   typed opens eNotThatKindOfClass (46) and eNotAnEntity (90); on 82, 83 and
+//   84 the out pointer receives the live object, not counted as an open, and
+//   the caller must not close it;
+// - close() runs subClose() first, while the object is still open in its
+//   mode; a modified write open then notifies, and only then does the open
+//   end; an object that is not in a database is deleted by close();
+// - opens are closed in the reverse order of opening (a stack per object):
+//   close() always ends the most recent open that is still in effect.
+// A failed access assertion goes to the fatal-error hook (acrx_abort).
+#pragma once
+
+#include "host/db/AcDb.h"
+#include "host/db/AcDbObjectId.h"
+#include "host/rx/AcRxObject.h"
+
+#include <vector>
+
+class AcDbDatabase;
+class AcDbDwgFiler;
+class AcDbDxfFiler;
+class AcDbEntity;
+
+/// A persistent object. A new object belongs to no database and is open for
+/// write until it is added to one (then its creator closes it) or closed
+/// (then it is deleted). An object in a database is owned by the database and
+/// reached by id through acdbOpenObject; never delete it.
+class AcDbObject : public AcRxObject {
+    ACRX_DECLARE_MEMBERS(AcDbObject);
+
+    AcDbObject();
+    ~AcDbObject() override;
+    AcDbObject(const AcDbObject&) = delete;
+    AcDbObject& operator=(const AcDbObject&) = delete;
+
+    // Identity and ownership.
+
+    /// The object's id; null while it is in no database.
+    AcDbObjectId objectId() const;
+    AcDbObjectId ownerId() const { return owner; }
+    virtual Acad::ErrorStatus setOwnerId(AcDbObjectId ownerId);
+    AcDbDatabase* database() const;
+    void getAcDbHandle(AcDbHandle& handle) const;
+
+    // Opening and closing.
+
+    /// Ends the most recent open (see the file comment).
+    Acad::ErrorStatus close();
+
+    /// Read to write: eOk when the caller's read open is the only open;
+    /// eWasOpenForWrite (83) when the object is already open for write,
+    /// eWasOpenForRead (82) when other readers hold it, eObjectBusy (84) while
+    /// it notifies or others hold it for notify, eOnLockedLayer (87) for an
+    /// entity on a locked layer, eNotOpen without a read open.
+    Acad::ErrorStatus upgradeOpen();
+
+    /// Write to read. The changes made so far stay marked; their
+    /// notifications come when this open closes.
+    Acad::ErrorStatus downgradeOpen();
+
+    /// Notify to write. `wasWritable` tells whether the object was open for
+    /// write elsewhere already; pass it back to downgradeToNotify.
+    Acad::ErrorStatus upgradeFromNotify(Adesk::Boolean& wasWritable);
+    Acad::ErrorStatus downgradeToNotify(Adesk::Boolean wasWritable);
+
+    bool isReadEnabled() const;
+    bool isWriteEnabled() const;
+    bool isNotifyEnabled() const;
+    bool isNotifying() const { return notifying; }
+    bool isModified() const { return modified; }
+    bool isErased() const { return erased; }
+    virtual bool isAProxy() const { return false; }
+
+    void assertReadEnabled() const;
+    /// The first call in a write open records the object for undo (when
+    /// `autoUndo`); `recordModified` marks the object modified.
+    void assertWriteEnabled(Adesk::Boolean autoUndo = Adesk::kTrue, Adesk::Boolean recordModified = Adesk::kTrue);
+    void assertNotifyEnabled() const;
+
+    /// Erases (or, with false, unerases) the write-open object. subErase runs
+    /// first and a non-zero answer stops the erase. eNotOpenForWrite when the
+    /// object is not write-enabled, eAlreadyInState when nothing would change,
+    /// eNotInDatabase for an object outside a database.
+    Acad::ErrorStatus erase(Adesk::Boolean erasing = Adesk::kTrue);
+
+    // Filing.
+
+    /// The whole object: dwgOutFields, then the filer's status.
+    Acad::ErrorStatus dwgOut(AcDbDwgFiler* filer) const;
+    Acad::ErrorStatus dwgIn(AcDbDwgFiler* filer);
+    Acad::ErrorStatus dxfOut(AcDbDxfFiler* filer) const;
+    Acad::ErrorStatus dxfIn(AcDbDxfFiler* filer);
+
+    /// The object's own data: its owner as a soft pointer. Subclasses call
+    /// the base first. The readers skip the write assertion for the
+    /// id-translation filer.
+    virtual Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
+    virtual Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
+    /// DXF: 5 (handle, ignored on reading) and 330 (owner).
+    virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+    virtual Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+
+    /// A full copy of an object of the same class through the copy filer.
+    Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
+
+protected:
+    /// Called on every move into a mode (open, upgrade, upgrade from notify)
+    /// while the object is already in that mode; a non-zero answer refuses it.
+    virtual Acad::ErrorStatus subOpen(AcDb::OpenMode mode);
+    /// Called first by close(), while the object is still open.
+    virtual Acad::ErrorStatus subClose();
+    /// Called by erase() before anything changes; non-zero stops the erase.
+    virtual Acad::ErrorStatus subErase(Adesk::Boolean erasing);
+
+private:
+    friend class AcDbDatabase;
+    friend Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                            bool openErased);
+    friend Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                                   bool openErased, const AcRxClass* requiredClass);
+
+    /// One open in effect. `holdsChanges` marks the open that owns the
+    /// object's write access (now or before a downgrade); its close sends
+    /// the modified notifications.
+    struct Open {
+        AcDb::OpenMode mode;
+        bool holdsChanges;
+    };
+
+    /// Both opens by id; `anyClass` skips the class test.
+    static Acad::ErrorStatus openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                      const AcRxClass* requiredClass, bool anyClass);
+    bool isResident() const { return stub != nullptr; }
+    int countOpens(AcDb::OpenMode mode) const;
+    Open* mostRecent(AcDb::OpenMode mode);
+    Acad::ErrorStatus refusal(AcDb::OpenMode mode) const;
+    Acad::ErrorStatus enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges);
+    bool isOnLockedLayer() const;
+
+    // Points where undo and reactors attach.
+    void recordUndo();
+    void notifyModified();
+    void notifyErased(bool erasing);
+
+    AcDbStub* stub = nullptr;
+    AcDbObjectId owner;
+    std::vector<Open> opens;
+    bool notifying = false;
+    bool modified = false;
+    bool erased = false;
+    bool undoRecorded = false;
+};
+
+/// Opens the object of `id`. See the file comment for the statuses.
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+
+/// Opens the object of `id` only when its registered class is
+/// `requiredClass` or below it: eNotAnEntity (90) when an entity class is
+/// required and the object is no entity, eNotThatKindOfClass (46) otherwise,
+/// also for a null class (a class no module registered). The class test
+/// comes after eNullObjectId and eWasErased and before the mode statuses.
+Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                        const AcRxClass* requiredClass);
+
+/// The typed open: as acdbOpenObject, for objects of class T or below.
+template <class T>
+Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+    AcDbObject* object = nullptr;
+    const Acad::ErrorStatus es = acdbOpenObjectOfClass(object, id, mode, openErased, T::desc());
+    obj = static_cast<T*>(object);
+    return es;
+}
+
+/// The host's open of an entity: eNotAnEntity (90) for any other object.
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased = false);

@@ -1,0 +1,86 @@
+// Saving and loading of the data every database object has: its owner.
+//
+// The object-level entries (dwgOut, dxfOut and their readers) file the whole
+// object through the virtual field functions, so a subclass only writes its
+// own fields after calling its base.
+#include "host/db/AcDbObject.h"
+
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+#include "host/db/DwgMemoryFiler.h"
+
+Acad::ErrorStatus AcDbObject::dwgOut(AcDbDwgFiler* filer) const {
+    if (Acad::ErrorStatus es = dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::dwgIn(AcDbDwgFiler* filer) {
+    if (Acad::ErrorStatus es = dwgInFields(filer); es != Acad::eOk)
+        return es;
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::dxfOut(AcDbDxfFiler* filer) const {
+    if (Acad::ErrorStatus es = dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::dxfIn(AcDbDxfFiler* filer) {
+    if (Acad::ErrorStatus es = dxfInFields(filer); es != Acad::eOk)
+        return es;
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
+    assertReadEnabled();
+    filer->writeSoftPointerId(owner);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    AcDbSoftPointerId readOwner;
+    filer->readSoftPointerId(&readOwner);
+    owner = readOwner;
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const {
+    assertReadEnabled();
+    filer->writeHandle(AcDb::kDxfHandle, objectId().handle());
+    filer->writeObjectId(AcDb::kDxfSoftPointerId, owner);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    // The handle belongs to the object already and is skipped; the groups
+    // stop at the first one that is not the handle or the owner.
+    resbuf item{};
+    while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
+        if (item.restype == AcDb::kDxfHandle)
+            continue;
+        if (item.restype == AcDb::kDxfSoftPointerId) {
+            acdbGetObjectId(owner, item.resval.rlname);
+            continue;
+        }
+        filer->pushBackItem();
+        break;
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::copyFrom(const AcRxObject* other) {
+    const AcDbObject* source = AcDbObject::cast(other);
+    if (source == nullptr || source->isA() != isA())
+        return Acad::eNotThatKindOfClass;
+    DwgMemoryFiler copy(source->database(), AcDb::kCopyFiler);
+    if (Acad::ErrorStatus es = source->dwgOut(&copy); es != Acad::eOk)
+        return es;
+    copy.seek(0, AcDb::kSeekFromStart);
+    return dwgIn(&copy);
+}

@@ -1,0 +1,40 @@
+// Ids and entity names. Every query checks the stub against the live set
+// first, so an id or entity name from outside never leads to freed memory.
+#include "host/db/AcDbObjectId.h"
+
+#include "host/db/AcDbObject.h"
+#include "host/db/AcDbStub.h"
+
+const AcDbObjectId AcDbObjectId::kNull;
+
+bool AcDbObjectId::isValid() const { return AcDbStub::isLive(stubPointer); }
+
+bool AcDbObjectId::isErased() const {
+    return isValid() && stubPointer->object != nullptr && stubPointer->object->isErased();
+}
+
+AcDbDatabase* AcDbObjectId::database() const { return isValid() ? stubPointer->database : nullptr; }
+
+AcDbHandle AcDbObjectId::handle() const { return isValid() ? stubPointer->handle : AcDbHandle(); }
+
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
+    id.setNull();
+    if (name[0] == 0)
+        return Acad::eOk;
+    auto* stub = reinterpret_cast<AcDbStub*>(name[0]);
+    if (!AcDbStub::isLive(stub))
+        return Acad::eInvalidInput;
+    id = AcDbObjectId(stub);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id) {
+    name[0] = 0;
+    name[1] = 0;
+    if (id.isNull())
+        return Acad::eOk;
+    if (!id.isValid())
+        return Acad::eInvalidInput;
+    name[0] = reinterpret_cast<Adesk::IntPtr>(id.stub());
+    return Acad::eOk;
+}

@@ -1,0 +1,76 @@
+// The answers a script gives to the host's questions, in order.
+#pragma once
+
+#include "host/ge/AcGePoint3d.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+/// An entity picked by the user: the entity by its handle in the drawing and
+/// the point the pick was made at.
+struct EntityPick {
+    uint64_t handle = 0;
+    AcGePoint3d point;
+};
+
+/// One answer of a script: a number (a message-box button, a dialog result, an
+/// integer input), a text, a point or an entity pick.
+using ScriptedAnswer = std::variant<int, std::wstring, AcGePoint3d, EntityPick>;
+
+/// The one queue that message boxes, dialogs, input functions and picks take
+/// their answers from, in the order the script gives them. Every question is
+/// kept, with whether it found its answer, so a test can see what was asked
+/// and fail on a question nothing answered.
+///
+/// A question takes the next answer only when it is of the kind asked (and,
+/// for numbers, among the values the question allows); otherwise the question
+/// goes unanswered and the answer stays for the next question. There is one
+/// queue per process (hostScriptedAnswers()).
+class ScriptedAnswers {
+public:
+    enum class Kind { integer, text, point, pick };
+
+    struct Question {
+        Kind kind;
+        std::wstring text;
+        bool isAnswered;
+    };
+
+    /// Adds an answer at the end of the queue.
+    void push(ScriptedAnswer answer);
+
+    /// The next answer as a number; allowed, when not empty, lists the values
+    /// the question accepts.
+    std::optional<int> takeInteger(std::wstring_view question, std::span<const int> allowed = {});
+    std::optional<std::wstring> takeText(std::wstring_view question);
+    std::optional<AcGePoint3d> takePoint(std::wstring_view question);
+    std::optional<EntityPick> takePick(std::wstring_view question);
+
+    /// Every question asked since the last clear(), in order.
+    const std::vector<Question>& asked() const { return questions; }
+
+    /// True when every question asked found its answer.
+    bool allAnswered() const;
+
+    /// The answers not taken yet.
+    size_t remaining() const { return answers.size(); }
+
+    /// Forgets the answers and the questions.
+    void clear();
+
+private:
+    template <class T>
+    std::optional<T> take(Kind kind, std::wstring_view question, std::span<const int> allowed);
+
+    std::deque<ScriptedAnswer> answers;
+    std::vector<Question> questions;
+};
+
+/// The host's one queue of scripted answers.
+ScriptedAnswers& hostScriptedAnswers();

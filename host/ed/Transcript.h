@@ -1,0 +1,49 @@
+// The transcript: everything the host shows its user, as text, in order.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+/// What the host writes for its user: messages, prompts, message boxes and
+/// module loading, in the order they happen. The text must be the same on
+/// every run, so nothing that writes here may put in an address or a time.
+///
+/// There is one transcript per process (hostTranscript()). It keeps all its
+/// text in memory, which is how tests read it, and copies each piece at once,
+/// as UTF-8, to the file attached (cadhost's --transcript, or standard output).
+class Transcript {
+public:
+    Transcript() = default;
+    Transcript(const Transcript&) = delete;
+    Transcript& operator=(const Transcript&) = delete;
+    ~Transcript();
+
+    /// Appends text as it is; line breaks are the writer's.
+    void append(std::wstring_view text);
+
+    /// All that was appended since the last clear().
+    const std::wstring& text() const { return contents; }
+
+    /// Empties the memory; the attached file keeps what it has.
+    void clear() { contents.clear(); }
+
+    /// Copies what is appended from now on to a new file at path (UTF-8),
+    /// replacing one of that name. False when it cannot be created; then
+    /// nothing is attached.
+    bool attachFile(const std::string& path);
+
+    /// Copies what is appended from now on to standard output.
+    void attachStandardOutput();
+
+    /// Stops copying and closes the file attached, if any.
+    void detach();
+
+private:
+    std::wstring contents;
+    std::FILE* file = nullptr;
+    bool ownsFile = false;
+};
+
+/// The host's one transcript.
+Transcript& hostTranscript();

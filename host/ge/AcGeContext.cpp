@@ -1,0 +1,4 @@
+// The one global tolerance of the process.
+#include "host/ge/AcGeContext.h"
+
+constinit AcGeTol AcGeContext::gTol;

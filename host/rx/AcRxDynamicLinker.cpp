@@ -1,0 +1,189 @@
+// Application modules started and stopped through their entry point, each
+// step written to the transcript. An entry point may load or unload other
+// applications while it runs, so no reference into the list of applications
+// is kept across a call into a module.
+#include "host/rx/AcRxDynamicLinker.h"
+
+#include "host/ed/Transcript.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDictionary.h"
+#include "host/win/ModuleTable.h"
+#include "host/win/WinModule.h"
+
+#include <string_view>
+
+ACRX_DEFINE_HOST_MEMBERS(AcRxDynamicLinker, AcRxObject, nullptr, nullptr);
+
+namespace {
+
+void report(std::wstring_view line) {
+    hostTranscript().append(L"cadhost: " + std::wstring(line) + L"\n");
+}
+
+std::wstring fileNameOf(HMODULE module) {
+    const std::wstring path = ModuleTable::instance().fileName(module).value_or(L"");
+    return path.substr(path.find_last_of(L'/') + 1);
+}
+
+/// The application of that module in apps (const or not), or null.
+template <class Apps>
+auto findIn(Apps& apps, HMODULE module) -> decltype(&apps.front()) {
+    for (auto& app : apps) {
+        if (app.module == module && module != nullptr)
+            return &app;
+    }
+    return nullptr;
+}
+
+[[maybe_unused]] AcRxDynamicLinker* const linkerAtLoad = acrxDynamicLinkerObject();
+
+}  // namespace
+
+AcRxDynamicLinker* acrxDynamicLinkerObject() {
+    static AcRxDynamicLinker* const linker = [] {
+        auto* created = new AcRxDynamicLinker();
+        acrxSysRegistry()->atPut(ACRX_DYNAMIC_LINKER, created);
+        return created;
+    }();
+    return linker;
+}
+
+bool acrxUnlockApplication(void* appId) {
+    return acrxDynamicLinker->unlockApplication(appId);
+}
+
+AcRxDynamicLinker::App* AcRxDynamicLinker::findApp(HMODULE module) {
+    return findIn(apps, module);
+}
+
+const AcRxDynamicLinker::App* AcRxDynamicLinker::findApp(const ACHAR* fileName) const {
+    return fileName == nullptr ? nullptr : findIn(apps, GetModuleHandleW(fileName));
+}
+
+AcRx::AppRetCode AcRxDynamicLinker::send(const App& app, AcRx::AppMsgCode message) {
+    const std::wstring fileName = app.fileName;
+    const AcRx::AppRetCode answer = app.entryPoint(message, app.module);
+    report(fileName + L" answered " + std::to_wstring(answer) + L" to message " +
+           std::to_wstring(message));
+    return answer;
+}
+
+void AcRxDynamicLinker::unload(HMODULE module) {
+    const App* app = findApp(module);
+    if (app == nullptr)
+        return;
+    const std::wstring fileName = app->fileName;
+    std::erase_if(apps, [module](const App& each) { return each.module == module; });
+    FreeLibrary(module);
+    report(L"unloaded " + fileName);
+}
+
+bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printit, bool) {
+    if (fileName == nullptr)
+        return false;
+    if (findApp(fileName) != nullptr)
+        return true;
+    const HMODULE module = LoadLibraryW(fileName);
+    if (module == nullptr) {
+        if (printit)
+            report(L"cannot load " + std::wstring(fileName));
+        return false;
+    }
+    const auto entryPoint =
+        reinterpret_cast<AcRxEntryPointFunction>(GetProcAddress(module, kAcRxEntryPointExport));
+    const auto apiVersion = reinterpret_cast<AcRxGetApiVersionFunction>(
+        GetProcAddress(module, kAcRxGetApiVersionExport));
+    const std::wstring name = fileNameOf(module);
+    if (entryPoint == nullptr || apiVersion == nullptr) {
+        FreeLibrary(module);
+        if (printit)
+            report(name + L" is no application: it lacks " +
+                   (entryPoint == nullptr ? L"acrxEntryPoint" : L"acrxGetApiVersion"));
+        return false;
+    }
+    apps.push_back({module, name, entryPoint});
+    report(L"loaded " + name + L" (interface " + std::to_wstring(apiVersion()) + L")");
+    if (send(apps.back(), AcRx::kInitAppMsg) != AcRx::kRetOK) {
+        unload(module);
+        return false;
+    }
+    return true;
+}
+
+bool AcRxDynamicLinker::unloadModule(const ACHAR* fileName, bool printit, bool) {
+    const App* app = findApp(fileName);
+    if (app == nullptr) {
+        if (printit && fileName != nullptr)
+            report(std::wstring(fileName) + L" is not loaded");
+        return false;
+    }
+    if (app->isLocked) {
+        if (printit)
+            report(app->fileName + L" is locked and stays loaded");
+        return false;
+    }
+    const HMODULE module = app->module;
+    if (send(*app, AcRx::kUnloadAppMsg) != AcRx::kRetOK) {
+        if (printit)
+            report(fileNameOf(module) + L" refused to unload");
+        return false;
+    }
+    unload(module);
+    return true;
+}
+
+bool AcRxDynamicLinker::loadApp(const ACHAR* appName, AcadApp::LoadReasons, bool printit,
+                                bool asCmd) {
+    const std::wstring_view name = appName != nullptr ? appName : L"";
+    if (name.empty() || name == L"." || name == L".." ||
+        name.find_first_of(L"/\\") != std::wstring_view::npos) {
+        if (printit)
+            report(L"no application named \"" + std::wstring(name) + L"\"");
+        return false;
+    }
+    return loadModule((std::wstring(name) + L".arx").c_str(), printit, asCmd);
+}
+
+bool AcRxDynamicLinker::registerAppMDIAware(void* appId) {
+    App* app = findApp(static_cast<HMODULE>(appId));
+    if (app != nullptr)
+        app->isMDIAware = true;
+    return app != nullptr;
+}
+
+bool AcRxDynamicLinker::isAppMDIAware(const ACHAR* fileName) const {
+    const App* app = findApp(fileName);
+    return app != nullptr && app->isMDIAware;
+}
+
+bool AcRxDynamicLinker::unlockApplication(void* appId) {
+    App* app = findApp(static_cast<HMODULE>(appId));
+    if (app != nullptr)
+        app->isLocked = false;
+    return app != nullptr;
+}
+
+bool AcRxDynamicLinker::isApplicationLocked(const ACHAR* fileName) const {
+    const App* app = findApp(fileName);
+    return app != nullptr && app->isLocked;
+}
+
+bool AcRxDynamicLinker::sendMessageToApps(AcRx::AppMsgCode message) {
+    std::vector<HMODULE> modules;
+    for (const App& app : apps)
+        modules.push_back(app.module);
+    bool isAllOk = true;
+    for (HMODULE module : modules) {
+        if (const App* app = findApp(module))
+            isAllOk = send(*app, message) == AcRx::kRetOK && isAllOk;
+    }
+    return isAllOk;
+}
+
+void AcRxDynamicLinker::unloadAllApps() {
+    while (!apps.empty()) {
+        const HMODULE module = apps.back().module;
+        send(apps.back(), AcRx::kUnloadAppMsg);
+        unload(module);
+    }
+}

@@ -1,0 +1,82 @@
+// The host's dynamic linker: application modules loaded by name, started and
+// stopped through their entry point.
+#pragma once
+
+#include "host/rx/AcRxEntryPoint.h"
+#include "host/rx/AcRxObject.h"
+#include "host/win/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+/// The application modules the host runs. Loading one loads its file (by the
+/// rules of LoadLibraryW), checks its two exports and sends it kInitAppMsg;
+/// unloading sends kUnloadAppMsg and frees the file. Every step is written to
+/// the transcript, and every answer of an entry point with it. An application
+/// is locked (the user cannot unload it) until it unlocks itself.
+///
+/// One linker per process, in the system registry under "DynamicLinker" from
+/// the moment libcadhost is loaded; reach it with acrxDynamicLinker.
+class AcRxDynamicLinker : public AcRxObject {
+    ACRX_DECLARE_MEMBERS(AcRxDynamicLinker);
+
+    /// Loads and starts an application module. True when it runs (also when it
+    /// ran already); false when the file cannot be loaded, lacks
+    /// acrxEntryPoint or acrxGetApiVersion, or answers kInitAppMsg with other
+    /// than kRetOK, and then the file is freed again. With printit a failure
+    /// is written to the transcript.
+    bool loadModule(const ACHAR* fileName, bool printit, bool asCmd = false);
+
+    /// Stops and unloads an application module. False, leaving it running,
+    /// when it is not loaded, is locked, or answers kUnloadAppMsg with other
+    /// than kRetOK.
+    bool unloadModule(const ACHAR* fileName, bool printit, bool asCmd = false);
+
+    /// loadModule of the application's module, appName + ".arx" in the module
+    /// folder. False for a name that is not a bare name.
+    bool loadApp(const ACHAR* appName, AcadApp::LoadReasons reason, bool printit,
+                 bool asCmd = false);
+
+    /// Declares the application able to work with several documents. False
+    /// for an appId that is no running application.
+    bool registerAppMDIAware(void* appId);
+    bool isAppMDIAware(const ACHAR* fileName) const;
+
+    /// Lets the user unload the application. False for an unknown appId.
+    bool unlockApplication(void* appId);
+    bool isApplicationLocked(const ACHAR* fileName) const;
+
+    /// Sends a message to every running application, in the order they were
+    /// loaded; true when every one answered kRetOK.
+    bool sendMessageToApps(AcRx::AppMsgCode message);
+
+    /// Stops and unloads every application, the last loaded first, locked or
+    /// not and whatever they answer: the host is quitting.
+    void unloadAllApps();
+
+private:
+    struct App {
+        HMODULE module;
+        std::wstring fileName;
+        AcRxEntryPointFunction entryPoint;
+        bool isLocked = true;
+        bool isMDIAware = false;
+    };
+
+    App* findApp(HMODULE module);
+    const App* findApp(const ACHAR* fileName) const;
+    AcRx::AppRetCode send(const App& app, AcRx::AppMsgCode message);
+    void unload(HMODULE module);
+
+    std::vector<App> apps;
+};
+
+/// The name of the dynamic linker in the system registry.
+#define ACRX_DYNAMIC_LINKER L"DynamicLinker"
+
+/// The host's one dynamic linker.
+AcRxDynamicLinker* acrxDynamicLinkerObject();
+#define acrxDynamicLinker acrxDynamicLinkerObject()
+
+/// unlockApplication of the host's dynamic linker.
+bool acrxUnlockApplication(void* appId);

@@ -1,0 +1,48 @@
+// Layout of the bend-radius annotation along the figure's 45-degree diagonal.
+#include "summary/SummaryArcRecord.h"
+
+#include <cmath>
+#include <numbers>
+
+void SummaryArcRecord::compute(double textWidth, double textHeight, double gap,
+                               AcGePoint3d* textPosition, AcGeVector3d* textDirection) {
+    const double w = textWidth;
+    const double h = textHeight;
+    const double g = gap;
+    const double k = 0.5 * std::numbers::sqrt2;
+    const AcGeVector3d diagonal(1.0, 1.0, 0.0);
+
+    // Distance from the centre to the far corner of the text centred on the
+    // diagonal and raised by the gap: the text fits inside when the figure
+    // reaches farther than that.
+    const double farCorner = std::sqrt(g * g + 0.25 * w * w + h * h + 2.0 * g * h);
+
+    // The figure's point on the diagonal, as its equal X and Y distance from
+    // the centre; an ellipse squeezed to nothing has none.
+    const double s = std::sin(angle);
+    const double c = std::cos(angle);
+    const double q = ratio * ratio;
+    const double d = 2.0 * s * c * (q - 1.0) + 1.0 + q;
+    const double m = d > 0.0 ? radius * ratio / std::sqrt(d) : 0.0;
+
+    upperPoint = centre + AcGeVector3d(m, m, 0.0);
+    lowerPoint = centre - AcGeVector3d(m, m, 0.0);
+    upperLeaderEnd = upperPoint + diagonal * (k * (w + h));
+    lowerLeaderEnd = lowerPoint - diagonal * (k * (w + h));
+
+    AcGePoint3d position;
+    if (m * std::numbers::sqrt2 > farCorner) {
+        mode = 0;
+        position = centre - diagonal * (k * (w / 2.0));
+    } else {
+        mode = 1;
+        position = upperPoint + diagonal * (k * (h / 2.0 + g));
+    }
+    position.x -= k * g;
+    position.y += k * g;
+
+    if (textPosition != nullptr)
+        *textPosition = position;
+    if (textDirection != nullptr)
+        *textDirection = AcGeVector3d(k, k, 0.0);
+}

@@ -1,0 +1,272 @@
+// The binary memory filer: the byte form of each value, round trips, the
+// sticky failure at the end, seeking, and ids as handles.
+#include "host/db/DwgMemoryFiler.h"
+
+#include "tests/support/HostTestClasses.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<Adesk::UInt8>;
+
+TEST(DwgMemoryFiler, ValuesTakeTheirOwnLittleEndianWidth) {
+    const struct {
+        const char* what;
+        void (*write)(DwgMemoryFiler&);
+        Bytes expected;
+    } cases[] = {
+        {"Int8", [](DwgMemoryFiler& f) { f.writeInt8(-2); }, {0xFE}},
+        {"UInt16", [](DwgMemoryFiler& f) { f.writeUInt16(0x0102); }, {0x02, 0x01}},
+        {"Int32", [](DwgMemoryFiler& f) { f.writeInt32(0x01020304); }, {0x04, 0x03, 0x02, 0x01}},
+        {"Boolean keeps its value", [](DwgMemoryFiler& f) { f.writeBoolean(5); }, {5, 0, 0, 0}},
+        {"bool is one byte", [](DwgMemoryFiler& f) { f.writeBool(true); }, {1}},
+        {"Double", [](DwgMemoryFiler& f) { f.writeDouble(1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {"String counts UTF-16 units", [](DwgMemoryFiler& f) { f.writeString(L"A\U0001F600"); },
+         {3, 0, 0, 0, 0x41, 0, 0x3D, 0xD8, 0x00, 0xDE}},
+        {"null String is empty", [](DwgMemoryFiler& f) { f.writeString(nullptr); }, {0, 0, 0, 0}},
+        {"Handle", [](DwgMemoryFiler& f) { f.writeAcDbHandle(AcDbHandle(0x4D)); }, {0x4D, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        DwgMemoryFiler filer;
+        c.write(filer);
+        EXPECT_EQ(filer.bytes(), c.expected) << c.what;
+    }
+}
+
+TEST(DwgMemoryFiler, EveryValueReadsBackAsWritten) {
+    DwgMemoryFiler filer;
+    const char chunkBytes[] = {1, 2, 3};
+    const Adesk::UInt8 raw[] = {9, 8, 7, 6};
+    int addressTarget = 0;
+    filer.writeInt8(-100);
+    filer.writeUInt8(200);
+    filer.writeInt16(-30000);
+    filer.writeUInt16(60000);
+    filer.writeInt32(-2000000000);
+    filer.writeUInt32(4000000000u);
+    filer.writeInt64(-9000000000000000000LL);
+    filer.writeUInt64(18000000000000000000ULL);
+    filer.writeBoolean(-7);
+    filer.writeBool(true);
+    filer.writeDouble(-0.125);
+    filer.writePoint2d(AcGePoint2d(1, 2));
+    filer.writePoint3d(AcGePoint3d(3, 4, 5));
+    filer.writeVector2d(AcGeVector2d(6, 7));
+    filer.writeVector3d(AcGeVector3d(8, 9, 10));
+    filer.writeString(L"Stab \u00F8 12 \U0001F600");
+    filer.writeBinaryChunk(ads_binary{3, const_cast<char*>(chunkBytes)});
+    filer.writeAcDbHandle(AcDbHandle(0xABCDEF));
+    filer.writeAddress(&addressTarget);
+    filer.writeBytes(raw, sizeof raw);
+    ASSERT_EQ(filer.seek(0, AcDb::kSeekFromStart), Acad::eOk);
+
+    Adesk::Int8 i8 = 0;
+    Adesk::UInt8 u8 = 0;
+    Adesk::Int16 i16 = 0;
+    Adesk::UInt16 u16 = 0;
+    Adesk::Int32 i32 = 0;
+    Adesk::UInt32 u32 = 0;
+    Adesk::Int64 i64 = 0;
+    Adesk::UInt64 u64 = 0;
+    Adesk::Boolean boolean = 0;
+    bool flag = false;
+    double real = 0;
+    AcGePoint2d p2;
+    AcGePoint3d p3;
+    AcGeVector2d v2;
+    AcGeVector3d v3;
+    ACHAR* text = nullptr;
+    ads_binary chunk{};
+    AcDbHandle handle;
+    void* address = nullptr;
+    Adesk::UInt8 rawBack[4] = {};
+    filer.readInt8(&i8);
+    filer.readUInt8(&u8);
+    filer.readInt16(&i16);
+    filer.readUInt16(&u16);
+    filer.readInt32(&i32);
+    filer.readUInt32(&u32);
+    filer.readInt64(&i64);
+    filer.readUInt64(&u64);
+    filer.readBoolean(&boolean);
+    filer.readBool(&flag);
+    filer.readDouble(&real);
+    filer.readPoint2d(&p2);
+    filer.readPoint3d(&p3);
+    filer.readVector2d(&v2);
+    filer.readVector3d(&v3);
+    filer.readString(&text);
+    filer.readBinaryChunk(&chunk);
+    filer.readAcDbHandle(&handle);
+    filer.readAddress(&address);
+    filer.readBytes(rawBack, sizeof rawBack);
+    std::unique_ptr<ACHAR[]> ownedText(text);
+    std::unique_ptr<char[]> ownedChunk(chunk.buf);
+
+    EXPECT_EQ(filer.filerStatus(), Acad::eOk);
+    EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(filer.bytes().size()));
+    EXPECT_EQ(i8, -100);
+    EXPECT_EQ(u8, 200);
+    EXPECT_EQ(i16, -30000);
+    EXPECT_EQ(u16, 60000);
+    EXPECT_EQ(i32, -2000000000);
+    EXPECT_EQ(u32, 4000000000u);
+    EXPECT_EQ(i64, -9000000000000000000LL);
+    EXPECT_EQ(u64, 18000000000000000000ULL);
+    EXPECT_EQ(boolean, -7);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(real, -0.125);
+    EXPECT_EQ(p2.x, 1);
+    EXPECT_EQ(p2.y, 2);
+    EXPECT_EQ(p3.z, 5);
+    EXPECT_EQ(v2.y, 7);
+    EXPECT_EQ(v3.x, 8);
+    EXPECT_EQ(v3.z, 10);
+    EXPECT_STREQ(text, L"Stab \u00F8 12 \U0001F600");
+    ASSERT_EQ(chunk.clen, 3);
+    EXPECT_EQ(std::memcmp(chunk.buf, chunkBytes, 3), 0);
+    EXPECT_EQ(handle, AcDbHandle(0xABCDEF));
+    EXPECT_EQ(address, &addressTarget);
+    EXPECT_EQ(std::memcmp(rawBack, raw, 4), 0);
+}
+
+TEST(DwgMemoryFiler, AFailedReadStaysFailedAndLaterReadsYieldZero) {
+    DwgMemoryFiler filer;
+    filer.writeInt16(7);
+    filer.writeInt32(42);
+    filer.seek(0, AcDb::kSeekFromStart);
+    Adesk::Int16 first = 0;
+    Adesk::Int64 tooWide = -1;
+    filer.readInt16(&first);
+    EXPECT_EQ(filer.readInt64(&tooWide), Acad::eEndOfFile) << "4 bytes left, 8 asked";
+    EXPECT_EQ(tooWide, 0);
+    EXPECT_EQ(filer.tell(), 2) << "a failed read takes nothing";
+
+    Adesk::Int32 afterwards = -1;
+    EXPECT_EQ(filer.readInt32(&afterwards), Acad::eEndOfFile) << "the data is there, but the filer has failed";
+    EXPECT_EQ(afterwards, 0);
+    ACHAR untouched[] = L"untouched";
+    ACHAR* text = untouched;
+    filer.readString(&text);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(filer.filerStatus(), Acad::eEndOfFile);
+
+    filer.resetFilerStatus();
+    EXPECT_EQ(filer.readInt32(&afterwards), Acad::eOk);
+    EXPECT_EQ(afterwards, 42);
+}
+
+TEST(DwgMemoryFiler, AStatusSetByTheCallerAlsoStopsReading) {
+    DwgMemoryFiler filer;
+    filer.writeInt32(5);
+    filer.seek(0, AcDb::kSeekFromStart);
+    filer.setFilerStatus(Acad::eNewerDataVersion);
+    Adesk::Int32 value = -1;
+    EXPECT_EQ(filer.readInt32(&value), Acad::eNewerDataVersion);
+    EXPECT_EQ(value, 0);
+}
+
+TEST(DwgMemoryFiler, CountsLargerThanTheStreamAreDamageNotAllocations) {
+    for (bool chunk : {false, true}) {
+        DwgMemoryFiler filer;
+        filer.writeUInt32(0xFFFFFFF0u);
+        filer.writeInt32(1);
+        filer.seek(0, AcDb::kSeekFromStart);
+        if (chunk) {
+            ads_binary value{7, nullptr};
+            EXPECT_EQ(filer.readBinaryChunk(&value), Acad::eEndOfFile);
+            EXPECT_EQ(value.buf, nullptr);
+            EXPECT_EQ(value.clen, 0);
+        } else {
+            ACHAR* text = nullptr;
+            EXPECT_EQ(filer.readString(&text), Acad::eEndOfFile);
+            EXPECT_EQ(text, nullptr);
+        }
+    }
+}
+
+TEST(DwgMemoryFiler, SeekMovesWithinTheStreamOnly) {
+    DwgMemoryFiler filer;
+    filer.writeBytes("0123456789", 10);
+    const struct {
+        Adesk::Int64 start;
+        Adesk::Int64 offset;
+        int method;
+        Acad::ErrorStatus expected;
+        Adesk::Int64 position;
+    } cases[] = {
+        {5, 0, AcDb::kSeekFromStart, Acad::eOk, 0},
+        {5, 2, AcDb::kSeekFromCurrent, Acad::eOk, 7},
+        {5, -5, AcDb::kSeekFromCurrent, Acad::eOk, 0},
+        {5, 0, AcDb::kSeekFromEnd, Acad::eOk, 10},
+        {5, -4, AcDb::kSeekFromEnd, Acad::eOk, 6},
+        {5, 11, AcDb::kSeekFromStart, Acad::eInvalidInput, 5},
+        {5, -6, AcDb::kSeekFromCurrent, Acad::eInvalidInput, 5},
+        {5, 1, AcDb::kSeekFromEnd, Acad::eInvalidInput, 5},
+        {5, 0, 3, Acad::eInvalidInput, 5},
+    };
+    for (const auto& c : cases) {
+        filer.seek(c.start, AcDb::kSeekFromStart);
+        EXPECT_EQ(filer.seek(c.offset, c.method), c.expected) << c.offset << " from " << c.method;
+        EXPECT_EQ(filer.tell(), c.position);
+    }
+    EXPECT_EQ(filer.filerStatus(), Acad::eOk) << "a refused seek is no stream failure";
+}
+
+TEST(DwgMemoryFiler, WritingInsideTheStreamOverwrites) {
+    DwgMemoryFiler filer;
+    filer.writeInt32(1);
+    filer.writeInt32(2);
+    filer.seek(0, AcDb::kSeekFromStart);
+    filer.writeInt16(-1);
+    EXPECT_EQ(filer.bytes(), (Bytes{0xFF, 0xFF, 0, 0, 2, 0, 0, 0}));
+}
+
+TEST(DwgMemoryFiler, IdsTravelAsHandlesAndComeBackInTheFilersDatabase) {
+    AcDbDatabase db;
+    AcDbDatabase other;
+    const AcDbObjectId id = omrc::test::addClosed(db);
+
+    DwgMemoryFiler filer(&db);
+    filer.writeHardPointerId(id);
+    filer.writeSoftOwnershipId(AcDbObjectId::kNull);
+    Bytes handleBytes(8, 0);
+    const Adesk::UInt64 handle = id.handle().asUInt64();
+    std::memcpy(handleBytes.data(), &handle, 8);
+    EXPECT_EQ(Bytes(filer.bytes().begin(), filer.bytes().begin() + 8), handleBytes);
+
+    const struct {
+        AcDbDatabase* readingDb;
+        AcDbObjectId expected;
+    } cases[] = {{&db, id}, {&other, AcDbObjectId::kNull}, {nullptr, AcDbObjectId::kNull}};
+    for (const auto& c : cases) {
+        DwgMemoryFiler reader(c.readingDb);
+        reader.setBytes(filer.bytes());
+        AcDbHardPointerId first = id;
+        AcDbSoftOwnershipId second = id;
+        reader.readHardPointerId(&first);
+        reader.readSoftOwnershipId(&second);
+        EXPECT_EQ(first, c.expected);
+        EXPECT_TRUE(second.isNull());
+        EXPECT_EQ(reader.filerStatus(), Acad::eOk) << "an unknown handle is no damage";
+    }
+}
+
+TEST(DwgMemoryFiler, ReportsItsTypeAndTheCurrentVersion) {
+    DwgMemoryFiler filer(nullptr, AcDb::kCopyFiler);
+    EXPECT_EQ(filer.filerType(), AcDb::kCopyFiler);
+    AcDb::AcDbDwgVersion version{};
+    AcDb::MaintenanceReleaseVersion maintenance{};
+    EXPECT_EQ(filer.dwgVersion(version, maintenance), Acad::eOk);
+    EXPECT_EQ(version, 29);
+    EXPECT_EQ(maintenance, 6);
+}
+
+}  // namespace

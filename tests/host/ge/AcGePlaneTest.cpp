@@ -1,0 +1,147 @@
+// Planes: the three-point argument order, the orthonormal frame and its
+// completion for degenerate input, distances, intersections with lines and
+// planes, and transforms that keep the normal's side.
+#include "host/ge/AcGePlane.h"
+
+#include "host/ge/AcGeLine3d.h"
+#include "host/ge/AcGeLineSeg3d.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "tests/host/ge/GeExpect.h"
+
+#include <cmath>
+
+namespace {
+
+TEST(AcGePlane, ThreePointsTakeTheOriginInTheMiddle) {
+    struct Case {
+        const char* name;
+        AcGePoint3d uPnt;
+        AcGePoint3d origin;
+        AcGePoint3d vPnt;
+        AcGeVector3d normal;
+    } cases[] = {
+        {"x then y", {5.0, 1.0, 0.0}, {1.0, 1.0, 0.0}, {1.0, 3.0, 0.0}, {0.0, 0.0, 1.0}},
+        {"y then x", {1.0, 3.0, 0.0}, {1.0, 1.0, 0.0}, {5.0, 1.0, 0.0}, {0.0, 0.0, -1.0}},
+        {"origin not first", {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 1.0, 1.0}, {-1.0, 0.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGePlane plane(c.uPnt, c.origin, c.vPnt);
+        EXPECT_TRUE(getest::near(plane.normal(), c.normal, 1e-12));
+        AcGePoint3d origin;
+        AcGeVector3d axis1, axis2;
+        plane.getCoordSystem(origin, axis1, axis2);
+        EXPECT_TRUE(getest::near(origin, c.origin));
+        EXPECT_TRUE(getest::near(axis1, (c.uPnt - c.origin).normal(), 1e-12));
+        EXPECT_TRUE(getest::near(axis1.crossProduct(axis2), c.normal, 1e-12));
+    }
+}
+
+TEST(AcGePlane, KeepsAnOrthonormalFrameForAnyAxes) {
+    struct Case {
+        const char* name;
+        AcGeVector3d u;
+        AcGeVector3d v;
+        AcGeVector3d axis1;
+        AcGeVector3d axis2;
+    } cases[] = {
+        {"skew axes", {2.0, 0.0, 0.0}, {3.0, 3.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}},
+        // Degenerate input still gives a valid plane through the origin.
+        {"parallel axes", {0.0, 0.0, 2.0}, {0.0, 0.0, -1.0}, {0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}},
+        {"zero first axis", {0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}},
+        {"no axis at all", {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGePlane plane(AcGePoint3d(1.0, 2.0, 3.0), c.u, c.v);
+        AcGePoint3d origin;
+        AcGeVector3d axis1, axis2;
+        plane.getCoordSystem(origin, axis1, axis2);
+        EXPECT_TRUE(getest::near(axis1, c.axis1, 1e-12));
+        EXPECT_TRUE(getest::near(axis2, c.axis2, 1e-12));
+        EXPECT_TRUE(plane.normal().isUnitLength());
+    }
+    // Three collinear points make such a plane too, through the middle point.
+    const AcGePlane collinear(AcGePoint3d(2.0, 0.0, 0.0), AcGePoint3d(1.0, 0.0, 0.0),
+                              AcGePoint3d(3.0, 0.0, 0.0));
+    EXPECT_TRUE(collinear.normal().isUnitLength());
+    EXPECT_TRUE(collinear.isOn(AcGePoint3d(7.0, 0.0, 0.0)));
+}
+
+TEST(AcGePlane, MeasuresSignedDistancesAndNearestPoints) {
+    const AcGePlane plane(AcGePoint3d(0.0, 0.0, 1.0), AcGeVector3d(0.0, 0.0, 2.0));
+    const AcGePoint3d above(3.0, 4.0, 6.0);
+    EXPECT_DOUBLE_EQ(plane.signedDistanceTo(above), 5.0);
+    EXPECT_DOUBLE_EQ(plane.signedDistanceTo(AcGePoint3d(0.0, 0.0, -1.0)), -2.0);
+    EXPECT_TRUE(getest::near(plane.closestPointTo(above), AcGePoint3d(3.0, 4.0, 1.0)));
+    EXPECT_TRUE(plane.isOn(AcGePoint3d(9.0, 9.0, 1.0 + 0.9e-10)));
+    EXPECT_FALSE(plane.isOn(AcGePoint3d(9.0, 9.0, 1.0 + 1.1e-10)));
+}
+
+TEST(AcGePlane, MeetsAnotherPlaneInALine) {
+    const AcGePlane floor(AcGePoint3d(0.0, 0.0, 2.0), AcGeVector3d::kZAxis);
+    const AcGePlane wall(AcGePoint3d(5.0, 0.0, 0.0), AcGeVector3d::kXAxis);
+    AcGeLine3d line;
+    ASSERT_TRUE(floor.intersectWith(wall, line));
+    EXPECT_TRUE(floor.isOn(line.pointOnLine()));
+    EXPECT_TRUE(wall.isOn(line.pointOnLine()));
+    EXPECT_TRUE(getest::near(line.direction(), AcGeVector3d(0.0, 1.0, 0.0)))
+        << "along this normal × the other's";
+    const AcGePlane parallel(AcGePoint3d(0.0, 0.0, 7.0), -AcGeVector3d::kZAxis);
+    EXPECT_FALSE(floor.intersectWith(parallel, line));
+    EXPECT_FALSE(floor.intersectWith(floor, line));
+}
+
+TEST(AcGePlane, MeetsLinesAndSegmentsThatCrossIt) {
+    const AcGePlane plane(AcGePoint3d(0.0, 0.0, 1.0), AcGeVector3d::kZAxis);
+    struct Case {
+        const char* name;
+        AcGePoint3d start;
+        AcGePoint3d end;
+        bool meets;
+        AcGePoint3d point;
+    } cases[] = {
+        {"crossing", {0.0, 0.0, 0.0}, {2.0, 2.0, 2.0}, true, {1.0, 1.0, 1.0}},
+        {"ending on it", {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, true, {0.0, 0.0, 1.0}},
+        {"stopping short", {0.0, 0.0, 0.0}, {0.0, 0.0, 0.5}, false, {}},
+        {"lying in it", {0.0, 0.0, 1.0}, {5.0, 0.0, 1.0}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGePoint3d point;
+        const bool met = plane.intersectWith(AcGeLineSeg3d(c.start, c.end), point);
+        EXPECT_TRUE(getest::meets(met, point, c.meets, c.point));
+    }
+    AcGePoint3d point;
+    EXPECT_TRUE(
+        plane.intersectWith(AcGeLine3d(AcGePoint3d::kOrigin, AcGeVector3d(0.0, 0.0, 0.5)), point))
+        << "an infinite line reaches the plane";
+    EXPECT_TRUE(plane.isParallelTo(AcGeLine3d(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis)));
+}
+
+TEST(AcGePlane, TransformsKeepTheNormalsSide) {
+    const AcGePoint3d above(0.0, 0.0, 3.0);
+    const AcGeMatrix3d transforms[] = {
+        AcGeMatrix3d::rotation(1.0, AcGeVector3d(1.0, 2.0, 0.0), AcGePoint3d(1.0, 0.0, 0.0)),
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d(1.0, 0.0, 1.0))),
+        AcGeMatrix3d::mirroring(AcGePoint3d(0.0, 0.0, 0.5)),
+        AcGeMatrix3d::scaling(2.0, AcGePoint3d(4.0, 4.0, 4.0)),
+    };
+    for (const AcGeMatrix3d& m : transforms) {
+        AcGePlane plane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
+        plane.transformBy(m);
+        EXPECT_TRUE(plane.isOn(m * AcGePoint3d(3.0, -2.0, 0.0)));
+        EXPECT_GT(plane.signedDistanceTo(m * above), 0.0);
+        EXPECT_TRUE(plane.normal().isUnitLength());
+    }
+}
+
+TEST(AcGePlane, EqualPlanesShareTheirPointsAndNormalSense) {
+    const AcGePlane a(AcGePoint3d(0.0, 0.0, 1.0), AcGeVector3d::kZAxis);
+    EXPECT_TRUE(a.isEqualTo(AcGePlane(AcGePoint3d(5.0, 5.0, 1.0), AcGeVector3d(0.0, 0.0, 3.0))));
+    EXPECT_FALSE(a.isEqualTo(AcGePlane(AcGePoint3d(5.0, 5.0, 1.0), -AcGeVector3d::kZAxis)));
+    EXPECT_FALSE(a.isEqualTo(AcGePlane(AcGePoint3d(5.0, 5.0, 1.1), AcGeVector3d::kZAxis)));
+    EXPECT_TRUE(a.isParallelTo(AcGePlane(AcGePoint3d(5.0, 5.0, 1.1), -AcGeVector3d::kZAxis)));
+}
+
+} // namespace
