@@ -16,5 +16,5 @@ function(omrc_add_module target fileName)
         LIBRARY_OUTPUT_DIRECTORY ${OMRC_MODULE_DIR})
     target_link_libraries(${target} PRIVATE cadhost_lib)
     # Unique (STB_GNU_UNIQUE) symbols make dlclose a no-op; modules must unload.
-    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()

@@ -14,14 +14,12 @@ struct BaseClass {
 };
 
 constexpr BaseClass kBaseClasses[] = {
-    {L"OmVxObject", L"AcDbObject", L"OMVXOBJECT"},
-    {L"OmRcObject", L"OmVxObject", L"OMRCOBJECT"},
-    {L"OmVxEntity", L"AcDbEntity", L"OMVXENTITY"},
-    {L"OmRcEntity", L"OmVxEntity", L"OMRCENTITY"},
+    {L"OmVxObject", L"AcDbObject", L"OMVXOBJECT"}, {L"OmRcObject", L"OmVxObject", L"OMRCOBJECT"},
+    {L"OmVxEntity", L"AcDbEntity", L"OMVXENTITY"}, {L"OmRcEntity", L"OmVxEntity", L"OMRCENTITY"},
     {L"OmShEntity", L"OmVxEntity", L"OMSHENTITY"},
 };
 
-}  // namespace
+} // namespace
 
 void registerCoreClasses() {
     for (const BaseClass& base : kBaseClasses)

@@ -35,7 +35,7 @@ Acad::ErrorStatus loadFrom(OmRcOwnerDeepCloneFiler& copy, AcDbObject* object) {
     return object->dwgIn(&copy);
 }
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus dwgOutEmbeddedObject(AcDbDwgFiler* outer, const AcDbObject* object) {
     OmRcOwnerDeepCloneFiler copy(outer);

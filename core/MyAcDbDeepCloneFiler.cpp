@@ -8,13 +8,15 @@ Acad::ErrorStatus dropId(Acad::ErrorStatus es, AcDbObjectId* id) {
     return es;
 }
 
-}  // namespace
+} // namespace
 
-MyAcDbDeepCloneFiler::MyAcDbDeepCloneFiler(Adesk::Int32 drawingVersion, Adesk::Int32 maintenanceVersion)
+MyAcDbDeepCloneFiler::MyAcDbDeepCloneFiler(Adesk::Int32 drawingVersion,
+                                           Adesk::Int32 maintenanceVersion)
     : drawingVersion(drawingVersion), maintenanceVersion(maintenanceVersion) {}
 
-Acad::ErrorStatus MyAcDbDeepCloneFiler::dwgVersion(AcDb::AcDbDwgVersion& version,
-                                                   AcDb::MaintenanceReleaseVersion& maintenance) const {
+Acad::ErrorStatus
+MyAcDbDeepCloneFiler::dwgVersion(AcDb::AcDbDwgVersion& version,
+                                 AcDb::MaintenanceReleaseVersion& maintenance) const {
     version = static_cast<AcDb::AcDbDwgVersion>(drawingVersion);
     maintenance = static_cast<AcDb::MaintenanceReleaseVersion>(maintenanceVersion);
     return Acad::eOk;

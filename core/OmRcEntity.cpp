@@ -10,7 +10,7 @@ namespace {
 
 constexpr Adesk::UInt32 kLevelVersion = 1;
 
-}  // namespace
+} // namespace
 
 OMRC_DEFINE_MEMBERS(OmRcEntity)
 
@@ -22,22 +22,18 @@ Acad::ErrorStatus OmRcEntity::getFormworkId(AcDbObjectId* formworkId) {
 void OmRcEntity::getCutViewIds(AcDbObjectIdArray*) {}
 
 Acad::ErrorStatus OmRcEntity::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = OmVxEntity::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return dwgOutSavingHeader(filer, kLevelVersion);
+    return dwgOutBaseLevel<OmVxEntity>(this, filer, kLevelVersion);
 }
 
 Acad::ErrorStatus OmRcEntity::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
-    if (Acad::ErrorStatus es = OmVxEntity::dwgInFields(filer); es != Acad::eOk)
-        return es;
-    dwgInSavingHeader(filer);
-    return filer->filerStatus();
+    return dwgInBaseLevel<OmVxEntity>(this, filer);
 }
 
-Acad::ErrorStatus OmRcEntity::dxfOutFields(AcDbDxfFiler* filer) const { return OmVxEntity::dxfOutFields(filer); }
+Acad::ErrorStatus OmRcEntity::dxfOutFields(AcDbDxfFiler* filer) const {
+    return OmVxEntity::dxfOutFields(filer);
+}
 
 Acad::ErrorStatus OmRcEntity::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();

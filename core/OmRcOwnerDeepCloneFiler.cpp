@@ -9,11 +9,15 @@ constexpr Adesk::UInt8 kNoId = 0;
 /// The bytes after the mark 0xFF of an id written by a host deep-clone filer.
 constexpr Adesk::Int64 kHostIdTail = 4;
 
-}  // namespace
+} // namespace
 
-OmRcOwnerDeepCloneFiler::OmRcOwnerDeepCloneFiler(AcDbDwgFiler* outer) { takeVersionOf(outer); }
+OmRcOwnerDeepCloneFiler::OmRcOwnerDeepCloneFiler(AcDbDwgFiler* outer) {
+    takeVersionOf(outer);
+}
 
-OmRcOwnerDeepCloneFiler::OmRcOwnerDeepCloneFiler(AcDbDxfFiler* outer) { takeVersionOf(outer); }
+OmRcOwnerDeepCloneFiler::OmRcOwnerDeepCloneFiler(AcDbDxfFiler* outer) {
+    takeVersionOf(outer);
+}
 
 template <class OuterFiler> void OmRcOwnerDeepCloneFiler::takeVersionOf(const OuterFiler* outer) {
     AcDb::AcDbDwgVersion version = AcDb::kDHL_CURRENT;
@@ -24,14 +28,17 @@ template <class OuterFiler> void OmRcOwnerDeepCloneFiler::takeVersionOf(const Ou
     maintenanceVersion = maintenance;
 }
 
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::dwgVersion(AcDb::AcDbDwgVersion& version,
-                                                      AcDb::MaintenanceReleaseVersion& maintenance) const {
+Acad::ErrorStatus
+OmRcOwnerDeepCloneFiler::dwgVersion(AcDb::AcDbDwgVersion& version,
+                                    AcDb::MaintenanceReleaseVersion& maintenance) const {
     version = static_cast<AcDb::AcDbDwgVersion>(drawingVersion);
     maintenance = static_cast<AcDb::MaintenanceReleaseVersion>(maintenanceVersion);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeNoId() { return writeUInt8(kNoId); }
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeNoId() {
+    return writeUInt8(kNoId);
+}
 
 Acad::ErrorStatus OmRcOwnerDeepCloneFiler::skipId(AcDbObjectId* id) {
     id->setNull();
@@ -44,15 +51,31 @@ Acad::ErrorStatus OmRcOwnerDeepCloneFiler::skipId(AcDbObjectId* id) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeHardOwnershipId(const AcDbHardOwnershipId&) { return writeNoId(); }
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId&) { return writeNoId(); }
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeHardPointerId(const AcDbHardPointerId&) { return writeNoId(); }
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeSoftPointerId(const AcDbSoftPointerId&) { return writeNoId(); }
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeHardOwnershipId(const AcDbHardOwnershipId&) {
+    return writeNoId();
+}
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId&) {
+    return writeNoId();
+}
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeHardPointerId(const AcDbHardPointerId&) {
+    return writeNoId();
+}
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::writeSoftPointerId(const AcDbSoftPointerId&) {
+    return writeNoId();
+}
 
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readHardOwnershipId(AcDbHardOwnershipId* id) { return skipId(id); }
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) { return skipId(id); }
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readHardPointerId(AcDbHardPointerId* id) { return skipId(id); }
-Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readSoftPointerId(AcDbSoftPointerId* id) { return skipId(id); }
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readHardOwnershipId(AcDbHardOwnershipId* id) {
+    return skipId(id);
+}
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) {
+    return skipId(id);
+}
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readHardPointerId(AcDbHardPointerId* id) {
+    return skipId(id);
+}
+Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readSoftPointerId(AcDbSoftPointerId* id) {
+    return skipId(id);
+}
 
 Acad::ErrorStatus OmRcOwnerDeepCloneFiler::readBytes(void* buffer, Adesk::UInt32 count) {
     return AcDbDeepCloneFiler::readBytes(buffer, static_cast<Adesk::UIntPtr>(count));

@@ -9,28 +9,24 @@ namespace {
 
 constexpr Adesk::UInt32 kLevelVersion = 0;
 
-}  // namespace
+} // namespace
 
 OMRC_DEFINE_MEMBERS(OmShEntity)
 
 Acad::ErrorStatus OmShEntity::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = OmVxEntity::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return dwgOutSavingHeader(filer, kLevelVersion);
+    return dwgOutBaseLevel<OmVxEntity>(this, filer, kLevelVersion);
 }
 
 // Unlike the other entity levels, this one asserts write access for the
 // id-translation filer too.
 Acad::ErrorStatus OmShEntity::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
-    if (Acad::ErrorStatus es = OmVxEntity::dwgInFields(filer); es != Acad::eOk)
-        return es;
-    dwgInSavingHeader(filer);
-    return filer->filerStatus();
+    return dwgInBaseLevel<OmVxEntity>(this, filer);
 }
 
-Acad::ErrorStatus OmShEntity::dxfOutFields(AcDbDxfFiler* filer) const { return OmVxEntity::dxfOutFields(filer); }
+Acad::ErrorStatus OmShEntity::dxfOutFields(AcDbDxfFiler* filer) const {
+    return OmVxEntity::dxfOutFields(filer);
+}
 
 Acad::ErrorStatus OmShEntity::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();

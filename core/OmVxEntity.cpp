@@ -21,19 +21,20 @@ bool carriesExtraHeader(const AcDbEntity& entity, AcDbDwgFiler* filer, Adesk::UI
            markRead != kSavingHeaderMark;
 }
 
-}  // namespace
+} // namespace
 
 OMRC_DEFINE_MEMBERS(OmVxEntity)
 
-Adesk::Int32 OmVxEntity::getPlaceholderValue(unsigned int, ACHAR**) { return 1; }
+Adesk::Int32 OmVxEntity::getPlaceholderValue(unsigned int, ACHAR**) {
+    return 1;
+}
 
-Adesk::Int32 OmVxEntity::capabilityC(void*, void*) { return 1; }
+Adesk::Int32 OmVxEntity::capabilityC(void*, void*) {
+    return 1;
+}
 
 Acad::ErrorStatus OmVxEntity::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return dwgOutSavingHeader(filer, kLevelVersion);
+    return dwgOutBaseLevel<AcDbEntity>(this, filer, kLevelVersion);
 }
 
 Acad::ErrorStatus OmVxEntity::dwgInFields(AcDbDwgFiler* filer) {
@@ -51,4 +52,6 @@ Acad::ErrorStatus OmVxEntity::dxfOutFields(AcDbDxfFiler* filer) const {
     return AcDbEntity::dxfOutFields(filer);
 }
 
-Acad::ErrorStatus OmVxEntity::dxfInFields(AcDbDxfFiler* filer) { return AcDbEntity::dxfInFields(filer); }
+Acad::ErrorStatus OmVxEntity::dxfInFields(AcDbDxfFiler* filer) {
+    return AcDbEntity::dxfInFields(filer);
+}

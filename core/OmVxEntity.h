@@ -17,8 +17,8 @@ class AcDbDxfFiler;
 /// The four filing operations are pure and have bodies: a subclass overrides
 /// them and calls its direct base's body first.
 ///
-/// TODO: the drawing, listing, audit, snap, transform, explode, grip, stretch
-/// and extents operations become pure here once the host's AcDbEntity
+/// TODO: the listing, audit, save-as, snap, transform, explode, grip,
+/// stretch and extents operations become pure here once the host's AcDbEntity
 /// declares them; until then no subclass can override them, so nothing is
 /// missed.
 class OmVxEntity : public AcDbEntity {
@@ -26,10 +26,10 @@ class OmVxEntity : public AcDbEntity {
 
     /// How an id array is filed: the DWG filer operation and the DXF group
     /// used for each id. Each array's kind is fixed by the class filing it.
-    static constexpr int kHardPointerIds = 0;    // 340
-    static constexpr int kSoftPointerIds = 1;    // 330
-    static constexpr int kHardOwnershipIds = 2;  // 360
-    static constexpr int kSoftOwnershipIds = 3;  // 350
+    static constexpr int kHardPointerIds = 0;   // 340
+    static constexpr int kSoftPointerIds = 1;   // 330
+    static constexpr int kHardOwnershipIds = 2; // 360
+    static constexpr int kSoftOwnershipIds = 3; // 350
 
     /// The bytes of one DXF binary chunk (group 310) of a byte block.
     static constexpr Adesk::UInt32 kBinaryChunkSize = 127;
@@ -37,6 +37,8 @@ class OmVxEntity : public AcDbEntity {
     OmVxEntity() = default;
     ~OmVxEntity() override = default;
 
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override = 0;
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override = 0;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override = 0;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override = 0;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override = 0;
@@ -44,13 +46,10 @@ class OmVxEntity : public AcDbEntity {
 
     // Own virtual operations, in slot order.
 
-    /// Asked only by modules outside the system; each class's answer is fixed.
+    // The first four as OmVxObject's.
     virtual Adesk::Int32 capabilityA(void* argument) = 0;
     virtual Adesk::Int32 capabilityB(void* argument) = 0;
-    /// A linked object changed. The content of `changes` (null, or an array of
-    /// pointers) is agreed between each sending and each receiving class.
     virtual void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) = 0;
-    /// A linked object was erased (`erasing` true) or unerased.
     virtual void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) = 0;
     /// The text of one of the entity's values for a placeholder: 0 when a text
     /// was given in *text. By default there is none: answers 1 and leaves *text.
@@ -65,11 +64,13 @@ class OmVxEntity : public AcDbEntity {
     // the filer's error status.
 
     /// UInt32 count, then each id with the kind's filer operation.
-    static Acad::ErrorStatus dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer, int kind);
+    static Acad::ErrorStatus dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer,
+                                           int kind);
     /// Reads the DWG form; null ids are dropped.
     static Acad::ErrorStatus dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind);
     /// Group 90 with the count, then one group of the kind per id.
-    static Acad::ErrorStatus dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer, int kind);
+    static Acad::ErrorStatus dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer,
+                                           int kind);
     /// Reads the DXF form; null ids keep their place. A count or id group
     /// with another code is pushed back and answers eUnexpectedDxfGroupPushedBack
     /// (51); for the count group the caller's array stays as it was.
@@ -78,7 +79,7 @@ class OmVxEntity : public AcDbEntity {
     // Byte blocks in DXF.
 
     /// Group 90 with the length, then the bytes in 310 chunks of 127 bytes and
-    /// one chunk of the rest; a length of 0 is the 90 group alone.
+    /// one chunk of the rest; a length of 0 (or no bytes) is the 90 group alone.
     static void dxfOutBinary(AcDbDxfFiler* filer, const void* bytes, Adesk::UInt32 length);
     /// Reads a block into a new[] buffer that the caller frees with delete[]
     /// and answers its length. A first item that is not group 90 answers 0

@@ -35,9 +35,11 @@ bool readChunk(AcDbDxfFiler* filer, Adesk::UInt32 count, std::vector<Adesk::UInt
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void OmVxEntity::dxfOutBinary(AcDbDxfFiler* filer, const void* bytes, Adesk::UInt32 length) {
+    if (bytes == nullptr)
+        length = 0;
     filer->writeUInt32(AcDb::kDxfInt32, length);
     const auto* next = static_cast<const Adesk::UInt8*>(bytes);
     for (Adesk::UInt32 left = length; left > 0;) {
@@ -52,7 +54,7 @@ Adesk::UInt32 OmVxEntity::dxfInBinary(AcDbDxfFiler* filer, Adesk::UInt8** bytes)
     resbuf item{};
     if (filer->readItem(&item) != Acad::eOk || item.restype != AcDb::kDxfInt32)
         return 0;
-    delete[] *bytes;
+    delete[] * bytes;
     *bytes = nullptr;
     const auto length = static_cast<Adesk::UInt32>(item.resval.rlong);
     if (length == 0)

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kArrayGrowth = 8;
 
-bool isIdArrayKind(int kind) { return kind >= OmVxEntity::kHardPointerIds && kind <= OmVxEntity::kSoftOwnershipIds; }
+bool isIdArrayKind(int kind) {
+    return kind >= OmVxEntity::kHardPointerIds && kind <= OmVxEntity::kSoftOwnershipIds;
+}
 
 AcDb::DxfCode dxfCodeOf(int kind) {
     constexpr AcDb::DxfCode kCodes[] = {AcDb::kDxfHardPointerId, AcDb::kDxfSoftPointerId,
@@ -23,14 +25,14 @@ AcDb::DxfCode dxfCodeOf(int kind) {
 
 Acad::ErrorStatus writeIdOfKind(AcDbDwgFiler* filer, const AcDbObjectId& id, int kind) {
     switch (kind) {
-        case OmVxEntity::kHardPointerIds:
-            return filer->writeHardPointerId(id);
-        case OmVxEntity::kSoftPointerIds:
-            return filer->writeSoftPointerId(id);
-        case OmVxEntity::kHardOwnershipIds:
-            return filer->writeHardOwnershipId(id);
-        default:
-            return filer->writeSoftOwnershipId(id);
+    case OmVxEntity::kHardPointerIds:
+        return filer->writeHardPointerId(id);
+    case OmVxEntity::kSoftPointerIds:
+        return filer->writeSoftPointerId(id);
+    case OmVxEntity::kHardOwnershipIds:
+        return filer->writeHardOwnershipId(id);
+    default:
+        return filer->writeSoftOwnershipId(id);
     }
 }
 
@@ -45,14 +47,14 @@ Acad::ErrorStatus readTyped(AcDbDwgFiler* filer, Acad::ErrorStatus (AcDbDwgFiler
 
 Acad::ErrorStatus readIdOfKind(AcDbDwgFiler* filer, AcDbObjectId* id, int kind) {
     switch (kind) {
-        case OmVxEntity::kHardPointerIds:
-            return readTyped(filer, &AcDbDwgFiler::readHardPointerId, id);
-        case OmVxEntity::kSoftPointerIds:
-            return readTyped(filer, &AcDbDwgFiler::readSoftPointerId, id);
-        case OmVxEntity::kHardOwnershipIds:
-            return readTyped(filer, &AcDbDwgFiler::readHardOwnershipId, id);
-        default:
-            return readTyped(filer, &AcDbDwgFiler::readSoftOwnershipId, id);
+    case OmVxEntity::kHardPointerIds:
+        return readTyped(filer, &AcDbDwgFiler::readHardPointerId, id);
+    case OmVxEntity::kSoftPointerIds:
+        return readTyped(filer, &AcDbDwgFiler::readSoftPointerId, id);
+    case OmVxEntity::kHardOwnershipIds:
+        return readTyped(filer, &AcDbDwgFiler::readHardOwnershipId, id);
+    default:
+        return readTyped(filer, &AcDbDwgFiler::readSoftOwnershipId, id);
     }
 }
 
@@ -63,9 +65,10 @@ AcDbObjectIdArray* replaceArray(AcDbObjectIdArray** ids) {
     return *ids;
 }
 
-}  // namespace
+} // namespace
 
-Acad::ErrorStatus OmVxEntity::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer, int kind) {
+Acad::ErrorStatus OmVxEntity::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer,
+                                            int kind) {
     if (!isIdArrayKind(kind))
         return Acad::eInvalidInput;
     if (ids == nullptr) {
@@ -94,7 +97,8 @@ Acad::ErrorStatus OmVxEntity::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus OmVxEntity::dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer, int kind) {
+Acad::ErrorStatus OmVxEntity::dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer,
+                                            int kind) {
     if (!isIdArrayKind(kind))
         return Acad::eInvalidInput;
     if (ids == nullptr) {

@@ -11,32 +11,33 @@ namespace {
 
 constexpr Adesk::UInt32 kLevelVersion = 0;
 
-}  // namespace
+} // namespace
 
 OMRC_DEFINE_MEMBERS(OmVxObject)
 
-Adesk::Int32 OmVxObject::capabilityC(void*, void*) { return 1; }
+Adesk::Int32 OmVxObject::capabilityC(void*, void*) {
+    return 1;
+}
 
 Acad::ErrorStatus OmVxObject::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return dwgOutSavingHeader(filer, kLevelVersion);
+    return dwgOutBaseLevel<AcDbObject>(this, filer, kLevelVersion);
 }
 
 Acad::ErrorStatus OmVxObject::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
-    if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk)
-        return es;
-    dwgInSavingHeader(filer);
-    return filer->filerStatus();
+    return dwgInBaseLevel<AcDbObject>(this, filer);
 }
 
-Acad::ErrorStatus OmVxObject::dxfOutFields(AcDbDxfFiler* filer) const { return AcDbObject::dxfOutFields(filer); }
+Acad::ErrorStatus OmVxObject::dxfOutFields(AcDbDxfFiler* filer) const {
+    return AcDbObject::dxfOutFields(filer);
+}
 
-Acad::ErrorStatus OmVxObject::dxfInFields(AcDbDxfFiler* filer) { return AcDbObject::dxfInFields(filer); }
+Acad::ErrorStatus OmVxObject::dxfInFields(AcDbDxfFiler* filer) {
+    return AcDbObject::dxfInFields(filer);
+}
 
-Acad::ErrorStatus OmVxObject::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer, int kind) {
+Acad::ErrorStatus OmVxObject::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer,
+                                            int kind) {
     return OmVxEntity::dwgOutIdArray(ids, filer, kind);
 }
 
@@ -44,7 +45,8 @@ Acad::ErrorStatus OmVxObject::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler
     return OmVxEntity::dwgInIdArray(ids, filer, kind);
 }
 
-Acad::ErrorStatus OmVxObject::dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer, int kind) {
+Acad::ErrorStatus OmVxObject::dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer,
+                                            int kind) {
     return OmVxEntity::dxfOutIdArray(ids, filer, kind);
 }
 

@@ -41,8 +41,10 @@ class OmVxObject : public AcDbObject {
 
     // Id arrays, filed as OmVxEntity files them (the kinds are named there).
 
-    static Acad::ErrorStatus dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer, int kind);
+    static Acad::ErrorStatus dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer,
+                                           int kind);
     static Acad::ErrorStatus dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind);
-    static Acad::ErrorStatus dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer, int kind);
+    static Acad::ErrorStatus dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer,
+                                           int kind);
     static Acad::ErrorStatus dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler* filer, int kind);
 };

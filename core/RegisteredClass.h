@@ -36,5 +36,9 @@ AcRxClass* lookUpRegisteredClass(const ACHAR* className);
 /// ACRX_DECLARE_MEMBERS, on a RegisteredClass named CLASS##RunTimeClass.
 #define OMRC_DEFINE_MEMBERS(CLASS)                                                                 \
     static RegisteredClass CLASS##RunTimeClass(L## #CLASS);                                        \
-    AcRxClass* CLASS::desc() { return CLASS##RunTimeClass.find(); }                                \
-    AcRxClass* CLASS::isA() const { return CLASS::desc(); }
+    AcRxClass* CLASS::desc() {                                                                     \
+        return CLASS##RunTimeClass.find();                                                         \
+    }                                                                                              \
+    AcRxClass* CLASS::isA() const {                                                                \
+        return CLASS::desc();                                                                      \
+    }

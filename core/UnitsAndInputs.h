@@ -38,8 +38,10 @@ public:
                                                       Adesk::Int32 format, Adesk::Int32 unit);
     using RozmerProNacteniCFunction = Adesk::Int32 (*)(double* length, ACHAR* text,
                                                        Adesk::Int32 format, Adesk::Int32 unit);
-    using RozmerTextuProUlozeniFunction = Adesk::Int32 (*)(const UnitSettings* settings, double* size);
-    using RozmerTextuProNacteniFunction = Adesk::Int32 (*)(double* size, const UnitSettings* settings);
+    using RozmerTextuProUlozeniFunction = Adesk::Int32 (*)(const UnitSettings* settings,
+                                                           double* size);
+    using RozmerTextuProNacteniFunction = Adesk::Int32 (*)(double* size,
+                                                           const UnitSettings* settings);
     using RozmerTextuProUlozeniAcadFunction = Adesk::Int32 (*)(const UnitSettings* settings,
                                                                double* size);
     using RozmerTextuProNacteniAcadFunction = Adesk::Int32 (*)(double* size,
@@ -51,7 +53,8 @@ public:
     using RozmerTextuKotyProAcadFunction = Adesk::Int32 (*)(double* length);
     using RozmerTextuKotyZAcaduFunction = Adesk::Int32 (*)(double* length);
     using FormatujStringFunction = Adesk::Int32 (*)(ACHAR* text, const ACHAR* source);
-    using FormatujDoubleFunction = Adesk::Int32 (*)(ACHAR* text, double value, Adesk::Int32 decimals);
+    using FormatujDoubleFunction = Adesk::Int32 (*)(ACHAR* text, double value,
+                                                    Adesk::Int32 decimals);
     using GetSettingPtrFunction = UnitSettings* (*)();
     using SetSettingPtrFunction = void (*)(UnitSettings* settings);
 
@@ -138,8 +141,7 @@ private:
     /// Takes the base module from the library cache when there is no handle yet.
     void findModule();
     /// Resolves the function under its export name when it is still null.
-    template <class Function>
-    void resolve(Function& function, const char* exportName);
+    template <class Function> void resolve(Function& function, const char* exportName);
 
     Functions functions;
     HMODULE module = nullptr;

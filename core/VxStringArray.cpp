@@ -15,13 +15,17 @@ namespace {
 constexpr int kListGrowth = 8;
 constexpr const ACHAR* kSubclassName = L"VxStringArray";
 
-}  // namespace
+} // namespace
 
 OMRC_DEFINE_MEMBERS(VxStringArray)
 
-VxStringArray::~VxStringArray() { clear(); }
+VxStringArray::~VxStringArray() {
+    clear();
+}
 
-void VxStringArray::rxInit() { rxInit(nullptr); }
+void VxStringArray::rxInit() {
+    rxInit(nullptr);
+}
 
 void VxStringArray::rxInit(AppNameChangeFuncPtr appNameChange) {
     if (AcRxClass* kept = VxStringArrayRunTimeClass.kept(); kept != nullptr) {
@@ -31,20 +35,27 @@ void VxStringArray::rxInit(AppNameChangeFuncPtr appNameChange) {
         if (listed != nullptr)
             acrx_abort(L"Class mismatch");
     }
-    VxStringArrayRunTimeClass.keep(newAcRxClass(VxStringArrayRunTimeClass.name(), L"OmRcObject", 1, 0, 125,
-                                                createObject, L"VXSTRINGARRAY", L"M_STRINGARRAY_NAME",
-                                                appNameChange));
+    VxStringArrayRunTimeClass.keep(newAcRxClass(VxStringArrayRunTimeClass.name(), L"OmRcObject", 1,
+                                                0, 125, createObject, L"VXSTRINGARRAY",
+                                                L"M_STRINGARRAY_NAME", appNameChange));
 }
 
-AcRxObject* VxStringArray::createObject() { return new VxStringArray(); }
+AcRxObject* VxStringArray::createObject() {
+    return new VxStringArray();
+}
 
-Adesk::Int32 VxStringArray::capabilityA(void*) { return 1; }
-Adesk::Int32 VxStringArray::capabilityB(void*) { return 1; }
+Adesk::Int32 VxStringArray::capabilityA(void*) {
+    return 1;
+}
+Adesk::Int32 VxStringArray::capabilityB(void*) {
+    return 1;
+}
 void VxStringArray::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 void VxStringArray::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 bool VxStringArray::isIndex(int index) const {
-    return texts != nullptr && static_cast<unsigned>(index) < static_cast<unsigned>(texts->length());
+    return texts != nullptr &&
+           static_cast<unsigned>(index) < static_cast<unsigned>(texts->length());
 }
 
 void VxStringArray::appendStored(const ACHAR* text) {
@@ -53,11 +64,15 @@ void VxStringArray::appendStored(const ACHAR* text) {
     texts->append(std::wstring(text));
 }
 
-Adesk::UInt32 VxStringArray::length() const { return texts != nullptr ? texts->length() : 0; }
+Adesk::UInt32 VxStringArray::length() const {
+    return texts != nullptr ? texts->length() : 0;
+}
 
 // Checked like getAt: an index from a caller outside the list must not read
 // past it.
-const ACHAR* VxStringArray::at(int index) const { return isIndex(index) ? texts->at(index).c_str() : nullptr; }
+const ACHAR* VxStringArray::at(int index) const {
+    return isIndex(index) ? texts->at(index).c_str() : nullptr;
+}
 
 bool VxStringArray::append(const ACHAR* text) {
     assertWriteEnabled();
@@ -101,7 +116,9 @@ bool VxStringArray::getAt(int index, const ACHAR** text) const {
     return true;
 }
 
-void VxStringArray::clear() { texts.reset(); }
+void VxStringArray::clear() {
+    texts.reset();
+}
 
 Acad::ErrorStatus VxStringArray::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();

@@ -30,8 +30,7 @@ bool OmRcBarVariant::isEqualOffsets(const OmRcBarVariant& other) const {
     return true;
 }
 
-bool OmRcBarVariant::isUniformOffset(const OmRcBarVariant& other,
-                                     AcGeVector3d* translation) const {
+bool OmRcBarVariant::isUniformOffset(const OmRcBarVariant& other, AcGeVector3d* translation) const {
     if (offsets.length() != other.offsets.length())
         return false;
     if (offsets.isEmpty())

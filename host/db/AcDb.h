@@ -30,6 +30,13 @@ enum MaintenanceReleaseVersion : int { kMReleaseCurrent = 6 };
 
 enum Visibility { kVisible = 0, kInvisible = 1 };
 
+/// The drawing's MEASUREMENT: which units its linetype and hatch files use.
+enum MeasurementValue { kEnglish = 0, kMetric = 1 };
+
+/// The kinds of 3D polyline: simple (straight segments through the
+/// vertices) and the smoothed kinds, which the stand-in only records.
+enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
+
 enum LineWeight : int {
     kLnWt000 = 0,
     kLnWt005 = 5,

@@ -7,10 +7,12 @@
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbDatabase, AcRxObject, nullptr, nullptr);
 
-AcDbDatabase::AcDbDatabase(bool, bool) {
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
     auto* dictionary = new AcDbDictionary();
     addAcDbObject(namedObjects, dictionary);
     dictionary->close();
+    if (buildDefaultDrawing)
+        buildDefaultTables();
 }
 
 AcDbDatabase::~AcDbDatabase() {

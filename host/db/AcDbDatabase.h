@@ -3,11 +3,17 @@
 // the database is destroyed, erased or not; handles come from the handle
 // seed, one per object, and are never reused; the named-object dictionary
 // exists from construction; destroying the database deletes every object it
-// holds (open or not), after which its ids answer isValid() false.
+// holds (open or not), after which its ids answer isValid() false. A default
+// drawing also has its symbol tables with layer "0", text style "STANDARD",
+// linetypes "ByBlock", "ByLayer" and "Continuous", the blocks
+// "*Model_Space" and "*Paper_Space" and the viewport "*Active"; layer "0"
+// and "STANDARD" are current.
 #pragma once
 
 #include "host/db/AcDb.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcRxObject.h"
 
 #include <memory>
@@ -20,8 +26,8 @@ class AcDbObject;
 class AcDbDatabase : public AcRxObject {
     ACRX_DECLARE_MEMBERS(AcDbDatabase);
 
-    /// The symbol tables and default records come with their own issue; for
-    /// now every database starts with its named-object dictionary only.
+    /// Without `buildDefaultDrawing` the database has no symbol tables (their
+    /// ids are null) until a drawing is read into it.
     explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
     ~AcDbDatabase() override;
     AcDbDatabase(const AcDbDatabase&) = delete;
@@ -46,11 +52,58 @@ class AcDbDatabase : public AcRxObject {
     AcDbObjectId namedObjectsDictionaryId() const { return namedObjects; }
     Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode);
 
+    AcDbObjectId blockTableId() const { return blockTable; }
+    AcDbObjectId layerTableId() const { return layerTable; }
+    AcDbObjectId linetypeTableId() const { return linetypeTable; }
+    AcDbObjectId textStyleTableId() const { return textStyleTable; }
+    AcDbObjectId viewportTableId() const { return viewportTable; }
+
+    /// The current layer and text style, which new entities and texts take.
+    AcDbObjectId clayer() const { return currentLayer; }
+    /// eInvalidInput unless `layerId` is a live layer of this database.
+    Acad::ErrorStatus setClayer(AcDbObjectId layerId);
+    AcDbObjectId textstyle() const { return currentTextStyle; }
+    /// eInvalidInput unless `styleId` is a live text style of this database.
+    Acad::ErrorStatus setTextstyle(AcDbObjectId styleId);
+
+    // Header values. A new database has tile mode on (model space shown
+    // alone), English measurement, 4 isolines and the world as its UCS.
+
+    bool tilemode() const { return tileMode; }
+    Acad::ErrorStatus setTilemode(bool mode);
+    AcDb::MeasurementValue measurement() const { return measurementValue; }
+    /// eInvalidInput for a value other than kEnglish and kMetric.
+    Acad::ErrorStatus setMeasurement(AcDb::MeasurementValue value);
+    Adesk::Int16 isolines() const { return isolineCount; }
+    /// eInvalidInput outside 0 to 2047.
+    Acad::ErrorStatus setIsolines(Adesk::Int16 count);
+    AcGePoint3d ucsorg() const { return ucsOrigin; }
+    AcGeVector3d ucsxdir() const { return ucsXAxis; }
+    AcGeVector3d ucsydir() const { return ucsYAxis; }
+    /// Sets the current UCS; the axes are kept as unit vectors. eInvalidInput
+    /// when an axis has no length or the two are not perpendicular.
+    Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
+
 private:
     AcDbStub* makeStub(AcDbHandle handle);
+    /// Creates the symbol tables with the records every drawing has.
+    void buildDefaultTables();
 
     std::vector<std::unique_ptr<AcDbStub>> stubs;
     std::unordered_map<Adesk::UInt64, AcDbStub*> stubsByHandle;
     AcDbHandle nextHandle{1};
     AcDbObjectId namedObjects;
+    AcDbObjectId blockTable;
+    AcDbObjectId layerTable;
+    AcDbObjectId linetypeTable;
+    AcDbObjectId textStyleTable;
+    AcDbObjectId viewportTable;
+    AcDbObjectId currentLayer;
+    AcDbObjectId currentTextStyle;
+    bool tileMode = true;
+    AcDb::MeasurementValue measurementValue = AcDb::kEnglish;
+    Adesk::Int16 isolineCount = 4;
+    AcGePoint3d ucsOrigin{0.0, 0.0, 0.0};
+    AcGeVector3d ucsXAxis{1.0, 0.0, 0.0};
+    AcGeVector3d ucsYAxis{0.0, 1.0, 0.0};
 };

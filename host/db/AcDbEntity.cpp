@@ -1,6 +1,9 @@
 // The entity's properties.
 #include "host/db/AcDbEntity.h"
 
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLayerTableRecord.h"
+#include "host/db/AcDbSymbolTable.h"
 #include "host/rx/AcRxClass.h"
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbEntity, AcDbObject, nullptr, nullptr);
@@ -31,9 +34,13 @@ Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId newLayer, Adesk::Boolean, bo
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR*, Adesk::Boolean, bool) {
-    // Names resolve once the database has its layer table.
-    return Acad::eKeyNotFound;
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName, Adesk::Boolean doSubents, bool allowHiddenLayer) {
+    const AcDbDatabase* db = database();
+    const AcDbObjectId found = db != nullptr ? AcDbSymbolTable::lookUpRecord(db->layerTableId(), layerName)
+                                             : AcDbObjectId();
+    if (found.isNull())
+        return Acad::eKeyNotFound;
+    return setLayer(found, doSubents, allowHiddenLayer);
 }
 
 AcDbObjectId AcDbEntity::linetypeId() const {
@@ -49,9 +56,13 @@ Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId newLinetype, Adesk::Boole
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR*, Adesk::Boolean) {
-    // Names resolve once the database has its linetype table.
-    return Acad::eKeyNotFound;
+Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* linetypeName, Adesk::Boolean doSubents) {
+    const AcDbDatabase* db = database();
+    const AcDbObjectId found = db != nullptr ? AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), linetypeName)
+                                             : AcDbObjectId();
+    if (found.isNull())
+        return Acad::eKeyNotFound;
+    return setLinetype(found, doSubents);
 }
 
 double AcDbEntity::linetypeScale() const {
@@ -101,3 +112,7 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* source, Adesk:
     setLineWeight(source->lineWeight(), doSubents);
     return setVisibility(source->visibility(), doSubents);
 }
+
+bool AcDbEntity::isOnLockedLayer() const { return AcDbLayerTableRecord::isLockedLayer(layer); }
+
+Adesk::Boolean AcDbEntity::subWorldDraw(AcGiWorldDraw*) { return Adesk::kFalse; }

@@ -10,6 +10,8 @@
 
 #include "host/db/AcDbObject.h"
 
+class AcGeMatrix3d;
+
 /// The base of every drawable object. The drawing, transform, grip and
 /// snap interfaces join this class with the geometry and drawing areas;
 /// each public entry point then calls its sub... form, which subclasses
@@ -29,13 +31,15 @@ class AcDbEntity : public AcDbObject {
     AcDbObjectId layerId() const;
     virtual Acad::ErrorStatus setLayer(AcDbObjectId layer, Adesk::Boolean doSubents = Adesk::kTrue,
                                        bool allowHiddenLayer = false);
-    /// By name; eKeyNotFound while the database has no layer of that name.
+    /// By name, in the entity's database; eKeyNotFound while the entity is
+    /// in none or its database has no layer of that name.
     virtual Acad::ErrorStatus setLayer(const ACHAR* layerName, Adesk::Boolean doSubents = Adesk::kTrue,
                                        bool allowHiddenLayer = false);
 
     AcDbObjectId linetypeId() const;
     virtual Acad::ErrorStatus setLinetype(AcDbObjectId linetype, Adesk::Boolean doSubents = Adesk::kTrue);
-    /// By name; eKeyNotFound while the database has no linetype of that name.
+    /// By name, in the entity's database; eKeyNotFound while the entity is
+    /// in none or its database has no linetype of that name.
     virtual Acad::ErrorStatus setLinetype(const ACHAR* linetypeName, Adesk::Boolean doSubents = Adesk::kTrue);
 
     double linetypeScale() const;
@@ -52,12 +56,29 @@ class AcDbEntity : public AcDbObject {
     /// visibility of `source`, through the setters above.
     virtual Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* source, Adesk::Boolean doSubents = Adesk::kTrue);
 
+    /// Moves, turns, scales or mirrors the write-open entity by `xform`
+    /// through subTransformBy.
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
+
+    /// An entity class draws itself here; the base draws nothing and
+    /// answers false, so a class that only draws per viewport is asked to.
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
+
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+protected:
+    /// Each entity class takes the transforms it can follow; the base takes
+    /// none and answers eNotApplicable.
+    virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform);
+
 private:
+    /// Read straight from the layer record, without opening anything: the
+    /// open model asks while the entity is being opened.
+    bool isOnLockedLayer() const override;
+
     AcDbObjectId layer;
     AcDbObjectId linetype;
     Adesk::UInt16 color = kColorByLayer;

@@ -2,12 +2,16 @@
 //
 // The DXF reader takes the property groups in any order and stops at the
 // first group that is not one of them, so a subclass's data follows directly.
-// Layer and linetype travel by name in DXF; until the symbol tables exist the
-// names written are those of the defaults and names read are not resolved.
+// Layer and linetype travel by name in DXF: an id that names no record is
+// written as the default ("0", "ByLayer"), and a name read is looked up in
+// the filer's database (else the entity's); a name found in neither leaves
+// the id as it was.
 #include "host/db/AcDbEntity.h"
 
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HostFiling.h"
 
 namespace {
 
@@ -59,8 +63,8 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(kSubclassName);
-    filer->writeString(AcDb::kDxfLayerName, kDefaultLayerName);
-    filer->writeString(AcDb::kDxfLinetypeName, kDefaultLinetypeName);
+    filer->writeString(AcDb::kDxfLayerName, db::recordNameOr(layer, kDefaultLayerName));
+    filer->writeString(AcDb::kDxfLinetypeName, db::recordNameOr(linetype, kDefaultLinetypeName));
     filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(color));
     filer->writeInt16(AcDb::kDxfLineWeight, static_cast<Adesk::Int16>(weight));
     filer->writeDouble(AcDb::kDxfLinetypeScale, scale);
@@ -79,7 +83,16 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
     while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
         switch (item.restype) {
             case AcDb::kDxfLayerName:
+                if (AcDbObjectId found = db::recordNamed(item.resval.rstring, &AcDbDatabase::layerTableId,
+                                                     filer->database(), database());
+                    !found.isNull())
+                    layer = found;
+                continue;
             case AcDb::kDxfLinetypeName:
+                if (AcDbObjectId found = db::recordNamed(item.resval.rstring, &AcDbDatabase::linetypeTableId,
+                                                     filer->database(), database());
+                    !found.isNull())
+                    linetype = found;
                 continue;
             case AcDb::kDxfColor:
                 if (item.resval.rint >= 0 && item.resval.rint <= kColorByLayer)

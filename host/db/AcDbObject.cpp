@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-ACRX_DEFINE_HOST_MEMBERS(AcDbObject, AcRxObject, nullptr, nullptr);
+ACRX_DEFINE_HOST_MEMBERS(AcDbObject, AcGiDrawable, nullptr, nullptr);
 
 AcDbObject::AcDbObject() : opens{{AcDb::kForWrite, true}} {}
 
@@ -47,11 +47,7 @@ AcDbObject::Open* AcDbObject::mostRecent(AcDb::OpenMode mode) {
     return nullptr;
 }
 
-bool AcDbObject::isOnLockedLayer() const {
-    // Layers and their lock come with the symbol tables; until then no
-    // entity is on a locked layer.
-    return false;
-}
+bool AcDbObject::isOnLockedLayer() const { return false; }
 
 // Why a new open in `mode` is refused, or eOk.
 Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
@@ -251,6 +247,11 @@ Acad::ErrorStatus AcDbObject::erase(Adesk::Boolean erasing) {
     notifyErased(toErased);
     return Acad::eOk;
 }
+
+Adesk::Boolean AcDbObject::worldDraw(AcGiWorldDraw* worldDraw) { return subWorldDraw(worldDraw); }
+void AcDbObject::viewportDraw(AcGiViewportDraw* viewportDraw) { subViewportDraw(viewportDraw); }
+Adesk::Boolean AcDbObject::subWorldDraw(AcGiWorldDraw*) { return Adesk::kTrue; }
+void AcDbObject::subViewportDraw(AcGiViewportDraw*) {}
 
 Acad::ErrorStatus AcDbObject::subOpen(AcDb::OpenMode) { return Acad::eOk; }
 Acad::ErrorStatus AcDbObject::subClose() { return Acad::eOk; }

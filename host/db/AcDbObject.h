@@ -17,7 +17,7 @@
 
 #include "host/db/AcDb.h"
 #include "host/db/AcDbObjectId.h"
-#include "host/rx/AcRxObject.h"
+#include "host/gi/AcGiDrawable.h"
 
 #include <vector>
 
@@ -30,7 +30,7 @@ class AcDbEntity;
 /// write until it is added to one (then its creator closes it) or closed
 /// (then it is deleted). An object in a database is owned by the database and
 /// reached by id through acdbOpenObject; never delete it.
-class AcDbObject : public AcRxObject {
+class AcDbObject : public AcGiDrawable {
     ACRX_DECLARE_MEMBERS(AcDbObject);
 
     AcDbObject();
@@ -108,6 +108,18 @@ class AcDbObject : public AcRxObject {
     /// A full copy of an object of the same class through the copy filer.
     Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
 
+    // Drawing.
+
+    /// The host's drawing entry points; each calls its sub form, which the
+    /// drawable classes override.
+    Adesk::Boolean worldDraw(AcGiWorldDraw* worldDraw) override;
+    void viewportDraw(AcGiViewportDraw* viewportDraw) override;
+    /// Draws what looks the same in every view. Answering false makes the
+    /// host call subViewportDraw for each viewport. An object that is no
+    /// entity draws nothing and answers true.
+    virtual Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw);
+    virtual void subViewportDraw(AcGiViewportDraw* viewportDraw);
+
 protected:
     /// Called on every move into a mode (open, upgrade, upgrade from notify)
     /// while the object is already in that mode; a non-zero answer refuses it.
@@ -140,7 +152,8 @@ private:
     Open* mostRecent(AcDb::OpenMode mode);
     Acad::ErrorStatus refusal(AcDb::OpenMode mode) const;
     Acad::ErrorStatus enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges);
-    bool isOnLockedLayer() const;
+    /// Entities answer from their layer; other objects are on no layer.
+    virtual bool isOnLockedLayer() const;
 
     // Points where undo and reactors attach.
     void recordUndo();

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <type_traits>
 
+static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(ScriptedAnswers::Kind::cancel),
+                                                        ScriptedAnswer>,
+                             CancelAnswer>,
+              "Kind follows the order of ScriptedAnswer's alternatives");
+
 template <class T>
 std::optional<T> ScriptedAnswers::take(Kind kind, std::wstring_view question,
                                        std::span<const int> allowed) {
@@ -43,6 +48,18 @@ std::optional<AcGePoint3d> ScriptedAnswers::takePoint(std::wstring_view question
 
 std::optional<EntityPick> ScriptedAnswers::takePick(std::wstring_view question) {
     return take<EntityPick>(Kind::pick, question, {});
+}
+
+std::optional<ScriptedAnswer> ScriptedAnswers::takeOneOf(std::wstring_view question,
+                                                        std::span<const Kind> accepted) {
+    std::optional<ScriptedAnswer> answer;
+    if (!answers.empty() && std::ranges::find(accepted, kindOf(answers.front())) != accepted.end()) {
+        answer = std::move(answers.front());
+        answers.pop_front();
+    }
+    const Kind asked = accepted.empty() ? Kind::text : accepted.front();
+    questions.push_back({asked, std::wstring(question), answer.has_value()});
+    return answer;
 }
 
 bool ScriptedAnswers::allAnswered() const {

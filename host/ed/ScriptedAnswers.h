@@ -13,15 +13,34 @@
 #include <vector>
 
 /// An entity picked by the user: the entity by its handle in the drawing and
-/// the point the pick was made at.
+/// the point the pick was made at. A pick without a handle (0) is a pick at
+/// the point: the host takes the entity it finds there.
 struct EntityPick {
     uint64_t handle = 0;
     AcGePoint3d point;
 };
 
+/// A keyword typed at an input prompt.
+struct KeywordAnswer {
+    std::wstring word;
+};
+
+/// The entities a user selects at a selection prompt, one pick each.
+struct SelectionAnswer {
+    std::vector<EntityPick> picks;
+};
+
+/// Enter pressed without input (an empty answer).
+struct EmptyAnswer {};
+
+/// Esc pressed: the prompt is cancelled.
+struct CancelAnswer {};
+
 /// One answer of a script: a number (a message-box button, a dialog result, an
-/// integer input), a text, a point or an entity pick.
-using ScriptedAnswer = std::variant<int, std::wstring, AcGePoint3d, EntityPick>;
+/// integer input), a text, a point, an entity pick, a keyword, a selection,
+/// an empty answer or a cancel.
+using ScriptedAnswer = std::variant<int, std::wstring, AcGePoint3d, EntityPick, KeywordAnswer,
+                                    SelectionAnswer, EmptyAnswer, CancelAnswer>;
 
 /// The one queue that message boxes, dialogs, input functions and picks take
 /// their answers from, in the order the script gives them. Every question is
@@ -34,7 +53,11 @@ using ScriptedAnswer = std::variant<int, std::wstring, AcGePoint3d, EntityPick>;
 /// queue per process (hostScriptedAnswers()).
 class ScriptedAnswers {
 public:
-    enum class Kind { integer, text, point, pick };
+    /// The kinds of answer, in the order of ScriptedAnswer's alternatives.
+    enum class Kind { integer, text, point, pick, keyword, selection, empty, cancel };
+
+    /// The kind of an answer.
+    static Kind kindOf(const ScriptedAnswer& answer) { return static_cast<Kind>(answer.index()); }
 
     struct Question {
         Kind kind;
@@ -51,6 +74,11 @@ public:
     std::optional<std::wstring> takeText(std::wstring_view question);
     std::optional<AcGePoint3d> takePoint(std::wstring_view question);
     std::optional<EntityPick> takePick(std::wstring_view question);
+
+    /// The next answer when it is of one of the kinds `accepted` lists (an
+    /// input prompt takes several); the question is recorded as the first
+    /// kind listed. nullopt, with the answer left in the queue, otherwise.
+    std::optional<ScriptedAnswer> takeOneOf(std::wstring_view question, std::span<const Kind> accepted);
 
     /// Every question asked since the last clear(), in order.
     const std::vector<Question>& asked() const { return questions; }

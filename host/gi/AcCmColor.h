@@ -18,7 +18,9 @@ public:
     bool isByACI() const { return color.isByACI(); }
 
     /// As AcCmEntityColor::setColorIndex: 0 to 256, else eInvalidInput.
-    Acad::ErrorStatus setColorIndex(Adesk::UInt16 colorIndex) { return color.setColorIndex(colorIndex); }
+    Acad::ErrorStatus setColorIndex(Adesk::UInt16 colorIndex) {
+        return color.setColorIndex(colorIndex);
+    }
     Adesk::UInt16 colorIndex() const { return color.colorIndex(); }
 
     Acad::ErrorStatus setRGB(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue) {

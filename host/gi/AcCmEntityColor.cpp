@@ -45,7 +45,7 @@ constexpr std::array<Adesk::UInt32, 10> kFirstColours = {
     0x0000FF, 0xFF00FF, 0xFFFFFF, 0x808080, 0xC0C0C0,
 };
 
-}  // namespace
+} // namespace
 
 AcCmEntityColor::AcCmEntityColor(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue) {
     setRGB(red, green, blue);

@@ -15,7 +15,7 @@ namespace Adesk {
 using LongPtr = IntPtr;
 using ULongPtr = UIntPtr;
 
-}  // namespace Adesk
+} // namespace Adesk
 
 /// Why the host is drawing. Entities draw their wire form for the standard
 /// display and their surfaces for hide, shade and render.

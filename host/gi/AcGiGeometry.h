@@ -60,21 +60,18 @@ public:
     /// A closed polygon, filled when the fill type is kAcGiFillAlways.
     virtual Adesk::Boolean polygon(Adesk::UInt32 nbPoints, const AcGePoint3d* vertexList) const = 0;
     /// A grid of rows x columns vertices, row by row.
-    virtual Adesk::Boolean mesh(Adesk::UInt32 rows, Adesk::UInt32 columns,
-                                const AcGePoint3d* vertexList, const AcGiEdgeData* edgeData = nullptr,
-                                const AcGiFaceData* faceData = nullptr,
-                                const AcGiVertexData* vertexData = nullptr,
-                                bool autoGenerateNormals = true) const = 0;
+    virtual Adesk::Boolean
+    mesh(Adesk::UInt32 rows, Adesk::UInt32 columns, const AcGePoint3d* vertexList,
+         const AcGiEdgeData* edgeData = nullptr, const AcGiFaceData* faceData = nullptr,
+         const AcGiVertexData* vertexData = nullptr, bool autoGenerateNormals = true) const = 0;
     /// Faces over a list of vertices. The face list holds, for each face, the
     /// number of its vertices and then their indices; a negative number makes
     /// the face a hole in the face before it.
-    virtual Adesk::Boolean shell(Adesk::UInt32 nbVertex, const AcGePoint3d* vertexList,
-                                 Adesk::UInt32 faceListSize, const Adesk::Int32* faceList,
-                                 const AcGiEdgeData* edgeData = nullptr,
-                                 const AcGiFaceData* faceData = nullptr,
-                                 const AcGiVertexData* vertexData = nullptr,
-                                 const resbuf* xData = nullptr,
-                                 bool autoGenerateNormals = true) const = 0;
+    virtual Adesk::Boolean
+    shell(Adesk::UInt32 nbVertex, const AcGePoint3d* vertexList, Adesk::UInt32 faceListSize,
+          const Adesk::Int32* faceList, const AcGiEdgeData* edgeData = nullptr,
+          const AcGiFaceData* faceData = nullptr, const AcGiVertexData* vertexData = nullptr,
+          const resbuf* xData = nullptr, bool autoGenerateNormals = true) const = 0;
     /// A text with its own height, width factor and oblique angle.
     virtual Adesk::Boolean text(const AcGePoint3d& position, const AcGeVector3d& normal,
                                 const AcGeVector3d& direction, double height, double width,

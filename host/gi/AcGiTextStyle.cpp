@@ -79,7 +79,7 @@ std::wstring copyOrEmpty(const ACHAR* name) {
     return name != nullptr ? std::wstring(name) : std::wstring();
 }
 
-}  // namespace
+} // namespace
 
 AcGiTextStyle::AcGiTextStyle(AcDbDatabase*) {}
 
@@ -104,10 +104,12 @@ AcGePoint2d AcGiTextStyle::extents(const ACHAR* string, Adesk::Boolean penups, i
     if (string == nullptr)
         return {0.0, 0.0};
     const std::wstring shown = shownCharacters(textSpan(string, length), raw != Adesk::kFalse);
-    const std::wstring_view measured = penups ? std::wstring_view(shown) : withoutOuterSpaces(shown);
+    const std::wstring_view measured =
+        penups ? std::wstring_view(shown) : withoutOuterSpaces(shown);
     if (measured.empty())
         return {0.0, 0.0};
     const bool descends = measured.find_first_of(kDescenders) != std::wstring_view::npos;
-    const double width = static_cast<double>(measured.size()) * kCharacterWidth * height * widthFactor;
+    const double width =
+        static_cast<double>(measured.size()) * kCharacterWidth * height * widthFactor;
     return {width, descends ? height * (1.0 + kDescentFactor) : height};
 }

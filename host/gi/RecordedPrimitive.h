@@ -18,16 +18,16 @@ class AcDbPolyline;
 
 /// The primitive a record holds, named after the geometry call.
 enum class RecordedKind {
-    circle,                  // circle(center, radius, normal)
-    circleThreePoints,       // circle(first, second, third)
-    circularArc,             // circularArc(center, radius, normal, startVector, sweep, type)
-    circularArcThreePoints,  // circularArc(start, point, end, type)
+    circle,                 // circle(center, radius, normal)
+    circleThreePoints,      // circle(first, second, third)
+    circularArc,            // circularArc(center, radius, normal, startVector, sweep, type)
+    circularArcThreePoints, // circularArc(start, point, end, type)
     polyline,
     polygon,
     mesh,
     shell,
-    text,                    // text(position, normal, direction, height, width, oblique, string)
-    textWithStyle,           // text(position, normal, direction, string, length, raw, style)
+    text,          // text(position, normal, direction, height, width, oblique, string)
+    textWithStyle, // text(position, normal, direction, string, length, raw, style)
     xline,
     ray,
     pline,
@@ -37,7 +37,7 @@ enum class RecordedKind {
 
 /// The traits in force when a primitive was drawn.
 struct RecordedTraits {
-    AcCmEntityColor color;  // by layer unless set; colorIndex() gives the index
+    AcCmEntityColor color; // by layer unless set; colorIndex() gives the index
     AcDbObjectId layer;
     AcDbObjectId lineType;
     AcGiFillType fillType = kAcGiFillNever;
@@ -86,7 +86,8 @@ struct RecordedPrimitive {
     double sweepAngle = 0.0;
     AcGiArcType arcType = kAcGiArcSimple;
 
-    /// polyline's base marker; polypoint's markers, one per point, when given.
+    /// polyline's base marker; polypoint's markers, one per point, when given;
+    /// pline's markers as they reached its drawing stream, one per segment.
     Adesk::LongPtr baseSubEntMarker = -1;
     std::vector<Adesk::LongPtr> subEntMarkers;
 

@@ -4,8 +4,7 @@
 
 #include "host/gi/RecordingDraw.h"
 
-template <class DrawInterface>
-AcGiRegenType RecordingCommonDraw<DrawInterface>::regenType() const {
+template <class DrawInterface> AcGiRegenType RecordingCommonDraw<DrawInterface>::regenType() const {
     return owner.settings.regenType;
 }
 
@@ -39,8 +38,7 @@ Adesk::UInt32 RecordingCommonDraw<DrawInterface>::numberOfIsolines() const {
     return owner.settings.isolines;
 }
 
-template <class DrawInterface>
-AcGiContext* RecordingCommonDraw<DrawInterface>::context() {
+template <class DrawInterface> AcGiContext* RecordingCommonDraw<DrawInterface>::context() {
     return &owner.context;
 }
 

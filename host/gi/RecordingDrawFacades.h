@@ -10,8 +10,7 @@ class RecordingDraw;
 
 /// The answers both draws give, from their RecordingDraw's settings, traits,
 /// geometry and context.
-template <class DrawInterface>
-class RecordingCommonDraw : public DrawInterface {
+template <class DrawInterface> class RecordingCommonDraw : public DrawInterface {
 public:
     explicit RecordingCommonDraw(RecordingDraw& owner) : owner(owner) {}
 

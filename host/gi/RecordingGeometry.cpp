@@ -3,19 +3,22 @@
 // lives on.
 #include "host/gi/RecordingGeometry.h"
 
+#include "host/db/AcDbPolyline.h"
 #include "host/gi/AcGiEdgeData.h"
 #include "host/gi/AcGiFaceData.h"
 #include "host/gi/AcGiVertexData.h"
 #include "host/gi/RecordingDraw.h"
 #include "host/gi/TextSpan.h"
+#include "host/gi/Whip.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace {
 
-template <class T>
-std::vector<T> copyOf(const T* values, std::size_t count) {
+template <class T> std::vector<T> copyOf(const T* values, std::size_t count) {
     if (values == nullptr)
         return {};
     return std::vector<T>(values, values + count);
@@ -69,7 +72,37 @@ std::optional<ShellCounts> countShell(const Adesk::Int32* faceList, std::size_t 
     return counts;
 }
 
-}  // namespace
+void setOptionalNormal(RecordedPrimitive& primitive, const AcGeVector3d* normal) {
+    primitive.hasNormal = normal != nullptr;
+    if (normal != nullptr)
+        primitive.normal = *normal;
+}
+
+/// What the host's polyline writes into its drawing stream: the marker of
+/// every segment it draws (its index + 1), each through the stream library's
+/// import, where a module may have redirected it. numSegs 0 draws to the end.
+std::vector<Adesk::LongPtr> writePlineMarkers(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex,
+                                              Adesk::UInt32 numSegs) {
+    const Adesk::UInt64 vertices = polyline.numVerts();
+    const Adesk::UInt64 segments = vertices < 2 ? 0 : polyline.isClosed() ? vertices : vertices - 1;
+    const Adesk::UInt64 end =
+        numSegs == 0 ? segments
+                     : std::min<Adesk::UInt64>(segments, Adesk::UInt64{fromIndex} + numSegs);
+    Whip stream;
+    for (Adesk::UInt64 segment = fromIndex; segment < end; ++segment)
+        writeSubentityMarker(stream, DrawingMode::standard, static_cast<Adesk::Int64>(segment + 1));
+    return {stream.markers().begin(), stream.markers().end()};
+}
+
+void setTextPlacement(RecordedPrimitive& primitive, const AcGePoint3d& position,
+                      const AcGeVector3d& normal, const AcGeVector3d& direction) {
+    primitive.points = {position};
+    primitive.normal = normal;
+    primitive.hasNormal = true;
+    primitive.direction = direction;
+}
+
+} // namespace
 
 RecordingGeometry::RecordingGeometry(RecordingDraw& owner, const RecordingDrawSettings& settings,
                                      const RecordingSubEntityTraits& traits)
@@ -104,94 +137,81 @@ Adesk::Boolean RecordingGeometry::popModelTransform() {
     return Adesk::kTrue;
 }
 
-RecordedPrimitive RecordingGeometry::stamped(RecordedKind kind) const {
+Adesk::Boolean
+RecordingGeometry::record(RecordedKind kind,
+                          const std::function<void(RecordedPrimitive&)>& fill) const {
+    if (settings.regenAbort)
+        return Adesk::kTrue;
     RecordedPrimitive primitive;
     primitive.kind = kind;
     primitive.traits = traits.current();
     primitive.transform = modelToWorld();
     primitive.depth = depth;
     primitive.clipDepth = static_cast<int>(clipStack.size());
-    return primitive;
-}
-
-Adesk::Boolean RecordingGeometry::keep(RecordedPrimitive&& primitive) const {
+    fill(primitive);
     recorded.push_back(std::move(primitive));
     return Adesk::kFalse;
 }
 
 Adesk::Boolean RecordingGeometry::circle(const AcGePoint3d& center, double radius,
                                          const AcGeVector3d& normal) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
-    RecordedPrimitive primitive = stamped(RecordedKind::circle);
-    primitive.points = {center};
-    primitive.radius = radius;
-    primitive.normal = normal;
-    primitive.hasNormal = true;
-    return keep(std::move(primitive));
+    return record(RecordedKind::circle, [&](RecordedPrimitive& primitive) {
+        primitive.points = {center};
+        primitive.radius = radius;
+        primitive.normal = normal;
+        primitive.hasNormal = true;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::circle(const AcGePoint3d& first, const AcGePoint3d& second,
                                          const AcGePoint3d& third) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
-    RecordedPrimitive primitive = stamped(RecordedKind::circleThreePoints);
-    primitive.points = {first, second, third};
-    return keep(std::move(primitive));
+    return record(RecordedKind::circleThreePoints, [&](RecordedPrimitive& primitive) {
+        primitive.points = {first, second, third};
+    });
 }
 
 Adesk::Boolean RecordingGeometry::circularArc(const AcGePoint3d& center, double radius,
                                               const AcGeVector3d& normal,
                                               const AcGeVector3d& startVector, double sweepAngle,
                                               AcGiArcType arcType) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
-    RecordedPrimitive primitive = stamped(RecordedKind::circularArc);
-    primitive.points = {center};
-    primitive.radius = radius;
-    primitive.normal = normal;
-    primitive.hasNormal = true;
-    primitive.startVector = startVector;
-    primitive.sweepAngle = sweepAngle;
-    primitive.arcType = arcType;
-    return keep(std::move(primitive));
+    return record(RecordedKind::circularArc, [&](RecordedPrimitive& primitive) {
+        primitive.points = {center};
+        primitive.radius = radius;
+        primitive.normal = normal;
+        primitive.hasNormal = true;
+        primitive.startVector = startVector;
+        primitive.sweepAngle = sweepAngle;
+        primitive.arcType = arcType;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::circularArc(const AcGePoint3d& start, const AcGePoint3d& point,
                                               const AcGePoint3d& end, AcGiArcType arcType) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
-    RecordedPrimitive primitive = stamped(RecordedKind::circularArcThreePoints);
-    primitive.points = {start, point, end};
-    primitive.arcType = arcType;
-    return keep(std::move(primitive));
+    return record(RecordedKind::circularArcThreePoints, [&](RecordedPrimitive& primitive) {
+        primitive.points = {start, point, end};
+        primitive.arcType = arcType;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::polyline(Adesk::UInt32 nbPoints, const AcGePoint3d* vertexList,
                                            const AcGeVector3d* normal,
                                            Adesk::LongPtr baseSubEntMarker) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
     if (vertexList == nullptr || nbPoints == 0)
         return Adesk::kFalse;
-    RecordedPrimitive primitive = stamped(RecordedKind::polyline);
-    primitive.points = copyOf(vertexList, nbPoints);
-    primitive.hasNormal = normal != nullptr;
-    if (normal != nullptr)
-        primitive.normal = *normal;
-    primitive.baseSubEntMarker = baseSubEntMarker;
-    return keep(std::move(primitive));
+    return record(RecordedKind::polyline, [&](RecordedPrimitive& primitive) {
+        primitive.points = copyOf(vertexList, nbPoints);
+        setOptionalNormal(primitive, normal);
+        primitive.baseSubEntMarker = baseSubEntMarker;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::polygon(Adesk::UInt32 nbPoints,
                                           const AcGePoint3d* vertexList) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
     if (vertexList == nullptr || nbPoints == 0)
         return Adesk::kFalse;
-    RecordedPrimitive primitive = stamped(RecordedKind::polygon);
-    primitive.points = copyOf(vertexList, nbPoints);
-    return keep(std::move(primitive));
+    return record(RecordedKind::polygon, [&](RecordedPrimitive& primitive) {
+        primitive.points = copyOf(vertexList, nbPoints);
+    });
 }
 
 Adesk::Boolean RecordingGeometry::mesh(Adesk::UInt32 rows, Adesk::UInt32 columns,
@@ -199,21 +219,19 @@ Adesk::Boolean RecordingGeometry::mesh(Adesk::UInt32 rows, Adesk::UInt32 columns
                                        const AcGiFaceData* faceData,
                                        const AcGiVertexData* vertexData,
                                        bool autoGenerateNormals) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
     if (vertexList == nullptr || rows == 0 || columns == 0)
         return Adesk::kFalse;
     const std::size_t r = rows;
     const std::size_t c = columns;
-    RecordedPrimitive primitive = stamped(RecordedKind::mesh);
-    primitive.rows = rows;
-    primitive.columns = columns;
-    primitive.points = copyOf(vertexList, r * c);
-    primitive.vertexData = copyOf(vertexData, r * c);
-    primitive.edgeData = copyOf(edgeData, r * (c - 1) + (r - 1) * c);
-    primitive.faceData = copyOf(faceData, (r - 1) * (c - 1));
-    primitive.autoGenerateNormals = autoGenerateNormals;
-    return keep(std::move(primitive));
+    return record(RecordedKind::mesh, [&](RecordedPrimitive& primitive) {
+        primitive.rows = rows;
+        primitive.columns = columns;
+        primitive.points = copyOf(vertexList, r * c);
+        primitive.vertexData = copyOf(vertexData, r * c);
+        primitive.edgeData = copyOf(edgeData, r * (c - 1) + (r - 1) * c);
+        primitive.faceData = copyOf(faceData, (r - 1) * (c - 1));
+        primitive.autoGenerateNormals = autoGenerateNormals;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::shell(Adesk::UInt32 nbVertex, const AcGePoint3d* vertexList,
@@ -221,90 +239,73 @@ Adesk::Boolean RecordingGeometry::shell(Adesk::UInt32 nbVertex, const AcGePoint3
                                         const AcGiEdgeData* edgeData, const AcGiFaceData* faceData,
                                         const AcGiVertexData* vertexData, const resbuf*,
                                         bool autoGenerateNormals) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
     if (vertexList == nullptr || nbVertex == 0 || faceList == nullptr)
         return Adesk::kFalse;
     const std::optional<ShellCounts> counts = countShell(faceList, faceListSize, nbVertex);
     if (!counts)
         return Adesk::kFalse;
-    RecordedPrimitive primitive = stamped(RecordedKind::shell);
-    primitive.points = copyOf(vertexList, nbVertex);
-    primitive.faceList = copyOf(faceList, faceListSize);
-    primitive.vertexData = copyOf(vertexData, nbVertex);
-    primitive.edgeData = copyOf(edgeData, counts->edges);
-    primitive.faceData = copyOf(faceData, counts->faces);
-    primitive.autoGenerateNormals = autoGenerateNormals;
-    return keep(std::move(primitive));
+    return record(RecordedKind::shell, [&](RecordedPrimitive& primitive) {
+        primitive.points = copyOf(vertexList, nbVertex);
+        primitive.faceList = copyOf(faceList, faceListSize);
+        primitive.vertexData = copyOf(vertexData, nbVertex);
+        primitive.edgeData = copyOf(edgeData, counts->edges);
+        primitive.faceData = copyOf(faceData, counts->faces);
+        primitive.autoGenerateNormals = autoGenerateNormals;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::text(const AcGePoint3d& position, const AcGeVector3d& normal,
                                        const AcGeVector3d& direction, double height, double width,
                                        double oblique, const ACHAR* string) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
     if (string == nullptr)
         return Adesk::kFalse;
-    RecordedPrimitive primitive = stamped(RecordedKind::text);
-    primitive.points = {position};
-    primitive.normal = normal;
-    primitive.hasNormal = true;
-    primitive.direction = direction;
-    primitive.height = height;
-    primitive.widthFactor = width;
-    primitive.oblique = oblique;
-    primitive.string = string;
-    return keep(std::move(primitive));
+    return record(RecordedKind::text, [&](RecordedPrimitive& primitive) {
+        setTextPlacement(primitive, position, normal, direction);
+        primitive.height = height;
+        primitive.widthFactor = width;
+        primitive.oblique = oblique;
+        primitive.string = string;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::text(const AcGePoint3d& position, const AcGeVector3d& normal,
                                        const AcGeVector3d& direction, const ACHAR* string,
                                        Adesk::Int32 length, Adesk::Boolean raw,
                                        const AcGiTextStyle& textStyle) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
     if (string == nullptr)
         return Adesk::kFalse;
-    RecordedPrimitive primitive = stamped(RecordedKind::textWithStyle);
-    primitive.points = {position};
-    primitive.normal = normal;
-    primitive.hasNormal = true;
-    primitive.direction = direction;
-    primitive.height = textStyle.textSize();
-    primitive.widthFactor = textStyle.xScale();
-    primitive.oblique = textStyle.obliquingAngle();
-    primitive.string = textSpan(string, length);
-    primitive.raw = raw != Adesk::kFalse;
-    primitive.textStyle = textStyle;
-    return keep(std::move(primitive));
+    return record(RecordedKind::textWithStyle, [&](RecordedPrimitive& primitive) {
+        setTextPlacement(primitive, position, normal, direction);
+        primitive.height = textStyle.textSize();
+        primitive.widthFactor = textStyle.xScale();
+        primitive.oblique = textStyle.obliquingAngle();
+        primitive.string = textSpan(string, length);
+        primitive.raw = raw != Adesk::kFalse;
+        primitive.textStyle = textStyle;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::xline(const AcGePoint3d& first, const AcGePoint3d& second) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
-    RecordedPrimitive primitive = stamped(RecordedKind::xline);
-    primitive.points = {first, second};
-    return keep(std::move(primitive));
+    return record(RecordedKind::xline, [&](RecordedPrimitive& primitive) {
+        primitive.points = {first, second};
+    });
 }
 
 Adesk::Boolean RecordingGeometry::ray(const AcGePoint3d& basePoint,
                                       const AcGePoint3d& throughPoint) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
-    RecordedPrimitive primitive = stamped(RecordedKind::ray);
-    primitive.points = {basePoint, throughPoint};
-    return keep(std::move(primitive));
+    return record(RecordedKind::ray, [&](RecordedPrimitive& primitive) {
+        primitive.points = {basePoint, throughPoint};
+    });
 }
 
 Adesk::Boolean RecordingGeometry::pline(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex,
                                         Adesk::UInt32 numSegs) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
-    RecordedPrimitive primitive = stamped(RecordedKind::pline);
-    primitive.polyline = &polyline;
-    primitive.fromIndex = fromIndex;
-    primitive.numSegs = numSegs;
-    return keep(std::move(primitive));
+    return record(RecordedKind::pline, [&](RecordedPrimitive& primitive) {
+        primitive.polyline = &polyline;
+        primitive.fromIndex = fromIndex;
+        primitive.numSegs = numSegs;
+        primitive.subEntMarkers = writePlineMarkers(polyline, fromIndex, numSegs);
+    });
 }
 
 Adesk::Boolean RecordingGeometry::draw(AcGiDrawable* drawable) const {
@@ -326,30 +327,24 @@ void RecordingGeometry::popClipBoundary() {
 }
 
 Adesk::Boolean RecordingGeometry::worldLine(const AcGePoint3d points[2]) {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
     if (points == nullptr)
         return Adesk::kFalse;
-    RecordedPrimitive primitive = stamped(RecordedKind::worldLine);
-    primitive.points = {points[0], points[1]};
-    primitive.transform = AcGeMatrix3d::kIdentity;
-    return keep(std::move(primitive));
+    return record(RecordedKind::worldLine, [&](RecordedPrimitive& primitive) {
+        primitive.points = {points[0], points[1]};
+        primitive.transform = AcGeMatrix3d::kIdentity;
+    });
 }
 
 Adesk::Boolean RecordingGeometry::polypoint(Adesk::UInt32 nbPoints, const AcGePoint3d* vertexList,
                                             const AcGeVector3d* normal,
                                             const Adesk::LongPtr* subEntMarkers) const {
-    if (settings.regenAbort)
-        return Adesk::kTrue;
     if (vertexList == nullptr || nbPoints == 0)
         return Adesk::kFalse;
-    RecordedPrimitive primitive = stamped(RecordedKind::polypoint);
-    primitive.points = copyOf(vertexList, nbPoints);
-    primitive.hasNormal = normal != nullptr;
-    if (normal != nullptr)
-        primitive.normal = *normal;
-    primitive.subEntMarkers = copyOf(subEntMarkers, nbPoints);
-    return keep(std::move(primitive));
+    return record(RecordedKind::polypoint, [&](RecordedPrimitive& primitive) {
+        primitive.points = copyOf(vertexList, nbPoints);
+        setOptionalNormal(primitive, normal);
+        primitive.subEntMarkers = copyOf(subEntMarkers, nbPoints);
+    });
 }
 
 RecordingGeometry::Nesting RecordingGeometry::enterNested() {

@@ -7,6 +7,7 @@
 #include "host/gi/RecordedPrimitive.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class RecordingDraw;
@@ -19,8 +20,8 @@ struct RecordingDrawSettings;
 /// force. A call the recorder cannot keep safely records nothing and answers
 /// false: a null or empty point array, a mesh without rows or columns, a shell
 /// whose face list runs past its end or names a vertex it was not given, a
-/// null string. While the settings say the regeneration is aborted, nothing
-/// is recorded and every primitive answers true.
+/// null string. While the settings say the regeneration is aborted, the
+/// other calls record nothing and answer true.
 class RecordingGeometry : public AcGiWorldGeometry, public AcGiViewportGeometry {
 public:
     RecordingGeometry(RecordingDraw& owner, const RecordingDrawSettings& settings,
@@ -66,7 +67,8 @@ public:
                         const AcGeVector3d& direction, const ACHAR* string, Adesk::Int32 length,
                         Adesk::Boolean raw, const AcGiTextStyle& textStyle) const override;
     Adesk::Boolean xline(const AcGePoint3d& first, const AcGePoint3d& second) const override;
-    Adesk::Boolean ray(const AcGePoint3d& basePoint, const AcGePoint3d& throughPoint) const override;
+    Adesk::Boolean ray(const AcGePoint3d& basePoint,
+                       const AcGePoint3d& throughPoint) const override;
     Adesk::Boolean pline(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex,
                          Adesk::UInt32 numSegs) const override;
     /// Draws the drawable into the recording draw (see RecordingDraw). A null
@@ -103,11 +105,11 @@ public:
     void resetStacks();
 
 private:
-    /// A record of `kind` stamped with the traits, transform and nesting in
-    /// force.
-    RecordedPrimitive stamped(RecordedKind kind) const;
-    /// Appends the record and answers false (drawn, not aborted).
-    Adesk::Boolean keep(RecordedPrimitive&& primitive) const;
+    /// Appends a record of `kind`, stamped with the traits, transform and
+    /// nesting in force and completed by `fill`, and answers false (drawn);
+    /// records nothing and answers true while the regeneration is aborted.
+    Adesk::Boolean record(RecordedKind kind,
+                          const std::function<void(RecordedPrimitive&)>& fill) const;
 
     RecordingDraw& owner;
     const RecordingDrawSettings& settings;

@@ -12,7 +12,8 @@ AcGeMatrix3d RecordingViewport::eyeToWorld() const {
     if (zAxis.isZeroLength())
         zAxis = AcGeVector3d::kZAxis;
     zAxis.normalize();
-    AcGeVector3d yAxis = settings.cameraUpVector - zAxis * settings.cameraUpVector.dotProduct(zAxis);
+    AcGeVector3d yAxis =
+        settings.cameraUpVector - zAxis * settings.cameraUpVector.dotProduct(zAxis);
     if (yAxis.isZeroLength())
         yAxis = zAxis.perpVector();
     yAxis.normalize();

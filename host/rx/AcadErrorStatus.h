@@ -72,6 +72,8 @@
     X(eNotInDatabase, 1008, "the object is not in a database")                                    \
     X(eEndOfFile, 1009, "read past the end of the data")                                          \
     X(eInvalidDxfCode, 1010, "the value does not fit the group code")                             \
+    X(eFileNotFound, 1011, "the file cannot be found or read")                                    \
+    X(eBadLinetypeFile, 1012, "the linetype definition in the file is damaged")                   \
     X(eYardRegisterNotCreated, 15000, "the yard register cannot be created")                      \
     X(eYardDictionaryNotAdded, 15001, "the yard dictionary cannot be added")                      \
     X(eFormworkNameTaken, 15002, "the formwork name is taken")                                    \

@@ -8,9 +8,11 @@ namespace omrc::test {
 
 namespace {
 
-template <class Probe> AcRxObject* makeProbe() { return new Probe(); }
+template <class Probe> AcRxObject* makeProbe() {
+    return new Probe();
+}
 
-}  // namespace
+} // namespace
 
 OMRC_DEFINE_MEMBERS(ProbeRcEntity)
 OMRC_DEFINE_MEMBERS(ProbeShEntity)
@@ -23,4 +25,4 @@ void registerBaseClassProbes() {
     newAcRxClass(L"ProbeRcObject", L"OmRcObject", 0, 0, 0, makeProbe<ProbeRcObject>);
 }
 
-}  // namespace omrc::test
+} // namespace omrc::test

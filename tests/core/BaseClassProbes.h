@@ -63,17 +63,25 @@ public:
 class ProbeRcEntity : public BaseProbe<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(ProbeRcEntity);
 
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw*) override { return Adesk::kTrue; }
+    void subViewportDraw(AcGiViewportDraw*) override {}
+
 protected:
     Acad::ErrorStatus subClose() override { return AcDbEntity::subClose(); }
-    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override { return AcDbEntity::subErase(erasing); }
+    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override {
+        return AcDbEntity::subErase(erasing);
+    }
 };
 
 class ProbeShEntity : public BaseProbe<OmShEntity> {
     ACRX_DECLARE_MEMBERS(ProbeShEntity);
+
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw*) override { return Adesk::kTrue; }
+    void subViewportDraw(AcGiViewportDraw*) override {}
 };
 
 class ProbeRcObject : public BaseProbe<OmRcObject> {
     ACRX_DECLARE_MEMBERS(ProbeRcObject);
 };
 
-}  // namespace omrc::test
+} // namespace omrc::test

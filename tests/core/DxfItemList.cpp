@@ -13,20 +13,20 @@ std::vector<DxfItem> listItems(DxfMemoryFiler& filer) {
         DxfItem item;
         item.code = read.restype;
         switch (acdbGroupCodeToType(static_cast<AcDb::DxfCode>(read.restype))) {
-            case AcDb::kDwgText:
-                item.text = read.resval.rstring != nullptr ? read.resval.rstring : L"";
-                break;
-            case AcDb::kDwgInt32:
-                item.number = read.resval.rlong;
-                break;
-            case AcDb::kDwgInt16:
-                item.number = read.resval.rint;
-                break;
-            case AcDb::kDwgBChunk:
-                item.number = read.resval.rbinary.clen;
-                break;
-            default:
-                break;
+        case AcDb::kDwgText:
+            item.text = read.resval.rstring != nullptr ? read.resval.rstring : L"";
+            break;
+        case AcDb::kDwgInt32:
+            item.number = read.resval.rlong;
+            break;
+        case AcDb::kDwgInt16:
+            item.number = read.resval.rint;
+            break;
+        case AcDb::kDwgBChunk:
+            item.number = read.resval.rbinary.clen;
+            break;
+        default:
+            break;
         }
         items.push_back(item);
     }
@@ -41,4 +41,4 @@ std::vector<int> listCodes(DxfMemoryFiler& filer) {
     return codes;
 }
 
-}  // namespace omrc::test
+} // namespace omrc::test

@@ -26,4 +26,4 @@ std::vector<DxfItem> listItems(DxfMemoryFiler& filer);
 /// The codes alone.
 std::vector<int> listCodes(DxfMemoryFiler& filer);
 
-}  // namespace omrc::test
+} // namespace omrc::test

@@ -91,4 +91,4 @@ TEST_F(EmbeddedObjectFiling, ABlockLargerThanTheOuterStreamFailsTheOuterFiler) {
     EXPECT_EQ(dxfInEmbeddedObject(&dxf, &fromDxf), Acad::eEndOfFile);
 }
 
-}  // namespace
+} // namespace

@@ -39,4 +39,4 @@ TEST(MyAcDbDeepCloneFiler, ACopyKeepsThePlainValuesAndLosesEveryId) {
     EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(filer.bytes().size()));
 }
 
-}  // namespace
+} // namespace

@@ -60,7 +60,8 @@ struct HeaderCase {
 
 template <class Probe> HeaderCase headerCase(const char* name, Words words) {
     return {name, [] { return std::unique_ptr<AcDbObject>(makeProbe<Probe>()); },
-            [](const AcDbObject& object) { return static_cast<const Probe&>(object).value; }, words};
+            [](const AcDbObject& object) { return static_cast<const Probe&>(object).value; },
+            words};
 }
 
 const HeaderCase kHeaderCases[] = {
@@ -100,7 +101,8 @@ TEST_F(OmBaseClassFiling, ReadersAcceptAnyHeaderWordsAndStopAtTheFirstFailure) {
         // Cut anywhere in the base levels' words: the read fails there.
         for (size_t cut = words; cut < bytes.size() - kWordSize; ++cut) {
             DwgMemoryFiler shortFiler;
-            shortFiler.setBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+            shortFiler.setBytes(
+                Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
             auto partial = c.make();
             EXPECT_EQ(partial->dwgIn(&shortFiler), Acad::eEndOfFile) << "cut at " << cut;
         }
@@ -116,8 +118,14 @@ TEST_F(OmBaseClassFiling, EntitiesCopiedWithoutADatabaseSkipAnExtraPairAfterAnUn
         bool inDatabase;
         Words words;
     } const cases[] = {
-        {"deep clone, no database, first word not the mark", AcDb::kDeepCloneFiler, false, {7, 1, 23, 1, 23, 1}},
-        {"deep clone, no database, first word the mark", AcDb::kDeepCloneFiler, false, {23, 1, 23, 1}},
+        {"deep clone, no database, first word not the mark",
+         AcDb::kDeepCloneFiler,
+         false,
+         {7, 1, 23, 1, 23, 1}},
+        {"deep clone, no database, first word the mark",
+         AcDb::kDeepCloneFiler,
+         false,
+         {23, 1, 23, 1}},
         {"file filer, first word not the mark", AcDb::kFileFiler, false, {7, 1, 23, 1}},
         {"deep clone, entity in a database", AcDb::kDeepCloneFiler, true, {7, 1, 23, 1}},
     };
@@ -138,8 +146,9 @@ TEST_F(OmBaseClassFiling, EntitiesCopiedWithoutADatabaseSkipAnExtraPairAfterAnUn
 
         AcDbDatabase db;
         auto probe = std::make_unique<ProbeRcEntity>();
-        if (c.inDatabase)
+        if (c.inDatabase) {
             ASSERT_EQ(db.addAcDbObject(probe.get()), Acad::eOk);
+        }
         auto reader = makeFiler();
         reader->setBytes(stream);
         EXPECT_EQ(probe->dwgIn(reader.get()), Acad::eOk);
@@ -205,4 +214,4 @@ TEST_F(OmBaseClassFiling, OnlyTheDetailingEntityLevelsLetTheIdTranslationReadAnE
     EXPECT_TRUE(translate(shId).second);
 }
 
-}  // namespace
+} // namespace

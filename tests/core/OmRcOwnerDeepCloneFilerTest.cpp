@@ -22,8 +22,8 @@ using Bytes = std::vector<Adesk::UInt8>;
 constexpr auto kOlderVersion = static_cast<AcDb::AcDbDwgVersion>(27);
 constexpr auto kOlderMaintenance = static_cast<AcDb::MaintenanceReleaseVersion>(3);
 
-/// Streams of a drawing saved in an older format.
-class OlderDwgFiler : public DwgMemoryFiler {
+/// A stream of a drawing saved in an older format.
+template <class Filer> class OlderFiler : public Filer {
 public:
     Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& version,
                                  AcDb::MaintenanceReleaseVersion& maintenance) const override {
@@ -33,50 +33,25 @@ public:
     }
 };
 
-class OlderDxfFiler : public DxfMemoryFiler {
-public:
-    Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& version,
-                                 AcDb::MaintenanceReleaseVersion& maintenance) const override {
-        version = kOlderVersion;
-        maintenance = kOlderMaintenance;
-        return Acad::eOk;
-    }
-};
+using IdReader = Acad::ErrorStatus (*)(OmRcOwnerDeepCloneFiler&, AcDbObjectId*);
 
-using IdReader = std::function<Acad::ErrorStatus(OmRcOwnerDeepCloneFiler&, AcDbObjectId*)>;
+/// Reads one id through the filer operation of its kind.
+template <class TypedId, Acad::ErrorStatus (AcDbDwgFiler::*Read)(TypedId*)>
+Acad::ErrorStatus readAs(OmRcOwnerDeepCloneFiler& filer, AcDbObjectId* id) {
+    TypedId read = *id;
+    const Acad::ErrorStatus es = (filer.*Read)(&read);
+    *id = read;
+    return es;
+}
 
 const struct {
     const char* name;
     IdReader read;
 } kIdReaders[] = {
-    {"hard ownership",
-     [](OmRcOwnerDeepCloneFiler& f, AcDbObjectId* id) {
-         AcDbHardOwnershipId read = *id;
-         const Acad::ErrorStatus es = f.readHardOwnershipId(&read);
-         *id = read;
-         return es;
-     }},
-    {"soft ownership",
-     [](OmRcOwnerDeepCloneFiler& f, AcDbObjectId* id) {
-         AcDbSoftOwnershipId read = *id;
-         const Acad::ErrorStatus es = f.readSoftOwnershipId(&read);
-         *id = read;
-         return es;
-     }},
-    {"hard pointer",
-     [](OmRcOwnerDeepCloneFiler& f, AcDbObjectId* id) {
-         AcDbHardPointerId read = *id;
-         const Acad::ErrorStatus es = f.readHardPointerId(&read);
-         *id = read;
-         return es;
-     }},
-    {"soft pointer",
-     [](OmRcOwnerDeepCloneFiler& f, AcDbObjectId* id) {
-         AcDbSoftPointerId read = *id;
-         const Acad::ErrorStatus es = f.readSoftPointerId(&read);
-         *id = read;
-         return es;
-     }},
+    {"hard ownership", readAs<AcDbHardOwnershipId, &AcDbDwgFiler::readHardOwnershipId>},
+    {"soft ownership", readAs<AcDbSoftOwnershipId, &AcDbDwgFiler::readSoftOwnershipId>},
+    {"hard pointer", readAs<AcDbHardPointerId, &AcDbDwgFiler::readHardPointerId>},
+    {"soft pointer", readAs<AcDbSoftPointerId, &AcDbDwgFiler::readSoftPointerId>},
 };
 
 TEST(OmRcOwnerDeepCloneFiler, IdsAreSingleZeroBytesAndNothingIsQueuedForCloning) {
@@ -135,16 +110,18 @@ TEST(OmRcOwnerDeepCloneFiler, ReadingAnIdSkipsTheFourBytesAfterAHostIdMark) {
 TEST(OmRcOwnerDeepCloneFiler, ReportsTheVersionOfTheOuterStream) {
     DwgMemoryFiler currentDwg;
     DxfMemoryFiler currentDxf;
-    OlderDwgFiler olderDwg;
-    OlderDxfFiler olderDxf;
+    OlderFiler<DwgMemoryFiler> olderDwg;
+    OlderFiler<DxfMemoryFiler> olderDxf;
     const struct {
         const char* name;
         std::function<std::unique_ptr<OmRcOwnerDeepCloneFiler>()> make;
         int version;
         int maintenance;
     } cases[] = {
-        {"current DWG", [&] { return std::make_unique<OmRcOwnerDeepCloneFiler>(&currentDwg); }, 29, 6},
-        {"current DXF", [&] { return std::make_unique<OmRcOwnerDeepCloneFiler>(&currentDxf); }, 29, 6},
+        {"current DWG", [&] { return std::make_unique<OmRcOwnerDeepCloneFiler>(&currentDwg); }, 29,
+         6},
+        {"current DXF", [&] { return std::make_unique<OmRcOwnerDeepCloneFiler>(&currentDxf); }, 29,
+         6},
         {"older DWG", [&] { return std::make_unique<OmRcOwnerDeepCloneFiler>(&olderDwg); }, 27, 3},
         {"older DXF", [&] { return std::make_unique<OmRcOwnerDeepCloneFiler>(&olderDxf); }, 27, 3},
     };
@@ -160,4 +137,4 @@ TEST(OmRcOwnerDeepCloneFiler, ReportsTheVersionOfTheOuterStream) {
     }
 }
 
-}  // namespace
+} // namespace

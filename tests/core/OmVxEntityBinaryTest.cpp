@@ -41,7 +41,8 @@ ReadBlock readBlock(DxfMemoryFiler& filer, Adesk::UInt8* previous = nullptr) {
 
 void writeChunk(DxfMemoryFiler& filer, Bytes bytes) {
     filer.writeBinaryChunk(AcDb::kDxfBinaryChunk,
-                           ads_binary{static_cast<Adesk::UInt16>(bytes.size()), reinterpret_cast<char*>(bytes.data())});
+                           ads_binary{static_cast<Adesk::UInt16>(bytes.size()),
+                                      reinterpret_cast<char*>(bytes.data())});
 }
 
 TEST(OmVxEntityBinary, BlocksGoOutInChunksOf127AndComeBackWhole) {
@@ -87,7 +88,7 @@ TEST(OmVxEntityBinary, AFirstItemOtherThanTheLengthLeavesTheBufferAndIsConsumed)
 
 TEST(OmVxEntityBinary, AMissingOrWrongLastChunkLeavesZerosInItsPlace) {
     const Bytes full = counting(127);
-    const Bytes cases[] = {{}, {1, 2}, {1, 2, 3, 4}};  // the length needs 3 more bytes
+    const Bytes cases[] = {{}, {1, 2}, {1, 2, 3, 4}}; // the length needs 3 more bytes
     for (const Bytes& last : cases) {
         SCOPED_TRACE(last.size());
         DxfMemoryFiler filer;
@@ -136,4 +137,4 @@ TEST(OmVxEntityBinary, ALengthTheChunksCannotHoldFailsTheFilerWithoutABuffer) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -25,39 +25,37 @@ using Ids = std::vector<AcDbObjectId>;
 class IdOperationRecorder : public DwgMemoryFiler {
 public:
     Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) override {
-        operations.push_back("hard pointer");
-        return DwgMemoryFiler::writeHardPointerId(id);
+        return note("hard pointer", DwgMemoryFiler::writeHardPointerId(id));
     }
     Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) override {
-        operations.push_back("soft pointer");
-        return DwgMemoryFiler::writeSoftPointerId(id);
+        return note("soft pointer", DwgMemoryFiler::writeSoftPointerId(id));
     }
     Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override {
-        operations.push_back("hard ownership");
-        return DwgMemoryFiler::writeHardOwnershipId(id);
+        return note("hard ownership", DwgMemoryFiler::writeHardOwnershipId(id));
     }
     Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) override {
-        operations.push_back("soft ownership");
-        return DwgMemoryFiler::writeSoftOwnershipId(id);
+        return note("soft ownership", DwgMemoryFiler::writeSoftOwnershipId(id));
     }
     Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override {
-        operations.push_back("hard pointer");
-        return DwgMemoryFiler::readHardPointerId(id);
+        return note("hard pointer", DwgMemoryFiler::readHardPointerId(id));
     }
     Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override {
-        operations.push_back("soft pointer");
-        return DwgMemoryFiler::readSoftPointerId(id);
+        return note("soft pointer", DwgMemoryFiler::readSoftPointerId(id));
     }
     Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override {
-        operations.push_back("hard ownership");
-        return DwgMemoryFiler::readHardOwnershipId(id);
+        return note("hard ownership", DwgMemoryFiler::readHardOwnershipId(id));
     }
     Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override {
-        operations.push_back("soft ownership");
-        return DwgMemoryFiler::readSoftOwnershipId(id);
+        return note("soft ownership", DwgMemoryFiler::readSoftOwnershipId(id));
     }
 
     std::vector<std::string> operations;
+
+private:
+    Acad::ErrorStatus note(const char* operation, Acad::ErrorStatus es) {
+        operations.push_back(operation);
+        return es;
+    }
 };
 
 class IdArrayFiling : public testing::Test {
@@ -141,7 +139,8 @@ TEST_F(IdArrayFiling, ListsReadThroughOnePointerComeBackExactlyAsStored) {
 
     DwgMemoryFiler dwg(&db);
     DxfMemoryFiler dxf(&db);
-    for (const AcDbObjectIdArray* list : {&two, static_cast<const AcDbObjectIdArray*>(nullptr), &one}) {
+    const AcDbObjectIdArray* lists[] = {&two, nullptr, &one};
+    for (const AcDbObjectIdArray* list : lists) {
         OmVxObject::dwgOutIdArray(list, &dwg, OmVxEntity::kHardOwnershipIds);
         OmVxObject::dxfOutIdArray(list, &dxf, OmVxEntity::kHardOwnershipIds);
     }
@@ -150,8 +149,10 @@ TEST_F(IdArrayFiling, ListsReadThroughOnePointerComeBackExactlyAsStored) {
     AcDbObjectIdArray* fromDwg = nullptr;
     AcDbObjectIdArray* fromDxf = nullptr;
     for (const Ids& expected : {Ids{a, b}, Ids{}, Ids{b}}) {
-        EXPECT_EQ(OmVxObject::dwgInIdArray(&fromDwg, &dwg, OmVxEntity::kHardOwnershipIds), Acad::eOk);
-        EXPECT_EQ(OmVxObject::dxfInIdArray(&fromDxf, &dxf, OmVxEntity::kHardOwnershipIds), Acad::eOk);
+        EXPECT_EQ(OmVxObject::dwgInIdArray(&fromDwg, &dwg, OmVxEntity::kHardOwnershipIds),
+                  Acad::eOk);
+        EXPECT_EQ(OmVxObject::dxfInIdArray(&fromDxf, &dxf, OmVxEntity::kHardOwnershipIds),
+                  Acad::eOk);
         ASSERT_NE(fromDwg, nullptr);
         ASSERT_NE(fromDxf, nullptr);
         EXPECT_EQ(idsOf(fromDwg), expected);
@@ -201,7 +202,8 @@ TEST_F(IdArrayFiling, ACountTheStreamCannotHoldFailsTheFiler) {
         dwg.writeHardPointerId(b);
         dwg.seek(0, AcDb::kSeekFromStart);
         AcDbObjectIdArray* fromDwg = nullptr;
-        EXPECT_EQ(OmVxEntity::dwgInIdArray(&fromDwg, &dwg, OmVxEntity::kHardPointerIds), Acad::eEndOfFile);
+        EXPECT_EQ(OmVxEntity::dwgInIdArray(&fromDwg, &dwg, OmVxEntity::kHardPointerIds),
+                  Acad::eEndOfFile);
         EXPECT_EQ(dwg.filerStatus(), Acad::eEndOfFile);
         EXPECT_EQ(idsOf(fromDwg), (Ids{a, b}));
         delete fromDwg;
@@ -211,10 +213,11 @@ TEST_F(IdArrayFiling, ACountTheStreamCannotHoldFailsTheFiler) {
         dxf.writeObjectId(AcDb::kDxfHardPointerId, a);
         dxf.rewind();
         AcDbObjectIdArray* fromDxf = nullptr;
-        EXPECT_EQ(OmVxEntity::dxfInIdArray(&fromDxf, &dxf, OmVxEntity::kHardPointerIds), Acad::eEndOfFile);
+        EXPECT_EQ(OmVxEntity::dxfInIdArray(&fromDxf, &dxf, OmVxEntity::kHardPointerIds),
+                  Acad::eEndOfFile);
         EXPECT_EQ(dxf.filerStatus(), Acad::eEndOfFile);
         delete fromDxf;
     }
 }
 
-}  // namespace
+} // namespace

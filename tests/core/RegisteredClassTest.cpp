@@ -85,4 +85,4 @@ TEST(RegisteredClass, AnotherStringListClassUnderTheSameNameStopsTheHost) {
     EXPECT_NO_THROW(VxStringArray::rxInit());
 }
 
-}  // namespace
+} // namespace

@@ -67,16 +67,17 @@ TEST_F(VxStringArrayTest, FindComparesExactlyOrWithoutRegardToCase) {
         bool found;
         int index;
     } cases[] = {
-        {L"a", false, true, 0},  {L"a", true, false, 0}, {L"A", true, true, 0},
-        {L"B", false, true, 1},  {L"b", true, true, 1},  {L"c", false, false, 0},
+        {L"a", false, true, 0},     {L"a", true, false, 0}, {L"A", true, true, 0},
+        {L"B", false, true, 1},     {L"b", true, true, 1},  {L"c", false, false, 0},
         {nullptr, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text != nullptr ? c.text : L"(null)");
         int index = -1;
         EXPECT_EQ(list.find(c.text, &index, c.caseSensitive), c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(index, c.index);
+        }
     }
 }
 
@@ -127,7 +128,8 @@ TEST_F(VxStringArrayTest, BothFormsKeepTheTextsAndReplaceWhatTheListHeld) {
         for (const DxfItem& item : listItems(dxf))
             if (item.code == 100 || item.code == 90 || item.code == 1)
                 own.push_back(item);
-        std::vector<DxfItem> expected = {{100, L"VxStringArray", 0}, {90, L"", static_cast<int64_t>(texts.size())}};
+        std::vector<DxfItem> expected = {{100, L"VxStringArray", 0},
+                                         {90, L"", static_cast<int64_t>(texts.size())}};
         for (const std::wstring& text : texts)
             expected.push_back({1, text, 0});
         EXPECT_EQ(own, expected);
@@ -207,4 +209,4 @@ TEST_F(VxStringArrayTest, ACountTheStreamCannotHoldFailsTheFiler) {
     }
 }
 
-}  // namespace
+} // namespace

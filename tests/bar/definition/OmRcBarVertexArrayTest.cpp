@@ -22,8 +22,8 @@ struct VertexSpec {
 void fill(OmRcBarVertexArray* chain, const std::vector<VertexSpec>& specs) {
     int i = 0;
     for (const VertexSpec& s : specs) {
-        auto* vertex = new OmRcBarVertex(AcGePoint3d(s.x, 0.0, 0.0), AcGeVector3d(0.0, i, 0.0),
-                                         0.0, s.arcStart, s.onBoundary, 0.02 * (i + 1), 0.0);
+        auto* vertex = new OmRcBarVertex(AcGePoint3d(s.x, 0.0, 0.0), AcGeVector3d(0.0, i, 0.0), 0.0,
+                                         s.arcStart, s.onBoundary, 0.02 * (i + 1), 0.0);
         chain->append(vertex);
         ++i;
     }

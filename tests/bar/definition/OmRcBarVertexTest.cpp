@@ -66,10 +66,11 @@ TEST(OmRcBarVertex, IsEqualComparesOnlyTheSelectedFieldsButAlwaysTheRadius) {
         bool expected;
     } cases[] = {
         {"identical", [](OmRcBarVertex&) {}, true, true, true, true},
-        {"radius off by one ulp", [](OmRcBarVertex& v) { v.bendRadius = std::nextafter(v.bendRadius, 1.0); },
-         false, false, false, false},
-        {"arc start differs, compared", [](OmRcBarVertex& v) { v.arcStart = 0; }, true, false, false,
-         false},
+        {"radius off by one ulp",
+         [](OmRcBarVertex& v) { v.bendRadius = std::nextafter(v.bendRadius, 1.0); }, false, false,
+         false, false},
+        {"arc start differs, compared", [](OmRcBarVertex& v) { v.arcStart = 0; }, true, false,
+         false, false},
         {"arc start differs, ignored", [](OmRcBarVertex& v) { v.arcStart = 0; }, false, true, true,
          true},
         {"arc start another non-zero value", [](OmRcBarVertex& v) { v.arcStart = -1; }, true, true,
@@ -78,12 +79,17 @@ TEST(OmRcBarVertex, IsEqualComparesOnlyTheSelectedFieldsButAlwaysTheRadius) {
          true, true},
         {"point moved, compared", [](OmRcBarVertex& v) { v.point.x += 1e-6; }, false, true, false,
          false},
-        {"point moved, ignored", [](OmRcBarVertex& v) { v.point.x += 1.0; }, true, false, true, true},
+        {"point moved, ignored", [](OmRcBarVertex& v) { v.point.x += 1.0; }, true, false, true,
+         true},
         {"drawn point moved, compared", [](OmRcBarVertex& v) { v.drawnPoint.z -= 1.0; }, false,
          false, true, false},
         {"drawn point moved, ignored", [](OmRcBarVertex& v) { v.drawnPoint.z -= 1.0; }, true, true,
          false, true},
-        {"offset and angle differ", [](OmRcBarVertex& v) { v.offsetLength = 9.0; v.angle = 2.0; },
+        {"offset and angle differ",
+         [](OmRcBarVertex& v) {
+             v.offsetLength = 9.0;
+             v.angle = 2.0;
+         },
          true, true, true, true},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,7 @@ TEST(AcRxClassRegistry, HostBaseClassesAreListedByNameWithTheirParents) {
         const ACHAR* name;
         const ACHAR* parent;
     } cases[] = {
-        {L"AcDbObject", L"AcRxObject"},
+        {L"AcDbObject", L"AcGiDrawable"},
         {L"AcDbEntity", L"AcDbObject"},
         {L"AcDbDictionary", L"AcDbObject"},
     };

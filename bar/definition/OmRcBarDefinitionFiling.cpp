@@ -1,0 +1,573 @@
+// The bar definition's record in the DWG and DXF formats.
+//
+// Both formats hold the same fields in the same order; each reader below
+// sits next to its writer so that the two can be checked line by line. The
+// data version gates the later fields: a definition is written in the version
+// it was built or loaded with.
+//
+// A variant record holds its offset count k and then exactly k offsets. The
+// readers take the k offsets that are there, whatever the chain's length, so
+// a missing record (k = 0) or one written by a class that files no chain
+// keeps the stream in step; a record read together with its chain is then
+// fitted to the chain.
+#include "bar/definition/OmRcBarDefinition.h"
+
+#include "core/OmVxEntity.h"
+#include "core/PositionalDxf.h"
+
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+
+#include <memory>
+
+namespace {
+
+constexpr const ACHAR* kSubclassName = L"OmRcBarDefinition";
+
+// The data versions that add fields.
+constexpr Adesk::Int16 kVersionWithPlacement = 1;
+constexpr Adesk::Int16 kVersionWithPlanePoint = 2;
+constexpr Adesk::Int16 kVersionWithShown = 3;
+constexpr Adesk::Int16 kVersionWithRequestedLengths = 4;
+constexpr Adesk::Int16 kVersionWithCountedByFormwork = 5;
+
+constexpr int kIdArrayKind = OmVxEntity::kSoftPointerIds;
+
+// DXF codes beyond the named ones of the host.
+constexpr auto code = [](int value) { return static_cast<AcDb::DxfCode>(value); };
+constexpr AcDb::DxfCode kDxfPoint = code(10);
+constexpr AcDb::DxfCode kDxfPoint1 = code(11);
+constexpr AcDb::DxfCode kDxfPoint2 = code(12);
+constexpr AcDb::DxfCode kDxfPoint3 = code(13);
+constexpr AcDb::DxfCode kDxfReal = code(40);
+constexpr AcDb::DxfCode kDxfReal1 = code(41);
+constexpr AcDb::DxfCode kDxfReal2 = code(42);
+constexpr AcDb::DxfCode kDxfReal3 = code(43);
+constexpr AcDb::DxfCode kDxfReal4 = code(44);
+constexpr AcDb::DxfCode kDxfAngle = code(50);
+constexpr AcDb::DxfCode kDxfInt16 = code(70);
+constexpr AcDb::DxfCode kDxfInt16b = code(71);
+constexpr AcDb::DxfCode kDxfInt32 = code(90);
+constexpr AcDb::DxfCode kDxfInt8 = code(280);
+constexpr AcDb::DxfCode kDxfInt8b = code(281);
+constexpr AcDb::DxfCode kDxfText = code(1);
+constexpr AcDb::DxfCode kDxfXText = code(300);
+constexpr AcDb::DxfCode kDxfSoftPointer = code(330);
+
+/// What a chain's empty slot is written as, so the count stays true.
+const OmRcBarVertex& emptyVertex() {
+    static const OmRcBarVertex vertex;
+    return vertex;
+}
+
+const ACHAR* textOrEmpty(const std::optional<std::wstring>& text) {
+    return text.has_value() ? text->c_str() : L"";
+}
+
+/// Reads a DWG text into `text`: a copy of what was read, missing when the
+/// read failed.
+void readText(AcDbDwgFiler* filer, std::optional<std::wstring>* text) {
+    ACHAR* read = nullptr;
+    filer->readString(&read);
+    const std::unique_ptr<ACHAR[]> owned(read);
+    if (read != nullptr)
+        *text = std::wstring(read);
+    else
+        text->reset();
+}
+
+/// A new vertex from the three fields that build one; the rest follow.
+OmRcBarVertex* newVertex(const AcGePoint3d& point, double offsetLength,
+                         const AcGeVector3d& offsetDirection) {
+    return new OmRcBarVertex(point, offsetDirection, offsetLength);
+}
+
+/// A record of `count` offsets as read: fitted to the chain when the chain
+/// was read with it, kept as read otherwise.
+void fitVariantToChain(OmRcBarVariant* variant, const OmRcBarVertexArray* chain,
+                       bool readWithChain) {
+    if (readWithChain)
+        variant->offsets.setLogicalLength(chain != nullptr ? chain->length() : 0);
+}
+
+/// The id arrays are filed through the base's reader, which replaces the
+/// array it is handed.
+template <class Filer>
+void readIdArray(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids,
+                 Acad::ErrorStatus (*reader)(AcDbObjectIdArray**, Filer*, int)) {
+    AcDbObjectIdArray* read = new AcDbObjectIdArray(0, 8);
+    reader(&read, filer, kIdArrayKind);
+    ids->reset(read);
+}
+
+} // namespace
+
+Acad::ErrorStatus OmRcBarDefinition::dwgOutFields(AcDbDwgFiler* filer) const {
+    return dwgOutBarFields(filer, true);
+}
+
+Acad::ErrorStatus OmRcBarDefinition::dwgInFields(AcDbDwgFiler* filer) {
+    return dwgInBarFields(filer, true);
+}
+
+Acad::ErrorStatus OmRcBarDefinition::dxfOutFields(AcDbDxfFiler* filer) const {
+    return dxfOutBarFields(filer, true);
+}
+
+Acad::ErrorStatus OmRcBarDefinition::dxfInFields(AcDbDxfFiler* filer) {
+    return dxfInBarFields(filer, true);
+}
+
+// DWG.
+
+Acad::ErrorStatus OmRcBarDefinition::dwgOutBarFields(AcDbDwgFiler* filer, bool withVertices) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = OmRcObject::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+
+    filer->writeInt16(kClassMark);
+    filer->writeInt16(dataVersion);
+    filer->writeString(textOrEmpty(item));
+    filer->writeString(textOrEmpty(text1));
+    filer->writeString(textOrEmpty(text2));
+    filer->writeString(textOrEmpty(name));
+    filer->writeDouble(diameter);
+    if (withVertices) {
+        filer->writeUInt32(static_cast<Adesk::UInt32>(getVertexCount()));
+        for (int i = 0; i < getVertexCount(); ++i) {
+            const OmRcBarVertex* stored = vertices->at(i);
+            const OmRcBarVertex& vertex = stored != nullptr ? *stored : emptyVertex();
+            filer->writePoint3d(vertex.point);
+            filer->writeDouble(vertex.offsetLength);
+            filer->writeVector3d(vertex.offsetDirection);
+            filer->writeBoolean(vertex.arcStart);
+            filer->writeBoolean(vertex.onBoundary);
+            filer->writeDouble(vertex.bendRadius);
+            filer->writeDouble(vertex.angle);
+        }
+    }
+    for (const OmRcBarEnd& end : ends) {
+        filer->writeInt16(static_cast<Adesk::Int16>(end.type));
+        filer->writeDouble(end.hookFactor);
+        filer->writeDouble(end.angle);
+        filer->writeVector3d(end.direction);
+        filer->writeDouble(end.length);
+        filer->writeDouble(end.lengthInDiameters);
+        if (dataVersion >= kVersionWithRequestedLengths) {
+            filer->writeDouble(end.requestedLength);
+            filer->writeDouble(end.requestedLengthInDiameters);
+        }
+    }
+    filer->writeInt16(static_cast<Adesk::Int16>(closure));
+    filer->writeInt16(static_cast<Adesk::Int16>(effectiveClosure));
+    filer->writeDouble(totalStep);
+    filer->writeDouble(segmentStep);
+    filer->writeDouble(arcStep);
+    filer->writeInt16(static_cast<Adesk::Int16>(isolines));
+    filer->writeVector3d(startVector);
+    filer->writeVector3d(endVector);
+    filer->writeBoolean(measuredOnAxis);
+    filer->writeInt16(static_cast<Adesk::Int16>(endRoundingMode));
+    filer->writeDouble(startValue);
+    filer->writeDouble(endValue);
+    filer->writeInt16(static_cast<Adesk::Int16>(segmentRoundingMode));
+    filer->writeDouble(minBendFactorSmall);
+    filer->writeDouble(minBendFactorLarge);
+    filer->writeString(textOrEmpty(memberName));
+    filer->writeString(textOrEmpty(memberName2));
+    filer->writePoint3d(reservedPoint);
+    filer->writeBoolean(variable);
+    if (variable != 0) {
+        filer->writeInt16(static_cast<Adesk::Int16>(firstVariantNumber));
+        filer->writeInt16(static_cast<Adesk::Int16>(variantNumbering));
+        filer->writeUInt32(variants != nullptr ? static_cast<Adesk::UInt32>(variants->size()) : 0);
+        if (variants != nullptr) {
+            for (const std::unique_ptr<OmRcBarVariant>& record : *variants) {
+                const int count = record != nullptr ? getVertexCount() : 0;
+                filer->writeUInt32(static_cast<Adesk::UInt32>(count));
+                for (int i = 0; i < count; ++i)
+                    filer->writeVector3d(i < record->offsets.length() ? record->offsets[i]
+                                                                      : AcGeVector3d());
+                filer->writeUInt32(record != nullptr ? static_cast<Adesk::UInt32>(record->quantity)
+                                                     : 0);
+            }
+        }
+    }
+    filer->writeInt16(static_cast<Adesk::Int16>(shapeType));
+    filer->writeSoftPointerId(reservedId);
+    dwgOutIdArray(ownerIds.get(), filer, kIdArrayKind);
+    dwgOutIdArray(summaryIds.get(), filer, kIdArrayKind);
+    if (dataVersion >= kVersionWithPlacement) {
+        AcGePoint3d origin;
+        AcGeVector3d xAxis, yAxis, zAxis;
+        placement.getCoordSystem(origin, xAxis, yAxis, zAxis);
+        filer->writePoint3d(origin);
+        filer->writeVector3d(xAxis);
+        filer->writeVector3d(yAxis);
+        filer->writeVector3d(zAxis);
+    }
+    if (dataVersion >= kVersionWithPlanePoint)
+        filer->writePoint3d(planePoint);
+    if (dataVersion >= kVersionWithShown)
+        filer->writeInt8(shown ? 1 : 0);
+    if (dataVersion >= kVersionWithCountedByFormwork)
+        filer->writeInt8(countedByFormwork ? 1 : 0);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool withVertices) {
+    assertWriteEnabled();
+    if (Acad::ErrorStatus es = OmRcObject::dwgInFields(filer); es != Acad::eOk)
+        return es;
+
+    Adesk::Int16 classMark = 0;
+    filer->readInt16(&classMark); // written as 23, never compared
+    filer->readInt16(&dataVersion);
+    if (dataVersion > kDataVersion)
+        return Acad::eNewerDataVersion;
+    readText(filer, &item);
+    readText(filer, &text1);
+    readText(filer, &text2);
+    readText(filer, &name);
+    filer->readDouble(&diameter);
+    if (withVertices) {
+        vertices = std::make_unique<OmRcBarVertexArray>();
+        Adesk::UInt32 count = 0;
+        filer->readUInt32(&count);
+        // The count never sizes anything: vertices are appended while the
+        // stream serves them.
+        for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+            AcGePoint3d point;
+            double offsetLength = 0.0;
+            AcGeVector3d offsetDirection;
+            filer->readPoint3d(&point);
+            filer->readDouble(&offsetLength);
+            filer->readVector3d(&offsetDirection);
+            OmRcBarVertex* vertex = newVertex(point, offsetLength, offsetDirection);
+            vertices->append(vertex);
+            filer->readBoolean(&vertex->arcStart);
+            filer->readBoolean(&vertex->onBoundary);
+            filer->readDouble(&vertex->bendRadius);
+            filer->readDouble(&vertex->angle);
+        }
+    }
+    for (OmRcBarEnd& end : ends) {
+        Adesk::Int16 type = 0;
+        filer->readInt16(&type);
+        end.type = type;
+        filer->readDouble(&end.hookFactor);
+        filer->readDouble(&end.angle);
+        filer->readVector3d(&end.direction);
+        filer->readDouble(&end.length);
+        filer->readDouble(&end.lengthInDiameters);
+        if (dataVersion >= kVersionWithRequestedLengths) {
+            filer->readDouble(&end.requestedLength);
+            filer->readDouble(&end.requestedLengthInDiameters);
+            lengthsFromRequested(&end, diameter);
+        } else {
+            end.requestedLength = kOlderRequestedLength;
+            end.requestedLengthInDiameters = kOlderRequestedLengthInDiameters;
+        }
+    }
+    Adesk::Int16 value = 0;
+    filer->readInt16(&value);
+    closure = value;
+    filer->readInt16(&value);
+    effectiveClosure = value;
+    filer->readDouble(&totalStep);
+    filer->readDouble(&segmentStep);
+    filer->readDouble(&arcStep);
+    filer->readInt16(&value);
+    isolines = value;
+    filer->readVector3d(&startVector);
+    filer->readVector3d(&endVector);
+    filer->readBoolean(&measuredOnAxis);
+    filer->readInt16(&value);
+    endRoundingMode = value;
+    filer->readDouble(&startValue);
+    filer->readDouble(&endValue);
+    filer->readInt16(&value);
+    segmentRoundingMode = value;
+    filer->readDouble(&minBendFactorSmall);
+    filer->readDouble(&minBendFactorLarge);
+    readText(filer, &memberName);
+    readText(filer, &memberName2);
+    filer->readPoint3d(&reservedPoint);
+    filer->readBoolean(&variable);
+    if (variable != 0) {
+        filer->readInt16(&value);
+        firstVariantNumber = value;
+        filer->readInt16(&value);
+        variantNumbering = value;
+        deleteVariants();
+        variants = std::make_unique<OmRcBarVariantList>();
+        Adesk::UInt32 count = 0;
+        filer->readUInt32(&count);
+        for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+            auto variant = std::make_unique<OmRcBarVariant>();
+            Adesk::UInt32 offsetCount = 0;
+            filer->readUInt32(&offsetCount);
+            for (Adesk::UInt32 k = 0; k < offsetCount && filer->filerStatus() == Acad::eOk; ++k) {
+                AcGeVector3d offset;
+                filer->readVector3d(&offset);
+                variant->offsets.append(offset);
+            }
+            fitVariantToChain(variant.get(), vertices.get(), withVertices);
+            Adesk::UInt32 quantity = 0;
+            filer->readUInt32(&quantity);
+            variant->quantity = static_cast<Adesk::Int32>(quantity);
+            variants->push_back(std::move(variant));
+        }
+    }
+    filer->readInt16(&value);
+    shapeType = value;
+    AcDbSoftPointerId softId;
+    filer->readSoftPointerId(&softId);
+    reservedId = softId;
+    readIdArray<AcDbDwgFiler>(filer, &ownerIds, &dwgInIdArray);
+    readIdArray<AcDbDwgFiler>(filer, &summaryIds, &dwgInIdArray);
+    if (dataVersion >= kVersionWithPlacement) {
+        AcGePoint3d origin;
+        AcGeVector3d xAxis, yAxis, zAxis;
+        filer->readPoint3d(&origin);
+        filer->readVector3d(&xAxis);
+        filer->readVector3d(&yAxis);
+        filer->readVector3d(&zAxis);
+        placement.setCoordSystem(origin, xAxis, yAxis, zAxis);
+    }
+    if (dataVersion >= kVersionWithPlanePoint)
+        filer->readPoint3d(&planePoint);
+    if (dataVersion >= kVersionWithShown) {
+        Adesk::Int8 byte = 0;
+        filer->readInt8(&byte);
+        shown = byte >= 1;
+    }
+    countedByFormwork = false;
+    if (dataVersion >= kVersionWithCountedByFormwork) {
+        Adesk::Int8 byte = 0;
+        filer->readInt8(&byte);
+        countedByFormwork = byte >= 1;
+    }
+    if (withVertices)
+        rebuildGeometry(true, false);
+    return filer->filerStatus();
+}
+
+// DXF.
+
+Acad::ErrorStatus OmRcBarDefinition::dxfOutBarFields(AcDbDxfFiler* filer, bool withVertices) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = OmRcObject::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+
+    filer->writeSubclassData(kSubclassName);
+    filer->writeInt16(kDxfInt16, kClassMark);
+    filer->writeInt16(kDxfInt16, dataVersion);
+    filer->writeString(kDxfXText, textOrEmpty(item));
+    filer->writeString(kDxfXText, textOrEmpty(text1));
+    filer->writeString(kDxfXText, textOrEmpty(text2));
+    filer->writeString(kDxfText, textOrEmpty(name));
+    filer->writeDouble(kDxfReal, diameter);
+    if (withVertices) {
+        filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(getVertexCount()));
+        for (int i = 0; i < getVertexCount(); ++i) {
+            const OmRcBarVertex* stored = vertices->at(i);
+            const OmRcBarVertex& vertex = stored != nullptr ? *stored : emptyVertex();
+            filer->writePoint3d(kDxfPoint, vertex.point);
+            filer->writeVector3d(kDxfPoint1, vertex.offsetDirection);
+            filer->writeInt8(kDxfInt8, static_cast<Adesk::Int8>(vertex.arcStart));
+            filer->writeInt8(kDxfInt8b, static_cast<Adesk::Int8>(vertex.onBoundary));
+            filer->writeDouble(kDxfReal, vertex.bendRadius);
+            filer->writeDouble(kDxfReal1, vertex.offsetLength);
+            filer->writeDouble(kDxfAngle, vertex.angle);
+        }
+    }
+    for (const OmRcBarEnd& end : ends) {
+        filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(end.type));
+        filer->writeDouble(kDxfAngle, end.angle);
+        filer->writeDouble(kDxfReal, end.hookFactor);
+        filer->writeDouble(kDxfReal1, end.length);
+        filer->writeDouble(kDxfReal2, end.lengthInDiameters);
+        if (dataVersion >= kVersionWithRequestedLengths) {
+            filer->writeDouble(kDxfReal3, end.requestedLength);
+            filer->writeDouble(kDxfReal4, end.requestedLengthInDiameters);
+        }
+        filer->writeVector3d(kDxfPoint, end.direction);
+    }
+    filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(closure));
+    filer->writeInt16(kDxfInt16b, static_cast<Adesk::Int16>(effectiveClosure));
+    filer->writeDouble(kDxfReal, totalStep);
+    filer->writeDouble(kDxfReal, segmentStep);
+    filer->writeDouble(kDxfReal, arcStep);
+    filer->writeInt32(kDxfInt32, isolines);
+    filer->writeVector3d(kDxfPoint, startVector);
+    filer->writeVector3d(kDxfPoint1, endVector);
+    filer->writeInt8(kDxfInt8, static_cast<Adesk::Int8>(measuredOnAxis));
+    filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(endRoundingMode));
+    filer->writeDouble(kDxfReal, startValue);
+    filer->writeDouble(kDxfReal, endValue);
+    filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(segmentRoundingMode));
+    filer->writeDouble(kDxfReal, minBendFactorSmall);
+    filer->writeDouble(kDxfReal, minBendFactorLarge);
+    filer->writeString(kDxfXText, textOrEmpty(memberName));
+    filer->writeString(kDxfXText, textOrEmpty(memberName2));
+    filer->writePoint3d(kDxfPoint, reservedPoint);
+    filer->writeInt8(kDxfInt8, static_cast<Adesk::Int8>(variable));
+    if (variable != 0) {
+        filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(firstVariantNumber));
+        filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(variantNumbering));
+        filer->writeInt32(kDxfInt32,
+                          variants != nullptr ? static_cast<Adesk::Int32>(variants->size()) : 0);
+        if (variants != nullptr) {
+            for (const std::unique_ptr<OmRcBarVariant>& record : *variants) {
+                const int count = record != nullptr ? getVertexCount() : 0;
+                filer->writeInt32(kDxfInt32, count);
+                for (int i = 0; i < count; ++i)
+                    filer->writeVector3d(kDxfPoint, i < record->offsets.length()
+                                                        ? record->offsets[i]
+                                                        : AcGeVector3d());
+                filer->writeInt32(kDxfInt32, record != nullptr ? record->quantity : 0);
+            }
+        }
+    }
+    filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(shapeType));
+    filer->writeObjectId(kDxfSoftPointer, reservedId);
+    dxfOutIdArray(ownerIds.get(), filer, kIdArrayKind);
+    dxfOutIdArray(summaryIds.get(), filer, kIdArrayKind);
+    if (dataVersion >= kVersionWithPlacement) {
+        AcGePoint3d origin;
+        AcGeVector3d xAxis, yAxis, zAxis;
+        placement.getCoordSystem(origin, xAxis, yAxis, zAxis);
+        filer->writePoint3d(kDxfPoint, origin);
+        filer->writeVector3d(kDxfPoint1, xAxis);
+        filer->writeVector3d(kDxfPoint2, yAxis);
+        filer->writeVector3d(kDxfPoint3, zAxis);
+    }
+    if (dataVersion >= kVersionWithPlanePoint)
+        filer->writePoint3d(kDxfPoint, planePoint);
+    if (dataVersion >= kVersionWithShown)
+        filer->writeInt8(kDxfInt8, shown ? 1 : 0);
+    if (dataVersion >= kVersionWithCountedByFormwork)
+        filer->writeInt8(kDxfInt8, countedByFormwork ? 1 : 0);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool withVertices) {
+    assertWriteEnabled();
+    if (Acad::ErrorStatus es = OmRcObject::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    // A record without its marker is not this class's: the filer's own
+    // failure, or 52 where the filer has none to give.
+    if (!filer->atSubclassData(kSubclassName))
+        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
+
+    Adesk::Int16 classMark = 0;
+    readPositional(filer, kDxfInt16, &classMark); // written as 23, never compared
+    readPositional(filer, kDxfInt16, &dataVersion);
+    if (dataVersion > kDataVersion)
+        return Acad::eNewerDataVersion;
+    readPositional(filer, kDxfXText, &item);
+    readPositional(filer, kDxfXText, &text1);
+    readPositional(filer, kDxfXText, &text2);
+    readPositional(filer, kDxfText, &name);
+    readPositional(filer, kDxfReal, &diameter);
+    if (withVertices) {
+        Adesk::Int32 count = 0;
+        readPositional(filer, kDxfInt16, &count);
+        vertices = std::make_unique<OmRcBarVertexArray>();
+        for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+            AcGePoint3d point;
+            AcGeVector3d offsetDirection;
+            readPositional(filer, kDxfPoint, &point);
+            readPositional(filer, kDxfPoint1, &offsetDirection);
+            OmRcBarVertex* vertex = newVertex(point, 0.0, offsetDirection);
+            vertices->append(vertex);
+            readPositional(filer, kDxfInt8, &vertex->arcStart);
+            readPositional(filer, kDxfInt8b, &vertex->onBoundary);
+            readPositional(filer, kDxfReal, &vertex->bendRadius);
+            readPositional(filer, kDxfReal1, &vertex->offsetLength);
+            readPositional(filer, kDxfAngle, &vertex->angle);
+        }
+    }
+    for (OmRcBarEnd& end : ends) {
+        readPositional(filer, kDxfInt16, &end.type);
+        readPositional(filer, kDxfAngle, &end.angle);
+        readPositional(filer, kDxfReal, &end.hookFactor);
+        readPositional(filer, kDxfReal1, &end.length);
+        readPositional(filer, kDxfReal2, &end.lengthInDiameters);
+        if (dataVersion >= kVersionWithRequestedLengths) {
+            readPositional(filer, kDxfReal3, &end.requestedLength);
+            readPositional(filer, kDxfReal4, &end.requestedLengthInDiameters);
+            lengthsFromRequested(&end, diameter);
+        } else {
+            end.requestedLength = kOlderRequestedLength;
+            end.requestedLengthInDiameters = kOlderRequestedLengthInDiameters;
+        }
+        readPositional(filer, kDxfPoint, &end.direction);
+    }
+    readPositional(filer, kDxfInt16, &closure);
+    readPositional(filer, kDxfInt16b, &effectiveClosure);
+    readPositional(filer, kDxfReal, &totalStep);
+    readPositional(filer, kDxfReal, &segmentStep);
+    readPositional(filer, kDxfReal, &arcStep);
+    readPositional(filer, kDxfInt32, &isolines);
+    readPositional(filer, kDxfPoint, &startVector);
+    readPositional(filer, kDxfPoint1, &endVector);
+    readPositional(filer, kDxfInt8, &measuredOnAxis);
+    readPositional(filer, kDxfInt16, &endRoundingMode);
+    readPositional(filer, kDxfReal, &startValue);
+    readPositional(filer, kDxfReal, &endValue);
+    readPositional(filer, kDxfInt16, &segmentRoundingMode);
+    readPositional(filer, kDxfReal, &minBendFactorSmall);
+    readPositional(filer, kDxfReal, &minBendFactorLarge);
+    readPositional(filer, kDxfXText, &memberName);
+    readPositional(filer, kDxfXText, &memberName2);
+    readPositional(filer, kDxfPoint, &reservedPoint);
+    readPositional(filer, kDxfInt8, &variable);
+    if (variable != 0) {
+        readPositional(filer, kDxfInt16, &firstVariantNumber);
+        readPositional(filer, kDxfInt16, &variantNumbering);
+        deleteVariants();
+        variants = std::make_unique<OmRcBarVariantList>();
+        Adesk::Int32 count = 0;
+        readPositional(filer, kDxfInt32, &count);
+        for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+            auto variant = std::make_unique<OmRcBarVariant>();
+            Adesk::Int32 offsetCount = 0;
+            readPositional(filer, kDxfInt32, &offsetCount);
+            for (Adesk::Int32 k = 0; k < offsetCount && filer->filerStatus() == Acad::eOk; ++k) {
+                AcGeVector3d offset;
+                readPositional(filer, kDxfPoint, &offset);
+                variant->offsets.append(offset);
+            }
+            fitVariantToChain(variant.get(), vertices.get(), withVertices);
+            readPositional(filer, kDxfInt32, &variant->quantity);
+            variants->push_back(std::move(variant));
+        }
+    }
+    readPositional(filer, kDxfInt16, &shapeType);
+    readPositional(filer, kDxfSoftPointer, &reservedId);
+    // A damaged id list pushes its stray group back (51); the record goes on
+    // from that group.
+    readIdArray<AcDbDxfFiler>(filer, &ownerIds, &dxfInIdArray);
+    readIdArray<AcDbDxfFiler>(filer, &summaryIds, &dxfInIdArray);
+    if (dataVersion >= kVersionWithPlacement) {
+        AcGePoint3d origin;
+        AcGeVector3d xAxis, yAxis, zAxis;
+        placement.getCoordSystem(origin, xAxis, yAxis, zAxis);
+        readPositional(filer, kDxfPoint, &origin);
+        readPositional(filer, kDxfPoint1, &xAxis);
+        readPositional(filer, kDxfPoint2, &yAxis);
+        readPositional(filer, kDxfPoint3, &zAxis);
+        placement.setCoordSystem(origin, xAxis, yAxis, zAxis);
+    }
+    if (dataVersion >= kVersionWithPlanePoint)
+        readPositional(filer, kDxfPoint, &planePoint);
+    if (dataVersion >= kVersionWithShown)
+        readPositional(filer, kDxfInt8, &shown);
+    countedByFormwork = false;
+    if (dataVersion >= kVersionWithCountedByFormwork)
+        readPositional(filer, kDxfInt8, &countedByFormwork);
+    rebuildGeometry(true, false);
+    return filer->filerStatus();
+}

@@ -1,0 +1,105 @@
+// Free functions on a bar definition and its chain: the length rules that the
+// rebuild uses, the closure geometry of bends at cut planes, the segment
+// checks and the small queries that placements and summaries ask.
+#pragma once
+
+#include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGePlane.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcArray.h"
+#include "host/rx/AcadErrorStatus.h"
+
+#include <memory>
+
+class OmRcBarDefinition;
+class OmRcBarVertexArray;
+
+// Segment lengths.
+
+/// False when the first and the last designed point are equal (global
+/// tolerance): the designed shape closes on itself.
+bool hasDistinctEnds(const OmRcBarDefinition& definition);
+
+/// A copy of `rounded` in which every segment whose measured length equals
+/// (within 1e-7) that of an earlier segment takes the rounded length of the
+/// first such segment, so that equal legs are scheduled alike. `rounded`
+/// unchanged when the two lists differ in length.
+AcGeDoubleArray unifyEqualLengths(const AcGeDoubleArray& measured, const AcGeDoubleArray& rounded);
+
+/// True when `x` written with three decimals has a non-zero decimal digit:
+/// 4.0004 counts as whole, 4.0005 does not. The decimal reading decides, so
+/// a value stored a rounding error below a half thousandth rounds up.
+bool hasFractionAt3Decimals(double x);
+
+// Closure geometry.
+
+/// Adds to the tube samples of a bend cut by two planes. Σ is the plane
+/// through sample `sample` of vertex `vertex` − 2 square to the arc's axis;
+/// the circle in Σ about the arc's axis through that sample meets the line Σ
+/// ∩ p1 in a point for vertex `vertex` (the one nearer q1) and the line Σ ∩
+/// p2 in a point for vertex `vertex` − 1 (the one nearer q2). 155 when the
+/// circle misses either line (points added before stay); 3 when there is no
+/// such sample or vertex.
+Acad::ErrorStatus addBendSamplesAtPlanes(OmRcBarDefinition& definition, int vertex, int sample,
+                                         const AcGePlane& p1, const AcGePoint3d& q1,
+                                         const AcGePlane& p2, const AcGePoint3d& q2,
+                                         const AcGeCircArc3d& arc);
+
+/// When `*v` points less than a right angle from `axis` and reaches further
+/// along it than `w` does, `*v` becomes its part square to the axis less
+/// `w`'s part along the axis. Otherwise, and for a zero `*v` or axis,
+/// nothing changes.
+void reduceAlongAxis(AcGeVector3d* v, const AcGeVector3d& w, const AcGeVector3d& axis);
+
+// Shape access.
+
+/// A new chain without the vertices whose drawn point repeats the next one
+/// (within 1e-6), and without a vertex that returns onto the drawn point two
+/// places before it. The given chain is consumed.
+std::unique_ptr<OmRcBarVertexArray>
+removeDegenerateVertices(std::unique_ptr<OmRcBarVertexArray> chain);
+
+// Segment checks and queries.
+
+/// The minimum-segment check (20094, with bit value 2 of checkFlags and a
+/// minimum above 1e-10) and the bend-tangent check (20110, also with bit
+/// value 2): a straight segment between two straight neighbours must hold
+/// both bend tangents, bend radius / tan(θ / 2) at either end. Lengths are
+/// the stored ones when `drawn` is set (then directions follow the drawn
+/// points), else the measured ones. The last finding of either kind is
+/// answered, with its vertex and segment written where given; 0 when none.
+Acad::ErrorStatus checkSegmentLengths(const OmRcBarDefinition& definition, bool drawn, int* vertex,
+                                      int* segment);
+
+/// The point of the first segment nearest to `point`, in the XY plane (an
+/// arc when vertex 0 opens one), with the segment's direction there as the
+/// closest-point rules of the bar library give it; both with z 0. 151 for a
+/// chain of fewer than two vertices, 3 when the segment has no extent.
+Acad::ErrorStatus closestPointOnFirstSegment(const OmRcBarDefinition& definition,
+                                             const AcGePoint3d& point, AcGePoint3d* closest,
+                                             AcGeVector3d* direction);
+
+/// The largest distance between two designed points, each taken into the
+/// system of the three axes at the world origin and flattened to z 0; −1
+/// without vertices, 0 with one.
+double maxVertexSpan(const OmRcBarDefinition& definition, const AcGeVector3d& xAxis,
+                     const AcGeVector3d& yAxis, const AcGeVector3d& zAxis);
+
+/// The planar direction from the first designed point to the second, both
+/// taken into that system; 0 with fewer than two vertices.
+double firstSegmentAngle(const OmRcBarDefinition& definition, const AcGeVector3d& xAxis,
+                         const AcGeVector3d& yAxis, const AcGeVector3d& zAxis);
+
+/// Replaces the summary list by a copy of `ids`, making the list when it is
+/// missing. The definition must be open for write.
+void setSummaryIds(OmRcBarDefinition& definition, const AcDbObjectIdArray& ids);
+
+/// Empties the summary list when there is one; only then is write access
+/// asserted.
+void clearSummaryIds(OmRcBarDefinition& definition);
+
+/// The first place of `part` in `text`, as the C library finds it; null when
+/// it is not there or either text is missing.
+const wchar_t* findSubstring(const wchar_t* text, const wchar_t* part);

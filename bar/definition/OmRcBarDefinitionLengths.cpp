@@ -1,0 +1,55 @@
+// The total length of one bar of a definition, and for a variable-length bar
+// the average over the bars placed in rows.
+//
+// The counts of placed bars and the value texts built on them live with the
+// other counts.
+#include "bar/definition/OmRcBarDefinition.h"
+
+#include "bar/definition/OmRcBarDefinitionHelpers.h"
+
+double OmRcBarDefinition::getLength(bool stored, bool withEnds, bool byVariant, int variant) const {
+    if (!byVariant && (variable != 0 || variableTransient != 0))
+        return averagePlacedLength();
+    if (variant >= 0 && answersByVariant(*this)) {
+        const std::unique_ptr<OmRcBarDefinition> copy = makeVariantCopy(*this, variant);
+        return copy != nullptr ? copy->getLength(stored, withEnds, false, 0) : -1.0;
+    }
+
+    double length = 0.0;
+    if (vertices != nullptr) {
+        const OmRcBarVertexArray& chain = *vertices;
+        const int count = chain.length();
+        if (count == 3 && chain.at(0)->isArcStart()) {
+            length = getArcLength(
+                AcGeCircArc3d(chain.at(0)->point, chain.at(1)->point, chain.at(2)->point));
+        } else {
+            for (int i = 0, segment = 0; i <= count - 2; ++i) {
+                if (i > 0 && chain.at(i - 1)->isArcStart())
+                    continue;
+                // A segment that cannot be measured (−1) adds nothing rather
+                // than shortening the bar.
+                const double segmentLength = getSegmentLength(segment++, stored, -1);
+                if (segmentLength > 0.0)
+                    length += segmentLength;
+            }
+        }
+    }
+    if (withEnds)
+        for (const OmRcBarEnd& end : ends)
+            if (end.type > 0)
+                length += stored ? end.roundedLength : end.length;
+    return length;
+}
+
+double OmRcBarDefinition::averagePlacedLength() const {
+    int firstNumber = 0;
+    int numbering = 0;
+    if (getVariantNumbering(&firstNumber, &numbering) <= 0)
+        return -1.0;
+    // TODO: the average runs over the bar rows that the owner formwork cuts
+    // list, each bar adding getLength(true, true, true, its variant); the
+    // formwork cut class that holds those lists is not built yet. Until it
+    // is, no drawing holds an owner cut, so no row can enter the average and
+    // a variable bar measures 0, as one without any row.
+    return 0.0;
+}

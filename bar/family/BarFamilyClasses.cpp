@@ -1,0 +1,22 @@
+// The bar family's registration, parents before their children.
+#include "bar/family/BarFamilyClasses.h"
+
+#include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/family/OmRcBarDefinitionBinder.h"
+#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/family/OmRcBarItemsDef.h"
+#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/family/OmRcBarYardDefinitionSpatial.h"
+
+void registerBarFamilyClasses() {
+    OmRcBarItemsDef::rxInit();
+    OmRcBarBaseDefinition::rxInit();
+    OmRcBarDefinitionBinder::rxInit();
+    OmRcBarDefinitionRing::rxInit();
+    OmRcBarDefinitionSpring::rxInit();
+    OmRcBarDefinitionSpatial::rxInit();
+    OmRcBarYardDefinition::rxInit();
+    OmRcBarYardDefinitionSpatial::rxInit();
+}

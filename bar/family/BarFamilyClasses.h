@@ -1,0 +1,8 @@
+// Registration of the bar family's classes with the host.
+#pragma once
+
+/// Registers the item register object and the definition subclasses, parent
+/// first, as the product's bar module does when it loads. The bar definition
+/// must be registered first (registerBarDefinitionClasses). A class
+/// registered already is left as it is.
+void registerBarFamilyClasses();

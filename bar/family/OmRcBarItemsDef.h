@@ -1,0 +1,40 @@
+// The register of the item numbers booked in a drawing's bar dictionary.
+#pragma once
+
+#include "core/OmRcObject.h"
+
+#include "host/rx/AcArray.h"
+#include "host/rx/AcRxClass.h"
+
+/// The object "ITEMS" of "OMRC_BAR_DICT": the item numbers in use, each once,
+/// ascending. Read and changed only through OmRcItemsRegister; the readers
+/// take the list as stored, without checking order or sign.
+class OmRcBarItemsDef : public OmRcObject {
+    ACRX_DECLARE_MEMBERS(OmRcBarItemsDef);
+
+    OmRcBarItemsDef() = default;
+    ~OmRcBarItemsDef() override = default;
+
+    /// Registers the class below "OmRcObject" (23/1, "OMRCBARITEMSDEF")
+    /// unless the kept class is still the one listed; another class under
+    /// the name stops the host ("Class mismatch").
+    static void rxInit();
+    static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
+
+    Adesk::Int32 capabilityA(void* argument) override;
+    Adesk::Int32 capabilityB(void* argument) override;
+    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+
+    /// After OmRcObject's data: Int32 byte count (4 per number), then the
+    /// numbers as one block of little-endian Int32s.
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    /// 100 "OmRcBarItemsDef", 90 count, then one 91 per number. A group
+    /// out of place is pushed back and answers eUnexpectedDxfGroup.
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+    AcArray<int> items{0, 8};
+};

@@ -1,0 +1,33 @@
+// Layers of the bar library: testing and adding them, and working around a
+// locked layer through the product's layer manager.
+#pragma once
+
+#include "host/db/AcDbObjectId.h"
+#include "host/rx/AcadErrorStatus.h"
+#include "host/rx/Adesk.h"
+
+class AcDbDatabase;
+class AcDbEntity;
+
+/// True when the layer table of `database` (null: the working database)
+/// holds a live layer named `name`; false also when the table cannot be
+/// opened.
+bool layerExists(AcDbDatabase* database, const ACHAR* name);
+
+/// Adds the layer "OmRcTemplate<n>" with the smallest n from 1 that no layer
+/// has yet and hands out its id; the host's status when the layer table
+/// cannot be opened for write or the layer cannot be added.
+Acad::ErrorStatus addTemplateLayer(AcDbDatabase* database, AcDbObjectId* layerId);
+
+/// Asks the product's layer manager (loaded for this one call) to unlock the
+/// layer (mode 1), noting it in *state, or to lock again a layer *state
+/// names as unlocked by it (mode 0). Callers start with a state of 0. Nothing
+/// happens when the layer manager is missing; it reports that itself.
+void checkLockLayer(AcDbDatabase* database, AcDbObjectId layerId, Adesk::Int16 mode,
+                    Adesk::Int32* state);
+
+/// True when the entity's layer is locked; true also when the layer table
+/// of `database` (null: the working database) cannot be opened or holds no
+/// layer of the entity's layer name, since then the entity cannot be shown
+/// to be writable.
+bool isEntityLayerLocked(AcDbDatabase* database, const AcDbEntity* entity);

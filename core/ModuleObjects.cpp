@@ -1,0 +1,29 @@
+// The shared constants and the module-wide objects, defined in one file: the
+// order of construction is only fixed within a file, and a module that uses
+// any of them links all of them, in this order.
+#include "core/ModuleObjects.h"
+
+#include "core/DllArray.h"
+#include "core/SharedConstants.h"
+
+#include "host/ge/AcGeVector3d.h"
+
+// Taken from the host rather than written as a literal, so that every angle
+// the system compares with the host's own geometry uses the host's π.
+const double kPi = AcGeVector3d::kXAxis.angleTo(-AcGeVector3d::kXAxis);
+
+// The factor is 120.5 / 180 as a literal, so the product with kPi is the same
+// double on every build.
+const double kAngle120_5Deg = kPi * 0.6694444444444444;
+
+namespace {
+
+// Built before the objects below and so destroyed after them: what they hold
+// may come from a library the cache keeps loaded.
+[[maybe_unused]] DllArray& libraryCache = DllArray::instance();
+
+} // namespace
+
+FormworkSelectionMap formworkSelectionMap;
+GlobalStruct globalStruct;
+BarPositionCache barPositionCache;

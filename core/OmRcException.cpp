@@ -1,0 +1,10 @@
+// The reinforced-concrete exception differs only by its resource library.
+#include "core/OmRcException.h"
+
+OmRcException::OmRcException(const ACHAR* sourceFile, Adesk::Int32 line, const ACHAR* buildDate,
+                             const ACHAR* buildTime, Adesk::Int32 code)
+    : OmVxException(sourceFile, line, buildDate, buildTime, code) {
+    setResourceLibraryName(L"OmRcConcrete.vxr");
+}
+
+OmRcException::~OmRcException() = default;

@@ -1,0 +1,69 @@
+// The cut view's class, its bar cut list and its base-level filing.
+#include "cutview/Miradex.h"
+
+#include "core/ClassRegistration.h"
+
+OMRC_DEFINE_MEMBERS(Miradex)
+
+void Miradex::rxInit() {
+    rxInit(nullptr);
+}
+
+void Miradex::rxInit(AppNameChangeFuncPtr appNameChange) {
+    // Proxy flags 0x7D: a proxy may be erased and change colour, layer,
+    // linetype, linetype scale and visibility, but not be transformed or cloned.
+    registerSystemClass(MiradexRunTimeClass,
+                        {L"OmRcEntity", 23, 5, 0x7D, createObject, L"MIRADEX", L"Miradex"},
+                        appNameChange);
+}
+
+AcRxObject* Miradex::createObject() {
+    return new Miradex();
+}
+
+Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw*) {
+    return Adesk::kTrue;
+}
+
+void Miradex::subViewportDraw(AcGiViewportDraw*) {}
+
+Acad::ErrorStatus Miradex::dwgInFields(AcDbDwgFiler* filer) {
+    return OmRcEntity::dwgInFields(filer);
+}
+
+Acad::ErrorStatus Miradex::dwgOutFields(AcDbDwgFiler* filer) const {
+    return OmRcEntity::dwgOutFields(filer);
+}
+
+Acad::ErrorStatus Miradex::dxfInFields(AcDbDxfFiler* filer) {
+    return OmRcEntity::dxfInFields(filer);
+}
+
+Acad::ErrorStatus Miradex::dxfOutFields(AcDbDxfFiler* filer) const {
+    return OmRcEntity::dxfOutFields(filer);
+}
+
+Adesk::Int32 Miradex::capabilityA(void*) {
+    return 1;
+}
+
+Adesk::Int32 Miradex::capabilityB(void*) {
+    return 1;
+}
+
+void Miradex::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
+
+void Miradex::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
+
+void Miradex::getBarCutIds(AcDbObjectIdArray* ids) const {
+    assertReadEnabled();
+    *ids = barCutIds;
+}
+
+Acad::ErrorStatus Miradex::subClose() {
+    return AcDbEntity::subClose();
+}
+
+Acad::ErrorStatus Miradex::subErase(Adesk::Boolean erasing) {
+    return AcDbEntity::subErase(erasing);
+}

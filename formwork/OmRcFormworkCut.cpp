@@ -1,0 +1,122 @@
+// The formwork cut's class, its placement list and its base-level filing.
+#include "formwork/OmRcFormworkCut.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/placement/OmRcBarReference.h"
+#include "core/ClassRegistration.h"
+
+OMRC_DEFINE_MEMBERS(OmRcFormworkCut)
+
+void OmRcFormworkCut::rxInit() {
+    rxInit(nullptr);
+}
+
+void OmRcFormworkCut::rxInit(AppNameChangeFuncPtr appNameChange) {
+    registerSystemClass(
+        OmRcFormworkCutRunTimeClass,
+        {L"OmRcOwner", 23, 0, 125, createObject, L"OMRCFORMWORKCUT", L"OmRcFormworkCut"},
+        appNameChange);
+}
+
+AcRxObject* OmRcFormworkCut::createObject() {
+    return new OmRcFormworkCut();
+}
+
+Adesk::Boolean OmRcFormworkCut::subWorldDraw(AcGiWorldDraw*) {
+    return Adesk::kTrue;
+}
+
+void OmRcFormworkCut::subViewportDraw(AcGiViewportDraw*) {}
+
+Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
+    return OmRcEntity::dwgInFields(filer);
+}
+
+Acad::ErrorStatus OmRcFormworkCut::dwgOutFields(AcDbDwgFiler* filer) const {
+    return OmRcEntity::dwgOutFields(filer);
+}
+
+Acad::ErrorStatus OmRcFormworkCut::dxfInFields(AcDbDxfFiler* filer) {
+    return OmRcEntity::dxfInFields(filer);
+}
+
+Acad::ErrorStatus OmRcFormworkCut::dxfOutFields(AcDbDxfFiler* filer) const {
+    return OmRcEntity::dxfOutFields(filer);
+}
+
+Adesk::Int32 OmRcFormworkCut::capabilityA(void*) {
+    return 1;
+}
+
+Adesk::Int32 OmRcFormworkCut::capabilityB(void*) {
+    return 1;
+}
+
+void OmRcFormworkCut::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
+
+void OmRcFormworkCut::relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) {
+    if (source == nullptr)
+        return;
+    if (!isWriteEnabled() && upgradeOpen() != Acad::eOk)
+        return;
+    if (OmRcBarReference::cast(source) != nullptr) {
+        const AcDbObjectId placementId = source->objectId();
+        if (erasing)
+            barReferences.remove(placementId);
+        else if (!barReferences.contains(placementId))
+            barReferences.append(placementId);
+        return;
+    }
+    if (!source->isKindOf(OmRcBarDefinition::desc()))
+        return;
+    for (const AcDbObjectId placementId : barReferences) {
+        OmRcBarReference* placement = nullptr;
+        if (acdbOpenObject(placement, placementId, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        placement->relatedObjectErased(source, erasing);
+        placement->close();
+    }
+}
+
+AcDbObjectId OmRcFormworkCut::formworkId() const {
+    assertReadEnabled();
+    return formwork;
+}
+
+int OmRcFormworkCut::barReferenceCount() const {
+    assertReadEnabled();
+    return barReferences.length();
+}
+
+void OmRcFormworkCut::barReferenceAt(int index, AcDbObjectId* id) const {
+    assertReadEnabled();
+    if (index >= 0 && index < barReferences.length())
+        *id = barReferences[index];
+}
+
+void OmRcFormworkCut::getBarReferences(AcDbObjectIdArray* ids) const {
+    assertReadEnabled();
+    *ids = barReferences;
+}
+
+void OmRcFormworkCut::getBarReferencesOfDefinition(AcDbObjectId definitionId,
+                                                   AcDbObjectIdArray* ids) const {
+    assertReadEnabled();
+    for (const AcDbObjectId placementId : barReferences) {
+        OmRcBarReference* placement = nullptr;
+        if (acdbOpenObject(placement, placementId, AcDb::kForRead) != Acad::eOk)
+            continue;
+        const bool drawsDefinition = placement->getDefinitionId() == definitionId;
+        placement->close();
+        if (drawsDefinition)
+            ids->append(placementId);
+    }
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subClose() {
+    return AcDbEntity::subClose();
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subErase(Adesk::Boolean erasing) {
+    return AcDbEntity::subErase(erasing);
+}

@@ -1,0 +1,43 @@
+// The polyline piece's class and its DWG fields.
+#include "formwork/OmShPolyline.h"
+
+#include "core/ClassRegistration.h"
+
+#include "host/db/AcDbDwgFiler.h"
+
+OMRC_DEFINE_MEMBERS(OmShPolyline)
+
+OmShPolyline::OmShPolyline(bool skipNextRead) : skipNextRead(skipNextRead) {}
+
+void OmShPolyline::rxInit() {
+    rxInit(nullptr);
+}
+
+void OmShPolyline::rxInit(AppNameChangeFuncPtr appNameChange) {
+    registerSystemClass(
+        OmShPolylineRunTimeClass,
+        {L"AcDbPolyline", 1, 0, 125, createObject, L"OMSHPOLYLINE", L"OmShPolyline"},
+        appNameChange);
+}
+
+AcRxObject* OmShPolyline::createObject() {
+    return new OmShPolyline();
+}
+
+Acad::ErrorStatus OmShPolyline::dwgInFields(AcDbDwgFiler* filer) {
+    if (Acad::ErrorStatus es = AcDbPolyline::dwgInFields(filer); es != Acad::eOk)
+        return es;
+    if (skipNextRead)
+        skipNextRead = false;
+    else if (filer->filerType() != AcDb::kFileFiler)
+        filer->readInt32(&pieceIndex);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmShPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
+    if (Acad::ErrorStatus es = AcDbPolyline::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    if (filer->filerType() != AcDb::kFileFiler)
+        filer->writeInt32(pieceIndex);
+    return filer->filerStatus();
+}

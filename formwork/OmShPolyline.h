@@ -1,0 +1,36 @@
+// The polyline piece: the host's lightweight polyline as the system's owner
+// entities hold it.
+#pragma once
+
+#include "host/db/AcDbPolyline.h"
+#include "host/rx/AcRxClass.h"
+
+/// A host polyline with a piece index. Drawing files hold exactly the host
+/// polyline; copy, undo and clone streams carry the index after it.
+class OmShPolyline : public AcDbPolyline {
+    ACRX_DECLARE_MEMBERS(OmShPolyline);
+
+    OmShPolyline() = default;
+    /// The constructor for converting a plain host polyline: with
+    /// `skipNextRead`, the next dwgInFields reads only the polyline's own
+    /// fields, since a plain polyline writes no piece index.
+    explicit OmShPolyline(bool skipNextRead);
+
+    /// Registers the class below "AcDbPolyline" (1/0, proxy flags 125,
+    /// "OMSHPOLYLINE") unless the kept class is still the one listed;
+    /// another class under the name stops the host ("Class mismatch").
+    static void rxInit();
+    static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
+
+    /// The polyline's fields (their failure is answered); then, unless the
+    /// skip flag is set (it is cleared instead), the Int32 piece index for
+    /// every filer but a file filer. Answers the filer's status.
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    /// The mirror of dwgInFields: a reader that expects the index after the
+    /// polyline's fields must find it there.
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+    Adesk::Int32 pieceIndex = -1;
+    bool skipNextRead = false;
+};

@@ -1,0 +1,465 @@
+// The readers under fuzzing, and the decoding of raw bytes into DXF items.
+//
+// Every decision is taken from the input bytes alone, so an input replays the
+// same way in the fuzzer and in the corpus test.
+#include "fuzz/ReaderHarness.h"
+
+#include "bar/definition/BarDefinitionClasses.h"
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/BarFamilyClasses.h"
+#include "core/EmbeddedObjectFiling.h"
+#include "core/MyAcDbDeepCloneFiler.h"
+#include "core/OmRcOwnerDeepCloneFiler.h"
+#include "core/OmVxEntity.h"
+#include "core/StringFiling.h"
+#include "core/VxDataBar.h"
+#include "core/VxDataBarDraw.h"
+#include "core/VxDataConcrete.h"
+#include "core/VxDataConcreteDim.h"
+#include "core/VxDataFormworkDraw.h"
+#include "core/VxDataIteming.h"
+#include "core/VxDataItemingBar.h"
+#include "core/VxDataItemingNet.h"
+#include "core/VxDataNet.h"
+#include "core/VxDataNetDraw.h"
+#include "core/VxMemFiler.h"
+#include "core/VxStringArray.h"
+#include "tests/core/BaseClassProbes.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDeepCloneFiler.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfMemoryFiler.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using omrc::test::ProbeRcEntity;
+using omrc::test::ProbeRcObject;
+using omrc::test::ProbeShEntity;
+using Bytes = std::span<const std::uint8_t>;
+
+/// The input as a cursor: each take consumes bytes, and a take past the end
+/// answers false (values stay zero).
+class Input {
+public:
+    explicit Input(Bytes bytes) : rest(bytes) {}
+
+    bool empty() const { return rest.empty(); }
+    Bytes remaining() const { return rest; }
+
+    std::uint8_t byte() {
+        std::uint8_t value = 0;
+        take(&value, 1);
+        return value;
+    }
+
+    bool take(void* out, std::size_t count) {
+        if (count > rest.size())
+            return false;
+        std::memcpy(out, rest.data(), count);
+        rest = rest.subspan(count);
+        return true;
+    }
+
+private:
+    Bytes rest;
+};
+
+/// A database with a few objects, so that ids read from the streams can be
+/// live ones; made once per process.
+struct World {
+    World() {
+        omrc::test::registerBaseClassProbes();
+        registerBarDefinitionClasses();
+        registerBarFamilyClasses();
+        for (AcDbObjectId& id : ids) {
+            auto* object = new AcDbObject();
+            db.addAcDbObject(id, object);
+            object->close();
+        }
+    }
+
+    AcDbDatabase db;
+    AcDbObjectId ids[3];
+};
+
+World& world() {
+    static World instance;
+    return instance;
+}
+
+// The DXF decoding. Each item is one selector byte and the value's bytes.
+// The selector picks a code from the table below (the codes the readers
+// under test look for) or, past the table, takes the code from two bytes.
+constexpr AcDb::DxfCode kCommonCodes[] = {
+    AcDb::kDxfText,
+    AcDb::kDxfHandle,
+    AcDb::kDxfLinetypeName,
+    AcDb::kDxfLayerName,
+    AcDb::kDxfXCoord,
+    AcDb::kDxfReal,
+    AcDb::kDxfLinetypeScale,
+    AcDb::kDxfVisibility,
+    AcDb::kDxfColor,
+    AcDb::kDxfInt16,
+    AcDb::kDxfInt32,
+    AcDb::kDxfSubclass,
+    AcDb::kDxfInt8,
+    AcDb::kDxfBool,
+    AcDb::kDxfXTextString,
+    AcDb::kDxfBinaryChunk,
+    AcDb::kDxfSoftPointerId,
+    AcDb::kDxfHardPointerId,
+    AcDb::kDxfSoftOwnershipId,
+    AcDb::kDxfHardOwnershipId,
+    AcDb::kDxfLineWeight,
+    AcDb::kDxfInt64,
+    AcDb::kDxfEmbeddedObjectStart,
+    AcDb::kDxfXdAsciiString,
+};
+constexpr std::size_t kCommonCodeCount = std::size(kCommonCodes);
+
+// Texts a reader compares against; a text selector below their count picks one.
+constexpr const wchar_t* kKnownTexts[] = {L"VxStringArray", L"AcDbEntity", L"Embedded Object",
+                                          L"0"};
+constexpr std::size_t kKnownTextCount = std::size(kKnownTexts);
+
+bool decodeText(Input& in, std::wstring* text) {
+    if (in.empty())
+        return false;
+    const std::uint8_t selector = in.byte();
+    if (selector < kKnownTextCount) {
+        *text = kKnownTexts[selector];
+        return true;
+    }
+    const std::size_t length = (selector - kKnownTextCount) % 64;
+    std::vector<std::uint8_t> bytes(length);
+    if (!in.take(bytes.data(), length))
+        return false;
+    text->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool decodeIdName(Input& in, ads_name name) {
+    if (in.empty())
+        return false;
+    const std::uint8_t selector = in.byte();
+    const std::size_t live = std::size(world().ids);
+    if (selector == 0 || selector > live + 1) {
+        name[0] = 0;
+        name[1] = 0;
+        if (selector > live + 1) // a name that is no id at all
+            name[0] = static_cast<Adesk::IntPtr>(selector) << 4;
+        return true;
+    }
+    if (selector == live + 1)
+        return acdbGetAdsName(name, AcDbObjectId()) == Acad::eOk;
+    return acdbGetAdsName(name, world().ids[selector - 1]) == Acad::eOk;
+}
+
+/// Decodes one item and writes it to `filer`; false when the input ends.
+bool decodeItem(Input& in, DxfMemoryFiler& filer) {
+    if (in.empty())
+        return false;
+    const std::uint8_t selector = in.byte();
+    AcDb::DxfCode code = kCommonCodes[selector % kCommonCodeCount];
+    if (selector >= 0xF0) {
+        Adesk::Int16 raw = 0;
+        if (!in.take(&raw, sizeof raw))
+            return false;
+        code = static_cast<AcDb::DxfCode>(raw);
+    }
+    resbuf item{};
+    item.restype = static_cast<short>(code);
+    std::wstring text;
+    std::vector<char> chunk;
+    switch (acdbGroupCodeToType(code)) {
+    case AcDb::kDwgText:
+    case AcDb::kDwgHandle:
+        if (!decodeText(in, &text))
+            return false;
+        item.resval.rstring = text.data();
+        break;
+    case AcDb::kDwgInt8:
+    case AcDb::kDwgInt16:
+    case AcDb::kDwgBool:
+        if (!in.take(&item.resval.rint, sizeof item.resval.rint))
+            return false;
+        break;
+    case AcDb::kDwgInt32:
+        if (!in.take(&item.resval.rlong, sizeof item.resval.rlong))
+            return false;
+        break;
+    case AcDb::kDwgInt64:
+        if (!in.take(&item.resval.mnInt64, sizeof item.resval.mnInt64))
+            return false;
+        break;
+    case AcDb::kDwgReal:
+        if (!in.take(&item.resval.rreal, sizeof item.resval.rreal))
+            return false;
+        break;
+    case AcDb::kDwg3Real:
+        if (!in.take(item.resval.rpoint, sizeof item.resval.rpoint))
+            return false;
+        break;
+    case AcDb::kDwgBChunk: {
+        const std::uint8_t length = in.byte();
+        chunk.resize(length);
+        if (!in.take(chunk.data(), length))
+            return false;
+        item.resval.rbinary.clen = length;
+        item.resval.rbinary.buf = chunk.data();
+        break;
+    }
+    case AcDb::kDwgHardOwnershipId:
+    case AcDb::kDwgSoftOwnershipId:
+    case AcDb::kDwgHardPointerId:
+    case AcDb::kDwgSoftPointerId:
+        if (!decodeIdName(in, item.resval.rlname))
+            return false;
+        break;
+    default:
+        return true; // no value type: the item is left out
+    }
+    filer.writeResBuf(item);
+    return true;
+}
+
+void decodeItems(Input& in, DxfMemoryFiler& filer) {
+    while (decodeItem(in, filer)) {
+    }
+    filer.rewind();
+}
+
+std::vector<Adesk::UInt8> copyOf(Bytes bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// The readers. Each takes what it needs from the input and runs.
+
+void readStringListDwg(Input& in) {
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(copyOf(in.remaining()));
+    VxStringArray list;
+    list.dwgIn(&filer);
+}
+
+void readStringListDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    decodeItems(in, filer);
+    VxStringArray list;
+    list.dxfIn(&filer);
+}
+
+void readIdArraysDwg(Input& in) {
+    const int kind = in.byte() % 4;
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(copyOf(in.remaining()));
+    AcDbObjectIdArray* ids = nullptr;
+    while (OmVxEntity::dwgInIdArray(&ids, &filer, kind) == Acad::eOk) {
+    }
+    delete ids;
+}
+
+void readIdArraysDxf(Input& in) {
+    const int kind = in.byte() % 4;
+    DxfMemoryFiler filer(&world().db);
+    decodeItems(in, filer);
+    AcDbObjectIdArray* ids = nullptr;
+    while (!filer.atEOF() && OmVxEntity::dxfInIdArray(&ids, &filer, kind) == Acad::eOk) {
+    }
+    delete ids;
+}
+
+void readByteBlocks(Input& in) {
+    DxfMemoryFiler filer;
+    decodeItems(in, filer);
+    Adesk::UInt8* bytes = nullptr;
+    while (!filer.atEOF() && filer.filerStatus() == Acad::eOk) {
+        const Adesk::UInt32 length = OmVxEntity::dxfInBinary(&filer, &bytes);
+        if (length > 0 && bytes != nullptr) {
+            volatile Adesk::UInt8 last = bytes[length - 1]; // the whole buffer must be readable
+            (void)last;
+        }
+    }
+    delete[] bytes;
+}
+
+void readTexts(Input& in) {
+    const std::uint8_t which = in.byte();
+    const int fixedLength = in.byte() % 80;
+    DwgMemoryFiler filer;
+    filer.setBytes(copyOf(in.remaining()));
+    // Texts one after another until the stream fails, ends or stops moving.
+    for (Adesk::Int64 before = -1; filer.filerStatus() == Acad::eOk && filer.tell() != before;) {
+        before = filer.tell();
+        ACHAR* text = nullptr;
+        std::vector<ACHAR> buffer(static_cast<std::size_t>(fixedLength) + 1);
+        switch (which % 6) {
+        case 0:
+            dwgInString(&filer, &text);
+            break;
+        case 1:
+            dwgInEscapedString(&filer, &text);
+            break;
+        case 2:
+            dwgInStringInt32(&filer, &text);
+            break;
+        case 3:
+            dwgInShortString(&filer, &text);
+            break;
+        case 4:
+            if (dwgInFixedString(&filer, buffer.data(), fixedLength) != Acad::eOk)
+                return;
+            break;
+        default:
+            if (dwgInFixedEscapedString(&filer, buffer.data(), fixedLength) != Acad::eOk)
+                return;
+            break;
+        }
+        std::free(text);
+    }
+}
+
+template <class Record> void loadRecord(Bytes bytes) {
+    VxMemFiler filer;
+    if (!bytes.empty())
+        filer.write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    filer.seek(0, 0);
+    Record record;
+    record.load(filer);
+}
+
+void readSettingsRecord(Input& in) {
+    const std::uint8_t which = in.byte();
+    const Bytes bytes = in.remaining();
+    switch (which % 10) {
+    case 0:
+        return loadRecord<VxDataBar>(bytes);
+    case 1:
+        return loadRecord<VxDataBarDraw>(bytes);
+    case 2:
+        return loadRecord<VxDataConcrete>(bytes);
+    case 3:
+        return loadRecord<VxDataConcreteDim>(bytes);
+    case 4:
+        return loadRecord<VxDataFormworkDraw>(bytes);
+    case 5:
+        return loadRecord<VxDataIteming>(bytes);
+    case 6:
+        return loadRecord<VxDataItemingBar>(bytes);
+    case 7:
+        return loadRecord<VxDataItemingNet>(bytes);
+    case 8:
+        return loadRecord<VxDataNet>(bytes);
+    default:
+        return loadRecord<VxDataNetDraw>(bytes);
+    }
+}
+
+std::unique_ptr<AcDbObject> makeProbe(std::uint8_t which) {
+    switch (which % 3) {
+    case 0:
+        return std::make_unique<ProbeRcEntity>();
+    case 1:
+        return std::make_unique<ProbeShEntity>();
+    default:
+        return std::make_unique<ProbeRcObject>();
+    }
+}
+
+void readProbeDwg(Input& in) {
+    const std::uint8_t which = in.byte();
+    const bool deepClone = (in.byte() & 1) != 0;
+    std::unique_ptr<DwgMemoryFiler> filer;
+    if (deepClone)
+        filer = std::make_unique<AcDbDeepCloneFiler>();
+    else
+        filer = std::make_unique<DwgMemoryFiler>(&world().db);
+    filer->setBytes(copyOf(in.remaining()));
+    makeProbe(which)->dwgIn(filer.get());
+}
+
+void readProbeDxf(Input& in) {
+    const std::uint8_t which = in.byte();
+    DxfMemoryFiler filer(&world().db);
+    decodeItems(in, filer);
+    makeProbe(which)->dxfIn(&filer);
+}
+
+void readThroughCopyFilers(Input& in) {
+    const std::uint8_t which = in.byte();
+    const std::uint8_t filerKind = in.byte();
+    DwgMemoryFiler outer;
+    std::unique_ptr<AcDbDeepCloneFiler> copy;
+    if (filerKind & 1)
+        copy = std::make_unique<OmRcOwnerDeepCloneFiler>(&outer);
+    else
+        copy = std::make_unique<MyAcDbDeepCloneFiler>(AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent);
+    copy->setBytes(copyOf(in.remaining()));
+    makeProbe(which)->dwgIn(copy.get());
+}
+
+void readEmbeddedObjects(Input& in) {
+    const std::uint8_t which = in.byte();
+    if (which & 0x80) {
+        DxfMemoryFiler outer(&world().db);
+        decodeItems(in, outer);
+        while (!outer.atEOF() && outer.filerStatus() == Acad::eOk)
+            dxfInEmbeddedObject(&outer, makeProbe(which).get());
+        return;
+    }
+    DwgMemoryFiler outer(&world().db);
+    outer.setBytes(copyOf(in.remaining()));
+    while (outer.filerStatus() == Acad::eOk &&
+           outer.tell() < static_cast<Adesk::Int64>(outer.bytes().size()))
+        dwgInEmbeddedObject(&outer, makeProbe(which).get());
+}
+
+// The bar definition's record. The first byte chooses whether the record
+// holds its chain; the DXF reader gets the subclass marker in front of the
+// decoded items, so that the input reaches the record's fields.
+void readBarDefinitionDwg(Input& in) {
+    const bool withVertices = (in.byte() & 1) == 0;
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(copyOf(in.remaining()));
+    OmRcBarDefinition definition;
+    definition.dwgInBarFields(&filer, withVertices);
+}
+
+void readBarDefinitionDxf(Input& in) {
+    const bool withVertices = (in.byte() & 1) == 0;
+    DxfMemoryFiler filer(&world().db);
+    filer.writeSubclassData(L"OmRcBarDefinition");
+    decodeItems(in, filer);
+    OmRcBarDefinition definition;
+    definition.dxfInBarFields(&filer, withVertices);
+}
+
+using Reader = void (*)(Input&);
+
+constexpr Reader kReaders[] = {
+    readStringListDwg,     readStringListDxf,   readIdArraysDwg,
+    readIdArraysDxf,       readByteBlocks,      readTexts,
+    readSettingsRecord,    readProbeDwg,        readProbeDxf,
+    readThroughCopyFilers, readEmbeddedObjects, readBarDefinitionDwg,
+    readBarDefinitionDxf,
+};
+
+} // namespace
+
+int runReaders(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    world();
+    Input in(Bytes(data, size));
+    kReaders[in.byte() % std::size(kReaders)](in);
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Blocks: appending entities, walking them, and filing the entity list.
+#include "host/db/AcDbBlockTableRecord.h"
+
+#include "host/db/AcDbBlockTableRecordIterator.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/db/HostFiling.h"
+#include "host/rx/AcRxClass.h"
+
+namespace {
+
+AcRxObject* makeBlockTableRecord() { return new AcDbBlockTableRecord(); }
+
+constexpr const ACHAR* kSubclassName = L"AcDbBlockTableRecord";
+constexpr std::initializer_list<const ACHAR*> kPermanentNames = {L"*Model_Space", L"*Paper_Space"};
+constexpr Adesk::Int16 kUnitless = 0;
+
+}  // namespace
+
+ACRX_DEFINE_HOST_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD", &makeBlockTableRecord);
+
+bool AcDbBlockTableRecord::isPermanent() const { return isNamedInDatabase(kPermanentNames); }
+
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId, AcDbEntity* entity) {
+    assertWriteEnabled();
+    entityId.setNull();
+    if (entity == nullptr)
+        return Acad::eInvalidInput;
+    if (entity->database() != nullptr)
+        return Acad::eAlreadyInDb;
+    AcDbDatabase* db = database();
+    if (db == nullptr)
+        return Acad::eNotInDatabase;
+    // The entity's own data, not its class's setters: a subclass that
+    // forwards its properties elsewhere has nothing to forward to yet.
+    if (entity->layerId().isNull() && !db->clayer().isNull())
+        entity->AcDbEntity::setLayer(db->clayer());
+    if (const AcDbObjectId byLayer = AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), L"ByLayer");
+        entity->linetypeId().isNull() && !byLayer.isNull())
+        entity->AcDbEntity::setLinetype(byLayer);
+    if (Acad::ErrorStatus es = db->addAcDbObject(entityId, entity); es != Acad::eOk)
+        return es;
+    entity->setOwnerId(objectId());
+    entities.push_back(entityId);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* entity) {
+    AcDbObjectId entityId;
+    return appendAcDbEntity(entityId, entity);
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& iterator, bool atBeginning,
+                                                    bool skipDeleted) const {
+    assertReadEnabled();
+    iterator = new AcDbBlockTableRecordIterator(objectId(), atBeginning, skipDeleted);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    db::writeOwnedIds(filer, entities);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk)
+        return es;
+    db::readOwnedIds(filer, entities);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    return dxfOutRecordHead(filer, kSubclassName, kUnitless);
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    if (!filer->atSubclassData(kSubclassName))
+        return Acad::eDxfSubclassMissing;
+    return db::readGroups(filer, [&](const resbuf& item) {
+        if (item.restype == AcDb::kDxfSymbolTableName) {
+            takeName(item.resval.rstring);
+            return true;
+        }
+        return item.restype == AcDb::kDxfInt16;
+    });
+}

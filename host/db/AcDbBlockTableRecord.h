@@ -1,0 +1,49 @@
+// A block: a named list of entities. Model space ("*Model_Space") and paper
+// space ("*Paper_Space") are the two blocks every database has; neither can
+// be renamed or erased. Callers can rely on: appendAcDbEntity adds a new
+// entity to the block's database and makes the block its owner, and refuses
+// an entity that is in a database already; entities stay listed when erased
+// (iterators pass over them), so the order of appending is kept for good.
+#pragma once
+
+#include "host/db/AcDbSymbolTableRecord.h"
+
+#include <vector>
+
+class AcDbBlockTableRecordIterator;
+class AcDbEntity;
+
+class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord);
+
+    AcDbBlockTableRecord() = default;
+
+    /// Appends `entity`, which must be in no database yet: eAlreadyInDb
+    /// otherwise, eInvalidInput for null, eNotInDatabase while the block is
+    /// in none. The block must be open for write. An entity without a layer
+    /// goes on the database's current layer, one without a linetype gets
+    /// "ByLayer". The entity stays open for write: its creator closes it.
+    Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& entityId, AcDbEntity* entity);
+    Acad::ErrorStatus appendAcDbEntity(AcDbEntity* entity);
+
+    /// A walk over the entities in the order appended; the caller deletes it.
+    Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& iterator, bool atBeginning = true,
+                                  bool skipDeleted = true) const;
+
+    /// DWG: UInt32 count, then each entity as a hard ownership id. DXF: 100
+    /// "AcDbBlockTableRecord", 2 name, 70 insertion units (0); in a drawing
+    /// file the entities follow in their own section and name the block as
+    /// their owner, so the DXF reader keeps the list the block holds.
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    bool isPermanent() const override;
+
+private:
+    friend class AcDbBlockTableRecordIterator;
+
+    std::vector<AcDbObjectId> entities;  // in the order appended
+};

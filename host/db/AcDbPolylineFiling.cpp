@@ -1,0 +1,155 @@
+// Saving and loading of a polyline in the DWG and DXF formats.
+//
+// In DXF the vertex groups follow each other: a 10 starts a vertex and the
+// 40, 41 and 42 after it belong to it. Per-vertex widths are written only
+// when some vertex has widths of its own; 43 always carries the constant
+// width (readers of the format pass over it when vertices have widths), so
+// nothing the polyline holds is lost.
+#include "host/db/AcDbPolyline.h"
+
+#include "host/db/HostFiling.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const ACHAR* kSubclassName = L"AcDbPolyline";
+constexpr Adesk::Int16 kClosedBit = 1;
+
+constexpr AcDb::DxfCode kDxfVertexCount = AcDb::kDxfInt32;
+constexpr AcDb::DxfCode kDxfStartWidth = AcDb::kDxfReal;
+constexpr AcDb::DxfCode kDxfEndWidth = static_cast<AcDb::DxfCode>(41);
+constexpr AcDb::DxfCode kDxfBulge = static_cast<AcDb::DxfCode>(42);
+constexpr AcDb::DxfCode kDxfConstantWidth = static_cast<AcDb::DxfCode>(43);
+
+bool isFinite(const AcGePoint2d& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+
+}  // namespace
+
+Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeDouble(plineElevation);
+    filer->writeVector3d(plineNormal);
+    filer->writeBool(closed);
+    filer->writeDouble(constantWidth);
+    filer->writeUInt32(static_cast<Adesk::UInt32>(vertices.size()));
+    for (const Vertex& vertex : vertices) {
+        filer->writePoint2d(vertex.point);
+        filer->writeDouble(vertex.bulge);
+        filer->writeDouble(vertex.startWidth);
+        filer->writeDouble(vertex.endWidth);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
+        return es;
+    Adesk::UInt32 count = 0;
+    filer->readDouble(&plineElevation);
+    filer->readVector3d(&plineNormal);
+    filer->readBool(&closed);
+    filer->readDouble(&constantWidth);
+    filer->readUInt32(&count);
+    plineNormal = db::usableNormal(plineNormal);
+    vertices.clear();
+    // The count is not trusted for an allocation: vertices are taken as
+    // long as the stream holds them.
+    bool valid = constantWidth >= 0.0 && std::isfinite(constantWidth) && std::isfinite(plineElevation);
+    for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+        Vertex vertex;
+        filer->readPoint2d(&vertex.point);
+        filer->readDouble(&vertex.bulge);
+        filer->readDouble(&vertex.startWidth);
+        filer->readDouble(&vertex.endWidth);
+        valid = valid && isFinite(vertex.point) && std::isfinite(vertex.bulge);
+        vertices.push_back(vertex);
+    }
+    if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
+        return es;
+    return valid ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbCurve::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    const bool ownWidths = hasOwnWidths();
+    filer->writeSubclassData(kSubclassName);
+    filer->writeInt32(kDxfVertexCount, static_cast<Adesk::Int32>(vertices.size()));
+    filer->writeInt16(AcDb::kDxfInt16, closed ? kClosedBit : 0);
+    filer->writeDouble(kDxfConstantWidth, constantWidth);
+    filer->writeDouble(AcDb::kDxfElevation, plineElevation);
+    for (const Vertex& vertex : vertices) {
+        filer->writePoint2d(AcDb::kDxfXCoord, vertex.point);
+        if (ownWidths) {
+            filer->writeDouble(kDxfStartWidth, vertex.startWidth < 0.0 ? constantWidth : vertex.startWidth);
+            filer->writeDouble(kDxfEndWidth, vertex.endWidth < 0.0 ? constantWidth : vertex.endWidth);
+        }
+        filer->writeDouble(kDxfBulge, vertex.bulge);
+    }
+    filer->writeVector3d(AcDb::kDxfNormalX, plineNormal);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbCurve::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    if (!filer->atSubclassData(kSubclassName))
+        return Acad::eDxfSubclassMissing;
+    vertices.clear();
+    constantWidth = 0.0;
+    plineElevation = 0.0;
+    plineNormal = AcGeVector3d::kZAxis;
+    Adesk::Int32 announced = 0;
+    bool valid = true;
+    const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
+        switch (item.restype) {
+            case kDxfVertexCount:
+                announced = item.resval.rlong;
+                return true;
+            case AcDb::kDxfInt16:
+                closed = (item.resval.rint & kClosedBit) != 0;
+                return true;
+            case kDxfConstantWidth:
+                constantWidth = item.resval.rreal;
+                return true;
+            case AcDb::kDxfElevation:
+                plineElevation = item.resval.rreal;
+                return true;
+            case AcDb::kDxfXCoord:
+                vertices.push_back({AcGePoint2d(item.resval.rpoint[0], item.resval.rpoint[1])});
+                return true;
+            case kDxfStartWidth:
+            case kDxfEndWidth:
+            case kDxfBulge:
+                // A vertex group before the first vertex belongs to none.
+                valid = valid && !vertices.empty();
+                if (!vertices.empty()) {
+                    Vertex& vertex = vertices.back();
+                    (item.restype == kDxfBulge        ? vertex.bulge
+                     : item.restype == kDxfStartWidth ? vertex.startWidth
+                                                      : vertex.endWidth) = item.resval.rreal;
+                }
+                return true;
+            case AcDb::kDxfNormalX:
+                plineNormal = db::usableNormal(db::vectorOf(item));
+                return true;
+            default:
+                return false;
+        }
+    });
+    if (es != Acad::eOk)
+        return es;
+    for (const Vertex& vertex : vertices)
+        valid = valid && isFinite(vertex.point) && std::isfinite(vertex.bulge);
+    valid = valid && announced == static_cast<Adesk::Int32>(vertices.size()) && constantWidth >= 0.0 &&
+            std::isfinite(constantWidth) && std::isfinite(plineElevation);
+    return valid ? Acad::eOk : Acad::eInvalidInput;
+}

@@ -1,0 +1,155 @@
+// Saving and loading of a text in the DWG and DXF formats.
+//
+// DXF keeps the points in the object coordinate system of the normal and the
+// angles in degrees; the style travels by name and is looked up in the
+// filer's database (else the text's) when read.
+#include "host/db/AcDbText.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/HostFiling.h"
+
+namespace {
+
+constexpr const ACHAR* kSubclassName = L"AcDbText";
+constexpr const ACHAR* kDefaultStyleName = L"STANDARD";
+
+constexpr AcDb::DxfCode kDxfWidthFactor = AcDb::kDxfTxtStyleXScale;
+constexpr AcDb::DxfCode kDxfOblique = static_cast<AcDb::DxfCode>(51);
+constexpr AcDb::DxfCode kDxfGenerationFlags = static_cast<AcDb::DxfCode>(71);
+constexpr AcDb::DxfCode kDxfHorizontalMode = static_cast<AcDb::DxfCode>(72);
+constexpr AcDb::DxfCode kDxfVerticalMode = static_cast<AcDb::DxfCode>(73);
+constexpr AcDb::DxfCode kDxfAlignmentPoint = static_cast<AcDb::DxfCode>(11);
+
+}  // namespace
+
+Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writePoint3d(textPosition);
+    filer->writePoint3d(alignment);
+    filer->writeString(text.c_str());
+    filer->writeHardPointerId(style);
+    filer->writeDouble(textHeight);
+    filer->writeDouble(textRotation);
+    filer->writeDouble(textWidthFactor);
+    filer->writeDouble(textOblique);
+    filer->writeVector3d(textNormal);
+    filer->writeInt16(static_cast<Adesk::Int16>(horizontal));
+    filer->writeInt16(static_cast<Adesk::Int16>(vertical));
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk)
+        return es;
+    AcDbHardPointerId readStyle;
+    Adesk::Int16 readHorizontal = 0;
+    Adesk::Int16 readVertical = 0;
+    filer->readPoint3d(&textPosition);
+    filer->readPoint3d(&alignment);
+    db::readText(filer, text);
+    filer->readHardPointerId(&readStyle);
+    filer->readDouble(&textHeight);
+    filer->readDouble(&textRotation);
+    filer->readDouble(&textWidthFactor);
+    filer->readDouble(&textOblique);
+    filer->readVector3d(&textNormal);
+    filer->readInt16(&readHorizontal);
+    filer->readInt16(&readVertical);
+    if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
+        return es;
+    style = readStyle;
+    textNormal = db::usableNormal(textNormal);
+    horizontal = static_cast<AcDb::TextHorzMode>(readHorizontal);
+    vertical = static_cast<AcDb::TextVertMode>(readVertical);
+    return hasValidValues() ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbEntity::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeSubclassData(kSubclassName);
+    filer->writePoint3d(AcDb::kDxfXCoord, db::worldToEcs(textPosition, textNormal));
+    filer->writeDouble(AcDb::kDxfTxtSize, textHeight);
+    filer->writeString(AcDb::kDxfText, text.c_str());
+    filer->writeDouble(AcDb::kDxfAngle, db::toDegrees(textRotation));
+    filer->writeDouble(kDxfWidthFactor, textWidthFactor);
+    filer->writeDouble(kDxfOblique, db::toDegrees(textOblique));
+    filer->writeString(AcDb::kDxfTextStyleName, db::recordNameOr(style, kDefaultStyleName));
+    filer->writeInt16(kDxfGenerationFlags, 0);
+    filer->writeInt16(kDxfHorizontalMode, static_cast<Adesk::Int16>(horizontal));
+    filer->writePoint3d(kDxfAlignmentPoint, db::worldToEcs(alignment, textNormal));
+    filer->writeVector3d(AcDb::kDxfNormalX, textNormal);
+    filer->writeSubclassData(kSubclassName);
+    filer->writeInt16(kDxfVerticalMode, static_cast<Adesk::Int16>(vertical));
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbText::dxfInFields(AcDbDxfFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    if (!filer->atSubclassData(kSubclassName))
+        return Acad::eDxfSubclassMissing;
+    AcGePoint3d ecsPosition;
+    AcGePoint3d ecsAlignment;
+    bool alignmentGiven = false;
+    textNormal = AcGeVector3d::kZAxis;
+    auto take = [&](const resbuf& item) {
+        switch (item.restype) {
+            case AcDb::kDxfXCoord:
+                ecsPosition = db::pointOf(item);
+                return true;
+            case AcDb::kDxfTxtSize:
+                textHeight = item.resval.rreal;
+                return true;
+            case AcDb::kDxfText:
+                text = item.resval.rstring;
+                return true;
+            case AcDb::kDxfAngle:
+                textRotation = db::toRadians(item.resval.rreal);
+                return true;
+            case kDxfWidthFactor:
+                textWidthFactor = item.resval.rreal;
+                return true;
+            case kDxfOblique:
+                textOblique = db::toRadians(item.resval.rreal);
+                return true;
+            case AcDb::kDxfTextStyleName:
+                style = db::recordNamed(item.resval.rstring, &AcDbDatabase::textStyleTableId, filer->database(),
+                                        database());
+                return true;
+            case kDxfGenerationFlags:
+                return true;
+            case kDxfHorizontalMode:
+                horizontal = static_cast<AcDb::TextHorzMode>(item.resval.rint);
+                return true;
+            case kDxfAlignmentPoint:
+                ecsAlignment = db::pointOf(item);
+                alignmentGiven = true;
+                return true;
+            case AcDb::kDxfNormalX:
+                textNormal = db::usableNormal(db::vectorOf(item));
+                return true;
+            case kDxfVerticalMode:
+                vertical = static_cast<AcDb::TextVertMode>(item.resval.rint);
+                return true;
+            default:
+                return false;
+        }
+    };
+    Acad::ErrorStatus es = db::readGroups(filer, take);
+    // The vertical mode comes after a second marker of the same subclass.
+    if (es == Acad::eOk && filer->atSubclassData(kSubclassName))
+        es = db::readGroups(filer, take);
+    if (es != Acad::eOk)
+        return es;
+    textPosition = db::ecsToWorld(ecsPosition, textNormal);
+    alignment = db::ecsToWorld(alignmentGiven ? ecsAlignment : ecsPosition, textNormal);
+    return hasValidValues() ? Acad::eOk : Acad::eInvalidInput;
+}

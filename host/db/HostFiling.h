@@ -1,0 +1,73 @@
+// Filing rules that the host's own classes share: texts read from the
+// binary filer, the DXF conventions for points, angles and normals, and the
+// reading of a run of DXF groups.
+//
+// DXF keeps the points of planar entities in the entity's object coordinate
+// system (the arbitrary-axis system of its normal) and angles in degrees; the
+// objects keep world points and radians, so the conversions live here once.
+#pragma once
+
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
+
+#include <string>
+#include <vector>
+
+class AcDbDatabase;
+
+namespace db {
+
+/// Reads a text; a failed read leaves `text` empty (the filer keeps the status).
+void readText(AcDbDwgFiler* filer, std::wstring& text);
+
+/// A copy of `text` as a new[] array, which the caller frees with delete[].
+ACHAR* copyText(const std::wstring& text);
+
+double toDegrees(double radians);
+double toRadians(double degrees);
+
+/// The point or vector a DXF item holds.
+AcGePoint3d pointOf(const resbuf& item);
+AcGeVector3d vectorOf(const resbuf& item);
+
+/// A normal as a reader takes it: the unit vector, or the Z axis for a
+/// vector without length, so no object ends up with an unusable plane.
+AcGeVector3d usableNormal(const AcGeVector3d& normal);
+
+/// A world point in the object coordinate system of `normal`, and back.
+AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal);
+AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal);
+
+/// A list of owned objects: UInt32 count, then each as a hard ownership id.
+/// The reader takes ids as long as the stream holds them (the count is not
+/// trusted for an allocation) and drops null ids.
+void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids);
+void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids);
+
+/// The name of the symbol table record `recordId`, or `defaultName` when the
+/// id names none: what DXF writes for a reference to a record.
+const ACHAR* recordNameOr(AcDbObjectId recordId, const ACHAR* defaultName);
+
+/// The record named `name` in the table that `tableOf` gives, looked up in
+/// `fromFiler` (the filer's database) and then in `own` (the object's); the
+/// null id when neither holds it. Either database may be null.
+AcDbObjectId recordNamed(const ACHAR* name, AcDbObjectId (AcDbDatabase::*tableOf)() const,
+                         const AcDbDatabase* fromFiler, const AcDbDatabase* own);
+
+/// Reads groups as long as `take` accepts them (answers true); the first group
+/// it refuses is pushed back for the next reader. Answers the filer's status.
+template <class Take>
+Acad::ErrorStatus readGroups(AcDbDxfFiler* filer, Take take) {
+    resbuf item{};
+    while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
+        if (!take(item)) {
+            filer->pushBackItem();
+            break;
+        }
+    }
+    return filer->filerStatus();
+}
+
+}  // namespace db

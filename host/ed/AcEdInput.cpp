@@ -1,0 +1,95 @@
+// acedEntSel and the keyword it may leave for acedGetInput.
+#include "host/ed/AcEdInput.h"
+
+#include "host/db/AcDbObjectId.h"
+#include "host/ed/EntityPicker.h"
+#include "host/ed/HostVariables.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/ed/Transcript.h"
+
+#include <algorithm>
+#include <array>
+#include <cwchar>
+#include <optional>
+#include <string>
+
+namespace {
+
+// ERRNO after a failed entity selection.
+constexpr Adesk::Int16 kErrnoPickFailed = 7;
+constexpr Adesk::Int16 kErrnoEmptyAnswer = 52;
+
+/// The longest keyword acedGetInput hands out, terminator excluded.
+constexpr size_t kMostKeywordCharacters = 511;
+
+std::optional<std::wstring>& lastKeyword() {
+    static std::optional<std::wstring>* const keyword = new std::optional<std::wstring>();
+    return *keyword;
+}
+
+int failWithErrno(Adesk::Int16 errorNumber) {
+    hostVariables().set(L"ERRNO", errorNumber);
+    return RTERROR;
+}
+
+/// Shows the prompt and answers it as the question the script answers.
+std::wstring showPrompt(const ACHAR* prompt, const ACHAR* standard) {
+    const std::wstring question = prompt != nullptr ? prompt : standard;
+    hostTranscript().append(question + L"\n");
+    return question;
+}
+
+} // namespace
+
+int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point) {
+    if (name == nullptr || point == nullptr)
+        return RTERROR;
+    using Kind = ScriptedAnswers::Kind;
+    constexpr std::array kAccepted = {Kind::pick, Kind::point, Kind::keyword, Kind::empty,
+                                      Kind::cancel};
+    const std::optional<ScriptedAnswer> answer =
+        hostScriptedAnswers().takeOneOf(showPrompt(prompt, L"\nSelect object: "), kAccepted);
+    if (!answer)
+        return RTCAN;
+    EntityPick pick;
+    switch (ScriptedAnswers::kindOf(*answer)) {
+    case Kind::pick:
+        pick = std::get<EntityPick>(*answer);
+        break;
+    case Kind::point:
+        pick.point = std::get<AcGePoint3d>(*answer);
+        break;
+    case Kind::keyword:
+        lastKeyword() = std::get<KeywordAnswer>(*answer).word;
+        return RTKWORD;
+    case Kind::empty:
+        return failWithErrno(kErrnoEmptyAnswer);
+    case Kind::cancel:
+    case Kind::integer:
+    case Kind::text:
+    case Kind::selection:
+        return RTCAN;
+    }
+    const std::optional<PickHit> hit = resolvePick(pick);
+    if (!hit)
+        return failWithErrno(kErrnoPickFailed);
+    acdbGetAdsName(name, hit->id);
+    point[0] = pick.point.x;
+    point[1] = pick.point.y;
+    point[2] = pick.point.z;
+    return RTNORM;
+}
+
+int acedGetInput(ACHAR* keyword) {
+    if (keyword == nullptr || !lastKeyword())
+        return RTERROR;
+    const std::wstring& word = *lastKeyword();
+    const size_t count = std::min(word.size(), kMostKeywordCharacters);
+    std::wmemcpy(keyword, word.data(), count);
+    keyword[count] = L'\0';
+    return RTNORM;
+}
+
+void acedClearLastInput() {
+    lastKeyword().reset();
+}

@@ -1,0 +1,27 @@
+// The editor's input functions, answered from the host's scripted answers
+// (ScriptedAnswers): the prompt goes to the transcript and becomes the
+// question. Callers can rely on the result codes RTNORM 5100, RTNONE 5000,
+// RTERROR -5001, RTCAN -5002, RTREJ -5003 and RTKWORD -5005, and on this:
+// a prompt the script has no fitting answer for (the script ran out, or its
+// next answer is of another kind) is cancelled, RTCAN, so no loop that asks
+// again can hang.
+#pragma once
+
+#include "host/rx/AdsDefs.h"
+
+/// Asks for one entity. A pick by handle takes that entity (a handle with no
+/// live entity is a miss); a pick without a handle, or a point answer, takes
+/// the entity found at the point (EntityPicker). RTNORM with the entity's
+/// name and the picked point; a miss gives RTERROR with ERRNO 7; an empty
+/// answer RTERROR with ERRNO 52; a keyword RTKWORD (acedGetInput gives it);
+/// a cancel RTCAN. Null `name` or `point` is RTERROR.
+int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point);
+
+/// Copies the keyword of the last RTKWORD answer into `keyword` (at most
+/// 511 characters and the terminator, the host's limit): RTNORM; RTERROR
+/// when there is none or the argument is null.
+int acedGetInput(ACHAR* keyword);
+
+/// Forgets the last keyword; the host calls it between commands and tests
+/// between cases.
+void acedClearLastInput();

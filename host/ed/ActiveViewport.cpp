@@ -1,0 +1,54 @@
+// The editor's viewport and its record in the drawing.
+#include "host/ed/ActiveViewport.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbViewportTable.h"
+
+namespace {
+
+constexpr const ACHAR* kActiveName = L"*Active";
+
+void writeView(const ActiveViewport& view, AcDbViewportTableRecord& record) {
+    record.setCenterPoint(view.centerPoint);
+    record.setHeight(view.height);
+    record.setWidth(view.width);
+    record.setTarget(view.target);
+    record.setViewDirection(view.viewDirection);
+    record.setViewTwist(view.viewTwist);
+}
+
+} // namespace
+
+ActiveViewport& hostActiveViewport() {
+    static ActiveViewport* const viewport = new ActiveViewport();
+    return *viewport;
+}
+
+Acad::ErrorStatus acedVports2VportTableRecords() {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (db == nullptr)
+        return Acad::eNoDatabase;
+    AcDbViewportTable* table = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(table, db->viewportTableId(), AcDb::kForRead);
+        es != Acad::eOk)
+        return es;
+    AcDbViewportTableRecord* record = nullptr;
+    Acad::ErrorStatus es = table->getAt(kActiveName, record, AcDb::kForWrite);
+    if (es == Acad::eKeyNotFound) {
+        es = table->upgradeOpen();
+        if (es == Acad::eOk) {
+            record = new AcDbViewportTableRecord();
+            record->setName(kActiveName);
+            es = table->add(record);
+            if (es != Acad::eOk)
+                record->close();
+        }
+    }
+    if (es == Acad::eOk) {
+        writeView(hostActiveViewport(), *record);
+        record->close();
+    }
+    table->close();
+    return es;
+}

@@ -1,0 +1,31 @@
+// The view of the editor's one viewport, and acedVports2VportTableRecords,
+// which writes it into the drawing's viewport table. The editor shows a
+// single viewport; its view starts as the plan view (looking down the Z
+// axis at the origin), 100 units high and wide. VIEWSIZE reads its height.
+#pragma once
+
+#include "host/ge/AcGePoint2d.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcadErrorStatus.h"
+
+/// What the editor's viewport shows; the host and tests set it.
+struct ActiveViewport {
+    AcGePoint2d centerPoint{0.0, 0.0};
+    double height = 100.0;
+    double width = 100.0;
+    AcGePoint3d target{0.0, 0.0, 0.0};
+    /// From the target towards the viewer.
+    AcGeVector3d viewDirection{0.0, 0.0, 1.0};
+    double viewTwist = 0.0;
+};
+
+/// The editor's viewport.
+ActiveViewport& hostActiveViewport();
+
+/// Writes the editor's viewport into the working database's viewport table:
+/// the first record named "*Active" takes its view (one is added when there
+/// is none); further "*Active" records are left as they are. eNoDatabase
+/// without a working database; the status of a failing open otherwise (83
+/// while the table or the record is open for write elsewhere).
+Acad::ErrorStatus acedVports2VportTableRecords();

@@ -1,0 +1,40 @@
+// Finding the entity the user points at. The host draws each candidate with
+// the recording draw and measures the distance from the point to every
+// primitive drawn, seen along the view direction of the editor's viewport:
+// the nearest primitive within the pick aperture wins (on equal distances the
+// entity drawn last, which lies on top), and its selection marker is the
+// pick's marker.
+#pragma once
+
+#include "host/db/AcDbObjectId.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/rx/Adesk.h"
+
+#include <optional>
+
+/// An entity found at a point, with the selection marker of the primitive
+/// found there (0 when it was drawn without one).
+struct PickHit {
+    AcDbObjectId id;
+    Adesk::Int32 marker = 0;
+};
+
+/// How far from a primitive, in drawing units across the view, a point may
+/// lie and still pick it.
+constexpr double kPickAperture = 1e-3;
+
+/// The entity at `point` among the live entities of the working database's
+/// current space (model space while TILEMODE is on, otherwise paper space
+/// when CVPORT is 1 and model space for any other viewport); nullopt when
+/// nothing lies within the aperture or there is no working database.
+std::optional<PickHit> findEntityAt(const AcGePoint3d& point);
+
+/// The selection marker of the primitive of entity `id` nearest to `point`
+/// within the aperture; 0 when none lies there or the entity cannot be read.
+Adesk::Int32 markerOfEntityAt(AcDbObjectId id, const AcGePoint3d& point);
+
+/// What a scripted pick selects: by handle, the live entity of that handle
+/// in the working database (the marker of its primitive at the pick's
+/// point); without one, findEntityAt. nullopt for a miss.
+std::optional<PickHit> resolvePick(const EntityPick& pick);

@@ -1,0 +1,190 @@
+// The editor's selection sets and the selection functions over them.
+#include "host/ed/SelectionSets.h"
+
+#include "host/ed/EntityPicker.h"
+#include "host/ed/ResultBuffers.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/ed/Transcript.h"
+#include "host/win/WinCrt.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+// How a member was selected, as acedSSNameX reports it.
+constexpr short kSelectedNonSpecifically = 0;
+constexpr short kSelectedByPick = 1;
+// The point descriptor's kind: an infinite line through the point along the view.
+constexpr short kPointDescriptorLine = 0;
+
+void appendOnce(std::vector<SelectionMember>& members, SelectionMember member) {
+    const bool known = std::ranges::any_of(
+        members, [&member](const SelectionMember& m) { return m.id == member.id; });
+    if (!known)
+        members.push_back(member);
+}
+
+SelectionMember pickedMember(const PickHit& hit, const AcGePoint3d& point) {
+    return SelectionMember{hit.id, true, point, hit.marker};
+}
+
+int keep(std::vector<SelectionMember> members, ads_name ss) {
+    if (members.empty())
+        return RTERROR;
+    hostSelectionSets().add(std::move(members), ss);
+    return RTNORM;
+}
+
+/// The user's selection at the prompt.
+int selectInteractively(ads_name ss) {
+    using Kind = ScriptedAnswers::Kind;
+    constexpr std::array kAccepted = {Kind::selection, Kind::pick, Kind::empty, Kind::cancel};
+    const std::wstring question = L"\nSelect objects: ";
+    hostTranscript().append(question + L"\n");
+    const std::optional<ScriptedAnswer> answer =
+        hostScriptedAnswers().takeOneOf(question, kAccepted);
+    if (!answer)
+        return RTCAN;
+    std::vector<EntityPick> picks;
+    switch (ScriptedAnswers::kindOf(*answer)) {
+    case Kind::selection:
+        picks = std::get<SelectionAnswer>(*answer).picks;
+        break;
+    case Kind::pick:
+        picks.push_back(std::get<EntityPick>(*answer));
+        break;
+    case Kind::empty:
+        return RTERROR;
+    case Kind::cancel:
+    case Kind::integer:
+    case Kind::text:
+    case Kind::point:
+    case Kind::keyword:
+        return RTCAN;
+    }
+    std::vector<SelectionMember> members;
+    for (const EntityPick& pick : picks)
+        if (const std::optional<PickHit> hit = resolvePick(pick))
+            appendOnce(members, pickedMember(*hit, pick.point));
+    return keep(std::move(members), ss);
+}
+
+bool isImpliedMode(const ACHAR* mode) {
+    return std::ranges::any_of(std::array{L"_I", L"I", L"_I.", L"I."},
+                               [mode](const ACHAR* name) { return _wcsicmp(mode, name) == 0; });
+}
+
+resbuf* appendRb(resbuf*& tail, int type) {
+    resbuf* next = acutNewRb(type);
+    tail->rbnext = next;
+    tail = next;
+    return next;
+}
+
+} // namespace
+
+void SelectionSets::add(std::vector<SelectionMember> members, ads_name name) {
+    const Adesk::IntPtr key = nextName++;
+    sets.emplace(key, std::move(members));
+    name[0] = key;
+    name[1] = 0;
+}
+
+const std::vector<SelectionMember>* SelectionSets::find(const ads_name name) const {
+    if (name == nullptr)
+        return nullptr;
+    const auto it = sets.find(name[0]);
+    return it == sets.end() ? nullptr : &it->second;
+}
+
+bool SelectionSets::free(const ads_name name) {
+    return name != nullptr && sets.erase(name[0]) == 1;
+}
+
+void SelectionSets::clear() {
+    sets.clear();
+}
+
+SelectionSets& hostSelectionSets() {
+    static SelectionSets* const selectionSets = new SelectionSets();
+    return *selectionSets;
+}
+
+int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const resbuf* /*filter*/,
+              ads_name ss) {
+    if (ss == nullptr)
+        return RTERROR;
+    if (mode == nullptr && pt1 != nullptr) {
+        const auto* coordinates = static_cast<const ads_real*>(pt1);
+        const AcGePoint3d point(coordinates[0], coordinates[1], coordinates[2]);
+        const std::optional<PickHit> hit = findEntityAt(point);
+        if (!hit)
+            return RTERROR;
+        return keep({pickedMember(*hit, point)}, ss);
+    }
+    if (mode == nullptr)
+        return selectInteractively(ss);
+    if (isImpliedMode(mode)) {
+        std::vector<SelectionMember> members;
+        for (AcDbObjectId id : hostSelectionSets().current())
+            appendOnce(members, SelectionMember{id, false, AcGePoint3d(), 0});
+        return keep(std::move(members), ss);
+    }
+    return RTREJ;
+}
+
+int acedSSLength(const ads_name ss, Adesk::Int32* length) {
+    const std::vector<SelectionMember>* members = hostSelectionSets().find(ss);
+    if (members == nullptr || length == nullptr)
+        return RTERROR;
+    *length = static_cast<Adesk::Int32>(members->size());
+    return RTNORM;
+}
+
+int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entity) {
+    const std::vector<SelectionMember>* members = hostSelectionSets().find(ss);
+    if (members == nullptr || entity == nullptr || i < 0 ||
+        static_cast<size_t>(i) >= members->size())
+        return RTERROR;
+    acdbGetAdsName(entity, (*members)[static_cast<size_t>(i)].id);
+    return RTNORM;
+}
+
+int acedSSNameX(resbuf** details, const ads_name ss, Adesk::Int32 i, unsigned int /*flags*/) {
+    const std::vector<SelectionMember>* members = hostSelectionSets().find(ss);
+    if (details == nullptr || members == nullptr || i < 0 ||
+        static_cast<size_t>(i) >= members->size())
+        return RTERROR;
+    const SelectionMember& member = (*members)[static_cast<size_t>(i)];
+    resbuf* head = acutNewRb(RTLB);
+    resbuf* tail = head;
+    appendRb(tail, RTSHORT)->resval.rint =
+        member.isPicked ? kSelectedByPick : kSelectedNonSpecifically;
+    acdbGetAdsName(appendRb(tail, RTENAME)->resval.rlname, member.id);
+    if (member.isPicked) {
+        appendRb(tail, RTSHORT)->resval.rint = static_cast<short>(member.marker);
+        appendRb(tail, RTLB);
+        appendRb(tail, RTSHORT)->resval.rint = kPointDescriptorLine;
+        resbuf* point = appendRb(tail, RT3DPOINT);
+        point->resval.rpoint[0] = member.point.x;
+        point->resval.rpoint[1] = member.point.y;
+        point->resval.rpoint[2] = member.point.z;
+        appendRb(tail, RTLE);
+    }
+    appendRb(tail, RTLE);
+    *details = head;
+    return RTNORM;
+}
+
+int acedSSFree(const ads_name ss) {
+    return hostSelectionSets().free(ss) ? RTNORM : RTERROR;
+}
+
+Acad::ErrorStatus acedGetCurrentSelectionSet(AcDbObjectIdArray& ids) {
+    ids.setLogicalLength(0);
+    for (AcDbObjectId id : hostSelectionSets().current())
+        ids.append(id);
+    return Acad::eOk;
+}

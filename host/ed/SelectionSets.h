@@ -1,0 +1,82 @@
+// Selection sets: the editor's sets of entities, reached by a name
+// (ads_name), and the current selection set the host's commands work on.
+// Callers can rely on: a set lives until acedSSFree, and a freed or unknown
+// name answers RTERROR; entities keep the order they were selected in and
+// appear once; each member keeps how it was selected (a pick: its point and
+// the selection marker of the primitive picked) for acedSSNameX.
+#pragma once
+
+#include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/rx/AdsDefs.h"
+
+#include <map>
+#include <vector>
+
+/// One member of a set: the entity and, when it was picked, the pick.
+struct SelectionMember {
+    AcDbObjectId id;
+    bool isPicked = false;
+    AcGePoint3d point;
+    Adesk::Int32 marker = 0;
+};
+
+/// The editor's sets and its current selection set (what the running
+/// command works on; commands and tests set it). One per process
+/// (hostSelectionSets()).
+class SelectionSets {
+public:
+    /// Keeps a new set and writes its name.
+    void add(std::vector<SelectionMember> members, ads_name name);
+    /// The members of a live set; null for a freed or unknown name.
+    const std::vector<SelectionMember>* find(const ads_name name) const;
+    /// False for a freed or unknown name.
+    bool free(const ads_name name);
+    /// Frees every set; the current selection set stays.
+    void clear();
+
+    const std::vector<AcDbObjectId>& current() const { return currentIds; }
+    void setCurrent(std::vector<AcDbObjectId> ids) { currentIds = std::move(ids); }
+
+private:
+    std::map<Adesk::IntPtr, std::vector<SelectionMember>> sets;
+    Adesk::IntPtr nextName = 1;
+    std::vector<AcDbObjectId> currentIds;
+};
+
+/// The host's one collection of selection sets.
+SelectionSets& hostSelectionSets();
+
+/// Builds a selection set. Modes taken:
+/// - no mode and a point (`pt1`, an ads_point): the entity found at that
+///   point (no prompt); RTERROR when none is there;
+/// - no mode and no point: the user selects (a SelectionAnswer, one pick per
+///   entity, or a single EntityPick); RTERROR for an empty answer or a
+///   selection that finds nothing, RTCAN on a cancel or no answer;
+/// - "_I", "I", "_I." or "I.": the current selection set; RTERROR when empty.
+/// Any other mode is RTREJ. The filter is not used by these modes. On RTNORM
+/// `ss` names the new set, which the caller frees with acedSSFree.
+int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter,
+              ads_name ss);
+
+/// The number of entities of the set: RTNORM, or RTERROR for an unknown set
+/// or a null length.
+int acedSSLength(const ads_name ss, Adesk::Int32* length);
+
+/// The entity name of member `i`: RTNORM, or RTERROR for an unknown set or
+/// an index outside it.
+int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entity);
+
+/// How member `i` was selected, as a new chain the caller frees with
+/// acutRelRb. A picked member: RTLB, RTSHORT 1 (a pick), RTENAME the entity,
+/// RTSHORT the selection marker (16 bits), then the point descriptor RTLB,
+/// RTSHORT 0, RT3DPOINT the picked point, RTLE, and a closing RTLE. Any
+/// other member: RTLB, RTSHORT 0, RTENAME the entity, RTLE. RTERROR for an
+/// unknown set, an index outside it or a null out-pointer.
+int acedSSNameX(resbuf** details, const ads_name ss, Adesk::Int32 i, unsigned int flags = 0);
+
+/// Frees the set: RTNORM, or RTERROR when it is not a live set.
+int acedSSFree(const ads_name ss);
+
+/// The ids of the current selection set.
+Acad::ErrorStatus acedGetCurrentSelectionSet(AcDbObjectIdArray& ids);

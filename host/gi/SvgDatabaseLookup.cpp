@@ -1,0 +1,26 @@
+// Layer colours and linetype patterns of a picture, read from the drawing.
+#include "host/gi/SvgDatabaseLookup.h"
+
+#include "host/db/AcDbLayerTableRecord.h"
+#include "host/db/AcDbLinetypeTableRecord.h"
+
+int SvgDatabaseLookup::layerColorIndex(AcDbObjectId layer) const {
+    AcDbLayerTableRecord* record = nullptr;
+    if (layer.isNull() || acdbOpenObject(record, layer, AcDb::kForRead) != Acad::eOk)
+        return SvgLookup::layerColorIndex(layer);
+    const int index = record->color().colorIndex();
+    record->close();
+    return index;
+}
+
+std::vector<double> SvgDatabaseLookup::dashPattern(AcDbObjectId lineType,
+                                                   AcDbObjectId layer) const {
+    AcDbLinetypeTableRecord* record = nullptr;
+    if (lineType.isNull() || acdbOpenObject(record, lineType, AcDb::kForRead) != Acad::eOk)
+        return SvgLookup::dashPattern(lineType, layer);
+    std::vector<double> pattern;
+    for (int i = 0; i < record->numDashes(); ++i)
+        pattern.push_back(record->dashLengthAt(i));
+    record->close();
+    return pattern;
+}

@@ -1,0 +1,14 @@
+// The lookup of a picture without a drawing behind it.
+#include "host/gi/SvgLookup.h"
+
+int SvgLookup::layerColorIndex(AcDbObjectId) const {
+    return 7;
+}
+
+AcDb::LineWeight SvgLookup::layerLineWeight(AcDbObjectId) const {
+    return AcDb::kLnWtByLwDefault;
+}
+
+std::vector<double> SvgLookup::dashPattern(AcDbObjectId, AcDbObjectId) const {
+    return {};
+}

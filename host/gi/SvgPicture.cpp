@@ -1,0 +1,663 @@
+// The SVG picture of a recording, in two passes: the records become plan
+// shapes with their paint and extents, and once the view box and so the
+// scale are known, the shapes are written.
+#include "host/gi/SvgPicture.h"
+
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeExtents2d.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePoint2d.h"
+#include "host/ge/AcGeVector2d.h"
+#include "host/win/Utf8Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kSegmentsPerTurn = 72;
+constexpr double kMarginFraction = 0.05;
+constexpr double kDefaultLineWeightMm = 0.25;
+constexpr double kPixelsPerMm = 96.0 / 25.4;
+constexpr double kMaxPixels = 100000.0;
+/// A text's height is the height of its capitals, about 0.7 of the font
+/// size of a sans-serif face.
+constexpr double kFontSizePerHeight = 1.0 / 0.7;
+
+/// How a shape is painted. Sizes stay in drawing units or millimetres until
+/// the picture's scale is known.
+struct Paint {
+    Adesk::UInt32 rgb = 0;
+    double lineWeightMm = kDefaultLineWeightMm;
+    /// The linetype's pattern scaled to the line, in drawing units: positive
+    /// a dash, negative a gap, 0 a dot. Empty for a continuous line.
+    std::vector<double> dashes;
+    bool filled = false;
+};
+
+using PlanPoints = std::vector<AcGePoint2d>;
+
+/// Runs of plan points, open or each closed; closed ones may be filled, and
+/// then the later runs are holes in the first.
+struct PathShape {
+    std::vector<PlanPoints> parts;
+    bool closed = false;
+    Paint paint;
+};
+
+struct TextShape {
+    AcGePoint2d position;
+    double angle = 0.0; // of the baseline, counter-clockwise from the X axis
+    double height = 0.0;
+    double widthFactor = 1.0;
+    double oblique = 0.0;
+    std::wstring text;
+    Paint paint;
+};
+
+/// An infinite line or a ray: it crosses the whole picture and has no
+/// extents of its own.
+struct EndlessShape {
+    AcGePoint2d base;
+    AcGeVector2d direction;
+    bool bothWays = false;
+    Paint paint;
+};
+
+using Shape = std::variant<PathShape, TextShape, EndlessShape>;
+
+AcGePoint2d plan(const AcGePoint3d& point) {
+    return {point.x, point.y};
+}
+
+bool isFinite(const AcGePoint3d& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool isFinite(const AcGeVector3d& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool allFinite(const std::vector<AcGePoint3d>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](const AcGePoint3d& p) { return isFinite(p); });
+}
+
+/// Colour 7 is white on a black screen and black on a white sheet; by block
+/// cannot be resolved from a record, and index 0 has no colour of its own.
+Adesk::UInt32 paletteRgb(int colorIndex) {
+    if (colorIndex < 1 || colorIndex > 255 || colorIndex == 7)
+        return 0x000000;
+    return AcCmEntityColor::lookUpRGB(static_cast<Adesk::UInt8>(colorIndex));
+}
+
+Adesk::UInt32 colorRgb(const AcCmEntityColor& color, AcDbObjectId layer, const SvgLookup& lookup) {
+    switch (color.colorMethod()) {
+    case AcCmEntityColor::kByLayer:
+        return paletteRgb(lookup.layerColorIndex(layer));
+    case AcCmEntityColor::kByBlock:
+        return 0x000000;
+    case AcCmEntityColor::kByColor:
+        return (Adesk::UInt32(color.red()) << 16) | (Adesk::UInt32(color.green()) << 8) |
+               color.blue();
+    case AcCmEntityColor::kByACI:
+        return paletteRgb(color.colorIndex());
+    }
+    return 0x000000;
+}
+
+/// A face colour given as an index: 256 by layer, 0 by block.
+Adesk::UInt32 indexRgb(short colorIndex, AcDbObjectId layer, const SvgLookup& lookup) {
+    if (colorIndex == AcCmEntityColor::kACIbyLayer)
+        return paletteRgb(lookup.layerColorIndex(layer));
+    return paletteRgb(colorIndex);
+}
+
+double lineWeightMm(AcDb::LineWeight weight, AcDbObjectId layer, const SvgLookup& lookup) {
+    if (weight == AcDb::kLnWtByLayer)
+        weight = lookup.layerLineWeight(layer);
+    if (weight < 0)
+        return kDefaultLineWeightMm;
+    return static_cast<int>(weight) / 100.0;
+}
+
+/// A linetype's pattern scaled to the line, or nothing for a pattern that
+/// cannot be drawn.
+std::vector<double> scaledPattern(const std::vector<double>& pattern, double scale) {
+    std::vector<double> scaled;
+    for (const double entry : pattern) {
+        if (!std::isfinite(entry * scale))
+            return {};
+        scaled.push_back(entry * scale);
+    }
+    return scaled;
+}
+
+/// A linetype's pattern as SVG's alternating dashes and gaps, a dash first.
+/// Dots get `dotLength`; runs of dashes (or of gaps) merge; a pattern that
+/// starts with a gap gets a dash of length 0 before it, and one that ends
+/// with a dash a gap of 0 after it, since SVG reads an odd list twice over.
+std::vector<double> dashArray(const std::vector<double>& pattern, double dotLength) {
+    std::vector<double> dashes;
+    bool lastWasGap = true;
+    for (const double entry : pattern) {
+        const bool gap = entry < 0.0;
+        const double length = entry == 0.0 ? dotLength : std::fabs(entry);
+        if (!dashes.empty() && gap == lastWasGap)
+            dashes.back() += length;
+        else if (dashes.empty() && gap)
+            dashes.insert(dashes.end(), {0.0, length});
+        else
+            dashes.push_back(length);
+        lastWasGap = gap;
+    }
+    if (dashes.size() % 2 == 1)
+        dashes.push_back(0.0);
+    return dashes;
+}
+
+/// The plan points of an arc under the primitive's model transform.
+PlanPoints planSamples(const AcGeCircArc3d& arc, const AcGeMatrix3d& transform) {
+    const double sweep = arc.endAng() - arc.startAng();
+    const int segments =
+        std::max(1, static_cast<int>(std::ceil(sweep / (2.0 * kPi) * kSegmentsPerTurn)));
+    PlanPoints points;
+    points.reserve(segments + 1);
+    for (int i = 0; i <= segments; ++i)
+        points.push_back(plan(transform * arc.evalPoint(arc.startAng() + sweep * i / segments)));
+    return points;
+}
+
+PlanPoints planOf(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& transform) {
+    PlanPoints plane;
+    plane.reserve(points.size());
+    for (const AcGePoint3d& point : points)
+        plane.push_back(plan(transform * point));
+    return plane;
+}
+
+/// Turns records into shapes and gathers their extents.
+class ShapeCollector {
+public:
+    explicit ShapeCollector(const SvgLookup& lookup) : lookup(lookup) {}
+
+    void add(const RecordedPrimitive& primitive);
+
+    std::vector<Shape> shapes;
+    AcGeExtents2d extents;
+
+private:
+    Paint paintOf(const RecordedPrimitive& primitive, bool filled) const;
+    void addPath(PathShape shape);
+    void addArc(const RecordedPrimitive& primitive, const AcGeCircArc3d& arc, bool closed,
+                bool filled);
+    void addCircle(const RecordedPrimitive& primitive, const AcGePoint3d& centre, double radius,
+                   const AcGeVector3d& normal);
+    void addCentredArc(const RecordedPrimitive& primitive);
+    void addThreePointArc(const RecordedPrimitive& primitive);
+    void addFace(const RecordedPrimitive& primitive, std::vector<PlanPoints> parts,
+                 std::size_t face);
+    void addMesh(const RecordedPrimitive& primitive);
+    void addShell(const RecordedPrimitive& primitive);
+    void addText(const RecordedPrimitive& primitive);
+    void addEndless(const RecordedPrimitive& primitive, bool bothWays);
+
+    const SvgLookup& lookup;
+};
+
+Paint ShapeCollector::paintOf(const RecordedPrimitive& primitive, bool filled) const {
+    const RecordedTraits& traits = primitive.traits;
+    Paint paint;
+    paint.rgb = colorRgb(traits.color, traits.layer, lookup);
+    paint.lineWeightMm = lineWeightMm(traits.lineWeight, traits.layer, lookup);
+    paint.dashes =
+        scaledPattern(lookup.dashPattern(traits.lineType, traits.layer), traits.lineTypeScale);
+    paint.filled = filled;
+    return paint;
+}
+
+void ShapeCollector::addPath(PathShape shape) {
+    for (const PlanPoints& part : shape.parts)
+        for (const AcGePoint2d& point : part)
+            if (!std::isfinite(point.x) || !std::isfinite(point.y))
+                return;
+    for (const PlanPoints& part : shape.parts)
+        for (const AcGePoint2d& point : part)
+            extents.addPoint(point);
+    shapes.push_back(std::move(shape));
+}
+
+void ShapeCollector::addArc(const RecordedPrimitive& primitive, const AcGeCircArc3d& arc,
+                            bool closed, bool filled) {
+    addPath({{planSamples(arc, primitive.transform)}, closed, paintOf(primitive, filled)});
+}
+
+void ShapeCollector::addCircle(const RecordedPrimitive& primitive, const AcGePoint3d& centre,
+                               double radius, const AcGeVector3d& normal) {
+    if (!isFinite(centre) || !isFinite(normal) || !std::isfinite(radius))
+        return;
+    addArc(primitive, AcGeCircArc3d(centre, normal, std::fabs(radius)), true,
+           primitive.traits.fillType == kAcGiFillAlways);
+}
+
+void ShapeCollector::addCentredArc(const RecordedPrimitive& primitive) {
+    const AcGePoint3d& centre = primitive.points[0];
+    if (!isFinite(centre) || !isFinite(primitive.normal) || !isFinite(primitive.startVector) ||
+        !std::isfinite(primitive.radius) || !std::isfinite(primitive.sweepAngle))
+        return;
+    // A negative sweep runs clockwise about the normal, which is
+    // counter-clockwise about the reversed normal from the same start.
+    const bool clockwise = primitive.sweepAngle < 0.0;
+    const double sweep = std::min(std::fabs(primitive.sweepAngle), 2.0 * kPi);
+    const AcGeVector3d normal = clockwise ? -primitive.normal : primitive.normal;
+    const AcGeCircArc3d arc(centre, normal, primitive.startVector, std::fabs(primitive.radius), 0.0,
+                            sweep);
+    PlanPoints points = planSamples(arc, primitive.transform);
+    const bool closed = primitive.arcType != kAcGiArcSimple;
+    if (primitive.arcType == kAcGiArcSector)
+        points.push_back(plan(primitive.transform * centre));
+    const bool filled = closed && primitive.traits.fillType == kAcGiFillAlways;
+    addPath({{std::move(points)}, closed, paintOf(primitive, filled)});
+}
+
+void ShapeCollector::addThreePointArc(const RecordedPrimitive& primitive) {
+    const AcGeCircArc3d arc(primitive.points[0], primitive.points[1], primitive.points[2]);
+    if (arc.isDegenerate()) {
+        addPath(
+            {{planOf(primitive.points, primitive.transform)}, false, paintOf(primitive, false)});
+        return;
+    }
+    const bool closed = primitive.arcType != kAcGiArcSimple;
+    PlanPoints points = planSamples(arc, primitive.transform);
+    if (primitive.arcType == kAcGiArcSector)
+        points.push_back(plan(primitive.transform * arc.center()));
+    const bool filled = closed && primitive.traits.fillType == kAcGiFillAlways;
+    addPath({{std::move(points)}, closed, paintOf(primitive, filled)});
+}
+
+/// One filled face of a mesh or shell, in its face colour when the face data
+/// gives one; a face whose visibility is 0 is not drawn.
+void ShapeCollector::addFace(const RecordedPrimitive& primitive, std::vector<PlanPoints> parts,
+                             std::size_t face) {
+    const RecordedFaceData& data = primitive.faceData;
+    if (face < data.visibility.size() && data.visibility[face] == 0)
+        return;
+    Paint paint = paintOf(primitive, true);
+    if (face < data.trueColors.size())
+        paint.rgb = colorRgb(data.trueColors[face], primitive.traits.layer, lookup);
+    else if (face < data.colors.size())
+        paint.rgb = indexRgb(data.colors[face], primitive.traits.layer, lookup);
+    paint.dashes.clear();
+    addPath({std::move(parts), true, std::move(paint)});
+}
+
+void ShapeCollector::addMesh(const RecordedPrimitive& primitive) {
+    const std::size_t rows = primitive.rows;
+    const std::size_t columns = primitive.columns;
+    if (rows < 2 || columns < 2 || primitive.points.size() < rows * columns)
+        return;
+    const PlanPoints points = planOf(primitive.points, primitive.transform);
+    std::size_t face = 0;
+    for (std::size_t r = 0; r + 1 < rows; ++r) {
+        for (std::size_t c = 0; c + 1 < columns; ++c, ++face) {
+            const std::size_t at = r * columns + c;
+            addFace(primitive,
+                    {{points[at], points[at + 1], points[at + columns + 1], points[at + columns]}},
+                    face);
+        }
+    }
+}
+
+/// Each entry of the face list is a count and that many vertex indices; a
+/// negative count makes the entry a hole in the face before it.
+void ShapeCollector::addShell(const RecordedPrimitive& primitive) {
+    const PlanPoints points = planOf(primitive.points, primitive.transform);
+    const std::vector<Adesk::Int32>& list = primitive.faceList;
+    std::vector<PlanPoints> face;
+    std::size_t faceIndex = 0;
+    std::size_t entry = 0;
+    const auto flush = [&] {
+        if (!face.empty())
+            addFace(primitive, std::move(face), faceIndex);
+        face.clear();
+    };
+    for (std::size_t position = 0; position < list.size(); ++entry) {
+        const Adesk::Int32 count = list[position];
+        const std::size_t corners =
+            static_cast<std::size_t>(std::abs(static_cast<long long>(count)));
+        if (corners == 0 || corners > list.size() - position - 1)
+            break;
+        PlanPoints loop;
+        for (std::size_t k = 1; k <= corners; ++k) {
+            const Adesk::Int32 index = list[position + k];
+            if (index >= 0 && static_cast<std::size_t>(index) < points.size())
+                loop.push_back(points[index]);
+        }
+        if (count > 0 || face.empty()) {
+            flush();
+            faceIndex = entry;
+        }
+        face.push_back(std::move(loop));
+        position += corners + 1;
+    }
+    flush();
+}
+
+void ShapeCollector::addText(const RecordedPrimitive& primitive) {
+    if (!isFinite(primitive.points[0]) || !isFinite(primitive.direction) ||
+        !isFinite(primitive.normal) || !std::isfinite(primitive.height) ||
+        !std::isfinite(primitive.widthFactor) || !std::isfinite(primitive.oblique))
+        return;
+    const AcGeMatrix3d& transform = primitive.transform;
+    const AcGeVector3d up =
+        primitive.normal.crossProduct(primitive.direction).normal() * primitive.height;
+    const AcGeVector3d baseline = transform * primitive.direction;
+    TextShape text;
+    text.position = plan(transform * primitive.points[0]);
+    text.angle = std::atan2(baseline.y, baseline.x);
+    text.height = (transform * up).length();
+    text.widthFactor = primitive.widthFactor == 0.0 ? 1.0 : primitive.widthFactor;
+    text.oblique = primitive.oblique;
+    text.text = primitive.string;
+    text.paint = paintOf(primitive, true);
+    if (!std::isfinite(text.position.x) || !std::isfinite(text.position.y) ||
+        !std::isfinite(text.angle) || !std::isfinite(text.height))
+        return;
+
+    AcGiTextStyle metric = primitive.textStyle;
+    metric.setTextSize(text.height);
+    metric.setXScale(text.widthFactor);
+    const AcGePoint2d size = metric.extents(text.text.c_str(), Adesk::kTrue, -1, primitive.raw);
+    const AcGeVector2d along(std::cos(text.angle), std::sin(text.angle));
+    extents.addPoint(text.position);
+    extents.addPoint(text.position + along * size.x);
+    extents.addPoint(text.position + along.perpVector() * size.y);
+    extents.addPoint(text.position + along * size.x + along.perpVector() * size.y);
+    shapes.push_back(std::move(text));
+}
+
+void ShapeCollector::addEndless(const RecordedPrimitive& primitive, bool bothWays) {
+    const std::vector<AcGePoint3d> world = primitive.worldPoints();
+    const AcGePoint2d base = plan(world[0]);
+    const AcGeVector2d direction = (plan(world[1]) - base).normal();
+    if (!allFinite(world) || direction.isZeroLength())
+        return;
+    shapes.push_back(EndlessShape{base, direction, bothWays, paintOf(primitive, false)});
+}
+
+void ShapeCollector::add(const RecordedPrimitive& primitive) {
+    if (!allFinite(primitive.points) || primitive.points.empty())
+        return;
+    const bool fillAlways = primitive.traits.fillType == kAcGiFillAlways;
+    switch (primitive.kind) {
+    case RecordedKind::circle:
+        addCircle(primitive, primitive.points[0], primitive.radius, primitive.normal);
+        return;
+    case RecordedKind::circleThreePoints: {
+        const AcGeCircArc3d arc(primitive.points[0], primitive.points[1], primitive.points[2]);
+        if (!arc.isDegenerate())
+            addCircle(primitive, arc.center(), arc.radius(), arc.normal());
+        return;
+    }
+    case RecordedKind::circularArc:
+        addCentredArc(primitive);
+        return;
+    case RecordedKind::circularArcThreePoints:
+        addThreePointArc(primitive);
+        return;
+    case RecordedKind::polyline:
+    case RecordedKind::worldLine:
+        addPath(
+            {{planOf(primitive.points, primitive.transform)}, false, paintOf(primitive, false)});
+        return;
+    case RecordedKind::polygon:
+        addPath({{planOf(primitive.points, primitive.transform)},
+                 true,
+                 paintOf(primitive, fillAlways)});
+        return;
+    case RecordedKind::polypoint: {
+        PathShape dots{{}, false, paintOf(primitive, false)};
+        for (const AcGePoint2d& point : planOf(primitive.points, primitive.transform))
+            dots.parts.push_back({point});
+        addPath(std::move(dots));
+        return;
+    }
+    case RecordedKind::mesh:
+        addMesh(primitive);
+        return;
+    case RecordedKind::shell:
+        addShell(primitive);
+        return;
+    case RecordedKind::text:
+    case RecordedKind::textWithStyle:
+        addText(primitive);
+        return;
+    case RecordedKind::xline:
+        addEndless(primitive, true);
+        return;
+    case RecordedKind::ray:
+        addEndless(primitive, false);
+        return;
+    case RecordedKind::pline:
+        return;
+    }
+}
+
+/// Writes numbers, colours and texts of the document. Every number goes
+/// through number(), with the decimals the picture's scale needs, so the
+/// same drawing always gives the same bytes.
+class SvgText {
+public:
+    explicit SvgText(double unitsPerPixel) {
+        const double digits = std::ceil(1.0 - std::log10(unitsPerPixel));
+        decimals = static_cast<int>(std::clamp(digits, 0.0, 12.0));
+    }
+
+    std::string number(double value) const {
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                          std::chars_format::fixed, decimals);
+        if (result.ec != std::errc())
+            return "0";
+        std::string text(buffer, result.ptr);
+        if (text.find('.') != std::string::npos) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        return text == "-0" ? "0" : text;
+    }
+
+    static std::string color(Adesk::UInt32 rgb) {
+        static const char kHex[] = "0123456789abcdef";
+        std::string text = "#";
+        for (int shift = 20; shift >= 0; shift -= 4)
+            text += kHex[(rgb >> shift) & 0xF];
+        return text;
+    }
+
+    /// The text's characters as XML content; characters XML cannot carry
+    /// become U+FFFD.
+    static std::string escaped(const std::wstring& text) {
+        std::wstring safe;
+        for (const wchar_t c : text) {
+            const bool control = c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r';
+            safe += control || c == 0xFFFE || c == 0xFFFF ? wchar_t(0xFFFD) : c;
+        }
+        std::string out;
+        for (const char c : toUtf8(safe)) {
+            switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+            }
+        }
+        return out;
+    }
+
+private:
+    int decimals = 4;
+};
+
+/// Paints shapes into the document once the view box is fixed.
+class SvgShapeWriter {
+public:
+    SvgShapeWriter(const SvgText& text, double unitsPerPixel, const AcGeExtents2d& view)
+        : text(text), unitsPerPixel(unitsPerPixel), view(view) {}
+
+    void operator()(const PathShape& shape);
+    void operator()(const TextShape& shape);
+    void operator()(const EndlessShape& shape);
+
+    std::string out;
+
+private:
+    /// A point of the drawing as the picture takes it: y runs down.
+    std::string point(const AcGePoint2d& p) const {
+        return text.number(p.x) + " " + text.number(-p.y);
+    }
+    std::string strokeAttributes(const Paint& paint) const;
+
+    const SvgText& text;
+    double unitsPerPixel;
+    AcGeExtents2d view;
+};
+
+std::string SvgShapeWriter::strokeAttributes(const Paint& paint) const {
+    const double widthPixels = std::max(1.0, paint.lineWeightMm * kPixelsPerMm);
+    std::string attributes = " stroke=\"" + SvgText::color(paint.rgb) + "\" stroke-width=\"" +
+                             text.number(widthPixels * unitsPerPixel) + "\"";
+    if (paint.filled)
+        attributes += " fill=\"" + SvgText::color(paint.rgb) + "\"";
+    if (!paint.dashes.empty()) {
+        // A dot is drawn one pixel long, as a screen shows it.
+        const std::vector<double> dashes = dashArray(paint.dashes, unitsPerPixel);
+        attributes += " stroke-linecap=\"butt\" stroke-dasharray=\"";
+        for (std::size_t i = 0; i < dashes.size(); ++i)
+            attributes += (i == 0 ? "" : " ") + text.number(dashes[i]);
+        attributes += "\"";
+    }
+    return attributes;
+}
+
+void SvgShapeWriter::operator()(const PathShape& shape) {
+    std::string d;
+    for (const PlanPoints& part : shape.parts) {
+        if (part.empty())
+            continue;
+        d += "M" + point(part[0]);
+        // A single point is drawn as a zero-length line, which the round
+        // caps show as a dot.
+        for (std::size_t i = part.size() == 1 ? 0 : 1; i < part.size(); ++i)
+            d += "L" + point(part[i]);
+        if (shape.closed)
+            d += "Z";
+    }
+    if (d.empty())
+        return;
+    out += "<path d=\"" + d + "\"" + strokeAttributes(shape.paint);
+    if (shape.paint.filled && shape.parts.size() > 1)
+        out += " fill-rule=\"evenodd\"";
+    out += "/>\n";
+}
+
+void SvgShapeWriter::operator()(const TextShape& shape) {
+    std::string transform = "translate(" + point(shape.position) + ") rotate(" +
+                            text.number(-shape.angle * 180.0 / kPi) + ")";
+    if (shape.oblique != 0.0)
+        transform += " skewX(" + text.number(-shape.oblique * 180.0 / kPi) + ")";
+    if (shape.widthFactor != 1.0)
+        transform += " scale(" + text.number(shape.widthFactor) + " 1)";
+    out += "<text transform=\"" + transform + "\" font-size=\"" +
+           text.number(shape.height * kFontSizePerHeight) + "\" fill=\"" +
+           SvgText::color(shape.paint.rgb) + "\" stroke=\"none\" xml:space=\"preserve\">" +
+           SvgText::escaped(shape.text) + "</text>\n";
+}
+
+void SvgShapeWriter::operator()(const EndlessShape& shape) {
+    // Long enough to leave the view box from any base point.
+    const AcGePoint2d centre = view.minPoint() + (view.maxPoint() - view.minPoint()) * 0.5;
+    const double reach =
+        2.0 * ((view.maxPoint() - view.minPoint()).length() + shape.base.distanceTo(centre));
+    const AcGePoint2d from = shape.bothWays ? shape.base - shape.direction * reach : shape.base;
+    const AcGePoint2d to = shape.base + shape.direction * reach;
+    out += "<path d=\"M" + point(from) + "L" + point(to) + "\"" + strokeAttributes(shape.paint) +
+           "/>\n";
+}
+
+/// The drawn extents with the margin; a picture of nothing or of a single
+/// point still gets a box of one unit.
+AcGeExtents2d viewBoxOf(const AcGeExtents2d& extents) {
+    if (!extents.isValidExtents())
+        return AcGeExtents2d(AcGePoint2d(0, 0), AcGePoint2d(1, 1));
+    const AcGeVector2d size = extents.maxPoint() - extents.minPoint();
+    const double larger = std::max(size.x, size.y);
+    const double margin = larger > 0.0 ? larger * kMarginFraction : 0.5;
+    const AcGeVector2d grow(margin, margin);
+    return AcGeExtents2d(extents.minPoint() - grow, extents.maxPoint() + grow);
+}
+
+} // namespace
+
+std::string svgPicture(std::span<const RecordedPrimitive> primitives, const SvgLookup& lookup,
+                       const SvgPictureOptions& options) {
+    ShapeCollector collector(lookup);
+    for (const RecordedPrimitive& primitive : primitives)
+        collector.add(primitive);
+
+    const AcGeExtents2d view = viewBoxOf(collector.extents);
+    const AcGeVector2d size = view.maxPoint() - view.minPoint();
+    const int widthPixels = std::clamp(options.widthInPixels, 1, static_cast<int>(kMaxPixels));
+    // A drawing far taller than wide must not overflow the height, nor one
+    // whose extents overflow the doubles leave it undefined.
+    const double ratio = size.y / size.x;
+    const double height =
+        std::isfinite(ratio) ? std::clamp(widthPixels * ratio, 1.0, kMaxPixels) : widthPixels;
+    const int heightPixels = static_cast<int>(std::lround(height));
+    const double unitsPerPixel = size.x / widthPixels;
+    const SvgText text(unitsPerPixel);
+
+    const std::string box = text.number(view.minPoint().x) + " " + text.number(-view.maxPoint().y) +
+                            " " + text.number(size.x) + " " + text.number(size.y);
+    std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    document += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + text.number(widthPixels) +
+                "\" height=\"" + text.number(heightPixels) + "\" viewBox=\"" + box + "\">\n";
+    document += "<rect x=\"" + text.number(view.minPoint().x) + "\" y=\"" +
+                text.number(-view.maxPoint().y) + "\" width=\"" + text.number(size.x) +
+                "\" height=\"" + text.number(size.y) + "\" fill=\"#ffffff\"/>\n";
+    document += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
+                "font-family=\"sans-serif\">\n";
+    SvgShapeWriter writer(text, unitsPerPixel, view);
+    for (const Shape& shape : collector.shapes)
+        std::visit(writer, shape);
+    document += writer.out;
+    document += "</g>\n</svg>\n";
+    return document;
+}
+
+bool writeSvgPicture(const std::string& path, std::span<const RecordedPrimitive> primitives,
+                     const SvgLookup& lookup, const SvgPictureOptions& options) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    const std::string document = svgPicture(primitives, lookup, options);
+    file.write(document.data(), static_cast<std::streamsize>(document.size()));
+    return static_cast<bool>(file.flush());
+}

@@ -1,0 +1,42 @@
+// A picture of what a recording draw kept: the primitives seen from above
+// (the world XY plane), as an SVG document.
+//
+// The picture is for looking at, not for measuring. Curves become polylines
+// of 72 segments per turn; clip boundaries are ignored; a pline record is
+// left out, since the polyline it names belonged to the drawing call and is
+// gone. Layers and linetypes, which the records name by id only, are
+// resolved through an SvgLookup.
+#pragma once
+
+#include "host/gi/RecordedPrimitive.h"
+#include "host/gi/SvgLookup.h"
+
+#include <span>
+#include <string>
+
+struct SvgPictureOptions {
+    /// The picture's width on screen (1 to 100000); its height follows the
+    /// drawing's proportions, within the same bounds.
+    int widthInPixels = 800;
+};
+
+/// The SVG document of the primitives, in drawing order on a white sheet.
+///
+/// The view box holds the extents of everything drawn (infinite lines and
+/// rays excepted: they cross the whole picture) with a margin of 5% of the
+/// larger side; y points up as in the drawing. Colour 7 is drawn black, and
+/// so are colours by block, which the records cannot resolve. Lineweights are
+/// drawn at their width on a 96 dpi screen (the default 0.25 mm when a record
+/// has none of its own), and dashes at their length in drawing units.
+/// Fills are drawn where the fill type is kAcGiFillAlways (polygons, circles,
+/// sector and chord arcs); mesh and shell faces are always filled.
+///
+/// The same primitives give the same bytes: numbers are written with a fixed
+/// count of decimals, chosen so that one decimal step is below a tenth of a
+/// pixel. A primitive with a coordinate that is not finite is left out.
+std::string svgPicture(std::span<const RecordedPrimitive> primitives, const SvgLookup& lookup,
+                       const SvgPictureOptions& options = {});
+
+/// Writes svgPicture to a file; false when the file cannot be written.
+bool writeSvgPicture(const std::string& path, std::span<const RecordedPrimitive> primitives,
+                     const SvgLookup& lookup, const SvgPictureOptions& options = {});

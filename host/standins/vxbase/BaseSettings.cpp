@@ -1,0 +1,86 @@
+// The base module's current settings: one live concrete settings record,
+// whose embedded records are the live bar, drawing and numbering records the
+// deliverables read in place; the design standard; the current formwork; and
+// the product's message box.
+#include "core/ProductMessageBox.h"
+#include "core/ProductSettings.h"
+#include "core/VxDataConcrete.h"
+#include "core/VxMemFiler.h"
+#include "host/win/WinUser.h"
+
+#include <type_traits>
+
+namespace {
+
+/// The code of the design standard the stand-in's settings follow.
+constexpr Adesk::Int32 kConcreteStandard = 1;
+
+/// Built on first use, so that it exists whatever the order of static
+/// initialisation; destroyed when the module unloads.
+VxDataConcrete& liveConcrete() {
+    static VxDataConcrete settings;
+    return settings;
+}
+
+}  // namespace
+
+/// Copies the current concrete settings into the caller's record; 0, with
+/// the record untouched, for a null one.
+OM_EXPORT Adesk::Int32 getConcreteSettings(VxDataConcrete* settings) {
+    if (settings == nullptr)
+        return 0;
+    VxMemFiler filer;
+    liveConcrete().save(filer);
+    filer.seek(0, 0);
+    settings->load(filer);
+    return 1;
+}
+
+OM_EXPORT Adesk::Int32 getConcreteStandard() {
+    return kConcreteStandard;
+}
+
+OM_EXPORT VxDataConcrete* getDataConcrete() {
+    return &liveConcrete();
+}
+
+OM_EXPORT VxDataBar* getDataBar() {
+    return &liveConcrete().bar;
+}
+
+OM_EXPORT VxDataBarDraw* getDataBarDraw() {
+    return &liveConcrete().barDraw;
+}
+
+OM_EXPORT VxDataItemingBar* getDataItemingBar() {
+    return &liveConcrete().itemingBar;
+}
+
+OM_EXPORT VxDataItemingNet* getDataItemingNet() {
+    return &liveConcrete().itemingNet;
+}
+
+OM_EXPORT VxDataFormworkDraw* getDataFormworkDraw() {
+    return &liveConcrete().formworkDraw;
+}
+
+/// No formwork element is current in a session of the stand-in.
+OM_EXPORT AcDbObjectId GetActualFormwork() {
+    return AcDbObjectId::kNull;
+}
+
+/// The product's message box: the host's, under the product's caption.
+OM_EXPORT int MsgBox(const ACHAR* text, UINT flags, HWND owner) {
+    return MessageBoxW(owner, text, L"MARVEK", flags);
+}
+
+static_assert(std::is_same_v<decltype(&getConcreteSettings), GetConcreteSettingsFunction>);
+static_assert(std::is_same_v<decltype(&getConcreteStandard), GetConcreteStandardFunction>);
+static_assert(std::is_same_v<decltype(&getDataConcrete), GetDataConcreteFunction>);
+static_assert(std::is_same_v<decltype(&getDataBar), GetDataBarFunction>);
+static_assert(std::is_same_v<decltype(&getDataBarDraw), GetDataBarDrawFunction>);
+static_assert(std::is_same_v<decltype(&getDataItemingBar), GetDataItemingBarFunction>);
+static_assert(std::is_same_v<decltype(&getDataItemingNet), GetDataItemingNetFunction>);
+static_assert(std::is_same_v<decltype(&getDataFormworkDraw), GetDataFormworkDrawFunction>);
+static_assert(std::is_same_v<decltype(&GetActualFormwork), GetActualFormworkFunction>);
+static_assert(std::is_same_v<decltype(&MsgBox), MsgBoxFunction>);

@@ -1,0 +1,123 @@
+// The neighbours of the bar definition as the definition tests them: the
+// family's classes, the placement and the row, registered by name below their
+// parents, and the row's per-bar variants.
+#include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/family/OmRcBarDefinitionBinder.h"
+#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/family/OmRcBarItemsDef.h"
+#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/rows/OmRcBarRowReference.h"
+#include "tests/bar/BarDrawing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace omrc::test;
+
+struct Registration {
+    AcRxClass* (*desc)();
+    const ACHAR* name;
+    const ACHAR* parent;
+    int maintenance;
+    int proxyFlags;
+    const ACHAR* dxfName;
+    bool made;
+};
+
+TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
+    registerBarClasses();
+    const Registration cases[] = {
+        {&OmRcBarItemsDef::desc, L"OmRcBarItemsDef", L"OmRcObject", 1, 0, L"OMRCBARITEMSDEF", true},
+        {&OmRcBarDefinitionSpatial::desc, L"OmRcBarDefinitionSpatial", L"OmRcBarDefinition", 6, 0,
+         L"OMRCBARDEFINITIONSPATIAL", false},
+        {&OmRcBarDefinitionBinder::desc, L"OmRcBarDefinitionBinder", L"OmRcBarDefinition", 6, 0,
+         L"OMRCBARDEFINITIONBINDER", false},
+        {&OmRcBarDefinitionRing::desc, L"OmRcBarDefinitionRing", L"OmRcBarDefinition", 6, 0,
+         L"OMRCBARDEFINITIONRING", false},
+        {&OmRcBarDefinitionSpring::desc, L"OmRcBarDefinitionSpring", L"OmRcBarDefinitionRing", 6, 0,
+         L"OMRCBARDEFINITIONSPRING", false},
+        {&OmRcBarBaseDefinition::desc, L"OmRcBarBaseDefinition", L"OmRcBarDefinition", 0, 0,
+         L"OMRCBARBASEDEFINITION", false},
+        {&OmRcBarYardDefinition::desc, L"OmRcBarYardDefinition", L"OmRcBarDefinition", 0, 0,
+         L"OMRCBARYARDDEFINITION", false},
+        {&OmRcBarYardDefinitionSpatial::desc, L"OmRcBarYardDefinitionSpatial",
+         L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPATIAL", false},
+        {&OmRcBarReference::desc, L"OmRcBarReference", L"OmRcEntity", 1, 125, L"OMRCBARREFERENCE",
+         false},
+        {&OmRcBarRowReference::desc, L"OmRcBarRowReference", L"OmRcBarReference", 2, 125,
+         L"OMRCBARROWREFERENCE", false},
+    };
+    for (const Registration& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcRxClass* registered = c.desc();
+        ASSERT_NE(registered, nullptr);
+        int maintenance = -1;
+        EXPECT_STREQ(registered->name(), c.name);
+        EXPECT_STREQ(registered->myParent()->name(), c.parent);
+        EXPECT_EQ(registered->dwgVersion(maintenance), 23);
+        EXPECT_EQ(maintenance, c.maintenance);
+        EXPECT_EQ(registered->proxyFlags(), c.proxyFlags);
+        EXPECT_STREQ(registered->dxfName(), c.dxfName);
+        EXPECT_STREQ(registered->appName(), c.name);
+        std::unique_ptr<AcRxObject> made(registered->create());
+        EXPECT_EQ(made != nullptr, c.made) << "only classes that file their own data are made";
+    }
+}
+
+TEST(BarFamilyClasses, KindTestsFollowTheClassTree) {
+    registerBarClasses();
+    OmRcBarDefinitionSpring spring;
+    OmRcBarDefinitionRing ring;
+    OmRcBarYardDefinitionSpatial yardSpatial;
+    OmRcBarDefinition plain;
+
+    EXPECT_TRUE(spring.isKindOf(OmRcBarDefinitionRing::desc())) << "a spring is a ring";
+    EXPECT_FALSE(ring.isKindOf(OmRcBarDefinitionSpring::desc()));
+    EXPECT_NE(OmRcBarYardDefinition::cast(&yardSpatial), nullptr);
+    EXPECT_EQ(OmRcBarDefinitionSpatial::cast(&yardSpatial), nullptr);
+    EXPECT_EQ(OmRcBarDefinitionRing::cast(&plain), nullptr);
+    EXPECT_NE(OmRcBarDefinition::cast(&spring), nullptr);
+}
+
+/// A row with a per-bar variant list of its own, as a row's rebuild leaves it.
+class RowWithBars : public OmRcBarRowReference {
+public:
+    explicit RowWithBars(std::initializer_list<int> indices) {
+        for (int index : indices)
+            variantIndices.append(index);
+    }
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw*) override { return Adesk::kTrue; }
+    void subViewportDraw(AcGiViewportDraw*) override {}
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler*) override { return Acad::eOk; }
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler*) const override { return Acad::eOk; }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler*) override { return Acad::eOk; }
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler*) const override { return Acad::eOk; }
+    Adesk::Int32 capabilityA(void*) override { return 1; }
+    Adesk::Int32 capabilityB(void*) override { return 1; }
+    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) override {}
+    void relatedObjectErased(const AcDbObject*, Adesk::Boolean) override {}
+
+protected:
+    Acad::ErrorStatus subClose() override { return Acad::eOk; }
+    Acad::ErrorStatus subErase(Adesk::Boolean) override { return Acad::eOk; }
+};
+
+TEST(BarFamilyClasses, ARowHandsOutACopyOfItsPerBarVariants) {
+    registerBarClasses();
+    RowWithBars row({0, 2, -1, 2});
+    AcArray<int> indices;
+    indices.append(9);
+
+    row.getVariantIndices(indices);
+
+    EXPECT_EQ(std::vector<int>(indices.begin(), indices.end()), (std::vector<int>{0, 2, -1, 2}));
+    EXPECT_EQ(row.getBarCount(false), 4);
+    EXPECT_NE(OmRcBarReference::cast(&row), nullptr) << "a row is a placement";
+    EXPECT_TRUE(row.getOwnerId().isNull());
+}
+
+} // namespace

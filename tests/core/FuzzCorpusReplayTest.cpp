@@ -1,0 +1,32 @@
+// Replays the reader fuzzer's seed corpus through the same harness, so every
+// ordinary test run checks the readers on damaged streams under the sanitizers.
+#include "fuzz/ReaderHarness.h"
+
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FuzzCorpusReplay, EverySeedRunsThroughTheReaders) {
+    const std::filesystem::path folder = omrc::test::fixturePath("fuzz/readers");
+    std::vector<std::string> seeds;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            seeds.push_back(entry.path().filename().string());
+    std::sort(seeds.begin(), seeds.end());
+    ASSERT_FALSE(seeds.empty()) << "no seeds in " << folder;
+
+    for (const std::string& seed : seeds) {
+        SCOPED_TRACE(seed);
+        const std::vector<uint8_t> bytes = omrc::test::readFixture("fuzz/readers/" + seed);
+        EXPECT_EQ(runReaders(bytes.data(), bytes.size()), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// Layer tests, template layers and locked layers.
+#include "core/LayerUtilities.h"
+
+#include "tests/core/UtilityFixture.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using omrc::test::UtilityFixture;
+
+class LayerUtilities : public UtilityFixture {
+protected:
+    static bool isLocked(AcDbObjectId layerId) {
+        return AcDbLayerTableRecord::isLockedLayer(layerId);
+    }
+
+    static AcDbLine* lineOn(AcDbObjectId layerId) {
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+        if (!layerId.isNull())
+            line->setLayer(layerId);
+        return line;
+    }
+};
+
+TEST_F(LayerUtilities, TemplateLayersFillTheFirstGap) {
+    addLayer(L"OmRcTemplate1");
+    addLayer(L"OmRcTemplate3");
+
+    AcDbObjectId layerId;
+    ASSERT_EQ(addTemplateLayer(db(), &layerId), Acad::eOk);
+    EXPECT_EQ(layerId, recordId(db()->layerTableId(), L"OmRcTemplate2"));
+    ASSERT_EQ(addTemplateLayer(nullptr, &layerId), Acad::eOk) << "null: the working drawing";
+    EXPECT_EQ(layerId, recordId(db()->layerTableId(), L"OmRcTemplate4"));
+    EXPECT_TRUE(layerExists(db(), L"omrctemplate4"));
+    EXPECT_FALSE(layerExists(db(), L"OmRcTemplate5"));
+
+    AcDbLayerTable* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, db()->layerTableId(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(addTemplateLayer(db(), &layerId), Acad::eWasOpenForWrite);
+    table->close();
+    EXPECT_FALSE(layerExists(db(), L"OmRcTemplate5"));
+}
+
+TEST_F(LayerUtilities, AnEntityWhoseLayerCannotBeFoundCountsAsLocked) {
+    const AcDbObjectId open = addLayer(L"Open");
+    const AcDbObjectId locked = addLayer(L"Locked", true);
+    AcDbDatabase otherDrawing;
+    const AcDbObjectId foreign = AcDbSymbolTable::lookUpRecord(otherDrawing.layerTableId(), L"0");
+    struct Case {
+        const char* name;
+        AcDbObjectId layer;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"Unlocked", open, false},
+        {"Locked", locked, true},
+        {"NoLayer", AcDbObjectId::kNull, true},
+        // Only the name counts: the other drawing's "0" is this drawing's "0".
+        {"ANameOfThisDrawing", foreign, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbLine* line = lineOn(c.layer);
+        EXPECT_EQ(isEntityLayerLocked(db(), line), c.locked);
+        delete line;
+    }
+
+    AcDbLayerTable* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, db()->layerTableId(), AcDb::kForWrite), Acad::eOk);
+    AcDbLine* line = lineOn(open);
+    EXPECT_TRUE(isEntityLayerLocked(db(), line)) << "the layer table cannot be read";
+    delete line;
+    table->close();
+}
+
+TEST_F(LayerUtilities, TheLayerManagerUnlocksAndLocksAgainThroughTheState) {
+    const AcDbObjectId locked = addLayer(L"Locked", true);
+    const AcDbObjectId open = addLayer(L"Open");
+
+    Adesk::Int32 state = 0;
+    checkLockLayer(db(), locked, 1, &state);
+    EXPECT_FALSE(isLocked(locked));
+    EXPECT_NE(state, 0);
+    checkLockLayer(db(), locked, 0, &state);
+    EXPECT_TRUE(isLocked(locked));
+    EXPECT_EQ(state, 0);
+
+    // Nothing was unlocked here, so nothing is locked afterwards.
+    checkLockLayer(db(), open, 1, &state);
+    EXPECT_EQ(state, 0);
+    checkLockLayer(db(), open, 0, &state);
+    EXPECT_FALSE(isLocked(open));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// Blocks: appending entities (ownership, refusal of resident entities, the
+// database's defaults) and walking them with erased entities passed over.
+#include "host/db/AcDbBlockTableRecord.h"
+
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
+#include "host/db/AcDbCircle.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/DwgMemoryFiler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class AcDbBlockTableRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AcDbBlockTable* blocks = nullptr;
+        acdbOpenObject(blocks, db.blockTableId(), AcDb::kForRead);
+        ASSERT_EQ(blocks->getAt(L"*Model_Space", modelSpace, AcDb::kForWrite), Acad::eOk);
+        blocks->close();
+    }
+    void TearDown() override { modelSpace->close(); }
+
+    AcDbObjectId appendClosed(AcDbEntity* entity) {
+        AcDbObjectId id;
+        EXPECT_EQ(modelSpace->appendAcDbEntity(id, entity), Acad::eOk);
+        entity->close();
+        return id;
+    }
+
+    std::vector<AcDbObjectId> walk(bool skipDeleted) {
+        AcDbBlockTableRecordIterator* iterator = nullptr;
+        modelSpace->newIterator(iterator, /*atBeginning=*/true, skipDeleted);
+        std::unique_ptr<AcDbBlockTableRecordIterator> owned(iterator);
+        std::vector<AcDbObjectId> ids;
+        for (; !iterator->done(); iterator->step(/*forward=*/true, skipDeleted)) {
+            AcDbObjectId id;
+            iterator->getEntityId(id);
+            ids.push_back(id);
+        }
+        return ids;
+    }
+
+    AcDbDatabase db;
+    AcDbBlockTableRecord* modelSpace = nullptr;
+};
+
+TEST_F(AcDbBlockTableRecordTest, AppendingMakesTheBlockTheOwnerAndLeavesTheEntityOpenForWrite) {
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+    AcDbObjectId id;
+    ASSERT_EQ(modelSpace->appendAcDbEntity(id, line), Acad::eOk);
+    EXPECT_EQ(line->objectId(), id);
+    EXPECT_EQ(line->ownerId(), modelSpace->objectId());
+    EXPECT_TRUE(line->isWriteEnabled());
+    EXPECT_EQ(line->layerId(), db.clayer()) << "an entity without a layer goes on the current layer";
+    EXPECT_EQ(line->linetypeId(), AcDbSymbolTable::lookUpRecord(db.linetypeTableId(), L"ByLayer"));
+    line->close();
+}
+
+TEST_F(AcDbBlockTableRecordTest, AppendingRefusesAnEntityAlreadyInADatabase) {
+    auto* line = new AcDbLine();
+    const AcDbObjectId id = appendClosed(line);
+    AcDbEntity* again = nullptr;
+    acdbOpenAcDbEntity(again, id, AcDb::kForWrite);
+    AcDbObjectId secondId;
+    EXPECT_EQ(modelSpace->appendAcDbEntity(secondId, again), Acad::eAlreadyInDb);
+    EXPECT_TRUE(secondId.isNull());
+    again->close();
+
+    AcDbDatabase other;
+    auto* foreign = new AcDbCircle();
+    other.addAcDbObject(foreign);
+    EXPECT_EQ(modelSpace->appendAcDbEntity(foreign), Acad::eAlreadyInDb);
+    foreign->close();
+    EXPECT_EQ(modelSpace->appendAcDbEntity(nullptr), Acad::eInvalidInput);
+    EXPECT_EQ(walk(/*skipDeleted=*/false), std::vector<AcDbObjectId>{id}) << "nothing refused was listed";
+}
+
+TEST_F(AcDbBlockTableRecordTest, TheIteratorWalksInAppendOrderPassingOverErasedEntities) {
+    const AcDbObjectId first = appendClosed(new AcDbLine());
+    const AcDbObjectId second = appendClosed(new AcDbCircle());
+    const AcDbObjectId third = appendClosed(new AcDbLine());
+    AcDbEntity* entity = nullptr;
+    acdbOpenAcDbEntity(entity, second, AcDb::kForWrite);
+    entity->erase();
+    entity->close();
+
+    EXPECT_EQ(walk(/*skipDeleted=*/true), (std::vector<AcDbObjectId>{first, third}));
+    EXPECT_EQ(walk(/*skipDeleted=*/false), (std::vector<AcDbObjectId>{first, second, third}));
+
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    modelSpace->newIterator(iterator);
+    std::unique_ptr<AcDbBlockTableRecordIterator> owned(iterator);
+    iterator->step();
+    ASSERT_EQ(iterator->getEntity(entity, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(entity->objectId(), third);
+    entity->close();
+    iterator->step();
+    EXPECT_EQ(iterator->getEntity(entity, AcDb::kForRead), Acad::eIteratorDone);
+    EXPECT_EQ(entity, nullptr);
+}
+
+TEST_F(AcDbBlockTableRecordTest, TheEntityListSurvivesABinaryRoundTrip) {
+    const AcDbObjectId first = appendClosed(new AcDbLine());
+    const AcDbObjectId second = appendClosed(new AcDbCircle());
+    DwgMemoryFiler filer(&db);
+    ASSERT_EQ(modelSpace->dwgOut(&filer), Acad::eOk);
+    filer.seek(0, AcDb::kSeekFromStart);
+    auto* copy = new AcDbBlockTableRecord();
+    ASSERT_EQ(copy->dwgIn(&filer), Acad::eOk);
+    db.addAcDbObject(copy);
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    copy->newIterator(iterator);
+    std::unique_ptr<AcDbBlockTableRecordIterator> owned(iterator);
+    std::vector<AcDbObjectId> ids;
+    for (; !iterator->done(); iterator->step()) {
+        AcDbObjectId id;
+        iterator->getEntityId(id);
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<AcDbObjectId>{first, second}));
+    const ACHAR* name = nullptr;
+    copy->getName(name);
+    EXPECT_STREQ(name, L"*Model_Space");
+    copy->close();
+}
+
+}  // namespace

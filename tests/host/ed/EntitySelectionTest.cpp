@@ -1,0 +1,251 @@
+// Entity selection from the script: acedEntSel, selection sets and their
+// details, picks by handle and at a point, and prompts the script leaves
+// unanswered.
+#include "host/ed/AcEdInput.h"
+
+#include "host/db/AcDbArc.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/AcDbPolyline.h"
+#include "host/ed/ActiveViewport.h"
+#include "host/ed/HostVariables.h"
+#include "host/ed/ResultBuffers.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/ed/SelectionSets.h"
+#include "tests/support/EditorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+class EntitySelection : public omrc::test::EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        line = appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+        auto* polyline = new AcDbPolyline();
+        polyline->addVertexAt(0, AcGePoint2d(0, 20));
+        polyline->addVertexAt(1, AcGePoint2d(10, 20));
+        polyline->addVertexAt(2, AcGePoint2d(10, 30));
+        path = appendToModelSpace(polyline);
+        // A half circle about (30, 0) from angle 0 to pi, radius 5.
+        arc = appendToModelSpace(new AcDbArc(AcGePoint3d(30, 0, 0), 5.0, 0.0, std::numbers::pi));
+    }
+
+    static uint64_t handleOf(AcDbObjectId id) { return id.handle().asUInt64(); }
+
+    static AcDbObjectId idOf(const ads_name name) {
+        AcDbObjectId id;
+        acdbGetObjectId(id, name);
+        return id;
+    }
+
+    static short errnoValue() { return std::get<Adesk::Int16>(*hostVariables().find(L"ERRNO")); }
+
+    AcDbObjectId line;
+    AcDbObjectId path;
+    AcDbObjectId arc;
+};
+
+TEST_F(EntitySelection, EntSelAnswersEachKindOfScriptedAnswer) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedAnswer> script;
+        int result;
+        AcDbObjectId entity; // the entity picked; null when none is
+        short errorNumber;   // ERRNO afterwards
+    };
+    const AcDbObjectId none;
+    const Case cases[] = {
+        {"PickByHandle", {EntityPick{handleOf(path), AcGePoint3d(5, 20, 0)}}, RTNORM, path, 0},
+        {"PickAtAPointOnALine", {EntityPick{0, AcGePoint3d(4, 0, 0)}}, RTNORM, line, 0},
+        {"PointAnswerOnAnArc", {AcGePoint3d(30, 5, 0)}, RTNORM, arc, 0},
+        {"PointOnTheArcsMissingHalf", {AcGePoint3d(30, -5, 0)}, RTERROR, none, 7},
+        {"PointOffEverything", {AcGePoint3d(4, 1, 0)}, RTERROR, none, 7},
+        {"HandleOfNoEntity", {EntityPick{0xFFFFFF, AcGePoint3d()}}, RTERROR, none, 7},
+        {"EmptyAnswer", {EmptyAnswer{}}, RTERROR, none, 52},
+        {"Cancel", {CancelAnswer{}}, RTCAN, none, 0},
+        {"ScriptRanOut", {}, RTCAN, none, 0},
+        {"AnswerOfAnotherKind", {6}, RTCAN, none, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        omrc::test::resetEditorState();
+        for (const ScriptedAnswer& answer : c.script)
+            hostScriptedAnswers().push(answer);
+        ads_name name = {0, 0};
+        ads_point point = {0, 0, 0};
+        EXPECT_EQ(acedEntSel(L"\nSelect a bar: ", name, point), c.result);
+        EXPECT_EQ(idOf(name), c.entity);
+        EXPECT_EQ(errnoValue(), c.errorNumber);
+    }
+    EXPECT_EQ(hostScriptedAnswers().remaining(), 1u)
+        << "an answer of another kind stays for the next question";
+}
+
+TEST_F(EntitySelection, AKeywordIsLeftForGetInput) {
+    hostScriptedAnswers().push(KeywordAnswer{L"Undo"});
+    ads_name name = {0, 0};
+    ads_point point = {0, 0, 0};
+    ACHAR keyword[512] = L"";
+    EXPECT_EQ(acedGetInput(keyword), RTERROR) << "no keyword yet";
+    EXPECT_EQ(acedEntSel(nullptr, name, point), RTKWORD);
+    ASSERT_EQ(acedGetInput(keyword), RTNORM);
+    EXPECT_EQ(std::wstring(keyword), L"Undo");
+}
+
+TEST_F(EntitySelection, APickLoopEndsWhenTheScriptRunsOut) {
+    hostScriptedAnswers().push(AcGePoint3d(4, 1, 0));
+    hostScriptedAnswers().push(EntityPick{handleOf(line), AcGePoint3d(1, 0, 0)});
+    int picked = 0;
+    int result = RTERROR;
+    for (int asked = 0; asked < 100 && (result == RTERROR || result == RTNORM); ++asked) {
+        ads_name name = {0, 0};
+        ads_point point = {0, 0, 0};
+        result = acedEntSel(nullptr, name, point);
+        picked += result == RTNORM ? 1 : 0;
+    }
+    EXPECT_EQ(result, RTCAN);
+    EXPECT_EQ(picked, 1);
+}
+
+TEST_F(EntitySelection, APointSelectionDescribesThePickWithTheSegmentsMarker) {
+    const double at[3] = {10, 25, 0}; // on the polyline's second segment
+    ads_name ss = {0, 0};
+    ASSERT_EQ(acedSSGet(nullptr, at, nullptr, nullptr, ss), RTNORM);
+    Adesk::Int32 length = 0;
+    ASSERT_EQ(acedSSLength(ss, &length), RTNORM);
+    EXPECT_EQ(length, 1);
+
+    resbuf* details = nullptr;
+    ASSERT_EQ(acedSSNameX(&details, ss, 0), RTNORM);
+    std::vector<short> types;
+    for (const resbuf* rb = details; rb != nullptr; rb = rb->rbnext)
+        types.push_back(rb->restype);
+    const std::vector<short> expected = {RTLB,    RTSHORT,   RTENAME, RTSHORT, RTLB,
+                                         RTSHORT, RT3DPOINT, RTLE,    RTLE};
+    ASSERT_EQ(types, expected);
+    const resbuf* method = details->rbnext;
+    const resbuf* entity = method->rbnext;
+    const resbuf* marker = entity->rbnext;
+    const resbuf* point = marker->rbnext->rbnext->rbnext;
+    EXPECT_EQ(method->resval.rint, 1) << "picked";
+    EXPECT_EQ(idOf(entity->resval.rlname), path);
+    EXPECT_EQ(marker->resval.rint, 2) << "the second segment's marker";
+    EXPECT_DOUBLE_EQ(point->resval.rpoint[1], 25.0);
+    acutRelRb(details);
+
+    EXPECT_EQ(acedSSFree(ss), RTNORM);
+    EXPECT_EQ(acedSSLength(ss, &length), RTERROR) << "a freed set is gone";
+    EXPECT_EQ(acedSSFree(ss), RTERROR);
+    const double nowhere[3] = {100, 100, 0};
+    EXPECT_EQ(acedSSGet(nullptr, nowhere, nullptr, nullptr, ss), RTERROR);
+}
+
+TEST_F(EntitySelection, APickByHandleTakesTheMarkerAtItsPoint) {
+    struct Case {
+        AcGePoint3d point;
+        short marker;
+    };
+    const Case cases[] = {
+        {AcGePoint3d(5, 20, 0), 1}, {AcGePoint3d(10, 22, 0), 2}, {AcGePoint3d(50, 50, 0), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        hostScriptedAnswers().push(
+            SelectionAnswer{{EntityPick{handleOf(path), c.point},
+                             EntityPick{handleOf(path), AcGePoint3d(0, 20, 0)}}});
+        ads_name ss = {0, 0};
+        ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+        Adesk::Int32 length = 0;
+        acedSSLength(ss, &length);
+        EXPECT_EQ(length, 1) << "an entity picked twice is selected once";
+        resbuf* details = nullptr;
+        ASSERT_EQ(acedSSNameX(&details, ss, 0), RTNORM);
+        EXPECT_EQ(details->rbnext->rbnext->rbnext->resval.rint, c.marker);
+        acutRelRb(details);
+        EXPECT_EQ(acedSSNameX(&details, ss, 1), RTERROR);
+        acedSSFree(ss);
+    }
+}
+
+TEST_F(EntitySelection, ThePointIsMeasuredAlongTheViewAndTheTopEntityWins) {
+    const AcDbObjectId high =
+        appendToModelSpace(new AcDbLine(AcGePoint3d(0, 50, 7), AcGePoint3d(10, 50, 7)));
+    const AcDbObjectId under =
+        appendToModelSpace(new AcDbLine(AcGePoint3d(0, 40, 0), AcGePoint3d(10, 40, 0)));
+    const AcDbObjectId top =
+        appendToModelSpace(new AcDbLine(AcGePoint3d(0, 40, 0), AcGePoint3d(10, 40, 0)));
+    struct Case {
+        const char* name;
+        AcGeVector3d view;
+        AcGePoint3d point;
+        AcDbObjectId expected;
+    };
+    const Case cases[] = {
+        {"PlanViewIgnoresHeight", AcGeVector3d(0, 0, 1), AcGePoint3d(5, 50, 0), high},
+        {"EqualDistancesTakeTheLastDrawn", AcGeVector3d(0, 0, 1), AcGePoint3d(5, 40, 0), top},
+        {"SideViewSeesHeight", AcGeVector3d(0, -1, 0), AcGePoint3d(5, 0, 7), high},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostActiveViewport().viewDirection = c.view;
+        const double at[3] = {c.point.x, c.point.y, c.point.z};
+        ads_name ss = {0, 0};
+        ASSERT_EQ(acedSSGet(nullptr, at, nullptr, nullptr, ss), RTNORM);
+        ads_name entity = {0, 0};
+        ASSERT_EQ(acedSSName(ss, 0, entity), RTNORM);
+        EXPECT_EQ(idOf(entity), c.expected);
+        acedSSFree(ss);
+    }
+    EXPECT_NE(under, top);
+}
+
+TEST_F(EntitySelection, TheImpliedSelectionIsTheCurrentSelectionSet) {
+    ads_name ss = {0, 0};
+    EXPECT_EQ(acedSSGet(L"_I", nullptr, nullptr, nullptr, ss), RTERROR) << "nothing is selected";
+    hostSelectionSets().setCurrent({arc, line});
+    ASSERT_EQ(acedSSGet(L"I.", nullptr, nullptr, nullptr, ss), RTNORM);
+    ads_name entity = {0, 0};
+    ASSERT_EQ(acedSSName(ss, 1, entity), RTNORM);
+    EXPECT_EQ(idOf(entity), line);
+    resbuf* details = nullptr;
+    ASSERT_EQ(acedSSNameX(&details, ss, 0), RTNORM);
+    EXPECT_EQ(details->rbnext->resval.rint, 0) << "not picked";
+    EXPECT_EQ(details->rbnext->rbnext->rbnext->restype, RTLE);
+    acutRelRb(details);
+    acedSSFree(ss);
+
+    AcDbObjectIdArray ids;
+    ASSERT_EQ(acedGetCurrentSelectionSet(ids), Acad::eOk);
+    ASSERT_EQ(ids.length(), 2);
+    EXPECT_EQ(ids.at(0), arc);
+    EXPECT_EQ(acedSSGet(L"_W", nullptr, nullptr, nullptr, ss), RTREJ);
+}
+
+TEST_F(EntitySelection, AnInteractiveSelectionAnswersEmptyAndCancel) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedAnswer> script;
+        int result;
+    };
+    const Case cases[] = {
+        {"Empty", {EmptyAnswer{}}, RTERROR},
+        {"NothingFound", {SelectionAnswer{{EntityPick{0, AcGePoint3d(90, 90, 0)}}}}, RTERROR},
+        {"Cancel", {CancelAnswer{}}, RTCAN},
+        {"ScriptRanOut", {}, RTCAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        omrc::test::resetEditorState();
+        for (const ScriptedAnswer& answer : c.script)
+            hostScriptedAnswers().push(answer);
+        ads_name ss = {0, 0};
+        EXPECT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), c.result);
+    }
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+// The SVG picture of a recording: which elements a recording becomes, with
+// what paint, where the view box lies, and that a recording always gives
+// the same bytes. One test leaves a picture in the build folder to look at.
+#include "host/gi/SvgPicture.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbLinetypeTable.h"
+#include "host/db/AcDbSolid.h"
+#include "host/gi/AcGiFaceData.h"
+#include "host/gi/AcGiSubEntityTraits.h"
+#include "host/gi/AcGiWorldGeometry.h"
+#include "host/gi/RecordingDraw.h"
+#include "host/gi/SvgDatabaseLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+/// One element of the document, as far as the tests read it back.
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+    std::string content; // of a text element
+};
+
+/// A minimal reader of the writer's own output: every start tag with its
+/// attributes (name="value" pairs), in document order.
+std::vector<Element> elementsOf(const std::string& document) {
+    const auto isNameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '-';
+    };
+    std::vector<Element> elements;
+    for (std::size_t at = document.find('<'); at != std::string::npos;
+         at = document.find('<', at + 1)) {
+        std::size_t p = at + 1;
+        Element element;
+        while (p < document.size() && isNameChar(document[p]))
+            element.name += document[p++];
+        if (element.name.empty())
+            continue; // a closing tag or the declaration
+        while (p < document.size() && document[p] != '>') {
+            if (!isNameChar(document[p])) {
+                ++p;
+                continue;
+            }
+            std::string name;
+            while (p < document.size() && isNameChar(document[p]))
+                name += document[p++];
+            if (document.compare(p, 2, "=\"") != 0)
+                break;
+            const std::size_t close = document.find('"', p + 2);
+            element.attributes[name] = document.substr(p + 2, close - p - 2);
+            p = close + 1;
+        }
+        if (element.name == "text")
+            element.content = document.substr(p + 1, document.find("</text>", p) - p - 1);
+        elements.push_back(std::move(element));
+    }
+    return elements;
+}
+
+std::vector<Element> named(const std::vector<Element>& elements, const std::string& name) {
+    std::vector<Element> found;
+    for (const Element& element : elements)
+        if (element.name == name)
+            found.push_back(element);
+    return found;
+}
+
+std::string attributeOf(const Element& element, const std::string& name) {
+    const auto it = element.attributes.find(name);
+    return it == element.attributes.end() ? "(none)" : it->second;
+}
+
+/// The recording of a small drawing with one primitive of each main kind.
+void drawSampleScene(RecordingDraw& recorder) {
+    AcGiWorldDraw& draw = recorder.worldDraw();
+    AcGiWorldGeometry& geometry = draw.geometry();
+    AcGiSubEntityTraits& traits = draw.subEntityTraits();
+
+    traits.setColor(1);
+    const AcGePoint3d line[] = {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}};
+    geometry.polyline(3, line);
+
+    traits.setColor(3);
+    traits.setFillType(kAcGiFillAlways);
+    const AcGePoint3d square[] = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+    geometry.polygon(4, square);
+
+    traits.setColor(5);
+    geometry.circle(AcGePoint3d(7, 3, 0), 1.5, AcGeVector3d::kZAxis);
+
+    traits.setColor(7);
+    traits.setFillType(kAcGiFillNever);
+    geometry.circularArc(AcGePoint3d(5, 0, 0), AcGePoint3d(6, 1, 0), AcGePoint3d(7, 0, 0),
+                         kAcGiArcSimple);
+
+    traits.setColor(2);
+    geometry.text(AcGePoint3d(1, 5, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 0.5, 1.0, 0.0,
+                  L"A&B<7>");
+
+    // Two faces of a 2 x 3 mesh, the second one green.
+    traits.setColor(6);
+    const AcGePoint3d grid[] = {{0, -3, 0}, {1, -3, 0}, {2, -3, 0},
+                                {0, -2, 0}, {1, -2, 0}, {2, -2, 0}};
+    const short faceColors[] = {6, 3};
+    AcGiFaceData faces;
+    faces.setColors(faceColors);
+    geometry.mesh(2, 3, grid, nullptr, &faces, nullptr, false);
+}
+
+TEST(SvgPicture, ASmallRecordingBecomesPathsAndTextsWithTheirPaint) {
+    RecordingDraw recorder;
+    drawSampleScene(recorder);
+    const std::vector<Element> elements =
+        elementsOf(svgPicture(recorder.primitives(), SvgLookup()));
+
+    ASSERT_EQ(named(elements, "svg").size(), 1u);
+    const std::vector<Element> paths = named(elements, "path");
+    ASSERT_EQ(paths.size(), 6u);
+    struct Painted {
+        const char* name;
+        std::size_t path;
+        const char* stroke;
+        const char* fill;
+    };
+    const Painted painted[] = {
+        {"OpenPolyline", 0, "#ff0000", "(none)"},
+        {"FilledPolygon", 1, "#00ff00", "#00ff00"},
+        {"FilledCircle", 2, "#0000ff", "#0000ff"},
+        {"ColourSevenIsBlack", 3, "#000000", "(none)"},
+        {"MeshFace", 4, "#ff00ff", "#ff00ff"},
+        {"MeshFaceInItsOwnColour", 5, "#00ff00", "#00ff00"},
+    };
+    for (const Painted& p : painted) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(attributeOf(paths[p.path], "stroke"), p.stroke);
+        EXPECT_EQ(attributeOf(paths[p.path], "fill"), p.fill);
+    }
+    // The polyline's points, y turned to run down the picture.
+    EXPECT_EQ(attributeOf(paths[0], "d"), "M0 0L10 0L10 -6");
+    EXPECT_EQ(attributeOf(paths[1], "d"), "M1 -1L3 -1L3 -3L1 -3Z");
+
+    const std::vector<Element> texts = named(elements, "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].content, "A&amp;B&lt;7&gt;");
+    EXPECT_EQ(attributeOf(texts[0], "fill"), "#ffff00");
+    EXPECT_EQ(attributeOf(texts[0], "transform"), "translate(1 -5) rotate(0)");
+}
+
+TEST(SvgPicture, TheViewBoxHoldsTheExtentsWithAMarginOfAFifthOfATenth) {
+    RecordingDraw recorder;
+    const AcGePoint3d line[] = {{0, 0, 0}, {10, 5, 0}};
+    recorder.worldDraw().geometry().polyline(2, line);
+    const std::vector<Element> elements =
+        elementsOf(svgPicture(recorder.primitives(), SvgLookup()));
+
+    const Element svg = named(elements, "svg").at(0);
+    // 5% of the larger side, 10, on every side; the top is -(5 + 0.5).
+    EXPECT_EQ(attributeOf(svg, "viewBox"), "-0.5 -5.5 11 6");
+    EXPECT_EQ(attributeOf(svg, "width"), "800");
+    EXPECT_EQ(attributeOf(svg, "height"), "436");
+    EXPECT_EQ(attributeOf(named(elements, "path").at(0), "d"), "M0 0L10 -5");
+
+    // Nothing drawn, or a single point: still a box of one unit.
+    EXPECT_EQ(attributeOf(named(elementsOf(svgPicture({}, SvgLookup())), "svg").at(0), "viewBox"),
+              "0 -1 1 1");
+}
+
+/// A drawing behind the records: layer colour 1, lineweight 0.50 mm, and
+/// the dash pattern the test gives for every linetype.
+class TestLookup : public SvgLookup {
+public:
+    std::vector<double> pattern;
+
+    int layerColorIndex(AcDbObjectId) const override { return 1; }
+    AcDb::LineWeight layerLineWeight(AcDbObjectId) const override { return AcDb::kLnWt050; }
+    std::vector<double> dashPattern(AcDbObjectId, AcDbObjectId) const override { return pattern; }
+};
+
+TEST(SvgPicture, LayersAndLinetypesComeFromTheLookup) {
+    RecordingDraw recorder;
+    recorder.worldDraw().subEntityTraits().setLineTypeScale(2.0);
+    // 80 units over 800 pixels (after the margin of 4 on each side: 88).
+    const AcGePoint3d line[] = {{0, 0, 0}, {80, 0, 0}};
+    recorder.worldDraw().geometry().polyline(2, line);
+    const double unitsPerPixel = 88.0 / 800.0;
+
+    struct DashCase {
+        const char* name;
+        std::vector<double> pattern;
+        std::string dashes;
+    };
+    const DashCase cases[] = {
+        {"Continuous", {}, "(none)"},
+        {"DashGapDotGap", {0.5, -0.25, 0, -0.25}, "1 0.5 0.11 0.5"},
+        {"StartsWithAGap", {-1, 2}, "0 2 4 0"},
+        {"DashesRunTogether", {1, 1, -1}, "4 2"},
+        {"OnlyGaps", {-1, -1}, "0 4"},
+    };
+    for (const DashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLookup lookup;
+        lookup.pattern = c.pattern;
+        const Element path =
+            named(elementsOf(svgPicture(recorder.primitives(), lookup)), "path").at(0);
+        EXPECT_EQ(attributeOf(path, "stroke"), "#ff0000");
+        EXPECT_EQ(attributeOf(path, "stroke-dasharray"), c.dashes);
+        EXPECT_NEAR(std::stod(attributeOf(path, "stroke-width")), 0.5 * 96.0 / 25.4 * unitsPerPixel,
+                    0.01);
+    }
+}
+
+/// Adds a red layer to the drawing.
+AcDbObjectId addRedLayer(AcDbDatabase& db, const ACHAR* name) {
+    AcDbLayerTable* table = nullptr;
+    EXPECT_EQ(acdbOpenObject(table, db.layerTableId(), AcDb::kForWrite), Acad::eOk);
+    auto* layer = new AcDbLayerTableRecord();
+    layer->setName(name);
+    AcCmColor red;
+    red.setColorIndex(1);
+    layer->setColor(red);
+    AcDbObjectId id;
+    EXPECT_EQ(table->add(id, layer), Acad::eOk);
+    layer->close();
+    table->close();
+    return id;
+}
+
+/// Adds a linetype with the given dash pattern to the drawing.
+AcDbObjectId addLinetype(AcDbDatabase& db, const ACHAR* name, const std::vector<double>& dashes) {
+    AcDbLinetypeTable* table = nullptr;
+    EXPECT_EQ(acdbOpenObject(table, db.linetypeTableId(), AcDb::kForWrite), Acad::eOk);
+    auto* linetype = new AcDbLinetypeTableRecord();
+    linetype->setName(name);
+    linetype->setNumDashes(static_cast<int>(dashes.size()));
+    for (std::size_t i = 0; i < dashes.size(); ++i)
+        linetype->setDashLengthAt(static_cast<int>(i), dashes[i]);
+    AcDbObjectId id;
+    EXPECT_EQ(table->add(id, linetype), Acad::eOk);
+    linetype->close();
+    table->close();
+    return id;
+}
+
+TEST(SvgPicture, TheDrawingsLayersAndLinetypesPaintWhatIsDrawnByLayerOrWithALinetype) {
+    AcDbDatabase db;
+    const AcDbObjectId layer = addRedLayer(db, L"Red");
+    const AcDbObjectId dashed = addLinetype(db, L"Dashed", {4.0, -2.0});
+    RecordingDraw recorder;
+    AcGiSubEntityTraits& traits = recorder.worldDraw().subEntityTraits();
+    traits.setLayer(layer);
+    const AcGePoint3d line[] = {{0, 0, 0}, {80, 0, 0}};
+    recorder.worldDraw().geometry().polyline(2, line);
+    traits.setLineType(dashed);
+    traits.setColor(3);
+    recorder.worldDraw().geometry().polyline(2, line);
+
+    const std::vector<Element> paths =
+        named(elementsOf(svgPicture(recorder.primitives(), SvgDatabaseLookup())), "path");
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(attributeOf(paths[0], "stroke"), "#ff0000");
+    EXPECT_EQ(attributeOf(paths[0], "stroke-dasharray"), "(none)");
+    EXPECT_EQ(attributeOf(paths[1], "stroke"), "#00ff00");
+    EXPECT_EQ(attributeOf(paths[1], "stroke-dasharray"), "4 2");
+}
+
+TEST(SvgPicture, TheSameRecordingGivesTheSameBytes) {
+    RecordingDraw first;
+    RecordingDraw second;
+    drawSampleScene(first);
+    drawSampleScene(second);
+    const std::string picture = svgPicture(first.primitives(), SvgLookup());
+    EXPECT_EQ(svgPicture(first.primitives(), SvgLookup()), picture);
+    EXPECT_EQ(svgPicture(second.primitives(), SvgLookup()), picture);
+}
+
+TEST(SvgPicture, APrimitiveThatIsNotFiniteIsLeftOut) {
+    RecordingDraw recorder;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const AcGePoint3d broken[] = {{0, 0, 0}, {nan, 1, 0}};
+    const AcGePoint3d line[] = {{0, 0, 0}, {2, 2, 0}};
+    recorder.worldDraw().geometry().polyline(2, broken);
+    recorder.worldDraw().geometry().circle(AcGePoint3d(1, 1, 0), nan, AcGeVector3d::kZAxis);
+    recorder.worldDraw().geometry().polyline(2, line);
+    const std::string picture = svgPicture(recorder.primitives(), SvgLookup());
+    EXPECT_EQ(named(elementsOf(picture), "path").size(), 1u);
+    EXPECT_EQ(picture.find("nan"), std::string::npos);
+}
+
+/// A picture of several primitives in the build folder, to be opened by
+/// hand or in a browser: a red frame, a filled disc, a filled sector, a mesh
+/// strip, a label, a dash-dotted diagonal and a solid.
+TEST(SvgPicture, WritesAPictureOfAFewPrimitivesToTheBuildFolder) {
+    RecordingDraw recorder;
+    AcGiWorldDraw& draw = recorder.worldDraw();
+    AcGiWorldGeometry& geometry = draw.geometry();
+    AcGiSubEntityTraits& traits = draw.subEntityTraits();
+
+    traits.setColor(1);
+    traits.setLineWeight(AcDb::kLnWt050);
+    const AcGePoint3d frame[] = {{0, 0, 0}, {20, 0, 0}, {20, 12, 0}, {0, 12, 0}, {0, 0, 0}};
+    geometry.polyline(5, frame);
+
+    traits.setColor(5);
+    traits.setLineWeight(AcDb::kLnWt025);
+    traits.setFillType(kAcGiFillAlways);
+    geometry.circle(AcGePoint3d(5, 8, 0), 2.0, AcGeVector3d::kZAxis);
+
+    traits.setColor(3);
+    geometry.circularArc(AcGePoint3d(15, 8, 0), 2.5, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                         kPi * 0.75, kAcGiArcSector);
+
+    traits.setColor(8);
+    const AcGePoint3d strip[] = {{2, 1, 0}, {4, 1.5, 0}, {6, 1, 0}, {8, 1.5, 0},
+                                 {2, 2, 0}, {4, 2.5, 0}, {6, 2, 0}, {8, 2.5, 0}};
+    geometry.mesh(2, 4, strip, nullptr, nullptr, nullptr, false);
+
+    traits.setFillType(kAcGiFillNever);
+    traits.setColor(7);
+    geometry.text(AcGePoint3d(1, 10.5, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 0.8, 1.0,
+                  0.0, L"Recording");
+
+    AcDbDatabase db;
+    traits.setColor(1);
+    traits.setLineType(addLinetype(db, L"DashDot", {0.6, -0.3, 0.0, -0.3}));
+    const AcGePoint3d diagonal[] = {{1, 11, 0}, {19, 4, 0}};
+    geometry.polyline(2, diagonal);
+    traits.setLineType(AcDbObjectId::kNull);
+
+    AcDbSolid solid(AcGePoint3d(11, 1, 0), AcGePoint3d(17, 1, 0), AcGePoint3d(11, 4, 0),
+                    AcGePoint3d(17, 4, 0));
+    traits.setColor(30);
+    solid.worldDraw(&draw);
+
+    const std::filesystem::path folder = std::filesystem::path(OMRC_MODULE_DIR) / ".." / "pictures";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "SvgPictureTest.svg").string();
+    const SvgDatabaseLookup lookup;
+    ASSERT_TRUE(writeSvgPicture(path, recorder.primitives(), lookup));
+
+    std::ifstream file(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, svgPicture(recorder.primitives(), lookup));
+    const std::vector<Element> paths = named(elementsOf(written), "path");
+    ASSERT_EQ(paths.size(), 8u);
+    EXPECT_EQ(attributeOf(paths[6], "stroke-dasharray"), "0.6 0.3 0.028 0.3");
+    // The solid's corners were given in zig-zag order; its outline is not.
+    EXPECT_EQ(attributeOf(paths.back(), "d"), "M11 -1L17 -1L17 -4L11 -4Z");
+}
+
+} // namespace
