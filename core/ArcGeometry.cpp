@@ -5,6 +5,7 @@
 // of their own construction.
 #include "core/ArcGeometry.h"
 
+#include "core/SharedConstants.h"
 #include "host/ge/AcGeCircArc2d.h"
 #include "host/ge/AcGeInterval.h"
 #include "host/ge/AcGeLine3d.h"
@@ -13,11 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 AcGeTol tenfoldDefaultTolerance() {
     AcGeTol tol;
@@ -156,7 +154,7 @@ double bulgeFromTangentCorners(const AcGePoint3d& p1, const AcGePoint3d& p2,
     double a2 = planAngle(centre, p2);
     double a3 = planAngle(centre, p3);
     // Unwrap the angles so that the middle one lies between the others.
-    constexpr double kTurn = 2.0 * kPi;
+    const double kTurn = 2.0 * kPi;
     if (a3 < a1) {
         if (a1 < a2 && a3 < a2) {
             a3 += kTurn;

@@ -6,7 +6,8 @@
 /// The direct base of the detailing entities (placements, rows, cuts, cut
 /// views, formworks, summaries). It holds no data; below OmVxEntity's header
 /// words it adds its own level's two, and every subclass must handle its own
-/// close and erase. Its two own virtual operations follow OmVxEntity's.
+/// close and erase besides the host operations OmVxEntity leaves pure. Its two
+/// own virtual operations follow OmVxEntity's.
 class OmRcEntity : public OmVxEntity {
     ACRX_DECLARE_MEMBERS(OmRcEntity);
 

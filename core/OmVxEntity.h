@@ -5,6 +5,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectId.h"
 
+class AcDbAuditInfo;
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 
@@ -14,13 +15,11 @@ class AcDbDxfFiler;
 /// the DWG stream and the operations that other product modules call by slot
 /// position, so the order of the own virtual operations below is fixed.
 ///
-/// The four filing operations are pure and have bodies: a subclass overrides
-/// them and calls its direct base's body first.
-///
-/// TODO: the listing, audit, save-as, snap, transform, explode, grip,
-/// stretch and extents operations become pure here once the host's AcDbEntity
-/// declares them; until then no subclass can override them, so nothing is
-/// missed.
+/// Every concrete class must answer the host's drawing, filing, audit,
+/// save-as, listing, snap, transform, explode, grip, stretch and extents
+/// operations itself: they are pure here. The four filing operations are pure
+/// and have bodies: a subclass overrides them and calls its direct base's body
+/// first.
 class OmVxEntity : public AcDbEntity {
     ACRX_DECLARE_MEMBERS(OmVxEntity);
 
@@ -43,6 +42,8 @@ class OmVxEntity : public AcDbEntity {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override = 0;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override = 0;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override = 0;
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override = 0;
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override = 0;
 
     // Own virtual operations, in slot order.
 
@@ -89,4 +90,20 @@ class OmVxEntity : public AcDbEntity {
     /// ends inside the block, answers 0 with a null buffer and leaves the
     /// filer failed, so no buffer larger than the stream is ever allocated.
     static Adesk::UInt32 dxfInBinary(AcDbDxfFiler* filer, Adesk::UInt8** bytes);
+
+protected:
+    void subList() const override = 0;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override = 0;
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override = 0;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override = 0;
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override = 0;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override = 0;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override = 0;
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override = 0;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override = 0;
 };

@@ -217,7 +217,7 @@ Acad::ErrorStatus moveEntity(AcDbEntity* entity, const AcGePoint3d& from, const 
     return Acad::eOk;
 }
 
-Acad::ErrorStatus convertToShPolyline(const AcDbPolyline* polyline, OmShPolyline** piece) {
+Acad::ErrorStatus convertToShPolyline(const AcDbPolyline* polyline, OmShPolyline** shared) {
     if (polyline == nullptr)
         return Acad::eProductRefused;
     auto converted = std::make_unique<OmShPolyline>(true);
@@ -225,7 +225,7 @@ Acad::ErrorStatus convertToShPolyline(const AcDbPolyline* polyline, OmShPolyline
     polyline->dwgOut(&filer);
     filer.seek(0, AcDb::kSeekFromStart);
     const Acad::ErrorStatus es = converted->dwgIn(&filer);
-    *piece = es == Acad::eOk ? converted.release() : nullptr;
+    *shared = es == Acad::eOk ? converted.release() : nullptr;
     return es;
 }
 

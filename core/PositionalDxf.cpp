@@ -4,6 +4,9 @@
 #include "core/ReadFailure.h"
 #include "host/db/AcDbDxfFiler.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 /// Reads the next group; answers eOk only when it carries `expected`.
@@ -28,6 +31,21 @@ bool integerOf(const resbuf& item, Adesk::Int32* value) {
     default:
         return false;
     }
+}
+
+/// Reads the next group and, when it carries `expected` and that code's
+/// value is of one of `types`, hands it to `store`.
+template <class Store>
+Acad::ErrorStatus readValue(AcDbDxfFiler* filer, AcDb::DxfCode expected,
+                            std::initializer_list<AcDb::DwgDataType> types, Store store) {
+    resbuf item;
+    if (Acad::ErrorStatus es = nextGroup(filer, expected, &item); es != Acad::eOk)
+        return es;
+    const AcDb::DwgDataType type = acdbGroupCodeToType(expected);
+    if (std::find(types.begin(), types.end(), type) == types.end())
+        return Acad::eUnexpectedDxfGroup;
+    store(item);
+    return Acad::eOk;
 }
 
 } // namespace
@@ -56,41 +74,26 @@ Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected, bo
 }
 
 Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected, double* value) {
-    resbuf item;
-    if (Acad::ErrorStatus es = nextGroup(filer, expected, &item); es != Acad::eOk)
-        return es;
-    if (acdbGroupCodeToType(expected) != AcDb::kDwgReal)
-        return Acad::eUnexpectedDxfGroup;
-    *value = item.resval.rreal;
-    return Acad::eOk;
+    return readValue(filer, expected, {AcDb::kDwgReal},
+                     [value](const resbuf& item) { *value = item.resval.rreal; });
 }
 
 Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected, AcGePoint3d* value) {
-    resbuf item;
-    if (Acad::ErrorStatus es = nextGroup(filer, expected, &item); es != Acad::eOk)
-        return es;
-    if (acdbGroupCodeToType(expected) != AcDb::kDwg3Real)
-        return Acad::eUnexpectedDxfGroup;
-    *value = AcGePoint3d(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-    return Acad::eOk;
+    return readValue(filer, expected, {AcDb::kDwg3Real}, [value](const resbuf& item) {
+        *value = AcGePoint3d(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+    });
 }
 
 Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected, AcGeVector3d* value) {
-    AcGePoint3d point;
-    const Acad::ErrorStatus es = readPositional(filer, expected, &point);
-    if (es == Acad::eOk)
-        *value = AcGeVector3d(point.x, point.y, point.z);
-    return es;
+    return readValue(filer, expected, {AcDb::kDwg3Real}, [value](const resbuf& item) {
+        *value = AcGeVector3d(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+    });
 }
 
 Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected, std::wstring* value) {
-    resbuf item;
-    if (Acad::ErrorStatus es = nextGroup(filer, expected, &item); es != Acad::eOk)
-        return es;
-    if (acdbGroupCodeToType(expected) != AcDb::kDwgText)
-        return Acad::eUnexpectedDxfGroup;
-    value->assign(item.resval.rstring != nullptr ? item.resval.rstring : L"");
-    return Acad::eOk;
+    return readValue(filer, expected, {AcDb::kDwgText}, [value](const resbuf& item) {
+        value->assign(item.resval.rstring != nullptr ? item.resval.rstring : L"");
+    });
 }
 
 Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected,
@@ -103,21 +106,11 @@ Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected,
 }
 
 Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected, AcDbObjectId* value) {
-    resbuf item;
-    if (Acad::ErrorStatus es = nextGroup(filer, expected, &item); es != Acad::eOk)
-        return es;
-    switch (acdbGroupCodeToType(expected)) {
-    case AcDb::kDwgSoftPointerId:
-    case AcDb::kDwgHardPointerId:
-    case AcDb::kDwgSoftOwnershipId:
-    case AcDb::kDwgHardOwnershipId:
-        break;
-    default:
-        return Acad::eUnexpectedDxfGroup;
-    }
-    AcDbObjectId id;
-    if (acdbGetObjectId(id, item.resval.rlname) != Acad::eOk)
-        id = AcDbObjectId();
-    *value = id;
-    return Acad::eOk;
+    return readValue(filer, expected,
+                     {AcDb::kDwgSoftPointerId, AcDb::kDwgHardPointerId, AcDb::kDwgSoftOwnershipId,
+                      AcDb::kDwgHardOwnershipId},
+                     [value](const resbuf& item) {
+                         if (acdbGetObjectId(*value, item.resval.rlname) != Acad::eOk)
+                             *value = AcDbObjectId();
+                     });
 }

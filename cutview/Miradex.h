@@ -1,6 +1,7 @@
 // The cut view: a drawing of the bar cuts of a formwork between two planes.
 #pragma once
 
+#include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 
 #include "host/db/AcDbObjectId.h"
@@ -9,10 +10,12 @@
 /// So far what the utilities and the bar definitions ask of a cut view: its
 /// class, the formwork it was made through and its bar cuts.
 ///
-/// TODO: the view's regeneration, drawing and own record are not built yet;
-/// it files only its base level. Nothing makes cut views until the cut view
-/// commands exist, so no saved drawing holds one whose data would be lost.
-class Miradex : public OmRcEntity {
+/// TODO: the view's regeneration, drawing, editing and own record are not
+/// built yet; it files only its base level and answers the host's editing
+/// operations as the host's base entity does. Nothing makes cut views until
+/// the cut view commands exist, so no saved drawing holds one whose data
+/// would be lost.
+class Miradex : public HostEntityDefaults<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(Miradex);
 
     Miradex() = default;

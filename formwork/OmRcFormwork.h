@@ -2,6 +2,7 @@
 // and the number of bars of each definition one element holds.
 #pragma once
 
+#include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 
 #include "host/db/AcDbObjectId.h"
@@ -14,10 +15,12 @@
 /// formwork: its class for kind tests, its element count, its cut views and
 /// its bar counts per element.
 ///
-/// TODO: the formwork's drawing and its own record are not built yet; it
-/// files only its base level. Nothing makes formworks until the formwork
-/// commands exist, so no saved drawing holds one whose data would be lost.
-class OmRcFormwork : public OmRcEntity {
+/// TODO: the formwork's drawing, editing and its own record are not built
+/// yet; it files only its base level and answers the host's editing
+/// operations as the host's base entity does. Nothing makes formworks until
+/// the formwork commands exist, so no saved drawing holds one whose data
+/// would be lost.
+class OmRcFormwork : public HostEntityDefaults<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(OmRcFormwork);
 
     OmRcFormwork() = default;

@@ -83,6 +83,11 @@ AcDbObjectId OmRcFormworkCut::formworkId() const {
     return formwork;
 }
 
+void OmRcFormworkCut::setFormworkId(AcDbObjectId id) {
+    assertWriteEnabled();
+    formwork = id;
+}
+
 int OmRcFormworkCut::barReferenceCount() const {
     assertReadEnabled();
     return barReferences.length();

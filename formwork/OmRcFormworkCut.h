@@ -2,6 +2,7 @@
 // placements lying in it.
 #pragma once
 
+#include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 
 #include "host/db/AcDbObjectId.h"
@@ -10,12 +11,14 @@
 /// So far what the bar definitions and the utilities ask of a cut: its
 /// formwork, its placements and its answer to a placement's or a
 /// definition's erasure. Registered below "OmRcOwner", the owner of drawing
-/// pieces it will derive from once that class exists.
+/// entities it will derive from once that class exists.
 ///
-/// TODO: the cut's outline, drawing and own record are not built yet; it
-/// files only its base level. Nothing makes cuts until the formwork commands
-/// exist, so no saved drawing holds one whose data would be lost.
-class OmRcFormworkCut : public OmRcEntity {
+/// TODO: the cut's outline, drawing, editing and own record are not built
+/// yet; it files only its base level and answers the host's editing
+/// operations as the host's base entity does. Nothing makes cuts until the
+/// formwork commands exist, so no saved drawing holds one whose data would
+/// be lost.
+class OmRcFormworkCut : public HostEntityDefaults<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(OmRcFormworkCut);
 
     OmRcFormworkCut() = default;
@@ -47,6 +50,8 @@ class OmRcFormworkCut : public OmRcEntity {
 
     /// The formwork the cut belongs to.
     AcDbObjectId formworkId() const;
+    /// Asks for write access.
+    void setFormworkId(AcDbObjectId id);
     /// The number of placement ids the cut holds.
     int barReferenceCount() const;
     /// The placement id at `index` (possibly null); nothing outside the list.

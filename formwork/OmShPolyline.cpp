@@ -1,4 +1,4 @@
-// The polyline piece's class and its DWG fields.
+// The shared polyline's class and its DWG fields.
 #include "formwork/OmShPolyline.h"
 
 #include "core/ClassRegistration.h"
@@ -30,7 +30,7 @@ Acad::ErrorStatus OmShPolyline::dwgInFields(AcDbDwgFiler* filer) {
     if (skipNextRead)
         skipNextRead = false;
     else if (filer->filerType() != AcDb::kFileFiler)
-        filer->readInt32(&pieceIndex);
+        filer->readInt32(&baseGripCount);
     return filer->filerStatus();
 }
 
@@ -38,6 +38,6 @@ Acad::ErrorStatus OmShPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbPolyline::dwgOutFields(filer); es != Acad::eOk)
         return es;
     if (filer->filerType() != AcDb::kFileFiler)
-        filer->writeInt32(pieceIndex);
+        filer->writeInt32(baseGripCount);
     return filer->filerStatus();
 }

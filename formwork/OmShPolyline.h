@@ -1,19 +1,19 @@
-// The polyline piece: the host's lightweight polyline as the system's owner
+// The shared polyline: the host's lightweight polyline as the system's owner
 // entities hold it.
 #pragma once
 
 #include "host/db/AcDbPolyline.h"
 #include "host/rx/AcRxClass.h"
 
-/// A host polyline with a piece index. Drawing files hold exactly the host
-/// polyline; copy, undo and clone streams carry the index after it.
+/// A host polyline with a base grip count. Drawing files hold exactly the host
+/// polyline; copy, undo and clone streams carry the count after it.
 class OmShPolyline : public AcDbPolyline {
     ACRX_DECLARE_MEMBERS(OmShPolyline);
 
     OmShPolyline() = default;
     /// The constructor for converting a plain host polyline: with
     /// `skipNextRead`, the next dwgInFields reads only the polyline's own
-    /// fields, since a plain polyline writes no piece index.
+    /// fields, since a plain polyline writes no base grip count.
     explicit OmShPolyline(bool skipNextRead);
 
     /// Registers the class below "AcDbPolyline" (1/0, proxy flags 125,
@@ -24,13 +24,14 @@ class OmShPolyline : public AcDbPolyline {
     static AcRxObject* createObject();
 
     /// The polyline's fields (their failure is answered); then, unless the
-    /// skip flag is set (it is cleared instead), the Int32 piece index for
+    /// skip flag is set (it is cleared instead), the Int32 base grip count for
     /// every filer but a file filer. Answers the filer's status.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    /// The mirror of dwgInFields: a reader that expects the index after the
+    /// The mirror of dwgInFields: a reader that expects the count after the
     /// polyline's fields must find it there.
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
-    Adesk::Int32 pieceIndex = -1;
+    /// The grips the host's polyline gives; -1 while not known.
+    Adesk::Int32 baseGripCount = -1;
     bool skipNextRead = false;
 };

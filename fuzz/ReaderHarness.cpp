@@ -7,6 +7,7 @@
 #include "bar/definition/BarDefinitionClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/family/BarFamilyClasses.h"
+#include "bar/family/OmRcBarItemsDef.h"
 #include "core/EmbeddedObjectFiling.h"
 #include "core/MyAcDbDeepCloneFiler.h"
 #include "core/OmRcOwnerDeepCloneFiler.h"
@@ -443,6 +444,31 @@ void readBarDefinitionDxf(Input& in) {
     definition.dxfInBarFields(&filer, withVertices);
 }
 
+// The item register's record. The object header it shares with every system
+// object is written in front, so the input reaches the register's own fields.
+void readItemsRegisterDwg(Input& in) {
+    OmRcBarItemsDef blank;
+    DwgMemoryFiler header(&world().db);
+    blank.OmRcObject::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmRcBarItemsDef items;
+    items.dwgInFields(&filer);
+}
+
+void readItemsRegisterDxf(Input& in) {
+    OmRcBarItemsDef blank;
+    DxfMemoryFiler filer(&world().db);
+    blank.OmRcObject::dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmRcBarItemsDef");
+    decodeItems(in, filer);
+    OmRcBarItemsDef items;
+    items.dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -450,7 +476,7 @@ constexpr Reader kReaders[] = {
     readIdArraysDxf,       readByteBlocks,      readTexts,
     readSettingsRecord,    readProbeDwg,        readProbeDxf,
     readThroughCopyFilers, readEmbeddedObjects, readBarDefinitionDwg,
-    readBarDefinitionDxf,
+    readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
 };
 
 } // namespace

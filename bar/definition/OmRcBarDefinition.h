@@ -218,7 +218,9 @@ class OmRcBarDefinition : public OmRcObject {
     /* 41 */ virtual void markVariableTransient();
     /* 42 */ virtual void setVariable();
     /* 43 */ virtual void clearVariants();
-    /* 44 */ virtual Acad::ErrorStatus getValueText(int code, ACHAR* buffer);
+    /// The value text of `code` into `text`, which an answer without a text
+    /// leaves as it was.
+    /* 44 */ virtual Acad::ErrorStatus getValueText(int code, std::wstring* text);
     /* 45 */ virtual Acad::ErrorStatus setItem(const ACHAR* text);
     /* 46 */ virtual bool getPoints(AcGePoint3dArray& out, int variant, bool drawn) const;
     /* 47 */ virtual Acad::ErrorStatus renameItem(const ACHAR* text, bool viaTemporaryEntry);
@@ -374,8 +376,8 @@ class OmRcBarDefinition : public OmRcObject {
     void getEnds(OmRcBarEnd (&out)[2]) const;
     AcGeMatrix3d placementMatrix() const { return placement; }
     void reverseVariants();
-    /// The name's code (before the first ";"); null and 0 for a missing or
-    /// empty name.
+    /// The name's code (before the first ";", the whole name without one) and
+    /// its length; an empty code and 0 for a missing or empty name.
     int copyNameCode(std::wstring* code) const;
     /// The name's parameters (after the first ";"); false when there are none.
     bool copyNameParams(std::wstring* params) const;
@@ -503,6 +505,11 @@ public:
     /// half goes to the start.
     Adesk::Int32 endRoundingMode = 0;
     Adesk::Int32 isolines = 0;
+    /// The isoline count the last drawing built the tube with (the host's
+    /// ISOLINES, or 8 for the body); not saved. While set, the rebuild and
+    /// getIsolineCount use it instead of `isolines`, so drawing a definition
+    /// opened for read never writes its saved fields.
+    std::optional<Adesk::Int32> drawingIsolines;
     std::unique_ptr<AcDbObjectIdArray> ownerIds;
     std::unique_ptr<AcDbObjectIdArray> summaryIds;
     double minBendFactorSmall = -1.0;

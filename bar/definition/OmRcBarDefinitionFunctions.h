@@ -12,6 +12,7 @@
 #include "host/rx/AcadErrorStatus.h"
 
 #include <memory>
+#include <string>
 
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
@@ -100,6 +101,29 @@ void setSummaryIds(OmRcBarDefinition& definition, const AcDbObjectIdArray& ids);
 /// asserted.
 void clearSummaryIds(OmRcBarDefinition& definition);
 
+/// The bars of the definition placed in the drawing, over the formworks'
+/// own counts when the definition is counted by formwork, else over its
+/// owner cuts; `formworkIds` (may be null) restricts the count to those
+/// formworks. Code 11 leaves the cuts' element counts out.
+Acad::ErrorStatus placedBarCount(const OmRcBarDefinition& definition, int code, double* count,
+                                 const AcDbObjectIdArray* formworkIds);
+/// placedBarCount written with "%f" into `text`; `text` stays as it was
+/// when the count fails.
+Acad::ErrorStatus placedBarCountText(const OmRcBarDefinition& definition, int code,
+                                     std::wstring* text, const AcDbObjectIdArray* formworkIds);
+
 /// The first place of `part` in `text`, as the C library finds it; null when
 /// it is not there or either text is missing.
 const wchar_t* findSubstring(const wchar_t* text, const wchar_t* part);
+
+// Crossing planes.
+
+/// 1 when the shape's drawn points, scaled by the size factor, reach into
+/// the slab between the first and the second plane, each moved outward by
+/// half the bar's diameter along the depth direction; else 0. A shape that
+/// lies parallel to the planes is judged by its first point.
+int crossesPlanePair(const OmRcBarDefinition& definition, AcGePlane firstPlane,
+                     AcGePlane secondPlane, AcGeVector3d* depthDirection);
+/// Whether the definition's own XY plane is parallel to `plane`; false for
+/// a shape of fewer than two vertices and for a spatial definition.
+bool isShapeParallelToPlane(const OmRcBarDefinition& definition, AcGePlane plane);

@@ -1,8 +1,6 @@
-// The total length of one bar of a definition, and for a variable-length bar
-// the average over the bars placed in rows.
-//
-// The counts of placed bars and the value texts built on them live with the
-// other counts.
+// The total length of one bar of a definition. For a variable-length bar it
+// is the average over the bars placed in rows, which is counted with the
+// other counts of placed bars.
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
@@ -39,17 +37,4 @@ double OmRcBarDefinition::getLength(bool stored, bool withEnds, bool byVariant, 
             if (end.type > 0)
                 length += stored ? end.roundedLength : end.length;
     return length;
-}
-
-double OmRcBarDefinition::averagePlacedLength() const {
-    int firstNumber = 0;
-    int numbering = 0;
-    if (getVariantNumbering(&firstNumber, &numbering) <= 0)
-        return -1.0;
-    // TODO: the average runs over the bar rows that the owner formwork cuts
-    // list, each bar adding getLength(true, true, true, its variant); the
-    // formwork cut class that holds those lists is not built yet. Until it
-    // is, no drawing holds an owner cut, so no row can enter the average and
-    // a variable bar measures 0, as one without any row.
-    return 0.0;
 }

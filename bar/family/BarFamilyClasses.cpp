@@ -9,9 +9,11 @@
 #include "bar/family/OmRcBarItemsDef.h"
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/family/OmRcBarYardItemsDef.h"
 
-void registerBarFamilyClasses() {
-    OmRcBarItemsDef::rxInit();
+void registerBarFamilyClasses(AppNameChangeFuncPtr appNameChange) {
+    OmRcBarItemsDef::rxInit(appNameChange);
+    OmRcBarYardItemsDef::rxInit(appNameChange);
     OmRcBarBaseDefinition::rxInit();
     OmRcBarDefinitionBinder::rxInit();
     OmRcBarDefinitionRing::rxInit();

@@ -55,10 +55,13 @@ Acad::ErrorStatus OmRcBarItemsDef::dwgInFields(AcDbDwgFiler* filer) {
     items.setLogicalLength(0);
     Adesk::Int32 byteCount = 0;
     filer->readInt32(&byteCount);
-    if (byteCount <= 0)
+    if (byteCount == 0)
         return filer->filerStatus();
-    // The block is read in pieces, so a damaged count cannot make a buffer
-    // larger than the stream holds.
+    // A negative count is damage, not an empty list: the record is refused.
+    if (byteCount < 0)
+        return failedRead(filer, Acad::eInvalidInput);
+    // The block is read in pieces, so a count beyond the stream fails at the
+    // stream's end without a buffer sized from the count.
     constexpr Adesk::Int32 kPiece = 4096;
     std::vector<unsigned char> bytes;
     for (Adesk::Int32 left = byteCount; left > 0;) {
@@ -71,6 +74,7 @@ Acad::ErrorStatus OmRcBarItemsDef::dwgInFields(AcDbDwgFiler* filer) {
             return failedRead(filer, es);
         left -= size;
     }
+    // Bytes after the last whole number are read and dropped.
     for (size_t at = 0; at + sizeof(int) <= bytes.size(); at += sizeof(int)) {
         int number = 0;
         std::memcpy(&number, bytes.data() + at, sizeof number);
@@ -104,18 +108,35 @@ Acad::ErrorStatus OmRcBarItemsDef::dxfInFields(AcDbDxfFiler* filer) {
         filer->pushBackItem();
         return Acad::eUnexpectedDxfGroup;
     }
-    // Numbers are appended as they are read, so the stored count never sizes
-    // the list on its own: a list cut short by a damaged group holds the
-    // numbers read, without the zeros a list made at the count would keep.
     const Adesk::Int32 count = item.resval.rlong;
+    if (count < 0)
+        return failedRead(filer, Acad::eInvalidInput);
+    // Numbers are appended as they are read, so the stored count never sizes
+    // the list on its own; a count beyond the stream's end refuses the record.
     for (Adesk::Int32 i = 0; i < count; ++i) {
-        if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk)
+        if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk) {
+            items.setLogicalLength(0);
             return failedRead(filer, es);
+        }
         if (item.restype != kDxfItem) {
             filer->pushBackItem();
-            return Acad::eUnexpectedDxfGroup;
+            return keepZeroTail(count - i);
         }
         items.append(item.resval.rlong);
     }
     return filer->filerStatus();
+}
+
+// A group out of place leaves the numbers read with zeros for the rest of
+// the count, as the list was always kept. A tail longer than what was read
+// means the count itself is damaged: it would size the list from the file
+// alone, so the list is emptied instead.
+Acad::ErrorStatus OmRcBarItemsDef::keepZeroTail(Adesk::Int32 missing) {
+    if (missing > items.length() + 1) {
+        items.setLogicalLength(0);
+        return Acad::eUnexpectedDxfGroup;
+    }
+    for (Adesk::Int32 i = 0; i < missing; ++i)
+        items.append(0);
+    return Acad::eUnexpectedDxfGroup;
 }

@@ -28,13 +28,19 @@ class OmRcBarItemsDef : public OmRcObject {
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
 
     /// After OmRcObject's data: Int32 byte count (4 per number), then the
-    /// numbers as one block of little-endian Int32s.
+    /// numbers as one block of little-endian Int32s. A negative count, or one
+    /// beyond the stream, refuses the record with the filer's status.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     /// 100 "OmRcBarItemsDef", 90 count, then one 91 per number. A group
-    /// out of place is pushed back and answers eUnexpectedDxfGroup.
+    /// out of place is pushed back and answers eUnexpectedDxfGroup, keeping
+    /// the numbers read and zeros for the rest; a negative count, or one
+    /// beyond the stream, refuses the record with the filer's status.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
     AcArray<int> items{0, 8};
+
+private:
+    Acad::ErrorStatus keepZeroTail(Adesk::Int32 missing);
 };

@@ -29,6 +29,12 @@ class OmRcBarReference : public OmRcEntity {
     AcDbObjectId getOwnerId() const { return ownerId; }
 
 protected:
+    /// Tells the owner cut first and the definition second, each opened for
+    /// write, then runs the host's erase. The definition relies on this
+    /// order: when it hears of the erase, the cut has already dropped the
+    /// placement from its list, so the cut's count is the one after it.
+    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+
     AcDbObjectId definitionId;
     AcDbObjectId ownerId;
 };

@@ -1,13 +1,20 @@
-// cadhost: the headless host. It loads the two deliverables from its module
-// folder, starts them, opens a drawing for them and closes everything again,
-// writing each step to its transcript.
+// cadhost: the headless host. It loads the product's bar module and the two
+// deliverables from its module folder, starts them, opens a new drawing for
+// them, runs a command script on it when one is named, and closes everything
+// again, writing each step to its transcript.
 //
-//   cadhost [--transcript FILE] [--module-dir DIR]
+//   cadhost [--transcript FILE] [--module-dir DIR] [SCRIPT]
 //
 // The transcript goes to standard output unless a file is named; the module
-// folder is the executable's own unless another is named. The exit status is
-// 0 when every module loaded and answered every message with success, 1
-// otherwise, and 2 for a usage error.
+// folder is the executable's own unless another is named. A script stops at
+// its first failure, with a diagnostic naming its line on standard error and
+// in the transcript; the drawing is not saved then. The exit status is 0
+// when every module loaded and answered every message with success and the
+// script ran to its end, 1 otherwise, and 2 for a usage error or a script
+// that cannot be read.
+#include "host/app/CommandScript.h"
+#include "host/app/DrawingSession.h"
+#include "host/app/HostCommands.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -24,17 +31,25 @@
 
 namespace {
 
-constexpr const wchar_t* kModules[] = {L"Korvane.arx", L"Miradex.arx"};
+/// The product's bar module first: it registers the classes the others use.
+constexpr const wchar_t* kModules[] = {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx"};
 
 struct Options {
     std::string transcript;
     std::string moduleFolder;
+    std::string script;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (!option.starts_with("--")) {
+            if (!options.script.empty() || option.empty())
+                return std::nullopt;
+            options.script = option;
+            continue;
+        }
         std::string* value = option == "--transcript"   ? &options.transcript
                              : option == "--module-dir" ? &options.moduleFolder
                                                         : nullptr;
@@ -45,26 +60,43 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return options;
 }
 
-/// Makes a new drawing, lets the applications see it arrive and go, and
-/// closes it.
-bool runDrawing(AcRxDynamicLinker& linker) {
-    Transcript& transcript = hostTranscript();
-    auto drawing = std::make_unique<AcDbDatabase>();
-    transcript.append(L"cadhost: new drawing\n");
-    bool isOk = linker.sendMessageToApps(AcRx::kLoadDwgMsg);
-    isOk = linker.sendMessageToApps(AcRx::kUnloadDwgMsg) && isOk;
-    drawing.reset();
-    transcript.append(L"cadhost: drawing closed\n");
-    return isOk;
+/// Says what stopped the script, in the transcript and on standard error.
+void reportFailure(const std::wstring& diagnostic) {
+    hostTranscript().append(diagnostic + L"\n");
+    std::fprintf(stderr, "%s\n", toUtf8(diagnostic).c_str());
 }
 
-}  // namespace
+/// Opens a new drawing, runs the script on it, and closes the drawing open
+/// at the end.
+bool runSession(const std::optional<CommandScript>& loaded) {
+    DrawingSession& session = hostDrawingSession();
+    bool isOk = session.open(std::make_unique<AcDbDatabase>(), L"new drawing");
+    if (loaded) {
+        CommandScript script = *loaded;
+        if (!script.run()) {
+            reportFailure(script.diagnostic());
+            isOk = false;
+        }
+    }
+    return session.closeCurrent() && isOk;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::fputs("usage: cadhost [--transcript FILE] [--module-dir DIR]\n", stderr);
+        std::fputs("usage: cadhost [--transcript FILE] [--module-dir DIR] [SCRIPT]\n", stderr);
         return 2;
+    }
+    std::optional<CommandScript> script;
+    if (!options->script.empty()) {
+        std::wstring diagnostic;
+        script = loadCommandScript(options->script, &diagnostic);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", toUtf8(diagnostic).c_str());
+            return 2;
+        }
     }
     Transcript& transcript = hostTranscript();
     if (options->transcript.empty()) {
@@ -83,13 +115,15 @@ int main(int argc, char** argv) {
         ModuleTable::instance().setModuleFolder(fromUtf8(options->moduleFolder));
     }
 
+    registerHostCommands();
     AcRxDynamicLinker& linker = *acrxDynamicLinker;
     bool isOk = true;
     for (const wchar_t* module : kModules)
         isOk = linker.loadModule(module, /*printit=*/true) && isOk;
     if (isOk)
-        isOk = runDrawing(linker);
+        isOk = runSession(script);
     linker.unloadAllApps();
+    removeHostCommands();
     transcript.detach();
     return isOk ? 0 : 1;
 }

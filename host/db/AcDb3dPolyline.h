@@ -67,6 +67,13 @@ class AcDb3dPolyline : public AcDbCurve {
 
 protected:
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// Grips at the vertices; extents; explodes into one line per segment,
+    /// eNotDone without a segment (AcDb3dPolylineGrips.cpp).
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
 
 private:
     std::vector<AcGePoint3d> positions() const;

@@ -44,6 +44,7 @@ protected:
 
 private:
     friend class AcDbBlockTableRecordIterator;
+    friend class DrawingFileAccess;
 
     std::vector<AcDbObjectId> entities;  // in the order appended
 };

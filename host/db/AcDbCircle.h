@@ -48,6 +48,21 @@ class AcDbCircle : public AcDbCurve {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+protected:
+    /// Transforms that keep circles; others give eNotApplicable.
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// Grips centre and the four quadrants; extents; snaps to the centre, the
+    /// quadrants, the foot from the last point and the nearest point
+    /// (AcDbCircleGrips.cpp).
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+
 private:
     AcGeCircArc3d geometry() const;
 

@@ -10,6 +10,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/ge/AcGePlane.h"
 #include "host/ge/AcGePoint3d.h"
+#include "host/rx/AcArray.h"
 
 namespace AcDb {
 
@@ -46,6 +47,23 @@ class AcDbCurve : public AcDbEntity {
                                                 Adesk::Boolean extend = Adesk::kFalse) const;
     /// The plane the curve lies in, and how it lies there.
     virtual Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const;
+
+    // Editing. The curves handed out are new objects outside any database,
+    // owned by the caller.
+
+    /// Appends the curves that run at `offsetDist` beside this one.
+    virtual Acad::ErrorStatus getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const;
+    /// Appends the pieces between the parameters in `params`, in order along
+    /// the curve; eInvalidInput for no parameter or one outside the curve.
+    virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params,
+                                             AcDbVoidPtrArray& curveSegments) const;
+    /// The same at the parameters of `points`: the status of getParamAtPoint
+    /// for a point off the curve.
+    virtual Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points,
+                                             AcDbVoidPtrArray& curveSegments) const;
+    /// Moves the start (or the end) of the curve to `toPoint`, which must lie
+    /// where the curve carried on past that end would pass.
+    virtual Acad::ErrorStatus extend(Adesk::Boolean extendStart, const AcGePoint3d& toPoint);
 
 protected:
     AcDbCurve() = default;

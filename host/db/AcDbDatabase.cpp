@@ -3,6 +3,7 @@
 
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbStub.h"
+#include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbDatabase, AcRxObject, nullptr, nullptr);
@@ -15,7 +16,9 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
         buildDefaultTables();
 }
 
-AcDbDatabase::~AcDbDatabase() {
+AcDbDatabase::~AcDbDatabase() { deleteObjects(); }
+
+void AcDbDatabase::deleteObjects() {
     // Every stub lets go of its object before any object is deleted, so a
     // destructor that opens another object by id finds nothing instead of a
     // half-destroyed object. The stubs outlive the objects, so objectId()
@@ -29,6 +32,7 @@ AcDbDatabase::~AcDbDatabase() {
     }
     for (AcDbObject* object : objects)
         delete object;
+    UndoRecorder::instance().forget(this);
 }
 
 AcDbStub* AcDbDatabase::makeStub(AcDbHandle handle) {
@@ -49,6 +53,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     stub->object = object;
     object->stub = stub;
     id = AcDbObjectId(stub);
+    UndoRecorder::instance().recordAppend(object);
     return Acad::eOk;
 }
 

@@ -17,6 +17,7 @@
 #include "host/rx/AcRxObject.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -84,8 +85,38 @@ class AcDbDatabase : public AcRxObject {
     /// when an axis has no length or the two are not perpendicular.
     Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
 
+    // Drawing files (AcDbDatabaseFiles.cpp). A save writes a temporary file
+    // beside the target and renames it over the target, so a failed save
+    // leaves the old file as it was. A read replaces the whole content of the
+    // database, whose ids from before are dead afterwards. A damaged file
+    // answers a status (eBadDwgHeader, eDwgCRCError, eDxfError, eEndOfFile...)
+    // and leaves the database as it was, since the whole file is checked
+    // first; an object whose own reader fails leaves the database with only
+    // an empty named-object dictionary; an object open in the database makes
+    // the read answer eWasOpenForRead or eWasOpenForWrite. Erased objects are
+    // not saved. lastFileMessage() says what was wrong with the last file
+    // read or written, without the file's name ("" after a success).
+
+    /// Saves the drawing in the host's binary container of DWG streams.
+    Acad::ErrorStatus saveAs(const ACHAR* fileName);
+    /// Reads a binary container, whatever the file's extension. The sharing
+    /// mode, code-page conversion and password are accepted and ignored: the
+    /// file is read whole, and always under the code page it records.
+    Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode = 0x20, bool allowCPConversion = false,
+                                  const wchar_t* password = nullptr);
+    /// Saves the drawing as a DXF file (AC1015, texts in the host's ANSI code
+    /// page with "\U+" escapes for the characters outside it).
+    Acad::ErrorStatus dxfOut(const ACHAR* fileName);
+    /// Reads a DXF file written by dxfOut (or by another writer of AC1015).
+    Acad::ErrorStatus dxfIn(const ACHAR* fileName);
+    const std::wstring& lastFileMessage() const { return fileMessage; }
+
 private:
+    friend class DrawingFileAccess;
+
     AcDbStub* makeStub(AcDbHandle handle);
+    /// Deletes every object, with its undo history; the stubs stay.
+    void deleteObjects();
     /// Creates the symbol tables with the records every drawing has.
     void buildDefaultTables();
 
@@ -106,4 +137,5 @@ private:
     AcGePoint3d ucsOrigin{0.0, 0.0, 0.0};
     AcGeVector3d ucsXAxis{1.0, 0.0, 0.0};
     AcGeVector3d ucsYAxis{0.0, 1.0, 0.0};
+    std::wstring fileMessage;
 };

@@ -1,5 +1,8 @@
 // Saving and loading of a dictionary's entries. Every entry is written, also
-// one whose object is erased, so the file keeps what the drawing holds.
+// one whose object is erased, so the file keeps what the drawing holds. An
+// entry whose object the reading database does not have (a drawing file
+// leaves erased objects out) is not read: it would name no object and
+// still count as live.
 #include "host/db/AcDbDictionary.h"
 
 #include "host/db/AcDbDwgFiler.h"
@@ -44,7 +47,7 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
         filer->readString(&key);
         std::unique_ptr<ACHAR[]> owned(key);
         filer->readSoftOwnershipId(&id);
-        if (key != nullptr && *key != 0 && findKey(key) == entries.end())
+        if (key != nullptr && *key != 0 && !id.isNull() && findKey(key) == entries.end())
             insertSorted({key, id});
     }
     return filer->filerStatus();
@@ -88,7 +91,7 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
         }
         AcDbObjectId id;
         acdbGetObjectId(id, item.resval.rlname);
-        if (!key.empty() && findKey(key.c_str()) == entries.end())
+        if (!key.empty() && !id.isNull() && findKey(key.c_str()) == entries.end())
             insertSorted({key, id});
     }
     return filer->filerStatus();

@@ -7,6 +7,7 @@
 
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbStub.h"
+#include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxFatalError.h"
 
@@ -53,7 +54,7 @@ bool AcDbObject::isOnLockedLayer() const { return false; }
 Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
     if (mode == AcDb::kForNotify)
         return Acad::eOk;
-    if (notifying)
+    if (notifying || undoing)
         return Acad::eObjectBusy;
     if (countOpens(AcDb::kForWrite) > 0)
         return Acad::eWasOpenForWrite;
@@ -257,8 +258,10 @@ Acad::ErrorStatus AcDbObject::subOpen(AcDb::OpenMode) { return Acad::eOk; }
 Acad::ErrorStatus AcDbObject::subClose() { return Acad::eOk; }
 Acad::ErrorStatus AcDbObject::subErase(Adesk::Boolean) { return Acad::eOk; }
 
-// The undo record of this write open is written here once undo exists.
-void AcDbObject::recordUndo() {}
+// The state before the first change of this write open, for UNDO.
+void AcDbObject::recordUndo() {
+    UndoRecorder::instance().recordChange(this);
+}
 
 // Object and database reactors hear of the modification here once they exist.
 void AcDbObject::notifyModified() {}

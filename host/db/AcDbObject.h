@@ -17,10 +17,12 @@
 
 #include "host/db/AcDb.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/OwnedDxfItem.h"
 #include "host/gi/AcGiDrawable.h"
 
 #include <vector>
 
+class AcDbAuditInfo;
 class AcDbDatabase;
 class AcDbDwgFiler;
 class AcDbDxfFiler;
@@ -74,6 +76,14 @@ class AcDbObject : public AcGiDrawable {
     bool isNotifying() const { return notifying; }
     bool isModified() const { return modified; }
     bool isErased() const { return erased; }
+    /// True while UNDO or REDO puts the object back (UndoRecorder); other
+    /// opens meanwhile answer eObjectBusy (84).
+    bool isUndoing() const { return undoing; }
+    /// True while a deep clone exchanges the ids of this copy: the host then
+    /// writes the copy's references without a write open of the copy.
+    bool isAcDbObjectIdsInFlux() const { return idsInFlux; }
+    void setAcDbObjectIdsInFlux() { idsInFlux = true; }
+    void clearAcDbObjectIdsInFlux() { idsInFlux = false; }
     virtual bool isAProxy() const { return false; }
 
     void assertReadEnabled() const;
@@ -108,6 +118,40 @@ class AcDbObject : public AcGiDrawable {
     /// A full copy of an object of the same class through the copy filer.
     Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
 
+    // What an object carries beside its own fields (AcDbObjectAttachments.cpp).
+    // The drawing files keep them; the object's own filing does not.
+
+    /// A copy of the extended data: the whole chain, or with `regappName`
+    /// that application's 1001 group and its data. Null when there is none.
+    /// The caller frees the chain with acutRelRb.
+    virtual resbuf* xData(const ACHAR* regappName = nullptr) const;
+    /// Each 1001 group of `xdata` with the groups up to the next 1001
+    /// replaces that application's data; a 1001 group without data removes
+    /// it. eInvalidInput, changing nothing, for a chain that does not start
+    /// with 1001, an empty application name, or a group that is not
+    /// extended data (codes 1000 to 1071).
+    virtual Acad::ErrorStatus setXData(const resbuf* xdata);
+
+    /// The extension dictionary, or the null id.
+    AcDbObjectId extensionDictionary() const { return extensionDictionaryId; }
+    /// Makes a new dictionary in the object's database, owned by the object,
+    /// as its extension dictionary. eAlreadyInDb when it has one,
+    /// eNotInDatabase for an object outside a database.
+    Acad::ErrorStatus createExtensionDictionary();
+
+    /// Persistent reactors: objects of the database kept by id, in the
+    /// order added; an id is listed once.
+    void addPersistentReactor(AcDbObjectId reactorId);
+    /// eKeyNotFound when `reactorId` is not listed.
+    Acad::ErrorStatus removePersistentReactor(AcDbObjectId reactorId);
+    bool hasPersistentReactor(AcDbObjectId reactorId) const;
+    AcDbObjectIdArray persistentReactors() const;
+
+    /// Checks the object in the host's AUDIT and reports what it finds
+    /// through `auditInfo` (fixing it when asked). The base finds nothing:
+    /// eOk, or eInvalidInput without audit info.
+    virtual Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo);
+
     // Drawing.
 
     /// The host's drawing entry points; each calls its sub form, which the
@@ -131,6 +175,8 @@ protected:
 
 private:
     friend class AcDbDatabase;
+    friend class DrawingFileAccess;
+    friend class UndoRecorder;
     friend Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                             bool openErased);
     friend Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
@@ -167,6 +213,11 @@ private:
     bool modified = false;
     bool erased = false;
     bool undoRecorded = false;
+    bool undoing = false;
+    bool idsInFlux = false;
+    AcDbObjectId extensionDictionaryId;
+    std::vector<AcDbObjectId> reactorIds;
+    std::vector<OwnedDxfItem> xdata;  // 1001 groups, each followed by its data
 };
 
 /// Opens the object of `id`. See the file comment for the statuses.

@@ -17,6 +17,8 @@ AcDbDatabase* AcDbObjectId::database() const { return isValid() ? stubPointer->d
 
 AcDbHandle AcDbObjectId::handle() const { return isValid() ? stubPointer->handle : AcDbHandle(); }
 
+Adesk::IntPtr AcDbObjectId::asOldId() const { return static_cast<Adesk::IntPtr>(handle().asUInt64()); }
+
 Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
     id.setNull();
     if (name[0] == 0)

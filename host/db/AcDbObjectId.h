@@ -37,8 +37,10 @@ public:
     /// The object's handle; the null handle for a null or dead id.
     AcDbHandle handle() const;
 
-    /// The id as an integer, as the host prints ids ("ID = %d").
-    Adesk::IntPtr asOldId() const { return reinterpret_cast<Adesk::IntPtr>(stubPointer); }
+    /// The id as the host's old integer id, as transcripts print it ("ID =
+    /// %d"): the object's handle value, so the same drawing prints the same
+    /// numbers in every run; 0 for a null or dead id.
+    Adesk::IntPtr asOldId() const;
 
     /// The stub, for the host's own code.
     AcDbStub* stub() const { return stubPointer; }

@@ -116,6 +116,34 @@ class AcDbPolyline : public AcDbCurve {
     /// kPlanar otherwise.
     Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const override;
 
+    // Editing (ECS work, world points at the interface).
+
+    /// One polyline, in the plane and at the elevation of this one, with
+    /// the entity properties and widths of this one: each segment moved
+    /// sideways by `offsetDist`, to the right of the direction of travel seen
+    /// from the normal (outwards for a counter-clockwise closed polyline; an
+    /// arc turning counter-clockwise grows). Neighbouring segments are
+    /// trimmed or carried on to meet; where they cannot meet, a round corner
+    /// about the shared vertex (or a straight link) closes the gap. An arc
+    /// whose radius would vanish, and a segment that the joins turn inside
+    /// out, drop out and their neighbours are joined instead. Parts of the
+    /// offset far apart that cross each other are left as they are. Nothing is
+    /// appended (eOk) when no segment is left; eDegenerateGeometry for a
+    /// polyline without a segment of length.
+    Acad::ErrorStatus getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const override;
+    using AcDbCurve::getSplitCurves;
+    /// Parameters are sorted; those at the ends of an open polyline, and
+    /// repeats, make no piece (a polyline split only there comes back as one
+    /// whole piece). On a closed polyline the last piece runs on through the
+    /// first vertex to the first parameter, so one parameter opens it there.
+    Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params,
+                                     AcDbVoidPtrArray& curveSegments) const override;
+    /// Moves the first (or last) vertex of an open polyline along its
+    /// segment's line or circle: the point must lie there (point tolerance)
+    /// and leave the segment some length; a line may not pass its other end.
+    /// eInvalidInput otherwise, eNotApplicable for a closed polyline.
+    Acad::ErrorStatus extend(Adesk::Boolean extendStart, const AcGePoint3d& toPoint) override;
+
     // Drawing.
 
     /// Each segment as its own primitive (a two-point polyline or an arc),
@@ -144,6 +172,20 @@ protected:
     /// ellipses (a non-uniform scale within the plane) gives eNotApplicable
     /// and leaves the polyline as it was.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// Grips at the vertices, each arc segment adding one at its middle
+    /// after its start vertex; extents; snaps to the vertices, the segment
+    /// middles and the arc centres; explodes into one line or arc per
+    /// segment with the polyline's properties (widths are lost), eNotDone
+    /// without a segment of length (AcDbPolylineGrips.cpp).
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
 
 private:
     struct Vertex {
@@ -173,6 +215,10 @@ private:
     /// before its start and past its end as asked.
     AcGePoint2d closestOnSegment(unsigned int index, const AcGePoint2d& point, bool before, bool after) const;
     bool hasOwnWidths() const;
+    /// A new open polyline along this one from parameter `from` to `to`
+    /// (`to` past the end param runs on through the first vertex of a
+    /// closed polyline), arcs cut in proportion to their sweep.
+    AcDbPolyline* newPieceBetween(double from, double to) const;
     void draw(AcGiGeometry& geometry, AcGiSubEntityTraits& traits) const;
 
     std::vector<Vertex> vertices;

@@ -131,12 +131,14 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer) {
             case kDxfBulge:
                 // A vertex group before the first vertex belongs to none.
                 valid = valid && !vertices.empty();
-                if (!vertices.empty()) {
-                    Vertex& vertex = vertices.back();
-                    (item.restype == kDxfBulge        ? vertex.bulge
-                     : item.restype == kDxfStartWidth ? vertex.startWidth
-                                                      : vertex.endWidth) = item.resval.rreal;
-                }
+                if (vertices.empty())
+                    return true;
+                if (item.restype == kDxfBulge)
+                    vertices.back().bulge = item.resval.rreal;
+                else if (item.restype == kDxfStartWidth)
+                    vertices.back().startWidth = item.resval.rreal;
+                else
+                    vertices.back().endWidth = item.resval.rreal;
                 return true;
             case AcDb::kDxfNormalX:
                 plineNormal = db::usableNormal(db::vectorOf(item));

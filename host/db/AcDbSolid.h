@@ -39,6 +39,15 @@ class AcDbSolid : public AcDbEntity {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+protected:
+    /// Any transform that keeps a plane; others give eNotApplicable.
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// Grips at the four corners; extents (AcDbSolidGrips.cpp).
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+
 private:
     static constexpr int kCorners = 4;
 

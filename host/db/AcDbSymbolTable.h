@@ -87,6 +87,7 @@ protected:
 private:
     friend class AcDbSymbolTableRecord;
     friend class AcDbSymbolTableIterator;
+    friend class DrawingFileAccess;
 
     /// The live record named `name`, else (with `includeErased`) the last
     /// erased one; the null id when none.

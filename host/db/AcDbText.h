@@ -80,6 +80,17 @@ class AcDbText : public AcDbEntity {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+protected:
+    /// Transforms that keep circles in the text's plane; others give
+    /// eNotApplicable (AcDbTextTransform.cpp).
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// One grip at the position, which moves the text; extents by the text
+    /// metric (AcDbTextGrips.cpp).
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+
 private:
     /// What the setters accept; a file holding anything else is refused.
     bool hasValidValues() const;

@@ -5,6 +5,7 @@
 #include "host/db/AcDbSymbolTable.h"
 #include "host/ge/AcGeMatrix3d.h"
 
+#include <cmath>
 #include <cwchar>
 #include <memory>
 #include <numbers>
@@ -25,7 +26,17 @@ ACHAR* copyText(const std::wstring& text) {
 }
 
 double toDegrees(double radians) { return radians * 180.0 / std::numbers::pi; }
-double toRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double toRadians(double degrees) {
+    const double estimate = degrees * std::numbers::pi / 180.0;
+    // toDegrees only ever gives some doubles, and the neighbour that gives
+    // the degrees read lies within an ulp or two of the estimate; stepping
+    // towards it makes a save after a read write the same number.
+    constexpr int kMostSteps = 4;
+    double radians = estimate;
+    for (int step = 0; step < kMostSteps && std::isfinite(radians) && toDegrees(radians) != degrees; ++step)
+        radians = std::nextafter(radians, toDegrees(radians) < degrees ? HUGE_VAL : -HUGE_VAL);
+    return toDegrees(radians) == degrees ? radians : estimate;
+}
 
 AcGePoint3d pointOf(const resbuf& item) {
     return {item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]};
@@ -36,15 +47,61 @@ AcGeVector3d vectorOf(const resbuf& item) {
 }
 
 AcGeVector3d usableNormal(const AcGeVector3d& normal) {
-    return normal.isZeroLength() ? AcGeVector3d::kZAxis : normal.normal();
+    if (normal.isZeroLength())
+        return AcGeVector3d::kZAxis;
+    // A unit vector is kept bit for bit: making it a unit vector again would
+    // change its last bits at every read of a saved drawing.
+    constexpr double kUnitTolerance = 1e-12;
+    const double length = normal.length();
+    return std::abs(length - 1.0) <= kUnitTolerance ? normal : normal.normal();
 }
 
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal) {
     return AcGeMatrix3d::worldToPlane(normal) * point;
 }
 
+namespace {
+
+bool isSamePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+double ulpsAway(double value, int ulps) {
+    for (; ulps > 0; --ulps)
+        value = std::nextafter(value, HUGE_VAL);
+    for (; ulps < 0; ++ulps)
+        value = std::nextafter(value, -HUGE_VAL);
+    return value;
+}
+
+}  // namespace
+
 AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal) {
-    return AcGeMatrix3d::planeToWorld(normal) * point;
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(normal);
+    const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(normal);
+    AcGePoint3d world = toWorld * point;
+    // A drawing saved again after a read should write the object coordinates
+    // it read. The rotation is not exact in doubles, so the world point is
+    // corrected towards one whose object coordinates are exactly `point`:
+    // two correction steps, then the points a few ulps around. Where none
+    // is found (rarely, for a normal off the Z axis) the last digits of the
+    // next save may differ.
+    constexpr int kCorrections = 2;
+    constexpr int kReach = 2;
+    for (int step = 0; step < kCorrections; ++step) {
+        const AcGePoint3d back = toPlane * world;
+        if (isSamePoint(back, point))
+            return world;
+        world += toWorld * AcGeVector3d(point.x - back.x, point.y - back.y, point.z - back.z);
+    }
+    if (isSamePoint(toPlane * world, point))
+        return world;
+    for (int dx = -kReach; dx <= kReach; ++dx)
+        for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dz = -kReach; dz <= kReach; ++dz) {
+                const AcGePoint3d candidate(ulpsAway(world.x, dx), ulpsAway(world.y, dy), ulpsAway(world.z, dz));
+                if (isSamePoint(toPlane * candidate, point))
+                    return candidate;
+            }
+    return world;
 }
 
 void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {

@@ -26,6 +26,9 @@ void readText(AcDbDwgFiler* filer, std::wstring& text);
 ACHAR* copyText(const std::wstring& text);
 
 double toDegrees(double radians);
+/// The radians of `degrees`; when some double gives exactly these degrees
+/// back through toDegrees, one of them, so that a drawing read from DXF
+/// writes the same degrees again.
 double toRadians(double degrees);
 
 /// The point or vector a DXF item holds.

@@ -32,14 +32,17 @@ int failWithErrno(Adesk::Int16 errorNumber) {
     return RTERROR;
 }
 
-/// Shows the prompt and answers it as the question the script answers.
-std::wstring showPrompt(const ACHAR* prompt, const ACHAR* standard) {
+} // namespace
+
+std::wstring showInputPrompt(const ACHAR* prompt, const ACHAR* standard) {
     const std::wstring question = prompt != nullptr ? prompt : standard;
     hostTranscript().append(question + L"\n");
     return question;
 }
 
-} // namespace
+void keepLastKeyword(std::wstring_view word) {
+    lastKeyword() = std::wstring(word);
+}
 
 int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point) {
     if (name == nullptr || point == nullptr)
@@ -48,7 +51,7 @@ int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point) {
     constexpr std::array kAccepted = {Kind::pick, Kind::point, Kind::keyword, Kind::empty,
                                       Kind::cancel};
     const std::optional<ScriptedAnswer> answer =
-        hostScriptedAnswers().takeOneOf(showPrompt(prompt, L"\nSelect object: "), kAccepted);
+        hostScriptedAnswers().takeOneOf(showInputPrompt(prompt, L"\nSelect object: "), kAccepted);
     if (!answer)
         return RTCAN;
     EntityPick pick;
@@ -60,7 +63,7 @@ int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point) {
         pick.point = std::get<AcGePoint3d>(*answer);
         break;
     case Kind::keyword:
-        lastKeyword() = std::get<KeywordAnswer>(*answer).word;
+        keepLastKeyword(std::get<KeywordAnswer>(*answer).word);
         return RTKWORD;
     case Kind::empty:
         return failWithErrno(kErrnoEmptyAnswer);

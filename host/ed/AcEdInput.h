@@ -9,6 +9,9 @@
 
 #include "host/rx/AdsDefs.h"
 
+#include <string>
+#include <string_view>
+
 /// Asks for one entity. A pick by handle takes that entity (a handle with no
 /// live entity is a miss); a pick without a handle, or a point answer, takes
 /// the entity found at the point (EntityPicker). RTNORM with the entity's
@@ -25,3 +28,12 @@ int acedGetInput(ACHAR* keyword);
 /// Forgets the last keyword; the host calls it between commands and tests
 /// between cases.
 void acedClearLastInput();
+
+// For the host's other input functions.
+
+/// Shows `prompt` (`standard` when it is null) in the transcript and answers
+/// it as the question the scripted answers see.
+std::wstring showInputPrompt(const ACHAR* prompt, const ACHAR* standard);
+
+/// Keeps `word` as the keyword acedGetInput hands out.
+void keepLastKeyword(std::wstring_view word);

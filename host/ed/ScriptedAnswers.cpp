@@ -9,24 +9,49 @@ static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(Scri
                              CancelAnswer>,
               "Kind follows the order of ScriptedAnswer's alternatives");
 
+namespace {
+
+/// True when the question can take the answer: one of its kinds, and for a
+/// number one of the values it allows.
+bool fits(const ScriptedAnswer& answer, const ScriptedAnswers::Request& request) {
+    if (std::ranges::find(request.accepted, ScriptedAnswers::kindOf(answer)) == request.accepted.end())
+        return false;
+    const int* number = std::get_if<int>(&answer);
+    return number == nullptr || request.allowed.empty() ||
+           std::ranges::find(request.allowed, *number) != request.allowed.end();
+}
+
+} // namespace
+
+bool ScriptedAnswers::drawFromSource(const Request& request) {
+    if (!answers.empty() || source == nullptr)
+        return false;
+    std::optional<ScriptedAnswer> drawn = source->answer(request);
+    if (!drawn)
+        return false;
+    answers.push_back(std::move(*drawn));
+    return true;
+}
+
+std::optional<ScriptedAnswer> ScriptedAnswers::takeFront(const Request& request, Kind asked) {
+    const bool isDrawn = drawFromSource(request);
+    std::optional<ScriptedAnswer> answer;
+    if (!answers.empty() && fits(answers.front(), request))
+        answer = std::move(answers.front());
+    if (answer || isDrawn)
+        answers.pop_front();
+    questions.push_back({asked, std::wstring(request.question), answer.has_value()});
+    return answer;
+}
+
 template <class T>
 std::optional<T> ScriptedAnswers::take(Kind kind, std::wstring_view question,
                                        std::span<const int> allowed) {
-    std::optional<T> answer;
-    if (!answers.empty()) {
-        if (const T* next = std::get_if<T>(&answers.front())) {
-            if constexpr (std::is_same_v<T, int>) {
-                if (allowed.empty() || std::ranges::find(allowed, *next) != allowed.end())
-                    answer = *next;
-            } else {
-                answer = *next;
-            }
-        }
-    }
-    if (answer)
-        answers.pop_front();
-    questions.push_back({kind, std::wstring(question), answer.has_value()});
-    return answer;
+    const Kind accepted[] = {kind};
+    std::optional<ScriptedAnswer> answer = takeFront({question, accepted, allowed}, kind);
+    if (!answer)
+        return std::nullopt;
+    return std::get<T>(std::move(*answer));
 }
 
 void ScriptedAnswers::push(ScriptedAnswer answer) {
@@ -52,14 +77,12 @@ std::optional<EntityPick> ScriptedAnswers::takePick(std::wstring_view question) 
 
 std::optional<ScriptedAnswer> ScriptedAnswers::takeOneOf(std::wstring_view question,
                                                         std::span<const Kind> accepted) {
-    std::optional<ScriptedAnswer> answer;
-    if (!answers.empty() && std::ranges::find(accepted, kindOf(answers.front())) != accepted.end()) {
-        answer = std::move(answers.front());
-        answers.pop_front();
-    }
-    const Kind asked = accepted.empty() ? Kind::text : accepted.front();
-    questions.push_back({asked, std::wstring(question), answer.has_value()});
-    return answer;
+    return takeOneOf(Request{question, accepted});
+}
+
+std::optional<ScriptedAnswer> ScriptedAnswers::takeOneOf(const Request& request) {
+    // The question is recorded as the first kind it lists.
+    return takeFront(request, request.accepted.empty() ? Kind::text : request.accepted.front());
 }
 
 bool ScriptedAnswers::allAnswered() const {
@@ -69,6 +92,7 @@ bool ScriptedAnswers::allAnswered() const {
 void ScriptedAnswers::clear() {
     answers.clear();
     questions.clear();
+    source = nullptr;
 }
 
 ScriptedAnswers& hostScriptedAnswers() {

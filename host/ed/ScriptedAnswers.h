@@ -51,10 +51,35 @@ using ScriptedAnswer = std::variant<int, std::wstring, AcGePoint3d, EntityPick, 
 /// for numbers, among the values the question allows); otherwise the question
 /// goes unanswered and the answer stays for the next question. There is one
 /// queue per process (hostScriptedAnswers()).
+///
+/// When the queue is empty, a question is put to the source attached, if any
+/// (a command script, which answers from its typed tokens). An answer drawn
+/// from the source belongs to the question that drew it: when that question
+/// cannot take it, it is dropped, never left for the next question.
 class ScriptedAnswers {
 public:
     /// The kinds of answer, in the order of ScriptedAnswer's alternatives.
     enum class Kind { integer, text, point, pick, keyword, selection, empty, cancel };
+
+    /// A question as a source sees it: what it shows and what it can take.
+    struct Request {
+        std::wstring_view question;
+        std::span<const Kind> accepted;
+        /// The numbers an integer answer may be; empty allows any.
+        std::span<const int> allowed = {};
+        /// The keywords the question takes, as acedInitGet lists them.
+        std::wstring_view keywords = {};
+        /// Any word is taken as a keyword (acedInitGet's arbitrary input).
+        bool arbitraryInput = false;
+    };
+
+    /// Where answers come from once the queue is empty. Not owned.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        /// The answer to `request`, or nullopt when the source has none.
+        virtual std::optional<ScriptedAnswer> answer(const Request& request) = 0;
+    };
 
     /// The kind of an answer.
     static Kind kindOf(const ScriptedAnswer& answer) { return static_cast<Kind>(answer.index()); }
@@ -79,6 +104,12 @@ public:
     /// input prompt takes several); the question is recorded as the first
     /// kind listed. nullopt, with the answer left in the queue, otherwise.
     std::optional<ScriptedAnswer> takeOneOf(std::wstring_view question, std::span<const Kind> accepted);
+    /// The same, for a question that also names its keywords.
+    std::optional<ScriptedAnswer> takeOneOf(const Request& request);
+
+    /// Attaches the source later questions draw from when the queue is empty;
+    /// null detaches it.
+    void setSource(Source* answerSource) { source = answerSource; }
 
     /// Every question asked since the last clear(), in order.
     const std::vector<Question>& asked() const { return questions; }
@@ -89,15 +120,22 @@ public:
     /// The answers not taken yet.
     size_t remaining() const { return answers.size(); }
 
-    /// Forgets the answers and the questions.
+    /// Forgets the answers and the questions, and detaches the source.
     void clear();
 
 private:
     template <class T>
     std::optional<T> take(Kind kind, std::wstring_view question, std::span<const int> allowed);
+    /// Puts the question to the source when the queue is empty; true when
+    /// the front answer came from there.
+    bool drawFromSource(const Request& request);
+    /// Takes the front answer if the question can; drops it unanswered when
+    /// it came from the source.
+    std::optional<ScriptedAnswer> takeFront(const Request& request, Kind asked);
 
     std::deque<ScriptedAnswer> answers;
     std::vector<Question> questions;
+    Source* source = nullptr;
 };
 
 /// The host's one queue of scripted answers.

@@ -27,6 +27,9 @@ public:
     virtual AcGeCurve3d& transformBy(const AcGeMatrix3d& matrix) = 0;
 
     double distanceTo(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const;
+    /// The shortest distance between this curve and `curve`, within their
+    /// bounds (infinite lines unbounded); 0 where they cross.
+    double distanceTo(const AcGeCurve3d& curve, const AcGeTol& tol = AcGeContext::gTol) const;
     bool isOn(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const;
 
 protected:

@@ -74,6 +74,10 @@
     X(eInvalidDxfCode, 1010, "the value does not fit the group code")                             \
     X(eFileNotFound, 1011, "the file cannot be found or read")                                    \
     X(eBadLinetypeFile, 1012, "the linetype definition in the file is damaged")                   \
+    X(eFileAccessErr, 1013, "the file cannot be written")                                         \
+    X(eBadDwgHeader, 1014, "not a drawing file of this host")                                     \
+    X(eDwgCRCError, 1015, "the drawing file is damaged: its checksum does not match")             \
+    X(eDxfError, 1016, "the DXF file is damaged")                                                 \
     X(eYardRegisterNotCreated, 15000, "the yard register cannot be created")                      \
     X(eYardDictionaryNotAdded, 15001, "the yard dictionary cannot be added")                      \
     X(eFormworkNameTaken, 15002, "the formwork name is taken")                                    \

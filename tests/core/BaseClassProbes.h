@@ -4,11 +4,14 @@
 // their own field (an Int32 in DWG, a group 90 in DXF).
 #pragma once
 
+#include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 #include "core/OmRcObject.h"
 #include "core/OmShEntity.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+
+#include <type_traits>
 
 namespace omrc::test {
 
@@ -16,8 +19,13 @@ namespace omrc::test {
 /// safe to call again.
 void registerBaseClassProbes();
 
+/// An entity probe answers the host's editing operations as the host's base
+/// entity does; an object probe has none to answer.
+template <class Base>
+using ProbeParent = std::conditional_t<std::is_base_of_v<AcDbEntity, Base>, HostEntityDefaults<Base>, Base>;
+
 /// The operations every probe gives its base, whichever base that is.
-template <class Base> class BaseProbe : public Base {
+template <class Base> class BaseProbe : public ProbeParent<Base> {
 public:
     Adesk::Int32 capabilityA(void*) override { return 1; }
     Adesk::Int32 capabilityB(void*) override { return 1; }

@@ -2,6 +2,7 @@
 // ordinary test run checks the readers on damaged streams under the sanitizers.
 #include "fuzz/ReaderHarness.h"
 
+#include "tests/core/InProcessBaseModule.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 namespace {
 
 TEST(FuzzCorpusReplay, EverySeedRunsThroughTheReaders) {
+    // Readers may reach product modules (a rebuild asks for the longest bar);
+    // a cache of its own frees them again, so later tests start clean.
+    FreshLibraryCache cache;
     const std::filesystem::path folder = omrc::test::fixturePath("fuzz/readers");
     std::vector<std::string> seeds;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -203,18 +203,18 @@ TEST(PolylineCopies, ACopyIsMovedAndMeasured) {
     EXPECT_EQ(untouched, source.get());
 }
 
-TEST(PolylineCopies, APieceTakesThePolylinesDataAndReadsNoIndex) {
+TEST(PolylineCopies, ASharedPolylineTakesThePolylinesDataAndReadsNoGripCount) {
     auto source = planPolyline({{{0, 0, 0}, 0.3}, {{5, 0, 0}, 0.0}, {{5, 5, 0}, 0.0}}, true);
     source->setElevation(2.0);
-    OmShPolyline* piece = nullptr;
-    ASSERT_EQ(convertToShPolyline(source.get(), &piece), Acad::eOk);
-    ASSERT_NE(piece, nullptr);
-    expectVertices(*piece, verticesOf(*source));
-    EXPECT_TRUE(piece->isClosed());
-    EXPECT_EQ(piece->pieceIndex, -1);
-    EXPECT_FALSE(piece->skipNextRead);
-    delete piece;
-    EXPECT_EQ(convertToShPolyline(nullptr, &piece), Acad::eProductRefused);
+    OmShPolyline* shared = nullptr;
+    ASSERT_EQ(convertToShPolyline(source.get(), &shared), Acad::eOk);
+    ASSERT_NE(shared, nullptr);
+    expectVertices(*shared, verticesOf(*source));
+    EXPECT_TRUE(shared->isClosed());
+    EXPECT_EQ(shared->baseGripCount, -1);
+    EXPECT_FALSE(shared->skipNextRead);
+    delete shared;
+    EXPECT_EQ(convertToShPolyline(nullptr, &shared), Acad::eProductRefused);
 }
 
 TEST(Polylines3d, PointsOfA3dPolylineCloseWithItsOwnFirstPoint) {

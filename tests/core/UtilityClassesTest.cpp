@@ -29,7 +29,7 @@ TEST(UtilityClasses, EachRegisteredClassMakesObjectsOfItsOwnKind) {
     const Case cases[] = {
         {"Formwork", &OmRcFormwork::desc, &OmRcEntity::desc, L"OMRCFORMWORK"},
         {"FormworkCut", &OmRcFormworkCut::desc, &OmRcEntity::desc, L"OMRCFORMWORKCUT"},
-        {"PolylinePiece", &OmShPolyline::desc, &AcDbPolyline::desc, L"OMSHPOLYLINE"},
+        {"SharedPolyline", &OmShPolyline::desc, &AcDbPolyline::desc, L"OMSHPOLYLINE"},
         {"CutView", &Miradex::desc, &OmRcEntity::desc, L"MIRADEX"},
         {"Arrow", &OmCbArrow::desc, &AcDbEntity::desc, L"OMCBARROW"},
         {"Cross", &OmCbCross::desc, &AcDbEntity::desc, L"OMCBCROSS"},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bar/placement/OmRcBarReference.h"
+#include "core/HostEntityDefaults.h"
 #include "tests/support/EditorFixture.h"
 
 #include "host/db/AcDbObjectId.h"
@@ -18,7 +19,7 @@ void registerUtilityClasses();
 
 /// A bar placement of a given definition. It keeps the erasures it heard of,
 /// so a test sees what was passed on to it.
-class TestPlacement : public OmRcBarReference {
+class TestPlacement : public HostEntityDefaults<OmRcBarReference> {
 public:
     explicit TestPlacement(AcDbObjectId definition) { definitionId = definition; }
 

@@ -1,4 +1,4 @@
-// The polyline piece's DWG fields: the piece index travels in every stream
+// The shared polyline's DWG fields: the base grip count travels in every stream
 // but a drawing file's, and a converted plain polyline is read without it.
 #include "formwork/OmShPolyline.h"
 
@@ -33,19 +33,19 @@ Acad::ErrorStatus readInto(AcDbObject& target, std::vector<Adesk::UInt8> bytes,
     return target.dwgIn(&filer);
 }
 
-TEST(OmShPolyline, ThePieceIndexTravelsInEveryStreamButAFile) {
-    OmShPolyline piece;
-    fill(piece);
-    piece.pieceIndex = 4;
+TEST(OmShPolyline, TheBaseGripCountTravelsInEveryStreamButAFile) {
+    OmShPolyline shared;
+    fill(shared);
+    shared.baseGripCount = 4;
     AcDbPolyline plain;
     fill(plain);
 
-    EXPECT_EQ(streamOf(piece, AcDb::kFileFiler), streamOf(plain, AcDb::kFileFiler))
+    EXPECT_EQ(streamOf(shared, AcDb::kFileFiler), streamOf(plain, AcDb::kFileFiler))
         << "a drawing file holds exactly the host polyline";
     struct Case {
         const char* name;
         AcDb::FilerType type;
-        Adesk::Int32 index;
+        Adesk::Int32 gripCount;
     };
     const Case cases[] = {
         {"File", AcDb::kFileFiler, -1},
@@ -56,14 +56,14 @@ TEST(OmShPolyline, ThePieceIndexTravelsInEveryStreamButAFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OmShPolyline copy;
-        ASSERT_EQ(readInto(copy, streamOf(piece, c.type), c.type), Acad::eOk);
-        EXPECT_EQ(copy.pieceIndex, c.index);
+        ASSERT_EQ(readInto(copy, streamOf(shared, c.type), c.type), Acad::eOk);
+        EXPECT_EQ(copy.baseGripCount, c.gripCount);
         EXPECT_EQ(copy.numVerts(), 3u);
         EXPECT_TRUE(copy.isClosed());
     }
 }
 
-TEST(OmShPolyline, AConvertedPolylineSkipsTheIndexOnceOnly) {
+TEST(OmShPolyline, AConvertedPolylineSkipsTheGripCountOnceOnly) {
     AcDbPolyline plain;
     fill(plain);
     const std::vector<Adesk::UInt8> plainCopy = streamOf(plain, AcDb::kCopyFiler);
@@ -71,9 +71,9 @@ TEST(OmShPolyline, AConvertedPolylineSkipsTheIndexOnceOnly) {
     OmShPolyline converted(true);
     ASSERT_EQ(readInto(converted, plainCopy, AcDb::kCopyFiler), Acad::eOk);
     EXPECT_FALSE(converted.skipNextRead);
-    EXPECT_EQ(converted.pieceIndex, -1);
+    EXPECT_EQ(converted.baseGripCount, -1);
 
-    // The next read looks for the index again, and a stream without one is
+    // The next read looks for the count again, and a stream without one is
     // refused instead of read past its end.
     EXPECT_NE(readInto(converted, plainCopy, AcDb::kCopyFiler), Acad::eOk);
     OmShPolyline unconverted;

@@ -10,6 +10,7 @@
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcBarYardDefinitionSpatial.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "core/HostEntityDefaults.h"
 #include "tests/bar/BarDrawing.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(BarFamilyClasses, KindTestsFollowTheClassTree) {
 }
 
 /// A row with a per-bar variant list of its own, as a row's rebuild leaves it.
-class RowWithBars : public OmRcBarRowReference {
+class RowWithBars : public HostEntityDefaults<OmRcBarRowReference> {
 public:
     explicit RowWithBars(std::initializer_list<int> indices) {
         for (int index : indices)

@@ -1,6 +1,9 @@
 // cadhost run as a separate program, from another working directory: it must
-// find the two deliverables in its own folder, start them, show them a drawing
-// and stop them, in that order, and fail when a module is missing.
+// find its modules in its own folder, start them, show them a drawing and
+// stop them, in that order, and fail when a module is missing. With a script
+// it runs the commands: the example leaves a DXF that an independent reader
+// accepts and a picture of the outline; a script with a bad token stops at
+// its line with a failure and leaves the drawing saved before it intact.
 #include "tests/host/win/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,7 +64,8 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 /// True when expected appear in lines in this order, other lines between.
-bool appearInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+bool appearInOrder(const std::vector<std::string>& lines,
+                   const std::vector<std::string>& expected) {
     auto next = lines.begin();
     for (const std::string& line : expected) {
         next = std::find(next, lines.end(), line);
@@ -71,11 +76,13 @@ bool appearInOrder(const std::vector<std::string>& lines, const std::vector<std:
     return true;
 }
 
-TEST(CadhostTest, StartsBothModulesShowsThemADrawingAndStopsThem) {
+TEST(CadhostTest, StartsItsModulesShowsThemADrawingAndStopsThem) {
     TempFolder workingFolder;
     const CadhostRun run = runCadhost(workingFolder.path(), {});
     EXPECT_EQ(run.status, 0) << joined(run.lines);
     const std::vector<std::string> expected = {
+        "cadhost: loaded OmRcBar.arx (interface 18)",
+        "cadhost: OmRcBar.arx answered 0 to message 1",
         "cadhost: loaded Korvane.arx (interface 18)",
         "cadhost: Korvane.arx answered 0 to message 1",
         "cadhost: loaded Miradex.arx (interface 17)",
@@ -90,6 +97,8 @@ TEST(CadhostTest, StartsBothModulesShowsThemADrawingAndStopsThem) {
         "cadhost: unloaded Miradex.arx",
         "cadhost: Korvane.arx answered 0 to message 2",
         "cadhost: unloaded Korvane.arx",
+        "cadhost: OmRcBar.arx answered 0 to message 2",
+        "cadhost: unloaded OmRcBar.arx",
     };
     EXPECT_TRUE(appearInOrder(run.lines, expected)) << joined(run.lines);
     EXPECT_EQ(run.lines.back(), expected.back()) << "nothing may run after the last unload";
@@ -98,10 +107,11 @@ TEST(CadhostTest, StartsBothModulesShowsThemADrawingAndStopsThem) {
 TEST(CadhostTest, FailsWithoutItsModules) {
     TempFolder workingFolder;
     TempFolder emptyModules;
-    const CadhostRun run = runCadhost(workingFolder.path(), {"--module-dir", emptyModules.path().string()});
+    const CadhostRun run =
+        runCadhost(workingFolder.path(), {"--module-dir", emptyModules.path().string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: cannot load Korvane.arx",
-                                          "cadhost: cannot load Miradex.arx"}))
+    EXPECT_TRUE(appearInOrder(
+        run.lines, {"cadhost: cannot load Korvane.arx", "cadhost: cannot load Miradex.arx"}))
         << joined(run.lines);
     EXPECT_FALSE(appearInOrder(run.lines, {"cadhost: new drawing"}));
 }
@@ -109,7 +119,8 @@ TEST(CadhostTest, FailsWithoutItsModules) {
 TEST(CadhostTest, RefusesUnknownArguments) {
     TempFolder workingFolder;
     for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"script.txt"},
+         std::vector<std::vector<std::string>>{{"no-such-script.scr"},
+                                               {"a.scr", "b.scr"},
                                                {"--module-dir"},
                                                {"--module-dir", "/no/such/folder"},
                                                {"--verbose"}}) {
@@ -117,4 +128,97 @@ TEST(CadhostTest, RefusesUnknownArguments) {
     }
 }
 
-}  // namespace
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Runs Debian's python (the one with python3-ezdxf) on `program`; its exit
+/// status and what it printed.
+std::pair<int, std::string> runPython(const fs::path& folder, const std::string& program) {
+    const fs::path output = folder / "python.txt";
+    const std::string command = "cd '" + folder.string() + "' && /usr/bin/python3 -c \"" + program +
+                                "\" > '" + output.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(output)};
+}
+
+TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
+    TempFolder workingFolder;
+    fs::create_directory(workingFolder.path() / "out");
+    const CadhostRun run =
+        runCadhost(workingFolder.path(), {std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines,
+                              {
+                                  "cadhost: new drawing",
+                                  "cadhost: Korvane.arx answered 0 to message 3",
+                                  "Command: PLINE",
+                                  "Command: SAVEAS",
+                                  "Saved out/beam.dxf",
+                                  "Command: OPEN",
+                                  "cadhost: Miradex.arx answered 0 to message 4",
+                                  "cadhost: drawing closed",
+                                  "cadhost: opened out/beam.dxf",
+                                  "cadhost: Miradex.arx answered 0 to message 3",
+                                  "Command: ERASE",
+                                  "1 found",
+                                  "Command: U",
+                                  "Undone: ERASE",
+                                  "Command: SVGOUT",
+                                  "Picture written to out/beam.svg",
+                                  "cadhost: drawing closed",
+                              }))
+        << joined(run.lines);
+
+    // The DXF as an independent reader sees it: one closed outline of four
+    // corners in model space, and no audit errors.
+    const auto [status, printed] =
+        runPython(workingFolder.path(),
+                  "import ezdxf\n"
+                  "doc = ezdxf.readfile('out/beam.dxf')\n"
+                  "auditor = doc.audit()\n"
+                  "lines = [e for e in doc.modelspace() if e.dxftype() == 'LWPOLYLINE']\n"
+                  "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
+                  "lines[0].get_points()])\n");
+    EXPECT_EQ(status, 0) << printed;
+    EXPECT_EQ(printed, "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)]\n");
+
+    const std::string svg = fileText(workingFolder.path() / "out/beam.svg");
+    size_t sides = 0;
+    for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1))
+        ++sides;
+    EXPECT_EQ(sides, 4u) << "the picture shows the outline\n" << svg;
+    EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
+}
+
+TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore) {
+    TempFolder workingFolder;
+    const fs::path folder = workingFolder.path();
+    fs::create_directory(folder / "out");
+    std::ofstream(folder / "bad.scr")
+        << "PLINE 0,0 10,0 10,5 \"\"\nSAVEAS Dxf out/first.dxf\n"
+           "; the outline again, with a slip\nPLINE 0,0\nh:2A\nSAVEAS Dxf out/first.dxf\n";
+    std::ofstream(folder / "good.scr") << "PLINE 0,0 10,0 10,5 \"\"\nSAVEAS Dxf out/again.dxf\n";
+
+    const CadhostRun bad = runCadhost(folder, {"bad.scr"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(appearInOrder(
+        bad.lines,
+        {"cadhost: bad.scr:5: \"h:2A\" is no answer to \"Specify next point or [Undo]:\"",
+         "cadhost: drawing closed"}))
+        << joined(bad.lines);
+    const CadhostRun good = runCadhost(folder, {"good.scr"});
+    ASSERT_EQ(good.status, 0) << joined(good.lines);
+
+    const std::string saved = fileText(folder / "out/first.dxf");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(saved, fileText(folder / "out/again.dxf"))
+        << "the drawing saved before the failure is whole";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 2)
+        << "no other file is left in the folder";
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+// Filing a definition under its item text in the bar or yard dictionary, the
+// booking of its item number in the matching register, renaming and
+// renumbering, and erasing.
+//
+// A step that fails after the dictionary was changed puts the dictionary back
+// as it was, so the key and the item text of a definition always agree.
+#include "bar/definition/OmRcBarDefinition.h"
+
+#include "bar/family/ItemNumbers.h"
+#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/family/OmRcItemsRegister.h"
+#include "core/ErrorReports.h"
+#include "core/OmRcException.h"
+#include "formwork/OmRcFormworkCut.h"
+#include "summary/Korvane.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbHostApplicationServices.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const ACHAR* kSourcePath = L"bar/definition/OmRcBarDefinitionDictionary.cpp";
+constexpr const ACHAR* kTemporaryItem = L"0";
+
+bool isYard(const OmRcBarDefinition& definition) {
+    return definition.isKindOf(OmRcBarYardDefinition::desc());
+}
+
+const ACHAR* dictionaryNameOf(const OmRcBarDefinition& definition) {
+    return isYard(definition) ? L"OMRC_YARD_DICT" : L"OMRC_BAR_DICT";
+}
+
+/// The register that books the numbers of the definition's class.
+std::unique_ptr<OmRcItemsRegister> registerFor(const OmRcBarDefinition& definition) {
+    if (isYard(definition))
+        return std::make_unique<OmRcYardItemsRegister>(nullptr);
+    return std::make_unique<OmRcItemsRegister>(nullptr);
+}
+
+bool isAcceptedFiling(Acad::ErrorStatus es) {
+    return es == Acad::eOk || es == Acad::eEqualShapeOtherText ||
+           es == Acad::eAboveMaxBarLength || es == Acad::eBelowMinSegment ||
+           es == Acad::eRingBendCheck;
+}
+
+bool isLengthConflict(Acad::ErrorStatus es) {
+    return es == Acad::eAboveMaxBarLength || es == Acad::eBelowMinSegment ||
+           es == Acad::eRingBendCheck;
+}
+
+/// Opens the definition's dictionary of the working drawing for write; with
+/// `create`, a missing one is made first. Every failure shows the error box
+/// under the definition's class name and answers eErrorShown.
+Acad::ErrorStatus openFilingDictionaryForWrite(const OmRcBarDefinition& definition, bool create,
+                                               AcDbDictionary** dictionary) {
+    const ACHAR* caption = definition.isA()->name();
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    AcDbDictionary* namedObjects = nullptr;
+    Acad::ErrorStatus es = database != nullptr ? database->getNamedObjectsDictionary(
+                                                     namedObjects, create ? AcDb::kForWrite
+                                                                          : AcDb::kForRead)
+                                               : Acad::eNoDatabase;
+    if (es != Acad::eOk) {
+        OMRC_ERROR_BOX(es, kSourcePath, caption);
+        return Acad::eErrorShown;
+    }
+    const ACHAR* name = dictionaryNameOf(definition);
+    AcDbObject* object = nullptr;
+    es = namedObjects->getAt(name, object, AcDb::kForWrite);
+    if (es == Acad::eKeyNotFound && create) {
+        auto* made = new AcDbDictionary();
+        AcDbObjectId madeId;
+        es = namedObjects->setAt(name, made, madeId);
+        if (es == Acad::eOk)
+            object = made;
+        else
+            delete made;
+    }
+    namedObjects->close();
+    if (es == Acad::eOk && (*dictionary = AcDbDictionary::cast(object)) == nullptr) {
+        object->close();
+        es = Acad::eWrongObjectType;
+    }
+    if (es != Acad::eOk) {
+        OMRC_ERROR_BOX(es, kSourcePath, caption);
+        return Acad::eErrorShown;
+    }
+    return Acad::eOk;
+}
+
+/// Files the object of `id` under `key` again, opening it for the call
+/// unless it is `self`, which the caller holds open for write.
+Acad::ErrorStatus refile(AcDbDictionary* dictionary, const std::wstring& key, AcDbObjectId id,
+                         AcDbObject* self) {
+    AcDbObjectId filedId;
+    if (id == self->objectId())
+        return dictionary->setAt(key.c_str(), self, filedId);
+    AcDbObject* object = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(object, id, AcDb::kForWrite); es != Acad::eOk)
+        return es;
+    const Acad::ErrorStatus es = dictionary->setAt(key.c_str(), object, filedId);
+    object->close();
+    return es;
+}
+
+/// The changes made to a dictionary, undone in reverse order on request.
+class DictionaryChanges {
+public:
+    void add(std::function<void(AcDbDictionary*)> undo) { undos.push_back(std::move(undo)); }
+    void undo(AcDbDictionary* dictionary) {
+        for (auto step = undos.rbegin(); step != undos.rend(); ++step)
+            (*step)(dictionary);
+        undos.clear();
+    }
+
+private:
+    std::vector<std::function<void(AcDbDictionary*)>> undos;
+};
+
+/// Tells each object of `ids` that opens as T of the erase or its undo.
+template <class T>
+void tellErased(const AcDbObjectIdArray* ids, const OmRcBarDefinition* source, bool erasing) {
+    if (ids == nullptr)
+        return;
+    const AcDbObjectIdArray copy = *ids;
+    for (const AcDbObjectId id : copy) {
+        T* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        object->relatedObjectErased(source, erasing);
+        object->close();
+    }
+}
+
+} // namespace
+
+Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(ACHAR* itemBuffer,
+                                                           AcDbObjectId* equalId,
+                                                           AcGeMatrix3d* transform,
+                                                           bool checkKey) {
+    if (!item.has_value() || item->empty())
+        return Acad::eKeyNotFound;
+    if (Acad::ErrorStatus es = removeRedundantVertices(nullptr, nullptr); es != Acad::eOk)
+        return es;
+    const Acad::ErrorStatus rebuilt = rebuildGeometry(true, false);
+    if (rebuilt != Acad::eOk && !isLengthConflict(rebuilt))
+        return rebuilt;
+
+    AcDbDictionary* dictionary = nullptr;
+    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, true, &dictionary);
+        es != Acad::eOk)
+        return es;
+    AcDbObjectId namesakeId;
+    const bool keyTaken = dictionary->getAt(item->c_str(), namesakeId) == Acad::eOk;
+    dictionary->close();
+
+    const bool temporary = *item == kTemporaryItem;
+    if (checkKey && keyTaken && !temporary) {
+        if (!isVariable())
+            return Acad::eDuplicateKey;
+        OmRcBarDefinition* namesake = nullptr;
+        if (acdbOpenObject(namesake, namesakeId, AcDb::kForRead) != Acad::eOk)
+            return Acad::eDuplicateKey;
+        const bool equalVariable = namesake->isVariable() && matchShape(*namesake, nullptr);
+        namesake->close();
+        return equalVariable ? Acad::eItemKeyOfEqualVariable : Acad::eDuplicateKey;
+    }
+    if (temporary || isVariable())
+        return rebuilt;
+    const Acad::ErrorStatus found = findEqualDefinition(itemBuffer, equalId, transform);
+    if (found == Acad::eErrorShown || found == Acad::eEqualExists ||
+        found == Acad::eEqualShapeOtherText)
+        return found;
+    return rebuilt;
+}
+
+Acad::ErrorStatus OmRcBarDefinition::addToDictionary(ACHAR* itemBuffer, AcDbObjectId* equalId,
+                                                     AcGeMatrix3d* transform, AcGeVector3d* shift,
+                                                     bool checkKey) {
+    moveToOrigin(shift);
+    const Acad::ErrorStatus validated =
+        validateForDictionary(itemBuffer, equalId, transform, checkKey);
+    if (!isAcceptedFiling(validated))
+        return validated;
+
+    AcDbDictionary* dictionary = nullptr;
+    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, false, &dictionary);
+        es != Acad::eOk)
+        return es;
+    AcDbObjectId replacedId;
+    dictionary->remove(item->c_str(), replacedId);
+    AcDbObjectId filedId;
+    if (Acad::ErrorStatus es = dictionary->setAt(item->c_str(), this, filedId); es != Acad::eOk) {
+        // The entry that gave way comes back: a failed filing must not take
+        // the other definition out of the drawing's dictionary.
+        if (!replacedId.isNull())
+            refile(dictionary, *item, replacedId, this);
+        dictionary->close();
+        OMRC_ERROR_BOX(es, kSourcePath, isA()->name());
+        return Acad::eErrorShown;
+    }
+    dictionary->close();
+
+    const bool reopen = isWriteEnabled() && downgradeOpen() == Acad::eOk;
+    bookItemNumber(item->c_str());
+    if (reopen)
+        upgradeOpen();
+    return validated;
+}
+
+Acad::ErrorStatus OmRcBarDefinition::bookItemNumber(const ACHAR* text) {
+    const int number = itemNumberOf(text != nullptr ? text : L"");
+    if (number < 0)
+        return Acad::eInvalidInput;
+    return registerFor(*this)->insertItem(number);
+}
+
+Acad::ErrorStatus OmRcBarDefinition::freeItemNumber(const ACHAR* text) {
+    const int number = itemNumberOf(text != nullptr ? text : L"");
+    if (number < 0)
+        return Acad::eInvalidInput;
+    const Acad::ErrorStatus es = registerFor(*this)->removeItem(number);
+    if (es == Acad::eOk || es == Acad::eIndexOutOfRange || es == Acad::eNotInList)
+        return Acad::eOk;
+    OMRC_ERROR_BOX(es, kSourcePath, isA()->name());
+    return es;
+}
+
+Acad::ErrorStatus OmRcBarDefinition::renumber(const ACHAR* oldItem, const ACHAR* newItem) {
+    if (oldItem == nullptr || newItem == nullptr)
+        return Acad::eInvalidInput;
+    const int oldNumber = itemNumberOf(oldItem);
+    const int newNumber = itemNumberOf(newItem);
+    if (oldNumber < 0 || newNumber < 0)
+        return Acad::eInvalidInput;
+    OmRcItemsRegister barRegister(nullptr);
+    if (barRegister.isItemUsed(newNumber))
+        return Acad::eRenumberToBooked;
+    if (!barRegister.isItemUsed(oldNumber))
+        return Acad::eRenumberFromUnbooked;
+    freeItemNumber(oldItem);
+    bookItemNumber(newItem);
+    assertWriteEnabled();
+    item = newItem;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcBarDefinition::setItem(const ACHAR* text) {
+    return renameItem(text, true);
+}
+
+// When the register refuses the new number, the dictionary, the item texts
+// and the booking are put back as they were, the temporary entry "0"
+// included: a key that no longer matches its item text would file the item
+// under a number the register does not know.
+Acad::ErrorStatus OmRcBarDefinition::renameItem(const ACHAR* text, bool viaTemporaryEntry) {
+    if (text == nullptr || *text == L'\0')
+        return Acad::eProductRefused;
+    assertWriteEnabled();
+    AcDbDictionary* dictionary = nullptr;
+    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, false, &dictionary);
+        es != Acad::eOk)
+        return es;
+
+    const std::wstring newKey = text;
+    const std::wstring oldText = item.value_or(L"");
+    DictionaryChanges changes;
+    Acad::ErrorStatus result = Acad::eProductRefused;
+    if (viaTemporaryEntry) {
+        if (dictionary->setName(kTemporaryItem, text) == Acad::eOk) {
+            result = Acad::eOk;
+            changes.add([newKey](AcDbDictionary* d) { d->setName(newKey.c_str(), kTemporaryItem); });
+        }
+    } else {
+        AcDbObjectId filedId;
+        std::wstring filedKey;
+        AcDbObjectId removedId;
+        if (item.has_value() && dictionary->remove(item->c_str(), removedId) == Acad::eOk) {
+            changes.add([this, oldText, removedId](AcDbDictionary* d) {
+                refile(d, oldText, removedId, this);
+            });
+            result = dictionary->setAt(text, this, filedId);
+        } else if (dictionary->nameAt(objectId(), filedKey) == Acad::eOk) {
+            result = dictionary->setName(filedKey.c_str(), text);
+            if (result == Acad::eOk)
+                changes.add([newKey, filedKey](AcDbDictionary* d) {
+                    d->setName(newKey.c_str(), filedKey.c_str());
+                });
+        } else {
+            result = dictionary->setAt(text, this, filedId);
+        }
+        if (result == Acad::eOk && removedId.isNull() && filedKey.empty())
+            changes.add([newKey](AcDbDictionary* d) { d->remove(newKey.c_str()); });
+        if (result == Acad::eOk && !removedId.isNull())
+            changes.add([newKey](AcDbDictionary* d) { d->remove(newKey.c_str()); });
+        if (result != Acad::eOk)
+            changes.undo(dictionary);
+    }
+    dictionary->close();
+    if (result != Acad::eOk)
+        return result;
+
+    const std::wstring oldPrevious = previousItem;
+    bool oldNumberFreed = false;
+    std::unique_ptr<OmRcItemsRegister> itemsRegister = registerFor(*this);
+    const int newNumber = itemNumberOf(text);
+    const int oldNumber = itemAsInt();
+    if (itemsRegister->isItemUsed(newNumber)) {
+        result = Acad::eEqualExists;
+    } else if (oldNumber < 0) {
+        result = Acad::eInvalidInput;
+    } else {
+        const Acad::ErrorStatus removed = itemsRegister->removeItem(oldNumber);
+        oldNumberFreed = removed == Acad::eOk;
+        const bool neverBooked =
+            removed == Acad::eIndexOutOfRange || removed == Acad::eNotInList;
+        if (!isYard(*this) && neverBooked) {
+            item = newKey;
+            previousItem = L"-1";
+            result = itemsRegister->insertItem(newNumber);
+        } else if (removed == Acad::eOk) {
+            if (oldText != newKey)
+                previousItem = oldText;
+            item = newKey;
+            result = newNumber < 0 ? Acad::eInvalidInput : itemsRegister->insertItem(newNumber);
+        } else {
+            result = removed;
+        }
+    }
+    if (result == Acad::eOk)
+        return result;
+
+    if (oldNumberFreed)
+        itemsRegister->insertItem(oldNumber);
+    if (item.has_value() || !oldText.empty())
+        item = oldText;
+    previousItem = oldPrevious;
+    if (openFilingDictionaryForWrite(*this, false, &dictionary) == Acad::eOk) {
+        changes.undo(dictionary);
+        dictionary->close();
+    }
+    return result;
+}
+
+Acad::ErrorStatus OmRcBarDefinition::setItemKeepPrevious(const ACHAR* text) {
+    // While the ids of a deep clone are being exchanged the copy is written
+    // by the host itself, without a write open of its own.
+    if (!isAcDbObjectIdsInFlux())
+        assertWriteEnabled();
+    if (text == nullptr)
+        return Acad::eProductRefused;
+    const std::wstring current = item.value_or(L"");
+    if (current != text)
+        previousItem = current;
+    item = text;
+    return Acad::eOk;
+}
+
+int OmRcBarDefinition::eraseDefinition(bool force) {
+    if (!force && isVariable() && ownerIds != nullptr && ownerIds->length() != 1)
+        return ownerIds->length();
+    const bool upgraded = !isWriteEnabled() && upgradeOpen() == Acad::eOk;
+    const Acad::ErrorStatus es = erase();
+    if (upgraded)
+        return downgradeOpen();
+    return es;
+}
+
+// The dictionary entry stays while the definition is erased, so that undoing
+// the erase finds it filed again; only the number is freed and booked.
+Acad::ErrorStatus OmRcBarDefinition::subErase(Adesk::Boolean erasing) {
+    if (Acad::ErrorStatus es = OmRcObject::subErase(erasing); es != Acad::eOk)
+        return es;
+    const bool isErasing = erasing != Adesk::kFalse;
+    tellErased<OmRcFormworkCut>(ownerIds.get(), this, isErasing);
+    tellErased<Korvane>(summaryIds.get(), this, isErasing);
+    // A host callback: the yard register's exceptions end here.
+    try {
+        const ACHAR* text = item.has_value() ? item->c_str() : L"";
+        if (isErasing)
+            freeItemNumber(text);
+        else
+            bookItemNumber(text);
+    } catch (const OmRcException&) {
+    }
+    return Acad::eOk;
+}

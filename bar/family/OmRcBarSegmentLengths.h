@@ -1,0 +1,22 @@
+// The dimensioning record of one bar segment.
+#pragma once
+
+#include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcArray.h"
+
+/// How one segment of a bar shape is dimensioned when it runs at a slant:
+/// the axis its length is measured along, and per variant the length along
+/// and across that axis. Made by getSlantedSegmentLengths and handed out in
+/// an array of record pointers; the receiver owns and deletes the records.
+struct OmRcBarSegmentLengths {
+    /// The segment is slanted and dimensioned along `direction`.
+    static constexpr Adesk::Int32 kSlanted = 1;
+
+    Adesk::Int32 flags = 0;
+    AcGeVector3d direction = AcGeVector3d::kXAxis;
+    Adesk::Int32 firstValue = 0;
+    Adesk::Int32 secondValue = 0;
+    /// One entry per variant.
+    AcGeDoubleArray alongLengths;
+    AcGeDoubleArray acrossLengths;
+};

@@ -1,0 +1,47 @@
+// The conflict question: the bar library's dialog for the three length
+// conflicts a definition may be accepted with.
+//
+// The definition belongs to a later layer; it is only asked to erase itself,
+// so it is named here and nowhere else in this folder.
+#include "core/ConflictQuestion.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "core/ErrorReports.h"
+
+#include "host/rx/AcadErrorStatus.h"
+#include "host/win/WinUser.h"
+
+namespace {
+
+constexpr int kUnknownConflict = 5311;
+
+/// The bar library's question for a length conflict; 0 for any other code.
+int questionFor(int code) {
+    switch (code) {
+    case Acad::eAboveMaxBarLength:
+        return 5339;
+    case Acad::eBelowMinSegment:
+        return 5340;
+    case Acad::eRingBendCheck:
+        return 5341;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int askConflictQuestion(OmRcBarDefinition* definition, int code) {
+    if (code == Acad::eOk)
+        return 1;
+    const int question = questionFor(code);
+    if (question == 0) {
+        QTRError(kUnknownConflict, MB_ICONERROR, 0);
+        return -1;
+    }
+    if (errBar(adsw_acadMainWnd(), question, 1) == IDYES)
+        return 1;
+    if (definition != nullptr)
+        definition->eraseDefinition(false);
+    return 0;
+}

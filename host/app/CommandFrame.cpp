@@ -1,0 +1,77 @@
+// Running a command: variables, document lock, undo group, failures.
+#include "host/app/CommandFrame.h"
+
+#include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocument.h"
+#include "host/db/UndoRecorder.h"
+#include "host/ed/AcEdCommand.h"
+#include "host/ed/AcEdInput.h"
+#include "host/ed/HostVariables.h"
+#include "host/ed/SelectionSets.h"
+#include "host/ed/Transcript.h"
+#include "host/rx/AcRxFatalError.h"
+#include "host/win/Utf8Text.h"
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+/// The outcome of the command running now; null between commands.
+CommandOutcome*& runningOutcome() {
+    static CommandOutcome* outcome = nullptr;
+    return outcome;
+}
+
+void setCommandVariables(const std::wstring& globalName, Adesk::Int16 active) {
+    hostVariables().set(L"CMDNAMES", globalName);
+    hostVariables().set(L"CMDACTIVE", active);
+}
+
+/// Runs the command's function; what it throws becomes the reason it failed.
+void callCommandFunction(AcRxFunctionPtr function) {
+    try {
+        function();
+    } catch (const AcRxFatalError& error) {
+        failCurrentCommand(error.message());
+    } catch (const std::exception& error) {
+        failCurrentCommand(fromUtf8(error.what()));
+    } catch (...) {
+        failCurrentCommand(L"an unknown exception");
+    }
+}
+
+} // namespace
+
+void failCurrentCommand(std::wstring_view reason) {
+    CommandOutcome* const outcome = runningOutcome();
+    if (outcome == nullptr || outcome->isFailed)
+        return;
+    *outcome = {true, std::wstring(reason)};
+}
+
+CommandOutcome runCommand(const AcEdCommand& command) {
+    AcApDocument* const document = acDocManager->curDocument();
+    if (document == nullptr)
+        return {true, L"no drawing is open"};
+    // The command may remove itself from the stack while it runs.
+    const std::wstring globalName = command.globalName();
+    const std::wstring localName = command.localName();
+    const AcRxFunctionPtr function = command.functionAddr();
+
+    CommandOutcome outcome;
+    CommandOutcome* const outer = std::exchange(runningOutcome(), &outcome);
+    hostTranscript().append(L"Command: " + localName + L"\n");
+    setCommandVariables(globalName, 1);
+    acDocManager->lockDocument(document, AcAp::kWrite, globalName.c_str(), localName.c_str(),
+                               /*prompt=*/false);
+    UndoRecorder::instance().beginGroup(document->database(), globalName);
+    callCommandFunction(function);
+    acDocManager->unlockDocument(document);
+    UndoRecorder::instance().endGroup();
+    setCommandVariables(L"", 0);
+    acedClearLastInput();
+    hostSelectionSets().setCurrent({});
+    runningOutcome() = outer;
+    return outcome;
+}

@@ -1,0 +1,34 @@
+// The frame the host runs every command in, its own and the modules' alike:
+//
+//   1. the transcript shows "Command: " and the name; CMDNAMES takes the
+//      command's global name and CMDACTIVE 1;
+//   2. the current document is locked for write for the command;
+//   3. the changes to its drawing are recorded as one undo group;
+//   4. the command's function runs; whatever it throws is caught here and
+//      makes the command a failure;
+//   5. the lock is released, so the document-manager reactors see it fall
+//      from write to not locked with "#" and the global name (the modules'
+//      end-of-command passes run there, inside the undo group);
+//   6. the undo group ends; CMDNAMES is emptied, CMDACTIVE is 0, the last
+//      keyword and the current selection set are forgotten.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class AcEdCommand;
+
+/// How a command ended: failed, with the reason, or not.
+struct CommandOutcome {
+    bool isFailed = false;
+    std::wstring failure;
+};
+
+/// Runs `command` in the frame. Without a current document nothing runs
+/// and the command fails.
+CommandOutcome runCommand(const AcEdCommand& command);
+
+/// Marks the running command as failed with `reason` (a file not written,
+/// for one); the first reason given is the one reported. Outside a command
+/// it does nothing.
+void failCurrentCommand(std::wstring_view reason);

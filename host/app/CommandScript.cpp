@@ -1,0 +1,96 @@
+// Running a command script: commands by name, answers from the tokens.
+#include "host/app/CommandScript.h"
+
+#include "host/app/CommandFrame.h"
+#include "host/app/DrawingSession.h"
+#include "host/app/TokenAnswer.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/Transcript.h"
+#include "host/win/Utf8Text.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::wstring located(const std::wstring& name, int line, const std::wstring& message) {
+    return L"cadhost: " + name + L":" + std::to_wstring(line) + L": " + message;
+}
+
+} // namespace
+
+CommandScript::CommandScript(std::wstring name, std::vector<ScriptToken> tokens)
+    : name(std::move(name)), tokens(std::move(tokens)) {}
+
+bool CommandScript::stop(int atLine, const std::wstring& message) {
+    failure = located(name, atLine, message);
+    return false;
+}
+
+std::optional<ScriptedAnswer> CommandScript::answer(const ScriptedAnswers::Request& request) {
+    // After the first bad answer every prompt is cancelled, so that loops
+    // which ask again wind down.
+    if (answerProblem)
+        return CancelAnswer{};
+    if (next >= tokens.size()) {
+        answerProblem = ScriptProblem{line, missingAnswer(request)};
+        return CancelAnswer{};
+    }
+    const ScriptToken& token = tokens[next++];
+    line = token.line;
+    hostTranscript().append(token.display() + L"\n");
+    std::variant<ScriptedAnswer, TokenProblem> converted = answerOfToken(token, request);
+    if (TokenProblem* problem = std::get_if<TokenProblem>(&converted)) {
+        answerProblem = ScriptProblem{token.line, std::move(problem->message)};
+        return CancelAnswer{};
+    }
+    return std::get<ScriptedAnswer>(std::move(converted));
+}
+
+bool CommandScript::run() {
+    ScriptedAnswers& answers = hostScriptedAnswers();
+    answers.setSource(this);
+    struct Detach {
+        ScriptedAnswers& answers;
+        ~Detach() { answers.setSource(nullptr); }
+    } detach{answers};
+
+    while (next < tokens.size()) {
+        const ScriptToken& token = tokens[next++];
+        line = token.line;
+        const AcEdCommand* command =
+            token.isQuoted || token.isList ? nullptr : acedRegCmds->lookupCmd(token.text.c_str());
+        if (command == nullptr)
+            return stop(token.line, L"unknown command " + token.quoted());
+        const int commandLine = token.line;
+        answerProblem.reset();
+        const CommandOutcome outcome = runCommand(*command);
+        if (answerProblem)
+            return stop(answerProblem->line, answerProblem->message);
+        if (outcome.isFailed)
+            return stop(commandLine, L"command " + token.text + L" failed: " + outcome.failure);
+        if (!hostDrawingSession().afterCommand())
+            return stop(commandLine,
+                        L"an application refused the drawing " + token.text + L" opened");
+    }
+    return true;
+}
+
+std::optional<CommandScript> loadCommandScript(const std::string& path, std::wstring* diagnostic) {
+    const std::wstring name = fromUtf8(path);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in || in.bad()) {
+        *diagnostic = L"cadhost: cannot read the script " + name;
+        return std::nullopt;
+    }
+    ScriptProblem problem;
+    std::optional<std::vector<ScriptToken>> tokens =
+        tokenizeScript(fromUtf8(bytes.str()), &problem);
+    if (!tokens) {
+        *diagnostic = located(name, problem.line, problem.message);
+        return std::nullopt;
+    }
+    return CommandScript(name, std::move(*tokens));
+}

@@ -1,0 +1,57 @@
+// A command script run by cadhost, in the manner of the host's script files:
+// the first token names a command, the tokens after it answer the command's
+// prompts in order, and the first token after a finished command names the
+// next one (see ScriptToken.h for the tokens, TokenAnswer.h for what a token
+// means at a prompt).
+//
+// The script answers through the host's one queue of scripted answers: it
+// is that queue's source while it runs, so message boxes, dialogs, picks
+// and input functions all read from it. A token that is no answer to the
+// prompt waiting for it, or a prompt the script has no token left for,
+// reaches the waiting input call as a cancel, so the command's own clean-up
+// runs; then the script stops with a diagnostic naming the line, in the form
+// "cadhost: beam.scr:14: unknown keyword "Stirup"". Nothing of the drawing
+// is saved on the way out.
+#pragma once
+
+#include "host/app/ScriptToken.h"
+#include "host/ed/ScriptedAnswers.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CommandScript : public ScriptedAnswers::Source {
+public:
+    /// `name` is how diagnostics name the script (its path as given).
+    CommandScript(std::wstring name, std::vector<ScriptToken> tokens);
+
+    /// Runs the commands in order until the end or the first failure: an
+    /// unknown command, a bad or missing answer, a command that failed, or
+    /// a drawing that could not be replaced after OPEN. True when every
+    /// command ran.
+    bool run();
+
+    /// The diagnostic of the failure that stopped the script; empty when
+    /// none did.
+    const std::wstring& diagnostic() const { return failure; }
+
+    std::optional<ScriptedAnswer> answer(const ScriptedAnswers::Request& request) override;
+
+private:
+    bool stop(int line, const std::wstring& message);
+
+    std::wstring name;
+    std::vector<ScriptToken> tokens;
+    size_t next = 0;
+    /// The line of the last token read.
+    int line = 0;
+    /// The first answer the running command could not be given.
+    std::optional<ScriptProblem> answerProblem;
+    std::wstring failure;
+};
+
+/// Reads a command script: the whole file as UTF-8, split into tokens. On
+/// failure `diagnostic` says why (a file that cannot be read, or the line of
+/// a malformed token) and nothing is returned.
+std::optional<CommandScript> loadCommandScript(const std::string& path, std::wstring* diagnostic);

@@ -1,0 +1,46 @@
+// Opening and closing drawings as documents, with the entry-point messages.
+#include "host/app/DrawingSession.h"
+
+#include "host/ap/AcApDocManager.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/ed/Transcript.h"
+#include "host/rx/AcRxDynamicLinker.h"
+
+DrawingSession& hostDrawingSession() {
+    static DrawingSession* const session = new DrawingSession();
+    return *session;
+}
+
+bool DrawingSession::open(std::unique_ptr<AcDbDatabase> database, std::wstring_view arrival) {
+    AcApDocument* const document = acDocManager->openDocument(std::move(database));
+    if (document == nullptr)
+        return false;
+    acDocManager->setCurDocument(document);
+    hostTranscript().append(L"cadhost: " + std::wstring(arrival) + L"\n");
+    return acrxDynamicLinker->sendMessageToApps(AcRx::kLoadDwgMsg);
+}
+
+bool DrawingSession::closeCurrent() {
+    AcApDocument* const document = acDocManager->curDocument();
+    if (document == nullptr)
+        return false;
+    const bool isOk = acrxDynamicLinker->sendMessageToApps(AcRx::kUnloadDwgMsg);
+    acDocManager->closeDocument(document);
+    hostTranscript().append(L"cadhost: drawing closed\n");
+    return isOk;
+}
+
+void DrawingSession::replaceAfterCommand(std::unique_ptr<AcDbDatabase> database,
+                                         std::wstring_view arrival) {
+    pending = std::move(database);
+    pendingArrival = arrival;
+}
+
+bool DrawingSession::afterCommand() {
+    if (pending == nullptr)
+        return true;
+    std::unique_ptr<AcDbDatabase> next = std::move(pending);
+    bool isOk = closeCurrent();
+    isOk = open(std::move(next), pendingArrival) && isOk;
+    return isOk;
+}

@@ -1,0 +1,37 @@
+// Registration of the host's commands.
+#include "host/app/HostCommands.h"
+
+#include "host/app/HostCommandBodies.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcEdCommandStack.h"
+
+namespace {
+
+constexpr const ACHAR* kGroup = L"CADHOST";
+
+struct HostCommand {
+    const ACHAR* name;
+    AcRxFunctionPtr function;
+};
+
+constexpr HostCommand kCommands[] = {
+    {L"PLINE", plineCommand}, {L"ERASE", eraseCommand},   {L"UNDO", undoCommand},
+    {L"U", uCommand},         {L"REDO", redoCommand},     {L"SAVEAS", saveAsCommand},
+    {L"OPEN", openCommand},   {L"SVGOUT", svgOutCommand},
+};
+
+} // namespace
+
+void registerHostCommands() {
+    for (const HostCommand& command : kCommands)
+        acedRegCmds->addCommand(kGroup, command.name, command.name, ACRX_CMD_MODAL,
+                                command.function);
+}
+
+void removeHostCommands() {
+    acedRegCmds->removeGroup(kGroup);
+}
+
+AcDbDatabase* commandDrawing() {
+    return acdbHostApplicationServices()->workingDatabase();
+}

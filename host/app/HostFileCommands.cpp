@@ -1,0 +1,135 @@
+// SAVEAS, OPEN and SVGOUT: the drawing to and from files, and its picture.
+#include "host/app/HostCommandBodies.h"
+
+#include "host/app/CommandFrame.h"
+#include "host/app/DrawingSession.h"
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/Transcript.h"
+#include "host/gi/RecordingDraw.h"
+#include "host/gi/SvgDatabaseLookup.h"
+#include "host/gi/SvgPicture.h"
+#include "host/win/Utf8Text.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+/// The longest file name the commands take, terminator excluded.
+constexpr size_t kMostFileNameCharacters = 1023;
+
+enum class FileForm { dxf, binary };
+
+/// Asks which form a file has; nullopt when the command is cancelled.
+std::optional<FileForm> askForm(const ACHAR* prompt) {
+    std::array<ACHAR, 16> keyword{};
+    acedInitGet(0, L"Dxf Binary");
+    const int status = acedGetKword(prompt, keyword.data(), keyword.size());
+    if (status == RTNONE)
+        return FileForm::binary;
+    if (status != RTNORM)
+        return std::nullopt;
+    return std::wstring(keyword.data()) == L"Dxf" ? FileForm::dxf : FileForm::binary;
+}
+
+/// Asks for a file name; nullopt when the command is cancelled or no name is
+/// given (which fails the command).
+std::optional<std::wstring> askFileName() {
+    std::array<ACHAR, kMostFileNameCharacters + 1> name{};
+    if (acedGetString(1, L"\nEnter file name: ", name.data(), name.size()) != RTNORM)
+        return std::nullopt;
+    if (name[0] == L'\0') {
+        failCurrentCommand(L"no file name was given");
+        return std::nullopt;
+    }
+    return std::wstring(name.data());
+}
+
+/// The reason a file operation failed, for the command's failure.
+std::wstring fileFailure(const std::wstring& what, const std::wstring& fileName,
+                         Acad::ErrorStatus es, const std::wstring& message) {
+    return L"cannot " + what + L" \"" + fileName + L"\": " +
+           (message.empty() ? std::wstring(acadErrorStatusText(es)) : message);
+}
+
+/// Draws every entity of model space into `recorder`, in the order they
+/// were appended.
+void drawModelSpace(AcDbDatabase* database, RecordingDraw& recorder) {
+    AcDbBlockTableRecord* space = nullptr;
+    const AcDbObjectId spaceId =
+        AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
+    if (acdbOpenObject(space, spaceId, AcDb::kForRead) != Acad::eOk)
+        return;
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    if (space->newIterator(iterator) == Acad::eOk) {
+        for (; !iterator->done(); iterator->step()) {
+            AcDbEntity* entity = nullptr;
+            if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+                continue;
+            recorder.draw(entity);
+            entity->close();
+        }
+        delete iterator;
+    }
+    space->close();
+}
+
+} // namespace
+
+void saveAsCommand() {
+    AcDbDatabase* const database = commandDrawing();
+    const std::optional<FileForm> form = askForm(L"\nSave as [Dxf/Binary] <Binary>: ");
+    if (!form || database == nullptr)
+        return;
+    const std::optional<std::wstring> fileName = askFileName();
+    if (!fileName)
+        return;
+    const Acad::ErrorStatus es = *form == FileForm::dxf ? database->dxfOut(fileName->c_str())
+                                                        : database->saveAs(fileName->c_str());
+    if (es != Acad::eOk) {
+        failCurrentCommand(fileFailure(L"save", *fileName, es, database->lastFileMessage()));
+        return;
+    }
+    hostTranscript().append(L"Saved " + *fileName + L"\n");
+}
+
+void openCommand() {
+    const std::optional<FileForm> form = askForm(L"\nOpen [Dxf/Binary] <Binary>: ");
+    if (!form)
+        return;
+    const std::optional<std::wstring> fileName = askFileName();
+    if (!fileName)
+        return;
+    auto opened =
+        std::make_unique<AcDbDatabase>(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
+    const Acad::ErrorStatus es = *form == FileForm::dxf ? opened->dxfIn(fileName->c_str())
+                                                        : opened->readDwgFile(fileName->c_str());
+    if (es != Acad::eOk) {
+        // The drawing open stays; the one that failed to read goes.
+        failCurrentCommand(fileFailure(L"open", *fileName, es, opened->lastFileMessage()));
+        return;
+    }
+    hostDrawingSession().replaceAfterCommand(std::move(opened), L"opened " + *fileName);
+}
+
+void svgOutCommand() {
+    AcDbDatabase* const database = commandDrawing();
+    const std::optional<std::wstring> fileName = askFileName();
+    if (!fileName || database == nullptr)
+        return;
+    RecordingDraw recorder;
+    recorder.settings.database = database;
+    drawModelSpace(database, recorder);
+    if (!writeSvgPicture(toUtf8(*fileName), recorder.primitives(), SvgDatabaseLookup())) {
+        failCurrentCommand(L"cannot write \"" + *fileName + L"\"");
+        return;
+    }
+    hostTranscript().append(L"Picture written to " + *fileName + L"\n");
+}

@@ -1,0 +1,231 @@
+// Reading points, picks, numbers and keywords from script tokens.
+#include "host/app/TokenAnswer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <vector>
+
+namespace {
+
+using Kind = ScriptedAnswers::Kind;
+
+/// A whole text as a finite number.
+std::optional<double> parseReal(std::wstring_view text) {
+    const std::wstring whole(text);
+    if (whole.empty() || std::iswspace(static_cast<wint_t>(whole.front())) != 0)
+        return std::nullopt;
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(whole.c_str(), &end);
+    if (end != whole.c_str() + whole.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+/// x,y or x,y,z.
+std::optional<AcGePoint3d> parsePoint(std::wstring_view text) {
+    std::vector<double> coordinates;
+    for (size_t start = 0;;) {
+        const size_t comma = text.find(L',', start);
+        const std::optional<double> value = parseReal(text.substr(start, comma - start));
+        if (!value)
+            return std::nullopt;
+        coordinates.push_back(*value);
+        if (comma == std::wstring_view::npos)
+            break;
+        start = comma + 1;
+    }
+    if (coordinates.size() < 2 || coordinates.size() > 3)
+        return std::nullopt;
+    return AcGePoint3d(coordinates[0], coordinates[1],
+                       coordinates.size() == 3 ? coordinates[2] : 0.0);
+}
+
+/// h:2A, the handle in hexadecimal.
+std::optional<uint64_t> parseHandle(std::wstring_view text) {
+    if (text.size() < 3 || text.size() > 18 || (text[0] != L'h' && text[0] != L'H') ||
+        text[1] != L':')
+        return std::nullopt;
+    uint64_t handle = 0;
+    for (const wchar_t c : text.substr(2)) {
+        if (std::iswxdigit(static_cast<wint_t>(c)) == 0)
+            return std::nullopt;
+        handle = handle * 16 +
+                 static_cast<uint64_t>(c <= L'9' ? c - L'0' : std::towupper(c) - L'A' + 10);
+    }
+    if (handle == 0)
+        return std::nullopt;
+    return handle;
+}
+
+std::optional<int> parseInteger(std::wstring_view text) {
+    const std::wstring whole(text);
+    if (whole.empty() || std::iswspace(static_cast<wint_t>(whole.front())) != 0)
+        return std::nullopt;
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long value = std::wcstol(whole.c_str(), &end, 10);
+    if (end != whole.c_str() + whole.size() || errno == ERANGE || value < INT_MIN ||
+        value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+/// An entity pick: by handle, or at a point.
+std::optional<EntityPick> parsePick(std::wstring_view text) {
+    if (const std::optional<uint64_t> handle = parseHandle(text))
+        return EntityPick{*handle, AcGePoint3d()};
+    if (const std::optional<AcGePoint3d> point = parsePoint(text))
+        return EntityPick{0, *point};
+    return std::nullopt;
+}
+
+/// The prompt as a diagnostic quotes it: without the white space around it.
+std::wstring trimmed(std::wstring_view text) {
+    const auto isBlank = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return std::wstring(text);
+}
+
+using Outcome = std::variant<ScriptedAnswer, TokenProblem>;
+
+class Conversion {
+public:
+    Conversion(const ScriptToken& token, const ScriptedAnswers::Request& request)
+        : token(token), request(request) {}
+
+    Outcome run() const;
+
+private:
+    bool accepts(Kind kind) const {
+        return std::ranges::find(request.accepted, kind) != request.accepted.end();
+    }
+    bool allows(int value) const {
+        return request.allowed.empty() ||
+               std::ranges::find(request.allowed, value) != request.allowed.end();
+    }
+    bool takesKeywords() const {
+        return accepts(Kind::keyword) && (request.arbitraryInput || !request.keywords.empty());
+    }
+    TokenProblem noAnswer() const {
+        return {token.quoted() + L" is no answer to \"" + trimmed(request.question) + L"\""};
+    }
+    /// Text answers are wrapped by hand: a bare text would be taken for a problem.
+    ScriptedAnswer text(std::wstring value) const { return ScriptedAnswer(std::move(value)); }
+    Outcome list() const;
+    Outcome pick(const EntityPick& pick) const;
+    Outcome word() const;
+
+    const ScriptToken& token;
+    const ScriptedAnswers::Request& request;
+};
+
+Outcome Conversion::list() const {
+    if (!accepts(Kind::selection))
+        return noAnswer();
+    SelectionAnswer selection;
+    for (const std::wstring& item : token.items) {
+        const std::optional<EntityPick> picked = parsePick(item);
+        if (!picked)
+            return TokenProblem{L"\"" + item + L"\" in a selection is no entity pick"};
+        selection.picks.push_back(*picked);
+    }
+    return selection;
+}
+
+Outcome Conversion::pick(const EntityPick& picked) const {
+    if (picked.handle == 0 && accepts(Kind::point))
+        return picked.point;
+    if (accepts(Kind::pick))
+        return picked;
+    if (accepts(Kind::selection))
+        return SelectionAnswer{{picked}};
+    if (accepts(Kind::text))
+        return text(token.text);
+    return noAnswer();
+}
+
+Outcome Conversion::word() const {
+    if (takesKeywords()) {
+        if (request.arbitraryInput)
+            return KeywordAnswer{token.text};
+        if (std::optional<std::wstring> keyword = matchKeyword(token.text, request.keywords))
+            return KeywordAnswer{std::move(*keyword)};
+    }
+    if (accepts(Kind::text))
+        return text(token.text);
+    if (takesKeywords())
+        return TokenProblem{L"unknown keyword \"" + token.text + L"\""};
+    return noAnswer();
+}
+
+Outcome Conversion::run() const {
+    if (token.isList)
+        return list();
+    if (token.isQuoted && token.text.empty()) {
+        if (accepts(Kind::empty))
+            return EmptyAnswer{};
+        if (accepts(Kind::text))
+            return text(L"");
+        return noAnswer();
+    }
+    if (token.isQuoted)
+        return word();
+    if (const std::optional<EntityPick> picked = parsePick(token.text))
+        return pick(*picked);
+    if (const std::optional<int> number = parseInteger(token.text)) {
+        if (accepts(Kind::integer) && allows(*number))
+            return *number;
+        if (accepts(Kind::text))
+            return text(token.text);
+        return noAnswer();
+    }
+    return word();
+}
+
+} // namespace
+
+std::variant<ScriptedAnswer, TokenProblem> answerOfToken(const ScriptToken& token,
+                                                         const ScriptedAnswers::Request& request) {
+    return Conversion(token, request).run();
+}
+
+std::wstring missingAnswer(const ScriptedAnswers::Request& request) {
+    return L"missing answer to \"" + trimmed(request.question) + L"\"";
+}
+
+std::optional<std::wstring> matchKeyword(std::wstring_view word, std::wstring_view keywords) {
+    if (word.empty())
+        return std::nullopt;
+    // A list may end in "_" and the keywords' global names, which a typed
+    // word never names.
+    keywords = keywords.substr(0, keywords.find(L'_'));
+    for (size_t start = 0; start < keywords.size();) {
+        const size_t end = std::min(keywords.find(L' ', start), keywords.size());
+        const std::wstring_view keyword = keywords.substr(start, end - start);
+        start = end + 1;
+        if (keyword.empty() || word.size() > keyword.size())
+            continue;
+        // The leading capitals are the shortest abbreviation ("LType": "LT").
+        const size_t capitals = static_cast<size_t>(
+            std::ranges::find_if(
+                keyword, [](wchar_t c) { return std::iswupper(static_cast<wint_t>(c)) == 0; }) -
+            keyword.begin());
+        const size_t shortest = capitals == 0 ? keyword.size() : capitals;
+        const bool isPrefix =
+            std::ranges::equal(word, keyword.substr(0, word.size()), [](wchar_t a, wchar_t b) {
+                return std::towupper(static_cast<wint_t>(a)) ==
+                       std::towupper(static_cast<wint_t>(b));
+            });
+        if (isPrefix && word.size() >= shortest)
+            return std::wstring(keyword);
+    }
+    return std::nullopt;
+}

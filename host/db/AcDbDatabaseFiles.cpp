@@ -1,0 +1,61 @@
+// The drawing files of a database: saving and reading both forms.
+#include "host/db/AcDbDatabase.h"
+
+#include "host/db/DrawingFileIo.h"
+#include "host/db/DwgContainerReader.h"
+#include "host/db/DwgContainerWriter.h"
+#include "host/db/DxfFileReader.h"
+#include "host/db/DxfFileWriter.h"
+
+Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
+    std::vector<Adesk::UInt8> bytes;
+    DwgContainerWriter writer(*this);
+    std::wstring message;
+    Acad::ErrorStatus es = writer.write(bytes);
+    if (es != Acad::eOk)
+        message = writer.message();
+    else
+        es = replaceWholeFile(fileName, bytes, message);
+    fileMessage = es == Acad::eOk ? std::wstring() : message;
+    return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const wchar_t*) {
+    std::vector<Adesk::UInt8> bytes;
+    std::wstring message;
+    Acad::ErrorStatus es = readWholeFile(fileName, bytes, message);
+    if (es == Acad::eOk) {
+        DwgContainerReader reader(*this);
+        es = reader.read(bytes);
+        message = reader.message();
+    }
+    fileMessage = es == Acad::eOk ? std::wstring() : message;
+    return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName) {
+    std::string text;
+    DxfFileWriter writer(*this);
+    std::wstring message;
+    Acad::ErrorStatus es = writer.write(text);
+    if (es != Acad::eOk)
+        message = writer.message();
+    else
+        es = replaceWholeFile(
+            fileName, {reinterpret_cast<const Adesk::UInt8*>(text.data()), text.size()}, message);
+    fileMessage = es == Acad::eOk ? std::wstring() : message;
+    return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
+    std::vector<Adesk::UInt8> bytes;
+    std::wstring message;
+    Acad::ErrorStatus es = readWholeFile(fileName, bytes, message);
+    if (es == Acad::eOk) {
+        DxfFileReader reader(*this);
+        es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        message = reader.message();
+    }
+    fileMessage = es == Acad::eOk ? std::wstring() : message;
+    return es;
+}

@@ -1,0 +1,244 @@
+// Intersections of entities seen along a direction.
+//
+// The host's curves are taken apart into line segments and circular arcs.
+// Each piece is projected onto the plane along its normal: a line stays a
+// line with the same parameter, and an arc whose plane faces the projection
+// only moves along it. The projected pieces' lines and circles are crossed in
+// that plane, and a crossing counts when it lies within both pieces (or on
+// the side where a piece is carried on past its end); it is then lifted back
+// onto this entity's piece. An arc seen at a slant would project to an
+// ellipse, which the stand-in does not intersect.
+#include "host/db/AcDbEntity.h"
+
+#include "host/db/AcDb3dPolyline.h"
+#include "host/db/AcDbArc.h"
+#include "host/db/AcDbCircle.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/AcDbPolyline.h"
+#include "host/db/CircularCurve.h"
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeLine3d.h"
+#include "host/ge/AcGeLineSeg3d.h"
+#include "host/ge/AcGePlane.h"
+#include "host/ge/GeMath.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+/// One straight or circular piece of a curve, and whether it is carried on
+/// before its start or past its end.
+struct Piece {
+    bool isArc = false;
+    AcGePoint3d start;
+    AcGePoint3d end;
+    AcGeCircArc3d arc;
+    bool before = false;
+    bool after = false;
+};
+
+/// A piece projected onto the plane, with what lifts its points back.
+struct Projected {
+    const Piece* piece = nullptr;
+    AcGeLine3d line;      // start + t · (end − start), projected
+    AcGeCircArc3d circle; // the arc's full circle, projected
+    AcGeVector3d lift;    // projected arc point + lift = arc point
+};
+
+Piece lineFrom(const AcGePoint3d& start, const AcGePoint3d& end) {
+    Piece piece;
+    piece.start = start;
+    piece.end = end;
+    return piece;
+}
+
+Piece arcFrom(const AcGeCircArc3d& arc) {
+    Piece piece;
+    piece.isArc = true;
+    piece.arc = arc;
+    return piece;
+}
+
+/// The pieces of a host curve, the ends carried on when `extended`; false
+/// for an entity that is no host curve.
+bool piecesOf(const AcDbEntity* entity, bool extended, std::vector<Piece>* pieces) {
+    if (const AcDbLine* line = AcDbLine::cast(entity)) {
+        pieces->push_back(lineFrom(line->startPoint(), line->endPoint()));
+    } else if (const AcDbArc* arc = AcDbArc::cast(entity)) {
+        double startParam = 0.0, endParam = 0.0;
+        arc->getStartParam(startParam);
+        arc->getEndParam(endParam);
+        pieces->push_back(arcFrom(db::circular::arcOf(arc->center(), arc->normal(), arc->radius(),
+                                                      startParam, endParam - startParam)));
+    } else if (const AcDbCircle* circle = AcDbCircle::cast(entity)) {
+        pieces->push_back(
+            arcFrom(AcGeCircArc3d(circle->center(), circle->normal(), circle->radius())));
+        return true;
+    } else if (const AcDbPolyline* polyline = AcDbPolyline::cast(entity)) {
+        extended = extended && !polyline->isClosed();
+        double endParam = 0.0;
+        polyline->getEndParam(endParam);
+        for (unsigned int i = 0; i < static_cast<unsigned int>(endParam); ++i) {
+            AcGeLineSeg3d segment;
+            AcGeCircArc3d arc;
+            if (polyline->segType(i) == AcDbPolyline::kLine &&
+                polyline->getLineSegAt(i, segment) == Acad::eOk)
+                pieces->push_back(lineFrom(segment.startPoint(), segment.endPoint()));
+            else if (polyline->segType(i) == AcDbPolyline::kArc &&
+                     polyline->getArcSegAt(i, arc) == Acad::eOk)
+                pieces->push_back(arcFrom(arc));
+        }
+    } else if (const AcDb3dPolyline* polyline3d = AcDb3dPolyline::cast(entity)) {
+        extended = extended && !polyline3d->isClosed();
+        double endParam = 0.0;
+        if (polyline3d->getEndParam(endParam) != Acad::eOk)
+            return true;
+        AcGePoint3d previous;
+        polyline3d->getPointAtParam(0.0, previous);
+        for (int i = 1; i <= static_cast<int>(endParam); ++i) {
+            AcGePoint3d next;
+            polyline3d->getPointAtParam(i, next);
+            if (!next.isEqualTo(previous))
+                pieces->push_back(lineFrom(previous, next));
+            previous = next;
+        }
+    } else {
+        return false;
+    }
+    if (extended && !pieces->empty()) {
+        pieces->front().before = true;
+        pieces->back().after = true;
+    }
+    return true;
+}
+
+/// The piece projected along the plane's normal; false when it shows as a
+/// point (a line along the direction) and eNotImplemented in `status` when
+/// it would show as an ellipse.
+bool project(const Piece& piece, const AcGePlane& plane, Projected* out,
+             Acad::ErrorStatus* status) {
+    const AcGeVector3d normal = plane.normal().normal();
+    const auto onPlane = [&](const AcGePoint3d& point) {
+        return point - normal * normal.dotProduct(point - plane.pointOnPlane());
+    };
+    out->piece = &piece;
+    if (!piece.isArc) {
+        const AcGePoint3d start = onPlane(piece.start);
+        const AcGeVector3d along = onPlane(piece.end) - start;
+        if (along.isZeroLength())
+            return false;
+        out->line.set(start, along);
+        return true;
+    }
+    if (!piece.arc.normal().isParallelTo(normal)) {
+        *status = Acad::eNotImplemented;
+        return false;
+    }
+    const AcGePoint3d centre = onPlane(piece.arc.center());
+    out->lift = piece.arc.center() - centre;
+    out->circle.set(centre, piece.arc.normal(), piece.arc.radius());
+    return true;
+}
+
+/// The parameter on the piece of a crossing point, and whether it lies
+/// within the piece or on a side where the piece is carried on.
+bool liesOn(const Projected& projected, const AcGePoint3d& point, double* param) {
+    const Piece& piece = *projected.piece;
+    const double tol = AcGeContext::gTol.equalPoint();
+    if (!piece.isArc) {
+        *param = projected.line.paramOf(point);
+        const double slack = tol / (piece.end - piece.start).length();
+        return (piece.before || *param >= -slack) && (piece.after || *param <= 1.0 + slack);
+    }
+    *param = piece.arc.paramOf(point + projected.lift);
+    if (piece.before || piece.after)
+        return true;
+    return piece.arc.isOn(point + projected.lift);
+}
+
+/// The point of the piece itself at a crossing of its projection.
+AcGePoint3d lifted(const Projected& projected, const AcGePoint3d& point, double param) {
+    const Piece& piece = *projected.piece;
+    if (!piece.isArc)
+        return piece.start + (piece.end - piece.start) * param;
+    return point + projected.lift;
+}
+
+/// Where the lines and circles of two projected pieces cross.
+std::vector<AcGePoint3d> crossings(const Projected& a, const Projected& b) {
+    std::vector<AcGePoint3d> found;
+    AcGePoint3d first, second;
+    int count = 0;
+    if (!a.piece->isArc && !b.piece->isArc) {
+        if (a.line.intersectWith(b.line, first))
+            found.push_back(first);
+        return found;
+    }
+    if (a.piece->isArc && b.piece->isArc)
+        a.circle.intersectWith(b.circle, count, first, second);
+    else
+        (a.piece->isArc ? a.circle : b.circle)
+            .intersectWith(a.piece->isArc ? b.line : a.line, count, first, second);
+    if (count > 0)
+        found.push_back(first);
+    if (count > 1)
+        found.push_back(second);
+    return found;
+}
+
+} // namespace
+
+Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                            const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                            Adesk::LongPtr thisGsMarker,
+                                            Adesk::LongPtr otherGsMarker) const {
+    assertReadEnabled();
+    if (entity == nullptr)
+        return Acad::eInvalidInput;
+    return subIntersectWith(entity, intType, projPlane, points, thisGsMarker, otherGsMarker);
+}
+
+Acad::ErrorStatus AcDbEntity::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                               const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                               Adesk::LongPtr, Adesk::LongPtr) const {
+    std::vector<Piece> mine;
+    std::vector<Piece> theirs;
+    const bool extendThis = intType == AcDb::kExtendThis || intType == AcDb::kExtendBoth;
+    const bool extendArg = intType == AcDb::kExtendArg || intType == AcDb::kExtendBoth;
+    if (!piecesOf(this, extendThis, &mine) || !piecesOf(entity, extendArg, &theirs))
+        return Acad::eNotImplemented;
+
+    Acad::ErrorStatus status = Acad::eOk;
+    std::vector<Projected> projectedMine;
+    std::vector<Projected> projectedTheirs;
+    for (const Piece& piece : mine)
+        if (Projected projected; project(piece, projPlane, &projected, &status))
+            projectedMine.push_back(projected);
+    for (const Piece& piece : theirs)
+        if (Projected projected; project(piece, projPlane, &projected, &status))
+            projectedTheirs.push_back(projected);
+    if (status != Acad::eOk)
+        return status;
+
+    const int firstNew = points.length();
+    const auto isNew = [&](const AcGePoint3d& point) {
+        for (int i = firstNew; i < points.length(); ++i)
+            if (points[i].isEqualTo(point))
+                return false;
+        return true;
+    };
+    for (const Projected& a : projectedMine) {
+        for (const Projected& b : projectedTheirs) {
+            for (const AcGePoint3d& crossing : crossings(a, b)) {
+                double param = 0.0, otherParam = 0.0;
+                if (!liesOn(a, crossing, &param) || !liesOn(b, crossing, &otherParam))
+                    continue;
+                const AcGePoint3d point = lifted(a, crossing, param);
+                if (isNew(point))
+                    points.append(point);
+            }
+        }
+    }
+    return Acad::eOk;
+}

@@ -1,0 +1,138 @@
+// The drawing files' access to databases and objects.
+#include "host/db/DrawingFileAccess.h"
+
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbStub.h"
+#include "host/db/AcDbSymbolTable.h"
+
+#include <algorithm>
+
+std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db) {
+    std::vector<AcDbObject*> objects;
+    objects.reserve(db.stubs.size());
+    for (const std::unique_ptr<AcDbStub>& stub : db.stubs)
+        if (stub->object != nullptr && !stub->object->isErased())
+            objects.push_back(stub->object);
+    // Stubs are made in handle order, except those made for references met
+    // before their object; sorting makes the order the handles' in any case.
+    std::sort(objects.begin(), objects.end(), [](const AcDbObject* a, const AcDbObject* b) {
+        return a->stub->handle < b->stub->handle;
+    });
+    return objects;
+}
+
+DrawingRoots DrawingFileAccess::rootsOf(const AcDbDatabase& db) {
+    return {db.namedObjects,  db.blockTable,     db.layerTable,
+            db.linetypeTable, db.textStyleTable, db.viewportTable};
+}
+
+Acad::ErrorStatus DrawingFileAccess::clear(AcDbDatabase& db) {
+    for (const std::unique_ptr<AcDbStub>& stub : db.stubs) {
+        if (stub->object == nullptr || stub->object->opens.empty())
+            continue;
+        return stub->object->countOpens(AcDb::kForWrite) > 0 ? Acad::eWasOpenForWrite
+                                                             : Acad::eWasOpenForRead;
+    }
+    db.deleteObjects();
+    db.stubs.clear();
+    db.stubsByHandle.clear();
+    db.nextHandle = AcDbHandle(1);
+    setRoots(db, {}, AcDbHandle(1));
+    db.currentLayer.setNull();
+    db.currentTextStyle.setNull();
+    return Acad::eOk;
+}
+
+void DrawingFileAccess::resetToEmpty(AcDbDatabase& db) {
+    clear(db);
+    auto* dictionary = new AcDbDictionary();
+    db.addAcDbObject(db.namedObjects, dictionary);
+    dictionary->close();
+}
+
+Acad::ErrorStatus DrawingFileAccess::place(AcDbDatabase& db, AcDbHandle handle,
+                                           AcDbObject* object) {
+    if (handle.isNull() || object == nullptr || object->stub != nullptr)
+        return Acad::eInvalidInput;
+    AcDbObjectId id;
+    db.getAcDbObjectId(id, /*createIfNotFound=*/true, handle);
+    if (id.stub()->object != nullptr)
+        return Acad::eDuplicateKey;
+    id.stub()->object = object;
+    object->stub = id.stub();
+    // The open every new object starts in belongs to its creator; a placed
+    // object has none, so the readers can open it while others load.
+    object->opens.clear();
+    return Acad::eOk;
+}
+
+void DrawingFileAccess::setRoots(AcDbDatabase& db, const DrawingRoots& roots, AcDbHandle handseed) {
+    db.namedObjects = roots.namedObjects;
+    db.blockTable = roots.blockTable;
+    db.layerTable = roots.layerTable;
+    db.linetypeTable = roots.linetypeTable;
+    db.textStyleTable = roots.textStyleTable;
+    db.viewportTable = roots.viewportTable;
+    db.nextHandle = std::max(db.nextHandle, handseed);
+}
+
+bool DrawingFileAccess::setUcs(AcDbDatabase& db, const AcGePoint3d& origin,
+                               const AcGeVector3d& xAxis, const AcGeVector3d& yAxis) {
+    if (xAxis.isZeroLength() || yAxis.isZeroLength() || !xAxis.isPerpendicularTo(yAxis))
+        return false;
+    db.ucsOrigin = origin;
+    db.ucsXAxis = xAxis;
+    db.ucsYAxis = yAxis;
+    return true;
+}
+
+Acad::ErrorStatus
+DrawingFileAccess::withReadAccess(const AcDbObject* object,
+                                  const std::function<Acad::ErrorStatus()>& file) {
+    auto* target = const_cast<AcDbObject*>(object);
+    const bool opened = !target->isReadEnabled();
+    if (opened)
+        target->opens.push_back({AcDb::kForRead, false});
+    const Acad::ErrorStatus es = file();
+    if (opened)
+        target->opens.pop_back();
+    return es;
+}
+
+Acad::ErrorStatus
+DrawingFileAccess::withLoadAccess(AcDbObject* object,
+                                  const std::function<Acad::ErrorStatus()>& file) {
+    object->opens.push_back({AcDb::kForWrite, false});
+    object->undoRecorded = true;
+    const Acad::ErrorStatus es = file();
+    object->opens.pop_back();
+    object->undoRecorded = false;
+    object->modified = false;
+    return es;
+}
+
+void DrawingFileAccess::attach(AcDbObject* object, AcDbObjectId extensionDictionary,
+                               std::vector<AcDbObjectId> reactors,
+                               std::vector<OwnedDxfItem> xdata) {
+    object->extensionDictionaryId = extensionDictionary;
+    object->reactorIds = std::move(reactors);
+    object->xdata = std::move(xdata);
+}
+
+const std::vector<AcDbObjectId>& DrawingFileAccess::recordsOf(const AcDbSymbolTable* table) {
+    return table->records;
+}
+
+const std::vector<AcDbObjectId>& DrawingFileAccess::entitiesOf(const AcDbBlockTableRecord* block) {
+    return block->entities;
+}
+
+void DrawingFileAccess::appendRecord(AcDbSymbolTable* table, AcDbObjectId recordId) {
+    table->records.push_back(recordId);
+}
+
+void DrawingFileAccess::appendEntity(AcDbBlockTableRecord* block, AcDbObjectId entityId) {
+    block->entities.push_back(entityId);
+}

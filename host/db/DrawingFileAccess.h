@@ -1,0 +1,90 @@
+// What the drawing files need of a database and its objects beyond the
+// public interface (host-internal): every object in handle order, objects
+// placed under the handles a file gives them, record and entity lists rebuilt
+// from a file, and access to an object's data outside the open model, so a
+// save or a read neither runs a class's open and close handlers nor records
+// undo or sends notifications.
+#pragma once
+
+#include "host/db/AcDbObject.h"
+#include "host/db/OwnedDxfItem.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
+
+#include <functional>
+#include <vector>
+
+class AcDbBlockTableRecord;
+class AcDbDatabase;
+class AcDbSymbolTable;
+
+/// The ids a drawing file records apart from its objects.
+struct DrawingRoots {
+    AcDbObjectId namedObjects;
+    AcDbObjectId blockTable;
+    AcDbObjectId layerTable;
+    AcDbObjectId linetypeTable;
+    AcDbObjectId textStyleTable;
+    AcDbObjectId viewportTable;
+};
+
+class DrawingFileAccess {
+public:
+    /// Every object the database holds and that is not erased, in
+    /// ascending handle order.
+    static std::vector<AcDbObject*> savedObjects(const AcDbDatabase& db);
+
+    static DrawingRoots rootsOf(const AcDbDatabase& db);
+
+    /// Deletes every object and forgets every handle: ids handed out before
+    /// are dead afterwards. The handle seed starts again at 1 and the roots
+    /// are null. eWasOpenForWrite or eWasOpenForRead, deleting nothing, while an
+    /// object is open.
+    static Acad::ErrorStatus clear(AcDbDatabase& db);
+
+    /// Clears the database and gives it a new empty named-object dictionary:
+    /// what a database holds after a failed read.
+    static void resetToEmpty(AcDbDatabase& db);
+
+    /// Puts a new object (one that belongs to no database) under `handle`,
+    /// closed. eDuplicateKey when the handle has an object already,
+    /// eInvalidInput for the null handle.
+    static Acad::ErrorStatus place(AcDbDatabase& db, AcDbHandle handle, AcDbObject* object);
+
+    /// Sets the roots and the handle seed; the seed never goes below a
+    /// handle in use.
+    static void setRoots(AcDbDatabase& db, const DrawingRoots& roots, AcDbHandle handseed);
+
+    /// Sets the UCS as saved, without making the axes unit vectors again
+    /// (that would change their last bits at every round trip). False, and
+    /// nothing set, for axes without length or not perpendicular.
+    static bool setUcs(AcDbDatabase& db, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+                       const AcGeVector3d& yAxis);
+
+    /// Runs `file` with the object readable (the DWG and DXF writers).
+    static Acad::ErrorStatus withReadAccess(const AcDbObject* object,
+                                            const std::function<Acad::ErrorStatus()>& file);
+    /// Runs `file` with the object writable, without undo recording or
+    /// modification notices (the readers); the object is closed again after.
+    static Acad::ErrorStatus withLoadAccess(AcDbObject* object,
+                                            const std::function<Acad::ErrorStatus()>& file);
+
+    /// The persistent reactors and extended data as stored.
+    static const std::vector<AcDbObjectId>& reactorsOf(const AcDbObject* object) {
+        return object->reactorIds;
+    }
+    static const std::vector<OwnedDxfItem>& xdataOf(const AcDbObject* object) {
+        return object->xdata;
+    }
+    /// Takes the attachments read from a file, unchecked.
+    static void attach(AcDbObject* object, AcDbObjectId extensionDictionary,
+                       std::vector<AcDbObjectId> reactors, std::vector<OwnedDxfItem> xdata);
+
+    /// The records of a table and the entities of a block, erased ones too.
+    static const std::vector<AcDbObjectId>& recordsOf(const AcDbSymbolTable* table);
+    static const std::vector<AcDbObjectId>& entitiesOf(const AcDbBlockTableRecord* block);
+    /// Lists a record or an entity that a file names the table or block as
+    /// owner of, in file order.
+    static void appendRecord(AcDbSymbolTable* table, AcDbObjectId recordId);
+    static void appendEntity(AcDbBlockTableRecord* block, AcDbObjectId entityId);
+};

@@ -1,0 +1,103 @@
+// Reading a file whole, and replacing one through a temporary file.
+#include "host/db/DrawingFileIo.h"
+
+#include "host/win/Utf8Text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string hostPath(const ACHAR* fileName) {
+    std::string path = toUtf8(fileName != nullptr ? fileName : L"");
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
+std::wstring systemError(const char* what, int error) {
+    return fromUtf8(std::string(what) + ": " + std::strerror(error));
+}
+
+// Writes all of `bytes`, retrying short writes; false with errno set.
+bool writeAll(int descriptor, std::span<const Adesk::UInt8> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
+                                std::wstring& message) {
+    bytes.clear();
+    const std::string path = hostPath(fileName);
+    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        message = systemError("cannot open the file", errno);
+        return Acad::eFileNotFound;
+    }
+    Adesk::UInt8 buffer[1 << 16];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + read);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        message = systemError("cannot read the file", error);
+        return Acad::eFileNotFound;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus replaceWholeFile(const ACHAR* fileName, std::span<const Adesk::UInt8> bytes,
+                                   std::wstring& message) {
+    const std::string path = hostPath(fileName);
+    if (path.empty() || path.back() == '/') {
+        message = L"no file name";
+        return Acad::eFileAccessErr;
+    }
+    // A new name beside the target, so the rename stays within one file
+    // system; created exclusively, with the permissions any new file of the
+    // user gets.
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+        temporary =
+            path + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (descriptor < 0) {
+        message = systemError("cannot create a file in the folder", errno);
+        return Acad::eFileAccessErr;
+    }
+    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed) {
+        ::unlink(temporary.c_str());
+        message = systemError("cannot write the file", written ? errno : writeError);
+        return Acad::eFileAccessErr;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        message = systemError("cannot replace the file", error);
+        return Acad::eFileAccessErr;
+    }
+    return Acad::eOk;
+}

@@ -1,0 +1,38 @@
+// The host's binary drawing container (host-internal): the DWG-filer streams
+// of all objects of a drawing in one file. It is the host's own format, not
+// the DWG file format.
+//
+// A fixed head of 28 bytes: the magic "CADHOSTC", the format version
+// (UInt32), the code page the texts were written in (UInt32), the length of
+// the content that follows (UInt64) and its CRC-32 (UInt32). The content is
+// one binary stream, little-endian as every stream of the host:
+// - the drawing: handle seed, the handles of the named-object dictionary,
+//   the block, layer, linetype, text style and viewport tables, the current
+//   layer and text style; tile mode (UInt8), measurement and isolines
+//   (Int16); the UCS origin, X axis and Y axis;
+// - the classes (UInt32 count): C++ name, DXF name, application name,
+//   proxy flags (Int32), entity flag (bool);
+// - the objects in handle order (UInt32 count): handle, class index
+//   (UInt32), whether the data is a run of DXF items (bool, only for a proxy
+//   read from a DXF file), extension dictionary, persistent reactors (UInt32
+//   count, handles), extended data (a run of DXF items), then the object's
+//   own stream (UInt32 length and the bytes its dwgOut wrote).
+// Texts of the container itself are the stream's UTF-16 texts; the objects'
+// own code-page texts are read under the recorded code page.
+#pragma once
+
+#include "host/rx/Adesk.h"
+
+#include <cstddef>
+#include <span>
+
+namespace dwgc {
+
+constexpr char kMagic[8] = {'C', 'A', 'D', 'H', 'O', 'S', 'T', 'C'};
+constexpr Adesk::UInt32 kFormatVersion = 1;
+constexpr size_t kHeadSize = 28;
+
+/// The CRC-32 (the polynomial of zip and PNG) of `bytes`.
+Adesk::UInt32 crc32(std::span<const Adesk::UInt8> bytes);
+
+} // namespace dwgc

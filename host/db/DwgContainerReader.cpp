@@ -1,0 +1,188 @@
+// The container read in three passes: the head and the content checked into
+// records, the records into placed objects, then each object's stream into
+// the object.
+#include "host/db/DwgContainerReader.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/CodePageScope.h"
+#include "host/db/DrawingFileAccess.h"
+#include "host/db/DwgContainerFormat.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/HostFiling.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+template <class T> T valueAt(std::span<const Adesk::UInt8> bytes, size_t offset) {
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// The id of a handle in `db`; the null id for a handle the drawing does not have.
+AcDbObjectId idOf(AcDbDatabase& db, AcDbHandle handle) {
+    AcDbObjectId id;
+    if (!handle.isNull())
+        db.getAcDbObjectId(id, /*createIfNotFound=*/false, handle);
+    return id;
+}
+
+} // namespace
+
+Acad::ErrorStatus DwgContainerReader::fail(Acad::ErrorStatus es, std::wstring what) {
+    failure = std::move(what);
+    return es;
+}
+
+Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes) {
+    failure.clear();
+    if (bytes.size() < dwgc::kHeadSize ||
+        !std::equal(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), bytes.begin()))
+        return fail(Acad::eBadDwgHeader, L"not a drawing container of this host");
+    const auto version = valueAt<Adesk::UInt32>(bytes, 8);
+    codePage = valueAt<Adesk::UInt32>(bytes, 12);
+    const auto length = valueAt<Adesk::UInt64>(bytes, 16);
+    const auto checksum = valueAt<Adesk::UInt32>(bytes, 24);
+    if (version > dwgc::kFormatVersion)
+        return fail(Acad::eNewerDataVersion, L"container format " + std::to_wstring(version) +
+                                                 L" is newer than this host reads");
+    const std::span<const Adesk::UInt8> content = bytes.subspan(dwgc::kHeadSize);
+    if (length > content.size())
+        return fail(Acad::eEndOfFile, L"the file ends after " + std::to_wstring(content.size()) +
+                                          L" of " + std::to_wstring(length) + L" bytes");
+    if (length < content.size())
+        return fail(Acad::eBadDwgHeader, L"the file has bytes after its end");
+    if (dwgc::crc32(content) != checksum)
+        return fail(Acad::eDwgCRCError, L"the file's checksum does not match its content");
+    if (Acad::ErrorStatus es = parse(content); es != Acad::eOk)
+        return es;
+    return load();
+}
+
+Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> content) {
+    DwgMemoryFiler filer(nullptr, AcDb::kFileFiler);
+    filer.setBytes({content.begin(), content.end()});
+    const auto damaged = [this, &filer](const std::wstring& what) {
+        return fail(filer.filerStatus() != Acad::eOk ? Acad::eEndOfFile : Acad::eBadDwgHeader,
+                    L"damaged content: " + what);
+    };
+
+    filer.readAcDbHandle(&handseed);
+    for (AcDbHandle& root : roots)
+        filer.readAcDbHandle(&root);
+    filer.readUInt8(&tileMode);
+    filer.readInt16(&measurement);
+    filer.readInt16(&isolines);
+    for (double& coordinate : ucs)
+        filer.readDouble(&coordinate);
+
+    Adesk::UInt32 count = 0;
+    filer.readUInt32(&count);
+    for (Adesk::UInt32 i = 0; i < count && filer.filerStatus() == Acad::eOk; ++i) {
+        SavedClass saved;
+        db::readText(&filer, saved.name);
+        db::readText(&filer, saved.dxfName);
+        db::readText(&filer, saved.appName);
+        filer.readInt32(&saved.proxyFlags);
+        filer.readBool(&saved.isEntity);
+        classes.push_back(std::move(saved));
+    }
+    if (filer.filerStatus() != Acad::eOk)
+        return damaged(L"the class table");
+
+    filer.readUInt32(&count);
+    std::unordered_set<Adesk::UInt64> handles;
+    for (Adesk::UInt32 i = 0; i < count && filer.filerStatus() == Acad::eOk; ++i) {
+        Record record;
+        filer.readAcDbHandle(&record.handle);
+        filer.readUInt32(&record.classIndex);
+        filer.readBool(&record.dxfForm);
+        filer.readAcDbHandle(&record.extensionDictionary);
+        Adesk::UInt32 reactorCount = 0;
+        filer.readUInt32(&reactorCount);
+        for (Adesk::UInt32 r = 0; r < reactorCount && filer.filerStatus() == Acad::eOk; ++r) {
+            AcDbHandle reactor;
+            filer.readAcDbHandle(&reactor);
+            record.reactors.push_back(reactor);
+        }
+        dwgInDxfItems(&filer, record.xdata);
+        Adesk::UInt32 dataLength = 0;
+        filer.readUInt32(&dataLength);
+        const auto start = static_cast<size_t>(filer.tell());
+        if (filer.filerStatus() != Acad::eOk || dataLength > content.size() - start)
+            return damaged(L"object " + std::to_wstring(i));
+        record.data = content.subspan(start, dataLength);
+        filer.seek(static_cast<Adesk::Int64>(dataLength), AcDb::kSeekFromCurrent);
+        if (record.handle.isNull() || !handles.insert(record.handle.asUInt64()).second)
+            return damaged(L"handle " + record.handle.asText() + L" is null or used twice");
+        if (record.classIndex >= classes.size())
+            return damaged(L"object " + record.handle.asText() + L" names no class");
+        if (!record.xdata.empty() && record.xdata.front().code != AcDb::kDxfRegAppName)
+            return damaged(L"the extended data of object " + record.handle.asText());
+        records.push_back(std::move(record));
+    }
+    if (filer.filerStatus() != Acad::eOk)
+        return damaged(L"the object list");
+    if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
+        return damaged(L"bytes after the last object");
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DwgContainerReader::load() {
+    CodePageScope scope(codePage);
+    if (!scope.isEntered())
+        return fail(Acad::eBadDwgHeader,
+                    L"code page " + std::to_wstring(codePage) + L" is not available");
+    if (Acad::ErrorStatus es = DrawingFileAccess::clear(db); es != Acad::eOk)
+        return fail(es, L"the drawing it would replace has objects open");
+    const auto abandon = [this](Acad::ErrorStatus es) {
+        DrawingFileAccess::resetToEmpty(db);
+        return es;
+    };
+
+    for (Record& record : records) {
+        const SavedClass& saved = classes[record.classIndex];
+        record.object = record.dxfForm ? nullptr : newObjectOf(saved);
+        if (record.object == nullptr)
+            record.object = newProxyOf(saved, record.dxfForm);
+        DrawingFileAccess::place(db, record.handle, record.object);
+    }
+    const DrawingRoots drawingRoots{idOf(db, roots[0]), idOf(db, roots[1]), idOf(db, roots[2]),
+                                    idOf(db, roots[3]), idOf(db, roots[4]), idOf(db, roots[5])};
+    if (drawingRoots.namedObjects.isNull())
+        return abandon(fail(Acad::eBadDwgHeader, L"the drawing has no named-object dictionary"));
+    DrawingFileAccess::setRoots(db, drawingRoots, handseed);
+
+    for (Record& record : records) {
+        AcDbObject* object = record.object;
+        DwgMemoryFiler filer(&db, AcDb::kFileFiler);
+        filer.setBytes({record.data.begin(), record.data.end()});
+        const Acad::ErrorStatus es =
+            DrawingFileAccess::withLoadAccess(object, [&] { return object->dwgIn(&filer); });
+        if (es != Acad::eOk)
+            return abandon(fail(es, L"object " + record.handle.asText() + L" (" +
+                                        classes[record.classIndex].name + L"): " +
+                                        acadErrorStatusMeaning(es)));
+        std::vector<AcDbObjectId> reactors;
+        for (AcDbHandle reactor : record.reactors)
+            if (AcDbObjectId id = idOf(db, reactor); !id.isNull())
+                reactors.push_back(id);
+        DrawingFileAccess::attach(object, idOf(db, record.extensionDictionary), std::move(reactors),
+                                  std::move(record.xdata));
+    }
+
+    const AcDbObjectId layer = idOf(db, roots[6]);
+    const AcDbObjectId style = idOf(db, roots[7]);
+    if ((!layer.isNull() && db.setClayer(layer) != Acad::eOk) ||
+        (!style.isNull() && db.setTextstyle(style) != Acad::eOk) ||
+        db.setTilemode(tileMode != 0) != Acad::eOk ||
+        db.setMeasurement(static_cast<AcDb::MeasurementValue>(measurement)) != Acad::eOk ||
+        db.setIsolines(isolines) != Acad::eOk ||
+        !DrawingFileAccess::setUcs(db, {ucs[0], ucs[1], ucs[2]}, {ucs[3], ucs[4], ucs[5]},
+                                   {ucs[6], ucs[7], ucs[8]}))
+        return abandon(fail(Acad::eBadDwgHeader, L"damaged content: the drawing's header values"));
+    return Acad::eOk;
+}

@@ -1,0 +1,64 @@
+// Reads the host's binary container (see DwgContainerFormat.h) into a
+// database, replacing what it held, whatever the file was named. Callers can
+// rely on: a container written by DwgContainerWriter gives back the same
+// database; the objects read their texts under the code page the container
+// records; an object whose class is not registered comes back as a proxy
+// that keeps its data; a damaged file gives a status and a message, never a
+// crash: eBadDwgHeader for a file that is not a container or is
+// inconsistent, eNewerDataVersion for a later format, eEndOfFile for a
+// truncated file, eDwgCRCError for changed bytes.
+//
+// The whole file is checked before the database is touched. A failure after
+// that comes from an object's own reader; the database then holds only an
+// empty named-object dictionary.
+#pragma once
+
+#include "host/db/AcDbHandle.h"
+#include "host/db/OwnedDxfItem.h"
+#include "host/db/SavedClass.h"
+#include "host/rx/AcadErrorStatus.h"
+#include "host/win/WinTypes.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+class AcDbDatabase;
+class AcDbObject;
+
+class DwgContainerReader {
+public:
+    explicit DwgContainerReader(AcDbDatabase& database) : db(database) {}
+
+    Acad::ErrorStatus read(std::span<const Adesk::UInt8> bytes);
+    /// What was wrong, or "" after a success.
+    const std::wstring& message() const { return failure; }
+
+private:
+    struct Record {
+        AcDbHandle handle;
+        Adesk::UInt32 classIndex = 0;
+        bool dxfForm = false;
+        AcDbHandle extensionDictionary;
+        std::vector<AcDbHandle> reactors;
+        std::vector<OwnedDxfItem> xdata;
+        std::span<const Adesk::UInt8> data;
+        AcDbObject* object = nullptr;
+    };
+
+    Acad::ErrorStatus fail(Acad::ErrorStatus es, std::wstring what);
+    Acad::ErrorStatus parse(std::span<const Adesk::UInt8> content);
+    Acad::ErrorStatus load();
+
+    AcDbDatabase& db;
+    UINT codePage = 0;
+    AcDbHandle handseed;
+    AcDbHandle roots[8];
+    Adesk::UInt8 tileMode = 1;
+    Adesk::Int16 measurement = 0;
+    Adesk::Int16 isolines = 0;
+    double ucs[9] = {};
+    std::vector<SavedClass> classes;
+    std::vector<Record> records;
+    std::wstring failure;
+};

@@ -1,0 +1,110 @@
+// The container: the drawing's values, its classes, then every object.
+#include "host/db/DwgContainerWriter.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/DrawingFileAccess.h"
+#include "host/db/DwgContainerFormat.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/ProxyContent.h"
+#include "host/db/SavedClass.h"
+#include "host/win/CodePage.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace {
+
+// The class an object is saved under: a proxy's saved class, else its own.
+SavedClass savedClassOf(const AcDbObject* object) {
+    if (const ProxyContent* proxy = ProxyContent::of(object))
+        return proxy->savedClass;
+    return SavedClass::of(object->isA());
+}
+
+template <class T> void append(std::vector<Adesk::UInt8>& out, T value) {
+    Adesk::UInt8 bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+} // namespace
+
+Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
+    failure.clear();
+    out.clear();
+    const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
+    const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
+
+    std::vector<SavedClass> classes;
+    std::map<std::pair<std::wstring, std::wstring>, Adesk::UInt32> classIndex;
+    std::vector<Adesk::UInt32> objectClass;
+    objectClass.reserve(objects.size());
+    for (const AcDbObject* object : objects) {
+        SavedClass saved = savedClassOf(object);
+        const auto [entry, added] = classIndex.emplace(std::make_pair(saved.name, saved.dxfName),
+                                                       static_cast<Adesk::UInt32>(classes.size()));
+        if (added)
+            classes.push_back(std::move(saved));
+        objectClass.push_back(entry->second);
+    }
+
+    DwgMemoryFiler content(&db, AcDb::kFileFiler);
+    content.writeAcDbHandle(db.handseed());
+    for (AcDbObjectId id :
+         {roots.namedObjects, roots.blockTable, roots.layerTable, roots.linetypeTable,
+          roots.textStyleTable, roots.viewportTable, db.clayer(), db.textstyle()})
+        content.writeAcDbHandle(id.handle());
+    content.writeUInt8(db.tilemode() ? 1 : 0);
+    content.writeInt16(static_cast<Adesk::Int16>(db.measurement()));
+    content.writeInt16(db.isolines());
+    content.writePoint3d(db.ucsorg());
+    content.writeVector3d(db.ucsxdir());
+    content.writeVector3d(db.ucsydir());
+
+    content.writeUInt32(static_cast<Adesk::UInt32>(classes.size()));
+    for (const SavedClass& saved : classes) {
+        content.writeString(saved.name.c_str());
+        content.writeString(saved.dxfName.c_str());
+        content.writeString(saved.appName.c_str());
+        content.writeInt32(saved.proxyFlags);
+        content.writeBool(saved.isEntity);
+    }
+
+    content.writeUInt32(static_cast<Adesk::UInt32>(objects.size()));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const AcDbObject* object = objects[i];
+        DwgMemoryFiler filer(&db, AcDb::kFileFiler);
+        const Acad::ErrorStatus es =
+            DrawingFileAccess::withReadAccess(object, [&] { return object->dwgOut(&filer); });
+        if (es != Acad::eOk) {
+            failure = L"object " + object->objectId().handle().asText() + L" (" +
+                      classes[objectClass[i]].name + L"): " + acadErrorStatusMeaning(es);
+            return es;
+        }
+        const ProxyContent* proxy = ProxyContent::of(object);
+        content.writeAcDbHandle(object->objectId().handle());
+        content.writeUInt32(objectClass[i]);
+        content.writeBool(proxy != nullptr && proxy->dxfForm);
+        content.writeAcDbHandle(object->extensionDictionary().handle());
+        const std::vector<AcDbObjectId>& reactors = DrawingFileAccess::reactorsOf(object);
+        content.writeUInt32(static_cast<Adesk::UInt32>(reactors.size()));
+        for (AcDbObjectId reactor : reactors)
+            content.writeAcDbHandle(reactor.handle());
+        dwgOutDxfItems(&content, DrawingFileAccess::xdataOf(object));
+        const std::vector<Adesk::UInt8>& data = filer.bytes();
+        content.writeUInt32(static_cast<Adesk::UInt32>(data.size()));
+        if (!data.empty())
+            content.writeBytes(data.data(), data.size());
+    }
+
+    const std::vector<Adesk::UInt8>& body = content.bytes();
+    out.reserve(dwgc::kHeadSize + body.size());
+    out.insert(out.end(), std::begin(dwgc::kMagic), std::end(dwgc::kMagic));
+    append(out, dwgc::kFormatVersion);
+    append(out, static_cast<Adesk::UInt32>(GetACP()));
+    append(out, static_cast<Adesk::UInt64>(body.size()));
+    append(out, dwgc::crc32(body));
+    out.insert(out.end(), body.begin(), body.end());
+    return Acad::eOk;
+}

@@ -1,0 +1,28 @@
+// Writes a whole database into the host's binary container (see
+// DwgContainerFormat.h). Callers can rely on: the same database gives the
+// same bytes; each object files itself through dwgOutFields with the file
+// filer; a proxy is written under the class it was saved with, its data as
+// kept; erased objects are left out.
+#pragma once
+
+#include "host/rx/AcadErrorStatus.h"
+#include "host/rx/Adesk.h"
+
+#include <string>
+#include <vector>
+
+class AcDbDatabase;
+
+class DwgContainerWriter {
+public:
+    explicit DwgContainerWriter(AcDbDatabase& database) : db(database) {}
+
+    /// The file's bytes into `out`. On failure the status of the object that
+    /// could not be written, and message() names it.
+    Acad::ErrorStatus write(std::vector<Adesk::UInt8>& out);
+    const std::wstring& message() const { return failure; }
+
+private:
+    AcDbDatabase& db;
+    std::wstring failure;
+};

@@ -1,0 +1,70 @@
+// The tables and the host classes of a DXF file.
+#include "host/db/DxfFileLayout.h"
+
+#include "host/rx/AcRxDictionary.h"
+
+namespace {
+
+constexpr DxfTableKind kTables[] = {
+    {"VPORT", L"AcDbViewportTable", &DrawingRoots::viewportTable},
+    {"LTYPE", L"AcDbLinetypeTable", &DrawingRoots::linetypeTable},
+    {"LAYER", L"AcDbLayerTable", &DrawingRoots::layerTable},
+    {"STYLE", L"AcDbTextStyleTable", &DrawingRoots::textStyleTable},
+    {"BLOCK_RECORD", L"AcDbBlockTable", &DrawingRoots::blockTable},
+};
+
+// Host classes whose DXF names every reader of the format knows. A host
+// class added later reaches files through a CLASSES record until it is
+// listed here.
+constexpr const ACHAR* kBuiltInClasses[] = {
+    L"AcDbDictionary",
+    L"AcDbBlockTableRecord",
+    L"AcDbLayerTableRecord",
+    L"AcDbLinetypeTableRecord",
+    L"AcDbTextStyleTableRecord",
+    L"AcDbViewportTableRecord",
+    L"AcDbLine",
+    L"AcDbArc",
+    L"AcDbCircle",
+    L"AcDbPolyline",
+    L"AcDb3dPolyline",
+    L"AcDbText",
+    L"AcDbSolid",
+    L"AcDbProxyObject",
+    L"AcDbProxyEntity",
+};
+
+AcRxClass* registeredClass(const ACHAR* name) {
+    return AcRxClass::cast(acrxClassDictionary->at(name));
+}
+
+} // namespace
+
+std::span<const DxfTableKind> dxfTableKinds() {
+    return kTables;
+}
+
+AcRxClass* dxfBuiltInClass(std::wstring_view dxfName) {
+    for (const ACHAR* name : kBuiltInClasses)
+        if (AcRxClass* aClass = registeredClass(name);
+            aClass != nullptr && aClass->dxfName() == dxfName)
+            return aClass;
+    return nullptr;
+}
+
+bool isDxfBuiltInClass(const AcRxClass* aClass) {
+    for (const ACHAR* name : kBuiltInClasses)
+        if (aClass != nullptr && registeredClass(name) == aClass)
+            return true;
+    return false;
+}
+
+std::wstring dxfNameOf(const AcRxClass* aClass) {
+    std::wstring name = aClass->dxfName();
+    if (!name.empty())
+        return name;
+    // Letters are raised by hand: the result must not depend on a locale.
+    for (const ACHAR* c = aClass->name(); *c != 0; ++c)
+        name += *c >= L'a' && *c <= L'z' ? static_cast<ACHAR>(*c - L'a' + L'A') : *c;
+    return name;
+}

@@ -1,0 +1,590 @@
+// The DXF file read in three passes: the text into records (checking every
+// group), the records into placed objects, then each object's groups into
+// the object.
+#include "host/db/DxfFileReader.h"
+
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbStub.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/db/AcDbSymbolTableRecord.h"
+#include "host/db/CodePageScope.h"
+#include "host/db/DxfFileLayout.h"
+#include "host/db/DxfFileText.h"
+#include "host/db/DxfMemoryFiler.h"
+#include "host/db/HostFiling.h"
+#include "host/db/OwnedDxfItem.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDictionary.h"
+
+#include <limits>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::string_view kVersion = "AC1015";
+constexpr int kGroupName = 0;
+constexpr int kGroupSectionName = 2;
+constexpr int kGroupVariable = 9;
+constexpr int kGroupComment = 999;
+constexpr int kGroupControl = 102;
+constexpr int kGroupXDataFirst = 1000;
+constexpr int kGroupXDataLast = 1071;
+constexpr int kGroupMostCode = 1071;
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::wstring widened(std::string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+bool isXCode(int code) {
+    return code % 100 >= 10 && code % 100 < 20;
+}
+
+bool inRange(Adesk::Int64 value, Adesk::Int64 low, Adesk::Int64 high) {
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+DxfFileReader::DxfFileReader(AcDbDatabase& database) : db(database), codePage(GetACP()) {}
+
+Acad::ErrorStatus DxfFileReader::fail(size_t line, std::wstring what) {
+    failure = L"line " + std::to_wstring(line) + L": " + std::move(what);
+    return Acad::eDxfError;
+}
+
+Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
+    if (pushedBack) {
+        pushedBack = false;
+        group = current;
+        return Acad::eOk;
+    }
+    const auto nextLine = [this](std::string_view& line) {
+        if (position >= text.size())
+            return false;
+        size_t end = text.find('\n', position);
+        if (end == std::string_view::npos)
+            end = text.size();
+        line = text.substr(position, end - position);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        position = end + 1;
+        ++lineNumber;
+        return true;
+    };
+    while (true) {
+        std::string_view codeLine;
+        std::string_view value;
+        if (!nextLine(codeLine))
+            return Acad::eEndOfFile;
+        const size_t line = lineNumber;
+        Adesk::Int64 code = 0;
+        if (!dxf::parseInteger(codeLine, &code) || !inRange(code, 0, kGroupMostCode))
+            return fail(line, L"a group code expected");
+        if (!nextLine(value))
+            return fail(line, L"the file ends after a group code");
+        if (code == kGroupComment)
+            continue;
+        current = {static_cast<int>(code), value, line};
+        group = current;
+        return Acad::eOk;
+    }
+}
+
+Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
+    text = bytes;
+    position = 0;
+    lineNumber = 0;
+    pushedBack = false;
+    failure.clear();
+    if (Acad::ErrorStatus es = parse(); es != Acad::eOk)
+        return es;
+    return load();
+}
+
+Acad::ErrorStatus DxfFileReader::parse() {
+    Group group{};
+    while (true) {
+        if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
+            return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends before EOF") : es;
+        const std::string_view name = trimmed(group.value);
+        if (group.code != kGroupName)
+            return fail(group.line, L"group 0 expected");
+        if (name == "EOF")
+            break;
+        if (name != "SECTION")
+            return fail(group.line, L"SECTION expected");
+        if (Acad::ErrorStatus es = nextGroup(group);
+            es != Acad::eOk || group.code != kGroupSectionName)
+            return es == Acad::eDxfError ? es : fail(group.line, L"a section name expected");
+        const std::string_view section = trimmed(group.value);
+        Acad::ErrorStatus es = Acad::eOk;
+        if (section == "HEADER")
+            es = parseHeader();
+        else if (section == "CLASSES")
+            es = parseSection(Section::classes);
+        else if (section == "TABLES")
+            es = parseSection(Section::tables);
+        else if (section == "BLOCKS")
+            es = parseSection(Section::blocks);
+        else if (section == "ENTITIES")
+            es = parseSection(Section::entities);
+        else if (section == "OBJECTS")
+            es = parseSection(Section::objects);
+        else
+            es = parseSection(Section::none);
+        if (es != Acad::eOk)
+            return es;
+    }
+    const auto version = variables.find("$ACADVER");
+    if (version == variables.end() || version->second.empty() ||
+        trimmed(version->second.front().value) != kVersion)
+        return fail(1, L"not a DXF file of version AC1015");
+    if (!objectsStarted)
+        return fail(lineNumber, L"the file has no OBJECTS section");
+    for (const auto& [name, groups] : variables)
+        if (Acad::ErrorStatus es = checkItems(groups); es != Acad::eOk)
+            return es;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::parseHeader() {
+    Group group{};
+    std::string name;
+    while (true) {
+        if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
+            return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends inside HEADER") : es;
+        if (group.code == kGroupName) {
+            if (trimmed(group.value) != "ENDSEC")
+                return fail(group.line, L"ENDSEC expected");
+            break;
+        }
+        if (group.code == kGroupVariable) {
+            name = trimmed(group.value);
+            variables[name];
+            continue;
+        }
+        if (name.empty())
+            return fail(group.line, L"a header variable expected");
+        variables[name].push_back(group);
+    }
+    if (const auto page = variables.find("$DWGCODEPAGE");
+        page != variables.end() && !page->second.empty()) {
+        if (!dxf::parseCodePageName(page->second.front().value, &codePage))
+            return fail(page->second.front().line,
+                        L"unknown code page " + widened(page->second.front().value));
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
+    Group group{};
+    bool skippingTable = false;
+    while (true) {
+        if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
+            return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends inside a section")
+                                          : es;
+        if (group.code != kGroupName)
+            return fail(group.line, L"group 0 expected");
+        const std::string_view type = trimmed(group.value);
+        if (type == "ENDSEC")
+            return Acad::eOk;
+        Record record;
+        record.type = dxf::decodeText(type, codePage);
+        record.section = section;
+        record.line = group.line;
+        Acad::ErrorStatus es = Acad::eOk;
+        while ((es = nextGroup(group)) == Acad::eOk && group.code != kGroupName)
+            record.groups.push_back(group);
+        if (es == Acad::eDxfError)
+            return es;
+        if (es == Acad::eOk)
+            pushBack();
+
+        switch (section) {
+        case Section::none:
+        case Section::header:
+            continue;
+        case Section::classes:
+            if (type == "CLASS")
+                if (es = parseClass(record.groups, record.line); es != Acad::eOk)
+                    return es;
+            continue;
+        case Section::tables:
+            if (type == "ENDTAB") {
+                skippingTable = false;
+                continue;
+            }
+            if (type == "TABLE") {
+                if (record.groups.empty() || record.groups.front().code != kGroupSectionName)
+                    return fail(record.line, L"TABLE without its name");
+                record.tableKind = trimmed(record.groups.front().value);
+                record.groups.erase(record.groups.begin());
+                // Tables the host does not keep (VIEW, UCS, APPID,
+                // DIMSTYLE) are passed over with their records.
+                skippingTable = true;
+                for (const DxfTableKind& kind : dxfTableKinds())
+                    skippingTable = skippingTable && kind.name != record.tableKind;
+            }
+            if (skippingTable)
+                continue;
+            break;
+        case Section::blocks:
+            if (type == "BLOCK" || type == "ENDBLK" || type == "VERTEX" || type == "SEQEND")
+                continue;
+            break;
+        case Section::entities:
+            if (type == "VERTEX" || type == "SEQEND")
+                continue;
+            break;
+        case Section::objects:
+            break;
+        }
+        if (es = parseObject(std::move(record)); es != Acad::eOk)
+            return es;
+    }
+}
+
+Acad::ErrorStatus DxfFileReader::parseClass(const std::vector<Group>& groups, size_t line) {
+    SavedClass saved;
+    for (const Group& group : groups) {
+        Adesk::Int64 number = 0;
+        switch (group.code) {
+        case 1:
+            saved.dxfName = dxf::decodeText(group.value, codePage);
+            break;
+        case 2:
+            saved.name = dxf::decodeText(group.value, codePage);
+            break;
+        case 3:
+            saved.appName = dxf::decodeText(group.value, codePage);
+            break;
+        case 90:
+            if (!dxf::parseInteger(group.value, &number) || !inRange(number, INT32_MIN, INT32_MAX))
+                return fail(group.line, L"proxy flags expected");
+            saved.proxyFlags = static_cast<Adesk::Int32>(number);
+            break;
+        case 281:
+            if (!dxf::parseInteger(group.value, &number))
+                return fail(group.line, L"an entity flag expected");
+            saved.isEntity = number != 0;
+            break;
+        default:
+            break;
+        }
+    }
+    if (saved.dxfName.empty())
+        return fail(line, L"CLASS without its DXF name");
+    classes[saved.dxfName] = saved;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
+    std::vector<Group> groups = std::move(record.groups);
+    if (groups.empty() || groups.front().code != AcDb::kDxfHandle)
+        return fail(record.line, record.type + L" without a handle");
+    if (!dxf::parseHandle(groups.front().value, &record.handle) || record.handle.isNull())
+        return fail(groups.front().line, L"a handle expected");
+    if (!handles.insert(record.handle.asUInt64()).second)
+        return fail(groups.front().line, L"handle " + record.handle.asText() + L" is used twice");
+
+    bool subclassSeen = false;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const Group& group = groups[i];
+        if (group.code >= kGroupXDataFirst) {
+            record.xdata.assign(groups.begin() + static_cast<std::ptrdiff_t>(i), groups.end());
+            break;
+        }
+        const std::string_view value = trimmed(group.value);
+        if (group.code == kGroupControl &&
+            (value == "{ACAD_REACTORS" || value == "{ACAD_XDICTIONARY")) {
+            const bool reactors = value == "{ACAD_REACTORS";
+            for (++i; i < groups.size() &&
+                      !(groups[i].code == kGroupControl && trimmed(groups[i].value) == "}");
+                 ++i) {
+                AcDbHandle handle;
+                if (groups[i].code != (reactors ? 330 : 360) ||
+                    !dxf::parseHandle(groups[i].value, &handle))
+                    return fail(groups[i].line, reactors
+                                                    ? L"a reactor handle expected"
+                                                    : L"an extension dictionary handle expected");
+                if (reactors)
+                    record.reactors.push_back(handle);
+                else
+                    record.extensionDictionary = handle;
+            }
+            if (i == groups.size())
+                return fail(group.line, L"102 group without its end");
+            continue;
+        }
+        if (group.code == AcDb::kDxfSubclass)
+            subclassSeen = true;
+        if (group.code == AcDb::kDxfSoftPointerId && !subclassSeen && record.owner.isNull() &&
+            !dxf::parseHandle(group.value, &record.owner))
+            return fail(group.line, L"an owner handle expected");
+        record.groups.push_back(group);
+    }
+    if (record.xdata.empty() == false && record.xdata.front().code != AcDb::kDxfRegAppName)
+        return fail(record.xdata.front().line, L"extended data must start with group 1001");
+    for (const Group& group : record.xdata)
+        if (group.code < kGroupXDataFirst || group.code > kGroupXDataLast)
+            return fail(group.line,
+                        L"group " + std::to_wstring(group.code) + L" inside extended data");
+    if (Acad::ErrorStatus es = checkItems(record.groups); es != Acad::eOk)
+        return es;
+    if (Acad::ErrorStatus es = checkItems(record.xdata); es != Acad::eOk)
+        return es;
+    if (record.section == Section::objects)
+        objectsStarted = true;
+    records.push_back(std::move(record));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::checkItems(const std::vector<Group>& groups) {
+    OwnedDxfItem item;
+    size_t used = 0;
+    for (size_t i = 0; i < groups.size(); i += used)
+        if (Acad::ErrorStatus es = itemAt(groups, i, item, used); es != Acad::eOk)
+            return es;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index,
+                                        OwnedDxfItem& item, size_t& used) {
+    const Group& group = groups[index];
+    item = OwnedDxfItem();
+    item.code = static_cast<short>(group.code);
+    used = 1;
+    // The code as text for a message; made only on failure, as this runs
+    // for every group of the file.
+    const auto code = [&group] { return std::to_wstring(group.code); };
+    switch (item.type()) {
+    case AcDb::kDwgText:
+    case AcDb::kDwgHandle:
+        item.text = dxf::decodeText(group.value, codePage);
+        return Acad::eOk;
+    case AcDb::kDwgBChunk:
+        if (!dxf::parseBytes(group.value, &item.bytes) || item.bytes.size() > 0xFFFF)
+            return fail(group.line, L"binary data expected for group " + code());
+        return Acad::eOk;
+    case AcDb::kDwgHardOwnershipId:
+    case AcDb::kDwgSoftOwnershipId:
+    case AcDb::kDwgHardPointerId:
+    case AcDb::kDwgSoftPointerId:
+        if (!dxf::parseHandle(group.value, &item.handle))
+            return fail(group.line, L"a handle expected for group " + code());
+        return Acad::eOk;
+    case AcDb::kDwgReal:
+        if (!dxf::parseReal(group.value, &item.reals[0]))
+            return fail(group.line, L"a real number expected for group " + code());
+        return Acad::eOk;
+    case AcDb::kDwg3Real:
+        if (!isXCode(group.code))
+            return fail(group.line, L"group " + code() + L" outside a point");
+        for (int axis = 0; axis < 3; ++axis) {
+            const size_t at = index + static_cast<size_t>(axis);
+            if (at >= groups.size() || groups[at].code != group.code + 10 * axis) {
+                if (axis == 2)
+                    break; // a point without Z lies in the XY plane
+                return fail(groups[at - 1].line,
+                            L"group " + std::to_wstring(group.code + 10 * axis) + L" expected");
+            }
+            if (!dxf::parseReal(groups[at].value, &item.reals[axis]))
+                return fail(groups[at].line, L"a real number expected for group " +
+                                                 std::to_wstring(groups[at].code));
+            used = static_cast<size_t>(axis) + 1;
+        }
+        return Acad::eOk;
+    case AcDb::kDwgInt8:
+    case AcDb::kDwgInt16:
+    case AcDb::kDwgBool:
+        if (!dxf::parseInteger(group.value, &item.integer) ||
+            !inRange(item.integer, std::numeric_limits<short>::min(),
+                     std::numeric_limits<short>::max()))
+            return fail(group.line, L"a 16-bit integer expected for group " + code());
+        return Acad::eOk;
+    case AcDb::kDwgInt32:
+        if (!dxf::parseInteger(group.value, &item.integer) ||
+            !inRange(item.integer, INT32_MIN, INT32_MAX))
+            return fail(group.line, L"a 32-bit integer expected for group " + code());
+        return Acad::eOk;
+    case AcDb::kDwgInt64:
+        if (!dxf::parseInteger(group.value, &item.integer))
+            return fail(group.line, L"an integer expected for group " + code());
+        return Acad::eOk;
+    case AcDb::kDwgNull:
+    case AcDb::kDwgNotRecognized:
+        break;
+    }
+    return fail(group.line, L"unknown group code " + code());
+}
+
+AcDbObjectId DxfFileReader::idOf(AcDbHandle handle) const {
+    AcDbObjectId id;
+    if (!handle.isNull())
+        db.getAcDbObjectId(id, /*createIfNotFound=*/false, handle);
+    return id;
+}
+
+AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
+    if (!record.tableKind.empty()) {
+        for (const DxfTableKind& kind : dxfTableKinds())
+            if (kind.name == record.tableKind)
+                return newObjectOf(AcRxClass::cast(acrxClassDictionary->at(kind.tableClass)));
+        return nullptr;
+    }
+    if (const auto saved = classes.find(record.type); saved != classes.end()) {
+        AcDbObject* object = newObjectOf(saved->second);
+        return object != nullptr ? object : newProxyOf(saved->second, /*dxfForm=*/true);
+    }
+    if (AcRxClass* builtIn = dxfBuiltInClass(record.type))
+        if (AcDbObject* object = newObjectOf(builtIn))
+            return object;
+    SavedClass unknown;
+    unknown.dxfName = record.type;
+    unknown.isEntity = record.section == Section::entities || record.section == Section::blocks;
+    return newProxyOf(unknown, /*dxfForm=*/true);
+}
+
+Acad::ErrorStatus DxfFileReader::load() {
+    CodePageScope scope(codePage);
+    if (!scope.isEntered())
+        return fail(1, L"code page " + std::to_wstring(codePage) + L" is not available");
+    if (Acad::ErrorStatus es = DrawingFileAccess::clear(db); es != Acad::eOk) {
+        failure = L"the drawing it would replace has objects open";
+        return es;
+    }
+    const auto abandon = [this](Acad::ErrorStatus es) {
+        DrawingFileAccess::resetToEmpty(db);
+        return es;
+    };
+
+    DrawingRoots roots;
+    for (Record& record : records) {
+        record.object = newObjectFor(record);
+        if (record.object == nullptr)
+            return abandon(fail(record.line, L"no class makes " + record.type + L" objects"));
+        DrawingFileAccess::place(db, record.handle, record.object);
+        for (const DxfTableKind& kind : dxfTableKinds())
+            if (kind.name == record.tableKind && (roots.*kind.root).isNull())
+                roots.*kind.root = record.object->objectId();
+        if (record.section == Section::objects && roots.namedObjects.isNull()) {
+            if (AcDbDictionary::cast(record.object) == nullptr)
+                return abandon(
+                    fail(record.line, L"the first object is not the named-object dictionary"));
+            roots.namedObjects = record.object->objectId();
+        }
+    }
+    // Tables and blocks list what the file names them the owner of, in the
+    // order of the file; their own groups do not list it.
+    for (const Record& record : records) {
+        const AcDbObjectId ownerId = idOf(record.owner);
+        AcDbObject* owner = ownerId.isNull() ? nullptr : ownerId.stub()->object;
+        if (auto* table = AcDbSymbolTable::cast(owner);
+            table != nullptr && AcDbSymbolTableRecord::cast(record.object))
+            DrawingFileAccess::appendRecord(table, record.object->objectId());
+        if (auto* block = AcDbBlockTableRecord::cast(owner);
+            block != nullptr && AcDbEntity::cast(record.object))
+            DrawingFileAccess::appendEntity(block, record.object->objectId());
+    }
+    AcDbHandle handseed;
+    if (const auto seed = variables.find("$HANDSEED");
+        seed != variables.end() && !seed->second.empty())
+        dxf::parseHandle(seed->second.front().value, &handseed);
+    DrawingFileAccess::setRoots(db, roots, handseed);
+
+    for (Record& record : records)
+        if (Acad::ErrorStatus es = readObject(record); es != Acad::eOk)
+            return abandon(es);
+    if (Acad::ErrorStatus es = applyHeader(); es != Acad::eOk)
+        return abandon(es);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
+    AcDbObject* object = record.object;
+    DxfMemoryFiler filer(&db, AcDb::kFileFiler);
+    OwnedDxfItem item;
+    size_t used = 0;
+    for (size_t i = 0; i < record.groups.size(); i += used) {
+        itemAt(record.groups, i, item, used);
+        item.writeTo(&filer, &db);
+    }
+    filer.rewind();
+    const Acad::ErrorStatus es =
+        DrawingFileAccess::withLoadAccess(object, [&] { return object->dxfIn(&filer); });
+    if (es != Acad::eOk) {
+        fail(record.line, L"object " + record.handle.asText() + L" (" + record.type + L"): " +
+                              acadErrorStatusMeaning(es));
+        return es;
+    }
+    std::vector<AcDbObjectId> reactors;
+    for (AcDbHandle reactor : record.reactors)
+        if (AcDbObjectId id = idOf(reactor); !id.isNull())
+            reactors.push_back(id);
+    std::vector<OwnedDxfItem> xdata;
+    for (size_t i = 0; i < record.xdata.size(); i += used) {
+        itemAt(record.xdata, i, item, used);
+        xdata.push_back(item);
+    }
+    DrawingFileAccess::attach(object, idOf(record.extensionDictionary), std::move(reactors),
+                              std::move(xdata));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::applyHeader() {
+    // The variable's value as an item; false when the file does not set it.
+    const auto valueOf = [this](std::string_view name, OwnedDxfItem& item) {
+        const auto found = variables.find(name);
+        size_t used = 0;
+        return found != variables.end() && !found->second.empty() &&
+               itemAt(found->second, 0, item, used) == Acad::eOk;
+    };
+    const auto invalid = [this](std::string_view name) {
+        const auto found = variables.find(name);
+        return fail(found != variables.end() && !found->second.empty() ? found->second.front().line
+                                                                       : 1,
+                    L"invalid " + widened(name));
+    };
+    OwnedDxfItem item;
+    const auto current = [&](std::string_view name, const ACHAR* fallback, AcDbObjectId tableId) {
+        const AcDbObjectId named = valueOf(name, item)
+                                       ? AcDbSymbolTable::lookUpRecord(tableId, item.text.c_str())
+                                       : AcDbObjectId();
+        return named.isNull() ? AcDbSymbolTable::lookUpRecord(tableId, fallback) : named;
+    };
+    if (const AcDbObjectId layer = current("$CLAYER", L"0", db.layerTableId()); !layer.isNull())
+        db.setClayer(layer);
+    if (const AcDbObjectId style = current("$TEXTSTYLE", L"STANDARD", db.textStyleTableId());
+        !style.isNull())
+        db.setTextstyle(style);
+    if (valueOf("$TILEMODE", item))
+        db.setTilemode(item.integer != 0);
+    if (valueOf("$MEASUREMENT", item) &&
+        db.setMeasurement(static_cast<AcDb::MeasurementValue>(item.integer)) != Acad::eOk)
+        return invalid("$MEASUREMENT");
+    if (valueOf("$ISOLINES", item) &&
+        db.setIsolines(static_cast<Adesk::Int16>(item.integer)) != Acad::eOk)
+        return invalid("$ISOLINES");
+    AcGePoint3d origin = db.ucsorg();
+    AcGeVector3d xAxis = db.ucsxdir();
+    AcGeVector3d yAxis = db.ucsydir();
+    if (valueOf("$UCSORG", item))
+        origin = {item.reals[0], item.reals[1], item.reals[2]};
+    if (valueOf("$UCSXDIR", item))
+        xAxis = {item.reals[0], item.reals[1], item.reals[2]};
+    if (valueOf("$UCSYDIR", item))
+        yAxis = {item.reals[0], item.reals[1], item.reals[2]};
+    if (!DrawingFileAccess::setUcs(db, origin, xAxis, yAxis))
+        return invalid("$UCSXDIR");
+    return Acad::eOk;
+}

@@ -1,0 +1,96 @@
+// Reads a DXF file of version AC1015 into a database, replacing what it
+// held. Callers can rely on: a file written by DxfFileWriter gives back the
+// same database (handles, owners, links, reactors, extension dictionaries,
+// extended data, tables, the named-object dictionary, header values); an
+// object whose class is not registered comes back as a proxy that keeps its
+// groups; every damage to the file gives a status and a message naming the
+// line, never a crash.
+//
+// The whole file is checked before the database is touched: its structure,
+// its handles and every value against its group code. A failure after that
+// comes from an object's own reader; the database then holds only an empty
+// named-object dictionary.
+#pragma once
+
+#include "host/db/AcDbHandle.h"
+#include "host/db/AcDbObjectId.h"
+#include "host/db/OwnedDxfItem.h"
+#include "host/db/SavedClass.h"
+#include "host/rx/AcadErrorStatus.h"
+#include "host/win/WinTypes.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+class AcDbDatabase;
+
+class DxfFileReader {
+public:
+    explicit DxfFileReader(AcDbDatabase& database);
+
+    /// eDxfError for damage to the file, the status of an object's reader
+    /// for an object that refuses its groups, or the status of a database
+    /// that cannot be replaced (an object of it is open).
+    Acad::ErrorStatus read(std::string_view bytes);
+    /// "line N: what was wrong", or "" after a success.
+    const std::wstring& message() const { return failure; }
+
+private:
+    struct Group {
+        int code;
+        std::string_view value;
+        size_t line;
+    };
+    enum class Section { none, header, classes, tables, blocks, entities, objects };
+    struct Record {
+        std::wstring type;
+        std::string_view tableKind;
+        Section section = Section::none;
+        size_t line = 0;
+        AcDbHandle handle;
+        AcDbHandle owner;
+        AcDbHandle extensionDictionary;
+        std::vector<AcDbHandle> reactors;
+        std::vector<Group> groups;
+        std::vector<Group> xdata;
+        AcDbObject* object = nullptr;
+    };
+
+    Acad::ErrorStatus nextGroup(Group& group);
+    void pushBack() { pushedBack = true; }
+    Acad::ErrorStatus fail(size_t line, std::wstring what);
+
+    Acad::ErrorStatus parse();
+    Acad::ErrorStatus parseHeader();
+    Acad::ErrorStatus parseSection(Section section);
+    Acad::ErrorStatus parseClass(const std::vector<Group>& groups, size_t line);
+    Acad::ErrorStatus parseObject(Record record);
+    /// The item that starts at groups[index]; `used` receives how many
+    /// groups it takes (a point takes two or three).
+    Acad::ErrorStatus itemAt(const std::vector<Group>& groups, size_t index, OwnedDxfItem& item,
+                             size_t& used);
+    Acad::ErrorStatus checkItems(const std::vector<Group>& groups);
+
+    Acad::ErrorStatus load();
+    AcDbObject* newObjectFor(const Record& record) const;
+    Acad::ErrorStatus readObject(Record& record);
+    Acad::ErrorStatus applyHeader();
+    AcDbObjectId idOf(AcDbHandle handle) const;
+
+    AcDbDatabase& db;
+    std::string_view text;
+    size_t position = 0;
+    size_t lineNumber = 0;
+    Group current{};
+    bool pushedBack = false;
+    UINT codePage = 0;
+    std::map<std::string, std::vector<Group>, std::less<>> variables;
+    std::map<std::wstring, SavedClass> classes;
+    std::vector<Record> records;
+    std::unordered_set<Adesk::UInt64> handles;
+    bool objectsStarted = false;
+    std::wstring failure;
+};

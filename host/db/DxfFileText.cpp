@@ -1,0 +1,233 @@
+// Values to and from the text of a DXF file.
+#include "host/db/DxfFileText.h"
+
+#include "host/rx/Utf16Text.h"
+#include "host/win/CodePage.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace dxf {
+
+namespace {
+
+constexpr std::string_view kEscapeStart = "\\U+";
+constexpr size_t kEscapeLength = 7;
+constexpr const char* kHexDigits = "0123456789ABCDEF";
+
+bool isPlainAscii(wchar_t c) {
+    return c >= 0x20 && c < 0x7F && c != L'\\';
+}
+
+int hexValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    return -1;
+}
+
+// The code unit of the escape at `at`, or -1 when no escape starts there.
+long escapeAt(std::wstring_view text, size_t at) {
+    if (text.size() - at < kEscapeLength || text[at] != L'\\' || text[at + 1] != L'U' ||
+        text[at + 2] != L'+')
+        return -1;
+    long unit = 0;
+    for (size_t i = at + 3; i < at + kEscapeLength; ++i) {
+        const int digit = hexValue(text[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+void appendEscape(std::string& out, char16_t unit) {
+    out += kEscapeStart;
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHexDigits[(unit >> shift) & 0xF];
+}
+
+void appendEscapes(std::string& out, wchar_t c) {
+    for (char16_t unit : toUtf16(std::wstring_view(&c, 1)))
+        appendEscape(out, unit);
+}
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+std::string encodeText(std::wstring_view text, UINT codePage) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (isPlainAscii(c)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c == L'\\') {
+            if (escapeAt(text, i) >= 0)
+                appendEscape(out, u'\\');
+            else
+                out += '\\';
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            appendEscapes(out, c);
+            continue;
+        }
+        char bytes[2] = {};
+        BOOL usedDefault = FALSE;
+        const int written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, 2,
+                                                nullptr, &usedDefault);
+        if (written <= 0 || usedDefault)
+            appendEscapes(out, c);
+        else
+            out.append(bytes, static_cast<size_t>(written));
+    }
+    return out;
+}
+
+std::wstring decodeText(std::string_view bytes, UINT codePage) {
+    std::wstring wide;
+    bool ascii = true;
+    for (char byte : bytes)
+        ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
+    if (ascii) {
+        wide.assign(bytes.begin(), bytes.end());
+    } else if (!bytes.empty()) {
+        const int count = MultiByteToWideChar(codePage, 0, bytes.data(),
+                                              static_cast<int>(bytes.size()), nullptr, 0);
+        wide.resize(static_cast<size_t>(std::max(count, 0)));
+        if (count > 0)
+            MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                wide.data(), count);
+    }
+    if (wide.find(L'\\') == std::wstring::npos)
+        return wide;
+    // Escapes are read from the converted text, so a trail byte of a
+    // double-byte character that equals '\' never starts one.
+    std::u16string units;
+    units.reserve(wide.size());
+    for (size_t i = 0; i < wide.size();) {
+        if (long unit = escapeAt(wide, i); unit >= 0) {
+            units += static_cast<char16_t>(unit);
+            i += kEscapeLength;
+            continue;
+        }
+        units += toUtf16(std::wstring_view(&wide[i], 1));
+        ++i;
+    }
+    return fromUtf16(units);
+}
+
+std::string formatReal(double value) {
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    // A whole number keeps a decimal point, as readers of the format expect.
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+std::string formatHandle(AcDbHandle handle) {
+    std::array<char, 20> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), handle.asUInt64(), 16);
+    std::string text(buffer.data(), end);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'f')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string formatBytes(const std::vector<char>& bytes) {
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text += kHexDigits[value >> 4];
+        text += kHexDigits[value & 0xF];
+    }
+    return text;
+}
+
+bool parseReal(std::string_view text, double* value) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool parseInteger(std::string_view text, Adesk::Int64* value) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool parseHandle(std::string_view text, AcDbHandle* handle) {
+    text = trimmed(text);
+    Adesk::UInt64 value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return false;
+    *handle = AcDbHandle(value);
+    return true;
+}
+
+bool parseBytes(std::string_view text, std::vector<char>* bytes) {
+    text = trimmed(text);
+    if (text.size() % 2 != 0)
+        return false;
+    bytes->clear();
+    bytes->reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int high = hexValue(static_cast<unsigned char>(text[i]));
+        const int low = hexValue(static_cast<unsigned char>(text[i + 1]));
+        if (high < 0 || low < 0)
+            return false;
+        bytes->push_back(static_cast<char>(high * 16 + low));
+    }
+    return true;
+}
+
+std::string codePageName(UINT codePage) {
+    return "ANSI_" + std::to_string(codePage);
+}
+
+bool parseCodePageName(std::string_view name, UINT* codePage) {
+    name = trimmed(name);
+    constexpr std::string_view kPrefix = "ANSI_";
+    if (name.size() <= kPrefix.size())
+        return false;
+    for (size_t i = 0; i < kPrefix.size(); ++i) {
+        const char c =
+            name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+        if (c != kPrefix[i])
+            return false;
+    }
+    Adesk::Int64 number = 0;
+    if (!parseInteger(name.substr(kPrefix.size()), &number) || number <= 0 ||
+        number > std::numeric_limits<int>::max())
+        return false;
+    *codePage = static_cast<UINT>(number);
+    return true;
+}
+
+} // namespace dxf

@@ -1,0 +1,42 @@
+// How values are spelled in a DXF file of a version before 2007 (AC1015).
+//
+// Texts are bytes of the drawing's ANSI code page ($DWGCODEPAGE). A character
+// the page cannot hold is written "\U+" and four hexadecimal digits, one
+// escape per UTF-16 code unit, and so is every control character (a line
+// break inside a value would end the value). A backslash that would read as
+// the start of such an escape is itself escaped, so every text reads back as
+// it was written. Reals are written in the shortest form that reads back to
+// the same double; handles in upper-case hexadecimal, the null handle as 0;
+// binary chunks as two upper-case hexadecimal digits per byte.
+#pragma once
+
+#include "host/db/AcDbHandle.h"
+#include "host/win/WinTypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+std::string encodeText(std::wstring_view text, UINT codePage);
+/// Bytes the page does not define become '?'; every escape is decoded, and
+/// two escapes of a surrogate pair become the one character they name.
+std::wstring decodeText(std::string_view bytes, UINT codePage);
+
+std::string formatReal(double value);
+std::string formatHandle(AcDbHandle handle);
+std::string formatBytes(const std::vector<char>& bytes);
+
+/// The parsers take the whole text, spaces around it allowed, and answer
+/// false for anything else.
+bool parseReal(std::string_view text, double* value);
+bool parseInteger(std::string_view text, Adesk::Int64* value);
+bool parseHandle(std::string_view text, AcDbHandle* handle);
+bool parseBytes(std::string_view text, std::vector<char>* bytes);
+
+/// "ANSI_1250" for 1250, and back (case ignored); false for another name.
+std::string codePageName(UINT codePage);
+bool parseCodePageName(std::string_view name, UINT* codePage);
+
+} // namespace dxf

@@ -1,0 +1,45 @@
+// One DXF group with its value held by the item itself: what the drawing
+// files carry between a file and the objects, and what extended data and
+// proxies keep. Callers can rely on: an item belongs to no database (an id is
+// kept as the handle it names and becomes an id again in the database that
+// writes the item to a filer; a handle that database does not know becomes
+// the null id); the value lives in the member the code's type names (text for
+// text and handle codes, bytes for binary chunks, handle for id codes, reals
+// for real and point codes, integer for every integer and Boolean code).
+#pragma once
+
+#include "host/db/AcDb.h"
+#include "host/db/AcDbHandle.h"
+#include "host/rx/AcadErrorStatus.h"
+#include "host/rx/AdsDefs.h"
+
+#include <string>
+#include <vector>
+
+class AcDbDatabase;
+class AcDbDwgFiler;
+class AcDbDxfFiler;
+
+struct OwnedDxfItem {
+    short code = 0;
+    double reals[3] = {};
+    Adesk::Int64 integer = 0;
+    AcDbHandle handle;
+    std::wstring text;
+    std::vector<char> bytes;
+
+    AcDb::DwgDataType type() const;
+
+    /// The item a filer handed out; an id (entity name) becomes its handle.
+    static OwnedDxfItem fromResbuf(const resbuf& item);
+
+    /// Writes the item to `filer`, its handle made an id of `database`.
+    Acad::ErrorStatus writeTo(AcDbDxfFiler* filer, AcDbDatabase* database) const;
+};
+
+/// A run of items in a binary stream: UInt32 count, then per item its code
+/// (Int16) and its value in the width of its type. The reader takes items
+/// as long as the stream holds them (the count never sizes memory) and
+/// fails the filer with eInvalidDxfCode for a code without a type.
+void dwgOutDxfItems(AcDbDwgFiler* filer, const std::vector<OwnedDxfItem>& items);
+void dwgInDxfItems(AcDbDwgFiler* filer, std::vector<OwnedDxfItem>& items);

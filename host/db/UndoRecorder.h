@@ -1,0 +1,123 @@
+// The undo history of the drawings: what each command changed, recorded
+// through the undo filer, so that UNDO, U and REDO can put the objects back.
+//
+// A command opens a group for the drawing it works on. The first time an
+// object is opened for write in the group (its first assertWriteEnabled),
+// its whole DWG stream, its erased flag and what it carries beside its
+// fields (extended data, persistent reactors, extension dictionary) are
+// recorded as they were before the change; an object added to the drawing is recorded as not there
+// before (undo erases it). When the group ends, each recorded object's stream and flag as the
+// command left it are recorded beside, for REDO. Undoing reads the earlier stream back into the
+// object with the undo filer and erases or unerases it (subErase runs), while isUndoing() is true
+// and nothing is recorded; REDO does the same with the later state. The streams then match the
+// recorded ones byte for byte.
+//
+// Objects that the replay cannot open for write (open elsewhere) are left as
+// they are and counted. A group that changed nothing is not kept. A group
+// with changes makes the undone groups unrecoverable by REDO.
+#pragma once
+
+#include "host/db/AcDbObjectId.h"
+#include "host/db/OwnedDxfItem.h"
+#include "host/rx/Adesk.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AcDbDatabase;
+class AcDbObject;
+
+/// One per process (instance()); it keeps one history per drawing until
+/// the drawing is destroyed.
+class UndoRecorder {
+public:
+    static UndoRecorder& instance();
+
+    UndoRecorder(const UndoRecorder&) = delete;
+    UndoRecorder& operator=(const UndoRecorder&) = delete;
+
+    /// Starts recording the changes to `database` as one group named
+    /// `commandName`. A group begun inside another is part of the outer one.
+    void beginGroup(AcDbDatabase* database, std::wstring_view commandName);
+    /// Ends the group: records the state each object was left in, and keeps
+    /// the group when it changed anything.
+    void endGroup();
+
+    /// What a replay did: the names of the groups replayed, most recent
+    /// first for an undo, in their order for a redo, and how many objects
+    /// could not be opened to be put back.
+    struct Replay {
+        std::vector<std::wstring> groups;
+        int skippedObjects = 0;
+    };
+    /// Undoes the last `count` groups of `database` (fewer when there are
+    /// fewer); the whole undo is one step for redo().
+    Replay undo(AcDbDatabase* database, int count);
+    /// Re-applies the groups of the last undo of `database` not redone yet.
+    Replay redo(AcDbDatabase* database);
+
+    /// True while a replay puts objects back.
+    bool isReplaying() const { return replaying; }
+
+    /// Forgets the history of a drawing that is being destroyed.
+    void forget(const AcDbDatabase* database);
+
+    // Called by the database and its objects.
+
+    /// Records `object` before its first change in the group.
+    void recordChange(AcDbObject* object);
+    /// Records `object`, just added to its database, as not there before.
+    void recordAppend(AcDbObject* object);
+
+private:
+    UndoRecorder() = default;
+
+    /// An object's recorded state: its DWG stream through the undo filer,
+    /// its erased flag and its attachments; no stream when the object was
+    /// not there yet.
+    struct State {
+        std::optional<std::vector<Adesk::UInt8>> stream;
+        bool isErased = true;
+        AcDbObjectId extensionDictionary;
+        std::vector<AcDbObjectId> reactors;
+        std::vector<OwnedDxfItem> xdata;
+    };
+    struct Change {
+        AcDbObjectId id;
+        State before;
+        State after;
+    };
+    struct Group {
+        std::wstring name;
+        std::vector<Change> changes;
+    };
+    struct History {
+        std::vector<Group> undoable;
+        /// Each entry is one undo: its groups, most recent first.
+        std::vector<std::vector<Group>> redoable;
+    };
+
+    /// Starts the record of `id` in the open group, unless the object is
+    /// not of the group's drawing, is recorded already, or a replay runs;
+    /// false then.
+    bool startsRecord(const AcDbObject* object);
+    /// The state of `object` as it is, read without opening it the way the
+    /// modules do (no subOpen or subClose runs: the host only looks).
+    static State stateOf(AcDbObject* object);
+    /// The state of the object of `id` now; not there when it is gone.
+    static State stateNow(AcDbObjectId id);
+    /// Puts the object of `id` into `state`; false when it cannot be opened
+    /// for write.
+    bool restore(AcDbObjectId id, const State& state);
+
+    std::map<const AcDbDatabase*, History> histories;
+    AcDbDatabase* recordingDatabase = nullptr;
+    Group current;
+    std::set<AcDbObjectId> recorded;
+    int depth = 0;
+    bool replaying = false;
+};

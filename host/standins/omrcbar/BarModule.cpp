@@ -1,0 +1,99 @@
+// The bar module: on loading it registers the object model's bases and the
+// bar classes through their subsystems' registration functions, parents
+// first; on unloading it deletes the classes it registered, so that no class
+// keeps a constructor inside a module that is gone. Classes another module
+// registered first are left to that module.
+#include "bar/definition/BarDefinitionClasses.h"
+#include "bar/family/BarFamilyClasses.h"
+#include "bar/family/MarkerClasses.h"
+#include "bar/placement/BarPlacementClasses.h"
+#include "bar/rows/BarRowClasses.h"
+#include "core/CoreClasses.h"
+#include "core/RegisteredClass.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxEntryPoint.h"
+#include "host/win/WinTypes.h"
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+/// Every class the registration functions below register, parents before
+/// children. A class they gain must be listed here too, or it would outlive
+/// the module (the module's test counts the classes).
+constexpr const ACHAR* kRegisteredClasses[] = {
+    L"OmVxObject",
+    L"OmRcObject",
+    L"OmVxEntity",
+    L"OmRcEntity",
+    L"OmShEntity",
+    L"VxStringArray",
+    L"OmRcBarDefinition",
+    L"OmRcBarItemsDef",
+    L"OmRcBarYardItemsDef",
+    L"OmRcBarBaseDefinition",
+    L"OmRcBarDefinitionBinder",
+    L"OmRcBarDefinitionRing",
+    L"OmRcBarDefinitionSpring",
+    L"OmRcBarDefinitionSpatial",
+    L"OmRcBarYardDefinition",
+    L"OmRcBarYardDefinitionSpatial",
+    L"OmCbArrow",
+    L"OmCbCross",
+    L"OmRcBarReference",
+    L"OmRcBarRowReference",
+};
+
+/// The classes this module registered itself, parents first.
+std::vector<AcRxClass*>& ownClasses() {
+    static std::vector<AcRxClass*> classes;
+    return classes;
+}
+
+void registerClasses() {
+    std::vector<bool> wasRegistered;
+    for (const ACHAR* name : kRegisteredClasses)
+        wasRegistered.push_back(lookUpRegisteredClass(name) != nullptr);
+    registerCoreClasses();
+    registerBarDefinitionClasses();
+    registerBarFamilyClasses();
+    registerMarkerClasses();
+    registerBarPlacementClasses();
+    registerBarRowClasses();
+    acrxBuildClassHierarchy();
+    for (size_t i = 0; i < std::size(kRegisteredClasses); ++i)
+        if (AcRxClass* registered = lookUpRegisteredClass(kRegisteredClasses[i]);
+            registered && !wasRegistered[i])
+            ownClasses().push_back(registered);
+}
+
+void deleteClasses() {
+    std::vector<AcRxClass*>& classes = ownClasses();
+    for (auto registered = classes.rbegin(); registered != classes.rend(); ++registered)
+        deleteAcRxClass(*registered);
+    classes.clear();
+    acrxBuildClassHierarchy();
+}
+
+} // namespace
+
+OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId) {
+    switch (message) {
+    case AcRx::kInitAppMsg:
+        registerClasses();
+        break;
+    case AcRx::kUnloadAppMsg:
+        deleteClasses();
+        break;
+    case AcRx::kLoadDwgMsg:
+    case AcRx::kUnloadDwgMsg:
+        break;
+    }
+    static_cast<void>(appId);
+    return AcRx::kRetOK;
+}
+
+OM_EXPORT int acrxGetApiVersion() {
+    return OMRC_HOST_RELEASE;
+}

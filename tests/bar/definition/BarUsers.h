@@ -1,0 +1,75 @@
+// The objects that use a bar definition, built in code for the tests of its
+// owner lists, counts and equality search: formworks, their cuts, rows of
+// bars, cut views, bar cuts and summaries, and the bar dictionary.
+#pragma once
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/rows/OmRcBarRowReference.h"
+#include "core/HostEntityDefaults.h"
+#include "tests/bar/BarDrawing.h"
+
+#include "host/db/AcDbObjectId.h"
+
+#include <initializer_list>
+#include <memory>
+
+namespace omrc::test {
+
+/// A row of bars of one definition in one formwork cut, one variant index
+/// per bar. It erases itself through the placement's own erase, so the cut
+/// and the definition hear of it in the placement's order.
+class TestRow : public HostEntityDefaults<OmRcBarRowReference> {
+public:
+    TestRow(AcDbObjectId definition, AcDbObjectId owner, std::initializer_list<int> bars) {
+        definitionId = definition;
+        ownerId = owner;
+        for (int index : bars)
+            variantIndices.append(index);
+    }
+
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw*) override { return Adesk::kTrue; }
+    void subViewportDraw(AcGiViewportDraw*) override {}
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler*) override { return Acad::eOk; }
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler*) const override { return Acad::eOk; }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler*) override { return Acad::eOk; }
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler*) const override { return Acad::eOk; }
+    Adesk::Int32 capabilityA(void*) override { return 1; }
+    Adesk::Int32 capabilityB(void*) override { return 1; }
+    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) override {}
+    void relatedObjectErased(const AcDbObject*, Adesk::Boolean) override {}
+
+protected:
+    Acad::ErrorStatus subClose() override { return AcDbEntity::subClose(); }
+};
+
+/// A bar drawing with the classes of every user of a definition registered.
+class BarUsersDrawing : public BarDrawing {
+public:
+    BarUsersDrawing();
+
+    /// Adds the definition to the drawing (not filed); its id.
+    AcDbObjectId addDefinition(std::unique_ptr<OmRcBarDefinition> definition);
+    /// Files the definition under its item text in "OMRC_BAR_DICT"; its id.
+    AcDbObjectId fileDefinition(std::unique_ptr<OmRcBarDefinition> definition);
+    /// A formwork in model space standing for `elements` elements.
+    AcDbObjectId addFormwork(double elements);
+    /// A cut of the formwork, in model space.
+    AcDbObjectId addCut(AcDbObjectId formworkId);
+    /// A row of the definition in the cut: listed by the cut, the cut listed
+    /// by the definition, as placing a row leaves them.
+    AcDbObjectId addRow(AcDbObjectId definitionId, AcDbObjectId cutId,
+                        std::initializer_list<int> bars);
+    /// A cut view of the formwork showing one bar cut of each placement.
+    AcDbObjectId addCutView(AcDbObjectId formworkId, std::initializer_list<AcDbObjectId> placements);
+    /// A summary listed by the definition.
+    AcDbObjectId addSummary(AcDbObjectId definitionId);
+    /// Erases or unerases an object through the host.
+    void erase(AcDbObjectId id, bool erasing = true);
+};
+
+/// A straight or bent definition through the points, rebuilt, with a
+/// diameter of 10 mm and the given first text.
+std::unique_ptr<OmRcBarDefinition> makeBar(std::initializer_list<AcGePoint3d> points,
+                                           const ACHAR* item, const ACHAR* text1 = L"B500");
+
+} // namespace omrc::test

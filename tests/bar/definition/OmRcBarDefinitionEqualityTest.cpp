@@ -1,0 +1,108 @@
+#include "bar/definition/OmRcBarDefinition.h"
+
+#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/bar/definition/BarUsers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace omrc::test {
+namespace {
+
+std::unique_ptr<OmRcBarDefinition> makeL(const ACHAR* item, const ACHAR* text1,
+                                         double leg = 0.8) {
+    return makeBar({{0, 0, 0}, {1, 0, 0}, {1, leg, 0}}, item, text1);
+}
+
+/// Opens a filed definition for write, as the change protocol holds it.
+struct OpenDefinition {
+    explicit OpenDefinition(AcDbObjectId id) {
+        EXPECT_EQ(acdbOpenObject(definition, id, AcDb::kForWrite), Acad::eOk);
+    }
+    ~OpenDefinition() { definition->close(); }
+    OmRcBarDefinition* operator->() const { return definition; }
+    OmRcBarDefinition* definition = nullptr;
+};
+
+TEST(OmRcBarDefinitionEquality, ADefinitionAloneFindsNothing) {
+    BarUsersDrawing drawing;
+    const AcDbObjectId id = drawing.fileDefinition(makeL(L"1", L"B500"));
+    OpenDefinition definition(id);
+    ACHAR item[OmRcBarDefinition::kItemBufferSize] = L"untouched";
+    EXPECT_EQ(definition->findEqualDefinition(item, nullptr, nullptr), Acad::eOk);
+    EXPECT_EQ(std::wstring(item), L"untouched");
+}
+
+TEST(OmRcBarDefinitionEquality, ReportsTheSameTextWith26AndAnotherTextWith39) {
+    BarUsersDrawing drawing;
+    drawing.fileDefinition(makeL(L"2", L"B420"));
+    const AcDbObjectId sameText = drawing.fileDefinition(makeL(L"3", L"B500"));
+    drawing.fileDefinition(makeL(L"4", L"B500", /*leg=*/0.9));
+    auto probe = makeL(L"9", L"B500");
+
+    ACHAR item[OmRcBarDefinition::kItemBufferSize] = L"";
+    AcDbObjectId equalId;
+    EXPECT_EQ(probe->findEqualDefinition(item, &equalId, nullptr), Acad::eEqualExists);
+    EXPECT_EQ(equalId, sameText);
+    EXPECT_EQ(std::wstring(item), L"3");
+
+    auto otherText = makeL(L"9", L"B600");
+    AcDbObjectId untouched;
+    EXPECT_EQ(otherText->findEqualDefinition(item, &untouched, nullptr),
+              Acad::eEqualShapeOtherText);
+    EXPECT_TRUE(untouched.isNull());
+    EXPECT_EQ(std::wstring(item), L"3"); // the last candidate that passed the shape test
+}
+
+TEST(OmRcBarDefinitionEquality, NeverReportsATemporaryOrAVariableEntry) {
+    BarUsersDrawing drawing;
+    drawing.fileDefinition(makeL(L"0", L"B500"));
+    auto variable = makeL(L"5", L"B500");
+    variable->variable = 1;
+    drawing.fileDefinition(std::move(variable));
+    auto probe = makeL(L"9", L"B500");
+    EXPECT_EQ(probe->findEqualDefinition(nullptr, nullptr, nullptr), Acad::eOk);
+}
+
+TEST(OmRcBarDefinitionEquality, VariableSearchFindsVariantsInTheSameOrReversedOrder) {
+    struct Case {
+        const char* name;
+        std::initializer_list<AcGeVector3d> filed;
+        bool reversed;
+    };
+    const Case cases[] = {
+        {"SameOrder", {{0, 0.1, 0}, {0, 0.2, 0}}, false},
+        {"ReversedOrder", {{0, 0.2, 0}, {0, 0.1, 0}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarUsersDrawing drawing;
+        auto filed = makeL(L"5", L"B500");
+        addVariantsMoving(*filed, 2, c.filed);
+        const AcDbObjectId filedId = drawing.fileDefinition(std::move(filed));
+        auto probe = makeL(L"9", L"B500");
+        addVariantsMoving(*probe, 2, {{0, 0.1, 0}, {0, 0.2, 0}});
+
+        bool reversed = !c.reversed;
+        AcDbObjectId equalId;
+        EXPECT_EQ(probe->findEqualVariableDefinition(nullptr, &equalId, nullptr, &reversed),
+                  Acad::eEqualExists);
+        EXPECT_EQ(equalId, filedId);
+        EXPECT_EQ(reversed, c.reversed);
+    }
+}
+
+TEST(OmRcBarDefinitionEquality, VariableSearchOfAPlainDefinitionDoesNotLookAtTheDrawing) {
+    // The drawing has no bar dictionary: a search that opened it would show
+    // the error box and answer 123.
+    BarDrawing drawing;
+    auto probe = makeDefinition({{0, 0, 0}, {1, 0, 0}});
+    bool reversed = true;
+    EXPECT_EQ(probe->findEqualVariableDefinition(nullptr, nullptr, nullptr, &reversed),
+              Acad::eInvalidInput);
+    EXPECT_FALSE(reversed);
+}
+
+} // namespace
+} // namespace omrc::test

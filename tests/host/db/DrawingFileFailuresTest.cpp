@@ -1,0 +1,304 @@
+// Damaged drawing files give a status and a message; failed saves leave the
+// old file as it was.
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/DwgContainerFormat.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDictionary.h"
+#include "host/win/Utf8Text.h"
+#include "tests/host/db/SampleDrawing.h"
+#include "tests/host/win/TempFolder.h"
+#include "tests/support/DrawingFiles.h"
+#include "tests/support/HostTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using omrc::test::DrawingForm;
+using omrc::test::fileBytes;
+using omrc::test::openDrawing;
+using omrc::test::SampleDrawing;
+using omrc::test::saveDrawing;
+using omrc::test::writeFileBytes;
+
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+std::string textOf(const std::vector<uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// Puts the container's checksum right again after its content was changed,
+// so the damage reaches the reader behind the checksum.
+void resign(std::vector<uint8_t>& bytes) {
+    const Adesk::UInt32 crc = dwgc::crc32(std::span<const uint8_t>(bytes).subspan(dwgc::kHeadSize));
+    std::memcpy(bytes.data() + 24, &crc, sizeof crc);
+}
+
+// The number of entries of the drawing's named-object dictionary; -1 when
+// it cannot be opened.
+int namedEntries(AcDbDatabase& db) {
+    AcDbDictionary* named = nullptr;
+    if (db.getNamedObjectsDictionary(named, AcDb::kForRead) != Acad::eOk)
+        return -1;
+    const int entries = static_cast<int>(named->numEntries());
+    named->close();
+    return entries;
+}
+
+struct ContainerDamage {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>& bytes);
+    Acad::ErrorStatus expected;
+};
+
+const ContainerDamage kContainerDamages[] = {
+    {"Empty", [](std::vector<uint8_t>& b) { b.clear(); }, Acad::eBadDwgHeader},
+    {"CutInsideTheHead", [](std::vector<uint8_t>& b) { b.resize(20); }, Acad::eBadDwgHeader},
+    {"CutInTheMiddle", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }, Acad::eEndOfFile},
+    {"CutByOneByte", [](std::vector<uint8_t>& b) { b.pop_back(); }, Acad::eEndOfFile},
+    {"OneByteChanged", [](std::vector<uint8_t>& b) { b[b.size() / 2] ^= 0x40; },
+     Acad::eDwgCRCError},
+    {"AnotherMagic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, Acad::eBadDwgHeader},
+    {"ALaterFormat", [](std::vector<uint8_t>& b) { b[8] = 2; }, Acad::eNewerDataVersion},
+    {"BytesAfterTheEnd", [](std::vector<uint8_t>& b) { b.push_back(0); }, Acad::eBadDwgHeader},
+    {"AnUnknownCodePage",
+     [](std::vector<uint8_t>& b) {
+         const Adesk::UInt32 page = 4711;
+         std::memcpy(b.data() + 12, &page, sizeof page);
+     },
+     Acad::eBadDwgHeader},
+    {"ObjectCountTooHighBehindAValidChecksum",
+     [](std::vector<uint8_t>& b) {
+         // The class table starts after the drawing's values (9 handles,
+         // 5 bytes, 9 doubles); an enormous class count runs past the end.
+         const size_t classCount = dwgc::kHeadSize + 9 * 8 + 5 + 9 * 8;
+         std::memset(b.data() + classCount, 0xFF, 4);
+         resign(b);
+     },
+     Acad::eEndOfFile},
+};
+
+class DamagedContainer : public testing::TestWithParam<ContainerDamage> {};
+
+TEST_P(DamagedContainer, AnswersAStatusAndAMessageAndKeepsTheDrawingItReplaces) {
+    SampleDrawing sample;
+    TempFolder folder;
+    std::vector<uint8_t> bytes =
+        saveDrawing(sample.database(), DrawingForm::container, folder.path() / "a.cdwg");
+    GetParam().damage(bytes);
+    writeFileBytes(folder.path() / "damaged.cdwg", bytes);
+
+    AcDbDatabase& db = sample.database();
+    const AcDbHandle seed = db.handseed();
+    const std::wstring name = (folder.path() / "damaged.cdwg").wstring();
+    EXPECT_EQ(db.readDwgFile(name.c_str()), GetParam().expected);
+    EXPECT_FALSE(db.lastFileMessage().empty());
+    // The damage is found before the database is touched.
+    EXPECT_EQ(db.handseed(), seed);
+    EXPECT_EQ(namedEntries(db), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedContainer, testing::ValuesIn(kContainerDamages),
+                         [](const testing::TestParamInfo<ContainerDamage>& info) {
+                             return info.param.name;
+                         });
+
+// The smallest DXF file the reader takes, with `objects` in its OBJECTS
+// section after the named-object dictionary.
+std::string minimalDxf(const std::string& header, const std::string& objects,
+                       const std::string& classes = "") {
+    return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n" + header + "  0\nENDSEC\n" +
+           (classes.empty() ? "" : "  0\nSECTION\n  2\nCLASSES\n" + classes + "  0\nENDSEC\n") +
+           "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  5\n1\n330\n0\n100\nAcDbDictionary\n"
+           "280\n0\n281\n1\n" +
+           objects + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+struct DxfDamage {
+    const char* name;
+    std::string text;
+    const wchar_t* messagePart;
+};
+
+const DxfDamage kDxfDamages[] = {
+    {"Empty", "", L"ends before EOF"},
+    {"NoEof", minimalDxf("", "").substr(0, minimalDxf("", "").size() - 8), L"ends before EOF"},
+    {"AnotherVersion", minimalDxf("", "").replace(minimalDxf("", "").find("AC1015"), 6, "AC1027"),
+     L"AC1015"},
+    {"GroupCodeThatIsNoNumber", minimalDxf("", "").replace(0, 3, "  x"),
+     L"line 1: a group code expected"},
+    {"CodeWithoutValue", "  0\nSECTION\n  2", L"ends after a group code"},
+    {"RealThatIsNoNumber", minimalDxf("  9\n$UCSORG\n 10\n1.2.3\n 20\n0\n 30\n0\n", ""),
+     L"real number expected for group 10"},
+    {"PointWithoutY", minimalDxf("  9\n$UCSORG\n 10\n1\n 30\n0\n", ""), L"group 20 expected"},
+    {"UnknownGroupCode", minimalDxf("", "  0\nFOO\n  5\n2\n180\nx\n"), L"unknown group code 180"},
+    {"ObjectWithoutHandle", minimalDxf("", "  0\nFOO\n330\n1\n"), L"without a handle"},
+    {"HandleUsedTwice", minimalDxf("", "  0\nFOO\n  5\n1\n"), L"used twice"},
+    {"UnendedReactors", minimalDxf("", "  0\nFOO\n  5\n2\n102\n{ACAD_REACTORS\n330\n1\n"),
+     L"without its end"},
+    {"XDataWithAnObjectGroup", minimalDxf("", "  0\nFOO\n  5\n2\n1001\nAPP\n 40\n1.0\n"),
+     L"inside extended data"},
+    {"UnknownCodePage", minimalDxf("  9\n$DWGCODEPAGE\n  3\nEBCDIC\n", ""), L"unknown code page"},
+    {"BinaryChunkOfOddLength", minimalDxf("", "  0\nFOO\n  5\n2\n310\nABC\n"),
+     L"binary data expected"},
+    {"FirstObjectNotADictionary",
+     "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n  "
+     "2\nOBJECTS\n"
+     "  0\nFOO\n  5\n2\n  0\nENDSEC\n  0\nEOF\n",
+     L"not the named-object dictionary"},
+};
+
+class DamagedDxf : public testing::TestWithParam<DxfDamage> {};
+
+TEST_P(DamagedDxf, AnswersAStatusAndNamesTheLine) {
+    TempFolder folder;
+    writeFileBytes(folder.path() / "damaged.dxf", bytesOf(GetParam().text));
+    Acad::ErrorStatus es = Acad::eOk;
+    auto db = openDrawing(DrawingForm::dxf, folder.path() / "damaged.dxf", &es);
+    EXPECT_EQ(es, Acad::eDxfError);
+    EXPECT_NE(db->lastFileMessage().find(GetParam().messagePart), std::wstring::npos)
+        << toUtf8(db->lastFileMessage());
+    EXPECT_EQ(namedEntries(*db), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedDxf, testing::ValuesIn(kDxfDamages),
+                         [](const testing::TestParamInfo<DxfDamage>& info) {
+                             return info.param.name;
+                         });
+
+TEST(DamagedDxf, EveryCutOfARealFileAnswersAStatus) {
+    SampleDrawing sample;
+    TempFolder folder;
+    const std::string text =
+        textOf(saveDrawing(sample.database(), DrawingForm::dxf, folder.path() / "a.dxf"));
+    for (size_t cut :
+         {size_t{1}, text.size() / 7, text.size() / 3, text.size() / 2, text.size() - 5}) {
+        SCOPED_TRACE(cut);
+        writeFileBytes(folder.path() / "cut.dxf", bytesOf(text.substr(0, cut)));
+        Acad::ErrorStatus es = Acad::eOk;
+        auto db = openDrawing(DrawingForm::dxf, folder.path() / "cut.dxf", &es);
+        EXPECT_EQ(es, Acad::eDxfError);
+    }
+}
+
+TEST(DamagedDxf, AnObjectThatRefusesItsGroupsLeavesAnEmptyDrawing) {
+    omrc::test::TestObject::rxInit();
+    // TESTOBJECT wants 90, 1 and 340 after its marker.
+    const std::string text =
+        minimalDxf("", "  0\nTESTOBJECT\n  5\n2\n330\n1\n100\nTestObject\n 90\n5\n 40\n1.0\n",
+                   "  0\nCLASS\n  1\nTESTOBJECT\n  2\nTestObject\n  3\n\n 90\n0\n280\n0\n281\n0\n");
+    TempFolder folder;
+    writeFileBytes(folder.path() / "refused.dxf", bytesOf(text));
+    SampleDrawing sample;
+    AcDbDatabase& db = sample.database();
+    const AcDbObjectId oldNamed = db.namedObjectsDictionaryId();
+    const std::wstring name = (folder.path() / "refused.dxf").wstring();
+
+    EXPECT_EQ(db.dxfIn(name.c_str()), Acad::eUnexpectedDxfGroup) << toUtf8(db.lastFileMessage());
+    EXPECT_NE(db.lastFileMessage().find(L"object 2 (TESTOBJECT)"), std::wstring::npos);
+    EXPECT_FALSE(oldNamed.isValid());
+    EXPECT_EQ(namedEntries(db), 0);
+}
+
+// A class whose objects cannot be saved: its writers fail.
+class RefusingObject : public AcDbObject {
+public:
+    static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"RefusingObject")); }
+    AcRxClass* isA() const override { return desc(); }
+    static void rxInit() {
+        newAcRxClass(L"RefusingObject", L"AcDbObject", 0, nullptr, L"REFUSINGOBJECT");
+    }
+
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler*) const override { return Acad::eInvalidInput; }
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler*) const override { return Acad::eInvalidInput; }
+};
+
+// A drawing saved once to `target`; each test changes it and fails a second
+// save there.
+class FailedSave : public testing::TestWithParam<DrawingForm> {
+protected:
+    void SetUp() override {
+        old = saveDrawing(sample.database(), GetParam(), target);
+        sample.database().setIsolines(9);
+    }
+
+    Acad::ErrorStatus saveAgain() {
+        return omrc::test::trySaveDrawing(sample.database(), GetParam(), target);
+    }
+
+    /// True when the target holds the first save and nothing else is left.
+    bool keptTheOldFileAlone() const {
+        return fileBytes(target) == old &&
+               std::distance(std::filesystem::directory_iterator(folder.path()), {}) == 1;
+    }
+
+    SampleDrawing sample;
+    TempFolder folder;
+    const std::filesystem::path target = folder.path() / "drawing";
+    std::vector<uint8_t> old;
+};
+
+TEST_P(FailedSave, AnObjectThatCannotBeWrittenLeavesTheOldFileAndNoOtherFile) {
+    RefusingObject::rxInit();
+    auto* refusing = new RefusingObject();
+    AcDbObjectId refusingId;
+    sample.database().addAcDbObject(refusingId, refusing);
+    refusing->close();
+
+    EXPECT_EQ(saveAgain(), Acad::eInvalidInput);
+    EXPECT_NE(sample.database().lastFileMessage().find(L"object " + refusingId.handle().asText()),
+              std::wstring::npos);
+    EXPECT_TRUE(keptTheOldFileAlone());
+}
+
+TEST_P(FailedSave, AFolderThatCannotBeWrittenLeavesTheOldFile) {
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    if (::access(folder.path().c_str(), W_OK) == 0) {
+        ::chmod(folder.path().c_str(), 0755);
+        GTEST_SKIP()
+            << "this user writes into read-only folders (root); the full disk below still runs";
+    }
+    const Acad::ErrorStatus es = saveAgain();
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(es, Acad::eFileAccessErr);
+    EXPECT_FALSE(sample.database().lastFileMessage().empty());
+    EXPECT_TRUE(keptTheOldFileAlone());
+}
+
+TEST_P(FailedSave, ADiskThatFillsUpWhileWritingLeavesTheOldFileAndNoOtherFile) {
+    // A file size limit below the drawing's size makes the write fail part
+    // of the way through, as a full disk does.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = old.size() / 2;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Acad::ErrorStatus es = saveAgain();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(es, Acad::eFileAccessErr);
+    EXPECT_TRUE(keptTheOldFileAlone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FailedSave,
+                         testing::Values(DrawingForm::container, DrawingForm::dxf),
+                         [](const testing::TestParamInfo<DrawingForm>& info) {
+                             return std::string(omrc::test::formName(info.param));
+                         });
+
+} // namespace

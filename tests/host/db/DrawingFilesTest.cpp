@@ -1,0 +1,331 @@
+// Whole drawings saved and opened in both forms: what a round trip keeps.
+#include "tests/support/DrawingFiles.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/db/AcDbText.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDictionary.h"
+#include "host/win/CodePage.h"
+#include "host/win/Utf8Text.h"
+#include "tests/host/db/SampleDrawing.h"
+#include "tests/host/win/TempFolder.h"
+#include "tests/support/HostTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+using omrc::test::DrawingForm;
+using omrc::test::kAwkwardText;
+using omrc::test::Landmarks;
+using omrc::test::openedByHandle;
+using omrc::test::recordId;
+using omrc::test::SampleDrawing;
+using omrc::test::TestEntity;
+using omrc::test::TestObject;
+using omrc::test::xdataOf;
+
+constexpr DrawingForm kForms[] = {DrawingForm::container, DrawingForm::dxf};
+
+class DrawingFilesRoundTrip : public testing::TestWithParam<DrawingForm> {};
+
+TEST_P(DrawingFilesRoundTrip, SaveOpenSaveGivesTheSameBytes) {
+    SampleDrawing sample;
+    TempFolder folder;
+    const auto trip = omrc::test::roundTripDrawing(sample.database(), GetParam(), folder.path());
+    ASSERT_FALSE(trip.first.empty());
+    EXPECT_TRUE(trip.first == trip.second) << "the second save differs from the first";
+}
+
+TEST_P(DrawingFilesRoundTrip, KeepsHandlesOwnersLinksAndProperties) {
+    SampleDrawing sample;
+    const Landmarks& marks = sample.marks();
+    TempFolder folder;
+    const auto trip = omrc::test::roundTripDrawing(sample.database(), GetParam(), folder.path());
+    AcDbDatabase& db = *trip.reopened;
+
+    const AcDbObjectId modelSpace = recordId(db.blockTableId(), L"*Model_Space");
+    AcDbLine* line = openedByHandle<AcDbLine>(db, marks.line);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->ownerId(), modelSpace);
+    EXPECT_STREQ(AcDbSymbolTable::recordNameOf(line->layerId()), L"Beams \u0159\u00e1dek");
+    EXPECT_STREQ(AcDbSymbolTable::recordNameOf(line->linetypeId()), L"DASHED");
+    EXPECT_EQ(line->colorIndex(), 1);
+    EXPECT_EQ(line->linetypeScale(), 2.5);
+    EXPECT_EQ(line->lineWeight(), AcDb::kLnWt035);
+    line->close();
+
+    TestEntity* testEntity = openedByHandle<TestEntity>(db, marks.testEntity);
+    ASSERT_NE(testEntity, nullptr);
+    EXPECT_EQ(testEntity->target.handle(), marks.line);
+    testEntity->close();
+
+    TestObject* testObject = openedByHandle<TestObject>(db, marks.testObject);
+    ASSERT_NE(testObject, nullptr);
+    EXPECT_EQ(testObject->text, kAwkwardText);
+    EXPECT_EQ(testObject->reference.handle(), marks.arc);
+    EXPECT_EQ(testObject->ownerId(), db.namedObjectsDictionaryId());
+    testObject->close();
+
+    AcDbText* text = openedByHandle<AcDbText>(db, marks.text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::wstring(text->textStringConst()), kAwkwardText);
+    text->close();
+
+    // Every block keeps its entities in their order, and the layer table its
+    // records.
+    const std::pair<const ACHAR*, AcDbHandle> blockContents[] = {
+        {L"*Paper_Space", marks.paperCircle}, {L"Detail", marks.detailLine}};
+    for (const auto& [blockName, entityHandle] : blockContents) {
+        SCOPED_TRACE(toUtf8(blockName));
+        AcDbEntity* entity = openedByHandle<AcDbEntity>(db, entityHandle);
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(entity->ownerId(), recordId(db.blockTableId(), blockName));
+        entity->close();
+    }
+    EXPECT_FALSE(recordId(db.layerTableId(), L"Beams \u0159\u00e1dek").isNull());
+    EXPECT_FALSE(recordId(db.textStyleTableId(), L"Notes").isNull());
+}
+
+TEST_P(DrawingFilesRoundTrip, KeepsReactorsExtensionDictionariesAndExtendedData) {
+    SampleDrawing sample;
+    const Landmarks& marks = sample.marks();
+    const std::string xdataBefore = xdataOf(sample.database(), marks.line);
+    ASSERT_NE(xdataBefore.find("OMRC_CUTVIEW_ELEM"), std::string::npos);
+    TempFolder folder;
+    const auto trip = omrc::test::roundTripDrawing(sample.database(), GetParam(), folder.path());
+    AcDbDatabase& db = *trip.reopened;
+
+    EXPECT_EQ(xdataOf(db, marks.line), xdataBefore);
+
+    AcDbObject* arc = openedByHandle<AcDbObject>(db, marks.arc);
+    ASSERT_NE(arc, nullptr);
+    const AcDbObjectIdArray reactors = arc->persistentReactors();
+    arc->close();
+    ASSERT_EQ(reactors.length(), 2);
+    EXPECT_EQ(reactors[0].handle(), marks.testObject);
+    EXPECT_EQ(reactors[1].handle(), marks.testEntity);
+
+    AcDbObject* circle = openedByHandle<AcDbObject>(db, marks.circle);
+    ASSERT_NE(circle, nullptr);
+    const AcDbObjectId extension = circle->extensionDictionary();
+    const AcDbObjectId circleId = circle->objectId();
+    circle->close();
+    AcDbDictionary* dictionary = nullptr;
+    ASSERT_EQ(acdbOpenObject(dictionary, extension, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(dictionary->ownerId(), circleId);
+    EXPECT_TRUE(dictionary->has(L"CIRCLE_DATA"));
+    dictionary->close();
+}
+
+TEST_P(DrawingFilesRoundTrip, KeepsTheHeaderValuesAndTheNamedObjects) {
+    SampleDrawing sample;
+    AcDbDatabase& original = sample.database();
+    TempFolder folder;
+    const auto trip = omrc::test::roundTripDrawing(original, GetParam(), folder.path());
+    AcDbDatabase& db = *trip.reopened;
+
+    EXPECT_EQ(db.handseed(), original.handseed());
+    EXPECT_EQ(db.isolines(), 2);
+    EXPECT_EQ(db.measurement(), AcDb::kMetric);
+    EXPECT_FALSE(db.tilemode());
+    EXPECT_EQ(db.ucsorg().y, 2.0);
+    EXPECT_EQ(db.ucsxdir().y, 1.0);
+    EXPECT_EQ(db.ucsydir().x, -1.0);
+    EXPECT_STREQ(AcDbSymbolTable::recordNameOf(db.clayer()), L"Beams \u0159\u00e1dek");
+    EXPECT_STREQ(AcDbSymbolTable::recordNameOf(db.textstyle()), L"Notes");
+    EXPECT_EQ(db.namedObjectsDictionaryId().handle(), original.namedObjectsDictionaryId().handle());
+
+    AcDbDictionary* named = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId nestedId;
+    EXPECT_EQ(named->getAt(L"OMRC_BAR_DICT", nestedId), Acad::eOk);
+    named->close();
+    EXPECT_EQ(nestedId.handle(), sample.marks().nestedDictionary);
+    AcDbDictionary* nested = nullptr;
+    ASSERT_EQ(acdbOpenObject(nested, nestedId, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(nested->has(L"ITEMS"));
+    nested->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DrawingFilesRoundTrip, testing::ValuesIn(kForms),
+                         [](const testing::TestParamInfo<DrawingForm>& info) {
+                             return std::string(omrc::test::formName(info.param));
+                         });
+
+TEST(DrawingFiles, AContainerOpenedAgainWritesTheSameDxf) {
+    SampleDrawing sample;
+    TempFolder folder;
+    const auto direct =
+        omrc::test::saveDrawing(sample.database(), DrawingForm::dxf, folder.path() / "direct.dxf");
+    const auto trip =
+        omrc::test::roundTripDrawing(sample.database(), DrawingForm::container, folder.path());
+    const auto throughContainer =
+        omrc::test::saveDrawing(*trip.reopened, DrawingForm::dxf, folder.path() / "through.dxf");
+    EXPECT_TRUE(direct == throughContainer);
+}
+
+} // namespace
+
+namespace {
+
+// An object that files its text as bytes of the host's ANSI code page, as
+// the system's classes do.
+class AnsiTextProbe : public AcDbObject {
+public:
+    static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"AnsiTextProbe")); }
+    AcRxClass* isA() const override { return desc(); }
+    static void rxInit() {
+        newAcRxClass(
+            L"AnsiTextProbe", L"AcDbObject", 0,
+            [] { return static_cast<AcRxObject*>(new AnsiTextProbe()); }, L"ANSITEXTPROBE");
+    }
+
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override {
+        if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
+            return es;
+        char bytes[64] = {};
+        const int count =
+            WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes,
+                                sizeof bytes, nullptr, nullptr);
+        filer->writeInt32(count);
+        filer->writeBytes(bytes, static_cast<Adesk::UIntPtr>(count));
+        return filer->filerStatus();
+    }
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override {
+        if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk)
+            return es;
+        Adesk::Int32 count = 0;
+        char bytes[64] = {};
+        filer->readInt32(&count);
+        if (count < 0 || count > static_cast<Adesk::Int32>(sizeof bytes))
+            return Acad::eInvalidInput;
+        filer->readBytes(bytes, static_cast<Adesk::UIntPtr>(count));
+        ACHAR wide[64] = {};
+        const int length = MultiByteToWideChar(CP_ACP, 0, bytes, count, wide, 64);
+        text.assign(wide, static_cast<size_t>(std::max(length, 0)));
+        return filer->filerStatus();
+    }
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override {
+        if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk)
+            return es;
+        return filer->writeString(AcDb::kDxfText, text.c_str());
+    }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override {
+        if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk)
+            return es;
+        resbuf item{};
+        if (filer->readItem(&item) != Acad::eOk || item.restype != AcDb::kDxfText)
+            return Acad::eUnexpectedDxfGroup;
+        text = item.resval.rstring;
+        return filer->filerStatus();
+    }
+
+    std::wstring text;
+};
+
+// Switches the host's code page for one test and back.
+class CodePageSwitch {
+public:
+    CodePageSwitch() : previous(GetACP()) {}
+    ~CodePageSwitch() { setAnsiCodePage(previous); }
+
+private:
+    UINT previous;
+};
+
+struct CodePageCase {
+    const char* name;
+    UINT savedUnder;
+    UINT openedUnder;
+    std::wstring text;
+    const char* dxfBytes; // how the text stands in the DXF file
+};
+
+const CodePageCase kCodePageCases[] = {
+    {"CentralEuropeanOpenedUnderWestern", 1250, 1252, L"\u017elu\u0165 \u20ac", "\x9elu\x9d \x80"},
+    {"JapaneseOpenedUnderCentralEuropean", 932, 1250, L"\u6f22\u5b57 \uff71",
+     "\x8a\xbf\x8e\x9a \xb1"},
+};
+
+class DrawingFileCodePages : public testing::TestWithParam<std::tuple<CodePageCase, DrawingForm>> {
+};
+
+TEST_P(DrawingFileCodePages, ADrawingOpensUnderTheCodePageItWasSavedIn) {
+    const auto& [page, form] = GetParam();
+    CodePageSwitch restore;
+    AnsiTextProbe::rxInit();
+    ASSERT_TRUE(setAnsiCodePage(page.savedUnder));
+    AcDbDatabase db;
+    auto* probe = new AnsiTextProbe();
+    probe->text = page.text;
+    AcDbObjectId probeId;
+    db.addAcDbObject(probeId, probe);
+    probe->close();
+    TempFolder folder;
+    const auto saved = omrc::test::saveDrawing(db, form, folder.path() / "drawing");
+    if (form == DrawingForm::dxf) {
+        EXPECT_NE(std::string(saved.begin(), saved.end())
+                      .find(std::string("  1\n") + page.dxfBytes + "\n"),
+                  std::string::npos);
+    }
+
+    ASSERT_TRUE(setAnsiCodePage(page.openedUnder));
+    auto reopened = omrc::test::openDrawing(form, folder.path() / "drawing");
+    EXPECT_EQ(GetACP(), page.openedUnder);
+    AnsiTextProbe* read = openedByHandle<AnsiTextProbe>(*reopened, probeId.handle());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text, page.text);
+    read->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DrawingFileCodePages,
+                         testing::Combine(testing::ValuesIn(kCodePageCases),
+                                          testing::ValuesIn(kForms)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    omrc::test::formName(std::get<1>(info.param));
+                         });
+
+TEST(DrawingFiles, ErasedObjectsAreNotSavedNorAnyReferenceToThem) {
+    SampleDrawing sample;
+    AcDbDatabase& db = sample.database();
+    for (AcDbHandle erased : {sample.marks().line, sample.marks().testObject}) {
+        AcDbObject* object = openedByHandle<AcDbObject>(db, erased, AcDb::kForWrite);
+        ASSERT_NE(object, nullptr);
+        ASSERT_EQ(object->erase(), Acad::eOk);
+        object->close();
+    }
+    TempFolder folder;
+    for (DrawingForm form : kForms) {
+        SCOPED_TRACE(omrc::test::formName(form));
+        const auto trip = omrc::test::roundTripDrawing(db, form, folder.path());
+        AcDbDatabase& reopened = *trip.reopened;
+        AcDbObjectId id;
+        EXPECT_EQ(reopened.getAcDbObjectId(id, false, sample.marks().line), Acad::eUnknownHandle);
+
+        AcDbDictionary* named = nullptr;
+        ASSERT_EQ(reopened.getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(named->getAt(L"TEST_OBJECT", id), Acad::eKeyNotFound);
+        EXPECT_EQ(named->numEntries(), 1u);
+        named->close();
+
+        AcDbObject* arc = openedByHandle<AcDbObject>(reopened, sample.marks().arc);
+        ASSERT_NE(arc, nullptr);
+        const AcDbObjectIdArray reactors = arc->persistentReactors();
+        arc->close();
+        ASSERT_EQ(reactors.length(), 1);
+        EXPECT_EQ(reactors[0].handle(), sample.marks().testEntity);
+    }
+}
+
+} // namespace

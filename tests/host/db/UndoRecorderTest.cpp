@@ -1,0 +1,262 @@
+// The undo history: a group records each object before its first change and
+// after the group; undoing and redoing put back exactly those streams, with
+// the object marked as being undone, erase and unerase through subErase, and
+// nothing recorded outside a group or while replaying.
+#include "host/db/UndoRecorder.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbStub.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/ed/ResultBuffers.h"
+#include "tests/support/HostTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using omrc::test::TestEntity;
+
+/// A test entity that notes every subErase: the flag and what the object
+/// and another opener saw at that moment.
+class ErasureProbe : public TestEntity {
+public:
+    struct Call {
+        bool erasing;
+        bool wasUndoing;
+        Acad::ErrorStatus otherOpen;
+    };
+    std::vector<Call> calls;
+
+protected:
+    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override {
+        AcDbObject* other = nullptr;
+        const Acad::ErrorStatus es = acdbOpenObject(other, objectId(), AcDb::kForRead, true);
+        if (es == Acad::eOk)
+            other->close();
+        calls.push_back({erasing != Adesk::kFalse, isUndoing(), es});
+        return TestEntity::subErase(erasing);
+    }
+};
+
+class UndoRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestEntity::rxInit(); }
+
+    /// A closed probe at `x`, added outside any group.
+    AcDbObjectId addProbe(double x) {
+        auto* probe = new ErasureProbe();
+        probe->position = AcGePoint3d(x, 0.0, 0.0);
+        AcDbObjectId id;
+        EXPECT_EQ(db.addAcDbObject(id, probe), Acad::eOk);
+        probe->close();
+        return id;
+    }
+
+    /// The object's stream through the undo filer, and whether it is erased.
+    std::pair<std::vector<Adesk::UInt8>, bool> stateOf(AcDbObjectId id) {
+        AcDbObject* object = nullptr;
+        EXPECT_EQ(acdbOpenObject(object, id, AcDb::kForRead, true), Acad::eOk);
+        if (object == nullptr)
+            return {};
+        DwgMemoryFiler filer(&db, AcDb::kUndoFiler);
+        object->dwgOut(&filer);
+        const bool erased = object->isErased();
+        object->close();
+        return {filer.bytes(), erased};
+    }
+
+    static void moveTo(AcDbObjectId id, double x) {
+        TestEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+        entity->assertWriteEnabled();
+        entity->position.x = x;
+        entity->close();
+    }
+
+    static void erase(AcDbObjectId id) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(object->erase(), Acad::eOk);
+        object->close();
+    }
+
+    static ErasureProbe& probe(AcDbObjectId id) {
+        return *static_cast<ErasureProbe*>(id.stub()->object);
+    }
+
+    UndoRecorder& recorder = UndoRecorder::instance();
+    AcDbDatabase db;
+};
+
+TEST_F(UndoRecorderTest, UndoAndRedoPutBackTheRecordedStreamsExactly) {
+    struct Case {
+        const char* name;
+        void (*change)(AcDbObjectId);
+    };
+    const Case cases[] = {
+        {"one change", [](AcDbObjectId id) { moveTo(id, 7.0); }},
+        {"two write opens keep the state before the first",
+         [](AcDbObjectId id) {
+             moveTo(id, 7.0);
+             moveTo(id, 9.0);
+         }},
+        {"an erase", [](AcDbObjectId id) { erase(id); }},
+        {"a change, then an erase",
+         [](AcDbObjectId id) {
+             moveTo(id, 7.0);
+             erase(id);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = addProbe(1.0);
+        const auto before = stateOf(id);
+        recorder.beginGroup(&db, L"TEST");
+        c.change(id);
+        recorder.endGroup();
+        const auto after = stateOf(id);
+        ASSERT_NE(before, after);
+
+        EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"TEST"});
+        EXPECT_EQ(stateOf(id), before);
+        EXPECT_EQ(recorder.redo(&db).groups, std::vector<std::wstring>{L"TEST"});
+        EXPECT_EQ(stateOf(id), after);
+        EXPECT_FALSE(probe(id).isUndoing()) << "the mark ends with the replay";
+    }
+}
+
+TEST_F(UndoRecorderTest, UndoAndRedoPutBackTheExtendedData) {
+    const AcDbObjectId id = addProbe(1.0);
+    const auto tagOf = [](AcDbObjectId tagged) {
+        AcDbObject* object = nullptr;
+        EXPECT_EQ(acdbOpenObject(object, tagged, AcDb::kForRead), Acad::eOk);
+        resbuf* chain = object != nullptr ? object->xData() : nullptr;
+        const std::wstring tag =
+            chain != nullptr && chain->rbnext != nullptr ? chain->rbnext->resval.rstring : L"";
+        acutRelRb(chain);
+        if (object != nullptr)
+            object->close();
+        return tag;
+    };
+    recorder.beginGroup(&db, L"TAG");
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
+    resbuf* chain = acutNewRb(AcDb::kDxfRegAppName);
+    chain->resval.rstring = acutNewString(L"OMRC_TEST");
+    chain->rbnext = acutNewRb(AcDb::kDxfXdAsciiString);
+    chain->rbnext->resval.rstring = acutNewString(L"tagged");
+    EXPECT_EQ(object->setXData(chain), Acad::eOk);
+    acutRelRb(chain);
+    object->close();
+    recorder.endGroup();
+
+    recorder.undo(&db, 1);
+    EXPECT_EQ(tagOf(id), L"");
+    recorder.redo(&db);
+    EXPECT_EQ(tagOf(id), L"tagged");
+}
+
+TEST_F(UndoRecorderTest, UndoingAnEraseUnerasesThroughSubEraseWhileTheObjectIsBeingUndone) {
+    const AcDbObjectId id = addProbe(1.0);
+    recorder.beginGroup(&db, L"ERASE");
+    erase(id);
+    recorder.endGroup();
+    recorder.undo(&db, 1);
+    recorder.redo(&db);
+
+    const std::vector<ErasureProbe::Call>& calls = probe(id).calls;
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_TRUE(calls[0].erasing);
+    EXPECT_FALSE(calls[0].wasUndoing);
+    EXPECT_FALSE(calls[1].erasing) << "UNDO of an erase calls subErase(false)";
+    EXPECT_TRUE(calls[1].wasUndoing);
+    EXPECT_EQ(calls[1].otherOpen, Acad::eObjectBusy) << "an object being undone is busy to others";
+    EXPECT_TRUE(calls[2].erasing);
+    EXPECT_TRUE(calls[2].wasUndoing);
+}
+
+TEST_F(UndoRecorderTest, AnObjectAddedInTheGroupIsErasedByUndoAndBroughtBackByRedo) {
+    recorder.beginGroup(&db, L"PLINE");
+    const AcDbObjectId id = addProbe(3.0);
+    moveTo(id, 4.0);
+    recorder.endGroup();
+    const auto added = stateOf(id);
+
+    recorder.undo(&db, 1);
+    EXPECT_TRUE(stateOf(id).second);
+    recorder.redo(&db);
+    EXPECT_EQ(stateOf(id), added);
+}
+
+TEST_F(UndoRecorderTest, UndoTakesTheLastGroupsFirstAndRedoReappliesThemAsOneStep) {
+    const AcDbObjectId id = addProbe(0.0);
+    std::vector<std::pair<std::vector<Adesk::UInt8>, bool>> states = {stateOf(id)};
+    for (const double x : {1.0, 2.0, 3.0}) {
+        recorder.beginGroup(&db, x == 1.0 ? L"ONE" : x == 2.0 ? L"TWO" : L"THREE");
+        moveTo(id, x);
+        recorder.endGroup();
+        states.push_back(stateOf(id));
+    }
+    EXPECT_EQ(recorder.undo(&db, 2).groups, (std::vector<std::wstring>{L"THREE", L"TWO"}));
+    EXPECT_EQ(stateOf(id), states[1]);
+    EXPECT_EQ(recorder.undo(&db, 5).groups, std::vector<std::wstring>{L"ONE"})
+        << "fewer groups than asked";
+    EXPECT_EQ(stateOf(id), states[0]);
+    EXPECT_TRUE(recorder.undo(&db, 1).groups.empty());
+
+    EXPECT_EQ(recorder.redo(&db).groups, std::vector<std::wstring>{L"ONE"});
+    EXPECT_EQ(recorder.redo(&db).groups, (std::vector<std::wstring>{L"TWO", L"THREE"}));
+    EXPECT_EQ(stateOf(id), states[3]);
+    EXPECT_TRUE(recorder.redo(&db).groups.empty());
+}
+
+TEST_F(UndoRecorderTest, NothingIsRecordedOutsideAGroupForAnotherDrawingOrWithoutChange) {
+    const AcDbObjectId id = addProbe(1.0);
+    moveTo(id, 2.0);
+    AcDbDatabase other;
+    recorder.beginGroup(&other, L"ELSEWHERE");
+    moveTo(id, 3.0);
+    recorder.endGroup();
+    recorder.beginGroup(&db, L"LOOK");
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+    object->close();
+    recorder.endGroup();
+
+    EXPECT_TRUE(recorder.undo(&db, 1).groups.empty());
+    EXPECT_TRUE(recorder.undo(&other, 1).groups.empty());
+}
+
+TEST_F(UndoRecorderTest, AChangeAfterAnUndoEndsTheRedo) {
+    const AcDbObjectId id = addProbe(1.0);
+    recorder.beginGroup(&db, L"FIRST");
+    moveTo(id, 2.0);
+    recorder.endGroup();
+    recorder.undo(&db, 1);
+    recorder.beginGroup(&db, L"SECOND");
+    moveTo(id, 5.0);
+    recorder.endGroup();
+    const auto second = stateOf(id);
+
+    EXPECT_TRUE(recorder.redo(&db).groups.empty());
+    EXPECT_EQ(stateOf(id), second);
+}
+
+TEST_F(UndoRecorderTest, AnObjectOpenElsewhereIsLeftAndCounted) {
+    const AcDbObjectId id = addProbe(1.0);
+    recorder.beginGroup(&db, L"MOVE");
+    moveTo(id, 2.0);
+    recorder.endGroup();
+    AcDbObject* holder = nullptr;
+    ASSERT_EQ(acdbOpenObject(holder, id, AcDb::kForRead), Acad::eOk);
+    const auto held = stateOf(id);
+
+    EXPECT_EQ(recorder.undo(&db, 1).skippedObjects, 1);
+    holder->close();
+    EXPECT_EQ(stateOf(id), held);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The space ellipse: a circle projected onto a plane, and where lines meet it.
+#include "host/ge/AcGeEllipArc3d.h"
+
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeLine3d.h"
+#include "host/ge/AcGeLineSeg3d.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePlane.h"
+#include "tests/host/ge/GeExpect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using getest::near;
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(AcGeEllipArc3d, CircleProjectedAlongItsAxisOntoATiltedPlaneStretchesAcrossTheTilt) {
+    // A circle of radius 1 square to X, projected along X onto planes tilted
+    // about Z: the stretch is 1 / cos(tilt) in the tilt's direction only.
+    for (const double tilt : {0.0, kPi / 6.0, kPi / 4.0, kPi / 3.0}) {
+        SCOPED_TRACE(tilt);
+        const AcGeCircArc3d circle(AcGePoint3d(2, 0, 0), AcGeVector3d::kXAxis, 1.0);
+        const AcGePlane plane(AcGePoint3d(0, 0, 0),
+                              AcGeVector3d(std::cos(tilt), std::sin(tilt), 0));
+        AcGeEllipArc3d ellipse;
+        ASSERT_TRUE(ellipse.setToProjection(circle, plane, AcGeVector3d::kXAxis));
+        EXPECT_TRUE(near(ellipse.center(), AcGePoint3d(0, 0, 0)));
+        EXPECT_NEAR(ellipse.majorRadius(), 1.0 / std::cos(tilt), 1e-12);
+        EXPECT_NEAR(ellipse.minorRadius(), 1.0, 1e-12);
+        // Every point of the circle lands on the ellipse and in the plane.
+        for (double t = 0.0; t < 2.0 * kPi; t += 0.3) {
+            const AcGePoint3d onCircle = circle.evalPoint(t);
+            const double shift = plane.signedDistanceTo(onCircle) / std::cos(tilt);
+            const AcGePoint3d image = onCircle - AcGeVector3d::kXAxis * shift;
+            EXPECT_NEAR(plane.signedDistanceTo(image), 0.0, 1e-12);
+            EXPECT_NEAR(ellipse.closestPointTo(image).distanceTo(image), 0.0, 1e-9);
+        }
+    }
+}
+
+TEST(AcGeEllipArc3d, ProjectionThatCannotGiveAnEllipseIsRefusedAndKeepsTheEllipse) {
+    const AcGeCircArc3d circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0);
+    const AcGePlane xz(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis);
+    struct Case {
+        const char* name;
+        AcGeVector3d direction;
+        AcGePlane plane;
+    };
+    const Case cases[] = {
+        {"DirectionInThePlane", AcGeVector3d::kXAxis, xz},
+        {"DirectionInTheCirclePlaneGivesALine", AcGeVector3d(1, 1, 0),
+         AcGePlane(AcGePoint3d(0, 0, 0), AcGeVector3d(1, 1, 1))},
+        {"ZeroDirection", AcGeVector3d(0, 0, 0), xz},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGeEllipArc3d ellipse(AcGePoint3d(5, 5, 5), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                               3.0, 2.0);
+        EXPECT_FALSE(ellipse.setToProjection(circle, c.plane, c.direction));
+        EXPECT_TRUE(near(ellipse.center(), AcGePoint3d(5, 5, 5)));
+        EXPECT_DOUBLE_EQ(ellipse.majorRadius(), 3.0);
+    }
+}
+
+TEST(AcGeEllipArc3d, ProjectedArcKeepsItsEnds) {
+    const AcGeCircArc3d arc(AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(-1, 0, 0));
+    const AcGePlane tilted(AcGePoint3d(0, 0, 0), AcGeVector3d(0, -1, 2));
+    AcGeEllipArc3d image;
+    ASSERT_TRUE(image.setToProjection(arc, tilted, AcGeVector3d::kZAxis));
+    // (0, 1, 0) lands at z = 0.5 on the plane 2z = y.
+    EXPECT_TRUE(near(image.startPoint(), AcGePoint3d(1, 0, 0), 1e-9));
+    EXPECT_TRUE(near(image.endPoint(), AcGePoint3d(-1, 0, 0), 1e-9));
+    EXPECT_TRUE(near(image.evalPoint((image.startAng() + image.endAng()) / 2.0),
+                     AcGePoint3d(0, 1, 0.5), 1e-9));
+}
+
+TEST(AcGeEllipArc3d, LineMeetsTheEllipseWhereItCrossesIt) {
+    const AcGeEllipArc3d ellipse(AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                 2.0, 1.0);
+    struct Case {
+        const char* name;
+        AcGePoint3d from;
+        AcGePoint3d to;
+        bool unbounded;
+        int count;
+        AcGePoint3d first;
+        AcGePoint3d second;
+    };
+    const Case cases[] = {
+        {"AlongTheMajorAxis", {0, 1, 0}, {2, 1, 0}, true, 2, {3, 1, 0}, {-1, 1, 0}},
+        {"AlongTheMinorAxis", {1, 0, 0}, {1, 0.5, 0}, true, 2, {1, 2, 0}, {1, 0, 0}},
+        {"Tangent", {-5, 2, 0}, {5, 2, 0}, true, 1, {1, 2, 0}, {}},
+        {"Missing", {-5, 3, 0}, {5, 3, 0}, true, 0, {}, {}},
+        {"SegmentStoppingShort", {1, 1, 0}, {2, 1, 0}, false, 0, {}, {}},
+        {"SegmentReachingOneSide", {1, 1, 0}, {4, 1, 0}, false, 1, {3, 1, 0}, {}},
+        {"PiercingThePlaneOnTheCurve", {3, 1, -1}, {3, 1, 1}, true, 1, {3, 1, 0}, {}},
+        {"PiercingThePlaneInside", {1, 1, -1}, {1, 1, 1}, true, 0, {}, {}},
+        {"ParallelAbovethePlane", {-5, 1, 1}, {5, 1, 1}, true, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int count = -1;
+        AcGePoint3d p1;
+        AcGePoint3d p2;
+        const bool met = c.unbounded ? ellipse.intersectWith(AcGeLine3d(c.from, c.to - c.from),
+                                                             count, p1, p2)
+                                     : ellipse.intersectWith(AcGeLineSeg3d(c.from, c.to), count,
+                                                             p1, p2);
+        EXPECT_EQ(met, c.count > 0);
+        ASSERT_EQ(count, c.count);
+        if (count > 0) {
+            EXPECT_TRUE(near(p1, c.first, 1e-7));
+        }
+        if (count > 1) {
+            EXPECT_TRUE(near(p2, c.second, 1e-7));
+        }
+    }
+}
+
+TEST(AcGeEllipArc3d, ArcRangeLimitsTheIntersections) {
+    // The upper half only: the major axis line meets both of its ends, the
+    // minor axis line only its top.
+    const AcGeEllipArc3d upper(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                               2.0, 1.0, 0.0, kPi);
+    int count = 0;
+    AcGePoint3d p1;
+    AcGePoint3d p2;
+    ASSERT_TRUE(upper.intersectWith(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis), count,
+                                    p1, p2));
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(near(p1, AcGePoint3d(0, 1, 0), 1e-7));
+    ASSERT_TRUE(upper.intersectWith(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis), count,
+                                    p1, p2));
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(near(p1, AcGePoint3d(2, 0, 0), 1e-7));
+    EXPECT_TRUE(near(p2, AcGePoint3d(-2, 0, 0), 1e-7));
+}
+
+TEST(AcGeEllipArc3d, MinorRadiusLargerThanMajorSwapsTheAxesAndKeepsThePoints) {
+    const AcGeEllipArc3d given(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                               1.0, 3.0, 0.0, kPi / 2.0);
+    EXPECT_DOUBLE_EQ(given.majorRadius(), 3.0);
+    EXPECT_TRUE(near(given.majorAxis(), AcGeVector3d::kYAxis));
+    EXPECT_TRUE(near(given.normal(), AcGeVector3d::kZAxis));
+    EXPECT_TRUE(near(given.startPoint(), AcGePoint3d(1, 0, 0)));
+    EXPECT_TRUE(near(given.endPoint(), AcGePoint3d(0, 3, 0)));
+}
+
+TEST(AcGeEllipArc3d, TransformByAnUnevenScalingGivesTheImageEllipse) {
+    AcGeEllipArc3d circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 1.0,
+                          1.0);
+    AcGeMatrix3d stretch;
+    stretch(0, 0) = 2.0;
+    stretch(0, 1) = 1.0; // shear as well, so the axes must be found again
+    circle.transformBy(stretch);
+    for (double t = 0.0; t < 2.0 * kPi; t += 0.5) {
+        const AcGePoint3d image = stretch * AcGePoint3d(std::cos(t), std::sin(t), 0);
+        EXPECT_NEAR(circle.closestPointTo(image).distanceTo(image), 0.0, 1e-9);
+    }
+    EXPECT_NEAR(circle.majorRadius() * circle.minorRadius(), 2.0, 1e-12); // area kept × det
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "tests/support/DrawingFiles.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/win/Utf8Text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace omrc::test {
+
+namespace {
+
+std::string narrow(const std::wstring& text) {
+    return toUtf8(text);
+}
+
+} // namespace
+
+const char* formName(DrawingForm form) {
+    return form == DrawingForm::container ? "container" : "dxf";
+}
+
+std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Acad::ErrorStatus trySaveDrawing(AcDbDatabase& db, DrawingForm form,
+                                 const std::filesystem::path& path) {
+    const std::wstring name = path.wstring();
+    return form == DrawingForm::container ? db.saveAs(name.c_str()) : db.dxfOut(name.c_str());
+}
+
+std::vector<uint8_t> saveDrawing(AcDbDatabase& db, DrawingForm form,
+                                 const std::filesystem::path& path) {
+    EXPECT_EQ(trySaveDrawing(db, form, path), Acad::eOk) << narrow(db.lastFileMessage());
+    return fileBytes(path);
+}
+
+std::unique_ptr<AcDbDatabase> openDrawing(DrawingForm form, const std::filesystem::path& path,
+                                          Acad::ErrorStatus* status) {
+    auto db = std::make_unique<AcDbDatabase>(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
+    const std::wstring name = path.wstring();
+    const Acad::ErrorStatus es = form == DrawingForm::container
+                                     ? db->readDwgFile(name.c_str(), 0x20, true, nullptr)
+                                     : db->dxfIn(name.c_str());
+    if (status != nullptr)
+        *status = es;
+    else
+        EXPECT_EQ(es, Acad::eOk) << narrow(db->lastFileMessage());
+    return db;
+}
+
+DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
+                                  const std::filesystem::path& folder) {
+    const std::string extension = form == DrawingForm::container ? ".cdwg" : ".dxf";
+    DrawingRoundTrip trip;
+    trip.first = saveDrawing(db, form, folder / ("first" + extension));
+    trip.reopened = openDrawing(form, folder / ("first" + extension));
+    trip.second = saveDrawing(*trip.reopened, form, folder / ("second" + extension));
+    return trip;
+}
+
+} // namespace omrc::test

@@ -1,0 +1,51 @@
+// Saving and opening whole drawings in tests: both forms, through real files
+// in a folder of the test's own.
+#pragma once
+
+#include "host/rx/AcadErrorStatus.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AcDbDatabase;
+
+namespace omrc::test {
+
+/// The two forms a drawing is saved in.
+enum class DrawingForm { container, dxf };
+
+/// "container" or "dxf", for test names and traces.
+const char* formName(DrawingForm form);
+
+/// Saves `db` to `path` (saveAs or dxfOut); answers the status.
+Acad::ErrorStatus trySaveDrawing(AcDbDatabase& db, DrawingForm form,
+                                 const std::filesystem::path& path);
+
+/// Saves `db` to `path` (saveAs or dxfOut); the test fails with the
+/// database's message when the save does. Answers the file's bytes.
+std::vector<uint8_t> saveDrawing(AcDbDatabase& db, DrawingForm form,
+                                 const std::filesystem::path& path);
+
+/// Reads `path` (readDwgFile or dxfIn) into a new database made as a side
+/// database is (no default drawing, no document). `status` receives the
+/// read's status; without it the test fails when the read does.
+std::unique_ptr<AcDbDatabase> openDrawing(DrawingForm form, const std::filesystem::path& path,
+                                          Acad::ErrorStatus* status = nullptr);
+
+/// Save, open and save again in one form.
+struct DrawingRoundTrip {
+    std::vector<uint8_t> first;
+    std::vector<uint8_t> second;
+    std::unique_ptr<AcDbDatabase> reopened;
+};
+DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
+                                  const std::filesystem::path& folder);
+
+/// The bytes of a file; empty when it cannot be read.
+std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
+void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+} // namespace omrc::test
