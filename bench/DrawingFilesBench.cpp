@@ -4,6 +4,7 @@
 //
 // The drawing holds an even mix of the entity kinds below. A class that
 // joins the system's drawings joins the mix with one more maker.
+#include "bench/SavedDrawing.h"
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbCircle.h"
@@ -15,9 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,73 +68,25 @@ std::unique_ptr<AcDbDatabase> makeDrawing() {
     return db;
 }
 
-// The drawing, its folder and one saved file of each form, made once.
-struct Workload {
-    Workload() : drawing(makeDrawing()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "omrc-bench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        container = (folder / "drawing.cdwg").wstring();
-        dxf = (folder / "drawing.dxf").wstring();
-        drawing->saveAs(container.c_str());
-        drawing->dxfOut(dxf.c_str());
-    }
-    ~Workload() {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-
-    std::unique_ptr<AcDbDatabase> drawing;
-    std::filesystem::path folder;
-    std::wstring container;
-    std::wstring dxf;
-};
-
-Workload& workload() {
-    static Workload instance;
+omrc::bench::SavedDrawing& workload() {
+    static omrc::bench::SavedDrawing instance(makeDrawing(), "drawing");
     return instance;
 }
 
-void reportThroughput(benchmark::State& state, const std::wstring& file) {
-    state.SetBytesProcessed(
-        static_cast<int64_t>(state.iterations()) *
-        static_cast<int64_t>(std::filesystem::file_size(std::filesystem::path(file))));
-}
-
 void SaveContainer(benchmark::State& state) {
-    Workload& work = workload();
-    for (auto _ : state)
-        if (work.drawing->saveAs(work.container.c_str()) != Acad::eOk)
-            state.SkipWithError("the save failed");
-    reportThroughput(state, work.container);
+    omrc::bench::saveContainer(state, workload());
 }
 
 void OpenContainer(benchmark::State& state) {
-    Workload& work = workload();
-    for (auto _ : state) {
-        AcDbDatabase db(false, true);
-        if (db.readDwgFile(work.container.c_str()) != Acad::eOk)
-            state.SkipWithError("the read failed");
-    }
-    reportThroughput(state, work.container);
+    omrc::bench::openContainer(state, workload());
 }
 
 void SaveDxf(benchmark::State& state) {
-    Workload& work = workload();
-    for (auto _ : state)
-        if (work.drawing->dxfOut(work.dxf.c_str()) != Acad::eOk)
-            state.SkipWithError("the save failed");
-    reportThroughput(state, work.dxf);
+    omrc::bench::saveDxf(state, workload());
 }
 
 void OpenDxf(benchmark::State& state) {
-    Workload& work = workload();
-    for (auto _ : state) {
-        AcDbDatabase db(false, true);
-        if (db.dxfIn(work.dxf.c_str()) != Acad::eOk)
-            state.SkipWithError("the read failed");
-    }
-    reportThroughput(state, work.dxf);
+    omrc::bench::openDxf(state, workload());
 }
 
 BENCHMARK(SaveContainer)->Unit(benchmark::kMillisecond);

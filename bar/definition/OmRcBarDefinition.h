@@ -59,10 +59,7 @@ class OmRcBarDefinition : public OmRcObject {
     static constexpr double kOlderRequestedLength = 0.05;
     static constexpr double kOlderRequestedLengthInDiameters = -1.0;
 
-    /// The three optional outputs every change passes on to the search for
-    /// an equal filed definition: an item text buffer of at least this many
-    /// characters, the equal definition's id and the transform between the
-    /// two shapes.
+    /// The characters a variant label buffer holds.
     static constexpr int kItemBufferSize = 64;
 
     // Construction. Every constructor gives previousItem "-1", takes
@@ -140,7 +137,7 @@ class OmRcBarDefinition : public OmRcObject {
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
 
     // Own virtual operations, in slot order. Commit arguments: itemBuffer
-    // (kItemBufferSize characters, may be null), equalId, transform.
+    // (the equal definition's item text, may be null), equalId, transform.
 
     /* 1 */ virtual Acad::ErrorStatus
     worldDrawShape(AcGiWorldDraw* worldDraw, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
@@ -152,7 +149,8 @@ class OmRcBarDefinition : public OmRcObject {
                       const AcGeVector3d& zAxis, int* marker, int variant, double scale);
     /* 3 */ virtual bool matchShape(OmRcBarDefinition& other, AcGeMatrix3d* transform);
     /* 4 */ virtual bool isEqualShape(const OmRcBarDefinition& other, bool compareEnds) const;
-    /* 5 */ virtual Acad::ErrorStatus addToDictionary(ACHAR* itemBuffer, AcDbObjectId* equalId,
+    /* 5 */ virtual Acad::ErrorStatus addToDictionary(std::wstring* itemBuffer,
+                                                      AcDbObjectId* equalId,
                                                       AcGeMatrix3d* transform, AcGeVector3d* shift,
                                                       bool checkKey);
     /* 6 */ virtual int eraseDefinition(bool force);
@@ -181,7 +179,8 @@ class OmRcBarDefinition : public OmRcObject {
     /* 17 */ virtual Acad::ErrorStatus removeOwnerId(AcDbObjectId id);
     /* 18 */ virtual Acad::ErrorStatus getOwnerIds(AcDbObjectIdArray& ids) const;
     /* 19 */ virtual Acad::ErrorStatus getOwnerIdAt(int index, AcDbObjectId* id);
-    /* 20 */ virtual Acad::ErrorStatus setVertexAngle(int vertex, double angle, ACHAR* itemBuffer,
+    /* 20 */ virtual Acad::ErrorStatus setVertexAngle(int vertex, double angle,
+                                                      std::wstring* itemBuffer,
                                                       AcDbObjectId* equalId,
                                                       AcGeMatrix3d* transform);
     /* 21 */ virtual Acad::ErrorStatus setBoundaryFlags(const OmRcBarVertexArray& chain);
@@ -238,7 +237,7 @@ class OmRcBarDefinition : public OmRcObject {
     /* 57 */ virtual void setVariant(AcArray<AcDbCurve*> curves, AcArray<AcDbCurve*> secondCurves,
                                      AcGeMatrix3d* matrix, int* variant);
     /* 58 */ virtual Acad::ErrorStatus
-    removeVariants(AcArray<int>& indices, AcArray<int>& oldIndices, ACHAR* itemBuffer,
+    removeVariants(AcArray<int>& indices, AcArray<int>& oldIndices, std::wstring* itemBuffer,
                    AcDbObjectId* equalId, AcGeMatrix3d* transform, AcGeVector3dArray* shifts);
     /* 59 */ virtual void buildPlacementMatrix(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                                                const AcGeVector3d& yAxis, const AcGeVector3d& zAxis,
@@ -258,32 +257,36 @@ class OmRcBarDefinition : public OmRcObject {
     /// it an empty definition; answers -1.
     /* 64 */ virtual int destroyCopy(OmRcBarDefinition* other);
     /* 65 */ virtual Acad::ErrorStatus setBendRadii(AcGeDoubleArray radii, bool force,
-                                                    ACHAR* itemBuffer, AcDbObjectId* equalId,
+                                                    std::wstring* itemBuffer, AcDbObjectId* equalId,
                                                     AcGeMatrix3d* transform);
-    /* 66 */ virtual Acad::ErrorStatus setClosure(int closure, bool force, ACHAR* itemBuffer,
+    /* 66 */ virtual Acad::ErrorStatus setClosure(int closure, bool force, std::wstring* itemBuffer,
                                                   AcDbObjectId* equalId, AcGeMatrix3d* transform);
     /* 67 */ virtual Acad::ErrorStatus setEnds(const OmRcBarEnd* ends, bool force,
-                                               ACHAR* itemBuffer, AcDbObjectId* equalId,
+                                               std::wstring* itemBuffer, AcDbObjectId* equalId,
                                                AcGeMatrix3d* transform);
     /* 68 */ virtual Acad::ErrorStatus
     setShapeVectors(const AcGeVector3d* startVector, const AcGeVector3d* endVector,
-                    const double* startValue, const double* endValue, bool force, ACHAR* itemBuffer,
-                    AcDbObjectId* equalId, AcGeMatrix3d* transform);
-    /* 69 */ virtual Acad::ErrorStatus setText1(const ACHAR* text, bool force, ACHAR* itemBuffer,
-                                                AcDbObjectId* equalId, AcGeMatrix3d* transform);
-    /* 70 */ virtual Acad::ErrorStatus setText2(const ACHAR* text, bool force, ACHAR* itemBuffer,
-                                                AcDbObjectId* equalId, AcGeMatrix3d* transform);
-    /* 71 */ virtual Acad::ErrorStatus setDiameter(double diameter, bool force, ACHAR* itemBuffer,
-                                                   AcDbObjectId* equalId, AcGeMatrix3d* transform);
-    /* 72 */ virtual Acad::ErrorStatus setMeasuredOnAxis(bool onAxis, bool force, ACHAR* itemBuffer,
+                    const double* startValue, const double* endValue, bool force,
+                    std::wstring* itemBuffer, AcDbObjectId* equalId, AcGeMatrix3d* transform);
+    /* 69 */ virtual Acad::ErrorStatus setText1(const ACHAR* text, bool force,
+                                                std::wstring* itemBuffer, AcDbObjectId* equalId,
+                                                AcGeMatrix3d* transform);
+    /* 70 */ virtual Acad::ErrorStatus setText2(const ACHAR* text, bool force,
+                                                std::wstring* itemBuffer, AcDbObjectId* equalId,
+                                                AcGeMatrix3d* transform);
+    /* 71 */ virtual Acad::ErrorStatus setDiameter(double diameter, bool force,
+                                                   std::wstring* itemBuffer, AcDbObjectId* equalId,
+                                                   AcGeMatrix3d* transform);
+    /* 72 */ virtual Acad::ErrorStatus setMeasuredOnAxis(bool onAxis, bool force,
+                                                         std::wstring* itemBuffer,
                                                          AcDbObjectId* equalId,
                                                          AcGeMatrix3d* transform);
-    /* 73 */ virtual Acad::ErrorStatus setRoundingSteps(const double* total, const double* segment,
-                                                        const double* arc, bool force,
-                                                        ACHAR* itemBuffer, AcDbObjectId* equalId,
-                                                        AcGeMatrix3d* transform);
+    /* 73 */ virtual Acad::ErrorStatus
+    setRoundingSteps(const double* total, const double* segment, const double* arc, bool force,
+                     std::wstring* itemBuffer, AcDbObjectId* equalId, AcGeMatrix3d* transform);
     /* 74 */ virtual Acad::ErrorStatus setRoundingModes(int segmentMode, int endMode,
-                                                        ACHAR* itemBuffer, AcDbObjectId* equalId,
+                                                        std::wstring* itemBuffer,
+                                                        AcDbObjectId* equalId,
                                                         AcGeMatrix3d* transform);
     /* 75 */ virtual void getRoundingModes(int* segmentMode, int* endMode) const;
     /* 76 */ virtual void setVariants(const OmRcBarVariantList* list);
@@ -323,20 +326,21 @@ class OmRcBarDefinition : public OmRcObject {
                                                      AcDbObjectId placementId, int mode,
                                                      AcDbObjectId* newId, AcGeMatrix3d* transform);
     /* 100 */ virtual Acad::ErrorStatus
-    findEqualDefinition(ACHAR* itemBuffer, AcDbObjectId* equalId, AcGeMatrix3d* transform);
-    /* 101 */ virtual Acad::ErrorStatus findEqualVariableDefinition(ACHAR* itemBuffer,
+    findEqualDefinition(std::wstring* itemBuffer, AcDbObjectId* equalId, AcGeMatrix3d* transform);
+    /* 101 */ virtual Acad::ErrorStatus findEqualVariableDefinition(std::wstring* itemBuffer,
                                                                     AcDbObjectId* equalId,
                                                                     AcGeMatrix3d* transform,
                                                                     bool* reversed);
-    /* 102 */ virtual Acad::ErrorStatus commitChange(ACHAR* itemBuffer, AcDbObjectId* equalId,
-                                                     AcGeMatrix3d* transform, int flag);
+    /* 102 */ virtual Acad::ErrorStatus commitChange(std::wstring* itemBuffer,
+                                                     AcDbObjectId* equalId, AcGeMatrix3d* transform,
+                                                     int flag);
     /* 103 */ virtual Acad::ErrorStatus resolveConflict(int status, int* answered);
     /* 104 */ virtual Acad::ErrorStatus
     setProperties(int* closure, OmRcBarEnd** ends, AcGeVector3d* startVector,
                   AcGeVector3d* endVector, double* startValue, double* endValue, ACHAR* text1,
                   ACHAR* text2, double* diameter, bool* measuredOnAxis, double* totalStep,
                   double* segmentStep, double* arcStep, AcGeDoubleArray* bendRadii,
-                  ACHAR* itemBuffer, AcDbObjectId* equalId, AcGeMatrix3d* transform);
+                  std::wstring* itemBuffer, AcDbObjectId* equalId, AcGeMatrix3d* transform);
     /* 105 */ virtual void moveToOrigin(AcGeVector3d* shift);
     /* 106 */ virtual bool matchEnds(const OmRcBarDefinition& other, AcGeMatrix3d* transform) const;
 
@@ -422,12 +426,12 @@ class OmRcBarDefinition : public OmRcObject {
 
     // Filing under the item number.
 
-    Acad::ErrorStatus validateForDictionary(ACHAR* itemBuffer, AcDbObjectId* equalId,
+    Acad::ErrorStatus validateForDictionary(std::wstring* itemBuffer, AcDbObjectId* equalId,
                                             AcGeMatrix3d* transform, bool checkKey);
     Acad::ErrorStatus setItemKeepPrevious(const ACHAR* text);
     Acad::ErrorStatus bookItemNumber(const ACHAR* text);
     Acad::ErrorStatus freeItemNumber(const ACHAR* text);
-    Acad::ErrorStatus storeClosure(int closure, ACHAR* itemBuffer, AcDbObjectId* equalId,
+    Acad::ErrorStatus storeClosure(int closure, std::wstring* itemBuffer, AcDbObjectId* equalId,
                                    AcGeMatrix3d* transform);
 
     // Variants.

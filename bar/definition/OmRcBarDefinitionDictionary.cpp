@@ -140,10 +140,9 @@ void tellErased(const AcDbObjectIdArray* ids, const OmRcBarDefinition* source, b
 
 } // namespace
 
-Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(ACHAR* itemBuffer,
+Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(std::wstring* itemBuffer,
                                                            AcDbObjectId* equalId,
-                                                           AcGeMatrix3d* transform,
-                                                           bool checkKey) {
+                                                           AcGeMatrix3d* transform, bool checkKey) {
     if (!item.has_value() || item->empty())
         return Acad::eKeyNotFound;
     if (Acad::ErrorStatus es = removeRedundantVertices(nullptr, nullptr); es != Acad::eOk)
@@ -180,9 +179,9 @@ Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(ACHAR* itemBuffer,
     return rebuilt;
 }
 
-Acad::ErrorStatus OmRcBarDefinition::addToDictionary(ACHAR* itemBuffer, AcDbObjectId* equalId,
-                                                     AcGeMatrix3d* transform, AcGeVector3d* shift,
-                                                     bool checkKey) {
+Acad::ErrorStatus OmRcBarDefinition::addToDictionary(std::wstring* itemBuffer,
+                                                     AcDbObjectId* equalId, AcGeMatrix3d* transform,
+                                                     AcGeVector3d* shift, bool checkKey) {
     moveToOrigin(shift);
     const Acad::ErrorStatus validated =
         validateForDictionary(itemBuffer, equalId, transform, checkKey);

@@ -77,9 +77,9 @@ OmRcBarDefinition* openCandidate(const AcDbDictionaryIterator& iterator,
     return candidate;
 }
 
-void copyItemText(const OmRcBarDefinition& candidate, ACHAR* itemBuffer) {
+void copyItemText(const OmRcBarDefinition& candidate, std::wstring* itemBuffer) {
     if (itemBuffer != nullptr)
-        candidate.copyItem(itemBuffer, OmRcBarDefinition::kItemBufferSize);
+        *itemBuffer = candidate.getItem() != nullptr ? candidate.getItem() : L"";
 }
 
 bool isTemporaryItem(const OmRcBarDefinition& definition) {
@@ -117,7 +117,8 @@ int variantCount(const OmRcBarDefinition& definition) {
 
 } // namespace
 
-Acad::ErrorStatus OmRcBarDefinition::findEqualDefinition(ACHAR* itemBuffer, AcDbObjectId* equalId,
+Acad::ErrorStatus OmRcBarDefinition::findEqualDefinition(std::wstring* itemBuffer,
+                                                         AcDbObjectId* equalId,
                                                          AcGeMatrix3d* transform) {
     AcDbDictionary* dictionary = nullptr;
     if (Acad::ErrorStatus es = openFilingDictionary(*this, &dictionary); es != Acad::eOk)
@@ -147,7 +148,7 @@ Acad::ErrorStatus OmRcBarDefinition::findEqualDefinition(ACHAR* itemBuffer, AcDb
     return result;
 }
 
-Acad::ErrorStatus OmRcBarDefinition::findEqualVariableDefinition(ACHAR* itemBuffer,
+Acad::ErrorStatus OmRcBarDefinition::findEqualVariableDefinition(std::wstring* itemBuffer,
                                                                  AcDbObjectId* equalId,
                                                                  AcGeMatrix3d* transform,
                                                                  bool* reversed) {

@@ -12,7 +12,7 @@ Acad::ErrorStatus OmRcBarDefinition::setVertices(const OmRcBarVertexArray&, AcDb
                                                  AcDbObjectId*, AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::setVertexAngle(int, double, ACHAR*, AcDbObjectId*,
+Acad::ErrorStatus OmRcBarDefinition::setVertexAngle(int, double, std::wstring*, AcDbObjectId*,
                                                     AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
@@ -44,43 +44,45 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d&, int, int, AcGeMatrix3d&, AcGeM
                                     AcDbObjectId*, AcDbObjectId*, bool, int) {
     return 0;
 }
-Acad::ErrorStatus OmRcBarDefinition::setBendRadii(AcGeDoubleArray, bool, ACHAR*, AcDbObjectId*,
-                                                  AcGeMatrix3d*) {
+Acad::ErrorStatus OmRcBarDefinition::setBendRadii(AcGeDoubleArray, bool, std::wstring*,
+                                                  AcDbObjectId*, AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::setClosure(int, bool, ACHAR*, AcDbObjectId*, AcGeMatrix3d*) {
+Acad::ErrorStatus OmRcBarDefinition::setClosure(int, bool, std::wstring*, AcDbObjectId*,
+                                                AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::setEnds(const OmRcBarEnd*, bool, ACHAR*, AcDbObjectId*,
+Acad::ErrorStatus OmRcBarDefinition::setEnds(const OmRcBarEnd*, bool, std::wstring*, AcDbObjectId*,
                                              AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
 Acad::ErrorStatus OmRcBarDefinition::setShapeVectors(const AcGeVector3d*, const AcGeVector3d*,
-                                                     const double*, const double*, bool, ACHAR*,
-                                                     AcDbObjectId*, AcGeMatrix3d*) {
+                                                     const double*, const double*, bool,
+                                                     std::wstring*, AcDbObjectId*, AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::setText1(const ACHAR*, bool, ACHAR*, AcDbObjectId*,
+Acad::ErrorStatus OmRcBarDefinition::setText1(const ACHAR*, bool, std::wstring*, AcDbObjectId*,
                                               AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::setText2(const ACHAR*, bool, ACHAR*, AcDbObjectId*,
+Acad::ErrorStatus OmRcBarDefinition::setText2(const ACHAR*, bool, std::wstring*, AcDbObjectId*,
                                               AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::setDiameter(double, bool, ACHAR*, AcDbObjectId*,
+Acad::ErrorStatus OmRcBarDefinition::setDiameter(double, bool, std::wstring*, AcDbObjectId*,
                                                  AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::setMeasuredOnAxis(bool, bool, ACHAR*, AcDbObjectId*,
+Acad::ErrorStatus OmRcBarDefinition::setMeasuredOnAxis(bool, bool, std::wstring*, AcDbObjectId*,
                                                        AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
 Acad::ErrorStatus OmRcBarDefinition::setRoundingSteps(const double*, const double*, const double*,
-                                                      bool, ACHAR*, AcDbObjectId*, AcGeMatrix3d*) {
+                                                      bool, std::wstring*, AcDbObjectId*,
+                                                      AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::setRoundingModes(int, int, ACHAR*, AcDbObjectId*,
+Acad::ErrorStatus OmRcBarDefinition::setRoundingModes(int, int, std::wstring*, AcDbObjectId*,
                                                       AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
@@ -92,7 +94,8 @@ Acad::ErrorStatus OmRcBarDefinition::applyVertices(const OmRcBarVertexArray&, Ac
                                                    AcDbObjectId*, AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }
-Acad::ErrorStatus OmRcBarDefinition::commitChange(ACHAR*, AcDbObjectId*, AcGeMatrix3d*, int) {
+Acad::ErrorStatus OmRcBarDefinition::commitChange(std::wstring*, AcDbObjectId*, AcGeMatrix3d*,
+                                                  int) {
     return Acad::eInvalidInput;
 }
 Acad::ErrorStatus OmRcBarDefinition::resolveConflict(int, int*) {
@@ -101,6 +104,6 @@ Acad::ErrorStatus OmRcBarDefinition::resolveConflict(int, int*) {
 Acad::ErrorStatus OmRcBarDefinition::setProperties(int*, OmRcBarEnd**, AcGeVector3d*, AcGeVector3d*,
                                                    double*, double*, ACHAR*, ACHAR*, double*, bool*,
                                                    double*, double*, double*, AcGeDoubleArray*,
-                                                   ACHAR*, AcDbObjectId*, AcGeMatrix3d*) {
+                                                   std::wstring*, AcDbObjectId*, AcGeMatrix3d*) {
     return Acad::eInvalidInput;
 }

@@ -307,7 +307,7 @@ void OmRcBarDefinition::bakeFirstVariant(AcGeVector3d* shift) {
 }
 
 Acad::ErrorStatus OmRcBarDefinition::removeVariants(AcArray<int>& indices, AcArray<int>& oldIndices,
-                                                    ACHAR* itemBuffer, AcDbObjectId* equalId,
+                                                    std::wstring* itemBuffer, AcDbObjectId* equalId,
                                                     AcGeMatrix3d* transform,
                                                     AcGeVector3dArray* shifts) {
     if (!isVariable() || variants == nullptr)

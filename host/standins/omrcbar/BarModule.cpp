@@ -2,7 +2,8 @@
 // bar classes through their subsystems' registration functions, parents
 // first; on unloading it deletes the classes it registered, so that no class
 // keeps a constructor inside a module that is gone. Classes another module
-// registered first are left to that module.
+// registered first are left to that module. Its one command comes and goes
+// with it.
 #include "bar/definition/BarDefinitionClasses.h"
 #include "bar/family/BarFamilyClasses.h"
 #include "bar/family/MarkerClasses.h"
@@ -10,6 +11,7 @@
 #include "bar/rows/BarRowClasses.h"
 #include "core/CoreClasses.h"
 #include "core/RegisteredClass.h"
+#include "host/standins/omrcbar/BarFilingCommand.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/win/WinTypes.h"
@@ -82,8 +84,10 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId)
     switch (message) {
     case AcRx::kInitAppMsg:
         registerClasses();
+        registerBarFilingCommand();
         break;
     case AcRx::kUnloadAppMsg:
+        removeBarFilingCommand();
         deleteClasses();
         break;
     case AcRx::kLoadDwgMsg:

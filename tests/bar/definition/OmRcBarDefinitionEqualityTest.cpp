@@ -29,9 +29,9 @@ TEST(OmRcBarDefinitionEquality, ADefinitionAloneFindsNothing) {
     BarUsersDrawing drawing;
     const AcDbObjectId id = drawing.fileDefinition(makeL(L"1", L"B500"));
     OpenDefinition definition(id);
-    ACHAR item[OmRcBarDefinition::kItemBufferSize] = L"untouched";
-    EXPECT_EQ(definition->findEqualDefinition(item, nullptr, nullptr), Acad::eOk);
-    EXPECT_EQ(std::wstring(item), L"untouched");
+    std::wstring item = L"untouched";
+    EXPECT_EQ(definition->findEqualDefinition(&item, nullptr, nullptr), Acad::eOk);
+    EXPECT_EQ(item, L"untouched");
 }
 
 TEST(OmRcBarDefinitionEquality, ReportsTheSameTextWith26AndAnotherTextWith39) {
@@ -41,18 +41,18 @@ TEST(OmRcBarDefinitionEquality, ReportsTheSameTextWith26AndAnotherTextWith39) {
     drawing.fileDefinition(makeL(L"4", L"B500", /*leg=*/0.9));
     auto probe = makeL(L"9", L"B500");
 
-    ACHAR item[OmRcBarDefinition::kItemBufferSize] = L"";
+    std::wstring item;
     AcDbObjectId equalId;
-    EXPECT_EQ(probe->findEqualDefinition(item, &equalId, nullptr), Acad::eEqualExists);
+    EXPECT_EQ(probe->findEqualDefinition(&item, &equalId, nullptr), Acad::eEqualExists);
     EXPECT_EQ(equalId, sameText);
-    EXPECT_EQ(std::wstring(item), L"3");
+    EXPECT_EQ(item, L"3");
 
     auto otherText = makeL(L"9", L"B600");
     AcDbObjectId untouched;
-    EXPECT_EQ(otherText->findEqualDefinition(item, &untouched, nullptr),
+    EXPECT_EQ(otherText->findEqualDefinition(&item, &untouched, nullptr),
               Acad::eEqualShapeOtherText);
     EXPECT_TRUE(untouched.isNull());
-    EXPECT_EQ(std::wstring(item), L"3"); // the last candidate that passed the shape test
+    EXPECT_EQ(item, L"3"); // the last candidate that passed the shape test
 }
 
 TEST(OmRcBarDefinitionEquality, NeverReportsATemporaryOrAVariableEntry) {

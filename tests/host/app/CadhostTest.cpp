@@ -156,6 +156,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "cadhost: new drawing",
                                   "cadhost: Korvane.arx answered 0 to message 3",
                                   "Command: PLINE",
+                                  "Command: OMRCBAR",
+                                  "Item 3 filed with status 20093",
                                   "Command: SAVEAS",
                                   "Saved out/beam.dxf",
                                   "Command: OPEN",

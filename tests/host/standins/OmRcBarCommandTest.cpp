@@ -1,0 +1,78 @@
+// The bar module's filing command, run from a script: the definition it
+// builds is filed in the drawing's bar dictionary under the item typed, and
+// a taken item or a diameter that is no number files nothing.
+#include "tests/host/app/ScriptSession.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDynamicLinker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace omrc::test;
+
+class OmRcBarCommandTest : public ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
+    }
+    // The drawing's definitions run the module's code, so they go first.
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    /// The id filed under `item` in the bar dictionary, and its class name.
+    std::pair<AcDbObjectId, std::wstring> filed(const ACHAR* item) const {
+        AcDbDictionary* named = nullptr;
+        if (db()->getNamedObjectsDictionary(named, AcDb::kForRead) != Acad::eOk)
+            return {};
+        AcDbDictionary* bars = nullptr;
+        const Acad::ErrorStatus opened =
+            named->getAt(L"OMRC_BAR_DICT", reinterpret_cast<AcDbObject*&>(bars), AcDb::kForRead);
+        named->close();
+        if (opened != Acad::eOk)
+            return {};
+        AcDbObject* definition = nullptr;
+        const Acad::ErrorStatus found = bars->getAt(item, definition, AcDb::kForRead);
+        bars->close();
+        if (found != Acad::eOk)
+            return {};
+        std::pair<AcDbObjectId, std::wstring> answer{definition->objectId(),
+                                                     definition->isA()->name()};
+        definition->close();
+        return answer;
+    }
+};
+
+TEST_F(OmRcBarCommandTest, FilesTheDefinitionUnderItsItem) {
+    const Run run = runScript(L"#OMRCBAR 12 5 0,0 1000,0 \"\"\n"
+                              L"OMRCBAR 10 6 0,0 800,0 800,300 \"\"\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const auto [straight, straightClass] = filed(L"5");
+    EXPECT_FALSE(straight.isNull());
+    EXPECT_EQ(straightClass, L"OmRcBarDefinition");
+    const auto [bent, bentClass] = filed(L"6");
+    EXPECT_FALSE(bent.isNull()) << "the local name runs it too";
+    EXPECT_NE(bent, straight);
+}
+
+TEST_F(OmRcBarCommandTest, FilesNothingForATakenItemOrABadDiameter) {
+    ASSERT_TRUE(runScript(L"#OMRCBAR 12 5 0,0 1000,0 \"\"\n").isOk);
+    const AcDbObjectId first = filed(L"5").first;
+    ASSERT_FALSE(first.isNull());
+
+    const Run run = runScript(L"#OMRCBAR 16 5 0,0 0,2000 \"\"\n"
+                              L"#OMRCBAR 12x\n");
+    EXPECT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_EQ(filed(L"5").first, first) << "the taken item keeps its definition";
+    EXPECT_TRUE(filed(L"7").first.isNull());
+}
+
+} // namespace
