@@ -5,6 +5,7 @@
 
 #include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePlane.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
@@ -127,3 +128,40 @@ int crossesPlanePair(const OmRcBarDefinition& definition, AcGePlane firstPlane,
 /// Whether the definition's own XY plane is parallel to `plane`; false for
 /// a shape of fewer than two vertices and for a spatial definition.
 bool isShapeParallelToPlane(const OmRcBarDefinition& definition, AcGePlane plane);
+
+// Changes.
+
+/// Puts a change's conflict `status` to the user (askConflictQuestion, with
+/// the definition as the object to erase on "no" when `passObject` is set):
+/// 1 go on, 0 refused, -1 for a status that is no conflict. Accepting 20093
+/// toggles bit value 1 of the definition's checkFlags.
+int confirmDefinitionConflict(OmRcBarDefinition* definition, int status, bool passObject);
+/// The store step of setDiameter: writes the diameter, then commitChange.
+Acad::ErrorStatus setDefinitionDiameter(OmRcBarDefinition* definition, double diameter,
+                                        std::wstring* itemBuffer, AcDbObjectId* equalId,
+                                        AcGeMatrix3d* transform);
+/// Rebuilds with the checks (a refused conflict answers 20092) and tells
+/// every owner of the change.
+Acad::ErrorStatus rebuildAndNotifyOwners(OmRcBarDefinition* definition);
+/// Deletes the definition's chain and installs a deep copy of `chain`; the
+/// definition must be open for write. Answers the new chain.
+OmRcBarVertexArray* replaceVertexArray(OmRcBarDefinition* definition,
+                                       const OmRcBarVertexArray& chain);
+/// Whether every placement of the definition is in the current selection
+/// set along with the edited placement `placementId`.
+bool isUsedOnlyBySelection(OmRcBarDefinition* definition, AcDbObjectId placementId);
+
+// Splitting along a line.
+
+/// The point at `fraction` of segment `segment` and the unit tangent there,
+/// on the designed or, with `drawn`, on the drawn points; 24 when there is
+/// no such segment.
+Acad::ErrorStatus getPointOnSegment(const OmRcBarDefinition& definition, AcGePoint3d* point,
+                                    AcGeVector3d* direction, int segment, double fraction,
+                                    bool drawn);
+/// Cuts the shape where the line (`point`, `direction`, local frame) passes
+/// nearest and files both pieces; 0, 15 without a chain, 3 when there is
+/// nothing to cut.
+Acad::ErrorStatus splitAtLine(OmRcBarDefinition* definition, const AcGePoint3d& point,
+                              const AcGeVector3d& direction, AcDbObjectId* id1, int* state1,
+                              bool* endMatch1, AcDbObjectId* id2, int* state2, bool* endMatch2);

@@ -6,3 +6,15 @@
 OMRC_DEFINE_MEMBERS(OmRcBarDefinitionRing)
 OMRC_DEFINE_REGISTRATION(OmRcBarDefinitionRing, L"OmRcBarDefinition", 23, 6, 0, nullptr,
                          L"OMRCBARDEFINITIONRING", L"OmRcBarDefinitionRing")
+
+double OmRcBarDefinitionRing::setStartAngle(double angle) {
+    assertWriteEnabled();
+    startAngle = angle;
+    return startAngle;
+}
+
+double OmRcBarDefinitionRing::setSweepAngle(double angle) {
+    assertWriteEnabled();
+    sweepAngle = angle;
+    return sweepAngle;
+}

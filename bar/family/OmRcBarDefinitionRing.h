@@ -22,4 +22,16 @@ class OmRcBarDefinitionRing : public OmRcBarDefinition {
     /// the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+
+    /// The start angle and the angular extent of the ring's arc, in radians.
+    double getStartAngle() const { return startAngle; }
+    double getSweepAngle() const { return sweepAngle; }
+    /// Store the angle (write access asked) and answer it; nothing is
+    /// rebuilt.
+    double setStartAngle(double angle);
+    double setSweepAngle(double angle);
+
+private:
+    double startAngle = 0.0;
+    double sweepAngle = 0.0;
 };
