@@ -17,10 +17,24 @@ class OmRcBarYardDefinition : public OmRcBarDefinition {
 
     OmRcBarYardDefinition() = default;
     ~OmRcBarYardDefinition() override = default;
+    /// A yard definition copied from `source` under `item` with a copy of
+    /// `chain` as its shape, not yet linked to a base definition.
+    OmRcBarYardDefinition(const OmRcBarDefinition& source, const ACHAR* item,
+                          const OmRcBarVertexArray& chain)
+        : OmRcBarDefinition(source, item, chain) {}
 
     /// Registers the class below "OmRcBarDefinition" (23/0, "OMRCBARYARDDEFINITION") unless the
     /// kept class is still the one listed; another class under the name stops
     /// the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+
+    /// The base definition the yard definition stands for; the null id when
+    /// it is not linked.
+    void getBaseDefinition(AcDbObjectId* id) const;
+    /// Links the yard definition to `id` (write access asked).
+    void setBaseDefinition(AcDbObjectId id);
+
+private:
+    AcDbObjectId baseDefinition;
 };

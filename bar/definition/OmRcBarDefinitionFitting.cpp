@@ -1,0 +1,3 @@
+// Fitting the boundary vertices of a definition to the boundary lines of a
+// formwork.
+#include "bar/definition/OmRcBarDefinition.h"

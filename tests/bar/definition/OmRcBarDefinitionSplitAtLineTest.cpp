@@ -1,0 +1,3 @@
+#include "bar/definition/OmRcBarDefinition.h"
+
+#include <gtest/gtest.h>
