@@ -1,8 +1,10 @@
 // The bar cut's class, its links and its base-level filing.
 #include "cuts/OmRcBarCut.h"
 
+#include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
+#include "formwork/OmRcFormworkCut.h"
 
 OMRC_DEFINE_MEMBERS(OmRcBarCut)
 OMRC_DEFINE_REGISTRATION(OmRcBarCut, L"OmRcEntity", 23, 5, 125, createObject, L"OMRCBARCUT",
@@ -42,7 +44,21 @@ Adesk::Int32 OmRcBarCut::capabilityB(void*) {
     return 1;
 }
 
-void OmRcBarCut::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
+void OmRcBarCut::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) {
+    assertWriteEnabled();
+    // TODO: a null source recomputes the geometry, a changed definition
+    // rebuilds the image, once the cut has either.
+    const OmRcBarDefinition* definition = OmRcBarDefinition::cast(source);
+    if (definition == nullptr || changes == nullptr || changes->isEmpty())
+        return;
+    const OmRcFormworkCut* owner =
+        OmRcFormworkCut::cast(static_cast<const AcDbObject*>(changes->at(0)));
+    if (owner == nullptr)
+        return;
+    if (!formworkCut.isValid())
+        formworkCut = owner->objectId();
+    definitionId = definition->objectId();
+}
 
 void OmRcBarCut::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
@@ -53,6 +69,10 @@ AcDbObjectId OmRcBarCut::barDefinitionId() {
         placement->close();
     }
     return definitionId;
+}
+
+AcDbObjectId OmRcBarCut::formworkCutId() const {
+    return formworkCut;
 }
 
 AcDbObjectId OmRcBarCut::getPlacementId() const {

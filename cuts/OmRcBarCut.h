@@ -8,8 +8,9 @@
 #include "host/rx/AcRxClass.h"
 
 /// So far what the bar definitions ask of a bar cut: its class, the
-/// placement it was made from and the definition of that placement. The
-/// cut view that makes it and the placement both keep its id.
+/// placement it was made from, the definition of that placement and the
+/// formwork cut it is shown through, which a change of the definition
+/// names. The cut view that makes it and the placement both keep its id.
 ///
 /// TODO: the cut's geometry, drawing and own record are not built yet; it
 /// files only its base level. Nothing makes bar cuts until the cut views
@@ -36,7 +37,12 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
 
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;
-    /// Nothing yet: the cut rebuilds its image once its geometry exists.
+    /// A changed bar definition as `source`, with a list whose first entry
+    /// is an open formwork cut: the cut takes that formwork cut when it has
+    /// no valid one of its own, and rebuilds its image from the definition,
+    /// whose id it keeps. A null source asks it to recompute its geometry.
+    /// Other sources and lists change nothing. The cut must be open for
+    /// write.
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
     /// Nothing yet: the cut keeps no links that an erase would break.
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
@@ -50,6 +56,10 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     AcDbObjectId getPlacementId() const;
     /// Points the cut at `placementId`; asks for write access.
     void setBarReferenceId(AcDbObjectId placementId);
+    /// The formwork cut whose section the cut shows; null until a change of
+    /// its definition names one. Kept in memory only, like the image built
+    /// from it, until the cut's own record exists.
+    AcDbObjectId formworkCutId() const;
 
 protected:
     Acad::ErrorStatus subClose() override;
@@ -58,4 +68,5 @@ protected:
 private:
     AcDbObjectId definitionId;
     AcDbObjectId placementId;
+    AcDbObjectId formworkCut;
 };

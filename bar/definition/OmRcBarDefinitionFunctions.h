@@ -134,34 +134,44 @@ bool isShapeParallelToPlane(const OmRcBarDefinition& definition, AcGePlane plane
 /// Puts a change's conflict `status` to the user (askConflictQuestion, with
 /// the definition as the object to erase on "no" when `passObject` is set):
 /// 1 go on, 0 refused, -1 for a status that is no conflict. Accepting 20093
-/// toggles bit value 1 of the definition's checkFlags.
+/// clears bit value 1 of the definition's checkFlags: its maximum length
+/// check is off.
 int confirmDefinitionConflict(OmRcBarDefinition* definition, int status, bool passObject);
 /// The store step of setDiameter: writes the diameter, then commitChange.
 Acad::ErrorStatus setDefinitionDiameter(OmRcBarDefinition* definition, double diameter,
                                         std::wstring* itemBuffer, AcDbObjectId* equalId,
                                         AcGeMatrix3d* transform);
-/// Rebuilds with the checks (a refused conflict answers 20092) and tells
-/// every owner of the change.
+/// Rebuilds with the checks (a refused conflict answers 20092, another
+/// failed rebuild its status) and tells every owner of the change.
 Acad::ErrorStatus rebuildAndNotifyOwners(OmRcBarDefinition* definition);
 /// Deletes the definition's chain and installs a deep copy of `chain`; the
 /// definition must be open for write. Answers the new chain.
 OmRcBarVertexArray* replaceVertexArray(OmRcBarDefinition* definition,
                                        const OmRcBarVertexArray& chain);
-/// Whether every placement of the definition is in the current selection
-/// set along with the edited placement `placementId`.
+/// Whether every placement of the definition that its owner cuts hold is
+/// selected: in the current selection set or, when that is empty, the
+/// edited placement `placementId`; a selected bar cut stands for its
+/// placement. True also when no placement uses the definition.
 bool isUsedOnlyBySelection(OmRcBarDefinition* definition, AcDbObjectId placementId);
 
 // Splitting along a line.
 
 /// The point at `fraction` of segment `segment` and the unit tangent there,
 /// on the designed or, with `drawn`, on the drawn points; 24 when there is
-/// no such segment.
+/// no such segment (an arc mark without two vertices after it forms none),
+/// 3 without outputs.
 Acad::ErrorStatus getPointOnSegment(const OmRcBarDefinition& definition, AcGePoint3d* point,
                                     AcGeVector3d* direction, int segment, double fraction,
                                     bool drawn);
 /// Cuts the shape where the line (`point`, `direction`, local frame) passes
-/// nearest and files both pieces; 0, 15 without a chain, 3 when there is
-/// nothing to cut.
+/// nearest and files both pieces, numbered after the highest booked item
+/// (piece A the higher; an empty register counts as 0). Per piece: state 1
+/// with its id (null when it was not filed), or state 2 with the id of an
+/// equal definition filed already, whose end match tells whether it
+/// continues exactly at the cut. 0; 15 without a chain; 3 when there is
+/// nothing to cut, for a line without direction and for a missing output;
+/// 46 when no definition of the source's class can be made. Every answer
+/// but 0 leaves the drawing unchanged.
 Acad::ErrorStatus splitAtLine(OmRcBarDefinition* definition, const AcGePoint3d& point,
                               const AcGeVector3d& direction, AcDbObjectId* id1, int* state1,
                               bool* endMatch1, AcDbObjectId* id2, int* state2, bool* endMatch2);

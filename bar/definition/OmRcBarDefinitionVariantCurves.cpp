@@ -1,2 +1,507 @@
 // Variants of a variable definition taken from guide curves.
+//
+// A bar row knows, for each of its bars, the placement that carries the
+// definition's frame into the drawing and the guide curves its corners or
+// segments must meet. setVariant puts corners where their curves cross the
+// bar's plane; setVariantTransformed moves one driven end of a segment onto
+// its curve and carries the rest of the shape along, by fixed rules for the
+// closed stirrup shapes. Offsets are always measured in the bar's own plane.
 #include "bar/definition/OmRcBarDefinition.h"
+
+#include "bar/definition/OmRcBarDefinitionHelpers.h"
+#include "core/PolylineIntersections.h"
+#include "core/ScalingAndRounding.h"
+#include "host/db/AcDbCurve.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/AcDbPolyline.h"
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePlane.h"
+
+#include <algorithm>
+#include <cassert>
+#include <memory>
+#include <vector>
+
+namespace {
+
+/// A point of the definition's frame in the drawing: the size factor, then
+/// the placement.
+AcGePoint3d toDrawing(AcGePoint3d point, const AcGeMatrix3d& placement) {
+    scalePoint(&point, /*toDrawing=*/true);
+    return placement * point;
+}
+
+/// A drawing point back in the definition's frame: the inverse placement,
+/// then the inverse size factor.
+AcGePoint3d fromDrawing(const AcGePoint3d& point, const AcGeMatrix3d& inversePlacement) {
+    AcGePoint3d result = inversePlacement * point;
+    scalePoint(&result, /*toDrawing=*/false);
+    return result;
+}
+
+/// The displacement in the bar's plane that takes `from` to `to`.
+AcGeVector3d planarShift(const AcGePoint3d& from, const AcGePoint3d& to) {
+    return AcGeVector3d(to.x - from.x, to.y - from.y, 0.0);
+}
+
+int countArcStarts(const OmRcBarVertexArray& chain) {
+    int count = 0;
+    for (const OmRcBarVertex* vertex : chain)
+        if (vertex->arcStart != 0)
+            ++count;
+    return count;
+}
+
+/// The vertex of every corner, walking from vertex 0: one step per vertex,
+/// and one more after a vertex that starts an arc, so arc middles are left
+/// out.
+std::vector<int> cornerVertices(const OmRcBarVertexArray& chain) {
+    std::vector<int> corners;
+    for (int v = 0; v < chain.length(); v += chain.at(v)->arcStart != 0 ? 2 : 1)
+        corners.push_back(v);
+    return corners;
+}
+
+/// The offsets of the variant being filled. The shape rules name fixed
+/// vertices (up to vertex 10) that a chain of another length may not have;
+/// a term for a vertex the record does not hold is left out, and the rule's
+/// other terms still apply.
+class VariantOffsets {
+public:
+    explicit VariantOffsets(AcGeVector3dArray& offsets) : offsets(offsets) {}
+
+    const AcGeVector3d& operator[](int index) const { return offsets[index]; }
+
+    void add(int index, const AcGeVector3d& shift) {
+        if (index >= 0 && index < offsets.length())
+            offsets[index] += shift;
+    }
+    void subtract(int index, const AcGeVector3d& shift) { add(index, -shift); }
+    void addRange(int first, int last, const AcGeVector3d& shift) {
+        for (int index = first; index <= last; ++index)
+            add(index, shift);
+    }
+    void subtractRange(int first, int last, const AcGeVector3d& shift) {
+        addRange(first, last, -shift);
+    }
+
+private:
+    AcGeVector3dArray& offsets;
+};
+
+/// The walk of the driven segment and everything it carries along.
+struct DrivenSegment {
+    const OmRcBarDefinition& definition;
+    VariantOffsets& offsets;
+    /// The segment's first vertex, or the middle vertex of an arc.
+    int p;
+    AcGeVector3d shift;
+    const AcGeMatrix3d* rotation;
+
+    const OmRcBarVertexArray& chain() const { return *definition.vertices; }
+    AcGePoint3d currentPoint(int vertex) const {
+        return chain().at(vertex)->point + offsets[vertex];
+    }
+
+    /// Gives the arc from c through the middle vertex to e a new middle:
+    /// the arc's point halfway in parameter between the two new ends. The
+    /// middle and e are carried by the rotation when there is one; c is
+    /// taken as it stands.
+    void moveArcMiddle(int middle, const AcGePoint3d& c, AcGePoint3d e, bool startMoves) {
+        AcGePoint3d m = currentPoint(middle);
+        if (rotation != nullptr) {
+            m = *rotation * m;
+            e = *rotation * e;
+        }
+        const AcGeCircArc3d arc(c, m, e);
+        const double startParam = arc.paramOf(startMoves ? c + shift : c);
+        const double endParam = arc.paramOf(startMoves ? e : e + shift);
+        offsets.add(middle, arc.evalPoint(startParam + (endParam - startParam) / 2.0) - m);
+    }
+
+    /// The arc ending at b + 1 was driven at its end; b is its middle.
+    void adjustArcAtEnd(int b) {
+        moveArcMiddle(b, currentPoint(b - 1), currentPoint(b + 1), /*startMoves=*/false);
+        offsets.add(b + 1, shift);
+    }
+
+    /// The arc starting at b was driven at its start. The middle is placed
+    /// between the moved start and the end that stays: placed between the
+    /// old start and a shifted end instead, it can fall outside the new
+    /// arc, which then runs the long way round its circle.
+    void adjustArcAtStart(int b) {
+        moveArcMiddle(b + 1, currentPoint(b), currentPoint(b + 2), /*startMoves=*/true);
+        offsets.add(b, shift);
+    }
+
+    void moveWithEnd() {
+        const int n = chain().length();
+        for (int b = p; b <= n - 2; ++b) {
+            if (b == p && b > 0 && chain().at(b - 1)->arcStart != 0 && b < n - 1) {
+                adjustArcAtEnd(b);
+                // The walk goes on at the arc's end vertex, not past it: the
+                // vertex right after the arc then moves with the rest of the
+                // shape like every later one, where skipping it would leave
+                // a kink behind the arc.
+                continue;
+            }
+            moveWithEndAt(b);
+        }
+    }
+
+    void moveWithEndAt(int b) {
+        const AcGeVector3d& d = shift;
+        if (definition.closure < 0) {
+            offsets.add(b + 1, d);
+            return;
+        }
+        switch (definition.shapeType) {
+        case 19:
+        case 20:
+        case 26:
+        case 27:
+        case 62:
+            if (b <= p + 1)
+                offsets.add(b + 1, d);
+            if (b == p && p >= 2)
+                offsets.add(0, d);
+            if (b == p && p == 3)
+                offsets.add(1, d);
+            return;
+        case 17:
+            offsets.add(b + 1, d);
+            if (b != p)
+                return;
+            if (p == 0) {
+                offsets.subtractRange(4, 6, d);
+                offsets.subtract(10, d);
+            } else if (p == 3) {
+                offsets.subtractRange(7, 10, d);
+            } else if (p == 6) {
+                offsets.addRange(0, 3, d);
+            }
+            return;
+        case 34:
+            if (b <= p + 2)
+                offsets.add(b + 1, d);
+            if (b == p && p >= 3)
+                offsets.add(0, d);
+            if (b == p && p == 4)
+                offsets.add(1, d);
+            return;
+        case 22:
+            if (b <= p + 1)
+                offsets.add(b + 1, d);
+            if (b != p)
+                return;
+            if (p == 0) {
+                offsets.addRange(3, 5, d);
+            } else if (p == 2) {
+                offsets.add(5, d);
+            } else if (p == 3) {
+                offsets.addRange(0, 1, d);
+            }
+            return;
+        case 24:
+            if (b <= p + 1)
+                offsets.add(b + 1, d);
+            if (b != p)
+                return;
+            if (p == 2) {
+                offsets.add(0, d);
+            } else if (p == 3) {
+                offsets.addRange(0, 1, d);
+            } else if (p == 4) {
+                offsets.addRange(1, 2, d);
+            }
+            return;
+        default:
+            // Any other closed shape has no rule to carry it along.
+            return;
+        }
+    }
+
+    void moveWithStart() {
+        const int n = chain().length();
+        for (int b = 0; b <= p; ++b) {
+            if (chain().at(b)->arcStart != 0 && p == b + 1 && b < n - 2) {
+                adjustArcAtStart(b);
+                ++b; // the arc's middle is done
+                continue;
+            }
+            moveWithStartAt(b);
+        }
+    }
+
+    void moveWithStartAt(int b) {
+        const AcGeVector3d& d = shift;
+        if (definition.closure < 0) {
+            offsets.add(b, d);
+            return;
+        }
+        switch (definition.shapeType) {
+        case 19:
+        case 20:
+        case 26:
+        case 27:
+        case 62:
+            if (b >= p - 1)
+                offsets.add(b, d);
+            if (b == p && p < 2)
+                offsets.add(4, d);
+            if (b == p && p == 0)
+                offsets.add(3, d);
+            return;
+        case 17:
+            offsets.add(b, d);
+            if (b != p)
+                return;
+            if (p == 3) {
+                offsets.addRange(7, 10, d);
+            } else if (p == 6) {
+                offsets.subtractRange(0, 3, d);
+            } else if (p == 9) {
+                offsets.subtractRange(4, 6, d);
+                offsets.add(10, d);
+            }
+            return;
+        case 34:
+            if (b >= p - 2)
+                offsets.add(b, d);
+            if (b == p && p < 2)
+                offsets.add(5, d);
+            if (b == p && p == 0)
+                offsets.add(4, d);
+            return;
+        case 22:
+            offsets.add(b, d);
+            if (b == p && p == 1)
+                offsets.addRange(4, 5, d);
+            if (b == p && p == 3)
+                offsets.subtractRange(0, 1, d);
+            return;
+        case 24:
+            if (b >= p - 1)
+                offsets.add(b, d);
+            if (b != p)
+                return;
+            if (p == 0) {
+                offsets.addRange(3, 4, d);
+            } else if (p == 1) {
+                offsets.addRange(4, 5, d);
+            } else if (p == 2) {
+                offsets.add(5, d);
+            } else if (p == 4) {
+                offsets.add(0, d);
+            }
+            return;
+        default:
+            return;
+        }
+    }
+};
+
+/// The plane a guide curve lies in. A straight polyline counts: its plane is
+/// still the one of its normal. False for a curve in no plane.
+bool guidePlane(const AcDbCurve& curve, AcGePlane* plane) {
+    AcDb::Planarity planarity = AcDb::kNonPlanar;
+    return curve.getPlane(*plane, planarity) == Acad::eOk && planarity != AcDb::kNonPlanar;
+}
+
+/// Where the full circle of the arc a, b, c (in the drawing) meets the
+/// guide curve's plane.
+AcGePoint3dArray arcMeetsGuide(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c,
+                               const AcDbCurve& curve) {
+    AcGePoint3dArray found;
+    AcGePlane plane;
+    if (!guidePlane(curve, &plane))
+        return found;
+    const AcGeCircArc3d arc(a, b, c);
+    const AcGeCircArc3d circle(arc.center(), arc.normal(), arc.radius());
+    int count = 0;
+    AcGePoint3d first, second;
+    circle.intersectWith(plane, count, first, second);
+    if (count > 0)
+        found.append(first);
+    if (count > 1)
+        found.append(second);
+    return found;
+}
+
+/// Where the line through a and c (in the drawing) meets the guide curve
+/// seen along the curve's normal. The line is carried on past its ends; a
+/// guide of one straight segment is carried on too. Nothing for a line that
+/// runs along the normal.
+AcGePoint3dArray lineMeetsGuide(const AcGePoint3d& a, const AcGePoint3d& c,
+                                const AcDbCurve& curve) {
+    AcGePoint3dArray found;
+    AcGePlane plane;
+    if (!guidePlane(curve, &plane) || (c - a).isParallelTo(plane.normal()))
+        return found;
+    const AcDbPolyline* polyline = AcDbPolyline::cast(&curve);
+    const bool singleLine = polyline != nullptr && polyline->numVerts() == 2 &&
+                            polyline->segType(0) == AcDbPolyline::kLine;
+    const AcDbLine line(a, c);
+    line.intersectWith(&curve, singleLine ? AcDb::kExtendBoth : AcDb::kExtendThis, plane, found);
+    return found;
+}
+
+/// The point of `points` nearest to `target`; the first one on ties.
+AcGePoint3d nearestTo(const AcGePoint3dArray& points, const AcGePoint3d& target) {
+    AcGePoint3d nearest = points[0];
+    double best = nearest.distanceTo(target);
+    for (int i = 1; i < points.length(); ++i) {
+        if (const double distance = points[i].distanceTo(target); distance < best) {
+            best = distance;
+            nearest = points[i];
+        }
+    }
+    return nearest;
+}
+
+/// The common start of both operations: the variant list made when there
+/// is none, and a new record of zero offsets appended for a negative index.
+/// The record to fill; null when the index names none or its record is
+/// missing.
+OmRcBarVariant* variantToFill(OmRcBarDefinition& definition, int* variant) {
+    if (definition.variants == nullptr)
+        definition.variants = std::make_unique<OmRcBarVariantList>();
+    OmRcBarVariantList& list = *definition.variants;
+    if (*variant < 0) {
+        list.push_back(std::make_unique<OmRcBarVariant>(definition.vertices.get()));
+        *variant = static_cast<int>(list.size()) - 1;
+    }
+    if (*variant >= static_cast<int>(list.size()))
+        return nullptr;
+    return list[static_cast<size_t>(*variant)].get();
+}
+
+} // namespace
+
+void OmRcBarDefinition::setVariant(AcArray<AcDbCurve*> curves, AcArray<AcDbCurve*> secondCurves,
+                                   AcGeMatrix3d* matrix, int* variant) {
+    assertWriteEnabled();
+    assert(matrix != nullptr && variant != nullptr && "a row always passes its bar and index");
+    if (vertices == nullptr)
+        return;
+    OmRcBarVariant* record = variantToFill(*this, variant);
+    if (record == nullptr)
+        return;
+
+    AcGePoint3d origin;
+    AcGeVector3d xAxis, yAxis, zAxis;
+    matrix->getCoordSystem(origin, xAxis, yAxis, zAxis);
+    const AcGePlane barPlane(origin, zAxis);
+
+    OmRcBarVertexArray& chain = *vertices;
+    const int count = curves.length();
+    if (secondCurves.length() != count || count + countArcStarts(chain) != chain.length())
+        return;
+    const std::vector<int> corners = cornerVertices(chain);
+    const int cornerCount = std::min(count, static_cast<int>(corners.size()));
+
+    chain.firstVertex()->onBoundary = 1;
+    for (int k = 0; k + 1 < cornerCount; ++k)
+        if (curves[k] != nullptr)
+            chain.at(corners[static_cast<size_t>(k) + 1])->onBoundary = 1;
+
+    if (record->offsets.length() != chain.length())
+        return;
+    const AcGeMatrix3d inversePlacement = matrix->inverse();
+    for (int k = 0; k < cornerCount; ++k) {
+        AcGePoint3d crossing, second;
+        int crossings = 0;
+        if (curves[k] == nullptr ||
+            !intersectCurvePlane(curves[k], barPlane, &crossing, &second, &crossings,
+                                 /*nearEnds=*/false))
+            continue;
+        const int v = corners[static_cast<size_t>(k)];
+        const AcGeVector3d offset =
+            planarShift(chain.at(v)->point, fromDrawing(crossing, inversePlacement));
+        record->offsets[v] = offset;
+        if (chain.at(v)->arcStart != 0 && v + 1 < chain.length())
+            record->offsets[v + 1] = offset;
+    }
+}
+
+void OmRcBarDefinition::setVariantTransformed(AcArray<AcDbCurve*> curves, AcArray<int> sides,
+                                              AcGeMatrix3d* matrix, int* variant,
+                                              AcGeMatrix3d* rotation) {
+    assertWriteEnabled();
+    assert(matrix != nullptr && variant != nullptr && "a row always passes its bar and index");
+    if (vertices == nullptr)
+        return;
+    OmRcBarVariant* record = variantToFill(*this, variant);
+    if (record == nullptr)
+        return;
+
+    OmRcBarVertexArray& chain = *vertices;
+    const int count = curves.length();
+    if (sides.length() != count || count + countArcStarts(chain) + 1 != chain.length())
+        return;
+    std::vector<ChainSegment> segments = walkSegments(chain);
+    if (static_cast<int>(segments.size()) > count)
+        segments.resize(static_cast<size_t>(count));
+
+    // A segment driven at its end marks its end vertex, one driven at its
+    // start the vertex before the end (an arc's middle).
+    chain.firstVertex()->onBoundary = 0;
+    for (const ChainSegment& segment : segments) {
+        if (curves[segment.number] == nullptr)
+            continue;
+        const int end = segment.start + (segment.isArc ? 2 : 1);
+        chain.at(sides[segment.number] != 0 ? end : end - 1)->onBoundary = 1;
+    }
+
+    if (record->offsets.length() != chain.length())
+        return;
+    VariantOffsets offsets(record->offsets);
+    const AcGeMatrix3d inversePlacement = matrix->inverse();
+    for (const ChainSegment& segment : segments) {
+        const AcDbCurve* curve = curves[segment.number];
+        if (curve == nullptr)
+            continue;
+        // Any side but 0 drives the segment's end. The side only chooses the
+        // end; it is never added to a vertex index, so a side other than 1
+        // cannot reach a vertex outside the segment.
+        const bool drivesEnd = sides[segment.number] != 0;
+        const int v = segment.start;
+        // The segment as it stands now, moved by the offset of the vertex
+        // after its first one when the end is driven (an arc's middle).
+        const AcGeVector3d o = offsets[drivesEnd ? v + 1 : v];
+        const AcGePoint3d first = chain.at(v)->point + o;
+        const AcGePoint3d next = chain.at(v + 1)->point + o;
+
+        AcGePoint3d driven;
+        AcGePoint3dArray found;
+        int p = v;
+        if (segment.isArc) {
+            const AcGePoint3d last = chain.at(v + 2)->point + o;
+            driven = drivesEnd ? last : first;
+            const AcGePoint3d other = drivesEnd ? first : last;
+            const auto carried = [&](AcGePoint3d point) {
+                if (rotation != nullptr)
+                    point = *rotation * point;
+                return toDrawing(point, *matrix);
+            };
+            found = arcMeetsGuide(carried(other), carried(next), carried(driven), *curve);
+            p = v + 1;
+        } else {
+            driven = drivesEnd ? next : first;
+            const AcGePoint3d other = drivesEnd ? first : next;
+            found = lineMeetsGuide(toDrawing(other, *matrix), toDrawing(driven, *matrix), *curve);
+        }
+        if (found.isEmpty())
+            continue;
+        for (AcGePoint3d& point : found)
+            point = fromDrawing(point, inversePlacement);
+
+        DrivenSegment walk{*this, offsets, p, planarShift(driven, nearestTo(found, driven)),
+                           rotation};
+        if (drivesEnd)
+            walk.moveWithEnd();
+        else
+            walk.moveWithStart();
+    }
+}

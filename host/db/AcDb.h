@@ -37,6 +37,16 @@ enum MeasurementValue { kEnglish = 0, kMetric = 1 };
 /// vertices) and the smoothed kinds, which the stand-in only records.
 enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
 
+/// The kinds of 2D polyline: simple (straight and bulged segments through
+/// the vertices) and the fitted and smoothed kinds, which the stand-in only
+/// records.
+enum Poly2dType {
+    k2dSimplePoly = 0,
+    k2dFitCurvePoly = 1,
+    k2dQuadSplinePoly = 2,
+    k2dCubicSplinePoly = 3
+};
+
 enum LineWeight : int {
     kLnWt000 = 0,
     kLnWt005 = 5,
@@ -181,4 +191,4 @@ enum DwgDataType {
     kDwgNotRecognized,
 };
 
-}  // namespace AcDb
+} // namespace AcDb

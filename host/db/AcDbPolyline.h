@@ -69,6 +69,17 @@ class AcDbPolyline : public AcDbCurve {
     /// every vertex and makes room for `numVerts`.
     void reset(Adesk::Boolean reuse, unsigned int numVerts);
 
+    /// Takes the shape of a 2D polyline: its plane, closure and vertices
+    /// (points, bulges, widths) replace this polyline's, and its entity
+    /// properties become this polyline's. The 2D polyline is only read and
+    /// stays as it is; `polyline` is not changed. This polyline must be
+    /// writable. eInvalidInput for null, eNotThatKindOfClass for an entity
+    /// that is no 2D polyline, eNotApplicable for a fitted or spline kind
+    /// (its curve is no chain of lines and arcs); each leaves this polyline
+    /// as it was. The stand-in does not hand the 2D polyline's id and place
+    /// in its drawing over: `transferId` set answers eNotImplemented.
+    Acad::ErrorStatus convertFrom(AcDbEntity*& polyline, Adesk::Boolean transferId = Adesk::kTrue);
+
     // The plane.
 
     Adesk::Boolean isClosed() const override;
@@ -130,7 +141,8 @@ class AcDbPolyline : public AcDbCurve {
     /// offset far apart that cross each other are left as they are. Nothing is
     /// appended (eOk) when no segment is left; eDegenerateGeometry for a
     /// polyline without a segment of length.
-    Acad::ErrorStatus getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const override;
+    Acad::ErrorStatus getOffsetCurves(double offsetDist,
+                                      AcDbVoidPtrArray& offsetCurves) const override;
     using AcDbCurve::getSplitCurves;
     /// Parameters are sorted; those at the ends of an open polyline, and
     /// repeats, make no piece (a polyline split only there comes back as one
@@ -179,7 +191,8 @@ protected:
     /// without a segment of length (AcDbPolylineGrips.cpp).
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                        AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
                                         const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
@@ -213,7 +226,8 @@ private:
     double fractionAt(unsigned int index, const AcGePoint2d& point) const;
     /// The ECS point of segment `index` nearest to `point`, carried on
     /// before its start and past its end as asked.
-    AcGePoint2d closestOnSegment(unsigned int index, const AcGePoint2d& point, bool before, bool after) const;
+    AcGePoint2d closestOnSegment(unsigned int index, const AcGePoint2d& point, bool before,
+                                 bool after) const;
     bool hasOwnWidths() const;
     /// A new open polyline along this one from parameter `from` to `to`
     /// (`to` past the end param runs on through the first vertex of a

@@ -3,6 +3,8 @@
 
 #include "host/rx/AcRxDictionary.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DxfTableKind kTables[] = {
@@ -28,6 +30,7 @@ constexpr const ACHAR* kBuiltInClasses[] = {
     L"AcDbCircle",
     L"AcDbPolyline",
     L"AcDb3dPolyline",
+    L"AcDb2dPolyline",
     L"AcDbText",
     L"AcDbSolid",
     L"AcDbProxyObject",
@@ -44,12 +47,20 @@ std::span<const DxfTableKind> dxfTableKinds() {
     return kTables;
 }
 
-AcRxClass* dxfBuiltInClass(std::wstring_view dxfName) {
-    for (const ACHAR* name : kBuiltInClasses)
-        if (AcRxClass* aClass = registeredClass(name);
-            aClass != nullptr && aClass->dxfName() == dxfName)
+AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
+                           std::span<const std::wstring> subclassMarkers) {
+    AcRxClass* first = nullptr;
+    for (const ACHAR* name : kBuiltInClasses) {
+        AcRxClass* aClass = registeredClass(name);
+        if (aClass == nullptr || aClass->dxfName() != dxfName)
+            continue;
+        if (std::find(subclassMarkers.begin(), subclassMarkers.end(), name) !=
+            subclassMarkers.end())
             return aClass;
-    return nullptr;
+        if (first == nullptr)
+            first = aClass;
+    }
+    return first;
 }
 
 bool isDxfBuiltInClass(const AcRxClass* aClass) {

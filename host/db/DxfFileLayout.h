@@ -24,8 +24,12 @@ struct DxfTableKind {
 /// The tables in the order the file lists them.
 std::span<const DxfTableKind> dxfTableKinds();
 
-/// The host class named `dxfName` without a CLASSES record, or null.
-AcRxClass* dxfBuiltInClass(std::wstring_view dxfName);
+/// The host class named `dxfName` without a CLASSES record, or null. Where
+/// two host classes share a DXF name (the 2D and the 3D polyline are both
+/// "POLYLINE"), the one whose class name is among the record's subclass
+/// markers wins; without such a marker, the first one listed.
+AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
+                           std::span<const std::wstring> subclassMarkers = {});
 bool isDxfBuiltInClass(const AcRxClass* aClass);
 
 /// The name a class's objects carry in a DXF file: its DXF name, or its

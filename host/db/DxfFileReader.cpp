@@ -446,7 +446,11 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
         AcDbObject* object = newObjectOf(saved->second);
         return object != nullptr ? object : newProxyOf(saved->second, /*dxfForm=*/true);
     }
-    if (AcRxClass* builtIn = dxfBuiltInClass(record.type))
+    std::vector<std::wstring> subclassMarkers;
+    for (const Group& group : record.groups)
+        if (group.code == AcDb::kDxfSubclass)
+            subclassMarkers.push_back(dxf::decodeText(trimmed(group.value), codePage));
+    if (AcRxClass* builtIn = dxfBuiltInClass(record.type, subclassMarkers))
         if (AcDbObject* object = newObjectOf(builtIn))
             return object;
     SavedClass unknown;

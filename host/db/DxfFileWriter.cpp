@@ -1,6 +1,8 @@
 // The DXF file, section by section.
 #include "host/db/DxfFileWriter.h"
 
+#include "host/db/AcDb2dPolyline.h"
+#include "host/db/AcDb2dVertex.h"
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDb3dPolylineVertex.h"
 #include "host/db/AcDbBlockTableRecord.h"
@@ -341,33 +343,49 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
             failure = objectLabel(object) + L": extended data cannot be written";
             return itemStatus;
         }
-    if (AcDb3dPolyline::cast(object) != nullptr)
+    if (AcDb3dPolyline::cast(object) != nullptr || AcDb2dPolyline::cast(object) != nullptr)
         polylineVertices(object);
     return Acad::eOk;
 }
 
 void DxfFileWriter::polylineVertices(AcDbObject* object) {
-    const auto* polyline = AcDb3dPolyline::cast(object);
+    const auto* polyline = AcDbCurve::cast(object);
+    const auto* polyline3d = AcDb3dPolyline::cast(object);
+    const auto* polyline2d = AcDb2dPolyline::cast(object);
     const std::string owner = dxf::formatHandle(object->objectId().handle());
     std::wstring layer;
     DrawingFileAccess::withReadAccess(object, [&] {
         layer = db::recordNameOr(polyline->layerId(), L"0");
-        std::unique_ptr<AcDbObjectIterator> vertices(polyline->vertexIterator());
+        std::unique_ptr<AcDbObjectIterator> vertices(
+            polyline3d != nullptr ? polyline3d->vertexIterator() : polyline2d->vertexIterator());
         for (vertices->start(); !vertices->done(); vertices->step()) {
-            const auto* vertex = AcDb3dPolylineVertex::cast(vertices->entity());
-            if (vertex == nullptr)
+            const auto* vertex3d = AcDb3dPolylineVertex::cast(vertices->entity());
+            const auto* vertex2d = AcDb2dVertex::cast(vertices->entity());
+            if (vertex3d == nullptr && vertex2d == nullptr)
                 continue;
-            const AcGePoint3d position = vertex->position();
             group(kGroupName, "VERTEX");
             group(330, owner);
             group(100, "AcDbEntity");
             textGroup(8, layer);
             group(100, "AcDbVertex");
-            group(100, "AcDb3dPolylineVertex");
+            if (vertex3d != nullptr) {
+                const AcGePoint3d position = vertex3d->position();
+                group(100, "AcDb3dPolylineVertex");
+                group(10, dxf::formatReal(position.x));
+                group(20, dxf::formatReal(position.y));
+                group(30, dxf::formatReal(position.z));
+                group(70, "32");
+                continue;
+            }
+            const AcGePoint3d position = vertex2d->position();
+            group(100, "AcDb2dVertex");
             group(10, dxf::formatReal(position.x));
             group(20, dxf::formatReal(position.y));
-            group(30, dxf::formatReal(position.z));
-            group(70, "32");
+            group(30, dxf::formatReal(0.0));
+            group(40, dxf::formatReal(vertex2d->startWidth()));
+            group(41, dxf::formatReal(vertex2d->endWidth()));
+            group(42, dxf::formatReal(vertex2d->bulge()));
+            group(70, "0");
         }
         return Acad::eOk;
     });

@@ -70,6 +70,7 @@ public:
     /// The parameter of the arc point nearest to `point`; for a point on the
     /// arc's axis, the start angle.
     double paramOf(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const override;
+    using AcGeCurve3d::closestPointTo;
     AcGePoint3d closestPointTo(const AcGePoint3d& point,
                                const AcGeTol& tol = AcGeContext::gTol) const override;
     /// Arc length between two parameters; exact, so the tolerance is not

@@ -30,6 +30,11 @@ public:
     /// The shortest distance between this curve and `curve`, within their
     /// bounds (infinite lines unbounded); 0 where they cross.
     double distanceTo(const AcGeCurve3d& curve, const AcGeTol& tol = AcGeContext::gTol) const;
+    /// The point of this curve nearest to `curve`, with the matching point of
+    /// `curve` in `pntOnOtherCrv`; the places that distanceTo measures.
+    /// Where several places are equally near, the first found is given.
+    AcGePoint3d closestPointTo(const AcGeCurve3d& curve, AcGePoint3d& pntOnOtherCrv,
+                               const AcGeTol& tol = AcGeContext::gTol) const;
     bool isOn(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const;
 
 protected:

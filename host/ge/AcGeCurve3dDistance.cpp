@@ -1,4 +1,5 @@
-// The distance between two space curves.
+// The distance between two space curves, and the places where they come
+// nearest.
 //
 // Two straight curves have a closed form. Any other pair is solved on the
 // bounded curve: the distance from its points to the other curve is sampled
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,11 +30,25 @@ void boundsOf(const AcGeCurve3d& curve, double* low, double* high) {
     *high = interval.isBoundedAbove() ? interval.upperBound() : kInfinity;
 }
 
-/// Shortest distance between two straight curves (segments or lines), by the
+/// The nearest places of two curves: their distance and a point on each.
+struct Nearest {
+    double distance = kInfinity;
+    AcGePoint3d onFirst;
+    AcGePoint3d onSecond;
+};
+
+/// Keeps the pair when it is strictly nearer than the best so far.
+void keepNearer(Nearest* best, const AcGePoint3d& onFirst, const AcGePoint3d& onSecond) {
+    const double distance = onFirst.distanceTo(onSecond);
+    if (distance < best->distance)
+        *best = {distance, onFirst, onSecond};
+}
+
+/// Nearest places of two straight curves (segments or lines), by the
 /// clamped closed form: the free minimum is clamped to the first curve's
 /// bounds, the foot on the second is clamped to its bounds, and the first is
 /// found again from that foot.
-double linearDistance(const AcGeLinearEnt3d& a, const AcGeLinearEnt3d& b) {
+Nearest linearNearest(const AcGeLinearEnt3d& a, const AcGeLinearEnt3d& b) {
     const AcGePoint3d pa = a.evalPoint(0.0);
     const AcGePoint3d pb = b.evalPoint(0.0);
     const AcGeVector3d da = a.evalPoint(1.0) - pa;
@@ -41,13 +57,16 @@ double linearDistance(const AcGeLinearEnt3d& a, const AcGeLinearEnt3d& b) {
     boundsOf(a, &lowA, &highA);
     boundsOf(b, &lowB, &highB);
 
+    Nearest best;
     const double aa = da.dotProduct(da);
     const double bb = db.dotProduct(db);
     if (aa == 0.0 || bb == 0.0) {
         // A curve without length is a point.
         if (aa == 0.0)
-            return b.distanceTo(pa);
-        return a.distanceTo(pb);
+            keepNearer(&best, pa, b.closestPointTo(pa));
+        else
+            keepNearer(&best, a.closestPointTo(pb), pb);
+        return best;
     }
     const AcGeVector3d r = pa - pb;
     const double ab = da.dotProduct(db);
@@ -61,28 +80,34 @@ double linearDistance(const AcGeLinearEnt3d& a, const AcGeLinearEnt3d& b) {
     } else {
         // Parallel: every point gives the same distance along the overlap,
         // so a bounded end of one of them (or any point) decides.
-        if (std::isfinite(lowA) || std::isfinite(highA))
+        if (std::isfinite(lowA) || std::isfinite(highA)) {
             s = std::isfinite(lowA) ? lowA : highA;
-        else if (std::isfinite(lowB) || std::isfinite(highB))
-            return a.distanceTo(b.evalPoint(std::isfinite(lowB) ? lowB : highB));
+        } else if (std::isfinite(lowB) || std::isfinite(highB)) {
+            const AcGePoint3d end = b.evalPoint(std::isfinite(lowB) ? lowB : highB);
+            keepNearer(&best, a.closestPointTo(end), end);
+            return best;
+        }
     }
     s = std::clamp(s, lowA, highA);
     double t = std::clamp((ab * s + br) / bb, lowB, highB);
     s = std::clamp((ab * t - ar) / aa, lowA, highA);
-    const double direct = a.evalPoint(s).distanceTo(b.evalPoint(t));
+    keepNearer(&best, a.evalPoint(s), b.evalPoint(t));
     // The parallel case may still be nearer at an end of the other curve.
-    double best = direct;
     for (double end : {lowB, highB})
-        if (std::isfinite(end))
-            best = std::min(best, a.distanceTo(b.evalPoint(end)));
+        if (std::isfinite(end)) {
+            const AcGePoint3d onB = b.evalPoint(end);
+            keepNearer(&best, a.closestPointTo(onB), onB);
+        }
     for (double end : {lowA, highA})
-        if (std::isfinite(end))
-            best = std::min(best, b.distanceTo(a.evalPoint(end)));
+        if (std::isfinite(end)) {
+            const AcGePoint3d onA = a.evalPoint(end);
+            keepNearer(&best, onA, b.closestPointTo(onA));
+        }
     return best;
 }
 
-/// Shortest distance from the points of `sampled` (bounded) to `other`.
-double sampledDistance(const AcGeCurve3d& sampled, const AcGeCurve3d& other, const AcGeTol& tol) {
+/// Nearest places of `sampled` (bounded) and `other`, first on `sampled`.
+Nearest sampledNearest(const AcGeCurve3d& sampled, const AcGeCurve3d& other, const AcGeTol& tol) {
     double low = 0.0, high = 0.0;
     boundsOf(sampled, &low, &high);
     const auto distanceAt = [&](double param) {
@@ -94,7 +119,15 @@ double sampledDistance(const AcGeCurve3d& sampled, const AcGeCurve3d& other, con
         params[i] = low + (high - low) * i / kSamples;
         values[i] = distanceAt(params[i]);
     }
-    double best = *std::min_element(values.begin(), values.end());
+    const auto first = std::min_element(values.begin(), values.end());
+    double bestValue = *first;
+    double bestParam = params[static_cast<size_t>(first - values.begin())];
+    const auto keep = [&](double param, double value) {
+        if (value < bestValue) {
+            bestValue = value;
+            bestParam = param;
+        }
+    };
     const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
     for (int i = 0; i <= kSamples; ++i) {
         const bool lowest =
@@ -122,8 +155,14 @@ double sampledDistance(const AcGeCurve3d& sampled, const AcGeCurve3d& other, con
                 f2 = distanceAt(x2);
             }
         }
-        best = std::min({best, f1, f2});
+        keep(x1, f1);
+        keep(x2, f2);
     }
+    Nearest best;
+    const AcGePoint3d onSampled = sampled.evalPoint(bestParam);
+    best.distance = bestValue;
+    best.onFirst = onSampled;
+    best.onSecond = other.closestPointTo(onSampled, tol);
     return best;
 }
 
@@ -133,14 +172,28 @@ bool isBounded(const AcGeCurve3d& curve) {
     return interval.isBounded();
 }
 
+/// Nearest places of `first` and `second`, in that order.
+Nearest nearestPlaces(const AcGeCurve3d& first, const AcGeCurve3d& second, const AcGeTol& tol) {
+    const auto* firstLine = dynamic_cast<const AcGeLinearEnt3d*>(&first);
+    const auto* secondLine = dynamic_cast<const AcGeLinearEnt3d*>(&second);
+    if (firstLine != nullptr && secondLine != nullptr)
+        return linearNearest(*firstLine, *secondLine);
+    if (isBounded(first))
+        return sampledNearest(first, second, tol);
+    Nearest swapped = sampledNearest(second, first, tol);
+    std::swap(swapped.onFirst, swapped.onSecond);
+    return swapped;
+}
+
 } // namespace
 
 double AcGeCurve3d::distanceTo(const AcGeCurve3d& curve, const AcGeTol& tol) const {
-    const auto* thisLine = dynamic_cast<const AcGeLinearEnt3d*>(this);
-    const auto* otherLine = dynamic_cast<const AcGeLinearEnt3d*>(&curve);
-    if (thisLine != nullptr && otherLine != nullptr)
-        return linearDistance(*thisLine, *otherLine);
-    if (isBounded(*this))
-        return sampledDistance(*this, curve, tol);
-    return sampledDistance(curve, *this, tol);
+    return nearestPlaces(*this, curve, tol).distance;
+}
+
+AcGePoint3d AcGeCurve3d::closestPointTo(const AcGeCurve3d& curve, AcGePoint3d& pntOnOtherCrv,
+                                        const AcGeTol& tol) const {
+    const Nearest nearest = nearestPlaces(*this, curve, tol);
+    pntOnOtherCrv = nearest.onSecond;
+    return nearest.onFirst;
 }

@@ -53,6 +53,7 @@ public:
     AcGePoint3d evalPoint(double param) const override;
     /// The parameter whose point is nearest `point`, within the arc's range.
     double paramOf(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const override;
+    using AcGeCurve3d::closestPointTo;
     AcGePoint3d closestPointTo(const AcGePoint3d& point,
                                const AcGeTol& tol = AcGeContext::gTol) const override;
     /// Any affine transform: the image of an ellipse is an ellipse. A

@@ -20,6 +20,7 @@ public:
     AcGePoint3d evalPoint(double param) const override;
     /// The parameter of the foot of `point` on the infinite line.
     double paramOf(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const override;
+    using AcGeCurve3d::closestPointTo;
     /// The foot of `point`, kept within the entity's bounds.
     AcGePoint3d closestPointTo(const AcGePoint3d& point,
                                const AcGeTol& tol = AcGeContext::gTol) const override;
