@@ -178,6 +178,11 @@ Acad::ErrorStatus changeShapeInPlace(OmRcBarDefinition& definition,
     } else if (status == Acad::eSegmentShorterThanBends) {
         before.restore(definition);
         status = Acad::eProductRefused;
+    } else if (status == Acad::eDegenerateGeometry || status == Acad::eConsecutiveArcStarts) {
+        // A chain the rebuild cannot take would leave every placement of the
+        // item without a shape: it is not kept, and the refusal is answered.
+        before.restore(definition);
+        return status;
     }
 
     if (isFiled && status != Acad::eProductRefused) {

@@ -289,6 +289,35 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, InPlaceALongBarAsksAndNoPutsTheShapeBa
     }
 }
 
+TEST_F(OmRcBarDefinitionShapeChangesTest, AChainTheRebuildRefusesIsNotKeptInPlace) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<OmRcBarVertexArray> chain;
+        Acad::ErrorStatus status;
+    };
+    const Case cases[] = {
+        {"OneVertex", makeChain({{0, 0, 0}}), Acad::eDegenerateGeometry},
+        {"ConsecutiveArcStarts",
+         makeChain({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, {0, 1}),
+         Acad::eConsecutiveArcStarts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int mode : {-1, 0}) {
+            SCOPED_TRACE(mode);
+            startNewDrawing();
+            const AcDbObjectId id = fileStraight(L"1", 4.0);
+            {
+                OpenDefinition definition(id);
+                EXPECT_EQ(definition->applyVertices(*c.chain, AcDbObjectId::kNull, mode, nullptr,
+                                                    nullptr),
+                          c.status);
+            }
+            expectPoints(pointsOf(id), {{0, 0, 0}, {4, 0, 0}});
+        }
+    }
+}
+
 TEST_F(OmRcBarDefinitionShapeChangesTest, ARefusedNewItemIsErasedAgainEvenWithSeveralOwners) {
     // The new leg of 0.1 m is below the shortest segment the settings allow.
     VxDataBar* settings = currentDataBar();
