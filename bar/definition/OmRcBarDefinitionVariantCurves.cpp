@@ -20,10 +20,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
+
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
 /// A point of the definition's frame in the drawing: the size factor, then
 /// the placement.
@@ -114,10 +118,19 @@ struct DrivenSegment {
             m = *rotation * m;
             e = *rotation * e;
         }
+        // The parameters are taken on the whole circle, in the arc's own
+        // direction: a moved end may lie beyond the arc, where the arc
+        // itself would give its nearer end and the middle could fall on an
+        // end.
         const AcGeCircArc3d arc(c, m, e);
-        const double startParam = arc.paramOf(startMoves ? c + shift : c);
-        const double endParam = arc.paramOf(startMoves ? e : e + shift);
-        offsets.add(middle, arc.evalPoint(startParam + (endParam - startParam) / 2.0) - m);
+        const AcGeCircArc3d circle(arc.center(), arc.normal(), arc.refVec(), arc.radius(), 0.0,
+                                   kFullTurn);
+        const double startParam = circle.paramOf(startMoves ? c + shift : c);
+        double sweep =
+            std::fmod(circle.paramOf(startMoves ? e : e + shift) - startParam, kFullTurn);
+        if (sweep < 0.0)
+            sweep += kFullTurn;
+        offsets.add(middle, circle.evalPoint(startParam + sweep / 2.0) - m);
     }
 
     /// The arc ending at b + 1 was driven at its end; b is its middle.

@@ -501,6 +501,45 @@ TEST(OmRcBarDefinitionVariantCurves, AnArcDrivenAtItsStartKeepsItsMiddleBetweenT
                   {atDegrees(80) - atDegrees(0), atDegrees(100) - atDegrees(60), none, none, none});
 }
 
+TEST(OmRcBarDefinitionVariantCurves, AnArcDrivenPastItsEndsKeepsItsMiddleHalfwayOnTheLongerArc) {
+    // The driven end leaves the arc: the middle still goes halfway along the
+    // new arc, which runs on round the circle in the arc's own direction.
+    AcGeMatrix3d placement = kUpright;
+    struct Case {
+        const char* name;
+        int side;
+        double reached; // where the driven end goes, in degrees
+        double middle;
+    };
+    const Case cases[] = {
+        // h = sin 150°: met at 30° and 150°, the end goes on to 150°.
+        {"EndOnPastTheArc", 1, 150, 75},
+        // h = sin 250°: met at 250° and 290°, the end goes on to 250°.
+        {"EndOnPastAHalfTurn", 1, 250, 125},
+        // h = sin -30°: met at -30° and 210°, the start goes back to -30°.
+        {"StartBackBeforeTheArc", 0, -30, 45},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto definition = uprightArcBar();
+        auto guide = planPolyline({{-5, 3}, {5, 3}}, std::sin(test.reached * kPi / 180.0));
+        int index = 0;
+
+        definition->setVariantTransformed(curveList({guide.get(), nullptr, nullptr}),
+                                          intList({test.side, 0, 0}), &placement, &index, nullptr);
+
+        const AcGeVector3d middle = atDegrees(test.middle) - atDegrees(60);
+        const AcGeVector3d none;
+        if (test.side != 0) {
+            const AcGeVector3d d = atDegrees(test.reached) - atDegrees(120);
+            expectOffsets(*definition, {none, middle, d, d, d});
+        } else {
+            expectOffsets(*definition,
+                          {atDegrees(test.reached) - atDegrees(0), middle, none, none, none});
+        }
+    }
+}
+
 TEST(OmRcBarDefinitionVariantCurves, AnArcGuideInNoPlaneMovesNothing) {
     AcGeMatrix3d placement = kUpright;
     auto definition = uprightArcBar();
