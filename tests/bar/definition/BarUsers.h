@@ -5,8 +5,8 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/rows/OmRcBarRowReference.h"
-#include "core/HostEntityDefaults.h"
 #include "tests/bar/BarDrawing.h"
+#include "tests/bar/QuietEntity.h"
 
 #include "host/db/AcDbObjectId.h"
 
@@ -18,7 +18,7 @@ namespace omrc::test {
 /// A row of bars of one definition in one formwork cut, one variant index
 /// per bar. It erases itself through the placement's own erase, so the cut
 /// and the definition hear of it in the placement's order.
-class TestRow : public HostEntityDefaults<OmRcBarRowReference> {
+class TestRow : public QuietEntity<OmRcBarRowReference> {
 public:
     TestRow(AcDbObjectId definition, AcDbObjectId owner, std::initializer_list<int> bars) {
         definitionId = definition;
@@ -26,17 +26,6 @@ public:
         for (int index : bars)
             variantIndices.append(index);
     }
-
-    Adesk::Boolean subWorldDraw(AcGiWorldDraw*) override { return Adesk::kTrue; }
-    void subViewportDraw(AcGiViewportDraw*) override {}
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler*) override { return Acad::eOk; }
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler*) const override { return Acad::eOk; }
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler*) override { return Acad::eOk; }
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler*) const override { return Acad::eOk; }
-    Adesk::Int32 capabilityA(void*) override { return 1; }
-    Adesk::Int32 capabilityB(void*) override { return 1; }
-    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) override {}
-    void relatedObjectErased(const AcDbObject*, Adesk::Boolean) override {}
 
 protected:
     Acad::ErrorStatus subClose() override { return AcDbEntity::subClose(); }
@@ -60,7 +49,8 @@ public:
     AcDbObjectId addRow(AcDbObjectId definitionId, AcDbObjectId cutId,
                         std::initializer_list<int> bars);
     /// A cut view of the formwork showing one bar cut of each placement.
-    AcDbObjectId addCutView(AcDbObjectId formworkId, std::initializer_list<AcDbObjectId> placements);
+    AcDbObjectId addCutView(AcDbObjectId formworkId,
+                            std::initializer_list<AcDbObjectId> placements);
     /// A summary listed by the definition.
     AcDbObjectId addSummary(AcDbObjectId definitionId);
     /// Erases or unerases an object through the host.

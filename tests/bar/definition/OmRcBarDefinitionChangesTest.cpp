@@ -6,11 +6,11 @@
 
 #include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/family/OmRcItemsRegister.h"
-#include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormworkCut.h"
+#include "tests/bar/QuietEntity.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/definition/BarUsers.h"
 #include "tests/core/ProductModulesFixture.h"
@@ -509,21 +509,12 @@ TEST_F(OmRcBarDefinitionChangesTest, ABarCutKeepsTheFirstFormworkCutItIsToldOf) 
 }
 
 /// An owner that keeps the sources of the changes it is told of.
-class RecordingOwner : public HostEntityDefaults<OmRcEntity> {
+class RecordingOwner : public QuietEntity<OmRcEntity> {
 public:
-    Adesk::Boolean subWorldDraw(AcGiWorldDraw*) override { return Adesk::kTrue; }
-    void subViewportDraw(AcGiViewportDraw*) override {}
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler*) override { return Acad::eOk; }
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler*) const override { return Acad::eOk; }
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler*) override { return Acad::eOk; }
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler*) const override { return Acad::eOk; }
-    Adesk::Int32 capabilityA(void*) override { return 1; }
-    Adesk::Int32 capabilityB(void*) override { return 1; }
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override {
         told.push_back(source);
         toldWithChanges = toldWithChanges || changes != nullptr;
     }
-    void relatedObjectErased(const AcDbObject*, Adesk::Boolean) override {}
 
     std::vector<const AcDbObject*> told;
     bool toldWithChanges = false;

@@ -10,8 +10,8 @@
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcBarYardDefinitionSpatial.h"
 #include "bar/rows/OmRcBarRowReference.h"
-#include "core/HostEntityDefaults.h"
 #include "tests/bar/BarDrawing.h"
+#include "tests/bar/QuietEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -85,22 +85,12 @@ TEST(BarFamilyClasses, KindTestsFollowTheClassTree) {
 }
 
 /// A row with a per-bar variant list of its own, as a row's rebuild leaves it.
-class RowWithBars : public HostEntityDefaults<OmRcBarRowReference> {
+class RowWithBars : public QuietEntity<OmRcBarRowReference> {
 public:
     explicit RowWithBars(std::initializer_list<int> indices) {
         for (int index : indices)
             variantIndices.append(index);
     }
-    Adesk::Boolean subWorldDraw(AcGiWorldDraw*) override { return Adesk::kTrue; }
-    void subViewportDraw(AcGiViewportDraw*) override {}
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler*) override { return Acad::eOk; }
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler*) const override { return Acad::eOk; }
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler*) override { return Acad::eOk; }
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler*) const override { return Acad::eOk; }
-    Adesk::Int32 capabilityA(void*) override { return 1; }
-    Adesk::Int32 capabilityB(void*) override { return 1; }
-    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) override {}
-    void relatedObjectErased(const AcDbObject*, Adesk::Boolean) override {}
 
 protected:
     Acad::ErrorStatus subClose() override { return Acad::eOk; }
