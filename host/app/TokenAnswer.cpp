@@ -104,15 +104,9 @@ public:
     Outcome run() const;
 
 private:
-    bool accepts(Kind kind) const {
-        return std::ranges::find(request.accepted, kind) != request.accepted.end();
-    }
-    bool allows(int value) const {
-        return request.allowed.empty() ||
-               std::ranges::find(request.allowed, value) != request.allowed.end();
-    }
     bool takesKeywords() const {
-        return accepts(Kind::keyword) && (request.arbitraryInput || !request.keywords.empty());
+        return request.accepts(Kind::keyword) &&
+               (request.arbitraryInput || !request.keywords.empty());
     }
     TokenProblem noAnswer() const {
         return {token.quoted() + L" is no answer to \"" + trimmed(request.question) + L"\""};
@@ -128,7 +122,7 @@ private:
 };
 
 Outcome Conversion::list() const {
-    if (!accepts(Kind::selection))
+    if (!request.accepts(Kind::selection))
         return noAnswer();
     SelectionAnswer selection;
     for (const std::wstring& item : token.items) {
@@ -141,13 +135,13 @@ Outcome Conversion::list() const {
 }
 
 Outcome Conversion::pick(const EntityPick& picked) const {
-    if (picked.handle == 0 && accepts(Kind::point))
+    if (picked.handle == 0 && request.accepts(Kind::point))
         return picked.point;
-    if (accepts(Kind::pick))
+    if (request.accepts(Kind::pick))
         return picked;
-    if (accepts(Kind::selection))
+    if (request.accepts(Kind::selection))
         return SelectionAnswer{{picked}};
-    if (accepts(Kind::text))
+    if (request.accepts(Kind::text))
         return text(token.text);
     return noAnswer();
 }
@@ -159,7 +153,7 @@ Outcome Conversion::word() const {
         if (std::optional<std::wstring> keyword = matchKeyword(token.text, request.keywords))
             return KeywordAnswer{std::move(*keyword)};
     }
-    if (accepts(Kind::text))
+    if (request.accepts(Kind::text))
         return text(token.text);
     if (takesKeywords())
         return TokenProblem{L"unknown keyword \"" + token.text + L"\""};
@@ -170,9 +164,9 @@ Outcome Conversion::run() const {
     if (token.isList)
         return list();
     if (token.isQuoted && token.text.empty()) {
-        if (accepts(Kind::empty))
+        if (request.accepts(Kind::empty))
             return EmptyAnswer{};
-        if (accepts(Kind::text))
+        if (request.accepts(Kind::text))
             return text(L"");
         return noAnswer();
     }
@@ -181,9 +175,9 @@ Outcome Conversion::run() const {
     if (const std::optional<EntityPick> picked = parsePick(token.text))
         return pick(*picked);
     if (const std::optional<int> number = parseInteger(token.text)) {
-        if (accepts(Kind::integer) && allows(*number))
+        if (request.accepts(Kind::integer) && request.allows(*number))
             return *number;
-        if (accepts(Kind::text))
+        if (request.accepts(Kind::text))
             return text(token.text);
         return noAnswer();
     }

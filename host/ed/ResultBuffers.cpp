@@ -2,10 +2,9 @@
 #include "host/ed/ResultBuffers.h"
 
 #include "host/db/AcDbDxfFiler.h"
+#include "host/win/WinCrt.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <cwchar>
 
 namespace {
 
@@ -55,11 +54,5 @@ int acutRelRb(resbuf* chain) {
 }
 
 ACHAR* acutNewString(const ACHAR* text) {
-    if (text == nullptr)
-        return nullptr;
-    const size_t size = (std::wcslen(text) + 1) * sizeof(ACHAR);
-    auto* copy = static_cast<ACHAR*>(std::malloc(size));
-    if (copy != nullptr)
-        std::memcpy(copy, text, size);
-    return copy;
+    return _wcsdup(text);
 }

@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <type_traits>
 
-static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(ScriptedAnswers::Kind::cancel),
-                                                        ScriptedAnswer>,
-                             CancelAnswer>,
-              "Kind follows the order of ScriptedAnswer's alternatives");
+static_assert(
+    std::is_same_v<std::variant_alternative_t<static_cast<size_t>(ScriptedAnswers::Kind::cancel),
+                                              ScriptedAnswer>,
+                   CancelAnswer>,
+    "Kind follows the order of ScriptedAnswer's alternatives");
 
 namespace {
 
 /// True when the question can take the answer: one of its kinds, and for a
 /// number one of the values it allows.
 bool fits(const ScriptedAnswer& answer, const ScriptedAnswers::Request& request) {
-    if (std::ranges::find(request.accepted, ScriptedAnswers::kindOf(answer)) == request.accepted.end())
+    if (!request.accepts(ScriptedAnswers::kindOf(answer)))
         return false;
     const int* number = std::get_if<int>(&answer);
-    return number == nullptr || request.allowed.empty() ||
-           std::ranges::find(request.allowed, *number) != request.allowed.end();
+    return number == nullptr || request.allows(*number);
 }
 
 } // namespace
@@ -76,7 +76,7 @@ std::optional<EntityPick> ScriptedAnswers::takePick(std::wstring_view question) 
 }
 
 std::optional<ScriptedAnswer> ScriptedAnswers::takeOneOf(std::wstring_view question,
-                                                        std::span<const Kind> accepted) {
+                                                         std::span<const Kind> accepted) {
     return takeOneOf(Request{question, accepted});
 }
 

@@ -3,6 +3,7 @@
 
 #include "host/ge/AcGePoint3d.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -71,6 +72,13 @@ public:
         std::wstring_view keywords = {};
         /// Any word is taken as a keyword (acedInitGet's arbitrary input).
         bool arbitraryInput = false;
+
+        bool accepts(Kind kind) const {
+            return std::ranges::find(accepted, kind) != accepted.end();
+        }
+        bool allows(int value) const {
+            return allowed.empty() || std::ranges::find(allowed, value) != allowed.end();
+        }
     };
 
     /// Where answers come from once the queue is empty. Not owned.
@@ -103,7 +111,8 @@ public:
     /// The next answer when it is of one of the kinds `accepted` lists (an
     /// input prompt takes several); the question is recorded as the first
     /// kind listed. nullopt, with the answer left in the queue, otherwise.
-    std::optional<ScriptedAnswer> takeOneOf(std::wstring_view question, std::span<const Kind> accepted);
+    std::optional<ScriptedAnswer> takeOneOf(std::wstring_view question,
+                                            std::span<const Kind> accepted);
     /// The same, for a question that also names its keywords.
     std::optional<ScriptedAnswer> takeOneOf(const Request& request);
 

@@ -1,10 +1,10 @@
 // The editor's selection sets and the selection functions over them.
 #include "host/ed/SelectionSets.h"
 
+#include "host/ed/AcEdInput.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/ResultBuffers.h"
 #include "host/ed/ScriptedAnswers.h"
-#include "host/ed/Transcript.h"
 #include "host/win/WinCrt.h"
 
 #include <algorithm>
@@ -41,10 +41,8 @@ int keep(std::vector<SelectionMember> members, ads_name ss) {
 int selectInteractively(ads_name ss) {
     using Kind = ScriptedAnswers::Kind;
     constexpr std::array kAccepted = {Kind::selection, Kind::pick, Kind::empty, Kind::cancel};
-    const std::wstring question = L"\nSelect objects: ";
-    hostTranscript().append(question + L"\n");
     const std::optional<ScriptedAnswer> answer =
-        hostScriptedAnswers().takeOneOf(question, kAccepted);
+        hostScriptedAnswers().takeOneOf(showInputPrompt(nullptr, L"\nSelect objects: "), kAccepted);
     if (!answer)
         return RTCAN;
     std::vector<EntityPick> picks;

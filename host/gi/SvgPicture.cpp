@@ -197,6 +197,7 @@ private:
     void addPath(PathShape shape);
     void addArc(const RecordedPrimitive& primitive, const AcGeCircArc3d& arc, bool closed,
                 bool filled);
+    void addArcOfType(const RecordedPrimitive& primitive, const AcGeCircArc3d& arc);
     void addCircle(const RecordedPrimitive& primitive, const AcGePoint3d& centre, double radius,
                    const AcGeVector3d& normal);
     void addCentredArc(const RecordedPrimitive& primitive);
@@ -238,6 +239,17 @@ void ShapeCollector::addArc(const RecordedPrimitive& primitive, const AcGeCircAr
     addPath({{planSamples(arc, primitive.transform)}, closed, paintOf(primitive, filled)});
 }
 
+/// An arc drawn as the primitive's arc type says: open, closed by its chord,
+/// or closed through its centre as a sector; only a closed one is filled.
+void ShapeCollector::addArcOfType(const RecordedPrimitive& primitive, const AcGeCircArc3d& arc) {
+    const bool closed = primitive.arcType != kAcGiArcSimple;
+    PlanPoints points = planSamples(arc, primitive.transform);
+    if (primitive.arcType == kAcGiArcSector)
+        points.push_back(plan(primitive.transform * arc.center()));
+    const bool filled = closed && primitive.traits.fillType == kAcGiFillAlways;
+    addPath({{std::move(points)}, closed, paintOf(primitive, filled)});
+}
+
 void ShapeCollector::addCircle(const RecordedPrimitive& primitive, const AcGePoint3d& centre,
                                double radius, const AcGeVector3d& normal) {
     if (!isFinite(centre) || !isFinite(normal) || !std::isfinite(radius))
@@ -256,14 +268,8 @@ void ShapeCollector::addCentredArc(const RecordedPrimitive& primitive) {
     const bool clockwise = primitive.sweepAngle < 0.0;
     const double sweep = std::min(std::fabs(primitive.sweepAngle), 2.0 * kPi);
     const AcGeVector3d normal = clockwise ? -primitive.normal : primitive.normal;
-    const AcGeCircArc3d arc(centre, normal, primitive.startVector, std::fabs(primitive.radius), 0.0,
-                            sweep);
-    PlanPoints points = planSamples(arc, primitive.transform);
-    const bool closed = primitive.arcType != kAcGiArcSimple;
-    if (primitive.arcType == kAcGiArcSector)
-        points.push_back(plan(primitive.transform * centre));
-    const bool filled = closed && primitive.traits.fillType == kAcGiFillAlways;
-    addPath({{std::move(points)}, closed, paintOf(primitive, filled)});
+    addArcOfType(primitive, AcGeCircArc3d(centre, normal, primitive.startVector,
+                                          std::fabs(primitive.radius), 0.0, sweep));
 }
 
 void ShapeCollector::addThreePointArc(const RecordedPrimitive& primitive) {
@@ -273,12 +279,7 @@ void ShapeCollector::addThreePointArc(const RecordedPrimitive& primitive) {
             {{planOf(primitive.points, primitive.transform)}, false, paintOf(primitive, false)});
         return;
     }
-    const bool closed = primitive.arcType != kAcGiArcSimple;
-    PlanPoints points = planSamples(arc, primitive.transform);
-    if (primitive.arcType == kAcGiArcSector)
-        points.push_back(plan(primitive.transform * arc.center()));
-    const bool filled = closed && primitive.traits.fillType == kAcGiFillAlways;
-    addPath({{std::move(points)}, closed, paintOf(primitive, filled)});
+    addArcOfType(primitive, arc);
 }
 
 /// One filled face of a mesh or shell, in its face colour when the face data

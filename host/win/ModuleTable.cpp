@@ -30,6 +30,16 @@ const link_map* linkMapOf(void* dlHandle) {
     return map;
 }
 
+/// The link map of the loaded file that holds `address`; null when none does.
+const link_map* linkMapHolding(const void* address) {
+    Dl_info info;
+    link_map* owner = nullptr;
+    if (address == nullptr ||
+        dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0)
+        return nullptr;
+    return owner;
+}
+
 std::string executableFolder() {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
@@ -55,8 +65,7 @@ std::optional<std::string> findEntry(const std::string& folder, const std::strin
     const std::wstring wideName = fromUtf8(name);
     std::vector<std::string> matches;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string entry = it->path().filename().string();
         std::error_code typeError;
         const bool isWanted =
@@ -73,14 +82,14 @@ std::optional<std::string> findEntry(const std::string& folder, const std::strin
     return matches.front();
 }
 
-}  // namespace
+} // namespace
 
 struct ModuleTable::Module {
-    std::string folder;   // canonical, UTF-8
-    std::string path;     // folder + "/" + the file's own name
+    std::string folder; // canonical, UTF-8
+    std::string path;   // folder + "/" + the file's own name
     std::wstring baseName;
     bool isInProcess = false;
-    Exports exports;      // of an in-process module
+    Exports exports; // of an in-process module
     void* dlHandle = nullptr;
     const link_map* linkMap = nullptr;
     int references = 1;
@@ -132,8 +141,9 @@ std::wstring ModuleTable::moduleFolder() const {
 
 void ModuleTable::setModuleFolder(std::wstring_view folder) {
     std::error_code error;
-    folderSetting = folder.empty() ? std::string()
-                                   : fs::absolute(toUtf8(folder), error).lexically_normal().string();
+    folderSetting = folder.empty()
+                        ? std::string()
+                        : fs::absolute(toUtf8(folder), error).lexically_normal().string();
 }
 
 bool ModuleTable::isLoadedFolder(const std::string& folder) const {
@@ -254,13 +264,11 @@ HMODULE ModuleTable::find(std::wstring_view name) const {
 }
 
 HMODULE ModuleTable::findByAddress(const void* address) const {
-    Dl_info info;
-    link_map* owner = nullptr;
-    if (address == nullptr ||
-        dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0)
+    const link_map* owner = linkMapHolding(address);
+    if (owner == nullptr)
         return nullptr;
     for (const auto& [value, module] : modules) {
-        if (module->linkMap == owner && owner != nullptr)
+        if (module->linkMap == owner)
             return reinterpret_cast<HMODULE>(value);
     }
     return nullptr;
@@ -303,11 +311,8 @@ FARPROC ModuleTable::findExport(HMODULE module, const char* name) const {
         return it == loaded->exports.end() ? nullptr : it->second;
     }
     void* symbol = dlsym(loaded->dlHandle, name);
-    Dl_info info;
-    link_map* owner = nullptr;
-    if (symbol == nullptr ||
-        dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 ||
-        owner != loaded->linkMap)
+    const link_map* owner = linkMapHolding(symbol);
+    if (owner == nullptr || owner != loaded->linkMap)
         return nullptr;
     return reinterpret_cast<FARPROC>(symbol);
 }

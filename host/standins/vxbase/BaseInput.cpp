@@ -2,8 +2,9 @@
 // answer is what the user types at the prompt (numbers as the host shows
 // them, angles in degrees), a point answer a picked point.
 #include "core/UnitsAndInputs.h"
+#include "host/ed/AcEdInput.h"
 #include "host/ed/ScriptedAnswers.h"
-#include "host/ed/Transcript.h"
+#include "host/rx/AdsDefs.h"
 #include "host/win/WinTypes.h"
 
 #include <cmath>
@@ -15,22 +16,9 @@
 
 namespace {
 
-// The input statuses of the host.
-constexpr Adesk::Int32 kInputNormal = 5100;
-constexpr Adesk::Int32 kInputNone = 5000;
-constexpr Adesk::Int32 kInputCancel = -5002;
-constexpr Adesk::Int32 kInputKeyword = -5005;
-
-/// Shows the prompt and answers it as the question the script answers.
-std::wstring showPrompt(const ACHAR* prompt) {
-    const std::wstring question = prompt != nullptr ? prompt : L"";
-    hostTranscript().append(question + L"\n");
-    return question;
-}
-
 /// Shows the prompt and takes the typed answer; nullopt when the script has none.
 std::optional<std::wstring> takeTyped(const ACHAR* prompt) {
-    return hostScriptedAnswers().takeText(showPrompt(prompt));
+    return hostScriptedAnswers().takeText(showInputPrompt(prompt, L""));
 }
 
 /// The number a typed text holds whole; nullopt for any other text.
@@ -42,27 +30,27 @@ std::optional<double> parseNumber(const std::wstring& text) {
     return value;
 }
 
-/// Takes a number: kInputNormal with it stored, kInputNone for an empty
-/// answer, kInputKeyword for a word, kInputCancel when the script has none.
+/// Takes a number: RTNORM with it stored, RTNONE for an empty
+/// answer, RTKWORD for a word, RTCAN when the script has none.
 Adesk::Int32 takeNumber(const ACHAR* prompt, double* result) {
     const std::optional<std::wstring> typed = takeTyped(prompt);
     if (!typed)
-        return kInputCancel;
+        return RTCAN;
     if (typed->empty())
-        return kInputNone;
+        return RTNONE;
     const std::optional<double> value = parseNumber(*typed);
     if (!value)
-        return kInputKeyword;
+        return RTKWORD;
     if (result != nullptr)
         *result = *value;
-    return kInputNormal;
+    return RTNORM;
 }
 
-}  // namespace
+} // namespace
 
 /// The keywords are the host's business; the stand-in accepts any word.
 OM_EXPORT Adesk::Int32 VXinitGet(Adesk::Int32 /*flags*/, const ACHAR* /*keywords*/) {
-    return kInputNormal;
+    return RTNORM;
 }
 
 /// An angle typed in degrees, stored in radians.
@@ -70,12 +58,13 @@ OM_EXPORT Adesk::Int32 VXgetAngle(double* angle, const ACHAR* prompt, const doub
                                   double /*referenceAngle*/) {
     double degrees = 0.0;
     const Adesk::Int32 status = takeNumber(prompt, &degrees);
-    if (status == kInputNormal && angle != nullptr)
+    if (status == RTNORM && angle != nullptr)
         *angle = degrees * std::numbers::pi / 180.0;
     return status;
 }
 
-OM_EXPORT Adesk::Int32 VXgetDist(double* distance, const ACHAR* prompt, const double* /*basePoint*/) {
+OM_EXPORT Adesk::Int32 VXgetDist(double* distance, const ACHAR* prompt,
+                                 const double* /*basePoint*/) {
     return takeNumber(prompt, distance);
 }
 
@@ -83,21 +72,22 @@ OM_EXPORT Adesk::Int32 VXgetDist(double* distance, const ACHAR* prompt, const do
 OM_EXPORT Adesk::Int32 VXgetDistScale(double* distance, const ACHAR* prompt,
                                       const double* basePoint, double scale) {
     const Adesk::Int32 status = VXgetDist(distance, prompt, basePoint);
-    if (status == kInputNormal && distance != nullptr)
+    if (status == RTNORM && distance != nullptr)
         *distance *= scale;
     return status;
 }
 
 OM_EXPORT Adesk::Int32 VXgetPoint(double* point, const ACHAR* prompt, const double* /*basePoint*/) {
-    const std::optional<AcGePoint3d> picked = hostScriptedAnswers().takePoint(showPrompt(prompt));
+    const std::optional<AcGePoint3d> picked =
+        hostScriptedAnswers().takePoint(showInputPrompt(prompt, L""));
     if (!picked)
-        return kInputCancel;
+        return RTCAN;
     if (point != nullptr) {
         point[0] = picked->x;
         point[1] = picked->y;
         point[2] = picked->z;
     }
-    return kInputNormal;
+    return RTNORM;
 }
 
 using Units = UnitsAndInputs;
