@@ -100,6 +100,10 @@ private:
         double bulge = 0.0;
         double startWidth = 0.0;
         double endWidth = 0.0;
+
+        /// True for what the vertex's setters accept: a finite point and
+        /// bulge, widths of 0 or more.
+        bool isUsable() const;
     };
 
     std::vector<VertexData> vertexData() const;

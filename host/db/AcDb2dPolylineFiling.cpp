@@ -7,7 +7,6 @@
 #include "host/db/HostFiling.h"
 
 #include <cmath>
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -57,6 +56,10 @@ bool isWidth(double width) {
 
 } // namespace
 
+bool AcDb2dPolyline::VertexData::isUsable() const {
+    return isFinite(point) && std::isfinite(bulge) && isWidth(startWidth) && isWidth(endWidth);
+}
+
 Acad::ErrorStatus AcDb2dPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
@@ -101,8 +104,7 @@ Acad::ErrorStatus AcDb2dPolyline::dwgInFields(AcDbDwgFiler* filer) {
         filer->readDouble(&vertex.bulge);
         filer->readDouble(&vertex.startWidth);
         filer->readDouble(&vertex.endWidth);
-        valid = valid && isFinite(vertex.point) && std::isfinite(vertex.bulge) &&
-                isWidth(vertex.startWidth) && isWidth(vertex.endWidth);
+        valid = valid && vertex.isUsable();
         data.push_back(vertex);
     }
     if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
@@ -197,8 +199,7 @@ Acad::ErrorStatus AcDb2dPolyline::dxfInFields(AcDbDxfFiler* filer) {
     valid = valid && readType.has_value() && readElevation.has_value() &&
             std::isfinite(*readElevation) && announced == static_cast<Adesk::Int32>(data.size());
     for (const VertexData& vertex : data)
-        valid = valid && isFinite(vertex.point) && std::isfinite(vertex.bulge) &&
-                isWidth(vertex.startWidth) && isWidth(vertex.endWidth);
+        valid = valid && vertex.isUsable();
     if (!valid)
         return Acad::eInvalidInput;
     type = *readType;

@@ -18,14 +18,14 @@ AcRxObject* make3dPolyline() {
     return new AcDb3dPolyline();
 }
 
-bool isPolyType(int value) {
-    return value == AcDb::k3dSimplePoly || value == AcDb::k3dQuadSplinePoly ||
-           value == AcDb::k3dCubicSplinePoly;
-}
-
 } // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDb3dPolyline, AcDbCurve, L"POLYLINE", &make3dPolyline);
+
+bool AcDb3dPolyline::isPolyType(int value) {
+    return value == AcDb::k3dSimplePoly || value == AcDb::k3dQuadSplinePoly ||
+           value == AcDb::k3dCubicSplinePoly;
+}
 
 AcDb3dPolyline::AcDb3dPolyline() = default;
 

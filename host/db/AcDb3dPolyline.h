@@ -76,6 +76,9 @@ protected:
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
 
 private:
+    /// True for a value that names a kind of 3D polyline.
+    static bool isPolyType(int value);
+
     std::vector<AcGePoint3d> positions() const;
     void setPositions(const std::vector<AcGePoint3d>& points);
     unsigned int numSegments() const;

@@ -69,7 +69,7 @@ Acad::ErrorStatus AcDb3dPolyline::dwgInFields(AcDbDwgFiler* filer) {
     }
     if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
         return es;
-    if (!valid || readType < 0 || readType >= static_cast<Adesk::Int16>(std::size(kSmoothingOf)))
+    if (!valid || !isPolyType(readType))
         return Acad::eInvalidInput;
     type = static_cast<AcDb::Poly3dType>(readType);
     closed = readClosed;

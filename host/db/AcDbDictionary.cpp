@@ -3,11 +3,11 @@
 #include "host/db/AcDbDictionary.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/HostFiling.h"
 #include "host/rx/AcRxClass.h"
 #include "host/win/WinCrt.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -17,12 +17,6 @@ bool isLive(const AcDbDictionaryIterator::Entry& entry) { return !entry.id.isEra
 
 bool keyBefore(const AcDbDictionaryIterator::Entry& entry, std::wstring_view key) {
     return compareNoCase(entry.key, key) < 0;
-}
-
-ACHAR* copyText(const std::wstring& text) {
-    auto* copy = new ACHAR[text.size() + 1];
-    std::wmemcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
 }
 
 }  // namespace
@@ -94,7 +88,7 @@ Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, ACHAR*& name) const {
     std::wstring key;
     if (Acad::ErrorStatus es = nameAt(id, key); es != Acad::eOk)
         return es;
-    name = copyText(key);
+    name = db::copyText(key);
     return Acad::eOk;
 }
 

@@ -7,8 +7,7 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
-
-#include <memory>
+#include "host/db/HostFiling.h"
 
 namespace {
 
@@ -42,12 +41,11 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
     Adesk::UInt32 count = 0;
     filer->readUInt32(&count);
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
-        ACHAR* key = nullptr;
+        std::wstring key;
         AcDbSoftOwnershipId id;
-        filer->readString(&key);
-        std::unique_ptr<ACHAR[]> owned(key);
+        db::readText(filer, key);
         filer->readSoftOwnershipId(&id);
-        if (key != nullptr && *key != 0 && !id.isNull() && findKey(key) == entries.end())
+        if (!key.empty() && !id.isNull() && findKey(key.c_str()) == entries.end())
             insertSorted({key, id});
     }
     return filer->filerStatus();

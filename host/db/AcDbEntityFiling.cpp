@@ -79,40 +79,36 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
         return es;
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
-    resbuf item{};
-    while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
+    return db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
             case AcDb::kDxfLayerName:
                 if (AcDbObjectId found = db::recordNamed(item.resval.rstring, &AcDbDatabase::layerTableId,
                                                      filer->database(), database());
                     !found.isNull())
                     layer = found;
-                continue;
+                return true;
             case AcDb::kDxfLinetypeName:
                 if (AcDbObjectId found = db::recordNamed(item.resval.rstring, &AcDbDatabase::linetypeTableId,
                                                      filer->database(), database());
                     !found.isNull())
                     linetype = found;
-                continue;
+                return true;
             case AcDb::kDxfColor:
                 if (item.resval.rint >= 0 && item.resval.rint <= kColorByLayer)
                     color = static_cast<Adesk::UInt16>(item.resval.rint);
-                continue;
+                return true;
             case AcDb::kDxfLineWeight:
                 weight = static_cast<AcDb::LineWeight>(item.resval.rint);
-                continue;
+                return true;
             case AcDb::kDxfLinetypeScale:
                 if (item.resval.rreal > 0.0)
                     scale = item.resval.rreal;
-                continue;
+                return true;
             case AcDb::kDxfVisibility:
                 visible = item.resval.rint != 0 ? AcDb::kInvisible : AcDb::kVisible;
-                continue;
+                return true;
             default:
-                filer->pushBackItem();
-                break;
+                return false;
         }
-        break;
-    }
-    return filer->filerStatus();
+    });
 }

@@ -92,9 +92,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::setColor(const AcCmColor& color) {
 }
 
 bool AcDbLayerTableRecord::isLockedLayer(AcDbObjectId layerId) {
-    if (!AcDbStub::isLive(layerId.stub()))
-        return false;
-    const auto* layer = AcDbLayerTableRecord::cast(layerId.stub()->object);
+    const auto* layer = AcDbLayerTableRecord::cast(AcDbStub::objectOf(layerId.stub()));
     return layer != nullptr && layer->locked;
 }
 

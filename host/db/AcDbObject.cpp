@@ -83,9 +83,9 @@ Acad::ErrorStatus AcDbObject::enterMode(Open& open, AcDb::OpenMode mode, bool ho
 Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
                                        const AcRxClass* requiredClass, bool anyClass) {
     obj = nullptr;
-    if (!AcDbStub::isLive(id.stub()) || id.stub()->object == nullptr)
+    AcDbObject* object = AcDbStub::objectOf(id.stub());
+    if (object == nullptr)
         return Acad::eNullObjectId;
-    AcDbObject* object = id.stub()->object;
     if (object->erased && !openErased)
         return Acad::eWasErased;
     if (!anyClass && !object->isKindOf(requiredClass)) {

@@ -8,6 +8,7 @@
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/db/HostFiling.h"
 
 Acad::ErrorStatus AcDbObject::dwgOut(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = dwgOutFields(filer); es != Acad::eOk)
@@ -60,18 +61,14 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
         assertWriteEnabled();
     // The handle belongs to the object already and is skipped; the groups
     // stop at the first one that is not the handle or the owner.
-    resbuf item{};
-    while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
+    return db::readGroups(filer, [this](const resbuf& item) {
         if (item.restype == AcDb::kDxfHandle)
-            continue;
-        if (item.restype == AcDb::kDxfSoftPointerId) {
-            acdbGetObjectId(owner, item.resval.rlname);
-            continue;
-        }
-        filer->pushBackItem();
-        break;
-    }
-    return filer->filerStatus();
+            return true;
+        if (item.restype != AcDb::kDxfSoftPointerId)
+            return false;
+        acdbGetObjectId(owner, item.resval.rlname);
+        return true;
+    });
 }
 
 Acad::ErrorStatus AcDbObject::copyFrom(const AcRxObject* other) {

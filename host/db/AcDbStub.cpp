@@ -20,3 +20,7 @@ AcDbStub::AcDbStub(AcDbDatabase* database, AcDbHandle handle) : database(databas
 AcDbStub::~AcDbStub() { liveStubs().erase(this); }
 
 bool AcDbStub::isLive(const void* stub) { return stub != nullptr && liveStubs().count(stub) != 0; }
+
+AcDbObject* AcDbStub::objectOf(const AcDbStub* stub) {
+    return isLive(stub) ? stub->object : nullptr;
+}

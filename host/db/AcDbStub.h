@@ -21,6 +21,9 @@ public:
     /// True while `stub` belongs to a database that still exists. Any pointer
     /// may be asked, so entity names from outside can be checked safely.
     static bool isLive(const void* stub);
+    /// The object of `stub`, without an open: null for a stub that is not
+    /// live or whose object is not loaded.
+    static AcDbObject* objectOf(const AcDbStub* stub);
 
     AcDbObject* object = nullptr;
     AcDbDatabase* const database;

@@ -17,17 +17,12 @@ namespace {
 
 constexpr const ACHAR* kSubclassName = L"AcDbSymbolTable";
 
-// The object behind an id, without an open; null for a dead id.
-AcDbObject* residentObject(AcDbObjectId id) {
-    return AcDbStub::isLive(id.stub()) ? id.stub()->object : nullptr;
-}
-
 }  // namespace
 
 AcDbObjectId AcDbSymbolTable::findRecord(const ACHAR* name, bool includeErased) const {
     AcDbObjectId erasedMatch;
     for (const AcDbObjectId& id : records) {
-        const auto* record = AcDbSymbolTableRecord::cast(residentObject(id));
+        const auto* record = AcDbSymbolTableRecord::cast(AcDbStub::objectOf(id.stub()));
         if (record == nullptr || !record->hasName(name))
             continue;
         if (!record->isErased())
@@ -97,14 +92,14 @@ Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterato
 }
 
 AcDbObjectId AcDbSymbolTable::lookUpRecord(AcDbObjectId tableId, const ACHAR* name) {
-    const auto* table = AcDbSymbolTable::cast(residentObject(tableId));
+    const auto* table = AcDbSymbolTable::cast(AcDbStub::objectOf(tableId.stub()));
     if (table == nullptr || name == nullptr)
         return {};
     return table->findRecord(name, /*includeErased=*/false);
 }
 
 const ACHAR* AcDbSymbolTable::recordNameOf(AcDbObjectId recordId) {
-    const auto* record = AcDbSymbolTableRecord::cast(residentObject(recordId));
+    const auto* record = AcDbSymbolTableRecord::cast(AcDbStub::objectOf(recordId.stub()));
     return record != nullptr ? record->nameText().c_str() : nullptr;
 }
 

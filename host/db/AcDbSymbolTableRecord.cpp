@@ -41,10 +41,7 @@ bool AcDbSymbolTableRecord::isNamedInDatabase(std::initializer_list<const ACHAR*
 }
 
 const AcDbSymbolTable* AcDbSymbolTableRecord::owningTable() const {
-    const AcDbObjectId owner = ownerId();
-    if (!AcDbStub::isLive(owner.stub()))
-        return nullptr;
-    return AcDbSymbolTable::cast(owner.stub()->object);
+    return AcDbSymbolTable::cast(AcDbStub::objectOf(ownerId().stub()));
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {

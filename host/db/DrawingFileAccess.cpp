@@ -28,6 +28,21 @@ DrawingRoots DrawingFileAccess::rootsOf(const AcDbDatabase& db) {
             db.linetypeTable, db.textStyleTable, db.viewportTable};
 }
 
+AcDbObjectId DrawingFileAccess::idOf(AcDbDatabase& db, AcDbHandle handle) {
+    AcDbObjectId id;
+    db.getAcDbObjectId(id, /*createIfNotFound=*/false, handle);
+    return id;
+}
+
+std::vector<AcDbObjectId> DrawingFileAccess::idsOf(AcDbDatabase& db,
+                                                   const std::vector<AcDbHandle>& handles) {
+    std::vector<AcDbObjectId> ids;
+    for (AcDbHandle handle : handles)
+        if (AcDbObjectId id = idOf(db, handle); !id.isNull())
+            ids.push_back(id);
+    return ids;
+}
+
 Acad::ErrorStatus DrawingFileAccess::clear(AcDbDatabase& db) {
     for (const std::unique_ptr<AcDbStub>& stub : db.stubs) {
         if (stub->object == nullptr || stub->object->opens.empty())

@@ -36,6 +36,14 @@ public:
 
     static DrawingRoots rootsOf(const AcDbDatabase& db);
 
+    /// The id of `handle` in `db`; the null id for a handle the drawing
+    /// does not have.
+    static AcDbObjectId idOf(AcDbDatabase& db, AcDbHandle handle);
+    /// The ids of `handles` in `db`, leaving out those the drawing does not
+    /// have.
+    static std::vector<AcDbObjectId> idsOf(AcDbDatabase& db,
+                                           const std::vector<AcDbHandle>& handles);
+
     /// Deletes every object and forgets every handle: ids handed out before
     /// are dead afterwards. The handle seed starts again at 1 and the roots
     /// are null. eWasOpenForWrite or eWasOpenForRead, deleting nothing, while an

@@ -22,14 +22,6 @@ template <class T> T valueAt(std::span<const Adesk::UInt8> bytes, size_t offset)
     return value;
 }
 
-// The id of a handle in `db`; the null id for a handle the drawing does not have.
-AcDbObjectId idOf(AcDbDatabase& db, AcDbHandle handle) {
-    AcDbObjectId id;
-    if (!handle.isNull())
-        db.getAcDbObjectId(id, /*createIfNotFound=*/false, handle);
-    return id;
-}
-
 } // namespace
 
 Acad::ErrorStatus DwgContainerReader::fail(Acad::ErrorStatus es, std::wstring what) {
@@ -150,8 +142,9 @@ Acad::ErrorStatus DwgContainerReader::load() {
             record.object = newProxyOf(saved, record.dxfForm);
         DrawingFileAccess::place(db, record.handle, record.object);
     }
-    const DrawingRoots drawingRoots{idOf(db, roots[0]), idOf(db, roots[1]), idOf(db, roots[2]),
-                                    idOf(db, roots[3]), idOf(db, roots[4]), idOf(db, roots[5])};
+    const auto idOf = [this](AcDbHandle handle) { return DrawingFileAccess::idOf(db, handle); };
+    const DrawingRoots drawingRoots{idOf(roots[0]), idOf(roots[1]), idOf(roots[2]),
+                                    idOf(roots[3]), idOf(roots[4]), idOf(roots[5])};
     if (drawingRoots.namedObjects.isNull())
         return abandon(fail(Acad::eBadDwgHeader, L"the drawing has no named-object dictionary"));
     DrawingFileAccess::setRoots(db, drawingRoots, handseed);
@@ -166,16 +159,13 @@ Acad::ErrorStatus DwgContainerReader::load() {
             return abandon(fail(es, L"object " + record.handle.asText() + L" (" +
                                         classes[record.classIndex].name + L"): " +
                                         acadErrorStatusMeaning(es)));
-        std::vector<AcDbObjectId> reactors;
-        for (AcDbHandle reactor : record.reactors)
-            if (AcDbObjectId id = idOf(db, reactor); !id.isNull())
-                reactors.push_back(id);
-        DrawingFileAccess::attach(object, idOf(db, record.extensionDictionary), std::move(reactors),
+        DrawingFileAccess::attach(object, idOf(record.extensionDictionary),
+                                  DrawingFileAccess::idsOf(db, record.reactors),
                                   std::move(record.xdata));
     }
 
-    const AcDbObjectId layer = idOf(db, roots[6]);
-    const AcDbObjectId style = idOf(db, roots[7]);
+    const AcDbObjectId layer = idOf(roots[6]);
+    const AcDbObjectId style = idOf(roots[7]);
     if ((!layer.isNull() && db.setClayer(layer) != Acad::eOk) ||
         (!style.isNull() && db.setTextstyle(style) != Acad::eOk) ||
         db.setTilemode(tileMode != 0) != Acad::eOk ||

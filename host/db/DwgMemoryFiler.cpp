@@ -3,6 +3,7 @@
 #include "host/db/DwgMemoryFiler.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/HostFiling.h"
 #include "host/rx/Utf16Text.h"
 
 #include <bit>
@@ -53,18 +54,17 @@ Acad::ErrorStatus DwgMemoryFiler::writeRaw(const void* in, size_t count) {
 }
 
 Acad::ErrorStatus DwgMemoryFiler::readIdAsHandle(AcDbObjectId* id) {
-    Adesk::UInt64 handle = 0;
+    AcDbHandle handle;
     id->setNull();
-    if (Acad::ErrorStatus es = readRaw(&handle, sizeof handle); es != Acad::eOk)
+    if (Acad::ErrorStatus es = readAcDbHandle(&handle); es != Acad::eOk)
         return es;
-    if (db != nullptr && handle != 0)
-        db->getAcDbObjectId(*id, /*createIfNotFound=*/false, AcDbHandle(handle));
+    if (db != nullptr && !handle.isNull())
+        db->getAcDbObjectId(*id, /*createIfNotFound=*/false, handle);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus DwgMemoryFiler::writeIdAsHandle(const AcDbObjectId& id) {
-    const Adesk::UInt64 handle = id.handle().asUInt64();
-    return writeRaw(&handle, sizeof handle);
+    return writeAcDbHandle(id.handle());
 }
 
 Acad::ErrorStatus DwgMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id) { return readIdAsHandle(id); }
@@ -151,9 +151,7 @@ Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
         return failRead();
     std::u16string units(count, u'\0');
     readRaw(units.data(), count * sizeof(char16_t));
-    const std::wstring text = fromUtf16(units);
-    *value = new ACHAR[text.size() + 1];
-    std::wmemcpy(*value, text.c_str(), text.size() + 1);
+    *value = db::copyText(fromUtf16(units));
     return Acad::eOk;
 }
 

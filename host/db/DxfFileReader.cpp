@@ -428,13 +428,6 @@ Acad::ErrorStatus DxfFileReader::itemAt(const std::vector<Group>& groups, size_t
     return fail(group.line, L"unknown group code " + code());
 }
 
-AcDbObjectId DxfFileReader::idOf(AcDbHandle handle) const {
-    AcDbObjectId id;
-    if (!handle.isNull())
-        db.getAcDbObjectId(id, /*createIfNotFound=*/false, handle);
-    return id;
-}
-
 AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
     if (!record.tableKind.empty()) {
         for (const DxfTableKind& kind : dxfTableKinds())
@@ -491,8 +484,7 @@ Acad::ErrorStatus DxfFileReader::load() {
     // Tables and blocks list what the file names them the owner of, in the
     // order of the file; their own groups do not list it.
     for (const Record& record : records) {
-        const AcDbObjectId ownerId = idOf(record.owner);
-        AcDbObject* owner = ownerId.isNull() ? nullptr : ownerId.stub()->object;
+        AcDbObject* owner = AcDbStub::objectOf(DrawingFileAccess::idOf(db, record.owner).stub());
         if (auto* table = AcDbSymbolTable::cast(owner);
             table != nullptr && AcDbSymbolTableRecord::cast(record.object))
             DrawingFileAccess::appendRecord(table, record.object->objectId());
@@ -531,17 +523,13 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
                               acadErrorStatusMeaning(es));
         return es;
     }
-    std::vector<AcDbObjectId> reactors;
-    for (AcDbHandle reactor : record.reactors)
-        if (AcDbObjectId id = idOf(reactor); !id.isNull())
-            reactors.push_back(id);
     std::vector<OwnedDxfItem> xdata;
     for (size_t i = 0; i < record.xdata.size(); i += used) {
         itemAt(record.xdata, i, item, used);
         xdata.push_back(item);
     }
-    DrawingFileAccess::attach(object, idOf(record.extensionDictionary), std::move(reactors),
-                              std::move(xdata));
+    DrawingFileAccess::attach(object, DrawingFileAccess::idOf(db, record.extensionDictionary),
+                              DrawingFileAccess::idsOf(db, record.reactors), std::move(xdata));
     return Acad::eOk;
 }
 

@@ -78,7 +78,6 @@ private:
     AcDbObject* newObjectFor(const Record& record) const;
     Acad::ErrorStatus readObject(Record& record);
     Acad::ErrorStatus applyHeader();
-    AcDbObjectId idOf(AcDbHandle handle) const;
 
     AcDbDatabase& db;
     std::string_view text;

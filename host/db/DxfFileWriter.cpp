@@ -33,10 +33,6 @@ constexpr int kGroupSectionName = 2;
 constexpr int kGroupVariable = 9;
 constexpr int kXCode = 10;
 
-AcDbObject* liveObject(AcDbObjectId id) {
-    return AcDbStub::isLive(id.stub()) ? id.stub()->object : nullptr;
-}
-
 std::string integerText(Adesk::Int64 value) {
     return std::to_string(value);
 }
@@ -112,7 +108,7 @@ Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& value) {
 }
 
 AcDbObject* DxfFileWriter::pending(AcDbObjectId id) const {
-    AcDbObject* object = liveObject(id);
+    AcDbObject* object = AcDbStub::objectOf(id.stub());
     return object != nullptr && unwritten.count(object) != 0 ? object : nullptr;
 }
 
@@ -237,7 +233,7 @@ Acad::ErrorStatus DxfFileWriter::tables() {
 }
 
 Acad::ErrorStatus DxfFileWriter::blocks() {
-    const auto* blockTable = AcDbSymbolTable::cast(liveObject(db.blockTableId()));
+    const auto* blockTable = AcDbSymbolTable::cast(AcDbStub::objectOf(db.blockTableId().stub()));
     const std::vector<AcDbObjectId> none;
     const std::vector<AcDbObjectId>& blockIds =
         blockTable != nullptr ? DrawingFileAccess::recordsOf(blockTable) : none;
@@ -246,7 +242,7 @@ Acad::ErrorStatus DxfFileWriter::blocks() {
     group(kGroupName, "SECTION");
     group(kGroupSectionName, "BLOCKS");
     for (AcDbObjectId blockId : blockIds) {
-        AcDbObject* block = liveObject(blockId);
+        AcDbObject* block = AcDbStub::objectOf(blockId.stub());
         const ACHAR* name = AcDbSymbolTable::recordNameOf(blockId);
         if (block == nullptr || block->isErased() || name == nullptr)
             continue;

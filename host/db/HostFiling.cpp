@@ -19,6 +19,14 @@ void readText(AcDbDwgFiler* filer, std::wstring& text) {
     text = read != nullptr ? read : L"";
 }
 
+Adesk::Int64 bytesLeft(AcDbDwgFiler* filer) {
+    const Adesk::Int64 here = filer->tell();
+    filer->seek(0, AcDb::kSeekFromEnd);
+    const Adesk::Int64 end = filer->tell();
+    filer->seek(here, AcDb::kSeekFromStart);
+    return end - here;
+}
+
 ACHAR* copyText(const std::wstring& text) {
     auto* copy = new ACHAR[text.size() + 1];
     std::wmemcpy(copy, text.c_str(), text.size() + 1);

@@ -22,6 +22,10 @@ namespace db {
 /// Reads a text; a failed read leaves `text` empty (the filer keeps the status).
 void readText(AcDbDwgFiler* filer, std::wstring& text);
 
+/// The bytes from the filer's position to the end of its stream; the
+/// position is kept.
+Adesk::Int64 bytesLeft(AcDbDwgFiler* filer);
+
 /// A copy of `text` as a new[] array, which the caller frees with delete[].
 ACHAR* copyText(const std::wstring& text);
 

@@ -4,9 +4,8 @@
 #include "host/db/AcDbStub.h"
 
 const std::vector<AcDbObjectId>* IdListCursor::list() const {
-    if (!AcDbStub::isLive(owner.stub()) || owner.stub()->object == nullptr)
-        return nullptr;
-    return listOf(owner.stub()->object);
+    AcDbObject* object = AcDbStub::objectOf(owner.stub());
+    return object != nullptr ? listOf(object) : nullptr;
 }
 
 bool IdListCursor::done() const {

@@ -165,11 +165,7 @@ void dwgInDxfItems(AcDbDwgFiler* filer, std::vector<OwnedDxfItem>& items) {
             filer->readUInt32(&length);
             // The length is checked against what is left, so a damaged
             // count never sizes memory.
-            const Adesk::Int64 here = filer->tell();
-            filer->seek(0, AcDb::kSeekFromEnd);
-            const Adesk::Int64 left = filer->tell() - here;
-            filer->seek(here, AcDb::kSeekFromStart);
-            if (length > 0xFFFF || static_cast<Adesk::Int64>(length) > left) {
+            if (length > 0xFFFF || static_cast<Adesk::Int64>(length) > db::bytesLeft(filer)) {
                 filer->setFilerStatus(Acad::eEndOfFile);
                 break;
             }

@@ -5,6 +5,7 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbProxyEntity.h"
 #include "host/db/AcDbProxyObject.h"
+#include "host/db/HostFiling.h"
 
 #include <algorithm>
 
@@ -19,15 +20,6 @@ constexpr AcDb::DxfCode kDxfProxyFlags = AcDb::kDxfInt32;
 constexpr AcDb::DxfCode kDxfDataLength = static_cast<AcDb::DxfCode>(AcDb::kDxfInt32 + 1);
 constexpr AcDb::DxfCode kDxfIsEntity = AcDb::kDxfBool;
 constexpr size_t kChunkSize = 127;
-
-// The bytes from the filer's position to the end of its stream.
-Adesk::Int64 bytesLeft(AcDbDwgFiler* filer) {
-    const Adesk::Int64 here = filer->tell();
-    filer->seek(0, AcDb::kSeekFromEnd);
-    const Adesk::Int64 end = filer->tell();
-    filer->seek(here, AcDb::kSeekFromStart);
-    return end - here;
-}
 
 } // namespace
 
@@ -61,7 +53,7 @@ Acad::ErrorStatus ProxyContent::dwgInFields(AcDbObject& proxy, AcDbDwgFiler* fil
         dwgInDxfItems(filer, dxfData);
         return filer->filerStatus();
     }
-    dwgData.assign(static_cast<size_t>(std::max<Adesk::Int64>(bytesLeft(filer), 0)), 0);
+    dwgData.assign(static_cast<size_t>(std::max<Adesk::Int64>(db::bytesLeft(filer), 0)), 0);
     if (!dwgData.empty())
         filer->readBytes(dwgData.data(), dwgData.size());
     return filer->filerStatus();
@@ -134,14 +126,13 @@ Acad::ErrorStatus ProxyContent::dxfInFields(AcDbObject& proxy, AcDbDxfFiler* fil
     // The chunks are taken as they come; the announced length must match
     // what they hold, so the count never sizes memory on its own.
     dwgData.clear();
-    while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
-        if (item.restype != AcDb::kDxfBinaryChunk) {
-            filer->pushBackItem();
-            break;
-        }
-        dwgData.insert(dwgData.end(), item.resval.rbinary.buf,
-                       item.resval.rbinary.buf + item.resval.rbinary.clen);
-    }
+    db::readGroups(filer, [this](const resbuf& chunk) {
+        if (chunk.restype != AcDb::kDxfBinaryChunk)
+            return false;
+        dwgData.insert(dwgData.end(), chunk.resval.rbinary.buf,
+                       chunk.resval.rbinary.buf + chunk.resval.rbinary.clen);
+        return true;
+    });
     if (length < 0 || static_cast<size_t>(length) != dwgData.size())
         return Acad::eInvalidInput;
     return filer->filerStatus();

@@ -81,7 +81,7 @@ UndoRecorder::State UndoRecorder::stateOf(AcDbObject* object) {
 }
 
 UndoRecorder::State UndoRecorder::stateNow(AcDbObjectId id) {
-    AcDbObject* object = AcDbStub::isLive(id.stub()) ? id.stub()->object : nullptr;
+    AcDbObject* object = AcDbStub::objectOf(id.stub());
     if (object == nullptr)
         return State{};
     return stateOf(object);

@@ -6,6 +6,7 @@
 #include "host/ge/AcGeCircArc2d.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLineSeg2d.h"
+#include "tests/host/db/PlanPolyline.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,11 @@ void expectNear(const AcGePoint3d& actual, const AcGePoint3d& expected, const ch
     EXPECT_NEAR(actual.z, expected.z, kTol) << what;
 }
 
-struct Vertex {
-    double x;
-    double y;
-    double bulge;
-};
+using Vertex = omrc::test::PlanVertex;
 
 // A polyline outside any database (open for write until closed, which deletes it).
 AcDbPolyline* polylineOf(const std::vector<Vertex>& vertices, bool closed = false) {
-    auto* polyline = new AcDbPolyline();
-    for (const Vertex& v : vertices)
-        polyline->addVertexAt(polyline->numVerts(), AcGePoint2d(v.x, v.y), v.bulge);
-    polyline->setClosed(closed);
-    return polyline;
+    return omrc::test::planPolyline(vertices, closed).release();
 }
 
 TEST(AcDbPolylineEcs, VerticesMapToTheWorldThroughTheArbitraryAxesOfTheNormal) {
