@@ -2,38 +2,31 @@
 // built whole; only the line text and the library name live in fixed arrays.
 #include "core/OmVxException.h"
 
+#include "core/BoundedText.h"
 #include "core/DllArray.h"
 #include "core/ProductRelease.h"
 #include "host/win/WinUser.h"
 
-#include <cwchar>
 #include <string>
 
 namespace {
 
 constexpr Adesk::UInt32 kCaptionTextId = 1000;
 
-/// Copies text into a fixed buffer, cut to fit and always terminated.
-template <size_t N>
-void copyBounded(ACHAR (&target)[N], const ACHAR* text) {
-    std::wcsncpy(target, text, N - 1);
-    target[N - 1] = L'\0';
-}
-
-}  // namespace
+} // namespace
 
 OmVxException::OmVxException(const ACHAR* sourceFile, Adesk::Int32 line, const ACHAR* buildDate,
                              const ACHAR* buildTime, Adesk::Int32 code)
     : code(code != 0 ? code : kUnknownCode), sourceFile(sourceFile), buildDate(buildDate),
       buildTime(buildTime) {
-    copyBounded(this->line, std::to_wstring(line).c_str());
+    copyBounded(std::to_wstring(line), this->line);
     setResourceLibraryName(baseResourceFileName());
 }
 
 OmVxException::~OmVxException() = default;
 
 void OmVxException::setResourceLibraryName(const ACHAR* fileName) {
-    copyBounded(resourceLibraryName, fileName);
+    copyBounded(fileName, resourceLibraryName);
 }
 
 int OmVxException::report() {
@@ -66,11 +59,11 @@ void OmVxException::loadCaption(ACHAR (&caption)[kCaptionSize]) {
     if (library != nullptr)
         LoadStringW(library, kCaptionTextId, caption, kCaptionSize);
     if (caption[0] == L'\0')
-        copyBounded(caption, L"MARVEK Exception");
+        copyBounded(L"MARVEK Exception", caption);
 }
 
 void OmVxException::defaultMessage(ACHAR (&message)[kMessageSize]) {
-    copyBounded(message, L"Unknown exception");
+    copyBounded(L"Unknown exception", message);
 }
 
 int OmVxException::showMessageBox(HWND owner, const ACHAR* text, const ACHAR* caption) {

@@ -1,6 +1,7 @@
 // Polyline intersections, tangents and planes.
 #include "core/PolylineIntersections.h"
 
+#include "core/AngleUtilities.h"
 #include "core/DatabaseUtilities.h"
 #include "core/PolylineUtilities.h"
 #include "core/SharedConstants.h"
@@ -8,7 +9,6 @@
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbViewportTableRecord.h"
-#include "host/db/CoordinateConversions.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
@@ -21,14 +21,6 @@ namespace {
 /// How far from the plane an end vertex may lie and still stand for the
 /// polyline's meeting with it.
 constexpr double kNearEndDistance = 0.1;
-
-/// The number of segments of a planar polyline.
-unsigned int segmentCount(const AcDbPolyline& polyline) {
-    const unsigned int vertexCount = polyline.numVerts();
-    if (polyline.isClosed())
-        return vertexCount;
-    return vertexCount > 0 ? vertexCount - 1 : 0;
-}
 
 /// Visits the straight and arc segments of `polyline` in order, in world
 /// coordinates, until a visitor answers true; answers whether one did.
@@ -226,11 +218,9 @@ bool intersectPointChainPlane(const AcGePoint3dArray& chain, const AcGePlanarEnt
 Acad::ErrorStatus polylineTangentAt(const AcDbPolyline& polyline, const AcGePoint3d& point,
                                     AcGeVector3d* direction) {
     const AcGeVector3d normal = polyline.normal();
-    const ads_point from = {point.x, point.y, point.z};
-    const ads_point axis = {normal.x, normal.y, normal.z};
-    ads_point ecs = {};
-    acdbWcs2Ecs(from, ecs, axis, false);
-    const AcGePoint2d inPlane(ecs[0], ecs[1]);
+    AcGePoint3d ecs;
+    worldToEcs(point, normal, &ecs);
+    const AcGePoint2d inPlane(ecs.x, ecs.y);
 
     unsigned int index = 0;
     double param = 0.0;
@@ -250,8 +240,7 @@ Acad::ErrorStatus polylineTangentAt(const AcDbPolyline& polyline, const AcGePoin
     if (Acad::ErrorStatus es = polyline.getArcSegAt(index, arc); es != Acad::eOk)
         return es;
     AcGeTol tol;
-    tol.setEqualPoint(1e-6);
-    tol.setEqualVector(1e-6);
+    makeTolerance(&tol, 1.0);
     AcGeLine3d tangent;
     if (!arc.tangent(point, tangent, tol)) {
         const AcGePoint3d closest = arc.closestPointTo(point, tol);

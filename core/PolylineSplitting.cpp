@@ -75,12 +75,10 @@ struct Scan {
 /// vertex of an open polyline or a point on no segment of a closed one.
 Acad::ErrorStatus scanForPoint(const AcGePoint3d& point, const AcDbPolyline& polyline, Scan* scan) {
     const AcGeVector3d normal = polyline.normal();
-    const ads_point from = {point.x, point.y, point.z};
-    const ads_point axis = {normal.x, normal.y, normal.z};
-    ads_point ecs = {};
-    if (acdbWcs2Ecs(from, ecs, axis, false) != RTNORM)
+    AcGePoint3d ecs;
+    if (!worldToEcs(point, normal, &ecs))
         return Acad::eInvalidInput;
-    const AcGePoint2d cut(ecs[0], ecs[1]);
+    const AcGePoint2d cut(ecs.x, ecs.y);
     const AcGePoint3d cutWorld =
         AcGeMatrix3d::planeToWorld(normal) * AcGePoint3d(cut.x, cut.y, polyline.elevation());
     const unsigned int count = polyline.numVerts();

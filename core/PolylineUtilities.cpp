@@ -30,18 +30,6 @@ constexpr const ACHAR* kBarLibrarySource = L"..\\..\\..\\..\\Concrete\\Bar\\Arx\
 /// Where the bar library reports a copy it could not make.
 constexpr int kCopyFailedLine = 254;
 
-/// `point` in the coordinate system of `normal`; false when the host refuses
-/// the normal.
-bool toEcs(const AcGePoint3d& point, const AcGeVector3d& normal, AcGePoint3d* ecsPoint) {
-    const ads_point from = {point.x, point.y, point.z};
-    const ads_point axis = {normal.x, normal.y, normal.z};
-    ads_point to = {};
-    if (acdbWcs2Ecs(from, to, axis, false) != RTNORM)
-        return false;
-    *ecsPoint = AcGePoint3d(to[0], to[1], to[2]);
-    return true;
-}
-
 /// A new simple open 3D polyline through `points`.
 AcDb3dPolyline* newSimplePolyline(const AcGePoint3dArray& points) {
     return new AcDb3dPolyline(AcDb::k3dSimplePoly, points, Adesk::kFalse);
@@ -67,6 +55,16 @@ AcDbObjectId appendCopyToModelSpace(AcDbEntity* copy, Adesk::UInt16 colorIndex) 
 
 } // namespace
 
+bool worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal, AcGePoint3d* ecsPoint) {
+    const ads_point from = {point.x, point.y, point.z};
+    const ads_point axis = {normal.x, normal.y, normal.z};
+    ads_point to = {};
+    if (acdbWcs2Ecs(from, to, axis, false) != RTNORM)
+        return false;
+    *ecsPoint = AcGePoint3d(to[0], to[1], to[2]);
+    return true;
+}
+
 void ucsZAxis(AcGeVector3d* zAxis) {
     const AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
     if (database == nullptr) {
@@ -82,7 +80,7 @@ Acad::ErrorStatus pointArrayToPolyline(const AcGePoint3dArray& points,
     if (points.isEmpty())
         return Acad::eInvalidInput;
     AcGePoint3d first;
-    if (!toEcs(points[0], normal, &first))
+    if (!worldToEcs(points[0], normal, &first))
         return Acad::eInvalidInput;
     delete *polyline;
     *polyline = nullptr;
@@ -91,7 +89,7 @@ Acad::ErrorStatus pointArrayToPolyline(const AcGePoint3dArray& points,
     AcGeDoubleArray keptBulges(0, points.length());
     for (int i = 0; i < points.length(); ++i) {
         AcGePoint3d ecsPoint;
-        toEcs(points[i], normal, &ecsPoint);
+        worldToEcs(points[i], normal, &ecsPoint);
         const AcGePoint2d position(ecsPoint.x, ecsPoint.y);
         if (!kept.isEmpty() && position.isEqualTo(kept.last()))
             continue;
@@ -249,6 +247,13 @@ AcDbObjectId copyPolylineToModelSpace(const AcDbPolyline* polyline, Adesk::UInt1
     return appendCopyToModelSpace(copy, colorIndex);
 }
 
+unsigned int segmentCount(const AcDbPolyline& polyline) {
+    const unsigned int vertexCount = polyline.numVerts();
+    if (polyline.isClosed())
+        return vertexCount;
+    return vertexCount > 0 ? vertexCount - 1 : 0;
+}
+
 double segmentLength(const AcDbPolyline& polyline, unsigned int index) {
     switch (polyline.segType(index)) {
     case AcDbPolyline::kLine: {
@@ -273,10 +278,7 @@ void polylineLength(const AcDbPolyline* polyline, double* length) {
     *length = 0.0;
     if (polyline == nullptr)
         return;
-    const unsigned int vertexCount = polyline->numVerts();
-    const unsigned int segmentCount =
-        polyline->isClosed() ? vertexCount : (vertexCount > 0 ? vertexCount - 1 : 0);
-    for (unsigned int index = 0; index < segmentCount; ++index)
+    for (unsigned int index = 0; index < segmentCount(*polyline); ++index)
         *length += segmentLength(*polyline, index);
 }
 

@@ -21,6 +21,10 @@ class AcDbPolyline;
 class AcGePlane;
 class OmShPolyline;
 
+/// `point` in the coordinate system (ECS) of `normal`; false, with *ecsPoint
+/// left alone, when the host refuses the normal.
+bool worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal, AcGePoint3d* ecsPoint);
+
 /// The unit Z direction of the working database's current UCS: its X
 /// direction crossed with its Y direction. The world Z axis without a
 /// working database.
@@ -85,6 +89,10 @@ AcDbObjectId copyEntityToModelSpace(const AcDbEntity* entity, Adesk::UInt16 colo
 
 /// The same for a polyline.
 AcDbObjectId copyPolylineToModelSpace(const AcDbPolyline* polyline, Adesk::UInt16 colorIndex);
+
+/// The number of segments: one per vertex for a closed polyline, one fewer
+/// for an open one, none without vertices.
+unsigned int segmentCount(const AcDbPolyline& polyline);
 
 /// The length of segment `index`: a line's length, an arc's radius times its
 /// sweep; 0 for any other segment or a failing segment query.

@@ -1,11 +1,11 @@
 // The string list: registration, list operations and its two saved forms.
 #include "core/VxStringArray.h"
 
+#include "core/ClassRegistration.h"
 #include "core/ReadFailure.h"
 #include "core/RegisteredClass.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
-#include "host/rx/AcRxFatalError.h"
 #include "host/win/WinCrt.h"
 
 #include <cwchar>
@@ -23,22 +23,8 @@ VxStringArray::~VxStringArray() {
     clear();
 }
 
-void VxStringArray::rxInit() {
-    rxInit(nullptr);
-}
-
-void VxStringArray::rxInit(AppNameChangeFuncPtr appNameChange) {
-    if (AcRxClass* kept = VxStringArrayRunTimeClass.kept(); kept != nullptr) {
-        AcRxClass* listed = lookUpRegisteredClass(VxStringArrayRunTimeClass.name());
-        if (listed == kept)
-            return;
-        if (listed != nullptr)
-            acrx_abort(L"Class mismatch");
-    }
-    VxStringArrayRunTimeClass.keep(newAcRxClass(VxStringArrayRunTimeClass.name(), L"OmRcObject", 1,
-                                                0, 125, createObject, L"VXSTRINGARRAY",
-                                                L"M_STRINGARRAY_NAME", appNameChange));
-}
+OMRC_DEFINE_REGISTRATION(VxStringArray, L"OmRcObject", 1, 0, 125, createObject, L"VXSTRINGARRAY",
+                         L"M_STRINGARRAY_NAME")
 
 AcRxObject* VxStringArray::createObject() {
     return new VxStringArray();
