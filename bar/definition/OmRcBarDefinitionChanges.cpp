@@ -11,6 +11,7 @@
 // when the copy's outcome is acceptable, once on the definition itself.
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
+#include "bar/definition/OmRcBarDefinitionHelpers.h"
 
 #include "bar/family/OmRcBarBaseDefinition.h"
 #include "core/ConflictQuestion.h"
@@ -27,15 +28,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const ACHAR* kTemporaryItem = L"0";
-
-/// The length conflicts a user may accept: the maximum bar length, the
-/// minimum segment length and the ring bend check.
-bool isLengthConflict(Acad::ErrorStatus es) {
-    return es == Acad::eAboveMaxBarLength || es == Acad::eBelowMinSegment ||
-           es == Acad::eRingBendCheck;
-}
 
 /// The bit of a setProperties call's answered mask that records a yes to
 /// the conflict `es`; 0 for any other status.
@@ -83,7 +75,7 @@ bool isAcceptableTrial(const OmRcBarDefinition& definition, Acad::ErrorStatus tr
         return true;
     // A temporarily filed definition may become equal to a filed one.
     if (trial == Acad::eEqualExists)
-        return definition.item == kTemporaryItem;
+        return isTemporaryItem(definition);
     return rule == TrialRule::diameter && trial == Acad::eProductRefused;
 }
 

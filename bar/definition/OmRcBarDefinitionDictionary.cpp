@@ -6,6 +6,7 @@
 // as it was, so the key and the item text of a definition always agree.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/family/ItemNumbers.h"
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcItemsRegister.h"
@@ -26,14 +27,9 @@
 namespace {
 
 constexpr const ACHAR* kSourcePath = L"bar/definition/OmRcBarDefinitionDictionary.cpp";
-constexpr const ACHAR* kTemporaryItem = L"0";
 
 bool isYard(const OmRcBarDefinition& definition) {
     return definition.isKindOf(OmRcBarYardDefinition::desc());
-}
-
-const ACHAR* dictionaryNameOf(const OmRcBarDefinition& definition) {
-    return isYard(definition) ? L"OMRC_YARD_DICT" : L"OMRC_BAR_DICT";
 }
 
 /// The register that books the numbers of the definition's class.
@@ -41,17 +37,6 @@ std::unique_ptr<OmRcItemsRegister> registerFor(const OmRcBarDefinition& definiti
     if (isYard(definition))
         return std::make_unique<OmRcYardItemsRegister>(nullptr);
     return std::make_unique<OmRcItemsRegister>(nullptr);
-}
-
-bool isAcceptedFiling(Acad::ErrorStatus es) {
-    return es == Acad::eOk || es == Acad::eEqualShapeOtherText ||
-           es == Acad::eAboveMaxBarLength || es == Acad::eBelowMinSegment ||
-           es == Acad::eRingBendCheck;
-}
-
-bool isLengthConflict(Acad::ErrorStatus es) {
-    return es == Acad::eAboveMaxBarLength || es == Acad::eBelowMinSegment ||
-           es == Acad::eRingBendCheck;
 }
 
 /// Opens the definition's dictionary of the working drawing for write; with
@@ -62,15 +47,15 @@ Acad::ErrorStatus openFilingDictionaryForWrite(const OmRcBarDefinition& definiti
     const ACHAR* caption = definition.isA()->name();
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
     AcDbDictionary* namedObjects = nullptr;
-    Acad::ErrorStatus es = database != nullptr ? database->getNamedObjectsDictionary(
-                                                     namedObjects, create ? AcDb::kForWrite
-                                                                          : AcDb::kForRead)
-                                               : Acad::eNoDatabase;
+    Acad::ErrorStatus es = database != nullptr
+                               ? database->getNamedObjectsDictionary(
+                                     namedObjects, create ? AcDb::kForWrite : AcDb::kForRead)
+                               : Acad::eNoDatabase;
     if (es != Acad::eOk) {
         OMRC_ERROR_BOX(es, kSourcePath, caption);
         return Acad::eErrorShown;
     }
-    const ACHAR* name = dictionaryNameOf(definition);
+    const ACHAR* name = filingDictionaryName(definition);
     AcDbObject* object = nullptr;
     es = namedObjects->getAt(name, object, AcDb::kForWrite);
     if (es == Acad::eKeyNotFound && create) {
@@ -274,7 +259,8 @@ Acad::ErrorStatus OmRcBarDefinition::renameItem(const ACHAR* text, bool viaTempo
     if (viaTemporaryEntry) {
         if (dictionary->setName(kTemporaryItem, text) == Acad::eOk) {
             result = Acad::eOk;
-            changes.add([newKey](AcDbDictionary* d) { d->setName(newKey.c_str(), kTemporaryItem); });
+            changes.add(
+                [newKey](AcDbDictionary* d) { d->setName(newKey.c_str(), kTemporaryItem); });
         }
     } else {
         AcDbObjectId filedId;
@@ -317,8 +303,7 @@ Acad::ErrorStatus OmRcBarDefinition::renameItem(const ACHAR* text, bool viaTempo
     } else {
         const Acad::ErrorStatus removed = itemsRegister->removeItem(oldNumber);
         oldNumberFreed = removed == Acad::eOk;
-        const bool neverBooked =
-            removed == Acad::eIndexOutOfRange || removed == Acad::eNotInList;
+        const bool neverBooked = removed == Acad::eIndexOutOfRange || removed == Acad::eNotInList;
         if (!isYard(*this) && neverBooked) {
             item = newKey;
             previousItem = L"-1";

@@ -6,14 +6,13 @@
 // it cannot be opened a second time).
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "core/ErrorReports.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
 
-#include <cwchar>
 #include <memory>
 
 namespace {
@@ -36,10 +35,8 @@ Acad::ErrorStatus openFilingDictionary(const OmRcBarDefinition& definition,
         OMRC_ERROR_BOX(es, kSourcePath, caption);
         return Acad::eErrorShown;
     }
-    const ACHAR* key = definition.isKindOf(OmRcBarYardDefinition::desc()) ? L"OMRC_YARD_DICT"
-                                                                           : L"OMRC_BAR_DICT";
     AcDbObject* object = nullptr;
-    es = named->getAt(key, object, AcDb::kForRead);
+    es = named->getAt(filingDictionaryName(definition), object, AcDb::kForRead);
     named->close();
     if (es == Acad::eOk && (*dictionary = AcDbDictionary::cast(object)) == nullptr) {
         object->close();
@@ -80,11 +77,6 @@ OmRcBarDefinition* openCandidate(const AcDbDictionaryIterator& iterator,
 void copyItemText(const OmRcBarDefinition& candidate, std::wstring* itemBuffer) {
     if (itemBuffer != nullptr)
         *itemBuffer = candidate.getItem() != nullptr ? candidate.getItem() : L"";
-}
-
-bool isTemporaryItem(const OmRcBarDefinition& definition) {
-    const ACHAR* item = definition.getItem();
-    return item != nullptr && std::wcscmp(item, L"0") == 0;
 }
 
 /// A plain, rebuilt copy of `source` with only its variant `index` applied.

@@ -1,8 +1,9 @@
-// The segment walks, planar point routines and variant copies shared by the
-// geometry sources of the bar definition.
+// The segment walks, planar point routines, variant copies and filing
+// statuses shared by the sources of the bar definition.
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/OmRcBarYardDefinition.h"
 
 #include <cmath>
 #include <numbers>
@@ -63,4 +64,22 @@ std::unique_ptr<OmRcBarDefinition> makeVariantCopy(const OmRcBarDefinition& defi
     copy->applyVariant(record);
     copy->rebuildGeometry(true, false);
     return copy;
+}
+
+bool isTemporaryItem(const OmRcBarDefinition& definition) {
+    return definition.item == kTemporaryItem;
+}
+
+const ACHAR* filingDictionaryName(const OmRcBarDefinition& definition) {
+    return definition.isKindOf(OmRcBarYardDefinition::desc()) ? L"OMRC_YARD_DICT"
+                                                              : L"OMRC_BAR_DICT";
+}
+
+bool isLengthConflict(Acad::ErrorStatus es) {
+    return es == Acad::eAboveMaxBarLength || es == Acad::eBelowMinSegment ||
+           es == Acad::eRingBendCheck;
+}
+
+bool isAcceptedFiling(Acad::ErrorStatus es) {
+    return es == Acad::eOk || es == Acad::eEqualShapeOtherText || isLengthConflict(es);
 }

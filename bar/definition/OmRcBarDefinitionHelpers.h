@@ -1,12 +1,15 @@
-// Helpers that the geometry sources of the bar definition share: the two ways
-// of walking a chain's segments, the planar point routines of the host's
-// command-line geometry, and the rebuilt copy that stands for one variant.
+// Helpers that the sources of the bar definition share: the two ways of
+// walking a chain's segments, the planar point routines of the host's
+// command-line geometry, the rebuilt copy that stands for one variant, and
+// the dictionary and filing statuses of a definition.
 //
 // Not part of the definition's interface; only its own sources include this.
 #pragma once
 
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGePoint3d.h"
+#include "host/rx/AcadErrorStatus.h"
+#include "host/rx/Adesk.h"
 
 #include <memory>
 #include <vector>
@@ -58,3 +61,21 @@ std::unique_ptr<OmRcBarDefinition> makeVariantCopy(const OmRcBarDefinition& defi
 /// True for a variable-length definition, saved or transient, that lists
 /// its variants: the queries that take a variant answer from its copy.
 bool answersByVariant(const OmRcBarDefinition& definition);
+
+/// The item a definition is filed under while it waits for its number.
+inline constexpr const ACHAR* kTemporaryItem = L"0";
+
+/// True when the definition carries the temporary item.
+bool isTemporaryItem(const OmRcBarDefinition& definition);
+
+/// The named dictionary a definition of this class is filed in:
+/// "OMRC_YARD_DICT" for yard definitions, else "OMRC_BAR_DICT".
+const ACHAR* filingDictionaryName(const OmRcBarDefinition& definition);
+
+/// The length conflicts a user may accept: the maximum bar length, the
+/// minimum segment length and the ring bend check.
+bool isLengthConflict(Acad::ErrorStatus es);
+
+/// Filing statuses after which the item counts as filed: success, an equal
+/// shape under another text, or a length conflict.
+bool isAcceptedFiling(Acad::ErrorStatus es);

@@ -9,6 +9,7 @@
 // moves (placement, plane point, shape vectors).
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
+#include "bar/definition/OmRcBarDefinitionHelpers.h"
 
 #include "bar/family/OmRcBarDefinitionBinder.h"
 #include "bar/family/OmRcBarDefinitionSpatial.h"
@@ -34,11 +35,6 @@ constexpr int kModeNewItem = 1;
 /// The change kind that tells the summaries the vertices were shifted by a
 /// vector.
 constexpr Adesk::Int32 kChangeShifted = 2;
-
-bool isLengthConflict(Acad::ErrorStatus es) {
-    return es == Acad::eAboveMaxBarLength || es == Acad::eBelowMinSegment ||
-           es == Acad::eRingBendCheck;
-}
 
 /// What an in-place change may alter, kept so a refused change can put the
 /// definition back as it was.
@@ -241,9 +237,7 @@ Acad::ErrorStatus fileNewItem(OmRcBarDefinition& source, std::unique_ptr<OmRcBar
         made->addToDictionary(nullptr, newId, transform, &shift, /*checkKey=*/true);
     if (reopen)
         source.upgradeOpen();
-    const bool isFiled =
-        status == Acad::eOk || status == Acad::eEqualShapeOtherText || isLengthConflict(status);
-    if (!isFiled)
+    if (!isAcceptedFiling(status))
         return status;
 
     // Filed, the new definition belongs to the drawing: it is closed, never

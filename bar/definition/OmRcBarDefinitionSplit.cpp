@@ -41,16 +41,6 @@ constexpr PieceBits kPiece2Bits{4, 8, 0x80};
 
 constexpr int kSplitFailed = -1;
 
-bool isFiled(Acad::ErrorStatus es) {
-    return es == Acad::eOk || es == Acad::eEqualShapeOtherText || es == Acad::eAboveMaxBarLength ||
-           es == Acad::eBelowMinSegment || es == Acad::eRingBendCheck;
-}
-
-const ACHAR* filingDictionaryName(const OmRcBarDefinition& definition) {
-    return definition.isKindOf(OmRcBarYardDefinition::desc()) ? L"OMRC_YARD_DICT"
-                                                              : L"OMRC_BAR_DICT";
-}
-
 /// The segment of the walk that holds a cut point.
 struct CutPlace {
     int number = -1;
@@ -270,7 +260,7 @@ Acad::ErrorStatus filePiece(std::unique_ptr<OmRcBarDefinition> piece, bool yardP
     const Acad::ErrorStatus status =
         yardPiece ? piece->addToDictionary(&equalItem, nullptr, nullptr, nullptr, true)
                   : piece->addToDictionary(nullptr, &equalId, matrix, nullptr, true);
-    if (isFiled(status)) {
+    if (isAcceptedFiling(status)) {
         const AcDbObjectId id = piece->objectId();
         piece.release()->close();
         if (idOut != nullptr)
@@ -286,7 +276,7 @@ Acad::ErrorStatus filePiece(std::unique_ptr<OmRcBarDefinition> piece, bool yardP
 
 /// The bit a final filing status sets.
 int bitsFor(Acad::ErrorStatus status, const PieceBits& bits) {
-    if (isFiled(status))
+    if (isAcceptedFiling(status))
         return 0;
     if (status == Acad::eEqualExists)
         return bits.matched;
@@ -601,7 +591,7 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, Ac
                 continue;
             }
             result |= bitsFor(status, bits);
-            if (!isFiled(status))
+            if (!isAcceptedFiling(status))
                 source.restoreFor(itemText);
             return true;
         }
@@ -665,7 +655,7 @@ int OmRcBarDefinition::splitAtPoints(AcGePoint3d& point1, AcGePoint3d& point2, i
                     AcGeMatrix3d& matrix, AcDbObjectId* idOut, const PieceBits& bits) {
         const Acad::ErrorStatus status =
             filePiece(std::move(piece), /*yardPiece=*/false, &matrix, idOut, source);
-        if (!isFiled(status))
+        if (!isAcceptedFiling(status))
             source.restoreFor(itemText);
         result |= status == Acad::eSegmentShorterThanBends ? bits.refused : bitsFor(status, bits);
     };

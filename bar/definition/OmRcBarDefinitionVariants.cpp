@@ -75,13 +75,6 @@ int OmRcBarDefinition::getVariantNumbering(int* firstNumber, int* numbering) con
 
 namespace {
 
-/// Filing statuses after which the new item counts as filed.
-bool isFiled(Acad::ErrorStatus es) {
-    return es == Acad::eOk || es == Acad::eEqualShapeOtherText ||
-           es == Acad::eAboveMaxBarLength || es == Acad::eBelowMinSegment ||
-           es == Acad::eRingBendCheck;
-}
-
 /// Replaces every entry `from` of the per-bar list by `to`.
 void moveBars(AcArray<int>& indices, int from, int to) {
     for (int& index : indices)
@@ -149,7 +142,7 @@ Acad::ErrorStatus OmRcBarDefinition::makeVariable(int firstNumber, int numbering
         copy->addToDictionary(nullptr, nullptr, nullptr, nullptr, /*checkKey=*/true);
     if (wasWriting)
         upgradeOpen();
-    if (!isFiled(filed)) {
+    if (!isAcceptedFiling(filed)) {
         // A copy the dictionary took before the failure belongs to the
         // drawing now; it is erased there instead of deleted.
         if (copy->objectId().isNull()) {
@@ -212,8 +205,8 @@ bool OmRcBarDefinition::isSegmentVariable(int segment) const {
         const AcGeVector3dArray& offsets = record->offsets;
         // The walk follows the chain's arc marks; offsets beyond the chain
         // have no vertex to tell whether an arc starts there.
-        const int count = offsets.length() < vertices->length() ? offsets.length()
-                                                                : vertices->length();
+        const int count =
+            offsets.length() < vertices->length() ? offsets.length() : vertices->length();
         for (int j = 1, number = 0; j < count; ++j) {
             if (vertices->at(j - 1)->isArcStart())
                 continue;

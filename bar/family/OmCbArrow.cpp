@@ -7,6 +7,8 @@
 #include <cmath>
 
 OMRC_DEFINE_MEMBERS(OmCbArrow)
+OMRC_DEFINE_REGISTRATION(OmCbArrow, L"AcDbEntity", 23, 0, 0, createObject, L"OMCBARROW",
+                         L"OmCbArrow")
 
 OmCbArrow::OmCbArrow(const AcGePoint3d& point, const AcGeVector3d& normal, double angle,
                      Adesk::Int16 colorIndex, Adesk::Int32 style)
@@ -26,16 +28,6 @@ OmCbArrow::OmCbArrow(const AcGePoint3d& point, const AcGeVector3d& normal,
                      const AcGeVector3d& direction, Adesk::Int16 colorIndex, Adesk::Int32 style)
     : point(point), secondPoint(point), normal(normal),
       arrowAngle(angleInPlaneOf(normal, direction)), faceColorIndex(colorIndex), style(style) {}
-
-void OmCbArrow::rxInit() {
-    rxInit(nullptr);
-}
-
-void OmCbArrow::rxInit(AppNameChangeFuncPtr appNameChange) {
-    registerSystemClass(OmCbArrowRunTimeClass,
-                        {L"AcDbEntity", 23, 0, 0, createObject, L"OMCBARROW", L"OmCbArrow"},
-                        appNameChange);
-}
 
 AcRxObject* OmCbArrow::createObject() {
     return new OmCbArrow();

@@ -4,20 +4,12 @@
 #include "core/ClassRegistration.h"
 
 OMRC_DEFINE_MEMBERS(OmCbCross)
+OMRC_DEFINE_REGISTRATION(OmCbCross, L"AcDbEntity", 23, 0, 0, createObject, L"OMCBCROSS",
+                         L"OmCbCross")
 
 OmCbCross::OmCbCross(const AcGePoint3d& point, const AcGeVector3d& normal, Adesk::Int16 colorIndex,
                      bool diagonal)
     : center(point), normal(normal), faceColorIndex(colorIndex), diagonal(diagonal) {}
-
-void OmCbCross::rxInit() {
-    rxInit(nullptr);
-}
-
-void OmCbCross::rxInit(AppNameChangeFuncPtr appNameChange) {
-    registerSystemClass(OmCbCrossRunTimeClass,
-                        {L"AcDbEntity", 23, 0, 0, createObject, L"OMCBCROSS", L"OmCbCross"},
-                        appNameChange);
-}
 
 AcRxObject* OmCbCross::createObject() {
     return new OmCbCross();

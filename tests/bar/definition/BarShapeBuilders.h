@@ -46,6 +46,14 @@ inline void addVariantsMoving(OmRcBarDefinition& definition, int vertex,
     }
 }
 
+/// The points of the chain as designed, before any drawing offset.
+inline std::vector<AcGePoint3d> designedPoints(const OmRcBarDefinition& definition) {
+    std::vector<AcGePoint3d> points;
+    for (const OmRcBarVertex* vertex : *definition.vertices)
+        points.push_back(vertex->point);
+    return points;
+}
+
 inline std::vector<AcGePoint3d> drawnPoints(const OmRcBarDefinition& definition) {
     std::vector<AcGePoint3d> points;
     for (const OmRcBarVertex* vertex : *definition.vertices)
@@ -70,6 +78,16 @@ inline void expectNear(const AcGeVector3d& actual, const AcGeVector3d& expected,
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+/// Point lists of the same length, compared point by point within 1e-9.
+inline void expectPoints(const std::vector<AcGePoint3d>& actual,
+                         const std::vector<AcGePoint3d>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "vertex " << i);
+        expectNear(actual[i], expected[i]);
+    }
 }
 
 inline void expectLengths(const AcGeDoubleArray& actual, const std::vector<double>& expected,

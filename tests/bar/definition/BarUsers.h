@@ -1,6 +1,7 @@
 // The objects that use a bar definition, built in code for the tests of its
 // owner lists, counts and equality search: formworks, their cuts, rows of
-// bars, cut views, bar cuts and summaries, and the bar dictionary.
+// bars, cut views, bar cuts and summaries, and the bar dictionary; and a
+// holder that keeps a filed definition open for a test step.
 #pragma once
 
 #include "bar/definition/OmRcBarDefinition.h"
@@ -8,7 +9,10 @@
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/QuietEntity.h"
 
+#include "host/db/AcDbObject.h"
 #include "host/db/AcDbObjectId.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
@@ -55,6 +59,25 @@ public:
     AcDbObjectId addSummary(AcDbObjectId definitionId);
     /// Erases or unerases an object through the host.
     void erase(AcDbObjectId id, bool erasing = true);
+};
+
+/// Holds a filed definition open in `mode` for the life of the holder, as
+/// the change protocol holds it; a failed open fails the test.
+struct OpenDefinition {
+    explicit OpenDefinition(AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForWrite) {
+        EXPECT_EQ(acdbOpenObject(definition, id, mode), Acad::eOk);
+    }
+    ~OpenDefinition() {
+        if (definition != nullptr)
+            definition->close();
+    }
+    OpenDefinition(const OpenDefinition&) = delete;
+    OpenDefinition& operator=(const OpenDefinition&) = delete;
+
+    OmRcBarDefinition* operator->() const { return definition; }
+    OmRcBarDefinition& operator*() const { return *definition; }
+
+    OmRcBarDefinition* definition = nullptr;
 };
 
 /// A straight or bent definition through the points, rebuilt, with a

@@ -46,26 +46,6 @@ std::vector<Adesk::UInt8> dwgStream(const OmRcBarDefinition& definition) {
     return filer.bytes();
 }
 
-/// A definition opened by id for the life of the holder.
-class Opened {
-public:
-    explicit Opened(AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForWrite) {
-        EXPECT_EQ(acdbOpenObject(definition, id, mode), Acad::eOk);
-    }
-    ~Opened() {
-        if (definition != nullptr)
-            definition->close();
-    }
-    Opened(const Opened&) = delete;
-    Opened& operator=(const Opened&) = delete;
-
-    OmRcBarDefinition* operator->() const { return definition; }
-    OmRcBarDefinition& operator*() const { return *definition; }
-
-private:
-    OmRcBarDefinition* definition = nullptr;
-};
-
 AcDbObjectIdArray barCutsOf(AcDbObjectId viewId) {
     Miradex* view = nullptr;
     EXPECT_EQ(acdbOpenObject(view, viewId, AcDb::kForRead), Acad::eOk);
@@ -153,7 +133,7 @@ TEST_P(OmRcBarDefinitionTrialSetters, HoldBackALengthConflictUnlessForced) {
     const TrialCase& c = GetParam();
     const PlacedBar bar = place(makeL(L"5", 6.0));
     {
-        Opened definition(bar.definitionId);
+        OpenDefinition definition(bar.definitionId);
         const std::vector<Adesk::UInt8> before = dwgStream(*definition);
         EXPECT_EQ(c.change(*definition, /*force=*/false), Acad::eAboveMaxBarLength);
         EXPECT_EQ(dwgStream(*definition), before);
@@ -161,7 +141,7 @@ TEST_P(OmRcBarDefinitionTrialSetters, HoldBackALengthConflictUnlessForced) {
     }
     EXPECT_TRUE(toldFormworkCut(bar.barCutId).isNull()) << "nothing changed, nobody told";
 
-    Opened definition(bar.definitionId);
+    OpenDefinition definition(bar.definitionId);
     EXPECT_EQ(c.change(*definition, /*force=*/true), Acad::eAboveMaxBarLength)
         << "the commit on the definition still finds the bar long";
     EXPECT_TRUE(c.applied(*definition));
@@ -242,7 +222,7 @@ TEST_F(OmRcBarDefinitionChangesTest,
     for (const Case& c : {Case{L"5", Acad::eEqualExists, false}, Case{L"0", Acad::eOk, true}}) {
         SCOPED_TRACE(testing::Message() << "item " << (c.applied ? "0" : "5"));
         const PlacedBar bar = place(makeL(c.item, 1.0, L"B600"));
-        Opened definition(bar.definitionId);
+        OpenDefinition definition(bar.definitionId);
         std::wstring item;
         AcDbObjectId found;
         EXPECT_EQ(definition->setText1(L"B500", false, &item, &found, nullptr), c.status);
@@ -256,7 +236,7 @@ TEST_F(OmRcBarDefinitionChangesTest,
 
 TEST_F(OmRcBarDefinitionChangesTest, WithoutOwnersOnlyTheDiameterIsStored) {
     const AcDbObjectId id = file(makeL(L"5", 1.5));
-    Opened definition(id);
+    OpenDefinition definition(id);
     const std::vector<Adesk::UInt8> before = dwgStream(*definition);
     EXPECT_EQ(definition->setText1(L"B600", false, nullptr, nullptr, nullptr),
               Acad::eProductRefused);
@@ -288,7 +268,7 @@ TEST_F(OmRcBarDefinitionChangesTest, TheTextOfAShapelessBaseDefinitionIsStored) 
 
 TEST_F(OmRcBarDefinitionChangesTest, MissingOrMisfitValuesChangeNothing) {
     const PlacedBar bar = place(makeL(L"5", 2.0));
-    Opened definition(bar.definitionId);
+    OpenDefinition definition(bar.definitionId);
     const std::vector<Adesk::UInt8> before = dwgStream(*definition);
 
     AcGeDoubleArray oneShort;
@@ -311,7 +291,7 @@ TEST_F(OmRcBarDefinitionChangesTest, MissingOrMisfitValuesChangeNothing) {
 TEST_F(OmRcBarDefinitionChangesTest, DirectChangesAreStoredWithoutATrial) {
     const PlacedBar bar = place(makeL(L"5", 6.0));
     {
-        Opened definition(bar.definitionId);
+        OpenDefinition definition(bar.definitionId);
         EXPECT_EQ(definition->setRoundingModes(2, 1, nullptr, nullptr, nullptr),
                   Acad::eAboveMaxBarLength);
         EXPECT_EQ(definition->segmentRoundingMode, 2);
@@ -350,19 +330,19 @@ TEST_F(OmRcBarDefinitionChangesTest, UndoRestoresTheValuesOfDirectChanges) {
         const PlacedBar bar = place(makeL(c.item, 2.0));
         UndoRecorder::instance().beginGroup(&drawing.db, L"CHANGE");
         {
-            Opened definition(bar.definitionId);
+            OpenDefinition definition(bar.definitionId);
             c.change(*definition);
             EXPECT_FALSE(c.restored(*definition));
         }
         UndoRecorder::instance().endGroup();
         UndoRecorder::instance().undo(&drawing.db, 1);
-        EXPECT_TRUE(c.restored(*Opened(bar.definitionId, AcDb::kForRead)));
+        EXPECT_TRUE(c.restored(*OpenDefinition(bar.definitionId, AcDb::kForRead)));
     }
 }
 
 TEST_F(OmRcBarDefinitionChangesTest, SetPropertiesAsksOncePerConflictKind) {
     const PlacedBar bar = place(makeL(L"5", 6.0));
-    Opened definition(bar.definitionId);
+    OpenDefinition definition(bar.definitionId);
     ACHAR text1[] = L"B600";
     double diameter = 0.012;
     answerNextBox(IDYES);
@@ -379,7 +359,7 @@ TEST_F(OmRcBarDefinitionChangesTest, SetPropertiesAsksOncePerConflictKind) {
 // again; a second yes must not switch the definition's check back on.
 TEST_F(OmRcBarDefinitionChangesTest, AcceptingALongBarAgainKeepsTheCheckOff) {
     const PlacedBar bar = place(makeL(L"5", 6.0));
-    Opened definition(bar.definitionId);
+    OpenDefinition definition(bar.definitionId);
     ACHAR first[] = L"B600";
     ACHAR second[] = L"B420";
     for (ACHAR* text : {first, second}) {
@@ -393,7 +373,7 @@ TEST_F(OmRcBarDefinitionChangesTest, AcceptingALongBarAgainKeepsTheCheckOff) {
 
 TEST_F(OmRcBarDefinitionChangesTest, ARefusedConflictEndsSetPropertiesAtItsSetter) {
     const PlacedBar bar = place(makeL(L"5", 2.5));
-    Opened definition(bar.definitionId);
+    OpenDefinition definition(bar.definitionId);
     ACHAR text1[] = L"B600";
     double diameter = 0.012; // allowed 3 m only
     bool onAxis = false;
@@ -422,7 +402,7 @@ TEST_F(OmRcBarDefinitionChangesTest, ARefusalInTheSecondPassIsAnswered) {
     const AcDbObjectId equalId = file(std::move(filed));
     const PlacedBar bar = place(makeL(L"5", 6.0));
 
-    Opened definition(bar.definitionId);
+    OpenDefinition definition(bar.definitionId);
     AcGeDoubleArray radii;
     for (int i = 0; i < 3; ++i)
         radii.append(0.05);
@@ -463,7 +443,7 @@ TEST_F(OmRcBarDefinitionChangesTest, AnAppliedChangeIsToldToTheBarCutsOfEveryOwn
         barCutsOf(drawing.addCutView(drawing.addFormwork(1.0), {strangerRowId}))[0];
 
     {
-        Opened definition(definitionId);
+        OpenDefinition definition(definitionId);
         EXPECT_EQ(definition->setText2(L"top", false, nullptr, nullptr, nullptr), Acad::eOk)
             << "the definition does not find itself equal";
     }
@@ -489,7 +469,7 @@ TEST_F(OmRcBarDefinitionChangesTest, ABarCutKeepsTheFirstFormworkCutItIsToldOf) 
         cut->close();
     };
     {
-        Opened definition(bar.definitionId, AcDb::kForRead);
+        OpenDefinition definition(bar.definitionId, AcDb::kForRead);
         tell(&*definition, bar.cutId);
         tell(&*definition, otherCutId);
     }

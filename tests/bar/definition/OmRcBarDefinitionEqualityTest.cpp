@@ -10,20 +10,9 @@
 namespace omrc::test {
 namespace {
 
-std::unique_ptr<OmRcBarDefinition> makeL(const ACHAR* item, const ACHAR* text1,
-                                         double leg = 0.8) {
+std::unique_ptr<OmRcBarDefinition> makeL(const ACHAR* item, const ACHAR* text1, double leg = 0.8) {
     return makeBar({{0, 0, 0}, {1, 0, 0}, {1, leg, 0}}, item, text1);
 }
-
-/// Opens a filed definition for write, as the change protocol holds it.
-struct OpenDefinition {
-    explicit OpenDefinition(AcDbObjectId id) {
-        EXPECT_EQ(acdbOpenObject(definition, id, AcDb::kForWrite), Acad::eOk);
-    }
-    ~OpenDefinition() { definition->close(); }
-    OmRcBarDefinition* operator->() const { return definition; }
-    OmRcBarDefinition* definition = nullptr;
-};
 
 TEST(OmRcBarDefinitionEquality, ADefinitionAloneFindsNothing) {
     BarUsersDrawing drawing;

@@ -193,11 +193,7 @@ TEST_P(OmRcBarDefinitionRoundTrip, GivesBackEverySavedFieldAndTheSameDrawnShape)
     ASSERT_EQ(roundTrip(c.format, *source, loaded, &drawing.db), Acad::eOk);
 
     expectSameSavedFields(loaded, *source);
-    const std::vector<AcGePoint3d> expected = drawnPoints(*source);
-    const std::vector<AcGePoint3d> actual = drawnPoints(loaded);
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        expectNear(actual[i], expected[i]);
+    expectPoints(drawnPoints(loaded), drawnPoints(*source));
     EXPECT_EQ(lengthsOf(loaded.segmentLengths), lengthsOf(source->segmentLengths));
 }
 

@@ -73,22 +73,6 @@ placedSegments(const std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& local,
     return segments;
 }
 
-std::vector<AcGePoint3d> pointsOf(const OmRcBarDefinition& definition) {
-    std::vector<AcGePoint3d> points;
-    for (const OmRcBarVertex* vertex : *definition.vertices)
-        points.push_back(vertex->point);
-    return points;
-}
-
-void expectPoints(const std::vector<AcGePoint3d>& actual,
-                  const std::vector<AcGePoint3d>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) {
-        SCOPED_TRACE("vertex " + std::to_string(i));
-        expectNear(actual[i], expected[i], 1e-9);
-    }
-}
-
 /// Fits to segments given in the definition's own coordinates.
 Acad::ErrorStatus fitLocally(OmRcBarDefinition& definition, const Placement& at,
                              const std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& local) {
@@ -109,7 +93,7 @@ TEST(OmRcBarDefinitionFitting, EachBoundaryVertexSlidesOntoItsSegmentWithTheRest
         auto definition = boundaryBar({{0, 1, 0}, {0, 0, 0}, {2, 0, 0}, {2, 1, 0}}, {1, 2});
         EXPECT_EQ(fitLocally(*definition, at, {{{-5, -1, 0}, {5, -1, 0}}, {{3, -5, 0}, {3, 5, 0}}}),
                   Acad::eOk);
-        expectPoints(pointsOf(*definition), {{0, 1, 0}, {0, -1, 0}, {3, -1, 0}, {3, 0, 0}});
+        expectPoints(designedPoints(*definition), {{0, 1, 0}, {0, -1, 0}, {3, -1, 0}, {3, 0, 0}});
         EXPECT_TRUE(definition->vertices->at(2)->drawnPoint.isEqualTo(AcGePoint3d(3, -1, 0)))
             << "the shape is rebuilt";
     }
@@ -132,7 +116,7 @@ TEST(OmRcBarDefinitionFitting, OneSegmentServesEveryBoundaryVertexAndAMissLeaves
         SCOPED_TRACE(c.name);
         auto definition = boundaryBar({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {4, 1, 0}}, {1, 3});
         EXPECT_EQ(fitLocally(*definition, kPlacements[0], {c.segment}), Acad::eOk);
-        expectPoints(pointsOf(*definition), c.expected);
+        expectPoints(designedPoints(*definition), c.expected);
     }
 }
 
@@ -143,7 +127,7 @@ TEST(OmRcBarDefinitionFitting, AMarkOnTheFirstVertexIsIgnored) {
     EXPECT_EQ(fitLocally(*definition, kPlacements[0],
                          {{{3, -5, 0}, {3, 5, 0}}, {{10, -5, 0}, {10, 5, 0}}}),
               Acad::eOk);
-    expectPoints(pointsOf(*definition), {{0, 0, 0}, {3, 0, 0}});
+    expectPoints(designedPoints(*definition), {{0, 0, 0}, {3, 0, 0}});
 }
 
 TEST(OmRcBarDefinitionFitting, BoundaryVerticesBeyondTheLastOfSeveralSegmentsStay) {
@@ -164,7 +148,7 @@ TEST(OmRcBarDefinitionFitting, BoundaryVerticesBeyondTheLastOfSeveralSegmentsSta
         SCOPED_TRACE(c.name);
         auto definition = boundaryBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 2, 0}}, {1, 2, 3});
         EXPECT_EQ(fitLocally(*definition, kPlacements[0], c.segments), Acad::eOk);
-        expectPoints(pointsOf(*definition), c.expected);
+        expectPoints(designedPoints(*definition), c.expected);
     }
 }
 
@@ -175,7 +159,7 @@ TEST(OmRcBarDefinitionFitting, APlacementWithoutInverseChangesNothing) {
     Placement flat = kPlacements[0];
     flat.scale = 0.0;
     EXPECT_EQ(fitLocally(*definition, flat, {{{3, -5, 0}, {3, 5, 0}}}), Acad::eInvalidInput);
-    expectPoints(pointsOf(*definition), {{0, 0, 0}, {1, 0, 0}});
+    expectPoints(designedPoints(*definition), {{0, 0, 0}, {1, 0, 0}});
 }
 
 class OmRcBarDefinitionFittingToPolylines : public testing::Test {
@@ -228,7 +212,7 @@ TEST_F(OmRcBarDefinitionFittingToPolylines, TheNearestMeetingCountsAndArcsCountA
     EXPECT_EQ(fit(*definition, ids), Acad::eOk);
     // Taken as an arc, the half circle would hold the vertex where it is, at
     // (3, 2); its chord lies at y 5.
-    expectPoints(pointsOf(*definition), {{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {3, 5, 0}});
+    expectPoints(designedPoints(*definition), {{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {3, 5, 0}});
 
     AcDb2dPolyline* polyline = nullptr;
     ASSERT_EQ(acdbOpenObject(polyline, ids[1], AcDb::kForRead), Acad::eOk);
@@ -260,7 +244,7 @@ TEST_F(OmRcBarDefinitionFittingToPolylines, AnUnusableBoundaryEndsTheFittingAndL
         ids.append(c.second);
         EXPECT_EQ(fit(*definition, ids), c.status);
         // The first boundary vertex had met its polyline; it is back too.
-        expectPoints(pointsOf(*definition), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}});
+        expectPoints(designedPoints(*definition), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}});
     }
 }
 

@@ -34,31 +34,9 @@ AcGePoint3dArray pointArray(std::initializer_list<AcGePoint3d> points) {
     return array;
 }
 
-/// Holds a filed definition open in a mode for the length of a test step.
-struct OpenDefinition {
-    OpenDefinition(AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForWrite) {
-        EXPECT_EQ(acdbOpenObject(definition, id, mode), Acad::eOk);
-    }
-    ~OpenDefinition() { definition->close(); }
-    OpenDefinition(const OpenDefinition&) = delete;
-    OpenDefinition& operator=(const OpenDefinition&) = delete;
-    OmRcBarDefinition* operator->() const { return definition; }
-    OmRcBarDefinition* definition = nullptr;
-};
-
 std::vector<AcGePoint3d> pointsOf(AcDbObjectId id) {
     OpenDefinition definition(id, AcDb::kForRead);
-    std::vector<AcGePoint3d> points;
-    for (const OmRcBarVertex* vertex : *definition->vertices)
-        points.push_back(vertex->point);
-    return points;
-}
-
-void expectPoints(const std::vector<AcGePoint3d>& actual,
-                  const std::vector<AcGePoint3d>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i)
-        expectNear(actual[i], expected[i]);
+    return designedPoints(*definition);
 }
 
 double fiveMetres(Adesk::Int32, double) {

@@ -13,15 +13,9 @@
 
 namespace {
 
+using omrc::test::designedPoints;
 using omrc::test::expectNear;
 using omrc::test::makeDefinition;
-
-std::vector<AcGePoint3d> designedPoints(const OmRcBarDefinition& definition) {
-    std::vector<AcGePoint3d> points;
-    for (const OmRcBarVertex* vertex : *definition.vertices)
-        points.push_back(vertex->point);
-    return points;
-}
 
 /// After moveToOrigin the placement carries the local shape back to where it
 /// was, less the shift handed out.
