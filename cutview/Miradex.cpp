@@ -4,18 +4,9 @@
 #include "core/ClassRegistration.h"
 
 OMRC_DEFINE_MEMBERS(Miradex)
-
-void Miradex::rxInit() {
-    rxInit(nullptr);
-}
-
-void Miradex::rxInit(AppNameChangeFuncPtr appNameChange) {
-    // Proxy flags 0x7D: a proxy may be erased and change colour, layer,
-    // linetype, linetype scale and visibility, but not be transformed or cloned.
-    registerSystemClass(MiradexRunTimeClass,
-                        {L"OmRcEntity", 23, 5, 0x7D, createObject, L"MIRADEX", L"Miradex"},
-                        appNameChange);
-}
+// Proxy flags 0x7D: a proxy may be erased and change colour, layer,
+// linetype, linetype scale and visibility, but not be transformed or cloned.
+OMRC_DEFINE_REGISTRATION(Miradex, L"OmRcEntity", 23, 5, 0x7D, createObject, L"MIRADEX", L"Miradex")
 
 AcRxObject* Miradex::createObject() {
     return new Miradex();

@@ -8,16 +8,8 @@
 #include <new>
 
 OMRC_DEFINE_MEMBERS(OmRcFormwork)
-
-void OmRcFormwork::rxInit() {
-    rxInit(nullptr);
-}
-
-void OmRcFormwork::rxInit(AppNameChangeFuncPtr appNameChange) {
-    registerSystemClass(OmRcFormworkRunTimeClass,
-                        {L"OmRcEntity", 23, 2, 125, createObject, L"OMRCFORMWORK", L"OmRcFormwork"},
-                        appNameChange);
-}
+OMRC_DEFINE_REGISTRATION(OmRcFormwork, L"OmRcEntity", 23, 2, 125, createObject, L"OMRCFORMWORK",
+                         L"OmRcFormwork")
 
 AcRxObject* OmRcFormwork::createObject() {
     return new OmRcFormwork();

@@ -6,17 +6,8 @@
 #include "core/ClassRegistration.h"
 
 OMRC_DEFINE_MEMBERS(OmRcFormworkCut)
-
-void OmRcFormworkCut::rxInit() {
-    rxInit(nullptr);
-}
-
-void OmRcFormworkCut::rxInit(AppNameChangeFuncPtr appNameChange) {
-    registerSystemClass(
-        OmRcFormworkCutRunTimeClass,
-        {L"OmRcOwner", 23, 0, 125, createObject, L"OMRCFORMWORKCUT", L"OmRcFormworkCut"},
-        appNameChange);
-}
+OMRC_DEFINE_REGISTRATION(OmRcFormworkCut, L"OmRcOwner", 23, 0, 125, createObject,
+                         L"OMRCFORMWORKCUT", L"OmRcFormworkCut")
 
 AcRxObject* OmRcFormworkCut::createObject() {
     return new OmRcFormworkCut();

@@ -6,19 +6,10 @@
 #include "host/db/AcDbDwgFiler.h"
 
 OMRC_DEFINE_MEMBERS(OmShPolyline)
+OMRC_DEFINE_REGISTRATION(OmShPolyline, L"AcDbPolyline", 1, 0, 125, createObject, L"OMSHPOLYLINE",
+                         L"OmShPolyline")
 
 OmShPolyline::OmShPolyline(bool skipNextRead) : skipNextRead(skipNextRead) {}
-
-void OmShPolyline::rxInit() {
-    rxInit(nullptr);
-}
-
-void OmShPolyline::rxInit(AppNameChangeFuncPtr appNameChange) {
-    registerSystemClass(
-        OmShPolylineRunTimeClass,
-        {L"AcDbPolyline", 1, 0, 125, createObject, L"OMSHPOLYLINE", L"OmShPolyline"},
-        appNameChange);
-}
 
 AcRxObject* OmShPolyline::createObject() {
     return new OmShPolyline();

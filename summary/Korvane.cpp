@@ -52,11 +52,8 @@ Adesk::Int32 Korvane::capabilityB(void*) {
 }
 
 void Korvane::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) {
-    if (!isWriteEnabled()) {
-        const Acad::ErrorStatus es = upgradeOpen();
-        if (es != Acad::eOk && es != Acad::eWasOpenForWrite)
-            return;
-    }
+    if (!isWriteEnabled() && upgradeOpen() != Acad::eOk)
+        return;
     if (source != nullptr && !source->isKindOf(OmRcBarDefinition::desc()))
         return;
     if (changes == nullptr || changes->length() < 2 || (*changes)[0] == nullptr)
@@ -76,7 +73,8 @@ void Korvane::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* 
         updateFlags |= kUpdateGeometry | kUpdateText;
         if (data != nullptr) {
             const AcGeVector3d& shift = *static_cast<const AcGeVector3d*>(data);
-            placement = placement * AcGeMatrix3d::translation(AcGeVector3d(-shift.x, -shift.y, 0.0));
+            placement =
+                placement * AcGeMatrix3d::translation(AcGeVector3d(-shift.x, -shift.y, 0.0));
         }
         return;
     default:

@@ -10,14 +10,6 @@
 
 namespace omrc::test {
 
-namespace {
-
-std::string narrow(const std::wstring& text) {
-    return toUtf8(text);
-}
-
-} // namespace
-
 const char* formName(DrawingForm form) {
     return form == DrawingForm::container ? "container" : "dxf";
 }
@@ -41,7 +33,7 @@ Acad::ErrorStatus trySaveDrawing(AcDbDatabase& db, DrawingForm form,
 
 std::vector<uint8_t> saveDrawing(AcDbDatabase& db, DrawingForm form,
                                  const std::filesystem::path& path) {
-    EXPECT_EQ(trySaveDrawing(db, form, path), Acad::eOk) << narrow(db.lastFileMessage());
+    EXPECT_EQ(trySaveDrawing(db, form, path), Acad::eOk) << toUtf8(db.lastFileMessage());
     return fileBytes(path);
 }
 
@@ -55,7 +47,7 @@ std::unique_ptr<AcDbDatabase> openDrawing(DrawingForm form, const std::filesyste
     if (status != nullptr)
         *status = es;
     else
-        EXPECT_EQ(es, Acad::eOk) << narrow(db->lastFileMessage());
+        EXPECT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
     return db;
 }
 
