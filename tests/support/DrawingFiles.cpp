@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -59,6 +61,21 @@ DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
     trip.reopened = openDrawing(form, folder / ("first" + extension));
     trip.second = saveDrawing(*trip.reopened, form, folder / ("second" + extension));
     return trip;
+}
+
+std::string ezdxfAuditOf(const std::filesystem::path& path) {
+    const std::string command = "/usr/bin/python3 " OMRC_SOURCE_DIR
+                                "/tests/host/db/ezdxf_audit.py '" +
+                                path.string() + "' 2>&1";
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe)
+        return output;
+    std::array<char, 4096> buffer{};
+    size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
+        output.append(buffer.data(), read);
+    return output;
 }
 
 } // namespace omrc::test

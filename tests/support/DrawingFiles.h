@@ -48,4 +48,9 @@ DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
+/// What an independent reader (ezdxf, from Debian's own python) prints when
+/// it opens and audits the DXF file at `path`: the audit's counts and
+/// messages, then a line for each model-space entity, object and class.
+std::string ezdxfAuditOf(const std::filesystem::path& path);
+
 } // namespace omrc::test

@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,30 +98,6 @@ const std::vector<VertexValues> kTriangle = {
     {AcGePoint2d(4, 0), 0.5, 0.0, 0.0},
     {AcGePoint2d(0, 3), 0.0, 0.0, 0.0},
 };
-
-AcDbObjectId appendToModelSpace(AcDbDatabase& db, AcDbEntity* entity) {
-    AcDbBlockTableRecord* block = nullptr;
-    EXPECT_EQ(acdbOpenObject(block, omrc::test::recordId(db.blockTableId(), L"*Model_Space"),
-                             AcDb::kForWrite),
-              Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(block->appendAcDbEntity(id, entity), Acad::eOk);
-    entity->close();
-    block->close();
-    return id;
-}
-
-std::string outputOf(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer{};
-    size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        output.append(buffer.data(), read);
-    return output;
-}
 
 TEST(AcDb2dPolylineTest, VerticesLieInThePlaneOfTheNormalAtTheElevation) {
     AcDb2dPolyline* polyline = bentTriangle();
@@ -233,12 +207,14 @@ TEST(AcDb2dPolylineTest, DamagedRecordsGiveAStatusAndLeaveThePolylineAsItWas) {
 
 TEST(AcDb2dPolylineTest, DrawingFilesKeepItApartFromThe3dPolyline) {
     AcDbDatabase db;
-    const AcDbHandle flat = appendToModelSpace(db, bentTriangle()).handle();
+    const AcDbHandle flat = omrc::test::appendToBlock(db, L"*Model_Space", bentTriangle()).handle();
     AcGePoint3dArray points;
     points.append(AcGePoint3d(0, 0, 0));
     points.append(AcGePoint3d(1, 2, 3));
     const AcDbHandle spatial =
-        appendToModelSpace(db, new AcDb3dPolyline(AcDb::k3dSimplePoly, points)).handle();
+        omrc::test::appendToBlock(db, L"*Model_Space",
+                                  new AcDb3dPolyline(AcDb::k3dSimplePoly, points))
+            .handle();
     TempFolder folder;
     for (omrc::test::DrawingForm form :
          {omrc::test::DrawingForm::container, omrc::test::DrawingForm::dxf}) {
@@ -258,9 +234,7 @@ TEST(AcDb2dPolylineTest, DrawingFilesKeepItApartFromThe3dPolyline) {
 
     const auto file = folder.path() / "polylines.dxf";
     omrc::test::saveDrawing(db, omrc::test::DrawingForm::dxf, file);
-    const std::string output =
-        outputOf("/usr/bin/python3 " OMRC_SOURCE_DIR "/tests/host/db/ezdxf_audit.py '" +
-                 file.string() + "' 2>&1");
+    const std::string output = omrc::test::ezdxfAuditOf(file);
     SCOPED_TRACE(output);
     const std::string lines = "\n" + output;
     EXPECT_NE(lines.find("\nerrors 0\n"), std::string::npos);

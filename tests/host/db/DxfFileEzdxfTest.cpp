@@ -9,25 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 namespace {
-
-// What the command printed on its standard output.
-std::string outputOf(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer{};
-    size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        output.append(buffer.data(), read);
-    return output;
-}
 
 bool hasLine(const std::string& output, const std::string& line) {
     return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
@@ -40,9 +25,7 @@ TEST(DxfFileEzdxf, OpensAndAuditsWithoutErrorsWithTheSystemsClassNames) {
     const auto file = folder.path() / "sample.dxf";
     omrc::test::saveDrawing(sample.database(), omrc::test::DrawingForm::dxf, file);
 
-    const std::string output =
-        outputOf("/usr/bin/python3 " OMRC_SOURCE_DIR "/tests/host/db/ezdxf_audit.py '" +
-                 file.string() + "' 2>&1");
+    const std::string output = omrc::test::ezdxfAuditOf(file);
     SCOPED_TRACE(output);
     EXPECT_TRUE(hasLine(output, "errors 0"));
     EXPECT_TRUE(hasLine(output, "fixes 0"));

@@ -31,9 +31,7 @@ namespace omrc::test {
 
 const std::wstring kAwkwardText = L"\u017dlu\u0165ou\u010dk\u00fd \u6f22 \U0001F600 a\nb \\U+0041";
 
-namespace {
-
-AcDbObjectId append(AcDbDatabase& db, const ACHAR* blockName, AcDbEntity* entity) {
+AcDbObjectId appendToBlock(AcDbDatabase& db, const ACHAR* blockName, AcDbEntity* entity) {
     AcDbBlockTableRecord* block = nullptr;
     EXPECT_EQ(acdbOpenObject(block, recordId(db.blockTableId(), blockName), AcDb::kForWrite),
               Acad::eOk);
@@ -43,6 +41,8 @@ AcDbObjectId append(AcDbDatabase& db, const ACHAR* blockName, AcDbEntity* entity
     block->close();
     return id;
 }
+
+namespace {
 
 AcDbObjectId fileInDictionary(AcDbObjectId dictionaryId, const ACHAR* key, AcDbObject* object) {
     AcDbDictionary* dictionary = nullptr;
@@ -194,32 +194,34 @@ void SampleDrawing::build() {
     line->setColorIndex(1);
     line->setLinetypeScale(2.5);
     line->setLineWeight(AcDb::kLnWt035);
-    const AcDbObjectId lineId = append(d, L"*Model_Space", line);
+    const AcDbObjectId lineId = appendToBlock(d, L"*Model_Space", line);
     auto* arc = new AcDbArc({5, 5, 0}, 2.5, 0.3, 2.9);
-    const AcDbObjectId arcId = append(d, L"*Model_Space", arc);
+    const AcDbObjectId arcId = appendToBlock(d, L"*Model_Space", arc);
     auto* circle = new AcDbCircle({1, 2, 3}, {0, 0, 1}, 0.75);
-    const AcDbObjectId circleId = append(d, L"*Model_Space", circle);
+    const AcDbObjectId circleId = appendToBlock(d, L"*Model_Space", circle);
     auto* polyline = new AcDbPolyline(3);
     polyline->addVertexAt(0, {0, 0}, 0.5, 0.1, 0.2);
     polyline->addVertexAt(1, {4, 0}, 0.0, -1.0, -1.0);
     polyline->addVertexAt(2, {4, 3}, -0.25, -1.0, -1.0);
     polyline->setClosed(true);
-    const AcDbObjectId polylineId = append(d, L"*Model_Space", polyline);
+    const AcDbObjectId polylineId = appendToBlock(d, L"*Model_Space", polyline);
     AcGePoint3dArray points;
     points.append({0, 0, 0});
     points.append({1, 2, 3});
     points.append({-4, 5, 0.5});
-    append(d, L"*Model_Space", new AcDb3dPolyline(AcDb::k3dSimplePoly, points, Adesk::kTrue));
+    appendToBlock(d, L"*Model_Space",
+                  new AcDb3dPolyline(AcDb::k3dSimplePoly, points, Adesk::kTrue));
     auto* text = new AcDbText({2, 3, 0}, kAwkwardText.c_str(), notesId, 0.35, 0.0);
-    const AcDbObjectId textId = append(d, L"*Model_Space", text);
-    append(d, L"*Model_Space", new AcDbSolid({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}));
+    const AcDbObjectId textId = appendToBlock(d, L"*Model_Space", text);
+    appendToBlock(d, L"*Model_Space", new AcDbSolid({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}));
     auto* testEntity = new TestEntity();
     testEntity->position = {7, 8, 9};
     testEntity->target = lineId;
-    const AcDbObjectId testEntityId = append(d, L"*Model_Space", testEntity);
+    const AcDbObjectId testEntityId = appendToBlock(d, L"*Model_Space", testEntity);
     const AcDbObjectId paperCircleId =
-        append(d, L"*Paper_Space", new AcDbCircle({0, 0, 0}, {0, 0, 1}, 4.0));
-    const AcDbObjectId detailLineId = append(d, L"Detail", new AcDbLine({1, 1, 0}, {2, 2, 0}));
+        appendToBlock(d, L"*Paper_Space", new AcDbCircle({0, 0, 0}, {0, 0, 1}, 4.0));
+    const AcDbObjectId detailLineId =
+        appendToBlock(d, L"Detail", new AcDbLine({1, 1, 0}, {2, 2, 0}));
 
     auto* testObject = new TestObject();
     testObject->number = 42;

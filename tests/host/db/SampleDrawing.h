@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class AcDbEntity;
+
 namespace omrc::test {
 
 /// A text with every kind of character a saved text meets: letters of the
@@ -51,6 +53,10 @@ T* openedByHandle(AcDbDatabase& db, AcDbHandle handle, AcDb::OpenMode mode = AcD
     acdbOpenObject(object, id, mode);
     return object;
 }
+
+/// Appends `entity` to the block `blockName` of `db` and closes it; answers
+/// its id.
+AcDbObjectId appendToBlock(AcDbDatabase& db, const ACHAR* blockName, AcDbEntity* entity);
 
 /// The id of the live record `name` of a table.
 AcDbObjectId recordId(AcDbObjectId tableId, const ACHAR* name);
