@@ -5,6 +5,7 @@
 #include "host/db/AcDb2dPolyline.h"
 
 #include "host/db/HostFiling.h"
+#include "host/ge/GeMath.h"
 
 #include <cmath>
 #include <optional>
@@ -46,10 +47,6 @@ std::optional<AcDb::Poly2dType> kindOf(Adesk::Int16 flags, Adesk::Int16 smoothin
     return (flags & kFitCurveBit) != 0 ? AcDb::k2dFitCurvePoly : AcDb::k2dSimplePoly;
 }
 
-bool isFinite(const AcGePoint2d& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 bool isWidth(double width) {
     return std::isfinite(width) && width >= 0.0;
 }
@@ -57,7 +54,7 @@ bool isWidth(double width) {
 } // namespace
 
 bool AcDb2dPolyline::VertexData::isUsable() const {
-    return isFinite(point) && std::isfinite(bulge) && isWidth(startWidth) && isWidth(endWidth);
+    return ge::isFinite(point) && std::isfinite(bulge) && isWidth(startWidth) && isWidth(endWidth);
 }
 
 Acad::ErrorStatus AcDb2dPolyline::dwgOutFields(AcDbDwgFiler* filer) const {

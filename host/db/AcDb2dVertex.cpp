@@ -2,6 +2,7 @@
 #include "host/db/AcDb2dVertex.h"
 
 #include "host/rx/AcRxClass.h"
+#include "host/ge/GeMath.h"
 
 #include <cmath>
 
@@ -9,10 +10,6 @@ namespace {
 
 AcRxObject* make2dVertex() {
     return new AcDb2dVertex();
-}
-
-bool isFinite(const AcGePoint3d& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 bool isWidth(double width) {
@@ -33,7 +30,7 @@ AcGePoint3d AcDb2dVertex::position() const {
 }
 
 Acad::ErrorStatus AcDb2dVertex::setPosition(const AcGePoint3d& position) {
-    if (!isFinite(position))
+    if (!ge::isFinite(position))
         return Acad::eInvalidInput;
     assertWriteEnabled();
     point = position;

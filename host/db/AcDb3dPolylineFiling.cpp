@@ -4,6 +4,7 @@
 
 #include "host/db/AcDb3dPolylineVertex.h"
 #include "host/db/HostFiling.h"
+#include "host/ge/GeMath.h"
 
 #include <cmath>
 #include <iterator>
@@ -19,10 +20,6 @@ constexpr AcDb::DxfCode kDxfVertexCount = AcDb::kDxfInt32;
 
 // The DXF smoothing codes of the kinds, in the order of AcDb::Poly3dType.
 constexpr Adesk::Int16 kSmoothingOf[] = {0, 5, 6};
-
-bool isFinite(const AcGePoint3d& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 /// The kind a DXF smoothing code stands for; nullopt for an unknown code.
 std::optional<AcDb::Poly3dType> kindOfSmoothing(Adesk::Int16 code) {
@@ -64,7 +61,7 @@ Acad::ErrorStatus AcDb3dPolyline::dwgInFields(AcDbDwgFiler* filer) {
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         AcGePoint3d point;
         filer->readPoint3d(&point);
-        valid = valid && isFinite(point);
+        valid = valid && ge::isFinite(point);
         points.push_back(point);
     }
     if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
@@ -124,7 +121,7 @@ Acad::ErrorStatus AcDb3dPolyline::dxfInFields(AcDbDxfFiler* filer) {
         return es;
     bool valid = readType.has_value() && announced == static_cast<Adesk::Int32>(points.size());
     for (const AcGePoint3d& point : points)
-        valid = valid && isFinite(point);
+        valid = valid && ge::isFinite(point);
     if (!valid)
         return Acad::eInvalidInput;
     type = *readType;

@@ -6,6 +6,7 @@
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/rx/AcRxClass.h"
+#include "host/ge/GeMath.h"
 
 #include <cmath>
 
@@ -17,10 +18,6 @@ AcRxObject* make3dPolylineVertex() {
 
 constexpr const ACHAR* kSubclassName = L"AcDb3dPolylineVertex";
 constexpr Adesk::Int16 k3dVertexFlags = 32;
-
-bool isFinite(const AcGePoint3d& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 } // namespace
 
@@ -34,7 +31,7 @@ AcGePoint3d AcDb3dPolylineVertex::position() const {
 }
 
 Acad::ErrorStatus AcDb3dPolylineVertex::setPosition(const AcGePoint3d& position) {
-    if (!isFinite(position))
+    if (!ge::isFinite(position))
         return Acad::eInvalidInput;
     assertWriteEnabled();
     point = position;
@@ -64,7 +61,7 @@ Acad::ErrorStatus AcDb3dPolylineVertex::dwgInFields(AcDbDwgFiler* filer) {
     filer->readPoint3d(&read);
     if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
         return es;
-    if (!isFinite(read))
+    if (!ge::isFinite(read))
         return Acad::eInvalidInput;
     point = read;
     return Acad::eOk;
@@ -101,7 +98,7 @@ Acad::ErrorStatus AcDb3dPolylineVertex::dxfInFields(AcDbDxfFiler* filer) {
     });
     if (es != Acad::eOk)
         return es;
-    if (!isFinite(read))
+    if (!ge::isFinite(read))
         return Acad::eInvalidInput;
     point = read;
     return Acad::eOk;

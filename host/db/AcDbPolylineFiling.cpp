@@ -8,6 +8,7 @@
 #include "host/db/AcDbPolyline.h"
 
 #include "host/db/HostFiling.h"
+#include "host/ge/GeMath.h"
 
 #include <cmath>
 
@@ -21,8 +22,6 @@ constexpr AcDb::DxfCode kDxfStartWidth = AcDb::kDxfReal;
 constexpr AcDb::DxfCode kDxfEndWidth = static_cast<AcDb::DxfCode>(41);
 constexpr AcDb::DxfCode kDxfBulge = static_cast<AcDb::DxfCode>(42);
 constexpr AcDb::DxfCode kDxfConstantWidth = static_cast<AcDb::DxfCode>(43);
-
-bool isFinite(const AcGePoint2d& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
 
 }  // namespace
 
@@ -66,7 +65,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
         filer->readDouble(&vertex.bulge);
         filer->readDouble(&vertex.startWidth);
         filer->readDouble(&vertex.endWidth);
-        valid = valid && isFinite(vertex.point) && std::isfinite(vertex.bulge);
+        valid = valid && ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
         vertices.push_back(vertex);
     }
     if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
@@ -150,7 +149,7 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer) {
     if (es != Acad::eOk)
         return es;
     for (const Vertex& vertex : vertices)
-        valid = valid && isFinite(vertex.point) && std::isfinite(vertex.bulge);
+        valid = valid && ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
     valid = valid && announced == static_cast<Adesk::Int32>(vertices.size()) && constantWidth >= 0.0 &&
             std::isfinite(constantWidth) && std::isfinite(plineElevation);
     return valid ? Acad::eOk : Acad::eInvalidInput;

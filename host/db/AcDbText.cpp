@@ -8,16 +8,13 @@
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
 #include "host/rx/AcRxClass.h"
+#include "host/ge/GeMath.h"
 
 #include <cmath>
 
 namespace {
 
 AcRxObject* makeText() { return new AcDbText(); }
-
-bool isFinite(const AcGePoint3d& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
-}
 
 }  // namespace
 
@@ -35,7 +32,7 @@ AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId 
 bool AcDbText::hasValidValues() const {
     return textHeight >= 0.0 && std::isfinite(textHeight) && textWidthFactor > 0.0 &&
            std::isfinite(textWidthFactor) && std::isfinite(textRotation) && std::isfinite(textOblique) &&
-           isFinite(textPosition) && isFinite(alignment) && horizontal >= AcDb::kTextLeft &&
+           ge::isFinite(textPosition) && ge::isFinite(alignment) && horizontal >= AcDb::kTextLeft &&
            horizontal <= AcDb::kTextFit && vertical >= AcDb::kTextBase && vertical <= AcDb::kTextTop;
 }
 

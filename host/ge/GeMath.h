@@ -24,6 +24,15 @@ inline double normalizedAngle(double angle) {
     return a < kTwoPi ? a : 0.0;
 }
 
+/// Whether every coordinate of a point or vector of either dimension is
+/// finite.
+template <class Coordinates> bool isFinite(const Coordinates& c) {
+    if constexpr (requires { c.z; })
+        return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+    else
+        return std::isfinite(c.x) && std::isfinite(c.y);
+}
+
 /// The unit vector of `v`; the zero vector when `v` has no length.
 template <class Vector> Vector unitOrZero(const Vector& v) {
     const double len = v.length();

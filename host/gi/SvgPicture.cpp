@@ -9,6 +9,7 @@
 #include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGeVector2d.h"
 #include "host/win/Utf8Text.h"
+#include "host/ge/GeMath.h"
 
 #include <algorithm>
 #include <charconv>
@@ -76,17 +77,9 @@ AcGePoint2d plan(const AcGePoint3d& point) {
     return {point.x, point.y};
 }
 
-bool isFinite(const AcGePoint3d& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-bool isFinite(const AcGeVector3d& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 bool allFinite(const std::vector<AcGePoint3d>& points) {
     return std::all_of(points.begin(), points.end(),
-                       [](const AcGePoint3d& p) { return isFinite(p); });
+                       [](const AcGePoint3d& p) { return ge::isFinite(p); });
 }
 
 /// Colour 7 is white on a black screen and black on a white sheet; by block
@@ -252,7 +245,7 @@ void ShapeCollector::addArcOfType(const RecordedPrimitive& primitive, const AcGe
 
 void ShapeCollector::addCircle(const RecordedPrimitive& primitive, const AcGePoint3d& centre,
                                double radius, const AcGeVector3d& normal) {
-    if (!isFinite(centre) || !isFinite(normal) || !std::isfinite(radius))
+    if (!ge::isFinite(centre) || !ge::isFinite(normal) || !std::isfinite(radius))
         return;
     addArc(primitive, AcGeCircArc3d(centre, normal, std::fabs(radius)), true,
            primitive.traits.fillType == kAcGiFillAlways);
@@ -260,7 +253,7 @@ void ShapeCollector::addCircle(const RecordedPrimitive& primitive, const AcGePoi
 
 void ShapeCollector::addCentredArc(const RecordedPrimitive& primitive) {
     const AcGePoint3d& centre = primitive.points[0];
-    if (!isFinite(centre) || !isFinite(primitive.normal) || !isFinite(primitive.startVector) ||
+    if (!ge::isFinite(centre) || !ge::isFinite(primitive.normal) || !ge::isFinite(primitive.startVector) ||
         !std::isfinite(primitive.radius) || !std::isfinite(primitive.sweepAngle))
         return;
     // A negative sweep runs clockwise about the normal, which is
@@ -351,8 +344,8 @@ void ShapeCollector::addShell(const RecordedPrimitive& primitive) {
 }
 
 void ShapeCollector::addText(const RecordedPrimitive& primitive) {
-    if (!isFinite(primitive.points[0]) || !isFinite(primitive.direction) ||
-        !isFinite(primitive.normal) || !std::isfinite(primitive.height) ||
+    if (!ge::isFinite(primitive.points[0]) || !ge::isFinite(primitive.direction) ||
+        !ge::isFinite(primitive.normal) || !std::isfinite(primitive.height) ||
         !std::isfinite(primitive.widthFactor) || !std::isfinite(primitive.oblique))
         return;
     const AcGeMatrix3d& transform = primitive.transform;
