@@ -14,13 +14,9 @@
 namespace {
 
 using getest::near;
+using getest::onUnitCircle;
 
 constexpr double kPi = std::numbers::pi;
-
-AcGePoint3d onUnitCircle(double degrees) {
-    const double a = degrees * kPi / 180.0;
-    return {std::cos(a), std::sin(a), 0.0};
-}
 
 struct BulgeCase {
     const char* name;

@@ -14,14 +14,10 @@
 namespace {
 
 using getest::near;
+using getest::onUnitCircle;
 
 constexpr double kPi = std::numbers::pi;
 const double kRoot2 = std::sqrt(2.0);
-
-AcGePoint3d onUnitCircle(double degrees) {
-    const double a = degrees * kPi / 180.0;
-    return {std::cos(a), std::sin(a), 0.0};
-}
 
 /// The three arc points and their offsets, in and out.
 struct Stretch {

@@ -12,13 +12,6 @@ namespace {
 
 using getest::near;
 
-AcGePoint3dArray pointsOf(std::initializer_list<AcGePoint3d> points) {
-    AcGePoint3dArray array;
-    for (const AcGePoint3d& p : points)
-        array.append(p);
-    return array;
-}
-
 AcArray<int> labelsOf(std::initializer_list<int> labels) {
     AcArray<int> array;
     for (int label : labels)
@@ -42,10 +35,11 @@ TEST(PointPairs, FarthestPairKeepsTheFirstOfEqualPairsAndPairsAPointWithItself) 
         int second;
     };
     const PairCase cases[] = {
-        {"Triangle", pointsOf({{0, 0, 0}, {3, 0, 0}, {0, 4, 0}}), 1, 2},
-        {"OnePoint", pointsOf({{2, 2, 2}}), 0, 0},
-        {"SquareDiagonalsTie", pointsOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), 0, 2},
-        {"RepeatedPoints", pointsOf({{5, 5, 0}, {5, 5, 0}, {5, 5, 0}}), 0, 0},
+        {"Triangle", getest::pointArray({{0, 0, 0}, {3, 0, 0}, {0, 4, 0}}), 1, 2},
+        {"OnePoint", getest::pointArray({{2, 2, 2}}), 0, 0},
+        {"SquareDiagonalsTie", getest::pointArray({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), 0,
+         2},
+        {"RepeatedPoints", getest::pointArray({{5, 5, 0}, {5, 5, 0}, {5, 5, 0}}), 0, 0},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +64,7 @@ TEST(PointPairs, FarthestPairKeepsTheFirstOfEqualPairsAndPairsAPointWithItself) 
 TEST(PointPairs, EndSegmentsTakeTheSmallestValueOverEveryVisitOfAnEnd) {
     // The chain visits (10,0,0) twice, so segments 0 to 3 all touch that end.
     const AcGePoint3dArray chain =
-        pointsOf({{0, 0, 0}, {10, 0, 0}, {5, 1, 0}, {10, 0, 0}, {9, -1, 0}});
+        getest::pointArray({{0, 0, 0}, {10, 0, 0}, {5, 1, 0}, {10, 0, 0}, {9, -1, 0}});
     const std::vector<double> values = {4.0, 3.0, 1.0, 2.0};
     int segment1 = -1;
     int segment2 = -1;

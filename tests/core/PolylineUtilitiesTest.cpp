@@ -3,6 +3,7 @@
 
 #include "formwork/OmShPolyline.h"
 #include "tests/core/UtilityFixture.h"
+#include "tests/host/ge/GeExpect.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbDatabase.h"
@@ -49,13 +50,6 @@ void expectVertices(const AcDbPolyline& polyline, const std::vector<Vertex>& exp
     }
 }
 
-AcGePoint3dArray pointsOf(std::initializer_list<AcGePoint3d> points) {
-    AcGePoint3dArray array;
-    for (const AcGePoint3d& point : points)
-        array.append(point);
-    return array;
-}
-
 AcGeDoubleArray bulgesOf(std::initializer_list<double> bulges) {
     AcGeDoubleArray array;
     for (double bulge : bulges)
@@ -75,7 +69,7 @@ std::unique_ptr<AcDbPolyline> planPolyline(std::initializer_list<Vertex> vertice
 }
 
 std::unique_ptr<AcDb3dPolyline> polyline3d(std::initializer_list<AcGePoint3d> points, bool closed) {
-    return std::make_unique<AcDb3dPolyline>(AcDb::k3dSimplePoly, pointsOf(points),
+    return std::make_unique<AcDb3dPolyline>(AcDb::k3dSimplePoly, getest::pointArray(points),
                                             closed ? Adesk::kTrue : Adesk::kFalse);
 }
 
@@ -95,7 +89,7 @@ void expectPoints(const std::vector<AcGePoint3d>& actual,
 TEST(PolylineConstruction, RepeatedPointsAreDroppedWithTheirBulges) {
     AcDbPolyline* polyline = nullptr;
     const AcGeDoubleArray bulges = bulgesOf({0.7, 0.5, 0.0});
-    ASSERT_EQ(pointArrayToPolyline(pointsOf({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}), &bulges,
+    ASSERT_EQ(pointArrayToPolyline(getest::pointArray({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}), &bulges,
                                    AcGeVector3d::kZAxis, &polyline),
               Acad::eOk);
     expectVertices(*polyline, {{{0, 0, 0}, 0.7}, {{1, 0, 0}, 0.0}});
@@ -103,12 +97,12 @@ TEST(PolylineConstruction, RepeatedPointsAreDroppedWithTheirBulges) {
     // The old polyline is replaced; without bulges every segment is straight,
     // and a shorter bulge list leaves the rest straight too.
     const AcGeDoubleArray shortBulges = bulgesOf({0.25});
-    ASSERT_EQ(pointArrayToPolyline(pointsOf({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}), &shortBulges,
-                                   AcGeVector3d::kZAxis, &polyline),
+    ASSERT_EQ(pointArrayToPolyline(getest::pointArray({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}),
+                                   &shortBulges, AcGeVector3d::kZAxis, &polyline),
               Acad::eOk);
     expectVertices(*polyline, {{{0, 0, 0}, 0.25}, {{2, 0, 0}, 0.0}, {{2, 2, 0}, 0.0}});
-    ASSERT_EQ(pointArrayToPolyline(pointsOf({{3, 0, 0}, {3, 3, 0}}), nullptr, AcGeVector3d::kZAxis,
-                                   &polyline),
+    ASSERT_EQ(pointArrayToPolyline(getest::pointArray({{3, 0, 0}, {3, 3, 0}}), nullptr,
+                                   AcGeVector3d::kZAxis, &polyline),
               Acad::eOk);
     expectVertices(*polyline, {{{3, 0, 0}, 0.0}, {{3, 3, 0}, 0.0}});
     delete polyline;
@@ -141,8 +135,8 @@ TEST(PolylineConstruction, ThePolylineLiesInThePlaneOfTheNormalAtTheFirstPoint) 
     }
 
     AcDbPolyline* plan = nullptr;
-    ASSERT_EQ(pointArrayToPolyline(pointsOf({{0, 0, 5}, {1, 0, 5}}), nullptr, AcGeVector3d::kZAxis,
-                                   &plan),
+    ASSERT_EQ(pointArrayToPolyline(getest::pointArray({{0, 0, 5}, {1, 0, 5}}), nullptr,
+                                   AcGeVector3d::kZAxis, &plan),
               Acad::eOk);
     EXPECT_DOUBLE_EQ(plan->elevation(), 5.0);
     delete plan;
@@ -154,8 +148,9 @@ TEST(PolylineConstruction, NoPointsOrNoNormalGiveNothing) {
     EXPECT_EQ(pointArrayToPolyline(AcGePoint3dArray(), nullptr, AcGeVector3d::kZAxis, &polyline),
               Acad::eInvalidInput);
     EXPECT_EQ(polyline, kept.get()) << "nothing was replaced";
-    EXPECT_EQ(pointArrayToPolyline(pointsOf({{0, 0, 0}}), nullptr, AcGeVector3d(), &polyline),
-              Acad::eInvalidInput);
+    EXPECT_EQ(
+        pointArrayToPolyline(getest::pointArray({{0, 0, 0}}), nullptr, AcGeVector3d(), &polyline),
+        Acad::eInvalidInput);
     EXPECT_EQ(polyline, kept.get());
 }
 

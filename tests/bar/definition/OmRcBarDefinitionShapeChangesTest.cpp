@@ -14,6 +14,7 @@
 #include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/definition/BarUsers.h"
 #include "tests/core/ProductModulesFixture.h"
+#include "tests/host/ge/GeExpect.h"
 
 #include "host/ed/SelectionSets.h"
 
@@ -26,13 +27,6 @@
 
 namespace omrc::test {
 namespace {
-
-AcGePoint3dArray pointArray(std::initializer_list<AcGePoint3d> points) {
-    AcGePoint3dArray array;
-    for (const AcGePoint3d& point : points)
-        array.append(point);
-    return array;
-}
 
 std::vector<AcGePoint3d> pointsOf(AcDbObjectId id) {
     OpenDefinition definition(id, AcDb::kForRead);
@@ -104,13 +98,13 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, NothingToChangeAnswers25AndAWrongCount
     const AcDbObjectId id = fileStraight(L"1", 1.0);
     OpenDefinition definition(id);
     AcDbObjectId newId;
-    EXPECT_EQ(definition->applyPoints(pointArray({{0, 0, 0}, {1, 0, 0}}), AcDbObjectId::kNull, 1,
-                                      &newId, nullptr),
+    EXPECT_EQ(definition->applyPoints(getest::pointArray({{0, 0, 0}, {1, 0, 0}}),
+                                      AcDbObjectId::kNull, 1, &newId, nullptr),
               Acad::eNothingChanged);
     EXPECT_EQ(definition->applyVertices(OmRcBarVertexArray(*definition->vertices),
                                         AcDbObjectId::kNull, 1, &newId, nullptr),
               Acad::eNothingChanged);
-    EXPECT_EQ(definition->applyPoints(pointArray({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}),
+    EXPECT_EQ(definition->applyPoints(getest::pointArray({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}),
                                       AcDbObjectId::kNull, 1, &newId, nullptr),
               Acad::eIndexOutOfRange);
     EXPECT_TRUE(newId.isNull());
@@ -125,7 +119,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, ModeOneMakesANewItemOneAboveTheHighest
     {
         OpenDefinition definition(id);
         EXPECT_EQ(definition->applyPoints(
-                      pointArray({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 1, 0}, {0, 0, 0}}),
+                      getest::pointArray({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 1, 0}, {0, 0, 0}}),
                       placementId, 1, &newId, nullptr),
                   Acad::eNewItemMade);
     }
@@ -184,8 +178,8 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, OnlyPlacementsOfTheDefinitionMustAllBe
     AcDbObjectId newId;
     {
         OpenDefinition definition(shared);
-        EXPECT_EQ(definition->applyPoints(pointArray({{0, 0, 0}, {1.5, 0, 0}}), first, 0, &newId,
-                                          nullptr),
+        EXPECT_EQ(definition->applyPoints(getest::pointArray({{0, 0, 0}, {1.5, 0, 0}}), first, 0,
+                                          &newId, nullptr),
                   Acad::eOk);
     }
     EXPECT_TRUE(newId.isNull());
@@ -202,7 +196,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, AnEqualFiledDefinitionWinsWith26InBoth
         {
             OpenDefinition definition(edited);
             // Along Y: filing the shape turns it into its own frame first.
-            EXPECT_EQ(definition->applyPoints(pointArray({{0, 0, 0}, {0, 2, 0}}),
+            EXPECT_EQ(definition->applyPoints(getest::pointArray({{0, 0, 0}, {0, 2, 0}}),
                                               AcDbObjectId::kNull, mode, &newId, nullptr),
                       Acad::eEqualExists);
             EXPECT_TRUE(definition->placementMatrix().isEqualTo(AcGeMatrix3d::kIdentity))
@@ -229,7 +223,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, AClosedShapeMovesItsLastPointWithItsFi
         startNewDrawing();
         const AcDbObjectId id = fileSquare(L"1");
         AcGePoint3dArray points =
-            pointArray({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+            getest::pointArray({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
         points[c.moved] = AcGePoint3d(0, -0.5, 0);
         {
             OpenDefinition definition(id);
@@ -257,7 +251,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, InPlaceALongBarAsksAndNoPutsTheShapeBa
         answerNextBox(c.answer);
         {
             OpenDefinition definition(id);
-            EXPECT_EQ(definition->applyPoints(pointArray({{0, 0, 0}, {6, 0, 0}}),
+            EXPECT_EQ(definition->applyPoints(getest::pointArray({{0, 0, 0}, {6, 0, 0}}),
                                               AcDbObjectId::kNull, 0, nullptr, nullptr),
                       c.status);
             EXPECT_EQ(definition->checkFlags & 1, c.answer == IDYES ? 0 : 1)
@@ -314,9 +308,10 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, ARefusedNewItemIsErasedAgainEvenWithSe
         answerNextBox(IDNO);
         {
             OpenDefinition definition(id);
-            EXPECT_EQ(definition->applyPoints(pointArray({{0, 0, 0}, {1, 0, 0}, {1, 0.1, 0}}),
-                                              AcDbObjectId::kNull, 1, nullptr, nullptr),
-                      Acad::eBelowMinSegment);
+            EXPECT_EQ(
+                definition->applyPoints(getest::pointArray({{0, 0, 0}, {1, 0, 0}, {1, 0.1, 0}}),
+                                        AcDbObjectId::kNull, 1, nullptr, nullptr),
+                Acad::eBelowMinSegment);
         }
         EXPECT_TRUE(filedUnder(L"2").isNull()) << "the new item is erased";
         EXPECT_FALSE(OmRcItemsRegister(&drawing->db).isItemUsed(2));
@@ -367,8 +362,8 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, AnAppliedChangeIsToldToTheSummariesWit
     {
         OpenDefinition definition(id);
         // The first point moves: filing the shape again shifts it back by (-1, 0, 0).
-        EXPECT_EQ(definition->applyPoints(pointArray({{1, 0, 0}, {3, 0, 0}}), AcDbObjectId::kNull,
-                                          0, nullptr, nullptr),
+        EXPECT_EQ(definition->applyPoints(getest::pointArray({{1, 0, 0}, {3, 0, 0}}),
+                                          AcDbObjectId::kNull, 0, nullptr, nullptr),
                   Acad::eOk);
     }
     expectPoints(pointsOf(id), {{0, 0, 0}, {2, 0, 0}});
@@ -403,8 +398,8 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, TheWrappersKeepTheOpenModeTheyWereGive
             if (c.otherReader)
                 other.emplace(id, AcDb::kForRead);
             OpenDefinition definition(id, c.mode);
-            EXPECT_EQ(definition->setPoints(pointArray({{0, 0, 0}, {2, 0, 0}}), AcDbObjectId::kNull,
-                                            -1, nullptr, nullptr),
+            EXPECT_EQ(definition->setPoints(getest::pointArray({{0, 0, 0}, {2, 0, 0}}),
+                                            AcDbObjectId::kNull, -1, nullptr, nullptr),
                       c.status);
             EXPECT_EQ(definition->isWriteEnabled(), c.mode == AcDb::kForWrite);
             const OmRcBarVertexArray unchanged(*definition->vertices);

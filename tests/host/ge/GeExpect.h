@@ -7,10 +7,13 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector2d.h"
 #include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcArray.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <numbers>
 #include <ostream>
 
 inline void PrintTo(const AcGePoint3d& p, std::ostream* os) {
@@ -29,6 +32,21 @@ inline void PrintTo(const AcGeVector2d& v, std::ostream* os) {
 namespace getest {
 
 inline constexpr double kNear = 1e-9;
+
+/// The host's point array of the listed points.
+inline AcGePoint3dArray pointArray(std::initializer_list<AcGePoint3d> points) {
+    AcGePoint3dArray array;
+    for (const AcGePoint3d& point : points)
+        array.append(point);
+    return array;
+}
+
+/// The point of the unit circle about the origin in the XY plane at
+/// `degrees` from the X axis.
+inline AcGePoint3d onUnitCircle(double degrees) {
+    const double a = degrees * std::numbers::pi / 180.0;
+    return {std::cos(a), std::sin(a), 0.0};
+}
 
 /// Points and vectors of either dimension: the distance between them.
 template <class T>
