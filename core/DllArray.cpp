@@ -11,7 +11,7 @@ namespace {
 
 DllArray* installedCache = nullptr;
 
-}  // namespace
+} // namespace
 
 DllArray::DllArray() : entries(0, 8) {}
 

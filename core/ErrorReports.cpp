@@ -53,14 +53,14 @@ std::wstring messageText(int code, bool* isResourceText) {
     return formatQuoted(L"Error %d. Another error in string table mechanism!", code).value_or(L"");
 }
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus showErrorBox(const ACHAR* errorText, int line, const ACHAR* sourcePath,
                                const ACHAR* buildDate, const ACHAR* buildTime,
                                const ACHAR* caption) {
     const std::optional<std::wstring> text =
-        formatQuoted(L"Error '%s' on line %d.\nFile '%s'\nCompilation time %s %s.", errorText,
-                     line, sourcePath, buildDate, buildTime);
+        formatQuoted(L"Error '%s' on line %d.\nFile '%s'\nCompilation time %s %s.", errorText, line,
+                     sourcePath, buildDate, buildTime);
     MessageBoxW(adsw_acadMainWnd(), text.value_or(L"").c_str(), caption, MB_ICONWARNING);
     return Acad::eErrorShown;
 }

@@ -101,7 +101,8 @@ protected:
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override = 0;
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                        AcDbIntArray& geomIds) const override = 0;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override = 0;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override = 0;
     Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override = 0;
     Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
                                              const AcGeVector3d& offset) override = 0;

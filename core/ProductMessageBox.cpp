@@ -25,7 +25,8 @@ int showMessage(const ACHAR* text, UINT flags) {
 }
 
 int showUnableToFind(const ACHAR* name) {
-    const std::wstring text = formatQuoted(L"Unable to find : %s", name).value_or(L"Unable to find : ");
+    const std::wstring text =
+        formatQuoted(L"Unable to find : %s", name).value_or(L"Unable to find : ");
     return showMessage(text.c_str(), MB_ICONERROR);
 }
 

@@ -46,13 +46,12 @@ Function findExportOrReport(const wchar_t* moduleFileName, const char* exportNam
 }
 
 /// The base module's live record of that export; null when missing.
-template <class Record>
-Record* currentRecord(const char* exportName) {
+template <class Record> Record* currentRecord(const char* exportName) {
     const auto get = findExport<Record* (*)()>(baseModuleFileName(), exportName);
     return get != nullptr ? get() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int loadConcreteSettings(VxDataConcrete* settings) {
     int answer = 0;
@@ -62,7 +61,8 @@ int loadConcreteSettings(VxDataConcrete* settings) {
 }
 
 Adesk::Int32 currentConcreteStandard() {
-    const auto get = findExport<GetConcreteStandardFunction>(baseModuleFileName(), "getConcreteStandard");
+    const auto get =
+        findExport<GetConcreteStandardFunction>(baseModuleFileName(), "getConcreteStandard");
     return get != nullptr ? get() : 0;
 }
 

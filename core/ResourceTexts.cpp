@@ -28,7 +28,7 @@ HMODULE ownModule() {
     return module;
 }
 
-}  // namespace
+} // namespace
 
 HMODULE loadLibraryBesideModule(const ACHAR* fileName) {
     if (HMODULE library = LoadLibraryW(fileName); library != nullptr)

@@ -26,8 +26,7 @@ void UnitsAndInputs::findModule() {
         module = loadModule(baseModuleFileName());
 }
 
-template <class Function>
-void UnitsAndInputs::resolve(Function& function, const char* exportName) {
+template <class Function> void UnitsAndInputs::resolve(Function& function, const char* exportName) {
     if (function == nullptr && module != nullptr)
         function = reinterpret_cast<Function>(GetProcAddress(module, exportName));
 }
@@ -108,10 +107,10 @@ Adesk::Int32 skipWithEmptyText(ACHAR* text) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-Adesk::Int32 UnitsAndInputs::VXgetAngle(double* angle, const ACHAR* prompt,
-                                        const double* basePoint, double referenceAngle) {
+Adesk::Int32 UnitsAndInputs::VXgetAngle(double* angle, const ACHAR* prompt, const double* basePoint,
+                                        double referenceAngle) {
     if (functions.VXgetAngle == nullptr)
         return 0;
     return functions.VXgetAngle(angle, prompt, basePoint, referenceAngle);

@@ -18,13 +18,16 @@ constexpr int kGetKeyWordLayers = 16;
 constexpr int kCheckLockLayer = 39;
 constexpr int kGetKeyWordUser = 42;
 
-static_assert(std::string_view(VxConcreteLayer::kFunctionNames[kMakeConcreteLayer]) == "MakeConcreteLayer");
-static_assert(std::string_view(VxConcreteLayer::kFunctionNames[kGetKeyWordLayers]) == "GetKeyWordLayers");
-static_assert(std::string_view(VxConcreteLayer::kFunctionNames[kCheckLockLayer]) == "CheckLockLayer");
-static_assert(std::string_view(VxConcreteLayer::kFunctionNames[kGetKeyWordUser]) == "GetKeyWordUser");
+static_assert(std::string_view(VxConcreteLayer::kFunctionNames[kMakeConcreteLayer]) ==
+              "MakeConcreteLayer");
+static_assert(std::string_view(VxConcreteLayer::kFunctionNames[kGetKeyWordLayers]) ==
+              "GetKeyWordLayers");
+static_assert(std::string_view(VxConcreteLayer::kFunctionNames[kCheckLockLayer]) ==
+              "CheckLockLayer");
+static_assert(std::string_view(VxConcreteLayer::kFunctionNames[kGetKeyWordUser]) ==
+              "GetKeyWordUser");
 
-}  // namespace
-
+} // namespace
 
 VxConcreteLayer::VxConcreteLayer() {
     module = LoadLibraryW(kLayerManagerFileName);
@@ -49,8 +52,7 @@ VxConcreteLayer::~VxConcreteLayer() {
         FreeLibrary(module);
 }
 
-template <class Function>
-Function VxConcreteLayer::function(int index) const {
+template <class Function> Function VxConcreteLayer::function(int index) const {
     return reinterpret_cast<Function>(functions[index]);
 }
 

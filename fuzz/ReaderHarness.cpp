@@ -472,10 +472,10 @@ void readItemsRegisterDxf(Input& in) {
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
-    readStringListDwg,     readStringListDxf,   readIdArraysDwg,
-    readIdArraysDxf,       readByteBlocks,      readTexts,
-    readSettingsRecord,    readProbeDwg,        readProbeDxf,
-    readThroughCopyFilers, readEmbeddedObjects, readBarDefinitionDwg,
+    readStringListDwg,     readStringListDxf,    readIdArraysDwg,
+    readIdArraysDxf,       readByteBlocks,       readTexts,
+    readSettingsRecord,    readProbeDwg,         readProbeDxf,
+    readThroughCopyFilers, readEmbeddedObjects,  readBarDefinitionDwg,
     readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
 };
 

@@ -41,8 +41,7 @@ struct Frame {
 // the raw point differences would stretch one chain onto the other, so any
 // three points would land on any other three and an L of 90 degrees would
 // "match" one of 60.
-Frame frameThrough(const AcGePoint3d& origin, const AcGePoint3d& first,
-                   const AcGePoint3d& second) {
+Frame frameThrough(const AcGePoint3d& origin, const AcGePoint3d& first, const AcGePoint3d& second) {
     const AcGeVector3d x = (first - origin).normal();
     AcGeVector3d z = x.crossProduct(second - origin).normal();
     if (z.isZeroLength())
@@ -134,11 +133,10 @@ bool OmRcBarDefinition::matchEnds(const OmRcBarDefinition& other, AcGeMatrix3d* 
     *transform = other.placement * placement.inverse();
     const bool startHooked = ends[0].type != 0;
     const bool otherStartHooked = other.ends[0].type != 0;
-    const bool crossed =
-        (hooked == 1 && startHooked != otherStartHooked) ||
-        (hooked == 2 && !ends[0].isEqualExceptDirection(other.ends[0]) &&
-         ends[0].isEqualExceptDirection(other.ends[1]) &&
-         ends[1].isEqualExceptDirection(other.ends[0]));
+    const bool crossed = (hooked == 1 && startHooked != otherStartHooked) ||
+                         (hooked == 2 && !ends[0].isEqualExceptDirection(other.ends[0]) &&
+                          ends[0].isEqualExceptDirection(other.ends[1]) &&
+                          ends[1].isEqualExceptDirection(other.ends[0]));
     const int n = vertices != nullptr ? vertices->length() : 0;
     const int otherCount = other.vertices != nullptr ? other.vertices->length() : 0;
     if (crossed && n >= 2 && otherCount >= 2) {
@@ -186,12 +184,11 @@ bool OmRcBarDefinition::matchShape(OmRcBarDefinition& other, AcGeMatrix3d* trans
     AcGeMatrix3d reversal;
     const bool hasFrames = n >= 3;
     if (hasFrames)
-        reversal = alignment(frameThrough(vertices->at(n - 1)->drawnPoint,
-                                          vertices->at(n - 2)->drawnPoint,
-                                          vertices->at(n - 3)->drawnPoint),
-                             frameThrough(other.vertices->at(0)->drawnPoint,
-                                          other.vertices->at(1)->drawnPoint,
-                                          other.vertices->at(2)->drawnPoint));
+        reversal = alignment(
+            frameThrough(vertices->at(n - 1)->drawnPoint, vertices->at(n - 2)->drawnPoint,
+                         vertices->at(n - 3)->drawnPoint),
+            frameThrough(other.vertices->at(0)->drawnPoint, other.vertices->at(1)->drawnPoint,
+                         other.vertices->at(2)->drawnPoint));
     AcGeVector3d shift;
     if (n > 0 && !vertices->at(0)->drawnPoint.isEqualTo(other.vertices->at(0)->drawnPoint))
         shift = other.vertices->at(0)->drawnPoint - vertices->at(0)->drawnPoint;

@@ -103,8 +103,7 @@ Acad::ErrorStatus OmRcBarDefinition::countBarsByOwners(int code, double* count,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarDefinition::countBarsInOwner(int code, AcDbObjectId ownerId,
-                                                      double* count,
+Acad::ErrorStatus OmRcBarDefinition::countBarsInOwner(int code, AcDbObjectId ownerId, double* count,
                                                       const AcDbObjectIdArray* formworkIds) const {
     OmRcFormworkCut* cut = nullptr;
     if (Acad::ErrorStatus es = acdbOpenObject(cut, ownerId, AcDb::kForRead); es != Acad::eOk)

@@ -98,8 +98,8 @@ void drawJointSection(OmRcDrawContext& context, const OmRcBarVertexArray& chain,
     const double a = centre.distanceTo(side[0]);
     const double b = centre.distanceTo(binormal[0]);
     const double x1 = std::sqrt(a * a * std::fabs(1.0 - 0.25));
-    const double local[9][2] = {{a, 0},     {x1, b / 2},   {0, b},  {-x1, b / 2}, {-a, 0},
-                                {-x1, -b / 2}, {0, -b}, {x1, -b / 2}, {a, 0}};
+    const double local[9][2] = {{a, 0},        {x1, b / 2}, {0, b},       {-x1, b / 2}, {-a, 0},
+                                {-x1, -b / 2}, {0, -b},     {x1, -b / 2}, {a, 0}};
     const AcGeVector3d sideAxis = vertex.sideVector.normal();
     const AcGeVector3d binormalAxis = vertex.binormalVector.normal();
     AcGePoint3d outline[9];
@@ -116,36 +116,29 @@ void drawSectionCircle(OmRcDrawContext& context, const OmRcBarVertex& vertex, do
 
 } // namespace
 
-Acad::ErrorStatus OmRcBarDefinition::worldDrawShape(AcGiWorldDraw* worldDraw,
-                                                    const AcGePoint3d& origin,
-                                                    const AcGeVector3d& xAxis,
-                                                    const AcGeVector3d& yAxis,
-                                                    const AcGeVector3d& zAxis, int* marker,
-                                                    int variant, double scale) {
+Acad::ErrorStatus OmRcBarDefinition::worldDrawShape(
+    AcGiWorldDraw* worldDraw, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+    const AcGeVector3d& yAxis, const AcGeVector3d& zAxis, int* marker, int variant, double scale) {
     if (isKindOf(OmRcBarDefinitionSpring::desc()) && objectId().isNull())
         return Acad::eOk;
     OmRcDrawContext context(worldDraw);
     return drawPlaced(context, origin, xAxis, yAxis, zAxis, marker, variant, scale);
 }
 
-Acad::ErrorStatus OmRcBarDefinition::viewportDrawShape(AcGiViewportDraw* viewportDraw,
-                                                       const AcGePoint3d& origin,
-                                                       const AcGeVector3d& xAxis,
-                                                       const AcGeVector3d& yAxis,
-                                                       const AcGeVector3d& zAxis, int* marker,
-                                                       int variant, double scale) {
+Acad::ErrorStatus OmRcBarDefinition::viewportDrawShape(
+    AcGiViewportDraw* viewportDraw, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+    const AcGeVector3d& yAxis, const AcGeVector3d& zAxis, int* marker, int variant, double scale) {
     if (isKindOf(OmRcBarDefinitionSpring::desc()) && objectId().isNull())
         return Acad::eOk;
     OmRcDrawContext context(viewportDraw);
     return drawPlaced(context, origin, xAxis, yAxis, zAxis, marker, variant, scale);
 }
 
-Acad::ErrorStatus OmRcBarDefinition::drawPlaced(OmRcDrawContext& context,
-                                                const AcGePoint3d& origin,
+Acad::ErrorStatus OmRcBarDefinition::drawPlaced(OmRcDrawContext& context, const AcGePoint3d& origin,
                                                 const AcGeVector3d& xAxis,
                                                 const AcGeVector3d& yAxis,
-                                                const AcGeVector3d& zAxis, int* marker,
-                                                int variant, double scale) {
+                                                const AcGeVector3d& zAxis, int* marker, int variant,
+                                                double scale) {
     const AcGeVector3d x = xAxis.normal();
     const AcGeVector3d y = yAxis.normal();
     const AcGeVector3d z = zAxis.normal();
@@ -170,9 +163,8 @@ Acad::ErrorStatus OmRcBarDefinition::drawPlaced(OmRcDrawContext& context,
 }
 
 void OmRcBarDefinition::buildPlacementMatrix(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
-                                             const AcGeVector3d& yAxis,
-                                             const AcGeVector3d& zAxis, double scale,
-                                             AcGeMatrix3d* matrix) const {
+                                             const AcGeVector3d& yAxis, const AcGeVector3d& zAxis,
+                                             double scale, AcGeMatrix3d* matrix) const {
     UnitsAndInputs units;
     const AcGeMatrix3d scaling = AcGeMatrix3d::scaling(scale * units.sizeFactor());
     const AcGeMatrix3d alignment = AcGeMatrix3d::alignCoordSys(
@@ -221,8 +213,7 @@ Acad::ErrorStatus OmRcBarDefinition::drawVariant(OmRcDrawContext& context,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarDefinition::drawWire(OmRcDrawContext& context,
-                                              const AcGeMatrix3d& matrix,
+Acad::ErrorStatus OmRcBarDefinition::drawWire(OmRcDrawContext& context, const AcGeMatrix3d& matrix,
                                               AcGeVector3d viewDirection, int oblique,
                                               int* marker) {
     const bool spring = isKindOf(OmRcBarDefinitionSpring::desc());
@@ -356,9 +347,9 @@ Acad::ErrorStatus OmRcBarDefinition::drawBody(OmRcDrawContext& context,
                         // Cross products of placed points turn round in a
                         // mirroring placement; turning them back keeps the
                         // normals outward.
-                        AcGeVector3d normal = tubeNormal(
-                            at(l, c), at((l + 1) % kBodyIsolines, c),
-                            at((l + kBodyIsolines - 1) % kBodyIsolines, c), along);
+                        AcGeVector3d normal =
+                            tubeNormal(at(l, c), at((l + 1) % kBodyIsolines, c),
+                                       at((l + kBodyIsolines - 1) % kBodyIsolines, c), along);
                         normals.push_back(mirrored ? -normal : normal);
                     }
                 }

@@ -46,8 +46,7 @@ private:
 };
 
 bool isPlacementOrDefinition(const AcDbObject* object) {
-    return OmRcBarReference::cast(object) != nullptr ||
-           object->isKindOf(OmRcBarDefinition::desc());
+    return OmRcBarReference::cast(object) != nullptr || object->isKindOf(OmRcBarDefinition::desc());
 }
 
 /// The cut views of the formworks of the owner cuts, each once, in the

@@ -32,8 +32,7 @@ bool holdsBothPoints(const AcGePoint3d& p, const AcGePoint3d& q, const AcGePoint
 /// The line through `from` and `to` meets the slab sides, given as the
 /// lines where they cut an arc's plane, around `first` and `second`.
 bool lineHoldsBetween(const AcGeLine3d& inA, const AcGeLine3d& inB, const AcGePoint3d& from,
-                      const AcGePoint3d& to, const AcGePoint3d& first,
-                      const AcGePoint3d& second) {
+                      const AcGePoint3d& to, const AcGePoint3d& first, const AcGePoint3d& second) {
     AcGePoint3d p;
     AcGePoint3d q;
     const AcGeLine3d line(from, to - from);
@@ -114,14 +113,13 @@ int crossesPlanePair(const OmRcBarDefinition& definition, AcGePlane firstPlane,
 
     bool parallel = true;
     for (int i = 0; i + 1 < n && parallel; ++i)
-        parallel = a.isParallelTo(AcGeLineSeg3d(v[static_cast<size_t>(i)],
-                                                v[static_cast<size_t>(i + 1)]));
+        parallel =
+            a.isParallelTo(AcGeLineSeg3d(v[static_cast<size_t>(i)], v[static_cast<size_t>(i + 1)]));
     if (!parallel) {
         for (const ChainSegment& segment : walkSegments(chain)) {
             const auto s = static_cast<size_t>(segment.start);
-            const bool reaches = segment.isArc
-                                     ? arcReachesSlab(v[s], v[s + 1], v[s + 2], a, b)
-                                     : segmentReachesSlab(v[s], v[s + 1], a, b);
+            const bool reaches = segment.isArc ? arcReachesSlab(v[s], v[s + 1], v[s + 2], a, b)
+                                               : segmentReachesSlab(v[s], v[s + 1], a, b);
             if (reaches)
                 return 1;
         }

@@ -105,8 +105,8 @@ int OmRcBarDefinition::getClosure() const {
 }
 
 int OmRcBarDefinition::getIsolineCount() const {
-    const int stored = std::clamp(static_cast<int>(drawingIsolines.value_or(isolines)), 0,
-                                  kMaxIsolines);
+    const int stored =
+        std::clamp(static_cast<int>(drawingIsolines.value_or(isolines)), 0, kMaxIsolines);
     return (stored + 3) / 4 * 4;
 }
 

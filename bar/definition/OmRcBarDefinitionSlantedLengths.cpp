@@ -123,8 +123,8 @@ OmRcBarDefinition::getSlantedSegmentLengths(AcGeVector3d* viewDirection, bool sk
         if (polyline[static_cast<size_t>(s)].bulge >= kStraightBulge)
             continue;
         const AcGeVector3d v = vectorOf(s);
-        straight.push_back({s, v.length(),
-                            AcGeVector3d::kXAxis.angleTo(v.normal(), AcGeVector3d::kZAxis)});
+        straight.push_back(
+            {s, v.length(), AcGeVector3d::kXAxis.angleTo(v.normal(), AcGeVector3d::kZAxis)});
     }
     const int straightCount = static_cast<int>(straight.size());
     auto appendDefaults = [&records](int count) {
@@ -137,11 +137,11 @@ OmRcBarDefinition::getSlantedSegmentLengths(AcGeVector3d* viewDirection, bool sk
     std::vector<int> relatedCounts(static_cast<size_t>(straightCount), 0);
     for (int i = 0; i < straightCount; ++i)
         for (int j = 0; j < straightCount; ++j)
-            if (i != j && related(straight[static_cast<size_t>(i)],
-                                  straight[static_cast<size_t>(j)]))
+            if (i != j &&
+                related(straight[static_cast<size_t>(i)], straight[static_cast<size_t>(j)]))
                 ++relatedCounts[static_cast<size_t>(i)];
-    if (straightCount < 2 || std::find(relatedCounts.begin(), relatedCounts.end(), 0) !=
-                                 relatedCounts.end()) {
+    if (straightCount < 2 ||
+        std::find(relatedCounts.begin(), relatedCounts.end(), 0) != relatedCounts.end()) {
         appendDefaults(segmentCount);
         return Acad::eOk;
     }

@@ -19,11 +19,12 @@ class OmRcBarDefinitionBinder : public OmRcBarDefinition {
     /// The two copies of the plain definition, made as this class; neither
     /// is filed.
     OmRcBarDefinitionBinder(const OmRcBarDefinition& source, const ACHAR* item,
-          const AcGePoint3dArray* points = nullptr,
-          const AcGeDoubleArray* offsetLengths = nullptr, const double* startValue = nullptr,
-          const double* endValue = nullptr)
+                            const AcGePoint3dArray* points = nullptr,
+                            const AcGeDoubleArray* offsetLengths = nullptr,
+                            const double* startValue = nullptr, const double* endValue = nullptr)
         : OmRcBarDefinition(source, item, points, offsetLengths, startValue, endValue) {}
-    OmRcBarDefinitionBinder(const OmRcBarDefinition& source, const ACHAR* item, const OmRcBarVertexArray& chain)
+    OmRcBarDefinitionBinder(const OmRcBarDefinition& source, const ACHAR* item,
+                            const OmRcBarVertexArray& chain)
         : OmRcBarDefinition(source, item, chain) {}
 
     /// Registers the class below "OmRcBarDefinition" (23/6, "OMRCBARDEFINITIONBINDER") unless the

@@ -19,11 +19,12 @@ class OmRcBarDefinitionSpatial : public OmRcBarDefinition {
     /// The two copies of the plain definition, made as this class; neither
     /// is filed.
     OmRcBarDefinitionSpatial(const OmRcBarDefinition& source, const ACHAR* item,
-          const AcGePoint3dArray* points = nullptr,
-          const AcGeDoubleArray* offsetLengths = nullptr, const double* startValue = nullptr,
-          const double* endValue = nullptr)
+                             const AcGePoint3dArray* points = nullptr,
+                             const AcGeDoubleArray* offsetLengths = nullptr,
+                             const double* startValue = nullptr, const double* endValue = nullptr)
         : OmRcBarDefinition(source, item, points, offsetLengths, startValue, endValue) {}
-    OmRcBarDefinitionSpatial(const OmRcBarDefinition& source, const ACHAR* item, const OmRcBarVertexArray& chain)
+    OmRcBarDefinitionSpatial(const OmRcBarDefinition& source, const ACHAR* item,
+                             const OmRcBarVertexArray& chain)
         : OmRcBarDefinition(source, item, chain) {}
 
     /// Registers the class below "OmRcBarDefinition" (23/6, "OMRCBARDEFINITIONSPATIAL") unless the

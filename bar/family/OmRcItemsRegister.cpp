@@ -95,8 +95,8 @@ bool OmRcItemsRegister::addRegisterDictionary() {
     if (database->getNamedObjectsDictionary(namedObjects, AcDb::kForWrite) != Acad::eOk)
         return false;
     auto* newDictionary = new AcDbDictionary();
-    const bool stored = namedObjects->setAt(kind->dictionaryName, newDictionary, dictionary) ==
-                        Acad::eOk;
+    const bool stored =
+        namedObjects->setAt(kind->dictionaryName, newDictionary, dictionary) == Acad::eOk;
     if (stored)
         newDictionary->close();
     else

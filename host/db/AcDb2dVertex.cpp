@@ -1,8 +1,8 @@
 // A 2D polyline vertex: its point, bulge and widths.
 #include "host/db/AcDb2dVertex.h"
 
-#include "host/rx/AcRxClass.h"
 #include "host/ge/GeMath.h"
+#include "host/rx/AcRxClass.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeMatrix3d.h"
-#include "host/rx/AcRxClass.h"
 #include "host/ge/GeMath.h"
+#include "host/rx/AcRxClass.h"
 
 #include <cmath>
 

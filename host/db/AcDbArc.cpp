@@ -12,7 +12,9 @@
 
 namespace {
 
-AcRxObject* makeArc() { return new AcDbArc(); }
+AcRxObject* makeArc() {
+    return new AcDbArc();
+}
 
 constexpr const ACHAR* kSubclassName = L"AcDbArc";
 constexpr AcDb::DxfCode kDxfEndAngle = static_cast<AcDb::DxfCode>(51);
@@ -24,16 +26,17 @@ double sweepOf(double startAngle, double endAngle) {
     return sweep > 0.0 ? sweep : ge::kTwoPi;
 }
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbArc, AcDbCurve, L"ARC", &makeArc);
 
 AcDbArc::AcDbArc(const AcGePoint3d& center, double radius, double startAngle, double endAngle)
     : AcDbArc(center, AcGeVector3d::kZAxis, radius, startAngle, endAngle) {}
 
-AcDbArc::AcDbArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
-                 double endAngle)
-    : arcCenter(center), arcRadius(radius), arcNormal(db::usableNormal(normal)), start(startAngle), end(endAngle) {}
+AcDbArc::AcDbArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
+                 double startAngle, double endAngle)
+    : arcCenter(center), arcRadius(radius), arcNormal(db::usableNormal(normal)), start(startAngle),
+      end(endAngle) {}
 
 AcGeCircArc3d AcDbArc::geometry() const {
     return db::circular::arcOf(arcCenter, arcNormal, arcRadius, start, sweepOf(start, end));
@@ -146,7 +149,8 @@ Acad::ErrorStatus AcDbArc::getParamAtDist(double dist, double& param) const {
     return db::circular::paramAtDist(geometry(), dist, param);
 }
 
-Acad::ErrorStatus AcDbArc::getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+Acad::ErrorStatus AcDbArc::getClosestPointTo(const AcGePoint3d& givenPoint,
+                                             AcGePoint3d& pointOnCurve,
                                              Adesk::Boolean extend) const {
     assertReadEnabled();
     pointOnCurve = db::circular::closestPoint(geometry(), givenPoint, extend != Adesk::kFalse);
@@ -193,7 +197,8 @@ Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
     arcNormal = db::usableNormal(arcNormal);
     if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
         return es;
-    const bool valid = db::circular::isValidRadius(arcRadius) && std::isfinite(start) && std::isfinite(end);
+    const bool valid =
+        db::circular::isValidRadius(arcRadius) && std::isfinite(start) && std::isfinite(end);
     return valid ? Acad::eOk : Acad::eInvalidInput;
 }
 
@@ -201,7 +206,8 @@ Acad::ErrorStatus AcDbArc::dxfOutFields(AcDbDxfFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dxfOutFields(filer); es != Acad::eOk)
         return es;
-    if (Acad::ErrorStatus es = db::circular::dxfOutCircle(filer, arcCenter, arcRadius, arcNormal); es != Acad::eOk)
+    if (Acad::ErrorStatus es = db::circular::dxfOutCircle(filer, arcCenter, arcRadius, arcNormal);
+        es != Acad::eOk)
         return es;
     filer->writeSubclassData(kSubclassName);
     filer->writeDouble(AcDb::kDxfAngle, db::toDegrees(start));
@@ -214,20 +220,21 @@ Acad::ErrorStatus AcDbArc::dxfInFields(AcDbDxfFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dxfInFields(filer); es != Acad::eOk)
         return es;
-    if (Acad::ErrorStatus es = db::circular::dxfInCircle(filer, arcCenter, arcRadius, arcNormal); es != Acad::eOk)
+    if (Acad::ErrorStatus es = db::circular::dxfInCircle(filer, arcCenter, arcRadius, arcNormal);
+        es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
     const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-            case AcDb::kDxfAngle:
-                start = db::toRadians(item.resval.rreal);
-                return true;
-            case kDxfEndAngle:
-                end = db::toRadians(item.resval.rreal);
-                return true;
-            default:
-                return false;
+        case AcDb::kDxfAngle:
+            start = db::toRadians(item.resval.rreal);
+            return true;
+        case kDxfEndAngle:
+            end = db::toRadians(item.resval.rreal);
+            return true;
+        default:
+            return false;
         }
     });
     if (es != Acad::eOk)

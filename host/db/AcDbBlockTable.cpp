@@ -5,8 +5,10 @@
 
 namespace {
 
-AcRxObject* makeBlockTable() { return new AcDbBlockTable(); }
+AcRxObject* makeBlockTable() {
+    return new AcDbBlockTable();
+}
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbBlockTable, AcDbSymbolTable, L"TABLE", &makeBlockTable);

@@ -12,19 +12,25 @@
 
 namespace {
 
-AcRxObject* makeBlockTableRecord() { return new AcDbBlockTableRecord(); }
+AcRxObject* makeBlockTableRecord() {
+    return new AcDbBlockTableRecord();
+}
 
 constexpr const ACHAR* kSubclassName = L"AcDbBlockTableRecord";
 constexpr std::initializer_list<const ACHAR*> kPermanentNames = {L"*Model_Space", L"*Paper_Space"};
 constexpr Adesk::Int16 kUnitless = 0;
 
-}  // namespace
+} // namespace
 
-ACRX_DEFINE_HOST_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD", &makeBlockTableRecord);
+ACRX_DEFINE_HOST_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD",
+                         &makeBlockTableRecord);
 
-bool AcDbBlockTableRecord::isPermanent() const { return isNamedInDatabase(kPermanentNames); }
+bool AcDbBlockTableRecord::isPermanent() const {
+    return isNamedInDatabase(kPermanentNames);
+}
 
-Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId, AcDbEntity* entity) {
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
+                                                         AcDbEntity* entity) {
     assertWriteEnabled();
     entityId.setNull();
     if (entity == nullptr)
@@ -38,7 +44,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
     // forwards its properties elsewhere has nothing to forward to yet.
     if (entity->layerId().isNull() && !db->clayer().isNull())
         entity->AcDbEntity::setLayer(db->clayer());
-    if (const AcDbObjectId byLayer = AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), L"ByLayer");
+    if (const AcDbObjectId byLayer =
+            AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), L"ByLayer");
         entity->linetypeId().isNull() && !byLayer.isNull())
         entity->AcDbEntity::setLinetype(byLayer);
     if (Acad::ErrorStatus es = db->addAcDbObject(entityId, entity); es != Acad::eOk)
@@ -53,8 +60,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* entity) {
     return appendAcDbEntity(entityId, entity);
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& iterator, bool atBeginning,
-                                                    bool skipDeleted) const {
+Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& iterator,
+                                                    bool atBeginning, bool skipDeleted) const {
     assertReadEnabled();
     iterator = new AcDbBlockTableRecordIterator(objectId(), atBeginning, skipDeleted);
     return Acad::eOk;

@@ -46,5 +46,5 @@ private:
     friend class AcDbBlockTableRecordIterator;
     friend class DrawingFileAccess;
 
-    std::vector<AcDbObjectId> entities;  // in the order appended
+    std::vector<AcDbObjectId> entities; // in the order appended
 };

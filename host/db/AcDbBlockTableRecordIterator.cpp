@@ -4,7 +4,8 @@
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbEntity.h"
 
-AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(AcDbObjectId blockId, bool atBeginning, bool skipDeleted)
+AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(AcDbObjectId blockId, bool atBeginning,
+                                                           bool skipDeleted)
     : cursor(blockId, &entitiesOf) {
     cursor.start(atBeginning, skipDeleted);
 }

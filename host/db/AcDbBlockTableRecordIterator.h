@@ -16,14 +16,17 @@ public:
     AcDbBlockTableRecordIterator(const AcDbBlockTableRecordIterator&) = delete;
     AcDbBlockTableRecordIterator& operator=(const AcDbBlockTableRecordIterator&) = delete;
 
-    void start(bool atBeginning = true, bool skipDeleted = true) { cursor.start(atBeginning, skipDeleted); }
+    void start(bool atBeginning = true, bool skipDeleted = true) {
+        cursor.start(atBeginning, skipDeleted);
+    }
     bool done() const { return cursor.done(); }
     void step(bool forward = true, bool skipDeleted = true) { cursor.step(forward, skipDeleted); }
 
     /// eIteratorDone when done.
     Acad::ErrorStatus getEntityId(AcDbObjectId& entityId) const;
     /// Opens the current entity (the statuses of acdbOpenObject); eIteratorDone when done.
-    Acad::ErrorStatus getEntity(AcDbEntity*& entity, AcDb::OpenMode mode, bool openErasedEntity = false) const;
+    Acad::ErrorStatus getEntity(AcDbEntity*& entity, AcDb::OpenMode mode,
+                                bool openErasedEntity = false) const;
 
     /// Moves to `entityId`; eKeyNotFound (position kept) when the block does
     /// not hold it.

@@ -10,16 +10,16 @@
 
 namespace {
 
-AcRxObject* makeCircle() { return new AcDbCircle(); }
+AcRxObject* makeCircle() {
+    return new AcDbCircle();
+}
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbCircle, AcDbCurve, L"CIRCLE", &makeCircle);
 
 AcDbCircle::AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius)
-    : circleCenter(center),
-      circleRadius(radius),
-      circleNormal(db::usableNormal(normal)) {}
+    : circleCenter(center), circleRadius(radius), circleNormal(db::usableNormal(normal)) {}
 
 AcGeCircArc3d AcDbCircle::geometry() const {
     return db::circular::arcOf(circleCenter, circleNormal, circleRadius, 0.0, ge::kTwoPi);
@@ -62,7 +62,9 @@ Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& value) {
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbCircle::isClosed() const { return Adesk::kTrue; }
+Adesk::Boolean AcDbCircle::isClosed() const {
+    return Adesk::kTrue;
+}
 
 Acad::ErrorStatus AcDbCircle::getStartParam(double& param) const {
     assertReadEnabled();
@@ -82,7 +84,9 @@ Acad::ErrorStatus AcDbCircle::getStartPoint(AcGePoint3d& point) const {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbCircle::getEndPoint(AcGePoint3d& point) const { return getStartPoint(point); }
+Acad::ErrorStatus AcDbCircle::getEndPoint(AcGePoint3d& point) const {
+    return getStartPoint(point);
+}
 
 Acad::ErrorStatus AcDbCircle::getPointAtParam(double param, AcGePoint3d& point) const {
     assertReadEnabled();
@@ -104,7 +108,8 @@ Acad::ErrorStatus AcDbCircle::getParamAtDist(double dist, double& param) const {
     return db::circular::paramAtDist(geometry(), dist, param);
 }
 
-Acad::ErrorStatus AcDbCircle::getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+Acad::ErrorStatus AcDbCircle::getClosestPointTo(const AcGePoint3d& givenPoint,
+                                                AcGePoint3d& pointOnCurve,
                                                 Adesk::Boolean extend) const {
     assertReadEnabled();
     pointOnCurve = db::circular::closestPoint(geometry(), givenPoint, extend != Adesk::kFalse);

@@ -6,27 +6,48 @@
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbCurve, AcDbEntity, nullptr, nullptr);
 
-Adesk::Boolean AcDbCurve::isClosed() const { return Adesk::kFalse; }
+Adesk::Boolean AcDbCurve::isClosed() const {
+    return Adesk::kFalse;
+}
 
 bool AcDbCurve::isWithin(double value, double low, double high) {
     const double tol = AcGeContext::gTol.equalPoint();
     return value >= low - tol && value <= high + tol;
 }
 
-Acad::ErrorStatus AcDbCurve::getStartParam(double&) const { return Acad::eNotImplemented; }
-Acad::ErrorStatus AcDbCurve::getEndParam(double&) const { return Acad::eNotImplemented; }
-Acad::ErrorStatus AcDbCurve::getStartPoint(AcGePoint3d&) const { return Acad::eNotImplemented; }
-Acad::ErrorStatus AcDbCurve::getEndPoint(AcGePoint3d&) const { return Acad::eNotImplemented; }
-Acad::ErrorStatus AcDbCurve::getPointAtParam(double, AcGePoint3d&) const { return Acad::eNotImplemented; }
-Acad::ErrorStatus AcDbCurve::getParamAtPoint(const AcGePoint3d&, double&) const { return Acad::eNotImplemented; }
-Acad::ErrorStatus AcDbCurve::getDistAtParam(double, double&) const { return Acad::eNotImplemented; }
-Acad::ErrorStatus AcDbCurve::getParamAtDist(double, double&) const { return Acad::eNotImplemented; }
-
-Acad::ErrorStatus AcDbCurve::getClosestPointTo(const AcGePoint3d&, AcGePoint3d&, Adesk::Boolean) const {
+Acad::ErrorStatus AcDbCurve::getStartParam(double&) const {
+    return Acad::eNotImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getEndParam(double&) const {
+    return Acad::eNotImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getStartPoint(AcGePoint3d&) const {
+    return Acad::eNotImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getEndPoint(AcGePoint3d&) const {
+    return Acad::eNotImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getPointAtParam(double, AcGePoint3d&) const {
+    return Acad::eNotImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getParamAtPoint(const AcGePoint3d&, double&) const {
+    return Acad::eNotImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getDistAtParam(double, double&) const {
+    return Acad::eNotImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getParamAtDist(double, double&) const {
     return Acad::eNotImplemented;
 }
 
-Acad::ErrorStatus AcDbCurve::getPlane(AcGePlane&, AcDb::Planarity&) const { return Acad::eNotImplemented; }
+Acad::ErrorStatus AcDbCurve::getClosestPointTo(const AcGePoint3d&, AcGePoint3d&,
+                                               Adesk::Boolean) const {
+    return Acad::eNotImplemented;
+}
+
+Acad::ErrorStatus AcDbCurve::getPlane(AcGePlane&, AcDb::Planarity&) const {
+    return Acad::eNotImplemented;
+}
 
 Acad::ErrorStatus AcDbCurve::getDistAtPoint(const AcGePoint3d& point, double& dist) const {
     double param = 0.0;

@@ -18,7 +18,7 @@ namespace AcDb {
 /// (then every plane through the line holds it, and getPlane answers one).
 enum Planarity { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
 
-}  // namespace AcDb
+} // namespace AcDb
 
 /// An entity with a parametric shape. Abstract: each curve class answers the
 /// queries it supports.
@@ -43,7 +43,8 @@ class AcDbCurve : public AcDbEntity {
     /// The curve point nearest to `givenPoint`; with `extend`, the nearest
     /// point of the curve carried on past its ends (a line as an infinite
     /// line, an arc as its full circle).
-    virtual Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+    virtual Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint,
+                                                AcGePoint3d& pointOnCurve,
                                                 Adesk::Boolean extend = Adesk::kFalse) const;
     /// The plane the curve lies in, and how it lies there.
     virtual Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const;
@@ -52,7 +53,8 @@ class AcDbCurve : public AcDbEntity {
     // owned by the caller.
 
     /// Appends the curves that run at `offsetDist` beside this one.
-    virtual Acad::ErrorStatus getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const;
+    virtual Acad::ErrorStatus getOffsetCurves(double offsetDist,
+                                              AcDbVoidPtrArray& offsetCurves) const;
     /// Appends the pieces between the parameters in `params`, in order along
     /// the curve; eInvalidInput for no parameter or one outside the curve.
     virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params,

@@ -16,7 +16,9 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
         buildDefaultTables();
 }
 
-AcDbDatabase::~AcDbDatabase() { deleteObjects(); }
+AcDbDatabase::~AcDbDatabase() {
+    deleteObjects();
+}
 
 void AcDbDatabase::deleteObjects() {
     // Every stub lets go of its object before any object is deleted, so a
@@ -62,8 +64,8 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObject* object) {
     return addAcDbObject(id, object);
 }
 
-Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle,
-                                                Adesk::UInt32) {
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound,
+                                                const AcDbHandle& handle, Adesk::UInt32) {
     id.setNull();
     if (handle.isNull())
         return Acad::eInvalidInput;
@@ -77,6 +79,7 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode) {
+Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dictionary,
+                                                          AcDb::OpenMode mode) {
     return acdbOpenObject(dictionary, namedObjects, mode);
 }

@@ -44,8 +44,8 @@ class AcDbDatabase : public AcRxObject {
     /// eUnknownHandle and the null id; with it, an id without an object is
     /// made for the handle (for references met before their object), and the
     /// handle seed moves past it.
-    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle,
-                                      Adesk::UInt32 xRefId = 0);
+    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound,
+                                      const AcDbHandle& handle, Adesk::UInt32 xRefId = 0);
 
     /// The handle the next object will get.
     AcDbHandle handseed() const { return nextHandle; }
@@ -83,7 +83,8 @@ class AcDbDatabase : public AcRxObject {
     AcGeVector3d ucsydir() const { return ucsYAxis; }
     /// Sets the current UCS; the axes are kept as unit vectors. eInvalidInput
     /// when an axis has no length or the two are not perpendicular.
-    Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
+    Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+                             const AcGeVector3d& yAxis);
 
     // Drawing files (AcDbDatabaseFiles.cpp). A save writes a temporary file
     // beside the target and renames it over the target, so a failed save
@@ -102,7 +103,8 @@ class AcDbDatabase : public AcRxObject {
     /// Reads a binary container, whatever the file's extension. The sharing
     /// mode, code-page conversion and password are accepted and ignored: the
     /// file is read whole, and always under the code page it records.
-    Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode = 0x20, bool allowCPConversion = false,
+    Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode = 0x20,
+                                  bool allowCPConversion = false,
                                   const wchar_t* password = nullptr);
     /// Saves the drawing as a DXF file (AC1015, texts in the host's ANSI code
     /// page with "\U+" escapes for the characters outside it).

@@ -14,8 +14,7 @@ namespace {
 
 constexpr const ACHAR* kDefaultFontFile = L"txt";
 
-template <class Record>
-Record* newRecord(const ACHAR* name) {
+template <class Record> Record* newRecord(const ACHAR* name) {
     auto* record = new Record();
     record->setName(name);
     return record;
@@ -36,7 +35,7 @@ AcDbObjectId addTable(AcDbDatabase& db, std::initializer_list<Record*> records) 
     return tableId;
 }
 
-}  // namespace
+} // namespace
 
 void AcDbDatabase::buildDefaultTables() {
     auto* standard = newRecord<AcDbTextStyleTableRecord>(L"STANDARD");
@@ -44,13 +43,16 @@ void AcDbDatabase::buildDefaultTables() {
     auto* continuous = newRecord<AcDbLinetypeTableRecord>(L"Continuous");
     continuous->setComments(L"Solid line");
 
-    blockTable = addTable<AcDbBlockTable>(*this, {newRecord<AcDbBlockTableRecord>(L"*Model_Space"),
-                                                  newRecord<AcDbBlockTableRecord>(L"*Paper_Space")});
+    blockTable =
+        addTable<AcDbBlockTable>(*this, {newRecord<AcDbBlockTableRecord>(L"*Model_Space"),
+                                         newRecord<AcDbBlockTableRecord>(L"*Paper_Space")});
     layerTable = addTable<AcDbLayerTable>(*this, {newRecord<AcDbLayerTableRecord>(L"0")});
-    linetypeTable = addTable<AcDbLinetypeTable>(*this, {newRecord<AcDbLinetypeTableRecord>(L"ByBlock"),
-                                                        newRecord<AcDbLinetypeTableRecord>(L"ByLayer"), continuous});
+    linetypeTable = addTable<AcDbLinetypeTable>(
+        *this, {newRecord<AcDbLinetypeTableRecord>(L"ByBlock"),
+                newRecord<AcDbLinetypeTableRecord>(L"ByLayer"), continuous});
     textStyleTable = addTable<AcDbTextStyleTable>(*this, {standard});
-    viewportTable = addTable<AcDbViewportTable>(*this, {newRecord<AcDbViewportTableRecord>(L"*Active")});
+    viewportTable =
+        addTable<AcDbViewportTable>(*this, {newRecord<AcDbViewportTableRecord>(L"*Active")});
     currentLayer = AcDbSymbolTable::lookUpRecord(layerTable, L"0");
     currentTextStyle = AcDbSymbolTable::lookUpRecord(textStyleTable, L"STANDARD");
 }
@@ -63,7 +65,7 @@ bool isLiveRecordOf(AcDbObjectId tableId, AcDbObjectId recordId) {
     return name != nullptr && AcDbSymbolTable::lookUpRecord(tableId, name) == recordId;
 }
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layerId) {
     if (!isLiveRecordOf(layerTable, layerId))

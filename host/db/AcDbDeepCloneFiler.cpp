@@ -38,24 +38,36 @@ void AcDbDeepCloneFiler::queueOwned(const AcDbObjectId& id) {
         ownedQueue.push_back(id);
 }
 
-Acad::ErrorStatus AcDbDeepCloneFiler::readHardOwnershipId(AcDbHardOwnershipId* id) { return readTableId(id); }
+Acad::ErrorStatus AcDbDeepCloneFiler::readHardOwnershipId(AcDbHardOwnershipId* id) {
+    return readTableId(id);
+}
 
 Acad::ErrorStatus AcDbDeepCloneFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) {
     queueOwned(id);
     return writeTableId(id);
 }
 
-Acad::ErrorStatus AcDbDeepCloneFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) { return readTableId(id); }
+Acad::ErrorStatus AcDbDeepCloneFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) {
+    return readTableId(id);
+}
 
 Acad::ErrorStatus AcDbDeepCloneFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) {
     queueOwned(id);
     return writeTableId(id);
 }
 
-Acad::ErrorStatus AcDbDeepCloneFiler::readHardPointerId(AcDbHardPointerId* id) { return readTableId(id); }
-Acad::ErrorStatus AcDbDeepCloneFiler::writeHardPointerId(const AcDbHardPointerId& id) { return writeTableId(id); }
-Acad::ErrorStatus AcDbDeepCloneFiler::readSoftPointerId(AcDbSoftPointerId* id) { return readTableId(id); }
-Acad::ErrorStatus AcDbDeepCloneFiler::writeSoftPointerId(const AcDbSoftPointerId& id) { return writeTableId(id); }
+Acad::ErrorStatus AcDbDeepCloneFiler::readHardPointerId(AcDbHardPointerId* id) {
+    return readTableId(id);
+}
+Acad::ErrorStatus AcDbDeepCloneFiler::writeHardPointerId(const AcDbHardPointerId& id) {
+    return writeTableId(id);
+}
+Acad::ErrorStatus AcDbDeepCloneFiler::readSoftPointerId(AcDbSoftPointerId* id) {
+    return readTableId(id);
+}
+Acad::ErrorStatus AcDbDeepCloneFiler::writeSoftPointerId(const AcDbSoftPointerId& id) {
+    return writeTableId(id);
+}
 
 bool AcDbDeepCloneFiler::getNextOwnedObject(AcDbObjectId& id) {
     if (ownedQueue.empty())
@@ -65,4 +77,6 @@ bool AcDbDeepCloneFiler::getNextOwnedObject(AcDbObjectId& id) {
     return true;
 }
 
-bool AcDbDeepCloneFiler::moreOwnedObjects() const { return !ownedQueue.empty(); }
+bool AcDbDeepCloneFiler::moreOwnedObjects() const {
+    return !ownedQueue.empty();
+}

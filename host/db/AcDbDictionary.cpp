@@ -11,22 +11,27 @@
 
 namespace {
 
-AcRxObject* makeDictionary() { return new AcDbDictionary(); }
+AcRxObject* makeDictionary() {
+    return new AcDbDictionary();
+}
 
-bool isLive(const AcDbDictionaryIterator::Entry& entry) { return !entry.id.isErased(); }
+bool isLive(const AcDbDictionaryIterator::Entry& entry) {
+    return !entry.id.isErased();
+}
 
 bool keyBefore(const AcDbDictionaryIterator::Entry& entry, std::wstring_view key) {
     return compareNoCase(entry.key, key) < 0;
 }
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY", &makeDictionary);
 
 std::vector<AcDbDictionary::Entry>::iterator AcDbDictionary::findKey(const ACHAR* key) {
     if (key == nullptr)
         return entries.end();
-    auto found = std::lower_bound(entries.begin(), entries.end(), std::wstring_view(key), keyBefore);
+    auto found =
+        std::lower_bound(entries.begin(), entries.end(), std::wstring_view(key), keyBefore);
     return found != entries.end() && compareNoCase(found->key, key) == 0 ? found : entries.end();
 }
 
@@ -35,11 +40,13 @@ std::vector<AcDbDictionary::Entry>::const_iterator AcDbDictionary::findKey(const
 }
 
 std::vector<AcDbDictionary::Entry>::const_iterator AcDbDictionary::findId(AcDbObjectId id) const {
-    return std::find_if(entries.begin(), entries.end(), [id](const Entry& entry) { return entry.id == id; });
+    return std::find_if(entries.begin(), entries.end(),
+                        [id](const Entry& entry) { return entry.id == id; });
 }
 
 void AcDbDictionary::insertSorted(Entry entry) {
-    auto place = std::lower_bound(entries.begin(), entries.end(), std::wstring_view(entry.key), keyBefore);
+    auto place =
+        std::lower_bound(entries.begin(), entries.end(), std::wstring_view(entry.key), keyBefore);
     entries.insert(place, std::move(entry));
 }
 
@@ -55,7 +62,8 @@ Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) cons
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObject*& object, AcDb::OpenMode mode) const {
+Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObject*& object,
+                                        AcDb::OpenMode mode) const {
     object = nullptr;
     AcDbObjectId id;
     if (Acad::ErrorStatus es = getAt(key, id); es != Acad::eOk)
@@ -117,7 +125,7 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* key, AcDbObject* value, AcD
     }
     value->setOwnerId(objectId());
     if (found != entries.end())
-        *found = {key, valueId};  // the erased object's entry gives way
+        *found = {key, valueId}; // the erased object's entry gives way
     else
         insertSorted({key, valueId});
     id = valueId;
@@ -185,10 +193,15 @@ bool AcDbDictionaryIterator::next() {
     return !done();
 }
 
-const ACHAR* AcDbDictionaryIterator::name() const { return done() ? nullptr : entries[position].key.c_str(); }
+const ACHAR* AcDbDictionaryIterator::name() const {
+    return done() ? nullptr : entries[position].key.c_str();
+}
 
-AcDbObjectId AcDbDictionaryIterator::objectId() const { return done() ? AcDbObjectId() : entries[position].id; }
+AcDbObjectId AcDbDictionaryIterator::objectId() const {
+    return done() ? AcDbObjectId() : entries[position].id;
+}
 
-Acad::ErrorStatus AcDbDictionaryIterator::getObject(AcDbObject*& object, AcDb::OpenMode mode) const {
+Acad::ErrorStatus AcDbDictionaryIterator::getObject(AcDbObject*& object,
+                                                    AcDb::OpenMode mode) const {
     return acdbOpenObject(object, objectId(), mode);
 }

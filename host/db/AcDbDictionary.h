@@ -73,5 +73,5 @@ private:
     std::vector<Entry>::const_iterator findId(AcDbObjectId id) const;
     void insertSorted(Entry entry);
 
-    std::vector<Entry> entries;  // ascending by key, case ignored
+    std::vector<Entry> entries; // ascending by key, case ignored
 };

@@ -18,7 +18,7 @@ constexpr AcDb::DxfCode kDxfHardOwnerFlag = AcDb::kDxfInt8;
 constexpr AcDb::DxfCode kDxfMergeStyle = static_cast<AcDb::DxfCode>(AcDb::kDxfInt8 + 1);
 constexpr AcDb::DxfCode kDxfEntryKey = AcDb::kDxfAttributePrompt;
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
@@ -82,8 +82,8 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
             break;
         }
         const std::wstring key = item.resval.rstring;
-        if (filer->readItem(&item) != Acad::eOk ||
-            (item.restype != AcDb::kDxfSoftOwnershipId && item.restype != AcDb::kDxfHardOwnershipId)) {
+        if (filer->readItem(&item) != Acad::eOk || (item.restype != AcDb::kDxfSoftOwnershipId &&
+                                                    item.restype != AcDb::kDxfHardOwnershipId)) {
             filer->pushBackItem();
             return Acad::eUnexpectedDxfGroupPushedBack;
         }

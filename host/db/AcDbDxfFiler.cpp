@@ -66,7 +66,9 @@ bool isIdType(AcDb::DwgDataType type) {
            type == AcDb::kDwgSoftOwnershipId || type == AcDb::kDwgHardOwnershipId;
 }
 
-bool isTextType(AcDb::DwgDataType type) { return type == AcDb::kDwgText || type == AcDb::kDwgHandle; }
+bool isTextType(AcDb::DwgDataType type) {
+    return type == AcDb::kDwgText || type == AcDb::kDwgHandle;
+}
 
 resbuf itemOf(AcDb::DxfCode code) {
     resbuf item{};
@@ -75,7 +77,7 @@ resbuf itemOf(AcDb::DxfCode code) {
     return item;
 }
 
-}  // namespace
+} // namespace
 
 AcDb::DwgDataType acdbGroupCodeToType(AcDb::DxfCode code) {
     for (const CodeRange& range : kCodeRanges)
@@ -91,7 +93,9 @@ Acad::ErrorStatus AcDbDxfFiler::dwgVersion(AcDb::AcDbDwgVersion& version,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDxfFiler::readItem(resbuf* item) { return readResBuf(item); }
+Acad::ErrorStatus AcDbDxfFiler::readItem(resbuf* item) {
+    return readResBuf(item);
+}
 
 Acad::ErrorStatus AcDbDxfFiler::refuse() {
     setFilerStatus(Acad::eInvalidDxfCode);
@@ -101,26 +105,26 @@ Acad::ErrorStatus AcDbDxfFiler::refuse() {
 Acad::ErrorStatus AcDbDxfFiler::writeInteger(AcDb::DxfCode code, Adesk::Int64 value) {
     resbuf item = itemOf(code);
     switch (acdbGroupCodeToType(code)) {
-        case AcDb::kDwgInt8:
-            item.resval.rint = static_cast<Adesk::Int8>(value);
-            break;
-        case AcDb::kDwgInt16:
-            item.resval.rint = static_cast<Adesk::Int16>(value);
-            break;
-        case AcDb::kDwgBool:
-            item.resval.rint = value != 0 ? 1 : 0;
-            break;
-        case AcDb::kDwgInt32:
-            item.resval.rlong = static_cast<Adesk::Int32>(value);
-            break;
-        case AcDb::kDwgInt64:
-            item.resval.mnInt64 = value;
-            break;
-        case AcDb::kDwgReal:
-            item.resval.rreal = static_cast<double>(value);
-            break;
-        default:
-            return refuse();
+    case AcDb::kDwgInt8:
+        item.resval.rint = static_cast<Adesk::Int8>(value);
+        break;
+    case AcDb::kDwgInt16:
+        item.resval.rint = static_cast<Adesk::Int16>(value);
+        break;
+    case AcDb::kDwgBool:
+        item.resval.rint = value != 0 ? 1 : 0;
+        break;
+    case AcDb::kDwgInt32:
+        item.resval.rlong = static_cast<Adesk::Int32>(value);
+        break;
+    case AcDb::kDwgInt64:
+        item.resval.mnInt64 = value;
+        break;
+    case AcDb::kDwgReal:
+        item.resval.rreal = static_cast<double>(value);
+        break;
+    default:
+        return refuse();
     }
     return writeResBuf(item);
 }
@@ -143,15 +147,33 @@ Acad::ErrorStatus AcDbDxfFiler::writeString(AcDb::DxfCode code, const ACHAR* val
     return writeResBuf(item);
 }
 
-Acad::ErrorStatus AcDbDxfFiler::writeBool(AcDb::DxfCode code, bool value) { return writeInteger(code, value ? 1 : 0); }
-Acad::ErrorStatus AcDbDxfFiler::writeBoolean(AcDb::DxfCode code, Adesk::Boolean value) { return writeInteger(code, value); }
-Acad::ErrorStatus AcDbDxfFiler::writeInt8(AcDb::DxfCode code, Adesk::Int8 value) { return writeInteger(code, value); }
-Acad::ErrorStatus AcDbDxfFiler::writeInt16(AcDb::DxfCode code, Adesk::Int16 value) { return writeInteger(code, value); }
-Acad::ErrorStatus AcDbDxfFiler::writeInt32(AcDb::DxfCode code, Adesk::Int32 value) { return writeInteger(code, value); }
-Acad::ErrorStatus AcDbDxfFiler::writeInt64(AcDb::DxfCode code, Adesk::Int64 value) { return writeInteger(code, value); }
-Acad::ErrorStatus AcDbDxfFiler::writeUInt8(AcDb::DxfCode code, Adesk::UInt8 value) { return writeInteger(code, value); }
-Acad::ErrorStatus AcDbDxfFiler::writeUInt16(AcDb::DxfCode code, Adesk::UInt16 value) { return writeInteger(code, value); }
-Acad::ErrorStatus AcDbDxfFiler::writeUInt32(AcDb::DxfCode code, Adesk::UInt32 value) { return writeInteger(code, value); }
+Acad::ErrorStatus AcDbDxfFiler::writeBool(AcDb::DxfCode code, bool value) {
+    return writeInteger(code, value ? 1 : 0);
+}
+Acad::ErrorStatus AcDbDxfFiler::writeBoolean(AcDb::DxfCode code, Adesk::Boolean value) {
+    return writeInteger(code, value);
+}
+Acad::ErrorStatus AcDbDxfFiler::writeInt8(AcDb::DxfCode code, Adesk::Int8 value) {
+    return writeInteger(code, value);
+}
+Acad::ErrorStatus AcDbDxfFiler::writeInt16(AcDb::DxfCode code, Adesk::Int16 value) {
+    return writeInteger(code, value);
+}
+Acad::ErrorStatus AcDbDxfFiler::writeInt32(AcDb::DxfCode code, Adesk::Int32 value) {
+    return writeInteger(code, value);
+}
+Acad::ErrorStatus AcDbDxfFiler::writeInt64(AcDb::DxfCode code, Adesk::Int64 value) {
+    return writeInteger(code, value);
+}
+Acad::ErrorStatus AcDbDxfFiler::writeUInt8(AcDb::DxfCode code, Adesk::UInt8 value) {
+    return writeInteger(code, value);
+}
+Acad::ErrorStatus AcDbDxfFiler::writeUInt16(AcDb::DxfCode code, Adesk::UInt16 value) {
+    return writeInteger(code, value);
+}
+Acad::ErrorStatus AcDbDxfFiler::writeUInt32(AcDb::DxfCode code, Adesk::UInt32 value) {
+    return writeInteger(code, value);
+}
 
 Acad::ErrorStatus AcDbDxfFiler::writeDouble(AcDb::DxfCode code, double value, int) {
     if (acdbGroupCodeToType(code) != AcDb::kDwgReal)
@@ -205,10 +227,12 @@ Acad::ErrorStatus AcDbDxfFiler::writeBinaryChunk(AcDb::DxfCode code, const ads_b
     return writeResBuf(item);
 }
 
-Acad::ErrorStatus AcDbDxfFiler::writeBytes(AcDb::DxfCode code, const void* bytes, Adesk::UIntPtr count) {
+Acad::ErrorStatus AcDbDxfFiler::writeBytes(AcDb::DxfCode code, const void* bytes,
+                                           Adesk::UIntPtr count) {
     if (count > std::numeric_limits<Adesk::UInt16>::max() || (count != 0 && bytes == nullptr))
         return Acad::eInvalidInput;
-    ads_binary chunk{static_cast<Adesk::UInt16>(count), static_cast<char*>(const_cast<void*>(bytes))};
+    ads_binary chunk{static_cast<Adesk::UInt16>(count),
+                     static_cast<char*>(const_cast<void*>(bytes))};
     return writeBinaryChunk(code, chunk);
 }
 

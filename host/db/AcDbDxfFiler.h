@@ -75,11 +75,16 @@ class AcDbDxfFiler : public AcRxObject {
     virtual Acad::ErrorStatus writeUInt8(AcDb::DxfCode code, Adesk::UInt8 value);
     virtual Acad::ErrorStatus writeUInt16(AcDb::DxfCode code, Adesk::UInt16 value);
     virtual Acad::ErrorStatus writeUInt32(AcDb::DxfCode code, Adesk::UInt32 value);
-    virtual Acad::ErrorStatus writeDouble(AcDb::DxfCode code, double value, int precision = kDfltPrec);
-    virtual Acad::ErrorStatus writePoint2d(AcDb::DxfCode code, const AcGePoint2d& value, int precision = kDfltPrec);
-    virtual Acad::ErrorStatus writePoint3d(AcDb::DxfCode code, const AcGePoint3d& value, int precision = kDfltPrec);
-    virtual Acad::ErrorStatus writeVector2d(AcDb::DxfCode code, const AcGeVector2d& value, int precision = kDfltPrec);
-    virtual Acad::ErrorStatus writeVector3d(AcDb::DxfCode code, const AcGeVector3d& value, int precision = kDfltPrec);
+    virtual Acad::ErrorStatus writeDouble(AcDb::DxfCode code, double value,
+                                          int precision = kDfltPrec);
+    virtual Acad::ErrorStatus writePoint2d(AcDb::DxfCode code, const AcGePoint2d& value,
+                                           int precision = kDfltPrec);
+    virtual Acad::ErrorStatus writePoint3d(AcDb::DxfCode code, const AcGePoint3d& value,
+                                           int precision = kDfltPrec);
+    virtual Acad::ErrorStatus writeVector2d(AcDb::DxfCode code, const AcGeVector2d& value,
+                                            int precision = kDfltPrec);
+    virtual Acad::ErrorStatus writeVector3d(AcDb::DxfCode code, const AcGeVector3d& value,
+                                            int precision = kDfltPrec);
     /// An id on an id code (320-369); on a handle code it becomes the handle text.
     virtual Acad::ErrorStatus writeObjectId(AcDb::DxfCode code, const AcDbObjectId& id);
     /// The handle as hexadecimal text, on a handle or text code (group 5).
@@ -87,36 +92,55 @@ class AcDbDxfFiler : public AcRxObject {
     /// One binary item of up to 65535 bytes; a longer block is refused with
     /// eInvalidInput (split it into chunks).
     virtual Acad::ErrorStatus writeBinaryChunk(AcDb::DxfCode code, const ads_binary& value);
-    virtual Acad::ErrorStatus writeBytes(AcDb::DxfCode code, const void* bytes, Adesk::UIntPtr count);
+    virtual Acad::ErrorStatus writeBytes(AcDb::DxfCode code, const void* bytes,
+                                         Adesk::UIntPtr count);
     /// Group 100 with the subclass name.
     virtual Acad::ErrorStatus writeSubclassData(const ACHAR* subclassName);
     /// Group 101 "Embedded Object".
     virtual Acad::ErrorStatus writeEmbeddedObjectStart();
 
     Acad::ErrorStatus writeItem(const resbuf& item) { return writeResBuf(item); }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const ACHAR* value) { return writeString(code, value); }
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const ACHAR* value) {
+        return writeString(code, value);
+    }
     Acad::ErrorStatus writeItem(AcDb::DxfCode code, bool value) { return writeBool(code, value); }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, Adesk::Int8 value) { return writeInt8(code, value); }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, Adesk::Int16 value) { return writeInt16(code, value); }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, Adesk::Int32 value) { return writeInt32(code, value); }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, Adesk::UInt32 value) { return writeUInt32(code, value); }
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, Adesk::Int8 value) {
+        return writeInt8(code, value);
+    }
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, Adesk::Int16 value) {
+        return writeInt16(code, value);
+    }
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, Adesk::Int32 value) {
+        return writeInt32(code, value);
+    }
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, Adesk::UInt32 value) {
+        return writeUInt32(code, value);
+    }
     Acad::ErrorStatus writeItem(AcDb::DxfCode code, double value, int precision = kDfltPrec) {
         return writeDouble(code, value, precision);
     }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcGePoint2d& value, int precision = kDfltPrec) {
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcGePoint2d& value,
+                                int precision = kDfltPrec) {
         return writePoint2d(code, value, precision);
     }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcGePoint3d& value, int precision = kDfltPrec) {
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcGePoint3d& value,
+                                int precision = kDfltPrec) {
         return writePoint3d(code, value, precision);
     }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcGeVector2d& value, int precision = kDfltPrec) {
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcGeVector2d& value,
+                                int precision = kDfltPrec) {
         return writeVector2d(code, value, precision);
     }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcGeVector3d& value, int precision = kDfltPrec) {
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcGeVector3d& value,
+                                int precision = kDfltPrec) {
         return writeVector3d(code, value, precision);
     }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcDbObjectId& id) { return writeObjectId(code, id); }
-    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const ads_binary& value) { return writeBinaryChunk(code, value); }
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const AcDbObjectId& id) {
+        return writeObjectId(code, id);
+    }
+    Acad::ErrorStatus writeItem(AcDb::DxfCode code, const ads_binary& value) {
+        return writeBinaryChunk(code, value);
+    }
 
 private:
     Acad::ErrorStatus writeInteger(AcDb::DxfCode code, Adesk::Int64 value);

@@ -34,10 +34,12 @@ Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId newLayer, Adesk::Boolean, bo
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName, Adesk::Boolean doSubents, bool allowHiddenLayer) {
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName, Adesk::Boolean doSubents,
+                                       bool allowHiddenLayer) {
     const AcDbDatabase* db = database();
-    const AcDbObjectId found = db != nullptr ? AcDbSymbolTable::lookUpRecord(db->layerTableId(), layerName)
-                                             : AcDbObjectId();
+    const AcDbObjectId found = db != nullptr
+                                   ? AcDbSymbolTable::lookUpRecord(db->layerTableId(), layerName)
+                                   : AcDbObjectId();
     if (found.isNull())
         return Acad::eKeyNotFound;
     return setLayer(found, doSubents, allowHiddenLayer);
@@ -58,8 +60,9 @@ Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId newLinetype, Adesk::Boole
 
 Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* linetypeName, Adesk::Boolean doSubents) {
     const AcDbDatabase* db = database();
-    const AcDbObjectId found = db != nullptr ? AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), linetypeName)
-                                             : AcDbObjectId();
+    const AcDbObjectId found =
+        db != nullptr ? AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), linetypeName)
+                      : AcDbObjectId();
     if (found.isNull())
         return Acad::eKeyNotFound;
     return setLinetype(found, doSubents);
@@ -100,7 +103,8 @@ Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility newVisibility, Ades
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* source, Adesk::Boolean doSubents) {
+Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* source,
+                                                Adesk::Boolean doSubents) {
     if (source == nullptr)
         return Acad::eInvalidInput;
     if (!source->layerId().isNull())
@@ -113,6 +117,10 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* source, Adesk:
     return setVisibility(source->visibility(), doSubents);
 }
 
-bool AcDbEntity::isOnLockedLayer() const { return AcDbLayerTableRecord::isLockedLayer(layer); }
+bool AcDbEntity::isOnLockedLayer() const {
+    return AcDbLayerTableRecord::isLockedLayer(layer);
+}
 
-Adesk::Boolean AcDbEntity::subWorldDraw(AcGiWorldDraw*) { return Adesk::kFalse; }
+Adesk::Boolean AcDbEntity::subWorldDraw(AcGiWorldDraw*) {
+    return Adesk::kFalse;
+}

@@ -40,7 +40,7 @@ enum OsnapMode {
 /// in the current one.
 enum SaveType { kR12Save = 0, kR13Save = 1 };
 
-}  // namespace AcDb
+} // namespace AcDb
 
 /// The base of every drawable object. The drawing, transform, grip and
 /// snap interfaces join this class with the geometry and drawing areas;
@@ -56,35 +56,43 @@ class AcDbEntity : public AcDbObject {
 
     Adesk::UInt16 colorIndex() const;
     /// 0 by block, 1-255 a colour, 256 by layer; above 256 is eInvalidInput.
-    virtual Acad::ErrorStatus setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents = Adesk::kTrue);
+    virtual Acad::ErrorStatus setColorIndex(Adesk::UInt16 color,
+                                            Adesk::Boolean doSubents = Adesk::kTrue);
 
     AcDbObjectId layerId() const;
     virtual Acad::ErrorStatus setLayer(AcDbObjectId layer, Adesk::Boolean doSubents = Adesk::kTrue,
                                        bool allowHiddenLayer = false);
     /// By name, in the entity's database; eKeyNotFound while the entity is
     /// in none or its database has no layer of that name.
-    virtual Acad::ErrorStatus setLayer(const ACHAR* layerName, Adesk::Boolean doSubents = Adesk::kTrue,
+    virtual Acad::ErrorStatus setLayer(const ACHAR* layerName,
+                                       Adesk::Boolean doSubents = Adesk::kTrue,
                                        bool allowHiddenLayer = false);
 
     AcDbObjectId linetypeId() const;
-    virtual Acad::ErrorStatus setLinetype(AcDbObjectId linetype, Adesk::Boolean doSubents = Adesk::kTrue);
+    virtual Acad::ErrorStatus setLinetype(AcDbObjectId linetype,
+                                          Adesk::Boolean doSubents = Adesk::kTrue);
     /// By name, in the entity's database; eKeyNotFound while the entity is
     /// in none or its database has no linetype of that name.
-    virtual Acad::ErrorStatus setLinetype(const ACHAR* linetypeName, Adesk::Boolean doSubents = Adesk::kTrue);
+    virtual Acad::ErrorStatus setLinetype(const ACHAR* linetypeName,
+                                          Adesk::Boolean doSubents = Adesk::kTrue);
 
     double linetypeScale() const;
     /// A scale of 0 or below is eInvalidInput.
-    virtual Acad::ErrorStatus setLinetypeScale(double scale, Adesk::Boolean doSubents = Adesk::kTrue);
+    virtual Acad::ErrorStatus setLinetypeScale(double scale,
+                                               Adesk::Boolean doSubents = Adesk::kTrue);
 
     AcDb::LineWeight lineWeight() const;
-    virtual Acad::ErrorStatus setLineWeight(AcDb::LineWeight weight, Adesk::Boolean doSubents = Adesk::kTrue);
+    virtual Acad::ErrorStatus setLineWeight(AcDb::LineWeight weight,
+                                            Adesk::Boolean doSubents = Adesk::kTrue);
 
     AcDb::Visibility visibility() const;
-    virtual Acad::ErrorStatus setVisibility(AcDb::Visibility visible, Adesk::Boolean doSubents = Adesk::kTrue);
+    virtual Acad::ErrorStatus setVisibility(AcDb::Visibility visible,
+                                            Adesk::Boolean doSubents = Adesk::kTrue);
 
     /// Takes over layer, colour, linetype, linetype scale, lineweight and
     /// visibility of `source`, through the setters above.
-    virtual Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* source, Adesk::Boolean doSubents = Adesk::kTrue);
+    virtual Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* source,
+                                                Adesk::Boolean doSubents = Adesk::kTrue);
 
     /// Moves, turns, scales or mirrors the write-open entity by `xform`
     /// through subTransformBy.
@@ -128,9 +136,10 @@ class AcDbEntity : public AcDbObject {
     /// delete[]. Both outputs start null and 0; the base has no subentities
     /// and answers eNotApplicable.
     Acad::ErrorStatus getSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::LongPtr gsMark,
-                                               const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform,
-                                               int& numPaths, AcDbFullSubentPath*& subentPaths,
-                                               int numInserts = 0, AcDbObjectId* entAndInsertStack = nullptr) const;
+                                               const AcGePoint3d& pickPoint,
+                                               const AcGeMatrix3d& viewXform, int& numPaths,
+                                               AcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                               AcDbObjectId* entAndInsertStack = nullptr) const;
     /// Appends the selection markers a subentity is drawn under; the base
     /// answers eNotApplicable.
     Acad::ErrorStatus getGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
@@ -170,7 +179,8 @@ class AcDbEntity : public AcDbObject {
     /// entity.
     Acad::ErrorStatus intersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                     const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                    Adesk::LongPtr thisGsMarker = 0, Adesk::LongPtr otherGsMarker = 0) const;
+                                    Adesk::LongPtr thisGsMarker = 0,
+                                    Adesk::LongPtr otherGsMarker = 0) const;
 
     /// An entity class draws itself here; the base draws nothing and
     /// answers false, so a class that only draws per viewport is asked to.
@@ -186,29 +196,36 @@ protected:
     /// none and answers eNotApplicable.
     virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform);
 
-    virtual Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& entity) const;
+    virtual Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& xform,
+                                                    AcDbEntity*& entity) const;
     virtual Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const;
-    virtual Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+    virtual Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                               AcDbIntArray& osnapModes,
                                                AcDbIntArray& geomIds) const;
-    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                  const AcGeVector3d& offset);
     virtual Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const;
-    virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                                     const AcGeVector3d& offset);
     virtual Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const;
-    virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
-                                                const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                                const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                                AcDbIntArray& geomIds) const;
-    virtual Acad::ErrorStatus subGetSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::LongPtr gsMark,
-                                                          const AcGePoint3d& pickPoint,
-                                                          const AcGeMatrix3d& viewXform, int& numPaths,
-                                                          AcDbFullSubentPath*& subentPaths, int numInserts,
-                                                          AcDbObjectId* entAndInsertStack) const;
+    virtual Acad::ErrorStatus
+    subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                      const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                      const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                      AcDbIntArray& geomIds) const;
+    virtual Acad::ErrorStatus
+    subGetSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::LongPtr gsMark,
+                                const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform,
+                                int& numPaths, AcDbFullSubentPath*& subentPaths, int numInserts,
+                                AcDbObjectId* entAndInsertStack) const;
     virtual Acad::ErrorStatus subGetGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
                                                           AcArray<Adesk::LongPtr>& gsMarkers) const;
     virtual AcDbEntity* subSubentPtr(const AcDbFullSubentPath& path) const;
     virtual void subList() const;
-    virtual Acad::ErrorStatus subHighlight(const AcDbFullSubentPath& subId, Adesk::Boolean highlightAll) const;
-    virtual Acad::ErrorStatus subUnhighlight(const AcDbFullSubentPath& subId, Adesk::Boolean highlightAll) const;
+    virtual Acad::ErrorStatus subHighlight(const AcDbFullSubentPath& subId,
+                                           Adesk::Boolean highlightAll) const;
+    virtual Acad::ErrorStatus subUnhighlight(const AcDbFullSubentPath& subId,
+                                             Adesk::Boolean highlightAll) const;
     /// What a class sets beyond the base's properties; the base sets nothing.
     virtual void subSetDatabaseDefaults(AcDbDatabase* db);
 
@@ -217,7 +234,8 @@ protected:
     /// else; an entity class with its own geometry overrides it.
     virtual Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                                const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                               Adesk::LongPtr thisGsMarker, Adesk::LongPtr otherGsMarker) const;
+                                               Adesk::LongPtr thisGsMarker,
+                                               Adesk::LongPtr otherGsMarker) const;
 
 private:
     /// Read straight from the layer record, without opening anything: the

@@ -19,7 +19,7 @@ constexpr const ACHAR* kSubclassName = L"AcDbEntity";
 constexpr const ACHAR* kDefaultLayerName = L"0";
 constexpr const ACHAR* kDefaultLinetypeName = L"ByLayer";
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
@@ -81,34 +81,36 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
         return Acad::eDxfSubclassMissing;
     return db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-            case AcDb::kDxfLayerName:
-                if (AcDbObjectId found = db::recordNamed(item.resval.rstring, &AcDbDatabase::layerTableId,
-                                                     filer->database(), database());
-                    !found.isNull())
-                    layer = found;
-                return true;
-            case AcDb::kDxfLinetypeName:
-                if (AcDbObjectId found = db::recordNamed(item.resval.rstring, &AcDbDatabase::linetypeTableId,
-                                                     filer->database(), database());
-                    !found.isNull())
-                    linetype = found;
-                return true;
-            case AcDb::kDxfColor:
-                if (item.resval.rint >= 0 && item.resval.rint <= kColorByLayer)
-                    color = static_cast<Adesk::UInt16>(item.resval.rint);
-                return true;
-            case AcDb::kDxfLineWeight:
-                weight = static_cast<AcDb::LineWeight>(item.resval.rint);
-                return true;
-            case AcDb::kDxfLinetypeScale:
-                if (item.resval.rreal > 0.0)
-                    scale = item.resval.rreal;
-                return true;
-            case AcDb::kDxfVisibility:
-                visible = item.resval.rint != 0 ? AcDb::kInvisible : AcDb::kVisible;
-                return true;
-            default:
-                return false;
+        case AcDb::kDxfLayerName:
+            if (AcDbObjectId found =
+                    db::recordNamed(item.resval.rstring, &AcDbDatabase::layerTableId,
+                                    filer->database(), database());
+                !found.isNull())
+                layer = found;
+            return true;
+        case AcDb::kDxfLinetypeName:
+            if (AcDbObjectId found =
+                    db::recordNamed(item.resval.rstring, &AcDbDatabase::linetypeTableId,
+                                    filer->database(), database());
+                !found.isNull())
+                linetype = found;
+            return true;
+        case AcDb::kDxfColor:
+            if (item.resval.rint >= 0 && item.resval.rint <= kColorByLayer)
+                color = static_cast<Adesk::UInt16>(item.resval.rint);
+            return true;
+        case AcDb::kDxfLineWeight:
+            weight = static_cast<AcDb::LineWeight>(item.resval.rint);
+            return true;
+        case AcDb::kDxfLinetypeScale:
+            if (item.resval.rreal > 0.0)
+                scale = item.resval.rreal;
+            return true;
+        case AcDb::kDxfVisibility:
+            visible = item.resval.rint != 0 ? AcDb::kInvisible : AcDb::kVisible;
+            return true;
+        default:
+            return false;
         }
     });
 }

@@ -17,7 +17,7 @@ int hexDigitValue(ACHAR c) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 AcDbHandle::AcDbHandle(const ACHAR* hexText) {
     if (hexText == nullptr || *hexText == 0)

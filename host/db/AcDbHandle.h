@@ -12,7 +12,8 @@
 class AcDbHandle {
 public:
     AcDbHandle() = default;
-    AcDbHandle(Adesk::UInt64 value) : value(value) {}  // NOLINT: handles convert from numbers as in the host
+    AcDbHandle(Adesk::UInt64 value)
+        : value(value) {} // NOLINT: handles convert from numbers as in the host
     explicit AcDbHandle(const ACHAR* hexText);
 
     bool isNull() const { return value == 0; }

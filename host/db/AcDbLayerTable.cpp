@@ -5,8 +5,10 @@
 
 namespace {
 
-AcRxObject* makeLayerTable() { return new AcDbLayerTable(); }
+AcRxObject* makeLayerTable() {
+    return new AcDbLayerTable();
+}
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbLayerTable, AcDbSymbolTable, L"TABLE", &makeLayerTable);

@@ -9,7 +9,9 @@
 
 namespace {
 
-AcRxObject* makeLayerTableRecord() { return new AcDbLayerTableRecord(); }
+AcRxObject* makeLayerTableRecord() {
+    return new AcDbLayerTableRecord();
+}
 
 constexpr const ACHAR* kSubclassName = L"AcDbLayerTableRecord";
 constexpr const ACHAR* kLayerZero = L"0";
@@ -28,13 +30,18 @@ constexpr Adesk::Int16 kDxfLockedBit = 4;
 
 constexpr AcDb::DxfCode kDxfPlottable = AcDb::kDxfBool;
 
-}  // namespace
+} // namespace
 
-ACRX_DEFINE_HOST_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord, L"LAYER", &makeLayerTableRecord);
+ACRX_DEFINE_HOST_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord, L"LAYER",
+                         &makeLayerTableRecord);
 
-AcDbLayerTableRecord::AcDbLayerTableRecord() { layerColor.setColorIndex(kWhite); }
+AcDbLayerTableRecord::AcDbLayerTableRecord() {
+    layerColor.setColorIndex(kWhite);
+}
 
-bool AcDbLayerTableRecord::isPermanent() const { return isNamedInDatabase({kLayerZero}); }
+bool AcDbLayerTableRecord::isPermanent() const {
+    return isNamedInDatabase({kLayerZero});
+}
 
 bool AcDbLayerTableRecord::isFrozen() const {
     assertReadEnabled();
@@ -100,8 +107,8 @@ Acad::ErrorStatus AcDbLayerTableRecord::dwgOutFields(AcDbDwgFiler* filer) const 
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    const Adesk::Int16 flags = (frozen ? kFrozenBit : 0) | (off ? kOffBit : 0) | (locked ? kLockedBit : 0) |
-                               (plottable ? 0 : kNotPlottedBit);
+    const Adesk::Int16 flags = (frozen ? kFrozenBit : 0) | (off ? kOffBit : 0) |
+                               (locked ? kLockedBit : 0) | (plottable ? 0 : kNotPlottedBit);
     filer->writeInt16(flags);
     filer->writeUInt8(layerColor.colorMethod());
     filer->writeInt16(static_cast<Adesk::Int16>(layerColor.colorIndex()));
@@ -151,9 +158,9 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfOutFields(AcDbDxfFiler* filer) const 
     const auto index = static_cast<Adesk::Int16>(layerColor.colorIndex());
     filer->writeInt16(AcDb::kDxfColor, off ? static_cast<Adesk::Int16>(-index) : index);
     if (layerColor.isByColor())
-        filer->writeInt32(AcDb::kDxfColorRGB, static_cast<Adesk::Int32>((layerColor.red() << 16) |
-                                                                        (layerColor.green() << 8) |
-                                                                        layerColor.blue()));
+        filer->writeInt32(AcDb::kDxfColorRGB,
+                          static_cast<Adesk::Int32>((layerColor.red() << 16) |
+                                                    (layerColor.green() << 8) | layerColor.blue()));
     filer->writeString(AcDb::kDxfLinetypeName, kFileLinetype);
     filer->writeBool(kDxfPlottable, plottable);
     return filer->filerStatus();
@@ -169,33 +176,34 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     bool validColor = true;
     const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-            case AcDb::kDxfSymbolTableName:
-                takeName(item.resval.rstring);
-                return true;
-            case AcDb::kDxfInt16:
-                frozen = (item.resval.rint & kDxfFrozenBit) != 0;
-                locked = (item.resval.rint & kDxfLockedBit) != 0;
-                return true;
-            case AcDb::kDxfColor:
-                off = item.resval.rint < 0;
-                validColor = layerColor.setColorIndex(static_cast<Adesk::UInt16>(
-                                 off ? -item.resval.rint : item.resval.rint)) == Acad::eOk;
-                return true;
-            case AcDb::kDxfColorRGB:
-                layerColor.setRGB(static_cast<Adesk::UInt8>(item.resval.rlong >> 16),
-                                  static_cast<Adesk::UInt8>(item.resval.rlong >> 8),
-                                  static_cast<Adesk::UInt8>(item.resval.rlong));
-                return true;
-            case AcDb::kDxfLinetypeName:
-                return true;
-            case kDxfPlottable:
-                plottable = item.resval.rint != 0;
-                return true;
-            default:
-                return false;
+        case AcDb::kDxfSymbolTableName:
+            takeName(item.resval.rstring);
+            return true;
+        case AcDb::kDxfInt16:
+            frozen = (item.resval.rint & kDxfFrozenBit) != 0;
+            locked = (item.resval.rint & kDxfLockedBit) != 0;
+            return true;
+        case AcDb::kDxfColor:
+            off = item.resval.rint < 0;
+            validColor = layerColor.setColorIndex(static_cast<Adesk::UInt16>(
+                             off ? -item.resval.rint : item.resval.rint)) == Acad::eOk;
+            return true;
+        case AcDb::kDxfColorRGB:
+            layerColor.setRGB(static_cast<Adesk::UInt8>(item.resval.rlong >> 16),
+                              static_cast<Adesk::UInt8>(item.resval.rlong >> 8),
+                              static_cast<Adesk::UInt8>(item.resval.rlong));
+            return true;
+        case AcDb::kDxfLinetypeName:
+            return true;
+        case kDxfPlottable:
+            plottable = item.resval.rint != 0;
+            return true;
+        default:
+            return false;
         }
     });
     if (es != Acad::eOk)
         return es;
-    return validColor && !layerColor.isByLayer() && !layerColor.isByBlock() ? Acad::eOk : Acad::eInvalidInput;
+    return validColor && !layerColor.isByLayer() && !layerColor.isByBlock() ? Acad::eOk
+                                                                            : Acad::eInvalidInput;
 }

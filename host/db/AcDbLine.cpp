@@ -10,12 +10,14 @@
 
 namespace {
 
-AcRxObject* makeLine() { return new AcDbLine(); }
+AcRxObject* makeLine() {
+    return new AcDbLine();
+}
 
 constexpr const ACHAR* kSubclassName = L"AcDbLine";
 constexpr AcDb::DxfCode kDxfEndPoint = static_cast<AcDb::DxfCode>(11);
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbLine, AcDbCurve, L"LINE", &makeLine);
 
@@ -123,7 +125,8 @@ Acad::ErrorStatus AcDbLine::getParamAtDist(double dist, double& param) const {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbLine::getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+Acad::ErrorStatus AcDbLine::getClosestPointTo(const AcGePoint3d& givenPoint,
+                                              AcGePoint3d& pointOnCurve,
                                               Adesk::Boolean extend) const {
     assertReadEnabled();
     if (extend && start != end)
@@ -196,20 +199,20 @@ Acad::ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer) {
         return Acad::eDxfSubclassMissing;
     return db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-            case AcDb::kDxfThickness:
-                lineThickness = item.resval.rreal;
-                return true;
-            case AcDb::kDxfXCoord:
-                start = db::pointOf(item);
-                return true;
-            case kDxfEndPoint:
-                end = db::pointOf(item);
-                return true;
-            case AcDb::kDxfNormalX:
-                lineNormal = db::usableNormal(db::vectorOf(item));
-                return true;
-            default:
-                return false;
+        case AcDb::kDxfThickness:
+            lineThickness = item.resval.rreal;
+            return true;
+        case AcDb::kDxfXCoord:
+            start = db::pointOf(item);
+            return true;
+        case kDxfEndPoint:
+            end = db::pointOf(item);
+            return true;
+        case AcDb::kDxfNormalX:
+            lineNormal = db::usableNormal(db::vectorOf(item));
+            return true;
+        default:
+            return false;
         }
     });
 }

@@ -5,8 +5,10 @@
 
 namespace {
 
-AcRxObject* makeLinetypeTable() { return new AcDbLinetypeTable(); }
+AcRxObject* makeLinetypeTable() {
+    return new AcDbLinetypeTable();
+}
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbLinetypeTable, AcDbSymbolTable, L"TABLE", &makeLinetypeTable);

@@ -10,10 +10,13 @@
 
 namespace {
 
-AcRxObject* makeLinetypeTableRecord() { return new AcDbLinetypeTableRecord(); }
+AcRxObject* makeLinetypeTableRecord() {
+    return new AcDbLinetypeTableRecord();
+}
 
 constexpr const ACHAR* kSubclassName = L"AcDbLinetypeTableRecord";
-constexpr std::initializer_list<const ACHAR*> kPermanentNames = {L"ByBlock", L"ByLayer", L"Continuous"};
+constexpr std::initializer_list<const ACHAR*> kPermanentNames = {L"ByBlock", L"ByLayer",
+                                                                 L"Continuous"};
 
 constexpr AcDb::DxfCode kDxfDescription = AcDb::kDxfAttributePrompt;
 constexpr AcDb::DxfCode kDxfAlignment = static_cast<AcDb::DxfCode>(72);
@@ -27,13 +30,18 @@ constexpr Adesk::Int16 kSimpleDash = 0;
 // not a reason to allocate.
 constexpr Adesk::Int32 kMaxDashes = 4096;
 
-bool isValidLength(double length) { return length >= 0.0 && std::isfinite(length); }
+bool isValidLength(double length) {
+    return length >= 0.0 && std::isfinite(length);
+}
 
-}  // namespace
+} // namespace
 
-ACRX_DEFINE_HOST_MEMBERS(AcDbLinetypeTableRecord, AcDbSymbolTableRecord, L"LTYPE", &makeLinetypeTableRecord);
+ACRX_DEFINE_HOST_MEMBERS(AcDbLinetypeTableRecord, AcDbSymbolTableRecord, L"LTYPE",
+                         &makeLinetypeTableRecord);
 
-bool AcDbLinetypeTableRecord::isPermanent() const { return isNamedInDatabase(kPermanentNames); }
+bool AcDbLinetypeTableRecord::isPermanent() const {
+    return isNamedInDatabase(kPermanentNames);
+}
 
 Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const ACHAR*& text) const {
     assertReadEnabled();
@@ -75,7 +83,9 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::setNumDashes(int count) {
 
 double AcDbLinetypeTableRecord::dashLengthAt(int index) const {
     assertReadEnabled();
-    return index >= 0 && index < static_cast<int>(dashes.size()) ? dashes[static_cast<size_t>(index)] : 0.0;
+    return index >= 0 && index < static_cast<int>(dashes.size())
+               ? dashes[static_cast<size_t>(index)]
+               : 0.0;
 }
 
 Acad::ErrorStatus AcDbLinetypeTableRecord::setDashLengthAt(int index, double length) {
@@ -144,27 +154,27 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     bool tooManyDashes = false;
     const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-            case AcDb::kDxfSymbolTableName:
-                takeName(item.resval.rstring);
-                return true;
-            case kDxfDescription:
-                description = item.resval.rstring;
-                return true;
-            case kDxfPatternLength:
-                pattern = item.resval.rreal;
-                return true;
-            case AcDb::kDxfDashLength:
-                tooManyDashes = tooManyDashes || dashes.size() >= static_cast<size_t>(kMaxDashes);
-                if (!tooManyDashes)
-                    dashes.push_back(item.resval.rreal);
-                return true;
-            case AcDb::kDxfInt16:
-            case kDxfAlignment:
-            case kDxfDashCount:
-            case kDxfElementType:
-                return true;
-            default:
-                return false;
+        case AcDb::kDxfSymbolTableName:
+            takeName(item.resval.rstring);
+            return true;
+        case kDxfDescription:
+            description = item.resval.rstring;
+            return true;
+        case kDxfPatternLength:
+            pattern = item.resval.rreal;
+            return true;
+        case AcDb::kDxfDashLength:
+            tooManyDashes = tooManyDashes || dashes.size() >= static_cast<size_t>(kMaxDashes);
+            if (!tooManyDashes)
+                dashes.push_back(item.resval.rreal);
+            return true;
+        case AcDb::kDxfInt16:
+        case kDxfAlignment:
+        case kDxfDashCount:
+        case kDxfElementType:
+            return true;
+        default:
+            return false;
         }
     });
     if (es != Acad::eOk)

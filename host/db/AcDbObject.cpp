@@ -22,11 +22,17 @@ AcDbObject::~AcDbObject() {
         stub->object = nullptr;
 }
 
-AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId(stub); }
+AcDbObjectId AcDbObject::objectId() const {
+    return AcDbObjectId(stub);
+}
 
-AcDbDatabase* AcDbObject::database() const { return stub != nullptr ? stub->database : nullptr; }
+AcDbDatabase* AcDbObject::database() const {
+    return stub != nullptr ? stub->database : nullptr;
+}
 
-void AcDbObject::getAcDbHandle(AcDbHandle& handle) const { handle = objectId().handle(); }
+void AcDbObject::getAcDbHandle(AcDbHandle& handle) const {
+    handle = objectId().handle();
+}
 
 Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId ownerId) {
     assertWriteEnabled();
@@ -48,7 +54,9 @@ AcDbObject::Open* AcDbObject::mostRecent(AcDb::OpenMode mode) {
     return nullptr;
 }
 
-bool AcDbObject::isOnLockedLayer() const { return false; }
+bool AcDbObject::isOnLockedLayer() const {
+    return false;
+}
 
 // Why a new open in `mode` is refused, or eOk.
 Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
@@ -80,8 +88,9 @@ Acad::ErrorStatus AcDbObject::enterMode(Open& open, AcDb::OpenMode mode, bool ho
     return es;
 }
 
-Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
-                                       const AcRxClass* requiredClass, bool anyClass) {
+Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                       bool openErased, const AcRxClass* requiredClass,
+                                       bool anyClass) {
     obj = nullptr;
     AcDbObject* object = AcDbStub::objectOf(id.stub());
     if (object == nullptr)
@@ -89,9 +98,10 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
     if (object->erased && !openErased)
         return Acad::eWasErased;
     if (!anyClass && !object->isKindOf(requiredClass)) {
-        const bool entityRequired = requiredClass != nullptr && requiredClass->isDerivedFrom(AcDbEntity::desc());
+        const bool entityRequired =
+            requiredClass != nullptr && requiredClass->isDerivedFrom(AcDbEntity::desc());
         return entityRequired && !object->isKindOf(AcDbEntity::desc()) ? Acad::eNotAnEntity
-                                                                        : Acad::eNotThatKindOfClass;
+                                                                       : Acad::eNotThatKindOfClass;
     }
     if (Acad::ErrorStatus es = object->refusal(mode); es != Acad::eOk) {
         if (es == Acad::eWasOpenForRead || es == Acad::eWasOpenForWrite || es == Acad::eObjectBusy)
@@ -108,16 +118,18 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
     return Acad::eOk;
 }
 
-Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                 bool openErased) {
     return AcDbObject::openById(obj, id, mode, openErased, nullptr, /*anyClass=*/true);
 }
 
-Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
-                                        const AcRxClass* requiredClass) {
+Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                        bool openErased, const AcRxClass* requiredClass) {
     return AcDbObject::openById(obj, id, mode, openErased, requiredClass, /*anyClass=*/false);
 }
 
-Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased) {
     return acdbOpenObject(entity, id, mode, openErased);
 }
 
@@ -204,13 +216,17 @@ Acad::ErrorStatus AcDbObject::downgradeToNotify(Adesk::Boolean wasWritable) {
     return Acad::eOk;
 }
 
-bool AcDbObject::isReadEnabled() const { return !isResident() || !opens.empty() || notifying; }
+bool AcDbObject::isReadEnabled() const {
+    return !isResident() || !opens.empty() || notifying;
+}
 
 bool AcDbObject::isWriteEnabled() const {
     return (!isResident() || countOpens(AcDb::kForWrite) > 0) && !notifying;
 }
 
-bool AcDbObject::isNotifyEnabled() const { return countOpens(AcDb::kForNotify) > 0 || notifying; }
+bool AcDbObject::isNotifyEnabled() const {
+    return countOpens(AcDb::kForNotify) > 0 || notifying;
+}
 
 void AcDbObject::assertReadEnabled() const {
     if (!isReadEnabled())
@@ -249,14 +265,26 @@ Acad::ErrorStatus AcDbObject::erase(Adesk::Boolean erasing) {
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbObject::worldDraw(AcGiWorldDraw* worldDraw) { return subWorldDraw(worldDraw); }
-void AcDbObject::viewportDraw(AcGiViewportDraw* viewportDraw) { subViewportDraw(viewportDraw); }
-Adesk::Boolean AcDbObject::subWorldDraw(AcGiWorldDraw*) { return Adesk::kTrue; }
+Adesk::Boolean AcDbObject::worldDraw(AcGiWorldDraw* worldDraw) {
+    return subWorldDraw(worldDraw);
+}
+void AcDbObject::viewportDraw(AcGiViewportDraw* viewportDraw) {
+    subViewportDraw(viewportDraw);
+}
+Adesk::Boolean AcDbObject::subWorldDraw(AcGiWorldDraw*) {
+    return Adesk::kTrue;
+}
 void AcDbObject::subViewportDraw(AcGiViewportDraw*) {}
 
-Acad::ErrorStatus AcDbObject::subOpen(AcDb::OpenMode) { return Acad::eOk; }
-Acad::ErrorStatus AcDbObject::subClose() { return Acad::eOk; }
-Acad::ErrorStatus AcDbObject::subErase(Adesk::Boolean) { return Acad::eOk; }
+Acad::ErrorStatus AcDbObject::subOpen(AcDb::OpenMode) {
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbObject::subClose() {
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbObject::subErase(Adesk::Boolean) {
+    return Acad::eOk;
+}
 
 // The state before the first change of this write open, for UNDO.
 void AcDbObject::recordUndo() {

@@ -89,7 +89,8 @@ class AcDbObject : public AcGiDrawable {
     void assertReadEnabled() const;
     /// The first call in a write open records the object for undo (when
     /// `autoUndo`); `recordModified` marks the object modified.
-    void assertWriteEnabled(Adesk::Boolean autoUndo = Adesk::kTrue, Adesk::Boolean recordModified = Adesk::kTrue);
+    void assertWriteEnabled(Adesk::Boolean autoUndo = Adesk::kTrue,
+                            Adesk::Boolean recordModified = Adesk::kTrue);
     void assertNotifyEnabled() const;
 
     /// Erases (or, with false, unerases) the write-open object. subErase runs
@@ -179,8 +180,9 @@ private:
     friend class UndoRecorder;
     friend Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                             bool openErased);
-    friend Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
-                                                   bool openErased, const AcRxClass* requiredClass);
+    friend Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id,
+                                                   AcDb::OpenMode mode, bool openErased,
+                                                   const AcRxClass* requiredClass);
 
     /// One open in effect. `holdsChanges` marks the open that owns the
     /// object's write access (now or before a downgrade); its close sends
@@ -191,8 +193,9 @@ private:
     };
 
     /// Both opens by id; `anyClass` skips the class test.
-    static Acad::ErrorStatus openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
-                                      const AcRxClass* requiredClass, bool anyClass);
+    static Acad::ErrorStatus openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                      bool openErased, const AcRxClass* requiredClass,
+                                      bool anyClass);
     bool isResident() const { return stub != nullptr; }
     int countOpens(AcDb::OpenMode mode) const;
     Open* mostRecent(AcDb::OpenMode mode);
@@ -217,23 +220,25 @@ private:
     bool idsInFlux = false;
     AcDbObjectId extensionDictionaryId;
     std::vector<AcDbObjectId> reactorIds;
-    std::vector<OwnedDxfItem> xdata;  // 1001 groups, each followed by its data
+    std::vector<OwnedDxfItem> xdata; // 1001 groups, each followed by its data
 };
 
 /// Opens the object of `id`. See the file comment for the statuses.
-Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                 bool openErased = false);
 
 /// Opens the object of `id` only when its registered class is
 /// `requiredClass` or below it: eNotAnEntity (90) when an entity class is
 /// required and the object is no entity, eNotThatKindOfClass (46) otherwise,
 /// also for a null class (a class no module registered). The class test
 /// comes after eNullObjectId and eWasErased and before the mode statuses.
-Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
-                                        const AcRxClass* requiredClass);
+Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                        bool openErased, const AcRxClass* requiredClass);
 
 /// The typed open: as acdbOpenObject, for objects of class T or below.
 template <class T>
-Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                 bool openErased = false) {
     AcDbObject* object = nullptr;
     const Acad::ErrorStatus es = acdbOpenObjectOfClass(object, id, mode, openErased, T::desc());
     obj = static_cast<T*>(object);

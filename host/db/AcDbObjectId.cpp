@@ -7,17 +7,25 @@
 
 const AcDbObjectId AcDbObjectId::kNull;
 
-bool AcDbObjectId::isValid() const { return AcDbStub::isLive(stubPointer); }
+bool AcDbObjectId::isValid() const {
+    return AcDbStub::isLive(stubPointer);
+}
 
 bool AcDbObjectId::isErased() const {
     return isValid() && stubPointer->object != nullptr && stubPointer->object->isErased();
 }
 
-AcDbDatabase* AcDbObjectId::database() const { return isValid() ? stubPointer->database : nullptr; }
+AcDbDatabase* AcDbObjectId::database() const {
+    return isValid() ? stubPointer->database : nullptr;
+}
 
-AcDbHandle AcDbObjectId::handle() const { return isValid() ? stubPointer->handle : AcDbHandle(); }
+AcDbHandle AcDbObjectId::handle() const {
+    return isValid() ? stubPointer->handle : AcDbHandle();
+}
 
-Adesk::IntPtr AcDbObjectId::asOldId() const { return static_cast<Adesk::IntPtr>(handle().asUInt64()); }
+Adesk::IntPtr AcDbObjectId::asOldId() const {
+    return static_cast<Adesk::IntPtr>(handle().asUInt64());
+}
 
 Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
     id.setNull();

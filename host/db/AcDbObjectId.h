@@ -45,7 +45,9 @@ public:
     /// The stub, for the host's own code.
     AcDbStub* stub() const { return stubPointer; }
 
-    friend bool operator==(const AcDbObjectId& a, const AcDbObjectId& b) { return a.stubPointer == b.stubPointer; }
+    friend bool operator==(const AcDbObjectId& a, const AcDbObjectId& b) {
+        return a.stubPointer == b.stubPointer;
+    }
     friend bool operator<(const AcDbObjectId& a, const AcDbObjectId& b) {
         return std::less<const AcDbStub*>()(a.stubPointer, b.stubPointer);
     }
@@ -60,11 +62,11 @@ private:
 static_assert(sizeof(AcDbObjectId) == 8, "an object id is one pointer inside fixed records");
 
 /// The four kinds of reference a filer distinguishes; each is an id.
-template <int Kind>
-class AcDbTypedObjectId : public AcDbObjectId {
+template <int Kind> class AcDbTypedObjectId : public AcDbObjectId {
 public:
     AcDbTypedObjectId() = default;
-    AcDbTypedObjectId(const AcDbObjectId& id) : AcDbObjectId(id) {}  // NOLINT: any id converts, as in the host
+    AcDbTypedObjectId(const AcDbObjectId& id)
+        : AcDbObjectId(id) {} // NOLINT: any id converts, as in the host
 };
 using AcDbHardOwnershipId = AcDbTypedObjectId<0>;
 using AcDbSoftOwnershipId = AcDbTypedObjectId<1>;

@@ -8,19 +8,25 @@
 
 namespace {
 
-AcRxObject* makePolyline() { return new AcDbPolyline(); }
+AcRxObject* makePolyline() {
+    return new AcDbPolyline();
+}
 
 // Widths below 0 all mean "the constant width"; one value keeps them equal.
-double storedWidth(double width) { return width < 0.0 ? -1.0 : width; }
+double storedWidth(double width) {
+    return width < 0.0 ? -1.0 : width;
+}
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbPolyline, AcDbCurve, L"LWPOLYLINE", &makePolyline);
 
-AcDbPolyline::AcDbPolyline(unsigned int numVerts) { vertices.reserve(numVerts); }
+AcDbPolyline::AcDbPolyline(unsigned int numVerts) {
+    vertices.reserve(numVerts);
+}
 
-Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge,
-                                            double startWidth, double endWidth) {
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& point,
+                                            double bulge, double startWidth, double endWidth) {
     if (index > vertices.size() || !std::isfinite(bulge))
         return Acad::eInvalidInput;
     assertWriteEnabled();
@@ -82,7 +88,8 @@ Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int index, double bulge) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const {
+Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int index, double& startWidth,
+                                            double& endWidth) const {
     assertReadEnabled();
     if (index >= vertices.size())
         return Acad::eInvalidInput;
@@ -92,7 +99,8 @@ Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int index, double& startWid
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int index, double startWidth, double endWidth) {
+Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int index, double startWidth,
+                                            double endWidth) {
     if (index >= vertices.size())
         return Acad::eInvalidInput;
     assertWriteEnabled();

@@ -14,12 +14,14 @@ void AcDbPolyline::draw(AcGiGeometry& geometry, AcGiSubEntityTraits& traits) con
         traits.setSelectionMarker(static_cast<Adesk::LongPtr>(i) + 1);
         const SegType type = typeOf(i);
         if (type == kLine) {
-            const AcGePoint3d ends[2] = {toWorld(vertices[i].point), toWorld(vertices[nextIndex(i)].point)};
+            const AcGePoint3d ends[2] = {toWorld(vertices[i].point),
+                                         toWorld(vertices[nextIndex(i)].point)};
             geometry.polyline(2, ends, &plineNormal);
         } else if (type == kArc) {
             const AcGeCircArc3d arc = worldArcOf(i);
-            geometry.circularArc(arc.center(), arc.radius(), arc.normal(), arc.startPoint() - arc.center(),
-                                 arc.endAng() - arc.startAng(), kAcGiArcSimple);
+            geometry.circularArc(arc.center(), arc.radius(), arc.normal(),
+                                 arc.startPoint() - arc.center(), arc.endAng() - arc.startAng(),
+                                 kAcGiArcSimple);
         }
     }
 }

@@ -23,7 +23,7 @@ constexpr AcDb::DxfCode kDxfEndWidth = static_cast<AcDb::DxfCode>(41);
 constexpr AcDb::DxfCode kDxfBulge = static_cast<AcDb::DxfCode>(42);
 constexpr AcDb::DxfCode kDxfConstantWidth = static_cast<AcDb::DxfCode>(43);
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
@@ -58,7 +58,8 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
     vertices.clear();
     // The count is not trusted for an allocation: vertices are taken as
     // long as the stream holds them.
-    bool valid = constantWidth >= 0.0 && std::isfinite(constantWidth) && std::isfinite(plineElevation);
+    bool valid =
+        constantWidth >= 0.0 && std::isfinite(constantWidth) && std::isfinite(plineElevation);
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         Vertex vertex;
         filer->readPoint2d(&vertex.point);
@@ -86,8 +87,10 @@ Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const {
     for (const Vertex& vertex : vertices) {
         filer->writePoint2d(AcDb::kDxfXCoord, vertex.point);
         if (ownWidths) {
-            filer->writeDouble(kDxfStartWidth, vertex.startWidth < 0.0 ? constantWidth : vertex.startWidth);
-            filer->writeDouble(kDxfEndWidth, vertex.endWidth < 0.0 ? constantWidth : vertex.endWidth);
+            filer->writeDouble(kDxfStartWidth,
+                               vertex.startWidth < 0.0 ? constantWidth : vertex.startWidth);
+            filer->writeDouble(kDxfEndWidth,
+                               vertex.endWidth < 0.0 ? constantWidth : vertex.endWidth);
         }
         filer->writeDouble(kDxfBulge, vertex.bulge);
     }
@@ -110,47 +113,47 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer) {
     bool valid = true;
     const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-            case kDxfVertexCount:
-                announced = item.resval.rlong;
+        case kDxfVertexCount:
+            announced = item.resval.rlong;
+            return true;
+        case AcDb::kDxfInt16:
+            closed = (item.resval.rint & kClosedBit) != 0;
+            return true;
+        case kDxfConstantWidth:
+            constantWidth = item.resval.rreal;
+            return true;
+        case AcDb::kDxfElevation:
+            plineElevation = item.resval.rreal;
+            return true;
+        case AcDb::kDxfXCoord:
+            vertices.push_back({AcGePoint2d(item.resval.rpoint[0], item.resval.rpoint[1])});
+            return true;
+        case kDxfStartWidth:
+        case kDxfEndWidth:
+        case kDxfBulge:
+            // A vertex group before the first vertex belongs to none.
+            valid = valid && !vertices.empty();
+            if (vertices.empty())
                 return true;
-            case AcDb::kDxfInt16:
-                closed = (item.resval.rint & kClosedBit) != 0;
-                return true;
-            case kDxfConstantWidth:
-                constantWidth = item.resval.rreal;
-                return true;
-            case AcDb::kDxfElevation:
-                plineElevation = item.resval.rreal;
-                return true;
-            case AcDb::kDxfXCoord:
-                vertices.push_back({AcGePoint2d(item.resval.rpoint[0], item.resval.rpoint[1])});
-                return true;
-            case kDxfStartWidth:
-            case kDxfEndWidth:
-            case kDxfBulge:
-                // A vertex group before the first vertex belongs to none.
-                valid = valid && !vertices.empty();
-                if (vertices.empty())
-                    return true;
-                if (item.restype == kDxfBulge)
-                    vertices.back().bulge = item.resval.rreal;
-                else if (item.restype == kDxfStartWidth)
-                    vertices.back().startWidth = item.resval.rreal;
-                else
-                    vertices.back().endWidth = item.resval.rreal;
-                return true;
-            case AcDb::kDxfNormalX:
-                plineNormal = db::usableNormal(db::vectorOf(item));
-                return true;
-            default:
-                return false;
+            if (item.restype == kDxfBulge)
+                vertices.back().bulge = item.resval.rreal;
+            else if (item.restype == kDxfStartWidth)
+                vertices.back().startWidth = item.resval.rreal;
+            else
+                vertices.back().endWidth = item.resval.rreal;
+            return true;
+        case AcDb::kDxfNormalX:
+            plineNormal = db::usableNormal(db::vectorOf(item));
+            return true;
+        default:
+            return false;
         }
     });
     if (es != Acad::eOk)
         return es;
     for (const Vertex& vertex : vertices)
         valid = valid && ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
-    valid = valid && announced == static_cast<Adesk::Int32>(vertices.size()) && constantWidth >= 0.0 &&
-            std::isfinite(constantWidth) && std::isfinite(plineElevation);
+    valid = valid && announced == static_cast<Adesk::Int32>(vertices.size()) &&
+            constantWidth >= 0.0 && std::isfinite(constantWidth) && std::isfinite(plineElevation);
     return valid ? Acad::eOk : Acad::eInvalidInput;
 }

@@ -20,7 +20,7 @@ namespace {
 // arc through it would have a radius beyond what doubles measure well.
 constexpr double kStraightBulge = 1e-10;
 
-}  // namespace
+} // namespace
 
 unsigned int AcDbPolyline::numSegments() const {
     const auto count = static_cast<unsigned int>(vertices.size());
@@ -55,7 +55,8 @@ AcGePoint3d AcDbPolyline::toWorld(const AcGePoint2d& point) const {
 }
 
 AcGeCircArc2d AcDbPolyline::arcOf(unsigned int index) const {
-    return AcGeCircArc2d(vertices[index].point, vertices[nextIndex(index)].point, vertices[index].bulge);
+    return AcGeCircArc2d(vertices[index].point, vertices[nextIndex(index)].point,
+                         vertices[index].bulge);
 }
 
 AcGeCircArc3d AcDbPolyline::worldArcOf(unsigned int index) const {
@@ -73,67 +74,68 @@ AcGeCircArc3d AcDbPolyline::worldArcOf(unsigned int index) const {
 
 double AcDbPolyline::segmentLength(unsigned int index) const {
     switch (typeOf(index)) {
-        case kLine:
-            return vertices[index].point.distanceTo(vertices[nextIndex(index)].point);
-        case kArc: {
-            const AcGeCircArc2d arc = arcOf(index);
-            return arc.length(arc.startAng(), arc.endAng());
-        }
-        default:
-            return 0.0;
+    case kLine:
+        return vertices[index].point.distanceTo(vertices[nextIndex(index)].point);
+    case kArc: {
+        const AcGeCircArc2d arc = arcOf(index);
+        return arc.length(arc.startAng(), arc.endAng());
+    }
+    default:
+        return 0.0;
     }
 }
 
 AcGePoint2d AcDbPolyline::pointOnSegment(unsigned int index, double fraction) const {
     const AcGePoint2d start = vertices[index].point;
     switch (typeOf(index)) {
-        case kLine:
-            return start + (vertices[nextIndex(index)].point - start) * fraction;
-        case kArc: {
-            const AcGeCircArc2d arc = arcOf(index);
-            return arc.evalPoint(arc.startAng() + fraction * (arc.endAng() - arc.startAng()));
-        }
-        default:
-            return start;
+    case kLine:
+        return start + (vertices[nextIndex(index)].point - start) * fraction;
+    case kArc: {
+        const AcGeCircArc2d arc = arcOf(index);
+        return arc.evalPoint(arc.startAng() + fraction * (arc.endAng() - arc.startAng()));
+    }
+    default:
+        return start;
     }
 }
 
 double AcDbPolyline::fractionAt(unsigned int index, const AcGePoint2d& point) const {
     switch (typeOf(index)) {
-        case kLine: {
-            const AcGePoint2d start = vertices[index].point;
-            return std::clamp(ge::footParam(start, vertices[nextIndex(index)].point - start, point), 0.0, 1.0);
-        }
-        case kArc: {
-            const AcGeCircArc2d arc = arcOf(index);
-            return (arc.paramOf(point) - arc.startAng()) / (arc.endAng() - arc.startAng());
-        }
-        default:
-            return 0.0;
+    case kLine: {
+        const AcGePoint2d start = vertices[index].point;
+        return std::clamp(ge::footParam(start, vertices[nextIndex(index)].point - start, point),
+                          0.0, 1.0);
+    }
+    case kArc: {
+        const AcGeCircArc2d arc = arcOf(index);
+        return (arc.paramOf(point) - arc.startAng()) / (arc.endAng() - arc.startAng());
+    }
+    default:
+        return 0.0;
     }
 }
 
-AcGePoint2d AcDbPolyline::closestOnSegment(unsigned int index, const AcGePoint2d& point, bool before,
-                                           bool after) const {
+AcGePoint2d AcDbPolyline::closestOnSegment(unsigned int index, const AcGePoint2d& point,
+                                           bool before, bool after) const {
     const AcGePoint2d start = vertices[index].point;
     switch (typeOf(index)) {
-        case kLine: {
-            const AcGeVector2d along = vertices[nextIndex(index)].point - start;
-            double t = ge::footParam(start, along, point);
-            if (!before)
-                t = std::max(t, 0.0);
-            if (!after)
-                t = std::min(t, 1.0);
-            return start + along * t;
-        }
-        case kArc: {
-            const AcGeCircArc2d arc = arcOf(index);
-            if (before || after)
-                return AcGeCircArc2d(arc.center(), arc.radius()).closestPointTo(point);
-            return arc.closestPointTo(point);
-        }
-        default:
-            return start;
+    case kLine: {
+        const AcGeVector2d along = vertices[nextIndex(index)].point - start;
+        double t = ge::footParam(start, along, point);
+        if (!before)
+            t = std::max(t, 0.0);
+        if (!after)
+            t = std::min(t, 1.0);
+        return start + along * t;
+    }
+    case kArc: {
+        const AcGeCircArc2d arc = arcOf(index);
+        if (before || after)
+            return AcGeCircArc2d(arc.center(), arc.radius()).closestPointTo(point);
+        return arc.closestPointTo(point);
+    }
+    default:
+        return start;
     }
 }
 
@@ -175,21 +177,22 @@ Acad::ErrorStatus AcDbPolyline::getArcSegAt(unsigned int index, AcGeCircArc3d& a
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbPolyline::onSegAt(unsigned int index, const AcGePoint2d& point, double& param) const {
+Adesk::Boolean AcDbPolyline::onSegAt(unsigned int index, const AcGePoint2d& point,
+                                     double& param) const {
     assertReadEnabled();
     bool on = false;
     switch (typeOf(index)) {
-        case kLine:
-            on = AcGeLineSeg2d(vertices[index].point, vertices[nextIndex(index)].point).isOn(point);
-            break;
-        case kArc:
-            on = arcOf(index).isOn(point);
-            break;
-        case kCoincident:
-            on = vertices[index].point.isEqualTo(point);
-            break;
-        default:
-            break;
+    case kLine:
+        on = AcGeLineSeg2d(vertices[index].point, vertices[nextIndex(index)].point).isOn(point);
+        break;
+    case kArc:
+        on = arcOf(index).isOn(point);
+        break;
+    case kCoincident:
+        on = vertices[index].point.isEqualTo(point);
+        break;
+    default:
+        break;
     }
     if (on)
         param = index + fractionAt(index, point);
@@ -306,7 +309,8 @@ Acad::ErrorStatus AcDbPolyline::getParamAtDist(double dist, double& param) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+Acad::ErrorStatus AcDbPolyline::getClosestPointTo(const AcGePoint3d& givenPoint,
+                                                  AcGePoint3d& pointOnCurve,
                                                   Adesk::Boolean extend) const {
     assertReadEnabled();
     if (vertices.empty())
@@ -336,8 +340,9 @@ Acad::ErrorStatus AcDbPolyline::getPlane(AcGePlane& plane, AcDb::Planarity& plan
     plane.set(toWorld(AcGePoint2d::kOrigin), plineNormal);
     planarity = AcDb::kLinear;
     const AcGePoint2d first = vertices.front().point;
-    const auto distinct = std::find_if(vertices.begin(), vertices.end(),
-                                       [&](const Vertex& vertex) { return !vertex.point.isEqualTo(first); });
+    const auto distinct = std::find_if(vertices.begin(), vertices.end(), [&](const Vertex& vertex) {
+        return !vertex.point.isEqualTo(first);
+    });
     if (distinct == vertices.end())
         return Acad::eOk;
     const AcGeLine2d line(first, distinct->point);

@@ -9,14 +9,18 @@
 
 namespace {
 
-AcRxObject* makeSolid() { return new AcDbSolid(); }
+AcRxObject* makeSolid() {
+    return new AcDbSolid();
+}
 
 constexpr const ACHAR* kSubclassName = L"AcDbTrace";
 
 // Corner i is filed on group 10 + i.
-AcDb::DxfCode cornerCode(int index) { return static_cast<AcDb::DxfCode>(AcDb::kDxfXCoord + index); }
+AcDb::DxfCode cornerCode(int index) {
+    return static_cast<AcDb::DxfCode>(AcDb::kDxfXCoord + index);
+}
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbSolid, AcDbEntity, L"SOLID", &makeSolid);
 

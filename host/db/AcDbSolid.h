@@ -16,7 +16,8 @@ class AcDbSolid : public AcDbEntity {
     AcDbSolid() = default;
     /// A triangle: the fourth corner is the third.
     AcDbSolid(const AcGePoint3d& pt0, const AcGePoint3d& pt1, const AcGePoint3d& pt2);
-    AcDbSolid(const AcGePoint3d& pt0, const AcGePoint3d& pt1, const AcGePoint3d& pt2, const AcGePoint3d& pt3);
+    AcDbSolid(const AcGePoint3d& pt0, const AcGePoint3d& pt1, const AcGePoint3d& pt2,
+              const AcGePoint3d& pt3);
 
     /// Corner 0 to 3; eInvalidInput for another index.
     Acad::ErrorStatus getPointAt(Adesk::UInt16 index, AcGePoint3d& point) const;
@@ -45,7 +46,8 @@ protected:
     /// Grips at the four corners; extents (AcDbSolidGrips.cpp).
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                        AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:

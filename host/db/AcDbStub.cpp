@@ -11,15 +11,19 @@ std::unordered_set<const void*>& liveStubs() {
     return *stubs;
 }
 
-}  // namespace
+} // namespace
 
 AcDbStub::AcDbStub(AcDbDatabase* database, AcDbHandle handle) : database(database), handle(handle) {
     liveStubs().insert(this);
 }
 
-AcDbStub::~AcDbStub() { liveStubs().erase(this); }
+AcDbStub::~AcDbStub() {
+    liveStubs().erase(this);
+}
 
-bool AcDbStub::isLive(const void* stub) { return stub != nullptr && liveStubs().count(stub) != 0; }
+bool AcDbStub::isLive(const void* stub) {
+    return stub != nullptr && liveStubs().count(stub) != 0;
+}
 
 AcDbObject* AcDbStub::objectOf(const AcDbStub* stub) {
     return isLive(stub) ? stub->object : nullptr;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const ACHAR* kSubclassName = L"AcDbSymbolTable";
 
-}  // namespace
+} // namespace
 
 AcDbObjectId AcDbSymbolTable::findRecord(const ACHAR* name, bool includeErased) const {
     AcDbObjectId erasedMatch;
@@ -32,7 +32,8 @@ AcDbObjectId AcDbSymbolTable::findRecord(const ACHAR* name, bool includeErased) 
     return includeErased ? erasedMatch : AcDbObjectId();
 }
 
-Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const {
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& recordId,
+                                         bool getErasedRecord) const {
     assertReadEnabled();
     recordId.setNull();
     if (name == nullptr)
@@ -41,8 +42,8 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& record
     return recordId.isNull() ? Acad::eKeyNotFound : Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
-                                         bool openErasedRecord) const {
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& record,
+                                         AcDb::OpenMode mode, bool openErasedRecord) const {
     return openRecord(name, record, mode, openErasedRecord);
 }
 
@@ -75,7 +76,8 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
         return Acad::eAlreadyInDb;
     if (database() == nullptr)
         return Acad::eNotInDatabase;
-    if (!namesMayRepeat() && !findRecord(record->nameText().c_str(), /*includeErased=*/false).isNull())
+    if (!namesMayRepeat() &&
+        !findRecord(record->nameText().c_str(), /*includeErased=*/false).isNull())
         return Acad::eDuplicateKey;
     if (Acad::ErrorStatus es = database()->addAcDbObject(recordId, record); es != Acad::eOk)
         return es;
@@ -136,5 +138,6 @@ Acad::ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer) {
         return es;
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
-    return db::readGroups(filer, [](const resbuf& item) { return item.restype == AcDb::kDxfInt16; });
+    return db::readGroups(filer,
+                          [](const resbuf& item) { return item.restype == AcDb::kDxfInt16; });
 }

@@ -22,7 +22,8 @@ class AcDbSymbolTable : public AcDbObject {
     /// The live record named `name` (with `getErasedRecord`, an erased one
     /// when no live record has the name). eKeyNotFound when there is none,
     /// eInvalidInput for a null name.
-    Acad::ErrorStatus getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord = false) const;
+    Acad::ErrorStatus getAt(const ACHAR* name, AcDbObjectId& recordId,
+                            bool getErasedRecord = false) const;
     /// Looks the record up and opens it (the statuses of acdbOpenObject; on
     /// eWasOpenForWrite the live record is handed out, as there).
     Acad::ErrorStatus getAt(const ACHAR* name, AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
@@ -93,14 +94,13 @@ private:
     /// erased one; the null id when none.
     AcDbObjectId findRecord(const ACHAR* name, bool includeErased) const;
 
-    std::vector<AcDbObjectId> records;  // in the order added
+    std::vector<AcDbObjectId> records; // in the order added
 };
 
 /// The typed part of each concrete table: lookups and iterators that hand
 /// out the table's own record type. `Iterator` is the table's iterator class
 /// (a SymbolTableIteratorOf<Record>).
-template <class Record, class Iterator>
-class SymbolTableOf : public AcDbSymbolTable {
+template <class Record, class Iterator> class SymbolTableOf : public AcDbSymbolTable {
 public:
     using AcDbSymbolTable::getAt;
     Acad::ErrorStatus getAt(const ACHAR* name, Record*& record, AcDb::OpenMode mode,
@@ -109,7 +109,8 @@ public:
     }
 
     using AcDbSymbolTable::newIterator;
-    Acad::ErrorStatus newIterator(Iterator*& iterator, bool atBeginning = true, bool skipDeleted = true) const {
+    Acad::ErrorStatus newIterator(Iterator*& iterator, bool atBeginning = true,
+                                  bool skipDeleted = true) const {
         assertReadEnabled();
         iterator = new Iterator(objectId(), atBeginning, skipDeleted);
         return Acad::eOk;

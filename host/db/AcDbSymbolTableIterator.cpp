@@ -9,7 +9,8 @@ const std::vector<AcDbObjectId>* AcDbSymbolTableIterator::recordsOf(const AcDbOb
     return symbolTable != nullptr ? &symbolTable->records : nullptr;
 }
 
-AcDbSymbolTableIterator::AcDbSymbolTableIterator(AcDbObjectId tableId, bool atBeginning, bool skipDeleted)
+AcDbSymbolTableIterator::AcDbSymbolTableIterator(AcDbObjectId tableId, bool atBeginning,
+                                                 bool skipDeleted)
     : cursor(tableId, &recordsOf) {
     cursor.start(atBeginning, skipDeleted);
 }
@@ -19,7 +20,8 @@ Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& recordId) c
     return recordId.isNull() ? Acad::eIteratorDone : Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& record,
+                                                     AcDb::OpenMode mode,
                                                      bool openErasedRecord) const {
     return openCurrent(record, mode, openErasedRecord);
 }

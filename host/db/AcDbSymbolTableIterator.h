@@ -18,7 +18,9 @@ public:
     AcDbSymbolTableIterator(const AcDbSymbolTableIterator&) = delete;
     AcDbSymbolTableIterator& operator=(const AcDbSymbolTableIterator&) = delete;
 
-    void start(bool atBeginning = true, bool skipDeleted = true) { cursor.start(atBeginning, skipDeleted); }
+    void start(bool atBeginning = true, bool skipDeleted = true) {
+        cursor.start(atBeginning, skipDeleted);
+    }
     bool done() const { return cursor.done(); }
     void step(bool forward = true, bool skipDeleted = true) { cursor.step(forward, skipDeleted); }
 
@@ -39,7 +41,8 @@ protected:
 
     /// getRecord for a typed record pointer.
     template <class Record>
-    Acad::ErrorStatus openCurrent(Record*& record, AcDb::OpenMode mode, bool openErasedRecord) const {
+    Acad::ErrorStatus openCurrent(Record*& record, AcDb::OpenMode mode,
+                                  bool openErasedRecord) const {
         record = nullptr;
         if (done())
             return Acad::eIteratorDone;
@@ -53,11 +56,11 @@ private:
 };
 
 /// The typed iterator of a table whose records are of class `Record`.
-template <class Record>
-class SymbolTableIteratorOf : public AcDbSymbolTableIterator {
+template <class Record> class SymbolTableIteratorOf : public AcDbSymbolTableIterator {
 public:
     using AcDbSymbolTableIterator::getRecord;
-    Acad::ErrorStatus getRecord(Record*& record, AcDb::OpenMode mode, bool openErasedRecord = false) const {
+    Acad::ErrorStatus getRecord(Record*& record, AcDb::OpenMode mode,
+                                bool openErasedRecord = false) const {
         return openCurrent(record, mode, openErasedRecord);
     }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const ACHAR* kSubclassName = L"AcDbSymbolTableRecord";
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const {
     assertReadEnabled();
@@ -49,7 +49,8 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
         return Acad::eInvalidInput;
     if (isPermanent() && !hasName(name))
         return Acad::eNotApplicable;
-    if (const AcDbSymbolTable* table = owningTable(); table != nullptr && !table->namesMayRepeat()) {
+    if (const AcDbSymbolTable* table = owningTable();
+        table != nullptr && !table->namesMayRepeat()) {
         const AcDbObjectId holder = table->findRecord(name, /*includeErased=*/false);
         if (!holder.isNull() && holder != objectId())
             return Acad::eDuplicateKey;
@@ -100,7 +101,8 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutRecordHead(AcDbDxfFiler* filer, const ACHAR* subclassName,
+Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutRecordHead(AcDbDxfFiler* filer,
+                                                          const ACHAR* subclassName,
                                                           Adesk::Int16 flags) const {
     filer->writeSubclassData(subclassName);
     filer->writeString(AcDb::kDxfSymbolTableName, recordName.c_str());

@@ -51,7 +51,8 @@ protected:
     const std::wstring& nameText() const { return recordName; }
     /// The head of a record class's own DXF data: 100 with `subclassName`,
     /// 2 with the name, 70 with `flags`.
-    Acad::ErrorStatus dxfOutRecordHead(AcDbDxfFiler* filer, const ACHAR* subclassName, Adesk::Int16 flags) const;
+    Acad::ErrorStatus dxfOutRecordHead(AcDbDxfFiler* filer, const ACHAR* subclassName,
+                                       Adesk::Int16 flags) const;
 
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
 

@@ -4,36 +4,35 @@
 #include "host/db/AcDbTextStyleConversion.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/GeMath.h"
 #include "host/gi/AcGiTextStyle.h"
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
 #include "host/rx/AcRxClass.h"
-#include "host/ge/GeMath.h"
 
 #include <cmath>
 
 namespace {
 
-AcRxObject* makeText() { return new AcDbText(); }
+AcRxObject* makeText() {
+    return new AcDbText();
+}
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbText, AcDbEntity, L"TEXT", &makeText);
 
-AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style, double height,
-                   double rotation)
-    : text(text != nullptr ? text : L""),
-      textPosition(position),
-      alignment(position),
-      style(style),
-      textHeight(height),
-      textRotation(rotation) {}
+AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style,
+                   double height, double rotation)
+    : text(text != nullptr ? text : L""), textPosition(position), alignment(position), style(style),
+      textHeight(height), textRotation(rotation) {}
 
 bool AcDbText::hasValidValues() const {
     return textHeight >= 0.0 && std::isfinite(textHeight) && textWidthFactor > 0.0 &&
-           std::isfinite(textWidthFactor) && std::isfinite(textRotation) && std::isfinite(textOblique) &&
-           ge::isFinite(textPosition) && ge::isFinite(alignment) && horizontal >= AcDb::kTextLeft &&
-           horizontal <= AcDb::kTextFit && vertical >= AcDb::kTextBase && vertical <= AcDb::kTextTop;
+           std::isfinite(textWidthFactor) && std::isfinite(textRotation) &&
+           std::isfinite(textOblique) && ge::isFinite(textPosition) && ge::isFinite(alignment) &&
+           horizontal >= AcDb::kTextLeft && horizontal <= AcDb::kTextFit &&
+           vertical >= AcDb::kTextBase && vertical <= AcDb::kTextTop;
 }
 
 ACHAR* AcDbText::textString() const {
@@ -180,12 +179,14 @@ Adesk::Boolean AcDbText::subWorldDraw(AcGiWorldDraw* worldDraw) {
     assertReadEnabled();
     AcGiTextStyle drawStyle;
     if (!style.isNull())
-        fromAcDbTextStyle(drawStyle, style);  // without its record the text keeps the default fonts
+        fromAcDbTextStyle(drawStyle, style); // without its record the text keeps the default fonts
     drawStyle.setTextSize(textHeight);
     drawStyle.setXScale(textWidthFactor);
     drawStyle.setObliquingAngle(textOblique);
     const AcGeVector3d direction =
-        AcGeMatrix3d::planeToWorld(textNormal) * AcGeVector3d(std::cos(textRotation), std::sin(textRotation), 0.0);
-    worldDraw->geometry().text(textPosition, textNormal, direction, text.c_str(), -1, Adesk::kFalse, drawStyle);
+        AcGeMatrix3d::planeToWorld(textNormal) *
+        AcGeVector3d(std::cos(textRotation), std::sin(textRotation), 0.0);
+    worldDraw->geometry().text(textPosition, textNormal, direction, text.c_str(), -1, Adesk::kFalse,
+                               drawStyle);
     return Adesk::kTrue;
 }

@@ -15,11 +15,18 @@
 namespace AcDb {
 
 /// Horizontal alignment; the numbers are those of the drawing format.
-enum TextHorzMode : int { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
+enum TextHorzMode : int {
+    kTextLeft = 0,
+    kTextCenter = 1,
+    kTextRight = 2,
+    kTextAlign = 3,
+    kTextMid = 4,
+    kTextFit = 5
+};
 /// Vertical alignment; the numbers are those of the drawing format.
 enum TextVertMode : int { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
 
-}  // namespace AcDb
+} // namespace AcDb
 
 class AcDbText : public AcDbEntity {
     ACRX_DECLARE_MEMBERS(AcDbText);
@@ -88,7 +95,8 @@ protected:
     /// metric (AcDbTextGrips.cpp).
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                        AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:

@@ -20,7 +20,7 @@ constexpr AcDb::DxfCode kDxfHorizontalMode = static_cast<AcDb::DxfCode>(72);
 constexpr AcDb::DxfCode kDxfVerticalMode = static_cast<AcDb::DxfCode>(73);
 constexpr AcDb::DxfCode kDxfAlignmentPoint = static_cast<AcDb::DxfCode>(11);
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
@@ -102,45 +102,45 @@ Acad::ErrorStatus AcDbText::dxfInFields(AcDbDxfFiler* filer) {
     textNormal = AcGeVector3d::kZAxis;
     auto take = [&](const resbuf& item) {
         switch (item.restype) {
-            case AcDb::kDxfXCoord:
-                ecsPosition = db::pointOf(item);
-                return true;
-            case AcDb::kDxfTxtSize:
-                textHeight = item.resval.rreal;
-                return true;
-            case AcDb::kDxfText:
-                text = item.resval.rstring;
-                return true;
-            case AcDb::kDxfAngle:
-                textRotation = db::toRadians(item.resval.rreal);
-                return true;
-            case kDxfWidthFactor:
-                textWidthFactor = item.resval.rreal;
-                return true;
-            case kDxfOblique:
-                textOblique = db::toRadians(item.resval.rreal);
-                return true;
-            case AcDb::kDxfTextStyleName:
-                style = db::recordNamed(item.resval.rstring, &AcDbDatabase::textStyleTableId, filer->database(),
-                                        database());
-                return true;
-            case kDxfGenerationFlags:
-                return true;
-            case kDxfHorizontalMode:
-                horizontal = static_cast<AcDb::TextHorzMode>(item.resval.rint);
-                return true;
-            case kDxfAlignmentPoint:
-                ecsAlignment = db::pointOf(item);
-                alignmentGiven = true;
-                return true;
-            case AcDb::kDxfNormalX:
-                textNormal = db::usableNormal(db::vectorOf(item));
-                return true;
-            case kDxfVerticalMode:
-                vertical = static_cast<AcDb::TextVertMode>(item.resval.rint);
-                return true;
-            default:
-                return false;
+        case AcDb::kDxfXCoord:
+            ecsPosition = db::pointOf(item);
+            return true;
+        case AcDb::kDxfTxtSize:
+            textHeight = item.resval.rreal;
+            return true;
+        case AcDb::kDxfText:
+            text = item.resval.rstring;
+            return true;
+        case AcDb::kDxfAngle:
+            textRotation = db::toRadians(item.resval.rreal);
+            return true;
+        case kDxfWidthFactor:
+            textWidthFactor = item.resval.rreal;
+            return true;
+        case kDxfOblique:
+            textOblique = db::toRadians(item.resval.rreal);
+            return true;
+        case AcDb::kDxfTextStyleName:
+            style = db::recordNamed(item.resval.rstring, &AcDbDatabase::textStyleTableId,
+                                    filer->database(), database());
+            return true;
+        case kDxfGenerationFlags:
+            return true;
+        case kDxfHorizontalMode:
+            horizontal = static_cast<AcDb::TextHorzMode>(item.resval.rint);
+            return true;
+        case kDxfAlignmentPoint:
+            ecsAlignment = db::pointOf(item);
+            alignmentGiven = true;
+            return true;
+        case AcDb::kDxfNormalX:
+            textNormal = db::usableNormal(db::vectorOf(item));
+            return true;
+        case kDxfVerticalMode:
+            vertical = static_cast<AcDb::TextVertMode>(item.resval.rint);
+            return true;
+        default:
+            return false;
         }
     };
     Acad::ErrorStatus es = db::readGroups(filer, take);

@@ -42,8 +42,8 @@ Acad::ErrorStatus updateRecord(const AcGiTextStyle& style, AcDbObjectId styleId)
 }
 
 // A new record named `name` in the text style table of `database`.
-Acad::ErrorStatus addRecord(const AcGiTextStyle& style, const std::wstring& name, AcDbDatabase* database,
-                            AcDbObjectId& styleId) {
+Acad::ErrorStatus addRecord(const AcGiTextStyle& style, const std::wstring& name,
+                            AcDbDatabase* database, AcDbObjectId& styleId) {
     AcDbTextStyleTable* table = nullptr;
     if (Acad::ErrorStatus es = acdbOpenObject(table, database->textStyleTableId(), AcDb::kForWrite);
         es != Acad::eOk)
@@ -54,29 +54,31 @@ Acad::ErrorStatus addRecord(const AcGiTextStyle& style, const std::wstring& name
         es = copyInto(style, record);
     if (es == Acad::eOk)
         es = table->add(styleId, record);
-    record->close();  // deletes the record when it was not added
+    record->close(); // deletes the record when it was not added
     table->close();
     return es;
 }
 
 // Writes `style` into the live record of `database` named `name`, made when
 // there is none.
-Acad::ErrorStatus writeNamedRecord(const AcGiTextStyle& style, const ACHAR* name, AcDbDatabase* database,
-                                   AcDbObjectId& styleId) {
+Acad::ErrorStatus writeNamedRecord(const AcGiTextStyle& style, const ACHAR* name,
+                                   AcDbDatabase* database, AcDbObjectId& styleId) {
     if (database == nullptr)
         database = acdbHostApplicationServices()->workingDatabase();
     if (database == nullptr)
         return Acad::eNoDatabase;
     const AcDbObjectId tableId = database->textStyleTableId();
-    const std::wstring recordName = name != nullptr && *name != 0 ? std::wstring(name) : freeStyleName(tableId);
-    if (const AcDbObjectId found = AcDbSymbolTable::lookUpRecord(tableId, recordName.c_str()); !found.isNull()) {
+    const std::wstring recordName =
+        name != nullptr && *name != 0 ? std::wstring(name) : freeStyleName(tableId);
+    if (const AcDbObjectId found = AcDbSymbolTable::lookUpRecord(tableId, recordName.c_str());
+        !found.isNull()) {
         styleId = found;
         return updateRecord(style, found);
     }
     return addRecord(style, recordName, database, styleId);
 }
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus fromAcDbTextStyle(AcGiTextStyle& style, const AcDbObjectId& styleId) {
     AcDbTextStyleTableRecord* record = nullptr;
@@ -96,7 +98,8 @@ Acad::ErrorStatus fromAcDbTextStyle(AcGiTextStyle& style, const AcDbObjectId& st
     return Acad::eOk;
 }
 
-Acad::ErrorStatus toAcDbTextStyle(const AcGiTextStyle& style, AcDbObjectId& styleId, AcDbDatabase* database) {
+Acad::ErrorStatus toAcDbTextStyle(const AcGiTextStyle& style, AcDbObjectId& styleId,
+                                  AcDbDatabase* database) {
     if (!styleId.isNull()) {
         const Acad::ErrorStatus es = updateRecord(style, styleId);
         const bool noStyleRecord =
@@ -107,7 +110,9 @@ Acad::ErrorStatus toAcDbTextStyle(const AcGiTextStyle& style, AcDbObjectId& styl
     return writeNamedRecord(style, style.styleName(), database, styleId);
 }
 
-Acad::ErrorStatus toAcDbTextStyle(const AcGiTextStyle& style, const ACHAR* styleName, AcDbDatabase* database) {
+Acad::ErrorStatus toAcDbTextStyle(const AcGiTextStyle& style, const ACHAR* styleName,
+                                  AcDbDatabase* database) {
     AcDbObjectId styleId;
-    return writeNamedRecord(style, styleName != nullptr ? styleName : style.styleName(), database, styleId);
+    return writeNamedRecord(style, styleName != nullptr ? styleName : style.styleName(), database,
+                            styleId);
 }

@@ -5,8 +5,10 @@
 
 namespace {
 
-AcRxObject* makeTextStyleTable() { return new AcDbTextStyleTable(); }
+AcRxObject* makeTextStyleTable() {
+    return new AcDbTextStyleTable();
+}
 
-}  // namespace
+} // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbTextStyleTable, AcDbSymbolTable, L"TABLE", &makeTextStyleTable);

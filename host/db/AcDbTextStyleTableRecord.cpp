@@ -10,7 +10,9 @@
 
 namespace {
 
-AcRxObject* makeTextStyleTableRecord() { return new AcDbTextStyleTableRecord(); }
+AcRxObject* makeTextStyleTableRecord() {
+    return new AcDbTextStyleTableRecord();
+}
 
 constexpr const ACHAR* kSubclassName = L"AcDbTextStyleTableRecord";
 constexpr const ACHAR* kStandard = L"STANDARD";
@@ -28,11 +30,14 @@ bool isValidStyle(double size, double widthFactor, double oblique) {
            std::isfinite(oblique);
 }
 
-}  // namespace
+} // namespace
 
-ACRX_DEFINE_HOST_MEMBERS(AcDbTextStyleTableRecord, AcDbSymbolTableRecord, L"STYLE", &makeTextStyleTableRecord);
+ACRX_DEFINE_HOST_MEMBERS(AcDbTextStyleTableRecord, AcDbSymbolTableRecord, L"STYLE",
+                         &makeTextStyleTableRecord);
 
-bool AcDbTextStyleTableRecord::isPermanent() const { return isNamedInDatabase({kStandard}); }
+bool AcDbTextStyleTableRecord::isPermanent() const {
+    return isNamedInDatabase({kStandard});
+}
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(const ACHAR*& name) const {
     assertReadEnabled();
@@ -160,32 +165,32 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         return Acad::eDxfSubclassMissing;
     const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-            case AcDb::kDxfSymbolTableName:
-                takeName(item.resval.rstring);
-                return true;
-            case AcDb::kDxfInt16:
-                shapeFile = (item.resval.rint & kDxfShapeFileBit) != 0;
-                return true;
-            case AcDb::kDxfTxtSize:
-                size = item.resval.rreal;
-                return true;
-            case kDxfWidthFactor:
-                widthFactor = item.resval.rreal;
-                return true;
-            case AcDb::kDxfAngle:
-                oblique = db::toRadians(item.resval.rreal);
-                return true;
-            case kDxfGenerationFlags:
-            case kDxfLastHeight:
-                return true;
-            case kDxfFontFile:
-                fontFile = item.resval.rstring;
-                return true;
-            case kDxfBigFontFile:
-                bigFontFile = item.resval.rstring;
-                return true;
-            default:
-                return false;
+        case AcDb::kDxfSymbolTableName:
+            takeName(item.resval.rstring);
+            return true;
+        case AcDb::kDxfInt16:
+            shapeFile = (item.resval.rint & kDxfShapeFileBit) != 0;
+            return true;
+        case AcDb::kDxfTxtSize:
+            size = item.resval.rreal;
+            return true;
+        case kDxfWidthFactor:
+            widthFactor = item.resval.rreal;
+            return true;
+        case AcDb::kDxfAngle:
+            oblique = db::toRadians(item.resval.rreal);
+            return true;
+        case kDxfGenerationFlags:
+        case kDxfLastHeight:
+            return true;
+        case kDxfFontFile:
+            fontFile = item.resval.rstring;
+            return true;
+        case kDxfBigFontFile:
+            bigFontFile = item.resval.rstring;
+            return true;
+        default:
+            return false;
         }
     });
     if (es != Acad::eOk)

@@ -17,13 +17,16 @@ bool isWithinArc(const AcGeCircArc3d& arc, double value) {
     return value >= arc.startAng() - tol && value <= arc.endAng() + tol;
 }
 
-}  // namespace
+} // namespace
 
-bool isValidRadius(double radius) { return radius > 0.0 && std::isfinite(radius); }
+bool isValidRadius(double radius) {
+    return radius > 0.0 && std::isfinite(radius);
+}
 
-AcGeCircArc3d arcOf(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
-                    double sweep) {
-    return AcGeCircArc3d(center, normal, normal.perpVector(), radius, startAngle, startAngle + sweep);
+AcGeCircArc3d arcOf(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
+                    double startAngle, double sweep) {
+    return AcGeCircArc3d(center, normal, normal.perpVector(), radius, startAngle,
+                         startAngle + sweep);
 }
 
 Acad::ErrorStatus pointAtParam(const AcGeCircArc3d& arc, double param, AcGePoint3d& point) {
@@ -70,24 +73,25 @@ Acad::ErrorStatus dxfOutCircle(AcDbDxfFiler* filer, const AcGePoint3d& center, d
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus dxfInCircle(AcDbDxfFiler* filer, AcGePoint3d& center, double& radius, AcGeVector3d& normal) {
+Acad::ErrorStatus dxfInCircle(AcDbDxfFiler* filer, AcGePoint3d& center, double& radius,
+                              AcGeVector3d& normal) {
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
     AcGePoint3d ecsCenter;
     normal = AcGeVector3d::kZAxis;
     const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
-            case AcDb::kDxfXCoord:
-                ecsCenter = db::pointOf(item);
-                return true;
-            case AcDb::kDxfReal:
-                radius = item.resval.rreal;
-                return true;
-            case AcDb::kDxfNormalX:
-                normal = db::usableNormal(db::vectorOf(item));
-                return true;
-            default:
-                return false;
+        case AcDb::kDxfXCoord:
+            ecsCenter = db::pointOf(item);
+            return true;
+        case AcDb::kDxfReal:
+            radius = item.resval.rreal;
+            return true;
+        case AcDb::kDxfNormalX:
+            normal = db::usableNormal(db::vectorOf(item));
+            return true;
+        default:
+            return false;
         }
     });
     if (es != Acad::eOk)
@@ -96,4 +100,4 @@ Acad::ErrorStatus dxfInCircle(AcDbDxfFiler* filer, AcGePoint3d& center, double& 
     return isValidRadius(radius) ? Acad::eOk : Acad::eInvalidInput;
 }
 
-}  // namespace db::circular
+} // namespace db::circular

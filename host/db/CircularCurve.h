@@ -12,8 +12,8 @@ namespace db::circular {
 /// The arc of `radius` about `center` in the plane of `normal` from
 /// `startAngle` through `sweep`, the angles measured counter-clockwise about
 /// the normal from the X axis of the normal's object coordinate system.
-AcGeCircArc3d arcOf(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
-                    double sweep);
+AcGeCircArc3d arcOf(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
+                    double startAngle, double sweep);
 
 /// The curve queries of AcDbCurve for a curve whose parameter is the angle
 /// of `arc`. A parameter or distance outside the arc, or a point off it,
@@ -31,9 +31,10 @@ Acad::ErrorStatus dxfOutCircle(AcDbDxfFiler* filer, const AcGePoint3d& center, d
                                const AcGeVector3d& normal);
 /// Reads those groups into world values: eDxfSubclassMissing without the
 /// marker, eInvalidInput for a radius not above 0.
-Acad::ErrorStatus dxfInCircle(AcDbDxfFiler* filer, AcGePoint3d& center, double& radius, AcGeVector3d& normal);
+Acad::ErrorStatus dxfInCircle(AcDbDxfFiler* filer, AcGePoint3d& center, double& radius,
+                              AcGeVector3d& normal);
 
 /// What a radius must be: above 0 and finite.
 bool isValidRadius(double radius);
 
-}  // namespace db::circular
+} // namespace db::circular

@@ -15,9 +15,10 @@ namespace {
 
 constexpr Adesk::UInt32 kMaxChunkLength = 0xFFFF;
 
-}  // namespace
+} // namespace
 
-DwgMemoryFiler::DwgMemoryFiler(AcDbDatabase* database, AcDb::FilerType type) : db(database), type(type) {}
+DwgMemoryFiler::DwgMemoryFiler(AcDbDatabase* database, AcDb::FilerType type)
+    : db(database), type(type) {}
 
 void DwgMemoryFiler::setBytes(std::vector<Adesk::UInt8> bytes) {
     data = std::move(bytes);
@@ -67,34 +68,86 @@ Acad::ErrorStatus DwgMemoryFiler::writeIdAsHandle(const AcDbObjectId& id) {
     return writeAcDbHandle(id.handle());
 }
 
-Acad::ErrorStatus DwgMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id) { return readIdAsHandle(id); }
-Acad::ErrorStatus DwgMemoryFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) { return writeIdAsHandle(id); }
-Acad::ErrorStatus DwgMemoryFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) { return readIdAsHandle(id); }
-Acad::ErrorStatus DwgMemoryFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) { return writeIdAsHandle(id); }
-Acad::ErrorStatus DwgMemoryFiler::readHardPointerId(AcDbHardPointerId* id) { return readIdAsHandle(id); }
-Acad::ErrorStatus DwgMemoryFiler::writeHardPointerId(const AcDbHardPointerId& id) { return writeIdAsHandle(id); }
-Acad::ErrorStatus DwgMemoryFiler::readSoftPointerId(AcDbSoftPointerId* id) { return readIdAsHandle(id); }
-Acad::ErrorStatus DwgMemoryFiler::writeSoftPointerId(const AcDbSoftPointerId& id) { return writeIdAsHandle(id); }
+Acad::ErrorStatus DwgMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id) {
+    return readIdAsHandle(id);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) {
+    return writeIdAsHandle(id);
+}
+Acad::ErrorStatus DwgMemoryFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) {
+    return readIdAsHandle(id);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) {
+    return writeIdAsHandle(id);
+}
+Acad::ErrorStatus DwgMemoryFiler::readHardPointerId(AcDbHardPointerId* id) {
+    return readIdAsHandle(id);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeHardPointerId(const AcDbHardPointerId& id) {
+    return writeIdAsHandle(id);
+}
+Acad::ErrorStatus DwgMemoryFiler::readSoftPointerId(AcDbSoftPointerId* id) {
+    return readIdAsHandle(id);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeSoftPointerId(const AcDbSoftPointerId& id) {
+    return writeIdAsHandle(id);
+}
 
-Acad::ErrorStatus DwgMemoryFiler::readInt8(Adesk::Int8* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeInt8(Adesk::Int8 value) { return writeRaw(&value, sizeof value); }
-Acad::ErrorStatus DwgMemoryFiler::readUInt8(Adesk::UInt8* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeUInt8(Adesk::UInt8 value) { return writeRaw(&value, sizeof value); }
-Acad::ErrorStatus DwgMemoryFiler::readInt16(Adesk::Int16* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeInt16(Adesk::Int16 value) { return writeRaw(&value, sizeof value); }
-Acad::ErrorStatus DwgMemoryFiler::readUInt16(Adesk::UInt16* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeUInt16(Adesk::UInt16 value) { return writeRaw(&value, sizeof value); }
-Acad::ErrorStatus DwgMemoryFiler::readInt32(Adesk::Int32* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeInt32(Adesk::Int32 value) { return writeRaw(&value, sizeof value); }
-Acad::ErrorStatus DwgMemoryFiler::readUInt32(Adesk::UInt32* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeUInt32(Adesk::UInt32 value) { return writeRaw(&value, sizeof value); }
-Acad::ErrorStatus DwgMemoryFiler::readInt64(Adesk::Int64* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeInt64(Adesk::Int64 value) { return writeRaw(&value, sizeof value); }
-Acad::ErrorStatus DwgMemoryFiler::readUInt64(Adesk::UInt64* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeUInt64(Adesk::UInt64 value) { return writeRaw(&value, sizeof value); }
+Acad::ErrorStatus DwgMemoryFiler::readInt8(Adesk::Int8* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeInt8(Adesk::Int8 value) {
+    return writeRaw(&value, sizeof value);
+}
+Acad::ErrorStatus DwgMemoryFiler::readUInt8(Adesk::UInt8* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeUInt8(Adesk::UInt8 value) {
+    return writeRaw(&value, sizeof value);
+}
+Acad::ErrorStatus DwgMemoryFiler::readInt16(Adesk::Int16* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeInt16(Adesk::Int16 value) {
+    return writeRaw(&value, sizeof value);
+}
+Acad::ErrorStatus DwgMemoryFiler::readUInt16(Adesk::UInt16* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeUInt16(Adesk::UInt16 value) {
+    return writeRaw(&value, sizeof value);
+}
+Acad::ErrorStatus DwgMemoryFiler::readInt32(Adesk::Int32* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeInt32(Adesk::Int32 value) {
+    return writeRaw(&value, sizeof value);
+}
+Acad::ErrorStatus DwgMemoryFiler::readUInt32(Adesk::UInt32* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeUInt32(Adesk::UInt32 value) {
+    return writeRaw(&value, sizeof value);
+}
+Acad::ErrorStatus DwgMemoryFiler::readInt64(Adesk::Int64* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeInt64(Adesk::Int64 value) {
+    return writeRaw(&value, sizeof value);
+}
+Acad::ErrorStatus DwgMemoryFiler::readUInt64(Adesk::UInt64* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeUInt64(Adesk::UInt64 value) {
+    return writeRaw(&value, sizeof value);
+}
 
-Acad::ErrorStatus DwgMemoryFiler::readBoolean(Adesk::Boolean* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeBoolean(Adesk::Boolean value) { return writeRaw(&value, sizeof value); }
+Acad::ErrorStatus DwgMemoryFiler::readBoolean(Adesk::Boolean* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeBoolean(Adesk::Boolean value) {
+    return writeRaw(&value, sizeof value);
+}
 
 Acad::ErrorStatus DwgMemoryFiler::readBool(bool* value) {
     Adesk::UInt8 byte = 0;
@@ -108,12 +161,15 @@ Acad::ErrorStatus DwgMemoryFiler::writeBool(bool value) {
     return writeRaw(&byte, sizeof byte);
 }
 
-Acad::ErrorStatus DwgMemoryFiler::readDouble(double* value) { return readRaw(value, sizeof *value); }
-Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) { return writeRaw(&value, sizeof value); }
+Acad::ErrorStatus DwgMemoryFiler::readDouble(double* value) {
+    return readRaw(value, sizeof *value);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) {
+    return writeRaw(&value, sizeof value);
+}
 
 // Points and vectors are their coordinates in order, as doubles.
-template <class T>
-Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count) {
+template <class T> Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count) {
     double xyz[3] = {};
     const Acad::ErrorStatus es = readRaw(xyz, sizeof(double) * static_cast<size_t>(count));
     value->x = xyz[0];
@@ -123,22 +179,37 @@ Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count) {
     return es;
 }
 
-template <class T>
-Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int count) {
+template <class T> Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int count) {
     double xyz[3] = {value.x, value.y, 0.0};
     if constexpr (requires { value.z; })
         xyz[2] = value.z;
     return writeRaw(xyz, sizeof(double) * static_cast<size_t>(count));
 }
 
-Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value) { return readCoordinates(value, 2); }
-Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) { return writeCoordinates(value, 2); }
-Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value) { return readCoordinates(value, 3); }
-Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) { return writeCoordinates(value, 3); }
-Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value) { return readCoordinates(value, 2); }
-Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value) { return writeCoordinates(value, 2); }
-Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value) { return readCoordinates(value, 3); }
-Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value) { return writeCoordinates(value, 3); }
+Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value) {
+    return readCoordinates(value, 2);
+}
+Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) {
+    return writeCoordinates(value, 2);
+}
+Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value) {
+    return readCoordinates(value, 3);
+}
+Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) {
+    return writeCoordinates(value, 3);
+}
+Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value) {
+    return readCoordinates(value, 2);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value) {
+    return writeCoordinates(value, 2);
+}
+Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value) {
+    return readCoordinates(value, 3);
+}
+Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value) {
+    return writeCoordinates(value, 3);
+}
 
 Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
     *value = nullptr;
@@ -156,7 +227,8 @@ Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
 }
 
 Acad::ErrorStatus DwgMemoryFiler::writeString(const ACHAR* value) {
-    const std::u16string units = toUtf16(value != nullptr ? std::wstring_view(value) : std::wstring_view());
+    const std::u16string units =
+        toUtf16(value != nullptr ? std::wstring_view(value) : std::wstring_view());
     const auto count = static_cast<Adesk::UInt32>(units.size());
     writeRaw(&count, sizeof count);
     return writeRaw(units.data(), units.size() * sizeof(char16_t));
@@ -208,7 +280,9 @@ Acad::ErrorStatus DwgMemoryFiler::writeAddress(const void* value) {
     return writeRaw(&raw, sizeof raw);
 }
 
-Acad::ErrorStatus DwgMemoryFiler::readBytes(void* buffer, Adesk::UIntPtr count) { return readRaw(buffer, count); }
+Acad::ErrorStatus DwgMemoryFiler::readBytes(void* buffer, Adesk::UIntPtr count) {
+    return readRaw(buffer, count);
+}
 
 Acad::ErrorStatus DwgMemoryFiler::writeBytes(const void* buffer, Adesk::UIntPtr count) {
     return buffer != nullptr ? writeRaw(buffer, count) : Acad::eInvalidInput;
@@ -217,17 +291,17 @@ Acad::ErrorStatus DwgMemoryFiler::writeBytes(const void* buffer, Adesk::UIntPtr 
 Acad::ErrorStatus DwgMemoryFiler::seek(Adesk::Int64 offset, int method) {
     Adesk::Int64 base = 0;
     switch (method) {
-        case AcDb::kSeekFromStart:
-            base = 0;
-            break;
-        case AcDb::kSeekFromCurrent:
-            base = static_cast<Adesk::Int64>(position);
-            break;
-        case AcDb::kSeekFromEnd:
-            base = static_cast<Adesk::Int64>(data.size());
-            break;
-        default:
-            return Acad::eInvalidInput;
+    case AcDb::kSeekFromStart:
+        base = 0;
+        break;
+    case AcDb::kSeekFromCurrent:
+        base = static_cast<Adesk::Int64>(position);
+        break;
+    case AcDb::kSeekFromEnd:
+        base = static_cast<Adesk::Int64>(data.size());
+        break;
+    default:
+        return Acad::eInvalidInput;
     }
     const Adesk::Int64 size = static_cast<Adesk::Int64>(data.size());
     if (offset > size || offset < -size)

@@ -16,7 +16,8 @@
 
 class DwgMemoryFiler : public AcDbDwgFiler {
 public:
-    explicit DwgMemoryFiler(AcDbDatabase* database = nullptr, AcDb::FilerType type = AcDb::kFileFiler);
+    explicit DwgMemoryFiler(AcDbDatabase* database = nullptr,
+                            AcDb::FilerType type = AcDb::kFileFiler);
 
     /// The bytes written so far.
     const std::vector<Adesk::UInt8>& bytes() const { return data; }
@@ -100,10 +101,8 @@ protected:
     Acad::ErrorStatus writeRaw(const void* in, size_t count);
 
 private:
-    template <class T>
-    Acad::ErrorStatus readCoordinates(T* value, int count);
-    template <class T>
-    Acad::ErrorStatus writeCoordinates(const T& value, int count);
+    template <class T> Acad::ErrorStatus readCoordinates(T* value, int count);
+    template <class T> Acad::ErrorStatus writeCoordinates(const T& value, int count);
     Acad::ErrorStatus readIdAsHandle(AcDbObjectId* id);
     Acad::ErrorStatus writeIdAsHandle(const AcDbObjectId& id);
 

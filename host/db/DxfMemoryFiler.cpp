@@ -3,7 +3,8 @@
 
 #include <cwchar>
 
-DxfMemoryFiler::DxfMemoryFiler(AcDbDatabase* database, AcDb::FilerType type) : db(database), type(type) {}
+DxfMemoryFiler::DxfMemoryFiler(AcDbDatabase* database, AcDb::FilerType type)
+    : db(database), type(type) {}
 
 void DxfMemoryFiler::rewind() {
     cursor = 0;
@@ -15,23 +16,24 @@ Acad::ErrorStatus DxfMemoryFiler::writeResBuf(const resbuf& source) {
     item.code = source.restype;
     item.type = acdbGroupCodeToType(static_cast<AcDb::DxfCode>(source.restype));
     switch (item.type) {
-        case AcDb::kDwgNotRecognized:
-        case AcDb::kDwgNull:
-            status = Acad::eInvalidDxfCode;
-            return status;
-        case AcDb::kDwgText:
-        case AcDb::kDwgHandle:
-            if (source.resval.rstring != nullptr)
-                item.text = source.resval.rstring;
-            break;
-        case AcDb::kDwgBChunk:
-            if (source.resval.rbinary.clen != 0 && source.resval.rbinary.buf == nullptr)
-                return Acad::eInvalidInput;
-            item.bytes.assign(source.resval.rbinary.buf, source.resval.rbinary.buf + source.resval.rbinary.clen);
-            break;
-        default:
-            item.value = source.resval;
-            break;
+    case AcDb::kDwgNotRecognized:
+    case AcDb::kDwgNull:
+        status = Acad::eInvalidDxfCode;
+        return status;
+    case AcDb::kDwgText:
+    case AcDb::kDwgHandle:
+        if (source.resval.rstring != nullptr)
+            item.text = source.resval.rstring;
+        break;
+    case AcDb::kDwgBChunk:
+        if (source.resval.rbinary.clen != 0 && source.resval.rbinary.buf == nullptr)
+            return Acad::eInvalidInput;
+        item.bytes.assign(source.resval.rbinary.buf,
+                          source.resval.rbinary.buf + source.resval.rbinary.clen);
+        break;
+    default:
+        item.value = source.resval;
+        break;
     }
     items.push_back(std::move(item));
     canPushBack = false;
@@ -51,17 +53,17 @@ Acad::ErrorStatus DxfMemoryFiler::readResBuf(resbuf* out) {
     Item& item = items[cursor++];
     out->restype = item.code;
     switch (item.type) {
-        case AcDb::kDwgText:
-        case AcDb::kDwgHandle:
-            out->resval.rstring = item.text.data();
-            break;
-        case AcDb::kDwgBChunk:
-            out->resval.rbinary.clen = static_cast<Adesk::UInt16>(item.bytes.size());
-            out->resval.rbinary.buf = item.bytes.empty() ? nullptr : item.bytes.data();
-            break;
-        default:
-            out->resval = item.value;
-            break;
+    case AcDb::kDwgText:
+    case AcDb::kDwgHandle:
+        out->resval.rstring = item.text.data();
+        break;
+    case AcDb::kDwgBChunk:
+        out->resval.rbinary.clen = static_cast<Adesk::UInt16>(item.bytes.size());
+        out->resval.rbinary.buf = item.bytes.empty() ? nullptr : item.bytes.data();
+        break;
+    default:
+        out->resval = item.value;
+        break;
     }
     canPushBack = true;
     return Acad::eOk;

@@ -14,7 +14,8 @@
 
 class DxfMemoryFiler : public AcDbDxfFiler {
 public:
-    explicit DxfMemoryFiler(AcDbDatabase* database = nullptr, AcDb::FilerType type = AcDb::kFileFiler);
+    explicit DxfMemoryFiler(AcDbDatabase* database = nullptr,
+                            AcDb::FilerType type = AcDb::kFileFiler);
 
     /// Moves back to the first item; nothing is pushed back afterwards.
     void rewind();
@@ -47,7 +48,7 @@ private:
 
     bool nextIsMarker(AcDb::DxfCode code, const ACHAR* text) const;
 
-    std::deque<Item> items;  // a deque, so values handed out never move
+    std::deque<Item> items; // a deque, so values handed out never move
     size_t cursor = 0;
     bool canPushBack = false;
     Acad::ErrorStatus status = Acad::eOk;

@@ -33,7 +33,9 @@ ACHAR* copyText(const std::wstring& text) {
     return copy;
 }
 
-double toDegrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+double toDegrees(double radians) {
+    return radians * 180.0 / std::numbers::pi;
+}
 double toRadians(double degrees) {
     const double estimate = degrees * std::numbers::pi / 180.0;
     // toDegrees only ever gives some doubles, and the neighbour that gives
@@ -41,7 +43,8 @@ double toRadians(double degrees) {
     // towards it makes a save after a read write the same number.
     constexpr int kMostSteps = 4;
     double radians = estimate;
-    for (int step = 0; step < kMostSteps && std::isfinite(radians) && toDegrees(radians) != degrees; ++step)
+    for (int step = 0; step < kMostSteps && std::isfinite(radians) && toDegrees(radians) != degrees;
+         ++step)
         radians = std::nextafter(radians, toDegrees(radians) < degrees ? HUGE_VAL : -HUGE_VAL);
     return toDegrees(radians) == degrees ? radians : estimate;
 }
@@ -70,7 +73,9 @@ AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal) {
 
 namespace {
 
-bool isSamePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool isSamePoint(const AcGePoint3d& a, const AcGePoint3d& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 double ulpsAway(double value, int ulps) {
     for (; ulps > 0; --ulps)
@@ -80,7 +85,7 @@ double ulpsAway(double value, int ulps) {
     return value;
 }
 
-}  // namespace
+} // namespace
 
 AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal) {
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(normal);
@@ -105,7 +110,8 @@ AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal) {
     for (int dx = -kReach; dx <= kReach; ++dx)
         for (int dy = -kReach; dy <= kReach; ++dy)
             for (int dz = -kReach; dz <= kReach; ++dz) {
-                const AcGePoint3d candidate(ulpsAway(world.x, dx), ulpsAway(world.y, dy), ulpsAway(world.z, dz));
+                const AcGePoint3d candidate(ulpsAway(world.x, dx), ulpsAway(world.y, dy),
+                                            ulpsAway(world.z, dz));
                 if (isSamePoint(toPlane * candidate, point))
                     return candidate;
             }
@@ -140,10 +146,11 @@ AcDbObjectId recordNamed(const ACHAR* name, AcDbObjectId (AcDbDatabase::*tableOf
     for (const AcDbDatabase* database : {fromFiler, own}) {
         if (database == nullptr)
             continue;
-        if (AcDbObjectId found = AcDbSymbolTable::lookUpRecord((database->*tableOf)(), name); !found.isNull())
+        if (AcDbObjectId found = AcDbSymbolTable::lookUpRecord((database->*tableOf)(), name);
+            !found.isNull())
             return found;
     }
     return {};
 }
 
-}  // namespace db
+} // namespace db

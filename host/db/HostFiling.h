@@ -65,8 +65,7 @@ AcDbObjectId recordNamed(const ACHAR* name, AcDbObjectId (AcDbDatabase::*tableOf
 
 /// Reads groups as long as `take` accepts them (answers true); the first group
 /// it refuses is pushed back for the next reader. Answers the filer's status.
-template <class Take>
-Acad::ErrorStatus readGroups(AcDbDxfFiler* filer, Take take) {
+template <class Take> Acad::ErrorStatus readGroups(AcDbDxfFiler* filer, Take take) {
     resbuf item{};
     while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
         if (!take(item)) {
@@ -77,4 +76,4 @@ Acad::ErrorStatus readGroups(AcDbDxfFiler* filer, Take take) {
     return filer->filerStatus();
 }
 
-}  // namespace db
+} // namespace db

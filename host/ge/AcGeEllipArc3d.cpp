@@ -101,8 +101,7 @@ bool AcGeEllipArc3d::setToProjection(const AcGeCircArc3d& arc, const AcGePlane& 
     const AcGeVector3d ref = arc.refVec();
     const AcGeVector3d perp = arc.normal().crossProduct(ref);
     return setFromConjugates(center, projectVector(ref) * arc.radius(),
-                             projectVector(perp) * arc.radius(), arc.startAng(), arc.endAng(),
-                             tol);
+                             projectVector(perp) * arc.radius(), arc.startAng(), arc.endAng(), tol);
 }
 
 void AcGeEllipArc3d::getInterval(AcGeInterval& interval) const {
@@ -151,8 +150,7 @@ AcGePoint3d AcGeEllipArc3d::closestPointTo(const AcGePoint3d& point, const AcGeT
 
 AcGeEllipArc3d& AcGeEllipArc3d::transformBy(const AcGeMatrix3d& matrix) {
     setFromConjugates(matrix * mCenter, matrix * (mMajorAxis * mMajorRadius),
-                      matrix * (mMinorAxis * mMinorRadius), mStartAng, mEndAng,
-                      AcGeContext::gTol);
+                      matrix * (mMinorAxis * mMinorRadius), mStartAng, mEndAng, AcGeContext::gTol);
     return *this;
 }
 
@@ -190,8 +188,7 @@ bool AcGeEllipArc3d::intersectWith(const AcGeLinearEnt3d& line, int& count, AcGe
     for (int i = 0; i < found; ++i) {
         const AcGePoint3d& q = candidates[i];
         const double t = paramOf(q, tol);
-        if (evalPoint(t).distanceTo(q) > tol.equalPoint() || !isOnArcRange(t) ||
-            !line.isOn(q, tol))
+        if (evalPoint(t).distanceTo(q) > tol.equalPoint() || !isOnArcRange(t) || !line.isOn(q, tol))
             continue;
         meetings[count++] = {t - mStartAng, q};
     }

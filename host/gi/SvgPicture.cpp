@@ -8,8 +8,8 @@
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGeVector2d.h"
-#include "host/win/Utf8Text.h"
 #include "host/ge/GeMath.h"
+#include "host/win/Utf8Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -253,8 +253,9 @@ void ShapeCollector::addCircle(const RecordedPrimitive& primitive, const AcGePoi
 
 void ShapeCollector::addCentredArc(const RecordedPrimitive& primitive) {
     const AcGePoint3d& centre = primitive.points[0];
-    if (!ge::isFinite(centre) || !ge::isFinite(primitive.normal) || !ge::isFinite(primitive.startVector) ||
-        !std::isfinite(primitive.radius) || !std::isfinite(primitive.sweepAngle))
+    if (!ge::isFinite(centre) || !ge::isFinite(primitive.normal) ||
+        !ge::isFinite(primitive.startVector) || !std::isfinite(primitive.radius) ||
+        !std::isfinite(primitive.sweepAngle))
         return;
     // A negative sweep runs clockwise about the normal, which is
     // counter-clockwise about the reversed normal from the same start.

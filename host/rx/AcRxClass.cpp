@@ -14,7 +14,9 @@ ACRX_DEFINE_HOST_MEMBERS(AcRxClass, AcRxObject, nullptr, nullptr);
 
 namespace {
 
-std::wstring textOrEmpty(const ACHAR* text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
+std::wstring textOrEmpty(const ACHAR* text) {
+    return text != nullptr ? std::wstring(text) : std::wstring();
+}
 
 // Unlisted classes, kept reachable until the process ends.
 std::vector<AcRxClass*>& retiredClasses() {
@@ -29,20 +31,15 @@ bool hasParentNamed(const AcRxClass* aClass, const ACHAR* parentName) {
     return std::wcscmp(parent->name(), parentName) == 0;
 }
 
-}  // namespace
+} // namespace
 
 AcRxClass::AcRxClass(const ACHAR* name, AcRxClass* parent, int dwgVersion, int maintenanceVersion,
                      int proxyFlags, AcRxPseudoConstructor pseudoConstructor, const ACHAR* dxfName,
                      const ACHAR* appName, AppNameChangeFuncPtr appNameChange)
-    : className(textOrEmpty(name)),
-      parent(parent),
-      classDwgVersion(dwgVersion),
-      classMaintenanceVersion(maintenanceVersion),
-      classProxyFlags(proxyFlags),
-      pseudoConstructor(pseudoConstructor),
-      classDxfName(textOrEmpty(dxfName)),
-      classAppName(textOrEmpty(appName)),
-      appNameChange(appNameChange) {}
+    : className(textOrEmpty(name)), parent(parent), classDwgVersion(dwgVersion),
+      classMaintenanceVersion(maintenanceVersion), classProxyFlags(proxyFlags),
+      pseudoConstructor(pseudoConstructor), classDxfName(textOrEmpty(dxfName)),
+      classAppName(textOrEmpty(appName)), appNameChange(appNameChange) {}
 
 int AcRxClass::dwgVersion(int& maintenanceVersion) const {
     maintenanceVersion = classMaintenanceVersion;
@@ -56,11 +53,14 @@ bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
     return false;
 }
 
-AcRxObject* AcRxClass::create() const { return pseudoConstructor != nullptr ? pseudoConstructor() : nullptr; }
+AcRxObject* AcRxClass::create() const {
+    return pseudoConstructor != nullptr ? pseudoConstructor() : nullptr;
+}
 
 AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int dwgVersion,
-                        int maintenanceVersion, int proxyFlags, AcRxPseudoConstructor pseudoConstructor,
-                        const ACHAR* dxfName, const ACHAR* appName, AppNameChangeFuncPtr appNameChange) {
+                        int maintenanceVersion, int proxyFlags,
+                        AcRxPseudoConstructor pseudoConstructor, const ACHAR* dxfName,
+                        const ACHAR* appName, AppNameChangeFuncPtr appNameChange) {
     if (className == nullptr)
         return nullptr;
     AcRxDictionary* classes = acrxClassDictionary;
@@ -83,8 +83,10 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
 }
 
 AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int proxyFlags,
-                        AcRxPseudoConstructor pseudoConstructor, const ACHAR* dxfName, const ACHAR* appName) {
-    return newAcRxClass(className, parentClassName, 0, 0, proxyFlags, pseudoConstructor, dxfName, appName);
+                        AcRxPseudoConstructor pseudoConstructor, const ACHAR* dxfName,
+                        const ACHAR* appName) {
+    return newAcRxClass(className, parentClassName, 0, 0, proxyFlags, pseudoConstructor, dxfName,
+                        appName);
 }
 
 void deleteAcRxClass(AcRxClass* aClass) {
@@ -105,7 +107,8 @@ AcRxClass* acrxRegisterHostClass(const ACHAR* className, AcRxClass* parent, cons
     AcRxDictionary* classes = acrxClassDictionary;
     if (AcRxObject* listed = classes->at(className); listed != nullptr)
         return static_cast<AcRxClass*>(listed);
-    auto* created = new AcRxClass(className, parent, 0, 0, 0, pseudoConstructor, dxfName, L"cadhost", nullptr);
+    auto* created =
+        new AcRxClass(className, parent, 0, 0, 0, pseudoConstructor, dxfName, L"cadhost", nullptr);
     classes->atPut(className, created);
     return created;
 }

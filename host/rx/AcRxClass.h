@@ -15,7 +15,8 @@ using AcRxPseudoConstructor = AcRxObject* (*)();
 
 /// Called when a drawing is saved in an older format, so the class may name
 /// another application; the stand-in keeps the callback and never calls it.
-using AppNameChangeFuncPtr = void (*)(const AcRxClass* classObj, ACHAR*& newAppName, int saveVersion);
+using AppNameChangeFuncPtr = void (*)(const AcRxClass* classObj, ACHAR*& newAppName,
+                                      int saveVersion);
 
 /// One registered class: its name, its registered parent, its DXF and
 /// application names, versions and proxy flags, and the pseudo-constructor
@@ -89,11 +90,13 @@ AcRxClass* acrxRegisterHostClass(const ACHAR* className, AcRxClass* parent, cons
 /// its name is in the class dictionary before any module asks. CONSTRUCTOR
 /// is the pseudo-constructor, or nullptr for a class the host never makes on
 /// its own. One line per host class.
-#define ACRX_DEFINE_HOST_MEMBERS(CLASS, PARENT, DXF_NAME, CONSTRUCTOR)                       \
-    AcRxClass* CLASS::desc() {                                                               \
-        static AcRxClass* const registered =                                                 \
-            acrxRegisterHostClass(L## #CLASS, PARENT::desc(), DXF_NAME, CONSTRUCTOR);        \
-        return registered;                                                                   \
-    }                                                                                        \
-    AcRxClass* CLASS::isA() const { return CLASS::desc(); }                                  \
+#define ACRX_DEFINE_HOST_MEMBERS(CLASS, PARENT, DXF_NAME, CONSTRUCTOR)                             \
+    AcRxClass* CLASS::desc() {                                                                     \
+        static AcRxClass* const registered =                                                       \
+            acrxRegisterHostClass(L## #CLASS, PARENT::desc(), DXF_NAME, CONSTRUCTOR);              \
+        return registered;                                                                         \
+    }                                                                                              \
+    AcRxClass* CLASS::isA() const {                                                                \
+        return CLASS::desc();                                                                      \
+    }                                                                                              \
     [[maybe_unused]] static AcRxClass* const CLASS##RegisteredAtLoad = CLASS::desc()

@@ -33,7 +33,9 @@ AcRxObject* AcRxDictionary::remove(const ACHAR* key) {
     return removed;
 }
 
-bool AcRxDictionary::has(const ACHAR* key) const { return at(key) != nullptr; }
+bool AcRxDictionary::has(const ACHAR* key) const {
+    return at(key) != nullptr;
+}
 
 AcRxDictionary* acrxSysRegistry() {
     static auto* const registry = new AcRxDictionary();

@@ -26,8 +26,7 @@ std::wstring fileNameOf(HMODULE module) {
 }
 
 /// The application of that module in apps (const or not), or null.
-template <class Apps>
-auto findIn(Apps& apps, HMODULE module) -> decltype(&apps.front()) {
+template <class Apps> auto findIn(Apps& apps, HMODULE module) -> decltype(&apps.front()) {
     for (auto& app : apps) {
         if (app.module == module && module != nullptr)
             return &app;
@@ -37,7 +36,7 @@ auto findIn(Apps& apps, HMODULE module) -> decltype(&apps.front()) {
 
 [[maybe_unused]] AcRxDynamicLinker* const linkerAtLoad = acrxDynamicLinkerObject();
 
-}  // namespace
+} // namespace
 
 AcRxDynamicLinker* acrxDynamicLinkerObject() {
     static AcRxDynamicLinker* const linker = [] {

@@ -11,10 +11,10 @@ namespace AcRx {
 
 /// The messages the host sends to acrxEntryPoint. A module ignores any other code.
 enum AppMsgCode {
-    kInitAppMsg = 1,    // just loaded: initialise
-    kUnloadAppMsg = 2,  // about to be unloaded
-    kLoadDwgMsg = 3,    // a drawing has become the working drawing
-    kUnloadDwgMsg = 4,  // the working drawing is about to go
+    kInitAppMsg = 1,   // just loaded: initialise
+    kUnloadAppMsg = 2, // about to be unloaded
+    kLoadDwgMsg = 3,   // a drawing has become the working drawing
+    kUnloadDwgMsg = 4, // the working drawing is about to go
 };
 
 /// The answers of acrxEntryPoint.
@@ -23,16 +23,16 @@ enum AppRetCode {
     kRetError = 3,
 };
 
-}  // namespace AcRx
+} // namespace AcRx
 
 namespace AcadApp {
 
 /// Why an application is loaded by name.
 enum LoadReasons {
-    kOnLoadRequest = 0x08,  // another application asked for it
+    kOnLoadRequest = 0x08, // another application asked for it
 };
 
-}  // namespace AcadApp
+} // namespace AcadApp
 
 using AcRxEntryPointFunction = AcRx::AppRetCode (*)(AcRx::AppMsgCode message, void* appId);
 using AcRxGetApiVersionFunction = int (*)();

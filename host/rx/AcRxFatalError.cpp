@@ -13,7 +13,7 @@ namespace {
 
 AcRxFatalErrorHook currentHook = &throwFatalError;
 
-}  // namespace
+} // namespace
 
 AcRxFatalError::AcRxFatalError(const std::wstring& message)
     : std::runtime_error(toUtf8(message)), text(message) {}

@@ -4,11 +4,14 @@
 #include "host/rx/AcRxClass.h"
 
 AcRxClass* AcRxObject::desc() {
-    static AcRxClass* const registered = acrxRegisterHostClass(L"AcRxObject", nullptr, nullptr, nullptr);
+    static AcRxClass* const registered =
+        acrxRegisterHostClass(L"AcRxObject", nullptr, nullptr, nullptr);
     return registered;
 }
 
-AcRxClass* AcRxObject::isA() const { return AcRxObject::desc(); }
+AcRxClass* AcRxObject::isA() const {
+    return AcRxObject::desc();
+}
 
 [[maybe_unused]] static AcRxClass* const AcRxObjectRegisteredAtLoad = AcRxObject::desc();
 
@@ -27,8 +30,14 @@ AcRxObject* AcRxObject::clone() const {
     return copy;
 }
 
-Acad::ErrorStatus AcRxObject::copyFrom(const AcRxObject*) { return Acad::eNotImplemented; }
+Acad::ErrorStatus AcRxObject::copyFrom(const AcRxObject*) {
+    return Acad::eNotImplemented;
+}
 
-bool AcRxObject::isEqualTo(const AcRxObject* other) const { return other == this; }
+bool AcRxObject::isEqualTo(const AcRxObject* other) const {
+    return other == this;
+}
 
-AcRx::Ordering AcRxObject::comparedTo(const AcRxObject*) const { return AcRx::kNotOrderable; }
+AcRx::Ordering AcRxObject::comparedTo(const AcRxObject*) const {
+    return AcRx::kNotOrderable;
+}

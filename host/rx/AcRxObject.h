@@ -14,20 +14,20 @@ namespace AcRx {
 /// The answer of comparedTo.
 enum Ordering { kLessThan = -1, kEqual = 0, kGreaterThan = 1, kNotOrderable = 2 };
 
-}  // namespace AcRx
+} // namespace AcRx
 
 /// Declares the run-time class members of a host class: desc() (the class
 /// object, registered under the class's own name when the library loads),
 /// isA() and cast(). The matching definitions come from
 /// ACRX_DEFINE_HOST_MEMBERS in host/rx/AcRxClass.h.
-#define ACRX_DECLARE_MEMBERS(CLASS)                                                    \
-public:                                                                                \
-    static AcRxClass* desc();                                                          \
-    static CLASS* cast(const AcRxObject* object) {                                     \
-        return object != nullptr && object->isKindOf(CLASS::desc())                   \
-                   ? static_cast<CLASS*>(const_cast<AcRxObject*>(object))             \
-                   : nullptr;                                                          \
-    }                                                                                  \
+#define ACRX_DECLARE_MEMBERS(CLASS)                                                                \
+public:                                                                                            \
+    static AcRxClass* desc();                                                                      \
+    static CLASS* cast(const AcRxObject* object) {                                                 \
+        return object != nullptr && object->isKindOf(CLASS::desc())                                \
+                   ? static_cast<CLASS*>(const_cast<AcRxObject*>(object))                          \
+                   : nullptr;                                                                      \
+    }                                                                                              \
     AcRxClass* isA() const override
 
 /// Base of classes, dictionaries, filers and database objects.

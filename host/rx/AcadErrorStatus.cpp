@@ -21,7 +21,7 @@ const StatusText* findStatus(Acad::ErrorStatus es) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 const ACHAR* acadErrorStatusText(Acad::ErrorStatus es) {
     const StatusText* entry = findStatus(es);

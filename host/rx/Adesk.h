@@ -24,7 +24,7 @@ using Boolean = int;
 constexpr Boolean kFalse = 0;
 constexpr Boolean kTrue = 1;
 
-}  // namespace Adesk
+} // namespace Adesk
 
 /// The host's character type for all text: wide, owned as std::wstring.
 using ACHAR = wchar_t;

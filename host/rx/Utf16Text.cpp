@@ -10,10 +10,14 @@ constexpr char32_t kLowFirst = 0xDC00;
 constexpr char32_t kSurrogateEnd = 0xE000;
 constexpr char32_t kLastCharacter = 0x10FFFF;
 
-bool isHighSurrogate(char32_t c) { return c >= kHighFirst && c < kLowFirst; }
-bool isLowSurrogate(char32_t c) { return c >= kLowFirst && c < kSurrogateEnd; }
+bool isHighSurrogate(char32_t c) {
+    return c >= kHighFirst && c < kLowFirst;
+}
+bool isLowSurrogate(char32_t c) {
+    return c >= kLowFirst && c < kSurrogateEnd;
+}
 
-}  // namespace
+} // namespace
 
 std::u16string toUtf16(std::wstring_view text) {
     std::u16string units;
@@ -50,7 +54,8 @@ std::wstring fromUtf16(std::u16string_view units) {
         const char32_t unit = units[i];
         if (isHighSurrogate(unit) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
             const char32_t low = units[++i];
-            text.push_back(static_cast<wchar_t>(0x10000 + ((unit - kHighFirst) << 10) + (low - kLowFirst)));
+            text.push_back(
+                static_cast<wchar_t>(0x10000 + ((unit - kHighFirst) << 10) + (low - kLowFirst)));
         } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
             text.push_back(static_cast<wchar_t>(kReplacement));
         } else {

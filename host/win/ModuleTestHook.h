@@ -9,8 +9,7 @@
 #include <utility>
 
 /// A function of the test program as an export of an in-process module.
-template <class Function>
-FARPROC asExport(Function* function) {
+template <class Function> FARPROC asExport(Function* function) {
     return reinterpret_cast<FARPROC>(function);
 }
 

@@ -33,7 +33,8 @@ int readCount(std::wstring_view format, size_t& pos) {
 /// Parses the conversion after a '%' at format[pos - 1]; pos ends after it.
 std::optional<Conversion> parseConversion(std::wstring_view format, size_t& pos) {
     Conversion conversion;
-    while (pos < format.size() && std::wstring_view(L"-+ #0").find(format[pos]) != std::wstring_view::npos)
+    while (pos < format.size() &&
+           std::wstring_view(L"-+ #0").find(format[pos]) != std::wstring_view::npos)
         conversion.flags += static_cast<char>(format[pos++]);
     conversion.width = readCount(format, pos);
     if (conversion.width == -2)
@@ -104,9 +105,9 @@ std::optional<std::wstring> convert(const Conversion& conversion, const FormatAr
     case L's':
         if (arg.kind != Kind::text)
             return std::nullopt;
-        return pad(std::wstring(arg.text.substr(0, conversion.precision < 0
-                                                        ? arg.text.size()
-                                                        : static_cast<size_t>(conversion.precision))),
+        return pad(std::wstring(arg.text.substr(
+                       0, conversion.precision < 0 ? arg.text.size()
+                                                   : static_cast<size_t>(conversion.precision))),
                    conversion);
     case L'c':
         if (!isNumber || arg.integer < 0 || arg.integer > 0x10FFFF)
@@ -125,8 +126,9 @@ std::optional<std::wstring> convert(const Conversion& conversion, const FormatAr
         // A negative value shows as the unsigned value of its own width.
         const uint64_t mask =
             arg.byteSize >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * arg.byteSize)) - 1;
-        return formatNumber(conversion, "ll",
-                            static_cast<unsigned long long>(static_cast<uint64_t>(arg.integer) & mask));
+        return formatNumber(
+            conversion, "ll",
+            static_cast<unsigned long long>(static_cast<uint64_t>(arg.integer) & mask));
     }
     default:
         if (arg.kind != Kind::real)
@@ -135,7 +137,7 @@ std::optional<std::wstring> convert(const Conversion& conversion, const FormatAr
     }
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::wstring> formatQuotedArgs(std::wstring_view format,
                                              std::span<const FormatArg> args) {

@@ -11,7 +11,7 @@ constexpr HostStringEntry kTexts[] = {
 #include OMRC_STRING_TABLE
 };
 
-}  // namespace
+} // namespace
 
 OM_EXPORT const HostStringEntry* hostStringTable(size_t* count) {
     *count = std::size(kTexts);

@@ -22,8 +22,7 @@ std::wstring fromUtf8(std::string_view bytes) {
         return {};
     const int length = static_cast<int>(bytes.size());
     std::wstring text(bytes.size(), L'\0');
-    const int written =
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, text.data(), length);
+    const int written = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, text.data(), length);
     text.resize(written > 0 ? written : 0);
     return text;
 }

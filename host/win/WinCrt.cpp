@@ -19,7 +19,7 @@ void copyPart(std::wstring_view part, wchar_t* out) {
     out[part.size()] = L'\0';
 }
 
-}  // namespace
+} // namespace
 
 int compareNoCase(std::wstring_view a, std::wstring_view b) {
     const size_t common = std::min(a.size(), b.size());
@@ -61,8 +61,8 @@ void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fna
         dot == std::wstring_view::npos ? std::wstring_view() : name.substr(dot);
     name = name.substr(0, name.size() - extension.size());
 
-    const bool fits = folder.size() < _MAX_DIR && name.size() < _MAX_FNAME &&
-                      extension.size() < _MAX_EXT;
+    const bool fits =
+        folder.size() < _MAX_DIR && name.size() < _MAX_FNAME && extension.size() < _MAX_EXT;
     copyPart({}, drive);
     copyPart(fits ? folder : std::wstring_view(), dir);
     copyPart(fits ? name : std::wstring_view(), fname);

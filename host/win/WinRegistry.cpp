@@ -38,7 +38,7 @@ std::optional<OpenKey> findKey(HKEY key) {
     return it->second;
 }
 
-}  // namespace
+} // namespace
 
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY result) {
     if (result == nullptr)
@@ -59,8 +59,8 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY res
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
-                         LPBYTE data, LPDWORD size) {
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD size) {
     if (reserved != nullptr || (data != nullptr && size == nullptr))
         return ERROR_INVALID_PARAMETER;
     const std::optional<OpenKey> opened = findKey(key);
@@ -89,5 +89,5 @@ LSTATUS RegCloseKey(HKEY key) {
     if (isRoot(key))
         return ERROR_SUCCESS;
     return openKeys().erase(reinterpret_cast<uintptr_t>(key)) == 1 ? ERROR_SUCCESS
-                                                                     : ERROR_INVALID_HANDLE;
+                                                                   : ERROR_INVALID_HANDLE;
 }

@@ -40,8 +40,8 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, P
 /// takes with its terminator. With data null only the size is answered. When
 /// data is too small the answer is ERROR_MORE_DATA and data is left as it was.
 /// reserved must be null, and data needs size.
-LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
-                         LPBYTE data, LPDWORD size);
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD size);
 
 /// Closes a key opened by RegOpenKeyExW; a root is accepted and stays.
 LSTATUS RegCloseKey(HKEY key);

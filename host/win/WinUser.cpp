@@ -43,14 +43,14 @@ std::span<const int> buttonsOf(UINT type) {
 // Only its address matters: the main window is a handle, never a window.
 char mainWindow;
 
-}  // namespace
+} // namespace
 
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size) {
     if (buffer == nullptr || size <= 0)
         return 0;
     buffer[0] = L'\0';
-    const auto table = reinterpret_cast<HostStringTableFunction>(
-        GetProcAddress(module, kHostStringTableExport));
+    const auto table =
+        reinterpret_cast<HostStringTableFunction>(GetProcAddress(module, kHostStringTableExport));
     if (table == nullptr)
         return 0;
     size_t count = 0;

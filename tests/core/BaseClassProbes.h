@@ -22,7 +22,8 @@ void registerBaseClassProbes();
 /// An entity probe answers the host's editing operations as the host's base
 /// entity does; an object probe has none to answer.
 template <class Base>
-using ProbeParent = std::conditional_t<std::is_base_of_v<AcDbEntity, Base>, HostEntityDefaults<Base>, Base>;
+using ProbeParent =
+    std::conditional_t<std::is_base_of_v<AcDbEntity, Base>, HostEntityDefaults<Base>, Base>;
 
 /// The operations every probe gives its base, whichever base that is.
 template <class Base> class BaseProbe : public ProbeParent<Base> {

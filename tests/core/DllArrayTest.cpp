@@ -81,7 +81,8 @@ TEST_F(DllArrayTest, WithoutBaseModuleOrMsgBoxNothingIsShown) {
 TEST_F(DllArrayTest, UnableToFindNamesTheMissingPiece) {
     answerNextBox(IDOK);
     EXPECT_EQ(showUnableToFind("GetActualFormwork"), IDOK);
-    EXPECT_THAT(transcript(), HasSubstr(L"flags 16, no owner]\nUnable to find : GetActualFormwork\n"));
+    EXPECT_THAT(transcript(),
+                HasSubstr(L"flags 16, no owner]\nUnable to find : GetActualFormwork\n"));
 }
 
 // A layer manager in process: every one of the 44 names, with the four the
@@ -181,4 +182,4 @@ TEST_F(ProductModulesTest, StandInLayerManagerHasAllFunctions) {
     EXPECT_EQ(transcript(), L"");
 }
 
-}  // namespace
+} // namespace

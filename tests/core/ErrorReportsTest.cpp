@@ -74,8 +74,9 @@ TEST_F(ErrorReportsTest, MissingTextShowsBothStringMechanismErrors) {
     recordedMessages().clear();
     QTRDebug(4242, MB_ICONWARNING, L"Bar.cpp", 7, nullptr);
     ASSERT_EQ(recordedMessages().size(), 2u);
-    EXPECT_EQ(recordedMessages()[1].text,
-              L"Error: 'Error 4242. Another error in string table mechanism!', file: 'Bar.cpp', line: 7");
+    EXPECT_EQ(
+        recordedMessages()[1].text,
+        L"Error: 'Error 4242. Another error in string table mechanism!', file: 'Bar.cpp', line: 7");
 }
 
 TEST_F(ErrorReportsTest, DebugMessageForms) {
@@ -113,10 +114,11 @@ TEST_F(ErrorReportsTest, ErrorBoxNamesStatusPlaceAndBuild) {
     EXPECT_EQ(showErrorBox(Acad::eInvalidInput, 254, L"..\\..\\Bar\\Arx\\VXBarLibUtil",
                            L"Mar  1 2024", L"10:20:30", L"OmRcBarDefinition"),
               Acad::eErrorShown);
-    EXPECT_THAT(transcript(),
-                HasSubstr(L"[message box \"OmRcBarDefinition\", flags 48, main window]\n"
-                          L"Error 'eInvalidInput' on line 254.\nFile '..\\..\\Bar\\Arx\\VXBarLibUtil'\n"
-                          L"Compilation time Mar  1 2024 10:20:30.\n"));
+    EXPECT_THAT(
+        transcript(),
+        HasSubstr(L"[message box \"OmRcBarDefinition\", flags 48, main window]\n"
+                  L"Error 'eInvalidInput' on line 254.\nFile '..\\..\\Bar\\Arx\\VXBarLibUtil'\n"
+                  L"Compilation time Mar  1 2024 10:20:30.\n"));
 
     hostTranscript().clear();
     answerNextBox(IDOK);
@@ -173,7 +175,8 @@ TEST_F(ErrorReportsTest, ResourceLibraryIsFoundBesideTheModule) {
     namespace fs = std::filesystem;
     const fs::path moduleFolder = ModuleTable::instance().moduleFolder();
     TempFolder deliverableFolder;
-    fs::copy_file(moduleFolder / "ResourceProbe.arx", deliverableFolder.path() / "ResourceProbe.arx");
+    fs::copy_file(moduleFolder / "ResourceProbe.arx",
+                  deliverableFolder.path() / "ResourceProbe.arx");
     fs::copy_file(moduleFolder / "OmRcConcrete.vxr", deliverableFolder.path() / "OmRcConcrete.vxr");
 
     ModuleTable::instance().setModuleFolder(deliverableFolder.path().wstring());
@@ -182,7 +185,8 @@ TEST_F(ErrorReportsTest, ResourceLibraryIsFoundBesideTheModule) {
     useEmptyModuleFolder();
     ASSERT_EQ(LoadLibraryW(L"OmRcConcrete.vxr"), nullptr) << "the module folder must lack it";
 
-    const auto load = reinterpret_cast<ProbeLoadFunction>(GetProcAddress(probe, "probeLoadResourceString"));
+    const auto load =
+        reinterpret_cast<ProbeLoadFunction>(GetProcAddress(probe, "probeLoadResourceString"));
     ASSERT_NE(load, nullptr);
     const ACHAR* text = load(5316, 0);
     ASSERT_NE(text, nullptr);
@@ -228,4 +232,4 @@ TEST_F(ErrorReportsTest, BarLibraryMissingIsReportedAndAnswersMinusOne) {
     EXPECT_EQ(GetModuleHandleW(L"OmRcBar.dll"), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -28,8 +28,9 @@ TEST_F(OmVxExceptionTest, ReportShowsTheCodesTextUnderTheProductCaption) {
     answerNextBox(IDOK);
     OmRcException error(nullptr, 0, nullptr, nullptr, 15002);
     EXPECT_EQ(error.report(), IDOK);
-    EXPECT_EQ(transcript(), reportBox(L"MARVEK Error Report",
-                                      L"The formwork name is already taken or cannot be registered."));
+    EXPECT_EQ(transcript(),
+              reportBox(L"MARVEK Error Report",
+                        L"The formwork name is already taken or cannot be registered."));
     EXPECT_EQ(error.module, GetModuleHandleW(L"OmRcConcrete.vxr"));
 }
 
@@ -42,7 +43,8 @@ TEST_F(OmVxExceptionTest, SourcePositionIsShownOnlyWhenComplete) {
     };
     const Case cases[] = {
         {L"Bar.cpp", L"Mar  1 2024", L"10:20:30",
-         L"The yard item register cannot be created.\n\nBar.cpp\nLine: -2147483648\nMar  1 2024\n10:20:30"},
+         L"The yard item register cannot be created.\n\nBar.cpp\nLine: -2147483648\nMar  1 "
+         L"2024\n10:20:30"},
         {L"Bar.cpp", L"Mar  1 2024", nullptr, L"The yard item register cannot be created."},
         {nullptr, L"Mar  1 2024", L"10:20:30", L"The yard item register cannot be created."},
     };
@@ -88,7 +90,8 @@ TEST_F(OmVxExceptionTest, MissingCaptionStringFallsBack) {
     registerModule(L"OmVxBase18.vxr", {{"hostStringTable", asExport(&noCaption)}});
     answerNextBox(IDOK);
     OmRcException(nullptr, 0, nullptr, nullptr, 15000).report();
-    EXPECT_EQ(transcript(), reportBox(L"MARVEK Exception", L"The yard item register cannot be created."));
+    EXPECT_EQ(transcript(),
+              reportBox(L"MARVEK Exception", L"The yard item register cannot be created."));
 }
 
 TEST_F(OmVxExceptionTest, MissingLibrariesGiveUnknownExceptionAndDefaultCaption) {
@@ -108,4 +111,4 @@ TEST_F(OmVxExceptionTest, ProductExceptionReadsTheProductWideLibrary) {
     EXPECT_EQ(error.module, GetModuleHandleW(L"OmVxBase18.vxr"));
 }
 
-}  // namespace
+} // namespace

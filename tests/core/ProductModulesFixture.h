@@ -97,4 +97,4 @@ private:
     std::vector<std::unique_ptr<ScopedInProcessModule>> inProcessModules;
 };
 
-}  // namespace omrc::test
+} // namespace omrc::test

@@ -27,7 +27,8 @@ TEST(ProductReleaseTest, EachModuleNamesItsReleasesFiles) {
     for (const Case& c : cases) {
         const HMODULE probe = LoadLibraryW(c.probe);
         ASSERT_NE(probe, nullptr) << c.probe;
-        const auto module = reinterpret_cast<NameFunction>(GetProcAddress(probe, "probeBaseModuleFileName"));
+        const auto module =
+            reinterpret_cast<NameFunction>(GetProcAddress(probe, "probeBaseModuleFileName"));
         const auto resources =
             reinterpret_cast<NameFunction>(GetProcAddress(probe, "probeBaseResourceFileName"));
         ASSERT_NE(module, nullptr);
@@ -38,4 +39,4 @@ TEST(ProductReleaseTest, EachModuleNamesItsReleasesFiles) {
     }
 }
 
-}  // namespace
+} // namespace

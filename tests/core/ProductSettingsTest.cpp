@@ -23,13 +23,11 @@ TEST_F(ProductSettingsTest, SpacingAgainstTheDefaultBarLimits) {
         int result;
     };
     const Case cases[] = {
-        {0.008, 0.002, 1},  // below the lower limit 0.01, which beats 2.5 x 0.002
-        {0.01, 0.002, 0},   // at the lower limit
-        {0.04, 0.02, 1},    // below 2.5 x 0.02
-        {0.05, 0.02, 0},
-        {0.4, 0.02, 0},     // at the upper limit
-        {0.45, 0.002, 2},
-        {0.45, 0.2, 2},     // above the upper limit, whatever the minimum
+        {0.008, 0.002, 1},                 // below the lower limit 0.01, which beats 2.5 x 0.002
+        {0.01, 0.002, 0},                  // at the lower limit
+        {0.04, 0.02, 1},                   // below 2.5 x 0.02
+        {0.05, 0.02, 0},   {0.4, 0.02, 0}, // at the upper limit
+        {0.45, 0.002, 2},  {0.45, 0.2, 2}, // above the upper limit, whatever the minimum
     };
     for (const Case& c : cases)
         EXPECT_EQ(compareWithBarLimits(c.spacing, c.diameter), c.result)
@@ -124,4 +122,4 @@ TEST_F(ProductSettingsTest, MissingBaseModuleCannotShowItsOwnAbsence) {
     EXPECT_EQ(transcript(), L"");
 }
 
-}  // namespace
+} // namespace

@@ -203,4 +203,4 @@ TEST_F(UnitsAndInputsTest, StandInAngleInputFollowsTheScript) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -17,4 +17,4 @@ std::vector<uint8_t> readFixture(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace omrc::test
+} // namespace omrc::test

@@ -13,4 +13,4 @@ std::string fixturePath(const std::string& name);
 /// The bytes of a file under tests/fixtures; fails the running test when it is missing.
 std::vector<uint8_t> readFixture(const std::string& name);
 
-}  // namespace omrc::test
+} // namespace omrc::test

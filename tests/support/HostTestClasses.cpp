@@ -14,17 +14,23 @@ namespace omrc::test {
 
 namespace {
 
-AcRxClass* lookUp(const ACHAR* name) { return AcRxClass::cast(acrxClassDictionary->at(name)); }
-
-// The system's cast: the object when its registered class derives from T's.
-template <class T>
-T* castByClass(const AcRxObject* object) {
-    return object != nullptr && object->isKindOf(T::desc()) ? static_cast<T*>(const_cast<AcRxObject*>(object))
-                                                            : nullptr;
+AcRxClass* lookUp(const ACHAR* name) {
+    return AcRxClass::cast(acrxClassDictionary->at(name));
 }
 
-AcRxObject* makeTestObject() { return new TestObject(); }
-AcRxObject* makeTestEntity() { return new TestEntity(); }
+// The system's cast: the object when its registered class derives from T's.
+template <class T> T* castByClass(const AcRxObject* object) {
+    return object != nullptr && object->isKindOf(T::desc())
+               ? static_cast<T*>(const_cast<AcRxObject*>(object))
+               : nullptr;
+}
+
+AcRxObject* makeTestObject() {
+    return new TestObject();
+}
+AcRxObject* makeTestEntity() {
+    return new TestEntity();
+}
 
 constexpr AcDb::DxfCode kDxfNumber = AcDb::kDxfInt32;
 constexpr AcDb::DxfCode kDxfReference = AcDb::kDxfHardPointerId;
@@ -33,14 +39,22 @@ bool readGroup(AcDbDxfFiler* filer, AcDb::DxfCode code, resbuf& item) {
     return filer->readItem(&item) == Acad::eOk && item.restype == code;
 }
 
-}  // namespace
+} // namespace
 
-AcRxClass* TestObject::desc() { return lookUp(L"TestObject"); }
-AcRxClass* TestObject::isA() const { return desc(); }
+AcRxClass* TestObject::desc() {
+    return lookUp(L"TestObject");
+}
+AcRxClass* TestObject::isA() const {
+    return desc();
+}
 
-TestObject* TestObject::cast(const AcRxObject* object) { return castByClass<TestObject>(object); }
+TestObject* TestObject::cast(const AcRxObject* object) {
+    return castByClass<TestObject>(object);
+}
 
-void TestObject::rxInit() { newAcRxClass(L"TestObject", L"AcDbObject", 1, 0, 0, &makeTestObject, L"TESTOBJECT"); }
+void TestObject::rxInit() {
+    newAcRxClass(L"TestObject", L"AcDbObject", 1, 0, 0, &makeTestObject, L"TESTOBJECT");
+}
 
 Acad::ErrorStatus TestObject::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
@@ -97,12 +111,20 @@ Acad::ErrorStatus TestObject::dxfInFields(AcDbDxfFiler* filer) {
     return filer->filerStatus();
 }
 
-AcRxClass* TestEntity::desc() { return lookUp(L"TestEntity"); }
-AcRxClass* TestEntity::isA() const { return desc(); }
+AcRxClass* TestEntity::desc() {
+    return lookUp(L"TestEntity");
+}
+AcRxClass* TestEntity::isA() const {
+    return desc();
+}
 
-TestEntity* TestEntity::cast(const AcRxObject* object) { return castByClass<TestEntity>(object); }
+TestEntity* TestEntity::cast(const AcRxObject* object) {
+    return castByClass<TestEntity>(object);
+}
 
-void TestEntity::rxInit() { newAcRxClass(L"TestEntity", L"AcDbEntity", 1, 0, 0, &makeTestEntity, L"TESTENTITY"); }
+void TestEntity::rxInit() {
+    newAcRxClass(L"TestEntity", L"AcDbEntity", 1, 0, 0, &makeTestEntity, L"TESTENTITY");
+}
 
 Acad::ErrorStatus TestEntity::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
@@ -175,4 +197,4 @@ Acad::ErrorStatus dxfRoundTrip(const AcDbObject& source, AcDbObject& target, AcD
     return target.dxfIn(&filer);
 }
 
-}  // namespace omrc::test
+} // namespace omrc::test

@@ -62,4 +62,4 @@ Acad::ErrorStatus dwgRoundTrip(const AcDbObject& source, AcDbObject& target,
 Acad::ErrorStatus dxfRoundTrip(const AcDbObject& source, AcDbObject& target,
                                AcDb::FilerType type = AcDb::kFileFiler);
 
-}  // namespace omrc::test
+} // namespace omrc::test

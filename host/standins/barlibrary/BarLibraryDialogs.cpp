@@ -24,7 +24,7 @@ std::wstring questionText(int message) {
     return formatQuoted(L"Question %d", message).value_or(L"");
 }
 
-}  // namespace
+} // namespace
 
 /// Asks the conflict question number message with yes and no; answers 6 for yes.
 OM_EXPORT int ErrBar(HWND owner, int message, int /*flags*/) {

@@ -9,7 +9,7 @@ namespace {
 /// The longest bar of every standard, in metres: the length bars are rolled to.
 constexpr double kStockBarLength = 12.0;
 
-}  // namespace
+} // namespace
 
 /// 0, no limit, for a diameter that is not a bar's.
 OM_EXPORT double ReadMaxLength(Adesk::Int32 /*standard*/, double diameterMm) {

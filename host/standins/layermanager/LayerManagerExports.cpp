@@ -4,8 +4,10 @@
 #include "host/rx/Adesk.h"
 #include "host/win/WinTypes.h"
 
-#define OMRC_UNCALLED_EXPORT(name) \
-    OM_EXPORT Adesk::Int32 name() { return 0; }
+#define OMRC_UNCALLED_EXPORT(name)                                                                 \
+    OM_EXPORT Adesk::Int32 name() {                                                                \
+        return 0;                                                                                  \
+    }
 
 OMRC_UNCALLED_EXPORT(DeleteConcreteLayer)
 OMRC_UNCALLED_EXPORT(DeleteDataUser)

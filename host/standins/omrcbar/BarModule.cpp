@@ -11,9 +11,9 @@
 #include "bar/rows/BarRowClasses.h"
 #include "core/CoreClasses.h"
 #include "core/RegisteredClass.h"
-#include "host/standins/omrcbar/BarFilingCommand.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxEntryPoint.h"
+#include "host/standins/omrcbar/BarFilingCommand.h"
 #include "host/win/WinTypes.h"
 
 #include <iterator>

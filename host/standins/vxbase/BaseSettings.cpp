@@ -22,7 +22,7 @@ VxDataConcrete& liveConcrete() {
     return settings;
 }
 
-}  // namespace
+} // namespace
 
 /// Copies the current concrete settings into the caller's record; 0, with
 /// the record untouched, for a null one.

@@ -44,7 +44,8 @@ double unitsPerMetre(Adesk::Int32 unitCode) {
 /// Writes the number with that many decimals; a number too long for that
 /// keeps its value whole in exponent form instead.
 void writeNumber(ACHAR* text, double value, int decimals) {
-    const int written = std::swprintf(text, kUnitTextSize, L"%.*f", std::clamp(decimals, 0, 15), value);
+    const int written =
+        std::swprintf(text, kUnitTextSize, L"%.*f", std::clamp(decimals, 0, 15), value);
     if (written < 0 || written >= kUnitTextSize)
         std::swprintf(text, kUnitTextSize, L"%.17g", value);
 }
@@ -55,7 +56,7 @@ void writeLength(ACHAR* text, double length, double perMetre) {
     writeNumber(text, length * perMetre, currentSettings->lengthDecimals);
 }
 
-}  // namespace
+} // namespace
 
 OM_EXPORT UnitSettings* GetSettingPtr() {
     return currentSettings;
@@ -163,18 +164,22 @@ static_assert(std::is_same_v<decltype(&SetSettingPtr), Units::SetSettingPtrFunct
 static_assert(std::is_same_v<decltype(&RozmerProUlozeni), Units::RozmerProUlozeniFunction>);
 static_assert(std::is_same_v<decltype(&RozmerProNacteni), Units::RozmerProNacteniFunction>);
 static_assert(std::is_same_v<decltype(&RozmerProNacteniC), Units::RozmerProNacteniCFunction>);
-static_assert(std::is_same_v<decltype(&RozmerTextuProUlozeni), Units::RozmerTextuProUlozeniFunction>);
-static_assert(std::is_same_v<decltype(&RozmerTextuProNacteni), Units::RozmerTextuProNacteniFunction>);
-static_assert(std::is_same_v<decltype(&RozmerTextuProUlozeniAcad),
-                             Units::RozmerTextuProUlozeniAcadFunction>);
-static_assert(std::is_same_v<decltype(&RozmerTextuProNacteniAcad),
-                             Units::RozmerTextuProNacteniAcadFunction>);
+static_assert(
+    std::is_same_v<decltype(&RozmerTextuProUlozeni), Units::RozmerTextuProUlozeniFunction>);
+static_assert(
+    std::is_same_v<decltype(&RozmerTextuProNacteni), Units::RozmerTextuProNacteniFunction>);
+static_assert(
+    std::is_same_v<decltype(&RozmerTextuProUlozeniAcad), Units::RozmerTextuProUlozeniAcadFunction>);
+static_assert(
+    std::is_same_v<decltype(&RozmerTextuProNacteniAcad), Units::RozmerTextuProNacteniAcadFunction>);
 static_assert(std::is_same_v<decltype(&RozmerTextuAcad2XL), Units::RozmerTextuAcad2XLFunction>);
-static_assert(std::is_same_v<decltype(&RozmerTextuKotyProUlozeni),
-                             Units::RozmerTextuKotyProUlozeniFunction>);
-static_assert(std::is_same_v<decltype(&RozmerTextuKotyProNacteni),
-                             Units::RozmerTextuKotyProNacteniFunction>);
-static_assert(std::is_same_v<decltype(&RozmerTextuKotyProAcad), Units::RozmerTextuKotyProAcadFunction>);
-static_assert(std::is_same_v<decltype(&RozmerTextuKotyZAcadu), Units::RozmerTextuKotyZAcaduFunction>);
+static_assert(
+    std::is_same_v<decltype(&RozmerTextuKotyProUlozeni), Units::RozmerTextuKotyProUlozeniFunction>);
+static_assert(
+    std::is_same_v<decltype(&RozmerTextuKotyProNacteni), Units::RozmerTextuKotyProNacteniFunction>);
+static_assert(
+    std::is_same_v<decltype(&RozmerTextuKotyProAcad), Units::RozmerTextuKotyProAcadFunction>);
+static_assert(
+    std::is_same_v<decltype(&RozmerTextuKotyZAcadu), Units::RozmerTextuKotyZAcaduFunction>);
 static_assert(std::is_same_v<decltype(&FormatujString), Units::FormatujStringFunction>);
 static_assert(std::is_same_v<decltype(&FormatujDouble), Units::FormatujDoubleFunction>);

@@ -16,8 +16,8 @@ namespace {
 /// An L-bar with legs of 1 and 0.8 and the given corner angle in degrees.
 std::unique_ptr<OmRcBarDefinition> makeLBar(double degrees) {
     const double radians = degrees * 3.14159265358979323846 / 180.0;
-    return makeBar({{0, 0, 0}, {1, 0, 0}, {1 - 0.8 * std::cos(radians), 0.8 * std::sin(radians), 0}},
-                   L"1");
+    return makeBar(
+        {{0, 0, 0}, {1, 0, 0}, {1 - 0.8 * std::cos(radians), 0.8 * std::sin(radians), 0}}, L"1");
 }
 
 std::vector<Adesk::UInt8> dwgStream(const OmRcBarDefinition& definition) {

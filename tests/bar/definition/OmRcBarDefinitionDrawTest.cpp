@@ -99,8 +99,7 @@ TEST_F(OmRcBarDefinitionDraw, StraightBarDrawsItsSilhouetteAlongAnAxisAndAllIsol
         for (const RecordedPrimitive* line : lines)
             EXPECT_EQ(line->traits.selectionMarker, 1);
         if (c.lines == 2) {
-            const double gap =
-                (lines[0]->points[0] - lines[1]->points[0]).dotProduct(c.across);
+            const double gap = (lines[0]->points[0] - lines[1]->points[0]).dotProduct(c.across);
             EXPECT_NEAR(std::fabs(gap), kDiameter, 1e-9);
         }
         EXPECT_TRUE(recorder.primitivesOfKind(RecordedKind::circle).empty());
@@ -143,8 +142,8 @@ TEST_F(OmRcBarDefinitionDraw, LBarHasOneMarkerPerSegmentACornerSectionAndEndCirc
 
 TEST_F(OmRcBarDefinitionDraw, BendArcIsOneSegmentOfThreePointArcsWithACircleAtItsMiddle) {
     const double h = 0.5 * std::sqrt(0.5);
-    auto bar = makeBar({{0, 0, 0}, {1, 0, 0}, {1 + h, 0.5 - h, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}},
-                       {1});
+    auto bar =
+        makeBar({{0, 0, 0}, {1, 0, 0}, {1 + h, 0.5 - h, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}}, {1});
     ASSERT_EQ(draw(*bar, kObliqueView), Acad::eOk);
     EXPECT_EQ(recorder.markers(), (std::vector<Adesk::LongPtr>{1, 2, 3}));
     const auto arcs = recorder.primitivesOfKind(RecordedKind::circularArcThreePoints);
@@ -182,7 +181,8 @@ TEST_F(OmRcBarDefinitionDraw, VariableBarDrawsOnlyAVariantThatExists) {
     const auto lines = polylinesOf(2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NEAR(lines[0]->points[1].x, 1.5, 1e-9);
-    EXPECT_EQ(bar->vertices->at(1)->point, AcGePoint3d(1, 0, 0)) << "the definition keeps its shape";
+    EXPECT_EQ(bar->vertices->at(1)->point, AcGePoint3d(1, 0, 0))
+        << "the definition keeps its shape";
     EXPECT_TRUE(bar->isVariable());
 }
 
@@ -209,10 +209,11 @@ TEST_F(OmRcBarDefinitionDraw, BodyIsAMeshPerSegmentWithEndCapsAndNormalsOnlyForR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.clear();
-        auto bar = c.withArc ? makeBar({{0, 0, 0}, {1, 0, 0}, {1 + h, 0.5 - h, 0}, {1.5, 0.5, 0},
-                                        {1.5, 1.5, 0}},
-                                       {1})
-                             : makeBar({{0, 0, 0}, {1, 0, 0}});
+        auto bar =
+            c.withArc
+                ? makeBar({{0, 0, 0}, {1, 0, 0}, {1 + h, 0.5 - h, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}},
+                          {1})
+                : makeBar({{0, 0, 0}, {1, 0, 0}});
         ASSERT_EQ(draw(*bar, kPlanView, -1, c.regen), Acad::eOk);
         const auto meshes = recorder.primitivesOfKind(RecordedKind::mesh);
         ASSERT_EQ(meshes.size(), c.meshes.size());
@@ -271,9 +272,8 @@ TEST_F(OmRcBarDefinitionDraw, RenderNormalsPointOutwardInEveryPlacement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.clear();
-        auto bar = makeBar({{0, 0, 0}, {1, 0, 0}, {1 + h, 0.5 - h, 0}, {1.5, 0.5, 0},
-                            {1.5, 1.5, 0}},
-                           {1});
+        auto bar =
+            makeBar({{0, 0, 0}, {1, 0, 0}, {1 + h, 0.5 - h, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}}, {1});
         ASSERT_EQ(draw(*bar, kPlanView, -1, kAcGiRenderCommand, c.placement), Acad::eOk);
         const auto meshes = recorder.primitivesOfKind(RecordedKind::mesh);
         ASSERT_EQ(meshes.size(), 3u);
@@ -320,9 +320,8 @@ TEST_F(OmRcBarDefinitionDraw, PictureOfDefinitionsAtPlacements) {
     auto stirrup = makeBar({{0, 0, 0}, {0.5, 0, 0}, {0.5, 0.8, 0}, {0, 0.8, 0}, {0, 0, 0}});
     stirrup->effectiveClosure = 0;
     stirrup->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-    auto bent = makeBar({{0, 0, 0}, {0.6, 0, 0}, {0.6 + h, 0.1 - h, 0}, {0.7, 0.1, 0},
-                         {0.7, 0.8, 0}},
-                        {1});
+    auto bent =
+        makeBar({{0, 0, 0}, {0.6, 0, 0}, {0.6 + h, 0.1 - h, 0}, {0.7, 0.1, 0}, {0.7, 0.8, 0}}, {1});
     bent->effectiveClosure = -2;
     auto variable = makeBar({{0, 0, 0}, {0.8, 0, 0}, {0.8, 0.4, 0}});
     variable->effectiveClosure = -2;
@@ -342,8 +341,7 @@ TEST_F(OmRcBarDefinitionDraw, PictureOfDefinitionsAtPlacements) {
         int counter = 1;
         ASSERT_EQ(p.definition->viewportDrawShape(&recorder.viewportDraw(), p.origin,
                                                   AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                                  AcGeVector3d::kZAxis, &counter, p.variant,
-                                                  100.0),
+                                                  AcGeVector3d::kZAxis, &counter, p.variant, 100.0),
                   Acad::eOk);
     }
     EXPECT_EQ(polylinesOf(9).size(), 1u + 4u + 2u + 1u) << "one section per joint";

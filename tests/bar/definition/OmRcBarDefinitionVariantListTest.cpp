@@ -24,7 +24,7 @@ TEST(OmRcBarDefinitionVariantList, LabelsCountInLettersOrDigits) {
         int index;
         const wchar_t* label;
     };
-    const Case cases[] = {{1, 0, L"a"},   {1, 25, L"z"},   {1, 26, L"aa"}, {1, 27, L"ab"},
+    const Case cases[] = {{1, 0, L"a"},   {1, 25, L"z"},   {1, 26, L"aa"},   {1, 27, L"ab"},
                           {1, 52, L"ba"}, {1, 701, L"zz"}, {1, 702, L"aaa"}, {2, 26, L"AA"},
                           {7, 1, L"b"},   {0, 0, L"1"},    {0, 1, L"2"}};
     for (const Case& c : cases) {

@@ -13,8 +13,7 @@ namespace {
 
 using namespace omrc::test;
 
-std::unique_ptr<OmRcBarVariant> record(std::initializer_list<AcGeVector3d> offsets,
-                                       int quantity) {
+std::unique_ptr<OmRcBarVariant> record(std::initializer_list<AcGeVector3d> offsets, int quantity) {
     auto variant = std::make_unique<OmRcBarVariant>();
     for (const AcGeVector3d& offset : offsets)
         variant->offsets.append(offset);

@@ -407,7 +407,8 @@ TEST_F(OmRcItemsRegisterTest, RecordsWithAShortOrBadCountKeepThePartsThePartsGiv
     dwg.seek(0, AcDb::kSeekFromStart);
     OmRcBarYardItemsDef fromDwg;
     ASSERT_EQ(fromDwg.dwgInFields(&dwg), Acad::eOk);
-    EXPECT_EQ(std::vector<int>(fromDwg.items.begin(), fromDwg.items.end()), (std::vector<int>{7, 8}));
+    EXPECT_EQ(std::vector<int>(fromDwg.items.begin(), fromDwg.items.end()),
+              (std::vector<int>{7, 8}));
 
     // DXF: five announced, the third group is another: two numbers, three zeros.
     DxfMemoryFiler dxf;

@@ -57,7 +57,8 @@ TEST_F(AcDbBlockTableRecordTest, AppendingMakesTheBlockTheOwnerAndLeavesTheEntit
     EXPECT_EQ(line->objectId(), id);
     EXPECT_EQ(line->ownerId(), modelSpace->objectId());
     EXPECT_TRUE(line->isWriteEnabled());
-    EXPECT_EQ(line->layerId(), db.clayer()) << "an entity without a layer goes on the current layer";
+    EXPECT_EQ(line->layerId(), db.clayer())
+        << "an entity without a layer goes on the current layer";
     EXPECT_EQ(line->linetypeId(), AcDbSymbolTable::lookUpRecord(db.linetypeTableId(), L"ByLayer"));
     line->close();
 }
@@ -78,7 +79,8 @@ TEST_F(AcDbBlockTableRecordTest, AppendingRefusesAnEntityAlreadyInADatabase) {
     EXPECT_EQ(modelSpace->appendAcDbEntity(foreign), Acad::eAlreadyInDb);
     foreign->close();
     EXPECT_EQ(modelSpace->appendAcDbEntity(nullptr), Acad::eInvalidInput);
-    EXPECT_EQ(walk(/*skipDeleted=*/false), std::vector<AcDbObjectId>{id}) << "nothing refused was listed";
+    EXPECT_EQ(walk(/*skipDeleted=*/false), std::vector<AcDbObjectId>{id})
+        << "nothing refused was listed";
 }
 
 TEST_F(AcDbBlockTableRecordTest, TheIteratorWalksInAppendOrderPassingOverErasedEntities) {
@@ -130,4 +132,4 @@ TEST_F(AcDbBlockTableRecordTest, TheEntityListSurvivesABinaryRoundTrip) {
     copy->close();
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,8 @@ TEST(AcDbDatabase, HandlesComeFromTheSeedAndFindTheirIds) {
     EXPECT_TRUE(found.isNull());
     EXPECT_EQ(db.getAcDbObjectId(found, true, AcDbHandle(0x4D)), Acad::eOk);
     EXPECT_EQ(found.handle(), AcDbHandle(0x4D));
-    EXPECT_GT(db.handseed(), AcDbHandle(0x4D)) << "a handle made on request is never handed out again";
+    EXPECT_GT(db.handseed(), AcDbHandle(0x4D))
+        << "a handle made on request is never handed out again";
 }
 
 TEST(AcDbDatabase, TheNamedObjectsDictionaryComesWithTheDatabase) {
@@ -105,4 +106,4 @@ TEST(AcDbHandle, HexTextBothWays) {
     EXPECT_EQ(small[0], 0);
 }
 
-}  // namespace
+} // namespace

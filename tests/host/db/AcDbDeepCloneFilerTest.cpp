@@ -2,9 +2,9 @@
 // queue, damaged id bytes, and subclasses that replace its id operations.
 #include "host/db/AcDbDeepCloneFiler.h"
 
-#include "tests/support/HostTestClasses.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/rx/AcRxClass.h"
+#include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +71,9 @@ TEST_F(DeepCloneFilerTest, OwnershipIdsQueueTheirObjectsOnceInOrder) {
 
 TEST_F(DeepCloneFilerTest, DamagedIdBytesFailTheFilerAndReadNull) {
     const Bytes damaged[] = {
-        {0x7F, 0, 0, 0, 0},     // neither 0 nor 0xFF
-        {0xFF, 9, 0, 0, 0},     // an index past the table
-        {0xFF, 0, 0},           // cut short
+        {0x7F, 0, 0, 0, 0}, // neither 0 nor 0xFF
+        {0xFF, 9, 0, 0, 0}, // an index past the table
+        {0xFF, 0, 0},       // cut short
     };
     for (const Bytes& bytes : damaged) {
         AcDbDeepCloneFiler filer;
@@ -100,8 +100,12 @@ TEST_F(DeepCloneFilerTest, ReportsTheDeepCloneTypeAndKind) {
 // stream carries no id at all; reports versions of its own.
 class IdFreeFiler : public AcDbDeepCloneFiler {
 public:
-    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId&) override { return writeUInt8(0); }
-    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId&) override { return writeUInt8(0); }
+    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId&) override {
+        return writeUInt8(0);
+    }
+    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId&) override {
+        return writeUInt8(0);
+    }
     Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override { return skipId(id); }
     Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override { return skipId(id); }
     Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& version,
@@ -140,7 +144,8 @@ TEST_F(DeepCloneFilerTest, ASubclassReplacesTheIdOperationsForEveryCaller) {
     ASSERT_EQ(entity->dwgOut(asHostFiler), Acad::eOk);
     AcDbDeepCloneFiler plain;
     entity->dwgOut(&plain);
-    EXPECT_EQ(plain.bytes().size() - filer.bytes().size(), 2u * 4u) << "layer and target lose 0xFF and the index";
+    EXPECT_EQ(plain.bytes().size() - filer.bytes().size(), 2u * 4u)
+        << "layer and target lose 0xFF and the index";
     entity->close();
 
     filer.seek(0, AcDb::kSeekFromStart);
@@ -161,4 +166,4 @@ TEST_F(DeepCloneFilerTest, ASubclassReplacesTheIdOperationsForEveryCaller) {
     EXPECT_EQ(version, 27);
 }
 
-}  // namespace
+} // namespace

@@ -2,8 +2,8 @@
 // key order, erased entries, and both filed forms.
 #include "host/db/AcDbDictionary.h"
 
-#include "tests/support/HostTestClasses.h"
 #include "host/db/AcDbDatabase.h"
+#include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ protected:
     Acad::ErrorStatus fileNew(const ACHAR* key, AcDbObjectId& id) {
         auto* object = new AcDbObject();
         const Acad::ErrorStatus es = dictionary->setAt(key, object, id);
-        object->close();  // filed: it stays in the database; refused: it is deleted
+        object->close(); // filed: it stays in the database; refused: it is deleted
         return es;
     }
 
@@ -139,7 +139,8 @@ TEST_F(DictionaryTest, IterationRunsInKeyOrderIgnoringCase) {
     AcDbObjectId id;
     for (const ACHAR* key : {L"b", L"Mask_EURO", L"A", L"mask_din", L"10", L"9"})
         fileNew(key, id);
-    EXPECT_EQ(keysInOrder(), (std::vector<std::wstring>{L"10", L"9", L"A", L"b", L"mask_din", L"Mask_EURO"}));
+    EXPECT_EQ(keysInOrder(),
+              (std::vector<std::wstring>{L"10", L"9", L"A", L"b", L"mask_din", L"Mask_EURO"}));
 }
 
 TEST_F(DictionaryTest, RemoveLeavesTheObjectInTheDatabase) {
@@ -179,8 +180,8 @@ TEST_F(DictionaryTest, EntriesSurviveBothFiledForms) {
     for (bool viaDxf : {false, true}) {
         SCOPED_TRACE(viaDxf ? "DXF" : "DWG");
         auto* copy = new AcDbDictionary();
-        const Acad::ErrorStatus es =
-            viaDxf ? omrc::test::dxfRoundTrip(*dictionary, *copy) : omrc::test::dwgRoundTrip(*dictionary, *copy);
+        const Acad::ErrorStatus es = viaDxf ? omrc::test::dxfRoundTrip(*dictionary, *copy)
+                                            : omrc::test::dwgRoundTrip(*dictionary, *copy);
         ASSERT_EQ(es, Acad::eOk);
         EXPECT_EQ(copy->ownerId(), db.namedObjectsDictionaryId());
         AcDbObjectId id;
@@ -193,4 +194,4 @@ TEST_F(DictionaryTest, EntriesSurviveBothFiledForms) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -2,11 +2,11 @@
 // deep-clone copy and clone(), which copies through the copy filer.
 #include "host/db/AcDbEntity.h"
 
-#include "tests/support/HostTestClasses.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/rx/AcRxClass.h"
+#include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ TEST_F(EntityFilingTest, CloneCopiesThroughTheCopyFilerIntoANonDatabaseObject) {
     EXPECT_TRUE(copy->objectId().isNull());
     expectSameAsSource(*copy, /*withIds=*/true);
     made.release();
-    copy->close();  // not in a database: close deletes it
+    copy->close(); // not in a database: close deletes it
 }
 
 TEST_F(EntityFilingTest, ATruncatedStreamFailsInsteadOfInventingData) {
@@ -146,4 +146,4 @@ TEST(EntityProperties, DefaultsAndRefusedValues) {
     EXPECT_EQ(entity.colorIndex(), AcDbEntity::kColorByLayer);
 }
 
-}  // namespace
+} // namespace

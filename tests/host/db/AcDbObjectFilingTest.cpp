@@ -2,11 +2,11 @@
 // both filers, its handle in DXF, and copies through the copy filer.
 #include "host/db/AcDbObject.h"
 
-#include "tests/support/HostTestClasses.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/rx/AcRxClass.h"
+#include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ TEST_F(ObjectFilingTest, OwnerAndFieldsSurviveBothFilers) {
     for (bool viaDxf : {false, true}) {
         SCOPED_TRACE(viaDxf ? "DXF" : "DWG");
         auto* copy = new TestObject();
-        EXPECT_EQ(viaDxf ? omrc::test::dxfRoundTrip(*source, *copy) : omrc::test::dwgRoundTrip(*source, *copy),
+        EXPECT_EQ(viaDxf ? omrc::test::dxfRoundTrip(*source, *copy)
+                         : omrc::test::dwgRoundTrip(*source, *copy),
                   Acad::eOk);
         EXPECT_EQ(copy->ownerId(), db.namedObjectsDictionaryId());
         EXPECT_EQ(copy->number, -42);
@@ -82,4 +83,4 @@ TEST_F(ObjectFilingTest, AnObjectWhoseClassMakesNoObjectsCannotBeCloned) {
     EXPECT_EQ(entity.clone(), nullptr) << "the host's entity class has no pseudo-constructor";
 }
 
-}  // namespace
+} // namespace

@@ -33,11 +33,11 @@ AcDbPolyline* polylineOf(const std::vector<Vertex>& vertices, bool closed = fals
 TEST(AcDbPolylineEcs, VerticesMapToTheWorldThroughTheArbitraryAxesOfTheNormal) {
     const struct {
         AcGeVector3d normal;
-        AcGePoint3d world;  // of the ECS vertex (3, 4) at elevation 2
+        AcGePoint3d world; // of the ECS vertex (3, 4) at elevation 2
     } cases[] = {
         {AcGeVector3d::kZAxis, {3, 4, 2}},
-        {-AcGeVector3d::kZAxis, {-3, 4, -2}},  // the ECS X axis is world -X
-        {AcGeVector3d::kXAxis, {2, 3, 4}},     // X axis world Y, Y axis world Z
+        {-AcGeVector3d::kZAxis, {-3, 4, -2}}, // the ECS X axis is world -X
+        {AcGeVector3d::kXAxis, {2, 3, 4}},    // X axis world Y, Y axis world Z
     };
     for (const auto& c : cases) {
         AcDbPolyline* polyline = polylineOf({{3, 4, 0}});
@@ -74,12 +74,18 @@ TEST(AcDbPolylineSegments, SegTypeNamesEverySegmentKind) {
         const char* what;
         std::vector<Vertex> vertices;
         bool closed;
-        std::vector<S> types;  // for indices 0, 1, ...
+        std::vector<S> types; // for indices 0, 1, ...
     } cases[] = {
         {"no vertices", {}, false, {S::kEmpty}},
         {"one vertex", {{1, 1, 0}}, false, {S::kPoint, S::kEmpty}},
-        {"open", {{0, 0, 0}, {5, 0, 0.5}, {5, 5, 0}}, false, {S::kLine, S::kArc, S::kPoint, S::kEmpty}},
-        {"closed", {{0, 0, 0}, {5, 0, 0.5}, {5, 5, 0}}, true, {S::kLine, S::kArc, S::kLine, S::kEmpty}},
+        {"open",
+         {{0, 0, 0}, {5, 0, 0.5}, {5, 5, 0}},
+         false,
+         {S::kLine, S::kArc, S::kPoint, S::kEmpty}},
+        {"closed",
+         {{0, 0, 0}, {5, 0, 0.5}, {5, 5, 0}},
+         true,
+         {S::kLine, S::kArc, S::kLine, S::kEmpty}},
         {"equal vertices, bulged", {{2, 2, 1.0}, {2, 2, 0}}, false, {S::kCoincident, S::kPoint}},
         {"a bulge too small to bend", {{0, 0, 1e-12}, {1, 0, 0}}, false, {S::kLine, S::kPoint}},
     };
@@ -137,7 +143,8 @@ TEST(AcDbPolylineSegments, SegmentQueriesOfTheWrongKindOrIndexAreRefused) {
     EXPECT_EQ(line.endPoint(), AcGePoint2d(5, 0));
     EXPECT_EQ(polyline->getLineSegAt(1, line), Acad::eNotApplicable);
     EXPECT_EQ(polyline->getArcSegAt(0, arc), Acad::eNotApplicable);
-    EXPECT_EQ(polyline->getArcSegAt(2, arc), Acad::eInvalidInput) << "the last vertex of an open polyline";
+    EXPECT_EQ(polyline->getArcSegAt(2, arc), Acad::eInvalidInput)
+        << "the last vertex of an open polyline";
     EXPECT_EQ(polyline->getLineSegAt(7, line), Acad::eInvalidInput);
     polyline->close();
 }
@@ -151,9 +158,9 @@ TEST(AcDbPolylineSegments, OnSegAtFindsPointsOnLinesAndArcsWithTheirParameter) {
         bool on;
         double param;
     } cases[] = {
-        {0, {2.5, 0}, true, 0.25},  {0, {10, 0}, true, 1.0},   {0, {2.5, 0.001}, false, 0},
-        {1, {12, 2}, true, 1.5},    {1, {8, 2}, false, 0},     {1, {10, 4}, true, 2.0},
-        {2, {10, 4}, false, 0},     {0, {-1, 0}, false, 0},
+        {0, {2.5, 0}, true, 0.25}, {0, {10, 0}, true, 1.0}, {0, {2.5, 0.001}, false, 0},
+        {1, {12, 2}, true, 1.5},   {1, {8, 2}, false, 0},   {1, {10, 4}, true, 2.0},
+        {2, {10, 4}, false, 0},    {0, {-1, 0}, false, 0},
     };
     for (const auto& c : cases) {
         double param = -1.0;
@@ -197,7 +204,8 @@ TEST(AcDbPolylineCurve, ParametersDistancesAndPointsAgree) {
     double value = 0.0;
     EXPECT_EQ(polyline->getPointAtParam(2.5, point), Acad::eInvalidInput);
     EXPECT_EQ(polyline->getParamAtDist(100.0, value), Acad::eInvalidInput);
-    EXPECT_EQ(polyline->getParamAtPoint(AcGePoint3d(5, 0, 0), value), Acad::eInvalidInput) << "below the plane";
+    EXPECT_EQ(polyline->getParamAtPoint(AcGePoint3d(5, 0, 0), value), Acad::eInvalidInput)
+        << "below the plane";
     EXPECT_EQ(polyline->getEndParam(value), Acad::eOk);
     EXPECT_EQ(value, 2.0);
     polyline->setClosed(Adesk::kTrue);
@@ -293,4 +301,4 @@ TEST(AcDbPolylineVertices, InsertRemoveAndReset) {
     polyline->close();
 }
 
-}  // namespace
+} // namespace

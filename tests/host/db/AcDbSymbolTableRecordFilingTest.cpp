@@ -32,10 +32,11 @@ std::wstring describeLayer(const AcDbSymbolTableRecord& record) {
     const auto& layer = *AcDbLayerTableRecord::cast(&record);
     const AcCmColor color = layer.color();
     return nameOf(record) + L" frozen=" + std::to_wstring(layer.isFrozen()) + L" off=" +
-           std::to_wstring(layer.isOff()) + L" locked=" + std::to_wstring(layer.isLocked()) + L" plotted=" +
-           std::to_wstring(layer.isPlottable()) + L" aci=" + std::to_wstring(color.colorIndex()) + L" rgb=" +
-           std::to_wstring(color.isByColor()) + L"/" + std::to_wstring(color.red()) + L"," +
-           std::to_wstring(color.green()) + L"," + std::to_wstring(color.blue());
+           std::to_wstring(layer.isOff()) + L" locked=" + std::to_wstring(layer.isLocked()) +
+           L" plotted=" + std::to_wstring(layer.isPlottable()) + L" aci=" +
+           std::to_wstring(color.colorIndex()) + L" rgb=" + std::to_wstring(color.isByColor()) +
+           L"/" + std::to_wstring(color.red()) + L"," + std::to_wstring(color.green()) + L"," +
+           std::to_wstring(color.blue());
 }
 
 std::wstring describeStyle(const AcDbSymbolTableRecord& record) {
@@ -44,16 +45,18 @@ std::wstring describeStyle(const AcDbSymbolTableRecord& record) {
     const ACHAR* bigFont = nullptr;
     style.fileName(font);
     style.bigFontFileName(bigFont);
-    return nameOf(record) + L" " + font + L" " + bigFont + L" shape=" + std::to_wstring(style.isShapeFile()) +
-           L" size=" + std::to_wstring(style.textSize()) + L" x=" + std::to_wstring(style.xScale()) +
-           L" oblique=" + std::to_wstring(style.obliquingAngle());
+    return nameOf(record) + L" " + font + L" " + bigFont + L" shape=" +
+           std::to_wstring(style.isShapeFile()) + L" size=" + std::to_wstring(style.textSize()) +
+           L" x=" + std::to_wstring(style.xScale()) + L" oblique=" +
+           std::to_wstring(style.obliquingAngle());
 }
 
 std::wstring describeLinetype(const AcDbSymbolTableRecord& record) {
     const auto& linetype = *AcDbLinetypeTableRecord::cast(&record);
     const ACHAR* comments = nullptr;
     linetype.comments(comments);
-    std::wstring text = nameOf(record) + L" " + comments + L" length=" + std::to_wstring(linetype.patternLength());
+    std::wstring text =
+        nameOf(record) + L" " + comments + L" length=" + std::to_wstring(linetype.patternLength());
     for (int i = 0; i < linetype.numDashes(); ++i)
         text += L" " + std::to_wstring(linetype.dashLengthAt(i));
     return text;
@@ -131,8 +134,8 @@ TEST_P(RecordFilingTest, EveryValueComesBackThroughBothFilers) {
     const std::wstring expected = GetParam().describe(*source);
     for (bool dxf : {false, true}) {
         auto* copy = AcDbSymbolTableRecord::cast(source->isA()->create());
-        const Acad::ErrorStatus es =
-            dxf ? omrc::test::dxfRoundTrip(*source, *copy) : omrc::test::dwgRoundTrip(*source, *copy);
+        const Acad::ErrorStatus es = dxf ? omrc::test::dxfRoundTrip(*source, *copy)
+                                         : omrc::test::dwgRoundTrip(*source, *copy);
         EXPECT_EQ(es, Acad::eOk) << (dxf ? "DXF" : "DWG");
         EXPECT_EQ(GetParam().describe(*copy), expected) << (dxf ? "DXF" : "DWG");
         copy->close();
@@ -161,7 +164,8 @@ TEST(TextStyleConversion, AStyleWrittenIntoARecordReadsBackTheSame) {
 
     AcDbObjectId made;
     ASSERT_EQ(toAcDbTextStyle(written, made, &db), Acad::eOk);
-    EXPECT_EQ(made, AcDbSymbolTable::lookUpRecord(db.textStyleTableId(), L"BAR LABELS")) << "named after the style";
+    EXPECT_EQ(made, AcDbSymbolTable::lookUpRecord(db.textStyleTableId(), L"BAR LABELS"))
+        << "named after the style";
     AcGiTextStyle read;
     ASSERT_EQ(fromAcDbTextStyle(read, made), Acad::eOk);
     EXPECT_STREQ(read.styleName(), L"Bar Labels");
@@ -194,10 +198,12 @@ TEST(TextStyleConversion, AStyleWithoutANameGetsAFreeOneAndFailuresAreReported) 
     EXPECT_FALSE(second.isNull());
 
     AcDbObjectId none;
-    EXPECT_EQ(toAcDbTextStyle(unnamed, none), Acad::eNoDatabase) << "no database given and none working";
+    EXPECT_EQ(toAcDbTextStyle(unnamed, none), Acad::eNoDatabase)
+        << "no database given and none working";
     AcGiTextStyle untouched;
     untouched.setTextSize(7.0);
-    EXPECT_EQ(fromAcDbTextStyle(untouched, db.clayer()), Acad::eNotThatKindOfClass) << "a layer is no text style";
+    EXPECT_EQ(fromAcDbTextStyle(untouched, db.clayer()), Acad::eNotThatKindOfClass)
+        << "a layer is no text style";
     EXPECT_EQ(fromAcDbTextStyle(untouched, AcDbObjectId()), Acad::eNullObjectId);
     EXPECT_EQ(untouched.textSize(), 7.0);
 
@@ -207,4 +213,4 @@ TEST(TextStyleConversion, AStyleWithoutANameGetsAFreeOneAndFailuresAreReported) 
     open->close();
 }
 
-}  // namespace
+} // namespace

@@ -66,9 +66,12 @@ TEST(AcDbSymbolTableDefaults, EveryDrawingHasItsRecordsFoundWithoutRegardToCase)
         AcDbObjectId table;
         const ACHAR* name;
     } cases[] = {
-        {db.layerTableId(), L"0"},           {db.textStyleTableId(), L"standard"},
-        {db.linetypeTableId(), L"BYBLOCK"},  {db.linetypeTableId(), L"bylayer"},
-        {db.linetypeTableId(), L"CONTINUOUS"}, {db.blockTableId(), L"*MODEL_SPACE"},
+        {db.layerTableId(), L"0"},
+        {db.textStyleTableId(), L"standard"},
+        {db.linetypeTableId(), L"BYBLOCK"},
+        {db.linetypeTableId(), L"bylayer"},
+        {db.linetypeTableId(), L"CONTINUOUS"},
+        {db.blockTableId(), L"*MODEL_SPACE"},
         {db.blockTableId(), L"*paper_space"},
     };
     for (const auto& c : cases) {
@@ -84,7 +87,8 @@ TEST(AcDbSymbolTableDefaults, EveryDrawingHasItsRecordsFoundWithoutRegardToCase)
     EXPECT_FALSE(db.clayer().isNull());
 
     AcDbDatabase empty(/*buildDefaultDrawing=*/false);
-    EXPECT_TRUE(empty.layerTableId().isNull()) << "a database a drawing is read into starts without tables";
+    EXPECT_TRUE(empty.layerTableId().isNull())
+        << "a database a drawing is read into starts without tables";
 }
 
 TEST(AcDbSymbolTableTest, AddRefusesWhatWouldBreakTheTable) {
@@ -103,9 +107,11 @@ TEST(AcDbSymbolTableTest, AddRefusesWhatWouldBreakTheTable) {
         AcDbSymbolTableRecord* record;
         Acad::ErrorStatus expected;
     } cases[] = {
-        {"a name taken in another case", named(new AcDbLayerTableRecord(), L"BARS"), Acad::eDuplicateKey},
+        {"a name taken in another case", named(new AcDbLayerTableRecord(), L"BARS"),
+         Acad::eDuplicateKey},
         {"a record without a name", new AcDbLayerTableRecord(), Acad::eInvalidInput},
-        {"a record of another table", named(new AcDbTextStyleTableRecord(), L"Style"), Acad::eInvalidInput},
+        {"a record of another table", named(new AcDbTextStyleTableRecord(), L"Style"),
+         Acad::eInvalidInput},
         {"a record of another database", nullptr, Acad::eAlreadyInDb},
         {"no record", nullptr, Acad::eInvalidInput},
     };
@@ -113,7 +119,8 @@ TEST(AcDbSymbolTableTest, AddRefusesWhatWouldBreakTheTable) {
         AcDbSymbolTableRecord* record = c.record;
         AcDbLayerTableRecord* foreign = nullptr;
         if (c.expected == Acad::eAlreadyInDb) {
-            acdbOpenObject(foreign, AcDbSymbolTable::lookUpRecord(other.layerTableId(), L"0"), AcDb::kForRead);
+            acdbOpenObject(foreign, AcDbSymbolTable::lookUpRecord(other.layerTableId(), L"0"),
+                           AcDb::kForRead);
             record = foreign;
         }
         AcDbObjectId id;
@@ -138,7 +145,8 @@ TEST(AcDbSymbolTableTest, ErasedRecordsAreAbsentAndIteratorsPassOverThem) {
     ASSERT_EQ(eraseRecord(b), Acad::eOk);
 
     EXPECT_EQ(layerNames(db, /*skipDeleted=*/true), (std::vector<std::wstring>{L"0", L"A", L"C"}));
-    EXPECT_EQ(layerNames(db, /*skipDeleted=*/false), (std::vector<std::wstring>{L"0", L"A", L"B", L"C"}));
+    EXPECT_EQ(layerNames(db, /*skipDeleted=*/false),
+              (std::vector<std::wstring>{L"0", L"A", L"B", L"C"}));
 
     AcDbLayerTable* table = nullptr;
     acdbOpenObject(table, db.layerTableId(), AcDb::kForRead);
@@ -270,7 +278,8 @@ TEST(AcDbSymbolTableTest, AnEntityOnALockedLayerCannotBeOpenedForWrite) {
     AcDbDatabase db;
     const AcDbObjectId locked = addLayer(db, L"Locked");
     auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
-    EXPECT_EQ(line->setLayer(L"Locked"), Acad::eKeyNotFound) << "a name needs the entity's database";
+    EXPECT_EQ(line->setLayer(L"Locked"), Acad::eKeyNotFound)
+        << "a name needs the entity's database";
     AcDbObjectId lineId;
     db.addAcDbObject(lineId, line);
     EXPECT_EQ(line->setLayer(L"LOCKED"), Acad::eOk);
@@ -290,4 +299,4 @@ TEST(AcDbSymbolTableTest, AnEntityOnALockedLayerCannotBeOpenedForWrite) {
     entity->close();
 }
 
-}  // namespace
+} // namespace

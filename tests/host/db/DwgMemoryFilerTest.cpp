@@ -2,9 +2,9 @@
 // sticky failure at the end, seeking, and ids as handles.
 #include "host/db/DwgMemoryFiler.h"
 
-#include "tests/support/HostTestClasses.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObject.h"
+#include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,13 @@ TEST(DwgMemoryFiler, ValuesTakeTheirOwnLittleEndianWidth) {
         {"Boolean keeps its value", [](DwgMemoryFiler& f) { f.writeBoolean(5); }, {5, 0, 0, 0}},
         {"bool is one byte", [](DwgMemoryFiler& f) { f.writeBool(true); }, {1}},
         {"Double", [](DwgMemoryFiler& f) { f.writeDouble(1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
-        {"String counts UTF-16 units", [](DwgMemoryFiler& f) { f.writeString(L"A\U0001F600"); },
+        {"String counts UTF-16 units",
+         [](DwgMemoryFiler& f) { f.writeString(L"A\U0001F600"); },
          {3, 0, 0, 0, 0x41, 0, 0x3D, 0xD8, 0x00, 0xDE}},
         {"null String is empty", [](DwgMemoryFiler& f) { f.writeString(nullptr); }, {0, 0, 0, 0}},
-        {"Handle", [](DwgMemoryFiler& f) { f.writeAcDbHandle(AcDbHandle(0x4D)); }, {0x4D, 0, 0, 0, 0, 0, 0, 0}},
+        {"Handle",
+         [](DwgMemoryFiler& f) { f.writeAcDbHandle(AcDbHandle(0x4D)); },
+         {0x4D, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         DwgMemoryFiler filer;
@@ -150,7 +153,8 @@ TEST(DwgMemoryFiler, AFailedReadStaysFailedAndLaterReadsYieldZero) {
     EXPECT_EQ(filer.tell(), 2) << "a failed read takes nothing";
 
     Adesk::Int32 afterwards = -1;
-    EXPECT_EQ(filer.readInt32(&afterwards), Acad::eEndOfFile) << "the data is there, but the filer has failed";
+    EXPECT_EQ(filer.readInt32(&afterwards), Acad::eEndOfFile)
+        << "the data is there, but the filer has failed";
     EXPECT_EQ(afterwards, 0);
     ACHAR untouched[] = L"untouched";
     ACHAR* text = untouched;
@@ -269,4 +273,4 @@ TEST(DwgMemoryFiler, ReportsItsTypeAndTheCurrentVersion) {
     EXPECT_EQ(maintenance, 6);
 }
 
-}  // namespace
+} // namespace

@@ -2,9 +2,9 @@
 // push-back, subclass markers, the end, and ids as entity names.
 #include "host/db/DxfMemoryFiler.h"
 
-#include "tests/support/HostTestClasses.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObject.h"
+#include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@
 
 namespace {
 
-AcDb::DxfCode code(int number) { return static_cast<AcDb::DxfCode>(number); }
+AcDb::DxfCode code(int number) {
+    return static_cast<AcDb::DxfCode>(number);
+}
 
 TEST(DxfGroupCodes, ValueTypesFollowTheDocumentedRanges) {
     const struct {
@@ -23,21 +25,48 @@ TEST(DxfGroupCodes, ValueTypesFollowTheDocumentedRanges) {
         int last;
         AcDb::DwgDataType type;
     } ranges[] = {
-        {0, 9, AcDb::kDwgText},           {10, 37, AcDb::kDwg3Real},         {38, 59, AcDb::kDwgReal},
-        {60, 79, AcDb::kDwgInt16},        {80, 89, AcDb::kDwgNotRecognized}, {90, 99, AcDb::kDwgInt32},
-        {100, 102, AcDb::kDwgText},       {105, 105, AcDb::kDwgHandle},      {110, 139, AcDb::kDwg3Real},
-        {140, 149, AcDb::kDwgReal},       {160, 169, AcDb::kDwgInt64},       {170, 179, AcDb::kDwgInt16},
-        {210, 239, AcDb::kDwg3Real},      {270, 279, AcDb::kDwgInt16},       {280, 289, AcDb::kDwgInt8},
-        {290, 299, AcDb::kDwgBool},       {300, 309, AcDb::kDwgText},        {310, 319, AcDb::kDwgBChunk},
-        {330, 339, AcDb::kDwgSoftPointerId}, {340, 349, AcDb::kDwgHardPointerId},
-        {350, 359, AcDb::kDwgSoftOwnershipId}, {360, 369, AcDb::kDwgHardOwnershipId},
-        {370, 389, AcDb::kDwgInt16},      {390, 399, AcDb::kDwgHandle},      {400, 409, AcDb::kDwgInt16},
-        {410, 419, AcDb::kDwgText},       {420, 429, AcDb::kDwgInt32},       {430, 439, AcDb::kDwgText},
-        {440, 459, AcDb::kDwgInt32},      {460, 469, AcDb::kDwgReal},        {470, 479, AcDb::kDwgText},
-        {480, 481, AcDb::kDwgHandle},     {999, 999, AcDb::kDwgText},        {1000, 1003, AcDb::kDwgText},
-        {1004, 1004, AcDb::kDwgBChunk},   {1005, 1005, AcDb::kDwgHandle},    {1010, 1039, AcDb::kDwg3Real},
-        {1040, 1059, AcDb::kDwgReal},     {1060, 1070, AcDb::kDwgInt16},     {1071, 1071, AcDb::kDwgInt32},
-        {1072, 1100, AcDb::kDwgNotRecognized}, {-5, -1, AcDb::kDwgNotRecognized},
+        {0, 9, AcDb::kDwgText},
+        {10, 37, AcDb::kDwg3Real},
+        {38, 59, AcDb::kDwgReal},
+        {60, 79, AcDb::kDwgInt16},
+        {80, 89, AcDb::kDwgNotRecognized},
+        {90, 99, AcDb::kDwgInt32},
+        {100, 102, AcDb::kDwgText},
+        {105, 105, AcDb::kDwgHandle},
+        {110, 139, AcDb::kDwg3Real},
+        {140, 149, AcDb::kDwgReal},
+        {160, 169, AcDb::kDwgInt64},
+        {170, 179, AcDb::kDwgInt16},
+        {210, 239, AcDb::kDwg3Real},
+        {270, 279, AcDb::kDwgInt16},
+        {280, 289, AcDb::kDwgInt8},
+        {290, 299, AcDb::kDwgBool},
+        {300, 309, AcDb::kDwgText},
+        {310, 319, AcDb::kDwgBChunk},
+        {330, 339, AcDb::kDwgSoftPointerId},
+        {340, 349, AcDb::kDwgHardPointerId},
+        {350, 359, AcDb::kDwgSoftOwnershipId},
+        {360, 369, AcDb::kDwgHardOwnershipId},
+        {370, 389, AcDb::kDwgInt16},
+        {390, 399, AcDb::kDwgHandle},
+        {400, 409, AcDb::kDwgInt16},
+        {410, 419, AcDb::kDwgText},
+        {420, 429, AcDb::kDwgInt32},
+        {430, 439, AcDb::kDwgText},
+        {440, 459, AcDb::kDwgInt32},
+        {460, 469, AcDb::kDwgReal},
+        {470, 479, AcDb::kDwgText},
+        {480, 481, AcDb::kDwgHandle},
+        {999, 999, AcDb::kDwgText},
+        {1000, 1003, AcDb::kDwgText},
+        {1004, 1004, AcDb::kDwgBChunk},
+        {1005, 1005, AcDb::kDwgHandle},
+        {1010, 1039, AcDb::kDwg3Real},
+        {1040, 1059, AcDb::kDwgReal},
+        {1060, 1070, AcDb::kDwgInt16},
+        {1071, 1071, AcDb::kDwgInt32},
+        {1072, 1100, AcDb::kDwgNotRecognized},
+        {-5, -1, AcDb::kDwgNotRecognized},
     };
     for (const auto& range : ranges)
         for (int number = range.first; number <= range.last; ++number)
@@ -50,19 +79,28 @@ TEST(DxfMemoryFiler, WritersConvertToTheCodesTypeOrRefuse) {
         Acad::ErrorStatus (*write)(AcDbDxfFiler&);
         Acad::ErrorStatus expected;
         short restype;
-        double realValue;  // what the stored item holds, read by its type
+        double realValue; // what the stored item holds, read by its type
     } cases[] = {
-        {"Boolean on 70", [](AcDbDxfFiler& f) { return f.writeBoolean(code(70), Adesk::kTrue); }, Acad::eOk, 70, 1},
-        {"UInt32 on 70", [](AcDbDxfFiler& f) { return f.writeUInt32(code(70), 7); }, Acad::eOk, 70, 7},
-        {"Int16 on 280", [](AcDbDxfFiler& f) { return f.writeInt16(code(280), 3); }, Acad::eOk, 280, 3},
-        {"Int32 on 40", [](AcDbDxfFiler& f) { return f.writeInt32(code(40), 3); }, Acad::eOk, 40, 3.0},
-        {"Int16 on 290", [](AcDbDxfFiler& f) { return f.writeInt16(code(290), 5); }, Acad::eOk, 290, 1},
-        {"Int16 on 90", [](AcDbDxfFiler& f) { return f.writeInt16(code(90), -2); }, Acad::eOk, 90, -2},
-        {"Double on 70", [](AcDbDxfFiler& f) { return f.writeDouble(code(70), 1.5); }, Acad::eInvalidDxfCode, 0, 0},
-        {"String on 40", [](AcDbDxfFiler& f) { return f.writeString(code(40), L"x"); }, Acad::eInvalidDxfCode, 0, 0},
+        {"Boolean on 70", [](AcDbDxfFiler& f) { return f.writeBoolean(code(70), Adesk::kTrue); },
+         Acad::eOk, 70, 1},
+        {"UInt32 on 70", [](AcDbDxfFiler& f) { return f.writeUInt32(code(70), 7); }, Acad::eOk, 70,
+         7},
+        {"Int16 on 280", [](AcDbDxfFiler& f) { return f.writeInt16(code(280), 3); }, Acad::eOk, 280,
+         3},
+        {"Int32 on 40", [](AcDbDxfFiler& f) { return f.writeInt32(code(40), 3); }, Acad::eOk, 40,
+         3.0},
+        {"Int16 on 290", [](AcDbDxfFiler& f) { return f.writeInt16(code(290), 5); }, Acad::eOk, 290,
+         1},
+        {"Int16 on 90", [](AcDbDxfFiler& f) { return f.writeInt16(code(90), -2); }, Acad::eOk, 90,
+         -2},
+        {"Double on 70", [](AcDbDxfFiler& f) { return f.writeDouble(code(70), 1.5); },
+         Acad::eInvalidDxfCode, 0, 0},
+        {"String on 40", [](AcDbDxfFiler& f) { return f.writeString(code(40), L"x"); },
+         Acad::eInvalidDxfCode, 0, 0},
         {"Point on 40", [](AcDbDxfFiler& f) { return f.writePoint3d(code(40), AcGePoint3d()); },
          Acad::eInvalidDxfCode, 0, 0},
-        {"Int32 on 85", [](AcDbDxfFiler& f) { return f.writeInt32(code(85), 1); }, Acad::eInvalidDxfCode, 0, 0},
+        {"Int32 on 85", [](AcDbDxfFiler& f) { return f.writeInt32(code(85), 1); },
+         Acad::eInvalidDxfCode, 0, 0},
         {"Id on 70", [](AcDbDxfFiler& f) { return f.writeObjectId(code(70), AcDbObjectId()); },
          Acad::eInvalidDxfCode, 0, 0},
     };
@@ -78,15 +116,15 @@ TEST(DxfMemoryFiler, WritersConvertToTheCodesTypeOrRefuse) {
         ASSERT_EQ(filer.readItem(&item), Acad::eOk);
         EXPECT_EQ(item.restype, c.restype);
         switch (acdbGroupCodeToType(code(item.restype))) {
-            case AcDb::kDwgReal:
-                EXPECT_EQ(item.resval.rreal, c.realValue);
-                break;
-            case AcDb::kDwgInt32:
-                EXPECT_EQ(item.resval.rlong, c.realValue);
-                break;
-            default:
-                EXPECT_EQ(item.resval.rint, c.realValue);
-                break;
+        case AcDb::kDwgReal:
+            EXPECT_EQ(item.resval.rreal, c.realValue);
+            break;
+        case AcDb::kDwgInt32:
+            EXPECT_EQ(item.resval.rlong, c.realValue);
+            break;
+        default:
+            EXPECT_EQ(item.resval.rint, c.realValue);
+            break;
         }
     }
 }
@@ -203,7 +241,8 @@ TEST(DxfMemoryFiler, IdsTravelAsEntityNames) {
     EXPECT_EQ(acdbGetObjectId(read, item.resval.rlname), Acad::eOk);
     EXPECT_TRUE(read.isNull());
     filer.readItem(&item);
-    EXPECT_EQ(AcDbHandle(item.resval.rstring), id.handle()) << "an id on a handle code is its handle";
+    EXPECT_EQ(AcDbHandle(item.resval.rstring), id.handle())
+        << "an id on a handle code is its handle";
 }
 
 TEST(DxfMemoryFiler, BogusEntityNamesGiveTheNullId) {
@@ -229,8 +268,9 @@ TEST(DxfMemoryFiler, BinaryItemsHoldUpTo65535Bytes) {
     DxfMemoryFiler filer;
     std::vector<char> block(70000, 'x');
     EXPECT_EQ(filer.writeBytes(AcDb::kDxfBinaryChunk, block.data(), 65535), Acad::eOk);
-    EXPECT_EQ(filer.writeBytes(AcDb::kDxfBinaryChunk, block.data(), block.size()), Acad::eInvalidInput);
+    EXPECT_EQ(filer.writeBytes(AcDb::kDxfBinaryChunk, block.data(), block.size()),
+              Acad::eInvalidInput);
     EXPECT_EQ(filer.itemCount(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -57,7 +57,8 @@ TEST(HostEntityDraw, APolylineDrawsEachSegmentUnderItsOwnMarkerInTheViewportDraw
     EXPECT_TRUE(drawn[0].worldPoints()[1].isEqualTo(vertex));
     AcGeCircArc3d arc;
     polyline->getArcSegAt(1, arc);
-    EXPECT_TRUE((drawn[1].points[0] + drawn[1].startVector).isEqualTo(vertex)) << "the arc starts at vertex 1";
+    EXPECT_TRUE((drawn[1].points[0] + drawn[1].startVector).isEqualTo(vertex))
+        << "the arc starts at vertex 1";
     EXPECT_NEAR(drawn[1].sweepAngle, 4 * std::atan(0.5), 1e-12);
     EXPECT_TRUE(drawn[1].normal.isEqualTo(arc.normal()));
     polyline->close();
@@ -84,7 +85,8 @@ TEST(HostEntityDraw, ASolidFillsItsOutlineInZigZagOrder) {
     EXPECT_EQ(drawn[0].kind, RecordedKind::polygon);
     EXPECT_EQ(drawn[0].traits.fillType, kAcGiFillAlways);
     EXPECT_EQ(drawn[0].points, (std::vector<AcGePoint3d>{c0, c1, c3, c2}));
-    EXPECT_EQ(drawn[1].points, (std::vector<AcGePoint3d>{c0, c1, c2})) << "a triangle draws three corners";
+    EXPECT_EQ(drawn[1].points, (std::vector<AcGePoint3d>{c0, c1, c2}))
+        << "a triangle draws three corners";
     quad->close();
     triangle->close();
 }
@@ -138,10 +140,11 @@ TEST(HostEntityDraw, AnEntityWhoseWorldDrawAnswersFalseIsDrawnPerViewport) {
     auto* arc = new AcDbArc(AcGePoint3d(0, 0, 0), 1.0, 0.0, std::numbers::pi);
     recorder.clear();
     recorder.draw(arc);
-    ASSERT_EQ(recorder.primitives().size(), 1u) << "drawn once: the world draw was the whole drawing";
+    ASSERT_EQ(recorder.primitives().size(), 1u)
+        << "drawn once: the world draw was the whole drawing";
     EXPECT_TRUE(recorder.primitives()[0].startVector.isEqualTo(AcGeVector3d(1, 0, 0)));
     EXPECT_NEAR(recorder.primitives()[0].sweepAngle, std::numbers::pi, 1e-12);
     arc->close();
 }
 
-}  // namespace
+} // namespace

@@ -35,12 +35,17 @@ struct Fields {
     std::vector<AcDbObjectId> ids;
 };
 
-void addPoint(Fields& fields, const AcGePoint3d& point) { fields.numbers.insert(fields.numbers.end(), {point.x, point.y, point.z}); }
-void addVector(Fields& fields, const AcGeVector3d& v) { fields.numbers.insert(fields.numbers.end(), {v.x, v.y, v.z}); }
+void addPoint(Fields& fields, const AcGePoint3d& point) {
+    fields.numbers.insert(fields.numbers.end(), {point.x, point.y, point.z});
+}
+void addVector(Fields& fields, const AcGeVector3d& v) {
+    fields.numbers.insert(fields.numbers.end(), {v.x, v.y, v.z});
+}
 
 Fields entityFields(const AcDbEntity& entity) {
     Fields fields;
-    fields.numbers = {double(entity.colorIndex()), entity.linetypeScale(), double(entity.lineWeight())};
+    fields.numbers = {double(entity.colorIndex()), entity.linetypeScale(),
+                      double(entity.lineWeight())};
     fields.ids = {entity.layerId(), entity.linetypeId()};
     return fields;
 }
@@ -92,8 +97,9 @@ Fields textFields(const AcDbEntity& entity) {
     addPoint(fields, text.position());
     addPoint(fields, text.alignmentPoint());
     addVector(fields, text.normal());
-    fields.numbers.insert(fields.numbers.end(), {text.height(), text.rotation(), text.widthFactor(), text.oblique(),
-                                                 double(text.horizontalMode()), double(text.verticalMode())});
+    fields.numbers.insert(fields.numbers.end(),
+                          {text.height(), text.rotation(), text.widthFactor(), text.oblique(),
+                           double(text.horizontalMode()), double(text.verticalMode())});
     fields.text = text.textStringConst();
     fields.ids.push_back(text.textStyle());
     return fields;
@@ -104,8 +110,9 @@ Fields polylineFields(const AcDbEntity& entity) {
     Fields fields = entityFields(entity);
     double constantWidth = 0.0;
     polyline.getConstantWidth(constantWidth);
-    fields.numbers.insert(fields.numbers.end(), {double(polyline.numVerts()), double(polyline.isClosed()),
-                                                 polyline.elevation(), constantWidth});
+    fields.numbers.insert(fields.numbers.end(),
+                          {double(polyline.numVerts()), double(polyline.isClosed()),
+                           polyline.elevation(), constantWidth});
     addVector(fields, polyline.normal());
     for (unsigned int i = 0; i < polyline.numVerts(); ++i) {
         AcGePoint2d point;
@@ -115,7 +122,8 @@ Fields polylineFields(const AcDbEntity& entity) {
         polyline.getPointAt(i, point);
         polyline.getBulgeAt(i, bulge);
         polyline.getWidthsAt(i, startWidth, endWidth);
-        fields.numbers.insert(fields.numbers.end(), {point.x, point.y, bulge, startWidth, endWidth});
+        fields.numbers.insert(fields.numbers.end(),
+                              {point.x, point.y, bulge, startWidth, endWidth});
     }
     return fields;
 }
@@ -156,20 +164,22 @@ const EntityCase kCases[] = {
      {100, 39, 10, 11, 210}},
     {"arc",
      [](const Records& r) {
-         return withProperties(new AcDbArc(AcGePoint3d(1, 2, 3), AcGeVector3d(0.6, 0.0, 0.8), 2.5, 0.3, 5.9), r);
+         return withProperties(
+             new AcDbArc(AcGePoint3d(1, 2, 3), AcGeVector3d(0.6, 0.0, 0.8), 2.5, 0.3, 5.9), r);
      },
      arcFields,
      {100, 10, 40, 210, 100, 50, 51}},
     {"circle",
      [](const Records& r) {
-         return withProperties(new AcDbCircle(AcGePoint3d(-1, 4, 2), -AcGeVector3d::kZAxis, 7.0), r);
+         return withProperties(new AcDbCircle(AcGePoint3d(-1, 4, 2), -AcGeVector3d::kZAxis, 7.0),
+                               r);
      },
      circleFields,
      {100, 10, 40, 210}},
     {"solid",
      [](const Records& r) {
-         auto* solid = new AcDbSolid(AcGePoint3d(0, 0, 1), AcGePoint3d(1, 0, 1), AcGePoint3d(0, 1, 1),
-                                     AcGePoint3d(1, 2, 1));
+         auto* solid = new AcDbSolid(AcGePoint3d(0, 0, 1), AcGePoint3d(1, 0, 1),
+                                     AcGePoint3d(0, 1, 1), AcGePoint3d(1, 2, 1));
          solid->setNormal(-AcGeVector3d::kZAxis);
          solid->setThickness(0.5);
          return withProperties(solid, r);
@@ -178,7 +188,8 @@ const EntityCase kCases[] = {
      {100, 10, 11, 12, 13, 39, 210}},
     {"text",
      [](const Records& r) {
-         auto* text = new AcDbText(AcGePoint3d(5, 6, 7), L"Bewehrung \u00D812 %%c", r.style, 2.5, 0.7);
+         auto* text =
+             new AcDbText(AcGePoint3d(5, 6, 7), L"Bewehrung \u00D812 %%c", r.style, 2.5, 0.7);
          text->setAlignmentPoint(AcGePoint3d(8, 6, 7));
          text->setWidthFactor(0.8);
          text->setOblique(0.2);
@@ -220,8 +231,10 @@ const EntityCase kCases[] = {
 class HostEntityFilingTest : public ::testing::TestWithParam<EntityCase> {
 protected:
     void SetUp() override {
-        records.layer = addRecord<AcDbLayerTable>(db.layerTableId(), new AcDbLayerTableRecord(), L"BARS");
-        records.style = addRecord<AcDbTextStyleTable>(db.textStyleTableId(), new AcDbTextStyleTableRecord(), L"ROMANS");
+        records.layer =
+            addRecord<AcDbLayerTable>(db.layerTableId(), new AcDbLayerTableRecord(), L"BARS");
+        records.style = addRecord<AcDbTextStyleTable>(db.textStyleTableId(),
+                                                      new AcDbTextStyleTableRecord(), L"ROMANS");
         source = GetParam().make(records);
         AcDbBlockTableRecord* modelSpace = nullptr;
         AcDbBlockTable* blocks = nullptr;
@@ -284,7 +297,8 @@ TEST_P(HostEntityFilingTest, ADeepCloneCopyReadsBackWhatWasWritten) {
     filer.seek(0, AcDb::kSeekFromStart);
     AcDbEntity* copy = newOfSameClass();
     EXPECT_EQ(copy->dwgIn(&filer), Acad::eOk);
-    EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(filer.bytes().size())) << "the reader takes what was written";
+    EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(filer.bytes().size()))
+        << "the reader takes what was written";
     expectSameFields(*copy, 0.0);
     copy->close();
 }
@@ -322,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Entities, HostEntityFilingTest, ::testing::ValuesIn(kCa
                              return name;
                          });
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -347,10 +361,14 @@ TEST(HostEntityClasses, AreRegisteredByNameUnderTheirParentsWithTheirDxfNames) {
         const ACHAR* parent;
         const ACHAR* dxfName;
     } cases[] = {
-        {L"AcDbCurve", L"AcDbEntity", L""},          {L"AcDbLine", L"AcDbCurve", L"LINE"},
-        {L"AcDbArc", L"AcDbCurve", L"ARC"},          {L"AcDbCircle", L"AcDbCurve", L"CIRCLE"},
-        {L"AcDbPolyline", L"AcDbCurve", L"LWPOLYLINE"}, {L"AcDbSolid", L"AcDbEntity", L"SOLID"},
-        {L"AcDbText", L"AcDbEntity", L"TEXT"},       {L"AcDbLayerTableRecord", L"AcDbSymbolTableRecord", L"LAYER"},
+        {L"AcDbCurve", L"AcDbEntity", L""},
+        {L"AcDbLine", L"AcDbCurve", L"LINE"},
+        {L"AcDbArc", L"AcDbCurve", L"ARC"},
+        {L"AcDbCircle", L"AcDbCurve", L"CIRCLE"},
+        {L"AcDbPolyline", L"AcDbCurve", L"LWPOLYLINE"},
+        {L"AcDbSolid", L"AcDbEntity", L"SOLID"},
+        {L"AcDbText", L"AcDbEntity", L"TEXT"},
+        {L"AcDbLayerTableRecord", L"AcDbSymbolTableRecord", L"LAYER"},
         {L"AcDbBlockTable", L"AcDbSymbolTable", L"TABLE"},
     };
     for (const auto& c : cases) {
@@ -370,7 +388,8 @@ TEST(HostEntityDxf, PlanarEntitiesFileObjectCoordinatesAndDegrees) {
     EXPECT_NEAR(center.resval.rpoint[0], -1.0, 1e-12);
     EXPECT_NEAR(center.resval.rpoint[1], 2.0, 1e-12);
     EXPECT_NEAR(center.resval.rpoint[2], -3.0, 1e-12);
-    EXPECT_NEAR(itemAfter(filer, L"AcDbArc", AcDb::kDxfAngle).resval.rreal, 0.5 * 180.0 / std::numbers::pi, 1e-12);
+    EXPECT_NEAR(itemAfter(filer, L"AcDbArc", AcDb::kDxfAngle).resval.rreal,
+                0.5 * 180.0 / std::numbers::pi, 1e-12);
 
     AcDbPolyline polyline;
     polyline.addVertexAt(0, AcGePoint2d(3, 4), 0.25);
@@ -426,4 +445,4 @@ TEST(HostEntityDxf, ReadersRefuseValuesTheSettersRefuse) {
     }
 }
 
-}  // namespace
+} // namespace

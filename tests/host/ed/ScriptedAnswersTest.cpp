@@ -30,9 +30,9 @@ TEST(ScriptedAnswersTest, AnswersGoInOrderToQuestionsOfTheirKind) {
 
     using Kind = ScriptedAnswers::Kind;
     const std::vector<std::tuple<Kind, std::wstring, bool>> expected = {
-        {Kind::text, L"keyword", false}, {Kind::integer, L"button", false},
-        {Kind::integer, L"button", true}, {Kind::text, L"keyword", true},
-        {Kind::point, L"point", true},   {Kind::pick, L"entity", true},
+        {Kind::text, L"keyword", false},     {Kind::integer, L"button", false},
+        {Kind::integer, L"button", true},    {Kind::text, L"keyword", true},
+        {Kind::point, L"point", true},       {Kind::pick, L"entity", true},
         {Kind::integer, L"one more", false},
     };
     ASSERT_EQ(answers.asked().size(), expected.size());
@@ -47,4 +47,4 @@ TEST(ScriptedAnswersTest, AnswersGoInOrderToQuestionsOfTheirKind) {
     EXPECT_TRUE(answers.asked().empty());
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,9 @@ TEST(TranscriptTest, FileGetsEachPieceAsUtf8AtOnce) {
     transcript.append(L"before\n");
     ASSERT_TRUE(transcript.attachFile(path.string()));
     transcript.append(L"\nKorvane: \u010desk\u00fd \u0159ez");
-    EXPECT_EQ(readFile(path), "\nKorvane: \xc4\x8d" "esk\xc3\xbd \xc5\x99" "ez")
+    EXPECT_EQ(readFile(path), "\nKorvane: \xc4\x8d"
+                              "esk\xc3\xbd \xc5\x99"
+                              "ez")
         << "not written at once, or not as UTF-8";
     transcript.clear();
     transcript.append(L"\n");
@@ -32,8 +34,10 @@ TEST(TranscriptTest, FileGetsEachPieceAsUtf8AtOnce) {
     transcript.append(L"after");
 
     EXPECT_EQ(transcript.text(), L"\nafter");
-    EXPECT_EQ(readFile(path), "\nKorvane: \xc4\x8d" "esk\xc3\xbd \xc5\x99" "ez\n");
+    EXPECT_EQ(readFile(path), "\nKorvane: \xc4\x8d"
+                              "esk\xc3\xbd \xc5\x99"
+                              "ez\n");
     EXPECT_FALSE(transcript.attachFile((folder.path() / "missing" / "t.txt").string()));
 }
 
-}  // namespace
+} // namespace

@@ -107,10 +107,9 @@ TEST(AcGeEllipArc3d, LineMeetsTheEllipseWhereItCrossesIt) {
         int count = -1;
         AcGePoint3d p1;
         AcGePoint3d p2;
-        const bool met = c.unbounded ? ellipse.intersectWith(AcGeLine3d(c.from, c.to - c.from),
-                                                             count, p1, p2)
-                                     : ellipse.intersectWith(AcGeLineSeg3d(c.from, c.to), count,
-                                                             p1, p2);
+        const bool met =
+            c.unbounded ? ellipse.intersectWith(AcGeLine3d(c.from, c.to - c.from), count, p1, p2)
+                        : ellipse.intersectWith(AcGeLineSeg3d(c.from, c.to), count, p1, p2);
         EXPECT_EQ(met, c.count > 0);
         ASSERT_EQ(count, c.count);
         if (count > 0) {
@@ -130,12 +129,12 @@ TEST(AcGeEllipArc3d, ArcRangeLimitsTheIntersections) {
     int count = 0;
     AcGePoint3d p1;
     AcGePoint3d p2;
-    ASSERT_TRUE(upper.intersectWith(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis), count,
-                                    p1, p2));
+    ASSERT_TRUE(
+        upper.intersectWith(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis), count, p1, p2));
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(near(p1, AcGePoint3d(0, 1, 0), 1e-7));
-    ASSERT_TRUE(upper.intersectWith(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis), count,
-                                    p1, p2));
+    ASSERT_TRUE(
+        upper.intersectWith(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis), count, p1, p2));
     EXPECT_EQ(count, 2);
     EXPECT_TRUE(near(p1, AcGePoint3d(2, 0, 0), 1e-7));
     EXPECT_TRUE(near(p2, AcGePoint3d(-2, 0, 0), 1e-7));

@@ -35,7 +35,9 @@ public:
     AcRxClass* isA() const override { return desc(); }
 };
 
-AcRxObject* makeSpring() { return new RxSpring(); }
+AcRxObject* makeSpring() {
+    return new RxSpring();
+}
 
 // Registers the three classes for one test and deletes them after it.
 class RegisteredClasses : public ::testing::Test {
@@ -73,7 +75,8 @@ TEST(AcRxClassRegistry, HostBaseClassesAreListedByNameWithTheirParents) {
     }
     EXPECT_EQ(acrxClassDictionary->at(L"AcDbEntity"), AcDbEntity::desc());
     std::unique_ptr<AcRxObject> dictionary(AcDbDictionary::desc()->create());
-    EXPECT_NE(AcDbDictionary::cast(dictionary.get()), nullptr) << "the host makes dictionaries on its own";
+    EXPECT_NE(AcDbDictionary::cast(dictionary.get()), nullptr)
+        << "the host makes dictionaries on its own";
 }
 
 TEST_F(RegisteredClasses, LookupIsLiveAcrossRegistrationAndDeletion) {
@@ -137,7 +140,8 @@ TEST(AcRxClassRegistry, AnUnknownParentRegistersNothing) {
 TEST_F(RegisteredClasses, KindTestsFollowTheRegisteredChainNotCppInheritance) {
     RxSpring springObject;
     EXPECT_TRUE(springObject.isKindOf(RxYard::desc()));
-    EXPECT_FALSE(springObject.isKindOf(RxRing::desc())) << "registered below the yard class, not the ring";
+    EXPECT_FALSE(springObject.isKindOf(RxRing::desc()))
+        << "registered below the yard class, not the ring";
     EXPECT_TRUE(springObject.isKindOf(AcRxObject::desc()));
     EXPECT_FALSE(springObject.isKindOf(nullptr));
     EXPECT_TRUE(spring->isDerivedFrom(yard));
@@ -159,4 +163,4 @@ TEST(AcRxClassRegistry, CastFollowsTheRegisteredClass) {
     EXPECT_EQ(AcDbEntity::cast(nullptr), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -120,8 +120,7 @@ TEST_F(AcRxDynamicLinkerTest, LockedApplicationStaysUntilTheHostQuits) {
 }
 
 TEST_F(AcRxDynamicLinkerTest, ModulesThatCannotRunAreRefusedAndFreed) {
-    ScopedInProcessModule noEntry(L"NoEntry.arx",
-                                  {{"acrxGetApiVersion", asExport(&apiVersion)}});
+    ScopedInProcessModule noEntry(L"NoEntry.arx", {{"acrxGetApiVersion", asExport(&apiVersion)}});
     ScopedInProcessModule noVersion(L"NoVersion.arx",
                                     {{"acrxEntryPoint", asExport(&recordMessage)}});
     ScopedInProcessModule failing(L"Failing.arx", application(&failingEntry));
@@ -167,4 +166,4 @@ TEST_F(AcRxDynamicLinkerTest, ApplicationsLoadByNameAsTheirModule) {
     EXPECT_FALSE(acrxUnlockApplication(nullptr));
 }
 
-}  // namespace
+} // namespace

@@ -22,4 +22,4 @@ TEST(AcadErrorStatus, TextNamesTheStatus) {
     EXPECT_STREQ(acadErrorStatusMeaning(Acad::eWasOpenForWrite), L"the object is open for write");
 }
 
-}  // namespace
+} // namespace

@@ -17,4 +17,4 @@ TEST(Utf16Text, LoneSurrogatesBecomeTheReplacementCharacter) {
     EXPECT_EQ(toUtf16(std::wstring(1, static_cast<wchar_t>(0x110000))), u"\uFFFD");
 }
 
-}  // namespace
+} // namespace

@@ -10,15 +10,37 @@
 namespace {
 
 const std::vector<const char*> kBaseModuleExports = {
-    "VXinitGet", "VXgetAngle", "VXgetDist", "VXgetDistScale", "VXgetPoint",
-    "RozmerProUlozeni", "RozmerProNacteni", "RozmerProNacteniC",
-    "RozmerTextuProUlozeni", "RozmerTextuProNacteni", "RozmerTextuProUlozeniAcad",
-    "RozmerTextuProNacteniAcad", "RozmerTextuAcad2XL",
-    "RozmerTextuKotyProUlozeni", "RozmerTextuKotyProNacteni", "RozmerTextuKotyProAcad",
-    "RozmerTextuKotyZAcadu", "FormatujString", "FormatujDouble",
-    "GetSettingPtr", "SetSettingPtr", "getConcreteSettings", "getConcreteStandard",
-    "getDataBar", "getDataConcrete", "getDataBarDraw", "getDataItemingBar",
-    "getDataItemingNet", "getDataFormworkDraw", "GetActualFormwork", "MsgBox",
+    "VXinitGet",
+    "VXgetAngle",
+    "VXgetDist",
+    "VXgetDistScale",
+    "VXgetPoint",
+    "RozmerProUlozeni",
+    "RozmerProNacteni",
+    "RozmerProNacteniC",
+    "RozmerTextuProUlozeni",
+    "RozmerTextuProNacteni",
+    "RozmerTextuProUlozeniAcad",
+    "RozmerTextuProNacteniAcad",
+    "RozmerTextuAcad2XL",
+    "RozmerTextuKotyProUlozeni",
+    "RozmerTextuKotyProNacteni",
+    "RozmerTextuKotyProAcad",
+    "RozmerTextuKotyZAcadu",
+    "FormatujString",
+    "FormatujDouble",
+    "GetSettingPtr",
+    "SetSettingPtr",
+    "getConcreteSettings",
+    "getConcreteStandard",
+    "getDataBar",
+    "getDataConcrete",
+    "getDataBarDraw",
+    "getDataItemingBar",
+    "getDataItemingNet",
+    "getDataFormworkDraw",
+    "GetActualFormwork",
+    "MsgBox",
 };
 
 struct StandIn {
@@ -68,4 +90,4 @@ TEST(StandInExportsTest, ResourceLibrariesHoldTheirTexts) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -32,18 +32,17 @@ TEST(QuotedFormatTest, FormatsTheQuotedTexts) {
         {formatQuoted(L"%-6s|%.3s|%5.1f|%-5d|%05d|%+d", L"ab", L"abcdef", 3.14159, 42, 42, 7),
          L"ab    |abc|  3.1|42   |00042|+7"},
         {formatQuoted(L"%u %x %X %i", -1, 255, 255u, short{-3}), L"4294967295 ff FF -3"},
-        {formatQuoted(L"%hd %ld %lld %llu", 1, 2L, 3LL, ULLONG_MAX),
-         L"1 2 3 18446744073709551615"},
+        {formatQuoted(L"%hd %ld %lld %llu", 1, 2L, 3LL, ULLONG_MAX), L"1 2 3 18446744073709551615"},
         {formatQuoted(L"%c%c%3c", L'\u010c', 65, L'x'), L"\u010cA  x"},
         {formatQuoted(L"%e %g %G", 1500.0, 0.0001, 1e20f), L"1.500000e+03 0.0001 1E+20"},
-        {formatQuoted(L"100%% of %s", static_cast<const wchar_t*>(nullptr)),
-         L"100% of (null)"},
+        {formatQuoted(L"100%% of %s", static_cast<const wchar_t*>(nullptr)), L"100% of (null)"},
         {formatQuoted(L"OmRcTemplate%d", 3, L"extra arguments are ignored"), L"OmRcTemplate3"},
         {formatQuoted(L"no conversion"), L"no conversion"},
         {formatQuoted(L""), L""},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(c.result.has_value()) << "refused, expected: " << testing::PrintToString(c.expected);
+        ASSERT_TRUE(c.result.has_value())
+            << "refused, expected: " << testing::PrintToString(c.expected);
         EXPECT_EQ(*c.result, c.expected);
     }
 }
@@ -76,8 +75,8 @@ TEST(QuotedFormatTest, RefusesFormatsThatDoNotMatchTheirArguments) {
         formatQuoted(L"ends in %-0"),
     };
     for (size_t i = 0; i < std::size(refused); ++i)
-        EXPECT_FALSE(refused[i].has_value()) << "case " << i << " gave "
-                                             << testing::PrintToString(refused[i].value_or(L""));
+        EXPECT_FALSE(refused[i].has_value())
+            << "case " << i << " gave " << testing::PrintToString(refused[i].value_or(L""));
 }
 
-}  // namespace
+} // namespace

@@ -67,7 +67,7 @@ TEST(WinCrtTest, CaseBlindComparisonFoldsOnlyAsciiLetters) {
         {L"OmRcConcrete.vxr", L"omrcconcrete.VXR", 0},
         {L"abc", L"ABD", -1},
         {L"abc", L"ab", 1},
-        {L"_", L"A", -1},  // letters fold to lower case, which sorts after '_'
+        {L"_", L"A", -1}, // letters fold to lower case, which sorts after '_'
         {L"\u00c1", L"\u00e1", -1},
         {nullptr, L"a", -1},
         {nullptr, nullptr, 0},
@@ -88,4 +88,4 @@ TEST(WinCrtTest, DuplicateIsAHeapCopyForFree) {
     EXPECT_EQ(_wcsdup(nullptr), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -53,8 +53,12 @@ protected:
 TEST_F(WinModuleTest, OneFileInAnySpellingIsOneModuleUntilItsLastFree) {
     const std::wstring folder = moduleFolder();
     const std::wstring spellings[] = {
-        kProbe,          L"testprobe.ARX",           L"./TESTPROBE.arx",
-        folder + L"/TestProbe.arx", folder + L"\\testProbe.Arx", folder + L"//./TestProbe.arx",
+        kProbe,
+        L"testprobe.ARX",
+        L"./TESTPROBE.arx",
+        folder + L"/TestProbe.arx",
+        folder + L"\\testProbe.Arx",
+        folder + L"//./TestProbe.arx",
     };
     int unloads = 0;
     const HMODULE probe = loadWatchedProbe(spellings[0].c_str(), &unloads);
@@ -195,8 +199,8 @@ TEST_F(WinModuleTest, ModuleLearnsItsOwnHandleFromAnAddress) {
     const DWORD kUnchanged =
         GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
     HMODULE found = nullptr;
-    EXPECT_TRUE(GetModuleHandleExW(kUnchanged, reinterpret_cast<LPCWSTR>(&loadWatchedProbe),
-                                   &found));
+    EXPECT_TRUE(
+        GetModuleHandleExW(kUnchanged, reinterpret_cast<LPCWSTR>(&loadWatchedProbe), &found));
     EXPECT_EQ(found, GetModuleHandleW(nullptr)) << "the test program is the main program";
     EXPECT_FALSE(GetModuleHandleExW(kUnchanged, reinterpret_cast<LPCWSTR>(&std::abort), &found))
         << "an address of the C library, which is no module of the host";
@@ -246,8 +250,7 @@ int deleteConcreteLayer() {
 
 TEST_F(WinModuleTest, InProcessModuleHasExactlyItsChosenExports) {
     const std::wstring name = L"OmRcLayerManager.arx";
-    ScopedInProcessModule manager(name,
-                                  {{"DeleteConcreteLayer", asExport(&deleteConcreteLayer)}});
+    ScopedInProcessModule manager(name, {{"DeleteConcreteLayer", asExport(&deleteConcreteLayer)}});
     const HMODULE module = LoadLibraryW(L"omrclayermanager.ARX");
     ASSERT_NE(module, nullptr);
     const auto deleteLayer =
@@ -284,4 +287,4 @@ TEST_F(WinModuleTest, InProcessModuleStandsInForAFileWhileRegistered) {
     EXPECT_TRUE(FreeLibrary(real));
 }
 
-}  // namespace
+} // namespace

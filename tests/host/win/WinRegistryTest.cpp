@@ -98,9 +98,9 @@ TEST_F(WinRegistryTest, QueryFollowsTheSizeProtocol) {
     EXPECT_EQ(std::wstring(exact), L"iso.lin");
 
     size = sizeof(exact);
-    EXPECT_EQ(RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(exact),
-                               &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(exact), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(std::wstring(exact), L"default");
 
     size = sizeof(exact);
@@ -120,4 +120,4 @@ TEST_F(WinRegistryTest, QueryFollowsTheSizeProtocol) {
               ERROR_INVALID_HANDLE);
 }
 
-}  // namespace
+} // namespace

@@ -118,17 +118,15 @@ TEST_F(MessageBoxTest, ScriptAnswersWithOneOfTheBoxsButtons) {
 
 TEST_F(MessageBoxTest, TranscriptShowsEachBoxAndItsAnswer) {
     hostScriptedAnswers().push(IDYES);
-    MessageBoxW(adsw_acadMainWnd(), L"Replace item 12?", L"Miradex",
-                MB_YESNO | MB_ICONQUESTION);
+    MessageBoxW(adsw_acadMainWnd(), L"Replace item 12?", L"Miradex", MB_YESNO | MB_ICONQUESTION);
     MessageBoxW(nullptr, L"Error 'invalid input' on line 12.\nFile 'a.cpp'", nullptr,
                 MB_ICONWARNING);
-    EXPECT_EQ(hostTranscript().text(),
-              L"[message box \"Miradex\", flags 36, main window]\n"
-              L"Replace item 12?\n"
-              L"[answer 6]\n"
-              L"[message box \"Error\", flags 48, no owner]\n"
-              L"Error 'invalid input' on line 12.\nFile 'a.cpp'\n"
-              L"[unanswered: 0]\n");
+    EXPECT_EQ(hostTranscript().text(), L"[message box \"Miradex\", flags 36, main window]\n"
+                                       L"Replace item 12?\n"
+                                       L"[answer 6]\n"
+                                       L"[message box \"Error\", flags 48, no owner]\n"
+                                       L"Error 'invalid input' on line 12.\nFile 'a.cpp'\n"
+                                       L"[unanswered: 0]\n");
     ASSERT_EQ(hostScriptedAnswers().asked().size(), 2u);
     EXPECT_TRUE(hostScriptedAnswers().asked()[0].isAnswered);
     EXPECT_FALSE(hostScriptedAnswers().asked()[1].isAnswered);
@@ -136,4 +134,4 @@ TEST_F(MessageBoxTest, TranscriptShowsEachBoxAndItsAnswer) {
         << "the question names the box's text";
 }
 
-}  // namespace
+} // namespace
