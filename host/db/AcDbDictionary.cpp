@@ -1,5 +1,5 @@
-// Dictionary entries kept sorted by key, case ignored, so a lookup is a
-// binary search and iteration runs in key order.
+// Dictionary entries kept in a tree ordered by key, case ignored, so a lookup
+// or an insert takes logarithmic time and iteration runs in key order.
 #include "host/db/AcDbDictionary.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -15,39 +15,29 @@ AcRxObject* makeDictionary() {
     return new AcDbDictionary();
 }
 
-bool isLive(const AcDbDictionaryIterator::Entry& entry) {
-    return !entry.id.isErased();
-}
-
-bool keyBefore(const AcDbDictionaryIterator::Entry& entry, std::wstring_view key) {
-    return compareNoCase(entry.key, key) < 0;
+bool isLive(const std::pair<const std::wstring, AcDbObjectId>& entry) {
+    return !entry.second.isErased();
 }
 
 } // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY", &makeDictionary);
 
-std::vector<AcDbDictionary::Entry>::iterator AcDbDictionary::findKey(const ACHAR* key) {
-    if (key == nullptr)
-        return entries.end();
-    auto found =
-        std::lower_bound(entries.begin(), entries.end(), std::wstring_view(key), keyBefore);
-    return found != entries.end() && compareNoCase(found->key, key) == 0 ? found : entries.end();
+bool AcDbDictionary::KeyOrder::operator()(std::wstring_view a, std::wstring_view b) const {
+    return compareNoCase(a, b) < 0;
 }
 
-std::vector<AcDbDictionary::Entry>::const_iterator AcDbDictionary::findKey(const ACHAR* key) const {
+AcDbDictionary::Entries::iterator AcDbDictionary::findKey(const ACHAR* key) {
+    return key != nullptr ? entries.find(std::wstring_view(key)) : entries.end();
+}
+
+AcDbDictionary::Entries::const_iterator AcDbDictionary::findKey(const ACHAR* key) const {
     return const_cast<AcDbDictionary*>(this)->findKey(key);
 }
 
-std::vector<AcDbDictionary::Entry>::const_iterator AcDbDictionary::findId(AcDbObjectId id) const {
+AcDbDictionary::Entries::const_iterator AcDbDictionary::findId(AcDbObjectId id) const {
     return std::find_if(entries.begin(), entries.end(),
-                        [id](const Entry& entry) { return entry.id == id; });
-}
-
-void AcDbDictionary::insertSorted(Entry entry) {
-    auto place =
-        std::lower_bound(entries.begin(), entries.end(), std::wstring_view(entry.key), keyBefore);
-    entries.insert(place, std::move(entry));
+                        [id](const auto& entry) { return entry.second == id; });
 }
 
 Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) const {
@@ -58,7 +48,7 @@ Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) cons
     auto found = findKey(key);
     if (found == entries.end() || !isLive(*found))
         return Acad::eKeyNotFound;
-    id = found->id;
+    id = found->second;
     return Acad::eOk;
 }
 
@@ -87,7 +77,7 @@ Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, std::wstring& name) co
     auto found = findId(id);
     if (id.isNull() || found == entries.end())
         return Acad::eKeyNotFound;
-    name = found->key;
+    name = found->first;
     return Acad::eOk;
 }
 
@@ -109,9 +99,9 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* key, AcDbObject* value, AcD
         return Acad::eNotInDatabase;
     auto found = findKey(key);
     if (found != entries.end() && isLive(*found)) {
-        if (found->id != value->objectId())
+        if (found->second != value->objectId())
             return Acad::eDuplicateKey;
-        id = found->id;
+        id = found->second;
         return Acad::eOk;
     }
     if (!value->isWriteEnabled())
@@ -125,9 +115,8 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* key, AcDbObject* value, AcD
     }
     value->setOwnerId(objectId());
     if (found != entries.end())
-        *found = {key, valueId}; // the erased object's entry gives way
-    else
-        insertSorted({key, valueId});
+        found = entries.erase(found); // the erased object's entry gives way
+    entries.emplace_hint(found, key, valueId);
     id = valueId;
     return Acad::eOk;
 }
@@ -138,7 +127,7 @@ Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& removed
     auto found = findKey(key);
     if (found == entries.end() || !isLive(*found))
         return Acad::eKeyNotFound;
-    removedId = found->id;
+    removedId = found->second;
     entries.erase(found);
     return Acad::eOk;
 }
@@ -167,11 +156,11 @@ Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* new
     auto taken = findKey(newName);
     if (taken != entries.end() && taken != old && isLive(*taken))
         return Acad::eDuplicateKey;
-    const AcDbObjectId id = old->id;
+    const AcDbObjectId id = old->second;
     entries.erase(old);
     if (auto erasedHolder = findKey(newName); erasedHolder != entries.end())
         entries.erase(erasedHolder);
-    insertSorted({newName, id});
+    entries.emplace(newName, id);
     return Acad::eOk;
 }
 
@@ -182,8 +171,10 @@ Adesk::UInt32 AcDbDictionary::numEntries() const {
 
 AcDbDictionaryIterator* AcDbDictionary::newIterator() const {
     assertReadEnabled();
-    std::vector<Entry> live;
-    std::copy_if(entries.begin(), entries.end(), std::back_inserter(live), isLive);
+    std::vector<AcDbDictionaryIterator::Entry> live;
+    for (const auto& entry : entries)
+        if (isLive(entry))
+            live.push_back({entry.first, entry.second});
     return new AcDbDictionaryIterator(std::move(live));
 }
 

@@ -11,8 +11,9 @@
 #include "host/db/AcDbDictionaryIterator.h"
 #include "host/db/AcDbObject.h"
 
+#include <map>
 #include <string>
-#include <vector>
+#include <string_view>
 
 class AcDbDictionary : public AcDbObject {
     ACRX_DECLARE_MEMBERS(AcDbDictionary);
@@ -66,12 +67,18 @@ class AcDbDictionary : public AcDbObject {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
 private:
-    using Entry = AcDbDictionaryIterator::Entry;
+    /// Keys in order with case ignored; looks up by any text without a copy.
+    struct KeyOrder {
+        using is_transparent = void;
+        bool operator()(std::wstring_view a, std::wstring_view b) const;
+    };
+    // A tree, not a sorted vector: item keys "1", "2", ... sort as text and
+    // land in the middle, so a vector moved half its entries on every insert.
+    using Entries = std::map<std::wstring, AcDbObjectId, KeyOrder>;
 
-    std::vector<Entry>::iterator findKey(const ACHAR* key);
-    std::vector<Entry>::const_iterator findKey(const ACHAR* key) const;
-    std::vector<Entry>::const_iterator findId(AcDbObjectId id) const;
-    void insertSorted(Entry entry);
+    Entries::iterator findKey(const ACHAR* key);
+    Entries::const_iterator findKey(const ACHAR* key) const;
+    Entries::const_iterator findId(AcDbObjectId id) const;
 
-    std::vector<Entry> entries; // ascending by key, case ignored
+    Entries entries;
 };

@@ -25,9 +25,9 @@ Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeUInt32(static_cast<Adesk::UInt32>(entries.size()));
-    for (const Entry& entry : entries) {
-        filer->writeString(entry.key.c_str());
-        filer->writeSoftOwnershipId(entry.id);
+    for (const auto& [key, id] : entries) {
+        filer->writeString(key.c_str());
+        filer->writeSoftOwnershipId(id);
     }
     return filer->filerStatus();
 }
@@ -45,8 +45,8 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
         AcDbSoftOwnershipId id;
         db::readText(filer, key);
         filer->readSoftOwnershipId(&id);
-        if (!key.empty() && !id.isNull() && findKey(key.c_str()) == entries.end())
-            insertSorted({key, id});
+        if (!key.empty() && !id.isNull())
+            entries.emplace(key, id); // the first of two equal keys stays
     }
     return filer->filerStatus();
 }
@@ -58,9 +58,9 @@ Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeSubclassData(kSubclassName);
     filer->writeInt16(kDxfHardOwnerFlag, kSoftOwner);
     filer->writeInt16(kDxfMergeStyle, kMergeKeepExisting);
-    for (const Entry& entry : entries) {
-        filer->writeString(kDxfEntryKey, entry.key.c_str());
-        filer->writeObjectId(AcDb::kDxfSoftOwnershipId, entry.id);
+    for (const auto& [key, id] : entries) {
+        filer->writeString(kDxfEntryKey, key.c_str());
+        filer->writeObjectId(AcDb::kDxfSoftOwnershipId, id);
     }
     return filer->filerStatus();
 }
@@ -89,8 +89,8 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
         }
         AcDbObjectId id;
         acdbGetObjectId(id, item.resval.rlname);
-        if (!key.empty() && !id.isNull() && findKey(key.c_str()) == entries.end())
-            insertSorted({key, id});
+        if (!key.empty() && !id.isNull())
+            entries.emplace(key, id); // the first of two equal keys stays
     }
     return filer->filerStatus();
 }
