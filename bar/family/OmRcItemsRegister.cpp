@@ -184,7 +184,8 @@ bool OmRcItemsRegister::isItemUsed(int number) {
     OmRcBarItemsDef* itemsObject = nullptr;
     if (open(&itemsObject, AcDb::kForRead) != Acad::eOk)
         return false;
-    const bool used = itemsObject->items.contains(number);
+    const AcArray<int>& list = itemsObject->items;
+    const bool used = std::binary_search(list.begin(), list.end(), number);
     itemsObject->close();
     return used;
 }
@@ -196,12 +197,13 @@ Acad::ErrorStatus OmRcItemsRegister::insertItem(int number) {
     if (Acad::ErrorStatus es = open(&itemsObject, AcDb::kForWrite); es != Acad::eOk)
         return es;
     AcArray<int>& list = itemsObject->items;
-    if (list.isEmpty() || number > list.last()) {
+    // The list is ascending, so the place is found by halving, not by a
+    // walk from the start: a drawing books thousands of numbers.
+    const int* place = std::lower_bound(list.begin(), list.end(), number);
+    if (place == list.end()) {
         list.append(number);
-    } else if (!list.contains(number)) {
-        int at = 0;
-        while (list[at] < number)
-            ++at;
+    } else if (*place != number) {
+        const auto at = static_cast<int>(place - list.begin());
         list.insertAt(at, number);
         if (cursor >= at)
             ++cursor;
