@@ -18,6 +18,14 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
 
 AcDbDatabase::~AcDbDatabase() {
     deleteObjects();
+    releaseStubs();
+}
+
+void AcDbDatabase::releaseStubs() {
+    for (AcDbStub* stub : stubs)
+        AcDbStub::release(stub);
+    stubs.clear();
+    stubsByHandle.clear();
 }
 
 void AcDbDatabase::deleteObjects() {
@@ -27,7 +35,7 @@ void AcDbDatabase::deleteObjects() {
     // still answers inside a destructor.
     std::vector<AcDbObject*> objects;
     objects.reserve(stubs.size());
-    for (const std::unique_ptr<AcDbStub>& stub : stubs) {
+    for (AcDbStub* stub : stubs) {
         if (stub->object != nullptr)
             objects.push_back(stub->object);
         stub->object = nullptr;
@@ -38,8 +46,8 @@ void AcDbDatabase::deleteObjects() {
 }
 
 AcDbStub* AcDbDatabase::makeStub(AcDbHandle handle) {
-    stubs.push_back(std::make_unique<AcDbStub>(this, handle));
-    AcDbStub* stub = stubs.back().get();
+    AcDbStub* stub = AcDbStub::make(this, handle);
+    stubs.push_back(stub);
     stubsByHandle.emplace(handle.asUInt64(), stub);
     if (handle >= nextHandle)
         nextHandle = handle + AcDbHandle(1);

@@ -119,10 +119,12 @@ private:
     AcDbStub* makeStub(AcDbHandle handle);
     /// Deletes every object, with its undo history; the stubs stay.
     void deleteObjects();
+    /// Gives every stub back to the pool (dead from then on) and forgets them.
+    void releaseStubs();
     /// Creates the symbol tables with the records every drawing has.
     void buildDefaultTables();
 
-    std::vector<std::unique_ptr<AcDbStub>> stubs;
+    std::vector<AcDbStub*> stubs; // from the stub pool, released with the database
     std::unordered_map<Adesk::UInt64, AcDbStub*> stubsByHandle;
     AcDbHandle nextHandle{1};
     AcDbObjectId namedObjects;

@@ -1,5 +1,6 @@
-// Ids and entity names. Every query checks the stub against the live set
-// first, so an id or entity name from outside never leads to freed memory.
+// Ids and entity names. An id's stub says itself whether it is live (stubs
+// are never freed); an entity name from outside is first checked to be a
+// stub at all, so it never leads to memory that is no stub.
 #include "host/db/AcDbObjectId.h"
 
 #include "host/db/AcDbObject.h"
@@ -8,7 +9,7 @@
 const AcDbObjectId AcDbObjectId::kNull;
 
 bool AcDbObjectId::isValid() const {
-    return AcDbStub::isLive(stubPointer);
+    return stubPointer != nullptr && stubPointer->isLive();
 }
 
 bool AcDbObjectId::isErased() const {

@@ -2,6 +2,12 @@
 // stubs, never at objects, so an id stays valid while its object is erased,
 // not yet loaded, or gone with its database (then it no longer counts as
 // live and opens answer eNullObjectId instead of touching freed memory).
+//
+// Stubs live in a process-wide pool whose memory is never given back: a stub
+// whose database is gone stays readable and says so in its own field, so an
+// id's liveness costs one load instead of a lookup in a set of live stubs. A
+// dead stub is reused only after many others have died after it, so an id
+// kept past its database's end is unlikely to meet a later object.
 #pragma once
 
 #include "host/db/AcDbHandle.h"
@@ -10,22 +16,31 @@ class AcDbDatabase;
 class AcDbObject;
 
 /// One object's entry in its database: the object (null until it is loaded
-/// or after it is gone), the database and the handle. Owned by the database.
+/// or after it is gone), the database (null once the stub is dead) and the
+/// handle. Made and released by the database that owns it.
 class AcDbStub {
 public:
-    AcDbStub(AcDbDatabase* database, AcDbHandle handle);
-    ~AcDbStub();
+    AcDbStub() = default;
     AcDbStub(const AcDbStub&) = delete;
     AcDbStub& operator=(const AcDbStub&) = delete;
 
+    /// A live stub of `database` from the pool.
+    static AcDbStub* make(AcDbDatabase* database, AcDbHandle handle);
+    /// Marks `stub` dead and gives it back to the pool.
+    static void release(AcDbStub* stub);
+
     /// True while `stub` belongs to a database that still exists. Any pointer
-    /// may be asked, so entity names from outside can be checked safely.
+    /// may be asked, so entity names from outside can be checked safely: one
+    /// that is no stub of the pool is not live.
     static bool isLive(const void* stub);
+    /// True while this stub's database exists; only for a pointer that is
+    /// known to be a stub, as every id's is.
+    bool isLive() const { return database != nullptr; }
     /// The object of `stub`, without an open: null for a stub that is not
     /// live or whose object is not loaded.
     static AcDbObject* objectOf(const AcDbStub* stub);
 
     AcDbObject* object = nullptr;
-    AcDbDatabase* const database;
-    const AcDbHandle handle;
+    AcDbDatabase* database = nullptr;
+    AcDbHandle handle;
 };

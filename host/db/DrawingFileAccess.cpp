@@ -12,7 +12,7 @@
 std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db) {
     std::vector<AcDbObject*> objects;
     objects.reserve(db.stubs.size());
-    for (const std::unique_ptr<AcDbStub>& stub : db.stubs)
+    for (const AcDbStub* stub : db.stubs)
         if (stub->object != nullptr && !stub->object->isErased())
             objects.push_back(stub->object);
     // Stubs are made in handle order, except those made for references met
@@ -44,15 +44,14 @@ std::vector<AcDbObjectId> DrawingFileAccess::idsOf(AcDbDatabase& db,
 }
 
 Acad::ErrorStatus DrawingFileAccess::clear(AcDbDatabase& db) {
-    for (const std::unique_ptr<AcDbStub>& stub : db.stubs) {
+    for (const AcDbStub* stub : db.stubs) {
         if (stub->object == nullptr || stub->object->opens.empty())
             continue;
         return stub->object->countOpens(AcDb::kForWrite) > 0 ? Acad::eWasOpenForWrite
                                                              : Acad::eWasOpenForRead;
     }
     db.deleteObjects();
-    db.stubs.clear();
-    db.stubsByHandle.clear();
+    db.releaseStubs();
     db.nextHandle = AcDbHandle(1);
     setRoots(db, {}, AcDbHandle(1));
     db.currentLayer.setNull();
