@@ -56,7 +56,7 @@ Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes) 
 
 Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> content) {
     DwgMemoryFiler filer(nullptr, AcDb::kFileFiler);
-    filer.setBytes({content.begin(), content.end()});
+    filer.lendBytes(content);
     const auto damaged = [this, &filer](const std::wstring& what) {
         return fail(filer.filerStatus() != Acad::eOk ? Acad::eEndOfFile : Acad::eBadDwgHeader,
                     L"damaged content: " + what);
@@ -149,10 +149,10 @@ Acad::ErrorStatus DwgContainerReader::load() {
         return abandon(fail(Acad::eBadDwgHeader, L"the drawing has no named-object dictionary"));
     DrawingFileAccess::setRoots(db, drawingRoots, handseed);
 
+    DwgMemoryFiler filer(&db, AcDb::kFileFiler);
     for (Record& record : records) {
         AcDbObject* object = record.object;
-        DwgMemoryFiler filer(&db, AcDb::kFileFiler);
-        filer.setBytes({record.data.begin(), record.data.end()});
+        filer.lendBytes(record.data);
         const Acad::ErrorStatus es =
             DrawingFileAccess::withLoadAccess(object, [&] { return object->dwgIn(&filer); });
         if (es != Acad::eOk)

@@ -72,9 +72,12 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
     }
 
     content.writeUInt32(static_cast<Adesk::UInt32>(objects.size()));
+    // One buffer takes every object's stream in turn, so a save allocates
+    // for its largest object once instead of for each object.
+    DwgMemoryFiler filer(&db, AcDb::kFileFiler);
     for (size_t i = 0; i < objects.size(); ++i) {
         const AcDbObject* object = objects[i];
-        DwgMemoryFiler filer(&db, AcDb::kFileFiler);
+        filer.clear();
         const Acad::ErrorStatus es =
             DrawingFileAccess::withReadAccess(object, [&] { return object->dwgOut(&filer); });
         if (es != Acad::eOk) {

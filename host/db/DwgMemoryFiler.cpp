@@ -22,8 +22,28 @@ DwgMemoryFiler::DwgMemoryFiler(AcDbDatabase* database, AcDb::FilerType type)
 
 void DwgMemoryFiler::setBytes(std::vector<Adesk::UInt8> bytes) {
     data = std::move(bytes);
+    stream = data;
     position = 0;
     status = Acad::eOk;
+}
+
+void DwgMemoryFiler::lendBytes(std::span<const Adesk::UInt8> bytes) {
+    data.clear();
+    stream = bytes;
+    position = 0;
+    status = Acad::eOk;
+}
+
+void DwgMemoryFiler::clear() {
+    data.clear();
+    stream = data;
+    position = 0;
+    status = Acad::eOk;
+}
+
+void DwgMemoryFiler::ownBytes() {
+    if (stream.data() != data.data())
+        data.assign(stream.begin(), stream.end());
 }
 
 Acad::ErrorStatus DwgMemoryFiler::failRead() {
@@ -33,13 +53,13 @@ Acad::ErrorStatus DwgMemoryFiler::failRead() {
 }
 
 Acad::ErrorStatus DwgMemoryFiler::readRaw(void* out, size_t count) {
-    if (status != Acad::eOk || count > data.size() - position) {
+    if (status != Acad::eOk || count > stream.size() - position) {
         if (out != nullptr && count != 0)
             std::memset(out, 0, count);
         return failRead();
     }
     if (out != nullptr && count != 0)
-        std::memcpy(out, data.data() + position, count);
+        std::memcpy(out, stream.data() + position, count);
     position += count;
     return Acad::eOk;
 }
@@ -47,9 +67,18 @@ Acad::ErrorStatus DwgMemoryFiler::readRaw(void* out, size_t count) {
 Acad::ErrorStatus DwgMemoryFiler::writeRaw(const void* in, size_t count) {
     if (count == 0)
         return Acad::eOk;
-    if (count > data.size() - position)
-        data.resize(position + count);
-    std::memcpy(data.data() + position, in, count);
+    ownBytes();
+    const auto* bytes = static_cast<const Adesk::UInt8*>(in);
+    // Appending is the common case; it grows the buffer geometrically
+    // without first zeroing what is then overwritten.
+    if (position == data.size()) {
+        data.insert(data.end(), bytes, bytes + count);
+    } else {
+        if (count > data.size() - position)
+            data.resize(position + count);
+        std::memcpy(data.data() + position, bytes, count);
+    }
+    stream = data;
     position += count;
     return Acad::eOk;
 }
@@ -218,7 +247,7 @@ Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
         return es;
     // A count larger than the rest of the stream is damage; no allocation
     // of its size is attempted.
-    if (count > (data.size() - position) / sizeof(char16_t))
+    if (count > (stream.size() - position) / sizeof(char16_t))
         return failRead();
     std::u16string units(count, u'\0');
     readRaw(units.data(), count * sizeof(char16_t));
@@ -240,7 +269,7 @@ Acad::ErrorStatus DwgMemoryFiler::readBinaryChunk(ads_binary* value) {
     Adesk::UInt32 length = 0;
     if (Acad::ErrorStatus es = readRaw(&length, sizeof length); es != Acad::eOk)
         return es;
-    if (length > kMaxChunkLength || length > data.size() - position)
+    if (length > kMaxChunkLength || length > stream.size() - position)
         return failRead();
     if (length != 0) {
         value->buf = new char[length];
@@ -298,12 +327,12 @@ Acad::ErrorStatus DwgMemoryFiler::seek(Adesk::Int64 offset, int method) {
         base = static_cast<Adesk::Int64>(position);
         break;
     case AcDb::kSeekFromEnd:
-        base = static_cast<Adesk::Int64>(data.size());
+        base = static_cast<Adesk::Int64>(stream.size());
         break;
     default:
         return Acad::eInvalidInput;
     }
-    const Adesk::Int64 size = static_cast<Adesk::Int64>(data.size());
+    const Adesk::Int64 size = static_cast<Adesk::Int64>(stream.size());
     if (offset > size || offset < -size)
         return Acad::eInvalidInput;
     const Adesk::Int64 target = base + offset;

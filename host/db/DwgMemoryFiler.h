@@ -12,19 +12,30 @@
 #include "host/db/AcDbDwgFiler.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 class DwgMemoryFiler : public AcDbDwgFiler {
 public:
     explicit DwgMemoryFiler(AcDbDatabase* database = nullptr,
                             AcDb::FilerType type = AcDb::kFileFiler);
+    // A copy would read the other filer's buffer.
+    DwgMemoryFiler(const DwgMemoryFiler&) = delete;
+    DwgMemoryFiler& operator=(const DwgMemoryFiler&) = delete;
 
-    /// The bytes written so far.
+    /// The bytes written so far (or given to setBytes); empty while the
+    /// filer reads bytes it was lent with lendBytes.
     const std::vector<Adesk::UInt8>& bytes() const { return data; }
 
     /// Replaces the stream with `bytes`, moves to its start and clears the
     /// status, ready for reading.
     void setBytes(std::vector<Adesk::UInt8> bytes);
+    /// Like setBytes, but reads `bytes` where they are, without a copy: they
+    /// must outlive the reading. A write copies them first.
+    void lendBytes(std::span<const Adesk::UInt8> bytes);
+    /// Empties the stream for a new writing, keeping its buffer, moves to
+    /// the start and clears the status.
+    void clear();
 
     Acad::ErrorStatus filerStatus() const override { return status; }
     AcDb::FilerType filerType() const override { return type; }
@@ -106,7 +117,12 @@ private:
     Acad::ErrorStatus readIdAsHandle(AcDbObjectId* id);
     Acad::ErrorStatus writeIdAsHandle(const AcDbObjectId& id);
 
+    /// Makes the lent bytes the filer's own, before a write changes them.
+    void ownBytes();
+
     std::vector<Adesk::UInt8> data;
+    // What reads see: `data`, or bytes lent by lendBytes.
+    std::span<const Adesk::UInt8> stream;
     size_t position = 0;
     Acad::ErrorStatus status = Acad::eOk;
     AcDbDatabase* db;

@@ -19,7 +19,7 @@ ensure_packages() {
 }
 
 # The packages every build needs.
-BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
 
 # One LLVM version for the fuzz compiler, its runtime and the formatter, so
 # that a formatting check or a fuzz build never depends on what else the
