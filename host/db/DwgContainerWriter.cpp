@@ -95,13 +95,13 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
         for (AcDbObjectId reactor : reactors)
             content.writeAcDbHandle(reactor.handle());
         dwgOutDxfItems(&content, DrawingFileAccess::xdataOf(object));
-        const std::vector<Adesk::UInt8>& data = filer.bytes();
+        const std::span<const Adesk::UInt8> data = filer.written();
         content.writeUInt32(static_cast<Adesk::UInt32>(data.size()));
         if (!data.empty())
             content.writeBytes(data.data(), data.size());
     }
 
-    const std::vector<Adesk::UInt8>& body = content.bytes();
+    const std::span<const Adesk::UInt8> body = content.written();
     out.reserve(dwgc::kHeadSize + body.size());
     out.insert(out.end(), std::begin(dwgc::kMagic), std::end(dwgc::kMagic));
     append(out, dwgc::kFormatVersion);

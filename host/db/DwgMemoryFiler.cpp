@@ -20,30 +20,34 @@ constexpr Adesk::UInt32 kMaxChunkLength = 0xFFFF;
 DwgMemoryFiler::DwgMemoryFiler(AcDbDatabase* database, AcDb::FilerType type)
     : db(database), type(type) {}
 
-void DwgMemoryFiler::setBytes(std::vector<Adesk::UInt8> bytes) {
-    data = std::move(bytes);
-    stream = data;
+const std::vector<Adesk::UInt8>& DwgMemoryFiler::bytes() const {
+    if (bytesCopyStale || bytesCopy.size() != length) {
+        bytesCopy.assign(base, base + length);
+        bytesCopyStale = false;
+    }
+    return bytesCopy;
+}
+
+void DwgMemoryFiler::setBytes(const std::vector<Adesk::UInt8>& bytes) {
+    clear();
+    writeRaw(bytes.data(), bytes.size());
     position = 0;
-    status = Acad::eOk;
 }
 
 void DwgMemoryFiler::lendBytes(std::span<const Adesk::UInt8> bytes) {
-    data.clear();
-    stream = bytes;
+    base = bytes.data();
+    length = bytes.size();
     position = 0;
     status = Acad::eOk;
+    bytesCopyStale = true;
 }
 
 void DwgMemoryFiler::clear() {
-    data.clear();
-    stream = data;
+    base = buffer.get();
+    length = 0;
     position = 0;
     status = Acad::eOk;
-}
-
-void DwgMemoryFiler::ownBytes() {
-    if (stream.data() != data.data())
-        data.assign(stream.begin(), stream.end());
+    bytesCopyStale = true;
 }
 
 Acad::ErrorStatus DwgMemoryFiler::failRead() {
@@ -52,34 +56,30 @@ Acad::ErrorStatus DwgMemoryFiler::failRead() {
     return status;
 }
 
-Acad::ErrorStatus DwgMemoryFiler::readRaw(void* out, size_t count) {
-    if (status != Acad::eOk || count > stream.size() - position) {
-        if (out != nullptr && count != 0)
-            std::memset(out, 0, count);
-        return failRead();
-    }
+Acad::ErrorStatus DwgMemoryFiler::failReadRaw(void* out, size_t count) {
     if (out != nullptr && count != 0)
-        std::memcpy(out, stream.data() + position, count);
-    position += count;
-    return Acad::eOk;
+        std::memset(out, 0, count);
+    return failRead();
 }
 
-Acad::ErrorStatus DwgMemoryFiler::writeRaw(const void* in, size_t count) {
+Acad::ErrorStatus DwgMemoryFiler::writeRawGrowing(const void* in, size_t count) {
     if (count == 0)
         return Acad::eOk;
-    ownBytes();
-    const auto* bytes = static_cast<const Adesk::UInt8*>(in);
-    // Appending is the common case; it grows the buffer geometrically
-    // without first zeroing what is then overwritten.
-    if (position == data.size()) {
-        data.insert(data.end(), bytes, bytes + count);
-    } else {
-        if (count > data.size() - position)
-            data.resize(position + count);
-        std::memcpy(data.data() + position, bytes, count);
+    const size_t end = position + count;
+    const size_t needed = std::max(end, length);
+    if (base != buffer.get() || needed > capacity) {
+        const size_t grown = std::max({needed, 2 * capacity, size_t{256}});
+        auto larger = std::make_unique_for_overwrite<Adesk::UInt8[]>(grown);
+        if (length != 0)
+            std::memcpy(larger.get(), base, length);
+        buffer = std::move(larger);
+        capacity = grown;
+        base = buffer.get();
     }
-    stream = data;
-    position += count;
+    std::memcpy(buffer.get() + position, in, count);
+    position = end;
+    length = needed;
+    bytesCopyStale = true;
     return Acad::eOk;
 }
 
@@ -247,7 +247,7 @@ Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
         return es;
     // A count larger than the rest of the stream is damage; no allocation
     // of its size is attempted.
-    if (count > (stream.size() - position) / sizeof(char16_t))
+    if (count > (length - position) / sizeof(char16_t))
         return failRead();
     std::u16string units(count, u'\0');
     readRaw(units.data(), count * sizeof(char16_t));
@@ -269,7 +269,7 @@ Acad::ErrorStatus DwgMemoryFiler::readBinaryChunk(ads_binary* value) {
     Adesk::UInt32 length = 0;
     if (Acad::ErrorStatus es = readRaw(&length, sizeof length); es != Acad::eOk)
         return es;
-    if (length > kMaxChunkLength || length > stream.size() - position)
+    if (length > kMaxChunkLength || length > length - position)
         return failRead();
     if (length != 0) {
         value->buf = new char[length];
@@ -327,12 +327,12 @@ Acad::ErrorStatus DwgMemoryFiler::seek(Adesk::Int64 offset, int method) {
         base = static_cast<Adesk::Int64>(position);
         break;
     case AcDb::kSeekFromEnd:
-        base = static_cast<Adesk::Int64>(stream.size());
+        base = static_cast<Adesk::Int64>(length);
         break;
     default:
         return Acad::eInvalidInput;
     }
-    const Adesk::Int64 size = static_cast<Adesk::Int64>(stream.size());
+    const Adesk::Int64 size = static_cast<Adesk::Int64>(length);
     if (offset > size || offset < -size)
         return Acad::eInvalidInput;
     const Adesk::Int64 target = base + offset;

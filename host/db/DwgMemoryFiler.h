@@ -11,7 +11,10 @@
 
 #include "host/db/AcDbDwgFiler.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -23,13 +26,15 @@ public:
     DwgMemoryFiler(const DwgMemoryFiler&) = delete;
     DwgMemoryFiler& operator=(const DwgMemoryFiler&) = delete;
 
-    /// The bytes written so far (or given to setBytes); empty while the
-    /// filer reads bytes it was lent with lendBytes.
-    const std::vector<Adesk::UInt8>& bytes() const { return data; }
+    /// The bytes of the stream: those written, given to setBytes or lent.
+    /// A copy made when asked for; written() shows them without one.
+    const std::vector<Adesk::UInt8>& bytes() const;
+    /// The bytes of the stream where they lie, valid until the next write.
+    std::span<const Adesk::UInt8> written() const { return {base, length}; }
 
     /// Replaces the stream with `bytes`, moves to its start and clears the
     /// status, ready for reading.
-    void setBytes(std::vector<Adesk::UInt8> bytes);
+    void setBytes(const std::vector<Adesk::UInt8>& bytes);
     /// Like setBytes, but reads `bytes` where they are, without a copy: they
     /// must outlive the reading. A write copies them first.
     void lendBytes(std::span<const Adesk::UInt8> bytes);
@@ -104,12 +109,31 @@ public:
 protected:
     /// Copies `count` bytes out, or zeroes them and fails for good when the
     /// filer has failed already or the stream holds fewer.
-    Acad::ErrorStatus readRaw(void* out, size_t count);
+    Acad::ErrorStatus readRaw(void* out, size_t count) {
+        if (status != Acad::eOk || count > length - position)
+            return failReadRaw(out, count);
+        if (count != 0)
+            std::memcpy(out, base + position, count);
+        position += count;
+        return Acad::eOk;
+    }
     /// Fails the stream for good (eEndOfFile unless it failed already):
     /// for data that announces more than the stream holds.
     Acad::ErrorStatus failRead();
     /// Writes `count` bytes at the position, growing the stream as needed.
-    Acad::ErrorStatus writeRaw(const void* in, size_t count);
+    /// Every value comes through here, so the common case (room in a buffer
+    /// of the filer's own) is inline: a value's width is then a constant and
+    /// its copy a single move.
+    Acad::ErrorStatus writeRaw(const void* in, size_t count) {
+        if (base != buffer.get() || count > capacity - position)
+            return writeRawGrowing(in, count);
+        if (count != 0)
+            std::memcpy(buffer.get() + position, in, count);
+        position += count;
+        length = std::max(length, position);
+        bytesCopyStale = true;
+        return Acad::eOk;
+    }
 
 private:
     template <class T> Acad::ErrorStatus readCoordinates(T* value, int count);
@@ -117,13 +141,21 @@ private:
     Acad::ErrorStatus readIdAsHandle(AcDbObjectId* id);
     Acad::ErrorStatus writeIdAsHandle(const AcDbObjectId& id);
 
-    /// Makes the lent bytes the filer's own, before a write changes them.
-    void ownBytes();
+    Acad::ErrorStatus failReadRaw(void* out, size_t count);
+    /// writeRaw when the bytes are lent or the buffer is full: takes the
+    /// bytes into a buffer of the filer's own, at least twice as large.
+    Acad::ErrorStatus writeRawGrowing(const void* in, size_t count);
 
-    std::vector<Adesk::UInt8> data;
-    // What reads see: `data`, or bytes lent by lendBytes.
-    std::span<const Adesk::UInt8> stream;
+    // The filer's own bytes: a buffer grown by doubling and never shrunk.
+    std::unique_ptr<Adesk::UInt8[]> buffer;
+    size_t capacity = 0;
+    // What reads see: the buffer, or bytes lent by lendBytes.
+    const Adesk::UInt8* base = nullptr;
+    size_t length = 0;
     size_t position = 0;
+    // What bytes() answers, copied from the stream when asked after a change.
+    mutable std::vector<Adesk::UInt8> bytesCopy;
+    mutable bool bytesCopyStale = false;
     Acad::ErrorStatus status = Acad::eOk;
     AcDbDatabase* db;
     AcDb::FilerType type;
