@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +49,11 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
         message = systemError("cannot open the file", errno);
         return Acad::eFileNotFound;
     }
+    // Room for the whole file at once, so a large drawing is not copied
+    // again each time the vector would have grown.
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<size_t>(info.st_size));
     Adesk::UInt8 buffer[1 << 16];
     size_t read = 0;
     while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
