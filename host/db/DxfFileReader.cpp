@@ -33,6 +33,7 @@ constexpr int kGroupControl = 102;
 constexpr int kGroupXDataFirst = 1000;
 constexpr int kGroupXDataLast = 1071;
 constexpr int kGroupMostCode = 1071;
+constexpr size_t kUsualRecordGroups = 32;
 
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -199,6 +200,8 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         if (type == "ENDSEC")
             return Acad::eOk;
         Record record;
+        // Room for the groups of a common entity at once, not grown from one.
+        record.groups.reserve(kUsualRecordGroups);
         record.type = dxf::decodeText(type, codePage);
         record.section = section;
         record.line = group.line;
@@ -297,6 +300,7 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
     if (!handles.insert(record.handle.asUInt64()).second)
         return fail(groups.front().line, L"handle " + record.handle.asText() + L" is used twice");
 
+    record.groups.reserve(groups.size());
     bool subclassSeen = false;
     for (size_t i = 0; i < groups.size(); ++i) {
         const Group& group = groups[i];

@@ -71,6 +71,11 @@ std::string_view trimmed(std::string_view text) {
 std::string encodeText(std::wstring_view text, UINT codePage) {
     std::string out;
     out.reserve(text.size());
+    appendText(out, text, codePage);
+    return out;
+}
+
+void appendText(std::string& out, std::wstring_view text, UINT codePage) {
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
         if (isPlainAscii(c)) {
@@ -97,7 +102,6 @@ std::string encodeText(std::wstring_view text, UINT codePage) {
         else
             out.append(bytes, static_cast<size_t>(written));
     }
-    return out;
 }
 
 std::wstring decodeText(std::string_view bytes, UINT codePage) {
@@ -133,24 +137,39 @@ std::wstring decodeText(std::string_view bytes, UINT codePage) {
     return fromUtf16(units);
 }
 
-std::string formatReal(double value) {
+void appendReal(std::string& out, double value) {
     std::array<char, 32> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    const std::string_view text(buffer.data(), error == std::errc() ? end - buffer.data() : 0);
+    out += text;
     // A whole number keeps a decimal point, as readers of the format expect.
-    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos)
-        text += ".0";
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string_view::npos)
+        out += ".0";
+}
+
+void appendHandle(std::string& out, AcDbHandle handle) {
+    std::array<char, 20> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), handle.asUInt64(), 16);
+    for (char* c = buffer.data(); c != end; ++c)
+        out += *c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c;
+}
+
+void appendInteger(std::string& out, Adesk::Int64 value) {
+    std::array<char, 24> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), end);
+}
+
+std::string formatReal(double value) {
+    std::string text;
+    appendReal(text, value);
     return text;
 }
 
 std::string formatHandle(AcDbHandle handle) {
-    std::array<char, 20> buffer{};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), handle.asUInt64(), 16);
-    std::string text(buffer.data(), end);
-    for (char& c : text)
-        if (c >= 'a' && c <= 'f')
-            c = static_cast<char>(c - 'a' + 'A');
+    std::string text;
+    appendHandle(text, handle);
     return text;
 }
 

@@ -20,6 +20,7 @@
 namespace dxf {
 
 std::string encodeText(std::wstring_view text, UINT codePage);
+void appendText(std::string& out, std::wstring_view text, UINT codePage);
 /// Bytes the page does not define become '?'; every escape is decoded, and
 /// two escapes of a surrogate pair become the one character they name.
 std::wstring decodeText(std::string_view bytes, UINT codePage);
@@ -27,6 +28,11 @@ std::wstring decodeText(std::string_view bytes, UINT codePage);
 std::string formatReal(double value);
 std::string formatHandle(AcDbHandle handle);
 std::string formatBytes(const std::vector<char>& bytes);
+/// The same spellings appended to `out`, for the writer, which puts every
+/// value of a file through them and so builds no string per value.
+void appendReal(std::string& out, double value);
+void appendHandle(std::string& out, AcDbHandle handle);
+void appendInteger(std::string& out, Adesk::Int64 value);
 
 /// The parsers take the whole text, spaces around it allowed, and answer
 /// false for anything else.

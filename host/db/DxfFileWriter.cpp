@@ -20,6 +20,8 @@
 #include "host/win/CodePage.h"
 #include "host/win/WinCrt.h"
 
+#include <array>
+#include <charconv>
 #include <map>
 #include <memory>
 
@@ -53,18 +55,32 @@ std::wstring objectLabel(const AcDbObject* object) {
 
 DxfFileWriter::DxfFileWriter(AcDbDatabase& database) : db(database), codePage(GetACP()) {}
 
-void DxfFileWriter::group(int code, std::string_view value) {
-    std::string codeText = std::to_string(code);
-    if (codeText.size() < 3)
-        text->append(3 - codeText.size(), ' ');
-    *text += codeText;
+void DxfFileWriter::groupCode(int code) {
+    std::array<char, 12> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), code);
+    const auto length = static_cast<size_t>(end - digits.data());
+    if (length < 3)
+        text->append(3 - length, ' ');
+    text->append(digits.data(), length);
     *text += '\n';
+}
+
+void DxfFileWriter::group(int code, std::string_view value) {
+    groupCode(code);
     *text += value;
     *text += '\n';
 }
 
+void DxfFileWriter::realGroup(int code, double value) {
+    groupCode(code);
+    dxf::appendReal(*text, value);
+    *text += '\n';
+}
+
 void DxfFileWriter::textGroup(int code, std::wstring_view value) {
-    group(code, dxf::encodeText(value, codePage));
+    groupCode(code);
+    dxf::appendText(*text, value, codePage);
+    *text += '\n';
 }
 
 Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& value) {
@@ -80,10 +96,12 @@ Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& value) {
     case AcDb::kDwgSoftOwnershipId:
     case AcDb::kDwgHardPointerId:
     case AcDb::kDwgSoftPointerId:
-        group(value.code, dxf::formatHandle(value.handle));
+        groupCode(value.code);
+        dxf::appendHandle(*text, value.handle);
+        *text += '\n';
         return Acad::eOk;
     case AcDb::kDwgReal:
-        group(value.code, dxf::formatReal(value.reals[0]));
+        realGroup(value.code, value.reals[0]);
         return Acad::eOk;
     case AcDb::kDwg3Real:
         // A point is its X group followed by Y and Z, ten codes apart;
@@ -91,14 +109,16 @@ Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& value) {
         if (value.code % 100 < kXCode || value.code % 100 >= kXCode + 10)
             return Acad::eInvalidDxfCode;
         for (int axis = 0; axis < 3; ++axis)
-            group(value.code + 10 * axis, dxf::formatReal(value.reals[axis]));
+            realGroup(value.code + 10 * axis, value.reals[axis]);
         return Acad::eOk;
     case AcDb::kDwgInt8:
     case AcDb::kDwgInt16:
     case AcDb::kDwgInt32:
     case AcDb::kDwgInt64:
     case AcDb::kDwgBool:
-        group(value.code, integerText(value.integer));
+        groupCode(value.code);
+        dxf::appendInteger(*text, value.integer);
+        *text += '\n';
         return Acad::eOk;
     case AcDb::kDwgNull:
     case AcDb::kDwgNotRecognized:

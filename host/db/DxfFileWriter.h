@@ -37,7 +37,11 @@ public:
     const std::wstring& message() const { return failure; }
 
 private:
+    /// A group: its code right-aligned in three places, then its value, a
+    /// line each, appended to the text.
     void group(int code, std::string_view value);
+    void groupCode(int code);
+    void realGroup(int code, double value);
     void textGroup(int code, std::wstring_view text);
     Acad::ErrorStatus item(const OwnedDxfItem& item);
     void header();
