@@ -1,98 +1,65 @@
-// Saving and opening a drawing of 100,000 host entities as a binary
-// container and as a DXF file; each step reports its throughput in bytes of
-// the file per second.
-//
-// The drawing holds an even mix of the entity kinds below. A class that
-// joins the system's drawings joins the mix with one more maker.
+// Saving and opening drawings of 1,000, 10,000 and 100,000 host entities as
+// a binary container and as a DXF file; each step reports its throughput in
+// bytes of the file per second. Closing an opened drawing is timed on its
+// own, apart from the opening.
+#include "bench/EntityDrawing.h"
 #include "bench/SavedDrawing.h"
-#include "host/db/AcDbArc.h"
-#include "host/db/AcDbBlockTableRecord.h"
-#include "host/db/AcDbCircle.h"
-#include "host/db/AcDbDatabase.h"
-#include "host/db/AcDbLine.h"
-#include "host/db/AcDbPolyline.h"
-#include "host/db/AcDbSymbolTable.h"
-#include "host/db/AcDbText.h"
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-constexpr int kEntityCount = 100000;
-
-using EntityMaker = std::function<AcDbEntity*(int index)>;
-
-// One maker per entity kind; each places its entities on a grid so that no
-// two are alike.
-const std::vector<EntityMaker>& entityMakers() {
-    static const std::vector<EntityMaker> makers = {
-        [](int i) {
-            return new AcDbLine({i * 1.0, 0, 0}, {i * 1.0, 10, 0});
-        },
-        [](int i) {
-            return new AcDbArc({i * 1.0, 20, 0}, 2.5, 0.1, 3.0);
-        },
-        [](int i) {
-            return new AcDbCircle({i * 1.0, 30, 0}, {0, 0, 1}, 1.5);
-        },
-        [](int i) {
-            auto* polyline = new AcDbPolyline(4);
-            for (unsigned int v = 0; v < 4; ++v)
-                polyline->addVertexAt(v, {i * 1.0 + v, 40.0 + v % 2}, v == 1 ? 0.5 : 0.0);
-            return polyline;
-        },
-        [](int i) {
-            return new AcDbText({i * 1.0, 50, 0}, (L"Pos. " + std::to_wstring(i)).c_str());
-        },
-    };
-    return makers;
+omrc::bench::SavedDrawing& workload(int entities) {
+    static std::map<int, std::unique_ptr<omrc::bench::SavedDrawing>> made;
+    std::unique_ptr<omrc::bench::SavedDrawing>& drawing = made[entities];
+    if (drawing == nullptr)
+        drawing = std::make_unique<omrc::bench::SavedDrawing>(
+            omrc::bench::makeEntityDrawing(entities), "drawing-" + std::to_string(entities));
+    return *drawing;
 }
 
-std::unique_ptr<AcDbDatabase> makeDrawing() {
-    auto db = std::make_unique<AcDbDatabase>();
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    acdbOpenObject(modelSpace, AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"*Model_Space"),
-                   AcDb::kForWrite);
-    const std::vector<EntityMaker>& makers = entityMakers();
-    for (int i = 0; i < kEntityCount; ++i) {
-        AcDbEntity* entity = makers[static_cast<size_t>(i) % makers.size()](i);
-        modelSpace->appendAcDbEntity(entity);
-        entity->close();
-    }
-    modelSpace->close();
-    return db;
-}
-
-omrc::bench::SavedDrawing& workload() {
-    static omrc::bench::SavedDrawing instance(makeDrawing(), "drawing");
-    return instance;
+int entities(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
 }
 
 void SaveContainer(benchmark::State& state) {
-    omrc::bench::saveContainer(state, workload());
+    omrc::bench::saveContainer(state, workload(entities(state)));
 }
 
 void OpenContainer(benchmark::State& state) {
-    omrc::bench::openContainer(state, workload());
+    omrc::bench::openContainer(state, workload(entities(state)));
+}
+
+void CloseContainer(benchmark::State& state) {
+    omrc::bench::closeOpened(state, workload(entities(state)), omrc::bench::DrawingForm::container);
 }
 
 void SaveDxf(benchmark::State& state) {
-    omrc::bench::saveDxf(state, workload());
+    omrc::bench::saveDxf(state, workload(entities(state)));
 }
 
 void OpenDxf(benchmark::State& state) {
-    omrc::bench::openDxf(state, workload());
+    omrc::bench::openDxf(state, workload(entities(state)));
 }
 
-BENCHMARK(SaveContainer)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenContainer)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveDxf)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDxf)->Unit(benchmark::kMillisecond);
+void CloseDxf(benchmark::State& state) {
+    omrc::bench::closeOpened(state, workload(entities(state)), omrc::bench::DrawingForm::dxf);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(omrc::bench::kFullDrawingEntities)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(SaveContainer)->Apply(sizes);
+BENCHMARK(OpenContainer)->Apply(sizes);
+BENCHMARK(CloseContainer)->Apply(sizes);
+BENCHMARK(SaveDxf)->Apply(sizes);
+BENCHMARK(OpenDxf)->Apply(sizes);
+BENCHMARK(CloseDxf)->Apply(sizes);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // A drawing saved once as a binary container and as a DXF file in a
 // temporary folder, and the benchmark loops that save and open it again in
 // either form, each reporting its throughput in bytes of the file per second.
+// An opened drawing is closed outside the timing, and timed on its own.
 #pragma once
 
 #include "host/db/AcDbDatabase.h"
@@ -52,13 +53,44 @@ inline void saveContainer(benchmark::State& state, SavedDrawing& work) {
     reportThroughput(state, work.container);
 }
 
-inline void openContainer(benchmark::State& state, const SavedDrawing& work) {
+enum class DrawingForm { container, dxf };
+
+/// The drawing opened from its file in `form`; null when the read failed.
+inline std::unique_ptr<AcDbDatabase> openSaved(const SavedDrawing& work, DrawingForm form) {
+    auto db = std::make_unique<AcDbDatabase>(false, true);
+    const Acad::ErrorStatus es = form == DrawingForm::container
+                                     ? db->readDwgFile(work.container.c_str())
+                                     : db->dxfIn(work.dxf.c_str());
+    return es == Acad::eOk ? std::move(db) : nullptr;
+}
+
+/// Times opening; the drawing is closed with the timing paused.
+inline void timeOpening(benchmark::State& state, const SavedDrawing& work, DrawingForm form) {
     for (auto _ : state) {
-        AcDbDatabase db(false, true);
-        if (db.readDwgFile(work.container.c_str()) != Acad::eOk)
+        std::unique_ptr<AcDbDatabase> db = openSaved(work, form);
+        if (db == nullptr)
             state.SkipWithError("the read failed");
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
     }
-    reportThroughput(state, work.container);
+    reportThroughput(state, form == DrawingForm::container ? work.container : work.dxf);
+}
+
+inline void openContainer(benchmark::State& state, const SavedDrawing& work) {
+    timeOpening(state, work, DrawingForm::container);
+}
+
+/// Times closing (deleting) a drawing opened from its file in `form`.
+inline void closeOpened(benchmark::State& state, const SavedDrawing& work, DrawingForm form) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<AcDbDatabase> db = openSaved(work, form);
+        if (db == nullptr)
+            state.SkipWithError("the read failed");
+        state.ResumeTiming();
+        db.reset();
+    }
 }
 
 inline void saveDxf(benchmark::State& state, SavedDrawing& work) {
@@ -69,12 +101,7 @@ inline void saveDxf(benchmark::State& state, SavedDrawing& work) {
 }
 
 inline void openDxf(benchmark::State& state, const SavedDrawing& work) {
-    for (auto _ : state) {
-        AcDbDatabase db(false, true);
-        if (db.dxfIn(work.dxf.c_str()) != Acad::eOk)
-            state.SkipWithError("the read failed");
-    }
-    reportThroughput(state, work.dxf);
+    timeOpening(state, work, DrawingForm::dxf);
 }
 
 } // namespace omrc::bench
