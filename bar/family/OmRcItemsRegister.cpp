@@ -24,6 +24,13 @@ namespace {
 constexpr const ACHAR* kBarDictionary = L"OMRC_BAR_DICT";
 constexpr const ACHAR* kYardDictionary = L"OMRC_YARD_DICT";
 
+// The array grows by a fixed step of its own; doubling it when full keeps a
+// drawing's thousands of bookings from copying the list every few inserts.
+void makeRoomForOneMore(AcArray<int>& list) {
+    if (list.length() == list.physicalLength())
+        list.setPhysicalLength(std::max(8, 2 * list.length()));
+}
+
 OmRcBarItemsDef* makeBarItems() {
     return new OmRcBarItemsDef();
 }
@@ -199,6 +206,7 @@ Acad::ErrorStatus OmRcItemsRegister::insertItem(int number) {
     AcArray<int>& list = itemsObject->items;
     // The list is ascending, so the place is found by halving, not by a
     // walk from the start: a drawing books thousands of numbers.
+    makeRoomForOneMore(list);
     const int* place = std::lower_bound(list.begin(), list.end(), number);
     if (place == list.end()) {
         list.append(number);
