@@ -357,10 +357,15 @@ int OmRcBarDefinition::eraseDefinition(bool force) {
 }
 
 // The dictionary entry stays while the definition is erased, so that undoing
-// the erase finds it filed again; only the number is freed and booked.
+// the erase finds it filed again; only the number is freed and booked. While
+// the host undoes or redoes, it puts back every object the command changed,
+// the register and the related objects included: changing them here as well
+// would book twice, or make a register the undone command never had.
 Acad::ErrorStatus OmRcBarDefinition::subErase(Adesk::Boolean erasing) {
     if (Acad::ErrorStatus es = OmRcObject::subErase(erasing); es != Acad::eOk)
         return es;
+    if (isUndoing())
+        return Acad::eOk;
     const bool isErasing = erasing != Adesk::kFalse;
     tellErased<OmRcFormworkCut>(ownerIds.get(), this, isErasing);
     tellErased<Korvane>(summaryIds.get(), this, isErasing);

@@ -203,6 +203,9 @@ Acad::ErrorStatus OmRcItemsRegister::insertItem(int number) {
     OmRcBarItemsDef* itemsObject = nullptr;
     if (Acad::ErrorStatus es = open(&itemsObject, AcDb::kForWrite); es != Acad::eOk)
         return es;
+    // The list is changed in place, so the change is declared first: that
+    // is what records the register for UNDO.
+    itemsObject->assertWriteEnabled();
     AcArray<int>& list = itemsObject->items;
     // The list is ascending, so the place is found by halving, not by a
     // walk from the start: a drawing books thousands of numbers.
@@ -234,6 +237,7 @@ Acad::ErrorStatus OmRcItemsRegister::removeItem(int number) {
     } else if (!list.find(number, at)) {
         es = Acad::eNotInList;
     } else {
+        itemsObject->assertWriteEnabled();
         list.removeAt(at);
         if (at < cursor)
             --cursor;
@@ -394,6 +398,7 @@ Acad::ErrorStatus OmRcItemsRegister::clear() {
     OmRcBarItemsDef* itemsObject = nullptr;
     if (Acad::ErrorStatus es = open(&itemsObject, AcDb::kForWrite); es != Acad::eOk)
         return es;
+    itemsObject->assertWriteEnabled();
     itemsObject->items.setLogicalLength(0);
     itemsObject->close();
     return Acad::eOk;

@@ -65,7 +65,7 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     setCommandVariables(globalName, 1);
     acDocManager->lockDocument(document, AcAp::kWrite, globalName.c_str(), localName.c_str(),
                                /*prompt=*/false);
-    UndoRecorder::instance().beginGroup(document->database(), globalName);
+    UndoRecorder::instance().beginGroup(document->database(), globalName, /*keepsEmpty=*/true);
     callCommandFunction(function);
     acDocManager->unlockDocument(document);
     UndoRecorder::instance().endGroup();

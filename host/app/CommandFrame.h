@@ -3,7 +3,9 @@
 //   1. the transcript shows "Command: " and the name; CMDNAMES takes the
 //      command's global name and CMDACTIVE 1;
 //   2. the current document is locked for write for the command;
-//   3. the changes to its drawing are recorded as one undo group;
+//   3. the changes to its drawing are recorded as one undo group, kept even
+//      when the command changes nothing (U then undoes that command), but
+//      not for UNDO, U and REDO themselves;
 //   4. the command's function runs; whatever it throws is caught here and
 //      makes the command a failure;
 //   5. the lock is released, so the document-manager reactors see it fall

@@ -68,6 +68,8 @@ Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
         return Acad::eWasOpenForWrite;
     if (mode == AcDb::kForRead)
         return Acad::eOk;
+    if (UndoRecorder::instance().holdsBack(this))
+        return Acad::eObjectBusy;
     if (countOpens(AcDb::kForNotify) > 0)
         return Acad::eObjectBusy;
     if (countOpens(AcDb::kForRead) > 0)
@@ -156,7 +158,7 @@ Acad::ErrorStatus AcDbObject::close() {
 }
 
 Acad::ErrorStatus AcDbObject::upgradeOpen() {
-    if (notifying)
+    if (notifying || UndoRecorder::instance().holdsBack(this))
         return Acad::eObjectBusy;
     if (!isResident() || countOpens(AcDb::kForWrite) > 0)
         return Acad::eWasOpenForWrite;
@@ -186,7 +188,7 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
     wasWritable = Adesk::kFalse;
     if (!isResident())
         return Acad::eNotInDatabase;
-    if (notifying)
+    if (notifying || UndoRecorder::instance().holdsBack(this))
         return Acad::eObjectBusy;
     Open* holder = mostRecent(AcDb::kForNotify);
     if (holder == nullptr)

@@ -77,7 +77,8 @@ class AcDbObject : public AcGiDrawable {
     bool isModified() const { return modified; }
     bool isErased() const { return erased; }
     /// True while UNDO or REDO puts the object back (UndoRecorder); other
-    /// opens meanwhile answer eObjectBusy (84).
+    /// opens meanwhile answer eObjectBusy (84), and so does every write open
+    /// of another object: the replay puts back all that the command changed.
     bool isUndoing() const { return undoing; }
     /// True while a deep clone exchanges the ids of this copy: the host then
     /// writes the copy's references without a write open of the copy.

@@ -29,12 +29,15 @@ UndoRecorder& UndoRecorder::instance() {
     return *recorder;
 }
 
-void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandName) {
+void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandName,
+                              bool keepsEmptyGroup) {
     if (depth++ > 0)
         return;
     recordingDatabase = database;
     current = Group{std::wstring(commandName), {}};
     recorded.clear();
+    keepsEmpty = keepsEmptyGroup;
+    replayedInGroup = false;
 }
 
 void UndoRecorder::endGroup() {
@@ -43,7 +46,8 @@ void UndoRecorder::endGroup() {
     AcDbDatabase* const database = std::exchange(recordingDatabase, nullptr);
     Group group = std::exchange(current, Group());
     recorded.clear();
-    if (database == nullptr || group.changes.empty())
+    const bool isKept = !group.changes.empty() || (keepsEmpty && !replayedInGroup);
+    if (database == nullptr || !isKept)
         return;
     for (Change& change : group.changes)
         change.after = stateNow(change.id);
@@ -87,9 +91,17 @@ UndoRecorder::State UndoRecorder::stateNow(AcDbObjectId id) {
     return stateOf(object);
 }
 
+bool UndoRecorder::holdsBack(const AcDbObject* object) const {
+    return replaying && object->objectId() != restoring;
+}
+
 bool UndoRecorder::restore(AcDbObjectId id, const State& state) {
+    restoring = id;
     AcDbObject* object = nullptr;
-    if (acdbOpenObject(object, id, AcDb::kForWrite, /*openErased=*/true) != Acad::eOk)
+    const Acad::ErrorStatus opened =
+        acdbOpenObject(object, id, AcDb::kForWrite, /*openErased=*/true);
+    restoring = AcDbObjectId();
+    if (opened != Acad::eOk)
         return false;
     // The object still counts as being undone while its close notifies.
     object->undoing = true;
@@ -112,6 +124,8 @@ bool UndoRecorder::restore(AcDbObjectId id, const State& state) {
 }
 
 UndoRecorder::Replay UndoRecorder::undo(AcDbDatabase* database, int count) {
+    if (depth > 0)
+        replayedInGroup = true;
     Replay replay;
     const auto found = histories.find(database);
     if (found == histories.end())
@@ -134,6 +148,8 @@ UndoRecorder::Replay UndoRecorder::undo(AcDbDatabase* database, int count) {
 }
 
 UndoRecorder::Replay UndoRecorder::redo(AcDbDatabase* database) {
+    if (depth > 0)
+        replayedInGroup = true;
     Replay replay;
     const auto found = histories.find(database);
     if (found == histories.end() || found->second.redoable.empty())

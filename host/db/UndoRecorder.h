@@ -12,9 +12,14 @@
 // and nothing is recorded; REDO does the same with the later state. The streams then match the
 // recorded ones byte for byte.
 //
+// While a replay runs, no other object can be opened for write: what an erase
+// or unerase would do to other objects is put back by the replay itself.
+//
 // Objects that the replay cannot open for write (open elsewhere) are left as
-// they are and counted. A group that changed nothing is not kept. A group
-// with changes makes the undone groups unrecoverable by REDO.
+// they are and counted. A group that changed nothing is not kept, unless it
+// is a command's, which is kept so that U undoes that command and not the
+// one before; a group in which a replay ran (UNDO, U, REDO) is not history
+// itself. A group kept makes the undone groups unrecoverable by REDO.
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
@@ -42,9 +47,11 @@ public:
 
     /// Starts recording the changes to `database` as one group named
     /// `commandName`. A group begun inside another is part of the outer one.
-    void beginGroup(AcDbDatabase* database, std::wstring_view commandName);
+    /// With `keepsEmpty` the group is kept even when it changes nothing.
+    void beginGroup(AcDbDatabase* database, std::wstring_view commandName, bool keepsEmpty = false);
     /// Ends the group: records the state each object was left in, and keeps
-    /// the group when it changed anything.
+    /// the group when it changed anything, or when it keeps empty and no
+    /// replay ran in it.
     void endGroup();
 
     /// What a replay did: the names of the groups replayed, most recent
@@ -62,6 +69,11 @@ public:
 
     /// True while a replay puts objects back.
     bool isReplaying() const { return replaying; }
+    /// True when `object` may not be opened for write now: while a replay
+    /// runs, only the object it puts back may change. The replay restores
+    /// every object the command changed, so what an erase or unerase would
+    /// do to other objects (an item booked, a register made) is done already.
+    bool holdsBack(const AcDbObject* object) const;
 
     /// Forgets the history of a drawing that is being destroyed.
     void forget(const AcDbDatabase* database);
@@ -118,6 +130,11 @@ private:
     AcDbDatabase* recordingDatabase = nullptr;
     Group current;
     std::set<AcDbObjectId> recorded;
+    /// The object the replay is putting back; null between objects.
+    AcDbObjectId restoring;
     int depth = 0;
+    bool keepsEmpty = false;
+    /// True once a replay ran in the open group.
+    bool replayedInGroup = false;
     bool replaying = false;
 };

@@ -20,15 +20,18 @@ namespace {
 using omrc::test::TestEntity;
 
 /// A test entity that notes every subErase: the flag and what the object
-/// and another opener saw at that moment.
+/// and another opener saw at that moment, and what a write open of its
+/// neighbour, when it has one, answered.
 class ErasureProbe : public TestEntity {
 public:
     struct Call {
         bool erasing;
         bool wasUndoing;
         Acad::ErrorStatus otherOpen;
+        Acad::ErrorStatus neighbourOpen = Acad::eOk;
     };
     std::vector<Call> calls;
+    AcDbObjectId neighbour;
 
 protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override {
@@ -37,7 +40,23 @@ protected:
         if (es == Acad::eOk)
             other->close();
         calls.push_back({erasing != Adesk::kFalse, isUndoing(), es});
+        if (!neighbour.isNull())
+            calls.back().neighbourOpen = moveNeighbour();
         return TestEntity::subErase(erasing);
+    }
+
+private:
+    /// Moves the neighbour along, as an erase that books something elsewhere
+    /// would change it.
+    Acad::ErrorStatus moveNeighbour() const {
+        TestEntity* entity = nullptr;
+        const Acad::ErrorStatus es = acdbOpenObject(entity, neighbour, AcDb::kForWrite);
+        if (es != Acad::eOk)
+            return es;
+        entity->assertWriteEnabled();
+        entity->position.x += 1.0;
+        entity->close();
+        return es;
     }
 };
 
@@ -176,6 +195,48 @@ TEST_F(UndoRecorderTest, UndoingAnEraseUnerasesThroughSubEraseWhileTheObjectIsBe
     EXPECT_EQ(calls[1].otherOpen, Acad::eObjectBusy) << "an object being undone is busy to others";
     EXPECT_TRUE(calls[2].erasing);
     EXPECT_TRUE(calls[2].wasUndoing);
+}
+
+TEST_F(UndoRecorderTest, WhileAReplayRunsNoOtherObjectOpensForWrite) {
+    const AcDbObjectId id = addProbe(1.0);
+    const AcDbObjectId neighbour = addProbe(10.0);
+    probe(id).neighbour = neighbour;
+    const auto before = stateOf(neighbour);
+    recorder.beginGroup(&db, L"ERASE");
+    erase(id);
+    recorder.endGroup();
+    const auto erased = stateOf(neighbour);
+    ASSERT_NE(erased, before);
+
+    recorder.undo(&db, 1);
+    EXPECT_EQ(stateOf(neighbour), before) << "put back by the replay, not moved again";
+    recorder.redo(&db);
+    EXPECT_EQ(stateOf(neighbour), erased);
+
+    const std::vector<ErasureProbe::Call>& calls = probe(id).calls;
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].neighbourOpen, Acad::eOk);
+    EXPECT_EQ(calls[1].neighbourOpen, Acad::eObjectBusy) << "undo";
+    EXPECT_EQ(calls[2].neighbourOpen, Acad::eObjectBusy) << "redo";
+}
+
+TEST_F(UndoRecorderTest, AGroupThatKeepsEmptyIsUndoneAloneUnlessAReplayRanInIt) {
+    const AcDbObjectId id = addProbe(1.0);
+    recorder.beginGroup(&db, L"MOVE");
+    moveTo(id, 2.0);
+    recorder.endGroup();
+    recorder.beginGroup(&db, L"LOOK", /*keepsEmpty=*/true);
+    recorder.endGroup();
+    recorder.beginGroup(&db, L"U", /*keepsEmpty=*/true);
+    EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"LOOK"});
+    recorder.endGroup();
+    const auto moved = stateOf(id);
+
+    EXPECT_EQ(recorder.undo(&db, 1).groups, std::vector<std::wstring>{L"MOVE"})
+        << "the group that undid LOOK is no step of its own";
+    EXPECT_NE(stateOf(id), moved);
+    EXPECT_EQ(recorder.redo(&db).groups, std::vector<std::wstring>{L"MOVE"});
+    EXPECT_EQ(stateOf(id), moved);
 }
 
 TEST_F(UndoRecorderTest, AnObjectAddedInTheGroupIsErasedByUndoAndBroughtBackByRedo) {
