@@ -47,6 +47,12 @@ std::optional<ScriptedAnswer> CommandScript::answer(const ScriptedAnswers::Reque
     return std::get<ScriptedAnswer>(std::move(converted));
 }
 
+void CommandScript::refuse(std::wstring_view reason) {
+    failCurrentCommand(reason);
+    if (!answerProblem)
+        answerProblem = ScriptProblem{line, std::wstring(reason)};
+}
+
 bool CommandScript::run() {
     ScriptedAnswers& answers = hostScriptedAnswers();
     answers.setSource(this);

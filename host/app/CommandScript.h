@@ -10,8 +10,10 @@
 // prompt waiting for it, or a prompt the script has no token left for,
 // reaches the waiting input call as a cancel, so the command's own clean-up
 // runs; then the script stops with a diagnostic naming the line, in the form
-// "cadhost: beam.scr:14: unknown keyword "Stirup"". Nothing of the drawing
-// is saved on the way out.
+// "cadhost: beam.scr:14: unknown keyword "Stirup"". An answer the command
+// itself refuses (a negative diameter) does the same with the command's
+// message, and fails the command. Nothing of the drawing is saved on the way
+// out.
 #pragma once
 
 #include "host/app/ScriptToken.h"
@@ -37,6 +39,7 @@ public:
     const std::wstring& diagnostic() const { return failure; }
 
     std::optional<ScriptedAnswer> answer(const ScriptedAnswers::Request& request) override;
+    void refuse(std::wstring_view reason) override;
 
 private:
     bool stop(int line, const std::wstring& message);

@@ -1,6 +1,8 @@
 // PLINE and ERASE.
 #include "host/app/HostCommandBodies.h"
 
+#include "host/app/CommandFrame.h"
+
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbPolyline.h"
@@ -29,22 +31,23 @@ AcGePoint3d ucsToPlane(const ads_point typed, const AcGeVector3d& normal) {
 }
 
 /// Adds the entity to model space and closes it; deletes it when that fails.
-bool appendToModelSpace(AcDbDatabase* database, AcDbEntity* entity) {
+/// The status of opening model space or of the append.
+Acad::ErrorStatus appendToModelSpace(AcDbDatabase* database, AcDbEntity* entity) {
     AcDbBlockTableRecord* space = nullptr;
     const AcDbObjectId spaceId =
         AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
-    if (acdbOpenObject(space, spaceId, AcDb::kForWrite) != Acad::eOk) {
+    if (Acad::ErrorStatus es = acdbOpenObject(space, spaceId, AcDb::kForWrite); es != Acad::eOk) {
         delete entity;
-        return false;
+        return es;
     }
     const Acad::ErrorStatus es = space->appendAcDbEntity(entity);
     space->close();
     if (es != Acad::eOk) {
         delete entity;
-        return false;
+        return es;
     }
     entity->close();
-    return true;
+    return Acad::eOk;
 }
 
 /// The points of a polyline being drawn, in the ECS, and how it ended.
@@ -107,12 +110,19 @@ void plineCommand() {
     for (const AcGePoint3d& point : input.points)
         polyline->addVertexAt(polyline->numVerts(), AcGePoint2d(point.x, point.y));
     polyline->setClosed(input.isClosed);
-    appendToModelSpace(database, polyline);
+    if (Acad::ErrorStatus es = appendToModelSpace(database, polyline); es != Acad::eOk)
+        failCurrentCommand(L"cannot add the polyline to model space: " +
+                           std::wstring(acadErrorStatusMeaning(es)));
 }
 
 void eraseCommand() {
     ads_name selection;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) != RTNORM)
+    const int selected = acedSSGet(nullptr, nullptr, nullptr, nullptr, selection);
+    // RTERROR is a selection that found nothing: said as a selection of
+    // nothing, not left silent like a cancel.
+    if (selected == RTERROR)
+        hostTranscript().append(L"0 found\n");
+    if (selected != RTNORM)
         return;
     Adesk::Int32 length = 0;
     acedSSLength(selection, &length);

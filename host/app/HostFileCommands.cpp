@@ -39,11 +39,15 @@ std::optional<FileForm> askForm(const ACHAR* prompt) {
     return std::wstring(keyword.data()) == L"Dxf" ? FileForm::dxf : FileForm::binary;
 }
 
-/// Asks for a file name; nullopt when the command is cancelled or no name is
-/// given (which fails the command).
+/// Asks for a file name; nullopt when the command is cancelled, or when no
+/// name or one too long is given (which fails the command).
 std::optional<std::wstring> askFileName() {
     std::array<ACHAR, kMostFileNameCharacters + 1> name{};
-    if (acedGetString(1, L"\nEnter file name: ", name.data(), name.size()) != RTNORM)
+    const int status = acedGetString(1, L"\nEnter file name: ", name.data(), name.size());
+    if (status == RTERROR)
+        failCurrentCommand(L"the file name is longer than " +
+                           std::to_wstring(kMostFileNameCharacters) + L" characters");
+    if (status != RTNORM)
         return std::nullopt;
     if (name[0] == L'\0') {
         failCurrentCommand(L"no file name was given");

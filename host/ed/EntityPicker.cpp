@@ -264,12 +264,26 @@ Adesk::Int32 markerOfEntityAt(AcDbObjectId id, const AcGePoint3d& point) {
     return measureEntity(id, measureAt(point), marker) <= kPickAperture ? marker : 0;
 }
 
+namespace {
+
+/// The live object that a pick names by handle; null for a pick at a point
+/// or a handle that names none.
+AcDbObjectId idOfHandlePick(const EntityPick& pick) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbObjectId id;
+    if (pick.handle == 0 || db == nullptr ||
+        db->getAcDbObjectId(id, false, AcDbHandle(pick.handle)) != Acad::eOk)
+        return AcDbObjectId();
+    return id;
+}
+
+} // namespace
+
 std::optional<PickHit> resolvePick(const EntityPick& pick) {
     if (pick.handle == 0)
         return findEntityAt(pick.point);
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbObjectId id;
-    if (db == nullptr || db->getAcDbObjectId(id, false, AcDbHandle(pick.handle)) != Acad::eOk)
+    const AcDbObjectId id = idOfHandlePick(pick);
+    if (id.isNull())
         return std::nullopt;
     AcDbEntity* entity = nullptr;
     const Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForRead);
@@ -278,4 +292,16 @@ std::optional<PickHit> resolvePick(const EntityPick& pick) {
     else if (es != Acad::eWasOpenForWrite && es != Acad::eObjectBusy)
         return std::nullopt;
     return PickHit{id, markerOfEntityAt(id, pick.point)};
+}
+
+bool picksNonEntity(const EntityPick& pick) {
+    const AcDbObjectId id = idOfHandlePick(pick);
+    if (id.isNull())
+        return false;
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+        return false;
+    const bool isEntity = object->isKindOf(AcDbEntity::desc());
+    object->close();
+    return !isEntity;
 }

@@ -38,3 +38,8 @@ Adesk::Int32 markerOfEntityAt(AcDbObjectId id, const AcGePoint3d& point);
 /// in the working database (the marker of its primitive at the pick's
 /// point); without one, findEntityAt. nullopt for a miss.
 std::optional<PickHit> resolvePick(const EntityPick& pick);
+
+/// True when `pick` names by handle a live object of the working database
+/// that is no entity (a table record, a dictionary): nothing a user can
+/// point at, so a selection refuses it rather than count it as a miss.
+bool picksNonEntity(const EntityPick& pick);

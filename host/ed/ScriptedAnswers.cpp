@@ -1,6 +1,8 @@
 // The queue of scripted answers and its record of questions.
 #include "host/ed/ScriptedAnswers.h"
 
+#include "host/ge/GeMath.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -12,10 +14,23 @@ static_assert(
 
 namespace {
 
-/// True when the question can take the answer: one of its kinds, and for a
-/// number one of the values it allows.
+/// True when every coordinate the answer carries is finite: no question for
+/// a number takes an infinity or a NaN, which would reach the drawing.
+bool isFiniteAnswer(const ScriptedAnswer& answer) {
+    if (const AcGePoint3d* point = std::get_if<AcGePoint3d>(&answer))
+        return ge::isFinite(*point);
+    if (const EntityPick* pick = std::get_if<EntityPick>(&answer))
+        return ge::isFinite(pick->point);
+    if (const SelectionAnswer* selection = std::get_if<SelectionAnswer>(&answer))
+        return std::ranges::all_of(selection->picks,
+                                   [](const EntityPick& pick) { return ge::isFinite(pick.point); });
+    return true;
+}
+
+/// True when the question can take the answer: one of its kinds, finite, and
+/// for a number one of the values it allows.
 bool fits(const ScriptedAnswer& answer, const ScriptedAnswers::Request& request) {
-    if (!request.accepts(ScriptedAnswers::kindOf(answer)))
+    if (!request.accepts(ScriptedAnswers::kindOf(answer)) || !isFiniteAnswer(answer))
         return false;
     const int* number = std::get_if<int>(&answer);
     return number == nullptr || request.allows(*number);
@@ -52,6 +67,11 @@ std::optional<T> ScriptedAnswers::take(Kind kind, std::wstring_view question,
     if (!answer)
         return std::nullopt;
     return std::get<T>(std::move(*answer));
+}
+
+void ScriptedAnswers::refuseLast(std::wstring_view reason) {
+    if (source != nullptr)
+        source->refuse(reason);
 }
 
 void ScriptedAnswers::push(ScriptedAnswer answer) {

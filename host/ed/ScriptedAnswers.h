@@ -49,7 +49,8 @@ using ScriptedAnswer = std::variant<int, std::wstring, AcGePoint3d, EntityPick, 
 /// and fail on a question nothing answered.
 ///
 /// A question takes the next answer only when it is of the kind asked (and,
-/// for numbers, among the values the question allows); otherwise the question
+/// for numbers, among the values the question allows; a point or a pick only
+/// with finite coordinates); otherwise the question
 /// goes unanswered and the answer stays for the next question. There is one
 /// queue per process (hostScriptedAnswers()).
 ///
@@ -87,6 +88,8 @@ public:
         virtual ~Source() = default;
         /// The answer to `request`, or nullopt when the source has none.
         virtual std::optional<ScriptedAnswer> answer(const Request& request) = 0;
+        /// The command refused the last answer drawn, for `reason`.
+        virtual void refuse(std::wstring_view /*reason*/) {}
     };
 
     /// The kind of an answer.
@@ -115,6 +118,12 @@ public:
                                             std::span<const Kind> accepted);
     /// The same, for a question that also names its keywords.
     std::optional<ScriptedAnswer> takeOneOf(const Request& request);
+
+    /// Refuses the answer the last question took, which the command found
+    /// invalid (a negative diameter), with the command's own `reason`. The
+    /// source hears of it: a command script stops there, as at a token that
+    /// is no answer.
+    void refuseLast(std::wstring_view reason);
 
     /// Attaches the source later questions draw from when the queue is empty;
     /// null detaches it.

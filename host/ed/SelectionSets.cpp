@@ -1,10 +1,12 @@
 // The editor's selection sets and the selection functions over them.
 #include "host/ed/SelectionSets.h"
 
+#include "host/db/AcDbHandle.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/ResultBuffers.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/ed/Transcript.h"
 #include "host/win/WinCrt.h"
 
 #include <algorithm>
@@ -37,6 +39,15 @@ int keep(std::vector<SelectionMember> members, ads_name ss) {
     return RTNORM;
 }
 
+/// Refuses a selection that names an object which is no entity, in the
+/// transcript and to a running script.
+void refusePick(const EntityPick& pick) {
+    const std::wstring reason = L"handle " + AcDbHandle(pick.handle).asText() + L": " +
+                                acadErrorStatusMeaning(Acad::eNotAnEntity);
+    hostTranscript().append(reason + L"\n");
+    hostScriptedAnswers().refuseLast(reason);
+}
+
 /// The user's selection at the prompt.
 int selectInteractively(ads_name ss) {
     using Kind = ScriptedAnswers::Kind;
@@ -63,9 +74,14 @@ int selectInteractively(ads_name ss) {
         return RTCAN;
     }
     std::vector<SelectionMember> members;
-    for (const EntityPick& pick : picks)
+    for (const EntityPick& pick : picks) {
+        if (picksNonEntity(pick)) {
+            refusePick(pick);
+            return RTCAN;
+        }
         if (const std::optional<PickHit> hit = resolvePick(pick))
             appendOnce(members, pickedMember(*hit, pick.point));
+    }
     return keep(std::move(members), ss);
 }
 

@@ -1,3 +1,4 @@
+// The bar module's filing command: its prompts and the filing.
 #include "host/standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
@@ -6,8 +7,10 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ge/AcGeMatrix3d.h"
 
+#include <cmath>
 #include <cwchar>
 #include <memory>
 #include <optional>
@@ -18,16 +21,36 @@ constexpr const ACHAR* kGroup = L"OMRCBAR";
 /// Left for filing to settle from the points: open unless the chain closes.
 constexpr Adesk::Int32 kOpenOrFoundClosure = -1;
 
+/// Says that the answer just given is refused, as the user sees it and to a
+/// running script, which stops there.
+void refuseAnswer(const ACHAR* message) {
+    acutPrintf(L"\n*%s*\n", message);
+    hostScriptedAnswers().refuseLast(message);
+}
+
+/// Asks for a text that fits `text`; false when the prompt is cancelled or
+/// the answer is refused as too long.
+template <size_t size>
+bool askText(const ACHAR* prompt, ACHAR (&text)[size], const ACHAR* refusal) {
+    const int status = acedGetString(0, prompt, text, size);
+    if (status == RTERROR)
+        refuseAnswer(refusal);
+    return status == RTNORM;
+}
+
 /// The diameter as typed; nothing for a cancelled prompt or a text that is
-/// not a positive number as a whole.
+/// not a positive finite number as a whole, which is refused.
 std::optional<double> askDiameter() {
+    constexpr const ACHAR* kInvalid = L"Invalid diameter";
     ACHAR text[64] = {};
-    if (acedGetString(0, L"\nDiameter: ", text, std::size(text)) != RTNORM)
+    if (!askText(L"\nDiameter: ", text, kInvalid))
         return std::nullopt;
     ACHAR* end = nullptr;
     const double diameter = std::wcstod(text, &end);
-    if (end == text || *end != L'\0' || !(diameter > 0.0))
+    if (end == text || *end != L'\0' || !std::isfinite(diameter) || !(diameter > 0.0)) {
+        refuseAnswer(kInvalid);
         return std::nullopt;
+    }
     return diameter;
 }
 
@@ -47,12 +70,10 @@ std::unique_ptr<OmRcBarVertexArray> askPoints() {
 
 void fileBarCommand() {
     const std::optional<double> diameter = askDiameter();
-    if (!diameter) {
-        acutPrintf(L"\n*Invalid diameter*\n");
+    if (!diameter)
         return;
-    }
     ACHAR item[64] = {};
-    if (acedGetString(0, L"\nItem: ", item, std::size(item)) != RTNORM)
+    if (!askText(L"\nItem: ", item, L"Invalid item"))
         return;
     const std::unique_ptr<OmRcBarVertexArray> chain = askPoints();
     if (chain == nullptr)

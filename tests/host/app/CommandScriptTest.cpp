@@ -1,13 +1,16 @@
 // Command scripts in-process: commands by name, prompts answered in order,
 // the command frame's variables and lock, and the failures that stop a
 // script with the line: a bad token, a missing answer, an unknown command or
-// keyword, a command that throws. The input call waiting for a bad token
-// sees a cancel, so the command cleans up before the script stops.
+// keyword, a command that throws or cannot add what it drew, a selection of
+// an object that is no entity. The input call waiting for a bad token sees a
+// cancel, so the command cleans up before the script stops.
 #include "tests/host/app/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbPolyline.h"
+#include "host/db/AcDbSymbolTable.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/HostVariables.h"
@@ -196,6 +199,41 @@ TEST_F(CommandScriptTest, StopsAtAnUnknownCommandOrAFailedOne) {
     EXPECT_EQ(commandNames(), L"") << "a failed command still leaves the frame";
     EXPECT_NE(std::ranges::find(locks.changes, L"4>2 #THROW"), locks.changes.end())
         << "and releases its lock";
+}
+
+TEST_F(CommandScriptTest, EraseSaysWhenItFindsNothingAndRefusesARecordThatIsNoEntity) {
+    ASSERT_TRUE(runScript(L"PLINE 0,0 10,0 \"\"").isOk);
+    const AcDbObjectId outline = modelSpaceEntities().front();
+    hostTranscript().clear();
+    ASSERT_TRUE(runScript(L"ERASE 500,500").isOk);
+    EXPECT_NE(hostTranscript().text().find(L"0 found\n"), std::wstring::npos);
+
+    const AcDbObjectId layer = AcDbSymbolTable::lookUpRecord(db()->layerTableId(), L"0");
+    const std::wstring handle = layer.handle().asText();
+    for (const std::wstring& selection :
+         {L"h:" + handle, L"[" + omrc::test::handlePick(outline) + L" h:" + handle + L"]"}) {
+        SCOPED_TRACE(std::string(selection.begin(), selection.end()));
+        const Run run = runScript(L"ERASE\n" + selection + L"\nPLINE 0,0 1,1 \"\"");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic,
+                  L"cadhost: test.scr:2: handle " + handle + L": the object is not an entity");
+        EXPECT_EQ(modelSpaceEntities(), std::vector<AcDbObjectId>{outline})
+            << "nothing erased, and the script stopped before PLINE";
+    }
+}
+
+TEST_F(CommandScriptTest, PlineFailsWhenItsPolylineCannotBeAdded) {
+    AcDbObject* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space,
+                             AcDbSymbolTable::lookUpRecord(db()->blockTableId(), L"*Model_Space"),
+                             AcDb::kForWrite),
+              Acad::eOk);
+    const Run run = runScript(L"PLINE 0,0 10,0 \"\"\nPLINE 0,0 1,1 \"\"");
+    space->close();
+    EXPECT_FALSE(run.isOk);
+    EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: command PLINE failed: cannot add the "
+                              L"polyline to model space: the object is open for write");
+    EXPECT_TRUE(modelSpaceEntities().empty());
 }
 
 TEST_F(CommandScriptTest, EachCommandRunsUnderItsNameAndReleasesItsLockOnce) {

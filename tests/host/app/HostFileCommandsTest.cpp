@@ -90,6 +90,9 @@ TEST_F(HostFileCommandsTest, AFileThatCannotBeWrittenOrReadFailsTheCommandAndKee
         {L"OPEN Binary \"" + fileIn("missing.cdwg") + L"\"",
          L"cadhost: test.scr:1: command OPEN failed: cannot open \""},
         {L"SAVEAS Dxf \"\"", L"cadhost: test.scr:1: command SAVEAS failed: no file name was given"},
+        {L"SAVEAS Dxf " + std::wstring(1024, L'a'),
+         L"cadhost: test.scr:1: command SAVEAS failed: the file name is longer than 1023 "
+         L"characters"},
     };
     AcDbDatabase* const drawing = acdbHostApplicationServices()->workingDatabase();
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -78,6 +79,18 @@ TEST_F(UserInput, EachAnswerGivesEachFunctionItsStatus) {
     const Case cases[] = {
         {"point", Call::point, 0, nullptr, AcGePoint3d(1, 2, 3), {RTNORM, L"1,2,3"}},
         {"Enter at a point", Call::point, 0, nullptr, EmptyAnswer{}, {RTNONE, L""}},
+        {"point not finite",
+         Call::point,
+         0,
+         nullptr,
+         AcGePoint3d(1, std::numeric_limits<double>::quiet_NaN(), 3),
+         {RTCAN, L""}},
+        {"point at infinity",
+         Call::point,
+         0,
+         nullptr,
+         AcGePoint3d(std::numeric_limits<double>::infinity(), 2, 3),
+         {RTCAN, L""}},
         {"Enter refused", Call::point, RSG_NONULL, nullptr, EmptyAnswer{}, {RTCAN, L""}},
         {"keyword at a point",
          Call::point,

@@ -1,6 +1,7 @@
 // The bar module's filing command, run from a script: the definition it
 // builds is filed in the drawing's bar dictionary under the item typed, and
-// a taken item or a diameter that is no number files nothing.
+// a taken item files nothing, and an answer the command refuses stops the
+// script there.
 #include "tests/host/app/ScriptSession.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -68,11 +69,35 @@ TEST_F(OmRcBarCommandTest, FilesNothingForATakenItemOrABadDiameter) {
     const AcDbObjectId first = filed(L"5").first;
     ASSERT_FALSE(first.isNull());
 
-    const Run run = runScript(L"#OMRCBAR 16 5 0,0 0,2000 \"\"\n"
-                              L"#OMRCBAR 12x\n");
+    const Run run = runScript(L"#OMRCBAR 16 5 0,0 0,2000 \"\"\n");
     EXPECT_TRUE(run.isOk) << run.diagnostic;
     EXPECT_EQ(filed(L"5").first, first) << "the taken item keeps its definition";
     EXPECT_TRUE(filed(L"7").first.isNull());
+}
+
+TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsLine) {
+    struct Case {
+        const char* name;
+        std::wstring script;
+        std::wstring diagnostic;
+    };
+    const std::wstring rest = L" 0,0 1000,0 \"\"\nPLINE 0,0 1,1 \"\"";
+    const Case cases[] = {
+        {"a negative diameter", L"OMRCBAR\n-12 5" + rest, L"cadhost: test.scr:2: Invalid diameter"},
+        {"an infinite diameter", L"OMRCBAR inf 5" + rest, L"cadhost: test.scr:1: Invalid diameter"},
+        {"a diameter that is no number", L"OMRCBAR 12x 5" + rest,
+         L"cadhost: test.scr:1: Invalid diameter"},
+        {"an item too long", L"OMRCBAR 12\n\n" + std::wstring(200, L'7') + rest,
+         L"cadhost: test.scr:3: Invalid item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = runScript(c.script);
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, c.diagnostic);
+        EXPECT_TRUE(filed(L"5").first.isNull());
+        EXPECT_TRUE(modelSpaceEntities().empty()) << "the script stopped before PLINE";
+    }
 }
 
 } // namespace
