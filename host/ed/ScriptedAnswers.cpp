@@ -64,9 +64,10 @@ std::optional<T> ScriptedAnswers::take(Kind kind, std::wstring_view question,
                                        std::span<const int> allowed) {
     const Kind accepted[] = {kind};
     std::optional<ScriptedAnswer> answer = takeFront({question, accepted, allowed}, kind);
-    if (!answer)
+    T* value = answer ? std::get_if<T>(&*answer) : nullptr;
+    if (value == nullptr)
         return std::nullopt;
-    return std::get<T>(std::move(*answer));
+    return std::move(*value);
 }
 
 void ScriptedAnswers::refuseLast(std::wstring_view reason) {
