@@ -4,12 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 /// Reads `data` as a binary container into a fresh database. The length and
 /// checksum in the head are set to match the content first, so the input
-/// reaches the reader behind them. Answers 0; a fault shows as a crash or a
-/// sanitizer report, never as a result.
-int readDwgContainerInput(const std::uint8_t* data, std::size_t size);
+/// reaches the reader behind them. When the reader accepts the input, the
+/// drawing is saved, opened and saved again in both forms, and again after
+/// PLINE, ERASE, U and REDO have run on it as the current document (the
+/// host's commands are registered for the run). Answers what
+/// broke that fixed point (a file that cannot be opened again, or a second
+/// save that differs from the first); "" when nothing did or the reader
+/// refused the input. A crash or a sanitizer report is a finding too.
+std::string containerInputFinding(const std::uint8_t* data, std::size_t size);
 
-/// Reads `data` as a DXF file into a fresh database. Answers 0.
-int readDxfFileInput(const std::uint8_t* data, std::size_t size);
+/// The same for `data` read as a DXF file.
+std::string dxfInputFinding(const std::uint8_t* data, std::size_t size);
+
+/// The libFuzzer targets' answer: 0, after aborting with the finding when
+/// there is one, so that the fuzzer keeps the input.
+int reportFinding(const std::string& finding);

@@ -351,6 +351,9 @@ class OmRcBarDefinition : public OmRcObject {
     Acad::ErrorStatus dwgInBarFields(AcDbDwgFiler* filer, bool withVertices);
     Acad::ErrorStatus dxfOutBarFields(AcDbDxfFiler* filer, bool withVertices) const;
     Acad::ErrorStatus dxfInBarFields(AcDbDxfFiler* filer, bool withVertices);
+    /// True when every real of the record is finite; the readers refuse a
+    /// record that is not (eInvalidInput).
+    bool hasFiniteReals() const;
 
     // Accessors.
 

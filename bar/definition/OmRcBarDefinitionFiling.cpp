@@ -17,7 +17,11 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/ge/GeMath.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -116,6 +120,39 @@ Acad::ErrorStatus OmRcBarDefinition::dxfOutFields(AcDbDxfFiler* filer) const {
 
 Acad::ErrorStatus OmRcBarDefinition::dxfInFields(AcDbDxfFiler* filer) {
     return dxfInBarFields(filer, true);
+}
+
+// A NaN or an infinity in a length or a point would be drawn, counted and
+// saved again as it is; no edit makes one, so a record holding one is damage.
+bool OmRcBarDefinition::hasFiniteReals() const {
+    const auto finite = [](std::initializer_list<double> values) {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    };
+    for (int i = 0; vertices != nullptr && i < vertices->length(); ++i) {
+        const OmRcBarVertex* vertex = vertices->at(i);
+        if (vertex != nullptr &&
+            !(ge::isFinite(vertex->point) && ge::isFinite(vertex->offsetDirection) &&
+              finite({vertex->offsetLength, vertex->bendRadius, vertex->angle})))
+            return false;
+    }
+    for (const OmRcBarEnd& end : ends)
+        if (!ge::isFinite(end.direction) ||
+            !finite({end.hookFactor, end.angle, end.length, end.lengthInDiameters,
+                     end.requestedLength, end.requestedLengthInDiameters}))
+            return false;
+    if (variants != nullptr)
+        for (const std::unique_ptr<OmRcBarVariant>& variant : *variants)
+            for (int i = 0; variant != nullptr && i < variant->offsets.length(); ++i)
+                if (!ge::isFinite(variant->offsets[i]))
+                    return false;
+    AcGePoint3d origin;
+    AcGeVector3d xAxis, yAxis, zAxis;
+    placement.getCoordSystem(origin, xAxis, yAxis, zAxis);
+    return finite({diameter, totalStep, segmentStep, arcStep, startValue, endValue,
+                   minBendFactorSmall, minBendFactorLarge}) &&
+           ge::isFinite(startVector) && ge::isFinite(endVector) && ge::isFinite(reservedPoint) &&
+           ge::isFinite(planePoint) && ge::isFinite(origin) && ge::isFinite(xAxis) &&
+           ge::isFinite(yAxis) && ge::isFinite(zAxis);
 }
 
 // DWG.
@@ -348,6 +385,8 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
         filer->readInt8(&byte);
         countedByFormwork = byte >= 1;
     }
+    if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
+        return Acad::eInvalidInput;
     if (withVertices)
         rebuildGeometry(true, false);
     return filer->filerStatus();
@@ -568,6 +607,8 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
     countedByFormwork = false;
     if (dataVersion >= kVersionWithCountedByFormwork)
         readPositional(filer, kDxfInt8, &countedByFormwork);
+    if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
+        return Acad::eInvalidInput;
     rebuildGeometry(true, false);
     return filer->filerStatus();
 }

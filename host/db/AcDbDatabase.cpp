@@ -46,6 +46,8 @@ void AcDbDatabase::deleteObjects() {
 }
 
 AcDbStub* AcDbDatabase::makeStub(AcDbHandle handle) {
+    if (stubsByHandle.count(handle.asUInt64()) != 0)
+        return nullptr;
     AcDbStub* stub = AcDbStub::make(this, handle);
     stubs.push_back(stub);
     stubsByHandle.emplace(handle.asUInt64(), stub);
@@ -59,7 +61,11 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
         return Acad::eInvalidInput;
     if (object->stub != nullptr)
         return Acad::eAlreadyInDb;
+    if (nextHandle.asUInt64() >= kHandseedLimit)
+        return Acad::eOutOfHandles;
     AcDbStub* stub = makeStub(nextHandle);
+    if (stub == nullptr)
+        return Acad::eDuplicateKey;
     stub->object = object;
     object->stub = stub;
     id = AcDbObjectId(stub);
@@ -83,6 +89,8 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
     }
     if (!createIfNotFound)
         return Acad::eUnknownHandle;
+    if (handle.asUInt64() >= kHandseedLimit)
+        return Acad::eInvalidInput;
     id = AcDbObjectId(makeStub(handle));
     return Acad::eOk;
 }

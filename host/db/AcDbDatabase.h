@@ -34,16 +34,24 @@ class AcDbDatabase : public AcRxObject {
     AcDbDatabase(const AcDbDatabase&) = delete;
     AcDbDatabase& operator=(const AcDbDatabase&) = delete;
 
+    /// The highest handle seed. A database whose seed has reached it has
+    /// handed out its last handle (one below) and refuses new objects, so
+    /// the seed never wraps round to a handle in use. The drawing readers
+    /// refuse a handle at or above it and a seed above it.
+    static constexpr Adesk::UInt64 kHandseedLimit = 0xFFFFFFFFFFFFFFFEull;
+
     /// Adds an object that is in no database yet, with the next handle. The
     /// object stays open for write; its creator closes it. eAlreadyInDb when
-    /// it belongs to a database already, eInvalidInput for null.
+    /// it belongs to a database already, eInvalidInput for null,
+    /// eOutOfHandles (nothing added) when the seed has reached its limit.
     Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* object);
     Acad::ErrorStatus addAcDbObject(AcDbObject* object);
 
     /// The id of `handle`. Without createIfNotFound an unknown handle answers
     /// eUnknownHandle and the null id; with it, an id without an object is
     /// made for the handle (for references met before their object), and the
-    /// handle seed moves past it.
+    /// handle seed moves past it; eInvalidInput for a handle at or above the
+    /// seed's limit, which no object can have.
     Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound,
                                       const AcDbHandle& handle, Adesk::UInt32 xRefId = 0);
 
@@ -82,7 +90,8 @@ class AcDbDatabase : public AcRxObject {
     AcGeVector3d ucsxdir() const { return ucsXAxis; }
     AcGeVector3d ucsydir() const { return ucsYAxis; }
     /// Sets the current UCS; the axes are kept as unit vectors. eInvalidInput
-    /// when an axis has no length or the two are not perpendicular.
+    /// when a value is not finite, an axis has no length or the two are not
+    /// perpendicular.
     Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                              const AcGeVector3d& yAxis);
 
@@ -116,7 +125,12 @@ class AcDbDatabase : public AcRxObject {
 private:
     friend class DrawingFileAccess;
 
+    /// A new stub filed under `handle`; null, and nothing filed, when the
+    /// handle has a stub already.
     AcDbStub* makeStub(AcDbHandle handle);
+    /// What setUcs takes: finite values and perpendicular axes with length.
+    static bool isValidUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+                           const AcGeVector3d& yAxis);
     /// Deletes every object, with its undo history; the stubs stay.
     void deleteObjects();
     /// Gives every stub back to the pool (dead from then on) and forgets them.

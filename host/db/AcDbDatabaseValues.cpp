@@ -1,6 +1,8 @@
 // The database's header values: tile mode, measurement, isolines and the UCS.
 #include "host/db/AcDbDatabase.h"
 
+#include "host/ge/GeMath.h"
+
 Acad::ErrorStatus AcDbDatabase::setTilemode(bool mode) {
     tileMode = mode;
     return Acad::eOk;
@@ -21,9 +23,17 @@ Acad::ErrorStatus AcDbDatabase::setIsolines(Adesk::Int16 count) {
     return Acad::eOk;
 }
 
+bool AcDbDatabase::isValidUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+                              const AcGeVector3d& yAxis) {
+    // An origin that is not finite would move every point entered in the UCS
+    // to NaN, and a drawing saved with such a point cannot be read again.
+    return ge::isFinite(origin) && ge::isFinite(xAxis) && ge::isFinite(yAxis) &&
+           !xAxis.isZeroLength() && !yAxis.isZeroLength() && xAxis.isPerpendicularTo(yAxis);
+}
+
 Acad::ErrorStatus AcDbDatabase::setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                                        const AcGeVector3d& yAxis) {
-    if (xAxis.isZeroLength() || yAxis.isZeroLength() || !xAxis.isPerpendicularTo(yAxis))
+    if (!isValidUcs(origin, xAxis, yAxis))
         return Acad::eInvalidInput;
     ucsOrigin = origin;
     ucsXAxis = xAxis.normal();

@@ -7,6 +7,8 @@
 #include "host/rx/AcRxClass.h"
 #include "host/win/WinCrt.h"
 
+#include <cwchar>
+
 ACRX_DEFINE_HOST_MEMBERS(AcDbSymbolTableRecord, AcDbObject, nullptr, nullptr);
 
 namespace {
@@ -45,7 +47,7 @@ const AcDbSymbolTable* AcDbSymbolTableRecord::owningTable() const {
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
-    if (name == nullptr || *name == 0)
+    if (name == nullptr || *name == 0 || std::wcslen(name) > kLongestName)
         return Acad::eInvalidInput;
     if (isPermanent() && !hasName(name))
         return Acad::eNotApplicable;

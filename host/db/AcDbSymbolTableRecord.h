@@ -24,7 +24,13 @@ class AcDbSymbolTableRecord : public AcDbObject {
     /// The record's own text, valid while the record lives and keeps its name.
     Acad::ErrorStatus getName(const ACHAR*& name) const;
 
-    /// eInvalidInput for a null or empty name; eDuplicateKey when another
+    /// The longest name a record can have, in characters: well above the
+    /// 300-character buffers the product copies names into (they cut a
+    /// longer name), and a bound on what a file can make a record carry.
+    static constexpr size_t kLongestName = 2048;
+
+    /// eInvalidInput for a null or empty name or one longer than
+    /// kLongestName; eDuplicateKey when another
     /// live record of the record's table has the name; eNotApplicable for a
     /// record the drawing cannot do without. A change of case only is eOk.
     Acad::ErrorStatus setName(const ACHAR* name);
@@ -58,6 +64,7 @@ protected:
 
 private:
     friend class AcDbSymbolTable;
+    friend class DrawingFileAccess;
 
     /// The table the record is filed in, read without opening it; null
     /// outside a table.

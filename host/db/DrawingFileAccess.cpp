@@ -6,6 +6,7 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/AcDbSymbolTableRecord.h"
 
 #include <algorithm>
 
@@ -71,7 +72,9 @@ Acad::ErrorStatus DrawingFileAccess::place(AcDbDatabase& db, AcDbHandle handle,
     if (handle.isNull() || object == nullptr || object->stub != nullptr)
         return Acad::eInvalidInput;
     AcDbObjectId id;
-    db.getAcDbObjectId(id, /*createIfNotFound=*/true, handle);
+    if (Acad::ErrorStatus es = db.getAcDbObjectId(id, /*createIfNotFound=*/true, handle);
+        es != Acad::eOk)
+        return es;
     if (id.stub()->object != nullptr)
         return Acad::eDuplicateKey;
     id.stub()->object = object;
@@ -80,6 +83,20 @@ Acad::ErrorStatus DrawingFileAccess::place(AcDbDatabase& db, AcDbHandle handle,
     // object has none, so the readers can open it while others load.
     object->opens.clear();
     return Acad::eOk;
+}
+
+std::wstring DrawingFileAccess::handleFault(AcDbHandle handle) {
+    if (handle.isNull())
+        return L"the null handle";
+    if (handle.asUInt64() >= AcDbDatabase::kHandseedLimit)
+        return L"handle " + handle.asText() + L" is past the last handle of a drawing";
+    return {};
+}
+
+std::wstring DrawingFileAccess::handseedFault(AcDbHandle handseed) {
+    if (handseed.asUInt64() > AcDbDatabase::kHandseedLimit)
+        return L"handle seed " + handseed.asText() + L" is past the last handle of a drawing";
+    return {};
 }
 
 void DrawingFileAccess::setRoots(AcDbDatabase& db, const DrawingRoots& roots, AcDbHandle handseed) {
@@ -94,7 +111,7 @@ void DrawingFileAccess::setRoots(AcDbDatabase& db, const DrawingRoots& roots, Ac
 
 bool DrawingFileAccess::setUcs(AcDbDatabase& db, const AcGePoint3d& origin,
                                const AcGeVector3d& xAxis, const AcGeVector3d& yAxis) {
-    if (xAxis.isZeroLength() || yAxis.isZeroLength() || !xAxis.isPerpendicularTo(yAxis))
+    if (!AcDbDatabase::isValidUcs(origin, xAxis, yAxis))
         return false;
     db.ucsOrigin = origin;
     db.ucsXAxis = xAxis;
@@ -133,6 +150,14 @@ void DrawingFileAccess::attach(AcDbObject* object, AcDbObjectId extensionDiction
     object->extensionDictionaryId = extensionDictionary;
     object->reactorIds = std::move(reactors);
     object->xdata = std::move(xdata);
+}
+
+const AcRxClass* DrawingFileAccess::recordClassOf(const AcDbSymbolTable* table) {
+    return table->recordClass();
+}
+
+const std::wstring& DrawingFileAccess::nameOf(const AcDbSymbolTableRecord* record) {
+    return record->recordName;
 }
 
 const std::vector<AcDbObjectId>& DrawingFileAccess::recordsOf(const AcDbSymbolTable* table) {

@@ -12,11 +12,13 @@
 #include "host/ge/AcGeVector3d.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class AcDbBlockTableRecord;
 class AcDbDatabase;
 class AcDbSymbolTable;
+class AcDbSymbolTableRecord;
 
 /// The ids a drawing file records apart from its objects.
 struct DrawingRoots {
@@ -56,8 +58,14 @@ public:
 
     /// Puts a new object (one that belongs to no database) under `handle`,
     /// closed. eDuplicateKey when the handle has an object already,
-    /// eInvalidInput for the null handle.
+    /// eInvalidInput for the null handle and for one no object can have.
     static Acad::ErrorStatus place(AcDbDatabase& db, AcDbHandle handle, AcDbObject* object);
+
+    /// What is wrong with the handle a file gives an object, or with its
+    /// handle seed, for a message; "" when a database can take it. Handles
+    /// stop below the seed's limit, so reading never wraps the seed.
+    static std::wstring handleFault(AcDbHandle handle);
+    static std::wstring handseedFault(AcDbHandle handseed);
 
     /// Sets the roots and the handle seed; the seed never goes below a
     /// handle in use.
@@ -65,7 +73,7 @@ public:
 
     /// Sets the UCS as saved, without making the axes unit vectors again
     /// (that would change their last bits at every round trip). False, and
-    /// nothing set, for axes without length or not perpendicular.
+    /// nothing set, for what AcDbDatabase::setUcs refuses.
     static bool setUcs(AcDbDatabase& db, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                        const AcGeVector3d& yAxis);
 
@@ -87,6 +95,11 @@ public:
     /// Takes the attachments read from a file, unchecked.
     static void attach(AcDbObject* object, AcDbObjectId extensionDictionary,
                        std::vector<AcDbObjectId> reactors, std::vector<OwnedDxfItem> xdata);
+
+    /// The class of a table's records.
+    static const AcRxClass* recordClassOf(const AcDbSymbolTable* table);
+    /// A record's name as stored, NUL characters included.
+    static const std::wstring& nameOf(const AcDbSymbolTableRecord* record);
 
     /// The records of a table and the entities of a block, erased ones too.
     static const std::vector<AcDbObjectId>& recordsOf(const AcDbSymbolTable* table);

@@ -4,7 +4,6 @@
 #include "host/win/Utf8Text.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,27 +43,41 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
                                 std::wstring& message) {
     bytes.clear();
     const std::string path = hostPath(fileName);
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // Opened without waiting, so a FIFO nobody writes to is refused below
+    // instead of blocking the open.
+    const int descriptor =
+        path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
         message = systemError("cannot open the file", errno);
+        return Acad::eFileNotFound;
+    }
+    // Only a regular file has an end: a device such as /dev/zero would be
+    // read for ever, and a folder has no bytes to read.
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        message = L"not a regular file";
         return Acad::eFileNotFound;
     }
     // Room for the whole file at once, so a large drawing is not copied
     // again each time the vector would have grown.
-    struct stat info {};
-    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    if (status.st_size > 0)
+        bytes.reserve(static_cast<size_t>(status.st_size));
     Adesk::UInt8 buffer[1 << 16];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    ssize_t read = 0;
+    while ((read = ::read(descriptor, buffer, sizeof buffer)) != 0) {
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0) {
+            const int error = errno;
+            ::close(descriptor);
+            bytes.clear();
+            message = systemError("cannot read the file", error);
+            return Acad::eFileNotFound;
+        }
         bytes.insert(bytes.end(), buffer, buffer + read);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) {
-        message = systemError("cannot read the file", error);
-        return Acad::eFileNotFound;
     }
+    ::close(descriptor);
     return Acad::eOk;
 }
 

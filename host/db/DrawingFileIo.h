@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-/// The file's bytes; eFileNotFound when it cannot be opened or read.
+/// The file's bytes; eFileNotFound when it cannot be opened or read, or is
+/// not a regular file (a device, FIFO or folder is refused at once).
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
                                 std::wstring& message);
 

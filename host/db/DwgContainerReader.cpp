@@ -6,11 +6,13 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/CodePageScope.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DwgContainerFormat.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/HostFiling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 
@@ -70,6 +72,10 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
     filer.readInt16(&isolines);
     for (double& coordinate : ucs)
         filer.readDouble(&coordinate);
+    // Checked here, before the database is touched, as every header value
+    // should be; the rest of them can only be checked by setting them.
+    if (!std::all_of(std::begin(ucs), std::end(ucs), [](double c) { return std::isfinite(c); }))
+        return damaged(L"the UCS is not finite");
 
     Adesk::UInt32 count = 0;
     filer.readUInt32(&count);
@@ -84,6 +90,9 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
     }
     if (filer.filerStatus() != Acad::eOk)
         return damaged(L"the class table");
+
+    if (std::wstring fault = DrawingFileAccess::handseedFault(handseed); !fault.empty())
+        return damaged(fault);
 
     filer.readUInt32(&count);
     std::unordered_set<Adesk::UInt64> handles;
@@ -108,8 +117,10 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
             return damaged(L"object " + std::to_wstring(i));
         record.data = content.subspan(start, dataLength);
         filer.seek(static_cast<Adesk::Int64>(dataLength), AcDb::kSeekFromCurrent);
-        if (record.handle.isNull() || !handles.insert(record.handle.asUInt64()).second)
-            return damaged(L"handle " + record.handle.asText() + L" is null or used twice");
+        if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
+            return damaged(fault);
+        if (!handles.insert(record.handle.asUInt64()).second)
+            return damaged(L"handle " + record.handle.asText() + L" is used twice");
         if (record.classIndex >= classes.size())
             return damaged(L"object " + record.handle.asText() + L" names no class");
         if (!record.xdata.empty() && record.xdata.front().code != AcDb::kDxfRegAppName)
@@ -163,6 +174,9 @@ Acad::ErrorStatus DwgContainerReader::load() {
                                   DrawingFileAccess::idsOf(db, record.reactors),
                                   std::move(record.xdata));
     }
+
+    if (const DrawingStructureFault fault = findDrawingStructureFault(db); !fault.what.empty())
+        return abandon(fail(Acad::eBadDwgHeader, L"damaged content: " + fault.what));
 
     const AcDbObjectId layer = idOf(roots[6]);
     const AcDbObjectId style = idOf(roots[7]);

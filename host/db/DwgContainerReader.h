@@ -9,8 +9,10 @@
 // truncated file, eDwgCRCError for changed bytes.
 //
 // The whole file is checked before the database is touched. A failure after
-// that comes from an object's own reader; the database then holds only an
-// empty named-object dictionary.
+// that comes from an object's own reader or from the drawing's structure (a
+// required record missing or of another class, an owner that cannot own its
+// object: eBadDwgHeader); the database then holds only an empty named-object
+// dictionary.
 #pragma once
 
 #include "host/db/AcDbHandle.h"

@@ -11,14 +11,18 @@
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbSymbolTableRecord.h"
 #include "host/db/CodePageScope.h"
+#include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/db/OwnedDxfItem.h"
+#include "host/ge/GeMath.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_set>
 
@@ -34,6 +38,9 @@ constexpr int kGroupXDataFirst = 1000;
 constexpr int kGroupXDataLast = 1071;
 constexpr int kGroupMostCode = 1071;
 constexpr size_t kUsualRecordGroups = 32;
+// No value of a drawing needs more; a longer line is damage, and reading it
+// on would cost memory in proportion to whatever the file holds.
+constexpr size_t kLongestLine = size_t{1} << 20;
 
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -63,6 +70,10 @@ Acad::ErrorStatus DxfFileReader::fail(size_t line, std::wstring what) {
     return Acad::eDxfError;
 }
 
+Acad::ErrorStatus DxfFileReader::failLongLine(size_t line) {
+    return fail(line, L"a line longer than " + std::to_wstring(kLongestLine) + L" bytes");
+}
+
 Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     if (pushedBack) {
         pushedBack = false;
@@ -88,11 +99,15 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
         if (!nextLine(codeLine))
             return Acad::eEndOfFile;
         const size_t line = lineNumber;
+        if (codeLine.size() > kLongestLine)
+            return failLongLine(line);
         Adesk::Int64 code = 0;
         if (!dxf::parseInteger(codeLine, &code) || !inRange(code, 0, kGroupMostCode))
             return fail(line, L"a group code expected");
         if (!nextLine(value))
             return fail(line, L"the file ends after a group code");
+        if (value.size() > kLongestLine)
+            return failLongLine(line + 1);
         if (code == kGroupComment)
             continue;
         current = {static_cast<int>(code), value, line};
@@ -152,6 +167,8 @@ Acad::ErrorStatus DxfFileReader::parse() {
         return fail(1, L"not a DXF file of version AC1015");
     if (!objectsStarted)
         return fail(lineNumber, L"the file has no OBJECTS section");
+    if (Acad::ErrorStatus es = checkHandseed(); es != Acad::eOk)
+        return es;
     for (const auto& [name, groups] : variables)
         if (Acad::ErrorStatus es = checkItems(groups); es != Acad::eOk)
             return es;
@@ -184,6 +201,18 @@ Acad::ErrorStatus DxfFileReader::parseHeader() {
             return fail(page->second.front().line,
                         L"unknown code page " + widened(page->second.front().value));
     }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::checkHandseed() {
+    const auto seed = variables.find("$HANDSEED");
+    if (seed == variables.end() || seed->second.empty())
+        return Acad::eOk;
+    AcDbHandle handseed;
+    if (!dxf::parseHandle(seed->second.front().value, &handseed))
+        return Acad::eOk; // a seed that is no handle is not used: the handles in use set it
+    if (std::wstring fault = DrawingFileAccess::handseedFault(handseed); !fault.empty())
+        return fail(seed->second.front().line, std::move(fault));
     return Acad::eOk;
 }
 
@@ -240,6 +269,8 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             }
             if (skippingTable)
                 continue;
+            if (es = checkRecordName(record); es != Acad::eOk)
+                return es;
             break;
         case Section::blocks:
             if (type == "BLOCK" || type == "ENDBLK" || type == "VERTEX" || type == "SEQEND")
@@ -255,6 +286,18 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         if (es = parseObject(std::move(record)); es != Acad::eOk)
             return es;
     }
+}
+
+Acad::ErrorStatus DxfFileReader::checkRecordName(const Record& record) {
+    const auto name =
+        std::find_if(record.groups.begin(), record.groups.end(),
+                     [](const Group& group) { return group.code == AcDb::kDxfSymbolTableName; });
+    if (name == record.groups.end() ||
+        dxf::decodeText(name->value, codePage).size() <= AcDbSymbolTableRecord::kLongestName)
+        return Acad::eOk;
+    return fail(name->line, L"a name longer than " +
+                                std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
+                                L" characters");
 }
 
 Acad::ErrorStatus DxfFileReader::parseClass(const std::vector<Group>& groups, size_t line) {
@@ -297,6 +340,8 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
         return fail(record.line, record.type + L" without a handle");
     if (!dxf::parseHandle(groups.front().value, &record.handle) || record.handle.isNull())
         return fail(groups.front().line, L"a handle expected");
+    if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
+        return fail(groups.front().line, std::move(fault));
     if (!handles.insert(record.handle.asUInt64()).second)
         return fail(groups.front().line, L"handle " + record.handle.asText() + L" is used twice");
 
@@ -507,6 +552,8 @@ Acad::ErrorStatus DxfFileReader::load() {
             return abandon(es);
     if (Acad::ErrorStatus es = applyHeader(); es != Acad::eOk)
         return abandon(es);
+    if (Acad::ErrorStatus es = checkStructure(); es != Acad::eOk)
+        return abandon(es);
     return Acad::eOk;
 }
 
@@ -535,6 +582,15 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     DrawingFileAccess::attach(object, DrawingFileAccess::idOf(db, record.extensionDictionary),
                               DrawingFileAccess::idsOf(db, record.reactors), std::move(xdata));
     return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::checkStructure() {
+    const DrawingStructureFault fault = findDrawingStructureFault(db);
+    if (fault.what.empty())
+        return Acad::eOk;
+    const auto record = std::find_if(records.begin(), records.end(),
+                                     [&](const Record& r) { return r.handle == fault.handle; });
+    return fail(record != records.end() ? record->line : 1, fault.what);
 }
 
 Acad::ErrorStatus DxfFileReader::applyHeader() {
@@ -581,6 +637,6 @@ Acad::ErrorStatus DxfFileReader::applyHeader() {
     if (valueOf("$UCSYDIR", item))
         yAxis = {item.reals[0], item.reals[1], item.reals[2]};
     if (!DrawingFileAccess::setUcs(db, origin, xAxis, yAxis))
-        return invalid("$UCSXDIR");
+        return invalid(ge::isFinite(origin) ? "$UCSXDIR" : "$UCSORG");
     return Acad::eOk;
 }

@@ -8,8 +8,9 @@
 //
 // The whole file is checked before the database is touched: its structure,
 // its handles and every value against its group code. A failure after that
-// comes from an object's own reader; the database then holds only an empty
-// named-object dictionary.
+// comes from an object's own reader or from the drawing's structure (a
+// required record missing or of another class, an owner that cannot own its
+// object); the database then holds only an empty named-object dictionary.
 #pragma once
 
 #include "host/db/AcDbHandle.h"
@@ -62,10 +63,15 @@ private:
     Acad::ErrorStatus nextGroup(Group& group);
     void pushBack() { pushedBack = true; }
     Acad::ErrorStatus fail(size_t line, std::wstring what);
+    Acad::ErrorStatus failLongLine(size_t line);
 
     Acad::ErrorStatus parse();
     Acad::ErrorStatus parseHeader();
+    /// Refuses a $HANDSEED no database can take.
+    Acad::ErrorStatus checkHandseed();
     Acad::ErrorStatus parseSection(Section section);
+    /// Refuses a table record named longer than a record's name can be.
+    Acad::ErrorStatus checkRecordName(const Record& record);
     Acad::ErrorStatus parseClass(const std::vector<Group>& groups, size_t line);
     Acad::ErrorStatus parseObject(Record record);
     /// The item that starts at groups[index]; `used` receives how many
@@ -77,6 +83,9 @@ private:
     Acad::ErrorStatus load();
     AcDbObject* newObjectFor(const Record& record) const;
     Acad::ErrorStatus readObject(Record& record);
+    /// Refuses a drawing without its required records or with an object
+    /// whose owner cannot own it, naming the object's line.
+    Acad::ErrorStatus checkStructure();
     Acad::ErrorStatus applyHeader();
 
     AcDbDatabase& db;

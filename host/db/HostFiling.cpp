@@ -119,8 +119,15 @@ AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal) {
 }
 
 void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
-    filer->writeUInt32(static_cast<Adesk::UInt32>(ids.size()));
+    // A file holds no erased object, so it lists none: an id of one would
+    // name no object when the file is read, and the next save would differ.
+    // Undo and copies keep every id.
+    std::vector<AcDbObjectId> kept;
     for (const AcDbObjectId& id : ids)
+        if (filer->filerType() != AcDb::kFileFiler || !id.isErased())
+            kept.push_back(id);
+    filer->writeUInt32(static_cast<Adesk::UInt32>(kept.size()));
+    for (const AcDbObjectId& id : kept)
         filer->writeHardOwnershipId(id);
 }
 

@@ -47,7 +47,9 @@ AcGeVector3d usableNormal(const AcGeVector3d& normal);
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal);
 AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal);
 
-/// A list of owned objects: UInt32 count, then each as a hard ownership id.
+/// A list of owned objects: UInt32 count, then each as a hard ownership id;
+/// a file filer leaves out the erased ones, as the file leaves out their
+/// objects.
 /// The reader takes ids as long as the stream holds them (the count is not
 /// trusted for an allocation) and drops null ids.
 void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids);

@@ -78,6 +78,7 @@
     X(eBadDwgHeader, 1014, "not a drawing file of this host")                                      \
     X(eDwgCRCError, 1015, "the drawing file is damaged: its checksum does not match")              \
     X(eDxfError, 1016, "the DXF file is damaged")                                                  \
+    X(eOutOfHandles, 1017, "the drawing has handed out its last handle")                           \
     X(eYardRegisterNotCreated, 15000, "the yard register cannot be created")                       \
     X(eYardDictionaryNotAdded, 15001, "the yard dictionary cannot be added")                       \
     X(eFormworkNameTaken, 15002, "the formwork name is taken")                                     \

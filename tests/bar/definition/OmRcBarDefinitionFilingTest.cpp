@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,31 @@ TEST_F(OmRcBarDefinitionFiling, RefusesANewerDataVersionInBothFormats) {
         EXPECT_EQ(loaded.dataVersion, 7);
         EXPECT_FALSE(loaded.item.has_value() && *loaded.item == L"17")
             << "nothing after the version is read";
+    }
+}
+
+TEST_F(OmRcBarDefinitionFiling, ANonFiniteRealIsRefusedInBothFormats) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        void (*damage)(OmRcBarDefinition& definition, double value);
+        double value;
+    } cases[] = {
+        {"a NaN diameter", [](OmRcBarDefinition& d, double v) { d.diameter = v; }, nan},
+        {"an infinite point",
+         [](OmRcBarDefinition& d, double v) { d.vertices->at(1)->point.y = v; }, inf},
+        {"a NaN end length", [](OmRcBarDefinition& d, double v) { d.ends[1].requestedLength = v; },
+         nan},
+    };
+    for (const auto& c : cases) {
+        auto source = makeSavedFieldsDefinition(drawing.db, false);
+        c.damage(*source, c.value);
+        for (Format format : {Format::dwg, Format::dxf}) {
+            SCOPED_TRACE(std::string(c.name) + (format == Format::dwg ? " in dwg" : " in dxf"));
+            OmRcBarDefinition loaded;
+            EXPECT_EQ(roundTrip(format, *source, loaded, &drawing.db), Acad::eInvalidInput);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbObject.h"
+#include "host/db/DrawingFileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,27 @@ TEST(AcDbDatabase, HandlesComeFromTheSeedAndFindTheirIds) {
     EXPECT_EQ(found.handle(), AcDbHandle(0x4D));
     EXPECT_GT(db.handseed(), AcDbHandle(0x4D))
         << "a handle made on request is never handed out again";
+}
+
+TEST(AcDbDatabase, ADatabaseOutOfHandlesRefusesANewObjectAndAddsNothing) {
+    AcDbDatabase db;
+    // The last handle a drawing can have, as a file may give it.
+    const AcDbHandle last(AcDbDatabase::kHandseedLimit - 1);
+    ASSERT_EQ(DrawingFileAccess::place(db, last, new AcDbObject()), Acad::eOk);
+    ASSERT_EQ(db.handseed(), AcDbHandle(AcDbDatabase::kHandseedLimit));
+
+    auto* object = new AcDbObject();
+    EXPECT_EQ(db.addAcDbObject(object), Acad::eOutOfHandles);
+    EXPECT_TRUE(object->objectId().isNull());
+    EXPECT_EQ(db.handseed(), AcDbHandle(AcDbDatabase::kHandseedLimit))
+        << "the seed never wraps round to a handle in use";
+    delete object;
+
+    AcDbObjectId id;
+    EXPECT_EQ(
+        db.getAcDbObjectId(id, /*createIfNotFound=*/true, AcDbHandle(AcDbDatabase::kHandseedLimit)),
+        Acad::eInvalidInput);
+    EXPECT_TRUE(id.isNull());
 }
 
 TEST(AcDbDatabase, TheNamedObjectsDictionaryComesWithTheDatabase) {

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,22 @@ const ContainerDamage kContainerDamages[] = {
      [](std::vector<uint8_t>& b) {
          const Adesk::UInt32 page = 4711;
          std::memcpy(b.data() + 12, &page, sizeof page);
+     },
+     Acad::eBadDwgHeader},
+    {"AHandleSeedAtTheTopOfTheRange",
+     [](std::vector<uint8_t>& b) {
+         // The seed is the content's first value; the next object would wrap
+         // the handles round to 0.
+         std::memset(b.data() + dwgc::kHeadSize, 0xFF, 8);
+         resign(b);
+     },
+     Acad::eBadDwgHeader},
+    {"AUcsOriginThatIsNotFinite",
+     [](std::vector<uint8_t>& b) {
+         // The origin follows the seed, eight root handles and 5 bytes.
+         const double nan = std::numeric_limits<double>::quiet_NaN();
+         std::memcpy(b.data() + dwgc::kHeadSize + 9 * 8 + 5, &nan, sizeof nan);
+         resign(b);
      },
      Acad::eBadDwgHeader},
     {"ObjectCountTooHighBehindAValidChecksum",
@@ -143,10 +160,25 @@ const DxfDamage kDxfDamages[] = {
     {"CodeWithoutValue", "  0\nSECTION\n  2", L"ends after a group code"},
     {"RealThatIsNoNumber", minimalDxf("  9\n$UCSORG\n 10\n1.2.3\n 20\n0\n 30\n0\n", ""),
      L"real number expected for group 10"},
+    {"UcsOriginThatIsNotFinite", minimalDxf("  9\n$UCSORG\n 10\nnan\n 20\n0\n 30\n0\n", ""),
+     L"invalid $UCSORG"},
+    {"ALineLongerThanAMebibyte",
+     minimalDxf("  9\n$PROJECTNAME\n  1\n" + std::string((1 << 20) + 1, 'x') + "\n", ""),
+     L"line 12: a line longer than 1048576 bytes"},
+    {"ALayerNameLongerThanANameCanBe",
+     "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n"
+     "  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n5\n330\n0\n100\nAcDbSymbolTable\n  0\nLAYER\n"
+     "  5\n6\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n" +
+         std::string(2049, 'x') + "\n  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n",
+     L"line 35: a name longer than 2048 characters"},
     {"PointWithoutY", minimalDxf("  9\n$UCSORG\n 10\n1\n 30\n0\n", ""), L"group 20 expected"},
     {"UnknownGroupCode", minimalDxf("", "  0\nFOO\n  5\n2\n180\nx\n"), L"unknown group code 180"},
     {"ObjectWithoutHandle", minimalDxf("", "  0\nFOO\n330\n1\n"), L"without a handle"},
     {"HandleUsedTwice", minimalDxf("", "  0\nFOO\n  5\n1\n"), L"used twice"},
+    {"HandleAtTheTopOfTheRange", minimalDxf("", "  0\nFOO\n  5\nFFFFFFFFFFFFFFFE\n"),
+     L"handle FFFFFFFFFFFFFFFE is past the last handle"},
+    {"HandleSeedAtTheTopOfTheRange", minimalDxf("  9\n$HANDSEED\n  5\nFFFFFFFFFFFFFFFF\n", ""),
+     L"line 11: handle seed FFFFFFFFFFFFFFFF is past the last handle"},
     {"UnendedReactors", minimalDxf("", "  0\nFOO\n  5\n2\n102\n{ACAD_REACTORS\n330\n1\n"),
      L"without its end"},
     {"XDataWithAnObjectGroup", minimalDxf("", "  0\nFOO\n  5\n2\n1001\nAPP\n 40\n1.0\n"),
@@ -162,6 +194,22 @@ const DxfDamage kDxfDamages[] = {
 };
 
 class DamagedDxf : public testing::TestWithParam<DxfDamage> {};
+
+TEST(DrawingFileOpen, OnlyARegularFileIsOpened) {
+    TempFolder folder;
+    const std::filesystem::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO nobody writes to would block the open, and /dev/zero never ends.
+    for (const std::filesystem::path& path :
+         {fifo, folder.path(), std::filesystem::path("/dev/zero")})
+        for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
+            SCOPED_TRACE(path.string() + " as " + omrc::test::formName(form));
+            Acad::ErrorStatus es = Acad::eOk;
+            auto db = openDrawing(form, path, &es);
+            EXPECT_EQ(es, Acad::eFileNotFound);
+            EXPECT_EQ(db->lastFileMessage(), L"not a regular file");
+        }
+}
 
 TEST_P(DamagedDxf, AnswersAStatusAndNamesTheLine) {
     TempFolder folder;

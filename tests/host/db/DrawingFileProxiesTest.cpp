@@ -172,14 +172,20 @@ INSTANTIATE_TEST_SUITE_P(Forms, ProxiesTest,
 
 TEST(Proxies, AnObjectOfAnUnknownDxfRecordTypeIsKeptAsItWas) {
     // A file from another writer: an object of a type without a CLASSES
-    // record, with groups this host knows nothing of.
-    const std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
-                             "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  "
-                             "5\n1\n330\n0\n100\nAcDbDictionary\n280\n0\n281\n1\n"
-                             "  3\nFOREIGN\n350\n2\n"
-                             "  0\nSTRANGEOBJECT\n  5\n2\n330\n1\n100\nAcDbStrange\n 40\n0.5\n  "
-                             "1\nkept\n 10\n1.0\n 20\n2.0\n 30\n3.0\n"
-                             "  0\nENDSEC\n  0\nEOF\n";
+    // record, with groups this host knows nothing of, in a drawing with
+    // only the model space.
+    const std::string text =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nBLOCK_RECORD\n  5\nA\n"
+        "330\n0\n100\nAcDbSymbolTable\n 70\n1\n  0\nBLOCK_RECORD\n  5\nB\n330\nA\n"
+        "100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n"
+        "  2\n*Model_Space\n 70\n0\n  0\nENDTAB\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  "
+        "5\n1\n330\n0\n100\nAcDbDictionary\n280\n0\n281\n1\n"
+        "  3\nFOREIGN\n350\n2\n"
+        "  0\nSTRANGEOBJECT\n  5\n2\n330\n1\n100\nAcDbStrange\n 40\n0.5\n  "
+        "1\nkept\n 10\n1.0\n 20\n2.0\n 30\n3.0\n"
+        "  0\nENDSEC\n  0\nEOF\n";
     TempFolder folder;
     omrc::test::writeFileBytes(folder.path() / "foreign.dxf", {text.begin(), text.end()});
     auto db = openDrawing(DrawingForm::dxf, folder.path() / "foreign.dxf");

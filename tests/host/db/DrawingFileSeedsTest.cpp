@@ -1,5 +1,7 @@
 // Replays the drawing-file fuzzers' seeds through the same harness, so every
-// ordinary test run checks the readers on them under the sanitizers.
+// ordinary test run checks the readers on them under the sanitizers, and
+// checks that every seed a reader accepts is a fixed point of save, open and
+// save again in both forms.
 #include "fuzz/DrawingFileHarness.h"
 
 #include "tests/support/Fixtures.h"
@@ -15,12 +17,12 @@ namespace {
 
 struct SeedFolder {
     const char* folder;
-    int (*harness)(const std::uint8_t*, std::size_t);
+    std::string (*finding)(const std::uint8_t*, std::size_t);
 };
 
-TEST(DrawingFileSeeds, EverySeedRunsThroughItsReader) {
-    for (const SeedFolder& seeds : {SeedFolder{"fuzz/dwg_file", &readDwgContainerInput},
-                                    SeedFolder{"fuzz/dxf_file", &readDxfFileInput}}) {
+TEST(DrawingFileSeeds, EveryAcceptedSeedSavesOpensAndSavesToTheSameFile) {
+    for (const SeedFolder& seeds : {SeedFolder{"fuzz/dwg_file", &containerInputFinding},
+                                    SeedFolder{"fuzz/dxf_file", &dxfInputFinding}}) {
         std::vector<std::string> names;
         for (const auto& entry :
              std::filesystem::directory_iterator(omrc::test::fixturePath(seeds.folder)))
@@ -32,7 +34,7 @@ TEST(DrawingFileSeeds, EverySeedRunsThroughItsReader) {
             SCOPED_TRACE(std::string(seeds.folder) + "/" + name);
             const std::vector<uint8_t> bytes =
                 omrc::test::readFixture(std::string(seeds.folder) + "/" + name);
-            EXPECT_EQ(seeds.harness(bytes.data(), bytes.size()), 0);
+            EXPECT_EQ(seeds.finding(bytes.data(), bytes.size()), "");
         }
     }
 }

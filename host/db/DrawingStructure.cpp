@@ -1,0 +1,137 @@
+// The drawing readers' checks of the roots, the required records and the
+// owners of a drawing they have read.
+#include "host/db/DrawingStructure.h"
+
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbLinetypeTable.h"
+#include "host/db/AcDbStub.h"
+#include "host/db/AcDbTextStyleTable.h"
+#include "host/db/AcDbViewportTable.h"
+#include "host/db/DrawingFileAccess.h"
+#include "host/rx/AcRxClass.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+/// One root of a drawing: where the roots keep it, the class it must be
+/// of, and whether a drawing can do without it.
+struct RootKind {
+    AcDbObjectId DrawingRoots::*root;
+    AcRxClass* (*objectClass)();
+    const wchar_t* name;
+    bool required;
+};
+
+const RootKind kRootKinds[] = {
+    {&DrawingRoots::namedObjects, &AcDbDictionary::desc, L"named-object dictionary", true},
+    {&DrawingRoots::blockTable, &AcDbBlockTable::desc, L"block table", true},
+    {&DrawingRoots::layerTable, &AcDbLayerTable::desc, L"layer table", false},
+    {&DrawingRoots::linetypeTable, &AcDbLinetypeTable::desc, L"linetype table", false},
+    {&DrawingRoots::textStyleTable, &AcDbTextStyleTable::desc, L"text style table", false},
+    {&DrawingRoots::viewportTable, &AcDbViewportTable::desc, L"viewport table", false},
+};
+
+AcDbObject* objectOf(AcDbObjectId id) {
+    return AcDbStub::objectOf(id.stub());
+}
+
+/// "object 1F (AcDbLine)".
+std::wstring described(const AcDbObject* object) {
+    return L"object " + object->objectId().handle().asText() + L" (" + object->isA()->name() + L")";
+}
+
+DrawingStructureFault faultOf(const AcDbObject* object, const std::wstring& what) {
+    return {object->objectId().handle(), described(object) + L": " + what};
+}
+
+bool isRoot(const DrawingRoots& roots, AcDbObjectId id) {
+    return std::any_of(std::begin(kRootKinds), std::end(kRootKinds),
+                       [&](const RootKind& kind) { return roots.*kind.root == id; });
+}
+
+DrawingStructureFault findRootFault(AcDbDatabase& db) {
+    const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
+    for (const RootKind& kind : kRootKinds) {
+        AcDbObject* object = objectOf(roots.*kind.root);
+        if (object == nullptr) {
+            if (kind.required)
+                return {{}, std::wstring(L"the drawing has no ") + kind.name};
+            continue;
+        }
+        if (!object->isKindOf(kind.objectClass()))
+            return faultOf(object, std::wstring(L"is no ") + kind.name);
+    }
+    const AcDbObjectId modelSpace =
+        AcDbSymbolTable::lookUpRecord(roots.blockTable, L"*Model_Space");
+    if (modelSpace.isNull())
+        return {{}, L"the drawing has no model space"};
+    if (AcDbObject* object = objectOf(modelSpace); !object->isKindOf(AcDbBlockTableRecord::desc()))
+        return faultOf(object, L"the model space is no block");
+    return {};
+}
+
+/// What is wrong with a record's name; "" for a name setName could give.
+std::wstring nameFault(const std::wstring& name) {
+    if (name.find(L'\0') != std::wstring::npos)
+        return L"its name holds a NUL character";
+    if (name.size() > AcDbSymbolTableRecord::kLongestName)
+        return L"its name is longer than " + std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
+               L" characters";
+    return {};
+}
+
+/// What is wrong with the owner of `object`; "" when the owner can own it:
+/// a block owns entities, a table its own kind of records, the drawing its
+/// tables, and an object its extension dictionary. Tables, records and
+/// entities own no other objects.
+std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots) {
+    const AcDbObject* owner = objectOf(object->ownerId());
+    if (owner == object)
+        return L"it owns itself";
+    const std::wstring ownedBy =
+        owner != nullptr ? L"it cannot be owned by " + described(owner) : L"it has no owner";
+    if (AcDbSymbolTable::cast(object) != nullptr) {
+        if (!isRoot(roots, object->objectId()))
+            return L"a table that is no root of the drawing";
+        return {};
+    }
+    if (const auto* record = AcDbSymbolTableRecord::cast(object); record != nullptr) {
+        const auto* table = AcDbSymbolTable::cast(owner);
+        if (table == nullptr || !record->isKindOf(DrawingFileAccess::recordClassOf(table)))
+            return ownedBy;
+        return nameFault(DrawingFileAccess::nameOf(record));
+    }
+    if (AcDbEntity::cast(object) != nullptr) {
+        if (AcDbBlockTableRecord::cast(owner) == nullptr)
+            return ownedBy;
+        return {};
+    }
+    if (owner == nullptr)
+        return {};
+    if (AcDbSymbolTable::cast(owner) != nullptr)
+        return ownedBy;
+    const bool ownsOnlyItsDictionary =
+        AcDbSymbolTableRecord::cast(owner) != nullptr || AcDbEntity::cast(owner) != nullptr;
+    if (ownsOnlyItsDictionary && owner->extensionDictionary() != object->objectId())
+        return ownedBy;
+    return {};
+}
+
+} // namespace
+
+DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db) {
+    if (DrawingStructureFault fault = findRootFault(db); !fault.what.empty())
+        return fault;
+    const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
+    for (const AcDbObject* object : DrawingFileAccess::savedObjects(db))
+        if (std::wstring what = ownerFault(object, roots); !what.empty())
+            return faultOf(object, what);
+    return {};
+}

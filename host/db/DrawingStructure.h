@@ -1,0 +1,25 @@
+// What both drawing readers check of a drawing once its objects are read,
+// before they hand it out (host-internal): the records every drawing needs
+// are there and of their class, each object's owner is one that can own it,
+// and record names are names a record can be given. A drawing that fails
+// would lose objects at the next command or save: an entity outside every
+// block, or a record outside its table, is written among the objects, where
+// other readers drop it.
+#pragma once
+
+#include "host/db/AcDbHandle.h"
+
+#include <string>
+
+class AcDbDatabase;
+
+/// What is wrong, and the handle of the object it concerns (null for a
+/// record the drawing lacks).
+struct DrawingStructureFault {
+    AcDbHandle handle;
+    std::wstring what;
+};
+
+/// The first fault of the drawing `db` holds; an empty `what` when it is
+/// sound. Reads the objects without opening them.
+DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db);
