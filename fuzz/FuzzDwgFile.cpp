@@ -1,12 +1,15 @@
 // The libFuzzer entry of the binary container reader.
 #include "fuzz/DrawingFileHarness.h"
-#include "fuzz/SystemClasses.h"
+
+#include "bar/BarModuleClasses.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool registered = (registerSystemClasses(), true);
+    // The system's classes, as in a session with the bar module loaded, so
+    // the reader makes the system's own objects instead of proxies.
+    static const bool registered = (registerBarModuleClasses(), true);
     (void)registered;
     return reportFinding(containerInputFinding(data, size));
 }

@@ -4,12 +4,7 @@
 // keeps a constructor inside a module that is gone. Classes another module
 // registered first are left to that module. Its one command comes and goes
 // with it.
-#include "bar/definition/BarDefinitionClasses.h"
-#include "bar/family/BarFamilyClasses.h"
-#include "bar/family/MarkerClasses.h"
-#include "bar/placement/BarPlacementClasses.h"
-#include "bar/rows/BarRowClasses.h"
-#include "core/CoreClasses.h"
+#include "bar/BarModuleClasses.h"
 #include "core/RegisteredClass.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxEntryPoint.h"
@@ -57,13 +52,7 @@ void registerClasses() {
     std::vector<bool> wasRegistered;
     for (const ACHAR* name : kRegisteredClasses)
         wasRegistered.push_back(lookUpRegisteredClass(name) != nullptr);
-    registerCoreClasses();
-    registerBarDefinitionClasses();
-    registerBarFamilyClasses();
-    registerMarkerClasses();
-    registerBarPlacementClasses();
-    registerBarRowClasses();
-    acrxBuildClassHierarchy();
+    registerBarModuleClasses();
     for (size_t i = 0; i < std::size(kRegisteredClasses); ++i)
         if (AcRxClass* registered = lookUpRegisteredClass(kRegisteredClasses[i]);
             registered && !wasRegistered[i])

@@ -1,5 +1,5 @@
-// The system's classes for the drawing-file fuzz targets.
-#include "fuzz/SystemClasses.h"
+// The bar module's classes: the bases, then each bar subsystem.
+#include "bar/BarModuleClasses.h"
 
 #include "bar/definition/BarDefinitionClasses.h"
 #include "bar/family/BarFamilyClasses.h"
@@ -9,7 +9,7 @@
 #include "core/CoreClasses.h"
 #include "host/rx/AcRxClass.h"
 
-void registerSystemClasses() {
+void registerBarModuleClasses() {
     registerCoreClasses();
     registerBarDefinitionClasses();
     registerBarFamilyClasses();
