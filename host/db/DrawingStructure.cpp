@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -87,11 +89,38 @@ std::wstring nameFault(const std::wstring& name) {
     return {};
 }
 
+/// Which table or block lists each record and entity: the handle of the
+/// listed object to the handle of its lister.
+using Listings = std::unordered_map<Adesk::UInt64, Adesk::UInt64>;
+
+Listings listingsOf(const std::vector<AcDbObject*>& objects) {
+    Listings listings;
+    const auto list = [&](const AcDbObject* lister, const std::vector<AcDbObjectId>& ids) {
+        for (AcDbObjectId id : ids)
+            listings.emplace(id.handle().asUInt64(), lister->objectId().handle().asUInt64());
+    };
+    for (const AcDbObject* object : objects) {
+        if (const auto* table = AcDbSymbolTable::cast(object))
+            list(object, DrawingFileAccess::recordsOf(table));
+        else if (const auto* block = AcDbBlockTableRecord::cast(object))
+            list(object, DrawingFileAccess::entitiesOf(block));
+    }
+    return listings;
+}
+
+/// Whether the owner of a record or an entity lists it: the DXF form keeps
+/// only the owner, the container only the list, so the two must agree.
+bool isListedByItsOwner(const AcDbObject* object, const Listings& listings) {
+    const auto listed = listings.find(object->objectId().handle().asUInt64());
+    return listed != listings.end() && listed->second == object->ownerId().handle().asUInt64();
+}
+
 /// What is wrong with the owner of `object`; "" when the owner can own it:
-/// a block owns entities, a table its own kind of records, the drawing its
-/// tables, and an object its extension dictionary. Tables, records and
-/// entities own no other objects.
-std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots) {
+/// a block owns the entities it lists, a table the records of its kind it
+/// lists, the drawing its tables, and an object its extension dictionary.
+/// Tables, records and entities own no other objects.
+std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
+                        const Listings& listings) {
     const AcDbObject* owner = objectOf(object->ownerId());
     if (owner == object)
         return L"it owns itself";
@@ -106,11 +135,15 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots) {
         const auto* table = AcDbSymbolTable::cast(owner);
         if (table == nullptr || !record->isKindOf(DrawingFileAccess::recordClassOf(table)))
             return ownedBy;
+        if (!isListedByItsOwner(object, listings))
+            return L"its table does not list it";
         return nameFault(DrawingFileAccess::nameOf(record));
     }
     if (AcDbEntity::cast(object) != nullptr) {
         if (AcDbBlockTableRecord::cast(owner) == nullptr)
             return ownedBy;
+        if (!isListedByItsOwner(object, listings))
+            return L"its block does not list it";
         return {};
     }
     if (owner == nullptr)
@@ -130,8 +163,10 @@ DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db) {
     if (DrawingStructureFault fault = findRootFault(db); !fault.what.empty())
         return fault;
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
-    for (const AcDbObject* object : DrawingFileAccess::savedObjects(db))
-        if (std::wstring what = ownerFault(object, roots); !what.empty())
+    const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
+    const Listings listings = listingsOf(objects);
+    for (const AcDbObject* object : objects)
+        if (std::wstring what = ownerFault(object, roots, listings); !what.empty())
             return faultOf(object, what);
     return {};
 }

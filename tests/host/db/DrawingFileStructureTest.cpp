@@ -153,6 +153,11 @@ const BadContainerDrawing kBadContainerDrawings[] = {
          setRoot(db, &DrawingRoots::blockTable, db.layerTableId());
      },
      L"(AcDbLayerTable): is no block table"},
+    {"AnEntityItsOwnerDoesNotList",
+     [](AcDbDatabase& db, AcDbObjectId line) {
+         setOwner(line, AcDbSymbolTable::lookUpRecord(db.blockTableId(), L"*Paper_Space"));
+     },
+     L"(AcDbLine): its block does not list it"},
     {"AnEntityOwnedByALayer",
      [](AcDbDatabase& db, AcDbObjectId line) { setOwner(line, db.clayer()); },
      L"(AcDbLine): it cannot be owned by object"},
