@@ -1,12 +1,10 @@
-// Text angles, ellipse parameters and the arc annotation of a bent segment.
+// Text angles and ellipse parameters.
 #include "core/AngleUtilities.h"
 
-#include "summary/SummaryArcRecord.h"
-
-#include "host/ge/AcGeCircArc2d.h"
 #include "host/ge/AcGeTol.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -80,26 +78,4 @@ double ellipseParameter(double angle, double ratio) {
     if (a > kThreeQuarterTurns)
         t += kHalfTurn;
     return t;
-}
-
-std::unique_ptr<SummaryArcRecord> createArcItem(const AcGePoint3d& start, const AcGePoint3d& end,
-                                                double bulge, double width, double textWidth,
-                                                double textHeight, double gap,
-                                                AcGePoint3d* textPosition,
-                                                AcGeVector3d* textDirection) {
-    if (std::fabs(bulge) <= 1e-6)
-        return nullptr;
-    const AcGeCircArc2d arc(AcGePoint2d(start.x, start.y), AcGePoint2d(end.x, end.y), bulge);
-    if (arc.isDegenerate())
-        return nullptr;
-    const double innerRadius = arc.radius() - width / 2.0;
-    // Written so that a NaN radius also gives nothing.
-    if (!(innerRadius > 1e-5))
-        return nullptr;
-    auto record = std::make_unique<SummaryArcRecord>();
-    record->radius = innerRadius;
-    const AcGePoint2d centre = arc.center();
-    record->centre = AcGePoint3d(centre.x, centre.y, 0.0);
-    record->compute(textWidth, textHeight, gap, textPosition, textDirection);
-    return record;
 }

@@ -1,5 +1,6 @@
-// Angle operations for readable text directions and elliptical arcs, and the
-// bend-radius annotation of a bent segment made from its bulge.
+// Angle operations for readable text directions and elliptical arcs. The
+// bend-radius annotation of a bent segment, which the summaries draw, is made
+// by createArcItem in summary/SummaryArcRecord.h.
 //
 // These use the product's rounded constants for π and 2π, so that results
 // near a full or half turn fall on the same side as the product's own.
@@ -8,10 +9,7 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 
-#include <memory>
-
 class AcGeTol;
-struct SummaryArcRecord;
 
 /// 2π to eleven decimals, as the product writes it.
 inline constexpr double kFullTurn = 6.28318530718;
@@ -43,14 +41,3 @@ double ccwAngleDifference(double a, double b);
 /// centre, for an ellipse of minor to major axis `ratio` with its major axis
 /// along X. Exact at the quarter turns; a flat ellipse answers the angle.
 double ellipseParameter(double angle, double ratio);
-
-/// The bend annotation of the arc from `start` to `end` with `bulge` (X and Y
-/// only) for a bar `width` wide: radius the arc's radius less half the width,
-/// centre the arc's centre, laid out by SummaryArcRecord::compute with the
-/// text size and gap. Nothing for a straight segment (|bulge| not above 1e-6),
-/// for a degenerate arc, or when the inner radius is not above 1e-5.
-std::unique_ptr<SummaryArcRecord> createArcItem(const AcGePoint3d& start, const AcGePoint3d& end,
-                                                double bulge, double width, double textWidth,
-                                                double textHeight, double gap,
-                                                AcGePoint3d* textPosition,
-                                                AcGeVector3d* textDirection);

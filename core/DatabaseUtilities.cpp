@@ -2,8 +2,8 @@
 #include "core/DatabaseUtilities.h"
 
 #include "core/BoundedText.h"
-#include "cutview/Miradex.h"
-#include "formwork/OmRcFormwork.h"
+#include "core/OmRcEntity.h"
+#include "core/RegisteredClass.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbBlockTable.h"
@@ -262,13 +262,15 @@ Acad::ErrorStatus collectFormworks(AcDbObjectIdArray* formworkIds) {
             openBlock(workingDatabase(), kModelSpace, AcDb::kForRead, &modelSpace);
         es != Acad::eOk)
         return es;
+    // The formwork is a class of a later layer: it is found by name.
+    const AcRxClass* formworkClass = lookUpRegisteredClass(L"OmRcFormwork");
     AcDbBlockTableRecordIterator* iterator = nullptr;
     modelSpace->newIterator(iterator);
     for (iterator->start(); !iterator->done(); iterator->step()) {
         AcDbEntity* entity = nullptr;
         if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
             continue;
-        if (entity->isKindOf(OmRcFormwork::desc()))
+        if (entity->isKindOf(formworkClass))
             formworkIds->append(entity->objectId());
         entity->close();
     }
@@ -278,12 +280,17 @@ Acad::ErrorStatus collectFormworks(AcDbObjectIdArray* formworkIds) {
 
 void getCommonFormwork(const AcDbObjectIdArray& ids, AcDbObjectId* formworkId) {
     formworkId->setNull();
+    // The cut view is a class of a later layer: it is found by name, and
+    // answers its formwork through the entity base's slot.
+    const AcRxClass* cutViewClass = lookUpRegisteredClass(L"Miradex");
     for (const AcDbObjectId id : ids) {
-        Miradex* view = nullptr;
-        if (acdbOpenObject(view, id, AcDb::kForRead) != Acad::eOk)
+        AcDbObject* object = nullptr;
+        if (acdbOpenObjectOfClass(object, id, AcDb::kForRead, false, cutViewClass) != Acad::eOk)
             continue;
-        const AcDbObjectId viewFormworkId = view->formworkId;
-        view->close();
+        AcDbObjectId viewFormworkId;
+        if (OmRcEntity* view = OmRcEntity::cast(object); view != nullptr)
+            view->getFormworkId(&viewFormworkId);
+        object->close();
         if (formworkId->isNull()) {
             *formworkId = viewFormworkId;
             continue;

@@ -1,6 +1,6 @@
-// The shared constants and the module-wide objects, defined in one file: the
-// order of construction is only fixed within a file, and a module that uses
-// any of them links all of them, in this order.
+// The shared constants, and the library cache that the module-wide objects of
+// the later subsystems are built after. The constants are defined here, in
+// one file, because the order of construction is only fixed within a file.
 #include "core/ModuleObjects.h"
 
 #include "core/DllArray.h"
@@ -16,14 +16,6 @@ const double kPi = AcGeVector3d::kXAxis.angleTo(-AcGeVector3d::kXAxis);
 // double on every build.
 const double kAngle120_5Deg = kPi * 0.6694444444444444;
 
-namespace {
-
-// Built before the objects below and so destroyed after them: what they hold
-// may come from a library the cache keeps loaded.
-[[maybe_unused]] DllArray& libraryCache = DllArray::instance();
-
-} // namespace
-
-FormworkSelectionMap formworkSelectionMap;
-GlobalStruct globalStruct;
-BarPositionCache barPositionCache;
+DllArray& buildLibraryCacheFirst() {
+    return DllArray::instance();
+}

@@ -1,7 +1,5 @@
-// The bar table's notification and the placements of a definition.
+// The bar table's notification of a placement's new definition.
 #include "core/PlacementLinks.h"
-
-#include "formwork/OmRcFormworkCut.h"
 
 #include "host/win/WinModule.h"
 
@@ -20,20 +18,4 @@ bool notifyBarTableIdChange(AcDbObjectId* previousId, AcDbObjectId* newId) {
     if (changeIdFreeLenTbl == nullptr)
         return false;
     return changeIdFreeLenTbl(previousId, newId);
-}
-
-void collectLinkedIds(AcDbObjectId definitionId, const AcDbObjectIdArray& cutIds,
-                      AcDbObjectIdArray* targetIds) {
-    for (const AcDbObjectId cutId : cutIds) {
-        OmRcFormworkCut* cut = nullptr;
-        if (acdbOpenObject(cut, cutId, AcDb::kForRead) != Acad::eOk)
-            continue;
-        AcDbObjectIdArray placementIds;
-        cut->getBarReferencesOfDefinition(definitionId, &placementIds);
-        cut->close();
-        for (const AcDbObjectId placementId : placementIds) {
-            targetIds->remove(placementId);
-            targetIds->append(placementId);
-        }
-    }
 }

@@ -1,6 +1,7 @@
 // What ties bar placements to their definitions outside the definition
 // itself: the product's bar table, told when a placement changes its
-// definition, and the placements of a definition found through formwork cuts.
+// definition. The placements of a definition found through formwork cuts are
+// collected by collectLinkedIds in formwork/OmRcFormworkCut.h.
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
@@ -10,10 +11,3 @@
 /// never loaded for this call). Its answer; false when it is not loaded or
 /// lacks changeIdFreeLenTbl.
 bool notifyBarTableIdChange(AcDbObjectId* previousId, AcDbObjectId* newId);
-
-/// For each formwork cut of `cutIds` that opens, in order, the placements of
-/// `definitionId` it holds are moved to the end of `targetIds`: an id held
-/// already is taken out first, so every id is listed once, in the order met
-/// last.
-void collectLinkedIds(AcDbObjectId definitionId, const AcDbObjectIdArray& cutIds,
-                      AcDbObjectIdArray* targetIds);

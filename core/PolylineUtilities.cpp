@@ -3,9 +3,7 @@
 
 #include "core/DatabaseUtilities.h"
 #include "core/ErrorReports.h"
-#include "core/MyAcDbDeepCloneFiler.h"
 #include "core/PointsAndBulges.h"
-#include "formwork/OmShPolyline.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDb3dPolylineVertex.h"
@@ -213,18 +211,6 @@ Acad::ErrorStatus moveEntity(AcDbEntity* entity, const AcGePoint3d& from, const 
     if (entity != nullptr)
         translate(entity, to - from);
     return Acad::eOk;
-}
-
-Acad::ErrorStatus convertToShPolyline(const AcDbPolyline* polyline, OmShPolyline** shared) {
-    if (polyline == nullptr)
-        return Acad::eProductRefused;
-    auto converted = std::make_unique<OmShPolyline>(true);
-    MyAcDbDeepCloneFiler filer(AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent);
-    polyline->dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
-    const Acad::ErrorStatus es = converted->dwgIn(&filer);
-    *shared = es == Acad::eOk ? converted.release() : nullptr;
-    return es;
 }
 
 AcDbObjectId copyEntityToModelSpace(const AcDbEntity* entity, Adesk::UInt16 colorIndex) {

@@ -19,7 +19,6 @@ class AcDb3dPolyline;
 class AcDbEntity;
 class AcDbPolyline;
 class AcGePlane;
-class OmShPolyline;
 
 /// `point` in the coordinate system (ECS) of `normal`; false, with *ecsPoint
 /// left alone, when the host refuses the normal.
@@ -77,10 +76,6 @@ Acad::ErrorStatus project3dPolylineToPlane(const AcDb3dPolyline* polyline, const
 
 /// Moves the write-open entity by `to` − `from`; nothing for null. Always eOk.
 Acad::ErrorStatus moveEntity(AcDbEntity* entity, const AcGePoint3d& from, const AcGePoint3d& to);
-
-/// The system's shared polyline (OmShPolyline) with the data of `polyline`: the status
-/// of its loading. eProductRefused (20092) for null.
-Acad::ErrorStatus convertToShPolyline(const AcDbPolyline* polyline, OmShPolyline** shared);
 
 /// Appends a copy of a polyline or 3D polyline to the working database's
 /// model space with the colour index and answers its id; the null id for any

@@ -1,7 +1,6 @@
 // Scaling by the size factor of the current unit settings, and rounding.
 #include "core/ScalingAndRounding.h"
 
-#include "bar/definition/OmRcBarVertexArray.h"
 #include "core/ProductSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxDataConcrete.h"
@@ -13,8 +12,9 @@ namespace {
 
 constexpr double kSmallestStep = 1e-6;
 
-/// f or 1/f from the current settings; 1 for a factor that cannot scale.
-double currentFactor(bool toDrawing) {
+} // namespace
+
+double unitScalingFactor(bool toDrawing) {
     UnitsAndInputs units(nullptr);
     const double f = units.sizeFactor();
     if (f == 0.0 || !std::isfinite(f))
@@ -22,36 +22,22 @@ double currentFactor(bool toDrawing) {
     return toDrawing ? f : 1.0 / f;
 }
 
-} // namespace
-
-void scaleVertexArray(OmRcBarVertexArray* vertices, bool toDrawing) {
-    const double factor = currentFactor(toDrawing);
-    const AcGeMatrix3d scaling = AcGeMatrix3d::scaling(factor);
-    for (int i = 0; i < vertices->length(); ++i) {
-        OmRcBarVertex* vertex = vertices->at(i);
-        if (vertex == nullptr)
-            continue;
-        vertex->transformBy(scaling);
-        vertex->offsetLength *= factor;
-    }
-}
-
 void scalePointArray(AcGePoint3dArray* points, bool toDrawing) {
-    const AcGeMatrix3d scaling = AcGeMatrix3d::scaling(currentFactor(toDrawing));
+    const AcGeMatrix3d scaling = AcGeMatrix3d::scaling(unitScalingFactor(toDrawing));
     for (AcGePoint3d& point : *points)
         point.transformBy(scaling);
 }
 
 void scalePoint(AcGePoint3d* point, bool toDrawing) {
-    point->transformBy(AcGeMatrix3d::scaling(currentFactor(toDrawing)));
+    point->transformBy(AcGeMatrix3d::scaling(unitScalingFactor(toDrawing)));
 }
 
 void scaleVector(AcGeVector3d* vector, bool toDrawing) {
-    vector->transformBy(AcGeMatrix3d::scaling(currentFactor(toDrawing)));
+    vector->transformBy(AcGeMatrix3d::scaling(unitScalingFactor(toDrawing)));
 }
 
 void scaleTwoValues(double* first, double* second, bool toDrawing) {
-    const double factor = currentFactor(toDrawing);
+    const double factor = unitScalingFactor(toDrawing);
     *first *= factor;
     *second *= factor;
 }

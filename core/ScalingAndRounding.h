@@ -9,18 +9,15 @@
 
 #include <span>
 
-class OmRcBarVertexArray;
-
 /// Each scaling function reads the size factor f of the current unit settings
 /// and scales about the world origin: by f with `toDrawing` true (stored units
 /// into drawing units), by 1/f with it false. A factor of 0 or one that is not
 /// finite would turn every coordinate into infinity or NaN; such a factor is
-/// taken as 1 and leaves the values as they are.
+/// taken as 1 and leaves the values as they are. A bar's vertex chain scales
+/// with scaleVertexArray (bar/definition/OmRcBarVertexArray.h).
 ///
-/// The vertices' points, drawn points, offset directions and sample points;
-/// the offset lengths are multiplied by the factor too, so an offset vector
-/// grows by its square. Radii, angles, flags and the tube frame stay.
-void scaleVertexArray(OmRcBarVertexArray* vertices, bool toDrawing);
+/// The factor itself: f or 1/f, or 1 for a factor that cannot scale.
+double unitScalingFactor(bool toDrawing);
 void scalePointArray(AcGePoint3dArray* points, bool toDrawing);
 void scalePoint(AcGePoint3d* point, bool toDrawing);
 void scaleVector(AcGeVector3d* vector, bool toDrawing);

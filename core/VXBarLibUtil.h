@@ -2,7 +2,9 @@
 // rows, cuts and cut views share; the polylines of paths and guide curves
 // (building, copying, measuring, intersecting); scaling between stored and
 // drawing units; and the drawing services around edits (dictionary lookups,
-// layers and their unlocking, markers, picking, placement links).
+// layers and their unlocking, picking, placement links). The markers are
+// entities of the bar family: their utilities are in
+// bar/family/MarkerUtilities.h.
 #pragma once
 
 #include "core/ArcGeometry.h"
@@ -12,7 +14,6 @@
 #include "core/EntityPicking.h"
 #include "core/LayerLocking.h"
 #include "core/LayerUtilities.h"
-#include "core/MarkerUtilities.h"
 #include "core/PlacementLinks.h"
 #include "core/PointPairs.h"
 #include "core/PointsAndBulges.h"

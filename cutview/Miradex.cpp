@@ -46,6 +46,12 @@ void Miradex::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 
 void Miradex::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
+Acad::ErrorStatus Miradex::getFormworkId(AcDbObjectId* viewFormworkId) {
+    assertReadEnabled();
+    *viewFormworkId = formworkId;
+    return Acad::eOk;
+}
+
 void Miradex::getBarCutIds(AcDbObjectIdArray* ids) const {
     assertReadEnabled();
     *ids = barCutIds;

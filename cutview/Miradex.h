@@ -40,6 +40,9 @@ class Miradex : public HostEntityDefaults<OmRcEntity> {
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
 
+    /// The formwork the view was made through (formworkId).
+    Acad::ErrorStatus getFormworkId(AcDbObjectId* viewFormworkId) override;
+
     /// Copies the view's bar cut ids into `ids`.
     void getBarCutIds(AcDbObjectIdArray* ids) const;
 

@@ -10,8 +10,8 @@
 class AcDbObject;
 
 /// What the description code read last, kept until it asks for another row
-/// cut. Empty when the module loads (the one instance lives in
-/// core/ModuleObjects.h); the vertex array frees its vertices with the cache.
+/// cut. Empty when the module loads (the one instance is barPositionCache,
+/// below); the vertex array frees its vertices with the cache.
 struct BarPositionCache {
     const AcDbObject* objects[3] = {nullptr, nullptr, nullptr};
     OmRcBarVertexArray vertices;
@@ -20,3 +20,7 @@ struct BarPositionCache {
     AcGePoint3d firstPoint;
     AcGePoint3d secondPoint;
 };
+
+/// The module's one cache, built after the library cache (see
+/// core/ModuleObjects.h).
+extern BarPositionCache barPositionCache;

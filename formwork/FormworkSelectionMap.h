@@ -7,6 +7,9 @@
 
 class AcDbDatabase;
 
-/// Object ids kept per drawing, sorted by drawing. The one instance lives in
-/// core/ModuleObjects.h.
+/// Object ids kept per drawing, sorted by drawing.
 using FormworkSelectionMap = std::map<const AcDbDatabase*, AcDbObjectIdArray>;
+
+/// The formwork code's selections, per drawing; empty at load, and built after
+/// the library cache (see core/ModuleObjects.h).
+extern FormworkSelectionMap formworkSelectionMap;

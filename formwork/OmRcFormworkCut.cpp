@@ -1,4 +1,5 @@
-// The formwork cut's class, its placement list and its base-level filing.
+// The formwork cut's class, its placement list and its base-level filing, and
+// the placements of a definition collected through several cuts.
 #include "formwork/OmRcFormworkCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
@@ -115,4 +116,20 @@ Acad::ErrorStatus OmRcFormworkCut::subClose() {
 
 Acad::ErrorStatus OmRcFormworkCut::subErase(Adesk::Boolean erasing) {
     return AcDbEntity::subErase(erasing);
+}
+
+void collectLinkedIds(AcDbObjectId definitionId, const AcDbObjectIdArray& cutIds,
+                      AcDbObjectIdArray* targetIds) {
+    for (const AcDbObjectId cutId : cutIds) {
+        OmRcFormworkCut* cut = nullptr;
+        if (acdbOpenObject(cut, cutId, AcDb::kForRead) != Acad::eOk)
+            continue;
+        AcDbObjectIdArray placementIds;
+        cut->getBarReferencesOfDefinition(definitionId, &placementIds);
+        cut->close();
+        for (const AcDbObjectId placementId : placementIds) {
+            targetIds->remove(placementId);
+            targetIds->append(placementId);
+        }
+    }
 }

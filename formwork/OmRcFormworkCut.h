@@ -72,3 +72,10 @@ protected:
 private:
     AcDbObjectId formwork;
 };
+
+/// For each formwork cut of `cutIds` that opens, in order, the placements of
+/// `definitionId` it holds are moved to the end of `targetIds`: an id held
+/// already is taken out first, so every id is listed once, in the order met
+/// last.
+void collectLinkedIds(AcDbObjectId definitionId, const AcDbObjectIdArray& cutIds,
+                      AcDbObjectIdArray* targetIds);

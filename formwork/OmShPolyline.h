@@ -35,3 +35,7 @@ class OmShPolyline : public AcDbPolyline {
     Adesk::Int32 baseGripCount = -1;
     bool skipNextRead = false;
 };
+
+/// The system's shared polyline (OmShPolyline) with the data of `polyline`: the status
+/// of its loading. eProductRefused (20092) for null.
+Acad::ErrorStatus convertToShPolyline(const AcDbPolyline* polyline, OmShPolyline** shared);

@@ -1,5 +1,8 @@
-// Layout of the bend-radius annotation along the figure's 45-degree diagonal.
+// The bend-radius annotation of a bent segment, and its layout along the
+// figure's 45-degree diagonal.
 #include "summary/SummaryArcRecord.h"
+
+#include "host/ge/AcGeCircArc2d.h"
 
 #include <cmath>
 #include <numbers>
@@ -45,4 +48,26 @@ void SummaryArcRecord::compute(double textWidth, double textHeight, double gap,
         *textPosition = position;
     if (textDirection != nullptr)
         *textDirection = AcGeVector3d(k, k, 0.0);
+}
+
+std::unique_ptr<SummaryArcRecord> createArcItem(const AcGePoint3d& start, const AcGePoint3d& end,
+                                                double bulge, double width, double textWidth,
+                                                double textHeight, double gap,
+                                                AcGePoint3d* textPosition,
+                                                AcGeVector3d* textDirection) {
+    if (std::fabs(bulge) <= 1e-6)
+        return nullptr;
+    const AcGeCircArc2d arc(AcGePoint2d(start.x, start.y), AcGePoint2d(end.x, end.y), bulge);
+    if (arc.isDegenerate())
+        return nullptr;
+    const double innerRadius = arc.radius() - width / 2.0;
+    // Written so that a NaN radius also gives nothing.
+    if (!(innerRadius > 1e-5))
+        return nullptr;
+    auto record = std::make_unique<SummaryArcRecord>();
+    record->radius = innerRadius;
+    const AcGePoint2d centre = arc.center();
+    record->centre = AcGePoint3d(centre.x, centre.y, 0.0);
+    record->compute(textWidth, textHeight, gap, textPosition, textDirection);
+    return record;
 }

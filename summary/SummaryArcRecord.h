@@ -5,6 +5,8 @@
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/Adesk.h"
 
+#include <memory>
+
 /// The annotation of one bend of a summary figure: the bend drawn as a circle
 /// (an ellipse in a projected view), a diameter line or two leaders along the
 /// 45-degree diagonal, and the radius text inside the circle when it fits,
@@ -33,3 +35,14 @@ struct SummaryArcRecord {
     AcGePoint3d upperLeaderEnd;
     AcGePoint3d lowerLeaderEnd;
 };
+
+/// The bend annotation of the arc from `start` to `end` with `bulge` (X and Y
+/// only) for a bar `width` wide: radius the arc's radius less half the width,
+/// centre the arc's centre, laid out by SummaryArcRecord::compute with the
+/// text size and gap. Nothing for a straight segment (|bulge| not above 1e-6),
+/// for a degenerate arc, or when the inner radius is not above 1e-5.
+std::unique_ptr<SummaryArcRecord> createArcItem(const AcGePoint3d& start, const AcGePoint3d& end,
+                                                double bulge, double width, double textWidth,
+                                                double textHeight, double gap,
+                                                AcGePoint3d* textPosition,
+                                                AcGeVector3d* textDirection);

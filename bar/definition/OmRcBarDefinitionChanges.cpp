@@ -13,13 +13,9 @@
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
+#include "bar/definition/ConflictQuestion.h"
 #include "bar/family/OmRcBarBaseDefinition.h"
-#include "core/ConflictQuestion.h"
 #include "core/OmVxEntity.h"
-#include "cuts/OmRcBarCut.h"
-#include "cutview/Miradex.h"
-#include "formwork/OmRcFormwork.h"
-#include "formwork/OmRcFormworkCut.h"
 
 #include <functional>
 #include <memory>
@@ -101,56 +97,6 @@ Acad::ErrorStatus changeThroughTrial(OmRcBarDefinition& definition, bool force, 
     if (!force && isLengthConflict(tried))
         return tried;
     return store(definition);
-}
-
-/// Tells bar cut `barCutId` of the change when it shows `definition`. The
-/// definition goes down to read for the call, so that the cut can open it.
-void tellBarCut(OmRcBarDefinition& definition, AcDbObjectId barCutId, OmRcFormworkCut* owner) {
-    OmRcBarCut* barCut = nullptr;
-    if (acdbOpenObject(barCut, barCutId, AcDb::kForWrite) != Acad::eOk)
-        return;
-    if (barCut->barDefinitionId() == definition.objectId()) {
-        AcDbVoidPtrArray changes;
-        changes.append(static_cast<AcDbObject*>(owner));
-        const bool downgraded = definition.downgradeOpen() == Acad::eOk;
-        barCut->relatedObjectModified(&definition, &changes);
-        if (downgraded)
-            definition.upgradeOpen();
-    }
-    barCut->close();
-}
-
-/// Tells the bar cuts of every cut view of the owners' formworks that show
-/// the definition of the change.
-void tellBarCuts(OmRcBarDefinition& definition) {
-    // A definition in no drawing (the trial copy) is shown by no bar cut.
-    if (definition.objectId().isNull())
-        return;
-    const AcDbObjectIdArray owners = *definition.ownerIds;
-    for (const AcDbObjectId ownerId : owners) {
-        OmRcFormworkCut* owner = nullptr;
-        if (acdbOpenObject(owner, ownerId, AcDb::kForRead) != Acad::eOk)
-            continue;
-        OmRcFormwork* formwork = nullptr;
-        if (acdbOpenObject(formwork, owner->formworkId(), AcDb::kForRead) != Acad::eOk) {
-            owner->close();
-            continue;
-        }
-        AcDbObjectIdArray viewIds;
-        formwork->getCutViews(&viewIds);
-        for (const AcDbObjectId viewId : viewIds) {
-            Miradex* view = nullptr;
-            if (acdbOpenObject(view, viewId, AcDb::kForRead) != Acad::eOk)
-                continue;
-            AcDbObjectIdArray barCutIds;
-            view->getBarCutIds(&barCutIds);
-            view->close();
-            for (const AcDbObjectId barCutId : barCutIds)
-                tellBarCut(definition, barCutId, owner);
-        }
-        formwork->close();
-        owner->close();
-    }
 }
 
 /// The trial of a new text 1 or text 2; a missing text is refused.

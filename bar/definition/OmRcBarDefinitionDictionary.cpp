@@ -6,14 +6,13 @@
 // as it was, so the key and the item text of a definition always agree.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/family/ItemNumbers.h"
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "core/ErrorReports.h"
 #include "core/OmRcException.h"
-#include "formwork/OmRcFormworkCut.h"
-#include "summary/Korvane.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
@@ -107,21 +106,6 @@ public:
 private:
     std::vector<std::function<void(AcDbDictionary*)>> undos;
 };
-
-/// Tells each object of `ids` that opens as T of the erase or its undo.
-template <class T>
-void tellErased(const AcDbObjectIdArray* ids, const OmRcBarDefinition* source, bool erasing) {
-    if (ids == nullptr)
-        return;
-    const AcDbObjectIdArray copy = *ids;
-    for (const AcDbObjectId id : copy) {
-        T* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        object->relatedObjectErased(source, erasing);
-        object->close();
-    }
-}
 
 } // namespace
 
@@ -367,8 +351,7 @@ Acad::ErrorStatus OmRcBarDefinition::subErase(Adesk::Boolean erasing) {
     if (isUndoing())
         return Acad::eOk;
     const bool isErasing = erasing != Adesk::kFalse;
-    tellErased<OmRcFormworkCut>(ownerIds.get(), this, isErasing);
-    tellErased<Korvane>(summaryIds.get(), this, isErasing);
+    tellOwnersErased(*this, isErasing);
     // A host callback: the yard register's exceptions end here.
     try {
         const ACHAR* text = item.has_value() ? item->c_str() : L"";

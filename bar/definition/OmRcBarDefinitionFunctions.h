@@ -13,6 +13,7 @@
 #include "host/rx/AcadErrorStatus.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class OmRcBarDefinition;
@@ -175,3 +176,24 @@ Acad::ErrorStatus getPointOnSegment(const OmRcBarDefinition& definition, AcGePoi
 Acad::ErrorStatus splitAtLine(OmRcBarDefinition* definition, const AcGePoint3d& point,
                               const AcGeVector3d& direction, AcDbObjectId* id1, int* state1,
                               bool* endMatch1, AcDbObjectId* id2, int* state2, bool* endMatch2);
+
+// The owners: the later subsystems' objects that use a definition, reached
+// only from OmRcBarDefinitionOwners.cpp.
+
+/// Tells the bar cuts that show the definition, in every cut view of the
+/// owner cuts' formworks, of a change; the owner cut goes with the change.
+/// Nothing for a definition in no drawing.
+void tellBarCuts(OmRcBarDefinition& definition);
+
+/// Tells the owner cuts and the summaries of the definition's erase, or of
+/// its undo.
+void tellOwnersErased(const OmRcBarDefinition& definition, bool erasing);
+
+/// The placement ids the owner cuts hold, each once.
+AcDbObjectIdArray placementsOfOwners(const OmRcBarDefinition& definition);
+
+/// The placement a selected object stands for: itself, or for a bar cut the
+/// placement it was cut from. Nothing for an erased object or one that does
+/// not open at all; one held open for write elsewhere is read through a
+/// notify open.
+std::optional<AcDbObjectId> selectedPlacement(AcDbObjectId selectedId);

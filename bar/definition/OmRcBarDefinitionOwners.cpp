@@ -1,15 +1,19 @@
 // The objects that use a definition: the formwork cuts that hold its
 // placements (ownerIds) and the summaries that show it (summaryIds); the
-// notifications that keep both lists right, the relaying of changes to the
-// summaries, the hiding of its bar cuts and the hand-over of formwork counts.
+// notifications that keep both lists right, the relaying of changes and
+// erases to them, the hiding of its bar cuts and telling them of a change,
+// the placements the owners hold, the counting of its bars in the owner
+// cuts and formworks, and the hand-over of formwork counts.
 //
-// The cuts, cut views, bar cuts and summaries belong to later subsystems; the
-// definition reaches them only by id, so every object that does not open is
-// passed over without a status.
+// The cuts, cut views, bar cuts and summaries belong to later subsystems.
+// This is the one source of the definition that talks to them, through the
+// functions of OmRcBarDefinitionFunctions.h; it reaches them only by id, so
+// every object that does not open is passed over without a status.
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/SpaceEntityIterator.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/rows/OmRcBarRowReference.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"
@@ -18,7 +22,27 @@
 
 #include "host/ap/AcApDocManager.h"
 
+#include <optional>
+#include <vector>
+
 namespace {
+
+constexpr int kCountWithoutElements = 11;
+
+/// Opens `id` as a T for counting: for read, or for notify when another
+/// caller holds it open for write or for undo. An erased object, or any
+/// other failure, gives null.
+template <class T> T* openForCounting(AcDbObjectId id) {
+    T* object = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(object, id, AcDb::kForRead);
+    if (es == Acad::eWasOpenForWrite || es == Acad::eObjectBusy)
+        es = acdbOpenObject(object, id, AcDb::kForNotify);
+    return es == Acad::eOk ? object : nullptr;
+}
+
+bool isRestrictedAway(const AcDbObjectIdArray* formworkIds, AcDbObjectId formworkId) {
+    return formworkIds != nullptr && !formworkIds->contains(formworkId);
+}
 
 /// Raises a definition open for read to write for one change and lowers it
 /// again afterwards; a definition open for write stays as it is.
@@ -49,39 +73,43 @@ bool isPlacementOrDefinition(const AcDbObject* object) {
     return OmRcBarReference::cast(object) != nullptr || object->isKindOf(OmRcBarDefinition::desc());
 }
 
-/// The cut views of the formworks of the owner cuts, each once, in the
-/// order the owners name them.
-AcDbObjectIdArray collectCutViews(const AcDbObjectIdArray& ownerIds) {
-    AcDbObjectIdArray cutViews;
+/// The one walk from a definition's owner cuts to the cut views of their
+/// formworks: for each owner cut that opens, each cut view of its formwork,
+/// in the order the formwork lists them. The cut and its formwork stay open
+/// for read while their views are visited; a view reached through two owners
+/// is visited twice.
+template <class Visit> void forEachOwnerCutView(const AcDbObjectIdArray& ownerIds, Visit visit) {
     for (const AcDbObjectId ownerId : ownerIds) {
-        OmRcFormworkCut* cut = nullptr;
-        if (acdbOpenObject(cut, ownerId, AcDb::kForRead) != Acad::eOk)
+        OmRcFormworkCut* owner = nullptr;
+        if (acdbOpenObject(owner, ownerId, AcDb::kForRead) != Acad::eOk)
             continue;
-        const AcDbObjectId formworkId = cut->formworkId();
-        cut->close();
         OmRcFormwork* formwork = nullptr;
-        if (acdbOpenObject(formwork, formworkId, AcDb::kForRead) != Acad::eOk)
-            continue;
-        AcDbObjectIdArray views;
-        formwork->getCutViews(&views);
-        formwork->close();
-        for (const AcDbObjectId viewId : views)
-            if (!cutViews.contains(viewId))
-                cutViews.append(viewId);
+        if (acdbOpenObject(formwork, owner->formworkId(), AcDb::kForRead) == Acad::eOk) {
+            AcDbObjectIdArray viewIds;
+            formwork->getCutViews(&viewIds);
+            for (const AcDbObjectId viewId : viewIds)
+                visit(owner, viewId);
+            formwork->close();
+        }
+        owner->close();
     }
-    return cutViews;
+}
+
+/// The bar cuts cut view `viewId` shows; none when it does not open.
+AcDbObjectIdArray barCutsOf(AcDbObjectId viewId) {
+    AcDbObjectIdArray barCutIds;
+    Miradex* view = nullptr;
+    if (acdbOpenObject(view, viewId, AcDb::kForRead) != Acad::eOk)
+        return barCutIds;
+    view->getBarCutIds(&barCutIds);
+    view->close();
+    return barCutIds;
 }
 
 /// Shows or hides the bar cuts of one cut view that show `definitionId`.
 void setBarCutsVisibility(AcDbObjectId viewId, AcDbObjectId definitionId,
                           AcDb::Visibility visibility) {
-    Miradex* view = nullptr;
-    if (acdbOpenObject(view, viewId, AcDb::kForRead) != Acad::eOk)
-        return;
-    AcDbObjectIdArray barCutIds;
-    view->getBarCutIds(&barCutIds);
-    view->close();
-    for (const AcDbObjectId barCutId : barCutIds) {
+    for (const AcDbObjectId barCutId : barCutsOf(viewId)) {
         OmRcBarCut* barCut = nullptr;
         if (acdbOpenObject(barCut, barCutId, AcDb::kForRead) != Acad::eOk)
             continue;
@@ -91,6 +119,38 @@ void setBarCutsVisibility(AcDbObjectId viewId, AcDbObjectId definitionId,
                 barCut->setVisibility(visibility, Adesk::kTrue);
         }
         barCut->close();
+    }
+}
+
+/// Tells bar cut `barCutId` of the change when it shows `definition`. The
+/// definition goes down to read for the call, so that the cut can open it.
+void tellBarCut(OmRcBarDefinition& definition, AcDbObjectId barCutId, OmRcFormworkCut* owner) {
+    OmRcBarCut* barCut = nullptr;
+    if (acdbOpenObject(barCut, barCutId, AcDb::kForWrite) != Acad::eOk)
+        return;
+    if (barCut->barDefinitionId() == definition.objectId()) {
+        AcDbVoidPtrArray changes;
+        changes.append(static_cast<AcDbObject*>(owner));
+        const bool downgraded = definition.downgradeOpen() == Acad::eOk;
+        barCut->relatedObjectModified(&definition, &changes);
+        if (downgraded)
+            definition.upgradeOpen();
+    }
+    barCut->close();
+}
+
+/// Tells each object of `ids` that opens as T of the erase or its undo.
+template <class T>
+void tellErased(const AcDbObjectIdArray* ids, const OmRcBarDefinition* source, bool erasing) {
+    if (ids == nullptr)
+        return;
+    const AcDbObjectIdArray copy = *ids;
+    for (const AcDbObjectId id : copy) {
+        T* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        object->relatedObjectErased(source, erasing);
+        object->close();
     }
 }
 
@@ -231,7 +291,13 @@ void OmRcBarDefinition::setHidden(int hidden) {
     if (ownerIds == nullptr || ownerIds->isEmpty())
         return;
     const AcDb::Visibility visibility = hidden == 1 ? AcDb::kInvisible : AcDb::kVisible;
-    for (const AcDbObjectId viewId : collectCutViews(*ownerIds))
+    // Each view once, in the order the owners name them.
+    AcDbObjectIdArray cutViews;
+    forEachOwnerCutView(*ownerIds, [&](OmRcFormworkCut*, AcDbObjectId viewId) {
+        if (!cutViews.contains(viewId))
+            cutViews.append(viewId);
+    });
+    for (const AcDbObjectId viewId : cutViews)
         setBarCutsVisibility(viewId, objectId(), visibility);
 }
 
@@ -263,4 +329,182 @@ void OmRcBarDefinition::copyFormworkCounts(AcDbObjectId sourceDefinitionId) {
     }
     if (locked)
         acDocManager->unlockDocument(document);
+}
+
+void tellBarCuts(OmRcBarDefinition& definition) {
+    // A definition in no drawing (the trial copy) is shown by no bar cut.
+    if (definition.objectId().isNull())
+        return;
+    const AcDbObjectIdArray owners = *definition.ownerIds;
+    forEachOwnerCutView(owners, [&](OmRcFormworkCut* owner, AcDbObjectId viewId) {
+        for (const AcDbObjectId barCutId : barCutsOf(viewId))
+            tellBarCut(definition, barCutId, owner);
+    });
+}
+
+void tellOwnersErased(const OmRcBarDefinition& definition, bool erasing) {
+    tellErased<OmRcFormworkCut>(definition.ownerIds.get(), &definition, erasing);
+    tellErased<Korvane>(definition.summaryIds.get(), &definition, erasing);
+}
+
+AcDbObjectIdArray placementsOfOwners(const OmRcBarDefinition& definition) {
+    AcDbObjectIdArray placements;
+    if (definition.ownerIds == nullptr)
+        return placements;
+    for (const AcDbObjectId ownerId : *definition.ownerIds) {
+        OmRcFormworkCut* cut = nullptr;
+        if (acdbOpenObject(cut, ownerId, AcDb::kForRead) != Acad::eOk)
+            continue;
+        for (int i = 0; i < cut->barReferenceCount(); ++i) {
+            AcDbObjectId id;
+            cut->barReferenceAt(i, &id);
+            if (!id.isNull() && !placements.contains(id))
+                placements.append(id);
+        }
+        cut->close();
+    }
+    return placements;
+}
+
+std::optional<AcDbObjectId> selectedPlacement(AcDbObjectId selectedId) {
+    AcDbObject* object = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(object, selectedId, AcDb::kForRead);
+    if (es == Acad::eWasErased)
+        return std::nullopt;
+    if (es != Acad::eOk && acdbOpenObject(object, selectedId, AcDb::kForNotify) != Acad::eOk)
+        return std::nullopt;
+    const OmRcBarCut* barCut = OmRcBarCut::cast(object);
+    const AcDbObjectId placementId = barCut != nullptr ? barCut->getPlacementId() : selectedId;
+    object->close();
+    return placementId;
+}
+
+double OmRcBarDefinition::averagePlacedLength() const {
+    int firstNumber = 0;
+    int numbering = 0;
+    const int count = getVariantNumbering(&firstNumber, &numbering);
+    if (count <= 0)
+        return -1.0;
+    std::vector<double> lengths;
+    for (int i = 0; i < count; ++i)
+        lengths.push_back(getLength(true, true, true, i));
+
+    AcDbObjectIdArray owners;
+    getOwnerIds(owners);
+    double sum = 0.0;
+    double bars = 0.0;
+    for (const AcDbObjectId ownerId : owners) {
+        if (ownerId.isNull())
+            continue;
+        OmRcFormworkCut* cut = openForCounting<OmRcFormworkCut>(ownerId);
+        if (cut == nullptr)
+            continue;
+        AcDbObjectIdArray placementIds;
+        cut->getBarReferences(&placementIds);
+        for (const AcDbObjectId placementId : placementIds) {
+            if (placementId.isNull())
+                continue;
+            OmRcBarReference* placement = openForCounting<OmRcBarReference>(placementId);
+            if (placement == nullptr)
+                continue;
+            const OmRcBarRowReference* row = OmRcBarRowReference::cast(placement);
+            if (row != nullptr && row->getDefinitionId() == objectId()) {
+                AcArray<int> indices;
+                row->getVariantIndices(indices);
+                for (const int index : indices) {
+                    if (index < 0 || index >= count)
+                        break;
+                    sum += lengths[static_cast<size_t>(index)];
+                    bars += 1.0;
+                }
+            }
+            placement->close();
+        }
+        cut->close();
+    }
+    return bars > 1e-5 ? sum / bars : 0.0;
+}
+
+Acad::ErrorStatus OmRcBarDefinition::countBarsInOwner(int code, AcDbObjectId ownerId, double* count,
+                                                      const AcDbObjectIdArray* formworkIds) const {
+    OmRcFormworkCut* cut = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(cut, ownerId, AcDb::kForRead); es != Acad::eOk)
+        return es;
+    const Acad::ErrorStatus es = countBarsInCut(code, cut, count, formworkIds);
+    cut->close();
+    return es;
+}
+
+Acad::ErrorStatus OmRcBarDefinition::countBarsInCut(int code, OmRcFormworkCut* cut, double* count,
+                                                    const AcDbObjectIdArray* formworkIds) const {
+    const AcDbObjectId formworkId = cut->formworkId();
+    if (isRestrictedAway(formworkIds, formworkId)) {
+        *count = 0.0;
+        return Acad::eOk;
+    }
+    OmRcFormwork* formwork = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(formwork, formworkId, AcDb::kForRead);
+        es != Acad::eOk)
+        return es;
+    const double elements = code == kCountWithoutElements ? 1.0 : formwork->elementCount();
+    formwork->close();
+
+    double sum = 0.0;
+    for (int i = 0; i < cut->barReferenceCount(); ++i) {
+        AcDbObjectId placementId;
+        cut->barReferenceAt(i, &placementId);
+        if (placementId.isNull())
+            continue;
+        OmRcBarReference* placement = nullptr;
+        if (acdbOpenObject(placement, placementId, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (placement->getDefinitionId() == objectId()) {
+            const OmRcBarRowReference* row = OmRcBarRowReference::cast(placement);
+            const double bars = row != nullptr ? row->getBarCount(false) : 1.0;
+            sum += bars * elements;
+        }
+        placement->close();
+    }
+    *count = sum;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus
+OmRcBarDefinition::countBarsByFormworks(int code, double* count,
+                                        const AcDbObjectIdArray* formworkIds) const {
+    // The formworks' own totals include their element count for every code;
+    // only the owner cuts counted below leave it out for code 11.
+    double sum = 0.0;
+    AcDbObjectIdArray counted;
+    SpaceEntityIterator entities;
+    for (AcDbObjectId id; entities.getEntityId(&id, /*stepAfterwards=*/true) == Acad::eOk;) {
+        if (isRestrictedAway(formworkIds, id))
+            continue;
+        OmRcFormwork* formwork = openForCounting<OmRcFormwork>(id);
+        if (formwork == nullptr)
+            continue;
+        const double total = formwork->totalBarCount(objectId());
+        formwork->close();
+        if (total > 0.0) {
+            counted.append(id);
+            sum += total;
+        }
+    }
+    entities.close();
+
+    if (ownerIds != nullptr) {
+        for (const AcDbObjectId ownerId : *ownerIds) {
+            OmRcFormworkCut* cut = nullptr;
+            if (acdbOpenObject(cut, ownerId, AcDb::kForRead) != Acad::eOk)
+                continue;
+            const AcDbObjectId formworkId = cut->formworkId();
+            double inCut = 0.0;
+            if (!counted.contains(formworkId) && !isRestrictedAway(formworkIds, formworkId) &&
+                countBarsInCut(code, cut, &inCut, nullptr) == Acad::eOk)
+                sum += inCut;
+            cut->close();
+        }
+    }
+    *count = sum;
+    return Acad::eOk;
 }

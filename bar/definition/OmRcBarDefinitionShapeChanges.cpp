@@ -15,8 +15,6 @@
 #include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
-#include "cuts/OmRcBarCut.h"
-#include "formwork/OmRcFormworkCut.h"
 
 #include "host/ed/SelectionSets.h"
 
@@ -263,26 +261,6 @@ Acad::ErrorStatus fileNewItem(OmRcBarDefinition& source, std::unique_ptr<OmRcBar
     return Acad::eNewItemMade;
 }
 
-/// The placement ids the owner cuts hold, each once.
-AcDbObjectIdArray placementsOfOwners(const OmRcBarDefinition& definition) {
-    AcDbObjectIdArray placements;
-    if (definition.ownerIds == nullptr)
-        return placements;
-    for (const AcDbObjectId ownerId : *definition.ownerIds) {
-        OmRcFormworkCut* cut = nullptr;
-        if (acdbOpenObject(cut, ownerId, AcDb::kForRead) != Acad::eOk)
-            continue;
-        for (int i = 0; i < cut->barReferenceCount(); ++i) {
-            AcDbObjectId id;
-            cut->barReferenceAt(i, &id);
-            if (!id.isNull() && !placements.contains(id))
-                placements.append(id);
-        }
-        cut->close();
-    }
-    return placements;
-}
-
 bool usesDefinition(AcDbObjectId placementId, AcDbObjectId definitionId) {
     AcDbObject* object = nullptr;
     if (acdbOpenObject(object, placementId, AcDb::kForRead) != Acad::eOk)
@@ -291,23 +269,6 @@ bool usesDefinition(AcDbObjectId placementId, AcDbObjectId definitionId) {
     const bool uses = placement != nullptr && placement->getDefinitionId() == definitionId;
     object->close();
     return uses;
-}
-
-/// The placement a selected object stands for: itself, or for a bar cut the
-/// placement it was cut from. Nothing for an erased object or one that does
-/// not open at all; one held open for write elsewhere is read through a
-/// notify open.
-std::optional<AcDbObjectId> selectedPlacement(AcDbObjectId selectedId) {
-    AcDbObject* object = nullptr;
-    Acad::ErrorStatus es = acdbOpenObject(object, selectedId, AcDb::kForRead);
-    if (es == Acad::eWasErased)
-        return std::nullopt;
-    if (es != Acad::eOk && acdbOpenObject(object, selectedId, AcDb::kForNotify) != Acad::eOk)
-        return std::nullopt;
-    const OmRcBarCut* barCut = OmRcBarCut::cast(object);
-    const AcDbObjectId placementId = barCut != nullptr ? barCut->getPlacementId() : selectedId;
-    object->close();
-    return placementId;
 }
 
 /// Runs a shape change for a placement that holds the definition open for

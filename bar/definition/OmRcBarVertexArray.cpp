@@ -1,5 +1,10 @@
-// Ownership, copies and the segment-wise edits of a vertex chain.
+// Ownership, copies, the segment-wise edits and the unit scaling of a vertex
+// chain.
 #include "bar/definition/OmRcBarVertexArray.h"
+
+#include "core/ScalingAndRounding.h"
+
+#include "host/ge/AcGeMatrix3d.h"
 
 OmRcBarVertexArray::OmRcBarVertexArray(const OmRcBarVertexArray& source)
     : AcArray<OmRcBarVertex*>(0, 8) {
@@ -147,4 +152,16 @@ std::unique_ptr<OmRcBarVertexArray> OmRcBarVertexArray::reversedCopy() const {
         vertex->onBoundary = 0;
     }
     return reversed;
+}
+
+void scaleVertexArray(OmRcBarVertexArray* vertices, bool toDrawing) {
+    const double factor = unitScalingFactor(toDrawing);
+    const AcGeMatrix3d scaling = AcGeMatrix3d::scaling(factor);
+    for (int i = 0; i < vertices->length(); ++i) {
+        OmRcBarVertex* vertex = vertices->at(i);
+        if (vertex == nullptr)
+            continue;
+        vertex->transformBy(scaling);
+        vertex->offsetLength *= factor;
+    }
 }

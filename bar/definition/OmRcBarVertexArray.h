@@ -76,3 +76,10 @@ public:
     /// vertices that now precede or follow them.
     std::unique_ptr<OmRcBarVertexArray> reversedCopy() const;
 };
+
+/// Scales the vertices' points, drawn points, offset directions and sample
+/// points about the world origin by the current unit settings' size factor,
+/// as the scaling functions of core/ScalingAndRounding.h do; the offset
+/// lengths are multiplied by the factor too, so an offset vector grows by its
+/// square. Radii, angles, flags and the tube frame stay.
+void scaleVertexArray(OmRcBarVertexArray* vertices, bool toDrawing);

@@ -4,10 +4,10 @@
 // is kept across a call into a module.
 #include "host/rx/AcRxDynamicLinker.h"
 
-#include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/win/ModuleTable.h"
+#include "host/win/UserHooks.h"
 #include "host/win/WinModule.h"
 
 #include <string_view>
@@ -17,7 +17,7 @@ ACRX_DEFINE_HOST_MEMBERS(AcRxDynamicLinker, AcRxObject, nullptr, nullptr);
 namespace {
 
 void report(std::wstring_view line) {
-    hostTranscript().append(L"cadhost: " + std::wstring(line) + L"\n");
+    showToUser(L"cadhost: " + std::wstring(line) + L"\n");
 }
 
 std::wstring fileNameOf(HMODULE module) {

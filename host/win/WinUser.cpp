@@ -1,10 +1,10 @@
-// Resource texts and message boxes. A message box has no screen here: the
-// transcript shows it and the scripted answers press its button.
+// Resource texts and message boxes. A message box has no screen here: it is
+// shown, and its button pressed, through the user hooks, which the editor
+// leads to the transcript and the scripted answers.
 #include "host/win/WinUser.h"
 
-#include "host/ed/ScriptedAnswers.h"
-#include "host/ed/Transcript.h"
 #include "host/win/HostStringEntry.h"
+#include "host/win/UserHooks.h"
 #include "host/win/WinModule.h"
 
 #include <algorithm>
@@ -72,16 +72,15 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     const std::wstring body = text != nullptr ? text : L"";
     const wchar_t* ownerName =
         owner == nullptr ? L"no owner" : (owner == adsw_acadMainWnd() ? L"main window" : L"window");
-    Transcript& transcript = hostTranscript();
-    transcript.append(L"[message box \"" + title + L"\", flags " + std::to_wstring(type) + L", " +
-                      ownerName + L"]\n" + body + L"\n");
-    const std::optional<int> button = hostScriptedAnswers().takeInteger(
-        L"message box \"" + title + L"\": " + body, buttonsOf(type));
+    showToUser(L"[message box \"" + title + L"\", flags " + std::to_wstring(type) + L", " +
+               ownerName + L"]\n" + body + L"\n");
+    const std::optional<int> button =
+        askUserInteger(L"message box \"" + title + L"\": " + body, buttonsOf(type));
     if (!button) {
-        transcript.append(L"[unanswered: 0]\n");
+        showToUser(L"[unanswered: 0]\n");
         return 0;
     }
-    transcript.append(L"[answer " + std::to_wstring(*button) + L"]\n");
+    showToUser(L"[answer " + std::to_wstring(*button) + L"]\n");
     return *button;
 }
 

@@ -1,5 +1,5 @@
 // Arrow and cross markers in model space, and their erasure.
-#include "core/MarkerUtilities.h"
+#include "bar/family/MarkerUtilities.h"
 
 #include "bar/family/OmCbArrow.h"
 #include "bar/family/OmCbCross.h"

@@ -2,6 +2,8 @@
 // through formwork cuts.
 #include "core/PlacementLinks.h"
 
+#include "formwork/OmRcFormworkCut.h"
+
 #include "tests/core/UtilityFixture.h"
 
 #include "host/db/AcDbLine.h"

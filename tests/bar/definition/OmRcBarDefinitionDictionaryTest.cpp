@@ -2,9 +2,9 @@
 // erase and the undo of the erase, and the conflict question.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/ConflictQuestion.h"
 #include "bar/family/OmRcBarItemsDef.h"
 #include "bar/family/OmRcItemsRegister.h"
-#include "core/ConflictQuestion.h"
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarShapeBuilders.h"

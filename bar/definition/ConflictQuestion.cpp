@@ -1,9 +1,7 @@
 // The conflict question: the bar library's dialog for the three length
-// conflicts a definition may be accepted with.
-//
-// The definition belongs to a later layer; it is only asked to erase itself,
-// so it is named here and nowhere else in this folder.
-#include "core/ConflictQuestion.h"
+// conflicts a definition may be accepted with. It lives beside the definition
+// because a refused definition is asked to erase itself.
+#include "bar/definition/ConflictQuestion.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "core/ErrorReports.h"

@@ -1,5 +1,5 @@
 // Marker entities in model space.
-#include "core/MarkerUtilities.h"
+#include "bar/family/MarkerUtilities.h"
 
 #include "bar/family/OmCbArrow.h"
 #include "bar/family/OmCbCross.h"
