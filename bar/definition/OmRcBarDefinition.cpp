@@ -190,7 +190,7 @@ OmRcBarDefinition::OmRcBarDefinition(const OmRcBarDefinition& source, int varian
     endValue = source.endValue;
     extraTotalStep = source.extraTotalStep;
     applyVariant(variant);
-    rebuildGeometry(true, false);
+    rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
 }
 
 OmRcBarDefinition::~OmRcBarDefinition() = default;

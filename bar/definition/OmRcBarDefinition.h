@@ -8,6 +8,8 @@
 #pragma once
 
 #include "bar/definition/OmRcBarEnd.h"
+
+#include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarVariant.h"
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "core/OmRcObject.h"
@@ -52,6 +54,16 @@ class OmRcBarDefinition : public OmRcObject {
 
     /// The data version a definition built here carries.
     static constexpr Adesk::Int16 kDataVersion = 6;
+    /// The data versions that add fields to the record, and the one that
+    /// changes how a segment is measured.
+    static constexpr Adesk::Int16 kVersionWithPlacement = 1;
+    static constexpr Adesk::Int16 kVersionWithPlanePoint = 2;
+    static constexpr Adesk::Int16 kVersionWithShown = 3;
+    static constexpr Adesk::Int16 kVersionWithRequestedLengths = 4;
+    static constexpr Adesk::Int16 kVersionWithCountedByFormwork = 5;
+    /// From here on a spatial segment between two legs that leave it to the
+    /// same side is measured to the outer faces of both bends.
+    static constexpr Adesk::Int16 kVersionWithOuterFaceSegments = 6;
     /// The mark in front of the record.
     static constexpr Adesk::Int16 kClassMark = 23;
     /// The requested end lengths a record older than data version 4 loads
@@ -533,9 +545,9 @@ public:
     /// 0 digits, 1 lowercase letters, 2 capitals.
     Adesk::Int32 variantNumbering = 0;
     /// Checks of a rebuild: 1 maximum bar length, 2 minimum segment length.
-    Adesk::Int32 checkFlags = 7;
+    Adesk::Int32 checkFlags = kCheckAll;
     AcDbObjectId reservedId;
-    Adesk::Int32 shapeType = 0;
+    Adesk::Int32 shapeType = kShapeCodeNone;
     /// Rounded segment lengths, one per segment; not saved.
     AcGeDoubleArray segmentLengths{0, 8};
     std::unique_ptr<OmRcBarVariantList> variants;

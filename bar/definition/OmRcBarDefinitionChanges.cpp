@@ -10,6 +10,8 @@
 // A store step writes its value and commits; it runs once on the copy and,
 // when the copy's outcome is acceptable, once on the definition itself.
 #include "bar/definition/OmRcBarDefinition.h"
+
+#include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
@@ -407,7 +409,7 @@ Acad::ErrorStatus OmRcBarDefinition::setProperties(
 int confirmDefinitionConflict(OmRcBarDefinition* definition, int status, bool passObject) {
     const int answer = askConflictQuestion(passObject ? definition : nullptr, status);
     if (answer == 1 && status == Acad::eAboveMaxBarLength && definition != nullptr)
-        definition->setCheckFlags(definition->checkFlags & ~1);
+        definition->setCheckFlags(definition->checkFlags & ~kCheckMaxBarLength);
     return answer;
 }
 
@@ -415,7 +417,8 @@ int confirmDefinitionConflict(OmRcBarDefinition* definition, int status, bool pa
 // as it is: the owners would otherwise be told of a shape that could not be
 // built, and the caller told that all went well.
 Acad::ErrorStatus rebuildAndNotifyOwners(OmRcBarDefinition* definition) {
-    const Acad::ErrorStatus rebuilt = definition->rebuildGeometry(/*check=*/true, false);
+    const Acad::ErrorStatus rebuilt =
+        definition->rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     if (isLengthConflict(rebuilt)) {
         if (confirmDefinitionConflict(definition, rebuilt, /*passObject=*/false) != 1)
             return Acad::eProductRefused;

@@ -5,6 +5,8 @@
 // geometry can honour, and the rounding, tube and drawing read that one.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarShapeCodes.h"
+
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "host/ge/AcGeLine3d.h"
@@ -138,7 +140,7 @@ Acad::ErrorStatus OmRcBarDefinition::removeRedundantVertices(int* segment, int* 
             if (closure == -1) {
                 if (point(i) == point(j))
                     closure = 0;
-                else if (shapeType != 0)
+                else if (shapeType != kShapeCodeNone)
                     closure = 1;
             }
             checkClosure(count);

@@ -170,8 +170,10 @@ bool OmRcBarDefinition::matchShape(OmRcBarDefinition& other, AcGeMatrix3d* trans
     const int otherCount = other.vertices != nullptr ? other.vertices->length() : 0;
     if (n != otherCount)
         return false;
-    if (std::fabs(getLength(true, true, false, 0) - other.getLength(true, true, false, 0)) >
-        kLengthTolerance)
+    if (std::fabs(
+            getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0) -
+            other.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                            /*variant=*/0)) > kLengthTolerance)
         return false;
     if (n == 2)
         return matchEnds(other, transform);

@@ -68,7 +68,8 @@ Acad::ErrorStatus OmRcBarDefinition::getValueText(int code, std::wstring* text) 
         *text = formatCount(diameter);
         return Acad::eOk;
     case 8:
-        *text = formatCount(getLength(true, true, false, 0));
+        *text = formatCount(
+            getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0));
         return Acad::eOk;
     case 10:
     case 11: {
@@ -93,5 +94,5 @@ void OmRcBarDefinition::printList() {
     const ACHAR* itemText = item.has_value() ? item->c_str() : L"";
     const ACHAR* nameText = name.has_value() ? name->c_str() : L"";
     acutPrintf(format, L"", itemText, type, nameText, L"", diameter,
-               getLength(true, true, false, 0));
+               getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0));
 }

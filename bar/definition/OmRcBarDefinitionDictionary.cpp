@@ -116,7 +116,7 @@ Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(std::wstring* itemBuf
         return Acad::eKeyNotFound;
     if (Acad::ErrorStatus es = removeRedundantVertices(nullptr, nullptr); es != Acad::eOk)
         return es;
-    const Acad::ErrorStatus rebuilt = rebuildGeometry(true, false);
+    const Acad::ErrorStatus rebuilt = rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     if (rebuilt != Acad::eOk && !isLengthConflict(rebuilt))
         return rebuilt;
 

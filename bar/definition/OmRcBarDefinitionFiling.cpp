@@ -28,35 +28,22 @@ namespace {
 
 constexpr const ACHAR* kSubclassName = L"OmRcBarDefinition";
 
-// The data versions that add fields.
-constexpr Adesk::Int16 kVersionWithPlacement = 1;
-constexpr Adesk::Int16 kVersionWithPlanePoint = 2;
-constexpr Adesk::Int16 kVersionWithShown = 3;
-constexpr Adesk::Int16 kVersionWithRequestedLengths = 4;
-constexpr Adesk::Int16 kVersionWithCountedByFormwork = 5;
-
 constexpr int kIdArrayKind = OmVxEntity::kSoftPointerIds;
 
-// DXF codes beyond the named ones of the host.
-constexpr auto code = [](int value) { return static_cast<AcDb::DxfCode>(value); };
-constexpr AcDb::DxfCode kDxfPoint = code(10);
-constexpr AcDb::DxfCode kDxfPoint1 = code(11);
-constexpr AcDb::DxfCode kDxfPoint2 = code(12);
-constexpr AcDb::DxfCode kDxfPoint3 = code(13);
-constexpr AcDb::DxfCode kDxfReal = code(40);
-constexpr AcDb::DxfCode kDxfReal1 = code(41);
-constexpr AcDb::DxfCode kDxfReal2 = code(42);
-constexpr AcDb::DxfCode kDxfReal3 = code(43);
-constexpr AcDb::DxfCode kDxfReal4 = code(44);
-constexpr AcDb::DxfCode kDxfAngle = code(50);
-constexpr AcDb::DxfCode kDxfInt16 = code(70);
-constexpr AcDb::DxfCode kDxfInt16b = code(71);
-constexpr AcDb::DxfCode kDxfInt32 = code(90);
-constexpr AcDb::DxfCode kDxfInt8 = code(280);
-constexpr AcDb::DxfCode kDxfInt8b = code(281);
-constexpr AcDb::DxfCode kDxfText = code(1);
-constexpr AcDb::DxfCode kDxfXText = code(300);
-constexpr AcDb::DxfCode kDxfSoftPointer = code(330);
+// The group codes the host does not name, as the next codes after the ones
+// it does.
+constexpr AcDb::DxfCode after(AcDb::DxfCode named, int step) {
+    return static_cast<AcDb::DxfCode>(named + step);
+}
+constexpr AcDb::DxfCode kDxfXCoord1 = after(AcDb::kDxfXCoord, 1);
+constexpr AcDb::DxfCode kDxfXCoord2 = after(AcDb::kDxfXCoord, 2);
+constexpr AcDb::DxfCode kDxfXCoord3 = after(AcDb::kDxfXCoord, 3);
+constexpr AcDb::DxfCode kDxfReal1 = after(AcDb::kDxfReal, 1);
+constexpr AcDb::DxfCode kDxfReal2 = after(AcDb::kDxfReal, 2);
+constexpr AcDb::DxfCode kDxfReal3 = after(AcDb::kDxfReal, 3);
+constexpr AcDb::DxfCode kDxfReal4 = after(AcDb::kDxfReal, 4);
+constexpr AcDb::DxfCode kDxfInt16b = after(AcDb::kDxfInt16, 1);
+constexpr AcDb::DxfCode kDxfInt8b = after(AcDb::kDxfInt8, 1);
 
 /// What a chain's empty slot is written as, so the count stays true.
 const OmRcBarVertex& emptyVertex() {
@@ -388,7 +375,7 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
     if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
         return Acad::eInvalidInput;
     if (withVertices)
-        rebuildGeometry(true, false);
+        rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     return filer->filerStatus();
 }
 
@@ -400,94 +387,94 @@ Acad::ErrorStatus OmRcBarDefinition::dxfOutBarFields(AcDbDxfFiler* filer, bool w
         return es;
 
     filer->writeSubclassData(kSubclassName);
-    filer->writeInt16(kDxfInt16, kClassMark);
-    filer->writeInt16(kDxfInt16, dataVersion);
-    filer->writeString(kDxfXText, textOrEmpty(item));
-    filer->writeString(kDxfXText, textOrEmpty(text1));
-    filer->writeString(kDxfXText, textOrEmpty(text2));
-    filer->writeString(kDxfText, textOrEmpty(name));
-    filer->writeDouble(kDxfReal, diameter);
+    filer->writeInt16(AcDb::kDxfInt16, kClassMark);
+    filer->writeInt16(AcDb::kDxfInt16, dataVersion);
+    filer->writeString(AcDb::kDxfXTextString, textOrEmpty(item));
+    filer->writeString(AcDb::kDxfXTextString, textOrEmpty(text1));
+    filer->writeString(AcDb::kDxfXTextString, textOrEmpty(text2));
+    filer->writeString(AcDb::kDxfText, textOrEmpty(name));
+    filer->writeDouble(AcDb::kDxfReal, diameter);
     if (withVertices) {
-        filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(getVertexCount()));
+        filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(getVertexCount()));
         for (int i = 0; i < getVertexCount(); ++i) {
             const OmRcBarVertex* stored = vertices->at(i);
             const OmRcBarVertex& vertex = stored != nullptr ? *stored : emptyVertex();
-            filer->writePoint3d(kDxfPoint, vertex.point);
-            filer->writeVector3d(kDxfPoint1, vertex.offsetDirection);
-            filer->writeInt8(kDxfInt8, static_cast<Adesk::Int8>(vertex.arcStart));
+            filer->writePoint3d(AcDb::kDxfXCoord, vertex.point);
+            filer->writeVector3d(kDxfXCoord1, vertex.offsetDirection);
+            filer->writeInt8(AcDb::kDxfInt8, static_cast<Adesk::Int8>(vertex.arcStart));
             filer->writeInt8(kDxfInt8b, static_cast<Adesk::Int8>(vertex.onBoundary));
-            filer->writeDouble(kDxfReal, vertex.bendRadius);
+            filer->writeDouble(AcDb::kDxfReal, vertex.bendRadius);
             filer->writeDouble(kDxfReal1, vertex.offsetLength);
-            filer->writeDouble(kDxfAngle, vertex.angle);
+            filer->writeDouble(AcDb::kDxfAngle, vertex.angle);
         }
     }
     for (const OmRcBarEnd& end : ends) {
-        filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(end.type));
-        filer->writeDouble(kDxfAngle, end.angle);
-        filer->writeDouble(kDxfReal, end.hookFactor);
+        filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(end.type));
+        filer->writeDouble(AcDb::kDxfAngle, end.angle);
+        filer->writeDouble(AcDb::kDxfReal, end.hookFactor);
         filer->writeDouble(kDxfReal1, end.length);
         filer->writeDouble(kDxfReal2, end.lengthInDiameters);
         if (dataVersion >= kVersionWithRequestedLengths) {
             filer->writeDouble(kDxfReal3, end.requestedLength);
             filer->writeDouble(kDxfReal4, end.requestedLengthInDiameters);
         }
-        filer->writeVector3d(kDxfPoint, end.direction);
+        filer->writeVector3d(AcDb::kDxfXCoord, end.direction);
     }
-    filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(closure));
+    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(closure));
     filer->writeInt16(kDxfInt16b, static_cast<Adesk::Int16>(effectiveClosure));
-    filer->writeDouble(kDxfReal, totalStep);
-    filer->writeDouble(kDxfReal, segmentStep);
-    filer->writeDouble(kDxfReal, arcStep);
-    filer->writeInt32(kDxfInt32, isolines);
-    filer->writeVector3d(kDxfPoint, startVector);
-    filer->writeVector3d(kDxfPoint1, endVector);
-    filer->writeInt8(kDxfInt8, static_cast<Adesk::Int8>(measuredOnAxis));
-    filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(endRoundingMode));
-    filer->writeDouble(kDxfReal, startValue);
-    filer->writeDouble(kDxfReal, endValue);
-    filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(segmentRoundingMode));
-    filer->writeDouble(kDxfReal, minBendFactorSmall);
-    filer->writeDouble(kDxfReal, minBendFactorLarge);
-    filer->writeString(kDxfXText, textOrEmpty(memberName));
-    filer->writeString(kDxfXText, textOrEmpty(memberName2));
-    filer->writePoint3d(kDxfPoint, reservedPoint);
-    filer->writeInt8(kDxfInt8, static_cast<Adesk::Int8>(variable));
+    filer->writeDouble(AcDb::kDxfReal, totalStep);
+    filer->writeDouble(AcDb::kDxfReal, segmentStep);
+    filer->writeDouble(AcDb::kDxfReal, arcStep);
+    filer->writeInt32(AcDb::kDxfInt32, isolines);
+    filer->writeVector3d(AcDb::kDxfXCoord, startVector);
+    filer->writeVector3d(kDxfXCoord1, endVector);
+    filer->writeInt8(AcDb::kDxfInt8, static_cast<Adesk::Int8>(measuredOnAxis));
+    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(endRoundingMode));
+    filer->writeDouble(AcDb::kDxfReal, startValue);
+    filer->writeDouble(AcDb::kDxfReal, endValue);
+    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(segmentRoundingMode));
+    filer->writeDouble(AcDb::kDxfReal, minBendFactorSmall);
+    filer->writeDouble(AcDb::kDxfReal, minBendFactorLarge);
+    filer->writeString(AcDb::kDxfXTextString, textOrEmpty(memberName));
+    filer->writeString(AcDb::kDxfXTextString, textOrEmpty(memberName2));
+    filer->writePoint3d(AcDb::kDxfXCoord, reservedPoint);
+    filer->writeInt8(AcDb::kDxfInt8, static_cast<Adesk::Int8>(variable));
     if (variable != 0) {
-        filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(firstVariantNumber));
-        filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(variantNumbering));
-        filer->writeInt32(kDxfInt32,
+        filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(firstVariantNumber));
+        filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(variantNumbering));
+        filer->writeInt32(AcDb::kDxfInt32,
                           variants != nullptr ? static_cast<Adesk::Int32>(variants->size()) : 0);
         if (variants != nullptr) {
             for (const std::unique_ptr<OmRcBarVariant>& record : *variants) {
                 const int count = record != nullptr ? getVertexCount() : 0;
-                filer->writeInt32(kDxfInt32, count);
+                filer->writeInt32(AcDb::kDxfInt32, count);
                 for (int i = 0; i < count; ++i)
-                    filer->writeVector3d(kDxfPoint, i < record->offsets.length()
-                                                        ? record->offsets[i]
-                                                        : AcGeVector3d());
-                filer->writeInt32(kDxfInt32, record != nullptr ? record->quantity : 0);
+                    filer->writeVector3d(AcDb::kDxfXCoord, i < record->offsets.length()
+                                                               ? record->offsets[i]
+                                                               : AcGeVector3d());
+                filer->writeInt32(AcDb::kDxfInt32, record != nullptr ? record->quantity : 0);
             }
         }
     }
-    filer->writeInt16(kDxfInt16, static_cast<Adesk::Int16>(shapeType));
-    filer->writeObjectId(kDxfSoftPointer, reservedId);
+    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(shapeType));
+    filer->writeObjectId(AcDb::kDxfSoftPointerId, reservedId);
     dxfOutIdArray(ownerIds.get(), filer, kIdArrayKind);
     dxfOutIdArray(summaryIds.get(), filer, kIdArrayKind);
     if (dataVersion >= kVersionWithPlacement) {
         AcGePoint3d origin;
         AcGeVector3d xAxis, yAxis, zAxis;
         placement.getCoordSystem(origin, xAxis, yAxis, zAxis);
-        filer->writePoint3d(kDxfPoint, origin);
-        filer->writeVector3d(kDxfPoint1, xAxis);
-        filer->writeVector3d(kDxfPoint2, yAxis);
-        filer->writeVector3d(kDxfPoint3, zAxis);
+        filer->writePoint3d(AcDb::kDxfXCoord, origin);
+        filer->writeVector3d(kDxfXCoord1, xAxis);
+        filer->writeVector3d(kDxfXCoord2, yAxis);
+        filer->writeVector3d(kDxfXCoord3, zAxis);
     }
     if (dataVersion >= kVersionWithPlanePoint)
-        filer->writePoint3d(kDxfPoint, planePoint);
+        filer->writePoint3d(AcDb::kDxfXCoord, planePoint);
     if (dataVersion >= kVersionWithShown)
-        filer->writeInt8(kDxfInt8, shown ? 1 : 0);
+        filer->writeInt8(AcDb::kDxfInt8, shown ? 1 : 0);
     if (dataVersion >= kVersionWithCountedByFormwork)
-        filer->writeInt8(kDxfInt8, countedByFormwork ? 1 : 0);
+        filer->writeInt8(AcDb::kDxfInt8, countedByFormwork ? 1 : 0);
     return filer->filerStatus();
 }
 
@@ -501,37 +488,37 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
         return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
 
     Adesk::Int16 classMark = 0;
-    readPositional(filer, kDxfInt16, &classMark); // written as 23, never compared
-    readPositional(filer, kDxfInt16, &dataVersion);
+    readPositional(filer, AcDb::kDxfInt16, &classMark); // written as 23, never compared
+    readPositional(filer, AcDb::kDxfInt16, &dataVersion);
     if (dataVersion > kDataVersion)
         return Acad::eNewerDataVersion;
-    readPositional(filer, kDxfXText, &item);
-    readPositional(filer, kDxfXText, &text1);
-    readPositional(filer, kDxfXText, &text2);
-    readPositional(filer, kDxfText, &name);
-    readPositional(filer, kDxfReal, &diameter);
+    readPositional(filer, AcDb::kDxfXTextString, &item);
+    readPositional(filer, AcDb::kDxfXTextString, &text1);
+    readPositional(filer, AcDb::kDxfXTextString, &text2);
+    readPositional(filer, AcDb::kDxfText, &name);
+    readPositional(filer, AcDb::kDxfReal, &diameter);
     if (withVertices) {
         Adesk::Int32 count = 0;
-        readPositional(filer, kDxfInt16, &count);
+        readPositional(filer, AcDb::kDxfInt16, &count);
         vertices = std::make_unique<OmRcBarVertexArray>();
         for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
             AcGePoint3d point;
             AcGeVector3d offsetDirection;
-            readPositional(filer, kDxfPoint, &point);
-            readPositional(filer, kDxfPoint1, &offsetDirection);
+            readPositional(filer, AcDb::kDxfXCoord, &point);
+            readPositional(filer, kDxfXCoord1, &offsetDirection);
             OmRcBarVertex* vertex = newVertex(point, 0.0, offsetDirection);
             vertices->append(vertex);
-            readPositional(filer, kDxfInt8, &vertex->arcStart);
+            readPositional(filer, AcDb::kDxfInt8, &vertex->arcStart);
             readPositional(filer, kDxfInt8b, &vertex->onBoundary);
-            readPositional(filer, kDxfReal, &vertex->bendRadius);
+            readPositional(filer, AcDb::kDxfReal, &vertex->bendRadius);
             readPositional(filer, kDxfReal1, &vertex->offsetLength);
-            readPositional(filer, kDxfAngle, &vertex->angle);
+            readPositional(filer, AcDb::kDxfAngle, &vertex->angle);
         }
     }
     for (OmRcBarEnd& end : ends) {
-        readPositional(filer, kDxfInt16, &end.type);
-        readPositional(filer, kDxfAngle, &end.angle);
-        readPositional(filer, kDxfReal, &end.hookFactor);
+        readPositional(filer, AcDb::kDxfInt16, &end.type);
+        readPositional(filer, AcDb::kDxfAngle, &end.angle);
+        readPositional(filer, AcDb::kDxfReal, &end.hookFactor);
         readPositional(filer, kDxfReal1, &end.length);
         readPositional(filer, kDxfReal2, &end.lengthInDiameters);
         if (dataVersion >= kVersionWithRequestedLengths) {
@@ -542,50 +529,50 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
             end.requestedLength = kOlderRequestedLength;
             end.requestedLengthInDiameters = kOlderRequestedLengthInDiameters;
         }
-        readPositional(filer, kDxfPoint, &end.direction);
+        readPositional(filer, AcDb::kDxfXCoord, &end.direction);
     }
-    readPositional(filer, kDxfInt16, &closure);
+    readPositional(filer, AcDb::kDxfInt16, &closure);
     readPositional(filer, kDxfInt16b, &effectiveClosure);
-    readPositional(filer, kDxfReal, &totalStep);
-    readPositional(filer, kDxfReal, &segmentStep);
-    readPositional(filer, kDxfReal, &arcStep);
-    readPositional(filer, kDxfInt32, &isolines);
-    readPositional(filer, kDxfPoint, &startVector);
-    readPositional(filer, kDxfPoint1, &endVector);
-    readPositional(filer, kDxfInt8, &measuredOnAxis);
-    readPositional(filer, kDxfInt16, &endRoundingMode);
-    readPositional(filer, kDxfReal, &startValue);
-    readPositional(filer, kDxfReal, &endValue);
-    readPositional(filer, kDxfInt16, &segmentRoundingMode);
-    readPositional(filer, kDxfReal, &minBendFactorSmall);
-    readPositional(filer, kDxfReal, &minBendFactorLarge);
-    readPositional(filer, kDxfXText, &memberName);
-    readPositional(filer, kDxfXText, &memberName2);
-    readPositional(filer, kDxfPoint, &reservedPoint);
-    readPositional(filer, kDxfInt8, &variable);
+    readPositional(filer, AcDb::kDxfReal, &totalStep);
+    readPositional(filer, AcDb::kDxfReal, &segmentStep);
+    readPositional(filer, AcDb::kDxfReal, &arcStep);
+    readPositional(filer, AcDb::kDxfInt32, &isolines);
+    readPositional(filer, AcDb::kDxfXCoord, &startVector);
+    readPositional(filer, kDxfXCoord1, &endVector);
+    readPositional(filer, AcDb::kDxfInt8, &measuredOnAxis);
+    readPositional(filer, AcDb::kDxfInt16, &endRoundingMode);
+    readPositional(filer, AcDb::kDxfReal, &startValue);
+    readPositional(filer, AcDb::kDxfReal, &endValue);
+    readPositional(filer, AcDb::kDxfInt16, &segmentRoundingMode);
+    readPositional(filer, AcDb::kDxfReal, &minBendFactorSmall);
+    readPositional(filer, AcDb::kDxfReal, &minBendFactorLarge);
+    readPositional(filer, AcDb::kDxfXTextString, &memberName);
+    readPositional(filer, AcDb::kDxfXTextString, &memberName2);
+    readPositional(filer, AcDb::kDxfXCoord, &reservedPoint);
+    readPositional(filer, AcDb::kDxfInt8, &variable);
     if (variable != 0) {
-        readPositional(filer, kDxfInt16, &firstVariantNumber);
-        readPositional(filer, kDxfInt16, &variantNumbering);
+        readPositional(filer, AcDb::kDxfInt16, &firstVariantNumber);
+        readPositional(filer, AcDb::kDxfInt16, &variantNumbering);
         deleteVariants();
         variants = std::make_unique<OmRcBarVariantList>();
         Adesk::Int32 count = 0;
-        readPositional(filer, kDxfInt32, &count);
+        readPositional(filer, AcDb::kDxfInt32, &count);
         for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
             auto variant = std::make_unique<OmRcBarVariant>();
             Adesk::Int32 offsetCount = 0;
-            readPositional(filer, kDxfInt32, &offsetCount);
+            readPositional(filer, AcDb::kDxfInt32, &offsetCount);
             for (Adesk::Int32 k = 0; k < offsetCount && filer->filerStatus() == Acad::eOk; ++k) {
                 AcGeVector3d offset;
-                readPositional(filer, kDxfPoint, &offset);
+                readPositional(filer, AcDb::kDxfXCoord, &offset);
                 variant->offsets.append(offset);
             }
             fitVariantToChain(variant.get(), vertices.get(), withVertices);
-            readPositional(filer, kDxfInt32, &variant->quantity);
+            readPositional(filer, AcDb::kDxfInt32, &variant->quantity);
             variants->push_back(std::move(variant));
         }
     }
-    readPositional(filer, kDxfInt16, &shapeType);
-    readPositional(filer, kDxfSoftPointer, &reservedId);
+    readPositional(filer, AcDb::kDxfInt16, &shapeType);
+    readPositional(filer, AcDb::kDxfSoftPointerId, &reservedId);
     // A damaged id list pushes its stray group back (51); the record goes on
     // from that group.
     readIdArray<AcDbDxfFiler>(filer, &ownerIds, &dxfInIdArray);
@@ -594,21 +581,21 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
         AcGePoint3d origin;
         AcGeVector3d xAxis, yAxis, zAxis;
         placement.getCoordSystem(origin, xAxis, yAxis, zAxis);
-        readPositional(filer, kDxfPoint, &origin);
-        readPositional(filer, kDxfPoint1, &xAxis);
-        readPositional(filer, kDxfPoint2, &yAxis);
-        readPositional(filer, kDxfPoint3, &zAxis);
+        readPositional(filer, AcDb::kDxfXCoord, &origin);
+        readPositional(filer, kDxfXCoord1, &xAxis);
+        readPositional(filer, kDxfXCoord2, &yAxis);
+        readPositional(filer, kDxfXCoord3, &zAxis);
         placement.setCoordSystem(origin, xAxis, yAxis, zAxis);
     }
     if (dataVersion >= kVersionWithPlanePoint)
-        readPositional(filer, kDxfPoint, &planePoint);
+        readPositional(filer, AcDb::kDxfXCoord, &planePoint);
     if (dataVersion >= kVersionWithShown)
-        readPositional(filer, kDxfInt8, &shown);
+        readPositional(filer, AcDb::kDxfInt8, &shown);
     countedByFormwork = false;
     if (dataVersion >= kVersionWithCountedByFormwork)
-        readPositional(filer, kDxfInt8, &countedByFormwork);
+        readPositional(filer, AcDb::kDxfInt8, &countedByFormwork);
     if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
         return Acad::eInvalidInput;
-    rebuildGeometry(true, false);
+    rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     return filer->filerStatus();
 }

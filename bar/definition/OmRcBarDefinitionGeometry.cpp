@@ -6,6 +6,8 @@
 // always starts again from the designed points, so repeated rebuilds agree.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarShapeCodes.h"
+
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/family/OmRcBarDefinitionSpatial.h"
@@ -113,7 +115,8 @@ double measuredSegmentLength(const OmRcBarDefinition& definition, int start) {
     }
 
     const double distance = point(start).distanceTo(point(start + 1));
-    if (definition.measuredOnAxis || definition.dataVersion <= 5 ||
+    if (definition.measuredOnAxis ||
+        definition.dataVersion < OmRcBarDefinition::kVersionWithOuterFaceSegments ||
         !isSpatialDefinition(definition) || start == 0 || start + 2 >= count)
         return distance;
     // A spatial segment between two legs that leave it to the same side is
@@ -144,8 +147,8 @@ double enteredLength(double measured) {
 /// line and point away from it is scheduled by rounding up, never down.
 bool roundsStraightHookedBarUp(const OmRcBarDefinition& definition) {
     const OmRcBarVertexArray& chain = *definition.vertices;
-    if (definition.shapeType != 23 || chain.length() != 2 || definition.ends[0].type == 0 ||
-        definition.ends[1].type == 0)
+    if (definition.shapeType != kShapeCode23 || chain.length() != 2 ||
+        definition.ends[0].type == 0 || definition.ends[1].type == 0)
         return false;
     const AcGeVector3d bar = chain.at(1)->drawnPoint - chain.at(0)->drawnPoint;
     return definition.startVector.isParallelTo(bar) && definition.endVector.isParallelTo(bar) &&
@@ -228,32 +231,33 @@ private:
 
 AcGeDoubleArray SegmentRounder::roundAll() {
     AcGeDoubleArray rounded;
-    int k = 0;
-    for (int w = start; w < count; ++w, ++k) {
+    int segment = 0;
+    for (int vertex = start; vertex < count; ++vertex, ++segment) {
         // A closed shape whose last segment follows an arc keeps its drawn
         // lengths from here on.
-        if (isClosed() && w == count - 2 && w > 1 && isArcStart(w - 2)) {
+        if (isClosed() && vertex == count - 2 && vertex > 1 && isArcStart(vertex - 2)) {
             def.recomputeSegmentLengths();
             return def.segmentLengths;
         }
-        const bool isArc = w >= 2 && isArcStart(w - 2);
+        const bool isArc = vertex >= 2 && isArcStart(vertex - 2);
         AcGeVector3d dirIn;
         double step = def.segmentStep;
         if (isArc) {
-            arcTangentAt(AcGeCircArc3d(drawn(w - 2), drawn(w - 1), drawn(w)), drawn(w), &dirIn);
+            arcTangentAt(AcGeCircArc3d(drawn(vertex - 2), drawn(vertex - 1), drawn(vertex)),
+                         drawn(vertex), &dirIn);
             step = def.arcStep;
         } else {
-            dirIn = drawn(w) - drawn(w - 1);
+            dirIn = drawn(vertex) - drawn(vertex - 1);
         }
-        const double length = storedSegmentLength(def, k);
-        const AcGeVector3d dimension = dimensionDirection(w);
+        const double length = storedSegmentLength(def, segment);
+        const AcGeVector3d dimension = dimensionDirection(vertex);
         const double drawnLength =
             dimension.isZeroLength()
-                ? roundUndimensioned(w, isArc, length, step, &rounded)
-                : roundDimensioned(w, dirIn, dimension, length, step, &rounded);
-        moveDrawnPoints(w, isArc, drawnLength);
-        if (isArcStart(w))
-            ++w;
+                ? roundUndimensioned(vertex, isArc, length, step, &rounded)
+                : roundDimensioned(vertex, dirIn, dimension, length, step, &rounded);
+        moveDrawnPoints(vertex, isArc, drawnLength);
+        if (isArcStart(vertex))
+            ++vertex;
     }
     return rounded;
 }
@@ -418,8 +422,8 @@ void SegmentRounder::moveDrawnPoints(int w, bool isArc, double length) {
     if (m < count - 1) {
         drawn(m + 1) += shift;
         if (shift.z > 1e-10)
-            for (int i = m + 2; i < count; ++i)
-                drawn(i) += shift;
+            for (int vertex = m + 2; vertex < count; ++vertex)
+                drawn(vertex) += shift;
     }
     if (m < count - 2)
         keepNextSegmentLine(m);
@@ -470,31 +474,31 @@ void anchorDrawnPoints(OmRcBarDefinition& definition) {
     double largestLength = -1.0;
     int fixes = 0;
     int anchor = -1;
-    for (int i = 0; i < count; ++i) {
-        const OmRcBarVertex& vertex = *chain.at(i);
+    for (int index = 0; index < count; ++index) {
+        const OmRcBarVertex& vertex = *chain.at(index);
         const AcGeVector3d displacement = vertex.drawnPoint - vertex.point;
         if (displacement.length() > largestLength) {
             largest = displacement;
             largestLength = displacement.length();
         }
         bool marked = false;
-        if (i == 0) {
+        if (index == 0) {
             if (!definition.startVector.isZeroLength()) {
                 ++fixes;
                 marked = true;
             }
-        } else if (i == count - 1 && !definition.endVector.isZeroLength()) {
+        } else if (index == count - 1 && !definition.endVector.isZeroLength()) {
             ++fixes;
             marked = true;
         }
-        if (i > 0 && chain.at(i - 1)->offsetLength > 1e-10)
+        if (index > 0 && chain.at(index - 1)->offsetLength > 1e-10)
             marked = true;
-        if (i < count - 1 && vertex.offsetLength > 1e-10) {
+        if (index < count - 1 && vertex.offsetLength > 1e-10) {
             ++fixes;
             marked = true;
         }
         if (marked)
-            anchor = i;
+            anchor = index;
     }
 
     AcGeVector3d shift;
@@ -522,9 +526,9 @@ void placeSectionCircle(OmRcBarVertex& vertex, const AcGeVector3d& axis, int cou
     const AcGeVector3d side = axis.perpVector();
     const double step = count > 0 ? 2.0 * std::numbers::pi / count : 0.0;
     vertex.samplePoints->removeAll();
-    for (int j = 0; j < count; ++j) {
+    for (int sample = 0; sample < count; ++sample) {
         AcGeVector3d spoke = side;
-        spoke.rotateBy(j * step, axis);
+        spoke.rotateBy(sample * step, axis);
         vertex.samplePoints->append(vertex.drawnPoint + spoke * radius);
     }
     vertex.axisVector = axis;
@@ -538,13 +542,13 @@ Acad::ErrorStatus buildTubeSamples(OmRcBarDefinition& definition) {
     OmRcBarVertexArray& chain = *definition.vertices;
     const int count = chain.length();
     const int samples = definition.getIsolineCount();
-    for (int i = 0; i < count; ++i) {
-        OmRcBarVertex& vertex = *chain.at(i);
+    for (int index = 0; index < count; ++index) {
+        OmRcBarVertex& vertex = *chain.at(index);
         if (vertex.samplePoints == nullptr)
             vertex.samplePoints = std::make_unique<AcGePoint3dArray>();
         else
             vertex.samplePoints->removeAll();
-        if (i < count - 1 && vertex.isArcStart() && chain.at(i + 1)->isArcStart())
+        if (index < count - 1 && vertex.isArcStart() && chain.at(index + 1)->isArcStart())
             return Acad::eConsecutiveArcStarts;
     }
 
@@ -554,29 +558,29 @@ Acad::ErrorStatus buildTubeSamples(OmRcBarDefinition& definition) {
     std::optional<AcGeCircArc3d> arc;
     AcGeVector3d previousOut;
     AcGeVector3d firstIn;
-    for (int i = 0; i < count; ++i) {
-        const bool last = i == count - 1;
-        const bool opensArc = chain.at(i)->isArcStart();
-        if (opensArc && i + 2 < count)
-            arc.emplace(drawn(i), drawn(i + 1), drawn(i + 2));
-        const bool onArc = opensArc || (i > 0 && chain.at(i - 1)->isArcStart());
+    for (int index = 0; index < count; ++index) {
+        const bool last = index == count - 1;
+        const bool opensArc = chain.at(index)->isArcStart();
+        if (opensArc && index + 2 < count)
+            arc.emplace(drawn(index), drawn(index + 1), drawn(index + 2));
+        const bool onArc = opensArc || (index > 0 && chain.at(index - 1)->isArcStart());
         AcGeVector3d in;
         AcGeVector3d out;
         if (onArc && arc && !last) {
-            in = arcDerivativeAt(*arc, drawn(i));
-            out = arcDerivativeAt(*arc, drawn(i + 1));
+            in = arcDerivativeAt(*arc, drawn(index));
+            out = arcDerivativeAt(*arc, drawn(index + 1));
         } else if (!last) {
-            in = (drawn(i + 1) - drawn(i)).normal();
+            in = (drawn(index + 1) - drawn(index)).normal();
             out = in;
         }
-        if (i == 0)
+        if (index == 0)
             firstIn = in;
 
         AcGeVector3d bisector = previousOut + (last && closed ? firstIn : in);
         if (bisector.isZeroLength())
             return Acad::eChainTurnsBack;
         bisector.normalize();
-        placeSectionCircle(*chain.at(i), bisector, samples, radius);
+        placeSectionCircle(*chain.at(index), bisector, samples, radius);
         // The tube of a closed shape ends on the circle it starts with.
         if (last && closed)
             placeSectionCircle(*chain.at(0), bisector, samples, radius);
@@ -587,9 +591,10 @@ Acad::ErrorStatus buildTubeSamples(OmRcBarDefinition& definition) {
 
 /// The maximum-length check and the segment checks of a rebuild with check.
 Acad::ErrorStatus checkBarLimits(const OmRcBarDefinition& definition) {
-    const double total = definition.getLength(true, true, false, 0);
+    const double total = definition.getLength(/*stored=*/true, /*withEnds=*/true,
+                                              /*byVariant=*/false, /*variant=*/0);
     const double maximum = readMaxBarLength(definition.diameter * 1000.0);
-    if (maximum > 1e-10 && maximum < total && (definition.checkFlags & 1) != 0)
+    if (maximum > 1e-10 && maximum < total && (definition.checkFlags & kCheckMaxBarLength) != 0)
         return Acad::eAboveMaxBarLength;
     return checkSegmentLengths(definition, true, nullptr, nullptr);
 }
@@ -621,8 +626,8 @@ Acad::ErrorStatus OmRcBarDefinition::checkSegmentConstant(int segment) const {
     // Variant 0 is the reference: a bar of a single variant is constant.
     const int count = static_cast<int>(variants->size());
     const double reference = count > 0 ? getSegmentLength(segment, true, 0) : 0.0;
-    for (int i = 1; i < count; ++i)
-        if (std::fabs(getSegmentLength(segment, true, i) - reference) > 1e-10)
+    for (int variant = 1; variant < count; ++variant)
+        if (std::fabs(getSegmentLength(segment, true, variant) - reference) > 1e-10)
             return Acad::eProductRefused;
     return Acad::eOk;
 }
@@ -648,9 +653,9 @@ Acad::ErrorStatus OmRcBarDefinition::computeSegmentLengths(bool keepEndLengths) 
     segmentLengths.removeAll();
     for (OmRcBarVertex* vertex : chain)
         vertex->drawnPoint = vertex->point;
-    for (int j = 0; j <= count - 2; ++j)
-        if (j == 0 || !chain.at(j - 1)->isArcStart())
-            segmentLengths.append(enteredLength(measuredSegmentLength(*this, j)));
+    for (int vertex = 0; vertex <= count - 2; ++vertex)
+        if (vertex == 0 || !chain.at(vertex - 1)->isArcStart())
+            segmentLengths.append(enteredLength(measuredSegmentLength(*this, vertex)));
     const AcGeDoubleArray measured = segmentLengths;
 
     const bool singleSegment = count == 2 || (count == 3 && chain.at(0)->isArcStart());
@@ -675,21 +680,22 @@ void OmRcBarDefinition::recomputeSegmentLengths() {
         return;
     const OmRcBarVertexArray& chain = *vertices;
     const int count = chain.length();
-    int k = 0;
-    for (int i = 0; i < count - 1; ++k) {
+    int segment = 0;
+    for (int vertex = 0; vertex < count - 1; ++segment) {
         double length = 0.0;
-        if (chain.at(i)->isArcStart()) {
-            if (i > count - 3)
+        if (chain.at(vertex)->isArcStart()) {
+            if (vertex > count - 3)
                 break;
-            length = arcCurveLength(AcGeCircArc3d(
-                chain.at(i)->drawnPoint, chain.at(i + 1)->drawnPoint, chain.at(i + 2)->drawnPoint));
-            i += 2;
+            length = arcCurveLength(AcGeCircArc3d(chain.at(vertex)->drawnPoint,
+                                                  chain.at(vertex + 1)->drawnPoint,
+                                                  chain.at(vertex + 2)->drawnPoint));
+            vertex += 2;
         } else {
-            length = chain.at(i)->drawnPoint.distanceTo(chain.at(i + 1)->drawnPoint);
-            i += 1;
+            length = chain.at(vertex)->drawnPoint.distanceTo(chain.at(vertex + 1)->drawnPoint);
+            vertex += 1;
         }
-        segmentLengths.setLogicalLength(k + 1);
-        segmentLengths[k] = length;
+        segmentLengths.setLogicalLength(segment + 1);
+        segmentLengths[segment] = length;
     }
 }
 
@@ -698,17 +704,18 @@ void OmRcBarDefinition::roundEndLengths() {
     if (!hooked[0] && !hooked[1])
         return;
 
-    double total = getLength(true, false, false, 0);
+    double total =
+        getLength(/*stored=*/true, /*withEnds=*/false, /*byVariant=*/false, /*variant=*/0);
     double allowance[2] = {0.0, 0.0};
-    for (int i = 0; i < 2; ++i) {
-        if (!hooked[i])
+    for (int side = 0; side < 2; ++side) {
+        if (!hooked[side])
             continue;
-        OmRcBarEnd& end = ends[i];
+        OmRcBarEnd& end = ends[side];
         lengthsFromRequested(&end, diameter);
-        allowance[i] = end.hookFactor * diameter / 2.0 * (std::numbers::pi - end.angle - 1.0);
+        allowance[side] = end.hookFactor * diameter / 2.0 * (std::numbers::pi - end.angle - 1.0);
         end.roundedLength =
-            roundWhenFractional(end.length + allowance[i], segmentStep, Rounding::Up);
-        end.length = end.roundedLength - allowance[i];
+            roundWhenFractional(end.length + allowance[side], segmentStep, Rounding::Up);
+        end.length = end.roundedLength - allowance[side];
         total += end.roundedLength;
     }
 
@@ -736,9 +743,9 @@ void OmRcBarDefinition::roundEndLengths() {
     } else {
         ends[hooked[0] ? 0 : 1].roundedLength += difference;
     }
-    for (int i = 0; i < 2; ++i)
-        if (hooked[i])
-            ends[i].length = ends[i].roundedLength - allowance[i];
+    for (int side = 0; side < 2; ++side)
+        if (hooked[side])
+            ends[side].length = ends[side].roundedLength - allowance[side];
 }
 
 double OmRcBarDefinition::getMinSegmentLength() {
@@ -757,10 +764,10 @@ AcGeDoubleArray unifyEqualLengths(const AcGeDoubleArray& measured, const AcGeDou
     AcGeDoubleArray unified = rounded;
     if (measured.length() != rounded.length())
         return unified;
-    for (int i = 1; i < measured.length(); ++i) {
-        for (int j = 0; j < i; ++j) {
-            if (isWithinTolerance(measured[i], measured[j], 1e-7)) {
-                unified[i] = rounded[j];
+    for (int later = 1; later < measured.length(); ++later) {
+        for (int earlier = 0; earlier < later; ++earlier) {
+            if (isWithinTolerance(measured[later], measured[earlier], 1e-7)) {
+                unified[later] = rounded[earlier];
                 break;
             }
         }

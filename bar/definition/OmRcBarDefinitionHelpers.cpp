@@ -62,7 +62,7 @@ std::unique_ptr<OmRcBarDefinition> makeVariantCopy(const OmRcBarDefinition& defi
     auto copy = std::make_unique<OmRcBarDefinition>(definition, nullptr);
     copy->clearVariants();
     copy->applyVariant(record);
-    copy->rebuildGeometry(true, false);
+    copy->rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     return copy;
 }
 

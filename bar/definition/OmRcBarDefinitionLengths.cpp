@@ -10,7 +10,9 @@ double OmRcBarDefinition::getLength(bool stored, bool withEnds, bool byVariant, 
         return averagePlacedLength();
     if (variant >= 0 && answersByVariant(*this)) {
         const std::unique_ptr<OmRcBarDefinition> copy = makeVariantCopy(*this, variant);
-        return copy != nullptr ? copy->getLength(stored, withEnds, false, 0) : -1.0;
+        return copy != nullptr
+                   ? copy->getLength(stored, withEnds, /*byVariant=*/false, /*variant=*/0)
+                   : -1.0;
     }
 
     double length = 0.0;

@@ -387,7 +387,7 @@ double OmRcBarDefinition::averagePlacedLength() const {
         return -1.0;
     std::vector<double> lengths;
     for (int i = 0; i < count; ++i)
-        lengths.push_back(getLength(true, true, true, i));
+        lengths.push_back(getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/true, i));
 
     AcDbObjectIdArray owners;
     getOwnerIds(owners);

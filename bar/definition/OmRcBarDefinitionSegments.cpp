@@ -5,6 +5,8 @@
 // The bar counts behind the description values live with the other counts.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarShapeCodes.h"
+
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "core/ClosestPoints.h"
@@ -84,7 +86,7 @@ Acad::ErrorStatus checkSegmentLengths(const OmRcBarDefinition& definition, bool 
     const OmRcBarVertexArray& chain = *definition.vertices;
     const int count = chain.length();
     const double minimum = OmRcBarDefinition::getMinSegmentLength();
-    const bool checking = (definition.checkFlags & 2) != 0;
+    const bool checking = (definition.checkFlags & kCheckMinSegment) != 0;
     auto at = [&chain, drawn](int i) {
         return drawn ? chain.at(i)->drawnPoint : chain.at(i)->point;
     };

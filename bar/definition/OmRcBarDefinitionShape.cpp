@@ -4,6 +4,8 @@
 // shape is bent anew.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarShapeCodes.h"
+
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "host/ge/AcGeLine3d.h"
 
@@ -72,7 +74,7 @@ bool areApart(const OmRcBarVertex& a, const OmRcBarVertex& b) {
 void OmRcBarDefinition::getShapeCopy(OmRcBarVertexArray& out, AcGeVector3d* startVector,
                                      AcGeVector3d* endVector, double* startValue, double* endValue,
                                      int* closureOut) {
-    rebuildGeometry(false, true);
+    rebuildGeometry(/*check=*/false, /*lengthsOnly=*/true);
     if (vertices != nullptr)
         for (const OmRcBarVertex* vertex : *vertices)
             out.append(copyWithoutTube(*vertex));
@@ -82,7 +84,7 @@ void OmRcBarDefinition::getShapeCopy(OmRcBarVertexArray& out, AcGeVector3d* star
 void OmRcBarDefinition::getShape(OmRcBarVertexArray** chain, AcGeVector3d* startVector,
                                  AcGeVector3d* endVector, double* startValue, double* endValue,
                                  int* closureOut) {
-    rebuildGeometry(false, true);
+    rebuildGeometry(/*check=*/false, /*lengthsOnly=*/true);
     if (chain != nullptr)
         *chain = vertices.get();
     handOutShapeParameters(*this, startVector, endVector, startValue, endValue, closureOut);
@@ -140,7 +142,7 @@ bool OmRcBarDefinition::getShapeLabel(std::wstring* label) const {
     *label = item.value_or(L"");
     // These two shapes label their bars with the item and the shape's own
     // parameters after it.
-    if (shapeType == 26 || shapeType == 27)
+    if (shapeType == kShapeCode26 || shapeType == kShapeCode27)
         *label += L"," + params;
     return true;
 }

@@ -232,7 +232,7 @@ Acad::ErrorStatus fileNewItem(OmRcBarDefinition& source, std::unique_ptr<OmRcBar
     const bool reopen = source.isWriteEnabled() && source.downgradeOpen() == Acad::eOk;
     AcGeVector3d shift(0.0, 0.0, 0.0);
     Acad::ErrorStatus status =
-        made->addToDictionary(nullptr, newId, transform, &shift, /*checkKey=*/true);
+        made->addToDictionary(/*itemBuffer=*/nullptr, newId, transform, &shift, /*checkKey=*/true);
     if (reopen)
         source.upgradeOpen();
     if (!isAcceptedFiling(status))

@@ -11,6 +11,8 @@
 // source is open for write, as the caller opened it.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarShapeCodes.h"
+
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/family/OmRcBarDefinitionBinder.h"
 #include "bar/family/OmRcBarDefinitionRing.h"
@@ -258,8 +260,10 @@ Acad::ErrorStatus filePiece(std::unique_ptr<OmRcBarDefinition> piece, bool yardP
     AcDbObjectId equalId;
     std::wstring equalItem;
     const Acad::ErrorStatus status =
-        yardPiece ? piece->addToDictionary(&equalItem, nullptr, nullptr, nullptr, true)
-                  : piece->addToDictionary(nullptr, &equalId, matrix, nullptr, true);
+        yardPiece ? piece->addToDictionary(&equalItem, /*equalId=*/nullptr, /*transform=*/nullptr,
+                                           /*shift=*/nullptr, /*checkKey=*/true)
+                  : piece->addToDictionary(/*itemBuffer=*/nullptr, &equalId, matrix,
+                                           /*shift=*/nullptr, /*checkKey=*/true);
     if (isAcceptedFiling(status)) {
         const AcDbObjectId id = piece->objectId();
         piece.release()->close();
@@ -474,7 +478,7 @@ public:
         if (!sOnLastSegment) {
             if (closedMode) {
                 out->append(copyAt(*chain.at(count - 1), f, false));
-                if (shapeType == 24) {
+                if (shapeType == kShapeCode24) {
                     out->insertAt(0, copyAt(*chain.at(0), s, false));
                     writeChord(chord);
                 }
@@ -484,7 +488,7 @@ public:
             }
         } else if (closedMode) {
             out->insertAt(0, copyAt(*chain.at(0), s, false));
-            if (shapeType == 19 || shapeType == 20)
+            if (shapeType == kShapeCode19 || shapeType == kShapeCode20)
                 writeChord(chord);
         }
         return true;
@@ -556,9 +560,10 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, Ac
             piece = std::move(yard);
         } else {
             piece = newPieceOfKind(*this, itemText, chain, /*binderKept=*/true);
-            if (shapeType == 24 || shapeType == 22 || shapeType == 17) {
+            if (shapeType == kShapeCode24 || shapeType == kShapeCode22 ||
+                shapeType == kShapeCode17) {
                 piece->name = std::wstring(L"X");
-                piece->shapeType = 0;
+                piece->shapeType = kShapeCodeNone;
             }
             piece->ends[second ? 0 : 1].type = 0;
         }
@@ -645,7 +650,7 @@ int OmRcBarDefinition::splitAtPoints(AcGePoint3d& point1, AcGePoint3d& point2, i
             piece->ends[0] = plainEnd;
             piece->ends[1] = plainEnd;
             piece->name = std::wstring(L"X");
-            piece->shapeType = 0;
+            piece->shapeType = kShapeCodeNone;
         }
         piece->closure = -1;
         piece->placement = placement;

@@ -8,6 +8,8 @@
 // closed stirrup shapes. Offsets are always measured in the bar's own plane.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarShapeCodes.h"
+
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "core/PolylineIntersections.h"
 #include "core/ScalingAndRounding.h"
@@ -62,8 +64,8 @@ int countArcStarts(const OmRcBarVertexArray& chain) {
 /// out.
 std::vector<int> cornerVertices(const OmRcBarVertexArray& chain) {
     std::vector<int> corners;
-    for (int v = 0; v < chain.length(); v += chain.at(v)->arcStart != 0 ? 2 : 1)
-        corners.push_back(v);
+    for (int vertex = 0; vertex < chain.length(); vertex += chain.at(vertex)->arcStart != 0 ? 2 : 1)
+        corners.push_back(vertex);
     return corners;
 }
 
@@ -150,16 +152,17 @@ struct DrivenSegment {
 
     void moveWithEnd() {
         const int n = chain().length();
-        for (int b = p; b <= n - 2; ++b) {
-            if (b == p && b > 0 && chain().at(b - 1)->arcStart != 0 && b < n - 1) {
-                adjustArcAtEnd(b);
+        for (int vertex = p; vertex <= n - 2; ++vertex) {
+            if (vertex == p && vertex > 0 && chain().at(vertex - 1)->arcStart != 0 &&
+                vertex < n - 1) {
+                adjustArcAtEnd(vertex);
                 // The walk goes on at the arc's end vertex, not past it: the
                 // vertex right after the arc then moves with the rest of the
                 // shape like every later one, where skipping it would leave
                 // a kink behind the arc.
                 continue;
             }
-            moveWithEndAt(b);
+            moveWithEndAt(vertex);
         }
     }
 
@@ -170,11 +173,11 @@ struct DrivenSegment {
             return;
         }
         switch (definition.shapeType) {
-        case 19:
-        case 20:
-        case 26:
-        case 27:
-        case 62:
+        case kShapeCode19:
+        case kShapeCode20:
+        case kShapeCode26:
+        case kShapeCode27:
+        case kShapeCode62:
             if (b <= p + 1)
                 offsets.add(b + 1, d);
             if (b == p && p >= 2)
@@ -182,7 +185,7 @@ struct DrivenSegment {
             if (b == p && p == 3)
                 offsets.add(1, d);
             return;
-        case 17:
+        case kShapeCode17:
             offsets.add(b + 1, d);
             if (b != p)
                 return;
@@ -195,7 +198,7 @@ struct DrivenSegment {
                 offsets.addRange(0, 3, d);
             }
             return;
-        case 34:
+        case kShapeCode34:
             if (b <= p + 2)
                 offsets.add(b + 1, d);
             if (b == p && p >= 3)
@@ -203,7 +206,7 @@ struct DrivenSegment {
             if (b == p && p == 4)
                 offsets.add(1, d);
             return;
-        case 22:
+        case kShapeCode22:
             if (b <= p + 1)
                 offsets.add(b + 1, d);
             if (b != p)
@@ -216,7 +219,7 @@ struct DrivenSegment {
                 offsets.addRange(0, 1, d);
             }
             return;
-        case 24:
+        case kShapeCode24:
             if (b <= p + 1)
                 offsets.add(b + 1, d);
             if (b != p)
@@ -237,13 +240,13 @@ struct DrivenSegment {
 
     void moveWithStart() {
         const int n = chain().length();
-        for (int b = 0; b <= p; ++b) {
-            if (chain().at(b)->arcStart != 0 && p == b + 1 && b < n - 2) {
-                adjustArcAtStart(b);
-                ++b; // the arc's middle is done
+        for (int vertex = 0; vertex <= p; ++vertex) {
+            if (chain().at(vertex)->arcStart != 0 && p == vertex + 1 && vertex < n - 2) {
+                adjustArcAtStart(vertex);
+                ++vertex; // the arc's middle is done
                 continue;
             }
-            moveWithStartAt(b);
+            moveWithStartAt(vertex);
         }
     }
 
@@ -254,11 +257,11 @@ struct DrivenSegment {
             return;
         }
         switch (definition.shapeType) {
-        case 19:
-        case 20:
-        case 26:
-        case 27:
-        case 62:
+        case kShapeCode19:
+        case kShapeCode20:
+        case kShapeCode26:
+        case kShapeCode27:
+        case kShapeCode62:
             if (b >= p - 1)
                 offsets.add(b, d);
             if (b == p && p < 2)
@@ -266,7 +269,7 @@ struct DrivenSegment {
             if (b == p && p == 0)
                 offsets.add(3, d);
             return;
-        case 17:
+        case kShapeCode17:
             offsets.add(b, d);
             if (b != p)
                 return;
@@ -279,7 +282,7 @@ struct DrivenSegment {
                 offsets.add(10, d);
             }
             return;
-        case 34:
+        case kShapeCode34:
             if (b >= p - 2)
                 offsets.add(b, d);
             if (b == p && p < 2)
@@ -287,14 +290,14 @@ struct DrivenSegment {
             if (b == p && p == 0)
                 offsets.add(4, d);
             return;
-        case 22:
+        case kShapeCode22:
             offsets.add(b, d);
             if (b == p && p == 1)
                 offsets.addRange(4, 5, d);
             if (b == p && p == 3)
                 offsets.subtractRange(0, 1, d);
             return;
-        case 24:
+        case kShapeCode24:
             if (b >= p - 1)
                 offsets.add(b, d);
             if (b != p)
@@ -364,10 +367,10 @@ AcGePoint3dArray lineMeetsGuide(const AcGePoint3d& a, const AcGePoint3d& c,
 AcGePoint3d nearestTo(const AcGePoint3dArray& points, const AcGePoint3d& target) {
     AcGePoint3d nearest = points[0];
     double best = nearest.distanceTo(target);
-    for (int i = 1; i < points.length(); ++i) {
-        if (const double distance = points[i].distanceTo(target); distance < best) {
+    for (int index = 1; index < points.length(); ++index) {
+        if (const double distance = points[index].distanceTo(target); distance < best) {
             best = distance;
-            nearest = points[i];
+            nearest = points[index];
         }
     }
     return nearest;
@@ -415,26 +418,26 @@ void OmRcBarDefinition::setVariant(AcArray<AcDbCurve*> curves, AcArray<AcDbCurve
     const int cornerCount = std::min(count, static_cast<int>(corners.size()));
 
     chain.firstVertex()->onBoundary = 1;
-    for (int k = 0; k + 1 < cornerCount; ++k)
-        if (curves[k] != nullptr)
-            chain.at(corners[static_cast<size_t>(k) + 1])->onBoundary = 1;
+    for (int corner = 0; corner + 1 < cornerCount; ++corner)
+        if (curves[corner] != nullptr)
+            chain.at(corners[static_cast<size_t>(corner) + 1])->onBoundary = 1;
 
     if (record->offsets.length() != chain.length())
         return;
     const AcGeMatrix3d inversePlacement = matrix->inverse();
-    for (int k = 0; k < cornerCount; ++k) {
+    for (int corner = 0; corner < cornerCount; ++corner) {
         AcGePoint3d crossing, second;
         int crossings = 0;
-        if (curves[k] == nullptr ||
-            !intersectCurvePlane(curves[k], barPlane, &crossing, &second, &crossings,
+        if (curves[corner] == nullptr ||
+            !intersectCurvePlane(curves[corner], barPlane, &crossing, &second, &crossings,
                                  /*nearEnds=*/false))
             continue;
-        const int v = corners[static_cast<size_t>(k)];
+        const int vertex = corners[static_cast<size_t>(corner)];
         const AcGeVector3d offset =
-            planarShift(chain.at(v)->point, fromDrawing(crossing, inversePlacement));
-        record->offsets[v] = offset;
-        if (chain.at(v)->arcStart != 0 && v + 1 < chain.length())
-            record->offsets[v + 1] = offset;
+            planarShift(chain.at(vertex)->point, fromDrawing(crossing, inversePlacement));
+        record->offsets[vertex] = offset;
+        if (chain.at(vertex)->arcStart != 0 && vertex + 1 < chain.length())
+            record->offsets[vertex + 1] = offset;
     }
 }
 

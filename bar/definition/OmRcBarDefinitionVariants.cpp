@@ -139,7 +139,8 @@ Acad::ErrorStatus OmRcBarDefinition::makeVariable(int firstNumber, int numbering
     if (wasWriting)
         downgradeOpen();
     const Acad::ErrorStatus filed =
-        copy->addToDictionary(nullptr, nullptr, nullptr, nullptr, /*checkKey=*/true);
+        copy->addToDictionary(/*itemBuffer=*/nullptr, /*equalId=*/nullptr, /*transform=*/nullptr,
+                              /*shift=*/nullptr, /*checkKey=*/true);
     if (wasWriting)
         upgradeOpen();
     if (!isAcceptedFiling(filed)) {
@@ -343,7 +344,7 @@ Acad::ErrorStatus OmRcBarDefinition::removeVariants(AcArray<int>& indices, AcArr
         }
         // A variant as long as the one before it joins that one: the bars
         // and their count go to the variant that stays.
-        const double length = getLength(true, true, true, i);
+        const double length = getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/true, i);
         if (previous >= 0 && std::fabs(previousLength - length) < 0.001) {
             list[previous]->quantity += list[i]->quantity;
             moveBars(indices, i, previous);

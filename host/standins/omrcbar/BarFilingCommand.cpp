@@ -1,6 +1,7 @@
 // The bar module's filing command: its prompts and the filing.
 #include "host/standins/omrcbar/BarFilingCommand.h"
 
+#include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
@@ -83,11 +84,15 @@ void fileBarCommand() {
     if (const VxDataBar* current = currentDataBar())
         settings = *current;
     auto definition = std::make_unique<OmRcBarDefinition>(
-        chain.get(), AcGeMatrix3d::kIdentity, AcGePoint3d::kOrigin, AcGeVector3d::kIdentity,
-        AcGeVector3d::kIdentity, nullptr, nullptr, 0.0, 0.0, *diameter, nullptr, item, 0,
-        AcDbObjectId::kNull, kOpenOrFoundClosure, nullptr, settings);
+        chain.get(), /*placement=*/AcGeMatrix3d::kIdentity, /*planePoint=*/AcGePoint3d::kOrigin,
+        /*startVector=*/AcGeVector3d::kIdentity, /*endVector=*/AcGeVector3d::kIdentity,
+        /*startEnd=*/nullptr, /*endEnd=*/nullptr, /*startValue=*/0.0, /*endValue=*/0.0, *diameter,
+        /*combinedText=*/nullptr, item, /*shapeType=*/kShapeCodeNone,
+        /*reservedId=*/AcDbObjectId::kNull, /*closure=*/kOpenOrFoundClosure, /*name=*/nullptr,
+        settings);
     const Acad::ErrorStatus status =
-        definition->addToDictionary(nullptr, nullptr, nullptr, nullptr, true);
+        definition->addToDictionary(/*itemBuffer=*/nullptr, /*equalId=*/nullptr,
+                                    /*transform=*/nullptr, /*shift=*/nullptr, /*checkKey=*/true);
     // Once filed, the drawing owns the definition; until then it is ours.
     if (!definition->objectId().isNull())
         definition.release()->close();

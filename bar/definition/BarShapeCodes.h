@@ -1,0 +1,47 @@
+// The numbers a bar definition carries from the product's catalogues: the
+// shape codes it treats apart (shapeType) and the bits of its rebuild checks
+// (checkFlags). The shape code is saved with the definition and both are
+// numbers other modules know, so every value keeps its number.
+#pragma once
+
+#include "host/rx/Adesk.h"
+
+/// The shape codes of the catalogue that the definition's own code treats
+/// apart; any other code is carried and saved as it is. A shape keeps its
+/// catalogue number in its name, as the trade names its shape codes; the
+/// comments say what the code here does with each.
+enum BarShapeCode : Adesk::Int32 {
+    /// A bar of no catalogue shape; the pieces of a split bar of shape 17,
+    /// 22 or 24 fall back to it.
+    kShapeCodeNone = 0,
+    /// A closed shape of eleven vertices whose two ends move together with
+    /// their loops when a variant shifts a segment.
+    kShapeCode17 = 17,
+    /// The closed shapes of four legs and an overlap whose ends move with
+    /// the segments next to them; 19 and 20 keep their chord when split in
+    /// closed mode, 26 and 27 label their bars with their parameters.
+    kShapeCode19 = 19,
+    kShapeCode20 = 20,
+    kShapeCode26 = 26,
+    kShapeCode27 = 27,
+    kShapeCode62 = 62,
+    /// Closed shapes of six vertices with their own variant rules; 24 keeps
+    /// its chord when split in closed mode before the last segment.
+    kShapeCode22 = 22,
+    kShapeCode24 = 24,
+    kShapeCode34 = 34,
+    /// A straight bar with a hook at each end, scheduled by rounding up when
+    /// both hooks point away along the bar.
+    kShapeCode23 = 23,
+};
+
+/// The bits of checkFlags: which limits of the bar settings a rebuild checks.
+enum BarCheckFlag : Adesk::Int32 {
+    /// The bar's length against the maximum bar length (eAboveMaxBarLength).
+    kCheckMaxBarLength = 1,
+    /// Each segment against the minimum segment length (eBelowMinSegment).
+    kCheckMinSegment = 2,
+    /// Every check on: the two above and a third bit that the definition
+    /// keeps but does not read.
+    kCheckAll = 7,
+};
