@@ -7,6 +7,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbObjectPointer.h"
 
 #include <memory>
 #include <string>
@@ -19,24 +20,23 @@ AcDbDatabase* databaseOrWorking(AcDbDatabase* database) {
 
 /// Opens the layer table of `database` (null: the working database).
 Acad::ErrorStatus openLayerTable(AcDbDatabase* database, AcDb::OpenMode mode,
-                                 AcDbLayerTable** table) {
+                                 AcDbObjectPointer<AcDbLayerTable>* table) {
     database = databaseOrWorking(database);
     if (database == nullptr)
         return Acad::eNoDatabase;
-    return acdbOpenObject(*table, database->layerTableId(), mode);
+    return table->open(database->layerTableId(), mode);
 }
 
 } // namespace
 
 bool layerExists(AcDbDatabase* database, const ACHAR* name) {
-    AcDbLayerTable* table = nullptr;
+    AcDbObjectPointer<AcDbLayerTable> table;
     if (openLayerTable(database, AcDb::kForRead, &table) != Acad::eOk)
         return false;
     AcDbLayerTableRecord* layer = nullptr;
     const bool found = table->getAt(name, layer, AcDb::kForRead) == Acad::eOk;
     if (found)
         layer->close();
-    table->close();
     return found;
 }
 
@@ -47,19 +47,17 @@ Acad::ErrorStatus addTemplateLayer(AcDbDatabase* database, AcDbObjectId* layerId
         if (!layerExists(database, name.c_str()))
             break;
     }
-    AcDbLayerTable* table = nullptr;
+    AcDbObjectPointer<AcDbLayerTable> table;
     if (Acad::ErrorStatus es = openLayerTable(database, AcDb::kForWrite, &table); es != Acad::eOk)
         return es;
     auto layer = std::make_unique<AcDbLayerTableRecord>();
     Acad::ErrorStatus es = layer->setName(name.c_str());
     if (es == Acad::eOk)
         es = table->add(*layerId, layer.get());
-    if (es != Acad::eOk) {
-        table->close();
+    if (es != Acad::eOk)
         return es;
-    }
+    // The new record is closed before its table.
     layer.release()->close();
-    table->close();
     return Acad::eOk;
 }
 
@@ -70,14 +68,14 @@ void checkLockLayer(AcDbDatabase* database, AcDbObjectId layerId, Adesk::Int16 m
 }
 
 bool isEntityLayerLocked(AcDbDatabase* database, const AcDbEntity* entity) {
-    AcDbLayerTable* table = nullptr;
+    AcDbObjectPointer<AcDbLayerTable> table;
     if (openLayerTable(database, AcDb::kForRead, &table) != Acad::eOk)
         return true;
     const ACHAR* layerName = AcDbSymbolTable::recordNameOf(entity->layerId());
     AcDbLayerTableRecord* layer = nullptr;
     const Acad::ErrorStatus es =
         layerName != nullptr ? table->getAt(layerName, layer, AcDb::kForRead) : Acad::eKeyNotFound;
-    table->close();
+    table.close();
     if (es != Acad::eOk)
         return true;
     const bool locked = layer->isLocked();

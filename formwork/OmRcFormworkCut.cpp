@@ -6,6 +6,8 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
 
+#include "host/db/AcDbObjectPointer.h"
+
 OMRC_DEFINE_MEMBERS(OmRcFormworkCut)
 OMRC_DEFINE_REGISTRATION(OmRcFormworkCut, L"OmRcOwner", 23, 0, 125, createObject,
                          L"OMRCFORMWORKCUT", L"OmRcFormworkCut")
@@ -121,12 +123,12 @@ Acad::ErrorStatus OmRcFormworkCut::subErase(Adesk::Boolean erasing) {
 void collectLinkedIds(AcDbObjectId definitionId, const AcDbObjectIdArray& cutIds,
                       AcDbObjectIdArray* targetIds) {
     for (const AcDbObjectId cutId : cutIds) {
-        OmRcFormworkCut* cut = nullptr;
-        if (acdbOpenObject(cut, cutId, AcDb::kForRead) != Acad::eOk)
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+        if (cut.openStatus() != Acad::eOk)
             continue;
         AcDbObjectIdArray placementIds;
         cut->getBarReferencesOfDefinition(definitionId, &placementIds);
-        cut->close();
+        cut.close();
         for (const AcDbObjectId placementId : placementIds) {
             targetIds->remove(placementId);
             targetIds->append(placementId);

@@ -17,6 +17,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
 
 #include <functional>
 #include <memory>
@@ -85,12 +86,10 @@ Acad::ErrorStatus refile(AcDbDictionary* dictionary, const std::wstring& key, Ac
     AcDbObjectId filedId;
     if (id == self->objectId())
         return dictionary->setAt(key.c_str(), self, filedId);
-    AcDbObject* object = nullptr;
-    if (Acad::ErrorStatus es = acdbOpenObject(object, id, AcDb::kForWrite); es != Acad::eOk)
-        return es;
-    const Acad::ErrorStatus es = dictionary->setAt(key.c_str(), object, filedId);
-    object->close();
-    return es;
+    AcDbObjectPointer<AcDbObject> object(id, AcDb::kForWrite);
+    if (object.openStatus() != Acad::eOk)
+        return object.openStatus();
+    return dictionary->setAt(key.c_str(), object.object(), filedId);
 }
 
 /// The changes made to a dictionary, undone in reverse order on request.
@@ -106,6 +105,109 @@ public:
 private:
     std::vector<std::function<void(AcDbDictionary*)>> undos;
 };
+
+/// What a rename changed, and its one way back: the dictionary entries, the
+/// item texts and the old number's booking.
+struct RenameRollback {
+    explicit RenameRollback(const OmRcBarDefinition& definition)
+        : oldText(definition.item.value_or(L"")), oldPrevious(definition.previousItem) {}
+
+    void apply(OmRcBarDefinition& definition, OmRcItemsRegister& itemsRegister) {
+        if (oldNumberFreed)
+            itemsRegister.insertItem(oldNumber);
+        if (definition.item.has_value() || !oldText.empty())
+            definition.item = oldText;
+        definition.previousItem = oldPrevious;
+        AcDbDictionary* dictionary = nullptr;
+        if (openFilingDictionaryForWrite(definition, false, &dictionary) == Acad::eOk) {
+            changes.undo(dictionary);
+            dictionary->close();
+        }
+    }
+
+    DictionaryChanges changes;
+    const std::wstring oldText;
+    const std::wstring oldPrevious;
+    int oldNumber = -1;
+    bool oldNumberFreed = false;
+};
+
+/// Files the definition under `newKey` in its dictionary: by renaming the
+/// temporary entry "0", or by moving its own entry (or filing it anew). What
+/// was changed is noted in `changes`; a failed step undoes the changes at
+/// once.
+Acad::ErrorStatus rekeyEntry(OmRcBarDefinition& definition, const std::wstring& newKey,
+                             bool viaTemporaryEntry, DictionaryChanges* changes) {
+    AcDbDictionary* dictionary = nullptr;
+    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(definition, false, &dictionary);
+        es != Acad::eOk)
+        return es;
+    const ACHAR* text = newKey.c_str();
+    Acad::ErrorStatus result = Acad::eProductRefused;
+    if (viaTemporaryEntry) {
+        if (dictionary->setName(kTemporaryItem, text) == Acad::eOk) {
+            result = Acad::eOk;
+            changes->add(
+                [newKey](AcDbDictionary* d) { d->setName(newKey.c_str(), kTemporaryItem); });
+        }
+    } else {
+        const std::wstring oldText = definition.item.value_or(L"");
+        AcDbObjectId filedId;
+        std::wstring filedKey;
+        AcDbObjectId removedId;
+        if (definition.item.has_value() &&
+            dictionary->remove(definition.item->c_str(), removedId) == Acad::eOk) {
+            changes->add([&definition, oldText, removedId](AcDbDictionary* d) {
+                refile(d, oldText, removedId, &definition);
+            });
+            result = dictionary->setAt(text, &definition, filedId);
+        } else if (dictionary->nameAt(definition.objectId(), filedKey) == Acad::eOk) {
+            result = dictionary->setName(filedKey.c_str(), text);
+            if (result == Acad::eOk)
+                changes->add([newKey, filedKey](AcDbDictionary* d) {
+                    d->setName(newKey.c_str(), filedKey.c_str());
+                });
+        } else {
+            result = dictionary->setAt(text, &definition, filedId);
+        }
+        if (result == Acad::eOk && removedId.isNull() && filedKey.empty())
+            changes->add([newKey](AcDbDictionary* d) { d->remove(newKey.c_str()); });
+        if (result == Acad::eOk && !removedId.isNull())
+            changes->add([newKey](AcDbDictionary* d) { d->remove(newKey.c_str()); });
+        if (result != Acad::eOk)
+            changes->undo(dictionary);
+    }
+    dictionary->close();
+    return result;
+}
+
+/// Moves the definition's booking from its old number to that of `newKey`
+/// and takes the new item text; the old number, when it was freed, is noted
+/// in `rollback`.
+Acad::ErrorStatus rebookItem(OmRcBarDefinition& definition, const std::wstring& newKey,
+                             OmRcItemsRegister& itemsRegister, RenameRollback* rollback) {
+    const int newNumber = itemNumberOf(newKey.c_str());
+    const int oldNumber = definition.itemAsInt();
+    if (itemsRegister.isItemUsed(newNumber))
+        return Acad::eEqualExists;
+    if (oldNumber < 0)
+        return Acad::eInvalidInput;
+    const Acad::ErrorStatus removed = itemsRegister.removeItem(oldNumber);
+    rollback->oldNumber = oldNumber;
+    rollback->oldNumberFreed = removed == Acad::eOk;
+    const bool neverBooked = removed == Acad::eIndexOutOfRange || removed == Acad::eNotInList;
+    if (!isYard(definition) && neverBooked) {
+        definition.item = newKey;
+        definition.previousItem = L"-1";
+        return itemsRegister.insertItem(newNumber);
+    }
+    if (removed != Acad::eOk)
+        return removed;
+    if (rollback->oldText != newKey)
+        definition.previousItem = rollback->oldText;
+    definition.item = newKey;
+    return newNumber < 0 ? Acad::eInvalidInput : itemsRegister.insertItem(newNumber);
+}
 
 } // namespace
 
@@ -231,88 +333,14 @@ Acad::ErrorStatus OmRcBarDefinition::renameItem(const ACHAR* text, bool viaTempo
     if (text == nullptr || *text == L'\0')
         return Acad::eProductRefused;
     assertWriteEnabled();
-    AcDbDictionary* dictionary = nullptr;
-    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, false, &dictionary);
-        es != Acad::eOk)
-        return es;
-
-    const std::wstring newKey = text;
-    const std::wstring oldText = item.value_or(L"");
-    DictionaryChanges changes;
-    Acad::ErrorStatus result = Acad::eProductRefused;
-    if (viaTemporaryEntry) {
-        if (dictionary->setName(kTemporaryItem, text) == Acad::eOk) {
-            result = Acad::eOk;
-            changes.add(
-                [newKey](AcDbDictionary* d) { d->setName(newKey.c_str(), kTemporaryItem); });
-        }
-    } else {
-        AcDbObjectId filedId;
-        std::wstring filedKey;
-        AcDbObjectId removedId;
-        if (item.has_value() && dictionary->remove(item->c_str(), removedId) == Acad::eOk) {
-            changes.add([this, oldText, removedId](AcDbDictionary* d) {
-                refile(d, oldText, removedId, this);
-            });
-            result = dictionary->setAt(text, this, filedId);
-        } else if (dictionary->nameAt(objectId(), filedKey) == Acad::eOk) {
-            result = dictionary->setName(filedKey.c_str(), text);
-            if (result == Acad::eOk)
-                changes.add([newKey, filedKey](AcDbDictionary* d) {
-                    d->setName(newKey.c_str(), filedKey.c_str());
-                });
-        } else {
-            result = dictionary->setAt(text, this, filedId);
-        }
-        if (result == Acad::eOk && removedId.isNull() && filedKey.empty())
-            changes.add([newKey](AcDbDictionary* d) { d->remove(newKey.c_str()); });
-        if (result == Acad::eOk && !removedId.isNull())
-            changes.add([newKey](AcDbDictionary* d) { d->remove(newKey.c_str()); });
-        if (result != Acad::eOk)
-            changes.undo(dictionary);
-    }
-    dictionary->close();
+    RenameRollback rollback(*this);
+    Acad::ErrorStatus result = rekeyEntry(*this, text, viaTemporaryEntry, &rollback.changes);
     if (result != Acad::eOk)
         return result;
-
-    const std::wstring oldPrevious = previousItem;
-    bool oldNumberFreed = false;
     std::unique_ptr<OmRcItemsRegister> itemsRegister = registerFor(*this);
-    const int newNumber = itemNumberOf(text);
-    const int oldNumber = itemAsInt();
-    if (itemsRegister->isItemUsed(newNumber)) {
-        result = Acad::eEqualExists;
-    } else if (oldNumber < 0) {
-        result = Acad::eInvalidInput;
-    } else {
-        const Acad::ErrorStatus removed = itemsRegister->removeItem(oldNumber);
-        oldNumberFreed = removed == Acad::eOk;
-        const bool neverBooked = removed == Acad::eIndexOutOfRange || removed == Acad::eNotInList;
-        if (!isYard(*this) && neverBooked) {
-            item = newKey;
-            previousItem = L"-1";
-            result = itemsRegister->insertItem(newNumber);
-        } else if (removed == Acad::eOk) {
-            if (oldText != newKey)
-                previousItem = oldText;
-            item = newKey;
-            result = newNumber < 0 ? Acad::eInvalidInput : itemsRegister->insertItem(newNumber);
-        } else {
-            result = removed;
-        }
-    }
-    if (result == Acad::eOk)
-        return result;
-
-    if (oldNumberFreed)
-        itemsRegister->insertItem(oldNumber);
-    if (item.has_value() || !oldText.empty())
-        item = oldText;
-    previousItem = oldPrevious;
-    if (openFilingDictionaryForWrite(*this, false, &dictionary) == Acad::eOk) {
-        changes.undo(dictionary);
-        dictionary->close();
-    }
+    result = rebookItem(*this, text, *itemsRegister, &rollback);
+    if (result != Acad::eOk)
+        rollback.apply(*this, *itemsRegister);
     return result;
 }
 

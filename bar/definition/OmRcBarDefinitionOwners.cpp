@@ -21,6 +21,7 @@
 #include "summary/Korvane.h"
 
 #include "host/ap/AcApDocManager.h"
+#include "host/db/AcDbObjectPointer.h"
 
 #include <optional>
 #include <vector>
@@ -80,29 +81,25 @@ bool isPlacementOrDefinition(const AcDbObject* object) {
 /// is visited twice.
 template <class Visit> void forEachOwnerCutView(const AcDbObjectIdArray& ownerIds, Visit visit) {
     for (const AcDbObjectId ownerId : ownerIds) {
-        OmRcFormworkCut* owner = nullptr;
-        if (acdbOpenObject(owner, ownerId, AcDb::kForRead) != Acad::eOk)
+        AcDbObjectPointer<OmRcFormworkCut> owner(ownerId, AcDb::kForRead);
+        if (owner.openStatus() != Acad::eOk)
             continue;
-        OmRcFormwork* formwork = nullptr;
-        if (acdbOpenObject(formwork, owner->formworkId(), AcDb::kForRead) == Acad::eOk) {
-            AcDbObjectIdArray viewIds;
-            formwork->getCutViews(&viewIds);
-            for (const AcDbObjectId viewId : viewIds)
-                visit(owner, viewId);
-            formwork->close();
-        }
-        owner->close();
+        AcDbObjectPointer<OmRcFormwork> formwork(owner->formworkId(), AcDb::kForRead);
+        if (formwork.openStatus() != Acad::eOk)
+            continue;
+        AcDbObjectIdArray viewIds;
+        formwork->getCutViews(&viewIds);
+        for (const AcDbObjectId viewId : viewIds)
+            visit(owner.object(), viewId);
     }
 }
 
 /// The bar cuts cut view `viewId` shows; none when it does not open.
 AcDbObjectIdArray barCutsOf(AcDbObjectId viewId) {
     AcDbObjectIdArray barCutIds;
-    Miradex* view = nullptr;
-    if (acdbOpenObject(view, viewId, AcDb::kForRead) != Acad::eOk)
-        return barCutIds;
-    view->getBarCutIds(&barCutIds);
-    view->close();
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+    if (view.openStatus() == Acad::eOk)
+        view->getBarCutIds(&barCutIds);
     return barCutIds;
 }
 
@@ -110,33 +107,27 @@ AcDbObjectIdArray barCutsOf(AcDbObjectId viewId) {
 void setBarCutsVisibility(AcDbObjectId viewId, AcDbObjectId definitionId,
                           AcDb::Visibility visibility) {
     for (const AcDbObjectId barCutId : barCutsOf(viewId)) {
-        OmRcBarCut* barCut = nullptr;
-        if (acdbOpenObject(barCut, barCutId, AcDb::kForRead) != Acad::eOk)
+        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
+        if (barCut.openStatus() != Acad::eOk || barCut->barDefinitionId() != definitionId)
             continue;
-        if (barCut->barDefinitionId() == definitionId) {
-            const Acad::ErrorStatus es = barCut->upgradeOpen();
-            if (es == Acad::eOk || es == Acad::eWasOpenForWrite)
-                barCut->setVisibility(visibility, Adesk::kTrue);
-        }
-        barCut->close();
+        const Acad::ErrorStatus es = barCut->upgradeOpen();
+        if (es == Acad::eOk || es == Acad::eWasOpenForWrite)
+            barCut->setVisibility(visibility, Adesk::kTrue);
     }
 }
 
 /// Tells bar cut `barCutId` of the change when it shows `definition`. The
 /// definition goes down to read for the call, so that the cut can open it.
 void tellBarCut(OmRcBarDefinition& definition, AcDbObjectId barCutId, OmRcFormworkCut* owner) {
-    OmRcBarCut* barCut = nullptr;
-    if (acdbOpenObject(barCut, barCutId, AcDb::kForWrite) != Acad::eOk)
+    AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForWrite);
+    if (barCut.openStatus() != Acad::eOk || barCut->barDefinitionId() != definition.objectId())
         return;
-    if (barCut->barDefinitionId() == definition.objectId()) {
-        AcDbVoidPtrArray changes;
-        changes.append(static_cast<AcDbObject*>(owner));
-        const bool downgraded = definition.downgradeOpen() == Acad::eOk;
-        barCut->relatedObjectModified(&definition, &changes);
-        if (downgraded)
-            definition.upgradeOpen();
-    }
-    barCut->close();
+    AcDbVoidPtrArray changes;
+    changes.append(static_cast<AcDbObject*>(owner));
+    const bool downgraded = definition.downgradeOpen() == Acad::eOk;
+    barCut->relatedObjectModified(&definition, &changes);
+    if (downgraded)
+        definition.upgradeOpen();
 }
 
 /// Tells each object of `ids` that opens as T of the erase or its undo.
@@ -146,11 +137,9 @@ void tellErased(const AcDbObjectIdArray* ids, const OmRcBarDefinition* source, b
         return;
     const AcDbObjectIdArray copy = *ids;
     for (const AcDbObjectId id : copy) {
-        T* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        object->relatedObjectErased(source, erasing);
-        object->close();
+        AcDbObjectPointer<T> object(id, AcDb::kForRead);
+        if (object.openStatus() == Acad::eOk)
+            object->relatedObjectErased(source, erasing);
     }
 }
 
@@ -210,11 +199,9 @@ void OmRcBarDefinition::collectPlacementIds(AcDbObjectIdArray& ids) const {
     if (ownerIds == nullptr)
         return;
     for (const AcDbObjectId ownerId : *ownerIds) {
-        OmRcFormworkCut* cut = nullptr;
-        if (acdbOpenObject(cut, ownerId, AcDb::kForRead) != Acad::eOk)
-            continue;
-        cut->getBarReferencesOfDefinition(objectId(), &ids);
-        cut->close();
+        AcDbObjectPointer<OmRcFormworkCut> cut(ownerId, AcDb::kForRead);
+        if (cut.openStatus() == Acad::eOk)
+            cut->getBarReferencesOfDefinition(objectId(), &ids);
     }
 }
 
@@ -242,11 +229,9 @@ void OmRcBarDefinition::relatedObjectModified(const AcDbObject* source, AcDbVoid
     if (source == nullptr || !isPlacementOrDefinition(source) || summaryIds == nullptr)
         return;
     for (const AcDbObjectId summaryId : *summaryIds) {
-        Korvane* summary = nullptr;
-        if (acdbOpenObject(summary, summaryId, AcDb::kForRead) != Acad::eOk)
-            continue;
-        summary->relatedObjectModified(this, changes);
-        summary->close();
+        AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
+        if (summary.openStatus() == Acad::eOk)
+            summary->relatedObjectModified(this, changes);
     }
 }
 
@@ -260,8 +245,8 @@ void OmRcBarDefinition::relatedObjectErased(const AcDbObject* source, Adesk::Boo
         // The cut stays listed as long as it holds any placement at all, of
         // this definition or another: the list names cuts, not placements.
         const AcDbObjectId ownerId = placement->getOwnerId();
-        OmRcFormworkCut* cut = nullptr;
-        if (acdbOpenObject(cut, ownerId, AcDb::kForRead) != Acad::eOk)
+        AcDbObjectPointer<OmRcFormworkCut> cut(ownerId, AcDb::kForRead);
+        if (cut.openStatus() != Acad::eOk)
             return;
         if (erasing) {
             if (cut->barReferenceCount() == 0)
@@ -269,7 +254,6 @@ void OmRcBarDefinition::relatedObjectErased(const AcDbObject* source, Adesk::Boo
         } else if (!ownerIds->contains(ownerId)) {
             ownerIds->append(ownerId);
         }
-        cut->close();
         return;
     }
     if (Korvane::cast(source) != nullptr) {
@@ -367,16 +351,13 @@ AcDbObjectIdArray placementsOfOwners(const OmRcBarDefinition& definition) {
 }
 
 std::optional<AcDbObjectId> selectedPlacement(AcDbObjectId selectedId) {
-    AcDbObject* object = nullptr;
-    Acad::ErrorStatus es = acdbOpenObject(object, selectedId, AcDb::kForRead);
-    if (es == Acad::eWasErased)
+    AcDbObjectPointer<AcDbObject> object(selectedId, AcDb::kForRead);
+    if (object.openStatus() == Acad::eWasErased)
         return std::nullopt;
-    if (es != Acad::eOk && acdbOpenObject(object, selectedId, AcDb::kForNotify) != Acad::eOk)
+    if (object.openStatus() != Acad::eOk && object.open(selectedId, AcDb::kForNotify) != Acad::eOk)
         return std::nullopt;
-    const OmRcBarCut* barCut = OmRcBarCut::cast(object);
-    const AcDbObjectId placementId = barCut != nullptr ? barCut->getPlacementId() : selectedId;
-    object->close();
-    return placementId;
+    const OmRcBarCut* barCut = OmRcBarCut::cast(object.object());
+    return barCut != nullptr ? barCut->getPlacementId() : selectedId;
 }
 
 double OmRcBarDefinition::averagePlacedLength() const {
@@ -427,12 +408,10 @@ double OmRcBarDefinition::averagePlacedLength() const {
 
 Acad::ErrorStatus OmRcBarDefinition::countBarsInOwner(int code, AcDbObjectId ownerId, double* count,
                                                       const AcDbObjectIdArray* formworkIds) const {
-    OmRcFormworkCut* cut = nullptr;
-    if (Acad::ErrorStatus es = acdbOpenObject(cut, ownerId, AcDb::kForRead); es != Acad::eOk)
-        return es;
-    const Acad::ErrorStatus es = countBarsInCut(code, cut, count, formworkIds);
-    cut->close();
-    return es;
+    AcDbObjectPointer<OmRcFormworkCut> cut(ownerId, AcDb::kForRead);
+    if (cut.openStatus() != Acad::eOk)
+        return cut.openStatus();
+    return countBarsInCut(code, cut.object(), count, formworkIds);
 }
 
 Acad::ErrorStatus OmRcBarDefinition::countBarsInCut(int code, OmRcFormworkCut* cut, double* count,
@@ -442,12 +421,11 @@ Acad::ErrorStatus OmRcBarDefinition::countBarsInCut(int code, OmRcFormworkCut* c
         *count = 0.0;
         return Acad::eOk;
     }
-    OmRcFormwork* formwork = nullptr;
-    if (Acad::ErrorStatus es = acdbOpenObject(formwork, formworkId, AcDb::kForRead);
-        es != Acad::eOk)
-        return es;
+    AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
+    if (formwork.openStatus() != Acad::eOk)
+        return formwork.openStatus();
     const double elements = code == kCountWithoutElements ? 1.0 : formwork->elementCount();
-    formwork->close();
+    formwork.close();
 
     double sum = 0.0;
     for (int i = 0; i < cut->barReferenceCount(); ++i) {

@@ -16,6 +16,7 @@
 #include "bar/family/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
 
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/SelectionSets.h"
 
 #include <memory>
@@ -262,13 +263,9 @@ Acad::ErrorStatus fileNewItem(OmRcBarDefinition& source, std::unique_ptr<OmRcBar
 }
 
 bool usesDefinition(AcDbObjectId placementId, AcDbObjectId definitionId) {
-    AcDbObject* object = nullptr;
-    if (acdbOpenObject(object, placementId, AcDb::kForRead) != Acad::eOk)
-        return false;
-    const OmRcBarReference* placement = OmRcBarReference::cast(object);
-    const bool uses = placement != nullptr && placement->getDefinitionId() == definitionId;
-    object->close();
-    return uses;
+    AcDbObjectPointer<AcDbObject> object(placementId, AcDb::kForRead);
+    const OmRcBarReference* placement = OmRcBarReference::cast(object.object());
+    return placement != nullptr && placement->getDefinitionId() == definitionId;
 }
 
 /// Runs a shape change for a placement that holds the definition open for

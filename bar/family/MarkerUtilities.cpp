@@ -5,6 +5,8 @@
 #include "bar/family/OmCbCross.h"
 #include "core/DatabaseUtilities.h"
 
+#include "host/db/AcDbObjectPointer.h"
+
 namespace {
 
 /// Puts the new marker on the layer (a null id is harmless: the host refuses
@@ -74,13 +76,10 @@ AcDbObjectIdArray addCrossMarkers(const AcGePoint3dArray& points, const AcGeVect
 Acad::ErrorStatus eraseMarker(AcDbObjectId markerId, bool erase) {
     if (markerId.isNull())
         return Acad::eNullObjectId;
-    AcDbObject* marker = nullptr;
-    if (Acad::ErrorStatus es = acdbOpenObject(marker, markerId, AcDb::kForWrite, true);
-        es != Acad::eOk)
-        return es;
-    const Acad::ErrorStatus es = marker->erase(erase);
-    marker->close();
-    return es;
+    AcDbObjectPointer<AcDbObject> marker(markerId, AcDb::kForWrite, /*openErased=*/true);
+    if (marker.openStatus() != Acad::eOk)
+        return marker.openStatus();
+    return marker->erase(erase);
 }
 
 Acad::ErrorStatus eraseMarkers(const AcDbObjectIdArray& markerIds, bool erase) {
