@@ -1,4 +1,5 @@
-// The reinforced-concrete exception differs only by its resource library.
+// The reinforced-concrete exception differs only by its resource library;
+// this system throws it through one function.
 #include "core/OmRcException.h"
 
 OmRcException::OmRcException(const ACHAR* sourceFile, Adesk::Int32 line, const ACHAR* buildDate,
@@ -8,3 +9,7 @@ OmRcException::OmRcException(const ACHAR* sourceFile, Adesk::Int32 line, const A
 }
 
 OmRcException::~OmRcException() = default;
+
+void throwProductException(Adesk::Int32 code) {
+    throw OmRcException(nullptr, 0, nullptr, nullptr, code);
+}

@@ -13,3 +13,7 @@ public:
     OmRcException& operator=(const OmRcException& source) = default;
     ~OmRcException() override;
 };
+
+/// Throws the product's exception as this system does: with `code` and no
+/// source position.
+[[noreturn]] void throwProductException(Adesk::Int32 code);

@@ -43,10 +43,6 @@ std::optional<std::wstring> optionalText(const ACHAR* text) {
     return std::wstring(text);
 }
 
-[[noreturn]] void throwProductException(Adesk::Int32 code) {
-    throw OmRcException(nullptr, 0, nullptr, nullptr, code);
-}
-
 } // namespace
 
 OMRC_DEFINE_MEMBERS(OmRcBarDefinition)

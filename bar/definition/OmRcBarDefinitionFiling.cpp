@@ -596,6 +596,9 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
         readPositional(filer, AcDb::kDxfInt8, &countedByFormwork);
     if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
         return Acad::eInvalidInput;
-    rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
+    // As after a DWG read: a record without the chain leaves the rebuild to
+    // the subclass that files the chain, once it has read it.
+    if (withVertices)
+        rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     return filer->filerStatus();
 }

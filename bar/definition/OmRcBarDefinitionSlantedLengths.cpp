@@ -8,6 +8,7 @@
 #include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/family/OmRcBarSegmentLengths.h"
+#include "core/OmRcException.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,8 +222,9 @@ OmRcBarDefinition::getSlantedSegmentLengths(AcGeVector3d* viewDirection, bool sk
         std::unique_ptr<OmRcBarDefinition> copy;
         try {
             copy = makeVariantCopy(*this, k);
-        } catch (...) {
-            // A variant that cannot be made contributes zero lengths.
+        } catch (const OmRcException&) {
+            // A variant that cannot be made (its copy takes a number from a
+            // register that could not be made) contributes zero lengths.
         }
         for (int m = 0; m <= lastRecord - firstRecord; ++m) {
             OmRcBarSegmentLengths& record = *records[firstRecord + m];

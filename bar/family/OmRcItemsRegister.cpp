@@ -87,11 +87,11 @@ OmRcYardItemsRegister::OmRcYardItemsRegister(AcDbDatabase* database)
         getDatabaseDictionaryEntry(kind->key, &items, this->database, kind->dictionaryName);
     if (es == Acad::eDictionaryMissing) {
         if (!addRegisterDictionary())
-            throw OmRcException(nullptr, 0, nullptr, nullptr, Acad::eYardDictionaryNotAdded);
+            throwProductException(Acad::eYardDictionaryNotAdded);
         es = Acad::eKeyNotFound;
     }
     if (es == Acad::eKeyNotFound && createItemsObject(&items) != Acad::eOk)
-        throw OmRcException(nullptr, 0, nullptr, nullptr, Acad::eYardRegisterNotCreated);
+        throwProductException(Acad::eYardRegisterNotCreated);
     findDictionary();
 }
 

@@ -1,3 +1,5 @@
+// Saving and opening whole drawings through real files, and the ezdxf audit
+// of a saved DXF file.
 #include "tests/support/DrawingFiles.h"
 
 #include "host/db/AcDbDatabase.h"

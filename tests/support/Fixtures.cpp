@@ -1,3 +1,4 @@
+// Where the fixtures lie, and reading one whole.
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>

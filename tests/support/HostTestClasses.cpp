@@ -1,3 +1,5 @@
+// The small registered test classes: their registration and lookup, their
+// filing in both formats, and the memory-filer round trips.
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -182,15 +184,25 @@ AcDbObjectId addClosed(AcDbDatabase& db, AcDbObject* object) {
 }
 
 Acad::ErrorStatus dwgRoundTrip(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type) {
-    DwgMemoryFiler filer(source.database(), type);
+    return dwgRoundTripOn(source, target, type, source.database());
+}
+
+Acad::ErrorStatus dxfRoundTrip(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type) {
+    return dxfRoundTripOn(source, target, type, source.database());
+}
+
+Acad::ErrorStatus dwgRoundTripOn(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type,
+                                 AcDbDatabase* database) {
+    DwgMemoryFiler filer(database, type);
     if (Acad::ErrorStatus es = source.dwgOut(&filer); es != Acad::eOk)
         return es;
     filer.seek(0, AcDb::kSeekFromStart);
     return target.dwgIn(&filer);
 }
 
-Acad::ErrorStatus dxfRoundTrip(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type) {
-    DxfMemoryFiler filer(source.database(), type);
+Acad::ErrorStatus dxfRoundTripOn(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type,
+                                 AcDbDatabase* database) {
+    DxfMemoryFiler filer(database, type);
     if (Acad::ErrorStatus es = source.dxfOut(&filer); es != Acad::eOk)
         return es;
     filer.rewind();

@@ -62,4 +62,11 @@ Acad::ErrorStatus dwgRoundTrip(const AcDbObject& source, AcDbObject& target,
 Acad::ErrorStatus dxfRoundTrip(const AcDbObject& source, AcDbObject& target,
                                AcDb::FilerType type = AcDb::kFileFiler);
 
+/// Both round trips with the filer on `database`, for a source that lies in
+/// no database.
+Acad::ErrorStatus dwgRoundTripOn(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type,
+                                 AcDbDatabase* database);
+Acad::ErrorStatus dxfRoundTripOn(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type,
+                                 AcDbDatabase* database);
+
 } // namespace omrc::test

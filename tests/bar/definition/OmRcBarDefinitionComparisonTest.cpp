@@ -1,3 +1,5 @@
+// Shape comparison of bar definitions: equal shapes forward and reversed, the
+// shift that matches one shape onto another, and what a comparison leaves.
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "tests/bar/definition/BarShapeBuilders.h"

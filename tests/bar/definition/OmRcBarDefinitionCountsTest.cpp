@@ -1,3 +1,5 @@
+// How many bars of a definition a drawing holds, counted over its owner cuts
+// or its formworks, and the value texts and average length built on them.
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"

@@ -1,3 +1,5 @@
+// The search for an equal definition in the drawing, for plain and variable
+// bars, and the entries it never reports.
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "tests/bar/definition/BarShapeBuilders.h"

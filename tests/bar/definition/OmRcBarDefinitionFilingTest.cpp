@@ -5,6 +5,7 @@
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/HostTestClasses.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
@@ -25,18 +26,8 @@ enum class Format { dwg, dxf };
 /// Writes `source` in `format` and reads the stream into `target`.
 Acad::ErrorStatus roundTrip(Format format, const OmRcBarDefinition& source,
                             OmRcBarDefinition& target, AcDbDatabase* db) {
-    if (format == Format::dwg) {
-        DwgMemoryFiler filer(db);
-        if (Acad::ErrorStatus es = source.dwgOutFields(&filer); es != Acad::eOk)
-            return es;
-        filer.seek(0, AcDb::kSeekFromStart);
-        return target.dwgInFields(&filer);
-    }
-    DxfMemoryFiler filer(db);
-    if (Acad::ErrorStatus es = source.dxfOutFields(&filer); es != Acad::eOk)
-        return es;
-    filer.rewind();
-    return target.dxfInFields(&filer);
+    return format == Format::dwg ? dwgRoundTripOn(source, target, AcDb::kFileFiler, db)
+                                 : dxfRoundTripOn(source, target, AcDb::kFileFiler, db);
 }
 
 std::vector<Adesk::UInt8> dwgBytes(const OmRcBarDefinition& definition, AcDbDatabase* db,
@@ -76,23 +67,33 @@ TEST_F(OmRcBarDefinitionFiling, ADefaultDefinitionWritesTheDefaultDxfRecord) {
     expected.insert(expected.end(), rest.begin(), rest.end());
     ASSERT_EQ(codesOf(groups), expected);
 
-    EXPECT_EQ(groups[0].text, L"OmRcBarDefinition");
-    EXPECT_EQ(groups[1].integer, 23);
-    EXPECT_EQ(groups[2].integer, 6);
-    for (int i = 3; i <= 6; ++i)
-        EXPECT_EQ(groups[i].text, L"") << "group " << i;
-    EXPECT_EQ(groups[8].integer, 0) << "no vertices";
-    const size_t afterEnds = 9 + 2 * endCodes.size();
-    EXPECT_EQ(groups[afterEnds].integer, -1) << "closure";
-    EXPECT_EQ(groups[afterEnds + 1].integer, -1) << "effective closure";
-    EXPECT_EQ(groups[afterEnds + 5].integer, drawing.db.isolines());
-    EXPECT_EQ(groups[afterEnds + 8].integer, 1) << "measured on the axis";
-    EXPECT_EQ(groups[afterEnds + 12].integer, -1) << "segment rounding mode";
-    EXPECT_EQ(groups[afterEnds + 15].text, L"?");
-    EXPECT_EQ(groups[afterEnds + 16].text, L"?");
-    EXPECT_EQ(groups[afterEnds + 18].integer, 0) << "not variable";
-    EXPECT_EQ(groups[groups.size() - 2].integer, 1) << "shown";
-    EXPECT_EQ(groups[groups.size() - 1].integer, 0) << "not counted by formwork";
+    // The `occurrence`-th group (from 0) of `code`.
+    auto group = [&groups](int code, int occurrence) -> const DxfGroup& {
+        for (const DxfGroup& candidate : groups)
+            if (candidate.code == code && occurrence-- == 0)
+                return candidate;
+        static const DxfGroup kMissing;
+        ADD_FAILURE() << "no group " << code;
+        return kMissing;
+    };
+    EXPECT_EQ(group(100, 0).text, L"OmRcBarDefinition");
+    EXPECT_EQ(group(70, 0).integer, 23) << "class mark";
+    EXPECT_EQ(group(70, 1).integer, 6) << "data version";
+    for (int text = 0; text < 3; ++text)
+        EXPECT_EQ(group(300, text).text, L"") << "item and texts, group 300 #" << text;
+    EXPECT_EQ(group(1, 0).text, L"") << "name";
+    EXPECT_EQ(group(70, 2).integer, 0) << "no vertices";
+    // Groups 70 #3 and #4 are the two end types.
+    EXPECT_EQ(group(70, 5).integer, -1) << "closure";
+    EXPECT_EQ(group(71, 0).integer, -1) << "effective closure";
+    EXPECT_EQ(group(90, 0).integer, drawing.db.isolines());
+    EXPECT_EQ(group(280, 0).integer, 1) << "measured on the axis";
+    EXPECT_EQ(group(70, 7).integer, -1) << "segment rounding mode";
+    EXPECT_EQ(group(300, 3).text, L"?");
+    EXPECT_EQ(group(300, 4).text, L"?");
+    EXPECT_EQ(group(280, 1).integer, 0) << "not variable";
+    EXPECT_EQ(group(280, 2).integer, 1) << "shown";
+    EXPECT_EQ(group(280, 3).integer, 0) << "not counted by formwork";
 }
 
 TEST_F(OmRcBarDefinitionFiling, ADefaultDefinitionWritesTheDefaultDwgRecord) {

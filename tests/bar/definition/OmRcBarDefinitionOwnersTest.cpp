@@ -1,3 +1,6 @@
+// The objects that use a definition: its owner and summary lists, the
+// placements of its owners, its bar cuts hidden and shown, and the changes
+// relayed to its summaries.
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "cuts/OmRcBarCut.h"

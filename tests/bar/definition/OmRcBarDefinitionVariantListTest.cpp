@@ -1,3 +1,5 @@
+// The variant list of a variable bar: labels and quantities, merging equal
+// variants, the table of segments that vary alike, and baking a variant in.
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/family/OmRcItemsRegister.h"

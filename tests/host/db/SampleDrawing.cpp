@@ -1,3 +1,4 @@
+// The sample drawing and the helpers that build and describe it.
 #include "tests/host/db/SampleDrawing.h"
 
 #include "host/db/AcDb3dPolyline.h"

@@ -1,3 +1,5 @@
+// Wide text to UTF-16 code units and back, pairs and lone surrogates
+// included.
 #include "host/rx/Utf16Text.h"
 
 #include <gtest/gtest.h>
