@@ -194,8 +194,10 @@ public:
     /// Sets the number of elements. New elements are value-initialised (zero
     /// for numbers and pointers); elements past the new length are destroyed.
     AcArray& setLogicalLength(int length) {
-        if (length < 0)
-            length = 0;
+        // Emptying takes the short way: it never reaches the growing branch,
+        // which the optimiser would otherwise follow with a negative length.
+        if (length <= 0)
+            return removeAll();
         if (length < mLogicalLen) {
             std::destroy(mpArray + length, mpArray + mLogicalLen);
         } else if (length > mLogicalLen) {

@@ -102,7 +102,7 @@ void fileBarCommand() {
 } // namespace
 
 void registerBarFilingCommand() {
-    acedRegCmds->addCommand(kGroup, L"#OMRCBAR", L"OMRCBAR", ACRX_CMD_MODAL, fileBarCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCBAR", L"OMRCBAR", ACRX_CMD_MODAL, fileBarCommand);
 }
 
 void removeBarFilingCommand() {

@@ -4,6 +4,8 @@
 // script there.
 #include "tests/host/app/ScriptSession.h"
 
+#include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocManagerReactor.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/rx/AcRxClass.h"
@@ -12,10 +14,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace omrc::test;
+
+/// The command names the document lock is released under.
+class LockReleases : public AcApDocManagerReactor {
+public:
+    void documentLockModeWillChange(AcApDocument*, AcAp::DocLockMode, AcAp::DocLockMode myNewMode,
+                                    AcAp::DocLockMode, const ACHAR* globalCommandName) override {
+        if (myNewMode != AcAp::kWrite && globalCommandName != nullptr)
+            names.emplace_back(globalCommandName);
+    }
+    std::vector<std::wstring> names;
+};
 
 class OmRcBarCommandTest : public ScriptSession {
 protected:
@@ -53,23 +67,28 @@ protected:
 };
 
 TEST_F(OmRcBarCommandTest, FilesTheDefinitionUnderItsItem) {
-    const Run run = runScript(L"#OMRCBAR 12 5 0,0 1000,0 \"\"\n"
-                              L"OMRCBAR 10 6 0,0 800,0 800,300 \"\"\n");
+    LockReleases releases;
+    acDocManager->addReactor(&releases);
+    const Run run = runScript(L"OMRCBAR 12 5 0,0 1000,0 \"\"\n"
+                              L"omrcbar 10 6 0,0 800,0 800,300 \"\"\n");
+    acDocManager->removeReactor(&releases);
     ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_EQ(releases.names, (std::vector<std::wstring>{L"#OMRCBAR", L"#OMRCBAR"}))
+        << "the host adds the one \"#\" to the global name";
     const auto [straight, straightClass] = filed(L"5");
     EXPECT_FALSE(straight.isNull());
     EXPECT_EQ(straightClass, L"OmRcBarDefinition");
     const auto [bent, bentClass] = filed(L"6");
-    EXPECT_FALSE(bent.isNull()) << "the local name runs it too";
+    EXPECT_FALSE(bent.isNull()) << "the name in small letters runs it too";
     EXPECT_NE(bent, straight);
 }
 
 TEST_F(OmRcBarCommandTest, FilesNothingForATakenItemOrABadDiameter) {
-    ASSERT_TRUE(runScript(L"#OMRCBAR 12 5 0,0 1000,0 \"\"\n").isOk);
+    ASSERT_TRUE(runScript(L"OMRCBAR 12 5 0,0 1000,0 \"\"\n").isOk);
     const AcDbObjectId first = filed(L"5").first;
     ASSERT_FALSE(first.isNull());
 
-    const Run run = runScript(L"#OMRCBAR 16 5 0,0 0,2000 \"\"\n");
+    const Run run = runScript(L"OMRCBAR 16 5 0,0 0,2000 \"\"\n");
     EXPECT_TRUE(run.isOk) << run.diagnostic;
     EXPECT_EQ(filed(L"5").first, first) << "the taken item keeps its definition";
     EXPECT_TRUE(filed(L"7").first.isNull());
