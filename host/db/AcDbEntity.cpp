@@ -4,6 +4,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/gi/AcGiSubEntityTraits.h"
 #include "host/rx/AcRxClass.h"
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbEntity, AcDbObject, nullptr, nullptr);
@@ -123,4 +124,16 @@ bool AcDbEntity::isOnLockedLayer() const {
 
 Adesk::Boolean AcDbEntity::subWorldDraw(AcGiWorldDraw*) {
     return Adesk::kFalse;
+}
+
+Adesk::UInt32 AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits) {
+    assertReadEnabled();
+    if (traits == nullptr)
+        return 0;
+    traits->setColor(color);
+    traits->setLayer(layer);
+    traits->setLineType(linetype);
+    traits->setLineTypeScale(scale);
+    traits->setLineWeight(weight);
+    return 0;
 }

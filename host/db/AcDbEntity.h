@@ -185,6 +185,8 @@ class AcDbEntity : public AcDbObject {
     /// An entity class draws itself here; the base draws nothing and
     /// answers false, so a class that only draws per viewport is asked to.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    /// The entity's colour, layer, linetype, linetype scale and lineweight.
+    Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

@@ -267,6 +267,12 @@ Acad::ErrorStatus AcDbObject::erase(Adesk::Boolean erasing) {
     return Acad::eOk;
 }
 
+Adesk::UInt32 AcDbObject::setAttributes(AcGiDrawableTraits* traits) {
+    return subSetAttributes(traits);
+}
+Adesk::UInt32 AcDbObject::subSetAttributes(AcGiDrawableTraits*) {
+    return 0;
+}
 Adesk::Boolean AcDbObject::worldDraw(AcGiWorldDraw* worldDraw) {
     return subWorldDraw(worldDraw);
 }

@@ -158,8 +158,12 @@ class AcDbObject : public AcGiDrawable {
 
     /// The host's drawing entry points; each calls its sub form, which the
     /// drawable classes override.
+    Adesk::UInt32 setAttributes(AcGiDrawableTraits* traits) override;
     Adesk::Boolean worldDraw(AcGiWorldDraw* worldDraw) override;
     void viewportDraw(AcGiViewportDraw* viewportDraw) override;
+    /// Sets the traits the object is drawn with; an object that is no
+    /// entity sets none.
+    virtual Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits);
     /// Draws what looks the same in every view. Answering false makes the
     /// host call subViewportDraw for each viewport. An object that is no
     /// entity draws nothing and answers true.

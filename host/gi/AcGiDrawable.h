@@ -6,6 +6,7 @@
 #include "host/rx/AcRxObject.h"
 #include "host/rx/Adesk.h"
 
+class AcGiDrawableTraits;
 class AcGiViewportDraw;
 class AcGiWorldDraw;
 
@@ -13,6 +14,12 @@ class AcGiWorldDraw;
 /// valid only for the call.
 class AcGiDrawable : public AcRxObject {
     ACRX_DECLARE_MEMBERS(AcGiDrawable);
+
+    /// Sets the traits the drawable is drawn with (an entity its colour,
+    /// layer, linetype, linetype scale and lineweight); the host calls it
+    /// before worldDraw. Answers flags for the host, 0 for none; the base
+    /// sets nothing.
+    virtual Adesk::UInt32 setAttributes(AcGiDrawableTraits* traits);
 
     /// Draws what looks the same in every view. True when that is the whole
     /// drawing; false asks for viewportDraw as well.

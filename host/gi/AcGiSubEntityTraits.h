@@ -37,3 +37,7 @@ public:
     virtual double lineTypeScale() const = 0;
     virtual double thickness() const = 0;
 };
+
+/// The traits a drawable sets for itself before it is drawn (its
+/// setAttributes): those of its sub-entities until they set others.
+class AcGiDrawableTraits : public AcGiSubEntityTraits {};

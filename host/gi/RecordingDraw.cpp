@@ -12,6 +12,7 @@ void RecordingDraw::draw(AcGiDrawable* drawable) {
         return;
     traits.reset();
     geometry.resetStacks();
+    drawable->setAttributes(&traits);
     drawInBoth(drawable);
 }
 

@@ -40,9 +40,10 @@ public:
     AcGiViewportDraw& viewportDraw() { return view; }
 
     /// Draws one drawable as the host regenerates it: the traits start from
-    /// their defaults with no model transform or clip boundary pushed, then
-    /// worldDraw, then viewportDraw when worldDraw answers false. A null
-    /// drawable draws nothing.
+    /// their defaults with no model transform or clip boundary pushed, the
+    /// drawable sets its own (setAttributes: an entity its colour, layer,
+    /// linetype and lineweight), then worldDraw, then viewportDraw when
+    /// worldDraw answers false. A null drawable draws nothing.
     void draw(AcGiDrawable* drawable);
 
     const std::vector<RecordedPrimitive>& primitives() const { return geometry.records(); }

@@ -9,7 +9,7 @@
 /// Holds the traits in force, which the recording geometry copies into each
 /// primitive, and every selection marker set, in order. Owned by a
 /// RecordingDraw.
-class RecordingSubEntityTraits : public AcGiSubEntityTraits {
+class RecordingSubEntityTraits : public AcGiDrawableTraits {
 public:
     /// An index above 256 is ignored, as the host's colour refuses it.
     void setColor(Adesk::UInt16 color) override;

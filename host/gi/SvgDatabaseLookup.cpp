@@ -5,12 +5,20 @@
 #include "host/db/AcDbLinetypeTableRecord.h"
 
 int SvgDatabaseLookup::layerColorIndex(AcDbObjectId layer) const {
+    return layerColor(layer).colorIndex();
+}
+
+AcCmEntityColor SvgDatabaseLookup::layerColor(AcDbObjectId layer) const {
     AcDbLayerTableRecord* record = nullptr;
-    if (layer.isNull() || acdbOpenObject(record, layer, AcDb::kForRead) != Acad::eOk)
-        return SvgLookup::layerColorIndex(layer);
-    const int index = record->color().colorIndex();
+    if (layer.isNull() || acdbOpenObject(record, layer, AcDb::kForRead) != Acad::eOk) {
+        // The base's colour, asked without coming back here.
+        AcCmEntityColor color;
+        color.setColorIndex(static_cast<Adesk::UInt16>(SvgLookup::layerColorIndex(layer)));
+        return color;
+    }
+    const AcCmEntityColor color = record->color().entityColor();
     record->close();
-    return index;
+    return color;
 }
 
 std::vector<double> SvgDatabaseLookup::dashPattern(AcDbObjectId lineType,

@@ -5,6 +5,12 @@ int SvgLookup::layerColorIndex(AcDbObjectId) const {
     return 7;
 }
 
+AcCmEntityColor SvgLookup::layerColor(AcDbObjectId layer) const {
+    AcCmEntityColor color;
+    color.setColorIndex(static_cast<Adesk::UInt16>(layerColorIndex(layer)));
+    return color;
+}
+
 AcDb::LineWeight SvgLookup::layerLineWeight(AcDbObjectId) const {
     return AcDb::kLnWtByLwDefault;
 }

@@ -4,6 +4,7 @@
 
 #include "host/db/AcDb.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/gi/AcCmEntityColor.h"
 
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
 
     /// The colour index (1 to 255) of a layer, for what is drawn by layer.
     virtual int layerColorIndex(AcDbObjectId layer) const;
+    /// The colour of a layer, a true colour or an index; by default the
+    /// index layerColorIndex gives.
+    virtual AcCmEntityColor layerColor(AcDbObjectId layer) const;
     /// The lineweight of a layer, for what is drawn with the lineweight by
     /// layer; kLnWtByLwDefault when it has none of its own.
     virtual AcDb::LineWeight layerLineWeight(AcDbObjectId layer) const;

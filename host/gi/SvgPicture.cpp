@@ -90,17 +90,22 @@ Adesk::UInt32 paletteRgb(int colorIndex) {
     return AcCmEntityColor::lookUpRGB(static_cast<Adesk::UInt8>(colorIndex));
 }
 
+/// A colour that is neither by layer nor by block.
+Adesk::UInt32 ownRgb(const AcCmEntityColor& color) {
+    if (color.colorMethod() != AcCmEntityColor::kByColor)
+        return paletteRgb(color.colorIndex());
+    return (Adesk::UInt32(color.red()) << 16) | (Adesk::UInt32(color.green()) << 8) | color.blue();
+}
+
 Adesk::UInt32 colorRgb(const AcCmEntityColor& color, AcDbObjectId layer, const SvgLookup& lookup) {
     switch (color.colorMethod()) {
     case AcCmEntityColor::kByLayer:
-        return paletteRgb(lookup.layerColorIndex(layer));
+        return ownRgb(lookup.layerColor(layer));
     case AcCmEntityColor::kByBlock:
         return 0x000000;
     case AcCmEntityColor::kByColor:
-        return (Adesk::UInt32(color.red()) << 16) | (Adesk::UInt32(color.green()) << 8) |
-               color.blue();
     case AcCmEntityColor::kByACI:
-        return paletteRgb(color.colorIndex());
+        return ownRgb(color);
     }
     return 0x000000;
 }
@@ -108,7 +113,7 @@ Adesk::UInt32 colorRgb(const AcCmEntityColor& color, AcDbObjectId layer, const S
 /// A face colour given as an index: 256 by layer, 0 by block.
 Adesk::UInt32 indexRgb(short colorIndex, AcDbObjectId layer, const SvgLookup& lookup) {
     if (colorIndex == AcCmEntityColor::kACIbyLayer)
-        return paletteRgb(lookup.layerColorIndex(layer));
+        return ownRgb(lookup.layerColor(layer));
     return paletteRgb(colorIndex);
 }
 

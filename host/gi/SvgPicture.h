@@ -24,8 +24,10 @@ struct SvgPictureOptions {
 ///
 /// The view box holds the extents of everything drawn (infinite lines and
 /// rays excepted: they cross the whole picture) with a margin of 5% of the
-/// larger side; y points up as in the drawing. Colour 7 is drawn black, and
-/// so are colours by block, which the records cannot resolve. Lineweights are
+/// larger side; y points up as in the drawing. Colours by layer take the
+/// layer's index or true colour. Colour 7 is drawn black, dark on the white
+/// sheet, and so are colours by block: a recorded entity drawn by block
+/// stands in no block that could lend it a colour. Lineweights are
 /// drawn at their width on a 96 dpi screen (the default 0.25 mm when a record
 /// has none of its own), and dashes at their length in drawing units.
 /// Fills are drawn where the fill type is kAcGiFillAlways (polygons, circles,

@@ -5,6 +5,7 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbLine.h"
 #include "host/db/AcDbLinetypeTable.h"
 #include "host/db/AcDbSolid.h"
 #include "host/gi/AcGiFaceData.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -225,20 +227,25 @@ TEST(SvgPicture, LayersAndLinetypesComeFromTheLookup) {
     }
 }
 
-/// Adds a red layer to the drawing.
-AcDbObjectId addRedLayer(AcDbDatabase& db, const ACHAR* name) {
+/// Adds a layer of `color` to the drawing.
+AcDbObjectId addLayer(AcDbDatabase& db, const ACHAR* name, const AcCmColor& color) {
     AcDbLayerTable* table = nullptr;
     EXPECT_EQ(acdbOpenObject(table, db.layerTableId(), AcDb::kForWrite), Acad::eOk);
     auto* layer = new AcDbLayerTableRecord();
     layer->setName(name);
-    AcCmColor red;
-    red.setColorIndex(1);
-    layer->setColor(red);
+    layer->setColor(color);
     AcDbObjectId id;
     EXPECT_EQ(table->add(id, layer), Acad::eOk);
     layer->close();
     table->close();
     return id;
+}
+
+/// Adds a red layer to the drawing.
+AcDbObjectId addRedLayer(AcDbDatabase& db, const ACHAR* name) {
+    AcCmColor red;
+    red.setColorIndex(1);
+    return addLayer(db, name, red);
 }
 
 /// Adds a linetype with the given dash pattern to the drawing.
@@ -277,6 +284,61 @@ TEST(SvgPicture, TheDrawingsLayersAndLinetypesPaintWhatIsDrawnByLayerOrWithALine
     EXPECT_EQ(attributeOf(paths[0], "stroke-dasharray"), "(none)");
     EXPECT_EQ(attributeOf(paths[1], "stroke"), "#00ff00");
     EXPECT_EQ(attributeOf(paths[1], "stroke-dasharray"), "4 2");
+}
+
+TEST(SvgPicture, EntitiesAreDrawnInTheirOwnColoursWeightsAndLinetypes) {
+    AcDbDatabase db;
+    const AcDbObjectId red = addRedLayer(db, L"Red");
+    const AcDbObjectId dashed = addLinetype(db, L"DASHED", {0.5, -0.25});
+    const AcDbObjectId byLayer = AcDbSymbolTable::lookUpRecord(db.linetypeTableId(), L"ByLayer");
+    const AcDbObjectId layer0 = AcDbSymbolTable::lookUpRecord(db.layerTableId(), L"0");
+    AcCmColor slate;
+    slate.setRGB(0x12, 0x34, 0x56);
+    const AcDbObjectId trueColour = addLayer(db, L"Slate", slate);
+    struct LineCase {
+        const char* name;
+        AcDbObjectId layer;
+        Adesk::UInt16 color;
+        AcDb::LineWeight weight;
+        AcDbObjectId linetype;
+        std::string stroke;
+        double widthMm;
+        std::string dashes;
+    };
+    const LineCase cases[] = {
+        {"ByLayerOnARedLayer", red, 256, AcDb::kLnWtByLayer, byLayer, "#ff0000", 0.25, "(none)"},
+        {"ColourThree", layer0, 3, AcDb::kLnWtByLayer, byLayer, "#00ff00", 0.25, "(none)"},
+        {"RedAtHalfAMillimetre", layer0, 1, AcDb::kLnWt050, byLayer, "#ff0000", 0.5, "(none)"},
+        {"Dashed", layer0, 256, AcDb::kLnWtByLayer, dashed, "#000000", 0.25, "0.5 0.25"},
+        {"ColourSevenIsDark", red, 7, AcDb::kLnWtByLwDefault, byLayer, "#000000", 0.25, "(none)"},
+        {"ByBlockIsDark", red, 0, AcDb::kLnWtByBlock, byLayer, "#000000", 0.25, "(none)"},
+        {"ByLayerOnATrueColourLayer", trueColour, 256, AcDb::kLnWtByLayer, byLayer, "#123456", 0.25,
+         "(none)"},
+    };
+    RecordingDraw recorder;
+    double y = 0.0;
+    for (const LineCase& c : cases) {
+        AcDbLine line(AcGePoint3d(0, y, 0), AcGePoint3d(80, y, 0));
+        y += 10.0;
+        line.setLayer(c.layer);
+        line.setColorIndex(c.color);
+        line.setLineWeight(c.weight);
+        line.setLinetype(c.linetype);
+        recorder.draw(&line);
+    }
+    // 80 units wide with a margin of 4 on each side, over 800 pixels; a
+    // line is never drawn thinner than a pixel.
+    const double unitsPerPixel = 88.0 / 800.0;
+    const std::vector<Element> paths =
+        named(elementsOf(svgPicture(recorder.primitives(), SvgDatabaseLookup())), "path");
+    ASSERT_EQ(paths.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(attributeOf(paths[i], "stroke"), cases[i].stroke);
+        EXPECT_NEAR(std::stod(attributeOf(paths[i], "stroke-width")),
+                    std::max(1.0, cases[i].widthMm * 96.0 / 25.4) * unitsPerPixel, 0.01);
+        EXPECT_EQ(attributeOf(paths[i], "stroke-dasharray"), cases[i].dashes);
+    }
 }
 
 TEST(SvgPicture, TheSameRecordingGivesTheSameBytes) {
