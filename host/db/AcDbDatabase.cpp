@@ -3,6 +3,7 @@
 
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbStub.h"
+#include "host/db/DxfKeptData.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
 

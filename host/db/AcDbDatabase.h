@@ -23,6 +23,7 @@
 
 class AcDbDictionary;
 class AcDbObject;
+struct DxfKeptData;
 
 class AcDbDatabase : public AcRxObject {
     ACRX_DECLARE_MEMBERS(AcDbDatabase);
@@ -116,9 +117,14 @@ class AcDbDatabase : public AcRxObject {
                                   bool allowCPConversion = false,
                                   const wchar_t* password = nullptr);
     /// Saves the drawing as a DXF file (AC1015, texts in the host's ANSI code
-    /// page with "\U+" escapes for the characters outside it).
+    /// page with "\U+" escapes for the characters outside it). The records
+    /// the format asks for and the drawing lacks (the VIEW, UCS, APPID and
+    /// DIMSTYLE tables, the applications of its extended data, BLOCK and
+    /// ENDBLK) are made for the file alone; the drawing does not change.
     Acad::ErrorStatus dxfOut(const ACHAR* fileName);
-    /// Reads a DXF file written by dxfOut (or by another writer of AC1015).
+    /// Reads an ASCII DXF file of version AC1015, written by dxfOut or by
+    /// another program; what the host does not use of it is kept for the
+    /// next dxfOut. Another version or a binary DXF file is eDxfError.
     Acad::ErrorStatus dxfIn(const ACHAR* fileName);
     const std::wstring& lastFileMessage() const { return fileMessage; }
 
@@ -155,5 +161,6 @@ private:
     AcGePoint3d ucsOrigin{0.0, 0.0, 0.0};
     AcGeVector3d ucsXAxis{1.0, 0.0, 0.0};
     AcGeVector3d ucsYAxis{0.0, 1.0, 0.0};
+    std::unique_ptr<DxfKeptData> keptDxf; // null until a DXF file is read
     std::wstring fileMessage;
 };

@@ -7,6 +7,7 @@
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbSymbolTableRecord.h"
+#include "host/db/DxfKeptData.h"
 
 #include <algorithm>
 
@@ -57,7 +58,14 @@ Acad::ErrorStatus DrawingFileAccess::clear(AcDbDatabase& db) {
     setRoots(db, {}, AcDbHandle(1));
     db.currentLayer.setNull();
     db.currentTextStyle.setNull();
+    db.keptDxf.reset();
     return Acad::eOk;
+}
+
+DxfKeptData& DrawingFileAccess::keptDxfOf(AcDbDatabase& db) {
+    if (!db.keptDxf)
+        db.keptDxf = std::make_unique<DxfKeptData>();
+    return *db.keptDxf;
 }
 
 void DrawingFileAccess::resetToEmpty(AcDbDatabase& db) {

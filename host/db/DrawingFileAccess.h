@@ -19,6 +19,7 @@ class AcDbBlockTableRecord;
 class AcDbDatabase;
 class AcDbSymbolTable;
 class AcDbSymbolTableRecord;
+struct DxfKeptData;
 
 /// The ids a drawing file records apart from its objects.
 struct DrawingRoots {
@@ -76,6 +77,10 @@ public:
     /// nothing set, for what AcDbDatabase::setUcs refuses.
     static bool setUcs(AcDbDatabase& db, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                        const AcGeVector3d& yAxis);
+
+    /// What the last DXF file read kept aside (empty for any other drawing);
+    /// the DXF reader fills it, clear() empties it.
+    static DxfKeptData& keptDxfOf(AcDbDatabase& db);
 
     /// Runs `file` with the object readable (the DWG and DXF writers).
     static Acad::ErrorStatus withReadAccess(const AcDbObject* object,

@@ -15,6 +15,14 @@ constexpr DxfTableKind kTables[] = {
     {"BLOCK_RECORD", L"AcDbBlockTable", &DrawingRoots::blockTable},
 };
 
+constexpr std::string_view kTableOrder[] = {"VPORT", "LTYPE", "LAYER",    "STYLE",       "VIEW",
+                                            "UCS",   "APPID", "DIMSTYLE", "BLOCK_RECORD"};
+
+constexpr std::string_view kHostVariables[] = {
+    "$ACADVER",     "$DWGCODEPAGE", "$HANDSEED", "$CLAYER",  "$TEXTSTYLE", "$TILEMODE",
+    "$MEASUREMENT", "$ISOLINES",    "$UCSORG",   "$UCSXDIR", "$UCSYDIR",
+};
+
 // Host classes whose DXF names every reader of the format knows. A host
 // class added later reaches files through a CLASSES record until it is
 // listed here.
@@ -47,6 +55,20 @@ std::span<const DxfTableKind> dxfTableKinds() {
     return kTables;
 }
 
+bool isDxfHostTable(std::string_view name) {
+    return std::any_of(std::begin(kTables), std::end(kTables),
+                       [name](const DxfTableKind& kind) { return kind.name == name; });
+}
+
+std::span<const std::string_view> dxfTableOrder() {
+    return kTableOrder;
+}
+
+bool isDxfHostVariable(std::string_view name) {
+    return std::find(std::begin(kHostVariables), std::end(kHostVariables), name) !=
+           std::end(kHostVariables);
+}
+
 AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
                            std::span<const std::wstring> subclassMarkers) {
     AcRxClass* first = nullptr;
@@ -64,8 +86,14 @@ AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
 }
 
 bool isDxfBuiltInClass(const AcRxClass* aClass) {
+    if (aClass == nullptr)
+        return false;
     for (const ACHAR* name : kBuiltInClasses)
-        if (aClass != nullptr && registeredClass(name) == aClass)
+        if (registeredClass(name) == aClass)
+            return true;
+    // A table is named by its TABLE record.
+    for (const DxfTableKind& kind : kTables)
+        if (registeredClass(kind.tableClass) == aClass)
             return true;
     return false;
 }

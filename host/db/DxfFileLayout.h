@@ -1,9 +1,15 @@
 // What the DXF writer and reader agree on beyond the format itself: the
-// tables a drawing has and the classes a file names without a CLASSES record.
+// tables a drawing has, the header variables the host sets itself and the
+// classes a file names without a CLASSES record.
 //
 // A class of the host that is listed here is named by its DXF name alone.
 // Every other class, the system's and any host class not listed, gets a
 // CLASSES record with its C++ class name, by which the reader finds it again.
+//
+// The tables the host does not use (VIEW, UCS, APPID, DIMSTYLE, and any
+// other a file brings), their records and the BLOCK and ENDBLK records are
+// kept as DXF proxies, as any object of an unknown type is: a kept table's
+// proxy holds its name as its first own group (2).
 #pragma once
 
 #include "host/db/DrawingFileAccess.h"
@@ -21,8 +27,17 @@ struct DxfTableKind {
     AcDbObjectId DrawingRoots::*root;
 };
 
-/// The tables in the order the file lists them.
+/// The host's own tables, in the order the file lists them.
 std::span<const DxfTableKind> dxfTableKinds();
+bool isDxfHostTable(std::string_view name);
+
+/// Every table the format names, in its order: the host's own and those
+/// kept as proxies.
+std::span<const std::string_view> dxfTableOrder();
+
+/// True for the header variables the host sets from the drawing and
+/// writes itself; a file's other variables are kept as they were.
+bool isDxfHostVariable(std::string_view name);
 
 /// The host class named `dxfName` without a CLASSES record, or null. Where
 /// two host classes share a DXF name (the 2D and the 3D polyline are both
@@ -31,6 +46,16 @@ std::span<const DxfTableKind> dxfTableKinds();
 AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
                            std::span<const std::wstring> subclassMarkers = {});
 bool isDxfBuiltInClass(const AcRxClass* aClass);
+
+/// A table whose records the host keeps as proxies ("TABLE"), its name
+/// among its groups; and the record types that stand around each block's
+/// entities.
+inline constexpr const ACHAR* kDxfTableRecord = L"TABLE";
+inline constexpr const ACHAR* kDxfBlockBegin = L"BLOCK";
+inline constexpr const ACHAR* kDxfBlockEnd = L"ENDBLK";
+/// A DIMSTYLE record gives its handle in group 105, not 5.
+inline constexpr const ACHAR* kDxfDimStyleRecord = L"DIMSTYLE";
+inline constexpr int kDxfDimStyleHandle = 105;
 
 /// The name a class's objects carry in a DXF file: its DXF name, or its
 /// C++ name in capitals when it was registered without one.

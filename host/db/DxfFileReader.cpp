@@ -15,6 +15,7 @@
 #include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
+#include "host/db/DxfKeptData.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/db/OwnedDxfItem.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr std::string_view kVersion = "AC1015";
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 constexpr int kGroupName = 0;
 constexpr int kGroupSectionName = 2;
 constexpr int kGroupVariable = 9;
@@ -51,6 +53,19 @@ std::string_view trimmed(std::string_view text) {
 
 std::wstring widened(std::string_view text) {
     return std::wstring(text.begin(), text.end());
+}
+
+/// " (R2018)" for a version the format's history names, else "".
+std::wstring releaseOf(std::string_view version) {
+    constexpr std::pair<std::string_view, const wchar_t*> kReleases[] = {
+        {"AC1009", L" (R12)"},   {"AC1012", L" (R13)"},   {"AC1014", L" (R14)"},
+        {"AC1015", L" (R2000)"}, {"AC1018", L" (R2004)"}, {"AC1021", L" (R2007)"},
+        {"AC1024", L" (R2010)"}, {"AC1027", L" (R2013)"}, {"AC1032", L" (R2018)"},
+    };
+    for (const auto& [name, release] : kReleases)
+        if (name == version)
+            return release;
+    return L"";
 }
 
 bool isXCode(int code) {
@@ -122,6 +137,8 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     lineNumber = 0;
     pushedBack = false;
     failure.clear();
+    if (bytes.starts_with(kBinarySentinel))
+        return fail(1, L"a binary DXF file; cadhost reads ASCII DXF only");
     if (Acad::ErrorStatus es = parse(); es != Acad::eOk)
         return es;
     return load();
@@ -143,6 +160,11 @@ Acad::ErrorStatus DxfFileReader::parse() {
             es != Acad::eOk || group.code != kGroupSectionName)
             return es == Acad::eDxfError ? es : fail(group.line, L"a section name expected");
         const std::string_view section = trimmed(group.value);
+        // The version is checked before any other section is parsed, since
+        // another version may lay its sections out differently.
+        if (section != "HEADER")
+            if (Acad::ErrorStatus es = checkVersion(group.line); es != Acad::eOk)
+                return es;
         Acad::ErrorStatus es = Acad::eOk;
         if (section == "HEADER")
             es = parseHeader();
@@ -161,10 +183,8 @@ Acad::ErrorStatus DxfFileReader::parse() {
         if (es != Acad::eOk)
             return es;
     }
-    const auto version = variables.find("$ACADVER");
-    if (version == variables.end() || version->second.empty() ||
-        trimmed(version->second.front().value) != kVersion)
-        return fail(1, L"not a DXF file of version AC1015");
+    if (Acad::ErrorStatus es = checkVersion(lineNumber); es != Acad::eOk)
+        return es;
     if (!objectsStarted)
         return fail(lineNumber, L"the file has no OBJECTS section");
     if (Acad::ErrorStatus es = checkHandseed(); es != Acad::eOk)
@@ -173,6 +193,21 @@ Acad::ErrorStatus DxfFileReader::parse() {
         if (Acad::ErrorStatus es = checkItems(groups); es != Acad::eOk)
             return es;
     return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::checkVersion(size_t line) {
+    const auto version = variables.find("$ACADVER");
+    if (version == variables.end() || version->second.empty())
+        return fail(line, L"no $ACADVER in the header; cadhost reads DXF of version " +
+                              widened(kVersion) + L" (R2000) only");
+    const Group& group = version->second.front();
+    const std::string_view found = trimmed(group.value);
+    if (found == kVersion)
+        return Acad::eOk;
+    // The value stands on the line after its group code.
+    return fail(group.line + 1, L"DXF version " + widened(found) + releaseOf(found) +
+                                    L"; cadhost reads version " + widened(kVersion) +
+                                    L" (R2000) only");
 }
 
 Acad::ErrorStatus DxfFileReader::parseHeader() {
@@ -188,7 +223,8 @@ Acad::ErrorStatus DxfFileReader::parseHeader() {
         }
         if (group.code == kGroupVariable) {
             name = trimmed(group.value);
-            variables[name];
+            if (variables.emplace(name, std::vector<Group>()).second)
+                variableOrder.push_back(name);
             continue;
         }
         if (name.empty())
@@ -218,7 +254,6 @@ Acad::ErrorStatus DxfFileReader::checkHandseed() {
 
 Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
     Group group{};
-    bool skippingTable = false;
     while (true) {
         if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
             return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends inside a section")
@@ -252,28 +287,34 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
                     return es;
             continue;
         case Section::tables:
-            if (type == "ENDTAB") {
-                skippingTable = false;
+            if (type == "ENDTAB")
                 continue;
-            }
             if (type == "TABLE") {
                 if (record.groups.empty() || record.groups.front().code != kGroupSectionName)
                     return fail(record.line, L"TABLE without its name");
                 record.tableKind = trimmed(record.groups.front().value);
-                record.groups.erase(record.groups.begin());
-                // Tables the host does not keep (VIEW, UCS, APPID,
-                // DIMSTYLE) are passed over with their records.
-                skippingTable = true;
-                for (const DxfTableKind& kind : dxfTableKinds())
-                    skippingTable = skippingTable && kind.name != record.tableKind;
+                if (isDxfHostTable(record.tableKind)) {
+                    record.groups.erase(record.groups.begin());
+                } else {
+                    // The proxy that keeps a table the host does not use
+                    // holds its name as its first own group, after the
+                    // handle and the owner.
+                    const auto firstOwn =
+                        std::find_if(record.groups.begin() + 1, record.groups.end(),
+                                     [](const Group& g) { return g.code == AcDb::kDxfSubclass; });
+                    std::rotate(record.groups.begin(), record.groups.begin() + 1, firstOwn);
+                }
             }
-            if (skippingTable)
-                continue;
             if (es = checkRecordName(record); es != Acad::eOk)
                 return es;
             break;
         case Section::blocks:
-            if (type == "BLOCK" || type == "ENDBLK" || type == "VERTEX" || type == "SEQEND")
+            // BLOCK and ENDBLK are kept when they carry a handle; the host's
+            // files from before that have none.
+            if (type == "VERTEX" || type == "SEQEND")
+                continue;
+            if ((type == "BLOCK" || type == "ENDBLK") &&
+                (record.groups.empty() || record.groups.front().code != AcDb::kDxfHandle))
                 continue;
             break;
         case Section::entities:
@@ -330,12 +371,18 @@ Acad::ErrorStatus DxfFileReader::parseClass(const std::vector<Group>& groups, si
     }
     if (saved.dxfName.empty())
         return fail(line, L"CLASS without its DXF name");
+    if (Acad::ErrorStatus es = checkItems(groups); es != Acad::eOk)
+        return es;
     classes[saved.dxfName] = saved;
+    classRecords.push_back(groups);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
     std::vector<Group> groups = std::move(record.groups);
+    if (record.type == kDxfDimStyleRecord && !groups.empty() &&
+        groups.front().code == kDxfDimStyleHandle)
+        groups.front().code = AcDb::kDxfHandle;
     if (groups.empty() || groups.front().code != AcDb::kDxfHandle)
         return fail(record.line, record.type + L" without a handle");
     if (!dxf::parseHandle(groups.front().value, &record.handle) || record.handle.isNull())
@@ -442,8 +489,10 @@ Acad::ErrorStatus DxfFileReader::itemAt(const std::vector<Group>& groups, size_t
         for (int axis = 0; axis < 3; ++axis) {
             const size_t at = index + static_cast<size_t>(axis);
             if (at >= groups.size() || groups[at].code != group.code + 10 * axis) {
-                if (axis == 2)
-                    break; // a point without Z lies in the XY plane
+                if (axis == 2) {
+                    item.planar = true; // a point without Z lies in the XY plane
+                    break;
+                }
                 return fail(groups[at - 1].line,
                             L"group " + std::to_wstring(group.code + 10 * axis) + L" expected");
             }
@@ -482,7 +531,16 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
         for (const DxfTableKind& kind : dxfTableKinds())
             if (kind.name == record.tableKind)
                 return newObjectOf(AcRxClass::cast(acrxClassDictionary->at(kind.tableClass)));
-        return nullptr;
+        SavedClass table;
+        table.dxfName = kDxfTableRecord;
+        return newProxyOf(table, /*dxfForm=*/true);
+    }
+    if (record.section == Section::blocks &&
+        (record.type == kDxfBlockBegin || record.type == kDxfBlockEnd)) {
+        // Kept as objects, so that they are no entities of their block.
+        SavedClass marker;
+        marker.dxfName = record.type;
+        return newProxyOf(marker, /*dxfForm=*/true);
     }
     if (const auto saved = classes.find(record.type); saved != classes.end()) {
         AcDbObject* object = newObjectOf(saved->second);
@@ -501,6 +559,33 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
     return newProxyOf(unknown, /*dxfForm=*/true);
 }
 
+AcDbHandle DxfFileReader::leaveOutMadeRecords() {
+    const auto isRemade = [](const Record& record) {
+        if (record.section == Section::blocks)
+            return record.type == kDxfBlockBegin || record.type == kDxfBlockEnd;
+        if (record.section != Section::tables)
+            return false;
+        if (record.type == L"APPID")
+            return true;
+        const auto order = dxfTableOrder();
+        return record.type == kDxfTableRecord && !isDxfHostTable(record.tableKind) &&
+               std::find(order.begin(), order.end(), record.tableKind) != order.end();
+    };
+    AcDbHandle top;
+    for (const Record& record : records)
+        if (!isRemade(record) && top < record.handle)
+            top = record.handle;
+    AcDbHandle first;
+    std::erase_if(records, [&](const Record& record) {
+        if (!isRemade(record) || !(top < record.handle))
+            return false;
+        if (first.isNull() || record.handle < first)
+            first = record.handle;
+        return true;
+    });
+    return first;
+}
+
 Acad::ErrorStatus DxfFileReader::load() {
     CodePageScope scope(codePage);
     if (!scope.isEntered())
@@ -514,6 +599,7 @@ Acad::ErrorStatus DxfFileReader::load() {
         return es;
     };
 
+    const AcDbHandle firstMade = leaveOutMadeRecords();
     DrawingRoots roots;
     for (Record& record : records) {
         record.object = newObjectFor(record);
@@ -545,7 +631,9 @@ Acad::ErrorStatus DxfFileReader::load() {
     if (const auto seed = variables.find("$HANDSEED");
         seed != variables.end() && !seed->second.empty())
         dxf::parseHandle(seed->second.front().value, &handseed);
-    DrawingFileAccess::setRoots(db, roots, handseed);
+    // The records the writer made for the file alone took the handles from
+    // the drawing's seed on.
+    DrawingFileAccess::setRoots(db, roots, firstMade.isNull() ? handseed : firstMade);
 
     for (Record& record : records)
         if (Acad::ErrorStatus es = readObject(record); es != Acad::eOk)
@@ -554,6 +642,7 @@ Acad::ErrorStatus DxfFileReader::load() {
         return abandon(es);
     if (Acad::ErrorStatus es = checkStructure(); es != Acad::eOk)
         return abandon(es);
+    keepTheRest();
     return Acad::eOk;
 }
 
@@ -574,13 +663,8 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
                               acadErrorStatusMeaning(es));
         return es;
     }
-    std::vector<OwnedDxfItem> xdata;
-    for (size_t i = 0; i < record.xdata.size(); i += used) {
-        itemAt(record.xdata, i, item, used);
-        xdata.push_back(item);
-    }
     DrawingFileAccess::attach(object, DrawingFileAccess::idOf(db, record.extensionDictionary),
-                              DrawingFileAccess::idsOf(db, record.reactors), std::move(xdata));
+                              DrawingFileAccess::idsOf(db, record.reactors), itemsOf(record.xdata));
     return Acad::eOk;
 }
 
@@ -591,6 +675,26 @@ Acad::ErrorStatus DxfFileReader::checkStructure() {
     const auto record = std::find_if(records.begin(), records.end(),
                                      [&](const Record& r) { return r.handle == fault.handle; });
     return fail(record != records.end() ? record->line : 1, fault.what);
+}
+
+std::vector<OwnedDxfItem> DxfFileReader::itemsOf(const std::vector<Group>& groups) {
+    std::vector<OwnedDxfItem> items;
+    OwnedDxfItem item;
+    size_t used = 0;
+    for (size_t i = 0; i < groups.size(); i += used) {
+        itemAt(groups, i, item, used);
+        items.push_back(item);
+    }
+    return items;
+}
+
+void DxfFileReader::keepTheRest() {
+    DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
+    for (const std::string& name : variableOrder)
+        if (!isDxfHostVariable(name))
+            kept.headerVariables.push_back({name, itemsOf(variables.find(name)->second)});
+    for (const std::vector<Group>& groups : classRecords)
+        kept.classRecords.push_back(itemsOf(groups));
 }
 
 Acad::ErrorStatus DxfFileReader::applyHeader() {

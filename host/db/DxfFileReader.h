@@ -3,8 +3,11 @@
 // same database (handles, owners, links, reactors, extension dictionaries,
 // extended data, tables, the named-object dictionary, header values); an
 // object whose class is not registered comes back as a proxy that keeps its
-// groups; every damage to the file gives a status and a message naming the
-// line, never a crash.
+// groups, and so do the tables the host does not use with their records and
+// the BLOCK and ENDBLK records; the header variables the host does not set
+// and the class records are kept with the database (DxfKeptData); every
+// damage to the file gives a status and a message naming the line, never a
+// crash. Another version, or a binary DXF file, is refused by name.
 //
 // The whole file is checked before the database is touched: its structure,
 // its handles and every value against its group code. A failure after that
@@ -66,6 +69,9 @@ private:
     Acad::ErrorStatus failLongLine(size_t line);
 
     Acad::ErrorStatus parse();
+    /// eDxfError, naming the version found and its line, unless the header
+    /// read so far gives $ACADVER as AC1015; `line` is named when it has none.
+    Acad::ErrorStatus checkVersion(size_t line);
     Acad::ErrorStatus parseHeader();
     /// Refuses a $HANDSEED no database can take.
     Acad::ErrorStatus checkHandseed();
@@ -81,12 +87,22 @@ private:
     Acad::ErrorStatus checkItems(const std::vector<Group>& groups);
 
     Acad::ErrorStatus load();
+    /// Leaves out the records the host's writer made for the file alone
+    /// (the format's tables the host does not use, APPID records, BLOCK and
+    /// ENDBLK, when they lie above every other handle of the file); answers
+    /// the first of their handles, or the null handle when there are none.
+    AcDbHandle leaveOutMadeRecords();
     AcDbObject* newObjectFor(const Record& record) const;
     Acad::ErrorStatus readObject(Record& record);
     /// Refuses a drawing without its required records or with an object
     /// whose owner cannot own it, naming the object's line.
     Acad::ErrorStatus checkStructure();
     Acad::ErrorStatus applyHeader();
+    /// The items of checked groups.
+    std::vector<OwnedDxfItem> itemsOf(const std::vector<Group>& groups);
+    /// Hands the database what the file holds outside its objects and the
+    /// host does not use: header variables and class records.
+    void keepTheRest();
 
     AcDbDatabase& db;
     std::string_view text;
@@ -96,6 +112,8 @@ private:
     bool pushedBack = false;
     UINT codePage = 0;
     std::map<std::string, std::vector<Group>, std::less<>> variables;
+    std::vector<std::string> variableOrder;
+    std::vector<std::vector<Group>> classRecords;
     std::map<std::wstring, SavedClass> classes;
     std::vector<Record> records;
     std::unordered_set<Adesk::UInt64> handles;

@@ -13,17 +13,22 @@
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
+#include "host/db/DxfKeptData.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/ProxyContent.h"
+#include "host/db/SavedClass.h"
+#include "host/rx/AcRxDictionary.h"
 #include "host/win/CodePage.h"
 #include "host/win/WinCrt.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -34,6 +39,44 @@ constexpr int kGroupText = 1;
 constexpr int kGroupSectionName = 2;
 constexpr int kGroupVariable = 9;
 constexpr int kXCode = 10;
+constexpr short kGroupSubclass = 100;
+constexpr short kGroupFlags = 70;
+constexpr short kGroupAppName = 1001;
+constexpr const ACHAR* kAcadApp = L"ACAD";
+constexpr Adesk::Int16 kInsunitsInches = 1;
+constexpr Adesk::Int16 kInsunitsMillimetres = 4;
+/// The format's tables that the host keeps as proxies.
+constexpr const ACHAR* kKeptTables[] = {L"VIEW", L"UCS", L"APPID", L"DIMSTYLE"};
+
+OwnedDxfItem textItem(short code, std::wstring_view text) {
+    OwnedDxfItem item;
+    item.code = code;
+    item.text = text;
+    return item;
+}
+
+OwnedDxfItem integerItem(short code, Adesk::Int64 value) {
+    OwnedDxfItem item;
+    item.code = code;
+    item.integer = value;
+    return item;
+}
+
+/// The first of a DXF proxy's own groups with `code`, or null.
+const OwnedDxfItem* keptGroup(const AcDbObject* object, short code) {
+    const ProxyContent* proxy = ProxyContent::of(object);
+    if (proxy == nullptr || !proxy->dxfForm)
+        return nullptr;
+    for (const OwnedDxfItem& item : proxy->dxfData)
+        if (item.code == code)
+            return &item;
+    return nullptr;
+}
+
+bool isKeptRecordOfType(const AcDbObject* object, std::wstring_view recordType) {
+    const ProxyContent* proxy = ProxyContent::of(object);
+    return proxy != nullptr && proxy->dxfForm && proxy->savedClass.dxfName == recordType;
+}
 
 std::string integerText(Adesk::Int64 value) {
     return std::to_string(value);
@@ -108,7 +151,7 @@ Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& value) {
         // only an X code can start one.
         if (value.code % 100 < kXCode || value.code % 100 >= kXCode + 10)
             return Acad::eInvalidDxfCode;
-        for (int axis = 0; axis < 3; ++axis)
+        for (int axis = 0; axis < (value.planar ? 2 : 3); ++axis)
             realGroup(value.code + 10 * axis, value.reals[axis]);
         return Acad::eOk;
     case AcDb::kDwgInt8:
@@ -136,11 +179,13 @@ Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
     out.clear();
     text = &out;
     failure.clear();
-    objects = DrawingFileAccess::savedObjects(db);
+    makeMissingRecords();
     unwritten = {objects.begin(), objects.end()};
 
-    header();
-    classes(objects);
+    if (Acad::ErrorStatus es = header(); es != Acad::eOk)
+        return es;
+    if (Acad::ErrorStatus es = classes(objects); es != Acad::eOk)
+        return es;
     if (Acad::ErrorStatus es = tables(); es != Acad::eOk)
         return es;
     if (Acad::ErrorStatus es = blocks(); es != Acad::eOk)
@@ -153,7 +198,7 @@ Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
         if (Acad::ErrorStatus es = objectRecord(namedObjects); es != Acad::eOk)
             return es;
     for (AcDbObject* object : objects)
-        if (unwritten.count(object) != 0)
+        if (unwritten.count(object) != 0 && !isSectionRecord(object))
             if (Acad::ErrorStatus es = objectRecord(object); es != Acad::eOk)
                 return es;
     group(kGroupName, "ENDSEC");
@@ -161,7 +206,153 @@ Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
     return Acad::eOk;
 }
 
-void DxfFileWriter::header() {
+void DxfFileWriter::indexKeptRecords() {
+    keptTables.clear();
+    keptOwned.clear();
+    for (AcDbObject* object : objects) {
+        const ProxyContent* proxy = ProxyContent::of(object);
+        if (proxy == nullptr || !proxy->dxfForm)
+            continue;
+        if (proxy->savedClass.dxfName != kDxfTableRecord)
+            keptOwned[object->ownerId().handle().asUInt64()].push_back(object);
+        else if (const OwnedDxfItem* name = keptGroup(object, kGroupSectionName))
+            keptTables.emplace(name->text, object);
+    }
+}
+
+AcDbHandle DxfFileWriter::makeRecord(const ACHAR* recordType, AcDbHandle owner,
+                                     std::vector<OwnedDxfItem> items) {
+    made.push_back({recordType, nextHandle, owner, std::move(items)});
+    nextHandle = AcDbHandle(nextHandle.asUInt64() + 1);
+    return made.back().handle;
+}
+
+void DxfFileWriter::makeMissingRecords() {
+    objects = DrawingFileAccess::savedObjects(db);
+    indexKeptRecords();
+    made.clear();
+    madeTables.clear();
+    nextHandle = db.handseed();
+
+    // The applications the APPID table must name: ACAD, and every one that
+    // names extended data, in the order they are met.
+    const auto named = [](const std::vector<std::wstring>& names, const std::wstring& name) {
+        return std::any_of(names.begin(), names.end(), [&name](const std::wstring& known) {
+            return compareNoCase(known.c_str(), name.c_str()) == 0;
+        });
+    };
+    std::vector<std::wstring> registered;
+    AcDbHandle appTable;
+    if (const auto kept = keptTables.find(L"APPID"); kept != keptTables.end()) {
+        appTable = kept->second->objectId().handle();
+        for (const AcDbObject* record : keptOwned[appTable.asUInt64()])
+            if (const OwnedDxfItem* name = keptGroup(record, kGroupSectionName))
+                registered.push_back(name->text);
+    }
+    std::vector<std::wstring> missingApps;
+    const auto need = [&](const std::wstring& name) {
+        if (!named(registered, name) && !named(missingApps, name))
+            missingApps.push_back(name);
+    };
+    need(kAcadApp);
+    for (const AcDbObject* object : objects)
+        for (const OwnedDxfItem& item : DrawingFileAccess::xdataOf(object))
+            if (item.code == kGroupAppName)
+                need(item.text);
+
+    for (const ACHAR* kind : kKeptTables) {
+        if (keptTables.count(kind) != 0)
+            continue;
+        const bool apps = compareNoCase(kind, L"APPID") == 0;
+        const AcDbHandle table = makeRecord(
+            kDxfTableRecord, AcDbHandle(),
+            {textItem(kGroupSectionName, kind), textItem(kGroupSubclass, L"AcDbSymbolTable"),
+             integerItem(kGroupFlags, apps ? static_cast<Adesk::Int64>(missingApps.size()) : 0)});
+        madeTables.emplace(kind, table);
+        if (apps)
+            appTable = table;
+    }
+    for (const std::wstring& app : missingApps)
+        makeRecord(L"APPID", appTable,
+                   {textItem(kGroupSubclass, L"AcDbSymbolTableRecord"),
+                    textItem(kGroupSubclass, L"AcDbRegAppTableRecord"),
+                    textItem(kGroupSectionName, app), integerItem(kGroupFlags, 0)});
+
+    const auto* blockTable = AcDbSymbolTable::cast(AcDbStub::objectOf(db.blockTableId().stub()));
+    if (blockTable == nullptr)
+        return;
+    for (AcDbObjectId blockId : DrawingFileAccess::recordsOf(blockTable)) {
+        const AcDbObject* block = AcDbStub::objectOf(blockId.stub());
+        const ACHAR* name = AcDbSymbolTable::recordNameOf(blockId);
+        if (block == nullptr || block->isErased() || name == nullptr)
+            continue;
+        if (keptRecordOf(blockId, kDxfBlockBegin) == nullptr) {
+            OwnedDxfItem base;
+            base.code = kXCode;
+            makeRecord(kDxfBlockBegin, blockId.handle(),
+                       {textItem(kGroupSubclass, L"AcDbEntity"), textItem(8, L"0"),
+                        textItem(kGroupSubclass, L"AcDbBlockBegin"),
+                        textItem(kGroupSectionName, name), integerItem(kGroupFlags, 0), base,
+                        textItem(3, name), textItem(kGroupText, L"")});
+        }
+        if (keptRecordOf(blockId, kDxfBlockEnd) == nullptr)
+            makeRecord(kDxfBlockEnd, blockId.handle(),
+                       {textItem(kGroupSubclass, L"AcDbEntity"), textItem(8, L"0"),
+                        textItem(kGroupSubclass, L"AcDbBlockEnd")});
+    }
+}
+
+Acad::ErrorStatus DxfFileWriter::madeRecords(AcDbHandle owner, std::wstring_view recordType) {
+    for (const MadeRecord& record : made) {
+        if (record.owner != owner || record.type != recordType)
+            continue;
+        textGroup(kGroupName, record.type);
+        group(AcDb::kDxfHandle, dxf::formatHandle(record.handle));
+        group(AcDb::kDxfSoftPointerId, dxf::formatHandle(record.owner));
+        for (const OwnedDxfItem& value : record.items)
+            if (Acad::ErrorStatus es = item(value); es != Acad::eOk)
+                return es;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileWriter::madeTable(std::string_view kind, AcDbHandle table) {
+    group(kGroupName, "TABLE");
+    group(kGroupSectionName, kind);
+    group(AcDb::kDxfHandle, dxf::formatHandle(table));
+    group(AcDb::kDxfSoftPointerId, "0");
+    for (const MadeRecord& record : made)
+        if (record.handle == table)
+            for (const OwnedDxfItem& value : record.items)
+                if (value.code != kGroupSectionName)
+                    if (Acad::ErrorStatus es = item(value); es != Acad::eOk)
+                        return es;
+    if (Acad::ErrorStatus es = madeRecords(table, L"APPID"); es != Acad::eOk)
+        return es;
+    group(kGroupName, "ENDTAB");
+    return Acad::eOk;
+}
+
+AcDbObject* DxfFileWriter::keptRecordOf(AcDbObjectId owner, std::wstring_view recordType) const {
+    const auto owned = keptOwned.find(owner.handle().asUInt64());
+    if (owned == keptOwned.end())
+        return nullptr;
+    for (AcDbObject* record : owned->second)
+        if (isKeptRecordOfType(record, recordType))
+            return record;
+    return nullptr;
+}
+
+bool DxfFileWriter::isSectionRecord(const AcDbObject* object) const {
+    if (isKeptRecordOfType(object, kDxfTableRecord) || isKeptRecordOfType(object, kDxfBlockBegin) ||
+        isKeptRecordOfType(object, kDxfBlockEnd))
+        return true;
+    const ProxyContent* proxy = ProxyContent::of(object);
+    return proxy != nullptr && proxy->dxfForm &&
+           isKeptRecordOfType(AcDbStub::objectOf(object->ownerId().stub()), kDxfTableRecord);
+}
+
+Acad::ErrorStatus DxfFileWriter::header() {
     group(kGroupName, "SECTION");
     group(kGroupSectionName, "HEADER");
     const auto variable = [this](std::string_view name) { group(kGroupVariable, name); };
@@ -175,7 +366,7 @@ void DxfFileWriter::header() {
     variable("$DWGCODEPAGE");
     group(3, dxf::codePageName(codePage));
     variable("$HANDSEED");
-    group(5, dxf::formatHandle(db.handseed()));
+    group(5, dxf::formatHandle(nextHandle));
     if (const ACHAR* layer = AcDbSymbolTable::recordNameOf(db.clayer()); layer != nullptr) {
         variable("$CLAYER");
         textGroup(8, layer);
@@ -198,12 +389,60 @@ void DxfFileWriter::header() {
     point({xAxis.x, xAxis.y, xAxis.z});
     variable("$UCSYDIR");
     point({yAxis.x, yAxis.y, yAxis.z});
+    // The units of inserted content follow the drawing's measurement unless
+    // the file the drawing came from set them; either way in this place, so
+    // that a save of a drawing read back gives the same bytes.
+    const DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
+    if (std::none_of(kept.headerVariables.begin(), kept.headerVariables.end(),
+                     [](const DxfHeaderVariable& v) { return v.name == "$INSUNITS"; })) {
+        variable("$INSUNITS");
+        group(70, integerText(db.measurement() == AcDb::kMetric ? kInsunitsMillimetres
+                                                                : kInsunitsInches));
+    }
+    for (const DxfHeaderVariable& keptVariable : kept.headerVariables) {
+        variable(keptVariable.name);
+        for (const OwnedDxfItem& value : keptVariable.items)
+            if (Acad::ErrorStatus es = item(value); es != Acad::eOk) {
+                failure = L"header variable " +
+                          std::wstring(keptVariable.name.begin(), keptVariable.name.end()) +
+                          L" cannot be written";
+                return es;
+            }
+    }
     group(kGroupName, "ENDSEC");
+    return Acad::eOk;
 }
 
-void DxfFileWriter::classes(const std::vector<AcDbObject*>& saved) {
-    // One record per class, in the order of the DXF names, so the section
-    // does not depend on which object came first.
+Acad::ErrorStatus DxfFileWriter::classes(const std::vector<AcDbObject*>& saved) {
+    group(kGroupName, "SECTION");
+    group(kGroupSectionName, "CLASSES");
+    // The records of the file the drawing came from first, as they were,
+    // whether or not the drawing has objects of them; a record that names
+    // one of the host's built-in classes is dropped, as the host writes none.
+    std::set<std::wstring> written;
+    for (const std::vector<OwnedDxfItem>& record : DrawingFileAccess::keptDxfOf(db).classRecords) {
+        const auto textOf = [&record](short code) {
+            const auto found =
+                std::find_if(record.begin(), record.end(),
+                             [code](const OwnedDxfItem& i) { return i.code == code; });
+            return found != record.end() ? found->text : std::wstring();
+        };
+        const std::wstring dxfName = textOf(1);
+        const std::wstring className = textOf(2);
+        if (dxfName.empty() || written.count(dxfName) != 0 ||
+            isDxfBuiltInClass(AcRxClass::cast(acrxClassDictionary->at(className.c_str()))))
+            continue;
+        written.insert(dxfName);
+        group(kGroupName, "CLASS");
+        for (const OwnedDxfItem& value : record)
+            if (Acad::ErrorStatus es = item(value); es != Acad::eOk) {
+                failure = L"class " + dxfName + L" cannot be written";
+                return es;
+            }
+    }
+    // Then one record per class of the drawing's objects that is not yet
+    // named, in the order of the DXF names, so the section does not depend
+    // on which object came first.
     std::map<std::wstring, SavedClass> records;
     for (const AcDbObject* object : saved) {
         if (const ProxyContent* proxy = ProxyContent::of(object)) {
@@ -217,9 +456,9 @@ void DxfFileWriter::classes(const std::vector<AcDbObject*>& saved) {
         SavedClass record = SavedClass::of(aClass);
         records.emplace(record.dxfName, record);
     }
-    group(kGroupName, "SECTION");
-    group(kGroupSectionName, "CLASSES");
     for (const auto& [dxfName, record] : records) {
+        if (written.count(dxfName) != 0)
+            continue;
         group(kGroupName, "CLASS");
         textGroup(1, dxfName);
         textGroup(2, record.name);
@@ -229,17 +468,32 @@ void DxfFileWriter::classes(const std::vector<AcDbObject*>& saved) {
         group(281, record.isEntity ? "1" : "0");
     }
     group(kGroupName, "ENDSEC");
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus DxfFileWriter::tables() {
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
     group(kGroupName, "SECTION");
     group(kGroupSectionName, "TABLES");
-    for (const DxfTableKind& kind : dxfTableKinds()) {
-        const auto* table = AcDbSymbolTable::cast(pending(roots.*kind.root));
+    for (std::string_view name : dxfTableOrder()) {
+        const auto hostKind =
+            std::find_if(dxfTableKinds().begin(), dxfTableKinds().end(),
+                         [name](const DxfTableKind& k) { return k.name == name; });
+        if (hostKind == dxfTableKinds().end()) {
+            const std::wstring kind(name.begin(), name.end());
+            if (const auto kept = keptTables.find(kind); kept != keptTables.end()) {
+                if (Acad::ErrorStatus es = keptTable(kept->second, name); es != Acad::eOk)
+                    return es;
+            } else if (const auto table = madeTables.find(kind); table != madeTables.end()) {
+                if (Acad::ErrorStatus es = madeTable(name, table->second); es != Acad::eOk)
+                    return es;
+            }
+            continue;
+        }
+        const auto* table = AcDbSymbolTable::cast(pending(roots.*hostKind->root));
         if (table == nullptr)
             continue;
-        if (Acad::ErrorStatus es = objectRecord(const_cast<AcDbSymbolTable*>(table), kind.name);
+        if (Acad::ErrorStatus es = objectRecord(const_cast<AcDbSymbolTable*>(table), name);
             es != Acad::eOk)
             return es;
         for (AcDbObjectId recordId : DrawingFileAccess::recordsOf(table))
@@ -248,7 +502,28 @@ Acad::ErrorStatus DxfFileWriter::tables() {
                     return es;
         group(kGroupName, "ENDTAB");
     }
+    // The tables of other names that a file brought, after the format's own.
+    for (const auto& [name, table] : keptTables)
+        if (unwritten.count(table) != 0)
+            if (Acad::ErrorStatus es = keptTable(table, dxf::encodeText(name, codePage));
+                es != Acad::eOk)
+                return es;
     group(kGroupName, "ENDSEC");
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileWriter::keptTable(AcDbObject* table, std::string_view kind) {
+    if (Acad::ErrorStatus es = objectRecord(table, kind); es != Acad::eOk)
+        return es;
+    if (const auto owned = keptOwned.find(table->objectId().handle().asUInt64());
+        owned != keptOwned.end())
+        for (AcDbObject* record : owned->second)
+            if (unwritten.count(record) != 0)
+                if (Acad::ErrorStatus es = objectRecord(record); es != Acad::eOk)
+                    return es;
+    if (Acad::ErrorStatus es = madeRecords(table->objectId().handle(), L"APPID"); es != Acad::eOk)
+        return es;
+    group(kGroupName, "ENDTAB");
     return Acad::eOk;
 }
 
@@ -266,28 +541,24 @@ Acad::ErrorStatus DxfFileWriter::blocks() {
         const ACHAR* name = AcDbSymbolTable::recordNameOf(blockId);
         if (block == nullptr || block->isErased() || name == nullptr)
             continue;
-        const std::string owner = dxf::formatHandle(blockId.handle());
-        group(kGroupName, "BLOCK");
-        group(330, owner);
-        group(100, "AcDbEntity");
-        group(8, "0");
-        group(100, "AcDbBlockBegin");
-        textGroup(2, name);
-        group(70, "0");
-        group(10, "0.0");
-        group(20, "0.0");
-        group(30, "0.0");
-        textGroup(3, name);
-        group(1, "");
+        if (AcDbObject* begin = keptRecordOf(blockId, kDxfBlockBegin)) {
+            if (Acad::ErrorStatus es = objectRecord(begin); es != Acad::eOk)
+                return es;
+        } else if (Acad::ErrorStatus es = madeRecords(blockId.handle(), kDxfBlockBegin);
+                   es != Acad::eOk) {
+            return es;
+        }
         if (compareNoCase(name, kModelSpace) == 0)
             modelSpace = block;
         else if (Acad::ErrorStatus es = entitiesOf(block); es != Acad::eOk)
             return es;
-        group(kGroupName, "ENDBLK");
-        group(330, owner);
-        group(100, "AcDbEntity");
-        group(8, "0");
-        group(100, "AcDbBlockEnd");
+        if (AcDbObject* end = keptRecordOf(blockId, kDxfBlockEnd)) {
+            if (Acad::ErrorStatus es = objectRecord(end); es != Acad::eOk)
+                return es;
+        } else if (Acad::ErrorStatus es = madeRecords(blockId.handle(), kDxfBlockEnd);
+                   es != Acad::eOk) {
+            return es;
+        }
     }
     group(kGroupName, "ENDSEC");
 
@@ -329,9 +600,18 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     filer.rewind();
     resbuf read{};
     bool first = true;
+    // A kept table holds its name among its own groups; it stands above.
+    bool nameToSkip = !tableKind.empty() && ProxyContent::of(object) != nullptr;
     while (filer.readResBuf(&read) == Acad::eOk) {
-        if (Acad::ErrorStatus itemStatus = item(OwnedDxfItem::fromResbuf(read));
-            itemStatus != Acad::eOk) {
+        if (nameToSkip && read.restype == kGroupSectionName) {
+            nameToSkip = false;
+            continue;
+        }
+        OwnedDxfItem value = OwnedDxfItem::fromResbuf(read);
+        value.planar = filer.lastReadIsPlanar();
+        if (first && value.code == AcDb::kDxfHandle && recordTypeOf(object) == kDxfDimStyleRecord)
+            value.code = kDxfDimStyleHandle;
+        if (Acad::ErrorStatus itemStatus = item(value); itemStatus != Acad::eOk) {
             failure = objectLabel(object) + L": group " + std::to_wstring(read.restype) +
                       L" cannot be written";
             return itemStatus;

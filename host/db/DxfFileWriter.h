@@ -1,23 +1,33 @@
 // Writes a whole database as a DXF file of version AC1015: HEADER (with the
-// handle seed, the code page and the header values), CLASSES, TABLES, BLOCKS,
-// ENTITIES and OBJECTS. Callers can rely on: the same database gives the same
-// bytes; each object writes its own groups through dxfOutFields, and the
-// writer adds only what the format keeps outside them (the record's type,
-// the persistent reactors and the extension dictionary as 102 groups after
-// the handle, the extended data after the object's groups); erased objects
-// are left out.
+// handle seed, the code page, the header values and the variables kept from
+// the file the drawing was read from), CLASSES, TABLES, BLOCKS, ENTITIES and
+// OBJECTS. Callers can rely on: the same database gives the same bytes; each
+// object writes its own groups through dxfOutFields, and the writer adds only
+// what the format keeps outside them (the record's type, the persistent
+// reactors and the extension dictionary as 102 groups after the handle, the
+// extended data after the object's groups); erased objects are left out.
 //
-// The format asks for a few records no object of the database stands for:
-// the BLOCK and ENDBLK records around each block's entities, and the VERTEX
-// and SEQEND records after a 3D polyline. They are written without handles,
-// and the reader passes over them. A 3D polyline keeps its vertices in its
-// own record as well, which is what the reader takes.
+// The format asks for records no class of the host stands for: the VIEW,
+// UCS, APPID and DIMSTYLE tables, an APPID record for "ACAD" and for every
+// application that names extended data, and the BLOCK and ENDBLK records
+// around each block's entities. A drawing read from another program's DXF
+// file keeps those as proxies; those it lacks the writer makes for the file
+// alone, under the handles that follow the drawing's seed (the file's
+// $HANDSEED comes after them). The reader knows them by those handles, above
+// every other of the file, and leaves them out, so the drawing read back is
+// the one saved and its next save makes them again under the same handles.
+// The VERTEX and SEQEND records after a polyline are written without
+// handles, and the reader passes over them: a polyline keeps its vertices in
+// its own record as well, which is what the reader takes.
 #pragma once
 
+#include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/OwnedDxfItem.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -25,7 +35,6 @@
 
 class AcDbDatabase;
 class AcDbObject;
-struct OwnedDxfItem;
 
 class DxfFileWriter {
 public:
@@ -44,11 +53,35 @@ private:
     void realGroup(int code, double value);
     void textGroup(int code, std::wstring_view text);
     Acad::ErrorStatus item(const OwnedDxfItem& item);
-    void header();
-    void classes(const std::vector<AcDbObject*>& objects);
+    Acad::ErrorStatus header();
+    Acad::ErrorStatus classes(const std::vector<AcDbObject*>& objects);
+    /// A record the file needs that no object of the drawing stands for.
+    struct MadeRecord {
+        std::wstring type;
+        AcDbHandle handle;
+        AcDbHandle owner;
+        std::vector<OwnedDxfItem> items;
+    };
+
+    /// Indexes the kept proxies, then makes the records the format asks
+    /// for that the drawing lacks, under the handles past its seed.
+    void makeMissingRecords();
+    void indexKeptRecords();
+    AcDbHandle makeRecord(const ACHAR* recordType, AcDbHandle owner,
+                          std::vector<OwnedDxfItem> items);
+    /// The made records of `recordType` that `owner` owns; a made table.
+    Acad::ErrorStatus madeRecords(AcDbHandle owner, std::wstring_view recordType);
+    Acad::ErrorStatus madeTable(std::string_view kind, AcDbHandle table);
     Acad::ErrorStatus tables();
+    Acad::ErrorStatus keptTable(AcDbObject* table, std::string_view kind);
     Acad::ErrorStatus blocks();
+    /// The kept record of `recordType` that `owner` owns, or null.
+    AcDbObject* keptRecordOf(AcDbObjectId owner, std::wstring_view recordType) const;
+    /// True for the kept records the TABLES and BLOCKS sections write.
+    bool isSectionRecord(const AcDbObject* object) const;
     Acad::ErrorStatus entitiesOf(AcDbObject* block);
+    /// `tableKind` makes the record a TABLE of that name; a kept table's own
+    /// group 2 then stays out of the record's body.
     Acad::ErrorStatus objectRecord(AcDbObject* object, std::string_view tableKind = {});
     void polylineVertices(AcDbObject* polyline);
     /// The object behind `id` when the file still has to write it.
@@ -59,5 +92,12 @@ private:
     std::string* text = nullptr;
     std::vector<AcDbObject*> objects; // in handle order
     std::unordered_set<const AcDbObject*> unwritten;
+    /// The kept tables by name, and the kept proxies by their owner's
+    /// handle, in handle order.
+    std::map<std::wstring, AcDbObject*> keptTables;
+    std::map<Adesk::UInt64, std::vector<AcDbObject*>> keptOwned;
+    std::vector<MadeRecord> made;
+    std::map<std::wstring, AcDbHandle> madeTables;
+    AcDbHandle nextHandle; // the file's handle seed once the records are made
     std::wstring failure;
 };

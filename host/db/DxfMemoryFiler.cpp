@@ -40,6 +40,22 @@ Acad::ErrorStatus DxfMemoryFiler::writeResBuf(const resbuf& source) {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus DxfMemoryFiler::markPlanar(Acad::ErrorStatus written) {
+    if (written == Acad::eOk && !items.empty())
+        items.back().planar = true;
+    return written;
+}
+
+Acad::ErrorStatus DxfMemoryFiler::writePoint2d(AcDb::DxfCode code, const AcGePoint2d& value,
+                                               int precision) {
+    return markPlanar(AcDbDxfFiler::writePoint2d(code, value, precision));
+}
+
+Acad::ErrorStatus DxfMemoryFiler::writeVector2d(AcDb::DxfCode code, const AcGeVector2d& value,
+                                                int precision) {
+    return markPlanar(AcDbDxfFiler::writeVector2d(code, value, precision));
+}
+
 Acad::ErrorStatus DxfMemoryFiler::readResBuf(resbuf* out) {
     out->rbnext = nullptr;
     if (cursor >= items.size()) {

@@ -2,7 +2,8 @@
 // memory, written in order and read back from the start after rewind().
 // Callers can rely on everything AcDbDxfFiler promises; values are kept
 // exactly (reals are not rounded to a precision, that is the file writer's
-// business), and ids stay ids (entity names) until a file is written.
+// business), ids stay ids (entity names) until a file is written, and a point
+// written as 2D is marked so, since the file gives it no Z group.
 #pragma once
 
 #include "host/db/AcDbDxfFiler.h"
@@ -36,6 +37,14 @@ public:
     /// Stores a copy of `item`; eInvalidDxfCode for a code without a type,
     /// eInvalidInput for a binary value without bytes.
     Acad::ErrorStatus writeResBuf(const resbuf& item) override;
+    Acad::ErrorStatus writePoint2d(AcDb::DxfCode code, const AcGePoint2d& value,
+                                   int precision) override;
+    Acad::ErrorStatus writeVector2d(AcDb::DxfCode code, const AcGeVector2d& value,
+                                    int precision) override;
+
+    /// True when the item readResBuf handed out last was written as a 2D
+    /// point.
+    bool lastReadIsPlanar() const { return cursor > 0 && items[cursor - 1].planar; }
 
 private:
     struct Item {
@@ -44,8 +53,11 @@ private:
         ads_u_val value{};
         std::wstring text;
         std::vector<char> bytes;
+        bool planar = false;
     };
 
+    /// Marks the item just stored as a 2D point.
+    Acad::ErrorStatus markPlanar(Acad::ErrorStatus written);
     bool nextIsMarker(AcDb::DxfCode code, const ACHAR* text) const;
 
     std::deque<Item> items; // a deque, so values handed out never move

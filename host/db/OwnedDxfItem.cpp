@@ -86,6 +86,8 @@ Acad::ErrorStatus OwnedDxfItem::writeTo(AcDbDxfFiler* filer, AcDbDatabase* datab
         item.resval.rreal = reals[0];
         break;
     case AcDb::kDwg3Real:
+        if (planar)
+            return filer->writePoint2d(static_cast<AcDb::DxfCode>(code), {reals[0], reals[1]});
         for (int i = 0; i < 3; ++i)
             item.resval.rpoint[i] = reals[i];
         break;

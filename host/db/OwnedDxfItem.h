@@ -27,13 +27,19 @@ struct OwnedDxfItem {
     AcDbHandle handle;
     std::wstring text;
     std::vector<char> bytes;
+    /// A point given by X and Y alone, as the format writes some (the
+    /// vertices of a lightweight polyline, the 2D points of the header and of
+    /// table records): written back without its Z group. The binary run of
+    /// items below does not keep the mark.
+    bool planar = false;
 
     AcDb::DwgDataType type() const;
 
     /// The item a filer handed out; an id (entity name) becomes its handle.
     static OwnedDxfItem fromResbuf(const resbuf& item);
 
-    /// Writes the item to `filer`, its handle made an id of `database`.
+    /// Writes the item to `filer`, its handle made an id of `database`; a
+    /// planar point through writePoint2d.
     Acad::ErrorStatus writeTo(AcDbDxfFiler* filer, AcDbDatabase* database) const;
 };
 

@@ -5,6 +5,7 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbProxyEntity.h"
 #include "host/db/AcDbProxyObject.h"
+#include "host/db/DxfMemoryFiler.h"
 #include "host/db/HostFiling.h"
 
 #include <algorithm>
@@ -88,8 +89,13 @@ Acad::ErrorStatus ProxyContent::dxfInFields(AcDbObject& proxy, AcDbDxfFiler* fil
     resbuf item{};
     if (dxfForm) {
         dxfData.clear();
-        while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk)
+        // The drawing files hand the items over in their own filer, which
+        // also says which points the file gave without Z.
+        const auto* memory = dynamic_cast<const DxfMemoryFiler*>(filer);
+        while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
             dxfData.push_back(OwnedDxfItem::fromResbuf(item));
+            dxfData.back().planar = memory != nullptr && memory->lastReadIsPlanar();
+        }
         return filer->filerStatus();
     }
     if (!filer->atSubclassData(kObjectSubclass) && !filer->atSubclassData(kEntitySubclass))

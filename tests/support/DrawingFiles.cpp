@@ -66,9 +66,14 @@ DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
 }
 
 std::string ezdxfAuditOf(const std::filesystem::path& path) {
-    const std::string command = "/usr/bin/python3 " OMRC_SOURCE_DIR
-                                "/tests/host/db/ezdxf_audit.py '" +
-                                path.string() + "' 2>&1";
+    return runEzdxfScript("ezdxf_audit.py", {path.string()});
+}
+
+std::string runEzdxfScript(const std::string& script, const std::vector<std::string>& arguments) {
+    std::string command = "/usr/bin/python3 " OMRC_SOURCE_DIR "/tests/host/db/" + script;
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " 2>&1";
     std::string output;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     if (!pipe)

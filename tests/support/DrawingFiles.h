@@ -53,4 +53,9 @@ void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t
 /// messages, then a line for each model-space entity, object and class.
 std::string ezdxfAuditOf(const std::filesystem::path& path);
 
+/// What Debian's own python (the one with python3-ezdxf) prints, errors
+/// included, when it runs the script `tests/host/db/<script>` with
+/// `arguments` (paths need no quoting beyond a single quote's absence).
+std::string runEzdxfScript(const std::string& script, const std::vector<std::string>& arguments);
+
 } // namespace omrc::test

@@ -5,6 +5,7 @@
 // accepts and a picture of the outline; a script with a bad token stops at
 // its line with a failure and leaves the drawing saved before it intact.
 #include "tests/host/win/TempFolder.h"
+#include "tests/support/DrawingFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,24 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "lines[0].get_points()])\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed, "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)]\n");
+
+    // What the format asks for, which the host's files once lacked.
+    const std::string format = omrc::test::runEzdxfScript(
+        "ezdxf_format.py", {(workingFolder.path() / "out/beam.dxf").string()});
+    for (const char* line : {
+             "errors 0 fixes 0",
+             "tables VPORT LTYPE LAYER STYLE VIEW UCS APPID DIMSTYLE BLOCK_RECORD",
+             "appids ACAD",
+             "insunits 1",
+             "lwpolyline codes 0 5 6 8 10 20 38 42 43 48 60 62 70 90 100 210 220 230 330 370",
+             "block markers without a handle 0",
+         })
+        EXPECT_NE(("\n" + format).find(std::string("\n") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << format;
+    EXPECT_EQ(format.find("class AcDb"), std::string::npos)
+        << "no class record for a class of the host\n"
+        << format;
 
     const std::string svg = fileText(workingFolder.path() / "out/beam.svg");
     size_t sides = 0;
