@@ -111,8 +111,12 @@ private:
     TokenProblem noAnswer() const {
         return {token.quoted() + L" is no answer to \"" + trimmed(request.question) + L"\""};
     }
-    /// Text answers are wrapped by hand: a bare text would be taken for a problem.
-    ScriptedAnswer text(std::wstring value) const { return ScriptedAnswer(std::move(value)); }
+    /// Text answers are wrapped by hand: a bare text would be taken for a
+    /// problem. Made in place, with no answer of their own to move from.
+    Outcome text(std::wstring value) const {
+        return Outcome(std::in_place_type<ScriptedAnswer>, std::in_place_type<std::wstring>,
+                       std::move(value));
+    }
     Outcome list() const;
     Outcome pick(const EntityPick& pick) const;
     Outcome word() const;

@@ -67,7 +67,7 @@ std::optional<T> ScriptedAnswers::take(Kind kind, std::wstring_view question,
     T* value = answer ? std::get_if<T>(&*answer) : nullptr;
     if (value == nullptr)
         return std::nullopt;
-    return std::move(*value);
+    return std::optional<T>(std::move(*value));
 }
 
 void ScriptedAnswers::refuseLast(std::wstring_view reason) {

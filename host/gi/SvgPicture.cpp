@@ -550,8 +550,11 @@ std::string SvgShapeWriter::strokeAttributes(const Paint& paint) const {
         // A dot is drawn one pixel long, as a screen shows it.
         const std::vector<double> dashes = dashArray(paint.dashes, unitsPerPixel);
         attributes += " stroke-linecap=\"butt\" stroke-dasharray=\"";
-        for (std::size_t i = 0; i < dashes.size(); ++i)
-            attributes += (i == 0 ? "" : " ") + text.number(dashes[i]);
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            if (i != 0)
+                attributes += ' ';
+            attributes += text.number(dashes[i]);
+        }
         attributes += "\"";
     }
     return attributes;
@@ -562,11 +565,14 @@ void SvgShapeWriter::operator()(const PathShape& shape) {
     for (const PlanPoints& part : shape.parts) {
         if (part.empty())
             continue;
-        d += "M" + point(part[0]);
+        d += 'M';
+        d += point(part[0]);
         // A single point is drawn as a zero-length line, which the round
         // caps show as a dot.
-        for (std::size_t i = part.size() == 1 ? 0 : 1; i < part.size(); ++i)
-            d += "L" + point(part[i]);
+        for (std::size_t i = part.size() == 1 ? 0 : 1; i < part.size(); ++i) {
+            d += 'L';
+            d += point(part[i]);
+        }
         if (shape.closed)
             d += "Z";
     }

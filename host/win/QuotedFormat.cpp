@@ -82,11 +82,14 @@ std::wstring pad(std::wstring text, const Conversion& conversion) {
 /// parsed parts (so nothing of the original text reaches snprintf).
 template <class T>
 std::wstring formatNumber(const Conversion& conversion, const char* length, T value) {
-    std::string spec = "%" + conversion.flags;
+    std::string spec(1, '%');
+    spec += conversion.flags;
     if (conversion.width >= 0)
         spec += std::to_string(conversion.width);
-    if (conversion.precision >= 0)
-        spec += "." + std::to_string(conversion.precision);
+    if (conversion.precision >= 0) {
+        spec += '.';
+        spec += std::to_string(conversion.precision);
+    }
     spec += length;
     spec += static_cast<char>(conversion.type);
     const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
