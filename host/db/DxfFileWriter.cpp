@@ -527,6 +527,12 @@ Acad::ErrorStatus DxfFileWriter::keptTable(AcDbObject* table, std::string_view k
     return Acad::eOk;
 }
 
+Acad::ErrorStatus DxfFileWriter::blockMarker(AcDbObjectId block, const ACHAR* recordType) {
+    if (AcDbObject* kept = keptRecordOf(block, recordType))
+        return objectRecord(kept);
+    return madeRecords(block.handle(), recordType);
+}
+
 Acad::ErrorStatus DxfFileWriter::blocks() {
     const auto* blockTable = AcDbSymbolTable::cast(AcDbStub::objectOf(db.blockTableId().stub()));
     const std::vector<AcDbObjectId> none;
@@ -541,24 +547,14 @@ Acad::ErrorStatus DxfFileWriter::blocks() {
         const ACHAR* name = AcDbSymbolTable::recordNameOf(blockId);
         if (block == nullptr || block->isErased() || name == nullptr)
             continue;
-        if (AcDbObject* begin = keptRecordOf(blockId, kDxfBlockBegin)) {
-            if (Acad::ErrorStatus es = objectRecord(begin); es != Acad::eOk)
-                return es;
-        } else if (Acad::ErrorStatus es = madeRecords(blockId.handle(), kDxfBlockBegin);
-                   es != Acad::eOk) {
+        if (Acad::ErrorStatus es = blockMarker(blockId, kDxfBlockBegin); es != Acad::eOk)
             return es;
-        }
         if (compareNoCase(name, kModelSpace) == 0)
             modelSpace = block;
         else if (Acad::ErrorStatus es = entitiesOf(block); es != Acad::eOk)
             return es;
-        if (AcDbObject* end = keptRecordOf(blockId, kDxfBlockEnd)) {
-            if (Acad::ErrorStatus es = objectRecord(end); es != Acad::eOk)
-                return es;
-        } else if (Acad::ErrorStatus es = madeRecords(blockId.handle(), kDxfBlockEnd);
-                   es != Acad::eOk) {
+        if (Acad::ErrorStatus es = blockMarker(blockId, kDxfBlockEnd); es != Acad::eOk)
             return es;
-        }
     }
     group(kGroupName, "ENDSEC");
 

@@ -75,6 +75,8 @@ private:
     Acad::ErrorStatus tables();
     Acad::ErrorStatus keptTable(AcDbObject* table, std::string_view kind);
     Acad::ErrorStatus blocks();
+    /// The BLOCK or ENDBLK record of `block`: the kept one, else the made.
+    Acad::ErrorStatus blockMarker(AcDbObjectId block, const ACHAR* recordType);
     /// The kept record of `recordType` that `owner` owns, or null.
     AcDbObject* keptRecordOf(AcDbObjectId owner, std::wstring_view recordType) const;
     /// True for the kept records the TABLES and BLOCKS sections write.
