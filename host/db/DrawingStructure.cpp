@@ -9,10 +9,12 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLinetypeTable.h"
+#include "host/db/AcDbProxyObject.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbViewportTable.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DxfFileLayout.h"
 #include "host/rx/AcRxClass.h"
 
 #include <algorithm>
@@ -115,6 +117,14 @@ bool isListedByItsOwner(const AcDbObject* object, const Listings& listings) {
     return listed != listings.end() && listed->second == object->ownerId().handle().asUInt64();
 }
 
+bool isKeptBlockRecord(const AcDbObject* object) {
+    const auto* proxy = AcDbProxyObject::cast(object);
+    if (proxy == nullptr)
+        return false;
+    const std::wstring_view dxfName = proxy->originalDxfName();
+    return dxfName == kDxfBlockBegin || dxfName == kDxfBlockEnd;
+}
+
 /// What is wrong with the owner of `object`; "" when the owner can own it:
 /// a block owns the entities it lists, a table the records of its kind it
 /// lists, the drawing its tables, and an object its extension dictionary.
@@ -150,6 +160,10 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
         return {};
     if (AcDbSymbolTable::cast(owner) != nullptr)
         return ownedBy;
+    // A block keeps the BLOCK and ENDBLK records another program wrote
+    // around its entities, with their handles, as proxies it owns.
+    if (AcDbBlockTableRecord::cast(owner) != nullptr && isKeptBlockRecord(object))
+        return {};
     const bool ownsOnlyItsDictionary =
         AcDbSymbolTableRecord::cast(owner) != nullptr || AcDbEntity::cast(owner) != nullptr;
     if (ownsOnlyItsDictionary && owner->extensionDictionary() != object->objectId())
