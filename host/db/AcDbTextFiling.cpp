@@ -79,7 +79,14 @@ Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeDouble(AcDb::kDxfAngle, db::toDegrees(textRotation));
     filer->writeDouble(kDxfWidthFactor, textWidthFactor);
     filer->writeDouble(kDxfOblique, db::toDegrees(textOblique));
-    filer->writeString(AcDb::kDxfTextStyleName, db::recordNameOr(style, kDefaultStyleName));
+    // A text without a style of its own is written with the drawing's
+    // default style under the name that record has, so that it reads back as
+    // the same text whatever case another program gave the record.
+    const AcDbObjectId writtenStyle =
+        !style.isNull() ? style
+                        : db::recordNamed(kDefaultStyleName, &AcDbDatabase::textStyleTableId,
+                                          filer->database(), database());
+    filer->writeString(AcDb::kDxfTextStyleName, db::recordNameOr(writtenStyle, kDefaultStyleName));
     filer->writeInt16(kDxfGenerationFlags, 0);
     filer->writeInt16(kDxfHorizontalMode, static_cast<Adesk::Int16>(horizontal));
     filer->writePoint3d(kDxfAlignmentPoint, db::worldToEcs(alignment, textNormal));
