@@ -1,6 +1,7 @@
 // Each of the host's commands and the bar module's filing command, undone by
 // U and redone by REDO: the drawing saved after U is the one saved before the
-// command (only the handle seed may differ) and the one saved after REDO is
+// command (only the handle seed, and so the handles of the records made for
+// the file alone, may differ) and the one saved after REDO is
 // the one saved after it. A command that changes nothing is a step of its
 // own, so U after it leaves the command before it alone.
 #include "tests/host/app/ScriptSession.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -54,17 +56,27 @@ protected:
     }
 
     /// The drawing as DXF, without the value of $HANDSEED: handles handed
-    /// out are not handed out again after an undo.
+    /// out are not handed out again after an undo. The records a DXF file
+    /// needs and the drawing lacks (its BLOCK and ENDBLK records, the tables
+    /// it has no records of) take the handles from the seed on, so theirs are
+    /// written as their distance from the seed; every object of the drawing
+    /// keeps its own handle.
     std::string savedDxf(const char* name) {
+        const Adesk::UInt64 seed = db()->handseed().asUInt64();
         const std::vector<uint8_t> bytes =
             saveDrawing(*db(), DrawingForm::dxf, folder.path() / (std::string(name) + ".dxf"));
-        std::string text(bytes.begin(), bytes.end());
-        // The variable's name, its group code's line, then the value's line.
-        size_t at = text.find("$HANDSEED\n");
-        for (int line = 0; line < 2 && at != std::string::npos; ++line)
-            at = text.find('\n', at + 1);
-        if (at != std::string::npos)
-            text.erase(at + 1, text.find('\n', at + 1) - at - 1);
+        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+        std::string text;
+        std::string code;
+        std::string value;
+        while (std::getline(lines, code) && std::getline(lines, value)) {
+            const bool isHandle = code == "  5" || code == "105" || code == "330";
+            if (text.ends_with("$HANDSEED\n") && code == "  5")
+                value.clear();
+            else if (isHandle && std::stoull(value, nullptr, 16) >= seed)
+                value = "seed+" + std::to_string(std::stoull(value, nullptr, 16) - seed);
+            text += code + "\n" + value + "\n";
+        }
         return text;
     }
 
