@@ -50,8 +50,9 @@ private:
     AcGePoint3d secondPoint;
     AcGeVector3d normal = AcGeVector3d::kZAxis;
     double arrowAngle = 0.0;
-    Adesk::Int16 faceColorIndex = 7;
-    Adesk::Int32 style = 0;
+    // Kept for the marker's full record; nothing reads them yet.
+    [[maybe_unused]] Adesk::Int16 faceColorIndex = 7;
+    [[maybe_unused]] Adesk::Int32 style = 0;
 };
 
 /// The angle of `direction` in the plane of `normal`, measured from the

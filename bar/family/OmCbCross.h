@@ -33,6 +33,7 @@ class OmCbCross : public AcDbEntity {
 private:
     AcGePoint3d center;
     AcGeVector3d normal = AcGeVector3d::kZAxis;
-    Adesk::Int16 faceColorIndex = 7;
-    bool diagonal = false;
+    // Kept for the marker's full record; nothing reads them yet.
+    [[maybe_unused]] Adesk::Int16 faceColorIndex = 7;
+    [[maybe_unused]] bool diagonal = false;
 };
