@@ -5,34 +5,81 @@
 #include "host/ge/AcGeMatrix3d.h"
 
 #include <cmath>
+#include <utility>
 
-AcGePlanarEnt::AcGePlanarEnt() : mUAxis(AcGeVector3d::kXAxis), mVAxis(AcGeVector3d::kYAxis) {}
+struct AcGePlanarEnt::Frame {
+    AcGePoint3d origin;
+    AcGeVector3d uAxis = AcGeVector3d::kXAxis;
+    AcGeVector3d vAxis = AcGeVector3d::kYAxis;
+};
 
 AcGePlanarEnt::AcGePlanarEnt(const AcGePoint3d& origin, const AcGeVector3d& uAxis,
                              const AcGeVector3d& vAxis) {
     setFrame(origin, uAxis, vAxis);
 }
 
+AcGePlanarEnt::AcGePlanarEnt(const AcGePlanarEnt& source)
+    : mFrame(source.mFrame != nullptr ? new Frame(*source.mFrame) : nullptr) {}
+
+AcGePlanarEnt::AcGePlanarEnt(AcGePlanarEnt&& source) noexcept
+    : mFrame(std::exchange(source.mFrame, nullptr)) {}
+
+AcGePlanarEnt& AcGePlanarEnt::operator=(const AcGePlanarEnt& source) {
+    if (this != &source) {
+        AcGePlanarEnt copy(source);
+        std::swap(mFrame, copy.mFrame);
+    }
+    return *this;
+}
+
+AcGePlanarEnt& AcGePlanarEnt::operator=(AcGePlanarEnt&& source) noexcept {
+    if (this != &source) {
+        delete mFrame;
+        mFrame = std::exchange(source.mFrame, nullptr);
+    }
+    return *this;
+}
+
+AcGePlanarEnt::~AcGePlanarEnt() {
+    delete mFrame;
+}
+
+const AcGePlanarEnt::Frame& AcGePlanarEnt::frame() const {
+    static const Frame worldXY;
+    return mFrame != nullptr ? *mFrame : worldXY;
+}
+
+AcGePoint3d AcGePlanarEnt::pointOnPlane() const {
+    return frame().origin;
+}
+
+AcGeVector3d AcGePlanarEnt::normal() const {
+    return frame().uAxis.crossProduct(frame().vAxis);
+}
+
 void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& uAxis,
                              const AcGeVector3d& vAxis) {
-    mOrigin = origin;
+    if (mFrame == nullptr)
+        mFrame = new Frame;
+    Frame& f = *mFrame;
+    f.origin = origin;
     // Non-zero axes are never parallel to a zero vector, so this also
     // requires both axes to have a direction.
     if (!uAxis.isParallelTo(vAxis) && !uAxis.isZeroLength() && !vAxis.isZeroLength()) {
         const AcGeVector3d n = uAxis.crossProduct(vAxis);
-        mUAxis = uAxis / uAxis.length();
-        const AcGeVector3d v = n.crossProduct(mUAxis);
-        mVAxis = v / v.length();
+        f.uAxis = uAxis / uAxis.length();
+        const AcGeVector3d v = n.crossProduct(f.uAxis);
+        f.vAxis = v / v.length();
         return;
     }
     const AcGeVector3d& given = uAxis.length() > 0.0 ? uAxis : vAxis;
     if (given.length() == 0.0) {
-        mUAxis = AcGeVector3d::kXAxis;
-        mVAxis = AcGeVector3d::kYAxis;
+        f.uAxis = AcGeVector3d::kXAxis;
+        f.vAxis = AcGeVector3d::kYAxis;
         return;
     }
-    mUAxis = given / given.length();
-    mVAxis = mUAxis.perpVector();
+    f.uAxis = given / given.length();
+    f.vAxis = f.uAxis.perpVector();
 }
 
 void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& normal) {
@@ -44,22 +91,25 @@ void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& norm
 
 void AcGePlanarEnt::getCoordSystem(AcGePoint3d& origin, AcGeVector3d& axis1,
                                    AcGeVector3d& axis2) const {
-    origin = mOrigin;
-    axis1 = mUAxis;
-    axis2 = mVAxis;
+    const Frame& f = frame();
+    origin = f.origin;
+    axis1 = f.uAxis;
+    axis2 = f.vAxis;
 }
 
 AcGePoint3d AcGePlanarEnt::evalPoint(const AcGePoint2d& uv) const {
-    return mOrigin + mUAxis * uv.x + mVAxis * uv.y;
+    const Frame& f = frame();
+    return f.origin + f.uAxis * uv.x + f.vAxis * uv.y;
 }
 
 AcGePoint2d AcGePlanarEnt::paramOf(const AcGePoint3d& point) const {
-    const AcGeVector3d d = point - mOrigin;
-    return {d.dotProduct(mUAxis), d.dotProduct(mVAxis)};
+    const Frame& f = frame();
+    const AcGeVector3d d = point - f.origin;
+    return {d.dotProduct(f.uAxis), d.dotProduct(f.vAxis)};
 }
 
 double AcGePlanarEnt::signedDistanceTo(const AcGePoint3d& point) const {
-    return (point - mOrigin).dotProduct(normal());
+    return (point - frame().origin).dotProduct(normal());
 }
 
 double AcGePlanarEnt::distanceTo(const AcGePoint3d& point) const {
@@ -88,14 +138,15 @@ bool AcGePlanarEnt::intersectWith(const AcGeLinearEnt3d& line, AcGePoint3d& poin
 }
 
 bool AcGePlanarEnt::isEqualTo(const AcGePlanarEnt& other, const AcGeTol& tol) const {
-    return normal().isCodirectionalTo(other.normal(), tol) && isOn(other.mOrigin, tol);
+    return normal().isCodirectionalTo(other.normal(), tol) && isOn(other.frame().origin, tol);
 }
 
 AcGePlanarEnt& AcGePlanarEnt::transformBy(const AcGeMatrix3d& matrix) {
-    const AcGeVector3d u = matrix * mUAxis;
-    AcGeVector3d v = matrix * mVAxis;
+    const Frame& f = frame();
+    const AcGeVector3d u = matrix * f.uAxis;
+    AcGeVector3d v = matrix * f.vAxis;
     if (matrix.det() < 0.0)
         v.negate();
-    setFrame(matrix * mOrigin, u, v);
+    setFrame(matrix * f.origin, u, v);
     return *this;
 }

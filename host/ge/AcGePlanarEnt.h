@@ -1,4 +1,8 @@
 // The common part of the planar surfaces: a point and an orthonormal frame.
+//
+// A plane object is 16 bytes, as the host's is: records that other modules
+// read as raw bytes hold planes, so the frame lives behind a pointer that the
+// object owns, and copies copy the frame, never the pointer.
 #pragma once
 
 #include "host/ge/AcGeContext.h"
@@ -18,8 +22,14 @@ class AcGeMatrix3d;
 /// world XY frame: the frame is always valid, never NaN.
 class AcGePlanarEnt {
 public:
-    AcGePoint3d pointOnPlane() const { return mOrigin; }
-    AcGeVector3d normal() const { return mUAxis.crossProduct(mVAxis); }
+    AcGePlanarEnt(const AcGePlanarEnt& source);
+    AcGePlanarEnt(AcGePlanarEnt&& source) noexcept;
+    AcGePlanarEnt& operator=(const AcGePlanarEnt& source);
+    AcGePlanarEnt& operator=(AcGePlanarEnt&& source) noexcept;
+    ~AcGePlanarEnt();
+
+    AcGePoint3d pointOnPlane() const;
+    AcGeVector3d normal() const;
     void getCoordSystem(AcGePoint3d& origin, AcGeVector3d& axis1, AcGeVector3d& axis2) const;
 
     /// The point with coordinates `uv` in the plane's frame, and back.
@@ -47,14 +57,24 @@ public:
     AcGePlanarEnt& transformBy(const AcGeMatrix3d& matrix);
 
 protected:
-    AcGePlanarEnt();
+    /// The world XY plane; no frame is allocated until one is set.
+    AcGePlanarEnt() noexcept = default;
     AcGePlanarEnt(const AcGePoint3d& origin, const AcGeVector3d& uAxis, const AcGeVector3d& vAxis);
 
     void setFrame(const AcGePoint3d& origin, const AcGeVector3d& uAxis, const AcGeVector3d& vAxis);
     void setFrame(const AcGePoint3d& origin, const AcGeVector3d& normal);
 
 private:
-    AcGePoint3d mOrigin;
-    AcGeVector3d mUAxis;
-    AcGeVector3d mVAxis;
+    struct Frame;
+
+    /// The kept frame, or the world XY frame while none is kept.
+    const Frame& frame() const;
+
+    /// Null for the world XY plane.
+    Frame* mFrame = nullptr;
+    /// Unused; it keeps the object at the host's 16 bytes, where the host
+    /// keeps its own second word.
+    [[maybe_unused]] void* mReserved = nullptr;
 };
+
+static_assert(sizeof(AcGePlanarEnt) == 16, "a plane is 16 bytes inside exchanged records");

@@ -3,6 +3,8 @@
 
 #include "host/ge/AcGePlanarEnt.h"
 
+#include <type_traits>
+
 class AcGeLine3d;
 
 /// An unbounded plane. The default plane is the world XY plane. The
@@ -28,3 +30,6 @@ public:
     bool intersectWith(const AcGePlane& other, AcGeLine3d& line,
                        const AcGeTol& tol = AcGeContext::gTol) const;
 };
+
+static_assert(sizeof(AcGePlane) == 16 && std::is_standard_layout_v<AcGePlane>,
+              "records exchanged as raw bytes hold a plane of the host's 16 bytes");

@@ -144,4 +144,33 @@ TEST(AcGePlane, EqualPlanesShareTheirPointsAndNormalSense) {
     EXPECT_TRUE(a.isParallelTo(AcGePlane(AcGePoint3d(5.0, 5.0, 1.1), -AcGeVector3d::kZAxis)));
 }
 
+// The frame lives behind the plane's own pointer: every copy owns its frame,
+// so changing or destroying one plane never reaches another.
+TEST(AcGePlane, CopiesAndMovesKeepTheirOwnFrame) {
+    const AcGePlane tilted(AcGePoint3d(1.0, 2.0, 3.0), AcGeVector3d(1.0, 0.0, 1.0));
+    const AcGePlane fresh;
+    EXPECT_TRUE(fresh.isEqualTo(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis)))
+        << "a default plane is the world XY plane";
+
+    AcGePlane copy(tilted);
+    AcGePlane assigned;
+    assigned = tilted;
+    AcGePlane fromFresh(fresh);
+    fromFresh = copy;
+    const AcGePlane& same = copy;
+    copy = same;
+    for (const AcGePlane* plane : {&copy, &assigned, &fromFresh})
+        EXPECT_TRUE(plane->isEqualTo(tilted));
+
+    copy.set(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis);
+    assigned = fresh;
+    EXPECT_TRUE(tilted.isEqualTo(fromFresh)) << "the source keeps its frame";
+    EXPECT_TRUE(assigned.isEqualTo(fresh));
+
+    AcGePlane moved(std::move(fromFresh));
+    AcGePlane moveAssigned;
+    moveAssigned = std::move(moved);
+    EXPECT_TRUE(moveAssigned.isEqualTo(tilted));
+}
+
 } // namespace
