@@ -1,0 +1,134 @@
+// Scheme groups and the lookups the summary commands group bars with.
+#include "summary/SchemeGroup.h"
+
+#include <new>
+
+namespace {
+
+void appendMissing(AcDbObjectIdArray* list, AcDbObjectId id) {
+    if (!list->contains(id))
+        list->append(id);
+}
+
+void appendMissingNonNull(AcDbObjectIdArray* list, AcDbObjectId id) {
+    if (!id.isNull())
+        appendMissing(list, id);
+}
+
+AcGeMatrix3d withoutZTranslation(AcGeMatrix3d matrix) {
+    matrix(2, 3) = 0.0;
+    return matrix;
+}
+
+} // namespace
+
+SchemeGroup::SchemeGroup(Adesk::Int32 number, AcDbObjectId definition)
+    : positionNumber(number), definitionId(definition) {}
+
+SchemeGroup::SchemeGroup(Adesk::Int32 number, AcDbObjectId definition, AcDbObjectId second,
+                         const AcDbObjectIdArray* references, const AcDbObjectIdArray* counted,
+                         const AcGeMatrix3d* placement)
+    : positionNumber(number), definitionId(definition), secondId(second) {
+    if (references != nullptr)
+        for (AcDbObjectId id : *references)
+            appendMissingNonNull(&referenceIds, id);
+    if (counted != nullptr)
+        for (AcDbObjectId id : *counted)
+            appendMissingNonNull(&countedIds, id);
+    if (placement != nullptr)
+        setMatrix(*placement);
+}
+
+void SchemeGroup::setMatrix(const AcGeMatrix3d& placement) {
+    matrix = withoutZTranslation(placement);
+}
+
+void SchemeGroup::addIds(AcDbObjectId reference, const AcDbObjectId* counted) {
+    appendMissingNonNull(&referenceIds, reference);
+    if (counted != nullptr)
+        appendMissingNonNull(&countedIds, *counted);
+}
+
+void SchemeGroup::addIdArrays(const AcDbObjectIdArray& references,
+                              const AcDbObjectIdArray* counted) {
+    for (AcDbObjectId id : references)
+        appendMissing(&referenceIds, id);
+    if (counted != nullptr)
+        for (AcDbObjectId id : *counted)
+            appendMissing(&countedIds, id);
+}
+
+Adesk::Int32 SchemeGroupArray::findByNumberAndMatrix(Adesk::Int32 number,
+                                                     const AcGeMatrix3d& placement,
+                                                     Adesk::Int32* index) const {
+    const AcGeMatrix3d wanted = withoutZTranslation(placement);
+    Adesk::Int32 answer = 0;
+    for (int i = 0; i < length(); ++i) {
+        const SchemeGroup* group = at(i);
+        if (group == nullptr || group->positionNumber != number)
+            continue;
+        if (group->matrix == wanted) {
+            *index = i;
+            return 2;
+        }
+        if (answer == 0) {
+            *index = i;
+            answer = 1;
+        }
+    }
+    return answer;
+}
+
+template <class Predicate>
+bool SchemeGroupArray::findFirst(Predicate matches, Adesk::Int32* index) const {
+    for (int i = 0; i < length(); ++i) {
+        if (at(i) != nullptr && matches(*at(i))) {
+            *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SchemeGroupArray::findByNumber(Adesk::Int32 number, Adesk::Int32* index) const {
+    return findFirst([number](const SchemeGroup& g) { return g.positionNumber == number; },
+                     index);
+}
+
+bool SchemeGroupArray::findByDefinition(AcDbObjectId definition, Adesk::Int32* index) const {
+    return findFirst([definition](const SchemeGroup& g) { return g.definitionId == definition; },
+                     index);
+}
+
+std::unique_ptr<SchemeGroup> SchemeGroupArray::takeByNumber(Adesk::Int32 number) {
+    Adesk::Int32 index = 0;
+    if (!findByNumber(number, &index))
+        return nullptr;
+    std::unique_ptr<SchemeGroup> taken = std::move(groups[static_cast<size_t>(index)]);
+    groups.erase(groups.begin() + index);
+    return taken;
+}
+
+bool SchemeGroupArray::addGroup(Adesk::Int32 number, AcDbObjectId definition,
+                                AcDbObjectId second, const AcDbObjectIdArray& references,
+                                const AcGeMatrix3d& placement) {
+    try {
+        groups.push_back(std::make_unique<SchemeGroup>(number, definition, second, &references,
+                                                       /*counted=*/nullptr, &placement));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool SchemeGroupArray::mergeAt(Adesk::Int32 number, Adesk::Int32 index,
+                               const AcDbObjectIdArray& references,
+                               const AcDbObjectIdArray* counted) {
+    if (index < 0 || index >= length())
+        return false;
+    SchemeGroup* group = at(index);
+    if (group == nullptr || group->positionNumber != number)
+        return false;
+    group->addIdArrays(references, counted);
+    return true;
+}

@@ -1,0 +1,86 @@
+// Groups of bar placements, one per summary to be made, and the list the
+// summary commands collect them in.
+#pragma once
+
+#include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/rx/Adesk.h"
+
+#include <memory>
+#include <vector>
+
+/// One bar shape to be summarised: the bar definition with its position
+/// number, the matrix that places the shape in the drawing, and the bar
+/// placements the summary will stand for. The lists hold each id at most
+/// once.
+struct SchemeGroup {
+    SchemeGroup() = default;
+    SchemeGroup(Adesk::Int32 number, AcDbObjectId definition);
+    /// Both lists take the non-null ids of `references` and `counted` they do
+    /// not hold yet; a given `placement` sets the matrix (setMatrix).
+    SchemeGroup(Adesk::Int32 number, AcDbObjectId definition, AcDbObjectId second,
+                const AcDbObjectIdArray* references = nullptr,
+                const AcDbObjectIdArray* counted = nullptr,
+                const AcGeMatrix3d* placement = nullptr);
+
+    /// Takes `placement` with its Z translation cleared: groups are matched
+    /// in the plane of the figure.
+    void setMatrix(const AcGeMatrix3d& placement);
+    /// Appends `reference` to referenceIds and, when given, `*counted` to
+    /// countedIds, each unless it is null or already there.
+    void addIds(AcDbObjectId reference, const AcDbObjectId* counted = nullptr);
+    /// Appends the ids of `references` and, when given, of `counted` that the
+    /// lists do not hold yet; null ids are not filtered here.
+    void addIdArrays(const AcDbObjectIdArray& references,
+                     const AcDbObjectIdArray* counted = nullptr);
+
+    /// The numeric value of the definition's item text.
+    Adesk::Int32 positionNumber = 0;
+    AcGeMatrix3d matrix;
+    AcDbObjectId definitionId;
+    /// The bar cut in which the group was first seen, or null.
+    AcDbObjectId secondId;
+    /// The summary made for the group; null until it is made.
+    AcDbObjectId summaryId;
+    /// Every bar placement the group stands for.
+    AcDbObjectIdArray referenceIds{0, 8};
+    /// The placements the group's summary counts.
+    AcDbObjectIdArray countedIds{0, 8};
+};
+
+/// The groups of one summary command, in the order they were found. The list
+/// owns its groups; an entry may be null, and every lookup skips null
+/// entries.
+class SchemeGroupArray {
+public:
+    int length() const { return static_cast<int>(groups.size()); }
+    /// The group at `index`, or null for a null entry; the index must lie in
+    /// the list.
+    SchemeGroup* at(int index) const { return groups.at(static_cast<size_t>(index)).get(); }
+    void append(std::unique_ptr<SchemeGroup> group) { groups.push_back(std::move(group)); }
+
+    /// 0 when no group has `number` (`*index` untouched); 1 with the first
+    /// such group's index; 2 with the index of the first such group whose
+    /// matrix equals `placement` with its Z translation cleared.
+    Adesk::Int32 findByNumberAndMatrix(Adesk::Int32 number, const AcGeMatrix3d& placement,
+                                       Adesk::Int32* index) const;
+    bool findByNumber(Adesk::Int32 number, Adesk::Int32* index) const;
+    bool findByDefinition(AcDbObjectId definition, Adesk::Int32* index) const;
+    /// Removes the first group with `number` and hands it over; null when
+    /// there is none.
+    std::unique_ptr<SchemeGroup> takeByNumber(Adesk::Int32 number);
+    /// Appends a new group; false, with the list unchanged, when it cannot
+    /// be allocated.
+    bool addGroup(Adesk::Int32 number, AcDbObjectId definition, AcDbObjectId second,
+                  const AcDbObjectIdArray& references, const AcGeMatrix3d& placement);
+    /// Adds the ids to the group at `index` (SchemeGroup::addIdArrays); false
+    /// when there is no group there or it has another number.
+    bool mergeAt(Adesk::Int32 number, Adesk::Int32 index, const AcDbObjectIdArray& references,
+                 const AcDbObjectIdArray* counted);
+
+private:
+    /// The index of the first group `matches` accepts.
+    template <class Predicate> bool findFirst(Predicate matches, Adesk::Int32* index) const;
+
+    std::vector<std::unique_ptr<SchemeGroup>> groups;
+};
