@@ -82,17 +82,22 @@ Acad::ErrorStatus OmRcBarDefinition::getValueText(int code, std::wstring* text) 
     }
 }
 
-void OmRcBarDefinition::printList() {
-    const bool isVariableBar = isVariable();
+void printDefinitionList(const OmRcBarDefinition& definition, bool variable, const ACHAR* type,
+                         const ACHAR* variableType) {
     const ACHAR* format =
-        isVariableBar
+        variable
             ? L"\n%14s Item : %s.X     Type : %s     Name : %s\n%14s Diameter : %.4f     Length : "
               L"%.4f\n"
             : L"\n%14s Item : %s     Type : %s     Name : %s\n%14s Diameter : %.4f     Length : "
               L"%.4f\n";
-    const ACHAR* type = isVariableBar ? L"Slant Bar - Variable Length" : L"Slant Bar";
-    const ACHAR* itemText = item.has_value() ? item->c_str() : L"";
-    const ACHAR* nameText = name.has_value() ? name->c_str() : L"";
-    acutPrintf(format, L"", itemText, type, nameText, L"", diameter,
-               getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0));
+    const ACHAR* itemText = definition.item.has_value() ? definition.item->c_str() : L"";
+    const ACHAR* nameText = definition.name.has_value() ? definition.name->c_str() : L"";
+    acutPrintf(format, L"", itemText, variable ? variableType : type, nameText, L"",
+               definition.diameter,
+               definition.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                    /*variant=*/0));
+}
+
+void OmRcBarDefinition::printList() {
+    printDefinitionList(*this, isVariable(), L"Slant Bar", L"Slant Bar - Variable Length");
 }

@@ -6,6 +6,7 @@
 // the transient `drawingIsolines`. Variants are drawn on a temporary copy.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/JointSection.h"
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "core/ArcGeometry.h"
 #include "core/OmRcDrawContext.h"
@@ -13,7 +14,6 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ge/AcGeCircArc3d.h"
-#include "host/ge/AcGeEllipArc3d.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/gi/AcGiSubEntityTraits.h"
 #include "host/gi/AcGiVertexData.h"
@@ -77,35 +77,12 @@ void drawJointSection(OmRcDrawContext& context, const OmRcBarVertexArray& chain,
         if (arcTangentAt(arc, centre, &incoming) != Acad::eOk)
             return;
     }
-    if (incoming.isZeroLength())
+    JointOutline outline;
+    if (!jointSectionOutline(vertex, incoming, diameter, &outline))
         return;
-    const AcGePlane mitre(centre, vertex.axisVector);
-    if (mitre.isParallelTo(AcGeLine3d(centre, incoming)))
-        return;
-    const AcGeCircArc3d section(centre, incoming, diameter / 2.0);
-    AcGeEllipArc3d projected;
-    if (!projected.setToProjection(section, mitre, incoming))
-        return;
-    int sideCount = 0;
-    int binormalCount = 0;
-    AcGePoint3d side[2];
-    AcGePoint3d binormal[2];
-    projected.intersectWith(AcGeLine3d(centre, vertex.sideVector), sideCount, side[0], side[1]);
-    projected.intersectWith(AcGeLine3d(centre, vertex.binormalVector), binormalCount, binormal[0],
-                            binormal[1]);
-    if (sideCount != 2 || binormalCount != 2)
-        return;
-    const double a = centre.distanceTo(side[0]);
-    const double b = centre.distanceTo(binormal[0]);
-    const double x1 = std::sqrt(a * a * std::fabs(1.0 - 0.25));
-    const double local[9][2] = {{a, 0},        {x1, b / 2}, {0, b},       {-x1, b / 2}, {-a, 0},
-                                {-x1, -b / 2}, {0, -b},     {x1, -b / 2}, {a, 0}};
-    const AcGeVector3d sideAxis = vertex.sideVector.normal();
-    const AcGeVector3d binormalAxis = vertex.binormalVector.normal();
-    AcGePoint3d outline[9];
-    for (int k = 0; k < 9; ++k)
-        outline[k] = matrix * (centre + sideAxis * local[k][0] + binormalAxis * local[k][1]);
-    context.polyline(9, outline);
+    for (AcGePoint3d& point : outline)
+        point = matrix * point;
+    context.polyline(static_cast<Adesk::UInt32>(outline.size()), outline.data());
 }
 
 void drawSectionCircle(OmRcDrawContext& context, const OmRcBarVertex& vertex, double diameter,

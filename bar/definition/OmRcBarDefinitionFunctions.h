@@ -114,6 +114,12 @@ Acad::ErrorStatus placedBarCount(const OmRcBarDefinition& definition, int code, 
 Acad::ErrorStatus placedBarCountText(const OmRcBarDefinition& definition, int code,
                                      std::wstring* text, const AcDbObjectIdArray* formworkIds);
 
+/// The definition's list text on the command line: item, type, name,
+/// diameter and total length; with `variable` the item is followed by ".X"
+/// and the type is `variableType`.
+void printDefinitionList(const OmRcBarDefinition& definition, bool variable, const ACHAR* type,
+                         const ACHAR* variableType);
+
 /// The first place of `part` in `text`, as the C library finds it; null when
 /// it is not there or either text is missing.
 const wchar_t* findSubstring(const wchar_t* text, const wchar_t* part);

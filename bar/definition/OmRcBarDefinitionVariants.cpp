@@ -5,6 +5,8 @@
 
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/family/OmRcBarDefinitionBinder.h"
+#include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "core/BoundedText.h"
@@ -97,6 +99,18 @@ std::wstring letterLabel(int index, wchar_t first) {
     return label;
 }
 
+/// The copy a variable definition is made from under `item`: spatial and
+/// binder definitions stay of their own class, every other kind becomes a
+/// plain definition.
+std::unique_ptr<OmRcBarDefinition> makeVariableCopy(const OmRcBarDefinition& source,
+                                                    const ACHAR* item) {
+    if (source.isKindOf(OmRcBarDefinitionSpatial::desc()))
+        return std::make_unique<OmRcBarDefinitionSpatial>(source, item);
+    if (source.isKindOf(OmRcBarDefinitionBinder::desc()))
+        return std::make_unique<OmRcBarDefinitionBinder>(source, item);
+    return std::make_unique<OmRcBarDefinition>(source, item);
+}
+
 } // namespace
 
 Acad::ErrorStatus OmRcBarDefinition::makeVariable(int firstNumber, int numbering,
@@ -130,10 +144,7 @@ Acad::ErrorStatus OmRcBarDefinition::makeVariable(int firstNumber, int numbering
         return Acad::eNewItemMade;
     }
 
-    // TODO: spatial and binder definitions copy into their own class once
-    // their copy constructors exist; until then their copy is a plain
-    // definition, which keeps the whole shape.
-    auto copy = std::make_unique<OmRcBarDefinition>(*this, itemText.c_str());
+    std::unique_ptr<OmRcBarDefinition> copy = makeVariableCopy(*this, itemText.c_str());
     copy->variable = 1;
     const bool wasWriting = isWriteEnabled();
     if (wasWriting)

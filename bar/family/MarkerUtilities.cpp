@@ -35,20 +35,20 @@ OmCbCross* newVisibleCross(const AcGePoint3d& point, const AcGeVector3d& normal,
 
 AcDbObjectId addArrowMarker(const AcGePoint3d& point, const AcGeVector3d& normal, double angle,
                             Adesk::Int16 colorIndex, Adesk::Int32 style, AcDbObjectId layerId) {
-    return appendMarker(new OmCbArrow(point, normal, angle, colorIndex, style), layerId);
+    return appendMarker(new OmCbArrow(point, normal, &angle, &colorIndex, &style), layerId);
 }
 
 AcDbObjectId addArrowMarkerAlong(const AcGePoint3d& point, const AcGeVector3d& normal,
                                  const AcGeVector3d& direction, Adesk::Int16 colorIndex,
                                  Adesk::Int32 style, AcDbObjectId layerId) {
-    return appendMarker(new OmCbArrow(point, normal, direction, colorIndex, style), layerId);
+    return appendMarker(new OmCbArrow(point, normal, direction, &colorIndex, &style), layerId);
 }
 
 AcDbObjectId addArrowMarkerBetween(const AcGePoint3d& point, const AcGePoint3d& secondPoint,
                                    const AcGeVector3d& normal, double angle,
                                    Adesk::Int16 colorIndex, Adesk::Int32 style,
                                    AcDbObjectId layerId) {
-    return appendMarker(new OmCbArrow(point, secondPoint, normal, angle, colorIndex, style),
+    return appendMarker(new OmCbArrow(point, secondPoint, normal, &angle, &colorIndex, &style),
                         layerId);
 }
 

@@ -6,9 +6,12 @@
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcRxClass.h"
 
-/// A cross in the plane of its normal, upright (+) or diagonal (×). The
-/// marker files no data of its own: a saved marker keeps only the host
-/// entity's.
+#include <optional>
+
+/// A filled cross with rounded arm ends in the plane of its normal, upright
+/// (+) or diagonal (×). It keeps a constant size on the screen, VIEWSIZE /
+/// 70 at each viewport drawing. The marker files no data of its own: a
+/// saved marker keeps only the host entity's.
 class OmCbCross : public AcDbEntity {
     ACRX_DECLARE_MEMBERS(OmCbCross);
 
@@ -23,17 +26,34 @@ class OmCbCross : public AcDbEntity {
     static void rxInit(AppNameChangeFuncPtr appNameChange);
     static AcRxObject* createObject();
 
+    void setPoint(const AcGePoint3d& point);
     /// The marked point.
     AcGePoint3d point() const;
+
+    /// The glyph size becomes VIEWSIZE / 70; it stays as it was when
+    /// VIEWSIZE cannot be read.
+    void updateGlyphSize();
 
     /// Nothing is drawn for the world: the marker keeps a constant size on
     /// the screen, so it draws per viewport only.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    /// The cross as one filled shell and four filled chord arcs at its arm
+    /// ends, sized from the current VIEWSIZE; nothing while it has no size
+    /// (VIEWSIZE never read).
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    /// The point, for the endpoint, midpoint, centre, node, quadrant,
+    /// insertion and nearest snaps; nothing for the others. The answer is
+    /// eInvalidInput (3) in every case, with or without a point.
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
 
 private:
     AcGePoint3d center;
     AcGeVector3d normal = AcGeVector3d::kZAxis;
-    // Kept for the marker's full record; nothing reads them yet.
-    [[maybe_unused]] Adesk::Int16 faceColorIndex = 7;
-    [[maybe_unused]] bool diagonal = false;
+    Adesk::Int16 colorIndex = 7;
+    /// Set at each viewport drawing; none before the first.
+    std::optional<double> glyphSize;
+    bool diagonal = false;
 };

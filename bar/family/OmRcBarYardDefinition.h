@@ -17,6 +17,11 @@ class OmRcBarYardDefinition : public OmRcBarDefinition {
 
     OmRcBarYardDefinition() = default;
     ~OmRcBarYardDefinition() override = default;
+    /// The plain definition's two full forms and its copy with optional
+    /// replacements, made as a yard definition that is not linked yet.
+    using OmRcBarDefinition::OmRcBarDefinition;
+    /// A definition of one variant is always a plain one.
+    OmRcBarYardDefinition(const OmRcBarDefinition& source, int variantIndex) = delete;
     /// A yard definition copied from `source` under `item` with a copy of
     /// `chain` as its shape, not yet linked to a base definition.
     OmRcBarYardDefinition(const OmRcBarDefinition& source, const ACHAR* item,

@@ -3,17 +3,22 @@
 
 #include "bar/family/OmRcBarYardDefinition.h"
 
-/// The spatial definition of the yard list.
+class AcGiCommonDraw;
+
+/// The spatial definition of the yard list: a yard definition, not a
+/// OmRcBarDefinitionSpatial, with the spatial definition's wire model and
+/// list text. Its segment-length list holds the measured length of every
+/// segment.
 ///
-/// So far the class is known by its kind: other product modules register it
-/// and make its objects, and the bar definition code tests for it. Its own
-/// data, filing and operations are not built yet, so it registers without a
-/// pseudo-constructor: a drawing that holds one keeps it as a proxy, with its
-/// data intact, rather than read by a reader that does not know that data.
+/// It files exactly the yard definition's record. Until that record is
+/// built, the class registers without a pseudo-constructor: a drawing that
+/// holds one keeps it as a proxy, with its data intact.
 class OmRcBarYardDefinitionSpatial : public OmRcBarYardDefinition {
     ACRX_DECLARE_MEMBERS(OmRcBarYardDefinitionSpatial);
 
-    OmRcBarYardDefinitionSpatial() = default;
+    /// The yard definition's constructors, made as this class: the default,
+    /// the two full forms and the copies, none linked or filed.
+    using OmRcBarYardDefinition::OmRcBarYardDefinition;
     ~OmRcBarYardDefinitionSpatial() override = default;
 
     /// Registers the class below "OmRcBarYardDefinition" (23/0, "OMRCBARYARDDEFINITIONSPATIAL")
@@ -21,4 +26,16 @@ class OmRcBarYardDefinitionSpatial : public OmRcBarYardDefinition {
     /// ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+
+    /// "Spatial Bar" on the command line, as the plain spatial definition.
+    void printList() override;
+    /// Every drawn point on its designed point, then the measured length of
+    /// every segment in order; the end lengths stay. eDegenerateGeometry
+    /// (30), changing nothing, for a chain of fewer than two vertices.
+    Acad::ErrorStatus computeSegmentLengths(bool keepEndLengths) override;
+
+    /// The spatial definition's wire model (see drawSpatialWireModel); the
+    /// two integers are not read. Always true.
+    virtual bool drawSpatialModel(AcGiCommonDraw* draw, const AcGeMatrix3d& matrix, int, int,
+                                  int* counter);
 };

@@ -11,6 +11,7 @@
 #include "host/gi/SvgLookup.h"
 #include "host/gi/SvgPicture.h"
 #include "tests/bar/BarDrawing.h"
+#include "tests/bar/RecordedPolylines.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +59,7 @@ protected:
     }
 
     std::vector<const RecordedPrimitive*> polylinesOf(size_t pointCount) const {
-        std::vector<const RecordedPrimitive*> found;
-        for (const RecordedPrimitive* p : recorder.primitivesOfKind(RecordedKind::polyline))
-            if (p->points.size() == pointCount)
-                found.push_back(p);
-        return found;
+        return omrc::test::polylinesOf(recorder, pointCount);
     }
 
     BarDrawing drawing;

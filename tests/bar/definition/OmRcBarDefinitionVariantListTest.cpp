@@ -2,6 +2,8 @@
 // variants, the table of segments that vary alike, and baking a variant in.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/family/OmRcBarDefinitionBinder.h"
+#include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/definition/BarUsers.h"
@@ -150,25 +152,49 @@ TEST(OmRcBarDefinitionVariantList, MakeVariableStaysInPlaceForOnePlacement) {
     definition->close();
 }
 
-TEST(OmRcBarDefinitionVariantList, MakeVariableFilesANewItemForSharedPlacements) {
-    BarUsersDrawing drawing;
-    const AcDbObjectId id = drawing.fileDefinition(makeBar({{0, 0, 0}, {1, 0, 0}}, L"41"));
-    ASSERT_EQ(OmRcItemsRegister(&drawing.db).insertItem(41), Acad::eOk);
-    const AcDbObjectId cutId = drawing.addCut(drawing.addFormwork(1.0));
-    drawing.addRow(id, cutId, {0});
-    drawing.addRow(id, cutId, {0});
+/// The bar of `makeBar` made as a definition of `kind`.
+std::unique_ptr<OmRcBarDefinition> asKind(std::unique_ptr<OmRcBarDefinition> bar, AcRxClass* kind) {
+    const ACHAR* item = bar->getItem();
+    if (kind == OmRcBarDefinitionSpatial::desc())
+        return std::make_unique<OmRcBarDefinitionSpatial>(*bar, item, *bar->vertices);
+    if (kind == OmRcBarDefinitionBinder::desc())
+        return std::make_unique<OmRcBarDefinitionBinder>(*bar, item, *bar->vertices);
+    return bar;
+}
 
-    OmRcBarDefinition* definition = nullptr;
-    ASSERT_EQ(acdbOpenObject(definition, id, AcDb::kForWrite), Acad::eOk);
-    AcDbObjectId newId;
-    EXPECT_EQ(definition->makeVariable(1, 1, nullptr, &newId, /*copyIsVariable=*/true),
-              Acad::eNewItemMade);
-    definition->close();
-    OmRcBarDefinition* copy = nullptr;
-    ASSERT_EQ(acdbOpenObject(copy, newId, AcDb::kForRead), Acad::eOk);
-    EXPECT_EQ(std::wstring(copy->getItem()), L"42");
-    EXPECT_TRUE(copy->isVariable());
-    copy->close();
+TEST(OmRcBarDefinitionVariantList, MakeVariableFilesANewItemOfTheSameKindForSharedPlacements) {
+    // Spatial and binder definitions keep their class in the copy; the copy
+    // of any other kind is a plain definition.
+    registerBarClasses();
+    const struct Case {
+        const char* name;
+        AcRxClass* kind;
+    } cases[] = {{"Plain", OmRcBarDefinition::desc()},
+                 {"Spatial", OmRcBarDefinitionSpatial::desc()},
+                 {"Binder", OmRcBarDefinitionBinder::desc()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarUsersDrawing drawing;
+        const AcDbObjectId id =
+            drawing.fileDefinition(asKind(makeBar({{0, 0, 0}, {1, 0, 0}}, L"41"), c.kind));
+        ASSERT_EQ(OmRcItemsRegister(&drawing.db).insertItem(41), Acad::eOk);
+        const AcDbObjectId cutId = drawing.addCut(drawing.addFormwork(1.0));
+        drawing.addRow(id, cutId, {0});
+        drawing.addRow(id, cutId, {0});
+
+        OmRcBarDefinition* definition = nullptr;
+        ASSERT_EQ(acdbOpenObject(definition, id, AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId newId;
+        EXPECT_EQ(definition->makeVariable(1, 1, nullptr, &newId, /*copyIsVariable=*/true),
+                  Acad::eNewItemMade);
+        definition->close();
+        OmRcBarDefinition* copy = nullptr;
+        ASSERT_EQ(acdbOpenObject(copy, newId, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(std::wstring(copy->getItem()), L"42");
+        EXPECT_TRUE(copy->isVariable());
+        EXPECT_EQ(copy->isA(), c.kind);
+        copy->close();
+    }
 }
 
 } // namespace

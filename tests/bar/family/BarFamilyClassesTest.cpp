@@ -34,7 +34,7 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
     const Registration cases[] = {
         {&OmRcBarItemsDef::desc, L"OmRcBarItemsDef", L"OmRcObject", 1, 0, L"OMRCBARITEMSDEF", true},
         {&OmRcBarDefinitionSpatial::desc, L"OmRcBarDefinitionSpatial", L"OmRcBarDefinition", 6, 0,
-         L"OMRCBARDEFINITIONSPATIAL", false},
+         L"OMRCBARDEFINITIONSPATIAL", true},
         {&OmRcBarDefinitionBinder::desc, L"OmRcBarDefinitionBinder", L"OmRcBarDefinition", 6, 0,
          L"OMRCBARDEFINITIONBINDER", false},
         {&OmRcBarDefinitionRing::desc, L"OmRcBarDefinitionRing", L"OmRcBarDefinition", 6, 0,
