@@ -147,6 +147,9 @@ int acedGetVar(const ACHAR* name, resbuf* result) {
         return value ? answer(*value, result) : RTERROR;
     }
     case Home::view:
+        // The view is a drawing's: without one open there is none to read.
+        if (workingDatabase() == nullptr)
+            return RTERROR;
         return answer(hostActiveViewport().height, result);
     }
     return RTERROR;

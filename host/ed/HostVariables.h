@@ -19,8 +19,9 @@
 /// command's global name, "" between commands) is read-only to the modules:
 /// the host sets it through set(). The others start as CMDACTIVE 0, CVPORT 2
 /// (the first model-space viewport; 1 is paper space), ERRNO 0 and OSMODE 0.
-/// VIEWSIZE is the height of the editor's viewport (ActiveViewport) and
-/// read-only. There is one set per process (hostVariables()).
+/// VIEWSIZE is the height of the editor's viewport (ActiveViewport),
+/// read-only, and like the drawing's values answers RTERROR while there is no
+/// working database. There is one set per process (hostVariables()).
 class HostVariables {
 public:
     using Value = std::variant<Adesk::Int16, double, std::wstring>;

@@ -13,6 +13,7 @@
 #include "tests/support/DrawingFiles.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/ActiveViewport.h"
 #include "host/gi/RecordingDraw.h"
 
@@ -156,6 +157,29 @@ TEST_F(MarkerGlyph, ZoomingOutDoublesBothGlyphsAtTheNextDrawing) {
         const double after = -drawShell(*c.marker)->points[c.farVertex].x;
         EXPECT_NEAR(after, 2.0 * before, 1e-9);
     }
+}
+
+TEST_F(MarkerGlyph, WithoutAReadableViewSizeAMarkerKeepsItsLastSizeOrDrawsNothing) {
+    const Adesk::Int32 style = OmCbArrow::kStyleEndingAtPoint;
+    const double angle = 0.0;
+    const Adesk::Int16 color = 1;
+    OmCbArrow drawnArrow(AcGePoint3d::kOrigin, kUp, &angle, &color, &style);
+    OmCbCross drawnCross(AcGePoint3d::kOrigin, kUp, 1, false);
+    OmCbArrow newArrow(AcGePoint3d::kOrigin, kUp, &angle, &color, &style);
+    OmCbCross newCross(AcGePoint3d::kOrigin, kUp, 1, false);
+    const double arrowLength = -drawShell(drawnArrow)->points[5].x;
+    const double crossArm = -drawShell(drawnCross)->points[0].x;
+    // VIEWSIZE cannot be read while no drawing is open.
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+
+    EXPECT_NEAR(-drawShell(drawnArrow)->points[5].x, arrowLength, 1e-12);
+    EXPECT_NEAR(-drawShell(drawnCross)->points[0].x, crossArm, 1e-12);
+    for (AcDbEntity* marker : std::initializer_list<AcDbEntity*>{&newArrow, &newCross}) {
+        recorder.clear();
+        recorder.draw(marker);
+        EXPECT_TRUE(recorder.primitives().empty());
+    }
+    acdbHostApplicationServices()->setWorkingDatabase(&drawing.db);
 }
 
 TEST_F(MarkerGlyph, ArrowAngleFromItsConstructors) {

@@ -96,6 +96,7 @@ TEST_F(HostVariablesTest, DrawingValuesNeedAWorkingDatabase) {
     resbuf value = shortValue(1);
     EXPECT_EQ(acedGetVar(L"TILEMODE", &value), RTERROR);
     EXPECT_EQ(acedSetVar(L"TILEMODE", &value), RTERROR);
+    EXPECT_EQ(acedGetVar(L"VIEWSIZE", &value), RTERROR) << "no drawing, no view";
     EXPECT_EQ(readShort(L"OSMODE"), 0) << "the editor's own values still answer";
     acdbHostApplicationServices()->setWorkingDatabase(db());
 }
