@@ -139,11 +139,9 @@ TEST_F(MarkerGlyph, CrossGlyphIsAFilledPlusOrTimesWithRoundedEnds) {
 }
 
 TEST_F(MarkerGlyph, ZoomingOutDoublesBothGlyphsAtTheNextDrawing) {
-    const Adesk::Int32 style = OmCbArrow::kStyleEndingAtPoint;
-    const double angle = 0.0;
-    const Adesk::Int16 color = 1;
-    OmCbArrow arrow(AcGePoint3d::kOrigin, kUp, &angle, &color, &style);
-    OmCbCross cross(AcGePoint3d::kOrigin, kUp, 1, false);
+    // Both at their defaults: at the origin, upright, the arrow of style 0.
+    OmCbArrow arrow;
+    OmCbCross cross;
     const struct {
         const char* name;
         AcDbEntity* marker;
@@ -160,13 +158,10 @@ TEST_F(MarkerGlyph, ZoomingOutDoublesBothGlyphsAtTheNextDrawing) {
 }
 
 TEST_F(MarkerGlyph, WithoutAReadableViewSizeAMarkerKeepsItsLastSizeOrDrawsNothing) {
-    const Adesk::Int32 style = OmCbArrow::kStyleEndingAtPoint;
-    const double angle = 0.0;
-    const Adesk::Int16 color = 1;
-    OmCbArrow drawnArrow(AcGePoint3d::kOrigin, kUp, &angle, &color, &style);
-    OmCbCross drawnCross(AcGePoint3d::kOrigin, kUp, 1, false);
-    OmCbArrow newArrow(AcGePoint3d::kOrigin, kUp, &angle, &color, &style);
-    OmCbCross newCross(AcGePoint3d::kOrigin, kUp, 1, false);
+    OmCbArrow drawnArrow;
+    OmCbCross drawnCross;
+    OmCbArrow newArrow;
+    OmCbCross newCross;
     const double arrowLength = -drawShell(drawnArrow)->points[5].x;
     const double crossArm = -drawShell(drawnCross)->points[0].x;
     // VIEWSIZE cannot be read while no drawing is open.
