@@ -18,7 +18,8 @@
 class OmCbArrow : public AcDbEntity {
     ACRX_DECLARE_MEMBERS(OmCbArrow);
 
-    /// The arrow's styles: where the point is and how far it reaches.
+    // The arrow's styles: where the point is and how far the arrow reaches.
+
     /// An arrow of glyph size ending with its tip at the point.
     static constexpr Adesk::Int32 kStyleEndingAtPoint = 0;
     /// An arrow of glyph size starting at the point, pointing away from it.

@@ -66,7 +66,8 @@ void drawSectionCircle(const OmRcBarVertex& vertex, double diameter, const AcGeM
 
 void drawSpatialWireModel(const OmRcBarDefinition& definition, AcGiCommonDraw* draw,
                           const AcGeMatrix3d& matrix, int* counter) {
-    if (draw == nullptr || counter == nullptr || definition.vertices == nullptr)
+    if (draw == nullptr || draw->rawGeometry() == nullptr || counter == nullptr ||
+        definition.vertices == nullptr)
         return;
     const AcGiGeometry& geometry = *draw->rawGeometry();
     const OmRcBarVertexArray& chain = *definition.vertices;
