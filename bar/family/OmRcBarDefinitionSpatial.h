@@ -16,6 +16,7 @@ class OmRcBarDefinitionSpatial : public OmRcBarDefinition {
     /// The plain definition's constructors, made as this class: the
     /// default, the two full forms and the two copies (neither copy is
     /// filed).
+    OmRcBarDefinitionSpatial() = default;
     using OmRcBarDefinition::OmRcBarDefinition;
     /// A definition of one variant is always a plain one.
     OmRcBarDefinitionSpatial(const OmRcBarDefinition& source, int variantIndex) = delete;

@@ -18,6 +18,7 @@ class OmRcBarYardDefinitionSpatial : public OmRcBarYardDefinition {
 
     /// The yard definition's constructors, made as this class: the default,
     /// the two full forms and the copies, none linked or filed.
+    OmRcBarYardDefinitionSpatial() = default;
     using OmRcBarYardDefinition::OmRcBarYardDefinition;
     ~OmRcBarYardDefinitionSpatial() override = default;
 
