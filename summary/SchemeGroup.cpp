@@ -91,8 +91,7 @@ bool SchemeGroupArray::findFirst(Predicate matches, Adesk::Int32* index) const {
 }
 
 bool SchemeGroupArray::findByNumber(Adesk::Int32 number, Adesk::Int32* index) const {
-    return findFirst([number](const SchemeGroup& g) { return g.positionNumber == number; },
-                     index);
+    return findFirst([number](const SchemeGroup& g) { return g.positionNumber == number; }, index);
 }
 
 bool SchemeGroupArray::findByDefinition(AcDbObjectId definition, Adesk::Int32* index) const {
@@ -109,8 +108,8 @@ std::unique_ptr<SchemeGroup> SchemeGroupArray::takeByNumber(Adesk::Int32 number)
     return taken;
 }
 
-bool SchemeGroupArray::addGroup(Adesk::Int32 number, AcDbObjectId definition,
-                                AcDbObjectId second, const AcDbObjectIdArray& references,
+bool SchemeGroupArray::addGroup(Adesk::Int32 number, AcDbObjectId definition, AcDbObjectId second,
+                                const AcDbObjectIdArray& references,
                                 const AcGeMatrix3d& placement) {
     try {
         groups.push_back(std::make_unique<SchemeGroup>(number, definition, second, &references,

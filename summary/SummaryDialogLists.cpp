@@ -9,7 +9,9 @@ SummaryDialogLists::SummaryDialogLists() = default;
 
 // The texts are freed here too: a command that ends early, before its dialog
 // ran, must not leave them behind.
-SummaryDialogLists::~SummaryDialogLists() { freeTexts(); }
+SummaryDialogLists::~SummaryDialogLists() {
+    freeTexts();
+}
 
 void SummaryDialogLists::appendText(AcArray<char16_t*>* texts, std::wstring_view text) {
     const std::u16string units = toUtf16(text);

@@ -18,8 +18,8 @@ SummaryParameters::SummaryParameters()
       descriptionRelativeAngle(kNinetyDegrees), descriptionAngleMode(1), drawBarWidth(1),
       labelBendRadii(0), autoObliqueLabels(1), showMainLabel(1), showSecondaryLabel(1),
       showBendAnnotation(0), colourIndex(0), colourRgb(0), changeMask(0),
-      summaryDragPrompt(nullptr), descriptionPointPrompt(nullptr),
-      descriptionAnglePrompt(nullptr), selectionActive(1), settingsFromDrawing(0) {
+      summaryDragPrompt(nullptr), descriptionPointPrompt(nullptr), descriptionAnglePrompt(nullptr),
+      selectionActive(1), settingsFromDrawing(0) {
     copyKeyword(L"STANDARD", summaryTextStyle);
     copyBounded(L"&N&P&S&D1/&L1 - &T ks", mainLabelTemplate);
     copyBounded(L"&N&P&S&D1/&L1", secondaryLabelTemplate);
@@ -31,8 +31,7 @@ SummaryParameters::SummaryParameters()
     copyKeyword(L"0", descriptionLayer4Keyword);
 }
 
-void SummaryParameters::copyKeyword(std::wstring_view text,
-                                    std::span<char16_t, kTextUnits> field) {
+void SummaryParameters::copyKeyword(std::wstring_view text, std::span<char16_t, kTextUnits> field) {
     // The limit counts the copied units; the terminator takes the next unit.
     copyBounded(text, std::span<char16_t>(field).first(kKeywordUnits + 1));
 }

@@ -63,12 +63,11 @@ struct Field {
 };
 
 constexpr Field kCopiedFields[] = {
-    {0, 12, false},     {32, 24, false},    {80, 48, false},    {176, 57, false},
-    {240, 17, false},   {258, 200, true},   {458, 200, true},   {660, 9, false},
-    {670, 200, true},   {870, 200, true},   {1072, 6, false},   {1078, 200, true},
-    {1278, 200, true},  {1480, 17, false},  {1500, 13, false},  {1516, 4, false},
-    {1520, 200, true},  {1720, 200, true},  {1920, 48, false},  {1968, 200, true},
-    {2168, 1, false},   {2170, 200, true},  {2370, 200, true},
+    {0, 12, false},   {32, 24, false},   {80, 48, false},   {176, 57, false},  {240, 17, false},
+    {258, 200, true}, {458, 200, true},  {660, 9, false},   {670, 200, true},  {870, 200, true},
+    {1072, 6, false}, {1078, 200, true}, {1278, 200, true}, {1480, 17, false}, {1500, 13, false},
+    {1516, 4, false}, {1520, 200, true}, {1720, 200, true}, {1920, 48, false}, {1968, 200, true},
+    {2168, 1, false}, {2170, 200, true}, {2370, 200, true},
 };
 
 unsigned char* bytesOf(CutViewSettings& record) {
@@ -109,8 +108,7 @@ TEST(CutViewSettings, CopiesEveryFieldButTheMarkAndBoundsEveryText) {
     EXPECT_EQ(target.markLineEnd, AcGePoint3d(9.0, 1.0, 0.0));
 
     source.reset();
-    EXPECT_TRUE(target.cutPlane.isOn(AcGePoint3d(1.0, 7.0, -4.0)))
-        << "the copy owns its own plane";
+    EXPECT_TRUE(target.cutPlane.isOn(AcGePoint3d(1.0, 7.0, -4.0))) << "the copy owns its own plane";
 }
 
 TEST(CutViewSettings, CopiesTerminatedTextsWhole) {

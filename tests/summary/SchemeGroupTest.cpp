@@ -67,8 +67,8 @@ TEST(SchemeGroupArray, FindsGroupsByNumberMatrixAndDefinition) {
     SchemeGroupArray list;
     list.append(nullptr);
     list.append(std::make_unique<SchemeGroup>(4, id(0)));
-    ASSERT_TRUE(list.addGroup(4, id(1), AcDbObjectId(), AcDbObjectIdArray(),
-                              translation(5.0, 0.0, 0.0)));
+    ASSERT_TRUE(
+        list.addGroup(4, id(1), AcDbObjectId(), AcDbObjectIdArray(), translation(5.0, 0.0, 0.0)));
     list.append(std::make_unique<SchemeGroup>(9, id(2)));
 
     const struct {

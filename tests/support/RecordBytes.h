@@ -31,8 +31,7 @@ template <class Record> std::wstring textAt(const Record& record, size_t offset,
 
 /// Expects each (offset, value) pair of `expected` in `record`.
 template <class T, class Record>
-void expectValuesAt(const Record& record,
-                    std::initializer_list<std::pair<size_t, T>> expected) {
+void expectValuesAt(const Record& record, std::initializer_list<std::pair<size_t, T>> expected) {
     for (const auto& [offset, value] : expected)
         EXPECT_EQ(valueAt<T>(record, offset), value) << "at byte " << offset;
 }
