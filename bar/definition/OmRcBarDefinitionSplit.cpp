@@ -554,9 +554,7 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, Ac
         std::unique_ptr<OmRcBarDefinition> piece;
         if (yardPiece) {
             auto yard = std::make_unique<OmRcBarYardDefinition>(*this, itemText.c_str(), chain);
-            AcDbObjectId base;
-            yardSource->getBaseDefinition(&base);
-            yard->setBaseDefinition(base);
+            yard->setBaseDefinition(yardSource->getBaseDefinition());
             piece = std::move(yard);
         } else {
             piece = newPieceOfKind(*this, itemText, chain, /*binderKept=*/true);

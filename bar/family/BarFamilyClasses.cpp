@@ -8,7 +8,9 @@
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/family/OmRcBarItemsDef.h"
 #include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/family/OmRcBarYardItemsDef.h"
 
 void registerBarFamilyClasses(AppNameChangeFuncPtr appNameChange) {
@@ -21,4 +23,6 @@ void registerBarFamilyClasses(AppNameChangeFuncPtr appNameChange) {
     OmRcBarDefinitionSpatial::rxInit();
     OmRcBarYardDefinition::rxInit();
     OmRcBarYardDefinitionSpatial::rxInit();
+    OmRcBarYardDefinitionRing::rxInit();
+    OmRcBarYardDefinitionSpring::rxInit();
 }

@@ -1,20 +1,37 @@
-// The class of the ring bar definition: a bar bent on a circle.
+// The ring bar definition: its class, its edits and the ring members it
+// instantiates for itself.
 #include "bar/family/OmRcBarDefinitionRing.h"
 
+#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/family/RingShapeMembers.h"
 #include "core/ClassRegistration.h"
 
+template class RingShape<OmRcBarDefinitionRing, OmRcBarDefinition>;
+
 OMRC_DEFINE_MEMBERS(OmRcBarDefinitionRing)
-OMRC_DEFINE_REGISTRATION(OmRcBarDefinitionRing, L"OmRcBarDefinition", 23, 6, 0, nullptr,
+OMRC_DEFINE_REGISTRATION(OmRcBarDefinitionRing, L"OmRcBarDefinition", 23, 6, 0, createObject,
                          L"OMRCBARDEFINITIONRING", L"OmRcBarDefinitionRing")
 
-double OmRcBarDefinitionRing::setStartAngle(double angle) {
-    assertWriteEnabled();
-    startAngle = angle;
-    return startAngle;
+AcRxObject* OmRcBarDefinitionRing::createObject() {
+    return new OmRcBarDefinitionRing();
 }
 
-double OmRcBarDefinitionRing::setSweepAngle(double angle) {
-    assertWriteEnabled();
-    sweepAngle = angle;
-    return sweepAngle;
+AcRxClass* OmRcBarDefinitionRing::springClass() {
+    return OmRcBarDefinitionSpring::desc();
+}
+
+Acad::ErrorStatus OmRcBarDefinitionRing::applyPoints(const AcGePoint3dArray& points, AcDbObjectId,
+                                                     int mode, AcDbObjectId* newId,
+                                                     AcGeMatrix3d* transform) {
+    return editRingPoints(points, mode, newId, transform);
+}
+
+Acad::ErrorStatus OmRcBarDefinitionRing::applyVertices(const OmRcBarVertexArray& chain,
+                                                       AcDbObjectId, int mode, AcDbObjectId* newId,
+                                                       AcGeMatrix3d* transform) {
+    return editRingVertices(chain, mode, newId, transform);
+}
+
+void OmRcBarDefinitionRing::buildDefiningShape() {
+    buildRingDefiningShape();
 }

@@ -1,19 +1,19 @@
 // The ring bar definition: a bar bent on a circle.
 #pragma once
 
-#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/RingShape.h"
 
-/// A ring: a bar bent on a circle, a closed hoop or an arc. Its kind test is
-/// true for spring definitions too.
-///
-/// So far the class is known by its kind: other product modules register it
-/// and make its objects, and the bar definition code tests for it. Its own
-/// data, filing and operations are not built yet, so it registers without a
-/// pseudo-constructor: a drawing that holds one keeps it as a proxy, with its
-/// data intact, rather than read by a reader that does not know that data.
-class OmRcBarDefinitionRing : public OmRcBarDefinition {
+/// A ring: a bar bent on a circle, a closed hoop or an arc, filed under its
+/// item in "OMRC_BAR_DICT". Its kind test is true for spring definitions
+/// too. Its shape, members, rounding and record are those of RingShape; the
+/// class adds the edits through its two defining points and its own slot.
+class OmRcBarDefinitionRing : public RingShape<OmRcBarDefinitionRing, OmRcBarDefinition> {
     ACRX_DECLARE_MEMBERS(OmRcBarDefinitionRing);
 
+    /// The record's subclass marker.
+    static constexpr const ACHAR* kRingMarker = L"OmRcBarDefinitionRing";
+
+    using RingShape::RingShape;
     OmRcBarDefinitionRing() = default;
     ~OmRcBarDefinitionRing() override = default;
 
@@ -22,16 +22,23 @@ class OmRcBarDefinitionRing : public OmRcBarDefinition {
     /// the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
+    /// The spring's class, whose placement the ring's move to the origin
+    /// leaves alone.
+    static AcRxClass* springClass();
 
-    /// The start angle and the angular extent of the ring's arc, in radians.
-    double getStartAngle() const { return startAngle; }
-    double getSweepAngle() const { return sweepAngle; }
-    /// Store the angle (write access asked) and answer it; nothing is
-    /// rebuilt.
-    double setStartAngle(double angle);
-    double setSweepAngle(double angle);
+    /// The edit through the defining points: 3 for fewer than two points, 25
+    /// when the first two are unmoved, else the ring resized to their
+    /// distance. The placement id is not used.
+    Acad::ErrorStatus applyPoints(const AcGePoint3dArray& points, AcDbObjectId placementId,
+                                  int mode, AcDbObjectId* newId, AcGeMatrix3d* transform) override;
+    /// The same through a vertex list.
+    Acad::ErrorStatus applyVertices(const OmRcBarVertexArray& chain, AcDbObjectId placementId,
+                                    int mode, AcDbObjectId* newId,
+                                    AcGeMatrix3d* transform) override;
 
-private:
-    double startAngle = 0.0;
-    double sweepAngle = 0.0;
+    // Own virtual operations, in slot order.
+
+    /// The defining shape: the two ends of the diameter on the X axis.
+    virtual void buildDefiningShape();
 };

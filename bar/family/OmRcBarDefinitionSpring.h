@@ -2,18 +2,20 @@
 #pragma once
 
 #include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/family/SpringSections.h"
 
-/// A spring: a ring wound as a helix. Callers that choose by kind test it
-/// before the ring.
-///
-/// So far the class is known by its kind: other product modules register it
-/// and make its objects, and the bar definition code tests for it. Its own
-/// data, filing and operations are not built yet, so it registers without a
-/// pseudo-constructor: a drawing that holds one keeps it as a proxy, with its
-/// data intact, rather than read by a reader that does not know that data.
-class OmRcBarDefinitionSpring : public OmRcBarDefinitionRing {
+/// A spring: a ring wound as a helix, filed under its item in
+/// "OMRC_BAR_DICT". Callers that choose by kind test it before the ring. Its
+/// sections, helix and record are those of SpringSections; the class routes
+/// the definition's edits to its coil.
+class OmRcBarDefinitionSpring
+    : public SpringSections<OmRcBarDefinitionSpring, OmRcBarDefinitionRing> {
     ACRX_DECLARE_MEMBERS(OmRcBarDefinitionSpring);
 
+    /// The subclass marker of the record's sections.
+    static constexpr const ACHAR* kSpringMarker = L"OmRcBarDefinitionSpring";
+
+    using SpringSections::SpringSections;
     OmRcBarDefinitionSpring() = default;
     ~OmRcBarDefinitionSpring() override = default;
 
@@ -22,4 +24,14 @@ class OmRcBarDefinitionSpring : public OmRcBarDefinitionRing {
     /// mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
+
+    /// The edit through the three defining points (the placement id is not
+    /// used): 3 for fewer, 25 when unmoved, else the coil resized.
+    Acad::ErrorStatus applyPoints(const AcGePoint3dArray& points, AcDbObjectId placementId,
+                                  int mode, AcDbObjectId* newId, AcGeMatrix3d* transform) override;
+    /// The same through a vertex list.
+    Acad::ErrorStatus applyVertices(const OmRcBarVertexArray& chain, AcDbObjectId placementId,
+                                    int mode, AcDbObjectId* newId,
+                                    AcGeMatrix3d* transform) override;
 };

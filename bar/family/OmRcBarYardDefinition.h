@@ -5,41 +5,103 @@
 
 /// A bar shape kept for the yard list: filed in "OMRC_YARD_DICT" and booked in
 /// the yard register instead of the bar dictionary and register, as is every
-/// class derived from it.
+/// class derived from it. It stands for one base definition, which it names
+/// by a soft link; it does not own it.
 ///
-/// So far the class is known by its kind: other product modules register it
-/// and make its objects, and the bar definition code tests for it. Its own
-/// data, filing and operations are not built yet, so it registers without a
-/// pseudo-constructor: a drawing that holds one keeps it as a proxy, with its
-/// data intact, rather than read by a reader that does not know that data.
+/// So far the class carries its record, its constructors and its own slots;
+/// the link counting with its base definition comes with the base
+/// definition's own work.
 class OmRcBarYardDefinition : public OmRcBarDefinition {
     ACRX_DECLARE_MEMBERS(OmRcBarYardDefinition);
 
+    /// The class version a yard definition is built and written with; a DWG
+    /// record of a later one is refused.
+    static constexpr Adesk::Int16 kClassVersion = 0;
+
+    // Construction. Every form starts with the class version and no base
+    // definition, except the copy of a yard definition, which keeps both.
+
     OmRcBarYardDefinition() = default;
     ~OmRcBarYardDefinition() override = default;
-    /// The plain definition's two full forms and its copy with optional
-    /// replacements, made as a yard definition that is not linked yet.
-    using OmRcBarDefinition::OmRcBarDefinition;
-    /// A definition of one variant is always a plain one.
-    OmRcBarYardDefinition(const OmRcBarDefinition& source, int variantIndex) = delete;
+    /// The plain definition's full constructors, passed on unchanged.
+    OmRcBarYardDefinition(const OmRcBarVertexArray* chain, const AcGeMatrix3d& placement,
+                          const AcGePoint3d& planePoint, const AcGeVector3d& startVector,
+                          const AcGeVector3d& endVector, const OmRcBarEnd* startEnd,
+                          const OmRcBarEnd* endEnd, double startValue, double endValue,
+                          double diameter, const ACHAR* combinedText, double totalStep,
+                          double segmentStep, double arcStep, const ACHAR* item,
+                          Adesk::Int32 shapeType, AcDbObjectId reservedId, Adesk::Int32 closure,
+                          Adesk::Int32 measuredOnAxis, Adesk::Int32 segmentRoundingMode,
+                          Adesk::Int32 endRoundingMode, const ACHAR* name,
+                          double minBendFactorSmall, double minBendFactorLarge)
+        : OmRcBarDefinition(chain, placement, planePoint, startVector, endVector, startEnd, endEnd,
+                            startValue, endValue, diameter, combinedText, totalStep, segmentStep,
+                            arcStep, item, shapeType, reservedId, closure, measuredOnAxis,
+                            segmentRoundingMode, endRoundingMode, name, minBendFactorSmall,
+                            minBendFactorLarge) {}
+    OmRcBarYardDefinition(const OmRcBarVertexArray* chain, const AcGeMatrix3d& placement,
+                          const AcGePoint3d& planePoint, const AcGeVector3d& startVector,
+                          const AcGeVector3d& endVector, const OmRcBarEnd* startEnd,
+                          const OmRcBarEnd* endEnd, double startValue, double endValue,
+                          double diameter, const ACHAR* combinedText, const ACHAR* item,
+                          Adesk::Int32 shapeType, AcDbObjectId reservedId, Adesk::Int32 closure,
+                          const ACHAR* name, const VxDataBar& settings)
+        : OmRcBarDefinition(chain, placement, planePoint, startVector, endVector, startEnd, endEnd,
+                            startValue, endValue, diameter, combinedText, item, shapeType,
+                            reservedId, closure, name, settings) {}
+    /// The plain copy of `source` with its optional replacements.
+    OmRcBarYardDefinition(const OmRcBarDefinition& source, const ACHAR* item,
+                          const AcGePoint3dArray* points = nullptr,
+                          const AcGeDoubleArray* offsetLengths = nullptr,
+                          const double* startValue = nullptr, const double* endValue = nullptr)
+        : OmRcBarDefinition(source, item, points, offsetLengths, startValue, endValue) {}
     /// A yard definition copied from `source` under `item` with a copy of
     /// `chain` as its shape, not yet linked to a base definition.
     OmRcBarYardDefinition(const OmRcBarDefinition& source, const ACHAR* item,
                           const OmRcBarVertexArray& chain)
         : OmRcBarDefinition(source, item, chain) {}
+    /// The plain copy of another yard definition with nothing replaced (so
+    /// under the next free item), keeping its version and its base definition.
+    explicit OmRcBarYardDefinition(const OmRcBarYardDefinition& source)
+        : OmRcBarDefinition(source, nullptr), version(source.version),
+          baseDefinition(source.baseDefinition) {}
+    OmRcBarYardDefinition& operator=(const OmRcBarYardDefinition&) = delete;
+    ~OmRcBarYardDefinition() override = default;
 
     /// Registers the class below "OmRcBarDefinition" (23/0, "OMRCBARYARDDEFINITION") unless the
     /// kept class is still the one listed; another class under the name stops
     /// the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
 
-    /// The base definition the yard definition stands for; the null id when
-    /// it is not linked.
-    void getBaseDefinition(AcDbObjectId* id) const;
-    /// Links the yard definition to `id` (write access asked).
-    void setBaseDefinition(AcDbObjectId id);
+    /// The plain record with the chain, then the mark, the class version and
+    /// the base definition. The DWG reader refuses a later class version
+    /// (301); the DXF reader reads the version without checking it.
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-private:
+    /// Answers 0 and reports nothing: a yard definition is filed as it is,
+    /// never replaced by an equal filed one.
+    Acad::ErrorStatus findEqualDefinition(std::wstring* itemBuffer, AcDbObjectId* equalId,
+                                          AcGeMatrix3d* transform) override;
+
+    // Own virtual operations, in slot order.
+
+    /// Links the yard definition to `id`. It asks for no write access: the
+    /// splits and the insertion link pieces they hold open for read.
+    virtual void setBaseDefinition(AcDbObjectId id);
+    /// The linked base definition; the null id when it is not linked.
+    virtual AcDbObjectId getBaseDefinition() const;
+    /// Splits at two points into yard pieces, the plain split's arguments
+    /// without its last vector. So far it answers -1 and changes nothing.
+    virtual int splitAtPointsInYard(AcGePoint3d& point1, AcGePoint3d& point2, int item1, int item2,
+                                    AcGeMatrix3d& matrix1, AcGeMatrix3d& matrix2, AcDbObjectId* id1,
+                                    AcDbObjectId* id2, bool yardPieces, bool closedMode,
+                                    int segment1, int segment2, AcGeVector3d* offset);
+
+    Adesk::Int16 version = kClassVersion;
     AcDbObjectId baseDefinition;
 };

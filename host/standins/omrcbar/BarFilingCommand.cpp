@@ -1,8 +1,9 @@
-// The bar module's filing command: its prompts and the filing.
+// The bar module's filing commands: their prompts and the filing.
 #include "host/standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/OmRcBarDefinitionRing.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
 #include "host/ed/AcEdCommandStack.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cwchar>
 #include <memory>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -21,6 +23,11 @@ namespace {
 constexpr const ACHAR* kGroup = L"OMRCBAR";
 /// Left for filing to settle from the points: open unless the chain closes.
 constexpr Adesk::Int32 kOpenOrFoundClosure = -1;
+/// A ring's closure, as filing sets it.
+constexpr Adesk::Int32 kRingClosure = 1;
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
+/// The characters an item text may take, its end included.
+constexpr size_t kItemSize = 64;
 
 /// Says that the answer just given is refused, as the user sees it and to a
 /// running script, which stops there.
@@ -39,12 +46,12 @@ bool askText(const ACHAR* prompt, ACHAR (&text)[size], const ACHAR* refusal) {
     return status == RTNORM;
 }
 
-/// The diameter as typed; nothing for a cancelled prompt or a text that is
+/// A diameter as typed; nothing for a cancelled prompt or a text that is
 /// not a positive finite number as a whole, which is refused.
-std::optional<double> askDiameter() {
+std::optional<double> askDiameter(const ACHAR* prompt = L"\nDiameter: ") {
     constexpr const ACHAR* kInvalid = L"Invalid diameter";
     ACHAR text[64] = {};
-    if (!askText(L"\nDiameter: ", text, kInvalid))
+    if (!askText(prompt, text, kInvalid))
         return std::nullopt;
     ACHAR* end = nullptr;
     const double diameter = std::wcstod(text, &end);
@@ -53,6 +60,24 @@ std::optional<double> askDiameter() {
         return std::nullopt;
     }
     return diameter;
+}
+
+/// The current bar settings into `settings`; the defaults stay when the base
+/// module has none.
+void loadBarSettings(VxDataBar& settings) {
+    if (const VxDataBar* current = currentDataBar())
+        settings = *current;
+}
+
+/// Files `definition` under its item and writes the status; once filed, the
+/// drawing owns the definition.
+void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* item) {
+    const Acad::ErrorStatus status =
+        definition->addToDictionary(/*itemBuffer=*/nullptr, /*equalId=*/nullptr,
+                                    /*transform=*/nullptr, /*shift=*/nullptr, /*checkKey=*/true);
+    if (!definition->objectId().isNull())
+        definition.release()->close();
+    acutPrintf(L"\nItem %s filed with status %d\n", item, static_cast<int>(status));
 }
 
 /// The picked points until Enter; nothing for a cancelled prompt.
@@ -69,20 +94,26 @@ std::unique_ptr<OmRcBarVertexArray> askPoints() {
     }
 }
 
-void fileBarCommand() {
+/// The bar diameter and the item text every filing command opens with;
+/// nothing for a cancelled or refused answer.
+std::optional<double> askDiameterAndItem(ACHAR (&item)[kItemSize]) {
     const std::optional<double> diameter = askDiameter();
+    if (!diameter || !askText(L"\nItem: ", item, L"Invalid item"))
+        return std::nullopt;
+    return diameter;
+}
+
+void fileBarCommand() {
+    ACHAR item[kItemSize] = {};
+    const std::optional<double> diameter = askDiameterAndItem(item);
     if (!diameter)
-        return;
-    ACHAR item[64] = {};
-    if (!askText(L"\nItem: ", item, L"Invalid item"))
         return;
     const std::unique_ptr<OmRcBarVertexArray> chain = askPoints();
     if (chain == nullptr)
         return;
 
     VxDataBar settings;
-    if (const VxDataBar* current = currentDataBar())
-        settings = *current;
+    loadBarSettings(settings);
     auto definition = std::make_unique<OmRcBarDefinition>(
         chain.get(), /*placement=*/AcGeMatrix3d::kIdentity, /*planePoint=*/AcGePoint3d::kOrigin,
         /*startVector=*/AcGeVector3d::kIdentity, /*endVector=*/AcGeVector3d::kIdentity,
@@ -90,19 +121,33 @@ void fileBarCommand() {
         /*combinedText=*/nullptr, item, /*shapeType=*/kShapeCodeNone,
         /*reservedId=*/AcDbObjectId::kNull, /*closure=*/kOpenOrFoundClosure, /*name=*/nullptr,
         settings);
-    const Acad::ErrorStatus status =
-        definition->addToDictionary(/*itemBuffer=*/nullptr, /*equalId=*/nullptr,
-                                    /*transform=*/nullptr, /*shift=*/nullptr, /*checkKey=*/true);
-    // Once filed, the drawing owns the definition; until then it is ours.
-    if (!definition->objectId().isNull())
-        definition.release()->close();
-    acutPrintf(L"\nItem %s filed with status %d\n", item, static_cast<int>(status));
+    fileAndReport(std::move(definition), item);
+}
+
+void fileRingCommand() {
+    ACHAR item[kItemSize] = {};
+    const std::optional<double> diameter = askDiameterAndItem(item);
+    if (!diameter)
+        return;
+    const std::optional<double> ringDiameter = askDiameter(L"\nRing diameter: ");
+    if (!ringDiameter)
+        return;
+    VxDataBar settings;
+    loadBarSettings(settings);
+    auto ring = std::make_unique<OmRcBarDefinitionRing>(
+        *ringDiameter, /*placement=*/AcGeMatrix3d::kIdentity, /*startAngle=*/0.0,
+        /*sweepAngle=*/kFullTurn, /*auxFlag=*/0, /*adjustDiameter=*/0, /*auxValue2=*/0.0,
+        /*auxValue1=*/0.0, *diameter, /*combinedText=*/nullptr, item,
+        /*shapeType=*/kShapeCodeNone, /*reservedId=*/AcDbObjectId::kNull,
+        /*closure=*/kRingClosure, /*name=*/nullptr, settings);
+    fileAndReport(std::move(ring), item);
 }
 
 } // namespace
 
 void registerBarFilingCommand() {
     acedRegCmds->addCommand(kGroup, L"OMRCBAR", L"OMRCBAR", ACRX_CMD_MODAL, fileBarCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCRING", L"OMRCRING", ACRX_CMD_MODAL, fileRingCommand);
 }
 
 void removeBarFilingCommand() {

@@ -36,6 +36,8 @@ constexpr const ACHAR* kRegisteredClasses[] = {
     L"OmRcBarDefinitionSpatial",
     L"OmRcBarYardDefinition",
     L"OmRcBarYardDefinitionSpatial",
+    L"OmRcBarYardDefinitionRing",
+    L"OmRcBarYardDefinitionSpring",
     L"OmCbArrow",
     L"OmCbCross",
     L"OmRcBarReference",

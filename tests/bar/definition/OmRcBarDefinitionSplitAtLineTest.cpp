@@ -105,21 +105,16 @@ std::unique_ptr<OmRcBarDefinition> makeSource(std::initializer_list<AcGePoint3d>
     return definition;
 }
 
-/// A ring whose chain is the half circle of radius 1 from `start`, with
-/// that start angle and a sweep of π.
+/// A ring of radius 1 swept by π with the start angle `start`; its chain,
+/// generated from the X axis, is the upper half circle.
 std::unique_ptr<OmRcBarDefinitionRing> makeHalfRing(double start) {
     auto ring = std::make_unique<OmRcBarDefinitionRing>();
-    auto at = [start](double angle) {
-        return AcGePoint3d(std::cos(start + angle), std::sin(start + angle), 0);
-    };
-    ring->vertices = makeChain({at(0), at(kPi / 2), at(kPi)}, {0});
+    ring->ringDiameter = 2.0;
     ring->diameter = 0.01;
     ring->item = std::wstring(L"40");
-    ring->rebuildGeometry(false, false);
-    for (OmRcBarVertex* vertex : *ring->vertices)
-        vertex->drawnPoint = vertex->point;
     ring->setStartAngle(start);
     ring->setSweepAngle(kPi);
+    ring->rebuildGeometry(false, false);
     return ring;
 }
 

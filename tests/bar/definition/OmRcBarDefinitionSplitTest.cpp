@@ -64,7 +64,7 @@ FiledPiece readPiece(AcDbObjectId id) {
     piece.ends[1] = definition->ends[1];
     piece.kind = definition->isA();
     if (const auto* yard = OmRcBarYardDefinition::cast(definition))
-        yard->getBaseDefinition(&piece.baseDefinition);
+        piece.baseDefinition = yard->getBaseDefinition();
     definition->close();
     return piece;
 }

@@ -8,10 +8,14 @@
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/family/OmRcBarItemsDef.h"
 #include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/QuietEntity.h"
+
+#include "host/rx/AcRxFatalError.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +42,17 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
         {&OmRcBarDefinitionBinder::desc, L"OmRcBarDefinitionBinder", L"OmRcBarDefinition", 6, 0,
          L"OMRCBARDEFINITIONBINDER", false},
         {&OmRcBarDefinitionRing::desc, L"OmRcBarDefinitionRing", L"OmRcBarDefinition", 6, 0,
-         L"OMRCBARDEFINITIONRING", false},
+         L"OMRCBARDEFINITIONRING", true},
         {&OmRcBarDefinitionSpring::desc, L"OmRcBarDefinitionSpring", L"OmRcBarDefinitionRing", 6, 0,
-         L"OMRCBARDEFINITIONSPRING", false},
+         L"OMRCBARDEFINITIONSPRING", true},
         {&OmRcBarBaseDefinition::desc, L"OmRcBarBaseDefinition", L"OmRcBarDefinition", 0, 0,
          L"OMRCBARBASEDEFINITION", false},
         {&OmRcBarYardDefinition::desc, L"OmRcBarYardDefinition", L"OmRcBarDefinition", 0, 0,
-         L"OMRCBARYARDDEFINITION", false},
+         L"OMRCBARYARDDEFINITION", true},
+        {&OmRcBarYardDefinitionRing::desc, L"OmRcBarYardDefinitionRing", L"OmRcBarYardDefinition",
+         0, 0, L"OMRCBARYARDDEFINITIONRING", true},
+        {&OmRcBarYardDefinitionSpring::desc, L"OmRcBarYardDefinitionSpring",
+         L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPRING", true},
         {&OmRcBarYardDefinitionSpatial::desc, L"OmRcBarYardDefinitionSpatial",
          L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPATIAL", false},
         {&OmRcBarReference::desc, L"OmRcBarReference", L"OmRcEntity", 1, 125, L"OMRCBARREFERENCE",
@@ -66,6 +74,9 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
         EXPECT_STREQ(registered->appName(), c.name);
         std::unique_ptr<AcRxObject> made(registered->create());
         EXPECT_EQ(made != nullptr, c.made) << "only classes that file their own data are made";
+        if (made != nullptr) {
+            EXPECT_EQ(made->isA(), registered);
+        }
     }
 }
 
@@ -82,6 +93,46 @@ TEST(BarFamilyClasses, KindTestsFollowTheClassTree) {
     EXPECT_EQ(OmRcBarDefinitionSpatial::cast(&yardSpatial), nullptr);
     EXPECT_EQ(OmRcBarDefinitionRing::cast(&plain), nullptr);
     EXPECT_NE(OmRcBarDefinition::cast(&spring), nullptr);
+
+    // The yard forms stand on the yard definition, whatever they share with
+    // their plain twins.
+    OmRcBarYardDefinitionRing yardRing;
+    OmRcBarYardDefinitionSpring yardSpring;
+    struct Kind {
+        const AcRxObject* object;
+        AcRxClass* (*desc)();
+        bool expected;
+    };
+    const Kind kinds[] = {
+        {&yardRing, &OmRcBarYardDefinition::desc, true},
+        {&yardRing, &OmRcBarDefinition::desc, true},
+        {&yardRing, &OmRcBarDefinitionRing::desc, false},
+        {&yardSpring, &OmRcBarYardDefinition::desc, true},
+        {&yardSpring, &OmRcBarDefinition::desc, true},
+        {&yardSpring, &OmRcBarYardDefinitionRing::desc, false},
+        {&yardSpring, &OmRcBarDefinitionSpring::desc, false},
+        {&yardSpatial, &OmRcBarDefinitionSpatial::desc, false},
+    };
+    for (const Kind& kind : kinds)
+        EXPECT_EQ(kind.object->isKindOf(kind.desc()), kind.expected)
+            << kind.object->isA()->name() << " as " << kind.desc()->name();
+}
+
+TEST(BarFamilyClasses, AnotherClassUnderTheNameStopsTheRegistration) {
+    registerBarClasses();
+    deleteAcRxClass(OmRcBarYardDefinitionSpring::desc());
+    AcRxClass* other = newAcRxClass(L"OmRcBarYardDefinitionSpring", L"OmRcBarDefinition", 23, 0);
+    ASSERT_NE(other, nullptr);
+    try {
+        OmRcBarYardDefinitionSpring::rxInit();
+        ADD_FAILURE() << "no stop";
+    } catch (const AcRxFatalError& error) {
+        EXPECT_EQ(error.message(), L"Class mismatch");
+    }
+    deleteAcRxClass(other);
+    OmRcBarYardDefinitionSpring::rxInit();
+    acrxBuildClassHierarchy();
+    EXPECT_STREQ(OmRcBarYardDefinitionSpring::desc()->myParent()->name(), L"OmRcBarYardDefinition");
 }
 
 /// A row with a per-bar variant list of its own, as a row's rebuild leaves it.

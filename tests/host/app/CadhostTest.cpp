@@ -159,6 +159,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: PLINE",
                                   "Command: OMRCBAR",
                                   "Item 3 filed with status 20093",
+                                  "Command: OMRCRING",
+                                  "Item 4 filed with status 20093",
                                   "Command: SAVEAS",
                                   "Saved out/beam.dxf",
                                   "Command: OPEN",

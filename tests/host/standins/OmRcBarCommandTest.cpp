@@ -8,6 +8,7 @@
 #include "host/ap/AcApDocManagerReactor.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
+#include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
@@ -92,6 +93,17 @@ TEST_F(OmRcBarCommandTest, FilesNothingForATakenItemOrABadDiameter) {
     EXPECT_TRUE(run.isOk) << run.diagnostic;
     EXPECT_EQ(filed(L"5").first, first) << "the taken item keeps its definition";
     EXPECT_TRUE(filed(L"7").first.isNull());
+}
+
+TEST_F(OmRcBarCommandTest, FilesAFullRingFromItsTwoDiameters) {
+    const Run run = runScript(L"OMRCRING 8 4 400\nOMRCRING 8 9 -400\n");
+    EXPECT_FALSE(run.isOk) << "the second ring diameter is refused";
+    EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:2: Invalid diameter");
+    const auto [ring, ringClass] = filed(L"4");
+    ASSERT_FALSE(ring.isNull());
+    EXPECT_EQ(ringClass, L"OmRcBarDefinitionRing");
+    EXPECT_TRUE(filed(L"9").first.isNull());
+    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed with status"), std::wstring::npos);
 }
 
 TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsLine) {

@@ -30,6 +30,9 @@ TEST(OmRcBarModuleTest, RegistersTheSharedClassesWhileLoaded) {
         {L"OmRcBarDefinition", L"OmRcObject"},
         {L"OmRcBarYardItemsDef", L"OmRcBarItemsDef"},
         {L"OmRcBarYardDefinition", L"OmRcBarDefinition"},
+        {L"OmRcBarYardDefinitionRing", L"OmRcBarYardDefinition"},
+        {L"OmRcBarYardDefinitionSpring", L"OmRcBarYardDefinition"},
+        {L"OmRcBarDefinitionSpring", L"OmRcBarDefinitionRing"},
         {L"OmRcBarReference", L"OmRcEntity"},
         {L"OmRcBarRowReference", L"OmRcBarReference"},
     };
