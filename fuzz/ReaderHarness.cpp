@@ -7,7 +7,9 @@
 #include "bar/definition/BarDefinitionClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/family/BarFamilyClasses.h"
+#include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/family/OmRcBarItemsDef.h"
+#include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "core/EmbeddedObjectFiling.h"
 #include "core/MyAcDbDeepCloneFiler.h"
 #include "core/OmRcOwnerDeepCloneFiler.h"
@@ -469,6 +471,64 @@ void readItemsRegisterDxf(Input& in) {
     items.dxfInFields(&filer);
 }
 
+// The ring family's and the yard definition's records. The first byte
+// chooses the class; a blank object's record up to the class's own fields
+// goes in front, so that the input reaches them: the plain record (with the
+// chain only for the yard definition), the ring's groups and, for the
+// springs, the ring's whole record before the sections.
+struct FamilyReader {
+    std::unique_ptr<OmRcBarDefinition> (*make)();
+    const ACHAR* marker; // null: the blank's whole record goes in front
+    bool withVertices;
+};
+
+template <class T> std::unique_ptr<OmRcBarDefinition> makeBlank() {
+    return std::make_unique<T>();
+}
+
+const FamilyReader& familyReader(std::uint8_t which) {
+    static const FamilyReader readers[] = {
+        {&makeBlank<OmRcBarDefinitionRing>, OmRcBarDefinitionRing::kRingMarker, false},
+        {&makeBlank<OmRcBarDefinitionSpring>, nullptr, false},
+        {&makeBlank<OmRcBarYardDefinition>, L"OmRcBarYardDefinition", true},
+        {&makeBlank<OmRcBarYardDefinitionRing>, OmRcBarYardDefinitionRing::kRingMarker, false},
+        {&makeBlank<OmRcBarYardDefinitionSpring>, nullptr, false},
+    };
+    return readers[which % std::size(readers)];
+}
+
+void readRingFamilyDwg(Input& in) {
+    const FamilyReader& reader = familyReader(in.byte());
+    const std::unique_ptr<OmRcBarDefinition> blank = reader.make();
+    DwgMemoryFiler header(&world().db);
+    if (reader.marker != nullptr)
+        blank->dwgOutBarFields(&header, reader.withVertices);
+    else
+        blank->dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    if (reader.marker == nullptr && bytes.size() >= sizeof(Adesk::Int16))
+        bytes.erase(bytes.end() - sizeof(Adesk::Int16), bytes.end()); // the blank's section count
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    reader.make()->dwgInFields(&filer);
+}
+
+void readRingFamilyDxf(Input& in) {
+    const FamilyReader& reader = familyReader(in.byte());
+    const std::unique_ptr<OmRcBarDefinition> blank = reader.make();
+    DxfMemoryFiler filer(&world().db);
+    if (reader.marker != nullptr) {
+        blank->dxfOutBarFields(&filer, reader.withVertices);
+        filer.writeSubclassData(reader.marker);
+    } else {
+        blank->dxfOutFields(&filer); // ends with the spring's marker
+    }
+    decodeItems(in, filer);
+    reader.make()->dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -477,6 +537,7 @@ constexpr Reader kReaders[] = {
     readSettingsRecord,    readProbeDwg,         readProbeDxf,
     readThroughCopyFilers, readEmbeddedObjects,  readBarDefinitionDwg,
     readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
+    readRingFamilyDwg,     readRingFamilyDxf,
 };
 
 } // namespace

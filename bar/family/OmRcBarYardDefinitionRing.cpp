@@ -15,8 +15,8 @@ AcRxObject* OmRcBarYardDefinitionRing::createObject() {
     return new OmRcBarYardDefinitionRing();
 }
 
-Acad::ErrorStatus OmRcBarYardDefinitionRing::ringPointEdit(const AcGePoint3dArray& points,
-                                                           int mode, AcDbObjectId* newId,
+Acad::ErrorStatus OmRcBarYardDefinitionRing::ringPointEdit(const AcGePoint3dArray& points, int mode,
+                                                           AcDbObjectId* newId,
                                                            AcGeMatrix3d* transform) {
     return editRingPoints(points, mode, newId, transform);
 }

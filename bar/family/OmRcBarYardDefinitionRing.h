@@ -8,7 +8,8 @@
 /// yard definition's own fields). It measures on the axis, rounds by its
 /// total step alone, keeps its placement, and its edits through the defining
 /// points are slots of its own beside the definition's generic edits.
-class OmRcBarYardDefinitionRing : public RingShape<OmRcBarYardDefinitionRing, OmRcBarYardDefinition> {
+class OmRcBarYardDefinitionRing
+    : public RingShape<OmRcBarYardDefinitionRing, OmRcBarYardDefinition> {
     ACRX_DECLARE_MEMBERS(OmRcBarYardDefinitionRing);
 
     /// The record's subclass marker.

@@ -30,6 +30,6 @@ class OmRcBarYardDefinitionSpring
     Acad::ErrorStatus ringPointEdit(const AcGePoint3dArray& points, int mode, AcDbObjectId* newId,
                                     AcGeMatrix3d* transform) override;
     /// The same through a vertex list.
-    Acad::ErrorStatus ringVertexEdit(const OmRcBarVertexArray& chain, int mode,
-                                     AcDbObjectId* newId, AcGeMatrix3d* transform) override;
+    Acad::ErrorStatus ringVertexEdit(const OmRcBarVertexArray& chain, int mode, AcDbObjectId* newId,
+                                     AcGeMatrix3d* transform) override;
 };

@@ -21,8 +21,7 @@ class VxDataBar;
 /// shape is the two ends of one diameter. `Derived` is the class that ends
 /// the chain of templates (the ring or the yard ring), whose
 /// `buildDefiningShape` slot the rebuild calls.
-template <class Derived, class Base>
-class RingShape : public Base {
+template <class Derived, class Base> class RingShape : public Base {
 public:
     /// True for the yard ring, whose length, rounding, placement and DWG
     /// reader follow the yard's rules.
@@ -153,8 +152,8 @@ protected:
     void buildRingDefiningShape();
     /// The edit through the defining points: 3 for fewer than two, 25 when
     /// the first two are unmoved, else a resize to their distance.
-    Acad::ErrorStatus editRingPoints(const AcGePoint3dArray& points, int mode,
-                                     AcDbObjectId* newId, AcGeMatrix3d* matrix);
+    Acad::ErrorStatus editRingPoints(const AcGePoint3dArray& points, int mode, AcDbObjectId* newId,
+                                     AcGeMatrix3d* matrix);
     /// The same through a vertex list; 25 also when the distance is the
     /// defining one or the ring diameter.
     Acad::ErrorStatus editRingVertices(const OmRcBarVertexArray& chain, int mode,

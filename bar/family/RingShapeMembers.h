@@ -18,14 +18,16 @@
 // Construction.
 
 template <class Derived, class Base>
-RingShape<Derived, Base>::RingShape(
-    double ringDiameter, const AcGeMatrix3d& placement, double startAngle, double sweepAngle,
-    Adesk::Int32 auxFlag, Adesk::Int32 adjustDiameter, const OmRcBarEnd* startEnd,
-    const OmRcBarEnd* endEnd, double auxValue2, double auxValue1, double diameter,
-    const ACHAR* combinedText, double step, const ACHAR* item, Adesk::Int32 shapeType,
-    AcDbObjectId reservedId, Adesk::Int32 closure, Adesk::Int32 measuredOnAxis,
-    Adesk::Int32 roundingMode1, Adesk::Int32 roundingMode2, const ACHAR* name,
-    double minBendFactorSmall, double minBendFactorLarge)
+RingShape<Derived, Base>::RingShape(double ringDiameter, const AcGeMatrix3d& placement,
+                                    double startAngle, double sweepAngle, Adesk::Int32 auxFlag,
+                                    Adesk::Int32 adjustDiameter, const OmRcBarEnd* startEnd,
+                                    const OmRcBarEnd* endEnd, double auxValue2, double auxValue1,
+                                    double diameter, const ACHAR* combinedText, double step,
+                                    const ACHAR* item, Adesk::Int32 shapeType,
+                                    AcDbObjectId reservedId, Adesk::Int32 closure,
+                                    Adesk::Int32 measuredOnAxis, Adesk::Int32 roundingMode1,
+                                    Adesk::Int32 roundingMode2, const ACHAR* name,
+                                    double minBendFactorSmall, double minBendFactorLarge)
     : Base(/*chain=*/nullptr, placement, AcGePoint3d::kOrigin, AcGeVector3d::kIdentity,
            AcGeVector3d::kIdentity, startEnd, endEnd, /*startValue=*/0.0, /*endValue=*/0.0,
            diameter, combinedText, step, step, step, item, shapeType, reservedId, closure,
@@ -38,11 +40,11 @@ RingShape<Derived, Base>::RingShape(
 template <class Derived, class Base>
 RingShape<Derived, Base>::RingShape(double ringDiameter, const AcGeMatrix3d& placement,
                                     double startAngle, double sweepAngle, Adesk::Int32 auxFlag,
-                                    Adesk::Int32 adjustDiameter, double auxValue2,
-                                    double auxValue1, double diameter, const ACHAR* combinedText,
-                                    const ACHAR* item, Adesk::Int32 shapeType,
-                                    AcDbObjectId reservedId, Adesk::Int32 closure,
-                                    const ACHAR* name, const VxDataBar& settings)
+                                    Adesk::Int32 adjustDiameter, double auxValue2, double auxValue1,
+                                    double diameter, const ACHAR* combinedText, const ACHAR* item,
+                                    Adesk::Int32 shapeType, AcDbObjectId reservedId,
+                                    Adesk::Int32 closure, const ACHAR* name,
+                                    const VxDataBar& settings)
     : Base(/*chain=*/nullptr, placement, AcGePoint3d::kOrigin, AcGeVector3d::kIdentity,
            AcGeVector3d::kIdentity, /*startEnd=*/nullptr, /*endEnd=*/nullptr, /*startValue=*/0.0,
            /*endValue=*/0.0, diameter, combinedText, item, shapeType, reservedId, closure, name,
@@ -69,13 +71,15 @@ RingShape<Derived, Base>::RingShape(
 }
 
 template <class Derived, class Base>
-RingShape<Derived, Base>::RingShape(
-    double ringDiameter, const AcGeMatrix3d& placement, double startAngle, double sweepAngle,
-    Adesk::Int32 auxFlag, Adesk::Int32 adjustDiameter, const AcGeVector3d& startVector,
-    const AcGeVector3d& endVector, double auxValue2, double auxValue1, double startValue,
-    double endValue, double diameter, const ACHAR* combinedText, const ACHAR* item,
-    Adesk::Int32 shapeType, AcDbObjectId reservedId, Adesk::Int32 closure, const ACHAR* name,
-    const VxDataBar& settings)
+RingShape<Derived, Base>::RingShape(double ringDiameter, const AcGeMatrix3d& placement,
+                                    double startAngle, double sweepAngle, Adesk::Int32 auxFlag,
+                                    Adesk::Int32 adjustDiameter, const AcGeVector3d& startVector,
+                                    const AcGeVector3d& endVector, double auxValue2,
+                                    double auxValue1, double startValue, double endValue,
+                                    double diameter, const ACHAR* combinedText, const ACHAR* item,
+                                    Adesk::Int32 shapeType, AcDbObjectId reservedId,
+                                    Adesk::Int32 closure, const ACHAR* name,
+                                    const VxDataBar& settings)
     : Base(/*chain=*/nullptr, placement, AcGePoint3d::kOrigin, startVector, endVector,
            /*startEnd=*/nullptr, /*endEnd=*/nullptr, startValue, endValue, diameter, combinedText,
            item, shapeType, reservedId, closure, name, settings) {
@@ -96,8 +100,8 @@ RingShape<Derived, Base>::RingShape(const Derived& source, const ACHAR* item,
 
 template <class Derived, class Base>
 void RingShape<Derived, Base>::setRingMembers(double diameter, double start, double sweep,
-                                              Adesk::Int32 flag, Adesk::Int32 adjust,
-                                              double value1, double value2) {
+                                              Adesk::Int32 flag, Adesk::Int32 adjust, double value1,
+                                              double value2) {
     ringDiameter = diameter;
     startAngle = start;
     sweepAngle = sweep;
@@ -116,15 +120,13 @@ double RingShape<Derived, Base>::setRingDiameter(double diameter) {
     return diameter;
 }
 
-template <class Derived, class Base>
-double RingShape<Derived, Base>::setStartAngle(double angle) {
+template <class Derived, class Base> double RingShape<Derived, Base>::setStartAngle(double angle) {
     this->assertWriteEnabled();
     startAngle = angle;
     return startAngle;
 }
 
-template <class Derived, class Base>
-double RingShape<Derived, Base>::setSweepAngle(double angle) {
+template <class Derived, class Base> double RingShape<Derived, Base>::setSweepAngle(double angle) {
     this->assertWriteEnabled();
     sweepAngle = angle;
     return sweepAngle;
@@ -170,15 +172,14 @@ Acad::ErrorStatus RingShape<Derived, Base>::buildSampleCircles() {
     return buildRingSampleCircles(*this);
 }
 
-template <class Derived, class Base>
-bool RingShape<Derived, Base>::changesInPlace(int mode) const {
+template <class Derived, class Base> bool RingShape<Derived, Base>::changesInPlace(int mode) const {
     const int owners = this->ownerIds != nullptr ? this->ownerIds->length() : 0;
     return mode == -1 || (owners <= 1 && mode != 1);
 }
 
 template <class Derived, class Base>
 Acad::ErrorStatus RingShape<Derived, Base>::resizeRing(int mode, AcDbObjectId* newId,
-                                                      double diameter, AcGeMatrix3d* matrix) {
+                                                       double diameter, AcGeMatrix3d* matrix) {
     if (changesInPlace(mode)) {
         const double before = ringDiameter;
         setRingDiameter(diameter);
@@ -233,8 +234,9 @@ double RingShape<Derived, Base>::getLength(bool stored, bool withEnds, bool, int
 }
 
 template <class Derived, class Base>
-Acad::ErrorStatus RingShape<Derived, Base>::rebuildShape(
-    bool check, bool lengthsOnly, const std::function<void(OmRcBarVertexArray&)>& generate) {
+Acad::ErrorStatus
+RingShape<Derived, Base>::rebuildShape(bool check, bool lengthsOnly,
+                                       const std::function<void(OmRcBarVertexArray&)>& generate) {
     cachedLength = this->getLength(/*stored=*/true, /*withEnds=*/true, false, 0);
     static_cast<Derived*>(this)->buildDefiningShape();
     this->computeSegmentLengths(lengthsOnly);
@@ -281,8 +283,7 @@ Acad::ErrorStatus RingShape<Derived, Base>::removeRedundantVertices(int* segment
     return Acad::eOk;
 }
 
-template <class Derived, class Base>
-void RingShape<Derived, Base>::moveToOrigin(AcGeVector3d*) {
+template <class Derived, class Base> void RingShape<Derived, Base>::moveToOrigin(AcGeVector3d*) {
     if constexpr (!kYard) {
         if (this->isKindOf(Derived::springClass()))
             return;
@@ -320,14 +321,13 @@ inline bool areFiniteRingValues(std::initializer_list<double> values) {
 template <class Derived, class Base>
 Acad::ErrorStatus RingShape<Derived, Base>::dwgInFields(AcDbDwgFiler* filer) {
     this->assertWriteEnabled();
-    if (Acad::ErrorStatus es = this->dwgInBarFields(filer, /*withVertices=*/false);
-        es != Acad::eOk)
+    if (Acad::ErrorStatus es = this->dwgInBarFields(filer, /*withVertices=*/false); es != Acad::eOk)
         return es;
     Adesk::Boolean flag = 0;
     filer->readBoolean(&flag);
-    adjustDiameter = flag;
+    adjustDiameter = flag != 0 ? 1 : 0;
     filer->readBoolean(&flag);
-    auxFlag = flag;
+    auxFlag = flag != 0 ? 1 : 0;
     filer->readDouble(&auxValue1);
     filer->readDouble(&auxValue2);
     filer->readDouble(&ringDiameter);
@@ -364,8 +364,7 @@ Acad::ErrorStatus RingShape<Derived, Base>::dxfOutFields(AcDbDxfFiler* filer) co
 template <class Derived, class Base>
 Acad::ErrorStatus RingShape<Derived, Base>::dxfInFields(AcDbDxfFiler* filer) {
     this->assertWriteEnabled();
-    if (Acad::ErrorStatus es = this->dxfInBarFields(filer, /*withVertices=*/false);
-        es != Acad::eOk)
+    if (Acad::ErrorStatus es = this->dxfInBarFields(filer, /*withVertices=*/false); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(Derived::kRingMarker))
         return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
@@ -390,17 +389,16 @@ Acad::ErrorStatus RingShape<Derived, Base>::dxfInFields(AcDbDxfFiler* filer) {
 
 // Protected steps.
 
-template <class Derived, class Base>
-void RingShape<Derived, Base>::buildRingDefiningShape() {
+template <class Derived, class Base> void RingShape<Derived, Base>::buildRingDefiningShape() {
     definingShape.clear();
     definingShape.append(makeGeneratedVertex(AcGePoint3d(-ringDiameter / 2.0, 0.0, 0.0)));
     definingShape.append(makeGeneratedVertex(AcGePoint3d(ringDiameter / 2.0, 0.0, 0.0)));
 }
 
 template <class Derived, class Base>
-Acad::ErrorStatus RingShape<Derived, Base>::editRingPoints(const AcGePoint3dArray& points,
-                                                          int mode, AcDbObjectId* newId,
-                                                          AcGeMatrix3d* matrix) {
+Acad::ErrorStatus RingShape<Derived, Base>::editRingPoints(const AcGePoint3dArray& points, int mode,
+                                                           AcDbObjectId* newId,
+                                                           AcGeMatrix3d* matrix) {
     if (points.length() < 2)
         return Acad::eInvalidInput;
     // A defining vertex not built yet counts as moved.
@@ -414,8 +412,8 @@ Acad::ErrorStatus RingShape<Derived, Base>::editRingPoints(const AcGePoint3dArra
 
 template <class Derived, class Base>
 Acad::ErrorStatus RingShape<Derived, Base>::editRingVertices(const OmRcBarVertexArray& chain,
-                                                            int mode, AcDbObjectId* newId,
-                                                            AcGeMatrix3d* matrix) {
+                                                             int mode, AcDbObjectId* newId,
+                                                             AcGeMatrix3d* matrix) {
     if (chain.length() < 2)
         return Acad::eInvalidInput;
     if (chain.isEqual(definingShape))

@@ -12,28 +12,25 @@
 /// (D/2, 0, 0), rising in sections of a pitch and a height each. Its chain
 /// is the helix every rebuild generates; its defining shape is the radius leg
 /// and the axis, three points.
-template <class Derived, class Base>
-class SpringSections : public Base {
+template <class Derived, class Base> class SpringSections : public Base {
 public:
     SpringSections() = default;
     /// The ring part with shape vectors (start and swept angle 0, auxFlag and
     /// auxValue2 0), then copies of the given section lists (empty for null).
     SpringSections(const AcGeDoubleArray* pitches, const AcGeDoubleArray* heights,
                    const AcGeMatrix3d& placement, double ringDiameter, Adesk::Int32 adjustDiameter,
-                   const AcGeVector3d& startVector, const AcGeVector3d& endVector,
-                   double auxValue1, double startValue, double endValue, double diameter,
-                   const ACHAR* combinedText, double step, const ACHAR* item,
-                   Adesk::Int32 shapeType, AcDbObjectId reservedId, Adesk::Int32 closure,
-                   Adesk::Int32 measuredOnAxis, Adesk::Int32 roundingMode1, const ACHAR* name,
-                   double minBendFactorSmall, double minBendFactorLarge);
+                   const AcGeVector3d& startVector, const AcGeVector3d& endVector, double auxValue1,
+                   double startValue, double endValue, double diameter, const ACHAR* combinedText,
+                   double step, const ACHAR* item, Adesk::Int32 shapeType, AcDbObjectId reservedId,
+                   Adesk::Int32 closure, Adesk::Int32 measuredOnAxis, Adesk::Int32 roundingMode1,
+                   const ACHAR* name, double minBendFactorSmall, double minBendFactorLarge);
     /// The same with the rest from the bar settings.
     SpringSections(const AcGeDoubleArray* pitches, const AcGeDoubleArray* heights,
                    const AcGeMatrix3d& placement, double ringDiameter, Adesk::Int32 adjustDiameter,
-                   const AcGeVector3d& startVector, const AcGeVector3d& endVector,
-                   double auxValue1, double startValue, double endValue, double diameter,
-                   const ACHAR* combinedText, const ACHAR* item, Adesk::Int32 shapeType,
-                   AcDbObjectId reservedId, Adesk::Int32 closure, const ACHAR* name,
-                   const VxDataBar& settings);
+                   const AcGeVector3d& startVector, const AcGeVector3d& endVector, double auxValue1,
+                   double startValue, double endValue, double diameter, const ACHAR* combinedText,
+                   const ACHAR* item, Adesk::Int32 shapeType, AcDbObjectId reservedId,
+                   Adesk::Int32 closure, const ACHAR* name, const VxDataBar& settings);
     /// The ring copy of `source` under `item`, with its section lists.
     SpringSections(const Derived& source, const ACHAR* item,
                    const AcGePoint3dArray* points = nullptr,
@@ -97,8 +94,8 @@ public:
 protected:
     /// The edit through the three defining points: 3 for fewer, 25 when
     /// unmoved, else a resize to the radius and height they give.
-    Acad::ErrorStatus editCoilPoints(const AcGePoint3dArray& points, int mode,
-                                     AcDbObjectId* newId, AcGeMatrix3d* matrix);
+    Acad::ErrorStatus editCoilPoints(const AcGePoint3dArray& points, int mode, AcDbObjectId* newId,
+                                     AcGeMatrix3d* matrix);
     /// The same through a vertex list.
     Acad::ErrorStatus editCoilVertices(const OmRcBarVertexArray& chain, int mode,
                                        AcDbObjectId* newId, AcGeMatrix3d* matrix);

@@ -42,8 +42,7 @@ SpringSections<Derived, Base>::SpringSections(
     AcDbObjectId reservedId, Adesk::Int32 closure, const ACHAR* name, const VxDataBar& settings)
     : Base(ringDiameter, placement, /*startAngle=*/0.0, /*sweepAngle=*/0.0, /*auxFlag=*/0,
            adjustDiameter, startVector, endVector, /*auxValue2=*/0.0, auxValue1, startValue,
-           endValue, diameter, combinedText, item, shapeType, reservedId, closure, name,
-           settings) {
+           endValue, diameter, combinedText, item, shapeType, reservedId, closure, name, settings) {
     if (pitches != nullptr)
         this->pitches = *pitches;
     if (heights != nullptr)
@@ -118,16 +117,14 @@ int SpringSections<Derived, Base>::insertHeight(int index, double value) {
     return springsections::insertAt(heights, index, value);
 }
 
-template <class Derived, class Base>
-double SpringSections<Derived, Base>::getTotalHeight() const {
+template <class Derived, class Base> double SpringSections<Derived, Base>::getTotalHeight() const {
     double total = 0.0;
     for (double height : heights)
         total += height;
     return total;
 }
 
-template <class Derived, class Base>
-int SpringSections<Derived, Base>::scaleHeights(double total) {
+template <class Derived, class Base> int SpringSections<Derived, Base>::scaleHeights(double total) {
     const double current = getTotalHeight();
     if (current != 0.0)
         for (double& height : heights)
@@ -175,8 +172,7 @@ Acad::ErrorStatus SpringSections<Derived, Base>::removeRedundantVertices(int* se
     return Acad::eOk;
 }
 
-template <class Derived, class Base>
-void SpringSections<Derived, Base>::buildDefiningShape() {
+template <class Derived, class Base> void SpringSections<Derived, Base>::buildDefiningShape() {
     this->definingShape.clear();
     this->definingShape.append(
         makeGeneratedVertex(AcGePoint3d(this->ringDiameter / 2.0, 0.0, 0.0)));
@@ -272,8 +268,8 @@ Acad::ErrorStatus SpringSections<Derived, Base>::dxfInFields(AcDbDxfFiler* filer
 
 template <class Derived, class Base>
 Acad::ErrorStatus SpringSections<Derived, Base>::resizeCoil(int mode, AcDbObjectId* newId,
-                                                           double radius, double height,
-                                                           AcGeMatrix3d* matrix) {
+                                                            double radius, double height,
+                                                            AcGeMatrix3d* matrix) {
     if (this->changesInPlace(mode)) {
         const double diameterBefore = this->ringDiameter;
         const double heightBefore = getTotalHeight();
@@ -302,8 +298,8 @@ void SpringSections<Derived, Base>::setPlacementMatrix(const AcGeMatrix3d& matri
 
 template <class Derived, class Base>
 Acad::ErrorStatus SpringSections<Derived, Base>::editCoilPoints(const AcGePoint3dArray& points,
-                                                               int mode, AcDbObjectId* newId,
-                                                               AcGeMatrix3d* matrix) {
+                                                                int mode, AcDbObjectId* newId,
+                                                                AcGeMatrix3d* matrix) {
     if (points.length() < 3)
         return Acad::eInvalidInput;
     // A defining vertex not built yet counts as moved.
@@ -312,14 +308,14 @@ Acad::ErrorStatus SpringSections<Derived, Base>::editCoilPoints(const AcGePoint3
         unmoved = points[i] == this->definingShape.at(i)->point;
     if (unmoved)
         return Acad::eNothingChanged;
-    return resizeCoil(mode, newId, points[0].distanceTo(points[1]),
-                      points[1].distanceTo(points[2]), matrix);
+    return resizeCoil(mode, newId, points[0].distanceTo(points[1]), points[1].distanceTo(points[2]),
+                      matrix);
 }
 
 template <class Derived, class Base>
 Acad::ErrorStatus SpringSections<Derived, Base>::editCoilVertices(const OmRcBarVertexArray& chain,
-                                                                 int mode, AcDbObjectId* newId,
-                                                                 AcGeMatrix3d* matrix) {
+                                                                  int mode, AcDbObjectId* newId,
+                                                                  AcGeMatrix3d* matrix) {
     if (chain.isEqual(this->definingShape))
         return Acad::eNothingChanged;
     if (chain.length() < 3)

@@ -461,6 +461,28 @@ TEST_F(OmRcBarDefinitionSplitAtLine, RingPiecesShareTheArcFromTheRingsStart) {
     }
 }
 
+TEST_F(OmRcBarDefinitionSplitAtLine, AFullRingGivesTwoRingsThatCloseTheTurn) {
+    BarDrawing drawing;
+    auto ring = makeHalfRing(0.0);
+    ring->setSweepAngle(2.0 * kPi);
+    ring->rebuildGeometry(false, false);
+    const Split s = split(*ring, onCircle(2.0 * kPi / 3.0));
+    ASSERT_EQ(s.status, Acad::eOk);
+    Piece a(s.id1);
+    Piece b(s.id2);
+    const auto* ringA = OmRcBarDefinitionRing::cast(&*a);
+    const auto* ringB = OmRcBarDefinitionRing::cast(&*b);
+    ASSERT_NE(ringA, nullptr);
+    ASSERT_NE(ringB, nullptr);
+    EXPECT_NEAR(ringA->getSweepAngle() + ringB->getSweepAngle(), 2.0 * kPi, 1e-7);
+    EXPECT_NEAR(ringB->getStartAngle(), ringA->getStartAngle() + ringA->getSweepAngle(), 1e-7);
+    EXPECT_NEAR(ringA->getSweepAngle(), 2.0 * kPi / 3.0, 1e-7);
+    // Each chain is generated again from its own sweep: 0 to 120 and 0 to 240
+    // degrees in 10-degree steps.
+    EXPECT_EQ(a->getVertexCount(), 13);
+    EXPECT_EQ(b->getVertexCount(), 25);
+}
+
 TEST_F(OmRcBarDefinitionSplitAtLine, RefusalsLeaveTheDrawingUnchanged) {
     BarDrawing drawing;
     ASSERT_TRUE(hasNoBarDictionary());

@@ -5,6 +5,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/family/OmRcBarDefinitionBinder.h"
+#include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "core/DictionaryUtilities.h"
@@ -233,6 +234,55 @@ TEST_F(OmRcBarDefinitionSplitTest, ACutOnAnArcEndsPiece1OnTheArcAndStartsPiece2W
     expectPlaced(second, {m * onCircle(centre, 0.5, -20), m * onCircle(centre, 0.5, -10),
                           m * AcGePoint3d(1.5, 0.5, 0), m * AcGePoint3d(1.5, 1.5, 0)});
     EXPECT_EQ(second.arcStarts, (std::vector<int>{1, 0, 0, 0}));
+}
+
+/// A real ring of `ringDiameter` swept by `sweep`, filed under `item`.
+AcDbObjectId fileRing(double ringDiameter, double sweep, const wchar_t* item) {
+    auto ring = std::make_unique<OmRcBarDefinitionRing>();
+    ring->ringDiameter = ringDiameter;
+    ring->sweepAngle = sweep;
+    ring->diameter = 0.01;
+    ring->text1 = std::wstring(L"B500");
+    ring->item = std::wstring(item);
+    EXPECT_EQ(ring->addToDictionary(nullptr, nullptr, nullptr, nullptr, false), Acad::eOk);
+    const AcDbObjectId id = ring->objectId();
+    ring.release()->close();
+    return id;
+}
+
+// The cut at one point builds each ring piece as a three-point arc, but
+// copies the ring's closure (1, closed) into the plain piece, whose filing
+// then refuses the open arc (292): neither piece is filed, whichever chord
+// is cut, and the ring stays as it was. On the last chord the second arc
+// runs through the last vertex twice; the host still finds a middle point
+// there, so that cut ends the same way rather than with -1.
+TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesNoPieceAndStaysAsItWas) {
+    struct Case {
+        const char* name;
+        double sweep;
+        int chord; // the cut lies in the middle of the chord from this vertex
+    };
+    const Case cases[] = {{"full ring, inner chord", 2.0 * kPi, 9},
+                          {"45-degree ring, inner chord", kPi / 4.0, 2},
+                          {"45-degree ring, last chord", kPi / 4.0, 4}};
+    int item = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring text = std::to_wstring(item);
+        // Each ring of another size, so that none matches one filed before.
+        OpenForWrite source(fileRing(1.0 + item / 10.0, c.sweep, text.c_str()));
+        const AcGePoint3d from = source->vertices->at(c.chord)->point;
+        const AcGePoint3d to = source->vertices->at(c.chord + 1)->point;
+        AcDbObjectId id1;
+        AcDbObjectId id2;
+        EXPECT_EQ(splitAt(*source, from + (to - from) / 2.0, item + 1, item + 2, &id1, &id2),
+                  0x40 | 0x80);
+        expectSourceIntact(*source, text.c_str(), item);
+        EXPECT_TRUE(entry(std::to_wstring(item + 1).c_str()).isNull());
+        EXPECT_TRUE(entry(std::to_wstring(item + 2).c_str()).isNull());
+        EXPECT_EQ(source->getVertexCount(), c.sweep > kPi ? 37 : 6);
+        item += 10;
+    }
 }
 
 TEST_F(OmRcBarDefinitionSplitTest, PiecesOfCertainShapeTypesAreNamedX) {

@@ -70,11 +70,11 @@ TEST_F(RingTest, TheLengthIsTheArcOffTheAxisUnlessMeasuredOnIt) {
     EXPECT_NEAR(ring->getLength(true, true, false, 0), 200.0 * pi, 1e-9);
 
     ring->measuredOnAxis = 0;
-    OmRcBarYardDefinitionRing yard(
-        ring->ringDiameter, ring->placement, ring->startAngle, ring->sweepAngle, ring->auxFlag,
-        ring->adjustDiameter, &ring->ends[0], &ring->ends[1], ring->auxValue2, ring->auxValue1,
-        ring->diameter, L"A,B", kRingStep, L"5", 0, AcDbObjectId::kNull, 1,
-        ring->measuredOnAxis, -1, 0, nullptr, 4.0, 4.0);
+    OmRcBarYardDefinitionRing yard(ring->ringDiameter, ring->placement, ring->startAngle,
+                                   ring->sweepAngle, ring->auxFlag, ring->adjustDiameter,
+                                   &ring->ends[0], &ring->ends[1], ring->auxValue2, ring->auxValue1,
+                                   ring->diameter, L"A,B", kRingStep, L"5", 0, AcDbObjectId::kNull,
+                                   1, ring->measuredOnAxis, -1, 0, nullptr, 4.0, 4.0);
     EXPECT_NEAR(yard.getLength(true, true, false, 0), 200.0 * pi, 1e-9)
         << "a yard ring measures on the axis whatever the flag";
 }
@@ -84,7 +84,8 @@ TEST_F(RingTest, MovingToTheOriginTurnsAPlainRingByItsStartAngleOnly) {
     auto ring = makeRing(200.0, pi);
     ring->startAngle = pi / 2.0;
     ring->moveToOrigin(nullptr);
-    EXPECT_TRUE(getest::near(AcGePoint3d(1, 0, 0).transformBy(ring->placement), AcGePoint3d(0, 1, 0)));
+    EXPECT_TRUE(
+        getest::near(AcGePoint3d(1, 0, 0).transformBy(ring->placement), AcGePoint3d(0, 1, 0)));
 
     auto spring = makeSpring(200.0, {{100, 300}});
     spring->startAngle = pi / 2.0;
@@ -128,9 +129,10 @@ TEST_F(RingTest, TheLengthRoundsByTheRingsRule) {
         SCOPED_TRACE(c.name);
         const bool yardKind = c.kind == Kind::yard || c.kind == Kind::dwgYard;
         std::unique_ptr<OmRcBarDefinition> made =
-            yardKind ? std::unique_ptr<OmRcBarDefinition>(
-                           makeRing<OmRcBarYardDefinitionRing>(200.0, pi, 12.0, L"1", c.adjust))
-                     : std::unique_ptr<OmRcBarDefinition>(makeRing(200.0, pi, 12.0, L"1", c.adjust));
+            yardKind
+                ? std::unique_ptr<OmRcBarDefinition>(
+                      makeRing<OmRcBarYardDefinitionRing>(200.0, pi, 12.0, L"1", c.adjust))
+                : std::unique_ptr<OmRcBarDefinition>(makeRing(200.0, pi, 12.0, L"1", c.adjust));
         made->segmentRoundingMode = c.mode;
         made->shapeType = c.shapeType;
         made->segmentStep = 1.0;
@@ -263,9 +265,9 @@ TEST_F(RingTest, AYardRingResizesIntoAYardRingNumberedFromThePlainRegister) {
     auto yard = makeRing<OmRcBarYardDefinitionRing>(200.0, pi, 12.0, L"3");
     yard->rebuildGeometry(false, false);
     AcDbObjectId newId;
-    EXPECT_EQ(yard->ringPointEdit(getest::pointArray({{-50, 0, 0}, {50, 0, 0}}), 1, &newId,
-                                  nullptr),
-              Acad::eNewItemMade);
+    EXPECT_EQ(
+        yard->ringPointEdit(getest::pointArray({{-50, 0, 0}, {50, 0, 0}}), 1, &newId, nullptr),
+        Acad::eNewItemMade);
     AcDbObjectId filed;
     EXPECT_EQ(getDictionaryEntry(L"12", &filed, L"OMRC_YARD_DICT"), Acad::eOk);
     EXPECT_EQ(filed, newId);
@@ -275,7 +277,6 @@ TEST_F(RingTest, AYardRingResizesIntoAYardRingNumberedFromThePlainRegister) {
     EXPECT_EQ(made->isA(), OmRcBarYardDefinitionRing::desc());
     EXPECT_EQ(OmRcBarYardDefinitionRing::cast(&*made)->ringDiameter, 100.0);
 }
-
 
 // Filing.
 

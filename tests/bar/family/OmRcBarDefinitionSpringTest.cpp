@@ -44,16 +44,24 @@ TEST_F(SpringTest, TheHelixClimbsEachSectionInTenDegreeSteps) {
         std::vector<std::pair<size_t, AcGePoint3d>> checked;
     };
     const Case cases[] = {
-        {"three turns", {{100, 300}}, 109,
+        {"three turns",
+         {{100, 300}},
+         109,
          {{0, coilPoint(0, 0)}, {1, coilPoint(10, 100.0 / 36)}, {108, coilPoint(0, 300)}}},
-        {"two sections", {{100, 100}, {50, 100}}, 109,
+        {"two sections",
+         {{100, 100}, {50, 100}},
+         109,
          {{36, coilPoint(0, 100)}, {37, coilPoint(10, 100 + 50.0 / 36)}, {108, coilPoint(0, 200)}}},
-        {"a fraction of a turn", {{100, 27}, {100, 10}}, 15,
+        {"a fraction of a turn",
+         {{100, 27}, {100, 10}},
+         15,
          {{9, coilPoint(90, 25)},
           {10, coilPoint(97.2, 27)},
           {11, coilPoint(107.2, 27 + 100.0 / 36)},
           {14, coilPoint(133.2, 37)}}},
-        {"a flat section skipped", {{0, 50}, {100, 100}}, 37,
+        {"a flat section skipped",
+         {{0, 50}, {100, 100}},
+         37,
          {{0, coilPoint(0, 0)}, {36, coilPoint(0, 100)}}},
     };
     for (const Case& c : cases) {
@@ -73,8 +81,8 @@ TEST_F(SpringTest, TheLengthIsTheExactHelixAndTheShapeItsLegAndAxis) {
     auto spring = makeSpring(200.0, {{0, 50}, {100, 300}});
     spring->ends[0].type = 1;
     spring->ends[0].length = 40.0;
-    EXPECT_NEAR(spring->getLength(false, false, false, 0),
-                3.0 * std::hypot(200.0 * pi, 100.0), 1e-9);
+    EXPECT_NEAR(spring->getLength(false, false, false, 0), 3.0 * std::hypot(200.0 * pi, 100.0),
+                1e-9);
     EXPECT_NEAR(spring->getLength(false, true, false, 0),
                 3.0 * std::hypot(200.0 * pi, 100.0) + 40.0, 1e-9);
     spring->buildDefiningShape();
@@ -147,9 +155,8 @@ TEST_F(SpringTest, ASpringOfTwoOwnersGivesTheChangeToANewSpring) {
     AcDbObjectId newId;
     {
         OpenDefinition definition(id);
-        EXPECT_EQ(definition->applyPoints(
-                      getest::pointArray({{50, 0, 0}, {0, 0, 0}, {0, 0, 600}}),
-                      AcDbObjectId::kNull, 0, &newId, nullptr),
+        EXPECT_EQ(definition->applyPoints(getest::pointArray({{50, 0, 0}, {0, 0, 0}, {0, 0, 600}}),
+                                          AcDbObjectId::kNull, 0, &newId, nullptr),
                   Acad::eNewItemMade);
         auto* spring = OmRcBarDefinitionSpring::cast(&*definition);
         EXPECT_EQ(spring->ringDiameter, 200.0);
@@ -170,7 +177,8 @@ TEST_F(SpringTest, BothFormatsFileTheSectionsAfterTheRing) {
     const auto none = makeSpring(200.0, {});
     for (bool dwg : {true, false}) {
         for (const OmRcBarDefinitionSpring* source : {sections.get(), none.get()}) {
-            SCOPED_TRACE(testing::Message() << (dwg ? "DWG" : "DXF") << ' ' << source->pitchCount());
+            SCOPED_TRACE(testing::Message()
+                         << (dwg ? "DWG" : "DXF") << ' ' << source->pitchCount());
             OmRcBarDefinitionSpring read;
             ASSERT_EQ(dwg ? dwgRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db)
                           : dxfRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db),
