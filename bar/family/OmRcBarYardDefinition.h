@@ -22,7 +22,6 @@ class OmRcBarYardDefinition : public OmRcBarDefinition {
     // definition, except the copy of a yard definition, which keeps both.
 
     OmRcBarYardDefinition() = default;
-    ~OmRcBarYardDefinition() override = default;
     /// The plain definition's full constructors, passed on unchanged.
     OmRcBarYardDefinition(const OmRcBarVertexArray* chain, const AcGeMatrix3d& placement,
                           const AcGePoint3d& planePoint, const AcGeVector3d& startVector,

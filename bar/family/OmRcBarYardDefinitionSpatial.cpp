@@ -6,8 +6,13 @@
 #include "core/ClassRegistration.h"
 
 OMRC_DEFINE_MEMBERS(OmRcBarYardDefinitionSpatial)
-OMRC_DEFINE_REGISTRATION(OmRcBarYardDefinitionSpatial, L"OmRcBarYardDefinition", 23, 0, 0, nullptr,
-                         L"OMRCBARYARDDEFINITIONSPATIAL", L"OmRcBarYardDefinitionSpatial")
+OMRC_DEFINE_REGISTRATION(OmRcBarYardDefinitionSpatial, L"OmRcBarYardDefinition", 23, 0, 0,
+                         createObject, L"OMRCBARYARDDEFINITIONSPATIAL",
+                         L"OmRcBarYardDefinitionSpatial")
+
+AcRxObject* OmRcBarYardDefinitionSpatial::createObject() {
+    return new OmRcBarYardDefinitionSpatial();
+}
 
 void OmRcBarYardDefinitionSpatial::printList() {
     printSpatialList(*this);

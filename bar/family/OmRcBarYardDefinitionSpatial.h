@@ -10,9 +10,7 @@ class AcGiCommonDraw;
 /// list text. Its segment-length list holds the measured length of every
 /// segment.
 ///
-/// It files exactly the yard definition's record. Until that record is
-/// built, the class registers without a pseudo-constructor: a drawing that
-/// holds one keeps it as a proxy, with its data intact.
+/// It files exactly the yard definition's record.
 class OmRcBarYardDefinitionSpatial : public OmRcBarYardDefinition {
     ACRX_DECLARE_MEMBERS(OmRcBarYardDefinitionSpatial);
 
@@ -27,6 +25,7 @@ class OmRcBarYardDefinitionSpatial : public OmRcBarYardDefinition {
     /// ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
 
     /// "Spatial Bar" on the command line, as the plain spatial definition.
     void printList() override;

@@ -54,7 +54,7 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
         {&OmRcBarYardDefinitionSpring::desc, L"OmRcBarYardDefinitionSpring",
          L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPRING", true},
         {&OmRcBarYardDefinitionSpatial::desc, L"OmRcBarYardDefinitionSpatial",
-         L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPATIAL", false},
+         L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPATIAL", true},
         {&OmRcBarReference::desc, L"OmRcBarReference", L"OmRcEntity", 1, 125, L"OMRCBARREFERENCE",
          false},
         {&OmRcBarRowReference::desc, L"OmRcBarRowReference", L"OmRcBarReference", 2, 125,

@@ -108,8 +108,7 @@ TEST_F(RingFamilyDrawingFiles, AnIndependentReaderOpensTheDxfFileWithoutErrors) 
          {"errors 0", "fixes 0", "object OMRCBARDEFINITIONRING", "object OMRCBARDEFINITIONSPRING",
           "object OMRCBARYARDDEFINITION", "object OMRCBARYARDDEFINITIONRING",
           "object OMRCBARYARDDEFINITIONSPRING"})
-        EXPECT_NE(("\n" + output).find(std::string("\n") + line + "\n"), std::string::npos)
-            << line;
+        EXPECT_NE(("\n" + output).find(std::string("\n") + line + "\n"), std::string::npos) << line;
 }
 
 } // namespace
