@@ -4,6 +4,9 @@
 
 #include "host/rx/AcRxClass.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -80,6 +83,20 @@ resbuf itemOf(AcDb::DxfCode code) {
 } // namespace
 
 AcDb::DwgDataType acdbGroupCodeToType(AcDb::DxfCode code) {
+    // Every item filed asks this, often more than once: the ranges are
+    // spread into one entry per code up to the last.
+    static constexpr int kCodes = kCodeRanges[std::size(kCodeRanges) - 1].last + 1;
+    static const std::array<AcDb::DwgDataType, kCodes> kTypes = [] {
+        std::array<AcDb::DwgDataType, kCodes> types{};
+        types.fill(AcDb::kDwgNotRecognized);
+        // Backwards, so that the first range naming a code gives its type.
+        for (auto range = std::rbegin(kCodeRanges); range != std::rend(kCodeRanges); ++range)
+            for (int number = std::max(range->first, 0); number <= range->last; ++number)
+                types[static_cast<size_t>(number)] = range->type;
+        return types;
+    }();
+    if (code >= 0 && code < kCodes)
+        return kTypes[static_cast<size_t>(code)];
     for (const CodeRange& range : kCodeRanges)
         if (code >= range.first && code <= range.last)
             return range.type;

@@ -39,16 +39,12 @@ constexpr int kGroupControl = 102;
 constexpr int kGroupXDataFirst = 1000;
 constexpr int kGroupXDataLast = 1071;
 constexpr int kGroupMostCode = 1071;
-constexpr size_t kUsualRecordGroups = 32;
 // No value of a drawing needs more; a longer line is damage, and reading it
 // on would cost memory in proportion to whatever the file holds.
 constexpr size_t kLongestLine = size_t{1} << 20;
 
 std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return dxf::trimmed(text);
 }
 
 std::wstring widened(std::string_view text) {
@@ -68,6 +64,25 @@ std::wstring releaseOf(std::string_view version) {
     return L"";
 }
 
+/// The group code of a line: the common spelling, spaces and up to four
+/// digits, read at once; any other through the integer parser.
+bool codeOf(std::string_view line, Adesk::Int64* code) {
+    size_t at = 0;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    const size_t digits = line.size() - at;
+    if (digits == 0 || digits > 4)
+        return dxf::parseInteger(line, code);
+    Adesk::Int64 value = 0;
+    for (; at < line.size(); ++at) {
+        if (line[at] < '0' || line[at] > '9')
+            return dxf::parseInteger(line, code);
+        value = value * 10 + (line[at] - '0');
+    }
+    *code = value;
+    return true;
+}
+
 bool isXCode(int code) {
     return code % 100 >= 10 && code % 100 < 20;
 }
@@ -78,7 +93,8 @@ bool inRange(Adesk::Int64 value, Adesk::Int64 low, Adesk::Int64 high) {
 
 } // namespace
 
-DxfFileReader::DxfFileReader(AcDbDatabase& database) : db(database), codePage(GetACP()) {}
+DxfFileReader::DxfFileReader(AcDbDatabase& database)
+    : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {}
 
 Acad::ErrorStatus DxfFileReader::fail(size_t line, std::wstring what) {
     failure = L"line " + std::to_wstring(line) + L": " + std::move(what);
@@ -117,7 +133,7 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
         if (codeLine.size() > kLongestLine)
             return failLongLine(line);
         Adesk::Int64 code = 0;
-        if (!dxf::parseInteger(codeLine, &code) || !inRange(code, 0, kGroupMostCode))
+        if (!codeOf(codeLine, &code) || !inRange(code, 0, kGroupMostCode))
             return fail(line, L"a group code expected");
         if (!nextLine(value))
             return fail(line, L"the file ends after a group code");
@@ -125,7 +141,11 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
             return failLongLine(line + 1);
         if (code == kGroupComment)
             continue;
-        current = {static_cast<int>(code), value, line};
+        current = Group();
+        current.data = value.data();
+        current.size = static_cast<Adesk::UInt32>(value.size());
+        current.code = static_cast<int>(code);
+        current.line = line;
         group = current;
         return Acad::eOk;
     }
@@ -149,7 +169,7 @@ Acad::ErrorStatus DxfFileReader::parse() {
     while (true) {
         if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
             return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends before EOF") : es;
-        const std::string_view name = trimmed(group.value);
+        const std::string_view name = trimmed(group.value());
         if (group.code != kGroupName)
             return fail(group.line, L"group 0 expected");
         if (name == "EOF")
@@ -159,7 +179,7 @@ Acad::ErrorStatus DxfFileReader::parse() {
         if (Acad::ErrorStatus es = nextGroup(group);
             es != Acad::eOk || group.code != kGroupSectionName)
             return es == Acad::eDxfError ? es : fail(group.line, L"a section name expected");
-        const std::string_view section = trimmed(group.value);
+        const std::string_view section = trimmed(group.value());
         // The version is checked before any other section is parsed, since
         // another version may lay its sections out differently.
         if (section != "HEADER")
@@ -189,7 +209,7 @@ Acad::ErrorStatus DxfFileReader::parse() {
         return fail(lineNumber, L"the file has no OBJECTS section");
     if (Acad::ErrorStatus es = checkHandseed(); es != Acad::eOk)
         return es;
-    for (const auto& [name, groups] : variables)
+    for (auto& [name, groups] : variables)
         if (Acad::ErrorStatus es = checkItems(groups); es != Acad::eOk)
             return es;
     return Acad::eOk;
@@ -201,7 +221,7 @@ Acad::ErrorStatus DxfFileReader::checkVersion(size_t line) {
         return fail(line, L"no $ACADVER in the header; cadhost reads DXF of version " +
                               widened(kVersion) + L" (R2000) only");
     const Group& group = version->second.front();
-    const std::string_view found = trimmed(group.value);
+    const std::string_view found = trimmed(group.value());
     if (found == kVersion)
         return Acad::eOk;
     // The value stands on the line after its group code.
@@ -217,12 +237,12 @@ Acad::ErrorStatus DxfFileReader::parseHeader() {
         if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
             return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends inside HEADER") : es;
         if (group.code == kGroupName) {
-            if (trimmed(group.value) != "ENDSEC")
+            if (trimmed(group.value()) != "ENDSEC")
                 return fail(group.line, L"ENDSEC expected");
             break;
         }
         if (group.code == kGroupVariable) {
-            name = trimmed(group.value);
+            name = trimmed(group.value());
             if (variables.emplace(name, std::vector<Group>()).second)
                 variableOrder.push_back(name);
             continue;
@@ -233,9 +253,9 @@ Acad::ErrorStatus DxfFileReader::parseHeader() {
     }
     if (const auto page = variables.find("$DWGCODEPAGE");
         page != variables.end() && !page->second.empty()) {
-        if (!dxf::parseCodePageName(page->second.front().value, &codePage))
+        if (!dxf::parseCodePageName(page->second.front().value(), &codePage))
             return fail(page->second.front().line,
-                        L"unknown code page " + widened(page->second.front().value));
+                        L"unknown code page " + widened(page->second.front().value()));
     }
     return Acad::eOk;
 }
@@ -245,7 +265,7 @@ Acad::ErrorStatus DxfFileReader::checkHandseed() {
     if (seed == variables.end() || seed->second.empty())
         return Acad::eOk;
     AcDbHandle handseed;
-    if (!dxf::parseHandle(seed->second.front().value, &handseed))
+    if (!dxf::parseHandle(seed->second.front().value(), &handseed))
         return Acad::eOk; // a seed that is no handle is not used: the handles in use set it
     if (std::wstring fault = DrawingFileAccess::handseedFault(handseed); !fault.empty())
         return fail(seed->second.front().line, std::move(fault));
@@ -260,18 +280,19 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
                                           : es;
         if (group.code != kGroupName)
             return fail(group.line, L"group 0 expected");
-        const std::string_view type = trimmed(group.value);
+        const std::string_view type = trimmed(group.value());
         if (type == "ENDSEC")
             return Acad::eOk;
         Record record;
-        // Room for the groups of a common entity at once, not grown from one.
-        record.groups.reserve(kUsualRecordGroups);
         record.type = dxf::decodeText(type, codePage);
         record.section = section;
         record.line = group.line;
+        // The groups gather in one vector kept for every record; the record
+        // takes its own at their exact size.
+        scratch.clear();
         Acad::ErrorStatus es = Acad::eOk;
         while ((es = nextGroup(group)) == Acad::eOk && group.code != kGroupName)
-            record.groups.push_back(group);
+            scratch.push_back(group);
         if (es == Acad::eDxfError)
             return es;
         if (es == Acad::eOk)
@@ -283,29 +304,29 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             continue;
         case Section::classes:
             if (type == "CLASS")
-                if (es = parseClass(record.groups, record.line); es != Acad::eOk)
+                if (es = parseClass(scratch, record.line); es != Acad::eOk)
                     return es;
             continue;
         case Section::tables:
             if (type == "ENDTAB")
                 continue;
             if (type == "TABLE") {
-                if (record.groups.empty() || record.groups.front().code != kGroupSectionName)
+                if (scratch.empty() || scratch.front().code != kGroupSectionName)
                     return fail(record.line, L"TABLE without its name");
-                record.tableKind = trimmed(record.groups.front().value);
+                record.tableKind = trimmed(scratch.front().value());
                 if (isDxfHostTable(record.tableKind)) {
-                    record.groups.erase(record.groups.begin());
+                    scratch.erase(scratch.begin());
                 } else {
                     // The proxy that keeps a table the host does not use
                     // holds its name as its first own group, after the
                     // handle and the owner.
                     const auto firstOwn =
-                        std::find_if(record.groups.begin() + 1, record.groups.end(),
+                        std::find_if(scratch.begin() + 1, scratch.end(),
                                      [](const Group& g) { return g.code == AcDb::kDxfSubclass; });
-                    std::rotate(record.groups.begin(), record.groups.begin() + 1, firstOwn);
+                    std::rotate(scratch.begin(), scratch.begin() + 1, firstOwn);
                 }
             }
-            if (es = checkRecordName(record); es != Acad::eOk)
+            if (es = checkRecordName(scratch); es != Acad::eOk)
                 return es;
             break;
         case Section::blocks:
@@ -314,7 +335,7 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             if (type == "VERTEX" || type == "SEQEND")
                 continue;
             if ((type == "BLOCK" || type == "ENDBLK") &&
-                (record.groups.empty() || record.groups.front().code != AcDb::kDxfHandle))
+                (scratch.empty() || scratch.front().code != AcDb::kDxfHandle))
                 continue;
             break;
         case Section::entities:
@@ -329,39 +350,40 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
     }
 }
 
-Acad::ErrorStatus DxfFileReader::checkRecordName(const Record& record) {
-    const auto name =
-        std::find_if(record.groups.begin(), record.groups.end(),
-                     [](const Group& group) { return group.code == AcDb::kDxfSymbolTableName; });
-    if (name == record.groups.end() ||
-        dxf::decodeText(name->value, codePage).size() <= AcDbSymbolTableRecord::kLongestName)
+Acad::ErrorStatus DxfFileReader::checkRecordName(const std::vector<Group>& groups) {
+    const auto name = std::find_if(groups.begin(), groups.end(), [](const Group& group) {
+        return group.code == AcDb::kDxfSymbolTableName;
+    });
+    if (name == groups.end() ||
+        dxf::decodeText(name->value(), codePage).size() <= AcDbSymbolTableRecord::kLongestName)
         return Acad::eOk;
     return fail(name->line, L"a name longer than " +
                                 std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
                                 L" characters");
 }
 
-Acad::ErrorStatus DxfFileReader::parseClass(const std::vector<Group>& groups, size_t line) {
+Acad::ErrorStatus DxfFileReader::parseClass(std::vector<Group>& groups, size_t line) {
     SavedClass saved;
     for (const Group& group : groups) {
         Adesk::Int64 number = 0;
         switch (group.code) {
         case 1:
-            saved.dxfName = dxf::decodeText(group.value, codePage);
+            saved.dxfName = dxf::decodeText(group.value(), codePage);
             break;
         case 2:
-            saved.name = dxf::decodeText(group.value, codePage);
+            saved.name = dxf::decodeText(group.value(), codePage);
             break;
         case 3:
-            saved.appName = dxf::decodeText(group.value, codePage);
+            saved.appName = dxf::decodeText(group.value(), codePage);
             break;
         case 90:
-            if (!dxf::parseInteger(group.value, &number) || !inRange(number, INT32_MIN, INT32_MAX))
+            if (!dxf::parseInteger(group.value(), &number) ||
+                !inRange(number, INT32_MIN, INT32_MAX))
                 return fail(group.line, L"proxy flags expected");
             saved.proxyFlags = static_cast<Adesk::Int32>(number);
             break;
         case 281:
-            if (!dxf::parseInteger(group.value, &number))
+            if (!dxf::parseInteger(group.value(), &number))
                 return fail(group.line, L"an entity flag expected");
             saved.isEntity = number != 0;
             break;
@@ -379,13 +401,14 @@ Acad::ErrorStatus DxfFileReader::parseClass(const std::vector<Group>& groups, si
 }
 
 Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
-    std::vector<Group> groups = std::move(record.groups);
+    // The record's own groups are sorted out of the groups as read.
+    std::vector<Group>& groups = scratch;
     if (record.type == kDxfDimStyleRecord && !groups.empty() &&
         groups.front().code == kDxfDimStyleHandle)
         groups.front().code = AcDb::kDxfHandle;
     if (groups.empty() || groups.front().code != AcDb::kDxfHandle)
         return fail(record.line, record.type + L" without a handle");
-    if (!dxf::parseHandle(groups.front().value, &record.handle) || record.handle.isNull())
+    if (!dxf::parseHandle(groups.front().value(), &record.handle) || record.handle.isNull())
         return fail(groups.front().line, L"a handle expected");
     if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
         return fail(groups.front().line, std::move(fault));
@@ -400,16 +423,16 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
             record.xdata.assign(groups.begin() + static_cast<std::ptrdiff_t>(i), groups.end());
             break;
         }
-        const std::string_view value = trimmed(group.value);
+        const std::string_view value = trimmed(group.value());
         if (group.code == kGroupControl &&
             (value == "{ACAD_REACTORS" || value == "{ACAD_XDICTIONARY")) {
             const bool reactors = value == "{ACAD_REACTORS";
             for (++i; i < groups.size() &&
-                      !(groups[i].code == kGroupControl && trimmed(groups[i].value) == "}");
+                      !(groups[i].code == kGroupControl && trimmed(groups[i].value()) == "}");
                  ++i) {
                 AcDbHandle handle;
                 if (groups[i].code != (reactors ? 330 : 360) ||
-                    !dxf::parseHandle(groups[i].value, &handle))
+                    !dxf::parseHandle(groups[i].value(), &handle))
                     return fail(groups[i].line, reactors
                                                     ? L"a reactor handle expected"
                                                     : L"an extension dictionary handle expected");
@@ -425,7 +448,7 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
         if (group.code == AcDb::kDxfSubclass)
             subclassSeen = true;
         if (group.code == AcDb::kDxfSoftPointerId && !subclassSeen && record.owner.isNull() &&
-            !dxf::parseHandle(group.value, &record.owner))
+            !dxf::parseHandle(group.value(), &record.owner))
             return fail(group.line, L"an owner handle expected");
         record.groups.push_back(group);
     }
@@ -445,42 +468,44 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DxfFileReader::checkItems(const std::vector<Group>& groups) {
-    OwnedDxfItem item;
+Acad::ErrorStatus DxfFileReader::checkItems(std::vector<Group>& groups) {
     size_t used = 0;
     for (size_t i = 0; i < groups.size(); i += used)
-        if (Acad::ErrorStatus es = itemAt(groups, i, item, used); es != Acad::eOk)
+        if (Acad::ErrorStatus es = checkItemAt(groups, i, used); es != Acad::eOk)
             return es;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index,
-                                        OwnedDxfItem& item, size_t& used) {
-    const Group& group = groups[index];
-    item = OwnedDxfItem();
-    item.code = static_cast<short>(group.code);
+Acad::ErrorStatus DxfFileReader::checkItemAt(std::vector<Group>& groups, size_t index,
+                                             size_t& used) {
+    Group& group = groups[index];
     used = 1;
     // The code as text for a message; made only on failure, as this runs
     // for every group of the file.
     const auto code = [&group] { return std::to_wstring(group.code); };
-    switch (item.type()) {
+    Group::Number& number = group.number;
+    switch (acdbGroupCodeToType(static_cast<AcDb::DxfCode>(group.code))) {
     case AcDb::kDwgText:
     case AcDb::kDwgHandle:
-        item.text = dxf::decodeText(group.value, codePage);
         return Acad::eOk;
-    case AcDb::kDwgBChunk:
-        if (!dxf::parseBytes(group.value, &item.bytes) || item.bytes.size() > 0xFFFF)
+    case AcDb::kDwgBChunk: {
+        std::vector<char> bytes;
+        if (!dxf::parseBytes(group.value(), &bytes) || bytes.size() > 0xFFFF)
             return fail(group.line, L"binary data expected for group " + code());
         return Acad::eOk;
+    }
     case AcDb::kDwgHardOwnershipId:
     case AcDb::kDwgSoftOwnershipId:
     case AcDb::kDwgHardPointerId:
-    case AcDb::kDwgSoftPointerId:
-        if (!dxf::parseHandle(group.value, &item.handle))
+    case AcDb::kDwgSoftPointerId: {
+        AcDbHandle handle;
+        if (!dxf::parseHandle(group.value(), &handle))
             return fail(group.line, L"a handle expected for group " + code());
+        number.handle = handle.asUInt64();
         return Acad::eOk;
+    }
     case AcDb::kDwgReal:
-        if (!dxf::parseReal(group.value, &item.reals[0]))
+        if (!dxf::parseReal(group.value(), &number.real))
             return fail(group.line, L"a real number expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwg3Real:
@@ -489,14 +514,12 @@ Acad::ErrorStatus DxfFileReader::itemAt(const std::vector<Group>& groups, size_t
         for (int axis = 0; axis < 3; ++axis) {
             const size_t at = index + static_cast<size_t>(axis);
             if (at >= groups.size() || groups[at].code != group.code + 10 * axis) {
-                if (axis == 2) {
-                    item.planar = true; // a point without Z lies in the XY plane
-                    break;
-                }
+                if (axis == 2)
+                    break; // a point without Z lies in the XY plane
                 return fail(groups[at - 1].line,
                             L"group " + std::to_wstring(group.code + 10 * axis) + L" expected");
             }
-            if (!dxf::parseReal(groups[at].value, &item.reals[axis]))
+            if (!dxf::parseReal(groups[at].value(), &groups[at].number.real))
                 return fail(groups[at].line, L"a real number expected for group " +
                                                  std::to_wstring(groups[at].code));
             used = static_cast<size_t>(axis) + 1;
@@ -505,18 +528,18 @@ Acad::ErrorStatus DxfFileReader::itemAt(const std::vector<Group>& groups, size_t
     case AcDb::kDwgInt8:
     case AcDb::kDwgInt16:
     case AcDb::kDwgBool:
-        if (!dxf::parseInteger(group.value, &item.integer) ||
-            !inRange(item.integer, std::numeric_limits<short>::min(),
+        if (!dxf::parseInteger(group.value(), &number.integer) ||
+            !inRange(number.integer, std::numeric_limits<short>::min(),
                      std::numeric_limits<short>::max()))
             return fail(group.line, L"a 16-bit integer expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwgInt32:
-        if (!dxf::parseInteger(group.value, &item.integer) ||
-            !inRange(item.integer, INT32_MIN, INT32_MAX))
+        if (!dxf::parseInteger(group.value(), &number.integer) ||
+            !inRange(number.integer, INT32_MIN, INT32_MAX))
             return fail(group.line, L"a 32-bit integer expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwgInt64:
-        if (!dxf::parseInteger(group.value, &item.integer))
+        if (!dxf::parseInteger(group.value(), &number.integer))
             return fail(group.line, L"an integer expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwgNull:
@@ -524,6 +547,56 @@ Acad::ErrorStatus DxfFileReader::itemAt(const std::vector<Group>& groups, size_t
         break;
     }
     return fail(group.line, L"unknown group code " + code());
+}
+
+void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, OwnedDxfItem& item,
+                           size_t& used) {
+    const Group& group = groups[index];
+    // Fields set one by one, so the item's text keeps its room.
+    item.code = static_cast<short>(group.code);
+    item.planar = false;
+    used = 1;
+    switch (item.type()) {
+    case AcDb::kDwgText:
+    case AcDb::kDwgHandle:
+        dxf::decodeText(group.value(), codePage, item.text);
+        return;
+    case AcDb::kDwgBChunk:
+        dxf::parseBytes(group.value(), &item.bytes);
+        return;
+    case AcDb::kDwgHardOwnershipId:
+    case AcDb::kDwgSoftOwnershipId:
+    case AcDb::kDwgHardPointerId:
+    case AcDb::kDwgSoftPointerId:
+        item.handle = AcDbHandle(group.number.handle);
+        return;
+    case AcDb::kDwgReal:
+        item.reals[0] = group.number.real;
+        return;
+    case AcDb::kDwg3Real:
+        item.reals[2] = 0.0;
+        for (size_t axis = 0; axis < 3; ++axis) {
+            const size_t at = index + axis;
+            if (at >= groups.size() ||
+                groups[at].code != group.code + 10 * static_cast<int>(axis)) {
+                item.planar = true;
+                return;
+            }
+            item.reals[axis] = groups[at].number.real;
+            used = axis + 1;
+        }
+        return;
+    case AcDb::kDwgInt8:
+    case AcDb::kDwgInt16:
+    case AcDb::kDwgBool:
+    case AcDb::kDwgInt32:
+    case AcDb::kDwgInt64:
+        item.integer = group.number.integer;
+        return;
+    case AcDb::kDwgNull:
+    case AcDb::kDwgNotRecognized:
+        return;
+    }
 }
 
 AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
@@ -546,11 +619,28 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
         AcDbObject* object = newObjectOf(saved->second);
         return object != nullptr ? object : newProxyOf(saved->second, /*dxfForm=*/true);
     }
-    std::vector<std::wstring> subclassMarkers;
+    // Records of one kind name the same markers: the class is looked up
+    // once for each spelling of them.
+    // The key: the type's length and characters, then each marker's bytes
+    // after a line break, which no line holds.
+    const size_t typeLength = record.type.size();
+    std::string kind(reinterpret_cast<const char*>(&typeLength), sizeof typeLength);
+    kind.append(reinterpret_cast<const char*>(record.type.data()),
+                record.type.size() * sizeof(wchar_t));
     for (const Group& group : record.groups)
-        if (group.code == AcDb::kDxfSubclass)
-            subclassMarkers.push_back(dxf::decodeText(trimmed(group.value), codePage));
-    if (AcRxClass* builtIn = dxfBuiltInClass(record.type, subclassMarkers))
+        if (group.code == AcDb::kDxfSubclass) {
+            kind += '\n';
+            kind += trimmed(group.value());
+        }
+    auto known = builtInClasses.find(kind);
+    if (known == builtInClasses.end()) {
+        std::vector<std::wstring> subclassMarkers;
+        for (const Group& group : record.groups)
+            if (group.code == AcDb::kDxfSubclass)
+                subclassMarkers.push_back(dxf::decodeText(trimmed(group.value()), codePage));
+        known = builtInClasses.emplace(kind, dxfBuiltInClass(record.type, subclassMarkers)).first;
+    }
+    if (AcRxClass* builtIn = known->second)
         if (AcDbObject* object = newObjectOf(builtIn))
             return object;
     SavedClass unknown;
@@ -630,7 +720,7 @@ Acad::ErrorStatus DxfFileReader::load() {
     AcDbHandle handseed;
     if (const auto seed = variables.find("$HANDSEED");
         seed != variables.end() && !seed->second.empty())
-        dxf::parseHandle(seed->second.front().value, &handseed);
+        dxf::parseHandle(seed->second.front().value(), &handseed);
     // The records the writer made for the file alone took the handles from
     // the drawing's seed on.
     DrawingFileAccess::setRoots(db, roots, firstMade.isNull() ? handseed : firstMade);
@@ -648,12 +738,11 @@ Acad::ErrorStatus DxfFileReader::load() {
 
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     AcDbObject* object = record.object;
-    DxfMemoryFiler filer(&db, AcDb::kFileFiler);
-    OwnedDxfItem item;
+    filer.clear();
     size_t used = 0;
     for (size_t i = 0; i < record.groups.size(); i += used) {
-        itemAt(record.groups, i, item, used);
-        item.writeTo(&filer, &db);
+        itemAt(record.groups, i, objectItem, used);
+        objectItem.writeTo(&filer, &db);
     }
     filer.rewind();
     const Acad::ErrorStatus es =
@@ -679,12 +768,9 @@ Acad::ErrorStatus DxfFileReader::checkStructure() {
 
 std::vector<OwnedDxfItem> DxfFileReader::itemsOf(const std::vector<Group>& groups) {
     std::vector<OwnedDxfItem> items;
-    OwnedDxfItem item;
     size_t used = 0;
-    for (size_t i = 0; i < groups.size(); i += used) {
-        itemAt(groups, i, item, used);
-        items.push_back(item);
-    }
+    for (size_t i = 0; i < groups.size(); i += used)
+        itemAt(groups, i, items.emplace_back(), used);
     return items;
 }
 
@@ -702,8 +788,10 @@ Acad::ErrorStatus DxfFileReader::applyHeader() {
     const auto valueOf = [this](std::string_view name, OwnedDxfItem& item) {
         const auto found = variables.find(name);
         size_t used = 0;
-        return found != variables.end() && !found->second.empty() &&
-               itemAt(found->second, 0, item, used) == Acad::eOk;
+        if (found == variables.end() || found->second.empty())
+            return false;
+        itemAt(found->second, 0, item, used);
+        return true;
     };
     const auto invalid = [this](std::string_view name) {
         const auto found = variables.find(name);

@@ -18,6 +18,7 @@
 
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/DxfMemoryFiler.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/SavedClass.h"
 #include "host/rx/AcadErrorStatus.h"
@@ -26,10 +27,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class AcDbDatabase;
+class AcRxClass;
 
 class DxfFileReader {
 public:
@@ -44,9 +47,19 @@ public:
 
 private:
     struct Group {
-        int code;
-        std::string_view value;
-        size_t line;
+        const char* data = nullptr;
+        Adesk::UInt32 size = 0; // no line is longer than the reader takes
+        int code = 0;
+        size_t line = 0;
+        /// The number a checked group of a number or handle code gives, read
+        /// once by checkItems.
+        union Number {
+            double real;
+            Adesk::Int64 integer;
+            Adesk::UInt64 handle;
+        } number{};
+
+        std::string_view value() const { return {data, size}; }
     };
     enum class Section { none, header, classes, tables, blocks, entities, objects };
     struct Record {
@@ -77,14 +90,16 @@ private:
     Acad::ErrorStatus checkHandseed();
     Acad::ErrorStatus parseSection(Section section);
     /// Refuses a table record named longer than a record's name can be.
-    Acad::ErrorStatus checkRecordName(const Record& record);
-    Acad::ErrorStatus parseClass(const std::vector<Group>& groups, size_t line);
+    Acad::ErrorStatus checkRecordName(const std::vector<Group>& groups);
+    Acad::ErrorStatus parseClass(std::vector<Group>& groups, size_t line);
     Acad::ErrorStatus parseObject(Record record);
-    /// The item that starts at groups[index]; `used` receives how many
+    /// Checks the item that starts at groups[index] against its code and
+    /// keeps the number it gives in its groups; `used` receives how many
     /// groups it takes (a point takes two or three).
-    Acad::ErrorStatus itemAt(const std::vector<Group>& groups, size_t index, OwnedDxfItem& item,
-                             size_t& used);
-    Acad::ErrorStatus checkItems(const std::vector<Group>& groups);
+    Acad::ErrorStatus checkItemAt(std::vector<Group>& groups, size_t index, size_t& used);
+    Acad::ErrorStatus checkItems(std::vector<Group>& groups);
+    /// The item of checked groups that starts at groups[index].
+    void itemAt(const std::vector<Group>& groups, size_t index, OwnedDxfItem& item, size_t& used);
 
     Acad::ErrorStatus load();
     /// Leaves out the records the host's writer made for the file alone
@@ -116,7 +131,15 @@ private:
     std::vector<std::vector<Group>> classRecords;
     std::map<std::wstring, SavedClass> classes;
     std::vector<Record> records;
+    /// The groups of the record being read, room kept from record to record.
+    std::vector<Group> scratch;
     std::unordered_set<Adesk::UInt64> handles;
+    /// The built-in class of a record type and its subclass markers, by
+    /// their bytes; looked up once per kind of record.
+    mutable std::unordered_map<std::string, AcRxClass*> builtInClasses;
+    /// One filer and item for every object, emptied before each.
+    DxfMemoryFiler filer;
+    OwnedDxfItem objectItem;
     bool objectsStarted = false;
     std::wstring failure;
 };

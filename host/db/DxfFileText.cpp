@@ -4,6 +4,7 @@
 #include "host/rx/Utf16Text.h"
 #include "host/win/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -58,15 +59,19 @@ void appendEscapes(std::string& out, wchar_t c) {
         appendEscape(out, unit);
 }
 
-std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
 } // namespace
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 
 std::string encodeText(std::wstring_view text, UINT codePage) {
     std::string out;
@@ -106,11 +111,22 @@ void appendText(std::string& out, std::wstring_view text, UINT codePage) {
 
 std::wstring decodeText(std::string_view bytes, UINT codePage) {
     std::wstring wide;
+    decodeText(bytes, codePage, wide);
+    return wide;
+}
+
+void decodeText(std::string_view bytes, UINT codePage, std::wstring& wide) {
     bool ascii = true;
-    for (char byte : bytes)
+    bool backslash = false;
+    for (char byte : bytes) {
         ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
+        backslash = backslash || byte == '\\';
+    }
     if (ascii) {
         wide.assign(bytes.begin(), bytes.end());
+        // Plain ASCII without a backslash holds no escape.
+        if (!backslash)
+            return;
     } else if (!bytes.empty()) {
         const int count = MultiByteToWideChar(codePage, 0, bytes.data(),
                                               static_cast<int>(bytes.size()), nullptr, 0);
@@ -120,7 +136,7 @@ std::wstring decodeText(std::string_view bytes, UINT codePage) {
                                 wide.data(), count);
     }
     if (wide.find(L'\\') == std::wstring::npos)
-        return wide;
+        return;
     // Escapes are read from the converted text, so a trail byte of a
     // double-byte character that equals '\' never starts one.
     std::u16string units;
@@ -134,7 +150,7 @@ std::wstring decodeText(std::string_view bytes, UINT codePage) {
         units += toUtf16(std::wstring_view(&wide[i], 1));
         ++i;
     }
-    return fromUtf16(units);
+    wide = fromUtf16(units);
 }
 
 void appendReal(std::string& out, double value) {
@@ -143,7 +159,8 @@ void appendReal(std::string& out, double value) {
     const std::string_view text(buffer.data(), error == std::errc() ? end - buffer.data() : 0);
     out += text;
     // A whole number keeps a decimal point, as readers of the format expect.
-    if (std::isfinite(value) && text.find_first_of(".e") == std::string_view::npos)
+    if (std::isfinite(value) &&
+        std::none_of(text.begin(), text.end(), [](char c) { return c == '.' || c == 'e'; }))
         out += ".0";
 }
 

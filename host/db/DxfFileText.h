@@ -24,6 +24,8 @@ void appendText(std::string& out, std::wstring_view text, UINT codePage);
 /// Bytes the page does not define become '?'; every escape is decoded, and
 /// two escapes of a surrogate pair become the one character they name.
 std::wstring decodeText(std::string_view bytes, UINT codePage);
+/// The same into `text`, which keeps its room.
+void decodeText(std::string_view bytes, UINT codePage, std::wstring& text);
 
 std::string formatReal(double value);
 std::string formatHandle(AcDbHandle handle);
@@ -33,6 +35,9 @@ std::string formatBytes(const std::vector<char>& bytes);
 void appendReal(std::string& out, double value);
 void appendHandle(std::string& out, AcDbHandle handle);
 void appendInteger(std::string& out, Adesk::Int64 value);
+
+/// The text without the spaces and tabs around it.
+std::string_view trimmed(std::string_view text);
 
 /// The parsers take the whole text, spaces around it allowed, and answer
 /// false for anything else.

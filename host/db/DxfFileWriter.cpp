@@ -96,7 +96,8 @@ std::wstring objectLabel(const AcDbObject* object) {
 
 } // namespace
 
-DxfFileWriter::DxfFileWriter(AcDbDatabase& database) : db(database), codePage(GetACP()) {}
+DxfFileWriter::DxfFileWriter(AcDbDatabase& database)
+    : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {}
 
 void DxfFileWriter::groupCode(int code) {
     std::array<char, 12> digits{};
@@ -444,6 +445,8 @@ Acad::ErrorStatus DxfFileWriter::classes(const std::vector<AcDbObject*>& saved) 
     // named, in the order of the DXF names, so the section does not depend
     // on which object came first.
     std::map<std::wstring, SavedClass> records;
+    // Whether a class is built in, asked once per class.
+    std::map<const AcRxClass*, bool> builtIn;
     for (const AcDbObject* object : saved) {
         if (const ProxyContent* proxy = ProxyContent::of(object)) {
             if (proxy->dxfForm && !proxy->savedClass.name.empty())
@@ -451,7 +454,10 @@ Acad::ErrorStatus DxfFileWriter::classes(const std::vector<AcDbObject*>& saved) 
             continue;
         }
         const AcRxClass* aClass = object->isA();
-        if (isDxfBuiltInClass(aClass))
+        auto known = builtIn.find(aClass);
+        if (known == builtIn.end())
+            known = builtIn.emplace(aClass, isDxfBuiltInClass(aClass)).first;
+        if (known->second)
             continue;
         SavedClass record = SavedClass::of(aClass);
         records.emplace(record.dxfName, record);
@@ -580,15 +586,16 @@ Acad::ErrorStatus DxfFileWriter::entitiesOf(AcDbObject* block) {
 
 Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_view tableKind) {
     unwritten.erase(object);
-    DxfMemoryFiler filer(&db, AcDb::kFileFiler);
+    filer.clear();
     const Acad::ErrorStatus es =
         DrawingFileAccess::withReadAccess(object, [&] { return object->dxfOut(&filer); });
     if (es != Acad::eOk) {
         failure = objectLabel(object) + L": " + acadErrorStatusMeaning(es);
         return es;
     }
+    const std::wstring recordType = recordTypeOf(object);
     if (tableKind.empty()) {
-        textGroup(kGroupName, recordTypeOf(object));
+        textGroup(kGroupName, recordType);
     } else {
         group(kGroupName, "TABLE");
         group(kGroupSectionName, tableKind);
@@ -605,7 +612,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
         }
         OwnedDxfItem value = OwnedDxfItem::fromResbuf(read);
         value.planar = filer.lastReadIsPlanar();
-        if (first && value.code == AcDb::kDxfHandle && recordTypeOf(object) == kDxfDimStyleRecord)
+        if (first && value.code == AcDb::kDxfHandle && recordType == kDxfDimStyleRecord)
             value.code = kDxfDimStyleHandle;
         if (Acad::ErrorStatus itemStatus = item(value); itemStatus != Acad::eOk) {
             failure = objectLabel(object) + L": group " + std::to_wstring(read.restype) +

@@ -23,6 +23,7 @@
 
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/DxfMemoryFiler.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
@@ -101,5 +102,7 @@ private:
     std::vector<MadeRecord> made;
     std::map<std::wstring, AcDbHandle> madeTables;
     AcDbHandle nextHandle; // the file's handle seed once the records are made
+    /// One filer for every object, emptied before each.
+    DxfMemoryFiler filer;
     std::wstring failure;
 };

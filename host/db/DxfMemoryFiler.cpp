@@ -1,7 +1,30 @@
-// Items kept as resbuf values with their text and bytes owned alongside.
+// Items kept as resbuf values, their text and bytes in blocks of the filer.
 #include "host/db/DxfMemoryFiler.h"
 
+#include <algorithm>
 #include <cwchar>
+
+namespace {
+
+// Room for the texts of a few ordinary objects at once.
+constexpr size_t kStoreBlock = 4096;
+
+} // namespace
+
+template <class T> T* DxfMemoryFiler::Store<T>::allocate(size_t count) {
+    while (current < blocks.size() && blocks[current].size - used < count) {
+        ++current;
+        used = 0;
+    }
+    if (current == blocks.size()) {
+        const size_t size = std::max(kStoreBlock, count);
+        blocks.push_back({std::unique_ptr<T[]>(new T[size]), size});
+        used = 0;
+    }
+    T* room = blocks[current].data.get() + used;
+    used += count;
+    return room;
+}
 
 DxfMemoryFiler::DxfMemoryFiler(AcDbDatabase* database, AcDb::FilerType type)
     : db(database), type(type) {}
@@ -9,6 +32,15 @@ DxfMemoryFiler::DxfMemoryFiler(AcDbDatabase* database, AcDb::FilerType type)
 void DxfMemoryFiler::rewind() {
     cursor = 0;
     canPushBack = false;
+}
+
+void DxfMemoryFiler::clear() {
+    items.clear();
+    texts.reset();
+    bytes.reset();
+    cursor = 0;
+    canPushBack = false;
+    status = Acad::eOk;
 }
 
 Acad::ErrorStatus DxfMemoryFiler::writeResBuf(const resbuf& source) {
@@ -21,21 +53,31 @@ Acad::ErrorStatus DxfMemoryFiler::writeResBuf(const resbuf& source) {
         status = Acad::eInvalidDxfCode;
         return status;
     case AcDb::kDwgText:
-    case AcDb::kDwgHandle:
-        if (source.resval.rstring != nullptr)
-            item.text = source.resval.rstring;
+    case AcDb::kDwgHandle: {
+        const ACHAR* text = source.resval.rstring != nullptr ? source.resval.rstring : L"";
+        const size_t length = std::wcslen(text);
+        ACHAR* copy = texts.allocate(length + 1);
+        std::copy(text, text + length + 1, copy);
+        item.value.rstring = copy;
         break;
-    case AcDb::kDwgBChunk:
-        if (source.resval.rbinary.clen != 0 && source.resval.rbinary.buf == nullptr)
+    }
+    case AcDb::kDwgBChunk: {
+        const ads_binary& chunk = source.resval.rbinary;
+        if (chunk.clen != 0 && chunk.buf == nullptr)
             return Acad::eInvalidInput;
-        item.bytes.assign(source.resval.rbinary.buf,
-                          source.resval.rbinary.buf + source.resval.rbinary.clen);
+        item.value.rbinary.clen = chunk.clen;
+        item.value.rbinary.buf = nullptr;
+        if (chunk.clen != 0) {
+            item.value.rbinary.buf = bytes.allocate(chunk.clen);
+            std::copy(chunk.buf, chunk.buf + chunk.clen, item.value.rbinary.buf);
+        }
         break;
+    }
     default:
         item.value = source.resval;
         break;
     }
-    items.push_back(std::move(item));
+    items.push_back(item);
     canPushBack = false;
     return Acad::eOk;
 }
@@ -66,21 +108,9 @@ Acad::ErrorStatus DxfMemoryFiler::readResBuf(resbuf* out) {
             status = Acad::eEndOfFile;
         return Acad::eEndOfFile;
     }
-    Item& item = items[cursor++];
+    const Item& item = items[cursor++];
     out->restype = item.code;
-    switch (item.type) {
-    case AcDb::kDwgText:
-    case AcDb::kDwgHandle:
-        out->resval.rstring = item.text.data();
-        break;
-    case AcDb::kDwgBChunk:
-        out->resval.rbinary.clen = static_cast<Adesk::UInt16>(item.bytes.size());
-        out->resval.rbinary.buf = item.bytes.empty() ? nullptr : item.bytes.data();
-        break;
-    default:
-        out->resval = item.value;
-        break;
-    }
+    out->resval = item.value;
     canPushBack = true;
     return Acad::eOk;
 }
@@ -96,7 +126,8 @@ bool DxfMemoryFiler::nextIsMarker(AcDb::DxfCode code, const ACHAR* text) const {
     if (text == nullptr || cursor >= items.size())
         return false;
     const Item& item = items[cursor];
-    return item.code == code && item.text == text;
+    return item.code == code && item.type == AcDb::kDwgText &&
+           std::wcscmp(item.value.rstring, text) == 0;
 }
 
 bool DxfMemoryFiler::atSubclassData(const ACHAR* subclassName) {

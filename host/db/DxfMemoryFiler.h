@@ -9,8 +9,7 @@
 #include "host/db/AcDbDxfFiler.h"
 
 #include <cstddef>
-#include <deque>
-#include <string>
+#include <memory>
 #include <vector>
 
 class DxfMemoryFiler : public AcDbDxfFiler {
@@ -20,6 +19,9 @@ public:
 
     /// Moves back to the first item; nothing is pushed back afterwards.
     void rewind();
+    /// Drops every item and resets the status, keeping the memory for the
+    /// next object; what was handed out before is no longer valid.
+    void clear();
     int itemCount() const { return static_cast<int>(items.size()); }
 
     Acad::ErrorStatus filerStatus() const override { return status; }
@@ -47,20 +49,41 @@ public:
     bool lastReadIsPlanar() const { return cursor > 0 && items[cursor - 1].planar; }
 
 private:
+    /// A text or binary value points into the stores below.
     struct Item {
         short code = 0;
+        bool planar = false;
         AcDb::DwgDataType type = AcDb::kDwgNull;
         ads_u_val value{};
-        std::wstring text;
-        std::vector<char> bytes;
-        bool planar = false;
+    };
+
+    /// Room in blocks that never move, so a value handed out stays where it
+    /// is while the filer lives; reset() keeps the blocks for reuse.
+    template <class T> class Store {
+    public:
+        T* allocate(size_t count);
+        void reset() {
+            current = 0;
+            used = 0;
+        }
+
+    private:
+        struct Block {
+            std::unique_ptr<T[]> data;
+            size_t size = 0;
+        };
+        std::vector<Block> blocks;
+        size_t current = 0;
+        size_t used = 0;
     };
 
     /// Marks the item just stored as a 2D point.
     Acad::ErrorStatus markPlanar(Acad::ErrorStatus written);
     bool nextIsMarker(AcDb::DxfCode code, const ACHAR* text) const;
 
-    std::deque<Item> items; // a deque, so values handed out never move
+    std::vector<Item> items;
+    Store<ACHAR> texts;
+    Store<char> bytes;
     size_t cursor = 0;
     bool canPushBack = false;
     Acad::ErrorStatus status = Acad::eOk;

@@ -227,6 +227,38 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedDxf, testing::ValuesIn(kDxfDamages),
                              return info.param.name;
                          });
 
+TEST(DxfGroupCodeLines, EverySpellingOfANumberReadsAsItAndNothingElse) {
+    const auto messageFor = [](const std::string& spelling) {
+        std::string text = minimalDxf("", "");
+        text.replace(text.find("281\n1\n"), 3, spelling);
+        TempFolder folder;
+        writeFileBytes(folder.path() / "codes.dxf", bytesOf(text));
+        Acad::ErrorStatus es = Acad::eOk;
+        return openDrawing(DrawingForm::dxf, folder.path() / "codes.dxf", &es)->lastFileMessage();
+    };
+    // The smallest file lacks the drawing's tables: read as written, it
+    // fails only at its structure, after every group code.
+    const std::wstring asWritten = messageFor("281");
+    ASSERT_EQ(asWritten.find(L"group code"), std::wstring::npos) << toUtf8(asWritten);
+    const struct {
+        const char* spelling;
+        bool taken;
+    } spellings[] = {
+        {"  281", true}, {"0281", true},  {"00281", true}, {"+281", true},  {"281  ", true},
+        {"\t281", true}, {"281\r", true}, {"28 1", false}, {"2 81", false}, {"-281", false},
+        {"1072", false}, {"281x", false}, {"", false},     {"0x11", false}, {"99999", false},
+    };
+    for (const auto& [spelling, taken] : spellings) {
+        SCOPED_TRACE(spelling);
+        const std::wstring message = messageFor(spelling);
+        if (taken)
+            EXPECT_EQ(message, asWritten);
+        else
+            EXPECT_NE(message.find(L"a group code expected"), std::wstring::npos)
+                << toUtf8(message);
+    }
+}
+
 TEST(DamagedDxf, EveryCutOfARealFileAnswersAStatus) {
     SampleDrawing sample;
     TempFolder folder;

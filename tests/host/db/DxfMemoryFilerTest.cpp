@@ -175,6 +175,39 @@ TEST(DxfMemoryFiler, ItemsOfEveryKindReadBackInOrder) {
     EXPECT_EQ(filer.filerStatus(), Acad::eOk);
 }
 
+TEST(DxfMemoryFiler, ClearedFilerHoldsOnlyWhatIsWrittenAfter) {
+    DxfMemoryFiler filer;
+    // Enough text to fill more than one block of the filer's storage.
+    const std::wstring longText(10000, L'x');
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        filer.writeString(code(1), longText.c_str());
+        filer.writeString(code(2), L"name");
+        const char chunk[] = {1, 2, 3};
+        filer.writeBinaryChunk(code(310), {3, const_cast<char*>(chunk)});
+        filer.writeInt16(code(70), static_cast<Adesk::Int16>(round));
+        filer.rewind();
+        resbuf item{};
+        ASSERT_EQ(filer.readResBuf(&item), Acad::eOk);
+        const ACHAR* first = item.resval.rstring;
+        ASSERT_EQ(filer.readResBuf(&item), Acad::eOk);
+        EXPECT_STREQ(item.resval.rstring, L"name");
+        // A value handed out stays valid while the filer is read on.
+        EXPECT_EQ(std::wstring(first), longText);
+        ASSERT_EQ(filer.readResBuf(&item), Acad::eOk);
+        ASSERT_EQ(item.resval.rbinary.clen, 3);
+        EXPECT_EQ(std::memcmp(item.resval.rbinary.buf, chunk, 3), 0);
+        ASSERT_EQ(filer.readResBuf(&item), Acad::eOk);
+        EXPECT_EQ(item.resval.rint, round);
+        EXPECT_EQ(filer.readResBuf(&item), Acad::eEndOfFile);
+        EXPECT_EQ(filer.filerStatus(), Acad::eEndOfFile);
+        filer.clear();
+        EXPECT_EQ(filer.itemCount(), 0);
+        EXPECT_EQ(filer.filerStatus(), Acad::eOk);
+        EXPECT_TRUE(filer.atEOF());
+    }
+}
+
 TEST(DxfMemoryFiler, ReadingPastTheEndAnswersTheEndMarker) {
     DxfMemoryFiler filer;
     resbuf item{};
