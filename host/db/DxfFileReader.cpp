@@ -624,7 +624,8 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
     // The key: the type's length and characters, then each marker's bytes
     // after a line break, which no line holds.
     const size_t typeLength = record.type.size();
-    std::string kind(reinterpret_cast<const char*>(&typeLength), sizeof typeLength);
+    std::string& kind = builtInKey;
+    kind.assign(reinterpret_cast<const char*>(&typeLength), sizeof typeLength);
     kind.append(reinterpret_cast<const char*>(record.type.data()),
                 record.type.size() * sizeof(wchar_t));
     for (const Group& group : record.groups)
@@ -754,6 +755,9 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     }
     DrawingFileAccess::attach(object, DrawingFileAccess::idOf(db, record.extensionDictionary),
                               DrawingFileAccess::idsOf(db, record.reactors), itemsOf(record.xdata));
+    // The object holds what its groups gave; their memory goes at once.
+    std::vector<Group>().swap(record.groups);
+    std::vector<Group>().swap(record.xdata);
     return Acad::eOk;
 }
 

@@ -137,6 +137,7 @@ private:
     /// The built-in class of a record type and its subclass markers, by
     /// their bytes; looked up once per kind of record.
     mutable std::unordered_map<std::string, AcRxClass*> builtInClasses;
+    mutable std::string builtInKey;
     /// One filer and item for every object, emptied before each.
     DxfMemoryFiler filer;
     OwnedDxfItem objectItem;

@@ -154,6 +154,14 @@ void decodeText(std::string_view bytes, UINT codePage, std::wstring& wide) {
 }
 
 void appendReal(std::string& out, double value) {
+    // A whole number below 10,000 is its digits and ".0": the shortest form
+    // is then never the exponent one. Minus zero keeps its sign below.
+    if (std::fabs(value) < 10000.0 && value == std::trunc(value) &&
+        !(value == 0.0 && std::signbit(value))) {
+        appendInteger(out, static_cast<Adesk::Int64>(value));
+        out += ".0";
+        return;
+    }
     std::array<char, 32> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     const std::string_view text(buffer.data(), error == std::errc() ? end - buffer.data() : 0);
