@@ -96,8 +96,7 @@ Acad::ErrorStatus ObliqueLabel::dxfOutFields(AcDbDxfFiler* filer) const {
 Acad::ErrorStatus ObliqueLabel::dxfInFields(AcDbDxfFiler* filer) {
     return readInOrder(filer, field(filer, kPoint, &segmentStart), field(filer, kPoint, &corner),
                        field(filer, kPoint, &segmentEnd), field(filer, kInt32, &firstTextIndex),
-                       field(filer, kInt32, &secondTextIndex),
-                       field(filer, kInt32, &segmentIndex));
+                       field(filer, kInt32, &secondTextIndex), field(filer, kInt32, &segmentIndex));
 }
 
 int transformThreePoints(ObliqueLabel* label, const AcGeMatrix3d& matrix) {

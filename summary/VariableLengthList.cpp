@@ -68,8 +68,8 @@ std::optional<std::wstring> VariableLengthList::rangeText(UnitsAndInputs* units,
     if (format < 0 || format > kLastFormat)
         return std::nullopt;
 
-    std::wstring text = numberText(units, format, entry.minimum) + L"-" +
-                        numberText(units, format, entry.maximum);
+    std::wstring text =
+        numberText(units, format, entry.minimum) + L"-" + numberText(units, format, entry.maximum);
     if (step >= 0.0)
         text += L"(" + separatorWord + L" " + numberText(units, format, std::fabs(step)) + L")";
     return text;

@@ -28,8 +28,7 @@ AcDbEllipse::AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& unitNorm
                          const AcGeVector3d& majorAxis, double radiusRatio, double startAngle,
                          double endAngle)
     : ellipseCenter(center), ellipseNormal(db::usableNormal(unitNormal)),
-      ellipseMajorAxis(majorAxis), ratio(radiusRatio), startParam(startAngle),
-      endParam(endAngle) {}
+      ellipseMajorAxis(majorAxis), ratio(radiusRatio), startParam(startAngle), endParam(endAngle) {}
 
 AcGePoint3d AcDbEllipse::center() const {
     assertReadEnabled();

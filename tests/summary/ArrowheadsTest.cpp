@@ -32,7 +32,10 @@ TEST(Arrowheads, TheSidesOpenFifteenDegreesEachBehindTheTip) {
          {1, 1, 4},
          {0, -3, 7},
          {{1 - 2.5882, 1 + 9.6593, 4}, {1, 1, 4}, {1 + 2.5882, 1 + 9.6593, 4}}},
-        {"straight up: every point on the tip", {2, 3, 0}, {0, 0, 1}, {{2, 3, 0}, {2, 3, 0}, {2, 3, 0}}},
+        {"straight up: every point on the tip",
+         {2, 3, 0},
+         {0, 0, 1},
+         {{2, 3, 0}, {2, 3, 0}, {2, 3, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +115,8 @@ TEST(Arrowheads, AnOutlineIsDrawnSegmentBySegment) {
     using K = RecordedKind;
     // A bulge of exactly 1e-6 is straight for the one and an arc for the other.
     EXPECT_EQ(kinds(plain), (std::vector<K>{K::polyline, K::polyline, K::circularArcThreePoints}));
-    EXPECT_EQ(kinds(withArcs), (std::vector<K>{K::polyline, K::circularArcThreePoints,
-                                               K::circularArcThreePoints}));
+    EXPECT_EQ(kinds(withArcs),
+              (std::vector<K>{K::polyline, K::circularArcThreePoints, K::circularArcThreePoints}));
     EXPECT_EQ(plain.primitives()[2].points[1], AcGePoint3d(5, 10 + 2.5, 0));
     RecordingDraw single;
     drawOutlineSegments(&single.worldDraw(), std::span(vertices, 1), bulges);

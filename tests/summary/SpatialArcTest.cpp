@@ -90,8 +90,8 @@ TEST(SpatialArc, SamplingAppendsInTheDirectionThatContinuesThePolyline) {
     AcGePoint2d first, last;
     fresh.getPointAt(0, first);
     fresh.getPointAt(4, last);
-    EXPECT_TRUE(first.isEqualTo(AcGePoint2d(10, 4)));  // along the major axis
-    EXPECT_TRUE(last.isEqualTo(AcGePoint2d(8, 0)));    // the minor end, ratio 0.5
+    EXPECT_TRUE(first.isEqualTo(AcGePoint2d(10, 4))); // along the major axis
+    EXPECT_TRUE(last.isEqualTo(AcGePoint2d(8, 0)));   // the minor end, ratio 0.5
 
     AcDbPolyline nearEnd;
     nearEnd.addVertexAt(0, AcGePoint2d(7, 0));
@@ -132,8 +132,8 @@ TEST(SpatialArc, TheTextSitsOutsideTheArcsMiddle) {
 TEST(SpatialArc, AnArcIsProjectedIntoThePlaneOfTheFigure) {
     {
         SCOPED_TRACE("in XY seen from below: start and end swap");
-        const AcGeCircArc3d source(AcGePoint3d(1, 1, 5), -AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
-                                   2.0, 0.0, std::numbers::pi / 2);
+        const AcGeCircArc3d source(AcGePoint3d(1, 1, 5), -AcGeVector3d::kZAxis,
+                                   AcGeVector3d::kXAxis, 2.0, 0.0, std::numbers::pi / 2);
         const auto arc = spatialArcFromCircArc(source);
         ASSERT_NE(arc, nullptr);
         EXPECT_EQ(arc->ratio, 1.0);
@@ -145,7 +145,8 @@ TEST(SpatialArc, AnArcIsProjectedIntoThePlaneOfTheFigure) {
     }
     {
         SCOPED_TRACE("tilted 60 degrees about X");
-        const AcGeVector3d normal(0, -std::sin(std::numbers::pi / 3), std::cos(std::numbers::pi / 3));
+        const AcGeVector3d normal(0, -std::sin(std::numbers::pi / 3),
+                                  std::cos(std::numbers::pi / 3));
         const AcGeCircArc3d source(AcGePoint3d(0, 0, 0), normal, AcGeVector3d::kXAxis, 4.0, 0.0,
                                    std::numbers::pi);
         const auto arc = spatialArcFromCircArc(source);

@@ -1,45 +1,21 @@
 // Range texts and X labels of bars of variable length.
 #include "summary/VariableLengthList.h"
 
-#include "core/DllArray.h"
-#include "core/ProductRelease.h"
 #include "core/UnitsAndInputs.h"
-#include "host/win/ModuleTestHook.h"
+#include "tests/summary/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 
-#include <cwchar>
-
 namespace {
-
-// The base module's conversions: the length times the unit code with three
-// decimals, and the dimension text with its zeros.
-Adesk::Int32 lengthText(double* length, ACHAR* text, Adesk::Int32, Adesk::Int32 unit) {
-    std::swprintf(text, kUnitTextSize, L"%.3f", *length * unit);
-    return 1;
-}
-
-Adesk::Int32 dimensionText(double* length, ACHAR* text) {
-    std::swprintf(text, kUnitTextSize, L"%.3f", *length);
-    return 1;
-}
 
 class VariableLengthListTest : public testing::Test {
 protected:
-    VariableLengthListTest()
-        : previous(DllArray::install(&cache)),
-          baseModule(baseModuleFileName(),
-                     {{"RozmerProNacteniC", asExport(&lengthText)},
-                      {"RozmerTextuKotyProNacteni", asExport(&dimensionText)}}) {
+    VariableLengthListTest() {
         list.append(1200, 1500, 0);
         list.append(100, 100, 0); // segment 0: constant
         list.append(200, 350, 3); // segment 1: group 3
     }
-    ~VariableLengthListTest() override { DllArray::install(previous); }
-
-    DllArray cache;
-    DllArray* previous;
-    ScopedInProcessModule baseModule;
+    omrc::test::SummaryBaseModule baseModule;
     UnitsAndInputs units;
     VariableLengthList list;
 };
