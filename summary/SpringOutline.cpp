@@ -121,13 +121,11 @@ void springOutlineExtents(const AcGeVector3d& first, const AcGeVector3d& second,
                           const SpringFrame& frame, double totalHeight, AcGeVector2d* extents,
                           AcGePoint3d* corner) {
     const AcGeVector3d halfAcross = frame.across * (frame.coilDiameter / 2.0);
-    const AcGePoint3d corners[4] = {
-        frame.base - halfAcross, frame.base + halfAcross,
-        frame.base + halfAcross + frame.axis * totalHeight,
-        frame.base - halfAcross + frame.axis * totalHeight};
+    const AcGePoint3d corners[4] = {frame.base - halfAcross, frame.base + halfAcross,
+                                    frame.base + halfAcross + frame.axis * totalHeight,
+                                    frame.base - halfAcross + frame.axis * totalHeight};
     double low[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-    double high[2] = {std::numeric_limits<double>::lowest(),
-                      std::numeric_limits<double>::lowest()};
+    double high[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     for (const AcGePoint3d& point : corners) {
         const double measures[2] = {point.asVector().dotProduct(first),
                                     point.asVector().dotProduct(second)};
@@ -157,8 +155,8 @@ int buildSpringTurns(SpringDimensions* dimensions, std::span<const double> heigh
     std::vector<ListedSection> listed;
     for (size_t i = 0; i < kDimensionedSections; ++i) {
         const ListedSection section{converted(units, entry(heights, i), scale),
-                                    converted(units, entry(pitches, i), scale),
-                                    entry(heights, i), entry(pitches, i)};
+                                    converted(units, entry(pitches, i), scale), entry(heights, i),
+                                    entry(pitches, i)};
         totalHeight += section.height;
         storedTotal += section.storedHeight;
         if (!(section.storedHeight > kShortestDimensionedHeight &&
@@ -212,10 +210,11 @@ int buildSpringTurns(SpringDimensions* dimensions, std::span<const double> heigh
 }
 
 void addSpringDimension(SpringDimensions* dimensions, const AcGePoint3d& first,
-                        const AcGePoint3d& second, const AcGePoint3d& dimensionLine,
-                        double value, UnitsAndInputs* units) {
+                        const AcGePoint3d& second, const AcGePoint3d& dimensionLine, double value,
+                        UnitsAndInputs* units) {
     ACHAR text[kUnitTextSize] = {};
     units->loadDimensionTextFunctions().RozmerTextuKotyProNacteni(&value, text);
-    dimensions->items.push_back(std::make_unique<SpringDimensionRecord>(first, second, dimensionLine));
+    dimensions->items.push_back(
+        std::make_unique<SpringDimensionRecord>(first, second, dimensionLine));
     dimensions->texts.emplace_back(text);
 }

@@ -70,5 +70,5 @@ int buildSpringTurns(SpringDimensions* dimensions, std::span<const double> heigh
 
 /// Appends one item of the three points with `value` as its dimension text.
 void addSpringDimension(SpringDimensions* dimensions, const AcGePoint3d& first,
-                        const AcGePoint3d& second, const AcGePoint3d& dimensionLine,
-                        double value, UnitsAndInputs* units);
+                        const AcGePoint3d& second, const AcGePoint3d& dimensionLine, double value,
+                        UnitsAndInputs* units);

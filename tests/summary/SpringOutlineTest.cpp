@@ -154,9 +154,9 @@ TEST(SpringOutline, EachFurtherPitchSpansATurnFromTheNextCrest) {
     ASSERT_EQ(dimensions.items.size(), 8u);
     const double s = omrc::test::SummaryBaseModule::kDrawingUnitsPerStored * 0.5;
     const auto axial = [&](size_t item) { return dimensions.items[item]->firstPoint.y - 2; };
-    EXPECT_DOUBLE_EQ(axial(4), (12.5 + 0.75 * 10) * s);       // pitch of section 1
-    EXPECT_DOUBLE_EQ(axial(6), (12.5 + 22.5 + 0.5 * 6) * s);  // pitch of section 2
-    EXPECT_DOUBLE_EQ(axial(7), (12.5 + 22.5) * s);            // height of section 2
+    EXPECT_DOUBLE_EQ(axial(4), (12.5 + 0.75 * 10) * s);      // pitch of section 1
+    EXPECT_DOUBLE_EQ(axial(6), (12.5 + 22.5 + 0.5 * 6) * s); // pitch of section 2
+    EXPECT_DOUBLE_EQ(axial(7), (12.5 + 22.5) * s);           // height of section 2
     EXPECT_EQ(dimensions.texts[1], L"65.000");
     EXPECT_EQ(dimensions.texts[7], L"30.000");
 }
