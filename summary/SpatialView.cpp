@@ -65,8 +65,7 @@ AcGeVector3d flattened(AcGeVector3d vector) {
 
 } // namespace
 
-void viewFrameFromVectors(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b,
-                          AcGeVector3d* c) {
+void viewFrameFromVectors(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b, AcGeVector3d* c) {
     if (isUsable(*a) && isUsable(*b)) {
         a->normalize();
         b->normalize();
@@ -85,8 +84,7 @@ void viewFrameFromVectors(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b
     setRows(matrix, *a, *b, *c);
 }
 
-void viewFrameFromYVector(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b,
-                          AcGeVector3d* c) {
+void viewFrameFromYVector(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b, AcGeVector3d* c) {
     if (!isUsable(*b))
         return;
     if (isUsable(*a)) {
@@ -202,8 +200,7 @@ bool projectedBendBulge(const AcGePoint3d& firstPoint, const AcGeVector3d& first
                         const AcGePoint3d& secondPoint, const AcGeVector3d& secondDirection,
                         const AcGeTol& tol, double* bulge) {
     const AcGeVector3d chord = secondPoint - firstPoint;
-    if (chord.isZeroLength(tol) || firstDirection.isZeroLength() ||
-        secondDirection.isZeroLength())
+    if (chord.isZeroLength(tol) || firstDirection.isZeroLength() || secondDirection.isZeroLength())
         return false;
     // Turned so that the chord runs up the Y axis from (0, -c) to (0, c).
     const double toY = chord.angleTo(AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);

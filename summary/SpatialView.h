@@ -40,12 +40,10 @@ void spatialViewMatrix(Adesk::Int32 shapeType, std::span<const AcGePoint3d> vert
 /// The frame of two usable vectors among a, b, c (a and b, else a and c,
 /// else b and c), the third their cross product: the matrix maps p to
 /// (a . p, b . p, c . p). The matrix is left alone when no frame results.
-void viewFrameFromVectors(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b,
-                          AcGeVector3d* c);
+void viewFrameFromVectors(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b, AcGeVector3d* c);
 /// The frame of a usable b with a, or with the world Z (Y when c has no Z)
 /// standing in for c when a is not usable.
-void viewFrameFromYVector(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b,
-                          AcGeVector3d* c);
+void viewFrameFromYVector(AcGeMatrix3d* matrix, AcGeVector3d* a, AcGeVector3d* b, AcGeVector3d* c);
 
 /// The rotation that turns the view direction of `elevation` and `azimuth`
 /// onto Z and then about Z so that the azimuth faces down; the identity for

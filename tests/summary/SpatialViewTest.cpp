@@ -86,8 +86,9 @@ TEST(SpatialView, AMirroringViewNegatesBulgesWhileTheFlagFollowsTheMinor) {
         {"mirrored in Z only: the plan keeps its sense",
          AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis)), true,
          false},
-        {"mirrored in X", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis)),
-         true, true},
+        {"mirrored in X",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis)), true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +162,8 @@ TEST(SpatialView, AProjectedBendIsFittedFromItsTwoTangents) {
 TEST(SpatialView, BendRecordsSkipTheVerticesNextToAStoredArc) {
     // A stirrup with a leg turned up out of its plane, seen from the
     // scheme's view.
-    const std::vector<AcGePoint3d> outline = {
-        {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 10, 10}, {0, 0, 10}};
+    const std::vector<AcGePoint3d> outline = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0},
+                                              {0, 10, 0}, {0, 10, 10}, {0, 0, 10}};
     const double radii[] = {1, 1, 1, 1};
     const AcGeMatrix3d view = axonometricRotation(kSchemeViewElevation, kSchemeViewAzimuth);
     struct Case {
