@@ -3,10 +3,9 @@
 
 #include "bar/placement/OmRcBarReference.h"
 #include "core/AngleUtilities.h"
-#include "host/db/AcDbBlockTable.h"
+#include "core/DatabaseUtilities.h"
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbBlockTableRecordIterator.h"
-#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 
@@ -101,8 +100,8 @@ void applyStirrupOpening(std::span<AcGePoint3d> vertices, int firstCount,
         return;
     if (firstCount > 0 && firstCount < n - 1) {
         const size_t c = static_cast<size_t>(firstCount);
-        openSide(vertices, 0, c - 1, c, vertices[c - 1] - vertices[c], vertices[c] - vertices[c + 1],
-                 firstAbsolute, firstAngle);
+        openSide(vertices, 0, c - 1, c, vertices[c - 1] - vertices[c],
+                 vertices[c] - vertices[c + 1], firstAbsolute, firstAngle);
     }
     if (secondCount > 0 && secondCount < n - 1) {
         const size_t c = static_cast<size_t>(secondCount);
@@ -115,17 +114,10 @@ void applyStirrupOpening(std::span<AcGePoint3d> vertices, int firstCount,
 
 Acad::ErrorStatus findReferenceOfDefinition(AcDbObjectId definitionId, AcDbObjectId* placementId) {
     *placementId = AcDbObjectId();
-    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
-    if (database == nullptr)
-        return Acad::eNoDatabase;
-    AcDbBlockTable* table = nullptr;
-    if (Acad::ErrorStatus es = acdbOpenObject(table, database->blockTableId(), AcDb::kForRead);
-        es != Acad::eOk)
-        return es;
     AcDbBlockTableRecord* modelSpace = nullptr;
-    const Acad::ErrorStatus es = table->getAt(L"*Model_Space", modelSpace, AcDb::kForRead);
-    table->close();
-    if (es != Acad::eOk)
+    if (Acad::ErrorStatus es = openBlock(acdbHostApplicationServices()->workingDatabase(),
+                                         L"*Model_Space", AcDb::kForRead, &modelSpace);
+        es != Acad::eOk)
         return es;
 
     AcDbBlockTableRecordIterator* raw = nullptr;

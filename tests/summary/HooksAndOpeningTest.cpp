@@ -30,24 +30,49 @@ TEST(HooksAndOpening, AHookShortensTheEndAndAddsItsBendAndLeg) {
         AcGePoint3d points[3];
         double bendBulge;
     } cases[] = {
-        {"a right-angle hook", std::numbers::pi / 2, 1.0, false, 0.0,
-         {{30, 0, 0}, {30 + c, -c, 0}, {30 + c, -c + 100, 0}}, std::tan(std::numbers::pi / 8)},
-        {"flipped", std::numbers::pi / 2, 1.0, true, 0.0,
-         {{30, 0, 0}, {30 + c, c, 0}, {30 + c, c - 100, 0}}, -std::tan(std::numbers::pi / 8)},
-        {"a direction below the bar", std::numbers::pi / 2, -2.0, false, 0.0,
-         {{30, 0, 0}, {30 + c, c, 0}, {30 + c, c - 100, 0}}, -std::tan(std::numbers::pi / 8)},
-        {"a half-circle hook runs back beside the bar", 0.0, 1.0, false, 0.0,
-         {{30, 0, 0}, {30, 50, 0}, {130, 50, 0}}, 1.0},
+        {"a right-angle hook",
+         std::numbers::pi / 2,
+         1.0,
+         false,
+         0.0,
+         {{30, 0, 0}, {30 + c, -c, 0}, {30 + c, -c + 100, 0}},
+         std::tan(std::numbers::pi / 8)},
+        {"flipped",
+         std::numbers::pi / 2,
+         1.0,
+         true,
+         0.0,
+         {{30, 0, 0}, {30 + c, c, 0}, {30 + c, c - 100, 0}},
+         -std::tan(std::numbers::pi / 8)},
+        {"a direction below the bar",
+         std::numbers::pi / 2,
+         -2.0,
+         false,
+         0.0,
+         {{30, 0, 0}, {30 + c, c, 0}, {30 + c, c - 100, 0}},
+         -std::tan(std::numbers::pi / 8)},
+        {"a half-circle hook runs back beside the bar",
+         0.0,
+         1.0,
+         false,
+         0.0,
+         {{30, 0, 0}, {30, 50, 0}, {130, 50, 0}},
+         1.0},
         // The tangent at the end of a quarter arc to (500, 500) runs along Y.
-        {"an arc end segment", std::numbers::pi / 2, 1.0, false, std::tan(std::numbers::pi / 8),
-         {{30, 0, 0}, {0, 0, 0}, {0, 0, 0}}, std::tan(std::numbers::pi / 8)},
+        {"an arc end segment",
+         std::numbers::pi / 2,
+         1.0,
+         false,
+         std::tan(std::numbers::pi / 8),
+         {{30, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+         std::tan(std::numbers::pi / 8)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const OmRcBarEnd end(AcGeVector3d(0, k.directionY, 0), 1, /*hookFactor=*/4.0, k.angle,
                              /*length=*/100.0, 10.0);
-        const AcGePoint3d neighbour = k.bulge != 0.0 ? AcGePoint3d(500, 500, 0)
-                                                     : AcGePoint3d(500, 0, 0);
+        const AcGePoint3d neighbour =
+            k.bulge != 0.0 ? AcGePoint3d(500, 500, 0) : AcGePoint3d(500, 0, 0);
         AcGePoint3d points[3];
         double bendBulge = 0.0;
         computeHookVertices(end, AcGePoint3d(0, 0, 0), neighbour, k.bulge, /*diameter=*/10.0,
@@ -72,7 +97,8 @@ TEST(HooksAndOpening, TheOpeningEndIsTheHigherThenTheMoreLevelThenTheShorter) {
         {0, 5, 0}, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 10, 0}};
     const std::vector<AcGePoint3d> firstHigher = {
         {2, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}, {0, 8, 0}};
-    const AcGeMatrix3d standing = AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kXAxis);
+    const AcGeMatrix3d standing =
+        AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kXAxis);
     const AcGeMatrix3d tilted = AcGeMatrix3d::rotation(std::numbers::pi / 4, AcGeVector3d::kXAxis);
     struct Case {
         const char* name;
@@ -93,8 +119,8 @@ TEST(HooksAndOpening, TheOpeningEndIsTheHigherThenTheMoreLevelThenTheShorter) {
 }
 
 TEST(HooksAndOpening, AnAbsoluteOpeningAngleIsWrittenBackRelative) {
-    const std::vector<AcGePoint3d> closed = {
-        {10, 2, 0}, {10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 8, 0}};
+    const std::vector<AcGePoint3d> closed = {{10, 2, 0}, {10, 0, 0},  {0, 0, 0},
+                                             {0, 10, 0}, {10, 10, 0}, {10, 8, 0}};
     std::vector<AcGePoint3d> stirrup = closed;
     Adesk::Int32 firstAbsolute = 1, secondAbsolute = 0;
     double firstAngle = 0.0; // the first leg to point along +X
@@ -116,8 +142,7 @@ TEST(HooksAndOpening, AnAbsoluteOpeningAngleIsWrittenBackRelative) {
 
     // Counts outside 1 to n - 2 leave their side alone.
     const std::vector<AcGePoint3d> before = stirrup;
-    applyStirrupOpening(stirrup, 5, &firstAbsolute, &firstAngle, -1, &secondAbsolute,
-                        &secondAngle);
+    applyStirrupOpening(stirrup, 5, &firstAbsolute, &firstAngle, -1, &secondAbsolute, &secondAngle);
     EXPECT_EQ(stirrup, before);
 }
 
