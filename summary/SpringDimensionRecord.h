@@ -9,6 +9,10 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcadErrorStatus.h"
+#include "host/rx/Adesk.h"
+
+class AcDbAlignedDimension;
+class AcGiWorldDraw;
 
 struct SpringDimensionRecord {
     SpringDimensionRecord() = default;
@@ -43,3 +47,27 @@ void moveDimensionLineTo(SpringDimensionRecord* record, const AcGePoint3d& point
 /// Moves the dimension line by the part of `offset` along its direction of
 /// offset from the first point.
 void pushDimensionLine(SpringDimensionRecord* record, const AcGeVector3d& offset);
+
+// Drawing through a host aligned dimension that the owner keeps: each of
+// these first sets the dimension's three points from the record.
+
+/// Lays the dimension out with its text at the default position moved by the
+/// record's text offset, and lets it draw itself; answers its draw.
+Adesk::Boolean alignedDimensionTextPoint(const SpringDimensionRecord& record,
+                                         AcGiWorldDraw* worldDraw, AcDbAlignedDimension* dimension);
+/// Lays the dimension out, leaving its text position as it is, and draws the
+/// entities of its explode one by one (for proxy graphics).
+void drawExplodedDimension(const SpringDimensionRecord& record, AcGiWorldDraw* worldDraw,
+                           AcDbAlignedDimension* dimension);
+void layoutDimension(const SpringDimensionRecord& record, AcDbAlignedDimension* dimension);
+/// The dimension's text position, and the unit direction of the measured
+/// points.
+void dimensionTextPosition(const SpringDimensionRecord& record, AcDbAlignedDimension* dimension,
+                           AcGePoint3d* position, AcGeVector3d* direction);
+/// The text's place: the default position moved by the text offset.
+void alignedDimensionTextOffset(const SpringDimensionRecord& record, AcGePoint3d* position,
+                                AcDbAlignedDimension* dimension);
+/// Keeps the text at `position`: the text offset becomes its displacement
+/// from the default position.
+void alignedDimensionOffsetOf(SpringDimensionRecord* record, AcDbAlignedDimension* dimension,
+                              const AcGePoint3d& position);

@@ -120,7 +120,8 @@ void buildVertexArrayFromDefinition(OmRcBarDefinition& definition, OmRcBarVertex
     }
     if (total != 0.0) {
         for (int i = 0; i < m; ++i)
-            vertices->at(i)->drawnPoint = AcGePoint3d::kOrigin + sums[static_cast<size_t>(i)] / total;
+            vertices->at(i)->drawnPoint =
+                AcGePoint3d::kOrigin + sums[static_cast<size_t>(i)] / total;
         for (double& length : *lengths)
             length /= total;
     }

@@ -113,19 +113,13 @@ SummaryArcRecord sampleRecord() {
     return record;
 }
 
-std::vector<Adesk::UInt8> dwgBytes(const SummaryArcRecord& record) {
-    DwgMemoryFiler filer;
-    record.dwgOutFields(&filer);
-    return filer.bytes();
-}
-
 TEST(SummaryArcRecordFiling, TheRecordSurvivesBothFormats) {
     const SummaryArcRecord source = sampleRecord();
     SummaryArcRecord fromDwg, fromDxf;
     ASSERT_EQ(omrc::test::recordDwgRoundTrip(source, &fromDwg), Acad::eOk);
     ASSERT_EQ(omrc::test::recordDxfRoundTrip(source, &fromDxf), Acad::eOk);
-    EXPECT_EQ(dwgBytes(fromDwg), dwgBytes(source));
-    EXPECT_EQ(dwgBytes(fromDxf), dwgBytes(source));
+    EXPECT_EQ(omrc::test::recordDwgBytes(fromDwg), omrc::test::recordDwgBytes(source));
+    EXPECT_EQ(omrc::test::recordDwgBytes(fromDxf), omrc::test::recordDwgBytes(source));
 
     DxfMemoryFiler filer;
     source.dxfOutFields(&filer);
@@ -141,7 +135,7 @@ TEST(SummaryArcRecordFiling, ALaterVersionIsRefusedAndNothingElseIsRead) {
     const SummaryArcRecord later = sampleRecord();
     {
         SCOPED_TRACE("DWG");
-        std::vector<Adesk::UInt8> bytes = dwgBytes(later);
+        std::vector<Adesk::UInt8> bytes = omrc::test::recordDwgBytes(later);
         bytes[0] = 2;
         DwgMemoryFiler filer;
         filer.setBytes(bytes);
@@ -149,7 +143,8 @@ TEST(SummaryArcRecordFiling, ALaterVersionIsRefusedAndNothingElseIsRead) {
         EXPECT_EQ(record.dwgInFields(&filer), Acad::eNewerDataVersion);
         EXPECT_EQ(filer.filerStatus(), Acad::eNewerDataVersion);
         EXPECT_EQ(filer.tell(), 4);
-        EXPECT_EQ(dwgBytes(record), dwgBytes(SummaryArcRecord()));
+        EXPECT_EQ(omrc::test::recordDwgBytes(record),
+                  omrc::test::recordDwgBytes(SummaryArcRecord()));
     }
     {
         SCOPED_TRACE("DXF");

@@ -14,12 +14,6 @@ namespace {
 using omrc::test::recordDwgRoundTrip;
 using omrc::test::recordDxfRoundTrip;
 
-template <class Record> std::vector<Adesk::UInt8> dwgBytes(const Record& record) {
-    DwgMemoryFiler filer;
-    record.dwgOutFields(&filer);
-    return filer.bytes();
-}
-
 template <class Record> std::vector<int> dxfCodes(const Record& record) {
     DxfMemoryFiler filer;
     record.dxfOutFields(&filer);
@@ -37,10 +31,10 @@ template <class Record>
 void expectBothRoundTrips(const Record& source, const std::vector<int>& expectedCodes) {
     Record fromDwg;
     ASSERT_EQ(recordDwgRoundTrip(source, &fromDwg), Acad::eOk);
-    EXPECT_EQ(dwgBytes(fromDwg), dwgBytes(source));
+    EXPECT_EQ(omrc::test::recordDwgBytes(fromDwg), omrc::test::recordDwgBytes(source));
     Record fromDxf;
     ASSERT_EQ(recordDxfRoundTrip(source, &fromDxf), Acad::eOk);
-    EXPECT_EQ(dwgBytes(fromDxf), dwgBytes(source));
+    EXPECT_EQ(omrc::test::recordDwgBytes(fromDxf), omrc::test::recordDwgBytes(source));
     EXPECT_EQ(dxfCodes(source), expectedCodes);
 }
 
@@ -86,7 +80,7 @@ TEST(SummaryLabelRecords, EveryRecordSurvivesBothFormatsInItsSavedOrder) {
 }
 
 TEST(SummaryLabelRecords, TheRadiusMarkSavesItsFlagBeforeTheTwoLengths) {
-    const std::vector<Adesk::UInt8> bytes = dwgBytes(sampleMark());
+    const std::vector<Adesk::UInt8> bytes = omrc::test::recordDwgBytes(sampleMark());
     DwgMemoryFiler filer;
     filer.setBytes(bytes);
     Adesk::Int32 kind = 0;

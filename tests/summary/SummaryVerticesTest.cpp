@@ -43,8 +43,8 @@ AcGeVector3d along(double x) {
 TEST(SummaryVertices, VariantsAreAveragedByTheirBarCounts) {
     omrc::test::BarDrawing drawing;
     auto bar = makeDefinition({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
-    addVariants(*bar, {{kStay, kStay, {0, 2, 0}}, {kStay, kStay, {0, 4, 0}},
-                       {kStay, kStay, {0, 10, 0}}});
+    addVariants(*bar,
+                {{kStay, kStay, {0, 2, 0}}, {kStay, kStay, {0, 4, 0}}, {kStay, kStay, {0, 10, 0}}});
     (*bar->variants)[0]->quantity = -1; // no count: weighs 1
     (*bar->variants)[1]->quantity = -2; // a negative count weighs its magnitude
     (*bar->variants)[2]->quantity = 1;

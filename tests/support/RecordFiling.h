@@ -5,7 +5,16 @@
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 
+#include <vector>
+
 namespace omrc::test {
+
+/// The bytes `record` writes into a fresh DWG memory filer.
+template <class Record> std::vector<Adesk::UInt8> recordDwgBytes(const Record& record) {
+    DwgMemoryFiler filer;
+    record.dwgOutFields(&filer);
+    return filer.bytes();
+}
 
 /// Writes `source` into a fresh DWG memory filer, rewinds and reads `target`.
 template <class Record> Acad::ErrorStatus recordDwgRoundTrip(const Record& source, Record* target) {
