@@ -1,6 +1,8 @@
 // Hook geometry, the stirrup opening and the first placement of a definition.
 #include "summary/HooksAndOpening.h"
 
+#include "bar/definition/BarShapeCodes.h"
+#include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/AngleUtilities.h"
 #include "core/DatabaseUtilities.h"
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -47,7 +50,78 @@ double offHorizontal(const AcGeVector3d& segment) {
     return std::fabs(segment.angleTo(AcGeVector3d::kZAxis) - kQuarterTurn);
 }
 
+/// What the opening choice reads of a definition: its drawn points, closure
+/// and shape type; closure -2 when the id is no bar definition.
+struct StirrupShape {
+    std::vector<AcGePoint3d> drawnPoints;
+    int closure = -2;
+    Adesk::Int32 shapeType = 0;
+};
+
+StirrupShape stirrupShapeOf(AcDbObjectId definitionId) {
+    StirrupShape shape;
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    if (definition.openStatus() != Acad::eOk)
+        return shape;
+    OmRcBarVertexArray vertices;
+    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, &shape.closure);
+    shape.shapeType = definition->getShapeType();
+    for (const OmRcBarVertex* vertex : vertices)
+        shape.drawnPoints.push_back(vertex->drawnPoint);
+    return shape;
+}
+
+bool isOpenableStirrup(const StirrupShape& shape) {
+    return shape.drawnPoints.size() >= 3 && shape.closure == 0;
+}
+
 } // namespace
+
+Acad::ErrorStatus pickSchemeEnd(AcDbObjectId definitionId, AcDbObjectId placementId, int* end,
+                                int* closure) {
+    *end = 0;
+    const StirrupShape shape = stirrupShapeOf(definitionId);
+    *closure = shape.closure;
+    if (!isOpenableStirrup(shape))
+        return Acad::eInvalidInput;
+    AcGeMatrix3d placementMatrix;
+    Acad::ErrorStatus es = Acad::eOk;
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForNotify);
+        if (placement.openStatus() != Acad::eOk)
+            return placement.openStatus();
+        es = placement->getBarPlacement(0, &placementMatrix);
+    }
+    *end = chooseOpeningEnd(shape.drawnPoints, placementMatrix);
+    return es;
+}
+
+Acad::ErrorStatus pickSummaryOpeningEnds(AcDbObjectId definitionId, AcDbObjectId placementId,
+                                         int* firstCount, int* secondCount) {
+    *firstCount = 0;
+    *secondCount = 0;
+    const StirrupShape shape = stirrupShapeOf(definitionId);
+    if (!isOpenableStirrup(shape))
+        return Acad::eInvalidInput;
+    if (shape.shapeType == kShapeCode17) {
+        *firstCount = 3;
+        return Acad::eOk;
+    }
+    AcGeMatrix3d placementMatrix;
+    Acad::ErrorStatus es = Acad::eOk;
+    {
+        AcDbObjectPointer<AcDbObject> object(placementId, AcDb::kForNotify);
+        es = object.openStatus();
+        if (es == Acad::eOk)
+            if (const OmRcBarReference* placement = OmRcBarReference::cast(object.object()))
+                es = placement->getBarPlacement(0, &placementMatrix);
+    }
+    if (chooseOpeningEnd(shape.drawnPoints, placementMatrix) == 1)
+        *firstCount = 1;
+    else
+        *secondCount = 1;
+    return es;
+}
 
 void computeHookVertices(const OmRcBarEnd& end, const AcGePoint3d& endPoint,
                          const AcGePoint3d& neighbour, double bulge, double diameter,

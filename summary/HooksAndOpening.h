@@ -30,6 +30,21 @@ void computeHookVertices(const OmRcBarEnd& end, const AcGePoint3d& endPoint,
 /// lying flat is opened at its shorter end segment. Needs 3 points.
 int chooseOpeningEnd(std::span<const AcGePoint3d> drawnPoints, const AcGeMatrix3d& placement);
 
+/// The end at which a bar scheme opens the closed stirrup `definitionId`
+/// placed by `placementId` (chooseOpeningEnd): `end` 1 for the first vertex,
+/// 0 for the last; `closure` gets the definition's closure (-2 when it is not
+/// a bar definition). eInvalidInput for fewer than 3 vertices or a closure
+/// other than 0; the status of opening the placement or asking its matrix.
+Acad::ErrorStatus pickSchemeEnd(AcDbObjectId definitionId, AcDbObjectId placementId, int* end,
+                                int* closure);
+
+/// The default opening of a new summary: counts (1, 0) to open the first
+/// leg, (0, 1) the last, as pickSchemeEnd chooses; (3, 0) for shape type 17.
+/// A placement that does not open leaves the choice to the bare shape, and
+/// its status is the answer; an object that is no placement answers eOk.
+Acad::ErrorStatus pickSummaryOpeningEnds(AcDbObjectId definitionId, AcDbObjectId placementId,
+                                         int* firstCount, int* secondCount);
+
 /// Turns the end legs of a stirrup outline: the first `firstCount` vertices
 /// about the vertex after them, the last `secondCount` about the vertex
 /// before them, each by its angle about the axis of the two segments at the

@@ -49,7 +49,8 @@ private:
 
 /// Opens an object for read, or for notify when another holds it open for
 /// write (the object is then used through that notify opening).
-template <class T> Acad::ErrorStatus openForReading(AcDbObjectPointer<T>& pointer, AcDbObjectId id) {
+template <class T>
+Acad::ErrorStatus openForReading(AcDbObjectPointer<T>& pointer, AcDbObjectId id) {
     if (pointer.open(id, AcDb::kForRead) == Acad::eWasOpenForWrite)
         pointer.open(id, AcDb::kForNotify);
     return pointer.openStatus();

@@ -5,6 +5,8 @@
 #include "core/DatabaseUtilities.h"
 #include "host/db/AcDbLine.h"
 #include "tests/bar/BarDrawing.h"
+#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/bar/placement/PlacementDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,55 @@ TEST(HooksAndOpening, AModelSpaceWithoutPlacementsHasNoFirstPlacement) {
         EXPECT_EQ(findReferenceOfDefinition(definition, &found), Acad::eOk);
         EXPECT_TRUE(found.isNull());
     }
+}
+
+TEST(HooksAndOpening, AStirrupIsOpenedAtTheEndItsPlacementChooses) {
+    omrc::test::PlacementDrawing drawing;
+    // A flat stirrup whose first end segment (8) is longer than its last (6).
+    const auto addStirrup = [&](int closure, Adesk::Int32 shapeType) {
+        auto definition =
+            omrc::test::makeDefinition({{0, 8, 0}, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {4, 10, 0}});
+        definition->diameter = 0.01;
+        definition->item = std::wstring(L"1");
+        definition->ownerIds = std::make_unique<AcDbObjectIdArray>();
+        definition->closure = closure;
+        definition->shapeType = shapeType;
+        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+        return drawing.addDefinition(std::move(definition));
+    };
+    const AcDbObjectId stirrup = addStirrup(0, 0);
+    const AcDbObjectId placement = drawing.addPlacement(stirrup);
+
+    AcDbObjectId found;
+    EXPECT_EQ(findReferenceOfDefinition(stirrup, &found), Acad::eOk);
+    EXPECT_EQ(found, placement);
+
+    int end = -1, closure = -1;
+    EXPECT_EQ(pickSchemeEnd(stirrup, placement, &end, &closure), Acad::eOk);
+    EXPECT_EQ(end, 0);
+    EXPECT_EQ(closure, 0);
+    struct Case {
+        const char* name;
+        AcDbObjectId definition, placement;
+        Acad::ErrorStatus status;
+        int first, second;
+    } cases[] = {
+        {"a flat stirrup opens its shorter last leg", stirrup, placement, Acad::eOk, 0, 1},
+        {"without a placement the bare shape decides", stirrup, AcDbObjectId(), Acad::eNullObjectId,
+         0, 1},
+        {"shape type 17 opens three vertices at its start", addStirrup(0, 17), AcDbObjectId(),
+         Acad::eOk, 3, 0},
+        {"an open shape", addStirrup(-1, 0), placement, Acad::eInvalidInput, 0, 0},
+        {"a closure of 1", addStirrup(1, 0), placement, Acad::eInvalidInput, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int first = -1, second = -1;
+        EXPECT_EQ(pickSummaryOpeningEnds(c.definition, c.placement, &first, &second), c.status);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+    }
+    EXPECT_EQ(pickSchemeEnd(stirrup, AcDbObjectId(), &end, &closure), Acad::eNullObjectId);
 }
 
 } // namespace

@@ -21,9 +21,9 @@ namespace omrc::test {
 /// A placement whose members a test may read and set.
 class PlacementProbe : public OmRcBarReference {
 public:
-    using OmRcBarReference::OmRcBarReference;
     using OmRcBarReference::covers;
     using OmRcBarReference::cutIds;
+    using OmRcBarReference::OmRcBarReference;
     using OmRcBarReference::origin;
     using OmRcBarReference::pendingAngle;
     using OmRcBarReference::pendingRotation;
@@ -65,8 +65,7 @@ public:
     /// A placement of the definition in model space, owned by `cutId` (listed
     /// by it) when given, with world axes at `origin`; closed.
     AcDbObjectId addPlacement(AcDbObjectId definitionId, AcDbObjectId cutId = {},
-                              const AcGePoint3d& origin = AcGePoint3d::kOrigin,
-                              double scale = 1.0);
+                              const AcGePoint3d& origin = AcGePoint3d::kOrigin, double scale = 1.0);
     /// A ChangingCut of the formwork in model space.
     AcDbObjectId addChangingCut(AcDbObjectId formworkId);
     /// A bar cut in model space attached to the placement both ways.
