@@ -54,6 +54,14 @@ TEST(SpringOutline, TheNextSectionCarriesOnTheWaveFromItsSharedVertex) {
     EXPECT_TRUE(vertex(polyline, 14).isEqualTo(AcGePoint3d(1 - 5, 2 + 62.5 + 2.5, 0)));
 }
 
+TEST(SpringOutline, AHeightWithoutItsPitchIsLeftOut) {
+    const double heights[] = {100.0, 50.0};
+    const double pitches[] = {25.0};
+    AcDbPolyline polyline;
+    EXPECT_EQ(addSpringVertices(&polyline, heights, pitches, frame(), 32), 2);
+    EXPECT_EQ(polyline.numVerts(), 129u);
+}
+
 TEST(SpringOutline, TheDrawnWaveFollowsTheCurveDeviation) {
     const double heights[] = {100.0};
     const double pitches[] = {25.0};
