@@ -6,8 +6,8 @@ ACRX_DEFINE_HOST_MEMBERS(AcDbIdMapping, AcRxObject, nullptr, nullptr);
 
 AcDbIdPair::AcDbIdPair(AcDbObjectId key, AcDbObjectId value, bool isCloned, bool isPrimary,
                        bool isOwnerXlated)
-    : keyId(key), valueId(value), cloned(isCloned), primary(isPrimary),
-      ownerXlated(isOwnerXlated) {}
+    : keyId(key), valueId(value), cloned(isCloned), primary(isPrimary), ownerXlated(isOwnerXlated) {
+}
 
 AcDbIdMapping::AcDbIdMapping(AcDb::DeepCloneType context) : context(context) {}
 

@@ -216,6 +216,7 @@ private:
     friend class UndoRecorder;
     friend Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                             bool openErased);
+    friend Acad::ErrorStatus acdbOpenObjectForDraw(AcDbEntity*& entity, AcDbObjectId id);
     friend Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id,
                                                    AcDb::OpenMode mode, bool openErased,
                                                    const AcRxClass* requiredClass);
@@ -226,6 +227,8 @@ private:
     struct Open {
         AcDb::OpenMode mode;
         bool holdsChanges;
+        /// The host's draw open: a read that lets the object write itself.
+        bool isDraw = false;
     };
 
     /// Both opens by id; `anyClass` skips the class test.
@@ -233,7 +236,12 @@ private:
                                       bool openErased, const AcRxClass* requiredClass,
                                       bool anyClass);
     bool isResident() const { return stub != nullptr; }
+    /// The copy made by subDeepClone (into `destination`, the owner's
+    /// database) and subWblockClone (into the map's destination).
+    Acad::ErrorStatus cloneInto(AcRxObject* owner, AcDbDatabase* destination, AcDbObject*& clone,
+                                AcDbIdMapping& idMap, bool isPrimary, bool isWblock) const;
     int countOpens(AcDb::OpenMode mode) const;
+    int countDrawOpens() const;
     Open* mostRecent(AcDb::OpenMode mode);
     Acad::ErrorStatus refusal(AcDb::OpenMode mode) const;
     Acad::ErrorStatus enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges);
@@ -280,6 +288,13 @@ Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode,
     obj = static_cast<T*>(object);
     return es;
 }
+
+/// The host's draw open (REGEN, SVGOUT): the entity opened for read, and
+/// while that open lasts the entity (or code it calls) may open it for
+/// write by id, as if that draw open were not there, and erase it, say; the
+/// draw open continues after that write open is closed and is closed by
+/// the host. Statuses as for a read open of an entity.
+Acad::ErrorStatus acdbOpenObjectForDraw(AcDbEntity*& entity, AcDbObjectId id);
 
 /// The host's open of an entity: eNotAnEntity (90) for any other object.
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode,
