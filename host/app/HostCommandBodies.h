@@ -3,6 +3,7 @@
 #pragma once
 
 class AcDbDatabase;
+class RecordingDraw;
 
 // HostEditCommands.cpp
 
@@ -15,6 +16,36 @@ void plineCommand();
 /// ERASE: erases the entities of one selection (the current selection set
 /// while it works). An entity on a locked layer is left and counted.
 void eraseCommand();
+
+// The editing commands. Each works on one selection, which is the current
+// selection set while it works, and asks its points in the UCS.
+
+/// MOVE: base point, second point; each entity opened for write,
+/// transformed, closed. An entity that refuses is named in the transcript
+/// and left as it was.
+void moveCommand();
+/// ROTATE: base point, angle in degrees about the UCS Z axis.
+void rotateCommand();
+/// SCALE: base point, factor (greater than 0).
+void scaleCommand();
+/// MIRROR: two points of the mirror line (the mirror plane holds it and
+/// the UCS Z axis), then whether to erase the source: Yes transforms the
+/// entities as MOVE does, No copies them as COPY does.
+void mirrorCommand();
+/// COPY: base point, second point. The selection is deep-cloned (plain
+/// copy) into its block and each primary copy is then transformed. When a
+/// copy fails the command fails, every copy it made is erased and none is
+/// transformed.
+void copyCommand();
+/// EXPLODE: each entity's parts not yet in a database go to its block, and
+/// the entity is erased once it has exploded; a refusal is named in the
+/// transcript and changes nothing.
+void explodeCommand();
+/// REGEN: draws model space under the host's draw open.
+void regenCommand();
+/// VPOINT: sets the view direction of the viewport (towards the viewer)
+/// to the vector given in the UCS.
+void vpointCommand();
 
 // HostUndoCommands.cpp
 
@@ -35,6 +66,9 @@ void saveAsCommand();
 void openCommand();
 /// SVGOUT: writes a picture of model space to the file named.
 void svgOutCommand();
+/// Draws every entity of model space into `recorder` under the host's draw
+/// open, in the order they were appended.
+void drawModelSpace(AcDbDatabase* database, RecordingDraw& recorder);
 
 /// The drawing the commands work on (the working database); null when
 /// there is none.

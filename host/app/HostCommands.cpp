@@ -15,9 +15,12 @@ struct HostCommand {
 };
 
 constexpr HostCommand kCommands[] = {
-    {L"PLINE", plineCommand}, {L"ERASE", eraseCommand},   {L"UNDO", undoCommand},
-    {L"U", uCommand},         {L"REDO", redoCommand},     {L"SAVEAS", saveAsCommand},
-    {L"OPEN", openCommand},   {L"SVGOUT", svgOutCommand},
+    {L"PLINE", plineCommand},   {L"ERASE", eraseCommand},     {L"UNDO", undoCommand},
+    {L"U", uCommand},           {L"REDO", redoCommand},       {L"SAVEAS", saveAsCommand},
+    {L"OPEN", openCommand},     {L"SVGOUT", svgOutCommand},   {L"MOVE", moveCommand},
+    {L"ROTATE", rotateCommand}, {L"SCALE", scaleCommand},     {L"MIRROR", mirrorCommand},
+    {L"COPY", copyCommand},     {L"EXPLODE", explodeCommand}, {L"REGEN", regenCommand},
+    {L"VPOINT", vpointCommand},
 };
 
 } // namespace

@@ -1,20 +1,28 @@
-// PLINE and ERASE.
+// PLINE, ERASE, the transforming commands (MOVE, ROTATE, SCALE, MIRROR), COPY,
+// EXPLODE, REGEN and VPOINT.
 #include "host/app/HostCommandBodies.h"
 
 #include "host/app/CommandFrame.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ed/ActiveViewport.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
+#include "host/gi/RecordingDraw.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cwchar>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +102,208 @@ PlineInput askPlinePoints(const AcGeVector3d& normal) {
     }
 }
 
+/// The entities of one selection, which become the current selection set
+/// while the command works; nothing when none were selected.
+std::vector<AcDbObjectId> selectEntities() {
+    ads_name selection;
+    const int selected = acedSSGet(nullptr, nullptr, nullptr, nullptr, selection);
+    // RTERROR is a selection that found nothing: said as a selection of
+    // nothing, not left silent like a cancel.
+    if (selected == RTERROR)
+        hostTranscript().append(L"0 found\n");
+    if (selected != RTNORM)
+        return {};
+    Adesk::Int32 length = 0;
+    acedSSLength(selection, &length);
+    std::vector<AcDbObjectId> ids;
+    for (Adesk::Int32 i = 0; i < length; ++i) {
+        ads_name entity;
+        AcDbObjectId id;
+        if (acedSSName(selection, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
+            ids.push_back(id);
+    }
+    acedSSFree(selection);
+    hostTranscript().append(std::to_wstring(ids.size()) + L" found\n");
+    hostSelectionSets().setCurrent(ids);
+    return ids;
+}
+
+/// A point asked for in the UCS, answered in the WCS.
+std::optional<AcGePoint3d> askWorldPoint(const ACHAR* prompt, const AcGePoint3d* base = nullptr) {
+    ads_point typed;
+    ads_point basePoint = {0.0, 0.0, 0.0};
+    if (base != nullptr) {
+        ads_point world = {base->x, base->y, base->z};
+        acdbWcs2Ucs(world, basePoint, false);
+    }
+    if (acedGetPoint(base != nullptr ? basePoint : nullptr, prompt, typed) != RTNORM)
+        return std::nullopt;
+    ads_point world;
+    acdbUcs2Wcs(typed, world, false);
+    return AcGePoint3d(world[0], world[1], world[2]);
+}
+
+/// The displacement of MOVE and COPY, from a base point to a second point.
+std::optional<AcGeMatrix3d> askDisplacement() {
+    const auto base = askWorldPoint(L"\nSpecify base point: ");
+    const auto to = base ? askWorldPoint(L"\nSpecify second point: ", &*base) : std::nullopt;
+    if (!to)
+        return std::nullopt;
+    return AcGeMatrix3d::translation(*to - *base);
+}
+
+/// A finite number asked for; nothing for a cancel or an answer that is
+/// no number.
+std::optional<double> askNumber(const ACHAR* prompt) {
+    std::array<ACHAR, 64> text{};
+    if (acedGetString(0, prompt, text.data(), text.size()) != RTNORM)
+        return std::nullopt;
+    ACHAR* end = nullptr;
+    const double value = std::wcstod(text.data(), &end);
+    if (end == text.data() || *end != L'\0' || !std::isfinite(value)) {
+        failCurrentCommand(L"not a number: \"" + std::wstring(text.data()) + L"\"");
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// The Z axis of the current UCS.
+AcGeVector3d ucsZAxis(const AcDbDatabase* database) {
+    return database->ucsxdir().crossProduct(database->ucsydir()).normal();
+}
+
+/// Writes why `id` kept its state.
+void reportRefusal(AcDbObjectId id, Acad::ErrorStatus es) {
+    hostTranscript().append(L"Entity " + id.handle().asText() + L" refused (" +
+                            std::to_wstring(static_cast<int>(es)) + L": " +
+                            acadErrorStatusMeaning(es) + L")\n");
+}
+
+/// Transforms each entity of `ids` by `xform`: opened for write,
+/// transformBy, closed. A refusal goes to the transcript and leaves the
+/// entity as it was.
+void transformEach(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& xform) {
+    for (const AcDbObjectId id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (Acad::ErrorStatus es = acdbOpenObject(entity, id, AcDb::kForWrite); es != Acad::eOk) {
+            reportRefusal(id, es);
+            continue;
+        }
+        if (Acad::ErrorStatus es = entity->transformBy(xform); es != Acad::eOk)
+            reportRefusal(id, es);
+        entity->close();
+    }
+}
+
+/// Erases each object of `ids` that opens for write.
+void eraseEach(const std::vector<AcDbObjectId>& ids) {
+    for (const AcDbObjectId id : ids) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        object->erase();
+        object->close();
+    }
+}
+
+/// The clones that `map` holds, in the order they were made.
+std::vector<AcDbObjectId> clonesOf(const AcDbIdMapping& map, bool primaryOnly) {
+    std::vector<AcDbObjectId> clones;
+    AcDbIdMappingIter iter(map);
+    AcDbIdPair pair;
+    for (iter.start(); iter.getMap(pair); iter.next())
+        if (pair.isCloned() && !pair.value().isNull() && (pair.isPrimary() || !primaryOnly))
+            clones.push_back(pair.value());
+    return clones;
+}
+
+/// Copies the entities of `ids` into their block (a deep clone of the plain
+/// copy kind) and transforms each primary copy by `xform`. When a copy
+/// fails, the command fails and every copy made is erased, none
+/// transformed.
+void copyEach(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& xform) {
+    if (ids.empty())
+        return;
+    AcDbObjectId block;
+    {
+        AcDbObject* first = nullptr;
+        if (Acad::ErrorStatus es = acdbOpenObject(first, ids.front(), AcDb::kForRead);
+            es != Acad::eOk) {
+            reportRefusal(ids.front(), es);
+            return;
+        }
+        block = first->ownerId();
+        first->close();
+    }
+    AcDbObjectIdArray sources;
+    for (const AcDbObjectId id : ids)
+        sources.append(id);
+    AcDbIdMapping map(AcDb::kDcCopy);
+    AcDbDatabase* const database = block.database();
+    if (Acad::ErrorStatus es = database->deepCloneObjects(sources, block, map); es != Acad::eOk) {
+        eraseEach(clonesOf(map, false));
+        failCurrentCommand(L"the copy failed (" + std::to_wstring(static_cast<int>(es)) + L": " +
+                           acadErrorStatusMeaning(es) + L")");
+        return;
+    }
+    transformEach(clonesOf(map, true), xform);
+}
+
+/// Asks whether MIRROR erases its source; nothing for a cancel.
+std::optional<bool> askEraseSource() {
+    acedInitGet(0, L"Yes No");
+    std::array<ACHAR, 16> answer{};
+    const int status =
+        acedGetKword(L"\nErase source objects? [Yes/No] <No>: ", answer.data(), answer.size());
+    if (status == RTNONE)
+        return false;
+    if (status != RTNORM)
+        return std::nullopt;
+    return std::wstring(answer.data()) == L"Yes";
+}
+
+/// Explodes the entity of `id`: the parts not in a database yet go to the
+/// entity's block, and the entity is erased once it has exploded.
+void explodeOne(AcDbObjectId id) {
+    AcDbEntity* source = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(source, id, AcDb::kForRead); es != Acad::eOk) {
+        reportRefusal(id, es);
+        return;
+    }
+    AcDbVoidPtrArray parts;
+    const Acad::ErrorStatus es = source->explode(parts);
+    const AcDbObjectId block = source->ownerId();
+    source->close();
+    std::vector<AcDbEntity*> loose;
+    for (void* part : parts) {
+        auto* entity = static_cast<AcDbEntity*>(part);
+        if (entity != nullptr && entity->database() == nullptr)
+            loose.push_back(entity);
+    }
+    if (es != Acad::eOk) {
+        for (AcDbEntity* entity : loose)
+            delete entity;
+        reportRefusal(id, es);
+        return;
+    }
+    AcDbBlockTableRecord* owner = nullptr;
+    if (Acad::ErrorStatus opened = acdbOpenObject(owner, block, AcDb::kForWrite);
+        opened != Acad::eOk) {
+        for (AcDbEntity* entity : loose)
+            delete entity;
+        reportRefusal(id, opened);
+        return;
+    }
+    for (AcDbEntity* entity : loose) {
+        if (owner->appendAcDbEntity(entity) == Acad::eOk)
+            entity->close();
+        else
+            delete entity;
+    }
+    owner->close();
+    eraseEach({id});
+}
+
 } // namespace
 
 void plineCommand() {
@@ -116,26 +326,7 @@ void plineCommand() {
 }
 
 void eraseCommand() {
-    ads_name selection;
-    const int selected = acedSSGet(nullptr, nullptr, nullptr, nullptr, selection);
-    // RTERROR is a selection that found nothing: said as a selection of
-    // nothing, not left silent like a cancel.
-    if (selected == RTERROR)
-        hostTranscript().append(L"0 found\n");
-    if (selected != RTNORM)
-        return;
-    Adesk::Int32 length = 0;
-    acedSSLength(selection, &length);
-    std::vector<AcDbObjectId> ids;
-    for (Adesk::Int32 i = 0; i < length; ++i) {
-        ads_name entity;
-        AcDbObjectId id;
-        if (acedSSName(selection, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
-            ids.push_back(id);
-    }
-    acedSSFree(selection);
-    hostTranscript().append(std::to_wstring(ids.size()) + L" found\n");
-    hostSelectionSets().setCurrent(ids);
+    const std::vector<AcDbObjectId> ids = selectEntities();
     int onLockedLayer = 0;
     for (const AcDbObjectId id : ids) {
         AcDbObject* object = nullptr;
@@ -149,4 +340,96 @@ void eraseCommand() {
     }
     if (onLockedLayer > 0)
         hostTranscript().append(std::to_wstring(onLockedLayer) + L" on a locked layer\n");
+}
+
+void moveCommand() {
+    const std::vector<AcDbObjectId> ids = selectEntities();
+    if (const auto displacement = ids.empty() ? std::nullopt : askDisplacement())
+        transformEach(ids, *displacement);
+}
+
+void copyCommand() {
+    const std::vector<AcDbObjectId> ids = selectEntities();
+    if (const auto displacement = ids.empty() ? std::nullopt : askDisplacement())
+        copyEach(ids, *displacement);
+}
+
+void rotateCommand() {
+    AcDbDatabase* const database = commandDrawing();
+    const std::vector<AcDbObjectId> ids = selectEntities();
+    if (ids.empty() || database == nullptr)
+        return;
+    const auto base = askWorldPoint(L"\nSpecify base point: ");
+    const auto degrees = base ? askNumber(L"\nSpecify rotation angle: ") : std::nullopt;
+    if (degrees)
+        transformEach(ids, AcGeMatrix3d::rotation(*degrees * std::numbers::pi / 180.0,
+                                                  ucsZAxis(database), *base));
+}
+
+void scaleCommand() {
+    const std::vector<AcDbObjectId> ids = selectEntities();
+    if (ids.empty())
+        return;
+    const auto base = askWorldPoint(L"\nSpecify base point: ");
+    const auto factor = base ? askNumber(L"\nSpecify scale factor: ") : std::nullopt;
+    if (!factor)
+        return;
+    if (*factor <= 0.0) {
+        failCurrentCommand(L"the scale factor must be greater than 0");
+        return;
+    }
+    transformEach(ids, AcGeMatrix3d::scaling(*factor, *base));
+}
+
+void mirrorCommand() {
+    AcDbDatabase* const database = commandDrawing();
+    const std::vector<AcDbObjectId> ids = selectEntities();
+    if (ids.empty() || database == nullptr)
+        return;
+    const auto first = askWorldPoint(L"\nSpecify first point of mirror line: ");
+    const auto second =
+        first ? askWorldPoint(L"\nSpecify second point of mirror line: ", &*first) : std::nullopt;
+    const auto eraseSource = second ? askEraseSource() : std::nullopt;
+    if (!eraseSource)
+        return;
+    const AcGeVector3d along = *second - *first;
+    const AcGeVector3d normal = along.crossProduct(ucsZAxis(database));
+    if (normal.isZeroLength()) {
+        failCurrentCommand(L"the mirror line has no length in the UCS plane");
+        return;
+    }
+    const AcGeMatrix3d xform = AcGeMatrix3d().setToMirroring(AcGePlane(*first, normal.normal()));
+    if (*eraseSource)
+        transformEach(ids, xform);
+    else
+        copyEach(ids, xform);
+}
+
+void explodeCommand() {
+    for (const AcDbObjectId id : selectEntities())
+        explodeOne(id);
+}
+
+void regenCommand() {
+    AcDbDatabase* const database = commandDrawing();
+    if (database == nullptr)
+        return;
+    RecordingDraw recorder;
+    recorder.settings.database = database;
+    drawModelSpace(database, recorder);
+    hostTranscript().append(L"Regenerating model.\n");
+}
+
+void vpointCommand() {
+    ads_point typed;
+    if (acedGetPoint(nullptr, L"\nSpecify a view point: ", typed) != RTNORM)
+        return;
+    ads_point world;
+    acdbUcs2Wcs(typed, world, true);
+    const AcGeVector3d direction(world[0], world[1], world[2]);
+    if (direction.isZeroLength()) {
+        failCurrentCommand(L"the view direction has no length");
+        return;
+    }
+    hostActiveViewport().viewDirection = direction.normal();
 }

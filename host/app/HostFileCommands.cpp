@@ -63,28 +63,6 @@ std::wstring fileFailure(const std::wstring& what, const std::wstring& fileName,
            (message.empty() ? std::wstring(acadErrorStatusText(es)) : message);
 }
 
-/// Draws every entity of model space into `recorder`, in the order they
-/// were appended.
-void drawModelSpace(AcDbDatabase* database, RecordingDraw& recorder) {
-    AcDbBlockTableRecord* space = nullptr;
-    const AcDbObjectId spaceId =
-        AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
-    if (acdbOpenObject(space, spaceId, AcDb::kForRead) != Acad::eOk)
-        return;
-    AcDbBlockTableRecordIterator* iterator = nullptr;
-    if (space->newIterator(iterator) == Acad::eOk) {
-        for (; !iterator->done(); iterator->step()) {
-            AcDbEntity* entity = nullptr;
-            if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
-                continue;
-            recorder.draw(entity);
-            entity->close();
-        }
-        delete iterator;
-    }
-    space->close();
-}
-
 } // namespace
 
 void saveAsCommand() {
@@ -136,4 +114,26 @@ void svgOutCommand() {
         return;
     }
     hostTranscript().append(L"Picture written to " + *fileName + L"\n");
+}
+
+void drawModelSpace(AcDbDatabase* database, RecordingDraw& recorder) {
+    AcDbBlockTableRecord* space = nullptr;
+    const AcDbObjectId spaceId =
+        AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
+    if (acdbOpenObject(space, spaceId, AcDb::kForRead) != Acad::eOk)
+        return;
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    if (space->newIterator(iterator) == Acad::eOk) {
+        for (; !iterator->done(); iterator->step()) {
+            AcDbObjectId id;
+            AcDbEntity* entity = nullptr;
+            if (iterator->getEntityId(id) != Acad::eOk ||
+                acdbOpenObjectForDraw(entity, id) != Acad::eOk)
+                continue;
+            recorder.draw(entity);
+            entity->close();
+        }
+        delete iterator;
+    }
+    space->close();
 }

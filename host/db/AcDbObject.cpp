@@ -47,6 +47,13 @@ int AcDbObject::countOpens(AcDb::OpenMode mode) const {
     return count;
 }
 
+int AcDbObject::countDrawOpens() const {
+    int count = 0;
+    for (const Open& open : opens)
+        count += open.mode == AcDb::kForRead && open.isDraw ? 1 : 0;
+    return count;
+}
+
 AcDbObject::Open* AcDbObject::mostRecent(AcDb::OpenMode mode) {
     for (auto open = opens.rbegin(); open != opens.rend(); ++open)
         if (open->mode == mode)
@@ -72,7 +79,8 @@ Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
         return Acad::eObjectBusy;
     if (countOpens(AcDb::kForNotify) > 0)
         return Acad::eObjectBusy;
-    if (countOpens(AcDb::kForRead) > 0)
+    // The host's draw open lets the object being drawn write itself.
+    if (countOpens(AcDb::kForRead) > countDrawOpens())
         return Acad::eWasOpenForRead;
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
@@ -82,7 +90,7 @@ Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
 // Moves `open` into `mode` and lets the subclass refuse; a refusal restores it.
 Acad::ErrorStatus AcDbObject::enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges) {
     const Open before = open;
-    open = {mode, holdsChanges};
+    open = {mode, holdsChanges, before.isDraw};
     const size_t index = static_cast<size_t>(&open - opens.data());
     const Acad::ErrorStatus es = subOpen(mode);
     if (es != Acad::eOk)
@@ -130,6 +138,16 @@ Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb:
     return AcDbObject::openById(obj, id, mode, openErased, requiredClass, /*anyClass=*/false);
 }
 
+Acad::ErrorStatus acdbOpenObjectForDraw(AcDbEntity*& entity, AcDbObjectId id) {
+    AcDbObject* object = nullptr;
+    const Acad::ErrorStatus es =
+        AcDbObject::openById(object, id, AcDb::kForRead, false, AcDbEntity::desc(), false);
+    entity = static_cast<AcDbEntity*>(object);
+    if (es == Acad::eOk)
+        object->opens.back().isDraw = true;
+    return es;
+}
+
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode,
                                      bool openErased) {
     return acdbOpenObject(entity, id, mode, openErased);
@@ -165,7 +183,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
     Open* reader = mostRecent(AcDb::kForRead);
     if (reader == nullptr)
         return Acad::eNotOpen;
-    if (countOpens(AcDb::kForRead) > 1)
+    if (countOpens(AcDb::kForRead) - countDrawOpens() > 1)
         return Acad::eWasOpenForRead;
     if (countOpens(AcDb::kForNotify) > 0)
         return Acad::eObjectBusy;
@@ -199,7 +217,8 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
         *holder = {AcDb::kForWrite, false};
         return Acad::eOk;
     }
-    if (countOpens(AcDb::kForRead) > 0)
+    // The host's draw open lets the object being drawn write itself.
+    if (countOpens(AcDb::kForRead) > countDrawOpens())
         return Acad::eWasOpenForRead;
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;

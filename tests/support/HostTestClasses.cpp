@@ -69,7 +69,8 @@ Acad::ErrorStatus TestObject::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus TestObject::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk)
         return es;
     ACHAR* readText = nullptr;
@@ -95,7 +96,8 @@ Acad::ErrorStatus TestObject::dxfOutFields(AcDbDxfFiler* filer) const {
 }
 
 Acad::ErrorStatus TestObject::dxfInFields(AcDbDxfFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(L"TestObject"))
@@ -138,7 +140,8 @@ Acad::ErrorStatus TestEntity::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus TestEntity::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk)
         return es;
     AcDbHardPointerId readTarget;
@@ -159,7 +162,8 @@ Acad::ErrorStatus TestEntity::dxfOutFields(AcDbDxfFiler* filer) const {
 }
 
 Acad::ErrorStatus TestEntity::dxfInFields(AcDbDxfFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(L"TestEntity"))

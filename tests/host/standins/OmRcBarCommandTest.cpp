@@ -4,6 +4,8 @@
 // script there.
 #include "tests/host/app/ScriptSession.h"
 
+#include "core/UnitSettings.h"
+#include "core/UnitsAndInputs.h"
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"
 #include "host/db/AcDbDatabase.h"
@@ -11,6 +13,7 @@
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
+#include "host/win/WinModule.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,30 @@ TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsL
         EXPECT_TRUE(filed(L"5").first.isNull());
         EXPECT_TRUE(modelSpaceEntities().empty()) << "the script stopped before PLINE";
     }
+}
+
+TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAreRefused) {
+    // A drawing in millimetres: the base module's unit record says so.
+    HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
+    ASSERT_NE(base, nullptr);
+    const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
+        GetProcAddress(base, "GetSettingPtr"));
+    ASSERT_NE(getSettings, nullptr);
+    UnitSettings* settings = getSettings();
+    const double unitsBefore = settings->unitsPerMetre;
+    settings->unitsPerMetre = 1000.0;
+    hostTranscript().clear();
+    const Run run = runScript(L"OMRCBAR 16 1 50,50 5950,50 \"\"\n"
+                              L"OMRCBAR 12 2 0,0 11000,0 11000,900 \"\"\n"
+                              L"OMRCBAR 12 3 0,0 12500,0 \"\"\n");
+    settings->unitsPerMetre = unitsBefore;
+    FreeLibrary(base);
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& transcript = hostTranscript().text();
+    for (const wchar_t* line : {L"Item 1 filed with status 0\n", L"Item 2 filed with status 0\n",
+                                L"Item 3 filed with status 20093\n"})
+        EXPECT_NE(transcript.find(line), std::wstring::npos)
+            << std::string(transcript.begin(), transcript.end());
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+// Deep clone of a list of objects within the database: the clones are made
+// and closed first, then their ids are translated through the map.
+#include "host/db/AcDbDatabase.h"
+
+#include "host/db/AcDbDeepCloneFiler.h"
+#include "host/db/AcDbIdMapping.h"
+#include "host/db/AcDbObject.h"
+
+#include <vector>
+
+namespace {
+
+/// Files a clone out and back in, each id read becoming the map's value for
+/// it. An id the map does not hold as cloned stays as it was within one
+/// database and becomes null when the copies go to another database.
+class IdTranslationFiler : public AcDbDeepCloneFiler {
+public:
+    explicit IdTranslationFiler(const AcDbIdMapping& idMap) : idMap(idMap) {}
+
+    AcDb::FilerType filerType() const override { return AcDb::kIdXlateFiler; }
+
+    Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override {
+        return translated(AcDbDeepCloneFiler::readHardOwnershipId(id), id);
+    }
+    Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override {
+        return translated(AcDbDeepCloneFiler::readSoftOwnershipId(id), id);
+    }
+    Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override {
+        return translated(AcDbDeepCloneFiler::readHardPointerId(id), id);
+    }
+    Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override {
+        return translated(AcDbDeepCloneFiler::readSoftPointerId(id), id);
+    }
+
+private:
+    Acad::ErrorStatus translated(Acad::ErrorStatus es, AcDbObjectId* id) const {
+        if (es != Acad::eOk || id->isNull())
+            return es;
+        AcDbIdPair pair(*id, AcDbObjectId::kNull, false);
+        if (idMap.compute(pair) && pair.isCloned() && !pair.value().isNull())
+            *id = pair.value();
+        else if (idMap.origDb() != idMap.destDb())
+            id->setNull();
+        return es;
+    }
+
+    const AcDbIdMapping& idMap;
+};
+
+/// The clones the map holds, in the order they were made.
+std::vector<AcDbObjectId> clonesOf(const AcDbIdMapping& idMap) {
+    std::vector<AcDbObjectId> clones;
+    AcDbIdMappingIter iter(idMap);
+    AcDbIdPair pair;
+    for (iter.start(); iter.getMap(pair); iter.next())
+        if (pair.isCloned() && !pair.value().isNull())
+            clones.push_back(pair.value());
+    return clones;
+}
+
+/// Translates the ids of every clone of the map, then clears their in-flux
+/// marks. The clones are opened for read: the translation writes without
+/// a write open, as the readers allow for this filer.
+void translateClones(const AcDbIdMapping& idMap) {
+    const std::vector<AcDbObjectId> clones = clonesOf(idMap);
+    for (const AcDbObjectId id : clones) {
+        AcDbObject* clone = nullptr;
+        if (acdbOpenObject(clone, id, AcDb::kForRead, true) != Acad::eOk)
+            continue;
+        if (clone->isAcDbObjectIdsInFlux()) {
+            IdTranslationFiler filer(idMap);
+            if (clone->dwgOut(&filer) == Acad::eOk) {
+                filer.seek(0, AcDb::kSeekFromStart);
+                clone->dwgIn(&filer);
+            }
+        }
+        clone->close();
+    }
+    for (const AcDbObjectId id : clones) {
+        AcDbObject* clone = nullptr;
+        if (acdbOpenObject(clone, id, AcDb::kForRead, true) != Acad::eOk)
+            continue;
+        clone->clearAcDbObjectIdsInFlux();
+        clone->close();
+    }
+}
+
+} // namespace
+
+Acad::ErrorStatus AcDbDatabase::deepCloneObjects(AcDbObjectIdArray& objectIds, AcDbObjectId owner,
+                                                 AcDbIdMapping& idMap, bool deferXlation) {
+    idMap.setOrigDb(this);
+    idMap.setDestDb(this);
+    if (owner.database() != this)
+        return Acad::eWrongDatabase;
+    for (const AcDbObjectId id : objectIds)
+        if (id.database() != this)
+            return Acad::eWrongDatabase;
+    AcDbObject* ownerObject = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(ownerObject, owner, AcDb::kForWrite); es != Acad::eOk)
+        return es;
+    Acad::ErrorStatus es = Acad::eOk;
+    for (const AcDbObjectId id : objectIds) {
+        AcDbObject* source = nullptr;
+        if (es = acdbOpenObject(source, id, AcDb::kForRead); es != Acad::eOk)
+            break;
+        AcDbObject* clone = nullptr;
+        es = source->deepClone(ownerObject, clone, idMap, Adesk::kTrue);
+        // Closed at once, its ids still in flux.
+        if (clone != nullptr)
+            clone->close();
+        source->close();
+        if (es != Acad::eOk)
+            break;
+    }
+    ownerObject->close();
+    if (!deferXlation)
+        translateClones(idMap);
+    return es;
+}
