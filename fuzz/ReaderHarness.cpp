@@ -8,6 +8,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/family/BarFamilyClasses.h"
 #include "bar/family/OmRcBarItemsDef.h"
+#include "bar/placement/OmRcBarReference.h"
 #include "core/EmbeddedObjectFiling.h"
 #include "core/MyAcDbDeepCloneFiler.h"
 #include "core/OmRcOwnerDeepCloneFiler.h"
@@ -469,6 +470,31 @@ void readItemsRegisterDxf(Input& in) {
     items.dxfInFields(&filer);
 }
 
+// The bar placement's record, behind the entity header it shares with every
+// system entity, so that the input reaches the placement's own fields.
+void readPlacementDwg(Input& in) {
+    OmRcBarReference blank;
+    DwgMemoryFiler header(&world().db);
+    blank.OmRcEntity::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmRcBarReference placement;
+    placement.dwgInFields(&filer);
+}
+
+void readPlacementDxf(Input& in) {
+    OmRcBarReference blank;
+    DxfMemoryFiler filer(&world().db);
+    blank.OmRcEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmRcBarReference");
+    decodeItems(in, filer);
+    OmRcBarReference placement;
+    placement.dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -477,6 +503,7 @@ constexpr Reader kReaders[] = {
     readSettingsRecord,    readProbeDwg,         readProbeDxf,
     readThroughCopyFilers, readEmbeddedObjects,  readBarDefinitionDwg,
     readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
+    readPlacementDwg,      readPlacementDxf,
 };
 
 } // namespace

@@ -268,8 +268,8 @@ Acad::ErrorStatus OmRcBarReference::getCenterVector(AcGeVector3d* offset, int) c
     return getCenterOffset(definition.object(), offset, 1);
 }
 
-Acad::ErrorStatus OmRcBarReference::getBarCenter(OmRcBarDefinition* definition,
-                                                 AcGePoint3d* centre, int barIndex) const {
+Acad::ErrorStatus OmRcBarReference::getBarCenter(OmRcBarDefinition* definition, AcGePoint3d* centre,
+                                                 int barIndex) const {
     AcDbObjectPointer<OmRcBarDefinition> opened;
     if (definition == nullptr) {
         if (opened.open(definitionId, AcDb::kForRead) != Acad::eOk)
@@ -290,8 +290,7 @@ Acad::ErrorStatus OmRcBarReference::getBarCenter(OmRcBarDefinition* definition,
     }
     if (i < vertices.length())
         extents.addPoint(vertices.at(i)->drawnPoint);
-    const AcGePoint3d middle =
-        extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
+    const AcGePoint3d middle = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
     *centre = middle;
     centre->transformBy(placement);
     return Acad::eOk;
@@ -300,8 +299,7 @@ Acad::ErrorStatus OmRcBarReference::getBarCenter(OmRcBarDefinition* definition,
 Acad::ErrorStatus OmRcBarReference::getVertexData(AcGePoint3dArray* points,
                                                   AcGePoint3dArray* drawnPoints,
                                                   AcGeDoubleArray* values,
-                                                  AcGeVector3dArray* vectors,
-                                                  double* step) const {
+                                                  AcGeVector3dArray* vectors, double* step) const {
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
     if (definition.openStatus() != Acad::eOk)
         return definition.openStatus();

@@ -49,7 +49,8 @@ private:
 
 /// Opens an object for read, or for notify when another holds it open for
 /// write (the object is then used through that notify opening).
-template <class T> Acad::ErrorStatus openForReading(AcDbObjectPointer<T>& pointer, AcDbObjectId id) {
+template <class T>
+Acad::ErrorStatus openForReading(AcDbObjectPointer<T>& pointer, AcDbObjectId id) {
     if (pointer.open(id, AcDb::kForRead) == Acad::eWasOpenForWrite)
         pointer.open(id, AcDb::kForNotify);
     return pointer.openStatus();
@@ -91,6 +92,8 @@ Acad::ErrorStatus OmRcBarReference::audit(AcDbAuditInfo* auditInfo) {
 // Properties.
 
 template <class Setter> void OmRcBarReference::forEachCutForWrite(Setter setter) {
+    if (takingProperties)
+        return;
     for (const AcDbObjectId& cutId : *cutIds) {
         AcDbObjectPointer<AcDbEntity> cut(cutId, AcDb::kForWrite);
         if (cut.openStatus() == Acad::eOk)
@@ -133,7 +136,13 @@ Acad::ErrorStatus OmRcBarReference::setPropertiesFromEntity(const AcDbEntity* en
     assertWriteEnabled();
     if (OmRcBarCut::cast(entity) == nullptr)
         forEachCutForWrite([&](AcDbEntity* cut) { cut->setPropertiesFrom(entity, doSubents); });
-    return setPropertiesFrom(entity, doSubents);
+    // The host's setPropertiesFrom goes through the setters above, which
+    // would hand the properties to the cuts once more, or back to the cut
+    // they came from.
+    takingProperties = true;
+    const Acad::ErrorStatus es = setPropertiesFrom(entity, doSubents);
+    takingProperties = false;
+    return es;
 }
 
 Acad::ErrorStatus OmRcBarReference::setLayerWithCuts(const ACHAR* layerName, bool doSubents) {

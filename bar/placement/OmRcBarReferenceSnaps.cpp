@@ -59,8 +59,8 @@ Acad::ErrorStatus OmRcBarReference::getPlacement(OmRcBarDefinition*, int, AcGeMa
                                                  AcGePoint3d* frameOrigin, AcGeVector3d* x,
                                                  AcGeVector3d* y, AcGeVector3d* z) const {
     *matrix = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
-                                          AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, origin,
-                                          xAxis, yAxis, zAxis);
+                                          AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, origin, xAxis,
+                                          yAxis, zAxis);
     // A NaN scale is not 1 either, so it shows as a broken matrix rather
     // than as an unscaled bar.
     if (!(scale == 1.0))
@@ -140,19 +140,16 @@ Acad::ErrorStatus OmRcBarReference::ringCircleSnap(AcDb::OsnapMode mode,
 
 // The snaps.
 
-Acad::ErrorStatus OmRcBarReference::subGetOsnapPoints(AcDb::OsnapMode osnapMode,
-                                                      Adesk::LongPtr gsSelectionMark,
-                                                      const AcGePoint3d& pickPoint,
-                                                      const AcGePoint3d& lastPoint,
-                                                      const AcGeMatrix3d& viewXform,
-                                                      AcGePoint3dArray& snapPoints,
-                                                      AcDbIntArray&) const {
+Acad::ErrorStatus
+OmRcBarReference::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                    const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                    const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                    AcDbIntArray&) const {
     assertReadEnabled();
     const int marker = static_cast<int>(gsSelectionMark);
     AcGeMatrix3d placement;
     AcGePoint3dArray points;
-    if (Acad::ErrorStatus es = getSegmentAtGsMarker(marker, &placement, &points);
-        es != Acad::eOk)
+    if (Acad::ErrorStatus es = getSegmentAtGsMarker(marker, &placement, &points); es != Acad::eOk)
         return es;
     switch (osnapMode) {
     case AcDb::kOsModeEnd:
@@ -270,8 +267,8 @@ Acad::ErrorStatus OmRcBarReference::getPerpendicularSnapPoints(
     const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, int marker,
     AcGePoint3dArray& snapPoints) const {
     if (placesRing())
-        return ringCircleSnap(AcDb::kOsModePerp, placement, pickPoint, lastPoint, viewXform,
-                              marker, snapPoints);
+        return ringCircleSnap(AcDb::kOsModePerp, placement, pickPoint, lastPoint, viewXform, marker,
+                              snapPoints);
     AcGePoint3d p0;
     AcGePoint3d p1;
     if (!placedStraightSegment(placement, points, &p0, &p1))
@@ -282,10 +279,12 @@ Acad::ErrorStatus OmRcBarReference::getPerpendicularSnapPoints(
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarReference::getQuadrantSnapPoints(
-    const AcGeMatrix3d& placement, const AcGePoint3dArray&, const AcGePoint3d& pickPoint,
-    const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, int marker,
-    AcGePoint3dArray& snapPoints) const {
+Acad::ErrorStatus OmRcBarReference::getQuadrantSnapPoints(const AcGeMatrix3d& placement,
+                                                          const AcGePoint3dArray&,
+                                                          const AcGePoint3d& pickPoint,
+                                                          const AcGePoint3d& lastPoint,
+                                                          const AcGeMatrix3d& viewXform, int marker,
+                                                          AcGePoint3dArray& snapPoints) const {
     if (!placesRing())
         return Acad::eOk;
     return ringCircleSnap(AcDb::kOsModeQuad, placement, pickPoint, lastPoint, viewXform, marker,
@@ -298,8 +297,8 @@ Acad::ErrorStatus OmRcBarReference::getNearSnapPoints(const AcGeMatrix3d& placem
                                                       const AcGeMatrix3d& viewXform, int marker,
                                                       AcGePoint3dArray& snapPoints) const {
     if (placesRing())
-        return ringCircleSnap(AcDb::kOsModeNear, placement, pickPoint, pickPoint, viewXform,
-                              marker, snapPoints);
+        return ringCircleSnap(AcDb::kOsModeNear, placement, pickPoint, pickPoint, viewXform, marker,
+                              snapPoints);
     AcGePoint3d p0;
     AcGePoint3d p1;
     if (!placedStraightSegment(placement, points, &p0, &p1))
@@ -398,8 +397,7 @@ Acad::ErrorStatus OmRcBarReference::getProjectedDirection(const AcGeVector3d& vi
                                                           int barIndex) const {
     OmRcBarVertexArray vertices;
     AcGeMatrix3d placement;
-    if (Acad::ErrorStatus es = getPlacedShape(barIndex, &vertices, &placement);
-        es != Acad::eOk)
+    if (Acad::ErrorStatus es = getPlacedShape(barIndex, &vertices, &placement); es != Acad::eOk)
         return es == Acad::eInvalidInput ? Acad::eOk : es;
     const AcGePoint3d first = placed(vertices.at(0)->drawnPoint, placement);
     for (int i = 1; i < vertices.length(); ++i) {

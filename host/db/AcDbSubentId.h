@@ -12,7 +12,9 @@ enum SubentType {
     kNullSubentType = 0,
     kFaceSubentType = 1,
     kEdgeSubentType = 2,
-    kVertexSubentType = 3
+    kVertexSubentType = 3,
+    /// A piece of a multiline; no entity of the system answers for it.
+    kMlineSubentCacheType = 4
 };
 
 } // namespace AcDb

@@ -16,15 +16,8 @@ namespace {
 
 using namespace omrc::test;
 
-class OmRcBarReferenceFiling : public ::testing::Test {
+class OmRcBarReferenceFiling : public PlacementTest {
 protected:
-    void SetUp() override {
-        registerBarClasses();
-        definitionId = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-        formworkId = drawing.addFormwork(1.0);
-        cutId = drawing.addCut(formworkId);
-    }
-
     /// A placement outside the drawing with every filed member set.
     std::unique_ptr<PlacementProbe> makeFilled() {
         AcGeDoubleArray values;
@@ -65,11 +58,6 @@ protected:
         EXPECT_EQ(placement.dxfOutFields(filer), Acad::eOk);
         filer->rewind();
     }
-
-    PlacementDrawing drawing;
-    AcDbObjectId definitionId;
-    AcDbObjectId formworkId;
-    AcDbObjectId cutId;
 };
 
 /// A little-endian reader of the DWG bytes, from a position on.
@@ -149,8 +137,8 @@ TEST_F(OmRcBarReferenceFiling, WritesTheDxfGroupsInTheirOrder) {
     resbuf item{};
     while (!dxf.atEOF() && dxf.readItem(&item) == Acad::eOk)
         codes.push_back(item.restype);
-    const std::vector<int> own = {100, 90, 10, 71, 72, 11, 12, 13, 340, 330,
-                                  91,  40, 40, 40, 90, 330, 1, 2};
+    const std::vector<int> own = {100, 90, 10, 71, 72, 11, 12,  13, 340,
+                                  330, 91, 40, 40, 40, 90, 330, 1,  2};
     ASSERT_GE(codes.size(), own.size());
     EXPECT_EQ(std::vector<int>(codes.end() - static_cast<long>(own.size()), codes.end()), own);
 }
@@ -196,8 +184,8 @@ TEST_F(OmRcBarReferenceFiling, RefusesADamagedCoverCountWithoutAllocatingForIt) 
         const char* name;
         Adesk::Int32 count;
     };
-    for (const Case& c : {Case{"negative", -1}, Case{"beyond the stream", 1 << 30},
-                          Case{"largest", 0x7fffffff}}) {
+    for (const Case& c :
+         {Case{"negative", -1}, Case{"beyond the stream", 1 << 30}, Case{"largest", 0x7fffffff}}) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> damaged = sound;
         std::memcpy(damaged.data() + countAt, &c.count, sizeof c.count);
