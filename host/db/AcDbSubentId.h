@@ -12,9 +12,7 @@ enum SubentType {
     kNullSubentType = 0,
     kFaceSubentType = 1,
     kEdgeSubentType = 2,
-    kVertexSubentType = 3,
-    /// A piece of a multiline; no entity of the system answers for it.
-    kMlineSubentCacheType = 4
+    kVertexSubentType = 3
 };
 
 } // namespace AcDb

@@ -101,10 +101,16 @@ TEST_F(OmRcBarReferenceDraw, TheTransformRefusesUniformScalingOnly) {
     };
     const Case cases[] = {
         {"a uniform scaling", AcGeMatrix3d::scaling(2.0), L"SCALE", Acad::eNotDone, {1, 0, 0}},
-        {"a reflection through a point", AcGeMatrix3d::scaling(-1.0), L"MIRROR", Acad::eNotDone,
+        {"a reflection through a point",
+         AcGeMatrix3d::scaling(-1.0),
+         L"MIRROR",
+         Acad::eNotDone,
          {1, 0, 0}},
-        {"a uniform scaling while the units are set up", AcGeMatrix3d::scaling(2.0),
-         L"AECDWGUNITSSETUP", Acad::eOk, {2, 0, 0}},
+        {"a uniform scaling while the units are set up",
+         AcGeMatrix3d::scaling(2.0),
+         L"AECDWGUNITSSETUP",
+         Acad::eOk,
+         {2, 0, 0}},
         {"a rotation about a body diagonal, equal on the diagonal",
          AcGeMatrix3d::rotation(std::numbers::pi / 2, diagonal), L"ROTATE", Acad::eOk,
          AcGePoint3d(1, 0, 0).transformBy(AcGeMatrix3d::rotation(std::numbers::pi / 2, diagonal))},
@@ -176,7 +182,7 @@ TEST_F(OmRcBarReferenceDraw, SubentityPathsFollowTheSelectionMarkers) {
         {"edge", AcDb::kEdgeSubentType, 2, Acad::eOk, {2}},
         {"no marker", AcDb::kEdgeSubentType, -1, Acad::eInvalidInput, {}},
         {"another negative marker", AcDb::kVertexSubentType, -3, Acad::eOk, {}},
-        {"another type", AcDb::kMlineSubentCacheType, 1, Acad::eUnsupportedSubentType, {}},
+        {"another type", AcDb::kNullSubentType, 1, Acad::eUnsupportedSubentType, {}},
     };
     for (const PathCase& c : paths) {
         SCOPED_TRACE(c.name);
