@@ -10,6 +10,7 @@
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/family/OmRcBarItemsDef.h"
 #include "bar/family/OmRcBarYardDefinitionSpring.h"
+#include "bar/placement/OmRcBarReference.h"
 #include "core/EmbeddedObjectFiling.h"
 #include "core/MyAcDbDeepCloneFiler.h"
 #include "core/OmRcOwnerDeepCloneFiler.h"
@@ -579,6 +580,31 @@ void readSummaryRecordsDxf(Input& in) {
     }
 }
 
+// The bar placement's record, behind the entity header it shares with every
+// system entity, so that the input reaches the placement's own fields.
+void readPlacementDwg(Input& in) {
+    OmRcBarReference blank;
+    DwgMemoryFiler header(&world().db);
+    blank.OmRcEntity::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmRcBarReference placement;
+    placement.dwgInFields(&filer);
+}
+
+void readPlacementDxf(Input& in) {
+    OmRcBarReference blank;
+    DxfMemoryFiler filer(&world().db);
+    blank.OmRcEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmRcBarReference");
+    decodeItems(in, filer);
+    OmRcBarReference placement;
+    placement.dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -588,7 +614,7 @@ constexpr Reader kReaders[] = {
     readThroughCopyFilers, readEmbeddedObjects,  readBarDefinitionDwg,
     readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
     readRingFamilyDwg,     readRingFamilyDxf,    readSummaryRecordsDwg,
-    readSummaryRecordsDxf,
+    readSummaryRecordsDxf, readPlacementDwg,     readPlacementDxf,
 };
 
 } // namespace

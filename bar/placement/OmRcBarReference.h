@@ -441,4 +441,6 @@ protected:
     /// definition itself while an edit holds it open.
     OmRcBarDefinition* dragDefinition = nullptr;
     AcDbObjectId auxiliaryId;
+    /// Set while the placement takes another entity's properties itself.
+    bool takingProperties = false;
 };

@@ -92,6 +92,8 @@ Acad::ErrorStatus OmRcBarReference::audit(AcDbAuditInfo* auditInfo) {
 // Properties.
 
 template <class Setter> void OmRcBarReference::forEachCutForWrite(Setter setter) {
+    if (takingProperties)
+        return;
     for (const AcDbObjectId& cutId : *cutIds) {
         AcDbObjectPointer<AcDbEntity> cut(cutId, AcDb::kForWrite);
         if (cut.openStatus() == Acad::eOk)
@@ -134,7 +136,13 @@ Acad::ErrorStatus OmRcBarReference::setPropertiesFromEntity(const AcDbEntity* en
     assertWriteEnabled();
     if (OmRcBarCut::cast(entity) == nullptr)
         forEachCutForWrite([&](AcDbEntity* cut) { cut->setPropertiesFrom(entity, doSubents); });
-    return setPropertiesFrom(entity, doSubents);
+    // The host's setPropertiesFrom goes through the setters above, which
+    // would hand the properties to the cuts once more, or back to the cut
+    // they came from.
+    takingProperties = true;
+    const Acad::ErrorStatus es = setPropertiesFrom(entity, doSubents);
+    takingProperties = false;
+    return es;
 }
 
 Acad::ErrorStatus OmRcBarReference::setLayerWithCuts(const ACHAR* layerName, bool doSubents) {

@@ -16,15 +16,8 @@ namespace {
 
 using namespace omrc::test;
 
-class OmRcBarReferenceFiling : public ::testing::Test {
+class OmRcBarReferenceFiling : public PlacementTest {
 protected:
-    void SetUp() override {
-        registerBarClasses();
-        definitionId = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-        formworkId = drawing.addFormwork(1.0);
-        cutId = drawing.addCut(formworkId);
-    }
-
     /// A placement outside the drawing with every filed member set.
     std::unique_ptr<PlacementProbe> makeFilled() {
         AcGeDoubleArray values;
@@ -65,11 +58,6 @@ protected:
         EXPECT_EQ(placement.dxfOutFields(filer), Acad::eOk);
         filer->rewind();
     }
-
-    PlacementDrawing drawing;
-    AcDbObjectId definitionId;
-    AcDbObjectId formworkId;
-    AcDbObjectId cutId;
 };
 
 /// A little-endian reader of the DWG bytes, from a position on.

@@ -19,9 +19,8 @@ AcDbObjectId PlacementDrawing::addBar(std::initializer_list<AcGePoint3d> points,
 
 AcDbObjectId PlacementDrawing::addPlacement(AcDbObjectId definitionId, AcDbObjectId cutId,
                                             const AcGePoint3d& origin, double scale) {
-    auto* placement =
-        new OmRcBarReference(origin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                             AcGeVector3d::kZAxis, cutId, definitionId, nullptr, scale);
+    auto* placement = new PlacementProbe(origin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                         AcGeVector3d::kZAxis, cutId, definitionId, nullptr, scale);
     const AcDbObjectId id = appendToModelSpace(placement);
     if (!cutId.isNull()) {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);

@@ -62,8 +62,9 @@ public:
     /// drawing, not filed.
     AcDbObjectId addBar(std::initializer_list<AcGePoint3d> points,
                         std::initializer_list<int> arcStarts = {});
-    /// A placement of the definition in model space, owned by `cutId` (listed
-    /// by it) when given, with world axes at `origin`; closed.
+    /// A placement (a PlacementProbe) of the definition in model space, owned
+    /// by `cutId` (listed by it) when given, with world axes at `origin`;
+    /// closed.
     AcDbObjectId addPlacement(AcDbObjectId definitionId, AcDbObjectId cutId = {},
                               const AcGePoint3d& origin = AcGePoint3d::kOrigin, double scale = 1.0);
     /// A ChangingCut of the formwork in model space.
@@ -71,6 +72,28 @@ public:
     /// A bar cut in model space attached to the placement both ways.
     AcDbObjectId addBarCut(AcDbObjectId placementId);
 };
+
+/// A test with a drawing holding a two-segment bar definition, a formwork
+/// and one of its cuts (a ChangingCut that reports no change until told).
+class PlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerBarClasses();
+        definitionId = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+        formworkId = drawing.addFormwork(1.0);
+        cutId = drawing.addChangingCut(formworkId);
+    }
+
+    PlacementDrawing drawing;
+    AcDbObjectId definitionId;
+    AcDbObjectId formworkId;
+    AcDbObjectId cutId;
+};
+
+/// The placement behind an open pointer of a placement addPlacement made.
+inline PlacementProbe* probe(const AcDbObjectPointer<OmRcBarReference>& placement) {
+    return static_cast<PlacementProbe*>(placement.object());
+}
 
 /// The DWG bytes the object writes through a file filer of its database.
 std::vector<uint8_t> dwgBytesOf(const AcDbObject& object);

@@ -1,0 +1,201 @@
+// The placement kept in step with its bar cuts, owner cut and definition:
+// properties passed to the cuts, erasures heard from each neighbour, changes
+// of the owner cut followed, the cut list repaired on close, and the value
+// texts handed to descriptions.
+#include "tests/bar/placement/PlacementDrawing.h"
+
+#include "cuts/OmRcBarCut.h"
+#include "cutview/Miradex.h"
+#include "formwork/OmRcFormwork.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace omrc::test;
+
+class OmRcBarReferenceNotifications : public PlacementTest {
+protected:
+    void SetUp() override {
+        PlacementTest::SetUp();
+        placementId = drawing.addPlacement(definitionId, cutId);
+    }
+
+    ChangingCut* changingCut(AcDbObjectPointer<OmRcFormworkCut>& cut) {
+        return static_cast<ChangingCut*>(cut.object());
+    }
+
+    bool isErased(AcDbObjectId id) {
+        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead, /*openErased=*/true);
+        return object->isErased();
+    }
+
+    AcDbObjectIdArray cutsOfPlacement() {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        return *placement->getCutIds();
+    }
+
+    AcDbObjectId placementId;
+};
+
+TEST_F(OmRcBarReferenceNotifications, PropertiesReachTheCutsButVisibilityDoesNot) {
+    const AcDbObjectId first = drawing.addBarCut(placementId);
+    const AcDbObjectId second = drawing.addBarCut(placementId);
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        EXPECT_EQ(placement->setColorIndex(3), Acad::eOk);
+        EXPECT_EQ(placement->setVisibility(AcDb::kInvisible), Acad::eOk);
+    }
+    for (AcDbObjectId id : {placementId, first, second}) {
+        AcDbEntityPointer entity(id, AcDb::kForRead);
+        EXPECT_EQ(entity->colorIndex(), 3);
+        EXPECT_EQ(entity->visibility(), id == placementId ? AcDb::kInvisible : AcDb::kVisible);
+    }
+
+    // Properties taken from one of its own cuts are not sent back to them.
+    {
+        AcDbEntityPointer cut(first, AcDb::kForWrite);
+        cut->setColorIndex(5);
+    }
+    {
+        AcDbEntityPointer cut(first, AcDb::kForRead);
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        EXPECT_EQ(placement->setPropertiesFromEntity(cut.object(), true), Acad::eOk);
+        EXPECT_EQ(placement->colorIndex(), 5);
+    }
+    AcDbEntityPointer other(second, AcDb::kForRead);
+    EXPECT_EQ(other->colorIndex(), 3);
+}
+
+TEST_F(OmRcBarReferenceNotifications, ErasuresOfItsNeighboursReachIt) {
+    for (AcDbObjectId source : {cutId, definitionId}) {
+        SCOPED_TRACE(source == cutId ? "owner cut" : "definition");
+        for (bool erasing : {true, false}) {
+            AcDbObjectPointer<AcDbObject> sender(source, AcDb::kForRead, /*openErased=*/true);
+            {
+                AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead,
+                                                              /*openErased=*/true);
+                placement->relatedObjectErased(sender.object(), erasing);
+            }
+            EXPECT_EQ(isErased(placementId), erasing);
+        }
+    }
+
+    const AcDbObjectId barCut = drawing.addBarCut(placementId);
+    for (bool erasing : {true, false, false}) {
+        AcDbObjectPointer<AcDbObject> sender(barCut, AcDb::kForRead);
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        placement->relatedObjectErased(sender.object(), erasing);
+    }
+    EXPECT_EQ(cutsOfPlacement().length(), 1) << "re-added once";
+}
+
+TEST_F(OmRcBarReferenceNotifications, FollowsItsOwnerCutsChange) {
+    struct Case {
+        const char* name;
+        Adesk::Int32 flags;
+        AcGeMatrix3d transform;
+        AcGePoint3d origin;
+    };
+    const Case cases[] = {
+        {"another change only notifies",
+         OmRcFormworkCut::kOtherChange,
+         AcGeMatrix3d::translation({1, 0, 0}),
+         {0, 0, 0}},
+        {"the identity changes nothing",
+         OmRcFormworkCut::kTransformed,
+         AcGeMatrix3d::kIdentity,
+         {0, 0, 0}},
+        {"a move moves the placement",
+         OmRcFormworkCut::kTransformed,
+         AcGeMatrix3d::translation({0, 2, 0}),
+         {0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId placed = drawing.addPlacement(definitionId, cutId);
+        {
+            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+            changingCut(cut)->flags = c.flags;
+            changingCut(cut)->transform = c.transform;
+            changingCut(cut)->told.clear();
+            AcDbObjectPointer<OmRcBarReference> placement(placed, AcDb::kForRead);
+            AcDbVoidPtrArray pieces;
+            placement->relatedObjectModified(cut.object(), &pieces);
+            EXPECT_EQ(probe(placement)->origin, c.origin);
+            EXPECT_FALSE(placement->isWriteEnabled()) << "left open as it was";
+            EXPECT_EQ(changingCut(cut)->told, std::vector<AcDbObjectId>{placed})
+                << "notified onwards";
+        }
+    }
+}
+
+TEST_F(OmRcBarReferenceNotifications, ClosingAfterAChangeRepairsTheCutList) {
+    const AcDbObjectId otherPlacement = drawing.addPlacement(definitionId, cutId);
+    auto* strayCut = new OmRcBarCut();
+    strayCut->setBarReferenceId(otherPlacement);
+    const AcDbObjectId stray = appendToModelSpace(strayCut);
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        placement->setOrigin({1, 0, 0}); // a change
+        placement->getCutIds()->append(AcDbObjectId::kNull);
+        placement->getCutIds()->append(stray);
+    }
+    const AcDbObjectIdArray repaired = cutsOfPlacement();
+    EXPECT_EQ(std::vector<AcDbObjectId>(repaired.begin(), repaired.end()),
+              std::vector<AcDbObjectId>{stray});
+    AcDbObjectPointer<OmRcBarCut> cut(stray, AcDb::kForRead);
+    EXPECT_EQ(cut->getPlacementId(), placementId) << "re-pointed to this placement";
+}
+
+TEST_F(OmRcBarReferenceNotifications, HandsOutTheDefinitionsValueTexts) {
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    ACHAR* text = nullptr;
+    EXPECT_EQ(placement->getPlaceholderValue(9999, &text), Acad::eInvalidInput);
+    EXPECT_EQ(text, nullptr);
+    ASSERT_EQ(placement->getPlaceholderValue(1, &text), Acad::eOk);
+    ASSERT_NE(text, nullptr);
+    const std::unique_ptr<ACHAR[]> owned(text); // the caller frees it with delete[]
+    EXPECT_STREQ(owned.get(), L"1");
+}
+
+/// A cut view that records what the placements ask it to re-cut.
+class RecordingView : public Miradex {
+public:
+    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override {
+        sources.push_back(source->objectId());
+        ASSERT_EQ(changes->length(), 2);
+        cuts.push_back(static_cast<AcDbObject*>(changes->at(0))->objectId());
+        placements.push_back(*static_cast<AcDbObjectId*>(changes->at(1)));
+    }
+    std::vector<AcDbObjectId> sources;
+    std::vector<AcDbObjectId> cuts;
+    std::vector<AcDbObjectId> placements;
+};
+
+TEST_F(OmRcBarReferenceNotifications, TellsTheCutViewsOfItsFormworkToReCutIt) {
+    std::vector<AcDbObjectId> views;
+    for (int i = 0; i < 2; ++i) {
+        auto* view = new RecordingView();
+        view->formworkId = formworkId;
+        views.push_back(appendToModelSpace(view));
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+        formwork->cutViewIds.append(views.back());
+    }
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        placement->notifyDefinitionUsers(AcDbObjectId::kNull);
+        EXPECT_TRUE(placement->isWriteEnabled()) << "reopened in its former mode";
+    }
+    for (AcDbObjectId id : views) {
+        AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
+        auto* recording = static_cast<RecordingView*>(view.object());
+        EXPECT_EQ(recording->sources, std::vector<AcDbObjectId>{definitionId});
+        EXPECT_EQ(recording->cuts, std::vector<AcDbObjectId>{cutId});
+        EXPECT_EQ(recording->placements, std::vector<AcDbObjectId>{placementId});
+    }
+}
+
+} // namespace
