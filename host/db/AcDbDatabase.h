@@ -22,6 +22,7 @@
 #include <vector>
 
 class AcDbDictionary;
+class AcDbIdMapping;
 class AcDbObject;
 struct DxfKeptData;
 
@@ -95,6 +96,20 @@ class AcDbDatabase : public AcRxObject {
     /// perpendicular.
     Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                              const AcGeVector3d& yAxis);
+
+    // Deep clone (AcDbDatabaseClone.cpp).
+
+    /// Clones the objects of `objectIds` (of this database) as primary
+    /// objects into `owner` (a block table record, or another object of this
+    /// database) with `idMap`, whose context (copy, explode, insert) the
+    /// caller sets; the map's databases become this one. Each source is
+    /// opened for read, deep-cloned, and its clone closed at once, its ids
+    /// still in flux. Then, unless `deferXlation`, every clone's ids are
+    /// translated through the map (an id the map does not hold stays as it
+    /// was) and the in-flux mark cleared. A failed clone ends the call with
+    /// its status; what was cloned before stays, translated, in the map.
+    Acad::ErrorStatus deepCloneObjects(AcDbObjectIdArray& objectIds, AcDbObjectId owner,
+                                       AcDbIdMapping& idMap, bool deferXlation = false);
 
     // Drawing files (AcDbDatabaseFiles.cpp). A save writes a temporary file
     // beside the target and renames it over the target, so a failed save

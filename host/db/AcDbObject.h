@@ -27,6 +27,7 @@ class AcDbDatabase;
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbEntity;
+class AcDbIdMapping;
 
 /// A persistent object. A new object belongs to no database and is open for
 /// write until it is added to one (then its creator closes it) or closed
@@ -154,6 +155,19 @@ class AcDbObject : public AcGiDrawable {
     /// eOk, or eInvalidInput without audit info.
     virtual Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo);
 
+    // Deep clone and wblock clone (AcDbObjectClone.cpp).
+
+    /// Copies the object (opened for read) into `owner` for a deep clone
+    /// with `idMap`: calls subDeepClone. `clone` receives the copy, or
+    /// null when none was made (the object was cloned already, or failed).
+    virtual Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                        Adesk::Boolean isPrimary = Adesk::kTrue) const;
+    /// The same for a wblock clone into the map's destination database:
+    /// calls subWblockClone.
+    virtual Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone,
+                                          AcDbIdMapping& idMap,
+                                          Adesk::Boolean isPrimary = Adesk::kTrue) const;
+
     // Drawing.
 
     /// The host's drawing entry points; each calls its sub form, which the
@@ -178,6 +192,23 @@ protected:
     virtual Acad::ErrorStatus subClose();
     /// Called by erase() before anything changes; non-zero stops the erase.
     virtual Acad::ErrorStatus subErase(Adesk::Boolean erasing);
+    /// The host's copy for a deep clone. Nothing, answering eOk, when the
+    /// map holds the object as cloned already. Otherwise a new object of
+    /// the class (eOutOfMemory when none can be made) is put into `owner`:
+    /// a block table record appends it, a block table adds it to the
+    /// owner's database; any other owner takes it as its own, except for a
+    /// primary clone (eIllegalCloneOwner, 221). The data is copied through
+    /// the deep-clone filer, the copy's ids marked in flux, the pair
+    /// entered as cloned, and each object the data owns cloned into the
+    /// copy in turn. The copy stays open for write: the caller closes it.
+    virtual Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone,
+                                           AcDbIdMapping& idMap,
+                                           Adesk::Boolean isPrimary = Adesk::kTrue) const;
+    /// The host's wblock copy: as subDeepClone, into the map's destination
+    /// database, through the wblock-clone filer.
+    virtual Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone,
+                                             AcDbIdMapping& idMap,
+                                             Adesk::Boolean isPrimary = Adesk::kTrue) const;
 
 private:
     friend class AcDbDatabase;
