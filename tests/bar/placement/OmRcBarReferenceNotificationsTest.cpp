@@ -51,8 +51,7 @@ TEST_F(OmRcBarReferenceNotifications, PropertiesReachTheCutsButVisibilityDoesNot
     for (AcDbObjectId id : {placementId, first, second}) {
         AcDbEntityPointer entity(id, AcDb::kForRead);
         EXPECT_EQ(entity->colorIndex(), 3);
-        EXPECT_EQ(entity->visibility(),
-                  id == placementId ? AcDb::kInvisible : AcDb::kVisible);
+        EXPECT_EQ(entity->visibility(), id == placementId ? AcDb::kInvisible : AcDb::kVisible);
     }
 
     // Properties taken from one of its own cuts are not sent back to them.
@@ -101,12 +100,18 @@ TEST_F(OmRcBarReferenceNotifications, FollowsItsOwnerCutsChange) {
         AcGePoint3d origin;
     };
     const Case cases[] = {
-        {"another change only notifies", OmRcFormworkCut::kOtherChange,
-         AcGeMatrix3d::translation({1, 0, 0}), {0, 0, 0}},
-        {"the identity changes nothing", OmRcFormworkCut::kTransformed, AcGeMatrix3d::kIdentity,
+        {"another change only notifies",
+         OmRcFormworkCut::kOtherChange,
+         AcGeMatrix3d::translation({1, 0, 0}),
          {0, 0, 0}},
-        {"a move moves the placement", OmRcFormworkCut::kTransformed,
-         AcGeMatrix3d::translation({0, 2, 0}), {0, 2, 0}},
+        {"the identity changes nothing",
+         OmRcFormworkCut::kTransformed,
+         AcGeMatrix3d::kIdentity,
+         {0, 0, 0}},
+        {"a move moves the placement",
+         OmRcFormworkCut::kTransformed,
+         AcGeMatrix3d::translation({0, 2, 0}),
+         {0, 2, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,9 +101,9 @@ TEST_F(OmRcBarReferenceSnaps, SnapsARingAsItsCircle) {
         double scale;
         AcGePoint3d centre;
     };
-    for (const Case& c : {Case{"at scale 1", 1.0, {11, 0, 0}},
-                          Case{"at scale 2 the centre is scaled, the radius not", 2.0,
-                               {12, 0, 0}}}) {
+    for (const Case& c :
+         {Case{"at scale 1", 1.0, {11, 0, 0}},
+          Case{"at scale 2 the centre is scaled, the radius not", 2.0, {12, 0, 0}}}) {
         SCOPED_TRACE(c.name);
         const AcDbObjectId bar = drawing.addPlacement(ringId, cutId, {10, 0, 0}, c.scale);
         expectPoints(snap(bar, AcDb::kOsModeCen, 1), {c.centre});

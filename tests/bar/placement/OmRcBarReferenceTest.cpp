@@ -19,14 +19,12 @@ using namespace omrc::test;
 
 class OmRcBarReferenceTest : public PlacementTest {
 protected:
-
     AcDbObjectIdArray ownersOfDefinition(AcDbObjectId id) {
         OpenDefinition definition(id, AcDb::kForRead);
         AcDbObjectIdArray owners;
         definition->getOwnerIds(owners);
         return owners;
     }
-
 };
 
 TEST_F(OmRcBarReferenceTest, ConstructorsCopyTheFiledMembersButNoCut) {
@@ -156,8 +154,7 @@ TEST_F(OmRcBarReferenceTest, SimpleOperationsKeepTheirEdges) {
          }},
         {"registerWithDefinition with a null id answers 20092",
          [&](PlacementProbe& p) {
-             EXPECT_EQ(p.registerWithDefinition(AcDbObjectId::kNull, cutId),
-                       Acad::eProductRefused);
+             EXPECT_EQ(p.registerWithDefinition(AcDbObjectId::kNull, cutId), Acad::eProductRefused);
              EXPECT_EQ(p.registerWithDefinition(definitionId, AcDbObjectId::kNull),
                        Acad::eProductRefused);
          }},
