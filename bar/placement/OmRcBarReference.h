@@ -387,6 +387,15 @@ protected:
     /// dropped the placement from its list, so the cut's count is the one
     /// after it.
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    /// Copies the placement into `owner`. The copy starts without bar cuts
+    /// (an explode or insert keeps them) and joins the source's owner cut
+    /// unless that cut is selected too; a failure to join is printed and
+    /// answered, the copy staying where it was put.
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   Adesk::Boolean isPrimary) const override;
+    /// The host's wblock clone.
+    Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                     Adesk::Boolean isPrimary) const override;
 
     /// Sets the placement's colour (or another property) on every attached
     /// cut that opens for write.

@@ -1,0 +1,85 @@
+// The placement copied by a deep clone: into which owner, with which cuts,
+// and joined to its source's owner cut.
+#include "tests/bar/placement/PlacementDrawing.h"
+
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbIdMapping.h"
+#include "host/ed/Transcript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace omrc::test;
+
+class OmRcBarReferenceClone : public PlacementTest {
+protected:
+    /// Deep-clones the placement into model space (or `owner`) in `context`;
+    /// the clone, closed, or null.
+    AcDbObjectId cloneOf(AcDbObjectId placementId, AcDb::DeepCloneType context,
+                         Acad::ErrorStatus expected = Acad::eOk, AcDbObjectId owner = {}) {
+        if (owner.isNull())
+            owner = modelSpaceId();
+        AcDbObjectPointer<AcDbObject> into(owner, AcDb::kForWrite);
+        AcDbObjectPointer<OmRcBarReference> source(placementId, AcDb::kForRead);
+        AcDbIdMapping map(context);
+        AcDbObject* clone = nullptr;
+        EXPECT_EQ(source->deepClone(into.object(), clone, map, Adesk::kTrue), expected);
+        if (clone == nullptr)
+            return {};
+        const AcDbObjectId id = clone->objectId();
+        clone->close();
+        return id;
+    }
+
+    AcDbObjectId modelSpaceId() {
+        AcDbObjectPointer<AcDbBlockTable> table(drawing.db.blockTableId(), AcDb::kForRead);
+        AcDbObjectId id;
+        EXPECT_EQ(table->getAt(L"*Model_Space", id), Acad::eOk);
+        return id;
+    }
+
+    AcDbObjectIdArray placementsOfCut() {
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+        return cut->barReferences;
+    }
+};
+
+TEST_F(OmRcBarReferenceClone, ACopyJoinsItsSourcesCutWithoutBarCuts) {
+    const AcDbObjectId placementId = drawing.addPlacement(definitionId, cutId, {3, 0, 0});
+    drawing.addBarCut(placementId);
+    struct Case {
+        const char* name;
+        AcDb::DeepCloneType context;
+        int cuts;
+    };
+    for (const Case& c : {Case{"copy", AcDb::kDcCopy, 0}, Case{"explode", AcDb::kDcExplode, 1},
+                          Case{"insert", AcDb::kDcInsert, 1}}) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId cloneId = cloneOf(placementId, c.context);
+        ASSERT_FALSE(cloneId.isNull());
+        AcDbObjectPointer<OmRcBarReference> clone(cloneId, AcDb::kForRead);
+        EXPECT_EQ(clone->getCutIds()->length(), c.cuts);
+        EXPECT_EQ(probe(clone)->origin, AcGePoint3d(3, 0, 0));
+        EXPECT_EQ(clone->getOwnerId(), cutId);
+        EXPECT_TRUE(placementsOfCut().contains(cloneId)) << "the clone joins the cut's list";
+    }
+}
+
+TEST_F(OmRcBarReferenceClone, RefusesAPrimaryCloneIntoAnotherKindOfOwner) {
+    const AcDbObjectId placementId = drawing.addPlacement(definitionId, cutId);
+    EXPECT_TRUE(
+        cloneOf(placementId, AcDb::kDcCopy, Acad::eIllegalCloneOwner, definitionId).isNull());
+}
+
+TEST_F(OmRcBarReferenceClone, ACopyWithoutAnOwnerCutSaysItFailed) {
+    const AcDbObjectId placementId = drawing.addPlacement(definitionId);
+    hostTranscript().clear();
+    cloneOf(placementId, AcDb::kDcCopy, Acad::eNullObjectId);
+    EXPECT_NE(hostTranscript().text().find(L"-> Failed: OmRcFormworkCut::appendBarReference("),
+              std::wstring::npos)
+        << "the failure is printed with the status text";
+}
+
+} // namespace
