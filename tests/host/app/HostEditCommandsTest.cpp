@@ -63,8 +63,8 @@ protected:
     }
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override {
         const auto* name = std::get_if<std::wstring>(hostVariables().find(L"CMDNAMES"));
-        moments.push_back({L"transform", name != nullptr ? *name : L"", isAcDbObjectIdsInFlux(),
-                           target});
+        moments.push_back(
+            {L"transform", name != nullptr ? *name : L"", isAcDbObjectIdsInFlux(), target});
         if (xform.scale() != 1.0)
             return Acad::eNotDone;
         assertWriteEnabled();
@@ -103,7 +103,8 @@ protected:
     AcDbObjectId append(AcDbEntity* entity) {
         AcDbDatabase* drawing = acdbHostApplicationServices()->workingDatabase();
         AcDbBlockTableRecord* space = nullptr;
-        acdbOpenObject(space, AcDbSymbolTable::lookUpRecord(drawing->blockTableId(), L"*Model_Space"),
+        acdbOpenObject(space,
+                       AcDbSymbolTable::lookUpRecord(drawing->blockTableId(), L"*Model_Space"),
                        AcDb::kForWrite);
         AcDbObjectId id;
         space->appendAcDbEntity(id, entity);
@@ -156,7 +157,12 @@ TEST_F(HostEditCommandsTest, EachCommandChangesTheDrawingAndUndoPutsEveryStreamB
         {"ROTATE", L"0,0 90", L"ROTATE", {0, 10, 0}, false, {}},
         {"SCALE", L"0,0 2", L"SCALE", {20, 0, 0}, false, {}},
         {"MIRROR erasing the source", L"0,5 10,5 Yes", L"MIRROR", {10, 10, 0}, false, {}},
-        {"MIRROR keeping the source", L"0,5 10,5 \"\"", L"MIRROR", {10, 0, 0}, false, {{10, 10, 0}}},
+        {"MIRROR keeping the source",
+         L"0,5 10,5 \"\"",
+         L"MIRROR",
+         {10, 0, 0},
+         false,
+         {{10, 10, 0}}},
         {"COPY", L"0,0 0,5", L"COPY", {10, 0, 0}, false, {{10, 5, 0}}},
     };
     for (const Case& c : cases) {
@@ -223,8 +229,9 @@ TEST_F(HostEditCommandsTest, ARefusalIsWrittenAndLeavesTheEntityAsItWas) {
         const size_t entities = modelSpaceEntities().size();
         ASSERT_TRUE(run(c.script).isOk);
         const std::wstring& transcript = hostTranscript().text();
-        EXPECT_NE(transcript.find(L"Entity " + refusing.handle().asText() + L" refused " + c.status),
-                  std::wstring::npos)
+        EXPECT_NE(
+            transcript.find(L"Entity " + refusing.handle().asText() + L" refused " + c.status),
+            std::wstring::npos)
             << std::string(transcript.begin(), transcript.end());
         EXPECT_EQ(stateOf(refusing), before);
         EXPECT_EQ(modelSpaceEntities().size(), entities);

@@ -26,7 +26,8 @@ public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"FluxProbe")); }
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
-        newAcRxClass(L"FluxProbe", L"TestEntity", 1, 0, 0, [] { return static_cast<AcRxObject*>(new FluxProbe()); });
+        newAcRxClass(L"FluxProbe", L"TestEntity", 1, 0, 0,
+                     [] { return static_cast<AcRxObject*>(new FluxProbe()); });
     }
 
     static inline std::vector<bool> closedInFlux;
@@ -128,8 +129,7 @@ TEST(AcDbIdMapping, AssignReplacesByKeyComputeFindsAndTheIteratorKeepsFirstOrder
 }
 
 TEST_F(DeepCloneTest, ClonesGoToTheOwnerClosedInFluxAndPointAtTheClonesOfTheirPartners) {
-    const AcDb::DeepCloneType contexts[] = {AcDb::kDcCopy, AcDb::kDcExplode,
-                                                    AcDb::kDcInsert};
+    const AcDb::DeepCloneType contexts[] = {AcDb::kDcCopy, AcDb::kDcExplode, AcDb::kDcInsert};
     for (const AcDb::DeepCloneType context : contexts) {
         SCOPED_TRACE(context);
         FluxProbe::closedInFlux.clear();
@@ -224,7 +224,8 @@ TEST_F(DeepCloneTest, AnObjectTheMapHoldsAsClonedIsNotCopiedAgain) {
 TEST_F(DeepCloneTest, AWblockCloneCopiesIntoTheMapsDestinationDatabase) {
     const AcDbObjectId source = append(new TestEntity(), {4, 5, 6});
     AcDbDatabase other;
-    const AcDbObjectId otherSpace = AcDbSymbolTable::lookUpRecord(other.blockTableId(), L"*Model_Space");
+    const AcDbObjectId otherSpace =
+        AcDbSymbolTable::lookUpRecord(other.blockTableId(), L"*Model_Space");
     TestEntity* entity = nullptr;
     ASSERT_EQ(acdbOpenObject(entity, source, AcDb::kForRead), Acad::eOk);
     AcDbBlockTableRecord* space = nullptr;
