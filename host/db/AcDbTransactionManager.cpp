@@ -26,9 +26,13 @@ Acad::ErrorStatus AcDbTransactionManager::startTransaction() {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbTransactionManager::endTransaction() { return finish(false); }
+Acad::ErrorStatus AcDbTransactionManager::endTransaction() {
+    return finish(false);
+}
 
-Acad::ErrorStatus AcDbTransactionManager::abortTransaction() { return finish(true); }
+Acad::ErrorStatus AcDbTransactionManager::abortTransaction() {
+    return finish(true);
+}
 
 AcDbTransactionManager::Held* AcDbTransactionManager::find(AcDbObjectId id) {
     for (Transaction& transaction : transactions)

@@ -13,9 +13,9 @@ class AcDbObject;
 
 /// Transactions nest: each getObject belongs to the innermost one, and an
 /// object already got in an active transaction is answered with the same
-/// pointer (its open upgraded when write is asked and it was got for read). endTransaction closes the innermost transaction's objects in the
-/// order they were got, through the normal close; abortTransaction first
-/// puts back the state each object had when it was got for write, then
+/// pointer (its open upgraded when write is asked and it was got for read). endTransaction closes
+/// the innermost transaction's objects in the order they were got, through the normal close;
+/// abortTransaction first puts back the state each object had when it was got for write, then
 /// closes them.
 class AcDbTransactionManager {
 public:
