@@ -32,15 +32,16 @@ auto callModule(const ACHAR* library, const char* name, int missingReport, Call 
     return answer;
 }
 
-std::wstring itemText(int number) { return std::to_wstring(number < 1 ? 0 : number); }
+std::wstring itemText(int number) {
+    return std::to_wstring(number < 1 ? 0 : number);
+}
 
 } // namespace
 
 bool callRenameItem(int oldNumber, int newNumber) {
-    return callModule<RenameItemFunction>(L"OmRcItemManager.arx", "RenameItem", kModuleMissing,
-                                          [&](RenameItemFunction rename) {
-                                              return rename(oldNumber, newNumber);
-                                          })
+    return callModule<RenameItemFunction>(
+               L"OmRcItemManager.arx", "RenameItem", kModuleMissing,
+               [&](RenameItemFunction rename) { return rename(oldNumber, newNumber); })
         .value_or(false);
 }
 
@@ -52,11 +53,11 @@ bool callFirstFreeItem(int* number) {
 }
 
 bool callReplaceAllItems(AcDbObjectId newDefinition, AcDbObjectId oldDefinition) {
-    return callModule<ReplaceAllItemsFunction>(
-               L"Korvane.arx", "replaceAllItems", kModuleMissing,
-               [&](ReplaceAllItemsFunction replace) {
-                   return (replace(&newDefinition, &oldDefinition) & 0xFF) != 0;
-               })
+    return callModule<ReplaceAllItemsFunction>(L"Korvane.arx", "replaceAllItems", kModuleMissing,
+                                               [&](ReplaceAllItemsFunction replace) {
+                                                   return (replace(&newDefinition, &oldDefinition) &
+                                                           0xFF) != 0;
+                                               })
         .value_or(false);
 }
 
