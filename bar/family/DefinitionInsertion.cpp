@@ -32,13 +32,13 @@ namespace {
 constexpr const ACHAR* kBarDictionary = L"OMRC_BAR_DICT";
 
 // Booking statuses the workflow answers.
-constexpr int kNumberTaken = Acad::eDuplicateKey;           // 23
-constexpr int kEqualExists = Acad::eEqualExists;            // 26
-constexpr int kEqualShapeOtherText = Acad::eEqualShapeOtherText; // 39
-constexpr int kClosureContradicts = Acad::eClosureContradictsChain; // 292
-constexpr int kTooLong = Acad::eAboveMaxBarLength;          // 20093
-constexpr int kSegmentTooShort = Acad::eBelowMinSegment;    // 20094
-constexpr int kRingTooSmall = Acad::eRingBendCheck;         // 20095
+constexpr int kNumberTaken = Acad::eDuplicateKey;                     // 23
+constexpr int kEqualExists = Acad::eEqualExists;                      // 26
+constexpr int kEqualShapeOtherText = Acad::eEqualShapeOtherText;      // 39
+constexpr int kClosureContradicts = Acad::eClosureContradictsChain;   // 292
+constexpr int kTooLong = Acad::eAboveMaxBarLength;                    // 20093
+constexpr int kSegmentTooShort = Acad::eBelowMinSegment;              // 20094
+constexpr int kRingTooSmall = Acad::eRingBendCheck;                   // 20095
 constexpr int kSegmentBelowTangents = Acad::eSegmentShorterThanBends; // 20110
 
 // Resource texts.
@@ -52,7 +52,9 @@ constexpr int kCannotFile = 6402;
 constexpr int kRenumberToNext = 1;
 constexpr int kCancel = 17;
 
-std::wstring numberText(int number) { return std::to_wstring(number); }
+std::wstring numberText(int number) {
+    return std::to_wstring(number);
+}
 
 void showResourceMessage(int id) {
     showMessage(loadResourceString(static_cast<Adesk::UInt32>(id), 3), MB_ICONEXCLAMATION);
@@ -139,8 +141,7 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
                     state = 0;
                 } else {
                     int firstFree = 0;
-                    if (getDefinitionIdByNumber(itemNumber, &oldId, kBarDictionary) !=
-                        Acad::eOk) {
+                    if (getDefinitionIdByNumber(itemNumber, &oldId, kBarDictionary) != Acad::eOk) {
                         state = -1;
                     } else if (callFirstFreeItem(&firstFree) &&
                                callRenameItem(itemNumber, firstFree)) {
@@ -215,9 +216,9 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
             }
             if (state == 1 && number != 0 && !quiet) {
                 const ACHAR* text = loadResourceString(kFiled, 3);
-                acutPrintf(L"%s", formatQuoted(text != nullptr ? text : L"", number)
-                                      .value_or(L"")
-                                      .c_str());
+                acutPrintf(
+                    L"%s",
+                    formatQuoted(text != nullptr ? text : L"", number).value_or(L"").c_str());
             }
         }
     } while (retry);
@@ -264,8 +265,7 @@ bool isItemPlaced(Adesk::Int32 itemNumber) {
     const Acad::ErrorStatus found = blocks->getAt(L"*Model_Space", modelSpaceId, false);
     blocks->close();
     AcDbBlockTableRecord* modelSpace = nullptr;
-    if (found != Acad::eOk ||
-        acdbOpenObject(modelSpace, modelSpaceId, AcDb::kForRead) != Acad::eOk)
+    if (found != Acad::eOk || acdbOpenObject(modelSpace, modelSpaceId, AcDb::kForRead) != Acad::eOk)
         return false;
     AcDbTransactionManager* transactions = document->transactionManager();
     transactions->startTransaction();
@@ -302,4 +302,6 @@ bool eraseItem(const ACHAR* item) {
 
 // TODO: the formwork does not keep its actual cut yet, so there is no current
 // cut to name; until it does, a new definition keeps its member name.
-bool getCurrentMemberName(std::wstring* /*name*/) { return false; }
+bool getCurrentMemberName(std::wstring* /*name*/) {
+    return false;
+}

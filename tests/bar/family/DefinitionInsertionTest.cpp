@@ -82,8 +82,8 @@ protected:
 TEST_F(DefinitionInsertionTest, AFreeNumberIsFiledAndAnnouncedUnlessQuiet) {
     Adesk::Int32 number = 0;
     auto bar = makeBar({{0, 0, 0}, {1000, 0, 0}}, L"5");
-    EXPECT_EQ(insertDefinition(bar.release(), 5, &number, nullptr, nullptr, nullptr, nullptr,
-                               false, false, false),
+    EXPECT_EQ(insertDefinition(bar.release(), 5, &number, nullptr, nullptr, nullptr, nullptr, false,
+                               false, false),
               1);
     EXPECT_EQ(number, 5);
     EXPECT_FALSE(filedAs(5).isNull());
