@@ -16,6 +16,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ std::vector<std::pair<AcDbObjectId, AcDbObjectId>>& replacements() {
 Adesk::Int32 recordReplacement(const AcDbObjectId* newId, const AcDbObjectId* oldId) {
     replacements().emplace_back(*newId, *oldId);
     return 1;
+}
+
+const HostStringEntry* insertionTexts(size_t* count) {
+    static const HostStringEntry entries[] = {
+        {5337, L"Other text."}, {6401, L"Closure."}, {6402, L"Not filed."}};
+    *count = std::size(entries);
+    return entries;
 }
 
 class DefinitionInsertionTest : public RingFamilyTest {
@@ -177,6 +186,52 @@ TEST_F(DefinitionInsertionTest, OnlyAPlacementInModelSpaceCountsAsPlaced) {
     EXPECT_FALSE(isItemPlaced(3)) << "paper space";
     EXPECT_FALSE(isItemPlaced(4)) << "erased";
     EXPECT_FALSE(isItemPlaced(9)) << "no such item";
+}
+
+TEST_F(DefinitionInsertionTest, AFailedBookingShowsItsMessageAndFilesNothing) {
+    registerRecordingBaseModule();
+    registerConcreteTexts(&insertionTexts);
+    ASSERT_EQ(insert(L"1", 1000), 1);
+    struct Case {
+        const char* name;
+        std::unique_ptr<OmRcBarDefinition> bar;
+        bool retryAsOpenShape;
+        int state;
+        const wchar_t* message;
+    };
+    auto closedOpenChain = [] {
+        auto bar = makeBar({{0, 0, 0}, {900, 0, 0}, {900, 300, 0}}, L"3");
+        bar->closure = 1;
+        return bar;
+    };
+    Case cases[] = {
+        {"same shape, other text", makeBar({{0, 0, 0}, {1000, 0, 0}}, L"2", L"B420"), false, 0,
+         L"Other text."},
+        {"one point", makeBar({{0, 0, 0}}, L"2"), false, 0, L"Not filed."},
+        {"closure not fitting", closedOpenChain(), false, 0, L"Closure."},
+        {"closure not fitting, retried open", closedOpenChain(), true, 1, nullptr},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordedMessages().clear();
+        Adesk::Int32 number = 0;
+        OmRcBarDefinition* bar = c.bar.release();
+        const int item = bar->itemAsInt();
+        EXPECT_EQ(insertDefinition(bar, item, &number, nullptr, nullptr, nullptr, nullptr, true,
+                                   c.retryAsOpenShape, false),
+                  c.state);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(recordedMessages().empty());
+            OmRcBarDefinition* filed = nullptr;
+            ASSERT_EQ(acdbOpenObject(filed, filedAs(item), AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(filed->closure, 1) << "the closure is put back";
+            filed->close();
+            continue;
+        }
+        ASSERT_EQ(recordedMessages().size(), 1u);
+        EXPECT_EQ(recordedMessages()[0].text, c.message);
+        EXPECT_TRUE(filedAs(item).isNull());
+    }
 }
 
 TEST(InsertionState, TheLastFiveInsertionsAreKeptTheNewestUnderTheIndex) {
