@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr const wchar_t* kBarLibraryFileName = L"OmRcBar.dll";
-constexpr int kBarLibraryMissing = 5316;
-
 /// The fixed text of a control code (-3 to 0), in its QTRError or QTRDebug form.
 const ACHAR* controlCodeText(int code, bool isDebug) {
     switch (code) {

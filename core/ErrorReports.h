@@ -51,6 +51,10 @@ int showErrorMessage(const ACHAR* text);
 /// The export of "OmRcBar.dll" behind errBar; answers 6 for yes.
 using ErrBarFunction = int (*)(HWND owner, int message, int flags);
 
+/// The bar library with the product's dialogs, and the QTRError reporting it missing.
+inline constexpr const wchar_t* kBarLibraryFileName = L"OmRcBar.dll";
+inline constexpr int kBarLibraryMissing = 5316;
+
 /// Asks the bar library's question number message; its answer, or -1 when
 /// "OmRcBar.dll" or its ErrBar is missing (the missing library is reported
 /// as message 5316).

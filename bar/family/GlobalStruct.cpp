@@ -1,6 +1,7 @@
 // The module's one bar insertion state.
 #include "bar/family/GlobalStruct.h"
 
+#include "bar/family/OmRcItemsRegister.h"
 #include "core/DllArray.h"
 #include "core/ModuleObjects.h"
 
@@ -13,3 +14,32 @@ namespace {
 } // namespace
 
 GlobalStruct globalStruct;
+
+GlobalStruct::~GlobalStruct() = default;
+
+void GlobalStruct::logInsertion(const AcGeMatrix3d& matrix, Adesk::Int32 itemNumber) {
+    auto record = std::make_unique<InsertionRecord>();
+    record->matrix = matrix;
+    record->itemNumber = itemNumber;
+    if (recentInsertions.size() < kRecentInsertions) {
+        recentIndex = static_cast<Adesk::Int32>(recentInsertions.size());
+        recentInsertions.push_back(std::move(record));
+        return;
+    }
+    recentIndex = (recentIndex + 1) % kRecentInsertions;
+    recentInsertions[static_cast<size_t>(recentIndex)] = std::move(record);
+}
+
+template <class Lists> static void releaseAll(Lists& lists) {
+    for (auto& list : lists) {
+        list.clear();
+        list.shrink_to_fit();
+    }
+}
+
+void GlobalStruct::clearInsertState() {
+    releaseAll(pointLists);
+    releaseAll(vectorLists);
+    releaseAll(valueLists);
+    releaseAll(numberLists);
+}

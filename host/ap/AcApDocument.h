@@ -8,6 +8,7 @@
 #include <vector>
 
 class AcDbDatabase;
+class AcDbTransactionManager;
 
 /// Made and destroyed by the document manager, which owns it; the document
 /// owns its database. Its lock is a stack: each lockDocument pushes a mode,
@@ -21,6 +22,8 @@ public:
     AcApDocument& operator=(const AcApDocument&) = delete;
 
     AcDbDatabase* database() const { return drawing.get(); }
+    /// The document's transaction manager, for objects of its database.
+    AcDbTransactionManager* transactionManager() const { return transactions.get(); }
 
     /// The mode of the innermost lock in effect; kNotLocked when none.
     AcAp::DocLockMode lockMode() const;
@@ -36,5 +39,7 @@ private:
     };
 
     std::unique_ptr<AcDbDatabase> drawing;
+    // Declared after the database: its transactions end before the database goes.
+    std::unique_ptr<AcDbTransactionManager> transactions;
     std::vector<Lock> locks;
 };

@@ -1,10 +1,16 @@
-// The bar library's dialogs, as message boxes: the question is the numbered
-// text of "OmRcConcrete.vxr", and the script answers it.
+// The bar library's dialogs: the conflict question as a message box with the
+// numbered text of "OmRcConcrete.vxr"; the clash, position and equal-shape
+// dialogs write what they show to the transcript and take their answer from
+// the script, as a message box does.
+#include "bar/family/LMItemsList.h"
+#include "bar/family/ProductModuleCalls.h"
 #include "core/ErrorReports.h"
 #include "host/win/QuotedFormat.h"
+#include "host/win/UserHooks.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -24,6 +30,31 @@ std::wstring questionText(int message) {
     return formatQuoted(L"Question %d", message).value_or(L"");
 }
 
+/// Shows the dialog `name` with its `fields` and answers the script's
+/// number; unanswered, 0.
+int askDialog(const std::wstring& name, const std::wstring& fields) {
+    showToUser(L"[dialog " + name + L"]\n" + fields);
+    const std::optional<int> answer = askUserInteger(L"dialog " + name, {});
+    if (!answer) {
+        showToUser(L"[unanswered: 0]\n");
+        return 0;
+    }
+    showToUser(L"[answer " + std::to_wstring(*answer) + L"]\n");
+    return *answer;
+}
+
+std::wstring field(const std::wstring& name, const std::wstring& value) {
+    return name + L": " + value + L"\n";
+}
+
+std::wstring textOf(const ACHAR* text) {
+    return text != nullptr ? text : L"(none)";
+}
+
+std::wstring numberText(double value) {
+    return formatQuoted(L"%.4f", value).value_or(L"");
+}
+
 } // namespace
 
 /// Asks the conflict question number message with yes and no; answers 6 for yes.
@@ -33,3 +64,40 @@ OM_EXPORT int ErrBar(HWND owner, int message, int /*flags*/) {
 }
 
 static_assert(std::is_same_v<decltype(&ErrBar), ErrBarFunction>);
+
+/// The number asked for is taken by an item that is not placed; 6 or 1
+/// replaces it.
+OM_EXPORT int WarningDlg(HWND /*owner*/, const ACHAR* itemText) {
+    return askDialog(L"WarningDlg", field(L"item", textOf(itemText)));
+}
+
+/// The number asked for is taken by a placed item; 1 renumbers it to the
+/// next number, 17 cancels, another answer moves it to the first free one.
+OM_EXPORT int BarWarningDlg(HWND /*owner*/, const ACHAR* itemText) {
+    return askDialog(L"BarWarningDlg", field(L"item", textOf(itemText)));
+}
+
+/// The base definitions a new bar could join, one line each, the number asked
+/// for last; answers the chosen number.
+OM_EXPORT int SelectLMPosNum(HWND /*owner*/, LMItemsList* candidates) {
+    std::wstring lines;
+    for (const LMItemsList* node = candidates; node != nullptr; node = node->next())
+        lines += field(L"item " + std::to_wstring(node->itemNumber()),
+                       L"diameter " + numberText(node->diameter()) + L", length " +
+                           numberText(node->length()) + L", text " + node->text() + L", member " +
+                           node->memberText());
+    return askDialog(L"SelectLMPosNum", lines);
+}
+
+/// An equal shape is filed as the candidate item: 1 uses it, 2 keeps the new one.
+OM_EXPORT int BmWarningDlg(HWND /*owner*/, double* diameter, const ACHAR* text,
+                           const ACHAR* candidateItem) {
+    return askDialog(L"BmWarningDlg",
+                     field(L"diameter", diameter != nullptr ? numberText(*diameter) : L"(none)") +
+                         field(L"text", textOf(text)) + field(L"item", textOf(candidateItem)));
+}
+
+static_assert(std::is_same_v<decltype(&WarningDlg), WarningDlgFunction>);
+static_assert(std::is_same_v<decltype(&BarWarningDlg), BarWarningDlgFunction>);
+static_assert(std::is_same_v<decltype(&SelectLMPosNum), SelectLMPosNumFunction>);
+static_assert(std::is_same_v<decltype(&BmWarningDlg), BmWarningDlgFunction>);

@@ -3,6 +3,7 @@
 
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/DefinitionInsertion.h"
 #include "bar/family/OmRcBarDefinitionRing.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
@@ -69,15 +70,19 @@ void loadBarSettings(VxDataBar& settings) {
         settings = *current;
 }
 
-/// Files `definition` under its item and writes the status; once filed, the
-/// drawing owns the definition.
+/// Files `definition` through the insertion workflow, which settles a taken
+/// item or a failed check with the user, and writes the state it ended in
+/// and the item the bar now has.
 void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* item) {
-    const Acad::ErrorStatus status =
-        definition->addToDictionary(/*itemBuffer=*/nullptr, /*equalId=*/nullptr,
-                                    /*transform=*/nullptr, /*shift=*/nullptr, /*checkKey=*/true);
-    if (!definition->objectId().isNull())
-        definition.release()->close();
-    acutPrintf(L"\nItem %s filed with status %d\n", item, static_cast<int>(status));
+    const auto number = static_cast<Adesk::Int32>(std::wcstol(item, nullptr, 10));
+    Adesk::Int32 filedAs = number;
+    const int state = insertDefinition(definition.release(), number, &filedAs,
+                                       /*answerTooLong=*/nullptr,
+                                       /*answerSegmentTooShort=*/nullptr,
+                                       /*answerRingTooSmall=*/nullptr, /*outMatrix=*/nullptr,
+                                       /*quiet=*/false, /*retryAsOpenShape=*/false,
+                                       /*reuseExisting=*/false);
+    acutPrintf(L"\nItem %s filed in state %d as item %d\n", item, state, filedAs);
 }
 
 /// The picked points until Enter; nothing for a cancelled prompt.

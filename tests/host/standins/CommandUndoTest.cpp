@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UndoCase{"FirstBarOfTheDrawing", L"", kFirstBar},
                     UndoCase{"FirstBarAfterASave", L"SAVEAS Dxf \"FOLDER/empty.dxf\"", kFirstBar},
                     UndoCase{"SecondBar", kFirstBar, L"OMRCBAR 10 2 0,0 0,5 \"\""},
-                    UndoCase{"BarOfATakenItem", kFirstBar, L"OMRCBAR 16 1 0,0 0,9 \"\""},
-                    UndoCase{"BarOfOnePointFilingNothing", kFirstBar, L"OMRCBAR 12 3 0,0 \"\""}),
+                    UndoCase{"BarOfATakenItem", kFirstBar, L"OMRCBAR 16 1 0,0 0,9 \"\" 2"},
+                    UndoCase{"BarOfOnePointFilingNothing", kFirstBar, L"OMRCBAR 12 3 0,0 \"\" 1"}),
     [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
 } // namespace

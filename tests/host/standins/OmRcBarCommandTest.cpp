@@ -73,8 +73,9 @@ protected:
 TEST_F(OmRcBarCommandTest, FilesTheDefinitionUnderItsItem) {
     LockReleases releases;
     acDocManager->addReactor(&releases);
-    const Run run = runScript(L"OMRCBAR 12 5 0,0 1000,0 \"\"\n"
-                              L"omrcbar 10 6 0,0 800,0 800,300 \"\"\n");
+    // Each bar is longer than the stand-in's limit; 6 accepts it.
+    const Run run = runScript(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n"
+                              L"omrcbar 10 6 0,0 800,0 800,300 \"\" 6\n");
     acDocManager->removeReactor(&releases);
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     EXPECT_EQ(releases.names, (std::vector<std::wstring>{L"#OMRCBAR", L"#OMRCBAR"}))
@@ -88,25 +89,27 @@ TEST_F(OmRcBarCommandTest, FilesTheDefinitionUnderItsItem) {
 }
 
 TEST_F(OmRcBarCommandTest, FilesNothingForATakenItemOrABadDiameter) {
-    ASSERT_TRUE(runScript(L"OMRCBAR 12 5 0,0 1000,0 \"\"\n").isOk);
+    ASSERT_TRUE(runScript(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n").isOk);
     const AcDbObjectId first = filed(L"5").first;
     ASSERT_FALSE(first.isNull());
 
-    const Run run = runScript(L"OMRCBAR 16 5 0,0 0,2000 \"\"\n");
+    // The clash dialog's 2 keeps the older item.
+    const Run run = runScript(L"OMRCBAR 16 5 0,0 0,2000 \"\" 2\n");
     EXPECT_TRUE(run.isOk) << run.diagnostic;
     EXPECT_EQ(filed(L"5").first, first) << "the taken item keeps its definition";
     EXPECT_TRUE(filed(L"7").first.isNull());
 }
 
 TEST_F(OmRcBarCommandTest, FilesAFullRingFromItsTwoDiameters) {
-    const Run run = runScript(L"OMRCRING 8 4 400\nOMRCRING 8 9 -400\n");
+    const Run run = runScript(L"OMRCRING 8 4 400 6\nOMRCRING 8 9 -400\n");
     EXPECT_FALSE(run.isOk) << "the second ring diameter is refused";
     EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:2: Invalid diameter");
     const auto [ring, ringClass] = filed(L"4");
     ASSERT_FALSE(ring.isNull());
     EXPECT_EQ(ringClass, L"OmRcBarDefinitionRing");
     EXPECT_TRUE(filed(L"9").first.isNull());
-    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed with status"), std::wstring::npos);
+    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed in state 1 as item 4"),
+              std::wstring::npos);
 }
 
 TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsLine) {

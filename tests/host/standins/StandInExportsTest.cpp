@@ -54,7 +54,9 @@ TEST(StandInExportsTest, EveryModuleHasItsExports) {
         {L"OmVxBase17.dbx", kBaseModuleExports},
         {L"OmRcConcrete.dll", {"ReadMaxLength"}},
         {L"OmRcFormwork.arx", {"GetActualElementName"}},
-        {L"OmRcBar.dll", {"ErrBar"}},
+        {L"OmRcBar.dll",
+         {"ErrBar", "WarningDlg", "BarWarningDlg", "SelectLMPosNum", "BmWarningDlg"}},
+        {L"OmRcItemManager.arx", {"RenameItem"}},
         {L"OmRcLayerManager.arx",
          {"DeleteConcreteLayer", "ParamsGroup", "MakeConcreteLayer", "GetKeyWordLayers",
           "CheckLockLayer", "GetKeyWordUser", "ReadUserLayer"}},
@@ -77,7 +79,8 @@ TEST(StandInExportsTest, ResourceLibrariesHoldTheirTexts) {
         {L"OmVxBase18.vxr", {1000}},
         {L"OmVxBase17.vxr", {1000}},
         {L"OmRcConcrete.vxr",
-         {5311, 5316, 5339, 5340, 5341, 15000, 15001, 15002, 15003, 15004, 15005, 15006, 15007}},
+         {5068, 5311, 5316, 5324, 5336, 5337, 5339, 5340, 5341, 6401, 6402, 15000, 15001, 15002,
+          15003, 15004, 15005, 15006, 15007}},
     };
     for (const Case& c : cases) {
         const HMODULE library = LoadLibraryW(c.fileName);

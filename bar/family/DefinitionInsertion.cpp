@@ -1,0 +1,307 @@
+// The insertion workflow: booking passes, the clash dialogs, the messages and
+// the final state of the new definition.
+#include "bar/family/DefinitionInsertion.h"
+
+#include "bar/definition/ConflictQuestion.h"
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/GlobalStruct.h"
+#include "bar/family/ProductModuleCalls.h"
+#include "bar/placement/OmRcBarReference.h"
+#include "core/DictionaryUtilities.h"
+#include "core/OmRcException.h"
+#include "core/ProductMessageBox.h"
+#include "core/ResourceTexts.h"
+#include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocument.h"
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbTransactionManager.h"
+#include "host/ed/AcutPrintf.h"
+#include "host/win/QuotedFormat.h"
+#include "host/win/WinUser.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr const ACHAR* kBarDictionary = L"OMRC_BAR_DICT";
+
+// Booking statuses the workflow answers.
+constexpr int kNumberTaken = Acad::eDuplicateKey;                     // 23
+constexpr int kEqualExists = Acad::eEqualExists;                      // 26
+constexpr int kEqualShapeOtherText = Acad::eEqualShapeOtherText;      // 39
+constexpr int kClosureContradicts = Acad::eClosureContradictsChain;   // 292
+constexpr int kTooLong = Acad::eAboveMaxBarLength;                    // 20093
+constexpr int kSegmentTooShort = Acad::eBelowMinSegment;              // 20094
+constexpr int kRingTooSmall = Acad::eRingBendCheck;                   // 20095
+constexpr int kSegmentBelowTangents = Acad::eSegmentShorterThanBends; // 20110
+
+// Resource texts.
+constexpr int kFiled = 5324;
+constexpr int kShorterThanTangents = 5336;
+constexpr int kSameShapeOtherText = 5337;
+constexpr int kClosureDoesNotFit = 6401;
+constexpr int kCannotFile = 6402;
+
+/// BarWarningDlg's answers.
+constexpr int kRenumberToNext = 1;
+constexpr int kCancel = 17;
+
+std::wstring numberText(int number) {
+    return std::to_wstring(number);
+}
+
+void showResourceMessage(int id) {
+    showMessage(loadResourceString(static_cast<Adesk::UInt32>(id), 3), MB_ICONEXCLAMATION);
+}
+
+/// One booking: the definition's addToDictionary, an OmRcException reported
+/// to the user and any other exception swallowed; nullopt after an exception.
+std::optional<int> book(OmRcBarDefinition* definition, std::wstring* itemBuffer,
+                        AcGeMatrix3d* matrix, bool checkKey) {
+    try {
+        return definition->addToDictionary(itemBuffer, nullptr, matrix, nullptr, checkKey);
+    } catch (OmRcException& exception) {
+        exception.report();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+/// The answer to a conflict question: the remembered one, or the user's,
+/// which is then remembered.
+int settleConflict(OmRcBarDefinition* definition, int code, Adesk::Int32* remembered) {
+    if (remembered == nullptr || *remembered == -1) {
+        const int state = askConflictQuestion(definition, code);
+        if (remembered != nullptr)
+            *remembered = state == 1 ? 1 : 0;
+        return state;
+    }
+    if (*remembered == 0) {
+        definition->eraseDefinition(false);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
+                     Adesk::Int32* outItemNumber, Adesk::Int32* answerTooLong,
+                     Adesk::Int32* answerSegmentTooShort, Adesk::Int32* answerRingTooSmall,
+                     AcGeMatrix3d* outMatrix, bool quiet, bool retryAsOpenShape,
+                     bool reuseExisting) {
+    int state = 1;
+    bool replacementPending = false;
+    AcDbObjectId oldId;
+    Adesk::Int32 number = itemNumber;
+    AcGeMatrix3d matrix = AcGeMatrix3d::kIdentity;
+    bool retry = false;
+    do {
+        retry = false;
+        std::wstring itemBuffer;
+        // Always with the duplicate-key test: without it the booking would
+        // take a taken number's definition out of the dictionary, where
+        // reusing means answering that number.
+        std::optional<int> booked = book(definition, &itemBuffer, &matrix, true);
+        if (booked && *booked == kClosureContradicts && retryAsOpenShape) {
+            const Adesk::Int32 savedClosure = definition->closure;
+            definition->setClosureDirect(-1);
+            booked = book(definition, &itemBuffer, &matrix, true);
+            definition->setClosureDirect(savedClosure);
+        }
+        if (!booked) {
+            // The report has told the user; the pass failed.
+            state = -1;
+            break;
+        }
+        int status = *booked;
+        if (outMatrix != nullptr)
+            *outMatrix = matrix;
+        if (status == kNumberTaken && reuseExisting) {
+            itemBuffer = numberText(itemNumber);
+            status = kEqualExists;
+        }
+        switch (status) {
+        case kNumberTaken:
+            if (isItemPlaced(itemNumber)) {
+                const int answer = showBarWarningDlg(itemNumber);
+                if (answer == kRenumberToNext) {
+                    if (callRenameItem(itemNumber, itemNumber + 1))
+                        retry = true;
+                    else
+                        state = -1;
+                } else if (answer == kCancel) {
+                    definition->eraseDefinition(false);
+                    state = 0;
+                } else {
+                    int firstFree = 0;
+                    if (getDefinitionIdByNumber(itemNumber, &oldId, kBarDictionary) != Acad::eOk) {
+                        state = -1;
+                    } else if (callFirstFreeItem(&firstFree) &&
+                               callRenameItem(itemNumber, firstFree)) {
+                        retry = true;
+                        replacementPending = true;
+                    } else {
+                        state = -1;
+                    }
+                }
+            } else {
+                const int answer = showWarningDlg(itemNumber);
+                if (answer == 6 || answer == 1) {
+                    if (eraseItem(numberText(itemNumber < 1 ? 0 : itemNumber).c_str()))
+                        retry = true;
+                    else
+                        state = -1;
+                } else {
+                    definition->eraseDefinition(false);
+                    state = 0;
+                }
+            }
+            break;
+        case kTooLong:
+            state = settleConflict(definition, status, answerTooLong);
+            break;
+        case kSegmentTooShort:
+            state = settleConflict(definition, status, answerSegmentTooShort);
+            break;
+        case kRingTooSmall:
+            state = settleConflict(definition, status, answerRingTooSmall);
+            break;
+        case kEqualExists:
+            number = static_cast<Adesk::Int32>(std::wcstol(itemBuffer.c_str(), nullptr, 10));
+            state = 2;
+            break;
+        case kClosureContradicts:
+            showResourceMessage(kClosureDoesNotFit);
+            state = 0;
+            break;
+        case kSegmentBelowTangents:
+            showResourceMessage(kShorterThanTangents);
+            state = 0;
+            break;
+        case kEqualShapeOtherText:
+            definition->eraseDefinition(false);
+            showResourceMessage(kSameShapeOtherText);
+            state = 0;
+            break;
+        case Acad::eOk:
+            state = 1;
+            break;
+        default:
+            showResourceMessage(kCannotFile);
+            state = 0;
+            break;
+        }
+        if (state == 1 && status != kNumberTaken) {
+            if (replacementPending) {
+                // The replacement opens both definitions; the member name is
+                // stored first, so nothing is left to do on this one.
+                std::wstring memberName;
+                if (getCurrentMemberName(&memberName) && !memberName.empty())
+                    definition->setMemberName(memberName.c_str());
+                const AcDbObjectId newId = definition->objectId();
+                definition->close();
+                definition = nullptr;
+                callReplaceAllItems(newId, oldId);
+                if (newId.isNull())
+                    state = -1;
+            } else if (definition->objectId().isNull()) {
+                state = -1;
+            }
+            if (state == 1 && number != 0 && !quiet) {
+                const ACHAR* text = loadResourceString(kFiled, 3);
+                acutPrintf(
+                    L"%s",
+                    formatQuoted(text != nullptr ? text : L"", number).value_or(L"").c_str());
+            }
+        }
+    } while (retry);
+
+    if (definition != nullptr) {
+        if (state == 1) {
+            std::wstring memberName;
+            if (getCurrentMemberName(&memberName) && !memberName.empty())
+                definition->setMemberName(memberName.c_str());
+            definition->close();
+        } else if (state == -1) {
+            if (definition->objectId().isNull()) {
+                delete definition;
+            } else {
+                if (definition->isWriteEnabled())
+                    definition->erase();
+                definition->close();
+            }
+        } else {
+            definition->close();
+        }
+    }
+    if (outItemNumber != nullptr)
+        *outItemNumber = number;
+    if (state != 0)
+        globalStruct.clearInsertState();
+    globalStruct.lastInsertionMatrix = matrix;
+    globalStruct.logInsertion(matrix, number);
+    return state;
+}
+
+bool isItemPlaced(Adesk::Int32 itemNumber) {
+    AcDbObjectId definitionId;
+    if (getDefinitionIdByNumber(itemNumber, &definitionId, kBarDictionary) != Acad::eOk)
+        return false;
+    AcApDocument* document = acDocManager->curDocument();
+    AcDbDatabase* database = document != nullptr ? document->database() : nullptr;
+    if (database == nullptr)
+        return false;
+    AcDbBlockTable* blocks = nullptr;
+    if (acdbOpenObject(blocks, database->blockTableId(), AcDb::kForRead) != Acad::eOk)
+        return false;
+    AcDbObjectId modelSpaceId;
+    const Acad::ErrorStatus found = blocks->getAt(L"*Model_Space", modelSpaceId, false);
+    blocks->close();
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    if (found != Acad::eOk || acdbOpenObject(modelSpace, modelSpaceId, AcDb::kForRead) != Acad::eOk)
+        return false;
+    AcDbTransactionManager* transactions = document->transactionManager();
+    transactions->startTransaction();
+    bool placed = false;
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    if (modelSpace->newIterator(iterator) == Acad::eOk) {
+        for (; !iterator->done() && !placed; iterator->step()) {
+            AcDbObjectId entityId;
+            AcDbObject* entity = nullptr;
+            if (iterator->getEntityId(entityId) != Acad::eOk ||
+                transactions->getObject(entity, entityId, AcDb::kForRead) != Acad::eOk)
+                continue;
+            const OmRcBarReference* placement = OmRcBarReference::cast(entity);
+            placed = placement != nullptr && placement->getDefinitionId() == definitionId;
+        }
+        delete iterator;
+    }
+    transactions->endTransaction();
+    modelSpace->close();
+    return placed;
+}
+
+bool eraseItem(const ACHAR* item) {
+    AcDbObjectId id;
+    if (getDictionaryEntry(item, &id, kBarDictionary) != Acad::eOk)
+        return false;
+    OmRcBarDefinition* definition = nullptr;
+    if (acdbOpenObject(definition, id, AcDb::kForWrite) != Acad::eOk)
+        return false;
+    definition->eraseDefinition(false);
+    definition->close();
+    return true;
+}
+
+// TODO: the formwork does not keep its actual cut yet, so there is no current
+// cut to name; until it does, a new definition keeps its member name.
+bool getCurrentMemberName(std::wstring* /*name*/) {
+    return false;
+}

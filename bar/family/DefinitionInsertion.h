@@ -1,0 +1,42 @@
+// Getting a new bar definition into the drawing: filing it under the wanted
+// item number and settling a clash or a failed check with the user.
+#pragma once
+
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/rx/Adesk.h"
+
+#include <string>
+
+class OmRcBarDefinition;
+
+/// Files `definition` (new, open for write, in no drawing) under `itemNumber`
+/// and answers the state:
+/// - 1: filed under *outItemNumber, and closed;
+/// - 2: an identical definition is filed under *outItemNumber; this one is released;
+/// - 0: refused by the user or by a check (with a message); erased or released;
+/// - -1: failed; erased when filed, else deleted.
+/// A taken number asks the clash dialogs and retries after the older item
+/// was erased or renumbered. The remembered answers (null, or -1 until asked,
+/// 1 accepted, 0 refused) to the conflict codes 20093, 20094 and 20095 let
+/// several calls ask each question once. `retryAsOpenShape` books a shape
+/// whose closure does not fit once more as open; `reuseExisting` answers 2 for
+/// an identical definition and a taken number alike. In every state the
+/// caller no longer holds the definition.
+int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
+                     Adesk::Int32* outItemNumber, Adesk::Int32* answerTooLong,
+                     Adesk::Int32* answerSegmentTooShort, Adesk::Int32* answerRingTooSmall,
+                     AcGeMatrix3d* outMatrix, bool quiet, bool retryAsOpenShape,
+                     bool reuseExisting);
+
+/// True when a placement of the definition filed under `itemNumber` lies in
+/// the current document's model space (not erased); paper space and blocks
+/// do not count. False on any failure.
+bool isItemPlaced(Adesk::Int32 itemNumber);
+
+/// Erases the definition filed under `item` (not forced); false when it is
+/// missing or cannot be opened for write.
+bool eraseItem(const ACHAR* item);
+
+/// The name of the current formwork element's actual cut, for the first
+/// member name of a new definition; false without one.
+bool getCurrentMemberName(std::wstring* name);
