@@ -2,8 +2,11 @@
 #include "formwork/OmRcFormwork.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/OpenForCounting.h"
+#include "bar/definition/SpaceEntityIterator.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
+#include "formwork/OmRcFormworkCut.h"
 
 #include <new>
 
@@ -119,4 +122,20 @@ int OmRcFormwork::countIndexOf(AcDbObjectId definitionId) const {
         return -1;
     int index = -1;
     return barDefinitionIds->find(definitionId, index) ? index : -1;
+}
+
+void OmRcFormwork::getBarReferences(AcDbObjectIdArray* ids) const {
+    ids->setLogicalLength(0);
+    SpaceEntityIterator entities(nullptr, database());
+    for (AcDbObjectId id; entities.getEntityId(&id, /*stepAfterwards=*/true) == Acad::eOk;) {
+        OmRcFormworkCut* cut = openForCounting<OmRcFormworkCut>(id);
+        if (cut == nullptr)
+            continue;
+        if (cut->formworkId() == objectId()) {
+            AcDbObjectIdArray placements;
+            cut->getBarReferences(&placements);
+            ids->append(placements);
+        }
+        cut->close();
+    }
 }

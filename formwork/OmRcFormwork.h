@@ -47,6 +47,11 @@ class OmRcFormwork : public HostEntityDefaults<OmRcEntity> {
     /// The formwork's own id.
     Acad::ErrorStatus getFormworkId(AcDbObjectId* formworkId) override;
 
+    /// Replaces `ids` by the bar placements of every cut of the formwork in
+    /// its drawing's model space, each cut opened for read, or for notify
+    /// when it is busy; a cut that does not open is passed over.
+    void getBarReferences(AcDbObjectIdArray* ids) const;
+
     // Own virtual operations, in slot order.
 
     /// Copies the ids of the cut views made through the formwork into `ids`.

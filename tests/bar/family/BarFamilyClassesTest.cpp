@@ -46,7 +46,7 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
         {&OmRcBarDefinitionSpring::desc, L"OmRcBarDefinitionSpring", L"OmRcBarDefinitionRing", 6, 0,
          L"OMRCBARDEFINITIONSPRING", true},
         {&OmRcBarBaseDefinition::desc, L"OmRcBarBaseDefinition", L"OmRcBarDefinition", 0, 0,
-         L"OMRCBARBASEDEFINITION", false},
+         L"OMRCBARBASEDEFINITION", true},
         {&OmRcBarYardDefinition::desc, L"OmRcBarYardDefinition", L"OmRcBarDefinition", 0, 0,
          L"OMRCBARYARDDEFINITION", true},
         {&OmRcBarYardDefinitionRing::desc, L"OmRcBarYardDefinitionRing", L"OmRcBarYardDefinition",

@@ -1,0 +1,366 @@
+// The base definition: its record, its links with the yard definitions, its
+// totals over the formworks and its diameter carried to the whole family.
+#include "bar/family/OmRcBarBaseDefinition.h"
+
+#include "bar/family/OmRcBarYardDefinition.h"
+#include "core/OmRcException.h"
+#include "bar/family/OmRcItemsRegister.h"
+#include "tests/bar/definition/BarUsers.h"
+#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/HostTestClasses.h"
+
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfMemoryFiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace omrc::test {
+namespace {
+
+/// 5 m up to a diameter of 10 mm, 3 m above it.
+double maximumLength(Adesk::Int32, double diameterMm) {
+    return diameterMm > 10.5 ? 3.0 : 5.0;
+}
+
+/// The held definition as a T; null for another class.
+template <class T> T* as(const OpenDefinition& opened) {
+    return T::cast(opened.definition);
+}
+
+class BaseDefinitionTest : public ProductModulesTest {
+protected:
+    void SetUp() override {
+        ProductModulesTest::SetUp();
+        registerModule(L"OmRcConcrete.dll", {{"ReadMaxLength", asExport(&maximumLength)}});
+    }
+
+    /// `definition` rebuilt and filed under its item text with its number
+    /// booked.
+    AcDbObjectId file(std::unique_ptr<OmRcBarDefinition> definition) {
+        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+        OmRcItemsRegister(&drawing->db).insertItem(definition->itemAsInt());
+        return drawing->fileDefinition(std::move(definition));
+    }
+
+    /// A base definition of 10 mm (0.01 m) filed under `item`.
+    AcDbObjectId fileBase(const ACHAR* item) {
+        const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
+        return file(std::make_unique<OmRcBarBaseDefinition>(*plain, item));
+    }
+
+    /// A straight yard definition of 10 mm and `length` m, filed, unlinked.
+    AcDbObjectId fileYard(const ACHAR* item, double length) {
+        const auto plain = makeBar({{0, 0, 0}, {length, 0, 0}}, item);
+        auto yard = std::make_unique<OmRcBarYardDefinition>(*plain, item);
+        EXPECT_EQ(yard->addToDictionary(nullptr, nullptr, nullptr, nullptr, true), Acad::eOk);
+        const AcDbObjectId id = yard->objectId();
+        yard.release()->close();
+        return id;
+    }
+
+    void link(AcDbObjectId baseId, AcDbObjectId yardId, int count) {
+        OpenDefinition base(baseId);
+        EXPECT_EQ(as<OmRcBarBaseDefinition>(base)->linkYardDefinitionId(yardId, count),
+                  Acad::eOk);
+    }
+
+    static bool isErased(AcDbObjectId id) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForRead, /*openErased=*/true) != Acad::eOk)
+            return true;
+        const bool erased = object->isErased();
+        object->close();
+        return erased;
+    }
+
+    std::unique_ptr<BarUsersDrawing> drawing = std::make_unique<BarUsersDrawing>();
+
+    static std::vector<std::pair<int, AcDbObjectId>> links(const OmRcBarBaseDefinition& base) {
+        std::vector<std::pair<int, AcDbObjectId>> out;
+        for (const YardLink& link : base.getLinks())
+            out.emplace_back(link.count, link.id);
+        return out;
+    }
+};
+
+TEST_F(BaseDefinitionTest, ABaseNeverLinkedAnswersFromNothing) {
+    const AcDbObjectId id = fileBase(L"4");
+    OpenDefinition opened(id);
+    auto* base = as<OmRcBarBaseDefinition>(opened);
+    EXPECT_EQ(base->getLength(true, true, false, 0), 0.0);
+    std::wstring text;
+    EXPECT_EQ(base->getValueText(8, &text), Acad::eOk);
+    EXPECT_EQ(text, L"0.000000");
+    EXPECT_TRUE(base->getLinks().empty());
+    EXPECT_FALSE(base->unlinkAndErase(id));
+    EXPECT_EQ(base->setDiameter(0.012, false, nullptr, nullptr, nullptr), Acad::eProductRefused);
+    EXPECT_EQ(base->diameter, 0.012);
+
+    DwgMemoryFiler filer(&drawing->db);
+    ASSERT_EQ(base->dwgOutFields(&filer), Acad::eOk);
+    const std::vector<Adesk::UInt8> bytes = filer.bytes();
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::vector<Adesk::UInt8>(bytes.end() - 8, bytes.end()),
+              std::vector<Adesk::UInt8>(8, 0))
+        << "count 0 for the ids and for the counts";
+}
+
+TEST_F(BaseDefinitionTest, TheRecordKeepsMultiplierLinksAndCountsInBothForms) {
+    const AcDbObjectId first = fileYard(L"1", 2.0);
+    const AcDbObjectId second = fileYard(L"2", 2.0);
+    const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
+    OmRcBarBaseDefinition source(*plain, L"9");
+    source.multiplier = 2.5;
+    source.linkedIds = std::make_unique<AcDbObjectIdArray>();
+    source.linkedIds->append(first);
+    source.linkedIds->append(second);
+    source.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
+    source.linkCounts->append(3);
+    source.linkCounts->append(-1);
+
+    for (bool dwg : {true, false}) {
+        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+        OmRcBarBaseDefinition read;
+        ASSERT_EQ(dwg ? dwgRoundTripOn(source, read, AcDb::kFileFiler, &drawing->db)
+                      : dxfRoundTripOn(source, read, AcDb::kFileFiler, &drawing->db),
+                  Acad::eOk);
+        EXPECT_EQ(read.multiplier, 2.5);
+        EXPECT_EQ(links(read), links(source));
+        EXPECT_EQ(read.diameter, source.diameter);
+        EXPECT_EQ(read.text1, source.text1);
+    }
+}
+
+TEST_F(BaseDefinitionTest, TheReadersRefuseALaterVersionAndDropAnEmptyCountList) {
+    const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
+    for (bool dwg : {true, false}) {
+        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+        OmRcBarBaseDefinition later(*plain, L"9");
+        later.version = 1;
+        OmRcBarBaseDefinition refused;
+        EXPECT_EQ(dwg ? dwgRoundTripOn(later, refused, AcDb::kFileFiler, &drawing->db)
+                      : dxfRoundTripOn(later, refused, AcDb::kFileFiler, &drawing->db),
+                  Acad::eNewerDataVersion);
+
+        OmRcBarBaseDefinition emptyCounts(*plain, L"9");
+        emptyCounts.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
+        OmRcBarBaseDefinition read;
+        read.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
+        read.linkCounts->append(4);
+        ASSERT_EQ(dwg ? dwgRoundTripOn(emptyCounts, read, AcDb::kFileFiler, &drawing->db)
+                      : dxfRoundTripOn(emptyCounts, read, AcDb::kFileFiler, &drawing->db),
+                  Acad::eOk);
+        EXPECT_EQ(read.linkCounts, nullptr);
+        ASSERT_NE(read.linkedIds, nullptr);
+        EXPECT_TRUE(read.linkedIds->isEmpty());
+    }
+}
+
+TEST_F(BaseDefinitionTest, AnOversizedCountListIsRefusedWithNothingAllocated) {
+    const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
+    OmRcBarBaseDefinition source(*plain, L"9");
+    source.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
+    source.linkCounts->append(7);
+    DwgMemoryFiler filer(&drawing->db);
+    ASSERT_EQ(source.dwgOutFields(&filer), Acad::eOk);
+    std::vector<Adesk::UInt8> bytes = filer.bytes();
+    // The count of the count list, just before its one value.
+    const size_t countAt = bytes.size() - 8;
+    for (size_t i = 0; i < 4; ++i)
+        bytes[countAt + i] = i == 3 ? 0x7f : 0xff;
+
+    filer.setBytes(bytes);
+    OmRcBarBaseDefinition read;
+    EXPECT_NE(read.dwgInFields(&filer), Acad::eOk);
+    EXPECT_NE(filer.filerStatus(), Acad::eOk);
+    EXPECT_EQ(read.linkCounts, nullptr);
+}
+
+struct MultiplierCase {
+    double multiplier;
+    double factor;
+};
+
+TEST_F(BaseDefinitionTest, TheTotalCountsEveryPlacedBarTimesItsElementsAndTheMultiplier) {
+    const AcDbObjectId baseId = fileBase(L"5");
+    const AcDbObjectId yardA = fileYard(L"1", 2.0);
+    const AcDbObjectId yardB = fileYard(L"2", 3.0);
+    link(baseId, yardA, 1);
+    link(baseId, yardB, 1);
+    const AcDbObjectId formwork1 = drawing->addFormwork(2.0);
+    const AcDbObjectId formwork2 = drawing->addFormwork(1.0);
+    const AcDbObjectId cut1 = drawing->addCut(formwork1);
+    const AcDbObjectId cut2 = drawing->addCut(formwork2);
+    const AcDbObjectId rowA1 = drawing->addRow(yardA, cut1, {0, 0, 0});
+    drawing->addRow(yardA, cut2, {0, 0});
+    drawing->addRow(yardB, cut2, {0});
+
+    // A: 2 m x (3 bars x 2 elements + 2 bars); B: 3 m x 1 bar.
+    constexpr double kAll = 2.0 * (3 * 2 + 2) + 3.0;
+    constexpr double kSecondFormwork = 2.0 * 2 + 3.0;
+    const MultiplierCase cases[] = {{1.0, 1.0}, {0.5, 1.0}, {0.9995, 0.9995}, {2.0, 2.0}};
+    for (const MultiplierCase& c : cases) {
+        SCOPED_TRACE(c.multiplier);
+        OpenDefinition opened(baseId);
+        auto* base = as<OmRcBarBaseDefinition>(opened);
+        base->setMultiplier(c.multiplier);
+        EXPECT_NEAR(base->getLength(true, true, false, 0), kAll * c.factor, 1e-9);
+        AcDbObjectIdArray second;
+        second.append(formwork2);
+        EXPECT_NEAR(base->getLengthInForms(second, true, true), kSecondFormwork * c.factor, 1e-9);
+        EXPECT_NEAR(base->lengthInForms(second, AcDbObjectIdArray()), kSecondFormwork * c.factor,
+                    1e-9);
+    }
+
+    OpenDefinition opened(baseId);
+    auto* base = as<OmRcBarBaseDefinition>(opened);
+    base->setMultiplier(1.0);
+    AcDbObjectIdArray both;
+    both.append(formwork1);
+    both.append(formwork2);
+    AcDbObjectIdArray onTheirLayer;
+    {
+        OmRcBarReference* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, rowA1, AcDb::kForRead), Acad::eOk);
+        onTheirLayer.append(row->layerId());
+        row->close();
+    }
+    AcDbObjectIdArray onAnother;
+    onAnother.append(formwork1);
+    EXPECT_NEAR(base->lengthInForms(both, onTheirLayer), kAll, 1e-9);
+    EXPECT_EQ(base->lengthInForms(both, onAnother), 0.0);
+    EXPECT_EQ(links(*base), (std::vector<std::pair<int, AcDbObjectId>>{{8, yardA}, {1, yardB}}))
+        << "the counts follow the bars placed";
+
+    for (double refused : {0.0, -3.0}) {
+        base->setMultiplier(refused);
+        EXPECT_EQ(base->getMultiplier(), 1.0);
+    }
+}
+
+TEST_F(BaseDefinitionTest, AUsedLinkIsLoweredOrDroppedWithItsYardDefinition) {
+    struct Case {
+        int stored;
+        int used;
+        bool dropped;
+        int left;
+    };
+    const Case cases[] = {{1, 1, true, 0}, {3, 1, false, 2}, {3, 5, false, -2}};
+    int item = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored * 10 + c.used);
+        const AcDbObjectId baseId = fileBase(std::to_wstring(100 + item).c_str());
+        const AcDbObjectId yardId = fileYard(std::to_wstring(item++).c_str(), 2.0);
+        link(baseId, yardId, c.stored);
+        OpenDefinition opened(baseId);
+        auto* base = as<OmRcBarBaseDefinition>(opened);
+        EXPECT_EQ(base->useLinked(yardId, c.used), Acad::eOk);
+        EXPECT_EQ(isErased(yardId), c.dropped);
+        if (c.dropped)
+            EXPECT_TRUE(base->getLinks().empty());
+        else
+            EXPECT_EQ(links(*base), (std::vector<std::pair<int, AcDbObjectId>>{{c.left, yardId}}));
+        EXPECT_EQ(base->useLinked(baseId, 1), Acad::eProductRefused) << "not linked";
+    }
+}
+
+TEST_F(BaseDefinitionTest, LinkingADefinitionLinksABaseAsItIsAndCopiesAnyOther) {
+    const AcDbObjectId baseId = fileBase(L"5");
+    const AcDbObjectId otherBase = fileBase(L"6");
+    const AcDbObjectId plainId = file(makeBar({{0, 0, 0}, {2, 0, 0}}, L"7"));
+    auto thick = makeBar({{0, 0, 0}, {2, 0, 0}}, L"8");
+    thick->diameter += 2e-10;
+    const AcDbObjectId thickId = file(std::move(thick));
+    const AcDbObjectId formworkId = drawing->addFormwork(1.0);
+
+    OpenDefinition opened(baseId);
+    auto* base = as<OmRcBarBaseDefinition>(opened);
+    AcDbObjectId id = otherBase;
+    EXPECT_EQ(base->linkDefinition(&id, 2, nullptr), Acad::eEqualExists);
+    EXPECT_EQ(id, otherBase);
+
+    AcDbObjectId firstCopy = plainId;
+    AcDbObjectId secondCopy = plainId;
+    EXPECT_EQ(base->linkDefinition(&firstCopy, 1, nullptr), Acad::eOk);
+    EXPECT_EQ(base->linkDefinition(&secondCopy, 1, nullptr), Acad::eOk);
+    EXPECT_NE(firstCopy, plainId);
+    EXPECT_NE(secondCopy, firstCopy);
+    for (const AcDbObjectId copy : {firstCopy, secondCopy}) {
+        OpenDefinition yard(copy, AcDb::kForRead);
+        ASSERT_NE(as<OmRcBarYardDefinition>(yard), nullptr);
+        EXPECT_EQ(as<OmRcBarYardDefinition>(yard)->getBaseDefinition(), baseId);
+    }
+
+    id = thickId;
+    EXPECT_EQ(base->linkDefinition(&id, 1, nullptr), Acad::eInvalidInput);
+    id = formworkId;
+    EXPECT_EQ(base->linkDefinition(&id, 1, nullptr), Acad::eProductRefused);
+    EXPECT_EQ(links(*base), (std::vector<std::pair<int, AcDbObjectId>>{
+                                {2, otherBase}, {1, firstCopy}, {1, secondCopy}}));
+}
+
+TEST_F(BaseDefinitionTest, TheConstructorFromAnIdLinksABaseOrRefusesANonDefinition) {
+    const AcDbObjectId otherBase = fileBase(L"6");
+    AcDbObjectId id = drawing->addFormwork(1.0);
+    try {
+        OmRcBarBaseDefinition refused(L"9", &id, 1, 1.0, nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const OmRcException& e) {
+        EXPECT_EQ(e.code, Acad::eLinkedDefinitionUnavailable);
+    }
+    id = otherBase;
+    OmRcBarBaseDefinition base(L"9", &id, 4, -1.0, nullptr);
+    EXPECT_EQ(id, otherBase);
+    EXPECT_EQ(base.multiplier, 1.0);
+    EXPECT_EQ(links(base), (std::vector<std::pair<int, AcDbObjectId>>{{4, otherBase}}));
+}
+
+TEST_F(BaseDefinitionTest, LinksAreEmptyWhileTheListsDifferInLength) {
+    OmRcBarBaseDefinition base;
+    base.linkedIds = std::make_unique<AcDbObjectIdArray>();
+    base.linkedIds->append(fileYard(L"1", 1.0));
+    base.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
+    for (int counts : {0, 2}) {
+        base.linkCounts->setLogicalLength(0);
+        for (int i = 0; i < counts; ++i)
+            base.linkCounts->append(1);
+        EXPECT_TRUE(base.getLinks().empty());
+    }
+}
+
+TEST_F(BaseDefinitionTest, ARefusedDiameterLeavesTheWholeFamilyUnchanged) {
+    const AcDbObjectId baseId = fileBase(L"5");
+    const AcDbObjectId shortYard = fileYard(L"1", 2.0);
+    const AcDbObjectId longYard = fileYard(L"2", 4.0);
+    link(baseId, shortYard, 1);
+    link(baseId, longYard, 1);
+    const AcDbObjectId cut = drawing->addCut(drawing->addFormwork(1.0));
+    drawing->addRow(shortYard, cut, {0});
+    drawing->addRow(longYard, cut, {0});
+    const auto diameterOf = [](AcDbObjectId id) {
+        OpenDefinition definition(id, AcDb::kForRead);
+        return definition->diameter;
+    };
+
+    {
+        OpenDefinition base(baseId);
+        EXPECT_EQ(base->setDiameter(0.012, /*force=*/false, nullptr, nullptr, nullptr),
+                  Acad::eAboveMaxBarLength);
+    }
+    for (const AcDbObjectId id : {baseId, shortYard, longYard})
+        EXPECT_EQ(diameterOf(id), 0.01);
+
+    {
+        OpenDefinition base(baseId);
+        EXPECT_EQ(base->setDiameter(0.012, /*force=*/true, nullptr, nullptr, nullptr),
+                  Acad::eAboveMaxBarLength)
+            << "the last yard definition's status";
+    }
+    for (const AcDbObjectId id : {baseId, shortYard, longYard})
+        EXPECT_EQ(diameterOf(id), 0.012);
+}
+
+} // namespace
+} // namespace omrc::test
