@@ -71,10 +71,17 @@ OmRcBarYardDefinition* makeYardCopy(const OmRcBarDefinition& source) {
 }
 
 /// Opens the yard definition for write and erases it; nothing more when it
-/// does not open.
+/// does not open. A yard definition already open for write is erased in
+/// place: the link is used up while one of its placements is erased, with
+/// the yard definition held open by that placement's erase.
 void eraseYardDefinition(AcDbObjectId yardId) {
     AcDbObject* yard = nullptr;
-    if (acdbOpenObject(yard, yardId, AcDb::kForWrite) != Acad::eOk)
+    const Acad::ErrorStatus es = acdbOpenObject(yard, yardId, AcDb::kForWrite);
+    if (es == Acad::eWasOpenForWrite && yard != nullptr && yard->isWriteEnabled()) {
+        yard->erase();
+        return;
+    }
+    if (es != Acad::eOk)
         return;
     yard->erase();
     yard->close();

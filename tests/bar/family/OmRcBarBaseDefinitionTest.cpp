@@ -3,18 +3,24 @@
 #include "bar/family/OmRcBarBaseDefinition.h"
 
 #include "bar/family/OmRcBarYardDefinition.h"
-#include "core/OmRcException.h"
 #include "bar/family/OmRcItemsRegister.h"
+#include "bar/placement/OmRcBarReference.h"
+#include "core/OmRcException.h"
 #include "tests/bar/definition/BarUsers.h"
 #include "tests/core/ProductModulesFixture.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/ed/HostVariables.h"
+#include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
+#include <optional>
+#include <string>
 
 namespace omrc::test {
 namespace {
@@ -62,8 +68,7 @@ protected:
 
     void link(AcDbObjectId baseId, AcDbObjectId yardId, int count) {
         OpenDefinition base(baseId);
-        EXPECT_EQ(as<OmRcBarBaseDefinition>(base)->linkYardDefinitionId(yardId, count),
-                  Acad::eOk);
+        EXPECT_EQ(as<OmRcBarBaseDefinition>(base)->linkYardDefinitionId(yardId, count), Acad::eOk);
     }
 
     static bool isErased(AcDbObjectId id) {
@@ -360,6 +365,149 @@ TEST_F(BaseDefinitionTest, ARefusedDiameterLeavesTheWholeFamilyUnchanged) {
     }
     for (const AcDbObjectId id : {baseId, shortYard, longYard})
         EXPECT_EQ(diameterOf(id), 0.012);
+}
+
+// The yard definition's side of the links.
+
+/// The count the base definition keeps for the yard definition; none when
+/// it is not linked.
+std::optional<int> countOf(AcDbObjectId baseId, AcDbObjectId yardId) {
+    OpenDefinition opened(baseId, AcDb::kForRead);
+    for (const YardLink& link : as<OmRcBarBaseDefinition>(opened)->getLinks())
+        if (link.id == yardId)
+            return link.count;
+    return std::nullopt;
+}
+
+class YardLinkTest : public BaseDefinitionTest {
+protected:
+    void TearDown() override {
+        hostVariables().set(L"CMDNAMES", std::wstring());
+        BaseDefinitionTest::TearDown();
+    }
+
+    /// Base 5 with yard definition 12 (2 m) linked with `count`, placed once;
+    /// a later `round` files both 100 higher per round.
+    void linkPlaced(int count, int round = 0) {
+        baseId = fileBase(std::to_wstring(5 + 100 * round).c_str());
+        yardId = fileYard(std::to_wstring(12 + 100 * round).c_str(), 2.0);
+        link(baseId, yardId, count);
+        rowId = drawing->addRow(yardId, drawing->addCut(drawing->addFormwork(1.0)), {0});
+    }
+
+    AcDbObjectId baseId;
+    AcDbObjectId yardId;
+    AcDbObjectId rowId;
+};
+
+TEST_F(YardLinkTest, PlacementChangesFollowTheCountOutsideUndoRedoAndExplode) {
+    struct Case {
+        const wchar_t* command;
+        int afterChange;
+        int afterErase;
+    };
+    const Case cases[] = {{L"ERASE", 4, 3}, {L"UNDO", 3, 3},    {L"U", 3, 3},
+                          {L"REDO", 3, 3},  {L"EXPLODE", 3, 3}, {L"UNDOX", 4, 3}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command, c.command + std::wcslen(c.command)));
+        linkPlaced(3, round++);
+        ASSERT_TRUE(hostVariables().set(L"CMDNAMES", std::wstring(c.command)));
+        {
+            OpenDefinition yard(yardId);
+            OmRcBarReference* row = nullptr;
+            ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+            yard->onReferenceModified(row);
+            row->close();
+        }
+        EXPECT_EQ(countOf(baseId, yardId), c.afterChange);
+        drawing->erase(rowId);
+        EXPECT_EQ(countOf(baseId, yardId), c.afterErase);
+    }
+}
+
+TEST_F(YardLinkTest, ErasingTheLastPlacementOfALinkOfOneDropsIt) {
+    linkPlaced(1);
+    ASSERT_TRUE(hostVariables().set(L"CMDNAMES", std::wstring(L"ERASE")));
+    drawing->erase(rowId);
+    EXPECT_EQ(countOf(baseId, yardId), std::nullopt);
+    EXPECT_TRUE(isErased(yardId));
+}
+
+TEST_F(YardLinkTest, TheYardAnswersForItsBaseAndFromItsOwnDataWithoutOne) {
+    linkPlaced(1);
+    const AcDbObjectId unlinked = fileYard(L"13", 3.0);
+    OpenDefinition yard(yardId);
+    auto* linked = as<OmRcBarYardDefinition>(yard);
+    EXPECT_EQ(linked->yardItemNumber(), 5);
+    std::wstring text;
+    EXPECT_EQ(linked->getValueText(8, &text), Acad::eOk);
+    EXPECT_EQ(text, L"2.000000") << "the base's total: one bar of 2 m";
+
+    hostTranscript().clear();
+    linked->printList();
+    EXPECT_EQ(hostTranscript().text(), L"\n               Item : 5     Type : Slant Bar     Name : "
+                                       L"\n               Diameter : 0.0100     Length : 2.0000\n");
+
+    OpenDefinition own(unlinked);
+    EXPECT_EQ(as<OmRcBarYardDefinition>(own)->yardItemNumber(), 13);
+    EXPECT_EQ(own->getValueText(8, &text), Acad::eOk);
+    EXPECT_EQ(text, L"3.000000");
+    hostTranscript().clear();
+    own->printList();
+    EXPECT_EQ(hostTranscript().text(), L"");
+}
+
+TEST_F(YardLinkTest, ADiameterThroughTheBaseLeavesTheCallerHoldingTheYardForWrite) {
+    linkPlaced(1);
+    OpenDefinition yard(yardId);
+    EXPECT_EQ(yard->setDiameter(0.012, false, nullptr, nullptr, nullptr), Acad::eOk);
+    EXPECT_TRUE(yard->isWriteEnabled());
+    EXPECT_EQ(yard->diameter, 0.012);
+    OpenDefinition base(baseId, AcDb::kForRead);
+    EXPECT_EQ(base->diameter, 0.012);
+}
+
+/// A yard definition whose two-point split answers set flags.
+class FlaggedSplit : public OmRcBarYardDefinition {
+public:
+    int splitAtPoints(AcGePoint3d&, AcGePoint3d&, int, int, AcGeMatrix3d&, AcGeMatrix3d&,
+                      AcDbObjectId*, AcDbObjectId*, bool, bool, int, int, AcGeVector3d*,
+                      AcGeVector3d*) override {
+        return flags;
+    }
+    int flags = 0;
+};
+
+TEST_F(YardLinkTest, ATwoPointSplitUsesALinkForFlagsThatNameAPiece) {
+    struct Case {
+        int flags;
+        int left;
+    };
+    // 2 and 8 alone are a retry without a piece; -1 split nothing.
+    const Case cases[] = {{0, 5}, {1, 4}, {-1, 5}, {2, 5}, {3, 4}, {8, 5}, {0xC0, 4}};
+    const AcDbObjectId baseId = fileBase(L"5");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        FlaggedSplit yard;
+        yard.flags = c.flags;
+        yard.setBaseDefinition(baseId);
+        {
+            // An unfiled yard definition is linked under the null id.
+            OpenDefinition base(baseId);
+            auto* linked = as<OmRcBarBaseDefinition>(base);
+            linked->linkedIds = std::make_unique<AcDbObjectIdArray>();
+            linked->linkedIds->append(AcDbObjectId::kNull);
+            linked->linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
+            linked->linkCounts->append(5);
+        }
+        AcGePoint3d point1, point2;
+        AcGeMatrix3d matrix1, matrix2;
+        EXPECT_EQ(yard.splitAtPointsInYard(point1, point2, 1, 2, matrix1, matrix2, nullptr, nullptr,
+                                           true, false, 0, 0, nullptr),
+                  c.flags);
+        EXPECT_EQ(countOf(baseId, AcDbObjectId::kNull), c.left);
+    }
 }
 
 } // namespace
