@@ -10,16 +10,23 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "core/ClassRegistration.h"
+#include "core/ErrorReports.h"
 #include "core/OmRcException.h"
 #include "core/OmVxEntity.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
 #include "formwork/OmRcFormwork.h"
 
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbDictionaryIterator.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcutPrintf.h"
 #include "host/win/QuotedFormat.h"
+#include "host/win/WinModule.h"
+#include "host/win/WinUser.h"
 
 #include <cmath>
 
@@ -29,6 +36,13 @@ constexpr const ACHAR* kSubclassName = L"OmRcBarBaseDefinition";
 constexpr Adesk::Int16 kClassMark = 23;
 constexpr double kSameTolerance = 1e-10;
 constexpr double kMultiplierNearOne = 0.001;
+constexpr const ACHAR* kSourcePath = L"..\\..\\..\\..\\Concrete\\Bar\\Arx\\OmRcBarBaseDefinition";
+constexpr Acad::ErrorStatus kDialogRefused = static_cast<Acad::ErrorStatus>(123);
+
+/// The bar library's equal-shape dialog: 1 uses the candidate item, 2 keeps
+/// the new one.
+using EqualShapeDialog = int (*)(HWND owner, double* diameter, const ACHAR* text,
+                                 const ACHAR* candidateItem);
 
 std::wstring formatLength(double value) {
     return formatQuoted(L"%f", value).value_or(std::wstring());
@@ -331,6 +345,94 @@ Acad::ErrorStatus OmRcBarBaseDefinition::rebuildGeometry(bool, bool) {
 
 Acad::ErrorStatus OmRcBarBaseDefinition::removeRedundantVertices(int*, int*) {
     return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcBarBaseDefinition::findEqualDefinition(std::wstring* itemBuffer,
+                                                             AcDbObjectId* equalId,
+                                                             AcGeMatrix3d* transform) {
+    AcDbDatabase* working = acdbHostApplicationServices()->workingDatabase();
+    AcDbDictionary* named = nullptr;
+    if (Acad::ErrorStatus es = working != nullptr
+                                   ? working->getNamedObjectsDictionary(named, AcDb::kForRead)
+                                   : Acad::eNoDatabase;
+        es != Acad::eOk) {
+        OMRC_ERROR_BOX(es, kSourcePath, kSubclassName);
+        return kDialogRefused;
+    }
+    AcDbObject* object = nullptr;
+    const Acad::ErrorStatus found = named->getAt(L"OMRC_BAR_DICT", object, AcDb::kForRead);
+    named->close();
+    if (found != Acad::eOk) {
+        OMRC_ERROR_BOX(found, kSourcePath, kSubclassName);
+        return kDialogRefused;
+    }
+    AcDbDictionary* bars = AcDbDictionary::cast(object);
+    AcDbDictionaryIterator* entries = bars != nullptr ? bars->newIterator() : nullptr;
+    if (entries == nullptr) {
+        OMRC_ERROR_BOX(L"AcDbDictionaryIterator cannot be created", kSourcePath, kSubclassName);
+        object->close();
+        return Acad::eOk;
+    }
+    OmRcBarBaseDefinition* candidate = nullptr;
+    for (; !entries->done() && candidate == nullptr; entries->next()) {
+        if (entries->objectId() == objectId())
+            continue;
+        AcDbObject* entry = nullptr;
+        if (entries->getObject(entry, AcDb::kForRead) != Acad::eOk)
+            continue;
+        OmRcBarBaseDefinition* other = OmRcBarBaseDefinition::cast(entry);
+        if (other != nullptr && matchShape(*other, transform) && other->getItem() != nullptr &&
+            std::wstring(other->getItem()) != L"0" && !other->isVariable())
+            candidate = other;
+        else
+            entry->close();
+    }
+    delete entries;
+    bars->close();
+    if (candidate == nullptr)
+        return Acad::eOk;
+
+    Acad::ErrorStatus status = Acad::eOk;
+    const HMODULE library = LoadLibraryW(L"OmRcBar.dll");
+    if (library == nullptr) {
+        acutPrintf(L"\nLibrary 'OmRcBar.dll' not found!");
+    } else if (const auto ask =
+                   reinterpret_cast<EqualShapeDialog>(GetProcAddress(library, "BmWarningDlg"));
+               ask == nullptr) {
+        acutPrintf(L"\nFunction 'BmWarningDlg' not found!");
+    } else {
+        double diameterMm = diameter * 1000.0;
+        const std::wstring ownText = text1.value_or(std::wstring());
+        const std::wstring candidateItem =
+            candidate->getItem() != nullptr ? candidate->getItem() : L"";
+        const int answer =
+            ask(adsw_acadMainWnd(), &diameterMm, ownText.c_str(), candidateItem.c_str());
+        if (answer == 1) {
+            status = Acad::eEqualExists;
+            if (itemBuffer != nullptr)
+                *itemBuffer = candidateItem;
+            if (equalId != nullptr)
+                *equalId = candidate->objectId();
+            handLinksTo(*candidate, transform);
+        } else if (answer != 2) {
+            status = kDialogRefused;
+        }
+    }
+    if (library != nullptr)
+        FreeLibrary(library);
+    candidate->close();
+    return status;
+}
+
+void OmRcBarBaseDefinition::handLinksTo(OmRcBarBaseDefinition& candidate, AcGeMatrix3d* transform) {
+    if (linkedIds == nullptr)
+        return;
+    const bool raised = !candidate.isWriteEnabled() && candidate.upgradeOpen() == Acad::eOk;
+    const std::vector<YardLink> links = getLinks();
+    for (int i = 0; i < static_cast<int>(links.size()); ++i)
+        candidate.linkDefinition(&(*linkedIds)[i], links[static_cast<size_t>(i)].count, transform);
+    if (raised)
+        candidate.downgradeOpen();
 }
 
 void OmRcBarBaseDefinition::moveToOrigin(AcGeVector3d*) {}

@@ -80,6 +80,14 @@ class OmRcBarBaseDefinition : public OmRcBarDefinition {
     void idleHook(int value) override;
     Acad::ErrorStatus rebuildGeometry(bool check, bool lengthsOnly) override;
     Acad::ErrorStatus removeRedundantVertices(int* removedFirst, int* removedSecond) override;
+    /// Offers the first other base definition of the same item in "OMRC_BAR_DICT"
+    /// (neither item "0" nor variable) through the bar library's equal-shape
+    /// dialog. Answer 1: 26, the candidate's item and id given back and every
+    /// link handed over to it; 2: 0, this stays a new item; any other: 123. 0
+    /// without a candidate, without the dialog, or when the dictionary cannot
+    /// be walked; 123 after an error report when it cannot be opened.
+    Acad::ErrorStatus findEqualDefinition(std::wstring* itemBuffer, AcDbObjectId* equalId,
+                                          AcGeMatrix3d* transform) override;
     void moveToOrigin(AcGeVector3d* shift) override;
 
     // Own operations, in slot order.
@@ -124,6 +132,9 @@ class OmRcBarBaseDefinition : public OmRcBarDefinition {
 
 private:
     void makeLinkLists();
+    /// Links each of this definition's links to `candidate`, each entry of
+    /// the id list receiving the id the candidate linked.
+    void handLinksTo(OmRcBarBaseDefinition& candidate, AcGeMatrix3d* transform);
     int linkIndexOf(AcDbObjectId yardId) const;
     void addLink(AcDbObjectId yardId, int count);
     void removeLinkAt(int index);

@@ -2,7 +2,9 @@
 // totals over the formworks and its diameter carried to the whole family.
 #include "bar/family/OmRcBarBaseDefinition.h"
 
+#include "bar/family/OmRcBarDefinitionBinder.h"
 #include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/family/OmRcBarYardDefinitionBinder.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/OmRcException.h"
@@ -367,6 +369,87 @@ TEST_F(BaseDefinitionTest, ARefusedDiameterLeavesTheWholeFamilyUnchanged) {
         EXPECT_EQ(diameterOf(id), 0.012);
 }
 
+// The search for an equal base definition.
+
+int equalShapeAnswer = 0;
+std::wstring offeredItem;
+
+int answerEqualShape(HWND, double*, const ACHAR*, const ACHAR* candidateItem) {
+    offeredItem = candidateItem;
+    return equalShapeAnswer;
+}
+
+TEST_F(BaseDefinitionTest, AnEqualBaseIsOfferedOnceAndTheAnswerDecides) {
+    struct Case {
+        const char* name;
+        int answer;
+        Acad::ErrorStatus status;
+    };
+    const Case cases[] = {{"UseIt", 1, Acad::eEqualExists},
+                          {"KeepNew", 2, Acad::eOk},
+                          {"Refused", 5, static_cast<Acad::ErrorStatus>(123)}};
+    registerModule(L"OmRcBar.dll", {{"BmWarningDlg", asExport(&answerEqualShape)}});
+    const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
+    {
+        auto variable = std::make_unique<OmRcBarBaseDefinition>(*plain, L"3");
+        variable->variable = 1;
+        file(std::move(variable));
+    }
+    fileBase(L"0");
+    const AcDbObjectId candidateId = fileBase(L"4");
+    fileBase(L"6");
+    int item = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        equalShapeAnswer = c.answer;
+        offeredItem.clear();
+        const AcDbObjectId yardId = fileYard(std::to_wstring(100 + 10 * item++).c_str(), 2.0);
+        OmRcBarBaseDefinition fresh(*plain, L"9");
+        fresh.linkedIds = std::make_unique<AcDbObjectIdArray>();
+        fresh.linkedIds->append(yardId);
+        fresh.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
+        fresh.linkCounts->append(2);
+        std::wstring equalItem;
+        AcDbObjectId equalId;
+        EXPECT_EQ(fresh.findEqualDefinition(&equalItem, &equalId, nullptr), c.status);
+        EXPECT_EQ(offeredItem, L"4") << "the first candidate in dictionary order";
+        if (c.answer == 1) {
+            EXPECT_EQ(equalItem, L"4");
+            EXPECT_EQ(equalId, candidateId);
+            OpenDefinition candidate(candidateId, AcDb::kForRead);
+            const auto handed = as<OmRcBarBaseDefinition>(candidate)->getLinks();
+            ASSERT_EQ(handed.size(), 1u);
+            EXPECT_EQ(handed[0].count, 0) << "the comparison of lengths recounted: none placed";
+            EXPECT_EQ(handed[0].id, (*fresh.linkedIds)[0]) << "the entry receives the linked id";
+        } else {
+            EXPECT_TRUE(equalId.isNull());
+        }
+    }
+}
+
+TEST_F(BaseDefinitionTest, WithoutTheDialogTheNewBaseStaysNew) {
+    struct Case {
+        const char* name;
+        bool library;
+        const wchar_t* printed;
+    };
+    const Case cases[] = {{"NoFunction", true, L"\nFunction 'BmWarningDlg' not found!"},
+                          {"NoLibrary", false, L"\nLibrary 'OmRcBar.dll' not found!"}};
+    fileBase(L"4");
+    const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
+    useEmptyModuleFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedInProcessModule> library;
+        if (c.library)
+            library.emplace(L"OmRcBar.dll", ModuleTable::Exports{});
+        hostTranscript().clear();
+        OmRcBarBaseDefinition fresh(*plain, L"9");
+        EXPECT_EQ(fresh.findEqualDefinition(nullptr, nullptr, nullptr), Acad::eOk);
+        EXPECT_EQ(hostTranscript().text(), c.printed);
+    }
+}
+
 // The yard definition's side of the links.
 
 /// The count the base definition keeps for the yard definition; none when
@@ -508,6 +591,69 @@ TEST_F(YardLinkTest, ATwoPointSplitUsesALinkForFlagsThatNameAPiece) {
                   c.flags);
         EXPECT_EQ(countOf(baseId, AcDbObjectId::kNull), c.left);
     }
+}
+
+// Binders.
+
+TEST_F(YardLinkTest, BindersListThemselvesAndComeBackAsThemselves) {
+    linkPlaced(1);
+    const auto plain = makeBar({{0, 0, 0}, {2, 0, 0}}, L"7");
+    OmRcBarDefinitionBinder binder(*plain, L"7");
+    binder.name = std::wstring(L"Stirrup");
+    OmRcBarYardDefinitionBinder yardBinder(*plain, L"8");
+    yardBinder.setBaseDefinition(baseId);
+    binder.rebuildGeometry(false, false);
+    yardBinder.rebuildGeometry(false, false);
+    struct Case {
+        const char* name;
+        OmRcBarDefinition* definition;
+        Adesk::Int32 variable;
+        Adesk::Int32 transient;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {"Binder", &binder, 0, 0,
+         L"\n               Item : 7     Type : Binder Bar     Name : Stirrup"
+         L"\n               Diameter : 0.0100     Length : 2.0000\n"},
+        // A variable definition without variants answers the length -1.
+        {"Variable", &binder, 1, 0,
+         L"\n               Item : 7.X     Type : Binder Bar - Variable Length     Name : Stirrup"
+         L"\n               Diameter : 0.0100     Length : -1.0000\n"},
+        {"TransientMarkOnly", &binder, 0, 1,
+         L"\n               Item : 7     Type : Binder Bar     Name : Stirrup"
+         L"\n               Diameter : 0.0100     Length : -1.0000\n"},
+        {"YardBinderListsItsOwnData", &yardBinder, 0, 0,
+         L"\n               Item : 8     Type : Binder Bar     Name : "
+         L"\n               Diameter : 0.0100     Length : 2.0000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.definition->variable = c.variable;
+        c.definition->variableTransient = c.transient;
+        hostTranscript().clear();
+        c.definition->printList();
+        EXPECT_EQ(hostTranscript().text(), c.line);
+    }
+
+    for (const OmRcBarDefinition* source :
+         {static_cast<OmRcBarDefinition*>(&binder), static_cast<OmRcBarDefinition*>(&yardBinder)}) {
+        for (bool dwg : {true, false}) {
+            SCOPED_TRACE(dwg ? "DWG" : "DXF");
+            std::unique_ptr<AcRxObject> made(source->isA()->create());
+            auto* read = OmRcBarDefinition::cast(made.get());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->isA(), source->isA());
+            ASSERT_EQ(dwg ? dwgRoundTripOn(*source, *read, AcDb::kFileFiler, &drawing->db)
+                          : dxfRoundTripOn(*source, *read, AcDb::kFileFiler, &drawing->db),
+                      Acad::eOk);
+            EXPECT_EQ(read->getVertexCount(), 2);
+        }
+    }
+    auto* readYard = OmRcBarYardDefinitionBinder::cast(
+        static_cast<AcRxObject*>(OmRcBarYardDefinitionBinder::desc()->create()));
+    ASSERT_EQ(dwgRoundTripOn(yardBinder, *readYard, AcDb::kFileFiler, &drawing->db), Acad::eOk);
+    EXPECT_EQ(readYard->getBaseDefinition(), baseId);
+    delete readYard;
 }
 
 } // namespace
