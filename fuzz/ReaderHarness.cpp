@@ -10,6 +10,7 @@
 #include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/family/OmRcBarItemsDef.h"
+#include "bar/family/OmRcBarSegmentLengths.h"
 #include "bar/family/OmRcBarYardDefinitionBinder.h"
 #include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "core/EmbeddedObjectFiling.h"
@@ -535,6 +536,22 @@ void readRingFamilyDxf(Input& in) {
     reader.make()->dxfInFields(&filer);
 }
 
+// The segment dimensioning record, in both forms.
+void readSegmentLengths(Input& in) {
+    const bool dwg = (in.byte() & 1) == 0;
+    OmRcBarSegmentLengths record;
+    if (dwg) {
+        DwgMemoryFiler filer(&world().db);
+        const Bytes rest = in.remaining();
+        filer.setBytes(std::vector<Adesk::UInt8>(rest.begin(), rest.end()));
+        record.dwgInFields(&filer);
+        return;
+    }
+    DxfMemoryFiler filer(&world().db);
+    decodeItems(in, filer);
+    record.dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -543,7 +560,7 @@ constexpr Reader kReaders[] = {
     readSettingsRecord,    readProbeDwg,         readProbeDxf,
     readThroughCopyFilers, readEmbeddedObjects,  readBarDefinitionDwg,
     readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
-    readRingFamilyDwg,     readRingFamilyDxf,
+    readRingFamilyDwg,     readRingFamilyDxf,    readSegmentLengths,
 };
 
 } // namespace
