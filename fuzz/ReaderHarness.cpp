@@ -7,8 +7,11 @@
 #include "bar/definition/BarDefinitionClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/family/BarFamilyClasses.h"
+#include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/family/OmRcBarItemsDef.h"
+#include "bar/family/OmRcBarSegmentLengths.h"
+#include "bar/family/OmRcBarYardDefinitionBinder.h"
 #include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/EmbeddedObjectFiling.h"
@@ -474,7 +477,7 @@ void readItemsRegisterDxf(Input& in) {
     items.dxfInFields(&filer);
 }
 
-// The ring family's and the yard definition's records. The first byte
+// The ring family's, the yard definition's and the base definition's records. The first byte
 // chooses the class; a blank object's record up to the class's own fields
 // goes in front, so that the input reaches them: the plain record (with the
 // chain only for the yard definition), the ring's groups and, for the
@@ -483,6 +486,7 @@ struct FamilyReader {
     std::unique_ptr<OmRcBarDefinition> (*make)();
     const ACHAR* marker; // null: the blank's whole record goes in front
     bool withVertices;
+    bool dxfWithVertices; // the base definition writes its empty chain in DXF only
 };
 
 template <class T> std::unique_ptr<OmRcBarDefinition> makeBlank() {
@@ -491,11 +495,14 @@ template <class T> std::unique_ptr<OmRcBarDefinition> makeBlank() {
 
 const FamilyReader& familyReader(std::uint8_t which) {
     static const FamilyReader readers[] = {
-        {&makeBlank<OmRcBarDefinitionRing>, OmRcBarDefinitionRing::kRingMarker, false},
-        {&makeBlank<OmRcBarDefinitionSpring>, nullptr, false},
-        {&makeBlank<OmRcBarYardDefinition>, L"OmRcBarYardDefinition", true},
-        {&makeBlank<OmRcBarYardDefinitionRing>, OmRcBarYardDefinitionRing::kRingMarker, false},
-        {&makeBlank<OmRcBarYardDefinitionSpring>, nullptr, false},
+        {&makeBlank<OmRcBarDefinitionRing>, OmRcBarDefinitionRing::kRingMarker, false, false},
+        {&makeBlank<OmRcBarDefinitionSpring>, nullptr, false, false},
+        {&makeBlank<OmRcBarYardDefinition>, L"OmRcBarYardDefinition", true, true},
+        {&makeBlank<OmRcBarYardDefinitionRing>, OmRcBarYardDefinitionRing::kRingMarker, false,
+         false},
+        {&makeBlank<OmRcBarYardDefinitionSpring>, nullptr, false, false},
+        {&makeBlank<OmRcBarBaseDefinition>, L"OmRcBarBaseDefinition", false, true},
+        {&makeBlank<OmRcBarYardDefinitionBinder>, L"OmRcBarYardDefinition", true, true},
     };
     return readers[which % std::size(readers)];
 }
@@ -523,7 +530,7 @@ void readRingFamilyDxf(Input& in) {
     const std::unique_ptr<OmRcBarDefinition> blank = reader.make();
     DxfMemoryFiler filer(&world().db);
     if (reader.marker != nullptr) {
-        blank->dxfOutBarFields(&filer, reader.withVertices);
+        blank->dxfOutBarFields(&filer, reader.dxfWithVertices);
         filer.writeSubclassData(reader.marker);
     } else {
         blank->dxfOutFields(&filer); // ends with the spring's marker
@@ -605,6 +612,22 @@ void readPlacementDxf(Input& in) {
     placement.dxfInFields(&filer);
 }
 
+// The segment dimensioning record, in both forms.
+void readSegmentLengths(Input& in) {
+    const bool dwg = (in.byte() & 1) == 0;
+    OmRcBarSegmentLengths record;
+    if (dwg) {
+        DwgMemoryFiler filer(&world().db);
+        const Bytes rest = in.remaining();
+        filer.setBytes(std::vector<Adesk::UInt8>(rest.begin(), rest.end()));
+        record.dwgInFields(&filer);
+        return;
+    }
+    DxfMemoryFiler filer(&world().db);
+    decodeItems(in, filer);
+    record.dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -615,6 +638,7 @@ constexpr Reader kReaders[] = {
     readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
     readRingFamilyDwg,     readRingFamilyDxf,    readSummaryRecordsDwg,
     readSummaryRecordsDxf, readPlacementDwg,     readPlacementDxf,
+    readSegmentLengths,
 };
 
 } // namespace

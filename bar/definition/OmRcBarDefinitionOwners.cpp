@@ -11,6 +11,7 @@
 // every object that does not open is passed over without a status.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/OpenForCounting.h"
 #include "bar/definition/SpaceEntityIterator.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
@@ -29,17 +30,6 @@
 namespace {
 
 constexpr int kCountWithoutElements = 11;
-
-/// Opens `id` as a T for counting: for read, or for notify when another
-/// caller holds it open for write or for undo. An erased object, or any
-/// other failure, gives null.
-template <class T> T* openForCounting(AcDbObjectId id) {
-    T* object = nullptr;
-    Acad::ErrorStatus es = acdbOpenObject(object, id, AcDb::kForRead);
-    if (es == Acad::eWasOpenForWrite || es == Acad::eObjectBusy)
-        es = acdbOpenObject(object, id, AcDb::kForNotify);
-    return es == Acad::eOk ? object : nullptr;
-}
 
 bool isRestrictedAway(const AcDbObjectIdArray* formworkIds, AcDbObjectId formworkId) {
     return formworkIds != nullptr && !formworkIds->contains(formworkId);

@@ -6,8 +6,9 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 
-SpaceEntityIterator::SpaceEntityIterator(const ACHAR* blockName) {
-    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+SpaceEntityIterator::SpaceEntityIterator(const ACHAR* blockName, AcDbDatabase* database) {
+    if (database == nullptr)
+        database = acdbHostApplicationServices()->workingDatabase();
     if (database == nullptr)
         return;
     AcDbBlockTable* table = nullptr;

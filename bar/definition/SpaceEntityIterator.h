@@ -7,14 +7,16 @@
 #include "host/win/WinTypes.h"
 
 class AcDbBlockTableRecord;
+class AcDbDatabase;
 class AcDbBlockTableRecordIterator;
 
 /// Walks the entities of one block of the working drawing, skipping erased
 /// ones. An iterator whose block cannot be opened is closed from the start.
 class SpaceEntityIterator {
 public:
-    /// A null name walks "*Model_Space".
-    explicit SpaceEntityIterator(const ACHAR* blockName = nullptr);
+    /// A null name walks "*Model_Space"; a null database is the working one.
+    explicit SpaceEntityIterator(const ACHAR* blockName = nullptr,
+                                 AcDbDatabase* database = nullptr);
     ~SpaceEntityIterator();
     SpaceEntityIterator(const SpaceEntityIterator&) = delete;
     SpaceEntityIterator& operator=(const SpaceEntityIterator&) = delete;

@@ -8,6 +8,7 @@
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/family/OmRcBarItemsDef.h"
 #include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/family/OmRcBarYardDefinitionBinder.h"
 #include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/family/OmRcBarYardDefinitionSpatial.h"
 #include "bar/family/OmRcBarYardDefinitionSpring.h"
@@ -25,4 +26,5 @@ void registerBarFamilyClasses(AppNameChangeFuncPtr appNameChange) {
     OmRcBarYardDefinitionSpatial::rxInit();
     OmRcBarYardDefinitionRing::rxInit();
     OmRcBarYardDefinitionSpring::rxInit();
+    OmRcBarYardDefinitionBinder::rxInit();
 }

@@ -3,6 +3,10 @@
 
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcArray.h"
+#include "host/rx/AcadErrorStatus.h"
+
+class AcDbDwgFiler;
+class AcDbDxfFiler;
 
 /// How one segment of a bar shape is dimensioned when it runs at a slant:
 /// the axis its length is measured along, and per variant the length along
@@ -19,4 +23,12 @@ struct OmRcBarSegmentLengths {
     /// One entry per variant.
     AcGeDoubleArray alongLengths;
     AcGeDoubleArray acrossLengths;
+
+    // Only the flags and the direction are filed. The DXF reader takes
+    // exactly a 90 then a 210 group and answers eUnexpectedDxfGroup (50) for
+    // any other group.
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
 };

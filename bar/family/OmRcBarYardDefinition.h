@@ -8,9 +8,10 @@
 /// class derived from it. It stands for one base definition, which it names
 /// by a soft link; it does not own it.
 ///
-/// So far the class carries its record, its constructors and its own slots;
-/// the link counting with its base definition comes with the base
-/// definition's own work.
+/// While linked, each change notification of one of its placements raises
+/// the base definition's count for it by one, and each erase of a placement
+/// and each split lowers it by one. Undo, redo and explode leave the counts
+/// alone.
 class OmRcBarYardDefinition : public OmRcBarDefinition {
     ACRX_DECLARE_MEMBERS(OmRcBarYardDefinition);
 
@@ -82,6 +83,31 @@ class OmRcBarYardDefinition : public OmRcBarDefinition {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+    /// The plain bookkeeping; a placement erased outside undo, redo and
+    /// explode also lowers the base definition's count by one.
+    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+
+    // Overrides of the plain definition's operations, in slot order.
+
+    /// The base definition's line: its item, name, diameter and total
+    /// length; nothing without a base definition.
+    void printList() override;
+    /// A change of a placement outside undo, redo and explode raises the
+    /// base definition's count by one.
+    void onReferenceModified(AcDbObject* placement) override;
+    /// Code 8 is the base definition's total length when it can answer.
+    Acad::ErrorStatus getValueText(int code, std::wstring* text) override;
+    /// Splits as the plain definition, a piece into the yard numbered from
+    /// the yard register. The base definition's count is lowered by one
+    /// when the split made or matched a piece.
+    int splitAtPoint(AcGePoint3d& point, int item1, int item2, AcGeMatrix3d& matrix1,
+                     AcGeMatrix3d& matrix2, AcDbObjectId* id1, AcDbObjectId* id2, bool yardPieces,
+                     int segment) override;
+    /// Hands the change to the base definition, which applies it to the
+    /// whole family. This definition is closed meanwhile and opened for
+    /// write again before returning.
+    Acad::ErrorStatus setDiameter(double newDiameter, bool force, std::wstring* itemBuffer,
+                                  AcDbObjectId* equalId, AcGeMatrix3d* transform) override;
     /// Answers 0 and reports nothing: a yard definition is filed as it is,
     /// never replaced by an equal filed one.
     Acad::ErrorStatus findEqualDefinition(std::wstring* itemBuffer, AcDbObjectId* equalId,
@@ -95,12 +121,22 @@ class OmRcBarYardDefinition : public OmRcBarDefinition {
     /// The linked base definition; the null id when it is not linked.
     virtual AcDbObjectId getBaseDefinition() const;
     /// Splits at two points into yard pieces, the plain split's arguments
-    /// without its last vector. So far it answers -1 and changes nothing.
+    /// without its last vector; answers the plain split's flags. Flags that
+    /// name a piece made or matched lower the base definition's count by one.
     virtual int splitAtPointsInYard(AcGePoint3d& point1, AcGePoint3d& point2, int item1, int item2,
                                     AcGeMatrix3d& matrix1, AcGeMatrix3d& matrix2, AcDbObjectId* id1,
                                     AcDbObjectId* id2, bool yardPieces, bool closedMode,
                                     int segment1, int segment2, AcGeVector3d* offset);
 
+    /// The item number to show: the base definition's when it opens, else
+    /// this definition's own (leading digits; 0 without any).
+    int yardItemNumber() const;
+
     Adesk::Int16 version = kClassVersion;
     AcDbObjectId baseDefinition;
+
+private:
+    /// Raises (`raise`) or lowers the base definition's count for this
+    /// definition by one; nothing when the base definition does not open.
+    void stepBaseCount(bool raise);
 };

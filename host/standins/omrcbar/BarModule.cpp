@@ -38,6 +38,7 @@ constexpr const ACHAR* kRegisteredClasses[] = {
     L"OmRcBarYardDefinitionSpatial",
     L"OmRcBarYardDefinitionRing",
     L"OmRcBarYardDefinitionSpring",
+    L"OmRcBarYardDefinitionBinder",
     L"OmCbArrow",
     L"OmCbCross",
     L"OmRcBarReference",

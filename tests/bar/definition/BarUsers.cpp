@@ -15,6 +15,7 @@
 #include "tests/bar/definition/BarShapeBuilders.h"
 
 #include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbObjectPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,14 @@ AcDbObjectId BarUsersDrawing::addFormwork(double elements) {
 AcDbObjectId BarUsersDrawing::addCut(AcDbObjectId formworkId) {
     auto* cut = new OmRcFormworkCut();
     cut->setFormworkId(formworkId);
-    return appendToModelSpace(cut);
+    const AcDbObjectId cutId = appendToModelSpace(cut);
+    // The formwork lists its cuts, as the one the cut names does.
+    if (!formworkId.isNull()) {
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+        EXPECT_EQ(formwork.openStatus(), Acad::eOk);
+        formwork->cutIds.append(cutId);
+    }
+    return cutId;
 }
 
 AcDbObjectId BarUsersDrawing::addRow(AcDbObjectId definitionId, AcDbObjectId cutId,

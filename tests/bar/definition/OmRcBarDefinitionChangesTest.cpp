@@ -251,17 +251,20 @@ TEST_F(OmRcBarDefinitionChangesTest, TheTextOfAShapelessBaseDefinitionIsStored) 
     struct Case {
         const char* name;
         std::unique_ptr<OmRcBarDefinition> definition;
+        Acad::ErrorStatus answer;
         bool stored;
     };
+    // The base definition has no shape to rebuild: its commit finds no owner
+    // to tell.
     Case cases[] = {
-        {"PlainDefinition", std::make_unique<OmRcBarDefinition>(), false},
-        {"BaseDefinition", std::make_unique<OmRcBarBaseDefinition>(), true},
+        {"PlainDefinition", std::make_unique<OmRcBarDefinition>(), Acad::eDegenerateGeometry,
+         false},
+        {"BaseDefinition", std::make_unique<OmRcBarBaseDefinition>(), Acad::eProductRefused, true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.definition->item = std::wstring(L"5");
-        EXPECT_EQ(c.definition->setText1(L"B600", false, nullptr, nullptr, nullptr),
-                  Acad::eDegenerateGeometry);
+        EXPECT_EQ(c.definition->setText1(L"B600", false, nullptr, nullptr, nullptr), c.answer);
         EXPECT_EQ(c.definition->text1 == L"B600", c.stored);
     }
 }

@@ -8,6 +8,7 @@
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/family/OmRcBarItemsDef.h"
 #include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/family/OmRcBarYardDefinitionBinder.h"
 #include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/family/OmRcBarYardDefinitionSpatial.h"
 #include "bar/family/OmRcBarYardDefinitionSpring.h"
@@ -40,13 +41,13 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
         {&OmRcBarDefinitionSpatial::desc, L"OmRcBarDefinitionSpatial", L"OmRcBarDefinition", 6, 0,
          L"OMRCBARDEFINITIONSPATIAL", true},
         {&OmRcBarDefinitionBinder::desc, L"OmRcBarDefinitionBinder", L"OmRcBarDefinition", 6, 0,
-         L"OMRCBARDEFINITIONBINDER", false},
+         L"OMRCBARDEFINITIONBINDER", true},
         {&OmRcBarDefinitionRing::desc, L"OmRcBarDefinitionRing", L"OmRcBarDefinition", 6, 0,
          L"OMRCBARDEFINITIONRING", true},
         {&OmRcBarDefinitionSpring::desc, L"OmRcBarDefinitionSpring", L"OmRcBarDefinitionRing", 6, 0,
          L"OMRCBARDEFINITIONSPRING", true},
         {&OmRcBarBaseDefinition::desc, L"OmRcBarBaseDefinition", L"OmRcBarDefinition", 0, 0,
-         L"OMRCBARBASEDEFINITION", false},
+         L"OMRCBARBASEDEFINITION", true},
         {&OmRcBarYardDefinition::desc, L"OmRcBarYardDefinition", L"OmRcBarDefinition", 0, 0,
          L"OMRCBARYARDDEFINITION", true},
         {&OmRcBarYardDefinitionRing::desc, L"OmRcBarYardDefinitionRing", L"OmRcBarYardDefinition",
@@ -55,6 +56,8 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
          L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPRING", true},
         {&OmRcBarYardDefinitionSpatial::desc, L"OmRcBarYardDefinitionSpatial",
          L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPATIAL", true},
+        {&OmRcBarYardDefinitionBinder::desc, L"OmRcBarYardDefinitionBinder",
+         L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONBINDER", true},
         {&OmRcBarReference::desc, L"OmRcBarReference", L"OmRcEntity", 1, 125, L"OMRCBARREFERENCE",
          true},
         {&OmRcBarRowReference::desc, L"OmRcBarRowReference", L"OmRcBarReference", 2, 125,

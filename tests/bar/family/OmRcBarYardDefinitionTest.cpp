@@ -101,13 +101,6 @@ TEST_F(YardDefinitionTest, TheBaseLinkIsSetOnADefinitionOpenForRead) {
     ASSERT_NE(opened, nullptr);
     opened->setBaseDefinition(base);
     EXPECT_EQ(opened->getBaseDefinition(), base);
-
-    AcGePoint3d point1, point2;
-    AcGeMatrix3d matrix1, matrix2;
-    EXPECT_EQ(opened->splitAtPointsInYard(point1, point2, 1, 2, matrix1, matrix2, nullptr, nullptr,
-                                          true, false, 0, 0, nullptr),
-              -1)
-        << "not split yet";
 }
 
 } // namespace
