@@ -36,23 +36,6 @@ AcDbDatabase* workingDatabase() {
     return acdbHostApplicationServices()->workingDatabase();
 }
 
-/// Opens the block `name` of `database` through its block table, which is
-/// open only for the lookup. On eWasOpenForWrite (83) *block is the block
-/// open elsewhere, as the host hands it out.
-Acad::ErrorStatus openBlock(AcDbDatabase* database, const ACHAR* name, AcDb::OpenMode mode,
-                            AcDbBlockTableRecord** block) {
-    *block = nullptr;
-    if (database == nullptr)
-        return Acad::eNoDatabase;
-    AcDbBlockTable* table = nullptr;
-    if (Acad::ErrorStatus es = acdbOpenObject(table, database->blockTableId(), AcDb::kForRead);
-        es != Acad::eOk)
-        return es;
-    const Acad::ErrorStatus es = table->getAt(name, *block, mode);
-    table->close();
-    return es;
-}
-
 /// Looks `name` up in the symbol table `tableId`, opened for read for the
 /// lookup.
 template <class Table>
@@ -108,6 +91,20 @@ Acad::ErrorStatus copyRecordName(AcDbObjectId recordId,
 }
 
 } // namespace
+
+Acad::ErrorStatus openBlock(AcDbDatabase* database, const ACHAR* name, AcDb::OpenMode mode,
+                            AcDbBlockTableRecord** block) {
+    *block = nullptr;
+    if (database == nullptr)
+        return Acad::eNoDatabase;
+    AcDbBlockTable* table = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(table, database->blockTableId(), AcDb::kForRead);
+        es != Acad::eOk)
+        return es;
+    const Acad::ErrorStatus es = table->getAt(name, *block, mode);
+    table->close();
+    return es;
+}
 
 Acad::ErrorStatus appendToBlock(AcDbDatabase* database, const ACHAR* blockName, AcDbEntity* entity,
                                 AcDbObjectId* entityId, bool takeOwnership) {

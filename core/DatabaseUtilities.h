@@ -15,12 +15,19 @@
 #include <span>
 
 class AcDbDatabase;
+class AcDbBlockTableRecord;
 class AcDbEntity;
 class AcDbViewportTableRecord;
 
 /// The room of the name buffers of getTextStyleName and getLayerName,
 /// terminator included.
 constexpr size_t kSymbolNameBufferSize = 300;
+
+/// Opens the block `name` of `database` through its block table, which is
+/// open only for the lookup. On eWasOpenForWrite (83) *block is the block
+/// open elsewhere, as the host hands it out. eNoDatabase without a database.
+Acad::ErrorStatus openBlock(AcDbDatabase* database, const ACHAR* name, AcDb::OpenMode mode,
+                            AcDbBlockTableRecord** block);
 
 /// Appends a new entity to the block `blockName` of `database` (null: the
 /// working database) and hands out its id. With `takeOwnership` the entity

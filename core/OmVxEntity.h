@@ -53,7 +53,9 @@ class OmVxEntity : public AcDbEntity {
     virtual void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) = 0;
     virtual void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) = 0;
     /// The text of one of the entity's values for a placeholder: 0 when a text
-    /// was given in *text. By default there is none: answers 1 and leaves *text.
+    /// was given in *text. Every override hands out a new text made with
+    /// new ACHAR[], which the caller owns and frees with delete[]; any other
+    /// answer leaves *text as it was. By default there is none: answers 1.
     virtual Adesk::Int32 getPlaceholderValue(unsigned int valueCode, ACHAR** text);
     /// Answers 1.
     virtual Adesk::Int32 capabilityC(void* first, void* second);

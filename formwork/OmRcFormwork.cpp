@@ -4,6 +4,9 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
+#include "formwork/OmRcFormworkCut.h"
+
+#include "host/db/AcDbObjectPointer.h"
 
 #include <new>
 
@@ -119,4 +122,22 @@ int OmRcFormwork::countIndexOf(AcDbObjectId definitionId) const {
         return -1;
     int index = -1;
     return barDefinitionIds->find(definitionId, index) ? index : -1;
+}
+
+void OmRcFormwork::getBarReferences(AcDbObjectIdArray* ids) const {
+    ids->setLogicalLength(0);
+    for (const AcDbObjectId cutId : cutIds) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+        if (cut.openStatus() != Acad::eOk)
+            cut.open(cutId, AcDb::kForNotify);
+        if (cut.openStatus() != Acad::eOk)
+            continue;
+        AcDbObjectIdArray placements;
+        cut->getBarReferences(&placements);
+        ids->append(placements);
+    }
+}
+
+AcDbObjectId OmRcFormwork::actualCutId() const {
+    return actualCut;
 }

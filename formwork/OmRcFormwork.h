@@ -64,8 +64,18 @@ class OmRcFormwork : public HostEntityDefaults<OmRcEntity> {
     /// it is neither a definition nor a placement.
     virtual double totalBarCount(AcDbObjectId id) const;
 
+    /// Clears `ids`, then appends the placements of every cut of the
+    /// formwork that opens, for read or else for notify.
+    void getBarReferences(AcDbObjectIdArray* ids) const;
+    /// The formwork's actual cut.
+    AcDbObjectId actualCutId() const;
+
     /// The cut views made through the formwork.
     AcDbObjectIdArray cutViewIds;
+    /// The formwork's cuts and the one being worked in (in memory until the
+    /// formwork's record exists).
+    AcDbObjectIdArray cutIds;
+    AcDbObjectId actualCut;
     /// How many identical elements the formwork stands for.
     double elementCountValue = 1.0;
 

@@ -5,6 +5,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
+#include "core/DatabaseUtilities.h"
 
 #include "host/db/AcDbObjectPointer.h"
 
@@ -110,6 +111,85 @@ void OmRcFormworkCut::getBarReferencesOfDefinition(AcDbObjectId definitionId,
         if (drawsDefinition)
             ids->append(placementId);
     }
+}
+
+Acad::ErrorStatus OmRcFormworkCut::appendBarReference(AcDbEntity* entity) {
+    assertWriteEnabled();
+    if (entity == nullptr)
+        return Acad::eInvalidInput;
+    barReferences.append(entity->objectId());
+    if (visibility() == AcDb::kInvisible)
+        entity->setVisibility(AcDb::kInvisible);
+    // The entity is closed while its id is queued, so that the notification
+    // may open it, and then given back to its holder as it was.
+    const AcDbObjectId id = entity->objectId();
+    const bool wasWrite = entity->isWriteEnabled();
+    entity->close();
+    queueNotice(entity);
+    AcDbObject* reopened = nullptr;
+    acdbOpenObject(reopened, id, wasWrite ? AcDb::kForWrite : AcDb::kForRead);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcFormworkCut::addNewBarReference(AcDbEntity* entity, AcDbObjectId* id) {
+    assertWriteEnabled();
+    if (entity == nullptr)
+        return Acad::eInvalidInput;
+    if (objectId().isNull())
+        return Acad::eNullObjectId;
+    AcDbObjectId added;
+    if (Acad::ErrorStatus es = appendToSpace(entity, &added, L"*Model_Space",
+                                             /*closeEntity=*/false, /*reuseOpenBlock=*/false);
+        es != Acad::eOk)
+        return es;
+    if (id != nullptr)
+        *id = added;
+    barReferences.append(added);
+    if (visibility() == AcDb::kInvisible)
+        entity->setVisibility(AcDb::kInvisible);
+    entity->close();
+    queueNotice(entity);
+    return Acad::eOk;
+}
+
+// The queue is flushed by the cut's own notifications once its outline and
+// record exist; until then it only keeps the ids in the order listed.
+void OmRcFormworkCut::queueNotice(AcDbEntity* entity) {
+    queuedNotices.append(entity->objectId());
+}
+
+void OmRcFormworkCut::getCoordSystem(AcGePoint3d* point, AcGeVector3d* xAxis, AcGeVector3d* yAxis,
+                                     AcGeVector3d* zAxis) const {
+    assertReadEnabled();
+    *point = coordOrigin;
+    *xAxis = coordXAxis;
+    *yAxis = coordYAxis;
+    *zAxis = coordZAxis;
+}
+
+void OmRcFormworkCut::setCoordSystem(const AcGePoint3d& point, const AcGeVector3d& xAxis,
+                                     const AcGeVector3d& yAxis, const AcGeVector3d& zAxis) {
+    assertWriteEnabled();
+    coordOrigin = point;
+    coordXAxis = xAxis;
+    coordYAxis = yAxis;
+    coordZAxis = zAxis;
+}
+
+Adesk::Int32 OmRcFormworkCut::changeFlags() const {
+    return 0;
+}
+
+void OmRcFormworkCut::lastTransform(AcGeMatrix3d* xform) const {
+    xform->setToIdentity();
+}
+
+int OmRcFormworkCut::entityCount() const {
+    return 0;
+}
+
+AcDbEntity* OmRcFormworkCut::entityAt(int) const {
+    return nullptr;
 }
 
 Acad::ErrorStatus OmRcFormworkCut::subClose() {

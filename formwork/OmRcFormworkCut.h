@@ -6,6 +6,9 @@
 #include "core/OmRcEntity.h"
 
 #include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcRxClass.h"
 
 /// So far what the bar definitions and the utilities ask of a cut: its
@@ -20,6 +23,12 @@
 /// be lost.
 class OmRcFormworkCut : public HostEntityDefaults<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(OmRcFormworkCut);
+
+    /// The bits of changeFlags: what the cut's last change was.
+    static constexpr Adesk::Int32 kTransformed = 1;
+    static constexpr Adesk::Int32 kPiecesGripped = 2;
+    static constexpr Adesk::Int32 kPiecesStretched = 4;
+    static constexpr Adesk::Int32 kOtherChange = 8;
 
     OmRcFormworkCut() = default;
     ~OmRcFormworkCut() override = default;
@@ -62,6 +71,38 @@ class OmRcFormworkCut : public HostEntityDefaults<OmRcEntity> {
     /// for read and draws `definitionId`; the others are passed over.
     void getBarReferencesOfDefinition(AcDbObjectId definitionId, AcDbObjectIdArray* ids) const;
 
+    /// Lists a placement in the cut: its id appended, its visibility made
+    /// the cut's when the cut is invisible, and its id queued for the cut's
+    /// notification. The entity is closed for the queueing and reopened in
+    /// its former mode. eInvalidInput for a null entity.
+    Acad::ErrorStatus appendBarReference(AcDbEntity* entity);
+    /// Adds a new placement to model space and lists it, as
+    /// appendBarReference does; the entity is left closed and its id given.
+    /// eInvalidInput for a null entity, eNullObjectId when the cut has no id,
+    /// or the status of adding it to model space.
+    Acad::ErrorStatus addNewBarReference(AcDbEntity* entity, AcDbObjectId* id);
+    /// The placement ids queued for the cut's notification, in order.
+    const AcDbObjectIdArray& queuedBarReferences() const { return queuedNotices; }
+
+    /// The cut's reference point and axes (in memory until the cut's record
+    /// exists).
+    void getCoordSystem(AcGePoint3d* point, AcGeVector3d* xAxis, AcGeVector3d* yAxis,
+                        AcGeVector3d* zAxis) const;
+    void setCoordSystem(const AcGePoint3d& point, const AcGeVector3d& xAxis,
+                        const AcGeVector3d& yAxis, const AcGeVector3d& zAxis);
+
+    // What the cut's last change was, for its placements to follow. Until
+    // the cut holds outline pieces it reports no change and no pieces.
+
+    /// The bits of the last change (kTransformed ... kOtherChange).
+    virtual Adesk::Int32 changeFlags() const;
+    /// The matrix of the last transform.
+    virtual void lastTransform(AcGeMatrix3d* xform) const;
+    /// The number of outline pieces.
+    virtual int entityCount() const;
+    /// Outline piece `index`, which the caller closes after use.
+    virtual AcDbEntity* entityAt(int index) const;
+
     /// The placements lying in the cut.
     AcDbObjectIdArray barReferences{0, 8};
 
@@ -70,7 +111,15 @@ protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
 
 private:
+    /// The queueing half of the two list operations.
+    void queueNotice(AcDbEntity* entity);
+
     AcDbObjectId formwork;
+    AcDbObjectIdArray queuedNotices{0, 8};
+    AcGePoint3d coordOrigin;
+    AcGeVector3d coordXAxis = AcGeVector3d::kXAxis;
+    AcGeVector3d coordYAxis = AcGeVector3d::kYAxis;
+    AcGeVector3d coordZAxis = AcGeVector3d::kZAxis;
 };
 
 /// For each formwork cut of `cutIds` that opens, in order, the placements of

@@ -25,6 +25,8 @@
 #include "core/VxDataNetDraw.h"
 #include "core/VxMemFiler.h"
 #include "core/VxStringArray.h"
+#include "summary/SummaryArcRecord.h"
+#include "summary/SummaryLabelRecords.h"
 #include "tests/core/BaseClassProbes.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -469,14 +471,63 @@ void readItemsRegisterDxf(Input& in) {
     items.dxfInFields(&filer);
 }
 
+// The value records of the summaries, one after another as their owners
+// keep them in lists, and the legacy record the summary's reader skips.
+template <class Record> bool readRecords(AcDbDwgFiler* filer) {
+    Record record;
+    return record.dwgInFields(filer) == Acad::eOk;
+}
+
+template <class Record> bool readRecords(AcDbDxfFiler* filer) {
+    Record record;
+    return record.dxfInFields(filer) == Acad::eOk;
+}
+
+template <class Filer> bool readSummaryRecord(std::uint8_t which, Filer* filer) {
+    switch (which % 4) {
+    case 0:
+        return readRecords<ObliqueLabelDirection>(filer);
+    case 1:
+        return readRecords<ObliqueLabel>(filer);
+    case 2:
+        return readRecords<DimensionItem>(filer);
+    default:
+        return readRecords<SummaryArcRecord>(filer);
+    }
+}
+
+void readSummaryRecordsDwg(Input& in) {
+    const std::uint8_t which = in.byte();
+    DwgMemoryFiler filer;
+    filer.setBytes(copyOf(in.remaining()));
+    if (which & 0x80) {
+        while (skipLegacySummaryRecord(&filer) == Acad::eOk &&
+               filer.tell() < static_cast<Adesk::Int64>(filer.bytes().size())) {
+        }
+        return;
+    }
+    while (readSummaryRecord(which, &filer) &&
+           filer.tell() < static_cast<Adesk::Int64>(filer.bytes().size())) {
+    }
+}
+
+void readSummaryRecordsDxf(Input& in) {
+    const std::uint8_t which = in.byte();
+    DxfMemoryFiler filer;
+    decodeItems(in, filer);
+    while (!filer.atEOF() && readSummaryRecord(which, &filer)) {
+    }
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
-    readStringListDwg,     readStringListDxf,    readIdArraysDwg,
-    readIdArraysDxf,       readByteBlocks,       readTexts,
-    readSettingsRecord,    readProbeDwg,         readProbeDxf,
-    readThroughCopyFilers, readEmbeddedObjects,  readBarDefinitionDwg,
-    readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
+    readStringListDwg,     readStringListDxf,     readIdArraysDwg,
+    readIdArraysDxf,       readByteBlocks,        readTexts,
+    readSettingsRecord,    readProbeDwg,          readProbeDxf,
+    readThroughCopyFilers, readEmbeddedObjects,   readBarDefinitionDwg,
+    readBarDefinitionDxf,  readItemsRegisterDwg,  readItemsRegisterDxf,
+    readSummaryRecordsDwg, readSummaryRecordsDxf,
 };
 
 } // namespace

@@ -1,23 +1,54 @@
 // The bend-radius annotation of one bent segment in a summary figure.
 #pragma once
 
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
 
 #include <memory>
+
+class AcGiWorldDraw;
 
 /// The annotation of one bend of a summary figure: the bend drawn as a circle
 /// (an ellipse in a projected view), a diameter line or two leaders along the
 /// 45-degree diagonal, and the radius text inside the circle when it fits,
 /// outside otherwise. The summary that shows the bend owns the record.
 struct SummaryArcRecord {
+    /// The version the record writes; a later one is refused on reading.
+    static constexpr Adesk::Int32 kVersion = 1;
+
     /// Lays the annotation out for a text of width `textWidth` and height
     /// `textHeight` kept `gap` clear of the diagonal: sets the mode and the
     /// four points on the diagonal, and gives the text's start point and
     /// direction (either output may be null).
     void compute(double textWidth, double textHeight, double gap, AcGePoint3d* textPosition,
                  AcGeVector3d* textDirection);
+
+    /// The diameter line or the leaders with filled arrowheads of `arrowSize`,
+    /// then the circle (an ellipse through the model transform) in `linetype`
+    /// when that is not null, never filled. The linetype and fill type in
+    /// force are set again afterwards. A figure squeezed to nothing draws no
+    /// circle.
+    void draw(AcGiWorldDraw* worldDraw, AcDbObjectId linetype, double arrowSize) const;
+    /// The same as new entities appended to `entities`, each with the
+    /// properties of `reference` and colour `colorIndex`: lines, arrowhead
+    /// solids, and a circle or an ellipse in `linetype`.
+    void explode(AcDbVoidPtrArray& entities, const AcDbEntity* reference, AcDbObjectId linetype,
+                 Adesk::Int16 colorIndex, double arrowSize) const;
+
+    /// DWG: Int32 version, Int32 mode, radius, angle, ratio, then centre and
+    /// the four points. DXF: 90 version, 91 mode, 40, 41, 42, then 10 five
+    /// times. A later version is refused with eNewerDataVersion (in DWG
+    /// through the filer) and nothing else is read.
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
 
     /// The radius of the drawn circle, and the major radius of an ellipse.
     double radius = 1.0;

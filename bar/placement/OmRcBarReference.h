@@ -1,40 +1,444 @@
 // The bar placement: one bar of a definition placed in the drawing.
+//
+// One class spread over several sources by concern: construction and the
+// simple operations (OmRcBarReference.cpp), filing (OmRcBarReferenceFiling.cpp),
+// drawing, extents and the transform (OmRcBarReferenceDraw.cpp), snaps and
+// vertex queries (OmRcBarReferenceSnaps.cpp), properties, close, erase and
+// notifications (OmRcBarReferenceNotifications.cpp), and the copy into
+// another owner (OmRcBarReferenceClone.cpp).
 #pragma once
 
 #include "core/OmRcEntity.h"
 
 #include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcArray.h"
 #include "host/rx/AcRxClass.h"
 
-/// A placement of a bar definition, owned by a formwork cut. So far only
-/// what the bar definition asks of a placement: its class for kind tests,
-/// the definition it draws and the cut that owns it. Its drawing, filing and
-/// editing are not built yet, so the class is abstract and registers without
-/// a pseudo-constructor; a drawing that holds placements keeps them as proxies.
+#include <memory>
+#include <optional>
+#include <string>
+
+class AcDbExtents;
+class AcGePlane;
+class OmRcBarDefinition;
+class OmRcBarVertexArray;
+
+/// A placement of a bar definition, owned by a formwork cut. It has no
+/// geometry of its own: the definition's shape is placed by `origin` and
+/// three unit axes, scaled by `scale` about the origin. The placement
+/// keeps the ids of its definition, its owner cut and the bar cuts made
+/// from it, and the covers of its bar to the owner's outline.
+///
+/// The order of the own virtual operations is fixed: the row overrides many
+/// of them and other modules call them by slot. Slots whose behaviour comes
+/// with the covers, grips and stretch editing answer as a placement without
+/// those would (noted at each).
 class OmRcBarReference : public OmRcEntity {
     ACRX_DECLARE_MEMBERS(OmRcBarReference);
 
-    OmRcBarReference() = default;
-    ~OmRcBarReference() override = default;
+    /// The record version this code writes; a later one is refused.
+    static constexpr Adesk::Int32 kVersion = 1;
+    /// The version from which the record holds `text2`.
+    static constexpr Adesk::Int32 kVersionWithText2 = 1;
+
+    /// World axes, rotation about world Z, a null owner and definition.
+    OmRcBarReference();
+    /// A new placement: the axes normalised, Z the normalised X x Y unless the
+    /// Z given is codirectional with it. Registers with the definition when
+    /// the owner is given. `covers` may be null.
+    OmRcBarReference(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+                     const AcGeVector3d& yAxis, const AcGeVector3d& zAxis, AcDbObjectId ownerId,
+                     AcDbObjectId definitionId, const AcGeDoubleArray* covers, double scale);
+    /// A copy through the filer (every filed member, no bar cuts) at `scale`.
+    OmRcBarReference(const OmRcBarReference& source, double scale);
+    /// A member copy at a new origin and axes (the full constructor's rule).
+    OmRcBarReference(const OmRcBarReference& source, const AcGePoint3d& origin,
+                     const AcGeVector3d& xAxis, const AcGeVector3d& yAxis,
+                     const AcGeVector3d& zAxis);
+    /// A copy through the filer at a new origin.
+    OmRcBarReference(const OmRcBarReference& source, const AcGePoint3d& origin);
+    /// A copy through the filer at a new origin, placing another definition.
+    OmRcBarReference(const OmRcBarReference& source, const AcGePoint3d& origin,
+                     AcDbObjectId definitionId);
+    /// A member copy at a new origin with other covers.
+    OmRcBarReference(const OmRcBarReference& source, const AcGePoint3d& origin,
+                     const AcGeDoubleArray& covers);
+    OmRcBarReference(const OmRcBarReference&) = delete;
+    OmRcBarReference& operator=(const OmRcBarReference&) = delete;
+    ~OmRcBarReference() override;
 
     /// Registers the class below "OmRcEntity" (23/1, proxy flags 125,
     /// "OMRCBARREFERENCE") unless the kept class is still the one listed;
     /// another class under the name stops the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
 
+    // Host operations.
+
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
+    Acad::ErrorStatus setColorIndex(Adesk::UInt16 color,
+                                    Adesk::Boolean doSubents = Adesk::kTrue) override;
+    Acad::ErrorStatus setLinetype(AcDbObjectId linetype,
+                                  Adesk::Boolean doSubents = Adesk::kTrue) override;
+    Acad::ErrorStatus setLinetype(const ACHAR* linetypeName,
+                                  Adesk::Boolean doSubents = Adesk::kTrue) override;
+    Acad::ErrorStatus setLinetypeScale(double scale,
+                                       Adesk::Boolean doSubents = Adesk::kTrue) override;
+    Acad::ErrorStatus setVisibility(AcDb::Visibility visible,
+                                    Adesk::Boolean doSubents = Adesk::kTrue) override;
+
+    // The family's operations.
+
+    /// Answer 1.
+    Adesk::Int32 capabilityA(void* argument) override;
+    Adesk::Int32 capabilityB(void* argument) override;
+    /// Follows a changed owner cut (its transform) or takes a bar cut's
+    /// properties; an owner cut without a change list tells the definition.
+    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    /// A bar cut leaves or rejoins the cut list; the definition or the owner
+    /// cut erases or unerases the placement.
+    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+    /// The definition's value text of the code. Answers 0 with a new text in
+    /// *text, the definition's answer (3 for a code it does not serve) or
+    /// the status of opening it.
+    Adesk::Int32 getPlaceholderValue(unsigned int valueCode, ACHAR** text) override;
+    /// The formwork of the owner cut.
+    Acad::ErrorStatus getFormworkId(AcDbObjectId* formworkId) override;
+
+    // Own virtual operations, in slot order.
+
+    virtual void getPlane(AcGePlane* plane) const;
+    /// Replace the text with a copy; a null text changes nothing.
+    virtual void setText1(const ACHAR* text);
+    virtual void setText2(const ACHAR* text);
+    /// The text, "" when absent.
+    virtual const ACHAR* getText1() const;
+    virtual const ACHAR* getText2() const;
+    virtual void setOrigin(const AcGePoint3d& point);
+    virtual void getOrigin(AcGePoint3d* point, int barIndex) const;
+    /// Z of bar `barIndex` crossed with `vector`.
+    virtual void getPerpendicular(AcGeVector3d* out, const AcGeVector3d& vector,
+                                  int barIndex) const;
+    virtual int getVariantIndex(int barIndex) const;
+    /// Turns the axes about `rotationAxis` now when the placement is in a
+    /// drawing and `apply` is set; otherwise keeps the angle pending for the
+    /// next viewport drawing.
+    virtual void rotateAxes(double angle, bool apply);
+    virtual void reverseXAxis();
+    virtual void reverseYAxis();
+    /// `xAxis` for world X, `yAxis` for world Y, `zAxis` otherwise.
+    virtual void getAxis(AcGeVector3d* axis, const AcGeVector3d& name) const;
+    virtual void getAxes(AcGeVector3d* xAxis, AcGeVector3d* yAxis, AcGeVector3d* zAxis,
+                         int barIndex) const;
+    /// The owner cut's axes and 1 when its Z is parallel to `zAxis`;
+    /// otherwise the bar's own axes and 0 (a row: its bar's placement status).
+    virtual int getOwnerAxes(AcGeVector3d* xAxis, AcGeVector3d* yAxis, AcGeVector3d* zAxis,
+                             int* fromOwner, int barIndex) const;
+    /// X and Y normalised; Z = X x Y, or the Z given when it is codirectional
+    /// with that or the definition is spatial. `reset` drops a pending angle.
+    virtual void setAxes(const AcGeVector3d& xAxis, const AcGeVector3d& yAxis,
+                         const AcGeVector3d& zAxis, bool reset);
     /// The bar definition the placement draws.
-    AcDbObjectId getDefinitionId() const { return definitionId; }
+    virtual AcDbObjectId getDefinitionId() const;
+    /// Switches to another definition, registers with it and tells the bar
+    /// table module: its answer, 0 when it is not loaded.
+    virtual int setDefinitionId(AcDbObjectId id, int unused);
+    /// Goes back to the definition before the last switch.
+    virtual Acad::ErrorStatus restoreDefinitionId();
+    /// Enters the owner cut in the definition's owner list; 20092 for a null
+    /// id, else the status of opening the definition.
+    virtual Acad::ErrorStatus registerWithDefinition(AcDbObjectId definitionId,
+                                                     AcDbObjectId ownerId);
     /// The formwork cut that owns the placement.
-    AcDbObjectId getOwnerId() const { return ownerId; }
+    virtual AcDbObjectId getOwnerId() const;
+    /// Sets the owner cut. Named apart from the host's setOwnerId, which sets
+    /// the block that owns the entity and which the host calls itself.
+    virtual void setOwnerCutId(AcDbObjectId id);
+    virtual Acad::ErrorStatus removeCutId(AcDbObjectId cutId);
+    virtual Acad::ErrorStatus addCutIdAt(const AcDbObjectIdArray& cutIds, int index);
+    /// Attaches a bar cut and points it back at this placement.
+    virtual Acad::ErrorStatus addCutId(AcDbObjectId cutId);
+    /// Appends a valid id not yet listed without opening the cut: 1, else 0.
+    virtual int appendCutId(AcDbObjectId cutId);
+    virtual AcDbObjectIdArray* getCutIds();
+    /// Hands an entity to the owner cut's placement list.
+    virtual Acad::ErrorStatus appendToOwner(AcDbEntity* entity);
+    /// Hands a new entity to the owner cut, which adds it to model space.
+    virtual Acad::ErrorStatus addNewToOwner(AcDbEntity* entity, AcDbObjectId* id);
+    virtual void rotateAboutPoint(double angle, const AcGeVector3d& axis, const AcGePoint3d& point,
+                                  const AcGePoint3d& centre, bool apply);
+    virtual void rotateBy(double angle, const AcGeVector3d& axis, const AcGePoint3d& point);
+    /// The cover list, made with n + 2 zeros for a definition of n segments
+    /// when absent; null when the definition cannot be opened.
+    virtual AcGeDoubleArray* getCovers();
+    virtual void setCovers(const AcGeDoubleArray& covers);
+    virtual void setCoverAt(int index, double value);
+    virtual void appendCover(double value);
+    virtual void appendCovers(const AcGeDoubleArray& values);
+    /// Cuts a list of n + 2 or more values to n + 2, with 0 last (`atEnd` 1)
+    /// or first.
+    virtual Acad::ErrorStatus fitCovers(int atEnd);
+    virtual void clearCovers();
+    virtual int getCoverCount() const;
+    /// Cover value `index`; 0 without a list or outside it.
+    virtual double getListValueAt(Adesk::UInt16 index) const;
+    virtual double listValueAt(Adesk::UInt16 index) const;
+    /// 1: a placement places one bar.
+    virtual int getBarCount(bool countHidden) const;
+    /// The cover at the bar end at `point`; 0 without two covers.
+    virtual double getEndCover(const AcGePoint3d& point) const;
+    virtual void setScale(double value);
+    /// Covers: not built yet; answers 0 and moves nothing.
+    virtual Acad::ErrorStatus moveByLocalOffsets(const AcDbObjectIdArray& ids,
+                                                 const AcGeVector3dArray& offsets);
+    /// Makes the placement frame the current UCS.
+    virtual Acad::ErrorStatus setUcsToPlacement(int unused);
+    /// Covers: not built yet; answers 3 and gives no points.
+    virtual Acad::ErrorStatus getPolylinePoints(AcDbObjectId polylineId, AcGePoint3dArray* points,
+                                                AcGeDoubleArray* bulges) const;
+    /// After a change: the cut views and the owner, or (`toCuts`) the bar cuts.
+    virtual void notifyModified(AcDbEntity* source, bool toCuts);
+    virtual Acad::ErrorStatus notifyOwner(AcDbEntity* source);
+    virtual void notifyCutsErased(bool erasing);
+    /// 1 when vertex `index` starts an arc; 0 otherwise or outside the shape.
+    virtual int isBendVertex(int index) const;
+    /// Grips: not built yet; answers -1.
+    virtual int getLinkedVertexIndex(int vertexIndex) const;
+    /// Covers: not built yet; the slots below answer 3, false or nothing.
+    virtual Acad::ErrorStatus recomputeCovers();
+    virtual Acad::ErrorStatus followPolylineEdges(AcDbEntity* cut, AcDbEntity* present,
+                                                  AcDbEntity* previous);
+    virtual Acad::ErrorStatus followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
+                                              const AcGePoint3d& end,
+                                              const AcGePoint3d& previousStart,
+                                              const AcGePoint3d& previousEnd);
+    virtual bool testCoverAtPoint(const AcGePoint3d& point, double cover) const;
+    virtual bool testCoverAtSegment(int segment, double cover) const;
+    virtual Acad::ErrorStatus findCoverAtPoint(const AcGePoint3d& point, double* cover) const;
+    virtual Acad::ErrorStatus findCoverAtSegment(int segment, double* cover) const;
+    /// Points, drawn points, values and vectors of the definition's shape in
+    /// drawing units: the values and vectors hold start, one per vertex but
+    /// the last, and end. `step` receives the total-length rounding step.
+    virtual Acad::ErrorStatus getVertexData(AcGePoint3dArray* points, AcGePoint3dArray* drawnPoints,
+                                            AcGeDoubleArray* values, AcGeVector3dArray* vectors,
+                                            double* step) const;
+    /// The placement of the marker's bar and its segment's points in drawing
+    /// units and definition coordinates.
+    virtual Acad::ErrorStatus getSegmentAtGsMarker(int marker, AcGeMatrix3d* placement,
+                                                   AcGePoint3dArray* points) const;
+    virtual Acad::ErrorStatus getEndSnapPoints(const AcGeMatrix3d& placement,
+                                               const AcGePoint3dArray& points,
+                                               AcGePoint3dArray& snapPoints) const;
+    virtual Acad::ErrorStatus getMidSnapPoints(const AcGeMatrix3d& placement,
+                                               const AcGePoint3dArray& points,
+                                               AcGePoint3dArray& snapPoints) const;
+    virtual Acad::ErrorStatus getCenterSnapPoints(const AcGeMatrix3d& placement,
+                                                  const AcGePoint3dArray& points,
+                                                  AcGePoint3dArray& snapPoints) const;
+    virtual Acad::ErrorStatus getPerpendicularSnapPoints(const AcGeMatrix3d& placement,
+                                                         const AcGePoint3dArray& points,
+                                                         const AcGePoint3d& pickPoint,
+                                                         const AcGePoint3d& lastPoint,
+                                                         const AcGeMatrix3d& viewXform, int marker,
+                                                         AcGePoint3dArray& snapPoints) const;
+    virtual Acad::ErrorStatus getQuadrantSnapPoints(const AcGeMatrix3d& placement,
+                                                    const AcGePoint3dArray& points,
+                                                    const AcGePoint3d& pickPoint,
+                                                    const AcGePoint3d& lastPoint,
+                                                    const AcGeMatrix3d& viewXform, int marker,
+                                                    AcGePoint3dArray& snapPoints) const;
+    virtual Acad::ErrorStatus getNearSnapPoints(const AcGeMatrix3d& placement,
+                                                const AcGePoint3dArray& points,
+                                                const AcGePoint3d& pickPoint,
+                                                const AcGeMatrix3d& viewXform, int marker,
+                                                AcGePoint3dArray& snapPoints) const;
+    /// Every segment end once, placed; drawn points when `drawn` is 1.
+    virtual Acad::ErrorStatus getVertexPoints(AcGePoint3dArray* points, int drawn,
+                                              int unused) const;
+    virtual Acad::ErrorStatus getSegmentMidPoints(AcGePoint3dArray* points, int unused) const;
+    /// 1 for an arc, 0 for a straight segment, in segment order.
+    virtual Acad::ErrorStatus getSegmentKinds(AcArray<int>* kinds) const;
+    virtual Acad::ErrorStatus getExtentsCenter(AcGePoint3d* centre, int barIndex) const;
+    /// The placement matrix (the frame, pre-multiplied by the scaling about
+    /// the origin when `scale` is not exactly 1) and the unscaled frame.
+    virtual Acad::ErrorStatus getPlacement(OmRcBarDefinition* definition, int barIndex,
+                                           AcGeMatrix3d* matrix, AcGePoint3d* origin = nullptr,
+                                           AcGeVector3d* xAxis = nullptr,
+                                           AcGeVector3d* yAxis = nullptr,
+                                           AcGeVector3d* zAxis = nullptr) const;
+    virtual Acad::ErrorStatus getBarPlacement(int barIndex, AcGeMatrix3d* matrix,
+                                              AcGePoint3d* origin = nullptr,
+                                              AcGeVector3d* xAxis = nullptr,
+                                              AcGeVector3d* yAxis = nullptr,
+                                              AcGeVector3d* zAxis = nullptr) const;
+    /// Extents of the shape in definition coordinates, drawing units.
+    virtual Acad::ErrorStatus getShapeExtents(AcDbExtents* extents) const;
+    /// Covers: not built yet; answer 3 and move nothing.
+    virtual Acad::ErrorStatus moveEndVertexToEdge(int vertex, const AcGePoint3d& start,
+                                                  const AcGePoint3d& end);
+    virtual Acad::ErrorStatus moveSegmentToEdge(int segment, const AcGePoint3d& start,
+                                                const AcGePoint3d& end);
+    /// Transforms the frame (and sets `scale` when not 0) without notifying.
+    virtual Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& xform, double scale);
+    /// Sets the visibility when the formwork opens.
+    virtual Acad::ErrorStatus syncVisibility(AcDb::Visibility visible, bool doSubents);
+    virtual Acad::ErrorStatus getShapeCenter(AcGePoint3d* centre) const;
+    virtual Acad::ErrorStatus getCenterOffset(OmRcBarDefinition* definition, AcGeVector3d* offset,
+                                              int fromOrigin) const;
+    virtual Acad::ErrorStatus getCenterVector(AcGeVector3d* offset, int barIndex) const;
+    /// The first direction of the bar off the view direction, in the view plane.
+    virtual Acad::ErrorStatus getProjectedDirection(const AcGeVector3d& viewDirection,
+                                                    AcGeVector3d* direction, int barIndex) const;
+    virtual Acad::ErrorStatus getBarCenter(OmRcBarDefinition* definition, AcGePoint3d* centre,
+                                           int barIndex) const;
+    /// New axes from the definition's placement matrix after a reshape, and
+    /// a move by the change matrix's translation when one is given.
+    virtual Acad::ErrorStatus placeByMatrix(const AcGeMatrix3d& previousDefinitionMatrix,
+                                            OmRcBarDefinition* definition,
+                                            const AcGeMatrix3d* change);
+    /// Covers: not built yet; shows nothing.
+    virtual Acad::ErrorStatus showCovers();
+    /// Answers 0.
+    virtual int reservedHook(void* first, void* second);
+    /// Answers 0: a row transforms its path here.
+    virtual Acad::ErrorStatus transformPath(const AcGeMatrix3d& xform, int flag);
+    /// Takes the entity's properties, and gives them to the bar cuts unless
+    /// the entity is one.
+    virtual Acad::ErrorStatus setPropertiesFromEntity(const AcDbEntity* entity, bool doSubents);
+    virtual Acad::ErrorStatus setLayerIdWithCuts(AcDbObjectId layerId, bool doSubents);
+    virtual Acad::ErrorStatus setLayerWithCuts(const ACHAR* layerName, bool doSubents);
+    virtual void setAuxiliaryId(AcDbObjectId id);
+    virtual AcDbObjectId getAuxiliaryId() const;
+    /// Whether the point, projected onto the bar's plane (written back),
+    /// lies within the bar's extents.
+    virtual bool containsPoint(AcGePoint3d* point, const AcDbExtents* extents) const;
+    virtual Acad::ErrorStatus getViewExtents(const AcGeVector3d& viewDirection,
+                                             AcGePoint3d* minPoint, AcGePoint3d* maxPoint,
+                                             int barIndex) const;
+    /// Stretch editing: not built yet; answers 0 and moves nothing.
+    virtual Acad::ErrorStatus stretchVertices(const AcDbIntArray& indices,
+                                              const AcGeVector3d& offset);
+    virtual void getCurrentViewDirection(AcGeVector3d* direction) const;
+    /// Makes the cut views of the formwork (or `cutViewId` alone) re-cut the
+    /// placement through its definition.
+    virtual void notifyDefinitionUsers(AcDbObjectId cutViewId);
+
+    // Operations the editing code shares.
+
+    static bool isEqualWithin(double a, double b, double tolerance);
+    /// The centre of a shape copy of `definition` in drawing units; the world
+    /// origin without vertices.
+    static void getShapeCenterOf(OmRcBarDefinition* definition, AcGePoint3d* centre);
+    /// The middle of the rectangle bounding the drawn points, arcs sampled.
+    static void centerOfVertices(const OmRcBarVertexArray& vertices, AcGePoint3d* centre);
+    /// The defining shape in drawing units (also of an erased definition).
+    Acad::ErrorStatus getDefinitionVertices(OmRcBarVertexArray* vertices) const;
+    /// The shape, unscaled, of `definition` or of the placement's own.
+    Acad::ErrorStatus getShapeVertices(OmRcBarDefinition* definition, OmRcBarVertexArray* vertices,
+                                       int* segmentCount = nullptr) const;
+    void getViewDirection(AcGeVector3d* direction) const;
+    /// True while a stretch of the placement is being applied.
+    bool isStretching() const { return stretching != 0; }
+
+    /// True when the matrix scales uniformly: an equal diagonal other than 1
+    /// or 0, entry (3,3) 1 and no other entry of the 3 x 3 part.
+    static bool isUniformScaling(const AcGeMatrix3d& xform);
 
 protected:
+    void subList() const override;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus
+    subGetSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::LongPtr gsMark,
+                                const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform,
+                                int& numPaths, AcDbFullSubentPath*& subentPaths, int numInserts,
+                                AcDbObjectId* entityAndInsertStack) const override;
+    Acad::ErrorStatus
+    subGetGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
+                                AcArray<Adesk::LongPtr>& gsMarkers) const override;
+    /// Repairs the cut list after a change, then closes.
+    Acad::ErrorStatus subClose() override;
     /// Tells the owner cut first and the definition second, each opened for
-    /// write, then runs the host's erase. The definition relies on this
-    /// order: when it hears of the erase, the cut has already dropped the
-    /// placement from its list, so the cut's count is the one after it.
+    /// write, then the bar cuts, then runs the host's erase. The definition
+    /// relies on this order: when it hears of the erase, the cut has already
+    /// dropped the placement from its list, so the cut's count is the one
+    /// after it.
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
 
+    /// Sets the placement's colour (or another property) on every attached
+    /// cut that opens for write.
+    template <class Setter> void forEachCutForWrite(Setter setter);
+    /// The shape copy in drawing units (eInvalidInput when empty) or the
+    /// status of opening the definition; `defining` takes the defining shape.
+    Acad::ErrorStatus getScaledShape(OmRcBarVertexArray* vertices, bool defining) const;
+    /// The scaled shape (also of an erased definition) and bar's placement.
+    Acad::ErrorStatus getPlacedShape(int barIndex, OmRcBarVertexArray* vertices,
+                                     AcGeMatrix3d* placement) const;
+    /// As getScaledShape, showing the consistency error box on a failure.
+    Acad::ErrorStatus getScaledShapeOrReport(OmRcBarVertexArray* vertices, bool defining) const;
+    /// True when the placement's definition opens as a ring.
+    bool placesRing() const;
+    /// The ring's circle (centre placed, radius in drawing units, normal Z).
+    Acad::ErrorStatus getRingCircle(const AcGeMatrix3d& placement, AcGePoint3d* centre,
+                                    double* radius) const;
+    /// The host's circle snap of the ring's circle in one mode.
+    Acad::ErrorStatus ringCircleSnap(AcDb::OsnapMode mode, const AcGeMatrix3d& placement,
+                                     const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                     const AcGeMatrix3d& viewXform, int marker,
+                                     AcGePoint3dArray& snapPoints) const;
+    /// Frees the owned members, before a load and on destruction.
+    void releaseOwned();
+    /// Copies every filed member of `source` through the deep-clone filer.
+    void copyFiledFrom(const OmRcBarReference& source);
+    /// The axes rule of the constructors: Z = X x Y unless Z is codirectional.
+    void setAxesByRule(const AcGeVector3d& xAxis, const AcGeVector3d& yAxis,
+                       const AcGeVector3d& zAxis);
+
+    Adesk::Int32 version = kVersion;
+    AcGePoint3d origin;
+    Adesk::Int16 value71 = 1;
+    Adesk::Int16 value72 = 1;
+    AcGeVector3d xAxis = AcGeVector3d::kXAxis;
+    AcGeVector3d yAxis = AcGeVector3d::kYAxis;
+    AcGeVector3d zAxis = AcGeVector3d::kZAxis;
     AcDbObjectId definitionId;
     AcDbObjectId ownerId;
+    std::unique_ptr<AcGeDoubleArray> covers;
+    std::unique_ptr<AcDbObjectIdArray> cutIds = std::make_unique<AcDbObjectIdArray>(0, 8);
+    std::optional<std::wstring> text1;
+    std::optional<std::wstring> text2;
+    double scale = 1.0;
+    Adesk::Int32 stretching = 0;
+    AcGeVector3d viewDirection;
+    AcGeVector3d rotationAxis = AcGeVector3d::kZAxis;
+    double pendingAngle = 0.0;
+    bool pendingRotation = false;
+    AcDbObjectId previousDefinitionId;
+    /// Outside a drawing an owned copy of the definition, else the
+    /// definition itself while an edit holds it open.
+    OmRcBarDefinition* dragDefinition = nullptr;
+    AcDbObjectId auxiliaryId;
 };

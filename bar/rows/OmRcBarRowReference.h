@@ -24,7 +24,7 @@ class OmRcBarRowReference : public OmRcBarReference {
     /// The number of bars of the row. Until the row's path is built its bars
     /// are known only through the per-bar variant list, one entry per bar;
     /// `countHidden` makes no difference before hiding exists.
-    int getBarCount(bool countHidden) const;
+    int getBarCount(bool countHidden) const override;
     /// A copy of the per-bar variant list; -1 for a bar that uses no variant.
     void getVariantIndices(AcArray<int>& indices) const;
 

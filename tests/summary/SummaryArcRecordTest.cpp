@@ -2,6 +2,13 @@
 // leaders, and the figure's point on the diagonal for circles and ellipses.
 #include "summary/SummaryArcRecord.h"
 
+#include "host/db/AcDbCircle.h"
+#include "host/db/AcDbEllipse.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/AcDbSolid.h"
+#include "host/gi/RecordingDraw.h"
+#include "tests/support/RecordFiling.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +101,158 @@ TEST(SummaryArcRecord, ASqueezedFigureHasEveryPointAtTheCentre) {
     expectPoint(record.upperPoint, 1.0, 1.0);
     expectPoint(record.lowerPoint, 1.0, 1.0);
     EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y));
+}
+
+SummaryArcRecord sampleRecord() {
+    SummaryArcRecord record;
+    record.radius = 10.0;
+    record.angle = 0.3;
+    record.ratio = 0.5;
+    record.centre = AcGePoint3d(5, 6, 0);
+    record.compute(4.0, 2.0, 0.5, nullptr, nullptr);
+    return record;
+}
+
+TEST(SummaryArcRecordFiling, TheRecordSurvivesBothFormats) {
+    const SummaryArcRecord source = sampleRecord();
+    SummaryArcRecord fromDwg, fromDxf;
+    ASSERT_EQ(omrc::test::recordDwgRoundTrip(source, &fromDwg), Acad::eOk);
+    ASSERT_EQ(omrc::test::recordDxfRoundTrip(source, &fromDxf), Acad::eOk);
+    EXPECT_EQ(omrc::test::recordDwgBytes(fromDwg), omrc::test::recordDwgBytes(source));
+    EXPECT_EQ(omrc::test::recordDwgBytes(fromDxf), omrc::test::recordDwgBytes(source));
+
+    DxfMemoryFiler filer;
+    source.dxfOutFields(&filer);
+    filer.rewind();
+    std::vector<int> codes;
+    resbuf item{};
+    while (!filer.atEOF() && filer.readItem(&item) == Acad::eOk)
+        codes.push_back(item.restype);
+    EXPECT_EQ(codes, (std::vector<int>{90, 91, 40, 41, 42, 10, 10, 10, 10, 10}));
+}
+
+TEST(SummaryArcRecordFiling, ALaterVersionIsRefusedAndNothingElseIsRead) {
+    const SummaryArcRecord later = sampleRecord();
+    {
+        SCOPED_TRACE("DWG");
+        std::vector<Adesk::UInt8> bytes = omrc::test::recordDwgBytes(later);
+        bytes[0] = 2;
+        DwgMemoryFiler filer;
+        filer.setBytes(bytes);
+        SummaryArcRecord record;
+        EXPECT_EQ(record.dwgInFields(&filer), Acad::eNewerDataVersion);
+        EXPECT_EQ(filer.filerStatus(), Acad::eNewerDataVersion);
+        EXPECT_EQ(filer.tell(), 4);
+        EXPECT_EQ(omrc::test::recordDwgBytes(record),
+                  omrc::test::recordDwgBytes(SummaryArcRecord()));
+    }
+    {
+        SCOPED_TRACE("DXF");
+        DxfMemoryFiler filer;
+        filer.writeInt32(AcDb::kDxfInt32, 2);
+        filer.writeInt32(static_cast<AcDb::DxfCode>(91), 0);
+        filer.rewind();
+        SummaryArcRecord record;
+        EXPECT_EQ(record.dxfInFields(&filer), Acad::eNewerDataVersion);
+        EXPECT_EQ(record.mode, 1);
+    }
+}
+
+TEST(SummaryArcRecordDraw, ArrowheadsPointOutFromAnInsideTextAndInToAnOutsideOne) {
+    struct Case {
+        const char* name;
+        double radius;
+        Adesk::Int32 mode;
+        int strokes;
+    } cases[] = {{"text inside: one diameter line", 10.0, 0, 1},
+                 {"text outside: two leaders", 2.0, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SummaryArcRecord record;
+        record.radius = c.radius;
+        record.compute(4.0, 2.0, 0.5, nullptr, nullptr);
+        ASSERT_EQ(record.mode, c.mode);
+        RecordingDraw recording;
+        recording.worldDraw().subEntityTraits().setFillType(kAcGiFillNever);
+
+        record.draw(&recording.worldDraw(), AcDbObjectId(), /*arrowSize=*/1.0);
+
+        EXPECT_EQ(recording.primitivesOfKind(RecordedKind::polyline).size(),
+                  static_cast<size_t>(c.strokes));
+        const auto arrows = recording.primitivesOfKind(RecordedKind::polygon);
+        ASSERT_EQ(arrows.size(), 2u);
+        for (const RecordedPrimitive* arrow : arrows)
+            EXPECT_EQ(arrow->traits.fillType, kAcGiFillAlways);
+        // The side points lie toward the centre for an outward arrow and
+        // away from it for an inward one.
+        const AcGePoint3d tip = arrows[0]->points[1];
+        EXPECT_EQ(tip, record.upperPoint);
+        const bool sidesTowardCentre =
+            arrows[0]->points[0].distanceTo(record.centre) < tip.distanceTo(record.centre);
+        EXPECT_EQ(sidesTowardCentre, c.mode == 0);
+        const auto circles = recording.primitivesOfKind(RecordedKind::circle);
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_EQ(circles[0]->traits.fillType, kAcGiFillNever);
+        EXPECT_EQ(recording.worldDraw().subEntityTraits().fillType(), kAcGiFillNever);
+    }
+}
+
+TEST(SummaryArcRecordDraw, AnEllipseIsTheCircleSqueezedAlongItsMinorAxis) {
+    const SummaryArcRecord record = sampleRecord();
+    RecordingDraw recording;
+    record.draw(&recording.worldDraw(), AcDbObjectId(), 1.0);
+
+    const auto circles = recording.primitivesOfKind(RecordedKind::circle);
+    ASSERT_EQ(circles.size(), 1u);
+    const AcGeMatrix3d& toWorld = circles[0]->transform;
+    const AcGeVector3d major(std::cos(0.3), std::sin(0.3), 0.0);
+    const AcGeVector3d minor(-std::sin(0.3), std::cos(0.3), 0.0);
+    EXPECT_TRUE((toWorld * (record.centre + major * 10.0)).isEqualTo(record.centre + major * 10.0));
+    EXPECT_TRUE((toWorld * (record.centre + minor * 10.0)).isEqualTo(record.centre + minor * 5.0));
+}
+
+TEST(SummaryArcRecordDraw, ExplodeGivesLinesSolidsAndTheFigure) {
+    struct Case {
+        const char* name;
+        double ratio;
+        bool circle, ellipse;
+    } cases[] = {{"a circle", 1.0, true, false},
+                 {"an ellipse", 0.5, false, true},
+                 {"a figure squeezed to nothing", 0.0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SummaryArcRecord record;
+        record.radius = 2.0;
+        record.ratio = c.ratio;
+        record.angle = 0.5;
+        record.compute(4.0, 2.0, 0.5, nullptr, nullptr);
+        AcDbLine reference;
+        reference.setColorIndex(3);
+        AcDbVoidPtrArray entities;
+
+        record.explode(entities, &reference, AcDbObjectId(), /*colorIndex=*/5, 1.0);
+
+        int lines = 0, solids = 0, circles = 0, ellipses = 0;
+        for (void* pointer : entities) {
+            auto* entity = static_cast<AcDbEntity*>(pointer);
+            EXPECT_EQ(entity->colorIndex(), 5);
+            lines += entity->isKindOf(AcDbLine::desc());
+            solids += entity->isKindOf(AcDbSolid::desc());
+            circles += entity->isKindOf(AcDbCircle::desc());
+            if (auto* ellipse = AcDbEllipse::cast(entity)) {
+                ++ellipses;
+                EXPECT_DOUBLE_EQ(ellipse->radiusRatio(), 0.5);
+                EXPECT_TRUE(ellipse->majorAxis().isEqualTo(
+                    AcGeVector3d(2.0 * std::cos(0.5), 2.0 * std::sin(0.5), 0.0)));
+                EXPECT_EQ(ellipse->endAngle(), 2.0 * std::numbers::pi);
+            }
+            delete entity;
+        }
+        EXPECT_EQ(lines, 2);
+        EXPECT_EQ(solids, 2);
+        EXPECT_EQ(circles, c.circle ? 1 : 0);
+        EXPECT_EQ(ellipses, c.ellipse ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -20,8 +20,6 @@
 
 namespace omrc::test {
 
-namespace {
-
 AcDbObjectId appendToModelSpace(AcDbEntity* entity) {
     AcDbObjectId id;
     EXPECT_EQ(appendToSpace(entity, &id, L"*Model_Space", /*closeEntity=*/true,
@@ -29,8 +27,6 @@ AcDbObjectId appendToModelSpace(AcDbEntity* entity) {
               Acad::eOk);
     return id;
 }
-
-} // namespace
 
 BarUsersDrawing::BarUsersDrawing() {
     registerFormworkClasses();

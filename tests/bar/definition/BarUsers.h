@@ -35,6 +35,10 @@ protected:
     Acad::ErrorStatus subClose() override { return AcDbEntity::subClose(); }
 };
 
+/// Appends a new entity to the working drawing's model space and closes
+/// it; its id. A failed append fails the test.
+AcDbObjectId appendToModelSpace(AcDbEntity* entity);
+
 /// A bar drawing with the classes of every user of a definition registered.
 class BarUsersDrawing : public BarDrawing {
 public:

@@ -48,7 +48,7 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
         {&OmRcBarYardDefinitionSpatial::desc, L"OmRcBarYardDefinitionSpatial",
          L"OmRcBarYardDefinition", 0, 0, L"OMRCBARYARDDEFINITIONSPATIAL", false},
         {&OmRcBarReference::desc, L"OmRcBarReference", L"OmRcEntity", 1, 125, L"OMRCBARREFERENCE",
-         false},
+         true},
         {&OmRcBarRowReference::desc, L"OmRcBarRowReference", L"OmRcBarReference", 2, 125,
          L"OMRCBARROWREFERENCE", false},
     };

@@ -7,6 +7,7 @@
 #include "host/db/AcDbCircle.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDeepCloneFiler.h"
+#include "host/db/AcDbEllipse.h"
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
@@ -134,6 +135,17 @@ struct Records {
     AcDbObjectId style;
 };
 
+Fields ellipseFields(const AcDbEntity& entity) {
+    const auto& ellipse = *AcDbEllipse::cast(&entity);
+    Fields fields = entityFields(entity);
+    addPoint(fields, ellipse.center());
+    addVector(fields, ellipse.normal());
+    addVector(fields, ellipse.majorAxis());
+    fields.numbers.insert(fields.numbers.end(),
+                          {ellipse.radiusRatio(), ellipse.startAngle(), ellipse.endAngle()});
+    return fields;
+}
+
 AcDbEntity* withProperties(AcDbEntity* entity, const Records& records) {
     entity->setLayer(records.layer);
     entity->setColorIndex(3);
@@ -176,6 +188,14 @@ const EntityCase kCases[] = {
      },
      circleFields,
      {100, 10, 40, 210}},
+    {"ellipse",
+     [](const Records& r) {
+         return withProperties(new AcDbEllipse(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis,
+                                               AcGeVector3d(3, 4, 0), 0.5, 0.25, 6.0),
+                               r);
+     },
+     ellipseFields,
+     {100, 10, 11, 210, 40, 41, 42}},
     {"solid",
      [](const Records& r) {
          auto* solid = new AcDbSolid(AcGePoint3d(0, 0, 1), AcGePoint3d(1, 0, 1),

@@ -1,0 +1,78 @@
+// Placements in a drawing for the placement tests: definitions, formworks,
+// cuts, cut views and bar cuts of a bar users' drawing, placements built in
+// code, a probe that shows a placement's members, and a formwork cut that
+// reports a change as a cut with an outline would.
+#pragma once
+
+#include "bar/placement/OmRcBarReference.h"
+#include "formwork/OmRcFormworkCut.h"
+#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/bar/definition/BarUsers.h"
+
+#include "host/db/AcDbObjectPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace omrc::test {
+
+/// A placement whose members a test may read and set.
+class PlacementProbe : public OmRcBarReference {
+public:
+    using OmRcBarReference::covers;
+    using OmRcBarReference::cutIds;
+    using OmRcBarReference::OmRcBarReference;
+    using OmRcBarReference::origin;
+    using OmRcBarReference::pendingAngle;
+    using OmRcBarReference::pendingRotation;
+    using OmRcBarReference::rotationAxis;
+    using OmRcBarReference::scale;
+    using OmRcBarReference::stretching;
+    using OmRcBarReference::text1;
+    using OmRcBarReference::text2;
+    using OmRcBarReference::value71;
+    using OmRcBarReference::value72;
+    using OmRcBarReference::version;
+    using OmRcBarReference::xAxis;
+    using OmRcBarReference::yAxis;
+    using OmRcBarReference::zAxis;
+};
+
+/// A formwork cut that reports a change with the flags and matrix a test
+/// gives it, and records the placements that told it of their changes.
+class ChangingCut : public OmRcFormworkCut {
+public:
+    Adesk::Int32 changeFlags() const override { return flags; }
+    void lastTransform(AcGeMatrix3d* xform) const override { *xform = transform; }
+    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray*) override {
+        told.push_back(source->objectId());
+    }
+
+    Adesk::Int32 flags = 0;
+    AcGeMatrix3d transform;
+    std::vector<AcDbObjectId> told;
+};
+
+/// A bar users' drawing with placements.
+class PlacementDrawing : public BarUsersDrawing {
+public:
+    /// A definition of the points (arcs starting at `arcStarts`) in the
+    /// drawing, not filed.
+    AcDbObjectId addBar(std::initializer_list<AcGePoint3d> points,
+                        std::initializer_list<int> arcStarts = {});
+    /// A placement of the definition in model space, owned by `cutId` (listed
+    /// by it) when given, with world axes at `origin`; closed.
+    AcDbObjectId addPlacement(AcDbObjectId definitionId, AcDbObjectId cutId = {},
+                              const AcGePoint3d& origin = AcGePoint3d::kOrigin, double scale = 1.0);
+    /// A ChangingCut of the formwork in model space.
+    AcDbObjectId addChangingCut(AcDbObjectId formworkId);
+    /// A bar cut in model space attached to the placement both ways.
+    AcDbObjectId addBarCut(AcDbObjectId placementId);
+};
+
+/// The DWG bytes the object writes through a file filer of its database.
+std::vector<uint8_t> dwgBytesOf(const AcDbObject& object);
+
+} // namespace omrc::test
