@@ -1,22 +1,26 @@
 // Intersections of entities seen along a direction.
 //
-// The host's curves are taken apart into line segments and circular arcs.
+// The host's curves are taken apart into line segments, circular arcs and
+// elliptical arcs.
 // Each piece is projected onto the plane along its normal: a line stays a
 // line with the same parameter, and an arc whose plane faces the projection
 // only moves along it. The projected pieces' lines and circles are crossed in
 // that plane, and a crossing counts when it lies within both pieces (or on
 // the side where a piece is carried on past its end); it is then lifted back
-// onto this entity's piece. An arc seen at a slant would project to an
-// ellipse, which the stand-in does not intersect.
+// onto this entity's piece. An arc or ellipse seen at a slant would project
+// to an ellipse of other axes, which the stand-in does not intersect. Two
+// ellipses, or an ellipse and a circle, meet in up to four points.
 #include "host/db/AcDbEntity.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbCircle.h"
+#include "host/db/AcDbEllipse.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/CircularCurve.h"
 #include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeEllipArc3d.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
 #include "host/ge/AcGePlane.h"
@@ -31,9 +35,11 @@ namespace {
 /// before its start or past its end.
 struct Piece {
     bool isArc = false;
+    bool isEllipse = false;
     AcGePoint3d start;
     AcGePoint3d end;
     AcGeCircArc3d arc;
+    AcGeEllipArc3d ellipse;
     bool before = false;
     bool after = false;
 };
@@ -41,9 +47,10 @@ struct Piece {
 /// A piece projected onto the plane, with what lifts its points back.
 struct Projected {
     const Piece* piece = nullptr;
-    AcGeLine3d line;      // start + t · (end − start), projected
-    AcGeCircArc3d circle; // the arc's full circle, projected
-    AcGeVector3d lift;    // projected arc point + lift = arc point
+    AcGeLine3d line;            // start + t · (end − start), projected
+    AcGeCircArc3d circle;       // the arc's full circle, projected
+    AcGeEllipArc3d fullEllipse; // the ellipse's or the full circle's, projected
+    AcGeVector3d lift;          // projected arc point + lift = arc point
 };
 
 Piece lineFrom(const AcGePoint3d& start, const AcGePoint3d& end) {
@@ -58,6 +65,29 @@ Piece arcFrom(const AcGeCircArc3d& arc) {
     piece.isArc = true;
     piece.arc = arc;
     return piece;
+}
+
+Piece ellipseFrom(const AcDbEllipse& ellipse) {
+    Piece piece;
+    piece.isArc = true;
+    piece.isEllipse = true;
+    const AcGeVector3d major = ellipse.majorAxis();
+    const AcGeVector3d minor = ellipse.minorAxis();
+    piece.ellipse.set(ellipse.center(), major, minor, major.length(), minor.length(),
+                      ellipse.startAngle(), ellipse.endAngle());
+    return piece;
+}
+
+/// The full ellipse of a circle or ellipse moved by `shift`.
+AcGeEllipArc3d fullEllipseOf(const Piece& piece, const AcGeVector3d& shift) {
+    if (piece.isEllipse) {
+        const AcGeEllipArc3d& e = piece.ellipse;
+        return AcGeEllipArc3d(e.center() + shift, e.majorAxis(), e.minorAxis(), e.majorRadius(),
+                              e.minorRadius());
+    }
+    const AcGeCircArc3d& arc = piece.arc;
+    return AcGeEllipArc3d(arc.center() + shift, arc.refVec(),
+                          arc.normal().crossProduct(arc.refVec()), arc.radius(), arc.radius());
 }
 
 /// The pieces of a host curve, the ends carried on when `extended`; false
@@ -75,6 +105,10 @@ bool piecesOf(const AcDbEntity* entity, bool extended, std::vector<Piece>* piece
         pieces->push_back(
             arcFrom(AcGeCircArc3d(circle->center(), circle->normal(), circle->radius())));
         return true;
+    } else if (const AcDbEllipse* ellipse = AcDbEllipse::cast(entity)) {
+        pieces->push_back(ellipseFrom(*ellipse));
+        if (ellipse->isClosed())
+            return true;
     } else if (const AcDbPolyline* polyline = AcDbPolyline::cast(entity)) {
         extended = extended && !polyline->isClosed();
         double endParam = 0.0;
@@ -131,13 +165,17 @@ bool project(const Piece& piece, const AcGePlane& plane, Projected* out,
         out->line.set(start, along);
         return true;
     }
-    if (!piece.arc.normal().isParallelTo(normal)) {
+    const AcGeVector3d pieceNormal = piece.isEllipse ? piece.ellipse.normal() : piece.arc.normal();
+    if (!pieceNormal.isParallelTo(normal)) {
         *status = Acad::eNotImplemented;
         return false;
     }
-    const AcGePoint3d centre = onPlane(piece.arc.center());
-    out->lift = piece.arc.center() - centre;
-    out->circle.set(centre, piece.arc.normal(), piece.arc.radius());
+    const AcGePoint3d pieceCentre = piece.isEllipse ? piece.ellipse.center() : piece.arc.center();
+    const AcGePoint3d centre = onPlane(pieceCentre);
+    out->lift = pieceCentre - centre;
+    if (!piece.isEllipse)
+        out->circle.set(centre, piece.arc.normal(), piece.arc.radius());
+    out->fullEllipse = fullEllipseOf(piece, centre - pieceCentre);
     return true;
 }
 
@@ -150,6 +188,11 @@ bool liesOn(const Projected& projected, const AcGePoint3d& point, double* param)
         *param = projected.line.paramOf(point);
         const double slack = tol / (piece.end - piece.start).length();
         return (piece.before || *param >= -slack) && (piece.after || *param <= 1.0 + slack);
+    }
+    if (piece.isEllipse) {
+        *param = piece.ellipse.paramOf(point + projected.lift);
+        return piece.before || piece.after ||
+               piece.ellipse.evalPoint(*param).distanceTo(point + projected.lift) <= tol;
     }
     *param = piece.arc.paramOf(point + projected.lift);
     if (piece.before || piece.after)
@@ -175,7 +218,16 @@ std::vector<AcGePoint3d> crossings(const Projected& a, const Projected& b) {
             found.push_back(first);
         return found;
     }
-    if (a.piece->isArc && b.piece->isArc)
+    if (a.piece->isEllipse || b.piece->isEllipse) {
+        if (a.piece->isArc && b.piece->isArc) {
+            AcGePoint3d meetings[4];
+            const int met = a.fullEllipse.intersectWith(b.fullEllipse, meetings);
+            found.assign(meetings, meetings + met);
+            return found;
+        }
+        (a.piece->isArc ? a.fullEllipse : b.fullEllipse)
+            .intersectWith(a.piece->isArc ? b.line : a.line, count, first, second);
+    } else if (a.piece->isArc && b.piece->isArc)
         a.circle.intersectWith(b.circle, count, first, second);
     else
         (a.piece->isArc ? a.circle : b.circle)

@@ -4,6 +4,8 @@
 #include "host/db/AcDbEntity.h"
 
 #include "host/db/AcDbArc.h"
+#include "host/db/AcDbCircle.h"
+#include "host/db/AcDbEllipse.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbText.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -85,6 +89,57 @@ TEST(AcDbEntityIntersect, RefusesWhatItCannotSee) {
     const AcDbLine upright(AcGePoint3d(0, 0, -1), AcGePoint3d(0, 0, 1));
     EXPECT_EQ(line.intersectWith(&upright, AcDb::kExtendBoth, kAlongZ, points), Acad::eOk);
     EXPECT_EQ(points.length(), 0);
+}
+
+TEST(AcDbEntityIntersect, AnEllipseMeetsTheHostsCurvesEitherWayRound) {
+    // x²/16 + y²/4 = 1, and its first quarter.
+    const AcDbEllipse ellipse(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(4, 0, 0),
+                              0.5);
+    const AcDbEllipse quarter(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(4, 0, 0),
+                              0.5, 0.0, std::numbers::pi / 2);
+    const AcDbLine line(AcGePoint3d(-10, 0, 0), AcGePoint3d(10, 0, 0));
+    const AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 3.0);
+    const AcDbArc upperArc(AcGePoint3d(0, 0, 0), 3.0, 0.0, std::numbers::pi);
+    const AcDbEllipse upright(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(0, 4, 0),
+                              0.5);
+    const auto band = planPolyline({{-5, -1, 0}, {5, -1, 0}, {5, 1, 0}, {-5, 1, 0}}, true);
+    const double c = std::sqrt(20.0 / 3.0), s = std::sqrt(7.0 / 3.0);
+    const double d = std::sqrt(16.0 / 5.0), w = std::sqrt(12.0);
+    const struct {
+        const char* name;
+        const AcDbEllipse* ellipse;
+        const AcDbEntity* other;
+        std::vector<AcGePoint3d> points; // along the ellipse
+    } cases[] = {
+        {"line", &ellipse, &line, {{4, 0, 0}, {-4, 0, 0}}},
+        {"circle", &ellipse, &circle, {{c, s, 0}, {-c, s, 0}, {-c, -s, 0}, {c, -s, 0}}},
+        {"arc", &ellipse, &upperArc, {{c, s, 0}, {-c, s, 0}}},
+        {"ellipse", &ellipse, &upright, {{d, d, 0}, {-d, d, 0}, {-d, -d, 0}, {d, -d, 0}}},
+        {"polyline", &ellipse, band.get(), {{-w, -1, 0}, {w, -1, 0}, {w, 1, 0}, {-w, 1, 0}}},
+        {"quarter and polyline", &quarter, band.get(), {{w, 1, 0}}},
+    };
+    const auto holds = [](const AcGePoint3dArray& points, const AcGePoint3d& point) {
+        for (int i = 0; i < points.length(); ++i)
+            if (getest::near(points[i], point))
+                return true;
+        return false;
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        AcGePoint3dArray points;
+        ASSERT_EQ(t.ellipse->intersectWith(t.other, AcDb::kOnBothOperands, kAlongZ, points),
+                  Acad::eOk);
+        ASSERT_EQ(points.length(), static_cast<int>(t.points.size()));
+        for (int i = 0; i < points.length(); ++i)
+            EXPECT_TRUE(getest::near(points[i], t.points[static_cast<size_t>(i)])) << i;
+
+        AcGePoint3dArray theirs;
+        ASSERT_EQ(t.other->intersectWith(t.ellipse, AcDb::kOnBothOperands, kAlongZ, theirs),
+                  Acad::eOk);
+        ASSERT_EQ(theirs.length(), static_cast<int>(t.points.size()));
+        for (const AcGePoint3d& point : t.points)
+            EXPECT_TRUE(holds(theirs, point));
+    }
 }
 
 } // namespace
