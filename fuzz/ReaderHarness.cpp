@@ -25,6 +25,7 @@
 #include "core/VxDataNetDraw.h"
 #include "core/VxMemFiler.h"
 #include "core/VxStringArray.h"
+#include "formwork/OmShPolyline.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryLabelRecords.h"
 #include "tests/core/BaseClassProbes.h"
@@ -519,6 +520,24 @@ void readSummaryRecordsDxf(Input& in) {
     }
 }
 
+// The shared polyline: its grip count read from every stream but a file's,
+// and the host polyline's DXF groups under its own class.
+void readSharedPolylineDwg(Input& in) {
+    const std::uint8_t which = in.byte();
+    const AcDb::FilerType type = (which & 1) != 0 ? AcDb::kCopyFiler : AcDb::kFileFiler;
+    DwgMemoryFiler filer(&world().db, type);
+    filer.setBytes(copyOf(in.remaining()));
+    OmShPolyline polyline((which & 2) != 0);
+    polyline.dwgIn(&filer);
+}
+
+void readSharedPolylineDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    decodeItems(in, filer);
+    OmShPolyline polyline;
+    polyline.dxfIn(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -527,7 +546,8 @@ constexpr Reader kReaders[] = {
     readSettingsRecord,    readProbeDwg,          readProbeDxf,
     readThroughCopyFilers, readEmbeddedObjects,   readBarDefinitionDwg,
     readBarDefinitionDxf,  readItemsRegisterDwg,  readItemsRegisterDxf,
-    readSummaryRecordsDwg, readSummaryRecordsDxf,
+    readSummaryRecordsDwg, readSummaryRecordsDxf, readSharedPolylineDwg,
+    readSharedPolylineDxf,
 };
 
 } // namespace
