@@ -294,3 +294,18 @@ Acad::ErrorStatus AcDbEntity::subIntersectWith(const AcDbEntity* entity, AcDb::I
     }
     return Acad::eOk;
 }
+
+Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                            AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
+                                            Adesk::LongPtr otherGsMarker) const {
+    assertReadEnabled();
+    if (entity == nullptr)
+        return Acad::eInvalidInput;
+    return subIntersectWith(entity, intType, points, thisGsMarker, otherGsMarker);
+}
+
+Acad::ErrorStatus AcDbEntity::subIntersectWith(const AcDbEntity*, AcDb::Intersect,
+                                               AcGePoint3dArray&, Adesk::LongPtr,
+                                               Adesk::LongPtr) const {
+    return Acad::eNotImplemented;
+}
