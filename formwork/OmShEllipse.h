@@ -3,10 +3,13 @@
 
 #include "core/HostEntityDefaults.h"
 #include "core/OmShEntity.h"
+#include "formwork/SharedShapes.h"
 
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcRxClass.h"
+
+class AcDbEllipse;
 
 /// An ellipse with centre, unit normal, two free semi-axis vectors A and B
 /// (either may be the longer) and, from class version 2, start and end
@@ -16,14 +19,18 @@
 /// DWG: the host entity's fields, UInt32 23, the class version, then the
 /// members; angles and step only from version 2.
 ///
-/// TODO: the drawing, audit, listing, snaps, grips, stretch, transform,
-/// explode and intersections are not built yet; until then the host's base
-/// entity answers them, and the DXF form files the members only.
+/// It is drawn per viewport as a polyline whose segments follow its size on
+/// screen (at most 10,000, 500 while dragging). A full ellipse (start and end
+/// within 1e-8) has five grips, the axis points; a partial one three: start,
+/// end and centre.
 class OmShEllipse : public HostEntityDefaults<OmShEntity> {
     ACRX_DECLARE_MEMBERS(OmShEllipse);
 
     /// An empty ellipse, for a reader to fill.
     OmShEllipse() = default;
+    /// The host ellipse's centre, normal, major axis as A, minor axis as B
+    /// and angles, with its properties (without sub-entities).
+    explicit OmShEllipse(const AcDbEllipse* ellipse);
     ~OmShEllipse() override = default;
 
     /// Registers the class below "OmShEntity" (23/0, proxy flags 125,
@@ -37,9 +44,20 @@ class OmShEllipse : public HostEntityDefaults<OmShEntity> {
     AcGeVector3d majorAxis() const;
     /// The other of the two.
     AcGeVector3d minorAxis() const;
+    /// A new host ellipse with the piece's properties; the caller owns it.
+    AcDbEllipse* toHostEllipse() const;
+    /// Draws `n` steps from the start to the end angle as one polyline; the
+    /// angles above a full turn are reduced in the members and the step is
+    /// kept.
+    void drawTessellated(AcGiViewportDraw* viewportDraw, int n);
 
+    /// Draws nothing: false, so the viewport draw follows, unless the
+    /// regeneration is aborted.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
     void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    /// 20 steps of a twentieth turn.
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -79,4 +97,40 @@ class OmShEllipse : public HostEntityDefaults<OmShEntity> {
 protected:
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+
+    void subList() const override;
+    /// Centre, Quadrant, Nearest (through the line from the centre) and End.
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& xform,
+                                            AcDbEntity*& entity) const override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    /// A full ellipse: the first index only (an empty list moves nothing); a
+    /// partial one: every index in order.
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    /// Through moveGripPointsAt.
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                       Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+    /// The full ellipse against a line's segment; anything else through
+    /// toHostEllipse, the family's pieces as their host entities.
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+
+private:
+    shape::EllipseShape asShape() const;
 };

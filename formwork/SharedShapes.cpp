@@ -44,6 +44,14 @@ void appendQuadrantPoints(const AcGePoint3d& centre, const AcGeVector3d& normal,
     points.append(centre);
 }
 
+AcGePoint3d nearestOfFirstFour(const AcGePoint3dArray& points, const AcGePoint3d& pick) {
+    int nearest = 0;
+    for (int i = 1; i < 4; ++i)
+        if (points[i].distanceTo(pick) < points[nearest].distanceTo(pick))
+            nearest = i;
+    return points[nearest];
+}
+
 AcGeVector3d unitPerpendicular(const AcGeVector3d& normal) {
     const double x = normal.x, y = normal.y, z = normal.z;
     if (x != 0.0 && y != 0.0) {
@@ -76,7 +84,8 @@ void moveCircleGrip(int index, const AcGeVector3d& offset, const AcGeVector3d& n
     case 2:
     case 3: {
         const double k = radiusVector.dotProduct(offset) / radiusVector.dotProduct(radiusVector);
-        radiusVector = index == 2 ? radiusVector - radiusVector * k : radiusVector + radiusVector * k;
+        radiusVector =
+            index == 2 ? radiusVector - radiusVector * k : radiusVector + radiusVector * k;
         break;
     }
     case 4:

@@ -3,6 +3,8 @@
 // grip edits. The entity classes keep the data and call these.
 #pragma once
 
+#include "formwork/OmShFamily.h"
+
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
@@ -12,9 +14,7 @@
 
 namespace shape {
 
-/// A full turn as the shared entities count it: two pi cut after 15
-/// significant digits.
-inline constexpr double kTurn = 6.28318530717958;
+inline constexpr double kTurn = shfamily::kFullTurn;
 /// The most segments an ellipse is drawn with, and while dragging.
 inline constexpr int kMostSegments = 10000;
 inline constexpr int kMostDraggedSegments = 500;
@@ -31,6 +31,9 @@ AcGeMatrix3d circlePlaneMatrix(const AcGePoint3d& centre, const AcGeVector3d& no
 /// the centre, appended.
 void appendQuadrantPoints(const AcGePoint3d& centre, const AcGeVector3d& normal,
                           const AcGeVector3d& radiusVector, AcGePoint3dArray& points);
+/// Of the first four points (quadrant or axis points), the one nearest to
+/// `pick`; the first of equally near ones.
+AcGePoint3d nearestOfFirstFour(const AcGePoint3dArray& points, const AcGePoint3d& pick);
 /// A unit vector at right angles to a non-zero normal.
 AcGeVector3d unitPerpendicular(const AcGeVector3d& normal);
 /// Moves the circle's grip `index` (quadrant point order) by `offset`: the

@@ -23,10 +23,9 @@ TEST(SharedShapes, EllipseSegmentsFollowTheSizeOnScreenWithinBounds) {
         bool dragging;
         int segments;
     } cases[] = {
-        {0.5, false, 11},     {0.5, true, 10},       {100, false, 63},     {100, true, 15},
-        {1000, false, 252},   {1000, true, 31},      {1e12, false, 10000}, {1e12, true, 500},
-        {1e200, false, 10000}, {infinite, false, 0}, {infinite, true, 0},
-        {std::nan(""), false, 0},
+        {0.5, false, 11},      {0.5, true, 10},      {100, false, 63},     {100, true, 15},
+        {1000, false, 252},    {1000, true, 31},     {1e12, false, 10000}, {1e12, true, 500},
+        {1e200, false, 10000}, {infinite, false, 0}, {infinite, true, 0},  {std::nan(""), false, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shape::ellipseSegments(c.pixelsTimesRadius, c.dragging), c.segments)
@@ -66,9 +65,10 @@ TEST(SharedShapes, AFullEllipseStaysWholeWhenItsEndIsReduced) {
 TEST(SharedShapes, CirclePlaneCarriesXIntoThePlane) {
     const AcGePoint3d centre(1, 2, 3);
     const AcGeVector3d normals[] = {
-        AcGeVector3d::kZAxis, -AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, -AcGeVector3d::kXAxis,
-        AcGeVector3d::kYAxis, AcGeVector3d(0, 3, 4).normal(), AcGeVector3d(1, 2, 2).normal(),
-        AcGeVector3d(-3, 1, -2).normal(),
+        AcGeVector3d::kZAxis,           -AcGeVector3d::kZAxis,
+        AcGeVector3d::kXAxis,           -AcGeVector3d::kXAxis,
+        AcGeVector3d::kYAxis,           AcGeVector3d(0, 3, 4).normal(),
+        AcGeVector3d(1, 2, 2).normal(), AcGeVector3d(-3, 1, -2).normal(),
     };
     for (const AcGeVector3d& normal : normals) {
         SCOPED_TRACE(testing::Message() << normal.x << " " << normal.y << " " << normal.z);
