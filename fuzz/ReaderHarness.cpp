@@ -25,6 +25,8 @@
 #include "core/VxDataNetDraw.h"
 #include "core/VxMemFiler.h"
 #include "core/VxStringArray.h"
+#include "formwork/OmShCircle.h"
+#include "formwork/OmShEllipse.h"
 #include "formwork/OmShPolyline.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryLabelRecords.h"
@@ -520,22 +522,32 @@ void readSummaryRecordsDxf(Input& in) {
     }
 }
 
-// The shared polyline: its grip count read from every stream but a file's,
-// and the host polyline's DXF groups under its own class.
-void readSharedPolylineDwg(Input& in) {
-    const std::uint8_t which = in.byte();
-    const AcDb::FilerType type = (which & 1) != 0 ? AcDb::kCopyFiler : AcDb::kFileFiler;
-    DwgMemoryFiler filer(&world().db, type);
-    filer.setBytes(copyOf(in.remaining()));
-    OmShPolyline polyline((which & 2) != 0);
-    polyline.dwgIn(&filer);
+// The shared polyline (its grip count read from every stream but a file's),
+// circle and ellipse.
+std::unique_ptr<AcDbObject> makeSharedPiece(std::uint8_t which) {
+    switch (which % 3) {
+    case 0:
+        return std::make_unique<OmShPolyline>((which & 4) != 0);
+    case 1:
+        return std::make_unique<OmShCircle>();
+    default:
+        return std::make_unique<OmShEllipse>();
+    }
 }
 
-void readSharedPolylineDxf(Input& in) {
+void readSharedPieceDwg(Input& in) {
+    const std::uint8_t which = in.byte();
+    const AcDb::FilerType type = (which & 8) != 0 ? AcDb::kCopyFiler : AcDb::kFileFiler;
+    DwgMemoryFiler filer(&world().db, type);
+    filer.setBytes(copyOf(in.remaining()));
+    makeSharedPiece(which)->dwgIn(&filer);
+}
+
+void readSharedPieceDxf(Input& in) {
+    const std::uint8_t which = in.byte();
     DxfMemoryFiler filer(&world().db);
     decodeItems(in, filer);
-    OmShPolyline polyline;
-    polyline.dxfIn(&filer);
+    makeSharedPiece(which)->dxfIn(&filer);
 }
 
 using Reader = void (*)(Input&);
@@ -546,8 +558,8 @@ constexpr Reader kReaders[] = {
     readSettingsRecord,    readProbeDwg,          readProbeDxf,
     readThroughCopyFilers, readEmbeddedObjects,   readBarDefinitionDwg,
     readBarDefinitionDxf,  readItemsRegisterDwg,  readItemsRegisterDxf,
-    readSummaryRecordsDwg, readSummaryRecordsDxf, readSharedPolylineDwg,
-    readSharedPolylineDxf,
+    readSummaryRecordsDwg, readSummaryRecordsDxf, readSharedPieceDwg,
+    readSharedPieceDxf,
 };
 
 } // namespace

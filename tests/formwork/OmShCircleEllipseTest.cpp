@@ -83,8 +83,7 @@ TEST(OmShEllipse, APartialEllipseWithBothEndsStretchedMovesOnce) {
     const AcDbEllipse host(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0), 0.5,
                            0.0, std::numbers::pi / 2);
     OmShEllipse ellipse(&host);
-    EXPECT_EQ(gripsOf(ellipse),
-              (std::vector<AcGePoint3d>{{2, 0, 0}, {0, 1, 0}, {0, 0, 0}}));
+    EXPECT_EQ(gripsOf(ellipse), (std::vector<AcGePoint3d>{{2, 0, 0}, {0, 1, 0}, {0, 0, 0}}));
     EXPECT_EQ(ellipse.moveStretchPointsAt(indexList({0, 1}), AcGeVector3d(3, 4, 0)), Acad::eOk);
     EXPECT_TRUE(ellipse.centerPoint.isEqualTo(AcGePoint3d(3, 4, 0)));
     EXPECT_DOUBLE_EQ(ellipse.endAngleValue, std::numbers::pi / 2);
