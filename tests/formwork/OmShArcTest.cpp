@@ -238,8 +238,9 @@ TEST_F(OmShArcTest, GripsUseTheFirstIndexAndStretchOfAllPointsTranslates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OmShArc arc = quarter();
-        const Acad::ErrorStatus es = c.stretch ? arc.moveStretchPointsAt(indicesOf(c.indices), offset)
-                                               : arc.moveGripPointsAt(indicesOf(c.indices), offset);
+        const Acad::ErrorStatus es = c.stretch
+                                         ? arc.moveStretchPointsAt(indicesOf(c.indices), offset)
+                                         : arc.moveGripPointsAt(indicesOf(c.indices), offset);
         EXPECT_EQ(es, Acad::eOk);
         EXPECT_TRUE(near(arc.startPoint(), c.start));
         EXPECT_TRUE(near(arc.endPoint(), c.end));

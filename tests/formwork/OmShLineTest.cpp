@@ -19,9 +19,9 @@
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGePlane.h"
 #include "host/gi/RecordingDraw.h"
+#include "host/rx/AcRxClass.h"
 #include "tests/formwork/ShapeSupport.h"
 #include "tests/host/ge/GeExpect.h"
-#include "host/rx/AcRxClass.h"
 
 #include <gtest/gtest.h>
 
@@ -168,8 +168,7 @@ TEST_F(OmShLineTest, AuditMovesAnEqualEndAndGivesAZeroNormalZ) {
     const Case cases[] = {
         {"equal ends, fixing", true, start, Acad::eAuditErrorsFixed, AcGePoint3d(11, 11, 11),
          AcGeVector3d(), 1},
-        {"equal ends, not fixing", false, start, Acad::eAuditErrorsFound, start, AcGeVector3d(),
-         1},
+        {"equal ends, not fixing", false, start, Acad::eAuditErrorsFound, start, AcGeVector3d(), 1},
         {"zero normal, fixing", true, AcGePoint3d(2, 1, 1), Acad::eOk, AcGePoint3d(2, 1, 1),
          AcGeVector3d::kZAxis, 0},
         {"zero normal, not fixing", false, AcGePoint3d(2, 1, 1), Acad::eOk, AcGePoint3d(2, 1, 1),
@@ -226,8 +225,9 @@ TEST_F(OmShLineTest, GripsAndStretchMoveTheirEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OmShLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0));
-        const Acad::ErrorStatus es = c.stretch ? line.moveStretchPointsAt(indicesOf(c.indices), offset)
-                                               : line.moveGripPointsAt(indicesOf(c.indices), offset);
+        const Acad::ErrorStatus es = c.stretch
+                                         ? line.moveStretchPointsAt(indicesOf(c.indices), offset)
+                                         : line.moveGripPointsAt(indicesOf(c.indices), offset);
         EXPECT_EQ(es, Acad::eOk);
         EXPECT_EQ(line.start, c.start);
         EXPECT_EQ(line.end, c.end);
@@ -285,14 +285,22 @@ TEST_F(OmShLineTest, IntersectionsFollowTheExtendRules) {
     };
     const Case cases[] = {
         {"host line beyond the end", &crossingBeyond, AcDb::kOnBothOperands, {}},
-        {"host line beyond the end, this extended", &crossingBeyond, AcDb::kExtendThis,
+        {"host line beyond the end, this extended",
+         &crossingBeyond,
+         AcDb::kExtendThis,
          {AcGePoint3d(6, 0, 0)}},
         {"arc crossed by its circle only", &arc, AcDb::kOnBothOperands, {}},
-        {"arc extended to its circle", &arc, AcDb::kExtendArg,
+        {"arc extended to its circle",
+         &arc,
+         AcDb::kExtendArg,
          {AcGePoint3d(1, 0, 0), AcGePoint3d(3, 0, 0)}},
-        {"host arc extended to its circle", &hostArc, AcDb::kExtendArg,
+        {"host arc extended to its circle",
+         &hostArc,
+         AcDb::kExtendArg,
          {AcGePoint3d(1, 0, 0), AcGePoint3d(3, 0, 0)}},
-        {"host circle", &circle, AcDb::kOnBothOperands,
+        {"host circle",
+         &circle,
+         AcDb::kOnBothOperands,
          {AcGePoint3d(1, 0, 0), AcGePoint3d(3, 0, 0)}},
         {"parallel line", &far, AcDb::kExtendBoth, {}},
     };
