@@ -8,8 +8,10 @@
 // the side where a piece is carried on past its end); it is then lifted back
 // onto this entity's piece. The points of each of this entity's pieces come
 // in ascending parameter along it. Without a plane the pieces meet as they
-// lie in space. An arc seen at a slant would project to an ellipse, which
-// the stand-in does not intersect.
+// lie in space. A selection marker that names a polyline's segment (from 1,
+// as the polyline draws them) limits that polyline to the segment. An arc
+// seen at a slant would project to an ellipse, which the stand-in does not
+// intersect.
 #include "host/db/AcDbEntity.h"
 
 #include "host/db/AcDb3dPolyline.h"
@@ -40,6 +42,9 @@ struct Piece {
     AcGeCircArc3d arc;
     bool before = false;
     bool after = false;
+    /// The polyline segment the piece is, which is drawn under marker
+    /// segment + 1; -1 for an entity of one piece.
+    int segment = -1;
 };
 
 /// A piece projected onto the plane, with what lifts its points back.
@@ -66,7 +71,7 @@ Piece arcFrom(const AcGeCircArc3d& arc) {
 
 /// The pieces of a host curve, the ends carried on when `extended`; false
 /// for an entity that is no host curve.
-bool piecesOf(const AcDbEntity* entity, bool extended, std::vector<Piece>* pieces) {
+bool allPiecesOf(const AcDbEntity* entity, bool extended, std::vector<Piece>* pieces) {
     if (const AcDbLine* line = AcDbLine::cast(entity)) {
         pieces->push_back(lineFrom(line->startPoint(), line->endPoint()));
     } else if (const AcDbArc* arc = AcDbArc::cast(entity)) {
@@ -92,6 +97,9 @@ bool piecesOf(const AcDbEntity* entity, bool extended, std::vector<Piece>* piece
             else if (polyline->segType(i) == AcDbPolyline::kArc &&
                      polyline->getArcSegAt(i, arc) == Acad::eOk)
                 pieces->push_back(arcFrom(arc));
+            else
+                continue;
+            pieces->back().segment = static_cast<int>(i);
         }
     } else if (const AcDb3dPolyline* polyline3d = AcDb3dPolyline::cast(entity)) {
         extended = extended && !polyline3d->isClosed();
@@ -103,8 +111,10 @@ bool piecesOf(const AcDbEntity* entity, bool extended, std::vector<Piece>* piece
         for (int i = 1; i <= static_cast<int>(endParam); ++i) {
             AcGePoint3d next;
             polyline3d->getPointAtParam(i, next);
-            if (!next.isEqualTo(previous))
+            if (!next.isEqualTo(previous)) {
                 pieces->push_back(lineFrom(previous, next));
+                pieces->back().segment = i - 1;
+            }
             previous = next;
         }
     } else {
@@ -114,6 +124,23 @@ bool piecesOf(const AcDbEntity* entity, bool extended, std::vector<Piece>* piece
         pieces->front().before = true;
         pieces->back().after = true;
     }
+    return true;
+}
+
+/// The pieces of a host curve as allPiecesOf gives them; a marker that names
+/// a segment of a polyline (from 1) keeps that segment alone.
+bool piecesOf(const AcDbEntity* entity, bool extended, Adesk::LongPtr marker,
+              std::vector<Piece>* pieces) {
+    if (!allPiecesOf(entity, extended, pieces))
+        return false;
+    if (marker <= 0)
+        return true;
+    std::vector<Piece> named;
+    for (const Piece& piece : *pieces)
+        if (piece.segment >= 0 && piece.segment + 1 == marker)
+            named.push_back(piece);
+    if (!named.empty())
+        *pieces = std::move(named);
     return true;
 }
 
@@ -223,9 +250,9 @@ Acad::ErrorStatus intersectCurves(const AcDbEntity* self, const AcDbEntity* enti
     std::vector<Piece> theirs;
     const bool extendThis = intType == AcDb::kExtendThis || intType == AcDb::kExtendBoth;
     const bool extendArg = intType == AcDb::kExtendArg || intType == AcDb::kExtendBoth;
-    if (!piecesOf(self, extendThis, &mine))
+    if (!piecesOf(self, extendThis, thisGsMarker, &mine))
         return Acad::eNotImplemented;
-    if (!piecesOf(entity, extendArg, &theirs)) {
+    if (!piecesOf(entity, extendArg, otherGsMarker, &theirs)) {
         // The other class knows its own geometry; it answers with this
         // curve as its argument, which it can only know as a host curve, so
         // the call never comes back here.

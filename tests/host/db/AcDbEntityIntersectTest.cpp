@@ -120,6 +120,38 @@ TEST(AcDbEntityIntersect, InSpaceCurvesMeetOnlyWhereTheyTouch) {
     }
 }
 
+TEST(AcDbEntityIntersect, AMarkerLimitsAPolylineToItsSegment) {
+    // An open L: (0, 0) to (10, 0) to (10, 10); a line across both legs.
+    const auto corner = planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    const AcDbLine across(AcGePoint3d(2, -3, 0), AcGePoint3d(14, 9, 0));
+    const struct {
+        Adesk::LongPtr marker;
+        std::vector<AcGePoint3d> points;
+    } cases[] = {
+        {0, {{5, 0, 0}, {10, 5, 0}}},
+        {1, {{5, 0, 0}}},
+        {2, {{10, 5, 0}}},
+        {9, {{5, 0, 0}, {10, 5, 0}}}, // names no segment
+    };
+    for (bool plane : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "plane " << plane << ", marker " << c.marker);
+            AcGePoint3dArray points;
+            ASSERT_EQ(
+                plane ? corner->intersectWith(&across, AcDb::kOnBothOperands, kAlongZ, points,
+                                              c.marker, 0)
+                      : corner->intersectWith(&across, AcDb::kOnBothOperands, points, c.marker, 0),
+                Acad::eOk);
+            ASSERT_EQ(points.length(), static_cast<int>(c.points.size()));
+            for (int i = 0; i < points.length(); ++i)
+                EXPECT_TRUE(getest::near(points[i], c.points[i])) << i;
+            AcGePoint3dArray fromLine;
+            across.intersectWith(corner.get(), AcDb::kOnBothOperands, fromLine, 0, c.marker);
+            EXPECT_EQ(fromLine.length(), points.length()) << "the other's marker";
+        }
+    }
+}
+
 /// An entity of a class the host does not know: it records how it is asked.
 class KnowsItself : public AcDbEntity {
 public:
