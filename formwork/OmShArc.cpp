@@ -166,9 +166,9 @@ AcDbArc* OmShArc::toHostArc() const {
     const AcGeVector3d x = referenceVector.normal();
     const AcGeVector3d z = normalVector.normal();
     const AcGeVector3d y = normalVector.crossProduct(referenceVector).normal();
-    const AcGeMatrix3d toWorld =
-        AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, x, y, z, AcGePoint3d::kOrigin,
-                                    AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::alignCoordSys(
+        AcGePoint3d::kOrigin, x, y, z, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+        AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
     OmShArc flat;
     flat.centerPoint = centerPoint;
     flat.normalVector = normalVector;
@@ -178,8 +178,8 @@ AcDbArc* OmShArc::toHostArc() const {
     flat.referenceVector = referenceVector;
     flat.transformBy(toWorld);
     flat.setRefVector(AcGeVector3d::kXAxis);
-    auto* arc = new AcDbArc(flat.centerPoint, flat.radiusValue, flat.startAngleValue,
-                            flat.endAngleValue);
+    auto* arc =
+        new AcDbArc(flat.centerPoint, flat.radiusValue, flat.startAngleValue, flat.endAngleValue);
     arc->setPropertiesFrom(this, Adesk::kTrue);
     arc->transformBy(toWorld.inverse());
     return arc;
@@ -402,9 +402,8 @@ Acad::ErrorStatus OmShArc::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::L
         snapPoints.append(three[1]);
         break;
     case AcDb::kOsModeEnd:
-        snapPoints.append(three[2].distanceTo(pickPoint) < three[0].distanceTo(pickPoint)
-                              ? three[2]
-                              : three[0]);
+        snapPoints.append(
+            three[2].distanceTo(pickPoint) < three[0].distanceTo(pickPoint) ? three[2] : three[0]);
         break;
     case AcDb::kOsModeCen:
         snapPoints.append(centerPoint);

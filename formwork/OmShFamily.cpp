@@ -72,8 +72,8 @@ Acad::ErrorStatus intersectExploded(const AcDbEntity* piece, const AcDbEntity* o
         against = static_cast<const AcDbEntity*>(theirs[0]);
     }
     const auto* exploded = static_cast<const AcDbEntity*>(mine[0]);
-    const Acad::ErrorStatus es = exploded->intersectWith(against, intType, projPlane, points,
-                                                         thisGsMarker, otherGsMarker);
+    const Acad::ErrorStatus es =
+        exploded->intersectWith(against, intType, projPlane, points, thisGsMarker, otherGsMarker);
     deleteAll(mine);
     deleteAll(theirs);
     return es;

@@ -41,7 +41,8 @@ Acad::ErrorStatus dwgInClassHeader(AcDbDwgFiler* filer, Adesk::UInt32 current,
 /// back and ends the data, as does the end of the object's groups. Answers 0
 /// when the data ended so, eUnexpectedDxfGroupPushedBack (51) when every
 /// read met the piece's own groups, or the status of a failed read.
-template <class Take> Acad::ErrorStatus readUntilForeign(AcDbDxfFiler* filer, int reads, Take take) {
+template <class Take>
+Acad::ErrorStatus readUntilForeign(AcDbDxfFiler* filer, int reads, Take take) {
     for (int i = 0; i < reads; ++i) {
         if (filer->atEOF())
             return Acad::eOk;
