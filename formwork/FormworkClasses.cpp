@@ -4,6 +4,10 @@
 #include "core/ClassRegistration.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
+#include "formwork/OmShArc.h"
+#include "formwork/OmShCircle.h"
+#include "formwork/OmShEllipse.h"
+#include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
 
 namespace {
@@ -21,4 +25,8 @@ void registerFormworkClasses() {
     OmRcFormwork::rxInit();
     OmRcFormworkCut::rxInit();
     OmShPolyline::rxInit();
+    OmShLine::rxInit();
+    OmShArc::rxInit();
+    OmShCircle::rxInit();
+    OmShEllipse::rxInit();
 }

@@ -7,6 +7,12 @@
 
 /// A host polyline with a base grip count. Drawing files hold exactly the host
 /// polyline; copy, undo and clone streams carry the count after it.
+///
+/// It draws segment by segment under markers from 1 (an arc through three
+/// points, a straight segment as a two-point polyline), offers one more grip
+/// at the middle of every straight segment after the host's own grips
+/// (dragging it moves the segment's two vertices), and a stretch of every
+/// point moves it as a whole.
 class OmShPolyline : public AcDbPolyline {
     ACRX_DECLARE_MEMBERS(OmShPolyline);
 
@@ -31,9 +37,35 @@ class OmShPolyline : public AcDbPolyline {
     /// polyline's fields must find it there.
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
-    /// The grips the host's polyline gives; -1 while not known.
-    Adesk::Int32 baseGripCount = -1;
+    /// Sets the colour, layer, linetype and linetype scale, then draws the
+    /// segments; true.
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    /// The segments alone: the traits are the caller's.
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    /// The world draw on the save's draw.
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
+
+    /// The host's grips (their number becomes the base grip count), then the
+    /// middle of every straight segment in vertex order.
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    /// One index below the base grip count is the host's grip; one at or
+    /// above it moves the two host grips of its straight segment's ends.
+    /// Several indices go to the host one by one, unmapped. Answers 0.
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    /// Every stretch point named: the polyline moves by the offset; otherwise
+    /// the host's stretch.
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+
+    /// The grips the host's polyline gives; -1 while not known. A cache of
+    /// the last grip query, which sets it.
+    mutable Adesk::Int32 baseGripCount = -1;
     bool skipNextRead = false;
+
+private:
+    void drawSegments(AcGiGeometry& geometry, AcGiSubEntityTraits& traits) const;
 };
 
 /// The system's shared polyline (OmShPolyline) with the data of `polyline`: the status

@@ -31,6 +31,11 @@
 #include "core/VxDataNetDraw.h"
 #include "core/VxMemFiler.h"
 #include "core/VxStringArray.h"
+#include "formwork/OmShArc.h"
+#include "formwork/OmShCircle.h"
+#include "formwork/OmShEllipse.h"
+#include "formwork/OmShLine.h"
+#include "formwork/OmShPolyline.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryLabelRecords.h"
 #include "tests/core/BaseClassProbes.h"
@@ -628,17 +633,81 @@ void readSegmentLengths(Input& in) {
     record.dxfInFields(&filer);
 }
 
+// The shared drawing entities. The first byte picks the class; the host
+// entity's part (and the line's base headers) is written in front, and the
+// DXF reader gets the subclass marker, so the input reaches the own fields.
+std::unique_ptr<OmShEntity> makeShape(std::uint8_t which) {
+    switch (which % 4) {
+    case 0:
+        return std::make_unique<OmShLine>();
+    case 1:
+        return std::make_unique<OmShArc>();
+    case 2:
+        return std::make_unique<OmShCircle>();
+    default:
+        return std::make_unique<OmShEllipse>();
+    }
+}
+
+const ACHAR* shapeClassName(std::uint8_t which) {
+    constexpr const ACHAR* kNames[] = {L"OmShLine", L"OmShArc", L"OmShCircle", L"OmShEllipse"};
+    return kNames[which % 4];
+}
+
+void readShapeDwg(Input& in) {
+    const std::uint8_t which = in.byte();
+    DwgMemoryFiler header(&world().db);
+    if (which % 4 == 0)
+        OmShLine().OmShEntity::dwgOutFields(&header);
+    else
+        OmShArc().AcDbEntity::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    makeShape(which)->dwgInFields(&filer);
+}
+
+void readShapeDxf(Input& in) {
+    const std::uint8_t which = in.byte();
+    DxfMemoryFiler filer(&world().db);
+    OmShArc().AcDbEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(shapeClassName(which));
+    decodeItems(in, filer);
+    makeShape(which)->dxfInFields(&filer);
+}
+
+// The shared polyline: its grip count read from every stream but a file's,
+// and the host polyline's DXF groups under its own class.
+void readSharedPolylineDwg(Input& in) {
+    const std::uint8_t which = in.byte();
+    const AcDb::FilerType type = (which & 1) != 0 ? AcDb::kCopyFiler : AcDb::kFileFiler;
+    DwgMemoryFiler filer(&world().db, type);
+    filer.setBytes(copyOf(in.remaining()));
+    OmShPolyline polyline((which & 2) != 0);
+    polyline.dwgIn(&filer);
+}
+
+void readSharedPolylineDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    decodeItems(in, filer);
+    OmShPolyline polyline;
+    polyline.dxfIn(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
-    readStringListDwg,     readStringListDxf,    readIdArraysDwg,
-    readIdArraysDxf,       readByteBlocks,       readTexts,
-    readSettingsRecord,    readProbeDwg,         readProbeDxf,
-    readThroughCopyFilers, readEmbeddedObjects,  readBarDefinitionDwg,
-    readBarDefinitionDxf,  readItemsRegisterDwg, readItemsRegisterDxf,
-    readRingFamilyDwg,     readRingFamilyDxf,    readSummaryRecordsDwg,
-    readSummaryRecordsDxf, readPlacementDwg,     readPlacementDxf,
-    readSegmentLengths,
+    readStringListDwg,     readStringListDxf,     readIdArraysDwg,
+    readIdArraysDxf,       readByteBlocks,        readTexts,
+    readSettingsRecord,    readProbeDwg,          readProbeDxf,
+    readThroughCopyFilers, readEmbeddedObjects,   readBarDefinitionDwg,
+    readBarDefinitionDxf,  readItemsRegisterDwg,  readItemsRegisterDxf,
+    readRingFamilyDwg,     readRingFamilyDxf,     readSummaryRecordsDwg,
+    readSummaryRecordsDxf, readPlacementDwg,      readPlacementDxf,
+    readSegmentLengths,    readShapeDwg,          readShapeDxf,
+    readSharedPolylineDwg, readSharedPolylineDxf,
 };
 
 } // namespace

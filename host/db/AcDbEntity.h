@@ -181,6 +181,11 @@ class AcDbEntity : public AcDbObject {
                                     const AcGePlane& projPlane, AcGePoint3dArray& points,
                                     Adesk::LongPtr thisGsMarker = 0,
                                     Adesk::LongPtr otherGsMarker = 0) const;
+    /// Where this entity and `entity` meet in space, through the form of
+    /// subIntersectWith without a plane; the same rules otherwise.
+    Acad::ErrorStatus intersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                    AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker = 0,
+                                    Adesk::LongPtr otherGsMarker = 0) const;
 
     /// An entity class draws itself here; the base draws nothing and
     /// answers false, so a class that only draws per viewport is asked to.
@@ -236,6 +241,10 @@ protected:
     /// else; an entity class with its own geometry overrides it.
     virtual Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                                const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                               Adesk::LongPtr thisGsMarker,
+                                               Adesk::LongPtr otherGsMarker) const;
+    virtual Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                               AcGePoint3dArray& points,
                                                Adesk::LongPtr thisGsMarker,
                                                Adesk::LongPtr otherGsMarker) const;
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,10 @@ constexpr double kHalfPi = std::numbers::pi / 2.0;
 /// narrows down between the neighbours of the best sample.
 constexpr int kNearestSamples = 64;
 constexpr int kNarrowingSteps = 80;
+/// Samples of the search for the points where two ellipses meet: enough
+/// that between two neighbours the ellipses cross at most once, for any
+/// pair that is not nearly tangent over a long stretch.
+constexpr int kMeetingSamples = 2048;
 
 } // namespace
 
@@ -199,4 +204,72 @@ bool AcGeEllipArc3d::intersectWith(const AcGeLinearEnt3d& line, int& count, AcGe
     if (count > 1)
         point2 = meetings[1].second;
     return count > 0;
+}
+
+int AcGeEllipArc3d::intersectWith(const AcGeEllipArc3d& other, AcGePoint3d points[4],
+                                  const AcGeTol& tol) const {
+    // Along this full ellipse, the other's equation in its own axes: 0 on
+    // it (or on the cylinder it spans along its normal), below 0 inside.
+    const auto level = [&](double t) {
+        const AcGeVector3d d = evalPoint(t) - other.mCenter;
+        const double x = d.dotProduct(other.mMajorAxis) / other.mMajorRadius;
+        const double y = d.dotProduct(other.mMinorAxis) / other.mMinorRadius;
+        return x * x + y * y - 1.0;
+    };
+    if (!(mMajorRadius > 0.0) || !(other.mMinorRadius > 0.0))
+        return 0;
+    const double step = ge::kTwoPi / kMeetingSamples;
+    std::vector<double> found;
+    const auto keep = [&](double t) {
+        const AcGePoint3d point = evalPoint(t);
+        if (other.closestPointTo(point).distanceTo(point) > tol.equalPoint() || !isOnArcRange(t) ||
+            !other.isOnArcRange(other.paramOf(point)))
+            return;
+        for (double known : found)
+            if (evalPoint(known).distanceTo(point) <= tol.equalPoint())
+                return;
+        found.push_back(t);
+    };
+    double previous = level(0.0);
+    double beforePrevious = level(-step);
+    for (int i = 1; i <= kMeetingSamples; ++i) {
+        const double t = i * step;
+        const double current = level(t);
+        if (previous == 0.0) {
+            keep(t - step);
+        } else if ((previous < 0.0) != (current < 0.0) && current != 0.0) {
+            // A crossing: halve the interval down to the last bits.
+            double low = t - step, high = t;
+            const bool lowInside = previous < 0.0;
+            for (int k = 0; k < kNarrowingSteps; ++k) {
+                const double middle = (low + high) / 2.0;
+                ((level(middle) < 0.0) == lowInside ? low : high) = middle;
+            }
+            keep((low + high) / 2.0);
+        } else if (std::fabs(previous) < std::fabs(beforePrevious) &&
+                   std::fabs(previous) <= std::fabs(current) &&
+                   (previous < 0.0) == (beforePrevious < 0.0) &&
+                   (previous < 0.0) == (current < 0.0)) {
+            // A touching point between the neighbours of the smallest
+            // sample: narrow down on the smallest |level|.
+            double low = t - 2.0 * step, high = t;
+            for (int k = 0; k < kNarrowingSteps; ++k) {
+                const double third = (high - low) / 3.0;
+                if (std::fabs(level(low + third)) < std::fabs(level(high - third)))
+                    high -= third;
+                else
+                    low += third;
+            }
+            keep((low + high) / 2.0);
+        }
+        beforePrevious = previous;
+        previous = current;
+    }
+    std::sort(found.begin(), found.end(), [&](double a, double b) {
+        return ge::normalizedAngle(a - mStartAng) < ge::normalizedAngle(b - mStartAng);
+    });
+    const int count = std::min<int>(4, static_cast<int>(found.size()));
+    for (int i = 0; i < count; ++i)
+        points[i] = evalPoint(found[static_cast<size_t>(i)]);
+    return count;
 }

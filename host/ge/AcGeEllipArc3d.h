@@ -66,6 +66,13 @@ public:
     bool intersectWith(const AcGeLinearEnt3d& line, int& count, AcGePoint3d& point1,
                        AcGePoint3d& point2, const AcGeTol& tol = AcGeContext::gTol) const;
 
+    /// The points where two ellipses meet, within both arcs' ranges: at
+    /// most four, in ascending parameter along this arc; the count is the
+    /// answer. Crossings and touching points are found by a search along
+    /// this ellipse, each point lying within the point tolerance of both.
+    int intersectWith(const AcGeEllipArc3d& other, AcGePoint3d points[4],
+                      const AcGeTol& tol = AcGeContext::gTol) const;
+
 private:
     /// The ellipse c + u·cos t + v·sin t for t in [start, end], with u and v
     /// conjugate semi-diameters; false when they span no ellipse.

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -162,6 +163,49 @@ TEST(AcGeEllipArc3d, TransformByAnUnevenScalingGivesTheImageEllipse) {
         EXPECT_NEAR(circle.closestPointTo(image).distanceTo(image), 0.0, 1e-9);
     }
     EXPECT_NEAR(circle.majorRadius() * circle.minorRadius(), 2.0, 1e-12); // area kept × det
+}
+
+TEST(AcGeEllipArc3d, TwoEllipsesMeetInUpToFourPointsAlongThisOne) {
+    // x²/16 + y²/4 = 1 against conics about the origin in its plane.
+    const AcGeEllipArc3d ellipse(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                 4.0, 2.0);
+    const double c = std::sqrt(20.0 / 3.0), s = std::sqrt(7.0 / 3.0); // against r = 3
+    const double d = std::sqrt(16.0 / 5.0);                           // against the upright one
+    const struct {
+        const char* name;
+        AcGeEllipArc3d other;
+        std::vector<AcGePoint3d> points;
+    } cases[] = {
+        {"circle crossing four times",
+         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 3, 3),
+         {{c, s, 0}, {-c, s, 0}, {-c, -s, 0}, {c, -s, 0}}},
+        {"upright ellipse",
+         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, 4, 2),
+         {{d, d, 0}, {-d, d, 0}, {-d, -d, 0}, {d, -d, 0}}},
+        {"the other's range",
+         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 3, 3, kPi,
+                        2 * kPi),
+         {{-c, -s, 0}, {c, -s, 0}}},
+        {"touching inside",
+         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 2),
+         {{0, 2, 0}, {0, -2, 0}}},
+        {"touching outside",
+         AcGeEllipArc3d(AcGePoint3d(6, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 2),
+         {{4, 0, 0}}},
+        {"apart",
+         AcGeEllipArc3d(AcGePoint3d(9, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 2),
+         {}},
+        {"in a parallel plane",
+         AcGeEllipArc3d(AcGePoint3d(0, 0, 1), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 3, 3),
+         {}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        AcGePoint3d points[4];
+        ASSERT_EQ(ellipse.intersectWith(t.other, points), static_cast<int>(t.points.size()));
+        for (size_t i = 0; i < t.points.size(); ++i)
+            EXPECT_TRUE(near(points[i], t.points[i])) << i;
+    }
 }
 
 } // namespace
