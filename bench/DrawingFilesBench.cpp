@@ -1,9 +1,19 @@
 // Saving and opening drawings of 1,000, 10,000 and 100,000 host entities as
 // a binary container and as a DXF file; each step reports its throughput in
 // bytes of the file per second. Closing an opened drawing is timed on its
-// own, apart from the opening.
+// own, apart from the opening. A drawing of a thousand of each shared
+// drawing entity is saved and opened in both forms as well.
 #include "bench/EntityDrawing.h"
 #include "bench/SavedDrawing.h"
+#include "core/CoreClasses.h"
+#include "formwork/FormworkClasses.h"
+#include "formwork/OmShArc.h"
+#include "formwork/OmShCircle.h"
+#include "formwork/OmShEllipse.h"
+#include "formwork/OmShLine.h"
+#include "formwork/OmShPolyline.h"
+
+#include "host/db/AcDbEllipse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +30,52 @@ omrc::bench::SavedDrawing& workload(int entities) {
         drawing = std::make_unique<omrc::bench::SavedDrawing>(
             omrc::bench::makeEntityDrawing(entities), "drawing-" + std::to_string(entities));
     return *drawing;
+}
+
+// A thousand of each shared drawing entity, made from host entities as the
+// formwork cut command makes them.
+omrc::bench::SavedDrawing& sharedEntities() {
+    static const std::unique_ptr<omrc::bench::SavedDrawing> made = [] {
+        registerCoreClasses();
+        registerFormworkClasses();
+        auto db = std::make_unique<AcDbDatabase>();
+        AcDbBlockTableRecord* modelSpace = nullptr;
+        acdbOpenObject(modelSpace,
+                       AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"*Model_Space"),
+                       AcDb::kForWrite);
+        for (int i = 0; i < 1000; ++i) {
+            const double x = i * 1.0;
+            const AcDbArc arc({x, 20, 0}, 2.5, 0.1, 3.0);
+            const AcDbCircle circle({x, 30, 0}, {0, 0, 1}, 1.5);
+            const AcDbEllipse ellipse({x, 40, 0}, {0, 0, 1}, {2, 0, 0}, 0.5);
+            auto* polyline = new OmShPolyline();
+            for (unsigned int v = 0; v < 4; ++v)
+                polyline->addVertexAt(v, {x + v, 50.0 + v % 2}, v == 1 ? 0.5 : 0.0);
+            AcDbEntity* pieces[] = {new OmShLine({x, 0, 0}, {x, 10, 0}), new OmShArc(&arc),
+                                    new OmShCircle(&circle), new OmShEllipse(&ellipse), polyline};
+            for (AcDbEntity* piece : pieces) {
+                modelSpace->appendAcDbEntity(piece);
+                piece->close();
+            }
+        }
+        modelSpace->close();
+        return std::make_unique<omrc::bench::SavedDrawing>(std::move(db), "shared-entities");
+    }();
+    return *made;
+}
+
+void SaveSharedEntities(benchmark::State& state) {
+    if (state.range(0) == 0)
+        omrc::bench::saveContainer(state, sharedEntities());
+    else
+        omrc::bench::saveDxf(state, sharedEntities());
+}
+
+void OpenSharedEntities(benchmark::State& state) {
+    if (state.range(0) == 0)
+        omrc::bench::openContainer(state, sharedEntities());
+    else
+        omrc::bench::openDxf(state, sharedEntities());
 }
 
 int entities(const benchmark::State& state) {
@@ -60,6 +116,9 @@ BENCHMARK(CloseContainer)->Apply(sizes);
 BENCHMARK(SaveDxf)->Apply(sizes);
 BENCHMARK(OpenDxf)->Apply(sizes);
 BENCHMARK(CloseDxf)->Apply(sizes);
+// Argument 0: the container; 1: the DXF file.
+BENCHMARK(SaveSharedEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenSharedEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
