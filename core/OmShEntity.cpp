@@ -20,7 +20,8 @@ Acad::ErrorStatus OmShEntity::dwgOutFields(AcDbDwgFiler* filer) const {
 // Unlike the other entity levels, this one asserts write access for the
 // id-translation filer too.
 Acad::ErrorStatus OmShEntity::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     return dwgInBaseLevel<OmVxEntity>(this, filer);
 }
 
