@@ -20,8 +20,7 @@ Acad::ErrorStatus OmShEntity::dwgOutFields(AcDbDwgFiler* filer) const {
 // Unlike the other entity levels, this one asserts write access for the
 // id-translation filer too.
 Acad::ErrorStatus OmShEntity::dwgInFields(AcDbDwgFiler* filer) {
-    if (filer->filerType() != AcDb::kIdXlateFiler)
-        assertWriteEnabled();
+    assertWriteEnabled();
     return dwgInBaseLevel<OmVxEntity>(this, filer);
 }
 

@@ -40,6 +40,30 @@ public:
     std::vector<std::wstring> names;
 };
 
+/// The base module's unit record while the object lives, its units per
+/// metre put back afterwards; null settings without the module.
+struct BaseUnits {
+    BaseUnits() {
+        const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
+            base != nullptr ? GetProcAddress(base, "GetSettingPtr") : nullptr);
+        settings = getSettings != nullptr ? getSettings() : nullptr;
+        if (settings != nullptr)
+            unitsBefore = settings->unitsPerMetre;
+    }
+    ~BaseUnits() {
+        if (settings != nullptr)
+            settings->unitsPerMetre = unitsBefore;
+        if (base != nullptr)
+            FreeLibrary(base);
+    }
+    BaseUnits(const BaseUnits&) = delete;
+    BaseUnits& operator=(const BaseUnits&) = delete;
+
+    HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
+    UnitSettings* settings = nullptr;
+    double unitsBefore = 1.0;
+};
+
 class OmRcBarCommandTest : public ScriptSession {
 protected:
     void SetUp() override {
@@ -141,20 +165,13 @@ TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsL
 
 TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAreRefused) {
     // A drawing in millimetres: the base module's unit record says so.
-    HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
-    ASSERT_NE(base, nullptr);
-    const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
-        GetProcAddress(base, "GetSettingPtr"));
-    ASSERT_NE(getSettings, nullptr);
-    UnitSettings* settings = getSettings();
-    const double unitsBefore = settings->unitsPerMetre;
-    settings->unitsPerMetre = 1000.0;
+    BaseUnits units;
+    ASSERT_NE(units.settings, nullptr);
+    units.settings->unitsPerMetre = 1000.0;
     hostTranscript().clear();
     const Run run = runScript(L"OMRCBAR 16 1 50,50 5950,50 \"\"\n"
                               L"OMRCBAR 12 2 0,0 11000,0 11000,900 \"\"\n"
                               L"OMRCBAR 12 3 0,0 12500,0 \"\"\n");
-    settings->unitsPerMetre = unitsBefore;
-    FreeLibrary(base);
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& transcript = hostTranscript().text();
     for (const wchar_t* line : {L"Item 1 filed with status 0\n", L"Item 2 filed with status 0\n",
@@ -240,21 +257,13 @@ TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
 }
 
 TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits) {
-    HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
-    ASSERT_NE(base, nullptr);
-    const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
-        GetProcAddress(base, "GetSettingPtr"));
-    ASSERT_NE(getSettings, nullptr);
-    UnitSettings* settings = getSettings();
-    const double unitsBefore = settings->unitsPerMetre;
+    BaseUnits units;
+    ASSERT_NE(units.settings, nullptr);
     const Run done = run(L"OMRCUNITS 1000\n"
                          L"OMRCBAR 16 1 0,0 11900,0 \"\"\n"
                          L"OMRCBAR 16 2 0,0 12100,0 \"\"\n");
-    const double unitsSet = settings->unitsPerMetre;
-    settings->unitsPerMetre = unitsBefore;
-    FreeLibrary(base);
     ASSERT_TRUE(done.isOk) << done.diagnostic;
-    EXPECT_EQ(unitsSet, 1000.0);
+    EXPECT_EQ(units.settings->unitsPerMetre, 1000.0);
     EXPECT_NE(transcript().find(L"Item 1 filed with status 0\n"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"Item 2 filed with status 20093\n"), std::wstring::npos);
 }
