@@ -26,7 +26,8 @@ namespace {
 /// cancelled prompt.
 std::optional<AcGePoint3d> askWorldPoint(const ACHAR* prompt) {
     ads_point picked = {};
-    if (acedGetPoint(nullptr, prompt, picked) != RTNORM || acdbUcs2Wcs(picked, picked, false) != RTNORM)
+    if (acedGetPoint(nullptr, prompt, picked) != RTNORM ||
+        acdbUcs2Wcs(picked, picked, false) != RTNORM)
         return std::nullopt;
     return AcGePoint3d(picked[0], picked[1], picked[2]);
 }
@@ -52,10 +53,10 @@ AcDbObjectId actualFormworkCut() {
 /// space; once added the drawing owns it.
 Acad::ErrorStatus addPlacement(std::unique_ptr<OmRcBarReference> placement, AcDbObjectId cutId) {
     AcDbObjectId id;
-    const Acad::ErrorStatus es =
-        cutId.isNull() ? appendToSpace(placement.get(), &id, /*blockName=*/nullptr,
-                                       /*closeEntity=*/true, /*reuseOpenBlock=*/false)
-                       : placement->addNewToOwner(placement.get(), &id);
+    const Acad::ErrorStatus es = cutId.isNull()
+                                     ? appendToSpace(placement.get(), &id, /*blockName=*/nullptr,
+                                                     /*closeEntity=*/true, /*reuseOpenBlock=*/false)
+                                     : placement->addNewToOwner(placement.get(), &id);
     if (!placement->objectId().isNull())
         placement.release();
     return es;
@@ -82,8 +83,8 @@ void placeBarCommand() {
     if (es == Acad::eOk) {
         const AcDbObjectId cutId = actualFormworkCut();
         es = addPlacement(std::make_unique<OmRcBarReference>(
-                              *origin, xAxis, zAxis.crossProduct(xAxis), zAxis, cutId,
-                              definitionId, /*covers=*/nullptr, /*scale=*/1.0),
+                              *origin, xAxis, zAxis.crossProduct(xAxis), zAxis, cutId, definitionId,
+                              /*covers=*/nullptr, /*scale=*/1.0),
                           cutId);
     }
     acutPrintf(L"\nItem %d placed with status %d\n", item, static_cast<int>(es));

@@ -53,7 +53,8 @@ TEST_F(OmRcBarReferenceDrawingFiles, BothFormsKeepThePlacementsAndSaveTheSameByt
             AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
             ASSERT_EQ(placement.openStatus(), Acad::eOk);
             AcDbObjectPointer<OmRcBarReference> original(source, AcDb::kForRead);
-            EXPECT_EQ(dwgBytesOf(*placement.object()), dwgBytesOf(*original.object())) << "every member is kept";
+            EXPECT_EQ(dwgBytesOf(*placement.object()), dwgBytesOf(*original.object()))
+                << "every member is kept";
         }
     }
 }
