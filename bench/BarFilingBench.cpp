@@ -1,22 +1,30 @@
 // Bar definitions filed through the items register (no search for an equal
 // definition): 1,000, 10,000 and 30,000 of them under free items, and as
 // many whose items are all used already, so that each is renumbered; then
-// saving and opening the drawing of 10,000 as a binary container and as a
-// DXF file.
-#include "bar/definition/BarDefinitionClasses.h"
+// saving and opening the drawing of 10,000, each placed once, as a binary
+// container and as a DXF file. MOVE of 1,000 and 10,000 placements of 100
+// definitions spread over the 10 cuts of a formwork: each placement opened
+// for write, moved and closed, as the host's MOVE does.
+#include "bar/BarModuleClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/BarFamilyClasses.h"
 #include "bar/family/OmRcItemsRegister.h"
+#include "bar/placement/OmRcBarReference.h"
 #include "bench/SavedDrawing.h"
-#include "core/CoreClasses.h"
+#include "core/DatabaseUtilities.h"
+#include "core/DictionaryUtilities.h"
+#include "formwork/FormworkClasses.h"
+#include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ge/AcGeMatrix3d.h"
 #include "host/rx/AcRxClass.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,9 +32,8 @@ constexpr int kDefinitionCount = 10000;
 
 void registerClasses() {
     static const bool registered = [] {
-        registerCoreClasses();
-        registerBarDefinitionClasses();
-        registerBarFamilyClasses();
+        registerBarModuleClasses();
+        registerFormworkClasses();
         acrxBuildClassHierarchy();
         return true;
     }();
@@ -54,6 +61,51 @@ bool fileDefinitions(AcDbDatabase& db, int count = kDefinitionCount, bool renumb
     return true;
 }
 
+/// Appends `entity` to model space of the working drawing and closes it; its
+/// id, null when it could not be added (the entity is then deleted).
+AcDbObjectId appendClosed(AcDbEntity* entity) {
+    AcDbObjectId id;
+    if (appendToSpace(entity, &id, L"*Model_Space", /*closeEntity=*/true,
+                      /*reuseOpenBlock=*/false) != Acad::eOk) {
+        delete entity;
+        return AcDbObjectId::kNull;
+    }
+    return id;
+}
+
+/// Places `count` bars of the definitions filed under items 1 to
+/// `definitions`, in turn, each a little further along X. With cuts, the
+/// placements go to them in turn as their owner; else to model space alone.
+bool placeBars(int count, int definitions, const std::vector<AcDbObjectId>& cutIds,
+               std::vector<AcDbObjectId>* placed) {
+    std::vector<AcDbObjectId> definitionIds(static_cast<size_t>(definitions));
+    for (int i = 0; i < definitions; ++i)
+        if (getDefinitionIdByNumber(i + 1, &definitionIds[static_cast<size_t>(i)], nullptr) !=
+            Acad::eOk)
+            return false;
+    for (int i = 0; i < count; ++i) {
+        const AcDbObjectId cutId =
+            cutIds.empty() ? AcDbObjectId::kNull : cutIds[static_cast<size_t>(i) % cutIds.size()];
+        auto* placement = new OmRcBarReference(AcGePoint3d(i * 0.1, 0, 0), AcGeVector3d::kXAxis,
+                                               AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, cutId,
+                                               definitionIds[static_cast<size_t>(i % definitions)],
+                                               /*covers=*/nullptr, /*scale=*/1.0);
+        AcDbObjectId id;
+        if (cutId.isNull()) {
+            id = appendClosed(placement);
+        } else if (placement->addNewToOwner(placement, &id) != Acad::eOk) {
+            if (placement->objectId().isNull())
+                delete placement;
+            return false;
+        }
+        if (id.isNull())
+            return false;
+        if (placed != nullptr)
+            placed->push_back(id);
+    }
+    return true;
+}
+
 /// The filled drawing, saved once in each form; null when a filing failed.
 omrc::bench::SavedDrawing* workload() {
     static const std::unique_ptr<omrc::bench::SavedDrawing> instance =
@@ -61,7 +113,8 @@ omrc::bench::SavedDrawing* workload() {
         registerClasses();
         auto drawing = std::make_unique<AcDbDatabase>();
         acdbHostApplicationServices()->setWorkingDatabase(drawing.get());
-        if (!fileDefinitions(*drawing))
+        if (!fileDefinitions(*drawing) ||
+            !placeBars(kDefinitionCount, kDefinitionCount, /*cutIds=*/{}, nullptr))
             return nullptr;
         return std::make_unique<omrc::bench::SavedDrawing>(std::move(drawing), "bars");
     }();
@@ -120,6 +173,45 @@ void OpenDxf(benchmark::State& state) {
     onFiledDrawing(state, omrc::bench::openDxf);
 }
 
+/// Times moving state.range(0) placements of 100 definitions owned by the
+/// 10 cuts of one formwork; the drawing is made outside the timing.
+void MovePlacements(benchmark::State& state) {
+    registerClasses();
+    const auto count = static_cast<int>(state.range(0));
+    constexpr int kDefinitions = 100;
+    constexpr int kCuts = 10;
+    auto db = std::make_unique<AcDbDatabase>();
+    acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    std::vector<AcDbObjectId> cutIds;
+    const AcDbObjectId formworkId = appendClosed(new OmRcFormwork());
+    for (int i = 0; i < kCuts && !formworkId.isNull(); ++i) {
+        auto* cut = new OmRcFormworkCut();
+        cut->setFormworkId(formworkId);
+        cutIds.push_back(appendClosed(cut));
+    }
+    std::vector<AcDbObjectId> placements;
+    if (formworkId.isNull() || !fileDefinitions(*db, kDefinitions) ||
+        !placeBars(count, kDefinitions, cutIds, &placements)) {
+        state.SkipWithError("the drawing could not be made");
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+        return;
+    }
+    const AcGeMatrix3d step = AcGeMatrix3d::translation(AcGeVector3d(0, 0.5, 0));
+    for (auto _ : state) {
+        for (const AcDbObjectId id : placements) {
+            AcDbEntity* entity = nullptr;
+            if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) {
+                state.SkipWithError("a placement did not open");
+                break;
+            }
+            entity->transformBy(step);
+            entity->close();
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
 BENCHMARK(FileDefinitions)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FileRenumberedDefinitions)
     ->Arg(1000)
@@ -130,6 +222,7 @@ BENCHMARK(SaveContainer)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenContainer)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveDxf)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(MovePlacements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

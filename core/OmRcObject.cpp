@@ -18,7 +18,8 @@ Acad::ErrorStatus OmRcObject::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus OmRcObject::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     return dwgInBaseLevel<OmVxObject>(this, filer);
 }
 

@@ -24,7 +24,8 @@ Acad::ErrorStatus OmVxObject::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus OmVxObject::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     return dwgInBaseLevel<AcDbObject>(this, filer);
 }
 

@@ -117,7 +117,8 @@ Acad::ErrorStatus VxStringArray::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus VxStringArray::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = OmRcObject::dwgInFields(filer); es != Acad::eOk)
         return es;
     clear();

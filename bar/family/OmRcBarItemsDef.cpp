@@ -49,7 +49,8 @@ Acad::ErrorStatus OmRcBarItemsDef::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus OmRcBarItemsDef::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = OmRcObject::dwgInFields(filer); es != Acad::eOk)
         return es;
     items.setLogicalLength(0);

@@ -78,7 +78,8 @@ Acad::ErrorStatus OmRcBarYardDefinition::dwgOutFields(AcDbDwgFiler* filer) const
 }
 
 Acad::ErrorStatus OmRcBarYardDefinition::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = dwgInBarFields(filer, /*withVertices=*/true); es != Acad::eOk)
         return es;
     Adesk::Int16 classMark = 0;

@@ -320,7 +320,8 @@ inline bool areFiniteRingValues(std::initializer_list<double> values) {
 
 template <class Derived, class Base>
 Acad::ErrorStatus RingShape<Derived, Base>::dwgInFields(AcDbDwgFiler* filer) {
-    this->assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        this->assertWriteEnabled();
     if (Acad::ErrorStatus es = this->dwgInBarFields(filer, /*withVertices=*/false); es != Acad::eOk)
         return es;
     Adesk::Boolean flag = 0;

@@ -96,7 +96,8 @@ Acad::ErrorStatus OmRcBarReference::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus OmRcBarReference::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     releaseOwned();
     if (Acad::ErrorStatus es = OmRcEntity::dwgInFields(filer); es != Acad::eOk)
         return es;

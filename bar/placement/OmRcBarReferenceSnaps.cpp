@@ -16,6 +16,7 @@
 #include "host/db/AcDbCircle.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbViewportTableRecord.h"
+#include "host/ed/CurrentUcs.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
@@ -383,7 +384,9 @@ int OmRcBarReference::isBendVertex(int index) const {
 }
 
 Acad::ErrorStatus OmRcBarReference::setUcsToPlacement(int) {
-    return Acad::eNotImplemented;
+    AcGeMatrix3d placement;
+    getBarPlacement(0, &placement);
+    return acedSetCurrentUCS(placement);
 }
 
 void OmRcBarReference::getCurrentViewDirection(AcGeVector3d* direction) const {

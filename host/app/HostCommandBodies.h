@@ -56,6 +56,12 @@ void uCommand();
 /// REDO: re-applies what the last UNDO or U undid.
 void redoCommand();
 
+// HostVariableCommands.cpp
+
+/// SETVAR: a variable's name, then its new value, read as the type the
+/// variable has; an unknown name or a refused value fails the command.
+void setvarCommand();
+
 // HostFileCommands.cpp
 
 /// SAVEAS: saves the drawing in the form asked for (Dxf or Binary) under

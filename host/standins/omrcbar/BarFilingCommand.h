@@ -4,9 +4,18 @@
 // points, OMRCRING a full ring from a bar diameter, an item text and a ring
 // diameter, each in the working drawing's dictionary under its item. They
 // write the filing's status to the transcript and do nothing else.
+// OMRCPLACE places a filed item: an item number, an origin and a point on
+// the bar's X direction in the UCS plane; the placement joins the actual cut
+// of the current formwork element when there is one, else model space
+// without an owner, and its status is written. OMRCUNITS sets the base
+// module's drawing units per metre.
 #pragma once
+
+#include "host/rx/AdsDefs.h"
 
 /// Registers the commands in the module's own group.
 void registerBarFilingCommand();
+/// Adds the placing and unit commands to `group` (BarPlacingCommand.cpp).
+void registerBarPlacingCommands(const ACHAR* group);
 /// Removes the module's group again.
 void removeBarFilingCommand();

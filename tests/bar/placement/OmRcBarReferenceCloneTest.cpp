@@ -61,7 +61,9 @@ TEST_F(OmRcBarReferenceClone, ACopyJoinsItsSourcesCutWithoutBarCuts) {
         ASSERT_FALSE(cloneId.isNull());
         AcDbObjectPointer<OmRcBarReference> clone(cloneId, AcDb::kForRead);
         EXPECT_EQ(clone->getCutIds()->length(), c.cuts);
-        EXPECT_EQ(probe(clone)->origin, AcGePoint3d(3, 0, 0));
+        AcGePoint3d origin;
+        clone->getOrigin(&origin, 0);
+        EXPECT_EQ(origin, AcGePoint3d(3, 0, 0));
         EXPECT_EQ(clone->getOwnerId(), cutId);
         EXPECT_TRUE(placementsOfCut().contains(cloneId)) << "the clone joins the cut's list";
     }

@@ -51,6 +51,42 @@ TEST_F(OmRcBarReferenceDraw, DrawsThroughItsDefinitionWithMarkersFromOne) {
         EXPECT_GT(p.x, 4.9) << "placed at its origin";
 }
 
+// Drawn as REGEN draws it: opened for read under the host's draw open.
+TEST_F(OmRcBarReferenceDraw, ALostDefinitionErasesThePlacementAtItsNextDrawing) {
+    AcDbObjectId dangling;
+    ASSERT_EQ(drawing.db.getAcDbObjectId(dangling, true, AcDbHandle(drawing.db.handseed())),
+              Acad::eOk);
+    const AcDbObjectId erasedDefinition = drawing.addBar({{0, 0, 0}, {2, 0, 0}});
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(erasedDefinition, AcDb::kForWrite);
+        ASSERT_EQ(definition->erase(), Acad::eOk);
+    }
+    struct Case {
+        const char* name;
+        AcDbObjectId definition;
+        bool erased;
+    };
+    for (const Case& c :
+         {Case{"null id", AcDbObjectId::kNull, true}, Case{"no object for the id", dangling, true},
+          Case{"erased definition", erasedDefinition, false}}) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId placementId = drawing.addPlacement(definitionId, cutId);
+        {
+            AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+            probe(placement)->definitionId = c.definition;
+        }
+        AcDbEntity* drawn = nullptr;
+        ASSERT_EQ(acdbOpenObjectForDraw(drawn, placementId), Acad::eOk);
+        recorder.clear();
+        recorder.draw(drawn);
+        drawn->close();
+        EXPECT_TRUE(recorder.primitives().empty());
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead, true);
+        ASSERT_EQ(placement.openStatus(), Acad::eOk);
+        EXPECT_EQ(placement->isErased(), c.erased);
+    }
+}
+
 TEST_F(OmRcBarReferenceDraw, DrawsNothingForAFrameThatIsNotFinite) {
     PlacementProbe placement(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                              AcGeVector3d::kZAxis, cutId, definitionId, nullptr, 1.0);

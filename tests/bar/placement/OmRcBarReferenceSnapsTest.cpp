@@ -4,6 +4,9 @@
 
 #include "bar/family/OmRcBarDefinitionRing.h"
 
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/CurrentUcs.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -95,6 +98,12 @@ TEST_F(OmRcBarReferenceSnaps, AScaledPlacementScalesEverySnapAboutItsOrigin) {
 TEST_F(OmRcBarReferenceSnaps, SnapsARingAsItsCircle) {
     auto ring = std::make_unique<OmRcBarDefinitionRing>();
     ring->vertices = makeChain({{0, 0, 0}, {2, 0, 0}});
+    // Its defining shape, as a rebuild of the ring would leave it.
+    for (const OmRcBarVertex* vertex : *ring->vertices) {
+        auto* defining = new OmRcBarVertex(*vertex);
+        defining->drawnPoint = vertex->point;
+        ring->definingShape.append(defining);
+    }
     const AcDbObjectId ringId = drawing.addDefinition(std::move(ring));
     struct Case {
         const char* name;
@@ -120,6 +129,31 @@ TEST_F(OmRcBarReferenceSnaps, InsertionSnapsToTheBarsCentre) {
     const AcDbObjectId bar =
         drawing.addPlacement(drawing.addBar({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}}), cutId);
     expectPoints(snap(bar, AcDb::kOsModeIns, 1), {{2, 1, 0}});
+}
+
+TEST_F(OmRcBarReferenceSnaps, TheUcsSetToAPlacementIsItsFrame) {
+    const AcDbObjectId bar =
+        drawing.addPlacement(drawing.addBar({{0, 0, 0}, {4, 0, 0}}), cutId, {3, 2, 1}, 2.0);
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForWrite);
+        probe(placement)->xAxis = AcGeVector3d::kYAxis;
+        probe(placement)->yAxis = -AcGeVector3d::kXAxis;
+    }
+    AcDbHostApplicationServices* services = acdbHostApplicationServices();
+    AcDbDatabase* const formerWorking = services->workingDatabase();
+    services->setWorkingDatabase(&drawing.db);
+    recordedUcsChanges().clear();
+    AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
+    EXPECT_EQ(placement->setUcsToPlacement(0), Acad::eOk);
+    services->setWorkingDatabase(formerWorking);
+
+    ASSERT_EQ(recordedUcsChanges().size(), 1U);
+    AcGeMatrix3d frame;
+    placement->getBarPlacement(0, &frame);
+    EXPECT_TRUE(recordedUcsChanges().front().isEqualTo(frame));
+    expectNear(drawing.db.ucsorg(), {3, 2, 1}, 1e-12);
+    EXPECT_TRUE(drawing.db.ucsxdir().isCodirectionalTo(AcGeVector3d::kYAxis));
+    recordedUcsChanges().clear();
 }
 
 TEST_F(OmRcBarReferenceSnaps, NearSeenObliquelyLiesOnTheSegmentUnderTheCursor) {

@@ -23,6 +23,7 @@ class PlacementProbe : public OmRcBarReference {
 public:
     using OmRcBarReference::covers;
     using OmRcBarReference::cutIds;
+    using OmRcBarReference::definitionId;
     using OmRcBarReference::OmRcBarReference;
     using OmRcBarReference::origin;
     using OmRcBarReference::pendingAngle;

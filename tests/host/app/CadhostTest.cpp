@@ -156,17 +156,40 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                               {
                                   "cadhost: new drawing",
                                   "cadhost: Korvane.arx answered 0 to message 3",
+                                  "Command: SETVAR",
+                                  "MEASUREMENT set to 1",
+                                  "Command: OMRCUNITS",
+                                  "Drawing units per metre: 1000",
                                   "Command: PLINE",
                                   "Command: OMRCBAR",
+                                  "Item 1 filed in state 1 as item 1",
+                                  "Item 2 filed in state 1 as item 2",
                                   "Item 3 filed in state 1 as item 3",
+                                  "Item 5 filed in state 1 as item 5",
                                   "Command: OMRCRING",
                                   "Item 4 filed in state 1 as item 4",
+                                  "Command: OMRCPLACE",
+                                  "Item 1 placed with status 0",
+                                  "Item 2 placed with status 0",
+                                  "Item 3 placed with status 0",
+                                  "Item 4 placed with status 0",
+                                  "Item 5 placed with status 0",
+                                  "Command: MOVE",
+                                  "Command: ROTATE",
+                                  "Command: MIRROR",
+                                  "Command: SCALE",
+                                  "Entity 18 refused (1: refused or not done)",
+                                  "Command: EXPLODE",
+                                  "Entity 17 refused (2: not applicable or refused)",
+                                  "Command: U",
+                                  "Undone: EXPLODE",
+                                  "Item 6 filed in state 1 as item 6",
                                   "[dialog WarningDlg]",
-                                  "item: 2",
+                                  "item: 6",
                                   "[answer 6]",
-                                  "Bar item 2 is filed.",
-                                  "Item 2 filed in state 1 as item 2",
-                                  "Item 5 filed in state 2 as item 1",
+                                  "Bar item 6 is filed.",
+                                  "Item 6 filed in state 1 as item 6",
+                                  "Item 7 filed in state 2 as item 1",
                                   "Command: SAVEAS",
                                   "Saved out/beam.dxf",
                                   "Command: OPEN",
@@ -185,17 +208,18 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
         << joined(run.lines);
 
     // The DXF as an independent reader sees it: one closed outline of four
-    // corners in model space, and no audit errors.
+    // corners and the five placements in model space, and no audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
                   "doc = ezdxf.readfile('out/beam.dxf')\n"
                   "auditor = doc.audit()\n"
                   "lines = [e for e in doc.modelspace() if e.dxftype() == 'LWPOLYLINE']\n"
+                  "bars = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARREFERENCE']\n"
                   "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
-                  "lines[0].get_points()])\n");
+                  "lines[0].get_points()], len(bars))\n");
     EXPECT_EQ(status, 0) << printed;
-    EXPECT_EQ(printed, "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)]\n");
+    EXPECT_EQ(printed, "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 5\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -204,7 +228,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
              "errors 0 fixes 0",
              "tables VPORT LTYPE LAYER STYLE VIEW UCS APPID DIMSTYLE BLOCK_RECORD",
              "appids ACAD",
-             "insunits 1",
+             "insunits 4",
              "lwpolyline codes 0 5 6 8 10 20 38 42 43 48 60 62 70 90 100 210 220 230 330 370",
              "block markers without a handle 0",
          })
@@ -215,11 +239,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
         << "no class record for a class of the host\n"
         << format;
 
+    // The picture: the outline's four sides first, then the bars, among them
+    // the mirrored L-bar's leg at the right end and the moved ring's top.
     const std::string svg = fileText(workingFolder.path() / "out/beam.svg");
-    size_t sides = 0;
-    for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1))
-        ++sides;
-    EXPECT_EQ(sides, 4u) << "the picture shows the outline\n" << svg;
+    EXPECT_NE(svg.find("<path d=\"M6000 0L6000 -500\""), std::string::npos) << svg;
+    for (const char* bar : {"M50 -58L5950 -58", "M5944 -450L", "M2200 -454L"})
+        EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 

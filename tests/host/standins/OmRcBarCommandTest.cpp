@@ -1,7 +1,10 @@
 // The bar module's filing command, run from a script: the definition it
 // builds is filed in the drawing's bar dictionary under the item typed, and
 // a taken item files nothing, and an answer the command refuses stops the
-// script there.
+// script there. Its placing and unit commands, and the host's editing
+// commands on the placements they make: each command moves a placement or
+// refuses and leaves it, a copy of a placement without an owner cut fails
+// and leaves no copy, and UNDO puts every stream back.
 #include "tests/host/app/ScriptSession.h"
 
 #include "core/UnitSettings.h"
@@ -10,6 +13,8 @@
 #include "host/ap/AcApDocManagerReactor.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbExtents.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -33,6 +38,30 @@ public:
             names.emplace_back(globalCommandName);
     }
     std::vector<std::wstring> names;
+};
+
+/// The base module's unit record while the object lives, its units per
+/// metre put back afterwards; null settings without the module.
+struct BaseUnits {
+    BaseUnits() {
+        const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
+            base != nullptr ? GetProcAddress(base, "GetSettingPtr") : nullptr);
+        settings = getSettings != nullptr ? getSettings() : nullptr;
+        if (settings != nullptr)
+            unitsBefore = settings->unitsPerMetre;
+    }
+    ~BaseUnits() {
+        if (settings != nullptr)
+            settings->unitsPerMetre = unitsBefore;
+        if (base != nullptr)
+            FreeLibrary(base);
+    }
+    BaseUnits(const BaseUnits&) = delete;
+    BaseUnits& operator=(const BaseUnits&) = delete;
+
+    HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
+    UnitSettings* settings = nullptr;
+    double unitsBefore = 1.0;
 };
 
 class OmRcBarCommandTest : public ScriptSession {
@@ -139,26 +168,156 @@ TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsL
 
 TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAreRefused) {
     // A drawing in millimetres: the base module's unit record says so.
-    HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
-    ASSERT_NE(base, nullptr);
-    const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
-        GetProcAddress(base, "GetSettingPtr"));
-    ASSERT_NE(getSettings, nullptr);
-    UnitSettings* settings = getSettings();
-    const double unitsBefore = settings->unitsPerMetre;
-    settings->unitsPerMetre = 1000.0;
+    BaseUnits units;
+    ASSERT_NE(units.settings, nullptr);
+    units.settings->unitsPerMetre = 1000.0;
     hostTranscript().clear();
+    // The bar over 12 m asks whether it may stand; 7 (no) leaves it unfiled.
     const Run run = runScript(L"OMRCBAR 16 1 50,50 5950,50 \"\"\n"
                               L"OMRCBAR 12 2 0,0 11000,0 11000,900 \"\"\n"
-                              L"OMRCBAR 12 3 0,0 12500,0 \"\"\n");
-    settings->unitsPerMetre = unitsBefore;
-    FreeLibrary(base);
+                              L"OMRCBAR 12 3 0,0 12500,0 \"\" 7\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& transcript = hostTranscript().text();
-    for (const wchar_t* line : {L"Item 1 filed with status 0\n", L"Item 2 filed with status 0\n",
-                                L"Item 3 filed with status 20093\n"})
+    for (const wchar_t* line :
+         {L"Item 1 filed in state 1 as item 1\n", L"Item 2 filed in state 1 as item 2\n",
+          L"longer than the longest bar", L"Item 3 filed in state 0 as item 3\n"})
         EXPECT_NE(transcript.find(line), std::wstring::npos)
             << std::string(transcript.begin(), transcript.end());
+}
+
+/// The placing command and the host's editing commands on its placements.
+class BarPlacingCommandTest : public OmRcBarCommandTest {
+protected:
+    Run run(const std::wstring& script) {
+        hostTranscript().clear();
+        return runScript(script);
+    }
+
+    std::wstring transcript() const { return hostTranscript().text(); }
+
+    /// The model-space entities of class "OmRcBarReference".
+    std::vector<AcDbObjectId> placements() const {
+        std::vector<AcDbObjectId> found;
+        for (const AcDbObjectId id : modelSpaceEntities()) {
+            AcDbObject* object = nullptr;
+            if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+                continue;
+            if (std::wstring(object->isA()->name()) == L"OmRcBarReference")
+                found.push_back(id);
+            object->close();
+        }
+        return found;
+    }
+
+    /// The middle of the entity's extents.
+    static AcGePoint3d middleOf(AcDbObjectId id) {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        if (entity == nullptr)
+            return {};
+        AcDbExtents extents;
+        EXPECT_EQ(entity->getGeomExtents(extents), Acad::eOk);
+        entity->close();
+        return extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
+    }
+};
+
+// The placed bars are 1000 units long in drawings of one unit per metre, so
+// the bar library asks whether each may stand; 6 (yes) files it.
+TEST_F(BarPlacingCommandTest, PlacesAFiledItemInModelSpaceWithoutAnOwner) {
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n"
+                    L"OMRCPLACE 5 100,200 100,300\n"
+                    L"OMRCPLACE 9 0,0 1,0\n")
+                    .isOk);
+    EXPECT_NE(transcript().find(L"Item 5 placed with status 0\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 9 placed with status " +
+                                std::to_wstring(static_cast<int>(Acad::eKeyNotFound))),
+              std::wstring::npos)
+        << "an item that is not filed places nothing";
+    const std::vector<AcDbObjectId> placed = placements();
+    ASSERT_EQ(placed.size(), 1U);
+    // The bar runs along the X axis given, up from the origin.
+    const AcGePoint3d middle = middleOf(placed.front());
+    EXPECT_NEAR(middle.x, 100.0, 1e-6);
+    EXPECT_NEAR(middle.y, 700.0, 1e-6);
+}
+
+TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
+    struct Case {
+        const char* name;
+        std::wstring script;
+        std::wstring diagnostic;
+    };
+    const Case cases[] = {
+        {"an X point on the origin", L"OMRCPLACE 5 10,10 10,10",
+         L"cadhost: test.scr:1: Invalid point"},
+        {"negative units", L"OMRCUNITS -1000", L"cadhost: test.scr:1: Invalid units"},
+        {"units that are no number", L"OMRCUNITS mm", L"cadhost: test.scr:1: Invalid units"},
+    };
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n").isOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run done = run(c.script + L"\n");
+        EXPECT_FALSE(done.isOk);
+        EXPECT_EQ(done.diagnostic, c.diagnostic);
+        EXPECT_TRUE(placements().empty());
+    }
+}
+
+TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits) {
+    BaseUnits units;
+    ASSERT_NE(units.settings, nullptr);
+    const Run done = run(L"OMRCUNITS 1000\n"
+                         L"OMRCBAR 16 1 0,0 11900,0 \"\"\n"
+                         L"OMRCBAR 16 2 0,0 12100,0 \"\" 7\n");
+    ASSERT_TRUE(done.isOk) << done.diagnostic;
+    EXPECT_EQ(units.settings->unitsPerMetre, 1000.0);
+    EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
+}
+
+TEST_F(BarPlacingCommandTest, EditingCommandsMoveOrRefuseAPlacementAndUndoPutsEveryStreamBack) {
+    struct Case {
+        const char* name;
+        std::wstring script; // after the command name and the selection
+        std::wstring command;
+        AcGeVector3d moved; // of the placement's middle
+        std::wstring said;  // in the transcript, when not empty
+    };
+    const std::wstring copyFailed = L"-> Failed: OmRcFormworkCut::appendBarReference(";
+    const Case cases[] = {
+        {"MOVE", L"0,0 5,7", L"MOVE", {5, 7, 0}, L""},
+        {"ROTATE", L"0,0 90", L"ROTATE", {-500, 500, 0}, L""},
+        {"MIRROR erasing the source", L"0,100 10,100 Yes", L"MIRROR", {0, 200, 0}, L""},
+        {"SCALE", L"0,0 2", L"SCALE", {0, 0, 0}, L"refused (1:"},
+        {"EXPLODE", L"", L"EXPLODE", {0, 0, 0}, L"refused (2:"},
+        {"COPY", L"0,0 0,5", L"COPY", {0, 0, 0}, copyFailed},
+        {"MIRROR keeping the source", L"0,100 10,100 \"\"", L"MIRROR", {0, 0, 0}, copyFailed},
+    };
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\nOMRCPLACE 5 0,0 1,0\n").isOk);
+    ASSERT_EQ(placements().size(), 1U);
+    const AcDbObjectId placement = placements().front();
+    const AcGePoint3d middle = middleOf(placement);
+    const std::vector<AcDbObjectId> entitiesBefore = modelSpaceEntities();
+    const auto before = stateOf(placement);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run done = run(c.command + L" [" + handlePick(placement) + L"] " + c.script + L"\n");
+        const bool fails = c.said == copyFailed;
+        EXPECT_EQ(done.isOk, !fails) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+        const std::wstring said = transcript();
+        EXPECT_NE(said.find(c.said), std::wstring::npos) << std::string(said.begin(), said.end());
+        EXPECT_EQ(modelSpaceEntities(), entitiesBefore) << "no copy stays";
+        EXPECT_TRUE(middleOf(placement).isEqualTo(middle + c.moved, AcGeTol()))
+            << middleOf(placement).x << "," << middleOf(placement).y;
+
+        // A failed command leaves nothing to undo.
+        if (!fails) {
+            ASSERT_TRUE(run(L"U\n").isOk);
+        }
+        EXPECT_EQ(stateOf(placement), before);
+    }
 }
 
 } // namespace
