@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -315,18 +316,27 @@ TEST_F(OmShLineTest, IntersectionsFollowTheExtendRules) {
 }
 
 TEST_F(OmShLineTest, WithAPlaneTheExplodedEntitiesMeet) {
+    // Each piece meets the line where the host entities it explodes into
+    // meet the host line: an arc and a circle, both crossed twice.
     const OmShLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0));
-    AcDbArc hostArc(AcGePoint3d(2, 0, 0), 1.0, 0.0, M_PI);
-    const OmShArc arc(&hostArc);
-    AcGePoint3dArray shared, host;
-    const AcGePlane plane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
-    EXPECT_EQ(line.intersectWith(&arc, AcDb::kOnBothOperands, plane, shared), Acad::eOk);
     AcDbLine hostLine(line.start, line.end);
-    EXPECT_EQ(hostLine.intersectWith(&hostArc, AcDb::kOnBothOperands, plane, host), Acad::eOk);
-    ASSERT_EQ(shared.length(), 2);
-    ASSERT_EQ(shared.length(), host.length());
-    for (int i = 0; i < shared.length(); ++i)
-        EXPECT_TRUE(near(shared[i], host[i]));
+    const AcGePlane plane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
+    AcDbArc hostArc(AcGePoint3d(2, 0, 0), 1.0, 0.0, M_PI);
+    AcDbCircle hostCircle(AcGePoint3d(2, 0.5, 0), AcGeVector3d::kZAxis, 1.0);
+    const OmShArc arc(&hostArc);
+    const OmShCircle circle(&hostCircle);
+    const std::pair<const AcDbEntity*, const AcDbEntity*> cases[] = {{&arc, &hostArc},
+                                                                     {&circle, &hostCircle}};
+    for (const auto& [piece, hostPiece] : cases) {
+        SCOPED_TRACE(piece->isA()->name());
+        AcGePoint3dArray shared, host;
+        EXPECT_EQ(line.intersectWith(piece, AcDb::kOnBothOperands, plane, shared), Acad::eOk);
+        EXPECT_EQ(hostLine.intersectWith(hostPiece, AcDb::kOnBothOperands, plane, host), Acad::eOk);
+        ASSERT_EQ(shared.length(), 2);
+        ASSERT_EQ(shared.length(), host.length());
+        for (int i = 0; i < shared.length(); ++i)
+            EXPECT_TRUE(near(shared[i], host[i]));
+    }
 }
 
 TEST_F(OmShLineTest, ExplodesIntoAHostLineWithItsPropertiesAndNormal) {
