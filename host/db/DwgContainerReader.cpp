@@ -4,6 +4,7 @@
 #include "host/db/DwgContainerReader.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbSymbolTable.h"
 #include "host/db/CodePageScope.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DrawingStructure.h"
@@ -178,8 +179,15 @@ Acad::ErrorStatus DwgContainerReader::load() {
     if (const DrawingStructureFault fault = findDrawingStructureFault(db); !fault.what.empty())
         return abandon(fail(Acad::eBadDwgHeader, L"damaged content: " + fault.what));
 
-    const AcDbObjectId layer = idOf(roots[6]);
-    const AcDbObjectId style = idOf(roots[7]);
+    // A drawing that names no current layer or text style takes "0" and
+    // "STANDARD" when it has them, as a DXF file without $CLAYER or
+    // $TEXTSTYLE does, so that both forms open to the same drawing.
+    const auto current = [&](AcDbHandle root, AcDbObjectId tableId, const ACHAR* fallback) {
+        const AcDbObjectId named = idOf(root);
+        return named.isNull() ? AcDbSymbolTable::lookUpRecord(tableId, fallback) : named;
+    };
+    const AcDbObjectId layer = current(roots[6], db.layerTableId(), L"0");
+    const AcDbObjectId style = current(roots[7], db.textStyleTableId(), L"STANDARD");
     if ((!layer.isNull() && db.setClayer(layer) != Acad::eOk) ||
         (!style.isNull() && db.setTextstyle(style) != Acad::eOk) ||
         db.setTilemode(tileMode != 0) != Acad::eOk ||
