@@ -44,14 +44,20 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
     AcDbHardPointerId readLinetype;
     Adesk::Int16 readWeight = 0;
     Adesk::Int16 readVisibility = 0;
+    double readScale = 0.0;
     filer->readHardPointerId(&readLayer);
     filer->readInt16(&readColor);
     filer->readHardPointerId(&readLinetype);
-    filer->readDouble(&scale);
+    filer->readDouble(&readScale);
     filer->readInt16(&readWeight);
     filer->readInt16(&readVisibility);
     layer = readLayer;
-    color = static_cast<Adesk::UInt16>(readColor);
+    // A colour index or linetype scale no setter takes is passed over, as the
+    // DXF reader passes it over, so that both forms read the same entity.
+    if (readColor >= 0 && readColor <= kColorByLayer)
+        color = static_cast<Adesk::UInt16>(readColor);
+    if (readScale > 0.0)
+        scale = readScale;
     linetype = readLinetype;
     weight = static_cast<AcDb::LineWeight>(readWeight);
     visible = readVisibility != 0 ? AcDb::kInvisible : AcDb::kVisible;
