@@ -11,6 +11,8 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/AcDbLayerTableRecord.h"
+#include "host/db/AcDbLinetypeTableRecord.h"
 #include "host/db/HostFiling.h"
 
 namespace {
@@ -69,8 +71,11 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(kSubclassName);
-    filer->writeString(AcDb::kDxfLayerName, db::recordNameOr(layer, kDefaultLayerName));
-    filer->writeString(AcDb::kDxfLinetypeName, db::recordNameOr(linetype, kDefaultLinetypeName));
+    filer->writeString(AcDb::kDxfLayerName,
+                       db::recordNameOr(layer, AcDbLayerTableRecord::desc(), kDefaultLayerName));
+    filer->writeString(
+        AcDb::kDxfLinetypeName,
+        db::recordNameOr(linetype, AcDbLinetypeTableRecord::desc(), kDefaultLinetypeName));
     filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(color));
     filer->writeInt16(AcDb::kDxfLineWeight, static_cast<Adesk::Int16>(weight));
     filer->writeDouble(AcDb::kDxfLinetypeScale, scale);

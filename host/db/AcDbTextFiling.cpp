@@ -6,6 +6,7 @@
 #include "host/db/AcDbText.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/db/HostFiling.h"
 
 namespace {
@@ -86,7 +87,9 @@ Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const {
         !style.isNull() ? style
                         : db::recordNamed(kDefaultStyleName, &AcDbDatabase::textStyleTableId,
                                           filer->database(), database());
-    filer->writeString(AcDb::kDxfTextStyleName, db::recordNameOr(writtenStyle, kDefaultStyleName));
+    filer->writeString(
+        AcDb::kDxfTextStyleName,
+        db::recordNameOr(writtenStyle, AcDbTextStyleTableRecord::desc(), kDefaultStyleName));
     filer->writeInt16(kDxfGenerationFlags, 0);
     filer->writeInt16(kDxfHorizontalMode, static_cast<Adesk::Int16>(horizontal));
     filer->writePoint3d(kDxfAlignmentPoint, db::worldToEcs(alignment, textNormal));

@@ -7,6 +7,7 @@
 #include "host/db/AcDb3dPolylineVertex.h"
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbObjectIterator.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
@@ -654,7 +655,7 @@ void DxfFileWriter::polylineVertices(AcDbObject* object) {
     const std::string owner = dxf::formatHandle(object->objectId().handle());
     std::wstring layer;
     DrawingFileAccess::withReadAccess(object, [&] {
-        layer = db::recordNameOr(polyline->layerId(), L"0");
+        layer = db::recordNameOr(polyline->layerId(), AcDbLayerTableRecord::desc(), L"0");
         std::unique_ptr<AcDbObjectIterator> vertices(
             polyline3d != nullptr ? polyline3d->vertexIterator() : polyline2d->vertexIterator());
         for (vertices->start(); !vertices->done(); vertices->step()) {

@@ -2,6 +2,7 @@
 #include "host/db/HostFiling.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/ge/AcGeMatrix3d.h"
 
@@ -143,7 +144,11 @@ void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
     }
 }
 
-const ACHAR* recordNameOr(AcDbObjectId recordId, const ACHAR* defaultName) {
+const ACHAR* recordNameOr(AcDbObjectId recordId, const AcRxClass* recordClass,
+                          const ACHAR* defaultName) {
+    const AcDbObject* record = AcDbStub::objectOf(recordId.stub());
+    if (record == nullptr || !record->isKindOf(recordClass))
+        return defaultName;
     const ACHAR* name = AcDbSymbolTable::recordNameOf(recordId);
     return name != nullptr ? name : defaultName;
 }

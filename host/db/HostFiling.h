@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class AcRxClass;
+
 class AcDbDatabase;
 
 namespace db {
@@ -55,9 +57,12 @@ AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal);
 void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids);
 void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids);
 
-/// The name of the symbol table record `recordId`, or `defaultName` when the
-/// id names none: what DXF writes for a reference to a record.
-const ACHAR* recordNameOr(AcDbObjectId recordId, const ACHAR* defaultName);
+/// The name of the symbol table record `recordId` when it is of
+/// `recordClass`, or `defaultName` when the id names no such record (a damaged
+/// file may point a layer at a linetype): what DXF writes for a reference to
+/// a record, so that the name reads back as the same reference.
+const ACHAR* recordNameOr(AcDbObjectId recordId, const AcRxClass* recordClass,
+                          const ACHAR* defaultName);
 
 /// The record named `name` in the table that `tableOf` gives, looked up in
 /// `fromFiler` (the filer's database) and then in `own` (the object's); the
