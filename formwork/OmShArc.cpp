@@ -23,6 +23,7 @@
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -129,6 +130,15 @@ Acad::ErrorStatus OmShArc::getThreePoints(AcGePoint3dArray& points) const {
 }
 
 void OmShArc::normalizeAngles() {
+    // An angle read from a damaged file may lie so far out that subtracting a
+    // turn no longer changes it: such an angle is first brought within a
+    // turn, and one that is no number at all becomes 0.
+    for (double* angle : {&startAngleValue, &endAngleValue}) {
+        if (!std::isfinite(*angle))
+            *angle = 0.0;
+        else if (std::abs(*angle) > 4.0 * kTurn)
+            *angle = std::fmod(*angle, kTurn);
+    }
     while (startAngleValue > endAngleValue)
         startAngleValue -= kTurn;
     while (endAngleValue - startAngleValue > kTurn)

@@ -82,6 +82,15 @@ void appendHelix(OmRcBarVertexArray& chain, double ringDiameter, const AcGeDoubl
     const double radius = ringDiameter / 2.0;
     const double step = tenDegrees();
     const int sections = std::min(pitches.length(), heights.length());
+    // Sections of more than two hundred turns in all, or of values that are no
+    // numbers, come only from a damaged drawing: they make no chain, rather
+    // than one no drawing could hold.
+    double turns = 0.0;
+    for (int i = 0; i < sections; ++i)
+        if (pitches[i] * heights[i] >= kSmall)
+            turns += heights[i] / pitches[i];
+    if (!std::isfinite(turns) || turns > 200.0)
+        return;
     double angleOffset = 0.0;
     double heightOffset = 0.0;
     bool appended = false;

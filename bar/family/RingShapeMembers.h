@@ -310,12 +310,13 @@ Acad::ErrorStatus RingShape<Derived, Base>::dwgOutFields(AcDbDwgFiler* filer) co
 }
 
 /// A ring value that a drawing carries as NaN or infinity is damage, as in
-/// the definition's own record.
-inline bool areFiniteRingValues(std::initializer_list<double> values) {
+/// the definition's own record; so is a swept angle of more than a hundred
+/// turns, whose chain of 10-degree steps no drawing could hold.
+inline bool areFiniteRingValues(std::initializer_list<double> values, double sweepAngle) {
     for (double value : values)
         if (!std::isfinite(value))
             return false;
-    return true;
+    return std::abs(sweepAngle) <= 100.0 * 6.283185307179586;
 }
 
 template <class Derived, class Base>
@@ -336,7 +337,8 @@ Acad::ErrorStatus RingShape<Derived, Base>::dwgInFields(AcDbDwgFiler* filer) {
     filer->readDouble(&sweepAngle);
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
-    if (!areFiniteRingValues({auxValue1, auxValue2, ringDiameter, startAngle, sweepAngle}))
+    if (!areFiniteRingValues({auxValue1, auxValue2, ringDiameter, startAngle, sweepAngle},
+                             sweepAngle))
         return Acad::eInvalidInput;
     this->vertices = std::make_unique<OmRcBarVertexArray>();
     if constexpr (!kYard)
@@ -381,7 +383,8 @@ Acad::ErrorStatus RingShape<Derived, Base>::dxfInFields(AcDbDxfFiler* filer) {
     readPositional(filer, AcDb::kDxfReal, &sweepAngle);
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
-    if (!areFiniteRingValues({auxValue1, auxValue2, ringDiameter, startAngle, sweepAngle}))
+    if (!areFiniteRingValues({auxValue1, auxValue2, ringDiameter, startAngle, sweepAngle},
+                             sweepAngle))
         return Acad::eInvalidInput;
     this->vertices = std::make_unique<OmRcBarVertexArray>();
     this->rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
