@@ -142,5 +142,13 @@ int reportFinding(const std::string& finding) {
     if (finding.empty())
         return 0;
     std::fprintf(stderr, "finding: %s\n", finding.c_str());
-    std::abort();
+    // OMRC_FUZZ_FINDINGS=report lists findings and goes on, so that a bounded
+    // run stops only for what the sanitizers and libFuzzer catch.
+    static const bool reportOnly = [] {
+        const char* mode = std::getenv("OMRC_FUZZ_FINDINGS");
+        return mode != nullptr && std::string(mode) == "report";
+    }();
+    if (!reportOnly)
+        std::abort();
+    return 0;
 }

@@ -77,6 +77,8 @@ public:
     bool take(void* out, std::size_t count) {
         if (count > rest.size())
             return false;
+        if (count == 0)
+            return true;
         std::memcpy(out, rest.data(), count);
         rest = rest.subspan(count);
         return true;
