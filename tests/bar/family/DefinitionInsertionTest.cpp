@@ -85,6 +85,13 @@ protected:
 
     static double shortMaximum(Adesk::Int32, double) { return 2000.0; }
 
+    /// The formwork the base module names as the current element.
+    static AcDbObjectId& currentFormwork() {
+        static AcDbObjectId id;
+        return id;
+    }
+    static AcDbObjectId actualFormwork() { return currentFormwork(); }
+
     AcApDocument* document = nullptr;
 };
 
@@ -189,7 +196,7 @@ TEST_F(DefinitionInsertionTest, OnlyAPlacementInModelSpaceCountsAsPlaced) {
 }
 
 TEST_F(DefinitionInsertionTest, AFailedBookingShowsItsMessageAndFilesNothing) {
-    registerRecordingBaseModule();
+    registerRecordingBaseModule({{"GetActualFormwork", asExport(&actualFormwork)}});
     registerConcreteTexts(&insertionTexts);
     ASSERT_EQ(insert(L"1", 1000), 1);
     struct Case {
