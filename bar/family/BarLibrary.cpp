@@ -93,10 +93,10 @@ Rounding roundingOf(const BarShapeParameters& shape) {
     rounding.segmentStep = shape.segmentStep != nullptr ? *shape.segmentStep : steps.segmentStep;
     rounding.arcStep = shape.arcStep != nullptr ? *shape.arcStep : steps.arcStep;
     // The settings' total step, read as a mode, is the default first mode.
-    rounding.firstMode =
-        shape.firstRoundingMode != nullptr ? *shape.firstRoundingMode
-        : settings != nullptr ? normalizeRoundingMode(static_cast<Adesk::Int32>(settings->totalStep))
-                              : 0;
+    rounding.firstMode = shape.firstRoundingMode != nullptr ? *shape.firstRoundingMode
+                         : settings != nullptr
+                             ? normalizeRoundingMode(static_cast<Adesk::Int32>(settings->totalStep))
+                             : 0;
     rounding.secondMode = shape.secondRoundingMode != nullptr ? *shape.secondRoundingMode
                                                               : defaultSecondRoundingMode();
     return rounding;
@@ -131,13 +131,13 @@ std::unique_ptr<OmRcBarDefinition> makeByType(bool yard, const BarShapeParameter
     switch (shape.type) {
     case kBinderType:
         return makeOfClass<OmRcBarDefinitionBinder, OmRcBarYardDefinitionBinder>(yard, shape, chain,
-                                                                                  item, name);
+                                                                                 item, name);
     case kSpatialType:
         return makeOfClass<OmRcBarDefinitionSpatial, OmRcBarYardDefinitionSpatial>(
             yard, shape, chain, item, name);
     default:
         return makeOfClass<OmRcBarDefinition, OmRcBarYardDefinition>(yard, shape, chain, item,
-                                                                    name);
+                                                                     name);
     }
 }
 
@@ -182,7 +182,8 @@ bool simplifyVertexChain(OmRcBarVertexArray& chain, double length) {
     if (chain.at(0)->point.distanceTo(chain.at(1)->point) <= length)
         chain.removeFirst();
     const int last = chain.length() - 1;
-    if (chain.length() >= 2 && chain.at(last - 1)->point.distanceTo(chain.at(last)->point) <= length)
+    if (chain.length() >= 2 &&
+        chain.at(last - 1)->point.distanceTo(chain.at(last)->point) <= length)
         chain.removeLast();
     if (chain.length() < 2)
         return false;

@@ -90,8 +90,8 @@ std::wstring memberTextOf(const OmRcBarBaseDefinition& base) {
 }
 
 /// Appends a node to the list that `head` starts, making the head first.
-void appendCandidate(std::unique_ptr<LMItemsList>& head, int number, double diameter,
-                     double length, const ACHAR* text, const ACHAR* memberText) {
+void appendCandidate(std::unique_ptr<LMItemsList>& head, int number, double diameter, double length,
+                     const ACHAR* text, const ACHAR* memberText) {
     if (head == nullptr) {
         head = std::make_unique<LMItemsList>();
         head->set(number, diameter, length, text, memberText);
@@ -134,12 +134,12 @@ std::unique_ptr<OmRcBarYardDefinition> makeYardOfClass(const OmRcBarDefinition& 
     }
     if (const auto* ring = OmRcBarDefinitionRing::cast(&source)) {
         return std::make_unique<OmRcBarYardDefinitionRing>(
-            ring->ringDiameter, ring->placement, ring->startAngle, ring->sweepAngle,
-            ring->auxFlag, ring->adjustDiameter, &ring->ends[0], &ring->ends[1], ring->auxValue2,
-            ring->auxValue1, ring->diameter, texts.c_str(), ring->totalStep, item,
-            ring->shapeType, AcDbObjectId::kNull, ring->closure, ring->measuredOnAxis,
-            ring->segmentRoundingMode, ring->endRoundingMode, textOrNull(ring->name),
-            ring->minBendFactorSmall, ring->minBendFactorLarge);
+            ring->ringDiameter, ring->placement, ring->startAngle, ring->sweepAngle, ring->auxFlag,
+            ring->adjustDiameter, &ring->ends[0], &ring->ends[1], ring->auxValue2, ring->auxValue1,
+            ring->diameter, texts.c_str(), ring->totalStep, item, ring->shapeType,
+            AcDbObjectId::kNull, ring->closure, ring->measuredOnAxis, ring->segmentRoundingMode,
+            ring->endRoundingMode, textOrNull(ring->name), ring->minBendFactorSmall,
+            ring->minBendFactorLarge);
     }
     if (OmRcBarDefinitionBinder::cast(&source) != nullptr)
         return std::make_unique<OmRcBarYardDefinitionBinder>(source, item);
@@ -171,8 +171,8 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
         if (const int found = baseUnder(*baseNumber, nullptr, baseId); found != kLinked)
             return found;
     } else {
-        auto newBase = std::make_unique<OmRcBarBaseDefinition>(
-            *source, std::to_wstring(*baseNumber).c_str());
+        auto newBase =
+            std::make_unique<OmRcBarBaseDefinition>(*source, std::to_wstring(*baseNumber).c_str());
         if (multiplierApplies(multiplier))
             newBase->setMultiplier(multiplier);
         bool useExisting = false;
@@ -188,8 +188,8 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
                 if (base.openStatus() != Acad::eOk || !sameItem(*base.object(), *source))
                     continue;
                 appendCandidate(candidates, number, base->diameter,
-                                base->getLength(true, true, false, 0),
-                                textOrNull(base->text1), memberTextOf(*base.object()).c_str());
+                                base->getLength(true, true, false, 0), textOrNull(base->text1),
+                                memberTextOf(*base.object()).c_str());
                 useExisting = useExisting || number == *baseNumber;
             }
             if (candidates != nullptr && !useExisting) {
@@ -241,7 +241,8 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
     std::unique_ptr<OmRcBarYardDefinition> yard =
         makeYardOfClass(*source, std::to_wstring(yardNumber).c_str());
     yard->setBaseDefinition(*baseId);
-    const Acad::ErrorStatus status = yard->addToDictionary(nullptr, nullptr, nullptr, nullptr, true);
+    const Acad::ErrorStatus status =
+        yard->addToDictionary(nullptr, nullptr, nullptr, nullptr, true);
     if (!keepsFiledYard(status)) {
         if (!yard->objectId().isNull()) {
             yard->erase();
