@@ -31,8 +31,8 @@ struct ChainVertex {
 OmRcBarVertexArray chainOf(const std::vector<ChainVertex>& vertices) {
     OmRcBarVertexArray chain;
     for (const ChainVertex& vertex : vertices)
-        chain.append(new OmRcBarVertex(vertex.point, AcGeVector3d::kIdentity, 0.0,
-                                       vertex.arcStart ? 1 : 0));
+        chain.append(
+            new OmRcBarVertex(vertex.point, AcGeVector3d::kIdentity, 0.0, vertex.arcStart ? 1 : 0));
     return chain;
 }
 
@@ -188,8 +188,9 @@ TEST_F(BarLibraryFilingTest, TheFactoryFilesADefinitionOfTheClassItsTypeAndYardF
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Adesk::Int32 filedAsNumber = 0;
-        EXPECT_EQ(createDefinitionByType(number, &filedAsNumber, straightShape(1.0 + number, c.type),
-                                         c.yard, L"S1;2", nullptr, nullptr, /*quiet=*/true,
+        EXPECT_EQ(createDefinitionByType(number, &filedAsNumber,
+                                         straightShape(1.0 + number, c.type), c.yard, L"S1;2",
+                                         nullptr, nullptr, /*quiet=*/true,
                                          /*variable=*/true, /*reuseExisting=*/false),
                   1);
         EXPECT_EQ(filedAsNumber, number);

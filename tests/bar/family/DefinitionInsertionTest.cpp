@@ -5,11 +5,15 @@
 #include "bar/family/DefinitionInsertion.h"
 
 #include "bar/family/GlobalStruct.h"
+#include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/family/VxSStrings.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
+#include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "tests/bar/family/RingFamilyFixtures.h"
 
@@ -85,6 +89,14 @@ protected:
 
     static double shortMaximum(Adesk::Int32, double) { return 2000.0; }
 
+    /// Files the definition under its item in the working drawing; its id.
+    static AcDbObjectId fileInWorkingDrawing(std::unique_ptr<OmRcBarDefinition> definition) {
+        EXPECT_EQ(definition->addToDictionary(nullptr, nullptr, nullptr, nullptr, true), Acad::eOk);
+        const AcDbObjectId id = definition->objectId();
+        definition.release()->close();
+        return id;
+    }
+
     /// The formwork the base module names as the current element.
     static AcDbObjectId& currentFormwork() {
         static AcDbObjectId id;
@@ -153,6 +165,42 @@ TEST_F(DefinitionInsertionTest, ATakenNumberIsSettledByTheClashDialogs) {
             EXPECT_TRUE(replacements().empty());
         }
         hostScriptedAnswers().clear();
+    }
+}
+
+TEST_F(DefinitionInsertionTest, AFiledDefinitionIsNamedAfterTheCurrentCut) {
+    registerRecordingBaseModule({{"GetActualFormwork", asExport(&actualFormwork)}});
+    currentFormwork() = drawing->addFormwork(1.0);
+    const AcDbObjectId cutId = drawing->addCut(currentFormwork());
+    {
+        AcDbObjectPointer<OmRcFormwork> formwork(currentFormwork(), AcDb::kForWrite);
+        formwork->actualCut = cutId;
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+        cut->name = L"Wall W1";
+    }
+    ASSERT_EQ(insert(L"5", 1000), 1);
+    AcDbObjectPointer<OmRcBarDefinition> filed(filedAs(5), AcDb::kForRead);
+    ASSERT_EQ(filed.openStatus(), Acad::eOk);
+    EXPECT_EQ(filed->memberName, L"Wall W1");
+    currentFormwork() = AcDbObjectId::kNull;
+}
+
+TEST_F(DefinitionInsertionTest, ReplacingABaseItemErasesItsYardDefinitionsFirst) {
+    const auto plain = makeBar({{0, 0, 0}, {1000, 0, 0}}, L"7");
+    const AcDbObjectId baseId =
+        fileInWorkingDrawing(std::make_unique<OmRcBarBaseDefinition>(*plain, L"7"));
+    AcDbObjectIdArray yardIds;
+    for (const ACHAR* item : {L"1", L"2"}) {
+        yardIds.append(fileInWorkingDrawing(std::make_unique<OmRcBarYardDefinition>(*plain, item)));
+        AcDbObjectPointer<OmRcBarBaseDefinition> base(baseId, AcDb::kForWrite);
+        ASSERT_EQ(base->linkYardDefinitionId(yardIds.last(), 1), Acad::eOk);
+    }
+    answerNextBox(6);
+    EXPECT_EQ(insert(L"7", 2500), 1);
+    EXPECT_NE(filedAs(7), baseId);
+    for (const AcDbObjectId id : {baseId, yardIds[0], yardIds[1]}) {
+        AcDbObjectPointer<OmRcBarDefinition> erased(id, AcDb::kForRead);
+        EXPECT_EQ(erased.openStatus(), Acad::eWasErased);
     }
 }
 
