@@ -5,10 +5,12 @@
 #include "bar/family/OmRcBarDefinitionBinder.h"
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcBarYardDefinitionBinder.h"
+#include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/OmRcException.h"
 #include "tests/bar/definition/BarUsers.h"
+#include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
 #include "tests/support/HostTestClasses.h"
 
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -549,6 +552,47 @@ TEST_F(YardLinkTest, ADiameterThroughTheBaseLeavesTheCallerHoldingTheYardForWrit
     EXPECT_EQ(yard->diameter, 0.012);
     OpenDefinition base(baseId, AcDb::kForRead);
     EXPECT_EQ(base->diameter, 0.012);
+}
+
+TEST_F(YardLinkTest, AYardRingWhoseRecordLostTheLinkFindsItsBaseAgain) {
+    baseId = fileBase(L"5");
+    auto ring = makeRing<OmRcBarYardDefinitionRing>(0.4, 2.0 * std::numbers::pi, 0.01, L"12");
+    ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    ASSERT_EQ(ring->addToDictionary(nullptr, nullptr, nullptr, nullptr, true), Acad::eOk);
+    yardId = ring->objectId();
+    const double ringLength = ring->getLength(true, true, false, 0);
+    ring.release()->close();
+    link(baseId, yardId, 1);
+    rowId = drawing->addRow(yardId, drawing->addCut(drawing->addFormwork(1.0)), {0});
+    // The record does not carry the link; a reopened drawing holds none.
+    auto dropLink = [this] {
+        OpenDefinition held(yardId);
+        OmRcBarYardDefinitionRing read;
+        ASSERT_EQ(dwgRoundTripOn(*held, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
+        EXPECT_TRUE(read.baseDefinition.isNull());
+        as<OmRcBarYardDefinitionRing>(held)->baseDefinition = read.baseDefinition;
+    };
+
+    dropLink();
+    {
+        // The base's length query finds the link while the base is open for write.
+        OpenDefinition base(baseId);
+        EXPECT_DOUBLE_EQ(base->getLength(true, true, false, 0), ringLength);
+    }
+    {
+        OpenDefinition held(yardId, AcDb::kForRead);
+        EXPECT_EQ(as<OmRcBarYardDefinitionRing>(held)->baseDefinition, baseId) << "kept";
+    }
+
+    dropLink();
+    {
+        OpenDefinition held(yardId);
+        OmRcBarReference* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+        held->onReferenceModified(row);
+        row->close();
+    }
+    EXPECT_EQ(countOf(baseId, yardId), 2) << "the change raised the base's count";
 }
 
 /// A yard definition whose two-point split answers set flags.
