@@ -62,9 +62,8 @@ TEST_F(BaseFamilyDrawingFiles, BothFormsKeepTheLinksAndSaveTheSameBytesAgain) {
         AcDbDatabase* db = trip.reopened.get();
         ASSERT_NE(db, nullptr);
         // A base keeps the plain default end records (so do the copies of
-        // the test bar here), which the reader
-        // completes from their requested lengths; from then on the drawing
-        // saves to the same bytes.
+        // the test bar here), which the reader completes from their
+        // requested lengths; from then on the drawing saves to the same bytes.
         TempFolder again;
         const DrawingRoundTrip second = roundTripDrawing(*db, form, again.path());
         EXPECT_TRUE(second.first == trip.second);
