@@ -17,6 +17,7 @@
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +373,31 @@ TEST_F(BaseDefinitionTest, ARefusedDiameterLeavesTheWholeFamilyUnchanged) {
         EXPECT_EQ(diameterOf(id), 0.012);
 }
 
+TEST_F(BaseDefinitionTest, ADiameterAnsweredNoInTheCombinedChangeLeavesTheFamilyUnchanged) {
+    const AcDbObjectId baseId = fileBase(L"5");
+    const AcDbObjectId shortYard = fileYard(L"1", 2.0);
+    const AcDbObjectId longYard = fileYard(L"2", 4.0);
+    link(baseId, shortYard, 1);
+    link(baseId, longYard, 1);
+    const AcDbObjectId cut = drawing->addCut(drawing->addFormwork(1.0));
+    drawing->addRow(shortYard, cut, {0});
+    drawing->addRow(longYard, cut, {0});
+    answerNextBox(IDNO);
+    {
+        OpenDefinition base(baseId);
+        double diameter = 0.012;
+        EXPECT_EQ(base->setProperties(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, &diameter, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr),
+                  Acad::eAboveMaxBarLength);
+    }
+    EXPECT_EQ(hostScriptedAnswers().asked().size(), 1u);
+    for (const AcDbObjectId id : {baseId, shortYard, longYard}) {
+        OpenDefinition definition(id, AcDb::kForRead);
+        EXPECT_EQ(definition->diameter, 0.01);
+    }
+}
+
 // The search for an equal base definition.
 
 int equalShapeAnswer = 0;
@@ -593,6 +619,42 @@ TEST_F(YardLinkTest, AYardRingWhoseRecordLostTheLinkFindsItsBaseAgain) {
         row->close();
     }
     EXPECT_EQ(countOf(baseId, yardId), 2) << "the change raised the base's count";
+}
+
+TEST_F(YardLinkTest, AYardSplitNumbersOnePieceFromTheYardRegister) {
+    struct Case {
+        int item1;
+        int item2;
+        const wchar_t* item1Filed; // null: no piece
+        const wchar_t* item2Filed;
+    };
+    // The yard register books 12, 112, ... and each piece given its number:
+    // its first free number is 1, then 2.
+    const Case cases[] = {{-1, 7, nullptr, L"1"}, {4, 7, L"2", L"7"}, {0, -1, L"0", nullptr}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.item1 << ", " << c.item2);
+        linkPlaced(3, round++);
+        AcDbObjectId ids[2];
+        {
+            OpenDefinition yard(yardId);
+            AcGePoint3d point(1, 0, 0);
+            AcGeMatrix3d matrix1;
+            AcGeMatrix3d matrix2;
+            yard->splitAtPoint(point, c.item1, c.item2, matrix1, matrix2, &ids[0], &ids[1],
+                               /*yardPieces=*/true, -1);
+        }
+        const wchar_t* expected[2] = {c.item1Filed, c.item2Filed};
+        for (int piece = 0; piece < 2; ++piece) {
+            SCOPED_TRACE(piece + 1);
+            if (expected[piece] == nullptr) {
+                EXPECT_TRUE(ids[piece].isNull());
+                continue;
+            }
+            OpenDefinition filed(ids[piece], AcDb::kForRead);
+            EXPECT_STREQ(filed->getItem(), expected[piece]);
+        }
+    }
 }
 
 /// A yard definition whose two-point split answers set flags.
