@@ -79,8 +79,8 @@ TEST_F(BaseFamilyDrawingFiles, BothFormsKeepTheLinksAndSaveTheSameBytesAgain) {
             std::vector<std::pair<int, AcDbObjectId>> links;
             for (const YardLink& link : base->getLinks())
                 links.emplace_back(link.count, link.id);
-            EXPECT_EQ(links, (std::vector<std::pair<int, AcDbObjectId>>{{2, yardId},
-                                                                        {1, binderId}}));
+            EXPECT_EQ(links,
+                      (std::vector<std::pair<int, AcDbObjectId>>{{2, yardId}, {1, binderId}}));
         }
         for (const AcDbObjectId id : {yardId, binderId}) {
             AcDbObjectPointer<OmRcBarYardDefinition> yard(id, AcDb::kForRead);

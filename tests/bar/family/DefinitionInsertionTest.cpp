@@ -13,6 +13,9 @@
 #include "formwork/OmRcFormworkCut.h"
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "tests/bar/family/RingFamilyFixtures.h"
@@ -230,8 +233,22 @@ TEST_F(DefinitionInsertionTest, OnlyAPlacementInModelSpaceCountsAsPlaced) {
     ASSERT_EQ(insert(L"2", 1000), 1);
     ASSERT_EQ(insert(L"3", 1200), 1);
     ASSERT_EQ(insert(L"4", 1400), 1);
+    ASSERT_EQ(insert(L"5", 1600), 1);
     place(filedAs(2), L"*Model_Space");
     place(filedAs(3), L"*Paper_Space");
+    {
+        AcDbBlockTable* blocks = nullptr;
+        ASSERT_EQ(acdbOpenObject(blocks,
+                                 acdbHostApplicationServices()->workingDatabase()->blockTableId(),
+                                 AcDb::kForWrite),
+                  Acad::eOk);
+        auto* detail = new AcDbBlockTableRecord();
+        detail->setName(L"Detail");
+        blocks->add(detail);
+        detail->close();
+        blocks->close();
+    }
+    place(filedAs(5), L"Detail");
     const AcDbObjectId erased = place(filedAs(4), L"*Model_Space");
     AcDbObject* placement = nullptr;
     ASSERT_EQ(acdbOpenObject(placement, erased, AcDb::kForWrite), Acad::eOk);
@@ -240,6 +257,7 @@ TEST_F(DefinitionInsertionTest, OnlyAPlacementInModelSpaceCountsAsPlaced) {
     EXPECT_TRUE(isItemPlaced(2));
     EXPECT_FALSE(isItemPlaced(3)) << "paper space";
     EXPECT_FALSE(isItemPlaced(4)) << "erased";
+    EXPECT_FALSE(isItemPlaced(5)) << "in a block";
     EXPECT_FALSE(isItemPlaced(9)) << "no such item";
 }
 

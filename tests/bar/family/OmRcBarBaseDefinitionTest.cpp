@@ -9,6 +9,7 @@
 #include "bar/family/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/OmRcException.h"
+#include "core/VxDataBar.h"
 #include "tests/bar/definition/BarUsers.h"
 #include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
@@ -95,6 +96,44 @@ protected:
         return out;
     }
 };
+
+TEST_F(BaseDefinitionTest, TheFullConstructorsKeepOnlyDiameterTextsItemAndName) {
+    struct Case {
+        const wchar_t* combined;
+        std::optional<std::wstring> text1;
+        std::optional<std::wstring> text2;
+    };
+    const Case cases[] = {{L"B500,left", L"B500", L"left"},
+                          {L"B500", L"B500", std::nullopt},
+                          {L",left", std::nullopt, L"left"}};
+    OmRcBarVertexArray chain;
+    chain.append(new OmRcBarVertex(AcGePoint3d(0, 0, 0)));
+    chain.append(new OmRcBarVertex(AcGePoint3d(2, 0, 0)));
+    const OmRcBarEnd end;
+    VxDataBar settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::string(c.combined, c.combined + std::wcslen(c.combined)));
+        const OmRcBarBaseDefinition withSteps(
+            &chain, AcGeMatrix3d::kIdentity, AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis,
+            AcGeVector3d::kYAxis, &end, &end, 0.1, 0.2, 0.012, c.combined, 0.01, 0.01, 0.01, L"8",
+            22, AcDbObjectId::kNull, 1, 1, -1, 0, L"S;1", 4.0, 5.0);
+        const OmRcBarBaseDefinition fromSettings(
+            &chain, AcGeMatrix3d::kIdentity, AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis,
+            AcGeVector3d::kYAxis, &end, &end, 0.1, 0.2, 0.012, c.combined, L"8", 22,
+            AcDbObjectId::kNull, 1, L"S;1", settings);
+        for (const OmRcBarBaseDefinition* base : {&withSteps, &fromSettings}) {
+            EXPECT_EQ(base->diameter, 0.012);
+            EXPECT_EQ(base->text1, c.text1);
+            EXPECT_EQ(base->text2, c.text2);
+            EXPECT_STREQ(base->getItem(), L"8");
+            EXPECT_STREQ(base->getName(), L"S;1");
+            EXPECT_EQ(base->getVertexCount(), 0) << "no shape of its own";
+            EXPECT_EQ(base->shapeType, OmRcBarDefinition().shapeType);
+            EXPECT_EQ(base->getMultiplier(), 1.0);
+        }
+    }
+}
 
 TEST_F(BaseDefinitionTest, ABaseNeverLinkedAnswersFromNothing) {
     const AcDbObjectId id = fileBase(L"4");
@@ -386,9 +425,9 @@ TEST_F(BaseDefinitionTest, ADiameterAnsweredNoInTheCombinedChangeLeavesTheFamily
     {
         OpenDefinition base(baseId);
         double diameter = 0.012;
-        EXPECT_EQ(base->setProperties(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, &diameter, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr),
+        EXPECT_EQ(base->setProperties(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, &diameter, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr),
                   Acad::eAboveMaxBarLength);
     }
     EXPECT_EQ(hostScriptedAnswers().asked().size(), 1u);
