@@ -4,9 +4,12 @@
 // saving and opening the drawing of 10,000, each placed once, as a binary
 // container and as a DXF file. MOVE of 1,000 and 10,000 placements of 100
 // definitions spread over the 10 cuts of a formwork: each placement opened
-// for write, moved and closed, as the host's MOVE does.
+// for write, moved and closed, as the host's MOVE does. 1,000 base
+// definitions, each linked to 5 yard definitions.
 #include "bar/BarModuleClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bench/SavedDrawing.h"
@@ -223,6 +226,52 @@ BENCHMARK(OpenContainer)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveDxf)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDxf)->Unit(benchmark::kMillisecond);
 BENCHMARK(MovePlacements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/// Files 1,000 base definitions and links each to 5 yard definitions of its
+/// own, filed in the yard register, as the yard copies of new bars are.
+void LinkBaseDefinitions(benchmark::State& state) {
+    registerClasses();
+    constexpr int kBases = 1000;
+    constexpr int kYardsPerBase = 5;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = std::make_unique<AcDbDatabase>();
+        acdbHostApplicationServices()->setWorkingDatabase(db.get());
+        OmRcItemsRegister bars(db.get());
+        OmRcYardItemsRegister yards(db.get());
+        state.ResumeTiming();
+        bool filed = true;
+        for (int i = 1; filed && i <= kBases; ++i) {
+            OmRcBarDefinition shape;
+            shape.diameter = 0.012;
+            auto base = std::make_unique<OmRcBarBaseDefinition>(shape, std::to_wstring(i).c_str());
+            AcDbObjectId baseId;
+            filed = bars.addDefinition(base.get(), &baseId) == Acad::eOk;
+            if (!filed)
+                break;
+            for (int k = 0; filed && k < kYardsPerBase; ++k) {
+                auto yard = std::make_unique<OmRcBarYardDefinition>(
+                    shape, std::to_wstring((i - 1) * kYardsPerBase + k + 1).c_str());
+                AcDbObjectId yardId;
+                filed = yards.addDefinition(yard.get(), &yardId) == Acad::eOk;
+                if (filed) {
+                    yard.release()->close();
+                    filed = base->linkYardDefinitionId(yardId, 1) == Acad::eOk;
+                }
+            }
+            base.release()->close();
+        }
+        if (!filed)
+            state.SkipWithError("a filing or link failed");
+        state.PauseTiming();
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBases * kYardsPerBase);
+}
+
+BENCHMARK(LinkBaseDefinitions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "host/rx/AcRxClass.h"
 
 #include <memory>
+#include <string>
 
 /// So far what the bar definitions and the database utilities ask of a
 /// formwork: its class for kind tests, its element count, its cut views and
@@ -69,6 +70,8 @@ class OmRcFormwork : public HostEntityDefaults<OmRcEntity> {
     void getBarReferences(AcDbObjectIdArray* ids) const;
     /// The formwork's actual cut.
     AcDbObjectId actualCutId() const;
+    /// The element's name.
+    const std::wstring& getName() const { return name; }
 
     /// The cut views made through the formwork.
     AcDbObjectIdArray cutViewIds;
@@ -76,6 +79,8 @@ class OmRcFormwork : public HostEntityDefaults<OmRcEntity> {
     /// formwork's record exists).
     AcDbObjectIdArray cutIds;
     AcDbObjectId actualCut;
+    /// The element's name (in memory until the formwork's record exists).
+    std::wstring name;
     /// How many identical elements the formwork stands for.
     double elementCountValue = 1.0;
 

@@ -11,6 +11,8 @@
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcRxClass.h"
 
+#include <string>
+
 /// So far what the bar definitions and the utilities ask of a cut: its
 /// formwork, its placements and its answer to a placement's or a
 /// definition's erasure. Registered below "OmRcOwner", the owner of drawing
@@ -105,6 +107,8 @@ class OmRcFormworkCut : public HostEntityDefaults<OmRcEntity> {
 
     /// The placements lying in the cut.
     AcDbObjectIdArray barReferences{0, 8};
+    /// The cut's name (in memory until the cut's record exists).
+    std::wstring name;
 
 protected:
     Acad::ErrorStatus subClose() override;

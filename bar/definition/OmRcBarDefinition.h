@@ -394,6 +394,11 @@ class OmRcBarDefinition : public OmRcObject {
     void setEndEnd(const OmRcBarEnd& end);
     void getEnds(OmRcBarEnd (&out)[2]) const;
     AcGeMatrix3d placementMatrix() const { return placement; }
+    /// The stored first text and name; null when missing.
+    const ACHAR* getText1() const { return text1 ? text1->c_str() : nullptr; }
+    const ACHAR* getName() const { return name ? name->c_str() : nullptr; }
+    /// The stored closure value (-1 open), whatever the shape says.
+    Adesk::Int32 closureValue() const { return closure; }
     void reverseVariants();
     /// The name's code (before the first ";", the whole name without one) and
     /// its length; an empty code and 0 for a missing or empty name.
@@ -479,12 +484,15 @@ class OmRcBarDefinition : public OmRcObject {
     void keepEndSides(OmRcBarDefinition* newDefinition) const;
     bool endPlaneFlipped(const OmRcBarDefinition& other, int endVertex, int nextVertex) const;
 
+protected:
+    /// text1 up to the first comma, text2 after it; all of it text1 without
+    /// a comma, only text2 after a leading one.
+    void splitCombinedText(const ACHAR* combinedText);
+
 private:
     /// The copy rules the three copy constructors share.
     void copyCommonFields(const OmRcBarDefinition& source);
     void copyVariantRecords(const OmRcBarDefinition& source);
-    /// text1 up to the first comma, text2 after it.
-    void splitCombinedText(const ACHAR* combinedText);
     /// Of two consecutive vertices at one point the later one stays.
     void removeCoincidentVertices();
 

@@ -5,18 +5,23 @@
 #include "bar/definition/ConflictQuestion.h"
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/family/GlobalStruct.h"
+#include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/family/ProductModuleCalls.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DictionaryUtilities.h"
 #include "core/OmRcException.h"
 #include "core/ProductMessageBox.h"
+#include "core/ProductSettings.h"
 #include "core/ResourceTexts.h"
+#include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbBlockTable.h"
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTransactionManager.h"
 #include "host/ed/AcutPrintf.h"
 #include "host/win/QuotedFormat.h"
@@ -54,6 +59,16 @@ constexpr int kCancel = 17;
 
 std::wstring numberText(int number) {
     return std::to_wstring(number);
+}
+
+/// True for an object that opens only as erased.
+bool isErasedObject(AcDbObjectId id) {
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead, /*openErased=*/true) != Acad::eOk)
+        return false;
+    const bool erased = object->isErased();
+    object->close();
+    return erased;
 }
 
 void showResourceMessage(int id) {
@@ -295,13 +310,38 @@ bool eraseItem(const ACHAR* item) {
     OmRcBarDefinition* definition = nullptr;
     if (acdbOpenObject(definition, id, AcDb::kForWrite) != Acad::eOk)
         return false;
+    if (const auto* base = OmRcBarBaseDefinition::cast(definition)) {
+        // The base's yard definitions go first; one already erased is gone.
+        const std::vector<YardLink> links = base->getLinks();
+        definition->close();
+        for (const YardLink& link : links) {
+            if (isErasedObject(link.id))
+                continue;
+            OmRcBarDefinition* yard = nullptr;
+            if (acdbOpenObject(yard, link.id, AcDb::kForWrite) != Acad::eOk)
+                return false;
+            yard->eraseDefinition(false);
+            yard->close();
+        }
+        if (acdbOpenObject(definition, id, AcDb::kForWrite) != Acad::eOk)
+            return false;
+    }
     definition->eraseDefinition(false);
     definition->close();
     return true;
 }
 
-// TODO: the formwork does not keep its actual cut yet, so there is no current
-// cut to name; until it does, a new definition keeps its member name.
-bool getCurrentMemberName(std::wstring* /*name*/) {
-    return false;
+bool getCurrentMemberName(std::wstring* name) {
+    AcDbObjectId cutId;
+    {
+        AcDbObjectPointer<OmRcFormwork> formwork(getActualFormwork(), AcDb::kForRead);
+        if (formwork.openStatus() != Acad::eOk)
+            return false;
+        cutId = formwork->actualCutId();
+    }
+    AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+    if (cut.openStatus() != Acad::eOk || cut->name.empty())
+        return false;
+    *name = cut->name;
+    return true;
 }

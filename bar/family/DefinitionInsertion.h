@@ -2,6 +2,7 @@
 // item number and settling a clash or a failed check with the user.
 #pragma once
 
+#include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/rx/Adesk.h"
 
@@ -40,3 +41,17 @@ bool eraseItem(const ACHAR* item);
 /// The name of the current formwork element's actual cut, for the first
 /// member name of a new definition; false without one.
 bool getCurrentMemberName(std::wstring* name);
+
+/// Makes the yard copy of `source` (open) and links it to a base definition
+/// with `count`: the base filed under `*baseNumber`, or with `makeBase` a new
+/// one made from the source, unless the user picks an existing base of the
+/// same diameter and first text through the position dialog. The yard
+/// definition takes the source's class (spring, ring, binder, spatial or
+/// plain) and the yard register's next number (0 under base 0). `*yardId`
+/// receives its id, `*baseId` the base's, `*baseNumber` the number chosen.
+/// The multiplier is given to a base only when above 1 or within 0.001 of it.
+/// Answers 1 when linked, -1 on a failure, -2 when the number holds a base of
+/// another diameter or first text, or something else than a base.
+int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber,
+                       AcDbObjectId* yardId, AcDbObjectId* baseId, bool makeBase, double multiplier,
+                       int count);

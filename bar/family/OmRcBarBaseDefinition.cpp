@@ -120,6 +120,39 @@ AcRxObject* OmRcBarBaseDefinition::createObject() {
     return new OmRcBarBaseDefinition();
 }
 
+OmRcBarBaseDefinition::OmRcBarBaseDefinition(
+    const OmRcBarVertexArray* /*chain*/, const AcGeMatrix3d& /*placement*/,
+    const AcGePoint3d& /*planePoint*/, const AcGeVector3d& /*startVector*/,
+    const AcGeVector3d& /*endVector*/, const OmRcBarEnd* /*startEnd*/, const OmRcBarEnd* /*endEnd*/,
+    double /*startValue*/, double /*endValue*/, double diameter, const ACHAR* combinedText,
+    double /*totalStep*/, double /*segmentStep*/, double /*arcStep*/, const ACHAR* item,
+    Adesk::Int32 /*shapeType*/, AcDbObjectId /*reservedId*/, Adesk::Int32 /*closure*/,
+    Adesk::Int32 /*measuredOnAxis*/, Adesk::Int32 /*segmentRoundingMode*/,
+    Adesk::Int32 /*endRoundingMode*/, const ACHAR* name, double /*minBendFactorSmall*/,
+    double /*minBendFactorLarge*/) {
+    keepItemFields(diameter, combinedText, item, name);
+}
+
+OmRcBarBaseDefinition::OmRcBarBaseDefinition(
+    const OmRcBarVertexArray* /*chain*/, const AcGeMatrix3d& /*placement*/,
+    const AcGePoint3d& /*planePoint*/, const AcGeVector3d& /*startVector*/,
+    const AcGeVector3d& /*endVector*/, const OmRcBarEnd* /*startEnd*/, const OmRcBarEnd* /*endEnd*/,
+    double /*startValue*/, double /*endValue*/, double diameter, const ACHAR* combinedText,
+    const ACHAR* item, Adesk::Int32 /*shapeType*/, AcDbObjectId /*reservedId*/,
+    Adesk::Int32 /*closure*/, const ACHAR* name, const VxDataBar& /*settings*/) {
+    keepItemFields(diameter, combinedText, item, name);
+}
+
+void OmRcBarBaseDefinition::keepItemFields(double diameterValue, const ACHAR* combinedText,
+                                           const ACHAR* itemText, const ACHAR* nameText) {
+    diameter = diameterValue;
+    splitCombinedText(combinedText);
+    if (itemText != nullptr)
+        item = std::wstring(itemText);
+    if (nameText != nullptr)
+        name = std::wstring(nameText);
+}
+
 OmRcBarBaseDefinition::OmRcBarBaseDefinition(const OmRcBarDefinition& source, const ACHAR* item) {
     diameter = source.diameter;
     text1 = source.text1;

@@ -33,6 +33,26 @@ class OmRcBarBaseDefinition : public OmRcBarDefinition {
     static constexpr Adesk::Int16 kClassVersion = 0;
 
     OmRcBarBaseDefinition() = default;
+    /// The argument lists of the plain definition's two full constructors,
+    /// of which a base keeps only the diameter, the combined text (split at
+    /// its first comma), the item and the name.
+    OmRcBarBaseDefinition(const OmRcBarVertexArray* chain, const AcGeMatrix3d& placement,
+                          const AcGePoint3d& planePoint, const AcGeVector3d& startVector,
+                          const AcGeVector3d& endVector, const OmRcBarEnd* startEnd,
+                          const OmRcBarEnd* endEnd, double startValue, double endValue,
+                          double diameter, const ACHAR* combinedText, double totalStep,
+                          double segmentStep, double arcStep, const ACHAR* item,
+                          Adesk::Int32 shapeType, AcDbObjectId reservedId, Adesk::Int32 closure,
+                          Adesk::Int32 measuredOnAxis, Adesk::Int32 segmentRoundingMode,
+                          Adesk::Int32 endRoundingMode, const ACHAR* name,
+                          double minBendFactorSmall, double minBendFactorLarge);
+    OmRcBarBaseDefinition(const OmRcBarVertexArray* chain, const AcGeMatrix3d& placement,
+                          const AcGePoint3d& planePoint, const AcGeVector3d& startVector,
+                          const AcGeVector3d& endVector, const OmRcBarEnd* startEnd,
+                          const OmRcBarEnd* endEnd, double startValue, double endValue,
+                          double diameter, const ACHAR* combinedText, const ACHAR* item,
+                          Adesk::Int32 shapeType, AcDbObjectId reservedId, Adesk::Int32 closure,
+                          const ACHAR* name, const VxDataBar& settings);
     /// Diameter, texts and name of `source`; `item`, or without one the next
     /// number after the highest one the working drawing's register books.
     explicit OmRcBarBaseDefinition(const OmRcBarDefinition& source, const ACHAR* item = nullptr);
@@ -131,6 +151,8 @@ class OmRcBarBaseDefinition : public OmRcBarDefinition {
     std::unique_ptr<AcArray<Adesk::Int32>> linkCounts;
 
 private:
+    void keepItemFields(double diameterValue, const ACHAR* combinedText, const ACHAR* itemText,
+                        const ACHAR* nameText);
     void makeLinkLists();
     /// Links each of this definition's links to `candidate`, each entry of
     /// the id list receiving the id the candidate linked.

@@ -26,6 +26,13 @@ class OmRcBarYardDefinitionRing
     static void rxInit(AppNameChangeFuncPtr appNameChange);
     static AcRxObject* createObject();
 
+    /// The linked base definition. A yard ring's record carries no link, so
+    /// after a drawing is opened the link is found again on first need: the
+    /// first base definition of "OMRC_BAR_DICT" that lists this definition,
+    /// kept as setBaseDefinition keeps it. A base open for write elsewhere
+    /// (its own length query, say) is looked at as it is.
+    AcDbObjectId getBaseDefinition() const override;
+
     // Own virtual operations, in slot order.
 
     /// The ring's edit through its defining points, without a placement id:

@@ -52,6 +52,9 @@ public:
     /// it), else appended (answering the new last index).
     int insertPitch(int index, double value);
     int insertHeight(int index, double value);
+    /// Copies of the two section lists (pitches, then heights).
+    AcGeDoubleArray copyFirstSectionList() const { return pitches; }
+    AcGeDoubleArray copySecondSectionList() const { return heights; }
     /// The sum of the heights.
     double getTotalHeight() const;
     /// Every height scaled so that they add up to `total`; heights adding

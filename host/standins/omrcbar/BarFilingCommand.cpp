@@ -3,6 +3,7 @@
 
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/BarLibrary.h"
 #include "bar/family/DefinitionInsertion.h"
 #include "bar/family/OmRcBarDefinitionRing.h"
 #include "core/ProductSettings.h"
@@ -70,9 +71,13 @@ void loadBarSettings(VxDataBar& settings) {
         settings = *current;
 }
 
+/// Writes the state filing ended in and the item the bar now has.
+void reportFiling(const ACHAR* item, int state, Adesk::Int32 filedAs) {
+    acutPrintf(L"\nItem %s filed in state %d as item %d\n", item, state, filedAs);
+}
+
 /// Files `definition` through the insertion workflow, which settles a taken
-/// item or a failed check with the user, and writes the state it ended in
-/// and the item the bar now has.
+/// item or a failed check with the user, and reports it.
 void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* item) {
     const auto number = static_cast<Adesk::Int32>(std::wcstol(item, nullptr, 10));
     Adesk::Int32 filedAs = number;
@@ -82,7 +87,7 @@ void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* i
                                        /*answerRingTooSmall=*/nullptr, /*outMatrix=*/nullptr,
                                        /*quiet=*/false, /*retryAsOpenShape=*/false,
                                        /*reuseExisting=*/false);
-    acutPrintf(L"\nItem %s filed in state %d as item %d\n", item, state, filedAs);
+    reportFiling(item, state, filedAs);
 }
 
 /// The picked points until Enter; nothing for a cancelled prompt.
@@ -117,16 +122,33 @@ void fileBarCommand() {
     if (chain == nullptr)
         return;
 
+    // The bar library's factory makes the bar from the picked points and the
+    // bar settings, and files it through the insertion workflow.
     VxDataBar settings;
     loadBarSettings(settings);
-    auto definition = std::make_unique<OmRcBarDefinition>(
-        chain.get(), /*placement=*/AcGeMatrix3d::kIdentity, /*planePoint=*/AcGePoint3d::kOrigin,
-        /*startVector=*/AcGeVector3d::kIdentity, /*endVector=*/AcGeVector3d::kIdentity,
-        /*startEnd=*/nullptr, /*endEnd=*/nullptr, /*startValue=*/0.0, /*endValue=*/0.0, *diameter,
-        /*combinedText=*/nullptr, item, /*shapeType=*/kShapeCodeNone,
-        /*reservedId=*/AcDbObjectId::kNull, /*closure=*/kOpenOrFoundClosure, /*name=*/nullptr,
-        settings);
-    fileAndReport(std::move(definition), item);
+    const Adesk::Int32 endRoundingMode = settings.endRoundingFlag1 != 0   ? 0
+                                         : settings.endRoundingFlag2 != 0 ? 2
+                                                                          : 1;
+    BarShapeParameters shape;
+    shape.chain = chain.get();
+    shape.diameter = *diameter;
+    shape.totalStep = &settings.totalStep;
+    shape.segmentStep = &settings.segmentStep;
+    shape.arcStep = &settings.arcStep;
+    shape.shapeType = kShapeCodeNone;
+    shape.closure = kOpenOrFoundClosure;
+    shape.measuredOnAxis = settings.measureOffAxis == 0 ? 1 : 0;
+    shape.minBendFactorSmall = settings.values[VxDataBar::kMinBendFactorSmall];
+    shape.minBendFactorLarge = settings.values[VxDataBar::kMinBendFactorLarge];
+    shape.firstRoundingMode = &settings.segmentRoundingMode;
+    shape.secondRoundingMode = &endRoundingMode;
+    const auto number = static_cast<Adesk::Int32>(std::wcstol(item, nullptr, 10));
+    Adesk::Int32 filedAs = number;
+    const int state = createDefinitionByType(number, &filedAs, shape, /*yard=*/false,
+                                             /*name=*/nullptr, /*answerTooLong=*/nullptr,
+                                             /*answerSegmentTooShort=*/nullptr, /*quiet=*/false,
+                                             /*variable=*/false, /*reuseExisting=*/false);
+    reportFiling(item, state, filedAs);
 }
 
 void fileRingCommand() {

@@ -5,11 +5,18 @@
 #include "bar/family/DefinitionInsertion.h"
 
 #include "bar/family/GlobalStruct.h"
+#include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/family/VxSStrings.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
+#include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "tests/bar/family/RingFamilyFixtures.h"
 
@@ -85,6 +92,21 @@ protected:
 
     static double shortMaximum(Adesk::Int32, double) { return 2000.0; }
 
+    /// Files the definition under its item in the working drawing; its id.
+    static AcDbObjectId fileInWorkingDrawing(std::unique_ptr<OmRcBarDefinition> definition) {
+        EXPECT_EQ(definition->addToDictionary(nullptr, nullptr, nullptr, nullptr, true), Acad::eOk);
+        const AcDbObjectId id = definition->objectId();
+        definition.release()->close();
+        return id;
+    }
+
+    /// The formwork the base module names as the current element.
+    static AcDbObjectId& currentFormwork() {
+        static AcDbObjectId id;
+        return id;
+    }
+    static AcDbObjectId actualFormwork() { return currentFormwork(); }
+
     AcApDocument* document = nullptr;
 };
 
@@ -149,6 +171,42 @@ TEST_F(DefinitionInsertionTest, ATakenNumberIsSettledByTheClashDialogs) {
     }
 }
 
+TEST_F(DefinitionInsertionTest, AFiledDefinitionIsNamedAfterTheCurrentCut) {
+    registerRecordingBaseModule({{"GetActualFormwork", asExport(&actualFormwork)}});
+    currentFormwork() = drawing->addFormwork(1.0);
+    const AcDbObjectId cutId = drawing->addCut(currentFormwork());
+    {
+        AcDbObjectPointer<OmRcFormwork> formwork(currentFormwork(), AcDb::kForWrite);
+        formwork->actualCut = cutId;
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+        cut->name = L"Wall W1";
+    }
+    ASSERT_EQ(insert(L"5", 1000), 1);
+    AcDbObjectPointer<OmRcBarDefinition> filed(filedAs(5), AcDb::kForRead);
+    ASSERT_EQ(filed.openStatus(), Acad::eOk);
+    EXPECT_EQ(filed->memberName, L"Wall W1");
+    currentFormwork() = AcDbObjectId::kNull;
+}
+
+TEST_F(DefinitionInsertionTest, ReplacingABaseItemErasesItsYardDefinitionsFirst) {
+    const auto plain = makeBar({{0, 0, 0}, {1000, 0, 0}}, L"7");
+    const AcDbObjectId baseId =
+        fileInWorkingDrawing(std::make_unique<OmRcBarBaseDefinition>(*plain, L"7"));
+    AcDbObjectIdArray yardIds;
+    for (const ACHAR* item : {L"1", L"2"}) {
+        yardIds.append(fileInWorkingDrawing(std::make_unique<OmRcBarYardDefinition>(*plain, item)));
+        AcDbObjectPointer<OmRcBarBaseDefinition> base(baseId, AcDb::kForWrite);
+        ASSERT_EQ(base->linkYardDefinitionId(yardIds.last(), 1), Acad::eOk);
+    }
+    answerNextBox(6);
+    EXPECT_EQ(insert(L"7", 2500), 1);
+    EXPECT_NE(filedAs(7), baseId);
+    for (const AcDbObjectId id : {baseId, yardIds[0], yardIds[1]}) {
+        AcDbObjectPointer<OmRcBarDefinition> erased(id, AcDb::kForRead);
+        EXPECT_EQ(erased.openStatus(), Acad::eWasErased);
+    }
+}
+
 TEST_F(DefinitionInsertionTest, ReusingAnExistingDefinitionAnswersTheTakenNumber) {
     ASSERT_EQ(insert(L"7", 1000), 1);
     const AcDbObjectId old = filedAs(7);
@@ -175,8 +233,22 @@ TEST_F(DefinitionInsertionTest, OnlyAPlacementInModelSpaceCountsAsPlaced) {
     ASSERT_EQ(insert(L"2", 1000), 1);
     ASSERT_EQ(insert(L"3", 1200), 1);
     ASSERT_EQ(insert(L"4", 1400), 1);
+    ASSERT_EQ(insert(L"5", 1600), 1);
     place(filedAs(2), L"*Model_Space");
     place(filedAs(3), L"*Paper_Space");
+    {
+        AcDbBlockTable* blocks = nullptr;
+        ASSERT_EQ(acdbOpenObject(blocks,
+                                 acdbHostApplicationServices()->workingDatabase()->blockTableId(),
+                                 AcDb::kForWrite),
+                  Acad::eOk);
+        auto* detail = new AcDbBlockTableRecord();
+        detail->setName(L"Detail");
+        blocks->add(detail);
+        detail->close();
+        blocks->close();
+    }
+    place(filedAs(5), L"Detail");
     const AcDbObjectId erased = place(filedAs(4), L"*Model_Space");
     AcDbObject* placement = nullptr;
     ASSERT_EQ(acdbOpenObject(placement, erased, AcDb::kForWrite), Acad::eOk);
@@ -185,11 +257,12 @@ TEST_F(DefinitionInsertionTest, OnlyAPlacementInModelSpaceCountsAsPlaced) {
     EXPECT_TRUE(isItemPlaced(2));
     EXPECT_FALSE(isItemPlaced(3)) << "paper space";
     EXPECT_FALSE(isItemPlaced(4)) << "erased";
+    EXPECT_FALSE(isItemPlaced(5)) << "in a block";
     EXPECT_FALSE(isItemPlaced(9)) << "no such item";
 }
 
 TEST_F(DefinitionInsertionTest, AFailedBookingShowsItsMessageAndFilesNothing) {
-    registerRecordingBaseModule();
+    registerRecordingBaseModule({{"GetActualFormwork", asExport(&actualFormwork)}});
     registerConcreteTexts(&insertionTexts);
     ASSERT_EQ(insert(L"1", 1000), 1);
     struct Case {

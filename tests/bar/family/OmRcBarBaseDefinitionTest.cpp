@@ -5,22 +5,27 @@
 #include "bar/family/OmRcBarDefinitionBinder.h"
 #include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/family/OmRcBarYardDefinitionBinder.h"
+#include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/OmRcException.h"
+#include "core/VxDataBar.h"
 #include "tests/bar/definition/BarUsers.h"
+#include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cwchar>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -91,6 +96,44 @@ protected:
         return out;
     }
 };
+
+TEST_F(BaseDefinitionTest, TheFullConstructorsKeepOnlyDiameterTextsItemAndName) {
+    struct Case {
+        const wchar_t* combined;
+        std::optional<std::wstring> text1;
+        std::optional<std::wstring> text2;
+    };
+    const Case cases[] = {{L"B500,left", L"B500", L"left"},
+                          {L"B500", L"B500", std::nullopt},
+                          {L",left", std::nullopt, L"left"}};
+    OmRcBarVertexArray chain;
+    chain.append(new OmRcBarVertex(AcGePoint3d(0, 0, 0)));
+    chain.append(new OmRcBarVertex(AcGePoint3d(2, 0, 0)));
+    const OmRcBarEnd end;
+    VxDataBar settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::string(c.combined, c.combined + std::wcslen(c.combined)));
+        const OmRcBarBaseDefinition withSteps(
+            &chain, AcGeMatrix3d::kIdentity, AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis,
+            AcGeVector3d::kYAxis, &end, &end, 0.1, 0.2, 0.012, c.combined, 0.01, 0.01, 0.01, L"8",
+            22, AcDbObjectId::kNull, 1, 1, -1, 0, L"S;1", 4.0, 5.0);
+        const OmRcBarBaseDefinition fromSettings(
+            &chain, AcGeMatrix3d::kIdentity, AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis,
+            AcGeVector3d::kYAxis, &end, &end, 0.1, 0.2, 0.012, c.combined, L"8", 22,
+            AcDbObjectId::kNull, 1, L"S;1", settings);
+        for (const OmRcBarBaseDefinition* base : {&withSteps, &fromSettings}) {
+            EXPECT_EQ(base->diameter, 0.012);
+            EXPECT_EQ(base->text1, c.text1);
+            EXPECT_EQ(base->text2, c.text2);
+            EXPECT_STREQ(base->getItem(), L"8");
+            EXPECT_STREQ(base->getName(), L"S;1");
+            EXPECT_EQ(base->getVertexCount(), 0) << "no shape of its own";
+            EXPECT_EQ(base->shapeType, OmRcBarDefinition().shapeType);
+            EXPECT_EQ(base->getMultiplier(), 1.0);
+        }
+    }
+}
 
 TEST_F(BaseDefinitionTest, ABaseNeverLinkedAnswersFromNothing) {
     const AcDbObjectId id = fileBase(L"4");
@@ -369,6 +412,31 @@ TEST_F(BaseDefinitionTest, ARefusedDiameterLeavesTheWholeFamilyUnchanged) {
         EXPECT_EQ(diameterOf(id), 0.012);
 }
 
+TEST_F(BaseDefinitionTest, ADiameterAnsweredNoInTheCombinedChangeLeavesTheFamilyUnchanged) {
+    const AcDbObjectId baseId = fileBase(L"5");
+    const AcDbObjectId shortYard = fileYard(L"1", 2.0);
+    const AcDbObjectId longYard = fileYard(L"2", 4.0);
+    link(baseId, shortYard, 1);
+    link(baseId, longYard, 1);
+    const AcDbObjectId cut = drawing->addCut(drawing->addFormwork(1.0));
+    drawing->addRow(shortYard, cut, {0});
+    drawing->addRow(longYard, cut, {0});
+    answerNextBox(IDNO);
+    {
+        OpenDefinition base(baseId);
+        double diameter = 0.012;
+        EXPECT_EQ(base->setProperties(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, &diameter, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr),
+                  Acad::eAboveMaxBarLength);
+    }
+    EXPECT_EQ(hostScriptedAnswers().asked().size(), 1u);
+    for (const AcDbObjectId id : {baseId, shortYard, longYard}) {
+        OpenDefinition definition(id, AcDb::kForRead);
+        EXPECT_EQ(definition->diameter, 0.01);
+    }
+}
+
 // The search for an equal base definition.
 
 int equalShapeAnswer = 0;
@@ -549,6 +617,83 @@ TEST_F(YardLinkTest, ADiameterThroughTheBaseLeavesTheCallerHoldingTheYardForWrit
     EXPECT_EQ(yard->diameter, 0.012);
     OpenDefinition base(baseId, AcDb::kForRead);
     EXPECT_EQ(base->diameter, 0.012);
+}
+
+TEST_F(YardLinkTest, AYardRingWhoseRecordLostTheLinkFindsItsBaseAgain) {
+    baseId = fileBase(L"5");
+    auto ring = makeRing<OmRcBarYardDefinitionRing>(0.4, 2.0 * std::numbers::pi, 0.01, L"12");
+    ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    ASSERT_EQ(ring->addToDictionary(nullptr, nullptr, nullptr, nullptr, true), Acad::eOk);
+    yardId = ring->objectId();
+    const double ringLength = ring->getLength(true, true, false, 0);
+    ring.release()->close();
+    link(baseId, yardId, 1);
+    rowId = drawing->addRow(yardId, drawing->addCut(drawing->addFormwork(1.0)), {0});
+    // The record does not carry the link; a reopened drawing holds none.
+    auto dropLink = [this] {
+        OpenDefinition held(yardId);
+        OmRcBarYardDefinitionRing read;
+        ASSERT_EQ(dwgRoundTripOn(*held, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
+        EXPECT_TRUE(read.baseDefinition.isNull());
+        as<OmRcBarYardDefinitionRing>(held)->baseDefinition = read.baseDefinition;
+    };
+
+    dropLink();
+    {
+        // The base's length query finds the link while the base is open for write.
+        OpenDefinition base(baseId);
+        EXPECT_DOUBLE_EQ(base->getLength(true, true, false, 0), ringLength);
+    }
+    {
+        OpenDefinition held(yardId, AcDb::kForRead);
+        EXPECT_EQ(as<OmRcBarYardDefinitionRing>(held)->baseDefinition, baseId) << "kept";
+    }
+
+    dropLink();
+    {
+        OpenDefinition held(yardId);
+        OmRcBarReference* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+        held->onReferenceModified(row);
+        row->close();
+    }
+    EXPECT_EQ(countOf(baseId, yardId), 2) << "the change raised the base's count";
+}
+
+TEST_F(YardLinkTest, AYardSplitNumbersOnePieceFromTheYardRegister) {
+    struct Case {
+        int item1;
+        int item2;
+        const wchar_t* item1Filed; // null: no piece
+        const wchar_t* item2Filed;
+    };
+    // The yard register books 12, 112, ... and each piece given its number:
+    // its first free number is 1, then 2.
+    const Case cases[] = {{-1, 7, nullptr, L"1"}, {4, 7, L"2", L"7"}, {0, -1, L"0", nullptr}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.item1 << ", " << c.item2);
+        linkPlaced(3, round++);
+        AcDbObjectId ids[2];
+        {
+            OpenDefinition yard(yardId);
+            AcGePoint3d point(1, 0, 0);
+            AcGeMatrix3d matrix1;
+            AcGeMatrix3d matrix2;
+            yard->splitAtPoint(point, c.item1, c.item2, matrix1, matrix2, &ids[0], &ids[1],
+                               /*yardPieces=*/true, -1);
+        }
+        const wchar_t* expected[2] = {c.item1Filed, c.item2Filed};
+        for (int piece = 0; piece < 2; ++piece) {
+            SCOPED_TRACE(piece + 1);
+            if (expected[piece] == nullptr) {
+                EXPECT_TRUE(ids[piece].isNull());
+                continue;
+            }
+            OpenDefinition filed(ids[piece], AcDb::kForRead);
+            EXPECT_STREQ(filed->getItem(), expected[piece]);
+        }
+    }
 }
 
 /// A yard definition whose two-point split answers set flags.

@@ -21,7 +21,8 @@ namespace {
 using namespace omrc::test;
 
 /// The first bar of a drawing: it makes the bar dictionary and its register.
-constexpr const wchar_t* kFirstBar = L"OMRCBAR 12 1 0,0 5,0 5,5 \"\"";
+// Diameters below the legs' lengths, which filing would take for hooks to drop.
+constexpr const wchar_t* kFirstBar = L"OMRCBAR 4 1 0,0 5,0 5,5 \"\"";
 
 struct UndoCase {
     const char* name;
@@ -105,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UndoCase{"SvgOut", L"", L"SVGOUT \"FOLDER/picture.svg\""},
                     UndoCase{"FirstBarOfTheDrawing", L"", kFirstBar},
                     UndoCase{"FirstBarAfterASave", L"SAVEAS Dxf \"FOLDER/empty.dxf\"", kFirstBar},
-                    UndoCase{"SecondBar", kFirstBar, L"OMRCBAR 10 2 0,0 0,5 \"\""},
-                    UndoCase{"BarOfATakenItem", kFirstBar, L"OMRCBAR 16 1 0,0 0,9 \"\" 2"},
+                    UndoCase{"SecondBar", kFirstBar, L"OMRCBAR 4 2 0,0 0,5 \"\""},
+                    UndoCase{"BarOfATakenItem", kFirstBar, L"OMRCBAR 6 1 0,0 0,9 \"\" 2"},
                     UndoCase{"BarOfOnePointFilingNothing", kFirstBar, L"OMRCBAR 12 3 0,0 \"\" 1"}),
     [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
