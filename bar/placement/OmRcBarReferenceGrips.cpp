@@ -198,21 +198,17 @@ Acad::ErrorStatus OmRcBarReference::getShape45GripPoints(OmRcBarDefinition* defi
     return spatialGrips(*this, kShapeCode45, definition, placement, vertices, view, zAxis, points);
 }
 
-Acad::ErrorStatus OmRcBarReference::getShape48GripPoints(OmRcBarDefinition* definition,
-                                                         const AcGeMatrix3d& placement,
-                                                         const OmRcBarVertexArray& vertices,
-                                                         const AcGeVector3d& view,
-                                                         AcGePoint3dArray& points,
-                                                         int shapeType) const {
+Acad::ErrorStatus
+OmRcBarReference::getShape48GripPoints(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                                       const OmRcBarVertexArray& vertices, const AcGeVector3d& view,
+                                       AcGePoint3dArray& points, int shapeType) const {
     return spatialGrips(*this, shapeType, definition, placement, vertices, view, zAxis, points);
 }
 
-Acad::ErrorStatus OmRcBarReference::getShape54GripPoints(OmRcBarDefinition* definition,
-                                                         const AcGeMatrix3d& placement,
-                                                         const OmRcBarVertexArray& vertices,
-                                                         const AcGeVector3d& view,
-                                                         AcGePoint3dArray& points,
-                                                         int shapeType) const {
+Acad::ErrorStatus
+OmRcBarReference::getShape54GripPoints(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                                       const OmRcBarVertexArray& vertices, const AcGeVector3d& view,
+                                       AcGePoint3dArray& points, int shapeType) const {
     return spatialGrips(*this, shapeType, definition, placement, vertices, view, zAxis, points);
 }
 
@@ -248,12 +244,10 @@ int OmRcBarReference::countShape54Grips(OmRcBarDefinition* definition,
     return countSpatial(*this, kShapeCode57, definition, placement, view, zAxis);
 }
 
-Acad::ErrorStatus OmRcBarReference::getSpringGripPoints(OmRcBarDefinition*,
-                                                        const AcGeMatrix3d& placement,
-                                                        const OmRcBarVertexArray& vertices,
-                                                        const AcGeVector3d& view,
-                                                        AcGePoint3dArray& points,
-                                                        bool secondPoint) const {
+Acad::ErrorStatus
+OmRcBarReference::getSpringGripPoints(OmRcBarDefinition*, const AcGeMatrix3d& placement,
+                                      const OmRcBarVertexArray& vertices, const AcGeVector3d& view,
+                                      AcGePoint3dArray& points, bool secondPoint) const {
     if (vertices.length() != 3)
         return Acad::eInvalidInput;
     if (zAxis.isParallelTo(view)) {
@@ -267,12 +261,10 @@ Acad::ErrorStatus OmRcBarReference::getSpringGripPoints(OmRcBarDefinition*,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarReference::getRingGripPoints(OmRcBarDefinition*,
-                                                      const AcGeMatrix3d& placement,
-                                                      const OmRcBarVertexArray& vertices,
-                                                      const AcGeVector3d& view,
-                                                      AcGePoint3dArray& points,
-                                                      bool secondPoint) const {
+Acad::ErrorStatus
+OmRcBarReference::getRingGripPoints(OmRcBarDefinition*, const AcGeMatrix3d& placement,
+                                    const OmRcBarVertexArray& vertices, const AcGeVector3d& view,
+                                    AcGePoint3dArray& points, bool secondPoint) const {
     if (vertices.length() != 2)
         return Acad::eInvalidInput;
     const AcGePoint3d a = drawnAt(vertices, 0);
@@ -311,8 +303,8 @@ bool OmRcBarReference::getFamilyGripPoints(OmRcBarDefinition* definition,
                                            const AcGeVector3d& view, AcGePoint3dArray& points,
                                            Acad::ErrorStatus* status) const {
     if (hasSpatialGrips(definition)) {
-        *status = spatialGrips(*this, definition->getShapeType(), definition, placement,
-                               vertices, view, zAxis, points);
+        *status = spatialGrips(*this, definition->getShapeType(), definition, placement, vertices,
+                               view, zAxis, points);
         if (*status == Acad::eOk)
             appendCenterOfPoints(points);
         return true;
@@ -388,8 +380,8 @@ Acad::ErrorStatus OmRcBarReference::collectEditPoints(AcGePoint3dArray& points,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarReference::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                     AcDbIntArray&, AcDbIntArray&) const {
+Acad::ErrorStatus OmRcBarReference::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
+                                                     AcDbIntArray&) const {
     assertReadEnabled();
     AcGePoint3dArray points;
     const Acad::ErrorStatus es = collectEditPoints(points, /*stretch=*/false);

@@ -233,11 +233,11 @@ struct Shape17Form {
 };
 
 constexpr Shape17Form kShape17Long{
-    11, 8, {2, 5, 8}, {9, 11, 13}, {0, 1, 4, 5, 8, 12}, 6, {0, 1, 2, 3, 7, 8, 9, 10}, 8,
-    {4, 5, 6},  {0, 1, 7},   3,  {3, 9, 10},  3};
+    11, 8,         {2, 5, 8}, {9, 11, 13}, {0, 1, 4, 5, 8, 12}, 6, {0, 1, 2, 3, 7, 8, 9, 10},
+    8,  {4, 5, 6}, {0, 1, 7}, 3,           {3, 9, 10},          3};
 constexpr Shape17Form kShape17Short{
-    9, 6, {1, 4, 7}, {6, 8, 10}, {0, 3, 4, 9}, 4, {0, 1, 2, 6, 7, 8}, 6, {3, 4, 5}, {0, 6}, 2,
-    {2, 8},    2};
+    9, 6,         {1, 4, 7}, {6, 8, 10}, {0, 3, 4, 9}, 4, {0, 1, 2, 6, 7, 8},
+    6, {3, 4, 5}, {0, 6},    2,          {2, 8},       2};
 
 bool listed(std::span<const int> values, int value) {
     return std::find(values.begin(), values.end(), value) != values.end();
@@ -245,14 +245,11 @@ bool listed(std::span<const int> values, int value) {
 
 } // namespace
 
-Acad::ErrorStatus OmRcBarReference::moveShape17Grips(OmRcBarDefinition* definition, int&,
-                                                     const AcGeMatrix3d& toWorld,
-                                                     AcGePoint3dArray& points,
-                                                     const AcGePoint3dArray&,
-                                                     const AcDbIntArray& indices,
-                                                     const AcGeVector3d& localOffset,
-                                                     const AcGeVector3d& placedOffset,
-                                                     int shared) {
+Acad::ErrorStatus
+OmRcBarReference::moveShape17Grips(OmRcBarDefinition* definition, int&, const AcGeMatrix3d& toWorld,
+                                   AcGePoint3dArray& points, const AcGePoint3dArray&,
+                                   const AcDbIntArray& indices, const AcGeVector3d& localOffset,
+                                   const AcGeVector3d& placedOffset, int shared) {
     const Shape17Form* form = points.length() == 11  ? &kShape17Long
                               : points.length() == 9 ? &kShape17Short
                                                      : nullptr;
@@ -261,8 +258,8 @@ Acad::ErrorStatus OmRcBarReference::moveShape17Grips(OmRcBarDefinition* definiti
     const bool longForm = form == &kShape17Long;
     const int centreGrip = 2 * form->gripVertexCount - 1;
     AcGePoint3d newOrigin = origin;
-    const bool wholeMove = (indices.length() == 1 && indices[0] == centreGrip) ||
-                           indices.length() == points.length();
+    const bool wholeMove =
+        (indices.length() == 1 && indices[0] == centreGrip) || indices.length() == points.length();
     for (int c : indices) {
         if (wholeMove) {
             newOrigin += placedOffset;
@@ -277,9 +274,9 @@ Acad::ErrorStatus OmRcBarReference::moveShape17Grips(OmRcBarDefinition* definiti
         Points& p = points;
         const AcGeVector3d sides = longForm ? (p[0] - p[1]).normal() : (p[5] - p[0]).normal();
         const AcGeVector3d acrossSides = turnedAboutWorldZ(sides);
-        const int middleGrip = static_cast<int>(
-            std::find(form->middleGrips.begin(), form->middleGrips.end(), c) -
-            form->middleGrips.begin());
+        const int middleGrip =
+            static_cast<int>(std::find(form->middleGrips.begin(), form->middleGrips.end(), c) -
+                             form->middleGrips.begin());
         if (middleGrip < 3) {
             // An arc-middle grip slides that end's points along the sides.
             const AcGeVector3d slide = localOffset.orthoProject(acrossSides);
@@ -338,15 +335,10 @@ Acad::ErrorStatus OmRcBarReference::moveShape17Grips(OmRcBarDefinition* definiti
 // Shape 22: six points, five straight legs; the last leg ends on the line of
 // the second.
 
-Acad::ErrorStatus OmRcBarReference::moveShape22Grips(OmRcBarDefinition* definition,
-                                                     int& gripVertexCount,
-                                                     const AcGeMatrix3d& toWorld,
-                                                     AcGePoint3dArray& points,
-                                                     const AcGePoint3dArray&,
-                                                     const AcDbIntArray& indices,
-                                                     const AcGeVector3d& localOffset,
-                                                     const AcGeVector3d& placedOffset,
-                                                     int shared) {
+Acad::ErrorStatus OmRcBarReference::moveShape22Grips(
+    OmRcBarDefinition* definition, int& gripVertexCount, const AcGeMatrix3d& toWorld,
+    AcGePoint3dArray& points, const AcGePoint3dArray&, const AcDbIntArray& indices,
+    const AcGeVector3d& localOffset, const AcGeVector3d& placedOffset, int shared) {
     if (points.length() != 6)
         return Acad::eInvalidInput;
     Points& p = points;

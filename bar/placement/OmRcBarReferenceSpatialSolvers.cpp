@@ -53,7 +53,14 @@ enum class Origin { kStays, kFollows, kWholeDrag };
 /// circle on its new chord.
 enum class Apex { kNone, kStartMoves, kEndMoves };
 /// Points that slide back onto a neighbouring leg after the row's move.
-enum class FollowUp { kNone, kFirstLegEnd, kLastLegStart, kCornerAtP1, kCornerAtLast, kBothCorners };
+enum class FollowUp {
+    kNone,
+    kFirstLegEnd,
+    kLastLegStart,
+    kCornerAtP1,
+    kCornerAtLast,
+    kBothCorners
+};
 
 constexpr int kEnd = -1;
 
@@ -96,10 +103,8 @@ using U = FollowUp;
 
 // Type 37 (and the two cases it shares with type 42).
 constexpr SolverRow k37Seg0[] = {
-    {g(0), diff(2, 3), {0, 1, kEnd}, O::kFollows},
-    {g(1), diff(1, 2), {0, 1, 2, kEnd}, O::kFollows},
-    {g(2), diff(2, 3), {2, 3, kEnd}, O::kStays},
-    {g(3), diff(1, 2), {3, 4, 5, kEnd}, O::kStays},
+    {g(0), diff(2, 3), {0, 1, kEnd}, O::kFollows}, {g(1), diff(1, 2), {0, 1, 2, kEnd}, O::kFollows},
+    {g(2), diff(2, 3), {2, 3, kEnd}, O::kStays},   {g(3), diff(1, 2), {3, 4, 5, kEnd}, O::kStays},
     {g(4), diff(2, 3), {4, 5, kEnd}, O::kStays},
 };
 constexpr SolverRow k37Seg2[] = {
@@ -128,10 +133,8 @@ constexpr SolverCase k42[] = {{seg(1), 5, k37Seg1}, {seg(2), 7, k42Seg2}, {seg(0
 
 // Type 48 (b = 3) and type 51 (b = 4, a half circle P2, P3, P4).
 constexpr SolverRow k48Seg0[] = {
-    {g(0), diff(2, 3), {0, 1, kEnd}, O::kFollows},
-    {g(1), diff(1, 2), {0, 1, 2, kEnd}, O::kFollows},
-    {g(2), diff(2, 3), {2, 3, kEnd}, O::kStays},
-    {g(3), diff(1, 2), {3, 4, 5, kEnd}, O::kStays},
+    {g(0), diff(2, 3), {0, 1, kEnd}, O::kFollows}, {g(1), diff(1, 2), {0, 1, 2, kEnd}, O::kFollows},
+    {g(2), diff(2, 3), {2, 3, kEnd}, O::kStays},   {g(3), diff(1, 2), {3, 4, 5, kEnd}, O::kStays},
     {g(4), diff(2, 3), {4, 5, kEnd}, O::kStays},
 };
 constexpr SolverRow k48Seg1[] = {
@@ -427,55 +430,44 @@ Acad::ErrorStatus OmRcBarReference::moveTabledSpatialGrips(
                              shared);
 }
 
-Acad::ErrorStatus OmRcBarReference::moveShape37Grips(OmRcBarDefinition* definition,
-                                                     const AcDbIntArray& indices,
-                                                     const AcGeVector3d& offset,
-                                                     const AcGeVector3d& view,
-                                                     const AcGeMatrix3d& toDefinition,
-                                                     const AcGeMatrix3d& toWorld,
-                                                     AcGePoint3dArray& points, int shared) {
+Acad::ErrorStatus
+OmRcBarReference::moveShape37Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                   const AcGeVector3d& offset, const AcGeVector3d& view,
+                                   const AcGeMatrix3d& toDefinition, const AcGeMatrix3d& toWorld,
+                                   AcGePoint3dArray& points, int shared) {
     return moveTabledSpatialGrips(kShapeCode37, countShape37Grips(definition, toWorld, view),
-                                  definition, indices, offset, view, toDefinition, toWorld,
-                                  points, shared);
+                                  definition, indices, offset, view, toDefinition, toWorld, points,
+                                  shared);
 }
 
-Acad::ErrorStatus OmRcBarReference::moveShape42Grips(OmRcBarDefinition* definition,
-                                                     const AcDbIntArray& indices,
-                                                     const AcGeVector3d& offset,
-                                                     const AcGeVector3d& view,
-                                                     const AcGeMatrix3d& toDefinition,
-                                                     const AcGeMatrix3d& toWorld,
-                                                     AcGePoint3dArray& points, int shared) {
+Acad::ErrorStatus
+OmRcBarReference::moveShape42Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                   const AcGeVector3d& offset, const AcGeVector3d& view,
+                                   const AcGeMatrix3d& toDefinition, const AcGeMatrix3d& toWorld,
+                                   AcGePoint3dArray& points, int shared) {
     return moveTabledSpatialGrips(kShapeCode42, countShape42Grips(definition, toWorld, view),
-                                  definition, indices, offset, view, toDefinition, toWorld,
-                                  points, shared);
+                                  definition, indices, offset, view, toDefinition, toWorld, points,
+                                  shared);
 }
 
-Acad::ErrorStatus OmRcBarReference::moveShape48Grips(OmRcBarDefinition* definition,
-                                                     const AcDbIntArray& indices,
-                                                     const AcGeVector3d& offset,
-                                                     const AcGeVector3d& view,
-                                                     const AcGeMatrix3d& toDefinition,
-                                                     const AcGeMatrix3d& toWorld,
-                                                     AcGePoint3dArray& points, int shared,
-                                                     int shapeType) {
-    return moveTabledSpatialGrips(shapeType,
-                                  countShape48Grips(definition, toWorld, view, shapeType),
-                                  definition, indices, offset, view, toDefinition, toWorld,
-                                  points, shared);
+Acad::ErrorStatus
+OmRcBarReference::moveShape48Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                   const AcGeVector3d& offset, const AcGeVector3d& view,
+                                   const AcGeMatrix3d& toDefinition, const AcGeMatrix3d& toWorld,
+                                   AcGePoint3dArray& points, int shared, int shapeType) {
+    return moveTabledSpatialGrips(
+        shapeType, countShape48Grips(definition, toWorld, view, shapeType), definition, indices,
+        offset, view, toDefinition, toWorld, points, shared);
 }
 
-Acad::ErrorStatus OmRcBarReference::moveShape54Grips(OmRcBarDefinition* definition,
-                                                     const AcDbIntArray& indices,
-                                                     const AcGeVector3d& offset,
-                                                     const AcGeVector3d& view,
-                                                     const AcGeMatrix3d& toDefinition,
-                                                     const AcGeMatrix3d& toWorld,
-                                                     AcGePoint3dArray& points, int shared,
-                                                     int shapeType) {
+Acad::ErrorStatus
+OmRcBarReference::moveShape54Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                   const AcGeVector3d& offset, const AcGeVector3d& view,
+                                   const AcGeMatrix3d& toDefinition, const AcGeMatrix3d& toWorld,
+                                   AcGePoint3dArray& points, int shared, int shapeType) {
     return moveTabledSpatialGrips(shapeType, countShape54Grips(definition, toWorld, view),
-                                  definition, indices, offset, view, toDefinition, toWorld,
-                                  points, shared);
+                                  definition, indices, offset, view, toDefinition, toWorld, points,
+                                  shared);
 }
 
 // Type 45: two legs joined by one bend arc P1, P2, P3. Seen along its first
@@ -483,21 +475,19 @@ Acad::ErrorStatus OmRcBarReference::moveShape54Grips(OmRcBarDefinition* definiti
 // bend radius; seen across the placement's Z axis the outer ends move. The
 // cases are tried in the order of the grip list, so that a view in which
 // both hold reads the grips that list shows.
-Acad::ErrorStatus OmRcBarReference::moveShape45Grips(OmRcBarDefinition* definition,
-                                                     const AcDbIntArray& indices,
-                                                     const AcGeVector3d& offset,
-                                                     const AcGeVector3d& view,
-                                                     const AcGeMatrix3d& toDefinition,
-                                                     const AcGeMatrix3d& toWorld,
-                                                     AcGePoint3dArray& points, int shared) {
+Acad::ErrorStatus
+OmRcBarReference::moveShape45Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                   const AcGeVector3d& offset, const AcGeVector3d& view,
+                                   const AcGeMatrix3d& toDefinition, const AcGeMatrix3d& toWorld,
+                                   AcGePoint3dArray& points, int shared) {
     if (countShape45Grips(definition, toWorld, view) == indices.length()) {
         moveWhole(offset);
         return Acad::eOk;
     }
     if (points.length() != findSpatialShape(kShapeCode45)->vertexCount)
         return Acad::eInvalidInput;
-    const SpatialCase* seen = findViewCase(*this, definition, toWorld, view, zAxis,
-                                           *findSpatialShape(kShapeCode45));
+    const SpatialCase* seen =
+        findViewCase(*this, definition, toWorld, view, zAxis, *findSpatialShape(kShapeCode45));
     if (seen == nullptr)
         return Acad::eOk;
     const bool alongFirstLeg = seen->view.kind == ViewCase::kSegment;

@@ -38,7 +38,10 @@ constexpr LinkTable kAcrossLegs{{{2, 0}, {3, 1}, {F, F}, {3, 1}, {2, 0}}};
 
 constexpr SpatialCase kShape37[] = {
     {seg(0), {v(1), m(1, 2), m(2, 3), m(3, 4), v(4)}, 5, kAlongSeg0},
-    {seg(2), {v(0), m(1, 2), m(2, 3), m(3, 4), v(5)}, 5, {{{1, 0}, {2, F}, {F, F}, {2, F}, {3, 1}}}},
+    {seg(2),
+     {v(0), m(1, 2), m(2, 3), m(3, 4), v(5)},
+     5,
+     {{{1, 0}, {2, F}, {F, F}, {2, F}, {3, 1}}}},
     {seg(1), {v(0), m(0, 1), m(2, 3), m(4, 5), v(5)}, 5, kAlongSeg1},
 };
 constexpr SpatialCase kShape42[] = {
@@ -95,8 +98,8 @@ bool hasSpatialGrips(const OmRcBarDefinition* definition) {
 }
 
 bool viewCaseHolds(const OmRcBarReference& placement, OmRcBarDefinition* definition,
-                   const AcGeMatrix3d& matrix, const AcGeVector3d& view,
-                   const AcGeVector3d& zAxis, const ViewCase& viewCase) {
+                   const AcGeMatrix3d& matrix, const AcGeVector3d& view, const AcGeVector3d& zAxis,
+                   const ViewCase& viewCase) {
     AcGeVector3d seen;
     switch (viewCase.kind) {
     case ViewCase::kSegment:
@@ -116,8 +119,8 @@ const SpatialCase* findViewCase(const OmRcBarReference& placement, OmRcBarDefini
                                 const AcGeMatrix3d& matrix, const AcGeVector3d& view,
                                 const AcGeVector3d& zAxis, const SpatialShape& shape,
                                 std::span<const int> order) {
-    const int count = order.empty() ? static_cast<int>(shape.cases.size())
-                                    : static_cast<int>(order.size());
+    const int count =
+        order.empty() ? static_cast<int>(shape.cases.size()) : static_cast<int>(order.size());
     for (int i = 0; i < count; ++i) {
         const SpatialCase& candidate = shape.cases[order.empty() ? i : order[i]];
         if (viewCaseHolds(placement, definition, matrix, view, zAxis, candidate.view))

@@ -60,8 +60,8 @@ bool hasSpatialGrips(const OmRcBarDefinition* definition);
 
 /// Whether the case holds for the placement seen along `view`.
 bool viewCaseHolds(const OmRcBarReference& placement, OmRcBarDefinition* definition,
-                   const AcGeMatrix3d& matrix, const AcGeVector3d& view,
-                   const AcGeVector3d& zAxis, const ViewCase& viewCase);
+                   const AcGeMatrix3d& matrix, const AcGeVector3d& view, const AcGeVector3d& zAxis,
+                   const ViewCase& viewCase);
 
 /// The first of the cases that holds, tried in the order of `order` (indices
 /// into the shape's cases; all of them in their own order when empty); null

@@ -66,7 +66,7 @@ inline AcDbObjectId addViewedPlacement(PlacementDrawing& drawing, AcDbObjectId d
 
 /// The placement's grips (or stretch points) and the status of the request.
 inline std::pair<Acad::ErrorStatus, std::vector<AcGePoint3d>> gripsOf(AcDbObjectId placementId,
-                                                                     bool stretch = false) {
+                                                                      bool stretch = false) {
     AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
     AcGePoint3dArray points;
     AcDbIntArray modes;

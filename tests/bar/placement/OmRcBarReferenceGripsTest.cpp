@@ -106,7 +106,8 @@ TEST_F(OmRcBarReferenceGrips, PointsOnCutMovesStraightMiddlesOntoTheOutline) {
     // by -Y, then a half circle.
     auto definition = makeDefinition({{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, {1});
     definition->vertices->at(0)->offsetDirection = AcGeVector3d(0, -2, 0);
-    const AcDbObjectId bar = drawing.addPlacement(drawing.addPrepared(std::move(definition)), cutId);
+    const AcDbObjectId bar =
+        drawing.addPlacement(drawing.addPrepared(std::move(definition)), cutId);
     resbuf t{};
     t.restype = RTT;
     ACHAR text[] = L"T";
@@ -130,8 +131,7 @@ TEST_F(OmRcBarReferenceGrips, PointsOnCutMovesStraightMiddlesOntoTheOutline) {
         ASSERT_EQ(acedPutSym(L"POINTSONCUT", c.symbol), RTNORM);
         {
             AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForWrite);
-            probe(placement)->covers =
-                c.withCovers ? std::make_unique<AcGeDoubleArray>() : nullptr;
+            probe(placement)->covers = c.withCovers ? std::make_unique<AcGeDoubleArray>() : nullptr;
             if (c.withCovers)
                 for (double value : {0.0, 5.0, 7.0, 7.0, 0.0})
                     probe(placement)->covers->append(value);
@@ -150,8 +150,8 @@ TEST_F(OmRcBarReferenceGrips, Type37ShowsGripsOnlyAlongOneOfItsSegments) {
     lookAlong(AcGeVector3d(0, 0, 1));
     auto [status, grips] = gripsOf(bar);
     EXPECT_EQ(status, Acad::eOk);
-    expectPointsNear(grips, {{0, 0, 10}, {5, 0, 10}, {10, 5, 10}, {10, 10, 5}, {10, 10, 0},
-                             {5, 5, 5}});
+    expectPointsNear(grips,
+                     {{0, 0, 10}, {5, 0, 10}, {10, 5, 10}, {10, 10, 5}, {10, 10, 0}, {5, 5, 5}});
     {
         AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
         OpenDefinition definition(placement->getDefinitionId(), AcDb::kForRead);
@@ -198,7 +198,10 @@ TEST_F(OmRcBarReferenceGrips, RingsAndSpringsShowTheirGripsFacingAndSideOn) {
         std::vector<AcGePoint3d> grips;
     };
     const Case cases[] = {
-        {"a ring facing the viewer: V0 and its centre", ringBar, {0, 0, 1}, {{-15, 5, 0}, {5, 5, 0}}},
+        {"a ring facing the viewer: V0 and its centre",
+         ringBar,
+         {0, 0, 1},
+         {{-15, 5, 0}, {5, 5, 0}}},
         {"a ring edge-on: the radius across the view, unscaled",
          ringBar,
          {0, -1, 0},
@@ -252,7 +255,7 @@ TEST_F(OmRcBarReferenceGrips, CountsMatchTheListsOfEveryTypeAndCase) {
         std::vector<int> counts; // per case, in the type's order
     };
     const Case cases[] = {
-        {37, 6, {6, 6, 6}}, {42, 6, {6, 8, 6}}, {45, 5, {4, 3}}, {48, 6, {6, 8, 6}},
+        {37, 6, {6, 6, 6}}, {42, 6, {6, 8, 6}}, {45, 5, {4, 3}},    {48, 6, {6, 8, 6}},
         {51, 7, {6, 8, 5}}, {54, 7, {8, 5, 5}}, {57, 6, {8, 5, 5}},
     };
     for (const Case& c : cases) {
@@ -300,7 +303,8 @@ TEST_F(OmRcBarReferenceGrips, CountsMatchTheListsOfEveryTypeAndCase) {
 }
 
 TEST_F(OmRcBarReferenceGrips, LinkedGripsOfGenericBarsRingsAndSprings) {
-    const AcDbObjectId straight = drawing.addPlacement(drawing.addBar({{0, 0, 0}, {4, 0, 0}}), cutId);
+    const AcDbObjectId straight =
+        drawing.addPlacement(drawing.addBar({{0, 0, 0}, {4, 0, 0}}), cutId);
     auto ring = makeRing(20.0, 2 * std::numbers::pi);
     ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId ringBar = place(std::move(ring));
@@ -343,20 +347,17 @@ TEST_F(OmRcBarReferenceGrips, LinkedGripsOfTheSpatialTypesFollowTheirViewsTables
         int linked; // 99: left as it was
     };
     const Case cases[] = {
-        {37, 6, 0, 1, 1, true, 2},      {37, 6, 0, 1, 0, true, 0},
-        {37, 6, 0, 0, 1, false, 99},    {37, 6, 1, 1, 1, true, 2},
-        {37, 6, 1, 1, 0, false, 99},    {37, 6, 2, 4, 1, true, 4},
-        {42, 6, 1, 4, 0, true, 0},      {48, 6, 1, 3, 1, true, 3},
-        {51, 7, 2, 2, 1, true, 2},      {51, 7, 2, 3, 0, true, 2},
-        {45, 5, 0, 0, 0, false, 99},    {45, 5, 1, 0, 0, true, 0},
-        {45, 5, 1, 2, 1, true, 1},      {45, 5, 1, 2, 0, false, 99},
-        {54, 7, 0, 4, 1, true, 6},      {54, 7, 1, 4, 1, true, 3},
-        {57, 6, 2, 4, 1, true, 3},      {57, 6, 0, 0, 2, true, 0},
-        {57, 6, 0, 0, 1, false, 99},    {57, 6, 0, 5, 1, false, 99},
+        {37, 6, 0, 1, 1, true, 2},   {37, 6, 0, 1, 0, true, 0},   {37, 6, 0, 0, 1, false, 99},
+        {37, 6, 1, 1, 1, true, 2},   {37, 6, 1, 1, 0, false, 99}, {37, 6, 2, 4, 1, true, 4},
+        {42, 6, 1, 4, 0, true, 0},   {48, 6, 1, 3, 1, true, 3},   {51, 7, 2, 2, 1, true, 2},
+        {51, 7, 2, 3, 0, true, 2},   {45, 5, 0, 0, 0, false, 99}, {45, 5, 1, 0, 0, true, 0},
+        {45, 5, 1, 2, 1, true, 1},   {45, 5, 1, 2, 0, false, 99}, {54, 7, 0, 4, 1, true, 6},
+        {54, 7, 1, 4, 1, true, 3},   {57, 6, 2, 4, 1, true, 3},   {57, 6, 0, 0, 2, true, 0},
+        {57, 6, 0, 0, 1, false, 99}, {57, 6, 0, 5, 1, false, 99},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " case " << c.viewCase
-                                        << " index " << c.index << " side " << c.side);
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " case " << c.viewCase << " index "
+                                        << c.index << " side " << c.side);
         const AcDbObjectId bar = placeSkew(c.type, c.vertices);
         const placement_grips::ViewCase& view =
             placement_grips::findSpatialShape(c.type)->cases[static_cast<size_t>(c.viewCase)].view;

@@ -17,9 +17,9 @@ TEST_F(HostVariableCommandsTest, SetqBindsAndUnbindsASymbol) {
         const wchar_t* script;
         int type;
     };
-    for (const Case& c : {Case{L"SETQ POINTSONCUT T", RTT}, Case{L"SETQ POINTSONCUT 2.5", RTREAL},
-                          Case{L"SETQ POINTSONCUT yes", RTSTR},
-                          Case{L"SETQ POINTSONCUT nil", RTNIL}}) {
+    for (const Case& c :
+         {Case{L"SETQ POINTSONCUT T", RTT}, Case{L"SETQ POINTSONCUT 2.5", RTREAL},
+          Case{L"SETQ POINTSONCUT yes", RTSTR}, Case{L"SETQ POINTSONCUT nil", RTNIL}}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.script)));
         ASSERT_TRUE(runScript(c.script).isOk);
         resbuf* value = nullptr;
