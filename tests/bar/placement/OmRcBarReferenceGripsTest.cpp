@@ -58,6 +58,26 @@ protected:
     static constexpr std::initializer_list<int> kArcAt1 = {1};
     static constexpr std::initializer_list<int> kArcAt2 = {2};
 
+    /// A direction from which the case holds for the placed bar: along the
+    /// segment, along the normal of the two segments, or across world Z.
+    static AcGeVector3d directionOf(AcDbObjectId bar, const placement_grips::ViewCase& view) {
+        AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
+        OpenDefinition definition(placement->getDefinitionId(), AcDb::kForRead);
+        AcGePoint3dArray a;
+        AcGePoint3dArray b;
+        definition->getSegmentPoints(view.first, a);
+        definition->getSegmentPoints(view.second, b);
+        switch (view.kind) {
+        case placement_grips::ViewCase::kSegment:
+            return (a[1] - a[0]).normal();
+        case placement_grips::ViewCase::kPlane:
+            return (a.last() - a.first()).crossProduct(b.last() - b.first()).normal();
+        case placement_grips::ViewCase::kSide:
+            return AcGeVector3d::kXAxis;
+        }
+        return {};
+    }
+
     PlacementDrawing drawing;
     AcDbObjectId cutId;
 };
@@ -264,20 +284,8 @@ TEST_F(OmRcBarReferenceGrips, CountsMatchTheListsOfEveryTypeAndCase) {
         for (size_t i = 0; i < shape.cases.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " case " << i);
             const placement_grips::ViewCase& view = shape.cases[i].view;
-            AcGeVector3d along;
-            {
-                AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
-                OpenDefinition definition(placement->getDefinitionId(), AcDb::kForRead);
-                AcGePoint3dArray a;
-                AcGePoint3dArray b;
-                definition->getSegmentPoints(view.first, a);
-                definition->getSegmentPoints(view.second, b);
-                along = view.kind == placement_grips::ViewCase::kSegment ? a[1] - a[0]
-                        : view.kind == placement_grips::ViewCase::kPlane
-                            ? (a.last() - a.first()).crossProduct(b.last() - b.first())
-                            : AcGeVector3d(1, 0, 0);
-            }
-            lookAlong(along.normal());
+            const AcGeVector3d along = directionOf(bar, view);
+            lookAlong(along);
             const auto [status, grips] = gripsOf(bar);
             EXPECT_EQ(status, Acad::eOk);
             EXPECT_EQ(static_cast<int>(grips.size()), c.counts[i]);
@@ -286,7 +294,7 @@ TEST_F(OmRcBarReferenceGrips, CountsMatchTheListsOfEveryTypeAndCase) {
             OpenDefinition definition(placement->getDefinitionId(), AcDb::kForRead);
             AcGeMatrix3d matrix;
             placement->getBarPlacement(0, &matrix);
-            const AcGeVector3d seen = along.normal();
+            const AcGeVector3d& seen = along;
             const int count =
                 c.type == 37   ? placement->countShape37Grips(definition.definition, matrix, seen)
                 : c.type == 42 ? placement->countShape42Grips(definition.definition, matrix, seen)
@@ -361,18 +369,8 @@ TEST_F(OmRcBarReferenceGrips, LinkedGripsOfTheSpatialTypesFollowTheirViewsTables
         const AcDbObjectId bar = placeSkew(c.type, c.vertices);
         const placement_grips::ViewCase& view =
             placement_grips::findSpatialShape(c.type)->cases[static_cast<size_t>(c.viewCase)].view;
+        lookAlong(directionOf(bar, view));
         AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
-        {
-            OpenDefinition definition(placement->getDefinitionId(), AcDb::kForRead);
-            AcGePoint3dArray a;
-            AcGePoint3dArray b;
-            definition->getSegmentPoints(view.first, a);
-            definition->getSegmentPoints(view.second, b);
-            lookAlong(view.kind == placement_grips::ViewCase::kSegment ? a[1] - a[0]
-                      : view.kind == placement_grips::ViewCase::kPlane
-                          ? (a.last() - a.first()).crossProduct(b.last() - b.first())
-                          : AcGeVector3d(1, 0, 0));
-        }
         int linked = 99;
         EXPECT_EQ(placement->getLinkedVertexIndex(c.index, c.side, &linked), c.answer);
         EXPECT_EQ(linked, c.linked);

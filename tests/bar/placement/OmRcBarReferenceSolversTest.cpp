@@ -53,7 +53,7 @@ const std::vector<AcGePoint3d> kShape45 = {
     {0, 0, 0}, {0, 0, 10}, {10 - kR, kR, 10}, {10, 10, 10}, {10, 10, 0}};
 /// Types 51 and 54: a leg along Z, a leg along X, a half circle about
 /// (10, 5, 10), a leg back along X and down.
-const std::vector<AcGePoint3d> kShape51 = {{0, 0, 0},   {0, 0, 10},   {10, 0, 10}, {15, 5, 10},
+const std::vector<AcGePoint3d> kShape51 = {{0, 0, 0},    {0, 0, 10},  {10, 0, 10}, {15, 5, 10},
                                            {10, 10, 10}, {0, 10, 10}, {0, 10, 0}};
 /// Type 57: legs along Z, X, Y, -X and down.
 const std::vector<AcGePoint3d> kShape57 = {{0, 0, 0},    {0, 0, 10},  {10, 0, 10},
@@ -121,8 +121,10 @@ protected:
     AcDbObjectId placeFiled(std::unique_ptr<OmRcBarDefinition> definition,
                             const AcGePoint3d& origin = AcGePoint3d::kOrigin, double turn = 0.0) {
         const AcDbObjectId id = file(std::move(definition));
-        const AcGeVector3d x = AcGeVector3d(AcGeVector3d::kXAxis).rotateBy(turn, AcGeVector3d::kZAxis);
-        const AcGeVector3d y = AcGeVector3d(AcGeVector3d::kYAxis).rotateBy(turn, AcGeVector3d::kZAxis);
+        const AcGeVector3d x =
+            AcGeVector3d(AcGeVector3d::kXAxis).rotateBy(turn, AcGeVector3d::kZAxis);
+        const AcGeVector3d y =
+            AcGeVector3d(AcGeVector3d::kYAxis).rotateBy(turn, AcGeVector3d::kZAxis);
         return addViewedPlacement(*drawing, id, cutId, origin, 1.0, x, y);
     }
 
@@ -155,6 +157,42 @@ protected:
                       toWorld.inverse(), toWorld, shared);
     }
 
+    using PlaneSolver = Acad::ErrorStatus (OmRcBarReference::*)(
+        OmRcBarDefinition*, int&, const AcGeMatrix3d&, AcGePoint3dArray&, const AcGePoint3dArray&,
+        const AcDbIntArray&, const AcGeVector3d&, const AcGeVector3d&, int);
+
+    /// A plain definition of the shape type through the points, filed and
+    /// placed with world axes, and the solver run on it with the points as
+    /// the grip edit hands them over (local and placed drag are then one);
+    /// the status and the placement's state before and after.
+    std::tuple<Acad::ErrorStatus, PlacementState, PlacementState>
+    runPlaneSolver(PlaneSolver solver, int type, const std::vector<AcGePoint3d>& points,
+                   std::initializer_list<int> arcStarts, int gripVertexCount, int grip,
+                   const AcGeVector3d& offset) {
+        auto definition = makeBar({}, L"1");
+        definition->vertices = std::make_unique<OmRcBarVertexArray>();
+        for (const AcGePoint3d& point : points)
+            definition->vertices->append(new OmRcBarVertex(point));
+        for (int index : arcStarts)
+            definition->vertices->at(index)->arcStart = 1;
+        definition->shapeType = type;
+        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+        const AcDbObjectId bar = placeFiled(std::move(definition));
+        const PlacementState before = stateOf(bar);
+        Acad::ErrorStatus status;
+        {
+            AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForWrite);
+            OpenDefinition opened(placement->getDefinitionId());
+            AcGePoint3dArray p;
+            for (const AcGePoint3d& point : points)
+                p.append(point);
+            status = (placement.object()->*solver)(opened.definition, gripVertexCount,
+                                                   AcGeMatrix3d::kIdentity, p, p, gripList({grip}),
+                                                   offset, offset, 0);
+        }
+        return {status, before, stateOf(bar)};
+    }
+
     /// Starts again on a new drawing with its own cut, for cases that must
     /// not meet the items of the case before.
     void startNewDrawing() {
@@ -177,8 +215,10 @@ TEST_F(OmRcBarReferenceSolvers, DraggingEveryGripTheViewShowsMovesThePlacementWh
     const Case cases[] = {
         {"a spring along its axis", [this] { return placeSpring(); }, kSpring, {0, 1}},
         {"a ring facing the viewer", [this] { return placeRing(); }, kRing, {1, 0}},
-        {"type 37 along its first segment", [this] { return placeSpatial(37, kShape37, {}); },
-         kSpatial, {0, 1, 2, 3, 4, 5}},
+        {"type 37 along its first segment",
+         [this] { return placeSpatial(37, kShape37, {}); },
+         kSpatial,
+         {0, 1, 2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +283,11 @@ TEST_F(OmRcBarReferenceSolvers, ARingResizesAboutItsCentreFacingAndFromItsEdgeEd
     };
     const Case cases[] = {
         {"facing: V0 sets the radius about the centre", {0, 0, 1}, 0, {-5, 0, 0}, 30.0, {0, 0, 0}},
-        {"edge-on: the dragged edge follows, the other stays", {0, -1, 0}, 0, {4, 0, 0}, 24.0,
+        {"edge-on: the dragged edge follows, the other stays",
+         {0, -1, 0},
+         0,
+         {4, 0, 0},
+         24.0,
          {2, 0, 0}},
         {"edge-on, the other edge", {0, -1, 0}, 1, {-4, 0, 0}, 24.0, {-2, 0, 0}},
     };
@@ -342,26 +386,7 @@ TEST_F(OmRcBarReferenceSolvers, Shape22KeepsItsFirstLegAndRefusesAShortLastLeg) 
                                            {0, 10, 0}, {0, 5, 0},  {8, 5, 0}};
     auto run = [this](const std::vector<AcGePoint3d>& points, int grip,
                       const AcGeVector3d& offset) {
-        auto definition = makeBar({}, L"1");
-        definition->vertices = std::make_unique<OmRcBarVertexArray>();
-        for (const AcGePoint3d& point : points)
-            definition->vertices->append(new OmRcBarVertex(point));
-        definition->shapeType = 22;
-        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-        const AcDbObjectId bar = placeFiled(std::move(definition));
-        const PlacementState before = stateOf(bar);
-        Acad::ErrorStatus status;
-        {
-            AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForWrite);
-            OpenDefinition opened(placement->getDefinitionId());
-            AcGePoint3dArray p;
-            for (const AcGePoint3d& point : points)
-                p.append(point);
-            int k = 6;
-            status = placement->moveShape22Grips(opened.definition, k, AcGeMatrix3d::kIdentity, p,
-                                                 p, gripList({grip}), offset, offset, 0);
-        }
-        return std::make_tuple(status, before, stateOf(bar));
+        return runPlaneSolver(&OmRcBarReference::moveShape22Grips, 22, points, {}, 6, grip, offset);
     };
     struct Case {
         const char* name;
@@ -376,9 +401,17 @@ TEST_F(OmRcBarReferenceSolvers, Shape22KeepsItsFirstLegAndRefusesAShortLastLeg) 
     const Case cases[] = {
         {"the first leg's end moves along it", legs, 0, {4, 3, 0}, Acad::eOk, {4, 0, 0}},
         {"but never turns the leg over", legs, 0, {15, 0, 0}, Acad::eNothingChanged, {0, 0, 0}},
-        {"a last leg shortened to dmin is refused", legs, 5, {-7, 0, 0}, Acad::eProductRefused,
+        {"a last leg shortened to dmin is refused",
+         legs,
+         5,
+         {-7, 0, 0},
+         Acad::eProductRefused,
          {0, 0, 0}},
-        {"second and last legs that do not meet", parallel, 0, {4, 0, 0}, Acad::eInvalidInput,
+        {"second and last legs that do not meet",
+         parallel,
+         0,
+         {4, 0, 0},
+         Acad::eInvalidInput,
          {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -438,30 +471,9 @@ TEST_F(OmRcBarReferenceSolvers, Shape17WidensItsLoopsSlidesItsEndsAndMovesWhole)
     };
     for (const Form& form : forms) {
         auto run = [&](int grip) {
-            auto definition = makeBar({}, L"1");
-            definition->vertices = std::make_unique<OmRcBarVertexArray>();
-            for (const AcGePoint3d& point : form.points)
-                definition->vertices->append(new OmRcBarVertex(point));
-            for (int index : form.arcStarts)
-                definition->vertices->at(index)->arcStart = 1;
-            definition->shapeType = 17;
-            definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-            const AcDbObjectId bar = placeFiled(std::move(definition));
-            const PlacementState before = stateOf(bar);
-            Acad::ErrorStatus status;
-            {
-                AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForWrite);
-                OpenDefinition opened(placement->getDefinitionId());
-                AcGePoint3dArray p;
-                for (const AcGePoint3d& point : form.points)
-                    p.append(point);
-                int k = form.points.size() == 11 ? 8 : 6;
-                const AcGeVector3d offset(3, 4, 0);
-                status = placement->moveShape17Grips(opened.definition, k,
-                                                     AcGeMatrix3d::kIdentity, p, p,
-                                                     gripList({grip}), offset, offset, 0);
-            }
-            return std::make_tuple(status, before, stateOf(bar));
+            return runPlaneSolver(&OmRcBarReference::moveShape17Grips, 17, form.points,
+                                  form.arcStarts, form.points.size() == 11 ? 8 : 6, grip,
+                                  {3, 4, 0});
         };
         {
             SCOPED_TRACE(testing::Message() << form.name << ": an end grip");
@@ -532,6 +544,29 @@ TEST_F(OmRcBarReferenceSolvers, ASharedDefinitionIsCommittedAsAnotherItemAndTheP
     }
 }
 
+TEST_F(OmRcBarReferenceSolvers, WithoutTheSharedFlagTheSelectionDecides) {
+    struct Case {
+        const char* name;
+        bool otherSelected;
+        Acad::ErrorStatus status;
+    };
+    for (const Case& c :
+         {Case{"the other placement left out: a new item", false, Acad::eNewItemMade},
+          Case{"both selected: changed in place", true, Acad::eOk}}) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId bar = placeSpatial(37, kShape37, {});
+        const AcDbObjectId definitionId = stateOf(bar).definitionId;
+        const AcDbObjectId other =
+            addViewedPlacement(*drawing, definitionId, cutId, AcGePoint3d(50, 0, 0));
+        hostSelectionSets().setCurrent(c.otherSelected ? std::vector<AcDbObjectId>{bar, other}
+                                                       : std::vector<AcDbObjectId>{bar});
+        EXPECT_EQ(drag(bar, kSpatial, {1}, {3, 4, 0}), c.status);
+        EXPECT_EQ(stateOf(bar).definitionId != definitionId, c.status == Acad::eNewItemMade);
+        EXPECT_EQ(stateOf(other).definitionId, definitionId);
+        startNewDrawing();
+    }
+}
+
 TEST_F(OmRcBarReferenceSolvers, APlacementOutsideTheDrawingChangesOnlyItsPrivateCopy) {
     const AcDbObjectId bar = placeRing();
     const AcDbObjectId definitionId = stateOf(bar).definitionId;
@@ -587,8 +622,7 @@ TEST_F(OmRcBarReferenceSolvers, AnEmptyShapeAnswers3AndANameWithoutShapeCode16) 
     auto unnamed = makeSpatial(37, kShape37, {});
     unnamed->item = std::wstring(L"3");
     unnamed->name.reset();
-    EXPECT_EQ(drag(placeFiled(std::move(unnamed)), kSpatial, {1}, {1, 0, 0}),
-              Acad::eNullObjectId);
+    EXPECT_EQ(drag(placeFiled(std::move(unnamed)), kSpatial, {1}, {1, 0, 0}), Acad::eNullObjectId);
 }
 
 // World vectors are mapped into the bar's own frame: the same drag seen on a
@@ -604,8 +638,11 @@ TEST_F(OmRcBarReferenceSolvers, ATurnedPlacementWithATurnedDragGivesTheSameDefin
     const Case cases[] = {
         {"spring", [this](double turn) { return placeSpring(turn); }, kSpring, 0, {5, 0, 0}},
         {"ring", [this](double turn) { return placeRing(L"1", turn); }, kRing, 0, {-5, 0, 0}},
-        {"type 37", [this](double turn) { return placeSpatial(37, kShape37, {}, turn); },
-         kSpatial, 1, {3, 4, 0}},
+        {"type 37",
+         [this](double turn) { return placeSpatial(37, kShape37, {}, turn); },
+         kSpatial,
+         1,
+         {3, 4, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
