@@ -579,8 +579,9 @@ protected:
                                              const AcGeMatrix3d& toDefinition,
                                              const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
                                              int shared);
-    /// The placement moved by the whole offset through the host's transform.
-    void moveWhole(const AcGeVector3d& offset);
+    /// The placement moved by the whole offset through the host's transform
+    /// (which notifies as any transform does); answers 0.
+    Acad::ErrorStatus moveWhole(const AcGeVector3d& offset);
     /// Frees the owned members, before a load and on destruction.
     void releaseOwned();
     /// Copies every filed member of `source` through the deep-clone filer.

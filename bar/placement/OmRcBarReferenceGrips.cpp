@@ -358,9 +358,8 @@ Acad::ErrorStatus OmRcBarReference::collectEditPoints(AcGePoint3dArray& points,
             // The arc's middle vertex is its middle grip; its end closes it.
             middles.append(placedPoint(end, placement));
             ++i;
-            if (i + 1 >= n)
-                break;
-            end = drawnAt(vertices, i + 1);
+            if (i + 1 < n)
+                end = drawnAt(vertices, i + 1);
         } else {
             AcGePoint3d middle = start + (end - start) * 0.5;
             if (onOutline) {

@@ -68,8 +68,9 @@ AcGeVector3d turnedAboutWorldZ(const AcGeVector3d& vector) {
 
 } // namespace
 
-void OmRcBarReference::moveWhole(const AcGeVector3d& offset) {
+Acad::ErrorStatus OmRcBarReference::moveWhole(const AcGeVector3d& offset) {
     transformBy(AcGeMatrix3d::translation(offset));
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus OmRcBarReference::commitShapePoints(OmRcBarDefinition* definition,
@@ -109,10 +110,8 @@ Acad::ErrorStatus OmRcBarReference::moveSpringGrips(OmRcBarDefinition* definitio
                                                     const AcGeMatrix3d& toWorld, int shared) {
     AcGeVector3d view;
     getViewDirection(&view);
-    if (countSpringGrips(definition, toWorld, view) == indices.length()) {
-        moveWhole(offset);
-        return Acad::eOk;
-    }
+    if (countSpringGrips(definition, toWorld, view) == indices.length())
+        return moveWhole(offset);
     Points points = definingPoints(definition);
     if (points.length() < 3)
         return Acad::eInvalidInput;
@@ -154,10 +153,8 @@ Acad::ErrorStatus OmRcBarReference::moveRingGrips(OmRcBarDefinition* definition,
                                                   const AcGeMatrix3d& toWorld, int shared) {
     AcGeVector3d view;
     getViewDirection(&view);
-    if (countRingGrips(definition, toWorld, view) == indices.length()) {
-        moveWhole(offset);
-        return Acad::eOk;
-    }
+    if (countRingGrips(definition, toWorld, view) == indices.length())
+        return moveWhole(offset);
     Points points = definingPoints(definition);
     if (points.length() < 2)
         return Acad::eInvalidInput;

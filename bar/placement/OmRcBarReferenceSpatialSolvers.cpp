@@ -396,10 +396,8 @@ Acad::ErrorStatus OmRcBarReference::moveTabledSpatialGrips(
     int type, int gripCount, OmRcBarDefinition* definition, const AcDbIntArray& indices,
     const AcGeVector3d& offset, const AcGeVector3d& view, const AcGeMatrix3d& toDefinition,
     const AcGeMatrix3d& toWorld, AcGePoint3dArray& points, int shared) {
-    if (gripCount == indices.length()) {
-        moveWhole(offset);
-        return Acad::eOk;
-    }
+    if (gripCount == indices.length())
+        return moveWhole(offset);
     const SolverShape* shape = findSolverShape(type);
     const SpatialShape* gripShape = findSpatialShape(type);
     if (shape == nullptr || gripShape == nullptr || points.length() != gripShape->vertexCount)
@@ -480,10 +478,8 @@ OmRcBarReference::moveShape45Grips(OmRcBarDefinition* definition, const AcDbIntA
                                    const AcGeVector3d& offset, const AcGeVector3d& view,
                                    const AcGeMatrix3d& toDefinition, const AcGeMatrix3d& toWorld,
                                    AcGePoint3dArray& points, int shared) {
-    if (countShape45Grips(definition, toWorld, view) == indices.length()) {
-        moveWhole(offset);
-        return Acad::eOk;
-    }
+    if (countShape45Grips(definition, toWorld, view) == indices.length())
+        return moveWhole(offset);
     if (points.length() != findSpatialShape(kShapeCode45)->vertexCount)
         return Acad::eInvalidInput;
     const SpatialCase* seen =
