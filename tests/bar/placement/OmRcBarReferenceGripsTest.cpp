@@ -8,6 +8,7 @@
 #include "tests/bar/family/RingFamilyFixtures.h"
 
 #include "host/ed/LispSymbols.h"
+#include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,27 @@ TEST_F(OmRcBarReferenceGrips, LinkedGripsOfTheSpatialTypesFollowTheirViewsTables
     int linked = 99;
     EXPECT_TRUE(placement->getLinkedVertexIndex(1, 1, &linked));
     EXPECT_EQ(linked, 99);
+}
+
+TEST_F(OmRcBarReferenceGrips, AnUnreadableShapeShowsTheConsistencyBoxAndAnswersItsStatus) {
+    const AcDbObjectId bar = place(makeRing(20.0, 2 * std::numbers::pi)); // never built
+    for (bool stretch : {false, true}) {
+        SCOPED_TRACE(stretch ? "stretch points" : "grips");
+        hostTranscript().clear();
+        const auto [status, points] = gripsOf(bar, stretch);
+        EXPECT_EQ(status, Acad::eInvalidInput);
+        EXPECT_TRUE(points.empty());
+        const std::wstring shown = hostTranscript().text();
+        EXPECT_NE(shown.find(L"[message box \"OmRcBarReference\", flags 48"), std::wstring::npos)
+            << testing::PrintToString(shown);
+        EXPECT_NE(shown.find(L"File '..\\..\\..\\..\\Concrete\\Bar\\Arx\\OmRcBarReference'"),
+                  std::wstring::npos);
+    }
+    hostTranscript().clear();
+    AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
+    int linked = 99;
+    EXPECT_FALSE(placement->getLinkedVertexIndex(0, 1, &linked));
+    EXPECT_EQ(hostTranscript().text().find(L"message box"), std::wstring::npos) << "no box";
 }
 
 TEST(AppendCenterOfPoints, AppendsTheMiddleOfTheBoxAndNothingToAnEmptyList) {
