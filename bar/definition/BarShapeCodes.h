@@ -33,6 +33,15 @@ enum BarShapeCode : Adesk::Int32 {
     /// A straight bar with a hook at each end, scheduled by rounding up when
     /// both hooks point away along the bar.
     kShapeCode23 = 23,
+    /// The spatial shapes whose grips and grip edits depend on the side from
+    /// which the bar is seen; 45 has one bend arc, 51 and 54 a half circle.
+    kShapeCode37 = 37,
+    kShapeCode42 = 42,
+    kShapeCode45 = 45,
+    kShapeCode48 = 48,
+    kShapeCode51 = 51,
+    kShapeCode54 = 54,
+    kShapeCode57 = 57,
 };
 
 /// The bits of checkFlags: which limits of the bar settings a rebuild checks.

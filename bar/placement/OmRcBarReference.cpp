@@ -534,10 +534,6 @@ Acad::ErrorStatus OmRcBarReference::getPolylinePoints(AcDbObjectId, AcGePoint3dA
     return Acad::eInvalidInput;
 }
 
-int OmRcBarReference::getLinkedVertexIndex(int) const {
-    return -1;
-}
-
 Acad::ErrorStatus OmRcBarReference::recomputeCovers() {
     return Acad::eInvalidInput;
 }
@@ -585,19 +581,9 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray&, const A
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarReference::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                     AcDbIntArray& osnapModes,
-                                                     AcDbIntArray& geomIds) const {
-    return AcDbEntity::subGetGripPoints(gripPoints, osnapModes, geomIds);
-}
-
 Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indices,
                                                         const AcGeVector3d& offset) {
     return AcDbEntity::subMoveGripPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmRcBarReference::subGetStretchPoints(AcGePoint3dArray& stretchPoints) const {
-    return AcDbEntity::subGetStretchPoints(stretchPoints);
 }
 
 Acad::ErrorStatus OmRcBarReference::subMoveStretchPointsAt(const AcDbIntArray& indices,

@@ -4,8 +4,10 @@
 // simple operations (OmRcBarReference.cpp), filing (OmRcBarReferenceFiling.cpp),
 // drawing, extents and the transform (OmRcBarReferenceDraw.cpp), snaps and
 // vertex queries (OmRcBarReferenceSnaps.cpp), properties, close, erase and
-// notifications (OmRcBarReferenceNotifications.cpp), and the copy into
-// another owner (OmRcBarReferenceClone.cpp).
+// notifications (OmRcBarReferenceNotifications.cpp), the copy into another
+// owner (OmRcBarReferenceClone.cpp), grip and stretch points
+// (OmRcBarReferenceGrips.cpp), and the shape solvers of the grip and stretch
+// edits (OmRcBarReferenceSolvers.cpp, OmRcBarReferenceSpatialSolvers.cpp).
 #pragma once
 
 #include "core/OmRcEntity.h"
@@ -213,8 +215,11 @@ class OmRcBarReference : public OmRcEntity {
     virtual void notifyCutsErased(bool erasing);
     /// 1 when vertex `index` starts an arc; 0 otherwise or outside the shape.
     virtual int isBendVertex(int index) const;
-    /// Grips: not built yet; answers -1.
-    virtual int getLinkedVertexIndex(int vertexIndex) const;
+    /// The grip linked to grip `index` on `side` for the view: for a generic
+    /// bar `index` + `side` (false outside the vertices); for the spatial
+    /// shapes their view's table (side 1 or any other); a spring or ring
+    /// leaves `*linkedIndex` as it is. False when the shape cannot be read.
+    virtual bool getLinkedVertexIndex(int index, int side, int* linkedIndex) const;
     /// Covers: not built yet; the slots below answer 3, false or nothing.
     virtual Acad::ErrorStatus recomputeCovers();
     virtual Acad::ErrorStatus followPolylineEdges(AcDbEntity* cut, AcDbEntity* present,
@@ -351,6 +356,144 @@ class OmRcBarReference : public OmRcEntity {
     /// True while a stretch of the placement is being applied.
     bool isStretching() const { return stretching != 0; }
 
+    // Grip and stretch points (OmRcBarReferenceGrips.cpp). The lists are in
+    // world coordinates and their order is what the edits read: a builder
+    // appends its family's grips for the view `view` and answers 0 (nothing
+    // when no view case holds), or 3 when the defining shape has another
+    // vertex count. A count answers the length of the list the host gets for
+    // that view, centre included, without checking the vertex count.
+
+    /// The chord of definition segment `segment` placed by `placement`
+    /// (start to middle for an arc) while the test direction runs along it,
+    /// else the zero vector. The test direction is the current view's
+    /// direction, or the placement's own `viewDirection` while the current
+    /// view looks along world Z.
+    AcGeVector3d getViewedSegmentDirection(OmRcBarDefinition* definition,
+                                           const AcGeMatrix3d& placement, int segment) const;
+    /// chord(a) x chord(b) of the two placed segments (first to last point)
+    /// while the test direction runs along it, else the zero vector.
+    AcGeVector3d getViewedPlaneNormal(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                                      int first, int second) const;
+
+    Acad::ErrorStatus getShape37GripPoints(OmRcBarDefinition* definition,
+                                           const AcGeMatrix3d& placement,
+                                           const OmRcBarVertexArray& vertices,
+                                           const AcGeVector3d& view,
+                                           AcGePoint3dArray& points) const;
+    Acad::ErrorStatus getShape42GripPoints(OmRcBarDefinition* definition,
+                                           const AcGeMatrix3d& placement,
+                                           const OmRcBarVertexArray& vertices,
+                                           const AcGeVector3d& view,
+                                           AcGePoint3dArray& points) const;
+    Acad::ErrorStatus getShape45GripPoints(OmRcBarDefinition* definition,
+                                           const AcGeMatrix3d& placement,
+                                           const OmRcBarVertexArray& vertices,
+                                           const AcGeVector3d& view,
+                                           AcGePoint3dArray& points) const;
+    /// Types 48 and 51.
+    Acad::ErrorStatus getShape48GripPoints(OmRcBarDefinition* definition,
+                                           const AcGeMatrix3d& placement,
+                                           const OmRcBarVertexArray& vertices,
+                                           const AcGeVector3d& view, AcGePoint3dArray& points,
+                                           int shapeType) const;
+    /// Types 54 and 57.
+    Acad::ErrorStatus getShape54GripPoints(OmRcBarDefinition* definition,
+                                           const AcGeMatrix3d& placement,
+                                           const OmRcBarVertexArray& vertices,
+                                           const AcGeVector3d& view, AcGePoint3dArray& points,
+                                           int shapeType) const;
+    /// Along the axis V0 (and V1 with `secondPoint`); from the side V1, V2.
+    Acad::ErrorStatus getSpringGripPoints(OmRcBarDefinition* definition,
+                                          const AcGeMatrix3d& placement,
+                                          const OmRcBarVertexArray& vertices,
+                                          const AcGeVector3d& view, AcGePoint3dArray& points,
+                                          bool secondPoint) const;
+    /// Facing the viewer V0 (and the centre with `secondPoint`); edge-on the
+    /// two edges across the view.
+    Acad::ErrorStatus getRingGripPoints(OmRcBarDefinition* definition,
+                                        const AcGeMatrix3d& placement,
+                                        const OmRcBarVertexArray& vertices,
+                                        const AcGeVector3d& view, AcGePoint3dArray& points,
+                                        bool secondPoint) const;
+    int countShape37Grips(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                          const AcGeVector3d& view) const;
+    int countShape42Grips(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                          const AcGeVector3d& view) const;
+    int countShape45Grips(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                          const AcGeVector3d& view) const;
+    int countShape48Grips(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                          const AcGeVector3d& view, int shapeType) const;
+    int countShape54Grips(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                          const AcGeVector3d& view) const;
+    int countSpringGrips(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                         const AcGeVector3d& view) const;
+    int countRingGrips(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                       const AcGeVector3d& view) const;
+
+    // Shape solvers (OmRcBarReferenceSolvers.cpp, OmRcBarReferenceSpatialSolvers.cpp).
+    // Each reads the indices as grips of the family's list for the current
+    // view, reshapes the definition (open for write, or the drag copy) and
+    // commits the new points itself: origin, a switch to the definition the
+    // commit answers with, and the axes. The caller releases the definition
+    // and notifies. `shared` asks for a new item rather than a change in
+    // place. `toDefinition` and `toWorld` are the placement of bar 0 and its
+    // inverse.
+
+    Acad::ErrorStatus moveSpringGrips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                      const AcGeVector3d& offset, const AcGeMatrix3d& toDefinition,
+                                      const AcGeMatrix3d& toWorld, int shared);
+    Acad::ErrorStatus moveRingGrips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                    const AcGeVector3d& offset, const AcGeMatrix3d& toDefinition,
+                                    const AcGeMatrix3d& toWorld, int shared);
+    /// Hands over by the definition's shape number (16 when its name has
+    /// none); 3 for an empty shape.
+    Acad::ErrorStatus moveSpatialGrips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                       const AcGeVector3d& offset, const AcGeMatrix3d& toDefinition,
+                                       const AcGeMatrix3d& toWorld, int shared);
+    Acad::ErrorStatus moveShape37Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                       const AcGeVector3d& offset, const AcGeVector3d& view,
+                                       const AcGeMatrix3d& toDefinition,
+                                       const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
+                                       int shared);
+    Acad::ErrorStatus moveShape42Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                       const AcGeVector3d& offset, const AcGeVector3d& view,
+                                       const AcGeMatrix3d& toDefinition,
+                                       const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
+                                       int shared);
+    Acad::ErrorStatus moveShape45Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                       const AcGeVector3d& offset, const AcGeVector3d& view,
+                                       const AcGeMatrix3d& toDefinition,
+                                       const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
+                                       int shared);
+    /// Types 48 and 51.
+    Acad::ErrorStatus moveShape48Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                       const AcGeVector3d& offset, const AcGeVector3d& view,
+                                       const AcGeMatrix3d& toDefinition,
+                                       const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
+                                       int shared, int shapeType);
+    /// Types 54 and 57.
+    Acad::ErrorStatus moveShape54Grips(OmRcBarDefinition* definition, const AcDbIntArray& indices,
+                                       const AcGeVector3d& offset, const AcGeVector3d& view,
+                                       const AcGeMatrix3d& toDefinition,
+                                       const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
+                                       int shared, int shapeType);
+    /// The two forms of shape 17 (11 or 9 points, in definition coordinates
+    /// and drawing units); `localOffset` and `placedOffset` are the drag in
+    /// definition and world coordinates. 3 for another point count.
+    Acad::ErrorStatus moveShape17Grips(OmRcBarDefinition* definition, int& gripVertexCount,
+                                       const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
+                                       const AcGePoint3dArray& gripVertices,
+                                       const AcDbIntArray& indices, const AcGeVector3d& localOffset,
+                                       const AcGeVector3d& placedOffset, int shared);
+    /// Shape 22: 3 when its second and last legs do not meet, 20092 with
+    /// nothing committed when a move leaves the last leg no longer than the
+    /// distance from its end to the second leg's line.
+    Acad::ErrorStatus moveShape22Grips(OmRcBarDefinition* definition, int& gripVertexCount,
+                                       const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
+                                       const AcGePoint3dArray& gripVertices,
+                                       const AcDbIntArray& indices, const AcGeVector3d& localOffset,
+                                       const AcGeVector3d& placedOffset, int shared);
+
     /// True when the matrix scales uniformly: an equal diagonal other than 1
     /// or 0, entry (3,3) 1 and no other entry of the 3 x 3 part.
     static bool isUniformScaling(const AcGeMatrix3d& xform);
@@ -418,6 +561,27 @@ protected:
                                      const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
                                      const AcGeMatrix3d& viewXform, int marker,
                                      AcGePoint3dArray& snapPoints) const;
+    /// The grips (`stretch` false) or stretch points of the placement.
+    Acad::ErrorStatus collectEditPoints(AcGePoint3dArray& points, bool stretch) const;
+    /// A special family's points for the view; false for a generic bar.
+    bool getFamilyGripPoints(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
+                             const OmRcBarVertexArray& vertices, const AcGeVector3d& view,
+                             AcGePoint3dArray& points, Acad::ErrorStatus* status) const;
+    /// The common end of the solvers: the points back to the definition
+    /// (first at its origin, in definition units), `newOrigin`, a switch to
+    /// the definition answered, the axes; the commit's status.
+    Acad::ErrorStatus commitShapePoints(OmRcBarDefinition* definition, AcGePoint3dArray& points,
+                                        const AcGePoint3d& newOrigin, int shared);
+    /// The spatial shapes edited through their tables (all but type 45).
+    Acad::ErrorStatus moveTabledSpatialGrips(int type, int gripCount, OmRcBarDefinition* definition,
+                                             const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset, const AcGeVector3d& view,
+                                             const AcGeMatrix3d& toDefinition,
+                                             const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
+                                             int shared);
+    /// The placement moved by the whole offset through the host's transform
+    /// (which notifies as any transform does); answers 0.
+    Acad::ErrorStatus moveWhole(const AcGeVector3d& offset);
     /// Frees the owned members, before a load and on destruction.
     void releaseOwned();
     /// Copies every filed member of `source` through the deep-clone filer.
@@ -453,3 +617,7 @@ protected:
     /// Set while the placement takes another entity's properties itself.
     bool takingProperties = false;
 };
+
+/// Appends the centre of the box bounding the points already in the list;
+/// an empty list stays empty.
+void appendCenterOfPoints(AcGePoint3dArray& points);

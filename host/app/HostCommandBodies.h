@@ -61,6 +61,9 @@ void redoCommand();
 /// SETVAR: a variable's name, then its new value, read as the type the
 /// variable has; an unknown name or a refused value fails the command.
 void setvarCommand();
+/// SETQ: a symbol's name, then its value: T, nil (which unbinds it), a
+/// number (a real) or any other text.
+void setqCommand();
 
 // HostFileCommands.cpp
 

@@ -20,7 +20,7 @@ constexpr HostCommand kCommands[] = {
     {L"OPEN", openCommand},     {L"SVGOUT", svgOutCommand},   {L"MOVE", moveCommand},
     {L"ROTATE", rotateCommand}, {L"SCALE", scaleCommand},     {L"MIRROR", mirrorCommand},
     {L"COPY", copyCommand},     {L"EXPLODE", explodeCommand}, {L"REGEN", regenCommand},
-    {L"VPOINT", vpointCommand}, {L"SETVAR", setvarCommand},
+    {L"VPOINT", vpointCommand}, {L"SETVAR", setvarCommand},   {L"SETQ", setqCommand},
 };
 
 } // namespace

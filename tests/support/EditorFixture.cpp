@@ -10,6 +10,7 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/ActiveViewport.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/LispSymbols.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
@@ -22,6 +23,7 @@ void resetEditorState() {
     hostScriptedAnswers().clear();
     hostTranscript().clear();
     hostVariables().reset();
+    clearLispSymbols();
     hostSelectionSets().clear();
     hostSelectionSets().setCurrent({});
     hostActiveViewport() = ActiveViewport();

@@ -9,7 +9,10 @@ namespace omrc::test {
 
 AcDbObjectId PlacementDrawing::addBar(std::initializer_list<AcGePoint3d> points,
                                       std::initializer_list<int> arcStarts) {
-    auto definition = makeDefinition(points, arcStarts);
+    return addPrepared(makeDefinition(points, arcStarts));
+}
+
+AcDbObjectId PlacementDrawing::addPrepared(std::unique_ptr<OmRcBarDefinition> definition) {
     definition->diameter = 0.01;
     definition->item = std::wstring(L"1");
     definition->ownerIds = std::make_unique<AcDbObjectIdArray>();
@@ -19,8 +22,13 @@ AcDbObjectId PlacementDrawing::addBar(std::initializer_list<AcGePoint3d> points,
 
 AcDbObjectId PlacementDrawing::addPlacement(AcDbObjectId definitionId, AcDbObjectId cutId,
                                             const AcGePoint3d& origin, double scale) {
-    auto* placement = new PlacementProbe(origin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                         AcGeVector3d::kZAxis, cutId, definitionId, nullptr, scale);
+    return addPlacement(new PlacementProbe(origin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                           AcGeVector3d::kZAxis, cutId, definitionId, nullptr,
+                                           scale),
+                        cutId);
+}
+
+AcDbObjectId PlacementDrawing::addPlacement(PlacementProbe* placement, AcDbObjectId cutId) {
     const AcDbObjectId id = appendToModelSpace(placement);
     if (!cutId.isNull()) {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);

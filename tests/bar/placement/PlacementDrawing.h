@@ -36,6 +36,7 @@ public:
     using OmRcBarReference::value71;
     using OmRcBarReference::value72;
     using OmRcBarReference::version;
+    using OmRcBarReference::viewDirection;
     using OmRcBarReference::xAxis;
     using OmRcBarReference::yAxis;
     using OmRcBarReference::zAxis;
@@ -63,11 +64,17 @@ public:
     /// drawing, not filed.
     AcDbObjectId addBar(std::initializer_list<AcGePoint3d> points,
                         std::initializer_list<int> arcStarts = {});
+    /// The definition as addBar prepares its own: a small diameter, item
+    /// "1", an owner list, rebuilt; in the drawing, not filed.
+    AcDbObjectId addPrepared(std::unique_ptr<OmRcBarDefinition> definition);
     /// A placement (a PlacementProbe) of the definition in model space, owned
     /// by `cutId` (listed by it) when given, with world axes at `origin`;
     /// closed.
     AcDbObjectId addPlacement(AcDbObjectId definitionId, AcDbObjectId cutId = {},
                               const AcGePoint3d& origin = AcGePoint3d::kOrigin, double scale = 1.0);
+    /// The placement (built by the caller, world axes or not) in model space,
+    /// owned by `cutId` as addPlacement does it; closed.
+    AcDbObjectId addPlacement(PlacementProbe* placement, AcDbObjectId cutId);
     /// A ChangingCut of the formwork in model space.
     AcDbObjectId addChangingCut(AcDbObjectId formworkId);
     /// A bar cut in model space attached to the placement both ways.
