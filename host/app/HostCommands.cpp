@@ -20,7 +20,8 @@ constexpr HostCommand kCommands[] = {
     {L"OPEN", openCommand},     {L"SVGOUT", svgOutCommand},   {L"MOVE", moveCommand},
     {L"ROTATE", rotateCommand}, {L"SCALE", scaleCommand},     {L"MIRROR", mirrorCommand},
     {L"COPY", copyCommand},     {L"EXPLODE", explodeCommand}, {L"REGEN", regenCommand},
-    {L"VPOINT", vpointCommand}, {L"SETVAR", setvarCommand},
+    {L"VPOINT", vpointCommand}, {L"SETVAR", setvarCommand},   {L"LINE", lineCommand},
+    {L"ARC", arcCommand},       {L"CIRCLE", circleCommand},   {L"ELLIPSE", ellipseCommand},
 };
 
 } // namespace

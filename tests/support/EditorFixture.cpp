@@ -25,6 +25,7 @@ void resetEditorState() {
     hostSelectionSets().clear();
     hostSelectionSets().setCurrent({});
     hostActiveViewport() = ActiveViewport();
+    recordedViewChanges().clear();
     acedClearLastInput();
 }
 
