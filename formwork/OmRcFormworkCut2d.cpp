@@ -280,8 +280,8 @@ Acad::ErrorStatus addCuts2d(const AcDbObjectIdArray& cutIds, const AcGePoint3dAr
                             const AcGeVector3d& xAxis, const AcGeVector3d& yAxis,
                             const AcGeVector3d& zAxis, double scale, AcDbObjectIdArray& imageIds) {
     Acad::ErrorStatus firstFailure = Acad::eOk;
-    const Acad::ErrorStatus es = buildImages(
-        cutIds, origins, xAxis, yAxis, zAxis, scale, [&](OmRcFormworkCut2d* image) {
+    const Acad::ErrorStatus es =
+        buildImages(cutIds, origins, xAxis, yAxis, zAxis, scale, [&](OmRcFormworkCut2d* image) {
             AcDbObjectId id;
             const Acad::ErrorStatus appended = appendToSpace(image, &id, nullptr, true, false);
             if (appended == Acad::eOk) {

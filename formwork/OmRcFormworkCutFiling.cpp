@@ -79,10 +79,9 @@ Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
     formwork = formworkRead;
     Adesk::UInt8 bytes[4] = {};
     filer->readBytes(bytes, sizeof bytes);
-    type = static_cast<Adesk::Int32>(static_cast<Adesk::UInt32>(bytes[0]) |
-                                     static_cast<Adesk::UInt32>(bytes[1]) << 8 |
-                                     static_cast<Adesk::UInt32>(bytes[2]) << 16 |
-                                     static_cast<Adesk::UInt32>(bytes[3]) << 24);
+    type = static_cast<Adesk::Int32>(
+        static_cast<Adesk::UInt32>(bytes[0]) | static_cast<Adesk::UInt32>(bytes[1]) << 8 |
+        static_cast<Adesk::UInt32>(bytes[2]) << 16 | static_cast<Adesk::UInt32>(bytes[3]) << 24);
     ACHAR* text = nullptr;
     dwgInString(filer, &text);
     setName(text);

@@ -65,9 +65,9 @@ Acad::ErrorStatus OmRcFormworkCut::setUcs() {
     xAxis.normalize();
     yAxis.normalize();
     zAxis.normalize();
-    const AcGeMatrix3d ucs = AcGeMatrix3d::alignCoordSys(
-        AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
-        referencePoint, xAxis, yAxis, zAxis);
+    const AcGeMatrix3d ucs = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                                         AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                                                         referencePoint, xAxis, yAxis, zAxis);
     return acedSetCurrentUCS(ucs);
 }
 
@@ -101,8 +101,8 @@ void OmRcFormworkCut::extentsInCutSystem(AcGePoint3d* corner, AcGeVector3d* xEdg
     *xEdge = xAxis;
     *yEdge = yAxis;
     *zEdge = zAxis;
-    const AcGeMatrix3d cutToWorld = AcGeMatrix3d().setCoordSystem(referencePoint, xAxis, yAxis,
-                                                                  zAxis);
+    const AcGeMatrix3d cutToWorld =
+        AcGeMatrix3d().setCoordSystem(referencePoint, xAxis, yAxis, zAxis);
     const AcGeMatrix3d toCut = cutToWorld.inverse();
     AcDbExtents box;
     bool any = false;

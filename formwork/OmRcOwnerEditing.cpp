@@ -147,23 +147,19 @@ const AcDbEntity* OmRcOwner::pieceOfMarker(Adesk::LongPtr marker,
     return pieces[index];
 }
 
-Acad::ErrorStatus OmRcOwner::subGetOsnapPoints(AcDb::OsnapMode osnapMode,
-                                               Adesk::LongPtr gsSelectionMark,
-                                               const AcGePoint3d& pickPoint,
-                                               const AcGePoint3d& lastPoint,
-                                               const AcGeMatrix3d& viewXform,
-                                               AcGePoint3dArray& snapPoints,
-                                               AcDbIntArray& geomIds) const {
+Acad::ErrorStatus
+OmRcOwner::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                             const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                             const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                             AcDbIntArray& geomIds) const {
     Adesk::LongPtr own = 0;
     if (const AcDbEntity* piece = pieceOfMarker(gsSelectionMark, &own))
-        piece->getOsnapPoints(osnapMode, own, pickPoint, lastPoint, viewXform, snapPoints,
-                              geomIds);
+        piece->getOsnapPoints(osnapMode, own, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus OmRcOwner::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                              AcGePoint3dArray& points,
-                                              Adesk::LongPtr thisGsMarker,
+                                              AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
                                               Adesk::LongPtr otherGsMarker) const {
     Adesk::LongPtr first = 0;
     const AcDbEntity* piece = pieceOfMarker(thisGsMarker, &first);
@@ -189,8 +185,7 @@ Acad::ErrorStatus OmRcOwner::subIntersectWith(const AcDbEntity* entity, AcDb::In
 }
 
 Acad::ErrorStatus OmRcOwner::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                              const AcGePlane& projPlane,
-                                              AcGePoint3dArray& points,
+                                              const AcGePlane& projPlane, AcGePoint3dArray& points,
                                               Adesk::LongPtr thisGsMarker,
                                               Adesk::LongPtr otherGsMarker) const {
     Adesk::LongPtr first = 0;

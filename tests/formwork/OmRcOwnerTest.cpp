@@ -249,8 +249,8 @@ TEST_F(OmRcOwnerTest, DamagedStreamsAnswer301AndLeaveNoPieces) {
         {"an unknown class", {{23, 0, 0}, pieceStream(1, L"NoSuchClass", &solid), 0, {1}}},
         {"grip-start count beyond the stream", {{23, 0, kHuge}, {}, 0, {}}},
         {"stream length beyond the stream", {{23, 0, 0}, {}, kHuge, {}}},
-        {"piece count beyond the stream", {{23, 0, 0}, pieceStream(kHuge, nullptr, nullptr), 0,
-                                           {kHuge}}},
+        {"piece count beyond the stream",
+         {{23, 0, 0}, pieceStream(kHuge, nullptr, nullptr), 0, {kHuge}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,8 +284,8 @@ TEST_F(OmRcOwnerTest, OwnersNestedInPieceStreamsAreReadSixteenDeepAndRefusedDeep
         int depth;
         Acad::ErrorStatus answer;
     };
-    for (const Case& c : {Case{1, Acad::eOk}, Case{16, Acad::eOk},
-                          Case{17, Acad::eNewerDataVersion}}) {
+    for (const Case& c :
+         {Case{1, Acad::eOk}, Case{16, Acad::eOk}, Case{17, Acad::eNewerDataVersion}}) {
         SCOPED_TRACE(c.depth);
         const std::unique_ptr<TestOwner> owner(nestedOwners(c.depth));
         DwgMemoryFiler out;
@@ -317,8 +317,9 @@ TEST_F(OmRcOwnerTest, DxfWritesTheIdPairsAndTheStreamInChunksAndReadsThemBack) {
     ASSERT_EQ(owner.dxfOutFields(&filer), Acad::eOk);
     filer.rewind();
     resbuf item{};
-    while (!filer.atEOF() && filer.readItem(&item) == Acad::eOk &&
-           (item.restype != AcDb::kDxfSubclass || std::wstring(item.resval.rstring) != L"OmRcOwner")) {
+    while (
+        !filer.atEOF() && filer.readItem(&item) == Acad::eOk &&
+        (item.restype != AcDb::kDxfSubclass || std::wstring(item.resval.rstring) != L"OmRcOwner")) {
     }
     ASSERT_FALSE(filer.atEOF()) << "the marker OmRcOwner";
     filer.readItem(&item);

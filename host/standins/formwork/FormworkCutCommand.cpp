@@ -55,8 +55,8 @@ void formworkCutCommand() {
     if (open.openStatus() != Acad::eOk)
         return;
     const Acad::ErrorStatus taken = open->addEntities(outline, Adesk::kTrue);
-    acutPrintf(L"\nFormwork cut \"%s\": %d pieces taken, status %d\n", name,
-               open->entityCount(), static_cast<int>(taken));
+    acutPrintf(L"\nFormwork cut \"%s\": %d pieces taken, status %d\n", name, open->entityCount(),
+               static_cast<int>(taken));
 }
 
 } // namespace
