@@ -8,8 +8,12 @@
 #include "formwork/OmShLine.h"
 #include "tests/core/UtilityFixture.h"
 
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbExtents.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbSolid.h"
+#include "host/db/AcDbSymbolTable.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/gi/RecordingDraw.h"
@@ -236,6 +240,40 @@ TEST_F(OmRcFormworkCut2dTest, OnlyTheCutViewClassItselfErasesTheImage) {
         image->close();
         notifier->close();
     }
+}
+
+TEST_F(OmRcFormworkCut2dTest, AddCuts2dDeletesAnImageItCannotAppendAndGoesOn) {
+    const AcDbObjectId cutId = addSourceCut();
+    AcDbObjectIdArray cutIds;
+    cutIds.append(cutId);
+    cutIds.append(cutId);
+    AcGePoint3dArray origins;
+    origins.append(AcGePoint3d(0, 0, 0));
+    origins.append(AcGePoint3d(0, 100, 0));
+    AcDbObjectIdArray imageIds;
+    {
+        // Model space held open for write elsewhere: no image goes in.
+        AcDbObjectPointer<AcDbBlockTableRecord> modelSpace(
+            AcDbSymbolTable::lookUpRecord(db()->blockTableId(), L"*Model_Space"), AcDb::kForWrite);
+        ASSERT_EQ(modelSpace.openStatus(), Acad::eOk);
+        EXPECT_EQ(addCuts2d(cutIds, origins, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                            AcGeVector3d::kZAxis, 1.0, imageIds),
+                  Acad::eWasOpenForWrite);
+        EXPECT_TRUE(imageIds.isEmpty());
+    }
+    EXPECT_EQ(addCuts2d(cutIds, origins, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                        AcGeVector3d::kZAxis, 1.0, imageIds),
+              Acad::eOk);
+    ASSERT_EQ(imageIds.length(), 2);
+    AcDbObjectPointer<OmRcFormworkCut2d> second(imageIds[1], AcDb::kForRead);
+    ASSERT_EQ(second.openStatus(), Acad::eOk);
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    second->getCoordSystem(&origin, &x, &y, &z);
+    EXPECT_EQ(origin, AcGePoint3d(0, 100, 0));
+    AcDbObjectId formwork;
+    EXPECT_EQ(second->getFormworkId(&formwork), Acad::eOk);
+    EXPECT_TRUE(formwork.isNull());
 }
 
 } // namespace

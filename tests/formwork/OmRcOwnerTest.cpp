@@ -3,6 +3,7 @@
 #include "formwork/OmRcOwner.h"
 
 #include "core/StringFiling.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
 #include "tests/core/UtilityFixture.h"
@@ -487,6 +488,81 @@ TEST_F(OmRcOwnerTest, TakesEntitiesAsPiecesWithoutExtendedDataOrReactors) {
             EXPECT_EQ(source->xData(), nullptr) << "the source line loses its extended data";
             source->close();
         }
+    }
+}
+
+TEST_F(OmRcOwnerTest, SnapsFollowTheMarkerToItsPieceAndExplodeGivesVisibleCopies) {
+    TestOwner owner;
+    auto* first = new OmShLine(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0));
+    auto* second = new OmShLine(AcGePoint3d(0, 5, 0), AcGePoint3d(4, 5, 0));
+    second->setVisibility(AcDb::kInvisible, Adesk::kTrue);
+    owner.pieces.append(first);
+    owner.pieces.append(second);
+    RecordingDraw draw;
+    owner.viewportDraw(&draw.viewportDraw());
+    ASSERT_EQ(draw.markers().size(), 2u);
+
+    struct Case {
+        const char* name;
+        Adesk::LongPtr marker;
+        std::vector<AcGePoint3d> snapped;
+    };
+    const Case cases[] = {
+        {"the second piece's marker", draw.markers()[1], {AcGePoint3d(2, 5, 0)}},
+        {"marker 0", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGePoint3dArray points;
+        AcDbIntArray ids;
+        EXPECT_EQ(owner.getOsnapPoints(AcDb::kOsModeMid, c.marker, AcGePoint3d::kOrigin,
+                                       AcGePoint3d::kOrigin, AcGeMatrix3d::kIdentity, points, ids),
+                  Acad::eOk);
+        EXPECT_EQ(std::vector<AcGePoint3d>(points.begin(), points.end()), c.snapped);
+    }
+
+    AcDbVoidPtrArray parts;
+    ASSERT_EQ(owner.explode(parts), Acad::eOk);
+    ASSERT_EQ(parts.length(), 2);
+    for (void* part : parts) {
+        const std::unique_ptr<AcDbEntity> copy(static_cast<AcDbEntity*>(part));
+        EXPECT_EQ(copy->visibility(), AcDb::kVisible);
+        EXPECT_STREQ(copy->isA()->name(), L"OmShLine");
+    }
+    EXPECT_EQ(owner.pieces[1]->visibility(), AcDb::kInvisible) << "the piece keeps its own";
+
+    int paths = 0;
+    AcDbFullSubentPath* found = nullptr;
+    EXPECT_EQ(owner.getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, 1, AcGePoint3d::kOrigin,
+                                             AcGeMatrix3d::kIdentity, paths, found),
+              Acad::eNotApplicable);
+    EXPECT_EQ(owner.subentPtr(AcDbFullSubentPath()), nullptr) << "a path without an id";
+}
+
+TEST_F(OmRcOwnerTest, PropertySettersReachThePiecesOnlyWhenAsked) {
+    const AcDbObjectId layer = addLayer(L"Outline");
+    for (bool subents : {false, true}) {
+        SCOPED_TRACE(subents);
+        auto* cut = new OmRcFormworkCut();
+        const AcDbObjectId cutId = appendToModelSpace(cut);
+        AcDbObjectIdArray ids;
+        ids.append(appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))));
+        OmRcFormworkCut* open = nullptr;
+        ASSERT_EQ(acdbOpenObject(open, cutId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(open->addEntities(ids, Adesk::kTrue), Acad::eOk);
+        // Two arguments on a cut always mean the owner's own setLayer.
+        EXPECT_EQ(open->setLayer(layer, subents), Acad::eOk);
+        EXPECT_EQ(open->setColorIndex(3, subents), Acad::eOk);
+        EXPECT_EQ(open->setLinetypeScale(2.0, subents), Acad::eOk);
+        EXPECT_EQ(open->setVisibility(AcDb::kInvisible, Adesk::kTrue), Acad::eOk);
+        const AcDbEntity* piece = open->entityAt(0);
+        EXPECT_EQ(piece->layerId() == layer, subents);
+        EXPECT_EQ(piece->colorIndex() == 3, subents);
+        EXPECT_EQ(piece->linetypeScale() == 2.0, subents);
+        EXPECT_EQ(piece->visibility(), AcDb::kVisible);
+        EXPECT_EQ(open->layerId(), layer);
+        EXPECT_EQ(open->colorIndex(), 3);
+        open->close();
     }
 }
 
