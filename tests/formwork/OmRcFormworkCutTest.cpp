@@ -20,6 +20,8 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -268,6 +270,44 @@ TEST_F(OmRcFormworkCutTest, TheViewTurnsToTheCutOnceAndTheBoxIsMeasuredInItsAxes
     EXPECT_EQ(z, AcGeVector3d::kZAxis);
     const std::unique_ptr<OmRcFormworkCut2d> image(flat.createCut2d());
     EXPECT_TRUE(image->sourceCut().isNull());
+}
+
+/// A placement that records the changes it is told of.
+class HearingPlacement : public omrc::test::TestPlacement {
+public:
+    using TestPlacement::TestPlacement;
+    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override {
+        heard.emplace_back(source->objectId(), changes);
+    }
+    std::vector<std::pair<AcDbObjectId, AcDbVoidPtrArray*>> heard;
+};
+
+TEST_F(OmRcFormworkCutTest, QueuedPlacementsAreToldOnceAtTheFlushAndListedByHandle) {
+    auto* placement = new HearingPlacement(addDefinition());
+    const AcDbObjectId placementId = appendToModelSpace(placement);
+    const AcDbObjectId cutId = addCut({});
+    OmRcFormworkCut* cut = nullptr;
+    ASSERT_EQ(acdbOpenObject(cut, cutId, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(cut->appendBarReferenceId(placementId), Acad::eOk);
+    cut->queueNotification(placementId, Adesk::kFalse);
+    EXPECT_EQ(listOf(cut->queuedBarReferences()), (std::vector<AcDbObjectId>{placementId}));
+    EXPECT_TRUE(placement->heard.empty());
+    cut->flushNotifications();
+    ASSERT_EQ(placement->heard.size(), 1u);
+    EXPECT_EQ(placement->heard[0].first, cutId);
+    EXPECT_EQ(placement->heard[0].second, nullptr) << "told without old pieces";
+    EXPECT_TRUE(cut->queuedBarReferences().isEmpty());
+    cut->queueNotification(placementId, Adesk::kTrue);
+    EXPECT_EQ(placement->heard.size(), 2u) << "a flushing queue tells at once";
+
+    hostTranscript().clear();
+    cut->list();
+    const std::wstring text = hostTranscript().text();
+    EXPECT_NE(text.find(L"\t\tReference to OmRcBarReference 1:\n"), std::wstring::npos) << text;
+    const std::wstring row =
+        L"\t\t\tOmRcBarReference\t: " + std::to_wstring(placementId.asOldId()) + L", ";
+    EXPECT_NE(text.find(row), std::wstring::npos) << text;
+    cut->close();
 }
 
 } // namespace
