@@ -7,6 +7,7 @@
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShLine.h"
 #include "tests/core/UtilityFixture.h"
+#include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
@@ -105,19 +106,39 @@ TEST_F(OmRcFormworkCut2dTest, DwgFilesThePlacementAndOnlyACopyFilerThePieces) {
     }
 }
 
-TEST_F(OmRcFormworkCut2dTest, ACopyFilerPieceOfAnUnknownClassEndsTheReadWithoutPieces) {
-    OmRcFormworkCut2d image(AcDbObjectId::kNull, 1.0);
-    DwgMemoryFiler out(db(), AcDb::kCopyFiler);
-    image.dwgOutFields(&out);
-    out.seek(-4, AcDb::kSeekFromEnd); // the piece count
-    out.writeUInt32(1);
-    out.writeString(L"NoSuchClass");
-    AcDbSolid().dwgOutFields(&out);
-    DwgMemoryFiler in(db(), AcDb::kCopyFiler);
-    in.setBytes(out.bytes());
-    OmRcFormworkCut2d copy(AcDbObjectId::kNull, 1.0);
-    EXPECT_EQ(copy.dwgInFields(&in), Acad::eNewerDataVersion);
-    EXPECT_TRUE(copy.pieceList().isEmpty());
+TEST_F(OmRcFormworkCut2dTest, DamagedCopyFilerPiecesEndTheReadWithoutPieces) {
+    omrc::test::TestObject::rxInit();
+    constexpr Adesk::UInt32 kHuge = 0xFFFFFFFF;
+    struct Case {
+        const char* name;
+        Adesk::UInt32 pointCounts;
+        Adesk::UInt32 pieces;
+        const ACHAR* className;
+    };
+    const Case cases[] = {
+        {"an unknown class", 0, 1, L"NoSuchClass"},
+        {"a registered class that is no entity", 0, 1, L"TestObject"},
+        {"a point count beyond the stream", kHuge, 0, nullptr},
+        {"a piece count beyond the stream", 0, kHuge, L"AcDbSolid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OmRcFormworkCut2d image(AcDbObjectId::kNull, 1.0);
+        DwgMemoryFiler out(db(), AcDb::kCopyFiler);
+        image.dwgOutFields(&out);
+        out.seek(-8, AcDb::kSeekFromEnd); // n and m
+        out.writeUInt32(c.pointCounts);
+        out.writeUInt32(c.pieces);
+        if (c.className != nullptr) {
+            out.writeString(c.className);
+            AcDbSolid().dwgOutFields(&out);
+        }
+        DwgMemoryFiler in(db(), AcDb::kCopyFiler);
+        in.setBytes(out.bytes());
+        OmRcFormworkCut2d copy(AcDbObjectId::kNull, 1.0);
+        EXPECT_EQ(copy.dwgInFields(&in), Acad::eNewerDataVersion);
+        EXPECT_TRUE(copy.pieceList().isEmpty());
+    }
 }
 
 TEST_F(OmRcFormworkCut2dTest, DxfHoldsTheSevenValuesUnderItsMarker) {
