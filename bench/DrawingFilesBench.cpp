@@ -2,11 +2,13 @@
 // a binary container and as a DXF file; each step reports its throughput in
 // bytes of the file per second. Closing an opened drawing is timed on its
 // own, apart from the opening. A drawing of a thousand of each shared
-// drawing entity is saved and opened in both forms as well.
+// drawing entity is saved and opened in both forms as well, and so is a
+// drawing of formwork cuts of 20 pieces each.
 #include "bench/EntityDrawing.h"
 #include "bench/SavedDrawing.h"
 #include "core/CoreClasses.h"
 #include "formwork/FormworkClasses.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShArc.h"
 #include "formwork/OmShCircle.h"
 #include "formwork/OmShEllipse.h"
@@ -14,6 +16,7 @@
 #include "formwork/OmShPolyline.h"
 
 #include "host/db/AcDbEllipse.h"
+#include "host/db/AcDbLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +81,52 @@ void OpenSharedEntities(benchmark::State& state) {
         omrc::bench::openDxf(state, sharedEntities());
 }
 
+// A hundred formwork cuts of 20 pieces each, taken from host lines as the
+// formwork cut command takes them.
+omrc::bench::SavedDrawing& formworkCuts() {
+    static const std::unique_ptr<omrc::bench::SavedDrawing> made = [] {
+        registerCoreClasses();
+        registerFormworkClasses();
+        auto db = std::make_unique<AcDbDatabase>();
+        const AcDbObjectId modelSpaceId =
+            AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"*Model_Space");
+        for (int c = 0; c < 100; ++c) {
+            AcDbBlockTableRecord* modelSpace = nullptr;
+            acdbOpenObject(modelSpace, modelSpaceId, AcDb::kForWrite);
+            AcDbObjectIdArray outline;
+            for (int i = 0; i < 20; ++i) {
+                const double x = c * 100.0 + i;
+                auto* line = new AcDbLine({x, 0, 0}, {x + 1, 5, 0});
+                AcDbObjectId id;
+                modelSpace->appendAcDbEntity(id, line);
+                line->close();
+                outline.append(id);
+            }
+            auto* cut = new OmRcFormworkCut(L"A-A", 3);
+            modelSpace->appendAcDbEntity(cut);
+            modelSpace->close();
+            cut->addEntities(outline, Adesk::kTrue);
+            cut->close();
+        }
+        return std::make_unique<omrc::bench::SavedDrawing>(std::move(db), "formwork-cuts");
+    }();
+    return *made;
+}
+
+void SaveFormworkCuts(benchmark::State& state) {
+    if (state.range(0) == 0)
+        omrc::bench::saveContainer(state, formworkCuts());
+    else
+        omrc::bench::saveDxf(state, formworkCuts());
+}
+
+void OpenFormworkCuts(benchmark::State& state) {
+    if (state.range(0) == 0)
+        omrc::bench::openContainer(state, formworkCuts());
+    else
+        omrc::bench::openDxf(state, formworkCuts());
+}
+
 int entities(const benchmark::State& state) {
     return static_cast<int>(state.range(0));
 }
@@ -119,6 +168,8 @@ BENCHMARK(CloseDxf)->Apply(sizes);
 // Argument 0: the container; 1: the DXF file.
 BENCHMARK(SaveSharedEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSharedEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveFormworkCuts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFormworkCuts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

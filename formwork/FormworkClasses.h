@@ -2,8 +2,8 @@
 #pragma once
 
 /// Registers the owner of embedded drawing entities, the formwork, the
-/// formwork cut, the shared polyline and the shared line, arc, circle and
-/// ellipse, parents first, as the product's formwork module
-/// does when it loads. The core's bases must be registered first
+/// formwork cut, the shared polyline, the shared line, arc, circle and
+/// ellipse, and the 2D formwork image, parents first, as the product's
+/// formwork module does when it loads. The core's bases must be registered first
 /// (registerCoreClasses). A class registered already is left as it is.
 void registerFormworkClasses();

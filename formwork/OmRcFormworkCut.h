@@ -1,9 +1,8 @@
-// The formwork cut: a planar section of a formwork that owns the bar
-// placements lying in it.
+// The formwork cut: a planar section of a formwork, drawn by its outline
+// pieces, that owns the bar placements lying in it.
 #pragma once
 
-#include "core/HostEntityDefaults.h"
-#include "core/OmRcEntity.h"
+#include "formwork/OmRcOwner.h"
 
 #include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
@@ -13,117 +12,184 @@
 
 #include <string>
 
-/// So far what the bar definitions and the utilities ask of a cut: its
-/// formwork, its placements and its answer to a placement's or a
-/// definition's erasure. Registered below "OmRcOwner", the owner of drawing
-/// entities it will derive from once that class exists.
-///
-/// TODO: the cut's outline, drawing, editing and own record are not built
-/// yet; it files only its base level and answers the host's editing
-/// operations as the host's base entity does. Nothing makes cuts until the
-/// formwork commands exist, so no saved drawing holds one whose data would
-/// be lost.
-class OmRcFormworkCut : public HostEntityDefaults<OmRcEntity> {
+class OmRcFormworkCut2d;
+
+/// One cut of a formwork: its outline as owner pieces, its own coordinate
+/// system (the Z axis is its normal), a name, a type, an area reinforcement
+/// value, a depth, its formwork and the list of the bar placements that lie
+/// in it. A cut named "OMRCTMPCUT" is temporary.
+class OmRcFormworkCut : public OmRcOwner {
     ACRX_DECLARE_MEMBERS(OmRcFormworkCut);
 
-    /// The bits of changeFlags: what the cut's last change was.
-    static constexpr Adesk::Int32 kTransformed = 1;
+    /// The bits of changeFlags: what the cut's current edit did.
+    static constexpr Adesk::Int32 kTransformed = 1; // translated
     static constexpr Adesk::Int32 kPiecesGripped = 2;
     static constexpr Adesk::Int32 kPiecesStretched = 4;
-    static constexpr Adesk::Int32 kOtherChange = 8;
+    static constexpr Adesk::Int32 kOtherChange = 8; // transformed otherwise
 
-    OmRcFormworkCut() = default;
-    ~OmRcFormworkCut() override = default;
+    /// The name that marks a temporary cut.
+    static constexpr const ACHAR* kTemporaryName = L"OMRCTMPCUT";
+
+    /// A cut named `name` (none for null) of type `type`.
+    explicit OmRcFormworkCut(const ACHAR* name = nullptr, Adesk::Int32 type = 3);
+    ~OmRcFormworkCut() override;
 
     /// Registers the class below "OmRcOwner" (23/0, proxy flags 125,
     /// "OMRCFORMWORKCUT") unless the kept class is still the one listed;
     /// another class under the name stops the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+    /// A cut without a name, of type 3.
     static AcRxObject* createObject();
 
-    Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
-    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-    Adesk::Int32 capabilityA(void* argument) override;
-    Adesk::Int32 capabilityB(void* argument) override;
-    /// Nothing to do.
-    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    // Own virtual operations, in slot order.
+
     /// A placement's erasure removes it from the list and its unerasure puts
     /// it back when it is absent; a bar definition's is passed on to every
     /// placement of the list that opens for write. The cut upgrades itself
     /// to write first and does nothing when it cannot.
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+    /// The cut's formwork.
+    Acad::ErrorStatus getFormworkId(AcDbObjectId* formworkId) override;
 
-    /// The formwork the cut belongs to.
-    AcDbObjectId formworkId() const;
+    /// The reference point and axes, as given (not normalised).
+    virtual void setCoordSystem(const AcGePoint3d& point, const AcGeVector3d& xAxis,
+                                const AcGeVector3d& yAxis, const AcGeVector3d& zAxis);
+    virtual void getCoordSystem(AcGePoint3d* point, AcGeVector3d* xAxis, AcGeVector3d* yAxis,
+                                AcGeVector3d* zAxis) const;
+    /// A copy of `name`; null leaves the cut without a name.
+    virtual void setName(const ACHAR* name);
+    virtual void setType(Adesk::Int32 type);
+    /// True for the name "OMRCTMPCUT" exactly; false without a name.
+    virtual bool isTemporary() const;
+    virtual void setAreaReinforcement(double value);
     /// Asks for write access.
-    void setFormworkId(AcDbObjectId id);
-    /// The number of placement ids the cut holds.
-    int barReferenceCount() const;
-    /// The placement id at `index` (possibly null); nothing outside the list.
-    void barReferenceAt(int index, AcDbObjectId* id) const;
-    /// A copy of the cut's placement ids.
-    void getBarReferences(AcDbObjectIdArray* ids) const;
-    /// Appends, in the cut's order, every placement of the cut that opens
-    /// for read and draws `definitionId`; the others are passed over.
-    void getBarReferencesOfDefinition(AcDbObjectId definitionId, AcDbObjectIdArray* ids) const;
-
-    /// Lists a placement in the cut: its id appended, its visibility made
-    /// the cut's when the cut is invisible, and its id queued for the cut's
-    /// notification. The entity is closed for the queueing and reopened in
-    /// its former mode. eInvalidInput for a null entity.
-    Acad::ErrorStatus appendBarReference(AcDbEntity* entity);
-    /// Adds a new placement to model space and lists it, as
-    /// appendBarReference does; the entity is left closed and its id given.
-    /// eInvalidInput for a null entity, eNullObjectId when the cut has no id,
-    /// or the status of adding it to model space.
-    Acad::ErrorStatus addNewBarReference(AcDbEntity* entity, AcDbObjectId* id);
-    /// The placement ids queued for the cut's notification, in order.
-    const AcDbObjectIdArray& queuedBarReferences() const { return queuedNotices; }
-
-    /// The cut's reference point and axes (in memory until the cut's record
-    /// exists).
-    void getCoordSystem(AcGePoint3d* point, AcGeVector3d* xAxis, AcGeVector3d* yAxis,
-                        AcGeVector3d* zAxis) const;
-    void setCoordSystem(const AcGePoint3d& point, const AcGeVector3d& xAxis,
-                        const AcGeVector3d& yAxis, const AcGeVector3d& zAxis);
-
-    // What the cut's last change was, for its placements to follow. Until
-    // the cut holds outline pieces it reports no change and no pieces.
-
-    /// The bits of the last change (kTransformed ... kOtherChange).
-    virtual Adesk::Int32 changeFlags() const;
-    /// The matrix of the last transform.
-    virtual void lastTransform(AcGeMatrix3d* xform) const;
+    virtual void setFormworkId(AcDbObjectId id);
+    virtual AcDbObjectId formworkId() const;
+    /// eInvalidInput (3), changing nothing, for a vector not parallel to the
+    /// Z axis (0.001); otherwise the depth is its length, negative when it
+    /// points along the Z axis.
+    virtual Acad::ErrorStatus setDepthVector(const AcGeVector3d& vector);
+    virtual void setDepth(double value);
+    /// Minus the unit Z axis times the depth.
+    virtual AcGeVector3d getDepthVector() const;
+    virtual double depth() const;
+    /// Makes the cut's system the current UCS; the host's status.
+    virtual Acad::ErrorStatus setUcs();
+    /// Turns the current view to look along the Z axis at the cut's
+    /// pieces; unless `force`, nothing when it already looks that way.
+    virtual void setViewToCut(Adesk::Boolean force);
+    /// The owner's addEntities.
+    virtual Acad::ErrorStatus addEntities(const AcDbObjectIdArray& ids,
+                                          Adesk::Boolean eraseSources);
     /// The number of outline pieces.
     virtual int entityCount() const;
-    /// Outline piece `index`, which the caller closes after use.
-    virtual AcDbEntity* entityAt(int index) const;
+    /// Outline piece `index`, still owned by the cut: never close or delete
+    /// it. Null outside the list.
+    virtual AcDbEntity* entityAt(int index);
+    virtual const AcDbEntity* entityAt(int index) const;
+    /// The number of placement ids; 0 without a list.
+    virtual int barReferenceCount() const;
+    /// The placement id at `index`; null outside the list.
+    virtual void barReferenceAt(int index, AcDbObjectId* id) const;
+    virtual AcDbObjectId barReferenceAt(int index) const;
+    /// A copy of the cut's placement ids.
+    virtual void getBarReferences(AcDbObjectIdArray* ids) const;
+    /// Appends each id not yet listed (made invisible with an invisible cut,
+    /// queued for notification). eInvalidInput without a list or ids.
+    virtual Acad::ErrorStatus appendBarReferences(const AcDbObjectIdArray& ids);
+    /// Appends one id as appendBarReferences does. eInvalidInput for a null
+    /// id, without a list, or for an id listed already.
+    virtual Acad::ErrorStatus appendBarReferenceId(AcDbObjectId id);
+    /// Lists a placement in the cut: its id appended (even when listed
+    /// already), its visibility made the cut's when the cut is invisible,
+    /// and its id queued for notification. The entity is closed for the
+    /// queueing and reopened in its former mode. eInvalidInput for a null
+    /// entity or without a list.
+    virtual Acad::ErrorStatus appendBarReference(AcDbEntity* entity);
+    /// Adds a new placement to model space and lists it, as
+    /// appendBarReference does; the entity is left closed and its id given.
+    /// eInvalidInput for a null entity, the status of adding it to model
+    /// space, or eNullObjectId (16) when the cut itself has no id.
+    virtual Acad::ErrorStatus addNewBarReference(AcDbEntity* entity, AcDbObjectId* id);
+    /// Removes the first listing of `id`; eInvalidInput when there is none.
+    virtual Acad::ErrorStatus removeBarReference(AcDbObjectId id);
+    /// Appends, in the cut's order, every placement of the cut that opens
+    /// for read and draws `definitionId`; the others are passed over.
+    virtual void getBarReferencesOfDefinition(AcDbObjectId definitionId,
+                                              AcDbObjectIdArray* ids) const;
+    /// The bits of the current edit (kTransformed ... kOtherChange).
+    virtual Adesk::Int32 changeFlags() const;
+    /// The matrix of the last transform, as the placements follow it.
+    virtual void lastTransform(AcGeMatrix3d* xform) const;
+    /// The host's explode of the cut.
+    virtual Acad::ErrorStatus explodeEntity(AcDbVoidPtrArray& entities) const;
+    /// The host's transform of the cut.
+    virtual Acad::ErrorStatus transformEntity(const AcGeMatrix3d& xform);
+    /// A new 2D image of the cut (scale 1, this cut as its source), outside
+    /// the database; the caller owns it.
+    virtual OmRcFormworkCut2d* createCut2d() const;
+
+    // Other operations.
+
+    /// The name, or null.
+    const ACHAR* getName() const;
+    /// Appends `id` to the ids told when the cut closes unless it is queued
+    /// already; with `flush` they are told at once.
+    void queueNotification(AcDbObjectId id, Adesk::Boolean flush);
+    /// Tells every queued entity of a change of the cut (without old
+    /// pieces) and empties the queue.
+    void flushNotifications();
+    /// The ids queued for notification, in order.
+    const AcDbObjectIdArray& queuedBarReferences() const { return pendingNotifications; }
+    /// The box of the pieces in the cut's axes: its corner (world) and its
+    /// three edges along the axes; the cut's own system without pieces.
+    void extentsInCutSystem(AcGePoint3d* corner, AcGeVector3d* xEdge, AcGeVector3d* yEdge,
+                            AcGeVector3d* zEdge) const;
+    /// The angle of the X axis about world Z, for a cut lying in a plane
+    /// parallel to world XY (negative when the cut looks down); else 0.
+    double xAxisAngle() const;
+    /// The matrix carrying world coordinates into the cut's system.
+    AcGeMatrix3d worldToCut() const;
 
     /// The placements lying in the cut.
     AcDbObjectIdArray barReferences{0, 8};
-    /// The cut's name (in memory until the cut's record exists).
-    std::wstring name;
+    /// The cut's type number.
+    Adesk::Int32 type = 3;
 
 protected:
-    Acad::ErrorStatus subClose() override;
-    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    void subList() const override;
 
 private:
-    /// The queueing half of the two list operations.
-    void queueNotice(AcDbEntity* entity);
+    /// Makes the placement invisible with its sub-entities.
+    static void hidePlacement(AcDbEntity* entity);
+    void hidePlacement(AcDbObjectId id) const;
 
+    AcGePoint3d referencePoint;
+    AcGeVector3d xAxis = AcGeVector3d::kXAxis;
+    AcGeVector3d yAxis = AcGeVector3d::kYAxis;
+    AcGeVector3d zAxis = AcGeVector3d::kZAxis;
+    std::wstring name;
+    bool hasName = false;
+    double areaReinforcement = 0.0;
+    double cutDepth;
     AcDbObjectId formwork;
-    AcDbObjectIdArray queuedNotices{0, 8};
-    AcGePoint3d coordOrigin;
-    AcGeVector3d coordXAxis = AcGeVector3d::kXAxis;
-    AcGeVector3d coordYAxis = AcGeVector3d::kYAxis;
-    AcGeVector3d coordZAxis = AcGeVector3d::kZAxis;
+    /// False after a read that failed before the list: every list
+    /// operation then answers as for a missing list.
+    bool hasBarReferenceList = true;
+    AcArray<AcDbEntity*>* pieceSnapshot = nullptr;
+    Adesk::Int32 flags = 0;
+    AcGeMatrix3d transform;
+    Adesk::UInt8 freshCopy = 0;
+    Adesk::UInt8 movedWithFormwork = 0;
+    AcDbObjectIdArray pendingNotifications{0, 8};
+    Adesk::UInt32 cutVersion = 0;
+    Adesk::UInt8 closing = 0;
 };
 
 /// For each formwork cut of `cutIds` that opens, in order, the placements of

@@ -31,6 +31,10 @@
 #include "core/VxDataNetDraw.h"
 #include "core/VxMemFiler.h"
 #include "core/VxStringArray.h"
+#include "formwork/FormworkClasses.h"
+#include "formwork/OmRcFormworkCut.h"
+#include "formwork/OmRcFormworkCut2d.h"
+#include "formwork/OmRcOwner.h"
 #include "formwork/OmShArc.h"
 #include "formwork/OmShCircle.h"
 #include "formwork/OmShEllipse.h"
@@ -95,6 +99,7 @@ struct World {
         omrc::test::registerBaseClassProbes();
         registerBarDefinitionClasses();
         registerBarFamilyClasses();
+        registerFormworkClasses();
         for (AcDbObjectId& id : ids) {
             auto* object = new AcDbObject();
             db.addAcDbObject(id, object);
@@ -698,6 +703,43 @@ void readSharedPolylineDxf(Input& in) {
     polyline.dxfIn(&filer);
 }
 
+// The owner entity, the formwork cut and the 2D formwork image, behind the
+// entity header they share with every system entity. The first byte picks
+// the class (and, for DWG, a copy filer, through which the image files its
+// pieces); the DXF reader gets the first subclass marker the class reads.
+std::unique_ptr<OmRcEntity> makeOwnerKind(std::uint8_t which) {
+    switch (which % 3) {
+    case 0:
+        return std::make_unique<OmRcOwner>();
+    case 1:
+        return std::make_unique<OmRcFormworkCut>();
+    default:
+        return std::make_unique<OmRcFormworkCut2d>(AcDbObjectId::kNull, 1.0);
+    }
+}
+
+void readOwnersDwg(Input& in) {
+    const std::uint8_t which = in.byte();
+    const AcDb::FilerType type = (which & 4) != 0 ? AcDb::kCopyFiler : AcDb::kFileFiler;
+    DwgMemoryFiler header(&world().db, type);
+    OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0).OmRcEntity::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db, type);
+    filer.setBytes(std::move(bytes));
+    makeOwnerKind(which)->dwgInFields(&filer);
+}
+
+void readOwnersDxf(Input& in) {
+    const std::uint8_t which = in.byte();
+    DxfMemoryFiler filer(&world().db);
+    OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0).OmRcEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(which % 3 == 2 ? L"OmRcFormworkCut2d" : L"OmRcOwner");
+    decodeItems(in, filer);
+    makeOwnerKind(which)->dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -709,7 +751,8 @@ constexpr Reader kReaders[] = {
     readRingFamilyDwg,     readRingFamilyDxf,     readSummaryRecordsDwg,
     readSummaryRecordsDxf, readPlacementDwg,      readPlacementDxf,
     readSegmentLengths,    readShapeDwg,          readShapeDxf,
-    readSharedPolylineDwg, readSharedPolylineDxf,
+    readSharedPolylineDwg, readSharedPolylineDxf, readOwnersDwg,
+    readOwnersDxf,
 };
 
 } // namespace

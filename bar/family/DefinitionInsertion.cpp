@@ -340,8 +340,8 @@ bool getCurrentMemberName(std::wstring* name) {
         cutId = formwork->actualCutId();
     }
     AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
-    if (cut.openStatus() != Acad::eOk || cut->name.empty())
+    if (cut.openStatus() != Acad::eOk || cut->getName() == nullptr || *cut->getName() == L'\0')
         return false;
-    *name = cut->name;
+    *name = cut->getName();
     return true;
 }

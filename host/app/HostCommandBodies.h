@@ -47,6 +47,16 @@ void regenCommand();
 /// to the vector given in the UCS.
 void vpointCommand();
 
+/// LINE: a line from each point given to the next; Enter or a cancel ends.
+void lineCommand();
+/// ARC: an arc through a start point, a second point and an end point.
+void arcCommand();
+/// CIRCLE: a centre and a radius, in the UCS plane through the centre.
+void circleCommand();
+/// ELLIPSE: a centre, the end of one axis and the distance to the other,
+/// in the UCS plane through the centre; the longer axis is the major one.
+void ellipseCommand();
+
 // HostUndoCommands.cpp
 
 /// UNDO: undoes the number of commands asked for (1 on Enter).

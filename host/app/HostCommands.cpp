@@ -21,6 +21,8 @@ constexpr HostCommand kCommands[] = {
     {L"ROTATE", rotateCommand}, {L"SCALE", scaleCommand},     {L"MIRROR", mirrorCommand},
     {L"COPY", copyCommand},     {L"EXPLODE", explodeCommand}, {L"REGEN", regenCommand},
     {L"VPOINT", vpointCommand}, {L"SETVAR", setvarCommand},   {L"SETQ", setqCommand},
+    {L"LINE", lineCommand},     {L"ARC", arcCommand},         {L"CIRCLE", circleCommand},
+    {L"ELLIPSE", ellipseCommand},
 };
 
 } // namespace

@@ -1,12 +1,16 @@
 // PLINE, ERASE, the transforming commands (MOVE, ROTATE, SCALE, MIRROR), COPY,
-// EXPLODE, REGEN and VPOINT.
+// EXPLODE, REGEN and VPOINT; LINE, ARC, CIRCLE and ELLIPSE.
 #include "host/app/HostCommandBodies.h"
 
 #include "host/app/CommandFrame.h"
 
+#include "host/db/AcDbArc.h"
 #include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbCircle.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEllipse.h"
 #include "host/db/AcDbIdMapping.h"
+#include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/CoordinateConversions.h"
@@ -15,6 +19,7 @@
 #include "host/ed/ActiveViewport.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
+#include "host/ge/AcGeCircArc3d.h"
 #include "host/gi/RecordingDraw.h"
 
 #include <algorithm>
@@ -432,4 +437,99 @@ void vpointCommand() {
         return;
     }
     hostActiveViewport().viewDirection = direction.normal();
+}
+
+// LINE, ARC, CIRCLE and ELLIPSE: the host's drawing commands for plain
+// curves, each added to model space. Points are asked in the UCS; circles
+// and ellipses lie in the UCS plane through their centre.
+
+namespace {
+
+/// Adds `entity` to model space; a failure fails the command.
+void addDrawn(AcDbEntity* entity, const wchar_t* what) {
+    AcDbDatabase* const database = commandDrawing();
+    if (database == nullptr) {
+        delete entity;
+        return;
+    }
+    if (Acad::ErrorStatus es = appendToModelSpace(database, entity); es != Acad::eOk)
+        failCurrentCommand(std::wstring(L"cannot add the ") + what + L" to model space: " +
+                           acadErrorStatusMeaning(es));
+}
+
+} // namespace
+
+void lineCommand() {
+    auto from = askWorldPoint(L"\nSpecify first point: ");
+    while (from) {
+        const auto to = askWorldPoint(L"\nSpecify next point: ", &*from);
+        if (!to)
+            return;
+        addDrawn(new AcDbLine(*from, *to), L"line");
+        from = to;
+    }
+}
+
+void arcCommand() {
+    const auto start = askWorldPoint(L"\nSpecify start point of arc: ");
+    const auto second =
+        start ? askWorldPoint(L"\nSpecify second point of arc: ", &*start) : std::nullopt;
+    const auto end =
+        second ? askWorldPoint(L"\nSpecify end point of arc: ", &*second) : std::nullopt;
+    if (!end)
+        return;
+    const AcGeCircArc3d arc(*start, *second, *end);
+    if (arc.radius() <= 0.0 || !std::isfinite(arc.radius())) {
+        failCurrentCommand(L"the three points make no arc");
+        return;
+    }
+    // The angles of the ends in the object coordinate system of the normal.
+    const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(arc.normal());
+    const auto angleOf = [&](const AcGePoint3d& point) {
+        const AcGeVector3d local = toPlane * (point - arc.center());
+        return std::atan2(local.y, local.x);
+    };
+    addDrawn(new AcDbArc(arc.center(), arc.normal(), arc.radius(), angleOf(arc.startPoint()),
+                         angleOf(arc.endPoint())),
+             L"arc");
+}
+
+void circleCommand() {
+    AcDbDatabase* const database = commandDrawing();
+    const auto centre =
+        database != nullptr ? askWorldPoint(L"\nSpecify center point for circle: ") : std::nullopt;
+    const auto radius = centre ? askNumber(L"\nSpecify radius of circle: ") : std::nullopt;
+    if (!radius)
+        return;
+    if (*radius <= 0.0) {
+        failCurrentCommand(L"the radius must be greater than 0");
+        return;
+    }
+    addDrawn(new AcDbCircle(*centre, ucsZAxis(database), *radius), L"circle");
+}
+
+void ellipseCommand() {
+    AcDbDatabase* const database = commandDrawing();
+    const auto centre =
+        database != nullptr ? askWorldPoint(L"\nSpecify center of ellipse: ") : std::nullopt;
+    const auto axisEnd =
+        centre ? askWorldPoint(L"\nSpecify endpoint of axis: ", &*centre) : std::nullopt;
+    const auto other = axisEnd ? askNumber(L"\nSpecify distance to other axis: ") : std::nullopt;
+    if (!other)
+        return;
+    const AcGeVector3d normal = ucsZAxis(database);
+    AcGeVector3d major = *axisEnd - *centre;
+    major -= normal * major.dotProduct(normal);
+    const double given = major.length();
+    if (given <= 0.0 || *other <= 0.0) {
+        failCurrentCommand(L"the axes must be longer than 0");
+        return;
+    }
+    // The longer axis is the major one.
+    double ratio = *other / given;
+    if (ratio > 1.0) {
+        major = normal.crossProduct(major).normal() * *other;
+        ratio = given / *other;
+    }
+    addDrawn(new AcDbEllipse(*centre, normal, major, ratio), L"ellipse");
 }

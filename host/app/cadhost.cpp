@@ -32,7 +32,9 @@
 namespace {
 
 /// The product's bar module first: it registers the classes the others use.
-constexpr const wchar_t* kModules[] = {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx"};
+/// The formwork module registers the formwork's classes below them.
+constexpr const wchar_t* kModules[] = {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
+                                       L"OmRcFormwork.arx"};
 
 struct Options {
     std::string transcript;

@@ -43,7 +43,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
     // The entity's own data, not its class's setters: a subclass that
     // forwards its properties elsewhere has nothing to forward to yet.
     if (entity->layerId().isNull() && !db->clayer().isNull())
-        entity->AcDbEntity::setLayer(db->clayer());
+        entity->AcDbEntity::setLayer(db->clayer(), Adesk::kTrue, false);
     if (const AcDbObjectId byLayer =
             AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), L"ByLayer");
         entity->linetypeId().isNull() && !byLayer.isNull())

@@ -109,7 +109,7 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* source,
     if (source == nullptr)
         return Acad::eInvalidInput;
     if (!source->layerId().isNull())
-        setLayer(source->layerId(), doSubents);
+        setLayer(source->layerId(), doSubents, false);
     if (!source->linetypeId().isNull())
         setLinetype(source->linetypeId(), doSubents);
     setColorIndex(source->colorIndex(), doSubents);

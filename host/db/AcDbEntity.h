@@ -60,13 +60,14 @@ class AcDbEntity : public AcDbObject {
                                             Adesk::Boolean doSubents = Adesk::kTrue);
 
     AcDbObjectId layerId() const;
-    virtual Acad::ErrorStatus setLayer(AcDbObjectId layer, Adesk::Boolean doSubents = Adesk::kTrue,
-                                       bool allowHiddenLayer = false);
+    /// No defaults: a subclass may add its own two-parameter setLayer, and a
+    /// two-argument call must always mean that one.
+    virtual Acad::ErrorStatus setLayer(AcDbObjectId layer, Adesk::Boolean doSubents,
+                                       bool allowHiddenLayer);
     /// By name, in the entity's database; eKeyNotFound while the entity is
     /// in none or its database has no layer of that name.
-    virtual Acad::ErrorStatus setLayer(const ACHAR* layerName,
-                                       Adesk::Boolean doSubents = Adesk::kTrue,
-                                       bool allowHiddenLayer = false);
+    virtual Acad::ErrorStatus setLayer(const ACHAR* layerName, Adesk::Boolean doSubents,
+                                       bool allowHiddenLayer);
 
     AcDbObjectId linetypeId() const;
     virtual Acad::ErrorStatus setLinetype(AcDbObjectId linetype,

@@ -6,6 +6,7 @@
 #include "host/db/AcDbObject.h"
 
 #include "host/db/AcDbEntity.h"
+#include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
@@ -318,8 +319,17 @@ void AcDbObject::recordUndo() {
     UndoRecorder::instance().recordChange(this);
 }
 
-// Object and database reactors hear of the modification here once they exist.
-void AcDbObject::notifyModified() {}
+// The transient reactors hear of the modification here.
+void AcDbObject::notifyModified() {
+    // A reactor may detach itself while it is told.
+    const std::vector<AcDbObjectReactor*> told = transientReactors;
+    for (AcDbObjectReactor* reactor : told)
+        reactor->modified(this);
+}
 
-// Object and database reactors hear of the erase here once they exist.
-void AcDbObject::notifyErased(bool) {}
+// The transient reactors hear of the erase here.
+void AcDbObject::notifyErased(bool erasing) {
+    const std::vector<AcDbObjectReactor*> told = transientReactors;
+    for (AcDbObjectReactor* reactor : told)
+        reactor->erased(this, erasing);
+}

@@ -28,6 +28,7 @@ class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbEntity;
 class AcDbIdMapping;
+class AcDbObjectReactor;
 
 /// A persistent object. A new object belongs to no database and is open for
 /// write until it is added to one (then its creator closes it) or closed
@@ -150,6 +151,14 @@ class AcDbObject : public AcGiDrawable {
     bool hasPersistentReactor(AcDbObjectId reactorId) const;
     AcDbObjectIdArray persistentReactors() const;
 
+    /// Transient reactors (not owned, not filed, not copied), in the order
+    /// added; a reactor is listed once.
+    void addReactor(AcDbObjectReactor* reactor);
+    /// eKeyNotFound when `reactor` is not listed.
+    Acad::ErrorStatus removeReactor(AcDbObjectReactor* reactor);
+    /// The transient reactors, each an AcDbObjectReactor*.
+    AcDbVoidPtrArray reactors() const;
+
     /// Checks the object in the host's AUDIT and reports what it finds
     /// through `auditInfo` (fixing it when asked). The base finds nothing:
     /// eOk, or eInvalidInput without audit info.
@@ -264,6 +273,7 @@ private:
     bool idsInFlux = false;
     AcDbObjectId extensionDictionaryId;
     std::vector<AcDbObjectId> reactorIds;
+    std::vector<AcDbObjectReactor*> transientReactors;
     std::vector<OwnedDxfItem> xdata; // 1001 groups, each followed by its data
 };
 

@@ -5,6 +5,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/AcDbObjectReactor.h"
 #include "host/ed/ResultBuffers.h"
 #include "host/win/WinCrt.h"
 
@@ -155,3 +156,28 @@ AcDbObjectIdArray AcDbObject::persistentReactors() const {
         ids.append(id);
     return ids;
 }
+
+void AcDbObject::addReactor(AcDbObjectReactor* reactor) {
+    if (reactor != nullptr && std::find(transientReactors.begin(), transientReactors.end(),
+                                        reactor) == transientReactors.end())
+        transientReactors.push_back(reactor);
+}
+
+Acad::ErrorStatus AcDbObject::removeReactor(AcDbObjectReactor* reactor) {
+    const auto found = std::find(transientReactors.begin(), transientReactors.end(), reactor);
+    if (found == transientReactors.end())
+        return Acad::eKeyNotFound;
+    transientReactors.erase(found);
+    return Acad::eOk;
+}
+
+AcDbVoidPtrArray AcDbObject::reactors() const {
+    AcDbVoidPtrArray list;
+    for (AcDbObjectReactor* reactor : transientReactors)
+        list.append(reactor);
+    return list;
+}
+
+void AcDbObjectReactor::modified(const AcDbObject*) {}
+
+void AcDbObjectReactor::erased(const AcDbObject*, Adesk::Boolean) {}

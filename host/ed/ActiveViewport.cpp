@@ -5,6 +5,8 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbViewportTable.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr const ACHAR* kActiveName = L"*Active";
@@ -51,4 +53,28 @@ Acad::ErrorStatus acedVports2VportTableRecords() {
     }
     table->close();
     return es;
+}
+
+Acad::ErrorStatus acedSetCurrentView(const AcDbViewTableRecord* view, AcDbViewport*) {
+    if (view == nullptr)
+        return Acad::eInvalidInput;
+    recordedViewChanges().push_back(*view);
+    const bool usable = view->width() > 0.0 && view->height() > 0.0 &&
+                        std::isfinite(view->width()) && std::isfinite(view->height()) &&
+                        !view->viewDirection().isZeroLength();
+    if (!usable)
+        return Acad::eInvalidInput;
+    ActiveViewport& current = hostActiveViewport();
+    current.centerPoint = view->centerPoint();
+    current.height = view->height();
+    current.width = view->width();
+    current.target = view->target();
+    current.viewDirection = view->viewDirection();
+    current.viewTwist = view->viewTwist();
+    return Acad::eOk;
+}
+
+std::vector<AcDbViewTableRecord>& recordedViewChanges() {
+    static std::vector<AcDbViewTableRecord>* const views = new std::vector<AcDbViewTableRecord>();
+    return *views;
 }

@@ -4,10 +4,15 @@
 // axis at the origin), 100 units high and wide. VIEWSIZE reads its height.
 #pragma once
 
+#include "host/db/AcDbViewTableRecord.h"
 #include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcadErrorStatus.h"
+
+#include <vector>
+
+class AcDbViewport;
 
 /// What the editor's viewport shows; the host and tests set it.
 struct ActiveViewport {
@@ -29,3 +34,14 @@ ActiveViewport& hostActiveViewport();
 /// without a working database; the status of a failing open otherwise (83
 /// while the table or the record is open for write elsewhere).
 Acad::ErrorStatus acedVports2VportTableRecords();
+
+/// Makes `view` the current view of the editor's viewport (the viewport
+/// argument is not used: the editor has one), so the "*Active" record and
+/// the view direction report it from now on, and records the call.
+/// eInvalidInput, nothing changing, for a null view, a view without a
+/// direction or without a positive, finite width and height.
+Acad::ErrorStatus acedSetCurrentView(const AcDbViewTableRecord* view, AcDbViewport* viewport);
+
+/// Every view acedSetCurrentView was given, in order, refused ones too;
+/// tests read and clear it.
+std::vector<AcDbViewTableRecord>& recordedViewChanges();

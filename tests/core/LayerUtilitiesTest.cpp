@@ -22,7 +22,7 @@ protected:
     static AcDbLine* lineOn(AcDbObjectId layerId) {
         auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
         if (!layerId.isNull())
-            line->setLayer(layerId);
+            line->setLayer(layerId, Adesk::kTrue, false);
         return line;
     }
 };

@@ -27,6 +27,7 @@ void resetEditorState() {
     hostSelectionSets().clear();
     hostSelectionSets().setCurrent({});
     hostActiveViewport() = ActiveViewport();
+    recordedViewChanges().clear();
     acedClearLastInput();
 }
 

@@ -5,14 +5,10 @@
 // registered first are left to that module. Its one command comes and goes
 // with it.
 #include "bar/BarModuleClasses.h"
-#include "core/RegisteredClass.h"
-#include "host/rx/AcRxClass.h"
+#include "core/ModuleClassSet.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/standins/omrcbar/BarFilingCommand.h"
 #include "host/win/WinTypes.h"
-
-#include <iterator>
-#include <vector>
 
 namespace {
 
@@ -45,29 +41,10 @@ constexpr const ACHAR* kRegisteredClasses[] = {
     L"OmRcBarRowReference",
 };
 
-/// The classes this module registered itself, parents first.
-std::vector<AcRxClass*>& ownClasses() {
-    static std::vector<AcRxClass*> classes;
+/// The classes this module registered itself.
+ModuleClassSet& ownClasses() {
+    static ModuleClassSet classes;
     return classes;
-}
-
-void registerClasses() {
-    std::vector<bool> wasRegistered;
-    for (const ACHAR* name : kRegisteredClasses)
-        wasRegistered.push_back(lookUpRegisteredClass(name) != nullptr);
-    registerBarModuleClasses();
-    for (size_t i = 0; i < std::size(kRegisteredClasses); ++i)
-        if (AcRxClass* registered = lookUpRegisteredClass(kRegisteredClasses[i]);
-            registered && !wasRegistered[i])
-            ownClasses().push_back(registered);
-}
-
-void deleteClasses() {
-    std::vector<AcRxClass*>& classes = ownClasses();
-    for (auto registered = classes.rbegin(); registered != classes.rend(); ++registered)
-        deleteAcRxClass(*registered);
-    classes.clear();
-    acrxBuildClassHierarchy();
 }
 
 } // namespace
@@ -75,12 +52,12 @@ void deleteClasses() {
 OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId) {
     switch (message) {
     case AcRx::kInitAppMsg:
-        registerClasses();
+        ownClasses().registerClasses(kRegisteredClasses, registerBarModuleClasses);
         registerBarFilingCommand();
         break;
     case AcRx::kUnloadAppMsg:
         removeBarFilingCommand();
-        deleteClasses();
+        ownClasses().deleteClasses();
         break;
     case AcRx::kLoadDwgMsg:
     case AcRx::kUnloadDwgMsg:

@@ -179,7 +179,7 @@ TEST_F(DefinitionInsertionTest, AFiledDefinitionIsNamedAfterTheCurrentCut) {
         AcDbObjectPointer<OmRcFormwork> formwork(currentFormwork(), AcDb::kForWrite);
         formwork->actualCut = cutId;
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
-        cut->name = L"Wall W1";
+        cut->setName(L"Wall W1");
     }
     ASSERT_EQ(insert(L"5", 1000), 1);
     AcDbObjectPointer<OmRcBarDefinition> filed(filedAs(5), AcDb::kForRead);

@@ -88,12 +88,16 @@ TEST(CadhostTest, StartsItsModulesShowsThemADrawingAndStopsThem) {
         "cadhost: Korvane.arx answered 0 to message 1",
         "cadhost: loaded Miradex.arx (interface 17)",
         "cadhost: Miradex.arx answered 0 to message 1",
+        "cadhost: loaded OmRcFormwork.arx (interface 18)",
+        "cadhost: OmRcFormwork.arx answered 0 to message 1",
         "cadhost: new drawing",
         "cadhost: Korvane.arx answered 0 to message 3",
         "cadhost: Miradex.arx answered 0 to message 3",
         "cadhost: Korvane.arx answered 0 to message 4",
         "cadhost: Miradex.arx answered 0 to message 4",
         "cadhost: drawing closed",
+        "cadhost: OmRcFormwork.arx answered 0 to message 2",
+        "cadhost: unloaded OmRcFormwork.arx",
         "cadhost: Miradex.arx answered 0 to message 2",
         "cadhost: unloaded Miradex.arx",
         "cadhost: Korvane.arx answered 0 to message 2",
@@ -111,8 +115,9 @@ TEST(CadhostTest, FailsWithoutItsModules) {
     const CadhostRun run =
         runCadhost(workingFolder.path(), {"--module-dir", emptyModules.path().string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(appearInOrder(
-        run.lines, {"cadhost: cannot load Korvane.arx", "cadhost: cannot load Miradex.arx"}))
+    EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: cannot load Korvane.arx",
+                                          "cadhost: cannot load Miradex.arx",
+                                          "cadhost: cannot load OmRcFormwork.arx"}))
         << joined(run.lines);
     EXPECT_FALSE(appearInOrder(run.lines, {"cadhost: new drawing"}));
 }
@@ -203,12 +208,25 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Undone: ERASE",
                                   "Command: SVGOUT",
                                   "Picture written to out/beam.svg",
+                                  "Command: PLINE",
+                                  "Command: LINE",
+                                  "Command: ARC",
+                                  "Command: OMRCCUT",
+                                  "Formwork cut \"B-B\": 3 pieces taken, status 0",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
+                                  "cadhost: opened out/beam.cdwg",
+                                  "Command: ERASE",
+                                  "1 found",
+                                  "Undone: ERASE",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
 
     // The DXF as an independent reader sees it: one closed outline of four
-    // corners and the five placements in model space, and no audit errors.
+    // corners, the five placements and the formwork cut in model space (the
+    // section's PLINE, LINE and ARC went into the cut), and no audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -216,10 +234,13 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "auditor = doc.audit()\n"
                   "lines = [e for e in doc.modelspace() if e.dxftype() == 'LWPOLYLINE']\n"
                   "bars = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARREFERENCE']\n"
+                  "cuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT']\n"
+                  "others = [e for e in doc.modelspace() if e.dxftype() in ('LINE', 'ARC')]\n"
                   "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
-                  "lines[0].get_points()], len(bars))\n");
+                  "lines[0].get_points()], len(bars), len(cuts), len(others))\n");
     EXPECT_EQ(status, 0) << printed;
-    EXPECT_EQ(printed, "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 5\n");
+    EXPECT_EQ(printed,
+              "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 5 1 0\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -245,6 +266,10 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     EXPECT_NE(svg.find("<path d=\"M6000 0L6000 -500\""), std::string::npos) << svg;
     for (const char* bar : {"M50 -58L5950 -58", "M5944 -450L", "M2200 -454L"})
         EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
+    // The formwork cut drawn through its pieces: the section's polyline, its
+    // line and the top arc, which ends at the section's right corner.
+    for (const char* piece : {"M7000 0L7300 0", "M7000 0L7000 -400", "M7000 -400L7001 -413L"})
+        EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 

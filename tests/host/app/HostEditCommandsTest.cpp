@@ -6,8 +6,11 @@
 #include "tests/host/app/ScriptSession.h"
 #include "tests/support/HostTestClasses.h"
 
+#include "host/db/AcDbArc.h"
 #include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbCircle.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEllipse.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
@@ -325,6 +328,46 @@ TEST_F(HostEditCommandsTest, VpointSetsTheViewDirection) {
     ASSERT_TRUE(run(L"VPOINT 1,-1,1").isOk);
     EXPECT_TRUE(hostActiveViewport().viewDirection.isEqualTo(AcGeVector3d(1, -1, 1).normal()));
     EXPECT_FALSE(run(L"VPOINT 0,0,0").isOk);
+}
+
+TEST_F(HostEditCommandsTest, LineArcCircleAndEllipseAddTheirCurves) {
+    ASSERT_TRUE(run(L"LINE 0,0 4,0 4,3 \"\"\nARC 0,0 1,1 2,0\nCIRCLE 5,5 2\n"
+                    L"ELLIPSE 0,0 4,0 1\nELLIPSE 0,0 1,0 2\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> ids = modelSpaceEntities();
+    ASSERT_EQ(ids.size(), 6u);
+    std::vector<std::wstring> made;
+    for (const AcDbObjectId id : ids) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, id, AcDb::kForRead), Acad::eOk);
+        made.emplace_back(entity->isA()->name());
+        if (const AcDbLine* line = AcDbLine::cast(entity); line && made.size() == 2) {
+            EXPECT_EQ(line->startPoint(), AcGePoint3d(4, 0, 0));
+            EXPECT_EQ(line->endPoint(), AcGePoint3d(4, 3, 0));
+        }
+        if (const AcDbArc* arc = AcDbArc::cast(entity)) {
+            EXPECT_TRUE(arc->center().isEqualTo(AcGePoint3d(1, 0, 0)));
+            EXPECT_NEAR(arc->radius(), 1.0, 1e-12);
+            AcGePoint3d start;
+            arc->getStartPoint(start);
+            EXPECT_TRUE(start.isEqualTo(AcGePoint3d(2, 0, 0)) ||
+                        start.isEqualTo(AcGePoint3d(0, 0, 0)));
+        }
+        if (const AcDbCircle* circle = AcDbCircle::cast(entity)) {
+            EXPECT_EQ(circle->center(), AcGePoint3d(5, 5, 0));
+            EXPECT_EQ(circle->radius(), 2.0);
+        }
+        if (const AcDbEllipse* ellipse = AcDbEllipse::cast(entity)) {
+            const bool first = made.size() == 5;
+            EXPECT_TRUE(ellipse->majorAxis().isEqualTo(first ? AcGeVector3d(4, 0, 0)
+                                                             : AcGeVector3d(0, 2, 0)));
+            EXPECT_NEAR(ellipse->radiusRatio(), first ? 0.25 : 0.5, 1e-12);
+        }
+        entity->close();
+    }
+    EXPECT_EQ(made, (std::vector<std::wstring>{L"AcDbLine", L"AcDbLine", L"AcDbArc", L"AcDbCircle",
+                                               L"AcDbEllipse", L"AcDbEllipse"}));
+    EXPECT_FALSE(run(L"CIRCLE 0,0 0").isOk) << "a radius of 0";
 }
 
 } // namespace

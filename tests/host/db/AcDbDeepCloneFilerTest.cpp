@@ -135,7 +135,7 @@ TEST_F(DeepCloneFilerTest, ASubclassReplacesTheIdOperationsForEveryCaller) {
     auto* entity = new TestEntity();
     AcDbObjectId entityId;
     db.addAcDbObject(entityId, entity);
-    entity->setLayer(a);
+    entity->setLayer(a, Adesk::kTrue, false);
     entity->target = b;
     entity->position = AcGePoint3d(1, 2, 3);
 

@@ -25,7 +25,7 @@ protected:
         source = new TestEntity();
         db.addAcDbObject(sourceId, source);
         source->setOwnerId(db.namedObjectsDictionaryId());
-        source->setLayer(layer);
+        source->setLayer(layer, Adesk::kTrue, false);
         source->setLinetype(linetype);
         source->setColorIndex(3);
         source->setLinetypeScale(2.5);
@@ -142,7 +142,7 @@ TEST(EntityProperties, DefaultsAndRefusedValues) {
     EXPECT_EQ(entity.visibility(), AcDb::kVisible);
     EXPECT_EQ(entity.setColorIndex(257), Acad::eInvalidInput);
     EXPECT_EQ(entity.setLinetypeScale(0.0), Acad::eInvalidInput);
-    EXPECT_EQ(entity.setLayer(AcDbObjectId::kNull), Acad::eNullObjectId);
+    EXPECT_EQ(entity.setLayer(AcDbObjectId::kNull, Adesk::kTrue, false), Acad::eNullObjectId);
     EXPECT_EQ(entity.colorIndex(), AcDbEntity::kColorByLayer);
 }
 

@@ -278,11 +278,11 @@ TEST(AcDbSymbolTableTest, AnEntityOnALockedLayerCannotBeOpenedForWrite) {
     AcDbDatabase db;
     const AcDbObjectId locked = addLayer(db, L"Locked");
     auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
-    EXPECT_EQ(line->setLayer(L"Locked"), Acad::eKeyNotFound)
+    EXPECT_EQ(line->setLayer(L"Locked", Adesk::kTrue, false), Acad::eKeyNotFound)
         << "a name needs the entity's database";
     AcDbObjectId lineId;
     db.addAcDbObject(lineId, line);
-    EXPECT_EQ(line->setLayer(L"LOCKED"), Acad::eOk);
+    EXPECT_EQ(line->setLayer(L"LOCKED", Adesk::kTrue, false), Acad::eOk);
     EXPECT_EQ(line->layerId(), locked);
     EXPECT_EQ(line->setLinetype(L"dashed"), Acad::eKeyNotFound);
     line->close();

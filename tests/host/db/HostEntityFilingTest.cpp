@@ -147,7 +147,7 @@ Fields ellipseFields(const AcDbEntity& entity) {
 }
 
 AcDbEntity* withProperties(AcDbEntity* entity, const Records& records) {
-    entity->setLayer(records.layer);
+    entity->setLayer(records.layer, Adesk::kTrue, false);
     entity->setColorIndex(3);
     entity->setLinetypeScale(2.5);
     entity->setLineWeight(AcDb::kLnWt035);

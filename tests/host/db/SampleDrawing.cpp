@@ -239,7 +239,7 @@ void SampleDrawing::build() {
 
     AcDbEntity* entity = nullptr;
     acdbOpenObject(entity, lineId, AcDb::kForWrite);
-    entity->setLayer(beamsId);
+    entity->setLayer(beamsId, Adesk::kTrue, false);
     entity->setLinetype(L"DASHED");
     resbuf* xdata = sampleXData(arcId.handle());
     EXPECT_EQ(entity->setXData(xdata), Acad::eOk);

@@ -320,7 +320,7 @@ TEST(SvgPicture, EntitiesAreDrawnInTheirOwnColoursWeightsAndLinetypes) {
     for (const LineCase& c : cases) {
         AcDbLine line(AcGePoint3d(0, y, 0), AcGePoint3d(80, y, 0));
         y += 10.0;
-        line.setLayer(c.layer);
+        line.setLayer(c.layer, Adesk::kTrue, false);
         line.setColorIndex(c.color);
         line.setLineWeight(c.weight);
         line.setLinetype(c.linetype);

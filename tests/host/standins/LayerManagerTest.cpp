@@ -92,7 +92,7 @@ TEST_F(LayerManager, TheCallbackReceivesTheLayersOfTheGroupInTableOrder) {
 TEST_F(LayerManager, CheckLockLayerLetsACallerWriteToAnEntityOnALockedLayer) {
     const AcDbObjectId layerId = makeLayer(L"BARS", 5, 0, nullptr);
     auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
-    line->setLayer(layerId);
+    line->setLayer(layerId, Adesk::kTrue, false);
     const AcDbObjectId lineId = appendToModelSpace(line);
     setLocked(layerId, true);
 

@@ -1,0 +1,11 @@
+// The formwork module's cut command, OMRCCUT (global and local name alike;
+// the document lock reports it as "#OMRCCUT"): a formwork cut with the name
+// and type answered and the world axes, appended to model space, whose
+// outline pieces are the entities picked, which are erased. It writes the
+// status of taking the entities and does nothing else.
+#pragma once
+
+/// Registers the command in the module's own group.
+void registerFormworkCutCommand();
+/// Removes the module's group again.
+void removeFormworkCutCommand();
