@@ -15,14 +15,17 @@ struct HostCommand {
 };
 
 constexpr HostCommand kCommands[] = {
-    {L"PLINE", plineCommand},   {L"ERASE", eraseCommand},     {L"UNDO", undoCommand},
-    {L"U", uCommand},           {L"REDO", redoCommand},       {L"SAVEAS", saveAsCommand},
-    {L"OPEN", openCommand},     {L"SVGOUT", svgOutCommand},   {L"MOVE", moveCommand},
-    {L"ROTATE", rotateCommand}, {L"SCALE", scaleCommand},     {L"MIRROR", mirrorCommand},
-    {L"COPY", copyCommand},     {L"EXPLODE", explodeCommand}, {L"REGEN", regenCommand},
-    {L"VPOINT", vpointCommand}, {L"SETVAR", setvarCommand},   {L"SETQ", setqCommand},
-    {L"LINE", lineCommand},     {L"ARC", arcCommand},         {L"CIRCLE", circleCommand},
-    {L"ELLIPSE", ellipseCommand},
+    {L"PLINE", plineCommand},   {L"ERASE", eraseCommand},
+    {L"UNDO", undoCommand},     {L"U", uCommand},
+    {L"REDO", redoCommand},     {L"SAVEAS", saveAsCommand},
+    {L"OPEN", openCommand},     {L"SVGOUT", svgOutCommand},
+    {L"MOVE", moveCommand},     {L"ROTATE", rotateCommand},
+    {L"SCALE", scaleCommand},   {L"MIRROR", mirrorCommand},
+    {L"COPY", copyCommand},     {L"EXPLODE", explodeCommand},
+    {L"REGEN", regenCommand},   {L"VPOINT", vpointCommand},
+    {L"SETVAR", setvarCommand}, {L"SETQ", setqCommand},
+    {L"LINE", lineCommand},     {L"ARC", arcCommand},
+    {L"CIRCLE", circleCommand}, {L"ELLIPSE", ellipseCommand},
 };
 
 } // namespace
