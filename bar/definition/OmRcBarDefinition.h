@@ -394,6 +394,8 @@ class OmRcBarDefinition : public OmRcObject {
     void setEndEnd(const OmRcBarEnd& end);
     void getEnds(OmRcBarEnd (&out)[2]) const;
     AcGeMatrix3d placementMatrix() const { return placement; }
+    /// The bar diameter in stored units.
+    double getDiameter() const { return diameter; }
     void reverseVariants();
     /// The name's code (before the first ";", the whole name without one) and
     /// its length; an empty code and 0 for a missing or empty name.

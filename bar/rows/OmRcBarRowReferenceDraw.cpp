@@ -44,8 +44,8 @@ bool OmRcBarRowReference::overlaps(const AcGePoint3dArray& outline,
     makeOutline(current, outline, normal);
     makeOutline(shown, lastShown, normal);
     AcGePoint3dArray crossings;
-    if (current.intersectWith(&shown, AcDb::kOnBothOperands, AcGePlane(AcGePoint3d::kOrigin, normal),
-                              crossings) != Acad::eOk)
+    if (current.intersectWith(&shown, AcDb::kOnBothOperands,
+                              AcGePlane(AcGePoint3d::kOrigin, normal), crossings) != Acad::eOk)
         return false;
     return !crossings.isEmpty();
 }
@@ -167,8 +167,8 @@ Acad::ErrorStatus OmRcBarRowReference::getHiddenBars(AcArray<int>* flags,
                 int hidden = 0;
                 if (hiding != 0) {
                     AcGePoint3dArray outline;
-                    placeOutline(&outline, positions[i],
-                                 getBarTurning(positions[i], directions[i]), width, outlineCentre);
+                    placeOutline(&outline, positions[i], getBarTurning(positions[i], directions[i]),
+                                 width, outlineCentre);
                     if (!lastShown.isEmpty() && overlaps(outline, lastShown))
                         hidden = 1;
                     else

@@ -9,10 +9,10 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/rows/OmRcBarRowSpacingCheck.h"
 
+#include "core/PolylineIntersections.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGePlane.h"
-#include "core/PolylineIntersections.h"
 
 #include <cmath>
 
@@ -119,8 +119,7 @@ void OmRcBarRowReference::scaleOffsets(const double* factor) {
 }
 
 void OmRcBarRowReference::recalcLength() {
-    const bool upgraded =
-        !objectId().isNull() && !isWriteEnabled() && upgradeOpen() == Acad::eOk;
+    const bool upgraded = !objectId().isNull() && !isWriteEnabled() && upgradeOpen() == Acad::eOk;
     double length = startOffset;
     if (spacings != nullptr && path != nullptr) {
         int bars = 0;
@@ -264,8 +263,7 @@ void OmRcBarRowReference::addSpacing(const double* count, const double* spacing)
     spacings->append(*spacing);
 }
 
-void OmRcBarRowReference::insertSpacingPair(int index, const double* count,
-                                            const double* spacing) {
+void OmRcBarRowReference::insertSpacingPair(int index, const double* count, const double* spacing) {
     if (spacings == nullptr)
         spacings = std::make_unique<AcGeDoubleArray>();
     if (!(*spacing > 0.0 && *count > 0.0) || index < 0 || index > spacings->length())

@@ -115,7 +115,9 @@ Acad::ErrorStatus OmRcBarRowReference::getPathPlane(AcGePlane* plane) const {
         return Acad::eNoList;
     AcDb::Planarity planarity = AcDb::kNonPlanar;
     const Acad::ErrorStatus es = path->getPlane(*plane, planarity);
-    if (planarity != AcDb::kPlanar)
+    // A straight path is reported as linear; the plane given is still the
+    // path's own, that of its normal.
+    if (planarity == AcDb::kNonPlanar)
         return Acad::eNotPlanar;
     return es;
 }

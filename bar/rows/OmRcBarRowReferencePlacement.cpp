@@ -25,8 +25,7 @@ namespace {
 AcGeMatrix3d frameOf(const AcGePoint3d& origin, const AcGeVector3d& x, const AcGeVector3d& y,
                      const AcGeVector3d& z) {
     return AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
-                                       AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, origin, x, y,
-                                       z);
+                                       AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, origin, x, y, z);
 }
 
 constexpr const ACHAR* kSourcePath = L"..\\..\\..\\..\\Concrete\\Bar\\Arx\\OmRcBarRowReference";
@@ -162,8 +161,7 @@ Acad::ErrorStatus OmRcBarRowReference::getVertexPoints(AcGePoint3dArray* points,
     definition.close();
     if (!given)
         return Acad::eProductRefused;
-    const AcGeMatrix3d toDrawing =
-        placement * AcGeMatrix3d::scaling(UnitsAndInputs().sizeFactor());
+    const AcGeMatrix3d toDrawing = placement * AcGeMatrix3d::scaling(UnitsAndInputs().sizeFactor());
     for (const AcGePoint3d& point : shape)
         points->append(toDrawing * point);
     return Acad::eOk;

@@ -33,8 +33,7 @@ bool hasPath(const AcDbPolyline* path) {
 
 // The walk.
 
-Acad::ErrorStatus OmRcBarRowReference::getPositions(AcGePoint3dArray* points,
-                                                    int firstOnly) const {
+Acad::ErrorStatus OmRcBarRowReference::getPositions(AcGePoint3dArray* points, int firstOnly) const {
     if (path == nullptr)
         return Acad::eInvalidInput;
     double distance = firstOnly ? 0.0 : startOffset;
@@ -211,8 +210,8 @@ Acad::ErrorStatus OmRcBarRowReference::getSegmentAtDist(const AcDbPolyline* poly
 
 Acad::ErrorStatus OmRcBarRowReference::getTangentOnPolyline(const AcDbPolyline* polyline,
                                                             const AcGePoint3d& point,
-                                                            double distance,
-                                                            AcGeVector3d* tangent, int) const {
+                                                            double distance, AcGeVector3d* tangent,
+                                                            int) const {
     unsigned int index = 0;
     if (Acad::ErrorStatus es = getSegmentAtDist(polyline, &distance, &index); es != Acad::eOk)
         return es;
@@ -293,8 +292,7 @@ double OmRcBarRowReference::angleToPath(const AcGeVector3d& reference,
 double OmRcBarRowReference::turningAngle(const AcGePoint3d& position,
                                          const AcGeVector3d& direction) const {
     if (mode == kRadial) {
-        const AcGeVector3d radial =
-            (position - centre).orthoProject(normal).normal();
+        const AcGeVector3d radial = (position - centre).orthoProject(normal).normal();
         return referenceDirection.angleTo(radial, normal) + std::numbers::pi / 2.0;
     }
     return angleToPath(referenceDirection, direction, normal);

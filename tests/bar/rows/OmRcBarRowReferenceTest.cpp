@@ -2,7 +2,7 @@
 // the damaged counts a file may carry, the spacing groups, the positions
 // along the path (a repeated first vertex included) and the drawing.
 #include "bar/rows/OmRcBarRowReference.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/bar/rows/RowFixtures.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <tuple>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -24,51 +24,9 @@ namespace {
 using namespace omrc::test;
 
 /// A row whose members a test may read and set.
-class RowProbe : public OmRcBarRowReference {
-public:
-    using OmRcBarRowReference::centre;
-    using OmRcBarRowReference::definitionId;
-    using OmRcBarRowReference::endOffset;
-    using OmRcBarRowReference::endOffsetEntered;
-    using OmRcBarRowReference::fixedAngle;
-    using OmRcBarRowReference::OmRcBarRowReference;
-    using OmRcBarRowReference::rowVersion;
-    using OmRcBarRowReference::spacings;
-    using OmRcBarRowReference::startOffset;
-    using OmRcBarRowReference::startOffsetEntered;
-};
 
-class OmRcBarRowReferenceTest : public PlacementTest {
+class OmRcBarRowReferenceTest : public RowTest {
 protected:
-    /// A row of the test definition along the world points, in follow mode.
-    std::unique_ptr<RowProbe> makeRow(std::initializer_list<AcGePoint3d> points,
-                                      double start = 0.0, double end = 0.0,
-                                      std::initializer_list<double> bulges = {}) {
-        auto row = std::make_unique<RowProbe>();
-        row->definitionId = definitionId;
-        row->fixedAngle = -1.0;
-        AcGePoint3dArray pathPoints;
-        for (const AcGePoint3d& point : points)
-            pathPoints.append(point);
-        AcGeDoubleArray pathBulges;
-        for (double bulge : bulges)
-            pathBulges.append(bulge);
-        row->buildPath(pathPoints, pathBulges, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
-        row->startOffsetEntered = row->startOffset = start;
-        row->endOffsetEntered = row->endOffset = end;
-        return row;
-    }
-
-    static void addGroup(OmRcBarRowReference& row, double count, double spacing) {
-        row.addSpacing(&count, &spacing);
-    }
-
-    static std::vector<double> groupsOf(const RowProbe& row) {
-        if (row.spacings == nullptr)
-            return {};
-        return {row.spacings->begin(), row.spacings->end()};
-    }
-
     std::vector<uint8_t> dwgOf(const OmRcBarReference& row) {
         DwgMemoryFiler filer(&drawing.db);
         EXPECT_EQ(row.dwgOutFields(&filer), Acad::eOk);
@@ -109,7 +67,8 @@ TEST_F(OmRcBarRowReferenceTest, RegistersBelowThePlacementAndStartsWithItsDefaul
 }
 
 TEST_F(OmRcBarRowReferenceTest, RoundTripsInBothFormats) {
-    auto written = makeRow({{0, 0, 0}, {600, 0, 0}}, 50, 40);
+    auto written = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    written->endOffsetEntered = written->endOffset = 40;
     addGroup(*written, 3, 100);
     addGroup(*written, 1, 80);
     int index = 4;
@@ -126,7 +85,7 @@ TEST_F(OmRcBarRowReferenceTest, RoundTripsInBothFormats) {
     RowProbe dxfRead;
     ASSERT_EQ(dxfRead.dxfInFields(&dxf), Acad::eOk);
     for (RowProbe* read : {&dwgRead, &dxfRead}) {
-        EXPECT_EQ(groupsOf(*read), (std::vector<double>{3, 100, 1, 80}));
+        EXPECT_EQ(read->groups(), (std::vector<double>{3, 100, 1, 80}));
         EXPECT_EQ(read->startOffset, 50.0);
         EXPECT_EQ(read->startOffsetEntered, -50.0);
         EXPECT_EQ(read->endOffset, 40.0);
@@ -138,7 +97,8 @@ TEST_F(OmRcBarRowReferenceTest, RoundTripsInBothFormats) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, DwgRecordFollowsThePlacementsFields) {
-    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50, 40);
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    row->endOffsetEntered = row->endOffset = 40;
     const std::vector<uint8_t> bytes = dwgOf(*row);
     size_t at = ownStart(*row);
     auto next = [&](auto value) {
@@ -246,8 +206,8 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
     std::vector<int> codes;
     for (size_t i = marker; i < embedded; ++i)
         codes.push_back(items[i].restype);
-    EXPECT_EQ(codes, (std::vector<int>{100, 90, 41, 42, 43, 44, 45, 46, 47, 48, 71, 49, 72, 11, 12,
-                                       10}));
+    EXPECT_EQ(codes,
+              (std::vector<int>{100, 90, 41, 42, 43, 44, 45, 46, 47, 48, 71, 49, 72, 11, 12, 10}));
 
     struct Case {
         const char* what;
@@ -299,20 +259,20 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, CopiesDropCutsAndRescale) {
-    auto row = makeRow({{100, 0, 0}, {1100, 0, 0}}, 100, 0);
+    auto row = makeRow({{100, 0, 0}, {1100, 0, 0}}, 100);
     addGroup(*row, 2, 200);
     row->setOrigin({200, 0, 0});
     row->getCutIds()->append(definitionId);
     RowProbe same(*row, 1, 1.0);
     EXPECT_TRUE(same.getCutIds()->isEmpty());
     EXPECT_EQ(row->getCutIds()->length(), 1);
-    EXPECT_EQ(groupsOf(same), (std::vector<double>{2, 200}));
+    EXPECT_EQ(same.groups(), (std::vector<double>{2, 200}));
 
     RowProbe doubled(*row, 0, 2.0);
     AcGePoint3d origin;
     doubled.getOrigin(&origin, -1);
     EXPECT_EQ(origin, AcGePoint3d(300, 0, 0)) << "scaled about the path's first vertex";
-    EXPECT_EQ(groupsOf(doubled), (std::vector<double>{2, 400}));
+    EXPECT_EQ(doubled.groups(), (std::vector<double>{2, 400}));
 }
 
 TEST_F(OmRcBarRowReferenceTest, FromAPlacementTakesTheSettings) {
@@ -337,28 +297,29 @@ TEST_F(OmRcBarRowReferenceTest, FromAPlacementTakesTheSettings) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, GroupsMergeFitTheirPathAndReverse) {
-    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50, 40);
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    row->endOffsetEntered = row->endOffset = 40;
     addGroup(*row, 2, 100);
     addGroup(*row, 3, 100);
-    EXPECT_EQ(groupsOf(*row), (std::vector<double>{5, 100}));
+    EXPECT_EQ(row->groups(), (std::vector<double>{5, 100}));
     addGroup(*row, 1, 80);
     addGroup(*row, 1, 0);
     addGroup(*row, 0, 50);
-    EXPECT_EQ(groupsOf(*row), (std::vector<double>{5, 100, 1, 80}));
+    EXPECT_EQ(row->groups(), (std::vector<double>{5, 100, 1, 80}));
 
     struct Case {
         std::vector<double> groups;
         std::vector<double> kept;
         double length;
     };
-    for (const Case& c : {Case{{10, 100}, {5, 100}, 590}, Case{{3, 100, 4, 200}, {3, 100, 1, 200},
-                                                              50 + 300 + 200 + 40},
+    for (const Case& c : {Case{{10, 100}, {5, 100}, 590},
+                          Case{{3, 100, 4, 200}, {3, 100, 1, 200}, 50 + 300 + 200 + 40},
                           Case{{5, 100, 2, 200}, {5, 100}, 590}}) {
         row->clearSpacings();
         for (size_t i = 0; i < c.groups.size(); i += 2)
             addGroup(*row, c.groups[i], c.groups[i + 1]);
         row->recalcLength();
-        EXPECT_EQ(groupsOf(*row), c.kept);
+        EXPECT_EQ(row->groups(), c.kept);
         EXPECT_DOUBLE_EQ(row->getRowLength(), c.length);
     }
 
@@ -366,7 +327,7 @@ TEST_F(OmRcBarRowReferenceTest, GroupsMergeFitTheirPathAndReverse) {
     addGroup(*row, 2, 100);
     addGroup(*row, 1, 80);
     row->reverseSpacings();
-    EXPECT_EQ(groupsOf(*row), (std::vector<double>{1, 80, 2, 100}));
+    EXPECT_EQ(row->groups(), (std::vector<double>{1, 80, 2, 100}));
     EXPECT_EQ(row->startOffset, 40.0);
     EXPECT_EQ(row->endOffset, 50.0);
     EXPECT_EQ(row->startOffsetEntered, 50.0);
@@ -448,7 +409,7 @@ TEST_F(OmRcBarRowReferenceTest, ARepeatedFirstVertexGivesThePositionsOfThePathWi
 }
 
 TEST_F(OmRcBarRowReferenceTest, ClassifiesItsPath) {
-    auto bulged = makeRow({{0, 0, 0}, {100, 0, 0}}, 0, 0, {0.5, 0});
+    auto bulged = makeRow({{0, 0, 0}, {100, 0, 0}}, 0, {0.5, 0});
     auto collinear = makeRow({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}});
     EXPECT_EQ(bulged->classify(0), 1);
     EXPECT_EQ(collinear->classify(0), 2);
