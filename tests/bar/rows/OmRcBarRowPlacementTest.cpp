@@ -22,12 +22,10 @@ namespace {
 
 using namespace omrc::test;
 
-
 /// A row whose positions always answer 5, as a row with a damaged path would.
 class BrokenRow : public RowProbe {
 public:
-    Acad::ErrorStatus getBarPositions(AcGePoint3dArray*, AcGeVector3dArray*,
-                                      int) const override {
+    Acad::ErrorStatus getBarPositions(AcGePoint3dArray*, AcGeVector3dArray*, int) const override {
         return Acad::eInconsistentPathData;
     }
 };
@@ -53,7 +51,8 @@ TEST_F(OmRcBarRowPlacement, PlacesEachBarByItsMode) {
         {"mode 1 ignores the offsets", 1, 1.0, true, 1, {300, 0, 0}},
         {"mode 0 puts the shape centre on the position", 0, 1.0, false, 1,
          AcGePoint3d(300, 0, 0) - shapeCentre.asVector()},
-        {"scale 2 in mode 0", 0, 2.0, false, 1, AcGePoint3d(300, 0, 0) - shapeCentre.asVector() * 2},
+        {"scale 2 in mode 0", 0, 2.0, false, 1,
+         AcGePoint3d(300, 0, 0) - shapeCentre.asVector() * 2},
         {"index -1 at the path start, no offset", 0, 1.0, true, -1,
          AcGePoint3d(0, 0, 0) - shapeCentre.asVector()},
         {"mode 0 with an offset", 0, 1.0, true, 1,
@@ -291,12 +290,24 @@ TEST_F(OmRcBarRowPlacement, CheckedRescaleAsksOnceAndIsRefusedWithoutConsent) {
     };
     const Case cases[] = {
         {"a spacing below the diameter", {2, 0.1}, 0.05, {IDOK}, Acad::eProductRefused, {2, 0.1}},
-        {"Yes to a spacing below the minimum, asked once", {2, 0.1}, 0.2, {IDYES},
-         Acad::eOk, {2, 0.02}},
-        {"No to a spacing below the minimum", {2, 0.1}, 0.2, {IDNO},
-         Acad::eSpacingBelowMinDeclined, {2, 0.1}},
-        {"No to a spacing above the maximum", {1, 0.3}, 2.0, {IDNO},
-         Acad::eSpacingAboveMaxDeclined, {1, 0.3}},
+        {"Yes to a spacing below the minimum, asked once",
+         {2, 0.1},
+         0.2,
+         {IDYES},
+         Acad::eOk,
+         {2, 0.02}},
+        {"No to a spacing below the minimum",
+         {2, 0.1},
+         0.2,
+         {IDNO},
+         Acad::eSpacingBelowMinDeclined,
+         {2, 0.1}},
+        {"No to a spacing above the maximum",
+         {1, 0.3},
+         2.0,
+         {IDNO},
+         Acad::eSpacingAboveMaxDeclined,
+         {1, 0.3}},
         {"within the limits", {1, 0.1}, 2.0, {}, Acad::eOk, {1, 0.2}},
     };
     for (const Case& c : cases) {
