@@ -66,7 +66,8 @@ TEST_F(OmRcBarRowDrawingFiles, AnIndependentReaderOpensTheDxfFileWithoutErrors) 
     saveDrawing(drawing.db, DrawingForm::dxf, file);
     const std::string output = ezdxfAuditOf(file);
     SCOPED_TRACE(output);
-    for (const char* line : {"errors 0", "fixes 0", "class OMRCBARROWREFERENCE OmRcBarRowReference 1"})
+    for (const char* line :
+         {"errors 0", "fixes 0", "class OMRCBARROWREFERENCE OmRcBarRowReference 1"})
         EXPECT_NE(("\n" + output).find(std::string("\n") + line + "\n"), std::string::npos) << line;
 }
 
