@@ -48,9 +48,10 @@ std::optional<AcDbObjectId> askEntity(const ACHAR* prompt) {
 /// or without one to model space. The status of that.
 Acad::ErrorStatus addRow(const OmRcBarReference& placement, const OmRcBarRowSettings& settings,
                          Adesk::UInt8 mode, const AcDbPolyline& path,
-                         const std::vector<std::pair<double, double>>& groups, int* bars, int* shown) {
-    auto row = std::make_unique<OmRcBarRowReference>(placement, settings, 0, AcDbObjectId::kNull,
-                                                     mode);
+                         const std::vector<std::pair<double, double>>& groups, int* bars,
+                         int* shown) {
+    auto row =
+        std::make_unique<OmRcBarRowReference>(placement, settings, 0, AcDbObjectId::kNull, mode);
     // A bar along the placement's X axis is not turned.
     AcGeVector3d reference;
     placement.getAxis(&reference, AcGeVector3d::kXAxis);
@@ -74,8 +75,7 @@ Acad::ErrorStatus addRow(const OmRcBarReference& placement, const OmRcBarRowSett
 
 void placeRowCommand() {
     const std::optional<AcDbObjectId> placementId = askEntity(L"\nPlacement: ");
-    const std::optional<AcDbObjectId> pathId =
-        placementId ? askEntity(L"\nPath: ") : std::nullopt;
+    const std::optional<AcDbObjectId> pathId = placementId ? askEntity(L"\nPath: ") : std::nullopt;
     if (!pathId)
         return;
     OmRcBarRowSettings settings;
@@ -114,9 +114,9 @@ void placeRowCommand() {
     }
     int bars = 0;
     int shown = 0;
-    const Acad::ErrorStatus es = addRow(*placement.object(), settings,
-                                        static_cast<Adesk::UInt8>(mode), *path.object(), groups,
-                                        &bars, &shown);
+    const Acad::ErrorStatus es =
+        addRow(*placement.object(), settings, static_cast<Adesk::UInt8>(mode), *path.object(),
+               groups, &bars, &shown);
     acutPrintf(L"\nRow of %d bars, %d shown, placed with status %d\n", bars, shown,
                static_cast<int>(es));
 }

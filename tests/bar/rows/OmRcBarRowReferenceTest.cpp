@@ -6,6 +6,7 @@
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/ed/Transcript.h"
 #include "host/gi/RecordingDraw.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +433,114 @@ TEST_F(OmRcBarRowReferenceTest, DrawsEveryBarWithContinuingMarkers) {
     draw.draw(row.get());
     EXPECT_EQ(row->getBarCount(false), 3);
     EXPECT_FALSE(draw.primitives().empty());
+}
+
+TEST_F(OmRcBarRowReferenceTest, ListsItsGroupsOffsetsAndPathLength) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    row->endOffset = 40;
+    addGroup(*row, 3, 100);
+    addGroup(*row, 1, 80);
+    hostTranscript().clear();
+    row->list();
+    const std::wstring blank(14, L' ');
+    EXPECT_NE(hostTranscript().text().find(L"\n" + blank +
+                                           L" !!!Row :  50.0000 - 3 x 100.0000 + 1 x 80.0000  - "
+                                           L"40.0000\n" +
+                                           blank + L" !!!Length : 600.0000\n"),
+              std::wstring::npos)
+        << hostTranscript().text();
+}
+
+TEST_F(OmRcBarRowReferenceTest, ADxfCentreBeforeTheVersionIsReadWithTheVersionTheRowHad) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}});
+    row->centre = {9, 9, 9};
+    DxfMemoryFiler written(&drawing.db);
+    row->dxfOutFields(&written);
+    written.rewind();
+    // The same items with the centre moved up to right after the marker.
+    DxfMemoryFiler moved(&drawing.db);
+    resbuf item{};
+    resbuf centre{};
+    std::vector<resbuf> items;
+    while (written.readResBuf(&item) == Acad::eOk)
+        items.push_back(item);
+    bool afterMarker = false;
+    bool inPath = false;
+    for (const resbuf& each : items) {
+        inPath = inPath || each.restype == 101;
+        if (each.restype == 10 && afterMarker && !inPath)
+            continue;
+        moved.writeResBuf(each);
+        if (each.restype == 100 && std::wcscmp(each.resval.rstring, L"OmRcBarRowReference") == 0) {
+            afterMarker = true;
+            centre.restype = 10;
+            centre.resval.rpoint[0] = centre.resval.rpoint[1] = centre.resval.rpoint[2] = 9;
+            moved.writeResBuf(centre);
+        }
+    }
+    for (const auto& [versionBefore, expected] :
+         {std::pair{0, AcGePoint3d(1, 1, 1)}, std::pair{2, AcGePoint3d(9, 9, 9)}}) {
+        moved.rewind();
+        RowProbe read;
+        read.rowVersion = versionBefore;
+        read.centre = {1, 1, 1};
+        ASSERT_EQ(read.dxfInFields(&moved), Acad::eOk);
+        EXPECT_EQ(read.centre, expected) << versionBefore;
+        EXPECT_EQ(read.rowVersion, 2);
+    }
+}
+
+TEST_F(OmRcBarRowReferenceTest, AppendingARowWithoutOffsetsAddsNoJoint) {
+    auto first = makeRow({{0, 0, 0}, {200, 0, 0}});
+    addGroup(*first, 2, 100);
+    auto second = makeRow({{200, 0, 0}, {500, 0, 0}});
+    addGroup(*second, 3, 100);
+    first->appendRow(second.get());
+    EXPECT_EQ(first->groups(), (std::vector<double>{5, 100}));
+    EXPECT_NEAR(first->getPathLength(), 500.0, 1e-9);
+}
+
+TEST_F(OmRcBarRowReferenceTest, SegmentMidPointsTakeAnArcsMiddleVertex) {
+    const AcDbObjectId arcBar = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}}, {1});
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, arcBar);
+    addGroup(*row, 1, 200);
+    row->setMode(OmRcBarRowReference::kAsPlaced);
+    AcGePoint3dArray points;
+    ASSERT_EQ(row->getSegmentMidPoints(&points, 1), Acad::eOk);
+    ASSERT_EQ(points.length(), 2) << "one for the straight segment, one for the arc";
+    EXPECT_TRUE(points[0].isEqualTo({300.5, 0, 0}));
+    EXPECT_TRUE(points[1].isEqualTo({302, 1, 0}));
+}
+
+TEST_F(OmRcBarRowReferenceTest, CountsItsBarsWhileItsDefinitionIsOpenForWriteElsewhere) {
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    addGroup(*row, 4, 200);
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+    ASSERT_EQ(definition.openStatus(), Acad::eOk);
+    EXPECT_EQ(row->getBarCount(false), 5);
+}
+
+TEST_F(OmRcBarRowReferenceTest, AsPlacedBarsAreDrawnMovedByTheirOffsets) {
+    auto plain = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    auto moved = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    for (RowProbe* row : {plain.get(), moved.get()})
+        row->setMode(OmRcBarRowReference::kAsPlaced);
+    const AcGeVector3d offset(0, 7, 0);
+    moved->appendBarOffset(&offset);
+    RecordingDraw drawn[2];
+    drawn[0].draw(plain.get());
+    drawn[1].draw(moved.get());
+    ASSERT_EQ(drawn[0].primitives().size(), drawn[1].primitives().size());
+    ASSERT_FALSE(drawn[0].primitives().empty());
+    const RecordedPrimitive& a = drawn[0].primitives().front();
+    const RecordedPrimitive& b = drawn[1].primitives().front();
+    ASSERT_FALSE(a.points.empty());
+    EXPECT_TRUE((b.points[0] - a.points[0]).isEqualTo(offset))
+        << "the drawing moves the bar by its offset, which its placement matrix ignores";
+    AcGeMatrix3d matrix;
+    AcGePoint3d origin;
+    moved->getBarPlacement(0, &matrix, &origin);
+    EXPECT_TRUE(origin.isEqualTo({100, 0, 0}));
 }
 
 } // namespace
