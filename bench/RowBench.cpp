@@ -26,8 +26,8 @@ struct LongRow {
         acdbHostApplicationServices()->setWorkingDatabase(&db);
         auto definition = std::make_unique<OmRcBarDefinition>();
         definition->vertices = std::make_unique<OmRcBarVertexArray>();
-        for (const AcGePoint3d& point : {AcGePoint3d(0, 0, 0), AcGePoint3d(0, 0.3, 0),
-                                         AcGePoint3d(0.2, 0.3, 0)})
+        for (const AcGePoint3d& point :
+             {AcGePoint3d(0, 0, 0), AcGePoint3d(0, 0.3, 0), AcGePoint3d(0.2, 0.3, 0)})
             definition->vertices->append(new OmRcBarVertex(point));
         definition->diameter = 0.012;
         definition->item = L"1";

@@ -394,6 +394,11 @@ protected:
 
     /// The number of bars with the definition already open.
     int countBars(OmRcBarDefinition* definition, bool countHidden) const;
+    /// The rest of getPlacement once the shape centre and the bar's position
+    /// and direction are known.
+    void placeBar(const AcGePoint3d& shapeCentre, int barIndex, const AcGePoint3d& position,
+                  const AcGeVector3d& direction, AcGeMatrix3d* matrix, AcGePoint3d* outOrigin,
+                  AcGeVector3d* outX, AcGeVector3d* outY, AcGeVector3d* outZ) const;
     /// The width of the definition's shape and its centre, for outlines.
     Acad::ErrorStatus getOutlineShape(double* width, AcGePoint3d* shapeCentre) const;
     /// getBarOutline with the shape's width and centre known.
@@ -430,6 +435,23 @@ protected:
                     return;
             }
         }
+    }
+    /// The number of bars the groups stand for (the path not asked), at
+    /// most 65535.
+    int countGroupBars() const {
+        int bars = 1;
+        forEachGap([&](double) {
+            ++bars;
+            return true;
+        });
+        return bars;
+    }
+    /// Makes room for one more entry per bar in `list`, so a long row's lists
+    /// grow once.
+    template <class List> void reserveForBars(List* list) const {
+        const int wanted = list->length() + countGroupBars();
+        if (list->physicalLength() < wanted)
+            list->setPhysicalLength(wanted);
     }
     /// Deletes the owned path, spacing list and bar offsets.
     void releaseRowOwned();

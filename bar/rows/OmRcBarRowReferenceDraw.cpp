@@ -224,11 +224,19 @@ Acad::ErrorStatus OmRcBarRowReference::subGetGeomExtents(AcDbExtents& extents) c
     if (Acad::ErrorStatus es = getShapeVertices(definition.object(), &vertices); es != Acad::eOk)
         return es;
     scaleVertexArray(&vertices, /*toDrawing=*/true);
+    // Each bar placed as getPlacement places it, from one walk along the
+    // path rather than one per bar.
     const int bars = countBars(definition.object(), /*countHidden=*/false);
-    for (int i = 0; i < bars; ++i) {
+    AcGePoint3d shapeCentre;
+    getShapeCenterOf(definition.object(), &shapeCentre);
+    AcGePoint3dArray positions;
+    AcGeVector3dArray directions;
+    getBarPositions(&positions, &directions, 0);
+    for (int i = 0; i < bars && i < positions.length(); ++i) {
         AcGeMatrix3d placement;
-        if (getPlacement(definition.object(), i, &placement) == Acad::eOk)
-            addDrawnBoxPoints(vertices, placement, &extents);
+        placeBar(shapeCentre, i, positions[i], directions[i], &placement, nullptr, nullptr, nullptr,
+                 nullptr);
+        addDrawnBoxPoints(vertices, placement, &extents);
     }
     return Acad::eOk;
 }

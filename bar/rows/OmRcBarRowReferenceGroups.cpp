@@ -164,6 +164,7 @@ int OmRcBarRowReference::getSpacingList(AcGeDoubleArray* out, int scaled) {
             path->getPointAtDist(0.0, start) == Acad::eOk)
             factor = std::fabs(AcGePlane(barOrigin, zAxis).signedDistanceTo(start)) / startOffset;
     }
+    reserveForBars(out);
     forEachGap([&](double spacing) {
         out->append(spacing * factor);
         return true;

@@ -69,6 +69,14 @@ Acad::ErrorStatus OmRcBarRowReference::getPlacement(OmRcBarDefinition* definitio
                es != Acad::eOk) {
         return es;
     }
+    placeBar(shapeCentre, barIndex, position, direction, matrix, outOrigin, outX, outY, outZ);
+    return Acad::eOk;
+}
+
+void OmRcBarRowReference::placeBar(const AcGePoint3d& shapeCentre, int barIndex,
+                                   const AcGePoint3d& position, const AcGeVector3d& direction,
+                                   AcGeMatrix3d* matrix, AcGePoint3d* outOrigin, AcGeVector3d* outX,
+                                   AcGeVector3d* outY, AcGeVector3d* outZ) const {
     AcGeVector3d x;
     AcGeVector3d y;
     AcGeVector3d z;
@@ -92,7 +100,6 @@ Acad::ErrorStatus OmRcBarRowReference::getPlacement(OmRcBarDefinition* definitio
         *outY = y;
     if (outZ != nullptr)
         *outZ = z;
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus OmRcBarRowReference::getBarPlacement(int barIndex, AcGeMatrix3d* matrix,

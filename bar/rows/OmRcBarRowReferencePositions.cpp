@@ -46,6 +46,7 @@ Acad::ErrorStatus OmRcBarRowReference::getPositions(AcGePoint3dArray* points, in
         points->append(point);
         return Acad::eOk;
     }
+    reserveForBars(points);
     bool onPath = true;
     forEachGap([&](double spacing) {
         points->append(point);
@@ -94,6 +95,7 @@ Acad::ErrorStatus OmRcBarRowReference::getDirections(AcGeVector3dArray* directio
         directions->append(direction.normal());
         return Acad::eOk;
     }
+    reserveForBars(directions);
     Acad::ErrorStatus status = Acad::eOk;
     forEachGap([&](double spacing) {
         AcGeVector3d direction;
