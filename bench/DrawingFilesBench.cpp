@@ -2,8 +2,12 @@
 // a binary container and as a DXF file; each step reports its throughput in
 // bytes of the file per second. Closing an opened drawing is timed on its
 // own, apart from the opening. A drawing of a thousand of each shared
-// drawing entity is saved and opened in both forms as well, and so is a
-// drawing of formwork cuts of 20 pieces each.
+// drawing entity, of formwork cuts of 20 pieces each and of a thousand bar
+// rows of 20 bars each are saved and opened in both forms as well.
+#include "bar/BarModuleClasses.h"
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/OmRcItemsRegister.h"
+#include "bar/rows/OmRcBarRowReference.h"
 #include "bench/EntityDrawing.h"
 #include "bench/SavedDrawing.h"
 #include "core/CoreClasses.h"
@@ -17,6 +21,7 @@
 
 #include "host/db/AcDbEllipse.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/AcDbHostApplicationServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +70,64 @@ omrc::bench::SavedDrawing& sharedEntities() {
         return std::make_unique<omrc::bench::SavedDrawing>(std::move(db), "shared-entities");
     }();
     return *made;
+}
+
+// A thousand rows of 20 bars of one definition, each along its own path.
+omrc::bench::SavedDrawing& barRows() {
+    static const std::unique_ptr<omrc::bench::SavedDrawing> made = [] {
+        registerBarModuleClasses();
+        registerFormworkClasses();
+        auto db = std::make_unique<AcDbDatabase>();
+        acdbHostApplicationServices()->setWorkingDatabase(db.get());
+        auto definition = std::make_unique<OmRcBarDefinition>();
+        definition->vertices = std::make_unique<OmRcBarVertexArray>();
+        definition->vertices->append(new OmRcBarVertex(AcGePoint3d(0, 0, 0)));
+        definition->vertices->append(new OmRcBarVertex(AcGePoint3d(0.2, 0, 0)));
+        definition->diameter = 0.012;
+        definition->item = L"1";
+        AcDbObjectId definitionId;
+        OmRcItemsRegister(db.get()).addDefinition(definition.get(), &definitionId);
+        definition.release()->close();
+        AcDbBlockTableRecord* modelSpace = nullptr;
+        acdbOpenObject(modelSpace,
+                       AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"*Model_Space"),
+                       AcDb::kForWrite);
+        const double gaps = 19.0;
+        const double spacing = 0.15;
+        for (int i = 0; i < 1000; ++i) {
+            auto* row = new OmRcBarRowReference();
+            row->setDefinitionId(definitionId, 0);
+            AcGePoint3dArray points;
+            points.append({0, i * 1.0, 0});
+            points.append({3, i * 1.0, 0});
+            points.append({3, i * 1.0 + 0.5, 0});
+            AcGeDoubleArray bulges;
+            bulges.append(0.0);
+            bulges.append(0.3);
+            bulges.append(0.0);
+            row->buildPath(points, bulges, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+            row->addSpacing(&gaps, &spacing);
+            modelSpace->appendAcDbEntity(row);
+            row->close();
+        }
+        modelSpace->close();
+        return std::make_unique<omrc::bench::SavedDrawing>(std::move(db), "bar-rows");
+    }();
+    return *made;
+}
+
+void SaveBarRows(benchmark::State& state) {
+    if (state.range(0) == 0)
+        omrc::bench::saveContainer(state, barRows());
+    else
+        omrc::bench::saveDxf(state, barRows());
+}
+
+void OpenBarRows(benchmark::State& state) {
+    if (state.range(0) == 0)
+        omrc::bench::openContainer(state, barRows());
+    else
+        omrc::bench::openDxf(state, barRows());
 }
 
 void SaveSharedEntities(benchmark::State& state) {
@@ -170,6 +233,8 @@ BENCHMARK(SaveSharedEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSharedEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFormworkCuts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenFormworkCuts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveBarRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenBarRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -49,10 +49,14 @@ Acad::ErrorStatus dwgOutEmbeddedObject(AcDbDwgFiler* outer, const AcDbObject* ob
 }
 
 Acad::ErrorStatus dwgInEmbeddedObject(AcDbDwgFiler* outer, AcDbObject* object) {
-    OmRcOwnerDeepCloneFiler copy(outer);
     Adesk::UInt32 size = 0;
     if (Acad::ErrorStatus es = outer->readUInt32(&size); es != Acad::eOk)
         return failedRead(outer, es);
+    return dwgInEmbeddedBlock(outer, size, object);
+}
+
+Acad::ErrorStatus dwgInEmbeddedBlock(AcDbDwgFiler* outer, Adesk::UInt32 size, AcDbObject* object) {
+    OmRcOwnerDeepCloneFiler copy(outer);
     Adesk::UInt8 piece[kCopyPiece];
     for (Adesk::UInt32 left = size; left > 0;) {
         const Adesk::UInt32 count = std::min(left, kCopyPiece);

@@ -18,6 +18,11 @@ Acad::ErrorStatus dwgOutEmbeddedObject(AcDbDwgFiler* outer, const AcDbObject* ob
 /// the block, otherwise the object's. No id is taken over.
 Acad::ErrorStatus dwgInEmbeddedObject(AcDbDwgFiler* outer, AcDbObject* object);
 
+/// The same when the caller has read the block's size already: the `size`
+/// bytes that follow are copied over in pieces, so a size beyond the stream
+/// ends the read with the outer filer's status and sizes no buffer.
+Acad::ErrorStatus dwgInEmbeddedBlock(AcDbDwgFiler* outer, Adesk::UInt32 size, AcDbObject* object);
+
 /// The same bytes as a DXF byte block (OmVxEntity::dxfOutBinary).
 Acad::ErrorStatus dxfOutEmbeddedObject(AcDbDxfFiler* outer, const AcDbObject* object);
 Acad::ErrorStatus dxfInEmbeddedObject(AcDbDxfFiler* outer, AcDbObject* object);

@@ -14,6 +14,7 @@
 #include "bar/family/OmRcBarYardDefinitionBinder.h"
 #include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/rows/OmRcBarRowReference.h"
 #include "core/EmbeddedObjectFiling.h"
 #include "core/MyAcDbDeepCloneFiler.h"
 #include "core/OmRcOwnerDeepCloneFiler.h"
@@ -740,6 +741,31 @@ void readOwnersDxf(Input& in) {
     makeOwnerKind(which)->dxfInFields(&filer);
 }
 
+// The bar row's record, behind the placement's fields of a blank row, so
+// that the input reaches the row's own fields and its embedded path.
+void readRowDwg(Input& in) {
+    OmRcBarRowReference blank;
+    DwgMemoryFiler header(&world().db);
+    blank.OmRcBarReference::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmRcBarRowReference row;
+    row.dwgInFields(&filer);
+}
+
+void readRowDxf(Input& in) {
+    OmRcBarRowReference blank;
+    DxfMemoryFiler filer(&world().db);
+    blank.OmRcBarReference::dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmRcBarRowReference");
+    decodeItems(in, filer);
+    OmRcBarRowReference row;
+    row.dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -753,6 +779,7 @@ constexpr Reader kReaders[] = {
     readSegmentLengths,    readShapeDwg,          readShapeDxf,
     readSharedPolylineDwg, readSharedPolylineDxf, readOwnersDwg,
     readOwnersDxf,
+    readRowDwg, readRowDxf,
 };
 
 } // namespace

@@ -399,6 +399,8 @@ class OmRcBarDefinition : public OmRcObject {
     const ACHAR* getName() const { return name ? name->c_str() : nullptr; }
     /// The stored closure value (-1 open), whatever the shape says.
     Adesk::Int32 closureValue() const { return closure; }
+    /// The bar diameter in stored units.
+    double getDiameter() const { return diameter; }
     void reverseVariants();
     /// The name's code (before the first ";", the whole name without one) and
     /// its length; an empty code and 0 for a missing or empty name.

@@ -345,6 +345,10 @@ class OmRcBarReference : public OmRcEntity {
     /// The centre of a shape copy of `definition` in drawing units; the world
     /// origin without vertices.
     static void getShapeCenterOf(OmRcBarDefinition* definition, AcGePoint3d* centre);
+    /// Adds the drawn points carried by `placement`, leaving out each arc's
+    /// middle vertex but always taking the last vertex.
+    static void addDrawnBoxPoints(const OmRcBarVertexArray& vertices, const AcGeMatrix3d& placement,
+                                  AcDbExtents* extents);
     /// The middle of the rectangle bounding the drawn points, arcs sampled.
     static void centerOfVertices(const OmRcBarVertexArray& vertices, AcGePoint3d* centre);
     /// The defining shape in drawing units (also of an erased definition).
@@ -353,6 +357,8 @@ class OmRcBarReference : public OmRcEntity {
     Acad::ErrorStatus getShapeVertices(OmRcBarDefinition* definition, OmRcBarVertexArray* vertices,
                                        int* segmentCount = nullptr) const;
     void getViewDirection(AcGeVector3d* direction) const;
+    /// The scale passed to the definition's drawing.
+    double getScale() const { return scale; }
     /// True while a stretch of the placement is being applied.
     bool isStretching() const { return stretching != 0; }
 

@@ -224,6 +224,18 @@ void OmRcBarReference::centerOfVertices(const OmRcBarVertexArray& vertices, AcGe
     *centre = AcGePoint3d(maxX - (maxX - minX) / 2.0, maxY - (maxY - minY) / 2.0, 0.0);
 }
 
+void OmRcBarReference::addDrawnBoxPoints(const OmRcBarVertexArray& vertices,
+                                         const AcGeMatrix3d& placement, AcDbExtents* extents) {
+    int i = 0;
+    for (; i + 1 < vertices.length(); ++i) {
+        extents->addPoint(placement * vertices.at(i)->drawnPoint);
+        if (vertices.at(i)->isArcStart())
+            ++i;
+    }
+    if (i < vertices.length())
+        extents->addPoint(placement * vertices.at(i)->drawnPoint);
+}
+
 void OmRcBarReference::getShapeCenterOf(OmRcBarDefinition* definition, AcGePoint3d* centre) {
     OmRcBarVertexArray vertices;
     definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -282,14 +294,7 @@ Acad::ErrorStatus OmRcBarReference::getBarCenter(OmRcBarDefinition* definition, 
     AcGeMatrix3d placement;
     getPlacement(nullptr, barIndex, &placement);
     AcDbExtents extents;
-    int i = 0;
-    for (; i + 1 < vertices.length(); ++i) {
-        extents.addPoint(vertices.at(i)->drawnPoint);
-        if (vertices.at(i)->isArcStart())
-            ++i;
-    }
-    if (i < vertices.length())
-        extents.addPoint(vertices.at(i)->drawnPoint);
+    addDrawnBoxPoints(vertices, AcGeMatrix3d::kIdentity, &extents);
     const AcGePoint3d middle = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
     *centre = middle;
     centre->transformBy(placement);

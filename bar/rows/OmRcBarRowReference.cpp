@@ -1,16 +1,267 @@
-// The bar row's class and the per-bar data the definition reads.
+// The bar row's class, its constructors, the path's length, the listing and
+// the slots whose behaviour comes with later work.
 #include "bar/rows/OmRcBarRowReference.h"
 
+#include "bar/rows/OmRcBarRowSpacingCheck.h"
 #include "core/ClassRegistration.h"
+#include "core/PolylineSplitting.h"
+
+#include "host/db/AcDbDeepCloneFiler.h"
+#include "host/ed/AcutPrintf.h"
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeLineSeg3d.h"
+
+#include <cmath>
 
 OMRC_DEFINE_MEMBERS(OmRcBarRowReference)
-OMRC_DEFINE_REGISTRATION(OmRcBarRowReference, L"OmRcBarReference", 23, 2, 125, nullptr,
-                         L"OMRCBARROWREFERENCE", L"OmRcBarRowReference")
+OMRC_DEFINE_REGISTRATION(OmRcBarRowReference, L"OmRcBarReference", 23, 2, 125,
+                         OmRcBarRowReference::createObject, L"OMRCBARROWREFERENCE",
+                         L"OmRcBarRowReference")
 
-int OmRcBarRowReference::getBarCount(bool) const {
-    return variantIndices.length();
+bool OmRcBarRowReference::stretchQuery = false;
+
+AcRxObject* OmRcBarRowReference::createObject() {
+    return new OmRcBarRowReference;
 }
 
-void OmRcBarRowReference::getVariantIndices(AcArray<int>& indices) const {
-    indices = variantIndices;
+OmRcBarRowReference::OmRcBarRowReference() {
+    stretchQuery = false;
+}
+
+OmRcBarRowReference::OmRcBarRowReference(const OmRcBarReference& placement,
+                                         const OmRcBarRowSettings& settings,
+                                         Adesk::Int16 xMultiplier, AcDbObjectId ownerId,
+                                         Adesk::UInt8 mode) {
+    stretchQuery = false;
+    // A plain placement gives the base fields only: the normal and the
+    // reference direction stay zero until the path is built.
+    normal = AcGeVector3d();
+    referenceDirection = AcGeVector3d();
+    copyRowFrom(placement, placement.isKindOf(OmRcBarRowReference::desc()));
+    cutIds = std::make_unique<AcDbObjectIdArray>(0, 8);
+    if (!ownerId.isNull())
+        this->ownerId = ownerId;
+    OmRcBarReference::setDefinitionId(definitionId, 0);
+    auxiliaryId = placement.getAuxiliaryId();
+    scale = placement.getScale();
+    if (xMultiplier != 0)
+        xAxis *= xMultiplier;
+    rowLength = settings.rowLength;
+    startOffsetEntered = startOffset = settings.startOffset;
+    endOffsetEntered = endOffset = settings.endOffset;
+    startRemainder = endRemainder = 0.0;
+    hiding = settings.hiding;
+    halfOutlineWidth = settings.outlineWidth / 2.0;
+    this->mode = mode;
+    centre = AcGePoint3d::kOrigin;
+    if ((settings.flags & OmRcBarRowSettings::kFixedAngleGiven) != 0) {
+        fixedAngle = settings.fixedAngle;
+        normalizeAngle(&fixedAngle);
+    } else {
+        fixedAngle = -1.0;
+    }
+    explodeStartItem = 0.0;
+    rowVersion = kVersion;
+}
+
+OmRcBarRowReference::OmRcBarRowReference(const OmRcBarRowReference& row, Adesk::Int8 dropCuts,
+                                         double scale) {
+    stretchQuery = false;
+    copyRowFrom(row, /*asRow=*/true);
+    auxiliaryId = row.getAuxiliaryId();
+    if (dropCuts == 1)
+        cutIds = std::make_unique<AcDbObjectIdArray>(0, 8);
+    this->scale = scale;
+    if (scale != 1.0) {
+        AcGePoint3d first;
+        if (path != nullptr && path->numVerts() > 0)
+            path->getPointAt(0, first);
+        origin.transformBy(AcGeMatrix3d::scaling(scale, first));
+        rescaleSpacing(this, scale, /*check=*/false);
+    }
+    explodeStartItem = 0.0;
+    rowVersion = kVersion;
+}
+
+OmRcBarRowReference::~OmRcBarRowReference() {
+    releaseRowOwned();
+}
+
+void OmRcBarRowReference::releaseRowOwned() {
+    path.reset();
+    spacings.reset();
+    barOffsets.reset();
+}
+
+void OmRcBarRowReference::copyRowFrom(const OmRcBarReference& source, bool asRow) {
+    AcDbDeepCloneFiler filer;
+    source.dwgOutFields(&filer);
+    filer.seek(0, AcDb::kSeekFromStart);
+    covers.reset();
+    cutIds.reset();
+    releaseRowOwned();
+    if (asRow)
+        OmRcBarRowReference::dwgInFields(&filer);
+    else
+        OmRcBarReference::dwgInFields(&filer);
+}
+
+AcDbPolyline* OmRcBarRowReference::getPath() const {
+    assertReadEnabled();
+    return path.get();
+}
+
+// The path's length.
+
+double OmRcBarRowReference::getPathSegmentLength(unsigned int index) const {
+    switch (path->segType(index)) {
+    case AcDbPolyline::kLine: {
+        AcGeLineSeg3d line;
+        if (path->getLineSegAt(index, line) != Acad::eOk)
+            return 0.0;
+        return line.length();
+    }
+    case AcDbPolyline::kArc: {
+        AcGeCircArc3d arc;
+        if (path->getArcSegAt(index, arc) != Acad::eOk)
+            return 0.0;
+        return arc.radius() * std::fabs(arc.startAng() - arc.endAng());
+    }
+    default:
+        return 0.0;
+    }
+}
+
+double OmRcBarRowReference::getPathLength() const {
+    if (path == nullptr || path->numVerts() < 2)
+        return 0.0;
+    const unsigned int segments = path->numVerts() - (path->isClosed() ? 0 : 1);
+    double length = 0.0;
+    for (unsigned int i = 0; i < segments; ++i)
+        length += getPathSegmentLength(i);
+    return length;
+}
+
+void OmRcBarRowReference::getPathLength(double* length) const {
+    *length = getPathLength();
+}
+
+// The listing.
+
+void OmRcBarRowReference::subList() const {
+    OmRcBarReference::subList();
+    acutPrintf(L"\n%14s !!!Row :  %.4f - ", L"", startOffset);
+    const int groups = getGroupCount();
+    for (int k = 0; k < groups; ++k)
+        acutPrintf(L"%.0f x %.4f %s ", (*spacings)[2 * k], (*spacings)[2 * k + 1],
+                   k + 1 < groups ? L"+" : L"");
+    acutPrintf(L"- %.4f", endOffset);
+    acutPrintf(L"\n%14s !!!Length : %.4f\n", L"", getPathLength());
+}
+
+// Slots of the placement whose row behaviour comes later: the placement's.
+
+void OmRcBarRowReference::relatedObjectModified(const AcDbObject* source,
+                                                AcDbVoidPtrArray* changes) {
+    OmRcBarReference::relatedObjectModified(source, changes);
+}
+
+Acad::ErrorStatus OmRcBarRowReference::followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
+                                                       const AcGePoint3d& end,
+                                                       const AcGePoint3d& previousStart,
+                                                       const AcGePoint3d& previousEnd) {
+    return OmRcBarReference::followMovedEdge(cut, start, end, previousStart, previousEnd);
+}
+
+Acad::ErrorStatus OmRcBarRowReference::transformPlacement(const AcGeMatrix3d& xform, double scale) {
+    return OmRcBarReference::transformPlacement(xform, scale);
+}
+
+// Slots whose behaviour comes later.
+
+Acad::ErrorStatus OmRcBarRowReference::updateVariantIndices() {
+    return Acad::eInvalidInput;
+}
+
+void OmRcBarRowReference::applyBarShapes(void*, void*, AcDbObjectIdArray*, int, int, bool) {}
+
+void OmRcBarRowReference::applyBarShapesFromReferences(void*, void*, AcDbObjectIdArray*) {}
+
+Acad::ErrorStatus OmRcBarRowReference::fitStraightRow(const AcGePoint3d&, const AcGePoint3d&,
+                                                      const AcGeVector3d&, const AcGeVector3d&,
+                                                      int) {
+    return Acad::eInvalidInput;
+}
+
+int OmRcBarRowReference::splitAtEntity(AcDbEntity*, const AcGeVector3d&, AcDbObjectIdArray*, int) {
+    return 0;
+}
+
+int OmRcBarRowReference::splitAtPoints(const AcGePoint3d&, const AcGePoint3d&, const AcGeVector3d&,
+                                       const AcGePoint3dArray&, AcDbObjectId*, AcDbObjectId*,
+                                       AcDbObjectId*, int) {
+    return 0;
+}
+
+int OmRcBarRowReference::splitNearPoints(const AcGePoint3dArray&, const AcGeVector3d&,
+                                         AcDbObjectId*, AcDbObjectId*, AcDbObjectId*, int) {
+    return 0;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::movePathStart(const AcGeVector3d&) {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::movePathEnd(const AcGeVector3d&) {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::extendPathEnd(const AcGeVector3d&) {
+    return Acad::eInvalidInput;
+}
+
+void OmRcBarRowReference::setExplodeStartItem(const double* item) {
+    explodeStartItem = *item;
+}
+
+void OmRcBarRowReference::divideBarCounts(double) {}
+
+void OmRcBarRowReference::setOrientation(const AcGePoint3d&, Adesk::UInt8) {}
+
+Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::getBarPlacementAt(OmRcBarDefinition*, const double*,
+                                                         AcGeMatrix3d*, AcGePoint3d*, AcGeVector3d*,
+                                                         AcGeVector3d*, AcGeVector3d*) const {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::getBarVertexPoints(const double*, AcGePoint3dArray*,
+                                                          bool) const {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::getBarExtents(AcDbExtents*, AcGeVector3d*, int) const {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId, const AcGeMatrix3d&) {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::createBarReference(const AcGePoint3d&, const AcGeVector3d&,
+                                                          const AcGeVector3d&, const AcGeVector3d&,
+                                                          int, AcDbObjectId*) {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::buildSegmentCurves(const AcDbPolyline*, const AcArray<int>&,
+                                                          AcArray<AcDbEntity*>*) const {
+    return Acad::eInvalidInput;
+}
+
+int OmRcBarRowReference::matchesDefinition(AcDbObjectId*) const {
+    return 0;
 }

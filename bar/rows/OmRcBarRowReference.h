@@ -1,33 +1,481 @@
 // The bar row: one definition placed many times along a path.
+//
+// One class spread over several sources by concern: construction, the path's
+// length and the listing (OmRcBarRowReference.cpp), filing
+// (OmRcBarRowReferenceFiling.cpp), the spacing groups and offsets
+// (OmRcBarRowReferenceGroups.cpp), positions and orientation
+// (OmRcBarRowReferencePositions.cpp), placement matrices
+// (OmRcBarRowReferencePlacement.cpp), drawing and extents
+// (OmRcBarRowReferenceDraw.cpp), the path (OmRcBarRowReferencePath.cpp) and
+// the spacing check of a rescale (OmRcBarRowSpacingCheck.cpp).
 #pragma once
 
 #include "bar/placement/OmRcBarReference.h"
 
+#include "host/db/AcDbPolyline.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcArray.h"
 
-/// A placement that places its definition as many bars along a path. So far
-/// only what the bar definition asks of a row: its class, its bar count and
-/// the variant each of its bars uses. Like the placement it is abstract
-/// until its own drawing, filing and path are built.
+#include <memory>
+
+class AcDb3dPolyline;
+class AcGePlane;
+
+/// What a row is built from beside its placement: the fields the product's
+/// row commands fill, in this order.
+struct OmRcBarRowSettings {
+    /// Bit kFixedAngleGiven: `fixedAngle` is in use.
+    Adesk::Int32 flags = 0;
+    double startOffset = 0.0;
+    double endOffset = 0.0;
+    double rowLength = 0.0;
+    /// Radians.
+    double fixedAngle = 0.0;
+    Adesk::Int32 hiding = 0;
+    /// The full outline width of the overlap test.
+    double outlineWidth = 0.0;
+
+    static constexpr Adesk::Int32 kFixedAngleGiven = 2;
+};
+
+/// A placement that stands for many bars of its definition along a path the
+/// row owns: the first bar at the start offset, then one bar per spacing of
+/// its (count, spacing) groups, held as one flat list of doubles. A row holds
+/// at most 65535 bars and 65535 groups.
+///
+/// The order of the own virtual operations is fixed (other modules call them
+/// by slot). Slots whose behaviour comes later answer 3 for a status, and
+/// otherwise false, 0, null or nothing; noted at each.
 class OmRcBarRowReference : public OmRcBarReference {
     ACRX_DECLARE_MEMBERS(OmRcBarRowReference);
 
-    OmRcBarRowReference() = default;
-    ~OmRcBarRowReference() override = default;
+    /// The record version this code writes; a later one is refused.
+    static constexpr Adesk::Int32 kVersion = 2;
+    /// The most bars and groups a row holds.
+    static constexpr int kMostBars = 65535;
+
+    /// Orientation modes.
+    enum Mode : Adesk::UInt8 {
+        kAlongPath = 0,
+        kAsPlaced = 1,
+        kAlongPathOwnGrips = 2,
+        kRadial = 3,
+        kAlongPathWithOffsets = 4,
+    };
+
+    /// No path, no groups, follow mode off (fixed angle 0), normal Z and
+    /// reference direction X.
+    OmRcBarRowReference();
+    /// A row of `placement`'s bar, its saved state copied (a plain placement
+    /// gives the base fields only), with no bar cuts, the settings' offsets,
+    /// length, hiding and fixed angle, and `mode`. A `xMultiplier` other than
+    /// 0 multiplies the X axis; a non-null `ownerId` becomes the owner cut.
+    OmRcBarRowReference(const OmRcBarReference& placement, const OmRcBarRowSettings& settings,
+                        Adesk::Int16 xMultiplier, AcDbObjectId ownerId, Adesk::UInt8 mode);
+    /// A copy of every saved member of `row`; `dropCuts` 1 leaves it without
+    /// bar cuts. A `scale` other than 1 scales the origin about the path's
+    /// first vertex and rescales the spacings (unchecked).
+    OmRcBarRowReference(const OmRcBarRowReference& row, Adesk::Int8 dropCuts, double scale);
+    OmRcBarRowReference(const OmRcBarRowReference&) = delete;
+    OmRcBarRowReference& operator=(const OmRcBarRowReference&) = delete;
+    ~OmRcBarRowReference() override;
 
     /// Registers the class below "OmRcBarReference" (23/2, proxy flags 125,
     /// "OMRCBARROWREFERENCE") unless the kept class is still the one listed;
     /// another class under the name stops the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
 
-    /// The number of bars of the row. Until the row's path is built its bars
-    /// are known only through the per-bar variant list, one entry per bar;
-    /// `countHidden` makes no difference before hiding exists.
+    /// Set while a row computes its stretch points from its grip points;
+    /// valid within one host call. Every constructor clears it.
+    static bool stretchQuery;
+
+    // Host operations.
+
+    /// False: a row draws only per viewport.
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    /// Each bar once, its markers continuing from bar to bar; bars that
+    /// overlap the last one drawn are left out when hiding is on. A row whose
+    /// positions answer 5, or whose definition is gone (16), erases itself.
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    /// Version 2 after the placement's fields, the path as an embedded block.
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    /// The row's groups after the placement's, then the path's own groups
+    /// as an embedded object.
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+    // Overrides of the placement's slots.
+
+    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    /// The row's origin for -1, else the origin of bar `barIndex`'s placement.
+    void getOrigin(AcGePoint3d* point, int barIndex) const override;
+    /// -1 without a variant list or beyond it.
+    int getVariantIndex(int barIndex) const override;
+    /// The axes of bar `barIndex` (-1: the row's own).
+    void getAxes(AcGeVector3d* xAxis, AcGeVector3d* yAxis, AcGeVector3d* zAxis,
+                 int barIndex) const override;
+    /// Value `index` of the spacing list; 0 beyond it.
+    double getListValueAt(Adesk::UInt16 index) const override;
+    double listValueAt(Adesk::UInt16 index) const override;
+    /// The bars along the path; with hiding on, the hidden ones count only
+    /// when `countHidden` is set. 0 when the definition cannot be opened or
+    /// the positions fail.
     int getBarCount(bool countHidden) const override;
-    /// A copy of the per-bar variant list; -1 for a bar that uses no variant.
-    void getVariantIndices(AcArray<int>& indices) const;
+    /// Makes bar `barIndex`'s placement the current UCS (world on failure).
+    Acad::ErrorStatus setUcsToPlacement(int barIndex) override;
+    Acad::ErrorStatus followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
+                                      const AcGePoint3d& end, const AcGePoint3d& previousStart,
+                                      const AcGePoint3d& previousEnd) override;
+    /// Bar `barIndex`'s points placed, scaled by the drawing-units factor; a
+    /// negative index answers as the placement. 20092 when the definition
+    /// gives no points.
+    Acad::ErrorStatus getVertexPoints(AcGePoint3dArray* points, int drawn,
+                                      int barIndex) const override;
+    /// Segment mid points (an arc's middle vertex) of bar `barIndex`, or of
+    /// every bar for -1.
+    Acad::ErrorStatus getSegmentMidPoints(AcGePoint3dArray* points, int barIndex) const override;
+    /// The centre of the row's extents (-1) or of bar `barIndex`'s box.
+    Acad::ErrorStatus getExtentsCenter(AcGePoint3d* centre, int barIndex) const override;
+    /// The matrix that carries the definition onto bar `barIndex` (-1: the
+    /// row at its path's start point).
+    Acad::ErrorStatus getPlacement(OmRcBarDefinition* definition, int barIndex,
+                                   AcGeMatrix3d* matrix, AcGePoint3d* origin = nullptr,
+                                   AcGeVector3d* xAxis = nullptr, AcGeVector3d* yAxis = nullptr,
+                                   AcGeVector3d* zAxis = nullptr) const override;
+    /// getPlacement with the definition opened here.
+    Acad::ErrorStatus getBarPlacement(int barIndex, AcGeMatrix3d* matrix,
+                                      AcGePoint3d* origin = nullptr, AcGeVector3d* xAxis = nullptr,
+                                      AcGeVector3d* yAxis = nullptr,
+                                      AcGeVector3d* zAxis = nullptr) const override;
+    Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& xform, double scale) override;
+    /// The shape centre carried by bar `barIndex`'s placement, as a vector.
+    Acad::ErrorStatus getCenterVector(AcGeVector3d* offset, int barIndex) const override;
+    /// The centre of bar `barIndex`'s box (arc middles left out).
+    Acad::ErrorStatus getBarCenter(OmRcBarDefinition* definition, AcGePoint3d* centre,
+                                   int barIndex) const override;
+    /// Transforms the path; 20092 without one.
+    Acad::ErrorStatus transformPath(const AcGeMatrix3d& xform, int notify) override;
+
+    // Own virtual operations, in slot order.
+
+    /// The row's own path (neither kept nor deleted by the caller).
+    virtual AcDbPolyline* getPath() const;
+    /// Takes the other row's offsets, length, groups and a copy of its path.
+    virtual void assignRow(OmRcBarRowReference* row);
+    /// Joins the other row's bars, variants and path after this row's.
+    virtual void appendRow(OmRcBarRowReference* row);
+    /// Runs the row the other way; the status of the path's reversal.
+    virtual Acad::ErrorStatus reverseRow();
+    /// Sets the row's origin; the bars stay. 1, or the definition's open
+    /// status.
+    virtual int moveOrigin(const AcGePoint3d& point);
+    virtual void setOverlapHiding(const int* flag, const double* width);
+    /// One flag per bar, 1 where hiding leaves the bar out; `spacings`, when
+    /// given, stand in for the groups during the call.
+    virtual Acad::ErrorStatus getHiddenBars(AcArray<int>* flags,
+                                            const AcGeDoubleArray* spacings = nullptr);
+    /// The hiding flag and the full outline width.
+    virtual void getOverlapHiding(int* flag, double* width) const;
+    /// Negative: the bars follow the path; otherwise one fixed direction.
+    virtual void setFixedAngle(const double* angle);
+    virtual double getFixedAngle() const;
+    virtual double getRowLength() const;
+    /// The offset in use, or (`measured` 1) measured square to the bars.
+    virtual double getStartOffset(int measured);
+    virtual double getEndOffset(int measured);
+    /// The per-bar spacings, and the same measured square to the bars.
+    virtual void getMeasuredSpacings(AcGeDoubleArray* spacings, AcGeDoubleArray* measured);
+    /// Appends one spacing per gap (`scaled` 1: square to the bars); the
+    /// number of groups.
+    virtual int getSpacingList(AcGeDoubleArray* spacings, int scaled);
+    virtual void getVariantIndices(AcArray<int>& indices) const;
+    virtual void setVariantIndices(const AcArray<int>& indices);
+    virtual void appendVariantIndices(const AcArray<int>& indices);
+    virtual void reverseVariantIndices();
+    virtual void clearVariantIndices();
+    virtual void clearBarOffsets();
+    /// Per-bar shapes: not built yet; answers 3.
+    virtual Acad::ErrorStatus updateVariantIndices();
+    /// Both offsets as their absolute values, then recalcLength.
+    virtual void setOffsets(const double* start, const double* end);
+    /// Drops the bars the path cannot hold and recomputes the row length.
+    virtual void recalcLength();
+    /// `atStart` 1: the start offsets; otherwise the end offsets.
+    virtual void setOffset(const double* value, int atStart);
+    virtual void scaleOffsets(const double* factor);
+    virtual void clearSpacings();
+    /// Appends the values as they are.
+    virtual void appendSpacingPairs(const AcGeDoubleArray& values);
+    /// Appends a group, merged into the last one when its spacing is equal;
+    /// a count or spacing not above 0 adds nothing.
+    virtual void addSpacing(const double* count, const double* spacing);
+    /// Reverses the groups and swaps the offsets in use.
+    virtual void reverseSpacings();
+    /// Distances square to the bars as distances along the path; 3 when a
+    /// cutting plane misses the path.
+    virtual Acad::ErrorStatus toPathDistances(const AcGeDoubleArray& distances,
+                                              AcGeDoubleArray* pathDistances, double* rest);
+    /// Moves the path's last vertex to its first plus `vector`.
+    virtual void setPathEndFromStart(const AcGeVector3d& vector);
+    /// Per-bar shapes: not built yet; do nothing.
+    virtual void applyBarShapes(void* guideCurves, void* guideFlags, AcDbObjectIdArray* ids,
+                                int firstBar, int extraCount, bool unused);
+    virtual void applyBarShapesFromReferences(void* guideCurves, void* guideFlags,
+                                              AcDbObjectIdArray* ids);
+    /// A new path from the old last vertex along the points.
+    virtual Acad::ErrorStatus setPathPoints(const AcGePoint3dArray& points);
+    /// The path through the world points with their bulges, flat in the
+    /// plane of `normal` through the first point.
+    virtual Acad::ErrorStatus buildPath(const AcGePoint3dArray& points,
+                                        const AcGeDoubleArray& bulges,
+                                        const AcGeVector3d& referenceDirection,
+                                        const AcGeVector3d& normal);
+    /// 15 for a null polyline.
+    virtual Acad::ErrorStatus setPathFromPolyline(const AcDbPolyline* polyline,
+                                                  const AcGeVector3d* referenceDirection = nullptr,
+                                                  const AcGeVector3d* normal = nullptr);
+    /// A copy of the path for the caller; 15 without one.
+    virtual Acad::ErrorStatus copyPath(AcDbPolyline** copy) const;
+    virtual Acad::ErrorStatus appendPath(const AcDbPolyline* polyline);
+    /// The path's last vertex replaced by the points.
+    virtual Acad::ErrorStatus extendPathPoints(const AcGePoint3dArray& points);
+    virtual Acad::ErrorStatus reversePath();
+    virtual Acad::ErrorStatus trimPathStart();
+    virtual Acad::ErrorStatus trimPathEnd();
+    /// Bar `barIndex`'s drawn points in the definition's coordinates.
+    virtual Acad::ErrorStatus getBarShapePoints(int barIndex, AcGePoint3dArray* points,
+                                                OmRcBarDefinition* definition) const;
+    /// 15 without a path, 4 when it is not planar.
+    virtual Acad::ErrorStatus getPathPlane(AcGePlane* plane) const;
+    /// Transforms and rescaling: not built yet; answers 3.
+    virtual Acad::ErrorStatus fitStraightRow(const AcGePoint3d& first, const AcGePoint3d& second,
+                                             const AcGeVector3d& offset, const AcGeVector3d& normal,
+                                             int mode);
+    /// Splitting: not built yet; the slots below answer 0.
+    virtual int splitAtEntity(AcDbEntity* entity, const AcGeVector3d& viewDirection,
+                              AcDbObjectIdArray* ids, int keepSingle);
+    virtual int splitAtPoints(const AcGePoint3d& first, const AcGePoint3d& second,
+                              const AcGeVector3d& viewDirection, const AcGePoint3dArray& trace,
+                              AcDbObjectId* id, AcDbObjectId* firstBarId, AcDbObjectId* secondBarId,
+                              int keepSingle);
+    virtual int splitNearPoints(const AcGePoint3dArray& points, const AcGeVector3d& viewDirection,
+                                AcDbObjectId* id, AcDbObjectId* firstBarId,
+                                AcDbObjectId* secondBarId, int keepSingle);
+    /// Answers a question about the row by code (-2 for an unknown code).
+    virtual int classify(int question);
+    /// Path end moves: not built yet; the slots below answer 3.
+    virtual Acad::ErrorStatus movePathStart(const AcGeVector3d& offset);
+    virtual Acad::ErrorStatus movePathEnd(const AcGeVector3d& offset);
+    virtual Acad::ErrorStatus extendPathEnd(const AcGeVector3d& offset);
+    virtual void setExplodeStartItem(const double* item);
+    /// The length of the path, its closing segment included; 0 without one.
+    virtual void getPathLength(double* length) const;
+    /// Transforms and rescaling: not built yet; does nothing.
+    virtual void divideBarCounts(double divisor);
+    /// Puts the row's origin on its first bar.
+    virtual void updateOrigin();
+    /// Merging bar data: not built yet; does nothing and answers 3.
+    virtual void setOrientation(const AcGePoint3d& centre, Adesk::UInt8 mode);
+    virtual Acad::ErrorStatus mergeBarData(AcDbObjectId* unused);
+    /// A bar placed at any point by the rule of getPlacement.
+    virtual Acad::ErrorStatus getPlacementAtPoint(const AcGePoint3d& point, AcGeMatrix3d* matrix,
+                                                  AcGeVector3d* zAxis = nullptr) const;
+    /// Bar queries at a distance: not built yet; the slots below answer 3.
+    virtual Acad::ErrorStatus
+    getBarPlacementAt(OmRcBarDefinition* definition, const double* distance, AcGeMatrix3d* matrix,
+                      AcGePoint3d* origin = nullptr, AcGeVector3d* xAxis = nullptr,
+                      AcGeVector3d* yAxis = nullptr, AcGeVector3d* zAxis = nullptr) const;
+    /// The status of the directions of every bar.
+    virtual Acad::ErrorStatus checkDirections(int passOn) const;
+    /// Moves the path by `vector`; 0 for a zero vector.
+    virtual Acad::ErrorStatus translate(const AcGeVector3d& vector, int notify, int unused);
+    /// The unit direction of the path at `point`; 155 off its lines and arcs.
+    virtual Acad::ErrorStatus getPathTangentAt(const AcGePoint3d& point,
+                                               AcGeVector3d* direction) const;
+    /// Every bar's position and direction (`firstOnly`: the path's start).
+    virtual Acad::ErrorStatus getBarPositions(AcGePoint3dArray* points,
+                                              AcGeVector3dArray* directions, int firstOnly) const;
+    virtual Acad::ErrorStatus getBarVertexPoints(const double* distance, AcGePoint3dArray* points,
+                                                 bool drawn) const;
+    virtual Acad::ErrorStatus getBarExtents(AcDbExtents* extents, AcGeVector3d* zAxis,
+                                            int barIndex) const;
+    /// Definition replacement: not built yet; answers 3.
+    virtual Acad::ErrorStatus replaceDefinition(AcDbObjectId definitionId,
+                                                const AcGeMatrix3d& xform);
+    virtual void reverseReferenceDirection();
+    /// Per-bar references: not built yet; answers 3.
+    virtual Acad::ErrorStatus createBarReference(const AcGePoint3d& origin,
+                                                 const AcGeVector3d& xAxis,
+                                                 const AcGeVector3d& yAxis,
+                                                 const AcGeVector3d& zAxis, int barIndex,
+                                                 AcDbObjectId* id);
+    /// The direction of the 3D polyline's segment through `point`; 3 when
+    /// none holds it.
+    virtual Acad::ErrorStatus getTangentOn3dPolyline(const AcDb3dPolyline* polyline,
+                                                     const AcGePoint3d& point, double distance,
+                                                     AcGeVector3d* tangent) const;
+    /// The direction of the polyline's segment at `distance` (an arc's
+    /// tangent at `point`); 3 past its end or on a segment of no length.
+    virtual Acad::ErrorStatus getTangentOnPolyline(const AcDbPolyline* polyline,
+                                                   const AcGePoint3d& point, double distance,
+                                                   AcGeVector3d* tangent, int passOn) const;
+    /// Segment curves: not built yet; answers 3.
+    virtual Acad::ErrorStatus buildSegmentCurves(const AcDbPolyline* outline,
+                                                 const AcArray<int>& selectors,
+                                                 AcArray<AcDbEntity*>* curves) const;
+    /// Definition matching: not built yet; answers 0.
+    virtual int matchesDefinition(AcDbObjectId* definitionId) const;
+    /// Moves the row's start by `vector`; on a curved path the bars keep
+    /// their planes and the groups are rebuilt.
+    virtual Acad::ErrorStatus moveStartAlongPath(const AcGeVector3d& vector, int notify,
+                                                 int unused);
+
+    // Operations the row's code shares.
+
+    /// Half the number of spacing-list values.
+    int getGroupCount() const;
+    Acad::ErrorStatus appendBarVariant(const int* index);
+    Acad::ErrorStatus appendBarOffset(const AcGeVector3d* offset);
+    void appendListValue(const double* value);
+    void insertSpacingPair(int index, const double* count, const double* spacing);
+    void removeSpacingPair(int index);
+    void removeFirstSpacingPair();
+    void removeLastSpacingPair();
+    /// Replaces the groups and offsets; b < a runs them the other way.
+    Acad::ErrorStatus setSpacingGroups(const double* start, const AcGeDoubleArray& counts,
+                                       const AcGeDoubleArray& spacings, const double* end, int a,
+                                       int b);
+    /// The positions of the bars the path carries (`firstOnly`: its start).
+    Acad::ErrorStatus getPositions(AcGePoint3dArray* points, int firstOnly) const;
+    /// The unit direction of every bar; stops with the status at the first
+    /// position past the path's end.
+    Acad::ErrorStatus getDirections(AcGeVector3dArray* directions, int firstOnly, int passOn) const;
+    Acad::ErrorStatus getBarPosition(int barIndex, AcGePoint3d* point,
+                                     AcGeVector3d* direction) const;
+    /// The segment in which the distance along the polyline falls; only
+    /// lines and arcs take up distance.
+    Acad::ErrorStatus getSegmentAtDist(const AcDbPolyline* polyline, const double* distance,
+                                       unsigned int* index) const;
+    /// The reversed tangent line of the arc segment through `point`; 155
+    /// when no segment holds it.
+    Acad::ErrorStatus getArcTangentAt(const AcDbPolyline* polyline, const AcGePoint3d& point,
+                                      AcGeVector3d* tangent) const;
+    /// The angle about `normal` from `reference` to `direction`, in [0, 2pi);
+    /// pi for a zero reference, and no half turn while a fixed angle is set.
+    double angleToPath(const AcGeVector3d& reference, const AcGeVector3d& direction,
+                       const AcGeVector3d& normal) const;
+    /// The path's length, 0 without one.
+    double getPathLength() const;
+    /// A line's or arc's length; 0 for any other segment.
+    double getPathSegmentLength(unsigned int index) const;
+    /// The two points (a half width of 0) or four corners of the bar's
+    /// outline for the overlap test, flat in the plane of the normal.
+    Acad::ErrorStatus getBarOutline(AcGePoint3dArray* points, const AcGePoint3d& position,
+                                    const AcGeMatrix3d& turning) const;
+    /// Recomputes the groups from where the bars' planes cross `polyline`.
+    Acad::ErrorStatus respaceAlongPolyline(const AcDbPolyline* polyline, const AcGeVector3d& move);
+
+    /// The body of rescaleSpacing.
+    Acad::ErrorStatus rescale(double factor, bool check);
+
+    /// The orientation mode.
+    Adesk::UInt8 getMode() const { return mode; }
+    void setMode(Adesk::UInt8 value) { mode = value; }
+    const AcGeVector3d& getNormal() const { return normal; }
+    const AcGeVector3d& getReferenceDirection() const { return referenceDirection; }
 
 protected:
+    void subList() const override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+
+    /// The number of bars with the definition already open.
+    int countBars(OmRcBarDefinition* definition, bool countHidden) const;
+    /// The rest of getPlacement once the shape centre and the bar's position
+    /// and direction are known.
+    void placeBar(const AcGePoint3d& shapeCentre, int barIndex, const AcGePoint3d& position,
+                  const AcGeVector3d& direction, AcGeMatrix3d* matrix, AcGePoint3d* outOrigin,
+                  AcGeVector3d* outX, AcGeVector3d* outY, AcGeVector3d* outZ) const;
+    /// The width of the definition's shape and its centre, for outlines.
+    Acad::ErrorStatus getOutlineShape(double* width, AcGePoint3d* shapeCentre) const;
+    /// getBarOutline with the shape's width and centre known.
+    void placeOutline(AcGePoint3dArray* points, const AcGePoint3d& position,
+                      const AcGeMatrix3d& turning, double width,
+                      const AcGePoint3d& shapeCentre) const;
+    /// The rotation that takes the world axes to the bar's axes (the base
+    /// axes turned by the mode's rule), and the axes when asked.
+    AcGeMatrix3d getBarTurning(const AcGePoint3d& position, const AcGeVector3d& direction,
+                               AcGeVector3d* x = nullptr, AcGeVector3d* y = nullptr,
+                               AcGeVector3d* z = nullptr) const;
+    /// True when the outline crosses the last one shown, seen along the
+    /// normal.
+    bool overlaps(const AcGePoint3dArray& outline, const AcGePoint3dArray& lastShown) const;
+    /// Turns the three axes about the normal.
+    void turnAxes(double angle, AcGeVector3d* x, AcGeVector3d* y, AcGeVector3d* z) const;
+    /// The rotation that takes the world axes to the given ones.
+    static AcGeMatrix3d turningOf(const AcGeVector3d& x, const AcGeVector3d& y,
+                                  const AcGeVector3d& z);
+    /// The base axes with the pending rotation applied.
+    void getBaseAxes(AcGeVector3d* x, AcGeVector3d* y, AcGeVector3d* z) const;
+    /// The angle by which bar `index` at `position` with `direction` turns.
+    double turningAngle(const AcGePoint3d& position, const AcGeVector3d& direction) const;
+    /// Calls `gap(spacing)` for each gap between bars in group order, at most
+    /// 65534 gaps over at most 65535 groups, until it answers false.
+    template <class Gap> void forEachGap(Gap gap) const {
+        if (spacings == nullptr)
+            return;
+        int gaps = 0;
+        for (int k = 0; 2 * k + 1 < spacings->length() && k < kMostBars; ++k) {
+            const double count = (*spacings)[2 * k];
+            for (int b = 0; b < count; ++b) {
+                if (gaps++ == kMostBars - 1 || !gap((*spacings)[2 * k + 1]))
+                    return;
+            }
+        }
+    }
+    /// The number of bars the groups stand for (the path not asked), at
+    /// most 65535.
+    int countGroupBars() const {
+        int bars = 1;
+        forEachGap([&](double) {
+            ++bars;
+            return true;
+        });
+        return bars;
+    }
+    /// Makes room for one more entry per bar in `list`, so a long row's lists
+    /// grow once.
+    template <class List> void reserveForBars(List* list) const {
+        const int wanted = list->length() + countGroupBars();
+        if (list->physicalLength() < wanted)
+            list->setPhysicalLength(wanted);
+    }
+    /// Deletes the owned path, spacing list and bar offsets.
+    void releaseRowOwned();
+    /// Copies every saved member of `source` through a deep-clone filer.
+    void copyRowFrom(const OmRcBarReference& source, bool asRow);
+
+    Adesk::Int32 rowVersion = kVersion;
+    double fixedAngle = 0.0;
+    double rowLength = 0.0;
+    double startOffsetEntered = 0.0;
+    double endOffsetEntered = 0.0;
+    double startOffset = 0.0;
+    double endOffset = 0.0;
+    double startRemainder = 0.0;
+    double endRemainder = 0.0;
+    Adesk::Int32 hiding = 0;
+    double halfOutlineWidth = 0.0;
+    std::unique_ptr<AcDbPolyline> path;
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
+    AcGeVector3d referenceDirection = AcGeVector3d::kXAxis;
+    std::unique_ptr<AcGeDoubleArray> spacings;
     AcArray<int> variantIndices{0, 8};
+    Adesk::UInt8 mode = kAlongPath;
+    AcGePoint3d centre;
+    std::unique_ptr<AcGeVector3dArray> barOffsets;
+    double explodeStartItem = 0.0;
 };

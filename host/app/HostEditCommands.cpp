@@ -20,6 +20,7 @@
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeVector2d.h"
 #include "host/gi/RecordingDraw.h"
 
 #include <algorithm>
@@ -66,9 +67,29 @@ Acad::ErrorStatus appendToModelSpace(AcDbDatabase* database, AcDbEntity* entity)
 /// The points of a polyline being drawn, in the ECS, and how it ended.
 struct PlineInput {
     std::vector<AcGePoint3d> points;
+    /// One per point: the bulge of the segment that starts there.
+    std::vector<double> bulges;
     bool isClosed = false;
     bool isCancelled = false;
 };
+
+/// The bulge of the arc from `start` through `through` to `end` (plane
+/// coordinates): the tangent of a quarter of its sweep, positive when it
+/// runs counter-clockwise; 0 when the points are in line.
+double bulgeThrough(const AcGePoint3d& start, const AcGePoint3d& through, const AcGePoint3d& end) {
+    const AcGeVector2d chord(end.x - start.x, end.y - start.y);
+    const AcGeVector2d toThrough(through.x - start.x, through.y - start.y);
+    const double side = chord.x * toThrough.y - chord.y * toThrough.x;
+    if (side == 0.0)
+        return 0.0;
+    // The inscribed angle at `through` is half of the arc the chord leaves
+    // on the other side.
+    const AcGeVector2d back(start.x - through.x, start.y - through.y);
+    const AcGeVector2d ahead(end.x - through.x, end.y - through.y);
+    const double inscribed = back.angleTo(ahead);
+    const double sweep = 2.0 * (std::numbers::pi - inscribed);
+    return (side < 0.0 ? 1.0 : -1.0) * std::tan(sweep / 4.0);
+}
 
 PlineInput askPlinePoints(const AcGeVector3d& normal) {
     PlineInput input;
@@ -78,18 +99,20 @@ PlineInput askPlinePoints(const AcGeVector3d& normal) {
         return input;
     }
     input.points.push_back(ucsToPlane(typed, normal));
+    input.bulges.push_back(0.0);
     ads_point last = {typed[0], typed[1], typed[2]};
     for (;;) {
         const bool canClose = input.points.size() >= 2;
-        acedInitGet(0, canClose ? L"Close Undo" : L"Undo");
+        acedInitGet(0, canClose ? L"Arc Close Undo" : L"Arc Undo");
         const int status = acedGetPoint(last,
-                                        canClose ? L"\nSpecify next point or [Close/Undo]: "
-                                                 : L"\nSpecify next point or [Undo]: ",
+                                        canClose ? L"\nSpecify next point or [Arc/Close/Undo]: "
+                                                 : L"\nSpecify next point or [Arc/Undo]: ",
                                         typed);
         if (status == RTNONE)
             return input;
         if (status == RTNORM) {
             input.points.push_back(ucsToPlane(typed, normal));
+            input.bulges.push_back(0.0);
             std::copy(typed, typed + 3, last);
             continue;
         }
@@ -102,8 +125,28 @@ PlineInput askPlinePoints(const AcGeVector3d& normal) {
             input.isClosed = true;
             return input;
         }
-        if (input.points.size() > 1)
+        if (std::wstring(keyword.data()) == L"Arc") {
+            // The next segment is an arc through a second point to its end.
+            ads_point second;
+            ads_point end;
+            if (acedGetPoint(last, L"\nSpecify second point of arc: ", second) != RTNORM ||
+                acedGetPoint(second, L"\nSpecify end point of arc: ", end) != RTNORM) {
+                input.isCancelled = true;
+                return input;
+            }
+            const AcGePoint3d through = ucsToPlane(second, normal);
+            input.points.push_back(ucsToPlane(end, normal));
+            input.bulges.back() =
+                bulgeThrough(input.points[input.points.size() - 2], through, input.points.back());
+            input.bulges.push_back(0.0);
+            std::copy(end, end + 3, last);
+            continue;
+        }
+        if (input.points.size() > 1) {
             input.points.pop_back();
+            input.bulges.pop_back();
+            input.bulges.back() = 0.0;
+        }
     }
 }
 
@@ -322,8 +365,9 @@ void plineCommand() {
     auto* polyline = new AcDbPolyline(static_cast<unsigned int>(input.points.size()));
     polyline->setNormal(normal);
     polyline->setElevation(input.points.front().z);
-    for (const AcGePoint3d& point : input.points)
-        polyline->addVertexAt(polyline->numVerts(), AcGePoint2d(point.x, point.y));
+    for (size_t i = 0; i < input.points.size(); ++i)
+        polyline->addVertexAt(polyline->numVerts(),
+                              AcGePoint2d(input.points[i].x, input.points[i].y), input.bulges[i]);
     polyline->setClosed(input.isClosed);
     if (Acad::ErrorStatus es = appendToModelSpace(database, polyline); es != Acad::eOk)
         failCurrentCommand(L"cannot add the polyline to model space: " +

@@ -188,10 +188,9 @@ Adesk::Boolean AcDbPolyline::onSegAt(unsigned int index, const AcGePoint2d& poin
     case kArc:
         on = arcOf(index).isOn(point);
         break;
-    case kCoincident:
-        on = vertices[index].point.isEqualTo(point);
-        break;
     default:
+        // A segment of no length holds no point: the point at its vertex
+        // lies on the line or arc next to it.
         break;
     }
     if (on)

@@ -176,6 +176,7 @@ void registerBarFilingCommand() {
     acedRegCmds->addCommand(kGroup, L"OMRCBAR", L"OMRCBAR", ACRX_CMD_MODAL, fileBarCommand);
     acedRegCmds->addCommand(kGroup, L"OMRCRING", L"OMRCRING", ACRX_CMD_MODAL, fileRingCommand);
     registerBarPlacingCommands(kGroup);
+    registerBarRowCommand(kGroup);
 }
 
 void removeBarFilingCommand() {

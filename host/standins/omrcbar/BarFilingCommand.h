@@ -8,7 +8,10 @@
 // the bar's X direction in the UCS plane; the placement joins the actual cut
 // of the current formwork element when there is one, else model space
 // without an owner, and its status is written. OMRCUNITS sets the base
-// module's drawing units per metre.
+// module's drawing units per metre. OMRCROW builds a row of a picked
+// placement's bar along a picked polyline, from the offsets, orientation
+// mode, overlap hiding and groups answered, and adds it to the placement's
+// owner cut, or to model space without one.
 #pragma once
 
 #include "host/rx/AdsDefs.h"
@@ -17,5 +20,7 @@
 void registerBarFilingCommand();
 /// Adds the placing and unit commands to `group` (BarPlacingCommand.cpp).
 void registerBarPlacingCommands(const ACHAR* group);
+/// Adds the row command to `group` (BarRowCommand.cpp).
+void registerBarRowCommand(const ACHAR* group);
 /// Removes the module's group again.
 void removeBarFilingCommand();

@@ -20,8 +20,9 @@
 namespace omrc::test {
 
 /// A row of bars of one definition in one formwork cut, one variant index
-/// per bar. It erases itself through the placement's own erase, so the cut
-/// and the definition hear of it in the placement's order.
+/// per bar, the bars 10 apart along a straight path. It erases itself through
+/// the placement's own erase, so the cut and the definition hear of it in the
+/// placement's order.
 class TestRow : public QuietEntity<OmRcBarRowReference> {
 public:
     TestRow(AcDbObjectId definition, AcDbObjectId owner, std::initializer_list<int> bars) {
@@ -29,6 +30,13 @@ public:
         ownerId = owner;
         for (int index : bars)
             variantIndices.append(index);
+        AcGePoint3dArray ends;
+        ends.append(AcGePoint3d::kOrigin);
+        ends.append(AcGePoint3d(10.0 * static_cast<double>(bars.size()), 0, 0));
+        buildPath(ends, AcGeDoubleArray(), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+        const double gaps = static_cast<double>(bars.size()) - 1.0;
+        const double spacing = 10.0;
+        addSpacing(&gaps, &spacing);
     }
 
 protected:

@@ -61,7 +61,7 @@ TEST(BarFamilyClasses, EachClassIsRegisteredUnderItsNameBelowItsParent) {
         {&OmRcBarReference::desc, L"OmRcBarReference", L"OmRcEntity", 1, 125, L"OMRCBARREFERENCE",
          true},
         {&OmRcBarRowReference::desc, L"OmRcBarRowReference", L"OmRcBarReference", 2, 125,
-         L"OMRCBARROWREFERENCE", false},
+         L"OMRCBARROWREFERENCE", true},
     };
     for (const Registration& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +160,7 @@ TEST(BarFamilyClasses, ARowHandsOutACopyOfItsPerBarVariants) {
     row.getVariantIndices(indices);
 
     EXPECT_EQ(std::vector<int>(indices.begin(), indices.end()), (std::vector<int>{0, 2, -1, 2}));
-    EXPECT_EQ(row.getBarCount(false), 4);
+    EXPECT_EQ(row.getBarCount(false), 0) << "the bars stand on the path, and it has none";
     EXPECT_NE(OmRcBarReference::cast(&row), nullptr) << "a row is a placement";
     EXPECT_TRUE(row.getOwnerId().isNull());
 }

@@ -219,14 +219,23 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: ERASE",
                                   "1 found",
                                   "Undone: ERASE",
+                                  "Item 8 filed in state 1 as item 8",
+                                  "Item 8 placed with status 0",
+                                  "Command: OMRCROW",
+                                  "Row of 34 bars, 34 shown, placed with status 0",
+                                  "Row of 81 bars, 21 shown, placed with status 0",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
+                                  "cadhost: opened out/beam.dxf",
                                   "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
 
-    // The DXF as an independent reader sees it: one closed outline of four
-    // corners, the five placements and the formwork cut in model space (the
-    // section's PLINE, LINE and ARC went into the cut), and no audit errors.
+    // The DXF as an independent reader sees it: the closed outline of four
+    // corners first, the two rows' paths, the six placements, the formwork
+    // cut (the section's PLINE, LINE and ARC went into it) and the two rows in
+    // model space, and no audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -236,11 +245,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "bars = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARREFERENCE']\n"
                   "cuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT']\n"
                   "others = [e for e in doc.modelspace() if e.dxftype() in ('LINE', 'ARC')]\n"
+                  "rows = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARROWREFERENCE']\n"
                   "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
-                  "lines[0].get_points()], len(bars), len(cuts), len(others))\n");
+                  "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 5 1 0\n");
+              "0 3 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 6 1 0 2\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -261,10 +271,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
         << format;
 
     // The picture: the outline's four sides first, then the bars, among them
-    // the mirrored L-bar's leg at the right end and the moved ring's top.
+    // the mirrored L-bar's leg at the right end, the moved ring's top and the
+    // first and last stirrups of the straight row.
     const std::string svg = fileText(workingFolder.path() / "out/beam.svg");
     EXPECT_NE(svg.find("<path d=\"M6000 0L6000 -500\""), std::string::npos) << svg;
-    for (const char* bar : {"M50 -58L5950 -58", "M5944 -450L", "M2200 -454L"})
+    for (const char* bar : {"M50 -58L5950 -58", "M5944 -450L", "M2200 -454L",
+                            "M147.2 -452.8L147.2 -47.2", "M5747.2 -452.8L5747.2 -47.2"})
         EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
     // The formwork cut drawn through its pieces: the section's polyline, its
     // line and the top arc, which ends at the section's right corner.
@@ -286,7 +298,7 @@ TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore)
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(appearInOrder(
         bad.lines,
-        {"cadhost: bad.scr:5: \"h:2A\" is no answer to \"Specify next point or [Undo]:\"",
+        {"cadhost: bad.scr:5: \"h:2A\" is no answer to \"Specify next point or [Arc/Undo]:\"",
          "cadhost: drawing closed"}))
         << joined(bad.lines);
     const CadhostRun good = runCadhost(folder, {"good.scr"});

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,6 +138,35 @@ TEST_F(CommandScriptTest, PlineKeepsWhatEnterEndsAndTakesBackWhatUndoRemoves) {
         EXPECT_EQ(outline->numVerts(), c.vertices);
         EXPECT_EQ(bool(outline->isClosed()), c.isClosed);
         outline->close();
+    }
+}
+
+TEST_F(CommandScriptTest, PlineArcKeepsTheArcThroughItsSecondPointAsABulge) {
+    struct Case {
+        const wchar_t* script;
+        std::vector<double> bulges;
+    };
+    const Case cases[] = {
+        // Counter-clockwise (below the chord) and clockwise half circles.
+        {L"PLINE 0,0 Arc 10,-10 20,0 \"\"", {1.0, 0.0}},
+        {L"PLINE 0,0 Arc 10,10 20,0 \"\"", {-1.0, 0.0}},
+        // A quarter turn of sweep, then a line; Undo takes the arc back.
+        {L"PLINE 0,0 Arc 2.928932,7.071068 10,10 30,10 \"\"",
+         {-std::tan(std::numbers::pi / 8.0), 0.0, 0.0}},
+        {L"PLINE 0,0 Arc 10,-10 20,0 u 20,5 \"\"", {0.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script, c.script + std::wcslen(c.script)));
+        ASSERT_TRUE(runScript(c.script).isOk);
+        AcDbPolyline* path = nullptr;
+        ASSERT_EQ(acdbOpenObject(path, modelSpaceEntities().back(), AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(path->numVerts(), c.bulges.size());
+        for (unsigned int i = 0; i < path->numVerts(); ++i) {
+            double bulge = 0.0;
+            path->getBulgeAt(i, bulge);
+            EXPECT_NEAR(bulge, c.bulges[i], 1e-6) << "vertex " << i;
+        }
+        path->close();
     }
 }
 

@@ -1,0 +1,330 @@
+// The bar row's placements of its bars, its overlap hiding, its drawing in a
+// drawing (the erase of a row that cannot be drawn, and UNDO), its path edits
+// and the rescale of its spacings with the check against the bar's limits.
+#include "bar/rows/OmRcBarRowReference.h"
+#include "bar/rows/OmRcBarRowSpacingCheck.h"
+#include "tests/bar/rows/RowFixtures.h"
+
+#include "host/db/AcDbExtents.h"
+#include "host/db/UndoRecorder.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/ed/Transcript.h"
+#include "host/gi/RecordingDraw.h"
+#include "host/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+/// A row whose positions always answer 5, as a row with a damaged path would.
+class BrokenRow : public RowProbe {
+public:
+    Acad::ErrorStatus getBarPositions(AcGePoint3dArray*, AcGeVector3dArray*, int) const override {
+        return Acad::eInconsistentPathData;
+    }
+};
+
+class OmRcBarRowPlacement : public RowTest {
+protected:
+    /// Appends the row to model space and closes it.
+    AcDbObjectId add(std::unique_ptr<RowProbe> row) { return appendToModelSpace(row.release()); }
+};
+
+TEST_F(OmRcBarRowPlacement, PlacesEachBarByItsMode) {
+    // The test bar runs (0,0)-(1,0)-(1,1): its shape centre is (0.5, 0.5).
+    const AcGePoint3d shapeCentre(0.5, 0.5, 0);
+    struct Case {
+        const char* what;
+        Adesk::UInt8 mode;
+        double scale;
+        bool offsets;
+        int bar;
+        AcGePoint3d expectedOrigin;
+    };
+    const Case cases[] = {
+        {"mode 1 ignores the offsets", 1, 1.0, true, 1, {300, 0, 0}},
+        {"mode 0 puts the shape centre on the position", 0, 1.0, false, 1,
+         AcGePoint3d(300, 0, 0) - shapeCentre.asVector()},
+        {"scale 2 in mode 0", 0, 2.0, false, 1,
+         AcGePoint3d(300, 0, 0) - shapeCentre.asVector() * 2},
+        {"index -1 at the path start, no offset", 0, 1.0, true, -1,
+         AcGePoint3d(0, 0, 0) - shapeCentre.asVector()},
+        {"mode 0 with an offset", 0, 1.0, true, 1,
+         AcGePoint3d(300, 0, 0) - shapeCentre.asVector() + AcGeVector3d(0, 7, 0)},
+    };
+    for (const Case& c : cases) {
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        addGroup(*row, 2, 200);
+        row->setMode(c.mode);
+        row->scale = c.scale;
+        if (c.offsets)
+            for (const AcGeVector3d& offset :
+                 {AcGeVector3d(0, 1, 0), AcGeVector3d(0, 7, 0), AcGeVector3d(0, 2, 0)})
+                row->appendBarOffset(&offset);
+        AcGeMatrix3d matrix;
+        AcGePoint3d origin;
+        ASSERT_EQ(row->getBarPlacement(c.bar, &matrix, &origin), Acad::eOk) << c.what;
+        EXPECT_TRUE(origin.isEqualTo(c.expectedOrigin)) << c.what;
+        if (c.scale != 1.0) {
+            // The shape centre lands on the position.
+            EXPECT_TRUE((matrix * shapeCentre).isEqualTo({300, 0, 0})) << c.what;
+        }
+    }
+
+    // A radial row turns by the angle to the bar plus a quarter turn and
+    // keeps the definition's origin on the position.
+    auto radial = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    addGroup(*radial, 1, 200);
+    radial->setMode(3);
+    radial->centre = {100, -100, 0};
+    AcGeMatrix3d matrix;
+    AcGePoint3d origin;
+    AcGeVector3d x;
+    ASSERT_EQ(radial->getBarPlacement(0, &matrix, &origin, &x), Acad::eOk);
+    EXPECT_TRUE(origin.isEqualTo({100, 0, 0}));
+    EXPECT_TRUE(x.isEqualTo(-AcGeVector3d::kXAxis)) << "pi/2 to the bar, plus pi/2";
+}
+
+TEST_F(OmRcBarRowPlacement, OutlinesAndHidingCompareWithTheLastShownBar) {
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    row->standAcross();
+    // Bars 0.6 apart with outlines 0.8 thick: each crosses its neighbour,
+    // the third only the second.
+    addGroup(*row, 2, 0.6);
+    row->hiding = 1;
+    row->halfOutlineWidth = 0.4;
+    EXPECT_EQ(row->getBarCount(false), 2);
+    EXPECT_EQ(row->getBarCount(true), 3);
+    AcArray<int> flags;
+    ASSERT_EQ(row->getHiddenBars(&flags), Acad::eOk);
+    EXPECT_EQ(std::vector<int>(flags.begin(), flags.end()), (std::vector<int>{0, 1, 0}));
+
+    AcGePoint3dArray outline;
+    row->halfOutlineWidth = 0.0;
+    ASSERT_EQ(row->getBarOutline(&outline, {5, 0, 0}, AcGeMatrix3d::kIdentity), Acad::eOk);
+    EXPECT_EQ(outline.length(), 2) << "a half width of 0 gives a segment";
+
+    // Replacement spacings leave the groups as they were, also when the
+    // positions fail.
+    const std::vector<double> before = row->groups();
+    AcGeDoubleArray replacement;
+    replacement.append(5000);
+    flags.setLogicalLength(0);
+    row->getHiddenBars(&flags, &replacement);
+    EXPECT_EQ(row->groups(), before);
+}
+
+TEST_F(OmRcBarRowPlacement, DrawsEachBarOnceWithContinuingMarkers) {
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    addGroup(*row, 2, 300);
+    RecordingDraw draw;
+    draw.draw(row.get());
+    const std::vector<Adesk::LongPtr>& markers = draw.markers();
+    ASSERT_FALSE(markers.empty());
+    EXPECT_EQ(markers.front(), 1);
+    EXPECT_EQ(markers.back(), static_cast<Adesk::LongPtr>(markers.size()))
+        << "one sequence over all bars";
+    EXPECT_EQ(markers.size() % 3, 0u) << "each of the three bars draws the same segments";
+}
+
+TEST_F(OmRcBarRowPlacement, ExtentsHoldTheBarsVerticesOnly) {
+    // A semicircle from (0,0) over (1,1) to (2,0): its middle vertex and its
+    // bulge stay out of the extents.
+    const AcDbObjectId semicircle = drawing.addBar({{0, 0, 0}, {1, -1, 0}, {2, 0, 0}}, {0});
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, semicircle);
+    addGroup(*row, 1, 200);
+    row->setMode(1);
+    AcDbExtents extents;
+    ASSERT_EQ(row->getGeomExtents(extents), Acad::eOk);
+    EXPECT_NEAR(extents.minPoint().y, 0.0, 1e-9);
+    EXPECT_NEAR(extents.maxPoint().y, 0.0, 1e-9);
+    EXPECT_NEAR(extents.minPoint().x, 100.0, 1e-9);
+    EXPECT_NEAR(extents.maxPoint().x, 302.0, 1e-9);
+}
+
+TEST_F(OmRcBarRowPlacement, ARowThatCannotBeDrawnErasesItselfAndUndoBringsItBack) {
+    AcDbObjectId dangling;
+    ASSERT_EQ(drawing.db.getAcDbObjectId(dangling, true, AcDbHandle(drawing.db.handseed())),
+              Acad::eOk);
+    struct Case {
+        const char* what;
+        bool broken;
+        AcDbObjectId definition;
+    };
+    for (const Case& c : {Case{"positions answer 5", true, definitionId},
+                          Case{"no definition for the id", false, dangling}}) {
+        std::unique_ptr<RowProbe> row =
+            c.broken ? std::unique_ptr<RowProbe>(makeRow<BrokenRow>({{0, 0, 0}, {10, 0, 0}}))
+                     : makeRow({{0, 0, 0}, {10, 0, 0}}, 0, {}, c.definition);
+        const AcDbObjectId rowId = add(std::move(row));
+        // A draw inside a command, as REGEN draws.
+        UndoRecorder::instance().beginGroup(&drawing.db, L"REGEN");
+        AcDbEntity* drawn = nullptr;
+        ASSERT_EQ(acdbOpenObjectForDraw(drawn, rowId), Acad::eOk);
+        RecordingDraw draw;
+        draw.draw(drawn);
+        drawn->close();
+        UndoRecorder::instance().endGroup();
+        AcDbObject* object = nullptr;
+        EXPECT_EQ(acdbOpenObject(object, rowId, AcDb::kForRead), Acad::eWasErased) << c.what;
+        UndoRecorder::instance().undo(&drawing.db, 1);
+        ASSERT_EQ(acdbOpenObject(object, rowId, AcDb::kForRead), Acad::eOk) << c.what;
+        object->close();
+    }
+}
+
+TEST_F(OmRcBarRowPlacement, RowsOnARepeatedFirstVertexDrawAllTheirBars) {
+    for (double fixedAngle : {-1.0, 0.5}) {
+        auto row = makeRow({{0, 0, 0}, {0, 0, 0}, {1000, 0, 0}});
+        row->fixedAngle = fixedAngle;
+        addGroup(*row, 3, 200);
+        RecordingDraw draw;
+        draw.draw(row.get());
+        EXPECT_EQ(row->getBarCount(false), 4) << fixedAngle;
+        EXPECT_FALSE(draw.primitives().empty()) << fixedAngle;
+    }
+}
+
+TEST_F(OmRcBarRowPlacement, PathEdits) {
+    // A flat path at the first point's elevation.
+    auto row = makeRow({{0, 0, 5}, {100, 0, 9}, {100, 100, -3}});
+    AcGePoint3d vertex;
+    row->getPath()->getPointAt(2, vertex);
+    EXPECT_EQ(vertex, AcGePoint3d(100, 100, 5));
+
+    // Reversal keeps the arc, run the other way.
+    auto arc = makeRow({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}}, 0, {0.5, 0, 0});
+    ASSERT_EQ(arc->reversePath(), Acad::eOk);
+    double bulge = 0;
+    arc->getPath()->getBulgeAt(1, bulge);
+    EXPECT_EQ(bulge, -0.5);
+    arc->getPath()->getPointAt(0, vertex);
+    EXPECT_EQ(vertex, AcGePoint3d(200, 0, 0));
+
+    // A new path starts at the old last vertex.
+    auto moved = makeRow({{0, 0, 0}, {100, 0, 0}});
+    AcGePoint3dArray points;
+    points.append({500, 500, 0});
+    points.append({500, 600, 0});
+    ASSERT_EQ(moved->setPathPoints(points), Acad::eOk);
+    moved->getPath()->getPointAt(0, vertex);
+    EXPECT_EQ(vertex, AcGePoint3d(100, 0, 0));
+    moved->getPath()->getPointAt(1, vertex);
+    EXPECT_EQ(vertex, AcGePoint3d(100, 100, 0));
+
+    // Extending a two-vertex path out of its plane turns the normal.
+    auto turned = makeRow({{0, 0, 0}, {100, 0, 0}});
+    points.setLogicalLength(0);
+    points.append({100, 0, 0});
+    points.append({100, 0, 100});
+    ASSERT_EQ(turned->extendPathPoints(points), Acad::eOk);
+    EXPECT_TRUE(turned->getNormal().isParallelTo(AcGeVector3d::kYAxis));
+
+    // Nothing to trim without an end offset; the tangent off the path.
+    auto plain = makeRow({{0, 0, 0}, {100, 0, 0}});
+    EXPECT_EQ(plain->trimPathEnd(), Acad::eOk);
+    EXPECT_NEAR(plain->getPathLength(), 100.0, 1e-9);
+    AcGeVector3d tangent;
+    EXPECT_EQ(plain->getPathTangentAt({50, 50, 0}, &tangent), Acad::eNoMatchingSegment);
+    EXPECT_EQ(plain->getPathTangentAt({50, 0, 0}, &tangent), Acad::eOk);
+    EXPECT_TRUE(tangent.isEqualTo(AcGeVector3d::kXAxis));
+}
+
+TEST_F(OmRcBarRowPlacement, MovingTheStartTranslatesAStraightRowAndRespacesACurvedOne) {
+    auto straight = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    addGroup(*straight, 2, 200);
+    ASSERT_EQ(straight->moveStartAlongPath({0, 50, 0}, 0, 0), Acad::eOk);
+    AcGePoint3d vertex;
+    straight->getPath()->getPointAt(0, vertex);
+    EXPECT_EQ(vertex, AcGePoint3d(0, 50, 0));
+    EXPECT_EQ(straight->groups(), (std::vector<double>{2, 200}));
+
+    // A corner row moved outwards: the bars keep their planes, so the gap
+    // across the corner grows.
+    auto corner = makeRow({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}}, 100);
+    corner->standAcross();
+    addGroup(*corner, 4, 300);
+    AcGePoint3dArray before;
+    AcGeVector3dArray directions;
+    corner->getBarPositions(&before, &directions, 0);
+    ASSERT_EQ(corner->moveStartAlongPath({0, -100, 0}, 0, 0), Acad::eOk);
+    AcGePoint3dArray after;
+    directions.setLogicalLength(0);
+    corner->getBarPositions(&after, &directions, 0);
+    ASSERT_EQ(after.length(), before.length());
+    for (int i = 0; i < after.length(); ++i) {
+        const AcGeVector3d shift = after[i] - before[i];
+        EXPECT_NEAR(shift.length(), 100.0, 1e-6) << "bar " << i << " moves square to its plane";
+    }
+}
+
+TEST_F(OmRcBarRowPlacement, RescaleDoublesGroupsOffsetsAndLength) {
+    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, 0.1);
+    addGroup(*row, 3, 0.2);
+    addGroup(*row, 1, 0.3);
+    row->endOffset = 0.05;
+    row->rowLength = 1.05;
+    ASSERT_EQ(rescaleSpacing(row.get(), 2.0, false), Acad::eOk);
+    EXPECT_EQ(row->groups(), (std::vector<double>{3, 0.4, 1, 0.6}));
+    EXPECT_DOUBLE_EQ(row->startOffset, 0.2);
+    EXPECT_DOUBLE_EQ(row->endOffset, 0.1);
+    EXPECT_DOUBLE_EQ(row->rowLength, 2.1);
+}
+
+TEST_F(OmRcBarRowPlacement, CheckedRescaleAsksOnceAndIsRefusedWithoutConsent) {
+    // The bar is 0.01 thick: the minimum spacing is max(2.5 x 0.01, 0.01)
+    // and the maximum 0.4.
+    struct Case {
+        const char* what;
+        std::vector<double> groups;
+        double factor;
+        std::vector<int> answers;
+        Acad::ErrorStatus expected;
+        std::vector<double> after;
+    };
+    const Case cases[] = {
+        {"a spacing below the diameter", {2, 0.1}, 0.05, {IDOK}, Acad::eProductRefused, {2, 0.1}},
+        {"Yes to a spacing below the minimum, asked once",
+         {2, 0.1},
+         0.2,
+         {IDYES},
+         Acad::eOk,
+         {2, 0.02}},
+        {"No to a spacing below the minimum",
+         {2, 0.1},
+         0.2,
+         {IDNO},
+         Acad::eSpacingBelowMinDeclined,
+         {2, 0.1}},
+        {"No to a spacing above the maximum",
+         {1, 0.3},
+         2.0,
+         {IDNO},
+         Acad::eSpacingAboveMaxDeclined,
+         {1, 0.3}},
+        {"within the limits", {1, 0.1}, 2.0, {}, Acad::eOk, {1, 0.2}},
+    };
+    for (const Case& c : cases) {
+        auto row = makeRow({{0, 0, 0}, {10, 0, 0}});
+        for (size_t i = 0; i < c.groups.size(); i += 2)
+            addGroup(*row, c.groups[i], c.groups[i + 1]);
+        hostScriptedAnswers().clear();
+        for (int answer : c.answers)
+            hostScriptedAnswers().push(answer);
+        EXPECT_EQ(rescaleSpacing(row.get(), c.factor, true), c.expected) << c.what;
+        EXPECT_EQ(hostScriptedAnswers().remaining(), 0u) << c.what << ": asked once";
+        const std::vector<double> groups = row->groups();
+        ASSERT_EQ(groups.size(), c.after.size()) << c.what;
+        for (size_t i = 0; i < groups.size(); ++i)
+            EXPECT_NEAR(groups[i], c.after[i], 1e-12) << c.what;
+    }
+    hostScriptedAnswers().clear();
+}
+
+} // namespace

@@ -1,0 +1,546 @@
+// The bar row: registration and defaults, its record in both formats with
+// the damaged counts a file may carry, the spacing groups, the positions
+// along the path (a repeated first vertex included) and the drawing.
+#include "bar/rows/OmRcBarRowReference.h"
+#include "tests/bar/rows/RowFixtures.h"
+
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfMemoryFiler.h"
+#include "host/ed/Transcript.h"
+#include "host/gi/RecordingDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+/// A row whose members a test may read and set.
+
+class OmRcBarRowReferenceTest : public RowTest {
+protected:
+    std::vector<uint8_t> dwgOf(const OmRcBarReference& row) {
+        DwgMemoryFiler filer(&drawing.db);
+        EXPECT_EQ(row.dwgOutFields(&filer), Acad::eOk);
+        return filer.bytes();
+    }
+
+    Acad::ErrorStatus dwgInto(OmRcBarReference& row, const std::vector<uint8_t>& bytes) {
+        DwgMemoryFiler filer(&drawing.db);
+        filer.setBytes(bytes);
+        return row.dwgInFields(&filer);
+    }
+
+    /// The bytes of the row's own part, from its version on.
+    size_t ownStart(const OmRcBarRowReference& row) {
+        DwgMemoryFiler base(&drawing.db);
+        row.OmRcBarReference::dwgOutFields(&base);
+        return base.bytes().size();
+    }
+};
+
+TEST_F(OmRcBarRowReferenceTest, RegistersBelowThePlacementAndStartsWithItsDefaults) {
+    AcRxClass* rowClass = OmRcBarRowReference::desc();
+    ASSERT_NE(rowClass, nullptr);
+    EXPECT_STREQ(rowClass->name(), L"OmRcBarRowReference");
+    EXPECT_EQ(rowClass->myParent(), OmRcBarReference::desc());
+    EXPECT_STREQ(rowClass->dxfName(), L"OMRCBARROWREFERENCE");
+    EXPECT_EQ(rowClass->proxyFlags(), 125);
+
+    RowProbe row;
+    EXPECT_EQ(row.rowVersion, 2);
+    EXPECT_EQ(row.getFixedAngle(), 0.0);
+    EXPECT_EQ(row.getPath(), nullptr);
+    EXPECT_EQ(row.getGroupCount(), 0);
+    EXPECT_EQ(row.getNormal(), AcGeVector3d::kZAxis);
+    EXPECT_EQ(row.getReferenceDirection(), AcGeVector3d::kXAxis);
+    EXPECT_EQ(row.getVariantIndex(0), -1);
+    EXPECT_EQ(row.getListValueAt(3), 0.0);
+}
+
+TEST_F(OmRcBarRowReferenceTest, RoundTripsInBothFormats) {
+    auto written = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    written->endOffsetEntered = written->endOffset = 40;
+    addGroup(*written, 3, 100);
+    addGroup(*written, 1, 80);
+    int index = 4;
+    written->appendBarVariant(&index);
+    written->centre = {1, 2, 3};
+    written->startOffset = -50; // comes back as its absolute value
+    written->startOffsetEntered = -50;
+
+    RowProbe dwgRead;
+    ASSERT_EQ(dwgInto(dwgRead, dwgOf(*written)), Acad::eOk);
+    DxfMemoryFiler dxf(&drawing.db);
+    ASSERT_EQ(written->dxfOutFields(&dxf), Acad::eOk);
+    dxf.rewind();
+    RowProbe dxfRead;
+    ASSERT_EQ(dxfRead.dxfInFields(&dxf), Acad::eOk);
+    for (RowProbe* read : {&dwgRead, &dxfRead}) {
+        EXPECT_EQ(read->groups(), (std::vector<double>{3, 100, 1, 80}));
+        EXPECT_EQ(read->startOffset, 50.0);
+        EXPECT_EQ(read->startOffsetEntered, -50.0);
+        EXPECT_EQ(read->endOffset, 40.0);
+        EXPECT_EQ(read->getVariantIndex(0), 4);
+        EXPECT_EQ(read->centre, AcGePoint3d(1, 2, 3));
+        ASSERT_NE(read->getPath(), nullptr);
+        EXPECT_NEAR(read->getPathLength(), 600.0, 1e-9);
+    }
+}
+
+TEST_F(OmRcBarRowReferenceTest, DwgRecordFollowsThePlacementsFields) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    row->endOffsetEntered = row->endOffset = 40;
+    const std::vector<uint8_t> bytes = dwgOf(*row);
+    size_t at = ownStart(*row);
+    auto next = [&](auto value) {
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        at += sizeof value;
+        return value;
+    };
+    EXPECT_EQ(next(Adesk::Int32{}), 2);
+    EXPECT_EQ(next(double{}), -1.0);
+    at += 8 * 7 + 4 + 8 + 1; // length, offsets, remainders, hiding, width, mode
+    const auto pathSize = next(Adesk::UInt32{});
+    EXPECT_GT(pathSize, 0u);
+    at += pathSize + 2 * 8 + 2 * 24; // the path, its layer and linetype, two vectors
+    EXPECT_EQ(next(Adesk::Int32{}), 0) << "no groups: k = 0";
+    EXPECT_EQ(next(Adesk::Int32{}), 0) << "no variants: m = 0";
+
+    RowProbe read;
+    ASSERT_EQ(dwgInto(read, bytes), Acad::eOk);
+    EXPECT_EQ(read.spacings, nullptr);
+}
+
+TEST_F(OmRcBarRowReferenceTest, RefusesNewerVersionsEmptyPathsAndDamagedCounts) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}});
+    addGroup(*row, 3, 100);
+    const std::vector<uint8_t> good = dwgOf(*row);
+    const size_t own = ownStart(*row);
+    const size_t pathSizeAt = own + 4 + 8 * 8 + 4 + 8 + 1;
+    Adesk::UInt32 pathSize = 0;
+    std::memcpy(&pathSize, good.data() + pathSizeAt, 4);
+    const size_t countAt = pathSizeAt + 4 + pathSize + 16 + 48;
+
+    struct Case {
+        const char* what;
+        size_t at;
+        std::vector<uint8_t> value;
+        Acad::ErrorStatus expected;
+    };
+    auto int32 = [](Adesk::Int32 v) {
+        std::vector<uint8_t> b(4);
+        std::memcpy(b.data(), &v, 4);
+        return b;
+    };
+    auto real = [](double v) {
+        std::vector<uint8_t> b(8);
+        std::memcpy(b.data(), &v, 8);
+        return b;
+    };
+    const Case cases[] = {
+        {"row version 3", own, int32(3), Acad::eNewerDataVersion},
+        {"a path stream of length 0", pathSizeAt, int32(0), Acad::eNewerDataVersion},
+        {"a path size beyond the stream", pathSizeAt, int32(0x7fffffff), Acad::eNewerDataVersion},
+        {"a spacing count beyond the stream", countAt, int32(0x7ffffff0), Acad::eEndOfFile},
+        {"an odd spacing list", countAt, int32(1), Acad::eNewerDataVersion},
+        {"a group count above 65535", countAt + 4, real(65536), Acad::eNewerDataVersion},
+        {"a NaN group count", countAt + 4, real(std::numeric_limits<double>::quiet_NaN()),
+         Acad::eNewerDataVersion},
+        {"an infinite group count", countAt + 4, real(INFINITY), Acad::eNewerDataVersion},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        std::copy(c.value.begin(), c.value.end(), bytes.begin() + static_cast<long>(c.at));
+        if (std::string(c.what) == "an odd spacing list")
+            bytes.erase(bytes.begin() + static_cast<long>(countAt + 4 + 8),
+                        bytes.begin() + static_cast<long>(countAt + 4 + 16));
+        RowProbe read;
+        const Acad::ErrorStatus es = dwgInto(read, bytes);
+        EXPECT_TRUE(es == c.expected || (c.expected == Acad::eEndOfFile && es != Acad::eOk))
+            << c.what << ": " << es;
+    }
+}
+
+TEST_F(OmRcBarRowReferenceTest, VersionZeroWritesNoCentreAndKeepsTheOneBeforeTheRead) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}});
+    row->rowVersion = 0;
+    row->centre = {9, 9, 9};
+    RowProbe read;
+    read.centre = {1, 1, 1};
+    ASSERT_EQ(dwgInto(read, dwgOf(*row)), Acad::eOk);
+    EXPECT_EQ(read.centre, AcGePoint3d(1, 1, 1));
+    EXPECT_EQ(read.rowVersion, 0);
+}
+
+TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}});
+    DxfMemoryFiler full(&drawing.db);
+    row->dxfOutFields(&full);
+
+    // The items up to the row's marker, the row's groups and the path.
+    full.rewind();
+    std::vector<resbuf> items;
+    resbuf item{};
+    while (full.readResBuf(&item) == Acad::eOk)
+        items.push_back(item);
+    size_t marker = 0;
+    size_t embedded = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].restype == 100 && items[i].resval.rstring != nullptr &&
+            std::wcscmp(items[i].resval.rstring, L"OmRcBarRowReference") == 0)
+            marker = i;
+        if (items[i].restype == 101)
+            embedded = i;
+    }
+    ASSERT_GT(marker, 0u);
+    ASSERT_GT(embedded, marker);
+    std::vector<int> codes;
+    for (size_t i = marker; i < embedded; ++i)
+        codes.push_back(items[i].restype);
+    EXPECT_EQ(codes,
+              (std::vector<int>{100, 90, 41, 42, 43, 44, 45, 46, 47, 48, 71, 49, 72, 11, 12, 10}));
+
+    struct Case {
+        const char* what;
+        std::function<void(DxfMemoryFiler&, size_t)> write;
+        Acad::ErrorStatus expected;
+    };
+    auto copy = [&](DxfMemoryFiler& to, size_t from, size_t until) {
+        for (size_t i = from; i < until; ++i)
+            to.writeResBuf(items[i]);
+    };
+    const Case cases[] = {
+        {"no marker",
+         [&](DxfMemoryFiler& to, size_t) {
+             copy(to, 0, marker);
+             copy(to, marker + 1, items.size());
+         },
+         Acad::eDxfSubclassMissing},
+        {"a foreign group",
+         [&](DxfMemoryFiler& to, size_t) {
+             copy(to, 0, marker + 1);
+             to.writeInt16(static_cast<AcDb::DxfCode>(73), 1);
+             copy(to, marker + 1, items.size());
+         },
+         Acad::eUnexpectedDxfGroupPushedBack},
+        {"no embedded path", [&](DxfMemoryFiler& to, size_t) { copy(to, 0, embedded); },
+         Acad::eEmbeddedObjectMissing},
+        {"version 3",
+         [&](DxfMemoryFiler& to, size_t) {
+             copy(to, 0, marker + 1);
+             to.writeInt32(static_cast<AcDb::DxfCode>(90), 3);
+             copy(to, marker + 2, items.size());
+         },
+         Acad::eNewerDataVersion},
+        {"an odd spacing list",
+         [&](DxfMemoryFiler& to, size_t) {
+             copy(to, 0, embedded);
+             to.writeDouble(static_cast<AcDb::DxfCode>(40), 2.0);
+             copy(to, embedded, items.size());
+         },
+         Acad::eNewerDataVersion},
+    };
+    for (const Case& c : cases) {
+        DxfMemoryFiler filer(&drawing.db);
+        c.write(filer, 0);
+        filer.rewind();
+        RowProbe read;
+        EXPECT_EQ(read.dxfInFields(&filer), c.expected) << c.what;
+    }
+}
+
+TEST_F(OmRcBarRowReferenceTest, CopiesDropCutsAndRescale) {
+    auto row = makeRow({{100, 0, 0}, {1100, 0, 0}}, 100);
+    addGroup(*row, 2, 200);
+    row->setOrigin({200, 0, 0});
+    row->getCutIds()->append(definitionId);
+    RowProbe same(*row, 1, 1.0);
+    EXPECT_TRUE(same.getCutIds()->isEmpty());
+    EXPECT_EQ(row->getCutIds()->length(), 1);
+    EXPECT_EQ(same.groups(), (std::vector<double>{2, 200}));
+
+    RowProbe doubled(*row, 0, 2.0);
+    AcGePoint3d origin;
+    doubled.getOrigin(&origin, -1);
+    EXPECT_EQ(origin, AcGePoint3d(300, 0, 0)) << "scaled about the path's first vertex";
+    EXPECT_EQ(doubled.groups(), (std::vector<double>{2, 400}));
+}
+
+TEST_F(OmRcBarRowReferenceTest, FromAPlacementTakesTheSettings) {
+    AcDbObjectId placementId = drawing.addPlacement(definitionId);
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    for (const auto& [flags, angle, expected] :
+         {std::tuple{2, -std::numbers::pi / 2, 1.5 * std::numbers::pi}, std::tuple{0, 1.0, -1.0}}) {
+        OmRcBarRowSettings settings;
+        settings.flags = flags;
+        settings.fixedAngle = angle;
+        settings.startOffset = 10;
+        settings.outlineWidth = 30;
+        RowProbe row(*placement.object(), settings, 0, AcDbObjectId(), 3);
+        EXPECT_NEAR(row.getFixedAngle(), expected, 1e-12);
+        EXPECT_EQ(row.startOffset, 10.0);
+        EXPECT_EQ(row.getMode(), 3);
+        int hiding = 0;
+        double width = 0;
+        row.getOverlapHiding(&hiding, &width);
+        EXPECT_EQ(width, 30.0);
+    }
+}
+
+TEST_F(OmRcBarRowReferenceTest, GroupsMergeFitTheirPathAndReverse) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    row->endOffsetEntered = row->endOffset = 40;
+    addGroup(*row, 2, 100);
+    addGroup(*row, 3, 100);
+    EXPECT_EQ(row->groups(), (std::vector<double>{5, 100}));
+    addGroup(*row, 1, 80);
+    addGroup(*row, 1, 0);
+    addGroup(*row, 0, 50);
+    EXPECT_EQ(row->groups(), (std::vector<double>{5, 100, 1, 80}));
+
+    struct Case {
+        std::vector<double> groups;
+        std::vector<double> kept;
+        double length;
+    };
+    for (const Case& c : {Case{{10, 100}, {5, 100}, 590},
+                          Case{{3, 100, 4, 200}, {3, 100, 1, 200}, 50 + 300 + 200 + 40},
+                          Case{{5, 100, 2, 200}, {5, 100}, 590}}) {
+        row->clearSpacings();
+        for (size_t i = 0; i < c.groups.size(); i += 2)
+            addGroup(*row, c.groups[i], c.groups[i + 1]);
+        row->recalcLength();
+        EXPECT_EQ(row->groups(), c.kept);
+        EXPECT_DOUBLE_EQ(row->getRowLength(), c.length);
+    }
+
+    row->clearSpacings();
+    addGroup(*row, 2, 100);
+    addGroup(*row, 1, 80);
+    row->reverseSpacings();
+    EXPECT_EQ(row->groups(), (std::vector<double>{1, 80, 2, 100}));
+    EXPECT_EQ(row->startOffset, 40.0);
+    EXPECT_EQ(row->endOffset, 50.0);
+    EXPECT_EQ(row->startOffsetEntered, 50.0);
+
+    const int off = 0;
+    const double thirty = 30;
+    row->setOverlapHiding(&off, &thirty);
+    int flag = 1;
+    double width = 1;
+    row->getOverlapHiding(&flag, &width);
+    EXPECT_EQ(width, 0.0);
+}
+
+TEST_F(OmRcBarRowReferenceTest, PositionsWalkTheGroups) {
+    struct Case {
+        const char* what;
+        std::vector<double> groups;
+        double fixedAngle;
+        int firstOnly;
+        std::vector<double> xs;
+        AcGeVector3d direction;
+    };
+    const Case cases[] = {
+        {"four gaps", {4, 200}, -1, 0, {100, 300, 500, 700, 900}, AcGeVector3d::kXAxis},
+        {"one beyond the end", {5, 200}, -1, 0, {100, 300, 500, 700, 900}, AcGeVector3d::kXAxis},
+        {"first only", {4, 200}, -1, 1, {0}, AcGeVector3d::kXAxis},
+        {"fixed at pi/2", {1, 200}, std::numbers::pi / 2, 0, {100, 300}, AcGeVector3d::kXAxis},
+        {"fixed at 0", {1, 200}, 0, 0, {100, 300}, -AcGeVector3d::kYAxis},
+        {"no groups", {}, -1, 0, {100}, AcGeVector3d::kXAxis},
+    };
+    for (const Case& c : cases) {
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        row->fixedAngle = c.fixedAngle;
+        for (size_t i = 0; i < c.groups.size(); i += 2)
+            addGroup(*row, c.groups[i], c.groups[i + 1]);
+        AcGePoint3dArray points;
+        AcGeVector3dArray directions;
+        EXPECT_EQ(row->getBarPositions(&points, &directions, c.firstOnly), Acad::eOk) << c.what;
+        ASSERT_EQ(points.length(), static_cast<int>(c.xs.size())) << c.what;
+        ASSERT_EQ(directions.length(), points.length()) << c.what;
+        for (int i = 0; i < points.length(); ++i) {
+            EXPECT_NEAR(points[i].x, c.xs[static_cast<size_t>(i)], 1e-9) << c.what;
+            EXPECT_TRUE(directions[i].isEqualTo(c.direction)) << c.what;
+        }
+    }
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    EXPECT_NEAR(row->angleToPath(AcGeVector3d::kXAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis),
+                std::numbers::pi, 1e-12);
+    row->fixedAngle = 0.5;
+    EXPECT_NEAR(row->angleToPath(AcGeVector3d::kXAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis),
+                0.0, 1e-12);
+}
+
+TEST_F(OmRcBarRowReferenceTest, ARepeatedFirstVertexGivesThePositionsOfThePathWithoutIt) {
+    for (double fixedAngle : {-1.0, std::numbers::pi / 2}) {
+        auto plain = makeRow({{0, 0, 0}, {500, 0, 0}, {500, 500, 0}});
+        auto repeated = makeRow({{0, 0, 0}, {0, 0, 0}, {500, 0, 0}, {500, 500, 0}});
+        for (RowProbe* row : {plain.get(), repeated.get()}) {
+            row->fixedAngle = fixedAngle;
+            addGroup(*row, 4, 200);
+        }
+        AcGePoint3dArray points[2];
+        AcGeVector3dArray directions[2];
+        ASSERT_EQ(plain->getBarPositions(&points[0], &directions[0], 0), Acad::eOk);
+        ASSERT_EQ(repeated->getBarPositions(&points[1], &directions[1], 0), Acad::eOk);
+        ASSERT_EQ(points[0].length(), 5);
+        ASSERT_EQ(points[1].length(), 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(points[0][i].isEqualTo(points[1][i])) << fixedAngle << " bar " << i;
+            EXPECT_TRUE(directions[0][i].isEqualTo(directions[1][i])) << fixedAngle << " bar " << i;
+        }
+    }
+    AcDbPolyline path;
+    path.addVertexAt(0, {0, 0});
+    path.addVertexAt(1, {0, 0});
+    path.addVertexAt(2, {5, 0});
+    double param = -1;
+    EXPECT_FALSE(path.onSegAt(0, {0, 0}, param)) << "no point on a coincident segment";
+}
+
+TEST_F(OmRcBarRowReferenceTest, ClassifiesItsPath) {
+    auto bulged = makeRow({{0, 0, 0}, {100, 0, 0}}, 0, {0.5, 0});
+    auto collinear = makeRow({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}});
+    EXPECT_EQ(bulged->classify(0), 1);
+    EXPECT_EQ(collinear->classify(0), 2);
+    EXPECT_EQ(collinear->classify(3), -1);
+    addGroup(*collinear, 2, 50);
+    EXPECT_EQ(collinear->classify(3), 5) << "three vertices";
+    for (const auto& [mode, orientation, kind] :
+         {std::tuple{0, 8, 20}, std::tuple{1, 7, 21}, std::tuple{3, 7, 23}, std::tuple{4, 8, -2}}) {
+        collinear->setMode(static_cast<Adesk::UInt8>(mode));
+        EXPECT_EQ(collinear->classify(6), orientation);
+        EXPECT_EQ(collinear->classify(19), kind);
+    }
+    EXPECT_EQ(collinear->classify(9), 10);
+}
+
+TEST_F(OmRcBarRowReferenceTest, DrawsEveryBarWithContinuingMarkers) {
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    addGroup(*row, 2, 300);
+    RecordingDraw draw;
+    draw.draw(row.get());
+    EXPECT_EQ(row->getBarCount(false), 3);
+    EXPECT_FALSE(draw.primitives().empty());
+}
+
+TEST_F(OmRcBarRowReferenceTest, ListsItsGroupsOffsetsAndPathLength) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    row->endOffset = 40;
+    addGroup(*row, 3, 100);
+    addGroup(*row, 1, 80);
+    hostTranscript().clear();
+    row->list();
+    const std::wstring blank(14, L' ');
+    EXPECT_NE(hostTranscript().text().find(L"\n" + blank +
+                                           L" !!!Row :  50.0000 - 3 x 100.0000 + 1 x 80.0000  - "
+                                           L"40.0000\n" +
+                                           blank + L" !!!Length : 600.0000\n"),
+              std::wstring::npos)
+        << hostTranscript().text();
+}
+
+TEST_F(OmRcBarRowReferenceTest, ADxfCentreBeforeTheVersionIsReadWithTheVersionTheRowHad) {
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}});
+    row->centre = {9, 9, 9};
+    DxfMemoryFiler written(&drawing.db);
+    row->dxfOutFields(&written);
+    written.rewind();
+    // The same items with the centre moved up to right after the marker.
+    DxfMemoryFiler moved(&drawing.db);
+    resbuf item{};
+    resbuf centre{};
+    std::vector<resbuf> items;
+    while (written.readResBuf(&item) == Acad::eOk)
+        items.push_back(item);
+    bool afterMarker = false;
+    bool inPath = false;
+    for (const resbuf& each : items) {
+        inPath = inPath || each.restype == 101;
+        if (each.restype == 10 && afterMarker && !inPath)
+            continue;
+        moved.writeResBuf(each);
+        if (each.restype == 100 && std::wcscmp(each.resval.rstring, L"OmRcBarRowReference") == 0) {
+            afterMarker = true;
+            centre.restype = 10;
+            centre.resval.rpoint[0] = centre.resval.rpoint[1] = centre.resval.rpoint[2] = 9;
+            moved.writeResBuf(centre);
+        }
+    }
+    for (const auto& [versionBefore, expected] :
+         {std::pair{0, AcGePoint3d(1, 1, 1)}, std::pair{2, AcGePoint3d(9, 9, 9)}}) {
+        moved.rewind();
+        RowProbe read;
+        read.rowVersion = versionBefore;
+        read.centre = {1, 1, 1};
+        ASSERT_EQ(read.dxfInFields(&moved), Acad::eOk);
+        EXPECT_EQ(read.centre, expected) << versionBefore;
+        EXPECT_EQ(read.rowVersion, 2);
+    }
+}
+
+TEST_F(OmRcBarRowReferenceTest, AppendingARowWithoutOffsetsAddsNoJoint) {
+    auto first = makeRow({{0, 0, 0}, {200, 0, 0}});
+    addGroup(*first, 2, 100);
+    auto second = makeRow({{200, 0, 0}, {500, 0, 0}});
+    addGroup(*second, 3, 100);
+    first->appendRow(second.get());
+    EXPECT_EQ(first->groups(), (std::vector<double>{5, 100}));
+    EXPECT_NEAR(first->getPathLength(), 500.0, 1e-9);
+}
+
+TEST_F(OmRcBarRowReferenceTest, SegmentMidPointsTakeAnArcsMiddleVertex) {
+    const AcDbObjectId arcBar = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}}, {1});
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, arcBar);
+    addGroup(*row, 1, 200);
+    row->setMode(OmRcBarRowReference::kAsPlaced);
+    AcGePoint3dArray points;
+    ASSERT_EQ(row->getSegmentMidPoints(&points, 1), Acad::eOk);
+    ASSERT_EQ(points.length(), 2) << "one for the straight segment, one for the arc";
+    EXPECT_TRUE(points[0].isEqualTo({300.5, 0, 0}));
+    EXPECT_TRUE(points[1].isEqualTo({302, 1, 0}));
+}
+
+TEST_F(OmRcBarRowReferenceTest, CountsItsBarsWhileItsDefinitionIsOpenForWriteElsewhere) {
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    addGroup(*row, 4, 200);
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+    ASSERT_EQ(definition.openStatus(), Acad::eOk);
+    EXPECT_EQ(row->getBarCount(false), 5);
+}
+
+TEST_F(OmRcBarRowReferenceTest, AsPlacedBarsAreDrawnMovedByTheirOffsets) {
+    auto plain = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    auto moved = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    for (RowProbe* row : {plain.get(), moved.get()})
+        row->setMode(OmRcBarRowReference::kAsPlaced);
+    const AcGeVector3d offset(0, 7, 0);
+    moved->appendBarOffset(&offset);
+    RecordingDraw drawn[2];
+    drawn[0].draw(plain.get());
+    drawn[1].draw(moved.get());
+    ASSERT_EQ(drawn[0].primitives().size(), drawn[1].primitives().size());
+    ASSERT_FALSE(drawn[0].primitives().empty());
+    const RecordedPrimitive& a = drawn[0].primitives().front();
+    const RecordedPrimitive& b = drawn[1].primitives().front();
+    ASSERT_FALSE(a.points.empty());
+    EXPECT_TRUE((b.points[0] - a.points[0]).isEqualTo(offset))
+        << "the drawing moves the bar by its offset, which its placement matrix ignores";
+    AcGeMatrix3d matrix;
+    AcGePoint3d origin;
+    moved->getBarPlacement(0, &matrix, &origin);
+    EXPECT_TRUE(origin.isEqualTo({100, 0, 0}));
+}
+
+} // namespace

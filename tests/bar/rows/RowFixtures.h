@@ -1,0 +1,80 @@
+// Rows for the row tests: a probe that shows a row's members, and rows of the
+// placement tests' definition built along straight or bent paths.
+#pragma once
+
+#include "bar/rows/OmRcBarRowReference.h"
+#include "tests/bar/placement/PlacementDrawing.h"
+
+#include <memory>
+#include <vector>
+
+namespace omrc::test {
+
+/// A row whose members a test may read and set.
+class RowProbe : public OmRcBarRowReference {
+public:
+    using OmRcBarRowReference::barOffsets;
+    using OmRcBarRowReference::centre;
+    using OmRcBarRowReference::definitionId;
+    using OmRcBarRowReference::endOffset;
+    using OmRcBarRowReference::endOffsetEntered;
+    using OmRcBarRowReference::fixedAngle;
+    using OmRcBarRowReference::halfOutlineWidth;
+    using OmRcBarRowReference::hiding;
+    using OmRcBarRowReference::OmRcBarRowReference;
+    using OmRcBarRowReference::rowLength;
+    using OmRcBarRowReference::rowVersion;
+    using OmRcBarRowReference::scale;
+    using OmRcBarRowReference::spacings;
+    using OmRcBarRowReference::startOffset;
+    using OmRcBarRowReference::startOffsetEntered;
+    using OmRcBarRowReference::variantIndices;
+    using OmRcBarRowReference::xAxis;
+    using OmRcBarRowReference::yAxis;
+    using OmRcBarRowReference::zAxis;
+
+    /// Stands the bar across a path along world X, as a row's bars stand:
+    /// its plane square to the path.
+    void standAcross() {
+        xAxis = AcGeVector3d::kYAxis;
+        yAxis = AcGeVector3d::kZAxis;
+        zAxis = AcGeVector3d::kXAxis;
+    }
+
+    /// The spacing list as it is.
+    std::vector<double> groups() const {
+        if (spacings == nullptr)
+            return {};
+        return {spacings->begin(), spacings->end()};
+    }
+};
+
+/// A test with the placement tests' drawing and rows of its definition.
+class RowTest : public PlacementTest {
+protected:
+    /// A row outside the drawing along the world points (with their bulges),
+    /// in follow mode, its start offset `start`; of `definition` when given.
+    template <class Row = RowProbe>
+    std::unique_ptr<Row> makeRow(std::initializer_list<AcGePoint3d> points, double start = 0.0,
+                                 std::initializer_list<double> bulges = {},
+                                 AcDbObjectId definition = {}) {
+        auto row = std::make_unique<Row>();
+        row->definitionId = definition.isNull() ? definitionId : definition;
+        row->fixedAngle = -1.0;
+        AcGePoint3dArray pathPoints;
+        for (const AcGePoint3d& point : points)
+            pathPoints.append(point);
+        AcGeDoubleArray pathBulges;
+        for (double bulge : bulges)
+            pathBulges.append(bulge);
+        row->buildPath(pathPoints, pathBulges, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+        row->startOffsetEntered = row->startOffset = start;
+        return row;
+    }
+
+    static void addGroup(OmRcBarRowReference& row, double count, double spacing) {
+        row.addSpacing(&count, &spacing);
+    }
+};
+
+} // namespace omrc::test
