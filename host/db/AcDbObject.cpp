@@ -282,6 +282,7 @@ Acad::ErrorStatus AcDbObject::erase(Adesk::Boolean erasing) {
         return es;
     assertWriteEnabled();
     erased = toErased;
+    stub->objectErased = toErased;
     notifyErased(toErased);
     return Acad::eOk;
 }

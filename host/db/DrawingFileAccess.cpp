@@ -86,6 +86,7 @@ Acad::ErrorStatus DrawingFileAccess::place(AcDbDatabase& db, AcDbHandle handle,
     if (id.stub()->object != nullptr)
         return Acad::eDuplicateKey;
     id.stub()->object = object;
+    id.stub()->objectErased = object->isErased();
     object->stub = id.stub();
     // The open every new object starts in belongs to its creator; a placed
     // object has none, so the readers can open it while others load.
