@@ -603,6 +603,8 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     }
     filer.rewind();
     resbuf read{};
+    // One item takes every group in turn, so its text keeps its room.
+    OwnedDxfItem value;
     bool first = true;
     // A kept table holds its name among its own groups; it stands above.
     bool nameToSkip = !tableKind.empty() && ProxyContent::of(object) != nullptr;
@@ -611,7 +613,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
             nameToSkip = false;
             continue;
         }
-        OwnedDxfItem value = OwnedDxfItem::fromResbuf(read);
+        value.assign(read);
         value.planar = filer.lastReadIsPlanar();
         if (first && value.code == AcDb::kDxfHandle && recordType == kDxfDimStyleRecord)
             value.code = kDxfDimStyleHandle;
