@@ -60,12 +60,8 @@ public:
     }
     Acad::ErrorStatus readBool(bool* value) { return filer.DwgMemoryFiler::readBool(value); }
     Acad::ErrorStatus writeBool(bool value) { return filer.DwgMemoryFiler::writeBool(value); }
-    Acad::ErrorStatus readDouble(double* value) {
-        return filer.DwgMemoryFiler::readDouble(value);
-    }
-    Acad::ErrorStatus writeDouble(double value) {
-        return filer.DwgMemoryFiler::writeDouble(value);
-    }
+    Acad::ErrorStatus readDouble(double* value) { return filer.DwgMemoryFiler::readDouble(value); }
+    Acad::ErrorStatus writeDouble(double value) { return filer.DwgMemoryFiler::writeDouble(value); }
     Acad::ErrorStatus readPoint2d(AcGePoint2d* value) {
         return filer.DwgMemoryFiler::readPoint2d(value);
     }
@@ -84,9 +80,7 @@ public:
     Acad::ErrorStatus writeVector3d(const AcGeVector3d& value) {
         return filer.DwgMemoryFiler::writeVector3d(value);
     }
-    Acad::ErrorStatus readString(ACHAR** value) {
-        return filer.DwgMemoryFiler::readString(value);
-    }
+    Acad::ErrorStatus readString(ACHAR** value) { return filer.DwgMemoryFiler::readString(value); }
     Acad::ErrorStatus writeString(const ACHAR* value) {
         return filer.DwgMemoryFiler::writeString(value);
     }

@@ -19,9 +19,11 @@ std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db)
             objects.push_back(stub->object);
     // Stubs are made in handle order, except those made for references met
     // before their object; sorting makes the order the handles' in any case.
-    std::sort(objects.begin(), objects.end(), [](const AcDbObject* a, const AcDbObject* b) {
+    const auto handleLess = [](const AcDbObject* a, const AcDbObject* b) {
         return a->stub->handle < b->stub->handle;
-    });
+    };
+    if (!std::is_sorted(objects.begin(), objects.end(), handleLess))
+        std::sort(objects.begin(), objects.end(), handleLess);
     return objects;
 }
 

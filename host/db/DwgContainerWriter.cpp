@@ -16,6 +16,9 @@
 
 namespace {
 
+// A little more than a plain entity's stream with its record.
+constexpr size_t kBytesPerObject = 256;
+
 // The class an object is saved under: a proxy's saved class, else its own.
 SavedClass savedClassOf(const AcDbObject* object) {
     if (const ProxyContent* proxy = ProxyContent::of(object))
@@ -62,6 +65,9 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
     }
 
     DwgMemoryFiler content(&db, AcDb::kFileFiler);
+    // Room for an ordinary drawing at once: the pages a save does not fill
+    // are never touched, and the content is not copied as it grows.
+    content.reserve(kBytesPerObject * objects.size());
     content.writeAcDbHandle(db.handseed());
     for (AcDbObjectId id :
          {roots.namedObjects, roots.blockTable, roots.layerTable, roots.linetypeTable,

@@ -59,6 +59,17 @@ void DwgMemoryFiler::clear() {
     bytesCopyStale = true;
 }
 
+void DwgMemoryFiler::reserve(size_t bytes) {
+    if (base != buffer.get() || bytes <= capacity)
+        return;
+    auto larger = std::make_unique_for_overwrite<Adesk::UInt8[]>(bytes);
+    if (length != 0)
+        std::memcpy(larger.get(), base, length);
+    buffer = std::move(larger);
+    capacity = bytes;
+    base = buffer.get();
+}
+
 Acad::ErrorStatus DwgMemoryFiler::failRead() {
     if (status == Acad::eOk)
         status = Acad::eEndOfFile;

@@ -43,6 +43,9 @@ public:
     /// Empties the stream for a new writing, keeping its buffer, moves to
     /// the start and clears the status.
     void clear();
+    /// Makes room for `bytes` bytes in all, so that a stream of about that
+    /// size is written without growing.
+    void reserve(size_t bytes);
 
     Acad::ErrorStatus filerStatus() const override { return status; }
     AcDb::FilerType filerType() const override { return type; }
