@@ -60,13 +60,16 @@ void DwgMemoryFiler::clear() {
 }
 
 void DwgMemoryFiler::reserve(size_t bytes) {
-    if (base != buffer.get() || bytes <= capacity)
-        return;
-    auto larger = std::make_unique_for_overwrite<Adesk::UInt8[]>(bytes);
+    if (base == buffer.get() && bytes > capacity)
+        moveToBuffer(bytes);
+}
+
+void DwgMemoryFiler::moveToBuffer(size_t size) {
+    auto larger = std::make_unique_for_overwrite<Adesk::UInt8[]>(size);
     if (length != 0)
         std::memcpy(larger.get(), base, length);
     buffer = std::move(larger);
-    capacity = bytes;
+    capacity = size;
     base = buffer.get();
 }
 
@@ -87,15 +90,8 @@ Acad::ErrorStatus DwgMemoryFiler::writeRawGrowing(const void* in, size_t count) 
         return Acad::eOk;
     const size_t end = position + count;
     const size_t needed = std::max(end, length);
-    if (base != buffer.get() || needed > capacity) {
-        const size_t grown = std::max({needed, 2 * capacity, size_t{256}});
-        auto larger = std::make_unique_for_overwrite<Adesk::UInt8[]>(grown);
-        if (length != 0)
-            std::memcpy(larger.get(), base, length);
-        buffer = std::move(larger);
-        capacity = grown;
-        base = buffer.get();
-    }
+    if (base != buffer.get() || needed > capacity)
+        moveToBuffer(std::max({needed, 2 * capacity, size_t{256}}));
     std::memcpy(buffer.get() + position, in, count);
     position = end;
     length = needed;

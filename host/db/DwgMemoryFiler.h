@@ -165,6 +165,9 @@ private:
     /// writeRaw when the bytes are lent or the buffer is full: takes the
     /// bytes into a buffer of the filer's own, at least twice as large.
     Acad::ErrorStatus writeRawGrowing(const void* in, size_t count);
+    /// Moves the stream into a new buffer of the filer's own of `size`
+    /// bytes (at least the stream's length).
+    void moveToBuffer(size_t size);
 
     // The filer's own bytes: a buffer grown by doubling and never shrunk.
     std::unique_ptr<Adesk::UInt8[]> buffer;
