@@ -2,6 +2,7 @@
 #include "host/db/AcDbArc.h"
 
 #include "host/db/CircularCurve.h"
+#include "host/db/DirectDwgFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/GeMath.h"
 #include "host/gi/AcGiWorldDraw.h"
@@ -176,12 +177,13 @@ Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    filer->writePoint3d(arcCenter);
-    filer->writeDouble(arcRadius);
-    filer->writeVector3d(arcNormal);
-    filer->writeDouble(start);
-    filer->writeDouble(end);
-    return filer->filerStatus();
+    return db::fileDwgFields(filer, [this](auto& out) {
+        out.writePoint3d(arcCenter);
+        out.writeDouble(arcRadius);
+        out.writeVector3d(arcNormal);
+        out.writeDouble(start);
+        out.writeDouble(end);
+    });
 }
 
 Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
@@ -189,13 +191,15 @@ Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
         return es;
-    filer->readPoint3d(&arcCenter);
-    filer->readDouble(&arcRadius);
-    filer->readVector3d(&arcNormal);
-    filer->readDouble(&start);
-    filer->readDouble(&end);
+    const Acad::ErrorStatus es = db::fileDwgFields(filer, [this](auto& in) {
+        in.readPoint3d(&arcCenter);
+        in.readDouble(&arcRadius);
+        in.readVector3d(&arcNormal);
+        in.readDouble(&start);
+        in.readDouble(&end);
+    });
     arcNormal = db::usableNormal(arcNormal);
-    if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
+    if (es != Acad::eOk)
         return es;
     const bool valid =
         db::circular::isValidRadius(arcRadius) && std::isfinite(start) && std::isfinite(end);

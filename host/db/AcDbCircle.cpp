@@ -2,6 +2,7 @@
 #include "host/db/AcDbCircle.h"
 
 #include "host/db/CircularCurve.h"
+#include "host/db/DirectDwgFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/GeMath.h"
 #include "host/gi/AcGiWorldDraw.h"
@@ -133,10 +134,11 @@ Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    filer->writePoint3d(circleCenter);
-    filer->writeDouble(circleRadius);
-    filer->writeVector3d(circleNormal);
-    return filer->filerStatus();
+    return db::fileDwgFields(filer, [this](auto& out) {
+        out.writePoint3d(circleCenter);
+        out.writeDouble(circleRadius);
+        out.writeVector3d(circleNormal);
+    });
 }
 
 Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer) {
@@ -144,11 +146,13 @@ Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
         return es;
-    filer->readPoint3d(&circleCenter);
-    filer->readDouble(&circleRadius);
-    filer->readVector3d(&circleNormal);
+    const Acad::ErrorStatus es = db::fileDwgFields(filer, [this](auto& in) {
+        in.readPoint3d(&circleCenter);
+        in.readDouble(&circleRadius);
+        in.readVector3d(&circleNormal);
+    });
     circleNormal = db::usableNormal(circleNormal);
-    if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
+    if (es != Acad::eOk)
         return es;
     return db::circular::isValidRadius(circleRadius) ? Acad::eOk : Acad::eInvalidInput;
 }

@@ -47,11 +47,11 @@ void AcDbDatabase::deleteObjects() {
 }
 
 AcDbStub* AcDbDatabase::makeStub(AcDbHandle handle) {
-    if (stubsByHandle.count(handle.asUInt64()) != 0)
+    if (stubsByHandle.find(handle.asUInt64()) != nullptr)
         return nullptr;
     AcDbStub* stub = AcDbStub::make(this, handle);
     stubs.push_back(stub);
-    stubsByHandle.emplace(handle.asUInt64(), stub);
+    stubsByHandle.insert(handle.asUInt64(), stub);
     if (handle >= nextHandle)
         nextHandle = handle + AcDbHandle(1);
     return stub;
@@ -68,6 +68,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     if (stub == nullptr)
         return Acad::eDuplicateKey;
     stub->object = object;
+    stub->objectErased = object->isErased();
     object->stub = stub;
     id = AcDbObjectId(stub);
     UndoRecorder::instance().recordAppend(object);
@@ -84,8 +85,8 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
     id.setNull();
     if (handle.isNull())
         return Acad::eInvalidInput;
-    if (auto found = stubsByHandle.find(handle.asUInt64()); found != stubsByHandle.end()) {
-        id = AcDbObjectId(found->second);
+    if (AcDbStub* found = stubsByHandle.find(handle.asUInt64()); found != nullptr) {
+        id = AcDbObjectId(found);
         return Acad::eOk;
     }
     if (!createIfNotFound)

@@ -12,6 +12,7 @@
 
 #include "host/db/AcDb.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/StubIndex.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcRxObject.h"
@@ -160,7 +161,7 @@ private:
     void buildDefaultTables();
 
     std::vector<AcDbStub*> stubs; // from the stub pool, released with the database
-    std::unordered_map<Adesk::UInt64, AcDbStub*> stubsByHandle;
+    StubIndex stubsByHandle;
     AcDbHandle nextHandle{1};
     AcDbObjectId namedObjects;
     AcDbObjectId blockTable;

@@ -13,6 +13,7 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbLinetypeTableRecord.h"
+#include "host/db/DirectDwgFiler.h"
 #include "host/db/HostFiling.h"
 
 namespace {
@@ -27,13 +28,14 @@ Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    filer->writeHardPointerId(layer);
-    filer->writeInt16(static_cast<Adesk::Int16>(color));
-    filer->writeHardPointerId(linetype);
-    filer->writeDouble(scale);
-    filer->writeInt16(static_cast<Adesk::Int16>(weight));
-    filer->writeInt16(static_cast<Adesk::Int16>(visible));
-    return filer->filerStatus();
+    return db::fileDwgFields(filer, [this](auto& out) {
+        out.writeHardPointerId(layer);
+        out.writeInt16(static_cast<Adesk::Int16>(color));
+        out.writeHardPointerId(linetype);
+        out.writeDouble(scale);
+        out.writeInt16(static_cast<Adesk::Int16>(weight));
+        out.writeInt16(static_cast<Adesk::Int16>(visible));
+    });
 }
 
 Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
@@ -47,12 +49,14 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
     Adesk::Int16 readWeight = 0;
     Adesk::Int16 readVisibility = 0;
     double readScale = 0.0;
-    filer->readHardPointerId(&readLayer);
-    filer->readInt16(&readColor);
-    filer->readHardPointerId(&readLinetype);
-    filer->readDouble(&readScale);
-    filer->readInt16(&readWeight);
-    filer->readInt16(&readVisibility);
+    const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
+        in.readHardPointerId(&readLayer);
+        in.readInt16(&readColor);
+        in.readHardPointerId(&readLinetype);
+        in.readDouble(&readScale);
+        in.readInt16(&readWeight);
+        in.readInt16(&readVisibility);
+    });
     layer = readLayer;
     // A colour index or linetype scale no setter takes is passed over, as the
     // DXF reader passes it over, so that both forms read the same entity.
@@ -63,7 +67,7 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
     linetype = readLinetype;
     weight = static_cast<AcDb::LineWeight>(readWeight);
     visible = readVisibility != 0 ? AcDb::kInvisible : AcDb::kVisible;
-    return filer->filerStatus();
+    return es;
 }
 
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {

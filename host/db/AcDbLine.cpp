@@ -1,6 +1,7 @@
 // The line's values, curve queries, drawing and filing.
 #include "host/db/AcDbLine.h"
 
+#include "host/db/DirectDwgFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
@@ -158,11 +159,12 @@ Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    filer->writePoint3d(start);
-    filer->writePoint3d(end);
-    filer->writeVector3d(lineNormal);
-    filer->writeDouble(lineThickness);
-    return filer->filerStatus();
+    return db::fileDwgFields(filer, [this](auto& out) {
+        out.writePoint3d(start);
+        out.writePoint3d(end);
+        out.writeVector3d(lineNormal);
+        out.writeDouble(lineThickness);
+    });
 }
 
 Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
@@ -170,12 +172,14 @@ Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
         return es;
-    filer->readPoint3d(&start);
-    filer->readPoint3d(&end);
-    filer->readVector3d(&lineNormal);
-    filer->readDouble(&lineThickness);
+    const Acad::ErrorStatus es = db::fileDwgFields(filer, [this](auto& in) {
+        in.readPoint3d(&start);
+        in.readPoint3d(&end);
+        in.readVector3d(&lineNormal);
+        in.readDouble(&lineThickness);
+    });
     lineNormal = db::usableNormal(lineNormal);
-    return filer->filerStatus();
+    return es;
 }
 
 Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const {

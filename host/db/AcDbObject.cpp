@@ -283,6 +283,7 @@ Acad::ErrorStatus AcDbObject::erase(Adesk::Boolean erasing) {
         return es;
     assertWriteEnabled();
     erased = toErased;
+    stub->objectErased = toErased;
     notifyErased(toErased);
     return Acad::eOk;
 }

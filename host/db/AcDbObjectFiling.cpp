@@ -7,6 +7,7 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/DirectDwgFiler.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/HostFiling.h"
 
@@ -36,17 +37,17 @@ Acad::ErrorStatus AcDbObject::dxfIn(AcDbDxfFiler* filer) {
 
 Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    filer->writeSoftPointerId(owner);
-    return filer->filerStatus();
+    return db::fileDwgFields(filer, [this](auto& out) { out.writeSoftPointerId(owner); });
 }
 
 Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
     AcDbSoftPointerId readOwner;
-    filer->readSoftPointerId(&readOwner);
+    const Acad::ErrorStatus es =
+        db::fileDwgFields(filer, [&](auto& in) { in.readSoftPointerId(&readOwner); });
     owner = readOwner;
-    return filer->filerStatus();
+    return es;
 }
 
 Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const {

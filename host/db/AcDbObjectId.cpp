@@ -13,7 +13,7 @@ bool AcDbObjectId::isValid() const {
 }
 
 bool AcDbObjectId::isErased() const {
-    return isValid() && stubPointer->object != nullptr && stubPointer->object->isErased();
+    return isValid() && stubPointer->object != nullptr && stubPointer->objectErased;
 }
 
 AcDbDatabase* AcDbObjectId::database() const {

@@ -7,6 +7,7 @@
 // nothing the polyline holds is lost.
 #include "host/db/AcDbPolyline.h"
 
+#include "host/db/DirectDwgFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/GeMath.h"
 
@@ -29,18 +30,19 @@ Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    filer->writeDouble(plineElevation);
-    filer->writeVector3d(plineNormal);
-    filer->writeBool(closed);
-    filer->writeDouble(constantWidth);
-    filer->writeUInt32(static_cast<Adesk::UInt32>(vertices.size()));
-    for (const Vertex& vertex : vertices) {
-        filer->writePoint2d(vertex.point);
-        filer->writeDouble(vertex.bulge);
-        filer->writeDouble(vertex.startWidth);
-        filer->writeDouble(vertex.endWidth);
-    }
-    return filer->filerStatus();
+    return db::fileDwgFields(filer, [this](auto& out) {
+        out.writeDouble(plineElevation);
+        out.writeVector3d(plineNormal);
+        out.writeBool(closed);
+        out.writeDouble(constantWidth);
+        out.writeUInt32(static_cast<Adesk::UInt32>(vertices.size()));
+        for (const Vertex& vertex : vertices) {
+            out.writePoint2d(vertex.point);
+            out.writeDouble(vertex.bulge);
+            out.writeDouble(vertex.startWidth);
+            out.writeDouble(vertex.endWidth);
+        }
+    });
 }
 
 Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
@@ -48,28 +50,31 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
         return es;
-    Adesk::UInt32 count = 0;
-    filer->readDouble(&plineElevation);
-    filer->readVector3d(&plineNormal);
-    filer->readBool(&closed);
-    filer->readDouble(&constantWidth);
-    filer->readUInt32(&count);
-    plineNormal = db::usableNormal(plineNormal);
-    vertices.clear();
-    // The count is not trusted for an allocation: vertices are taken as
-    // long as the stream holds them.
-    bool valid =
-        constantWidth >= 0.0 && std::isfinite(constantWidth) && std::isfinite(plineElevation);
-    for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
-        Vertex vertex;
-        filer->readPoint2d(&vertex.point);
-        filer->readDouble(&vertex.bulge);
-        filer->readDouble(&vertex.startWidth);
-        filer->readDouble(&vertex.endWidth);
-        valid = valid && ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
-        vertices.push_back(vertex);
-    }
-    if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
+    bool valid = true;
+    const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
+        Adesk::UInt32 count = 0;
+        in.readDouble(&plineElevation);
+        in.readVector3d(&plineNormal);
+        in.readBool(&closed);
+        in.readDouble(&constantWidth);
+        in.readUInt32(&count);
+        plineNormal = db::usableNormal(plineNormal);
+        vertices.clear();
+        // The count is not trusted for an allocation: vertices are taken as
+        // long as the stream holds them.
+        valid =
+            constantWidth >= 0.0 && std::isfinite(constantWidth) && std::isfinite(plineElevation);
+        for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
+            Vertex vertex;
+            in.readPoint2d(&vertex.point);
+            in.readDouble(&vertex.bulge);
+            in.readDouble(&vertex.startWidth);
+            in.readDouble(&vertex.endWidth);
+            valid = valid && ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
+            vertices.push_back(vertex);
+        }
+    });
+    if (es != Acad::eOk)
         return es;
     return valid ? Acad::eOk : Acad::eInvalidInput;
 }

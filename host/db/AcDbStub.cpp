@@ -71,6 +71,7 @@ AcDbStub* AcDbStub::make(AcDbDatabase* database, AcDbHandle handle) {
     stub->object = nullptr;
     stub->database = database;
     stub->handle = handle;
+    stub->objectErased = false;
     return stub;
 }
 
@@ -78,6 +79,7 @@ void AcDbStub::release(AcDbStub* stub) {
     stub->object = nullptr;
     stub->database = nullptr;
     stub->handle = AcDbHandle();
+    stub->objectErased = false;
     pool().dead.push_back(stub);
 }
 

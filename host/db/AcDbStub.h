@@ -43,4 +43,7 @@ public:
     AcDbObject* object = nullptr;
     AcDbDatabase* database = nullptr;
     AcDbHandle handle;
+    /// Whether the object is erased, kept by the object as it changes, so
+    /// that an owner filing its ids asks the stubs rather than every object.
+    bool objectErased = false;
 };

@@ -7,6 +7,7 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
+#include "host/db/DirectDwgFiler.h"
 #include "host/db/HostFiling.h"
 
 namespace {
@@ -27,18 +28,19 @@ Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    filer->writePoint3d(textPosition);
-    filer->writePoint3d(alignment);
-    filer->writeString(text.c_str());
-    filer->writeHardPointerId(style);
-    filer->writeDouble(textHeight);
-    filer->writeDouble(textRotation);
-    filer->writeDouble(textWidthFactor);
-    filer->writeDouble(textOblique);
-    filer->writeVector3d(textNormal);
-    filer->writeInt16(static_cast<Adesk::Int16>(horizontal));
-    filer->writeInt16(static_cast<Adesk::Int16>(vertical));
-    return filer->filerStatus();
+    return db::fileDwgFields(filer, [this](auto& out) {
+        out.writePoint3d(textPosition);
+        out.writePoint3d(alignment);
+        out.writeString(text.c_str());
+        out.writeHardPointerId(style);
+        out.writeDouble(textHeight);
+        out.writeDouble(textRotation);
+        out.writeDouble(textWidthFactor);
+        out.writeDouble(textOblique);
+        out.writeVector3d(textNormal);
+        out.writeInt16(static_cast<Adesk::Int16>(horizontal));
+        out.writeInt16(static_cast<Adesk::Int16>(vertical));
+    });
 }
 
 Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
@@ -49,18 +51,20 @@ Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
     AcDbHardPointerId readStyle;
     Adesk::Int16 readHorizontal = 0;
     Adesk::Int16 readVertical = 0;
-    filer->readPoint3d(&textPosition);
-    filer->readPoint3d(&alignment);
-    db::readText(filer, text);
-    filer->readHardPointerId(&readStyle);
-    filer->readDouble(&textHeight);
-    filer->readDouble(&textRotation);
-    filer->readDouble(&textWidthFactor);
-    filer->readDouble(&textOblique);
-    filer->readVector3d(&textNormal);
-    filer->readInt16(&readHorizontal);
-    filer->readInt16(&readVertical);
-    if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
+    const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
+        in.readPoint3d(&textPosition);
+        in.readPoint3d(&alignment);
+        db::readText(filer, text);
+        in.readHardPointerId(&readStyle);
+        in.readDouble(&textHeight);
+        in.readDouble(&textRotation);
+        in.readDouble(&textWidthFactor);
+        in.readDouble(&textOblique);
+        in.readVector3d(&textNormal);
+        in.readInt16(&readHorizontal);
+        in.readInt16(&readVertical);
+    });
+    if (es != Acad::eOk)
         return es;
     style = readStyle;
     textNormal = db::usableNormal(textNormal);

@@ -19,9 +19,11 @@ std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db)
             objects.push_back(stub->object);
     // Stubs are made in handle order, except those made for references met
     // before their object; sorting makes the order the handles' in any case.
-    std::sort(objects.begin(), objects.end(), [](const AcDbObject* a, const AcDbObject* b) {
+    const auto handleLess = [](const AcDbObject* a, const AcDbObject* b) {
         return a->stub->handle < b->stub->handle;
-    });
+    };
+    if (!std::is_sorted(objects.begin(), objects.end(), handleLess))
+        std::sort(objects.begin(), objects.end(), handleLess);
     return objects;
 }
 
@@ -86,6 +88,7 @@ Acad::ErrorStatus DrawingFileAccess::place(AcDbDatabase& db, AcDbHandle handle,
     if (id.stub()->object != nullptr)
         return Acad::eDuplicateKey;
     id.stub()->object = object;
+    id.stub()->objectErased = object->isErased();
     object->stub = id.stub();
     // The open every new object starts in belongs to its creator; a placed
     // object has none, so the readers can open it while others load.

@@ -97,6 +97,7 @@ using Listings = std::unordered_map<Adesk::UInt64, Adesk::UInt64>;
 
 Listings listingsOf(const std::vector<AcDbObject*>& objects) {
     Listings listings;
+    listings.reserve(objects.size());
     const auto list = [&](const AcDbObject* lister, const std::vector<AcDbObjectId>& ids) {
         for (AcDbObjectId id : ids)
             listings.emplace(id.handle().asUInt64(), lister->objectId().handle().asUInt64());
@@ -134,8 +135,10 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
     const AcDbObject* owner = objectOf(object->ownerId());
     if (owner == object)
         return L"it owns itself";
-    const std::wstring ownedBy =
-        owner != nullptr ? L"it cannot be owned by " + described(owner) : L"it has no owner";
+    // Made only for a fault, as this runs for every object of a drawing.
+    const auto ownedBy = [owner]() -> std::wstring {
+        return owner != nullptr ? L"it cannot be owned by " + described(owner) : L"it has no owner";
+    };
     if (AcDbSymbolTable::cast(object) != nullptr) {
         if (!isRoot(roots, object->objectId()))
             return L"a table that is no root of the drawing";
@@ -144,14 +147,14 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
     if (const auto* record = AcDbSymbolTableRecord::cast(object); record != nullptr) {
         const auto* table = AcDbSymbolTable::cast(owner);
         if (table == nullptr || !record->isKindOf(DrawingFileAccess::recordClassOf(table)))
-            return ownedBy;
+            return ownedBy();
         if (!isListedByItsOwner(object, listings))
             return L"its table does not list it";
         return nameFault(DrawingFileAccess::nameOf(record));
     }
     if (AcDbEntity::cast(object) != nullptr) {
         if (AcDbBlockTableRecord::cast(owner) == nullptr)
-            return ownedBy;
+            return ownedBy();
         if (!isListedByItsOwner(object, listings))
             return L"its block does not list it";
         return {};
@@ -159,7 +162,7 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
     if (owner == nullptr)
         return {};
     if (AcDbSymbolTable::cast(owner) != nullptr)
-        return ownedBy;
+        return ownedBy();
     // A block keeps the BLOCK and ENDBLK records another program wrote
     // around its entities, with their handles, as proxies it owns.
     if (AcDbBlockTableRecord::cast(owner) != nullptr && isKeptBlockRecord(object))
@@ -167,7 +170,7 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
     const bool ownsOnlyItsDictionary =
         AcDbSymbolTableRecord::cast(owner) != nullptr || AcDbEntity::cast(owner) != nullptr;
     if (ownsOnlyItsDictionary && owner->extensionDictionary() != object->objectId())
-        return ownedBy;
+        return ownedBy();
     return {};
 }
 

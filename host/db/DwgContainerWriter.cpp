@@ -11,9 +11,13 @@
 
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace {
+
+// A little more than a plain entity's stream with its record.
+constexpr size_t kBytesPerObject = 256;
 
 // The class an object is saved under: a proxy's saved class, else its own.
 SavedClass savedClassOf(const AcDbObject* object) {
@@ -38,18 +42,32 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
 
     std::vector<SavedClass> classes;
     std::map<std::pair<std::wstring, std::wstring>, Adesk::UInt32> classIndex;
+    // The index of each class met, so that the saved class is made once
+    // per class rather than once per object; a proxy's is its own.
+    std::unordered_map<const AcRxClass*, Adesk::UInt32> indexOfClass;
     std::vector<Adesk::UInt32> objectClass;
     objectClass.reserve(objects.size());
     for (const AcDbObject* object : objects) {
+        const bool proxy = ProxyContent::of(object) != nullptr;
+        if (!proxy)
+            if (const auto found = indexOfClass.find(object->isA()); found != indexOfClass.end()) {
+                objectClass.push_back(found->second);
+                continue;
+            }
         SavedClass saved = savedClassOf(object);
         const auto [entry, added] = classIndex.emplace(std::make_pair(saved.name, saved.dxfName),
                                                        static_cast<Adesk::UInt32>(classes.size()));
         if (added)
             classes.push_back(std::move(saved));
+        if (!proxy)
+            indexOfClass.emplace(object->isA(), entry->second);
         objectClass.push_back(entry->second);
     }
 
     DwgMemoryFiler content(&db, AcDb::kFileFiler);
+    // Room for an ordinary drawing at once: the pages a save does not fill
+    // are never touched, and the content is not copied as it grows.
+    content.reserve(kBytesPerObject * objects.size());
     content.writeAcDbHandle(db.handseed());
     for (AcDbObjectId id :
          {roots.namedObjects, roots.blockTable, roots.layerTable, roots.linetypeTable,

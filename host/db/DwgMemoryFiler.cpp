@@ -6,6 +6,7 @@
 #include "host/db/HostFiling.h"
 #include "host/rx/Utf16Text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -14,6 +15,14 @@ static_assert(std::endian::native == std::endian::little, "the binary stream is 
 namespace {
 
 constexpr Adesk::UInt32 kMaxChunkLength = 0xFFFF;
+
+bool isSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit < 0xE000;
+}
+
+bool isBelowSurrogates(wchar_t c) {
+    return static_cast<char32_t>(c) < 0xD800;
+}
 
 } // namespace
 
@@ -50,6 +59,20 @@ void DwgMemoryFiler::clear() {
     bytesCopyStale = true;
 }
 
+void DwgMemoryFiler::reserve(size_t bytes) {
+    if (base == buffer.get() && bytes > capacity)
+        moveToBuffer(bytes);
+}
+
+void DwgMemoryFiler::moveToBuffer(size_t size) {
+    auto larger = std::make_unique_for_overwrite<Adesk::UInt8[]>(size);
+    if (length != 0)
+        std::memcpy(larger.get(), base, length);
+    buffer = std::move(larger);
+    capacity = size;
+    base = buffer.get();
+}
+
 Acad::ErrorStatus DwgMemoryFiler::failRead() {
     if (status == Acad::eOk)
         status = Acad::eEndOfFile;
@@ -67,177 +90,13 @@ Acad::ErrorStatus DwgMemoryFiler::writeRawGrowing(const void* in, size_t count) 
         return Acad::eOk;
     const size_t end = position + count;
     const size_t needed = std::max(end, length);
-    if (base != buffer.get() || needed > capacity) {
-        const size_t grown = std::max({needed, 2 * capacity, size_t{256}});
-        auto larger = std::make_unique_for_overwrite<Adesk::UInt8[]>(grown);
-        if (length != 0)
-            std::memcpy(larger.get(), base, length);
-        buffer = std::move(larger);
-        capacity = grown;
-        base = buffer.get();
-    }
+    if (base != buffer.get() || needed > capacity)
+        moveToBuffer(std::max({needed, 2 * capacity, size_t{256}}));
     std::memcpy(buffer.get() + position, in, count);
     position = end;
     length = needed;
     bytesCopyStale = true;
     return Acad::eOk;
-}
-
-Acad::ErrorStatus DwgMemoryFiler::readIdAsHandle(AcDbObjectId* id) {
-    AcDbHandle handle;
-    id->setNull();
-    if (Acad::ErrorStatus es = readAcDbHandle(&handle); es != Acad::eOk)
-        return es;
-    if (db != nullptr && !handle.isNull())
-        db->getAcDbObjectId(*id, /*createIfNotFound=*/false, handle);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus DwgMemoryFiler::writeIdAsHandle(const AcDbObjectId& id) {
-    return writeAcDbHandle(id.handle());
-}
-
-Acad::ErrorStatus DwgMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id) {
-    return readIdAsHandle(id);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) {
-    return writeIdAsHandle(id);
-}
-Acad::ErrorStatus DwgMemoryFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) {
-    return readIdAsHandle(id);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) {
-    return writeIdAsHandle(id);
-}
-Acad::ErrorStatus DwgMemoryFiler::readHardPointerId(AcDbHardPointerId* id) {
-    return readIdAsHandle(id);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeHardPointerId(const AcDbHardPointerId& id) {
-    return writeIdAsHandle(id);
-}
-Acad::ErrorStatus DwgMemoryFiler::readSoftPointerId(AcDbSoftPointerId* id) {
-    return readIdAsHandle(id);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeSoftPointerId(const AcDbSoftPointerId& id) {
-    return writeIdAsHandle(id);
-}
-
-Acad::ErrorStatus DwgMemoryFiler::readInt8(Adesk::Int8* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeInt8(Adesk::Int8 value) {
-    return writeRaw(&value, sizeof value);
-}
-Acad::ErrorStatus DwgMemoryFiler::readUInt8(Adesk::UInt8* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeUInt8(Adesk::UInt8 value) {
-    return writeRaw(&value, sizeof value);
-}
-Acad::ErrorStatus DwgMemoryFiler::readInt16(Adesk::Int16* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeInt16(Adesk::Int16 value) {
-    return writeRaw(&value, sizeof value);
-}
-Acad::ErrorStatus DwgMemoryFiler::readUInt16(Adesk::UInt16* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeUInt16(Adesk::UInt16 value) {
-    return writeRaw(&value, sizeof value);
-}
-Acad::ErrorStatus DwgMemoryFiler::readInt32(Adesk::Int32* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeInt32(Adesk::Int32 value) {
-    return writeRaw(&value, sizeof value);
-}
-Acad::ErrorStatus DwgMemoryFiler::readUInt32(Adesk::UInt32* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeUInt32(Adesk::UInt32 value) {
-    return writeRaw(&value, sizeof value);
-}
-Acad::ErrorStatus DwgMemoryFiler::readInt64(Adesk::Int64* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeInt64(Adesk::Int64 value) {
-    return writeRaw(&value, sizeof value);
-}
-Acad::ErrorStatus DwgMemoryFiler::readUInt64(Adesk::UInt64* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeUInt64(Adesk::UInt64 value) {
-    return writeRaw(&value, sizeof value);
-}
-
-Acad::ErrorStatus DwgMemoryFiler::readBoolean(Adesk::Boolean* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeBoolean(Adesk::Boolean value) {
-    return writeRaw(&value, sizeof value);
-}
-
-Acad::ErrorStatus DwgMemoryFiler::readBool(bool* value) {
-    Adesk::UInt8 byte = 0;
-    const Acad::ErrorStatus es = readRaw(&byte, sizeof byte);
-    *value = byte != 0;
-    return es;
-}
-
-Acad::ErrorStatus DwgMemoryFiler::writeBool(bool value) {
-    const Adesk::UInt8 byte = value ? 1 : 0;
-    return writeRaw(&byte, sizeof byte);
-}
-
-Acad::ErrorStatus DwgMemoryFiler::readDouble(double* value) {
-    return readRaw(value, sizeof *value);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) {
-    return writeRaw(&value, sizeof value);
-}
-
-// Points and vectors are their coordinates in order, as doubles.
-template <class T> Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count) {
-    double xyz[3] = {};
-    const Acad::ErrorStatus es = readRaw(xyz, sizeof(double) * static_cast<size_t>(count));
-    value->x = xyz[0];
-    value->y = xyz[1];
-    if constexpr (requires { value->z; })
-        value->z = xyz[2];
-    return es;
-}
-
-template <class T> Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int count) {
-    double xyz[3] = {value.x, value.y, 0.0};
-    if constexpr (requires { value.z; })
-        xyz[2] = value.z;
-    return writeRaw(xyz, sizeof(double) * static_cast<size_t>(count));
-}
-
-Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value) {
-    return readCoordinates(value, 2);
-}
-Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) {
-    return writeCoordinates(value, 2);
-}
-Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value) {
-    return readCoordinates(value, 3);
-}
-Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) {
-    return writeCoordinates(value, 3);
-}
-Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value) {
-    return readCoordinates(value, 2);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value) {
-    return writeCoordinates(value, 2);
-}
-Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value) {
-    return readCoordinates(value, 3);
-}
-Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value) {
-    return writeCoordinates(value, 3);
 }
 
 Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
@@ -249,18 +108,50 @@ Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
     // of its size is attempted.
     if (count > (length - position) / sizeof(char16_t))
         return failRead();
-    std::u16string units(count, u'\0');
-    readRaw(units.data(), count * sizeof(char16_t));
-    *value = db::copyText(fromUtf16(units));
+    // Units without surrogates are the characters themselves.
+    const Adesk::UInt8* units = base + position;
+    auto* text = new ACHAR[count + 1];
+    bool plain = true;
+    for (Adesk::UInt32 i = 0; i < count; ++i) {
+        char16_t unit = 0;
+        std::memcpy(&unit, units + i * sizeof unit, sizeof unit);
+        plain = plain && !isSurrogate(unit);
+        text[i] = static_cast<ACHAR>(unit);
+    }
+    text[count] = L'\0';
+    position += count * sizeof(char16_t);
+    if (plain) {
+        *value = text;
+        return Acad::eOk;
+    }
+    delete[] text;
+    std::u16string pairs(count, u'\0');
+    std::memcpy(pairs.data(), units, count * sizeof(char16_t));
+    *value = db::copyText(fromUtf16(pairs));
     return Acad::eOk;
 }
 
 Acad::ErrorStatus DwgMemoryFiler::writeString(const ACHAR* value) {
-    const std::u16string units =
-        toUtf16(value != nullptr ? std::wstring_view(value) : std::wstring_view());
-    const auto count = static_cast<Adesk::UInt32>(units.size());
+    const std::wstring_view text =
+        value != nullptr ? std::wstring_view(value) : std::wstring_view();
+    if (!std::all_of(text.begin(), text.end(), [](wchar_t c) { return isBelowSurrogates(c); })) {
+        const std::u16string units = toUtf16(text);
+        const auto count = static_cast<Adesk::UInt32>(units.size());
+        writeRaw(&count, sizeof count);
+        return writeRaw(units.data(), units.size() * sizeof(char16_t));
+    }
+    // Characters below the surrogates are one unit each, written in runs.
+    const auto count = static_cast<Adesk::UInt32>(text.size());
     writeRaw(&count, sizeof count);
-    return writeRaw(units.data(), units.size() * sizeof(char16_t));
+    constexpr size_t kRun = 64;
+    char16_t units[kRun];
+    for (size_t at = 0; at < text.size(); at += kRun) {
+        const size_t run = std::min(kRun, text.size() - at);
+        for (size_t i = 0; i < run; ++i)
+            units[i] = static_cast<char16_t>(text[at + i]);
+        writeRaw(units, run * sizeof(char16_t));
+    }
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus DwgMemoryFiler::readBinaryChunk(ads_binary* value) {
@@ -283,18 +174,6 @@ Acad::ErrorStatus DwgMemoryFiler::writeBinaryChunk(const ads_binary& value) {
     const Adesk::UInt32 length = value.buf != nullptr ? value.clen : 0;
     writeRaw(&length, sizeof length);
     return writeRaw(value.buf, length);
-}
-
-Acad::ErrorStatus DwgMemoryFiler::readAcDbHandle(AcDbHandle* value) {
-    Adesk::UInt64 raw = 0;
-    const Acad::ErrorStatus es = readRaw(&raw, sizeof raw);
-    *value = AcDbHandle(raw);
-    return es;
-}
-
-Acad::ErrorStatus DwgMemoryFiler::writeAcDbHandle(const AcDbHandle& value) {
-    const Adesk::UInt64 raw = value.asUInt64();
-    return writeRaw(&raw, sizeof raw);
 }
 
 Acad::ErrorStatus DwgMemoryFiler::readAddress(void** value) {

@@ -9,7 +9,9 @@
 // every read yields zero (a null text, an empty chunk).
 #pragma once
 
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbStub.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -41,6 +43,9 @@ public:
     /// Empties the stream for a new writing, keeping its buffer, moves to
     /// the start and clears the status.
     void clear();
+    /// Makes room for `bytes` bytes in all, so that a stream of about that
+    /// size is written without growing.
+    void reserve(size_t bytes);
 
     Acad::ErrorStatus filerStatus() const override { return status; }
     AcDb::FilerType filerType() const override { return type; }
@@ -48,6 +53,24 @@ public:
     void resetFilerStatus() override { status = Acad::eOk; }
     AcDbDatabase* database() const override { return db; }
 
+    // Defined in the source file, which thus holds the class's vtable.
+    Acad::ErrorStatus readString(ACHAR** value) override;
+    Acad::ErrorStatus writeString(const ACHAR* value) override;
+    Acad::ErrorStatus readBinaryChunk(ads_binary* value) override;
+    Acad::ErrorStatus writeBinaryChunk(const ads_binary& value) override;
+    Acad::ErrorStatus readAcDbHandle(AcDbHandle* value) override;
+    Acad::ErrorStatus writeAcDbHandle(const AcDbHandle& value) override;
+    Acad::ErrorStatus readAddress(void** value) override;
+    Acad::ErrorStatus writeAddress(const void* value) override;
+    Acad::ErrorStatus readBytes(void* buffer, Adesk::UIntPtr count) override;
+    Acad::ErrorStatus writeBytes(const void* buffer, Adesk::UIntPtr count) override;
+
+    /// Positions outside [0, size] are refused with eInvalidInput and leave
+    /// the position as it was (the status does not change).
+    Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
+    Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(position); }
+
+    // Defined below, so that a direct call (DirectDwgFiler) is inlined.
     Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
     Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
     Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override;
@@ -90,22 +113,6 @@ public:
     Acad::ErrorStatus readVector3d(AcGeVector3d* value) override;
     Acad::ErrorStatus writeVector3d(const AcGeVector3d& value) override;
 
-    Acad::ErrorStatus readString(ACHAR** value) override;
-    Acad::ErrorStatus writeString(const ACHAR* value) override;
-    Acad::ErrorStatus readBinaryChunk(ads_binary* value) override;
-    Acad::ErrorStatus writeBinaryChunk(const ads_binary& value) override;
-    Acad::ErrorStatus readAcDbHandle(AcDbHandle* value) override;
-    Acad::ErrorStatus writeAcDbHandle(const AcDbHandle& value) override;
-    Acad::ErrorStatus readAddress(void** value) override;
-    Acad::ErrorStatus writeAddress(const void* value) override;
-    Acad::ErrorStatus readBytes(void* buffer, Adesk::UIntPtr count) override;
-    Acad::ErrorStatus writeBytes(const void* buffer, Adesk::UIntPtr count) override;
-
-    /// Positions outside [0, size] are refused with eInvalidInput and leave
-    /// the position as it was (the status does not change).
-    Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
-    Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(position); }
-
 protected:
     /// Copies `count` bytes out, or zeroes them and fails for good when the
     /// filer has failed already or the stream holds fewer.
@@ -138,13 +145,29 @@ protected:
 private:
     template <class T> Acad::ErrorStatus readCoordinates(T* value, int count);
     template <class T> Acad::ErrorStatus writeCoordinates(const T& value, int count);
-    Acad::ErrorStatus readIdAsHandle(AcDbObjectId* id);
-    Acad::ErrorStatus writeIdAsHandle(const AcDbObjectId& id);
+    Acad::ErrorStatus readIdAsHandle(AcDbObjectId* id) {
+        AcDbHandle handle;
+        id->setNull();
+        if (Acad::ErrorStatus es = readAcDbHandle(&handle); es != Acad::eOk)
+            return es;
+        if (db != nullptr && !handle.isNull())
+            db->getAcDbObjectId(*id, /*createIfNotFound=*/false, handle);
+        return Acad::eOk;
+    }
+    /// The handle of a live id, else the null handle, as id.handle() gives.
+    Acad::ErrorStatus writeIdAsHandle(const AcDbObjectId& id) {
+        const AcDbStub* stub = id.stub();
+        const Adesk::UInt64 raw = stub != nullptr && stub->isLive() ? stub->handle.asUInt64() : 0;
+        return writeRaw(&raw, sizeof raw);
+    }
 
     Acad::ErrorStatus failReadRaw(void* out, size_t count);
     /// writeRaw when the bytes are lent or the buffer is full: takes the
     /// bytes into a buffer of the filer's own, at least twice as large.
     Acad::ErrorStatus writeRawGrowing(const void* in, size_t count);
+    /// Moves the stream into a new buffer of the filer's own of `size`
+    /// bytes (at least the stream's length).
+    void moveToBuffer(size_t size);
 
     // The filer's own bytes: a buffer grown by doubling and never shrunk.
     std::unique_ptr<Adesk::UInt8[]> buffer;
@@ -160,3 +183,159 @@ private:
     AcDbDatabase* db;
     AcDb::FilerType type;
 };
+
+inline Acad::ErrorStatus DwgMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id) {
+    return readIdAsHandle(id);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) {
+    return writeIdAsHandle(id);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) {
+    return readIdAsHandle(id);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) {
+    return writeIdAsHandle(id);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readHardPointerId(AcDbHardPointerId* id) {
+    return readIdAsHandle(id);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeHardPointerId(const AcDbHardPointerId& id) {
+    return writeIdAsHandle(id);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readSoftPointerId(AcDbSoftPointerId* id) {
+    return readIdAsHandle(id);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeSoftPointerId(const AcDbSoftPointerId& id) {
+    return writeIdAsHandle(id);
+}
+
+inline Acad::ErrorStatus DwgMemoryFiler::readInt8(Adesk::Int8* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeInt8(Adesk::Int8 value) {
+    return writeRaw(&value, sizeof value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readUInt8(Adesk::UInt8* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeUInt8(Adesk::UInt8 value) {
+    return writeRaw(&value, sizeof value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readInt16(Adesk::Int16* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeInt16(Adesk::Int16 value) {
+    return writeRaw(&value, sizeof value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readUInt16(Adesk::UInt16* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeUInt16(Adesk::UInt16 value) {
+    return writeRaw(&value, sizeof value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readInt32(Adesk::Int32* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeInt32(Adesk::Int32 value) {
+    return writeRaw(&value, sizeof value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readUInt32(Adesk::UInt32* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeUInt32(Adesk::UInt32 value) {
+    return writeRaw(&value, sizeof value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readInt64(Adesk::Int64* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeInt64(Adesk::Int64 value) {
+    return writeRaw(&value, sizeof value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readUInt64(Adesk::UInt64* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeUInt64(Adesk::UInt64 value) {
+    return writeRaw(&value, sizeof value);
+}
+
+inline Acad::ErrorStatus DwgMemoryFiler::readBoolean(Adesk::Boolean* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeBoolean(Adesk::Boolean value) {
+    return writeRaw(&value, sizeof value);
+}
+
+inline Acad::ErrorStatus DwgMemoryFiler::readBool(bool* value) {
+    Adesk::UInt8 byte = 0;
+    const Acad::ErrorStatus es = readRaw(&byte, sizeof byte);
+    *value = byte != 0;
+    return es;
+}
+
+inline Acad::ErrorStatus DwgMemoryFiler::writeBool(bool value) {
+    const Adesk::UInt8 byte = value ? 1 : 0;
+    return writeRaw(&byte, sizeof byte);
+}
+
+inline Acad::ErrorStatus DwgMemoryFiler::readDouble(double* value) {
+    return readRaw(value, sizeof *value);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) {
+    return writeRaw(&value, sizeof value);
+}
+
+// Points and vectors are their coordinates in order, as doubles.
+template <class T> inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count) {
+    double xyz[3] = {};
+    const Acad::ErrorStatus es = readRaw(xyz, sizeof(double) * static_cast<size_t>(count));
+    value->x = xyz[0];
+    value->y = xyz[1];
+    if constexpr (requires { value->z; })
+        value->z = xyz[2];
+    return es;
+}
+
+template <class T>
+inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int count) {
+    double xyz[3] = {value.x, value.y, 0.0};
+    if constexpr (requires { value.z; })
+        xyz[2] = value.z;
+    return writeRaw(xyz, sizeof(double) * static_cast<size_t>(count));
+}
+
+inline Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value) {
+    return readCoordinates(value, 2);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) {
+    return writeCoordinates(value, 2);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value) {
+    return readCoordinates(value, 3);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) {
+    return writeCoordinates(value, 3);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value) {
+    return readCoordinates(value, 2);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value) {
+    return writeCoordinates(value, 2);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value) {
+    return readCoordinates(value, 3);
+}
+inline Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value) {
+    return writeCoordinates(value, 3);
+}
+
+inline Acad::ErrorStatus DwgMemoryFiler::readAcDbHandle(AcDbHandle* value) {
+    Adesk::UInt64 raw = 0;
+    const Acad::ErrorStatus es = readRaw(&raw, sizeof raw);
+    *value = AcDbHandle(raw);
+    return es;
+}
+
+inline Acad::ErrorStatus DwgMemoryFiler::writeAcDbHandle(const AcDbHandle& value) {
+    const Adesk::UInt64 raw = value.asUInt64();
+    return writeRaw(&raw, sizeof raw);
+}

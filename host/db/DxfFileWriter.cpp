@@ -97,6 +97,13 @@ std::wstring objectLabel(const AcDbObject* object) {
 
 } // namespace
 
+namespace {
+
+// A little more than the text of a plain entity with its groups.
+constexpr size_t kBytesPerObject = 256;
+
+} // namespace
+
 DxfFileWriter::DxfFileWriter(AcDbDatabase& database)
     : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {}
 
@@ -174,7 +181,7 @@ Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& value) {
 
 AcDbObject* DxfFileWriter::pending(AcDbObjectId id) const {
     AcDbObject* object = AcDbStub::objectOf(id.stub());
-    return object != nullptr && unwritten.count(object) != 0 ? object : nullptr;
+    return object != nullptr && unwritten.contains(object) ? object : nullptr;
 }
 
 Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
@@ -182,7 +189,10 @@ Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
     text = &out;
     failure.clear();
     makeMissingRecords();
-    unwritten = {objects.begin(), objects.end()};
+    unwritten.reset(objects);
+    // Room for an ordinary drawing's text at once, so that a large file is
+    // not copied and its pages not touched again at every doubling.
+    out.reserve(kBytesPerObject * objects.size());
 
     if (Acad::ErrorStatus es = header(); es != Acad::eOk)
         return es;
@@ -200,7 +210,7 @@ Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
         if (Acad::ErrorStatus es = objectRecord(namedObjects); es != Acad::eOk)
             return es;
     for (AcDbObject* object : objects)
-        if (unwritten.count(object) != 0 && !isSectionRecord(object))
+        if (unwritten.contains(object) && !isSectionRecord(object))
             if (Acad::ErrorStatus es = objectRecord(object); es != Acad::eOk)
                 return es;
     group(kGroupName, "ENDSEC");
@@ -511,7 +521,7 @@ Acad::ErrorStatus DxfFileWriter::tables() {
     }
     // The tables of other names that a file brought, after the format's own.
     for (const auto& [name, table] : keptTables)
-        if (unwritten.count(table) != 0)
+        if (unwritten.contains(table))
             if (Acad::ErrorStatus es = keptTable(table, dxf::encodeText(name, codePage));
                 es != Acad::eOk)
                 return es;
@@ -525,7 +535,7 @@ Acad::ErrorStatus DxfFileWriter::keptTable(AcDbObject* table, std::string_view k
     if (const auto owned = keptOwned.find(table->objectId().handle().asUInt64());
         owned != keptOwned.end())
         for (AcDbObject* record : owned->second)
-            if (unwritten.count(record) != 0)
+            if (unwritten.contains(record))
                 if (Acad::ErrorStatus es = objectRecord(record); es != Acad::eOk)
                     return es;
     if (Acad::ErrorStatus es = madeRecords(table->objectId().handle(), L"APPID"); es != Acad::eOk)
@@ -603,6 +613,8 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     }
     filer.rewind();
     resbuf read{};
+    // One item takes every group in turn, so its text keeps its room.
+    OwnedDxfItem value;
     bool first = true;
     // A kept table holds its name among its own groups; it stands above.
     bool nameToSkip = !tableKind.empty() && ProxyContent::of(object) != nullptr;
@@ -611,7 +623,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
             nameToSkip = false;
             continue;
         }
-        OwnedDxfItem value = OwnedDxfItem::fromResbuf(read);
+        value.assign(read);
         value.planar = filer.lastReadIsPlanar();
         if (first && value.code == AcDb::kDxfHandle && recordType == kDxfDimStyleRecord)
             value.code = kDxfDimStyleHandle;

@@ -28,10 +28,10 @@
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 class AcDbDatabase;
@@ -94,7 +94,34 @@ private:
     UINT codePage;
     std::string* text = nullptr;
     std::vector<AcDbObject*> objects; // in handle order
-    std::unordered_set<const AcDbObject*> unwritten;
+    /// The objects the file has still to write: their addresses in order,
+    /// each with a mark once written, made once per save without a node
+    /// per object.
+    class Unwritten {
+    public:
+        void reset(const std::vector<AcDbObject*>& objects) {
+            sorted.assign(objects.begin(), objects.end());
+            std::sort(sorted.begin(), sorted.end());
+            written.assign(sorted.size(), false);
+        }
+        bool contains(const AcDbObject* object) const {
+            const auto at = std::lower_bound(sorted.begin(), sorted.end(), object);
+            return at != sorted.end() && *at == object && !written[indexOf(at)];
+        }
+        void erase(const AcDbObject* object) {
+            const auto at = std::lower_bound(sorted.begin(), sorted.end(), object);
+            if (at != sorted.end() && *at == object)
+                written[indexOf(at)] = true;
+        }
+
+    private:
+        size_t indexOf(std::vector<const AcDbObject*>::const_iterator at) const {
+            return static_cast<size_t>(at - sorted.begin());
+        }
+        std::vector<const AcDbObject*> sorted;
+        std::vector<bool> written;
+    };
+    Unwritten unwritten;
     /// The kept tables by name, and the kept proxies by their owner's
     /// handle, in handle order.
     std::map<std::wstring, AcDbObject*> keptTables;

@@ -4,8 +4,10 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/DirectDwgFiler.h"
 #include "host/ge/AcGeMatrix3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <memory>
@@ -59,6 +61,9 @@ AcGeVector3d vectorOf(const resbuf& item) {
 }
 
 AcGeVector3d usableNormal(const AcGeVector3d& normal) {
+    // Nearly every entity has the Z axis: kept without measuring it.
+    if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
+        return normal;
     if (normal.isZeroLength())
         return AcGeVector3d::kZAxis;
     // A unit vector is kept bit for bit: making it a unit vector again would
@@ -123,25 +128,28 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
     // A file holds no erased object, so it lists none: an id of one would
     // name no object when the file is read, and the next save would differ.
     // Undo and copies keep every id.
-    std::vector<AcDbObjectId> kept;
-    for (const AcDbObjectId& id : ids)
-        if (filer->filerType() != AcDb::kFileFiler || !id.isErased())
-            kept.push_back(id);
-    filer->writeUInt32(static_cast<Adesk::UInt32>(kept.size()));
-    for (const AcDbObjectId& id : kept)
-        filer->writeHardOwnershipId(id);
+    const bool keepErased = filer->filerType() != AcDb::kFileFiler;
+    const auto kept = [keepErased](const AcDbObjectId& id) { return keepErased || !id.isErased(); };
+    db::fileDwgFields(filer, [&](auto& out) {
+        out.writeUInt32(static_cast<Adesk::UInt32>(std::count_if(ids.begin(), ids.end(), kept)));
+        for (const AcDbObjectId& id : ids)
+            if (kept(id))
+                out.writeHardOwnershipId(id);
+    });
 }
 
 void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
-    Adesk::UInt32 count = 0;
-    filer->readUInt32(&count);
     ids.clear();
-    for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
-        AcDbHardOwnershipId id;
-        filer->readHardOwnershipId(&id);
-        if (!id.isNull())
-            ids.push_back(id);
-    }
+    db::fileDwgFields(filer, [&](auto& in) {
+        Adesk::UInt32 count = 0;
+        in.readUInt32(&count);
+        for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
+            AcDbHardOwnershipId id;
+            in.readHardOwnershipId(&id);
+            if (!id.isNull())
+                ids.push_back(id);
+        }
+    });
 }
 
 const ACHAR* recordNameOr(AcDbObjectId recordId, const AcRxClass* recordClass,

@@ -6,23 +6,36 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/HostFiling.h"
 
+#include <algorithm>
+
 AcDb::DwgDataType OwnedDxfItem::type() const {
     return acdbGroupCodeToType(static_cast<AcDb::DxfCode>(code));
 }
 
 OwnedDxfItem OwnedDxfItem::fromResbuf(const resbuf& source) {
     OwnedDxfItem item;
-    item.code = source.restype;
-    switch (item.type()) {
+    item.assign(source);
+    return item;
+}
+
+void OwnedDxfItem::assign(const resbuf& source) {
+    code = source.restype;
+    std::fill(std::begin(reals), std::end(reals), 0.0);
+    integer = 0;
+    handle = AcDbHandle();
+    text.clear();
+    bytes.clear();
+    planar = false;
+    switch (type()) {
     case AcDb::kDwgText:
     case AcDb::kDwgHandle:
         if (source.resval.rstring != nullptr)
-            item.text = source.resval.rstring;
+            text.assign(source.resval.rstring);
         break;
     case AcDb::kDwgBChunk:
         if (source.resval.rbinary.buf != nullptr)
-            item.bytes.assign(source.resval.rbinary.buf,
-                              source.resval.rbinary.buf + source.resval.rbinary.clen);
+            bytes.assign(source.resval.rbinary.buf,
+                         source.resval.rbinary.buf + source.resval.rbinary.clen);
         break;
     case AcDb::kDwgHardOwnershipId:
     case AcDb::kDwgSoftOwnershipId:
@@ -30,32 +43,31 @@ OwnedDxfItem OwnedDxfItem::fromResbuf(const resbuf& source) {
     case AcDb::kDwgSoftPointerId: {
         AcDbObjectId id;
         acdbGetObjectId(id, source.resval.rlname);
-        item.handle = id.handle();
+        handle = id.handle();
         break;
     }
     case AcDb::kDwgReal:
-        item.reals[0] = source.resval.rreal;
+        reals[0] = source.resval.rreal;
         break;
     case AcDb::kDwg3Real:
         for (int i = 0; i < 3; ++i)
-            item.reals[i] = source.resval.rpoint[i];
+            reals[i] = source.resval.rpoint[i];
         break;
     case AcDb::kDwgInt8:
     case AcDb::kDwgInt16:
     case AcDb::kDwgBool:
-        item.integer = source.resval.rint;
+        integer = source.resval.rint;
         break;
     case AcDb::kDwgInt32:
-        item.integer = source.resval.rlong;
+        integer = source.resval.rlong;
         break;
     case AcDb::kDwgInt64:
-        item.integer = source.resval.mnInt64;
+        integer = source.resval.mnInt64;
         break;
     case AcDb::kDwgNull:
     case AcDb::kDwgNotRecognized:
         break;
     }
-    return item;
 }
 
 Acad::ErrorStatus OwnedDxfItem::writeTo(AcDbDxfFiler* filer, AcDbDatabase* database) const {

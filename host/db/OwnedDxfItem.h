@@ -37,6 +37,8 @@ struct OwnedDxfItem {
 
     /// The item a filer handed out; an id (entity name) becomes its handle.
     static OwnedDxfItem fromResbuf(const resbuf& item);
+    /// The same into this item, which keeps the room of its text and bytes.
+    void assign(const resbuf& item);
 
     /// Writes the item to `filer`, its handle made an id of `database`; a
     /// planar point through writePoint2d.

@@ -4,12 +4,14 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObject.h"
+#include "host/rx/Utf16Text.h"
 #include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +42,35 @@ TEST(DwgMemoryFiler, ValuesTakeTheirOwnLittleEndianWidth) {
         DwgMemoryFiler filer;
         c.write(filer);
         EXPECT_EQ(filer.bytes(), c.expected) << c.what;
+    }
+}
+
+TEST(DwgMemoryFiler, TextsTravelAsTheirUtf16Units) {
+    const std::wstring texts[] = {
+        L"",
+        L"Pos. 12",
+        L"\u00C8\u0161ko \u0148",            // single-byte page letters
+        L"\u9244\u7B4B",                     // CJK
+        L"\U0001F600 and \U00010400",        // beyond the BMP: surrogate pairs
+        L"\uE000\uFFFD",                     // just above the surrogates
+        std::wstring(200, L'x') + L"\u00E9", // longer than one run of units
+    };
+    for (const std::wstring& text : texts) {
+        DwgMemoryFiler filer;
+        filer.writeString(text.c_str());
+        const std::u16string units = toUtf16(text);
+        Bytes expected(4 + units.size() * 2);
+        const auto count = static_cast<Adesk::UInt32>(units.size());
+        std::memcpy(expected.data(), &count, 4);
+        std::memcpy(expected.data() + 4, units.data(), units.size() * 2);
+        EXPECT_EQ(filer.bytes(), expected);
+
+        filer.seek(0, AcDb::kSeekFromStart);
+        ACHAR* read = nullptr;
+        EXPECT_EQ(filer.readString(&read), Acad::eOk);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(std::wstring(read), text);
+        delete[] read;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "host/db/AcDbSolid.h"
 #include "host/db/AcDbText.h"
 #include "host/db/AcDbTextStyleTable.h"
+#include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
@@ -321,6 +322,31 @@ TEST_P(HostEntityFilingTest, ADeepCloneCopyReadsBackWhatWasWritten) {
         << "the reader takes what was written";
     expectSameFields(*copy, 0.0);
     copy->close();
+}
+
+/// The memory filer under another type: objects file through the filer
+/// interface instead of the memory filer's direct calls.
+class InterfaceOnlyFiler : public DwgMemoryFiler {
+public:
+    using DwgMemoryFiler::DwgMemoryFiler;
+};
+
+TEST_P(HostEntityFilingTest, DirectAndInterfaceFilingGiveTheSameBytes) {
+    DwgMemoryFiler direct(&db);
+    InterfaceOnlyFiler throughInterface(&db);
+    ASSERT_EQ(source->dwgOut(&direct), Acad::eOk);
+    ASSERT_EQ(source->dwgOut(&throughInterface), Acad::eOk);
+    EXPECT_EQ(direct.bytes(), throughInterface.bytes());
+
+    for (DwgMemoryFiler* reader :
+         {static_cast<DwgMemoryFiler*>(&direct), static_cast<DwgMemoryFiler*>(&throughInterface)}) {
+        reader->seek(0, AcDb::kSeekFromStart);
+        AcDbEntity* copy = newOfSameClass();
+        EXPECT_EQ(copy->dwgIn(reader), Acad::eOk);
+        EXPECT_EQ(reader->tell(), static_cast<Adesk::Int64>(reader->bytes().size()));
+        expectSameFields(*copy, 0.0);
+        copy->close();
+    }
 }
 
 TEST_P(HostEntityFilingTest, AShortenedBinaryStreamFailsInsteadOfReadingPastItsEnd) {
