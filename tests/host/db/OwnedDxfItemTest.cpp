@@ -1,7 +1,7 @@
 // Runs of DXF items in a binary stream, as extended data and proxies keep
 // them: an integer the DXF form could not carry for its code is refused.
-#include "host/db/DwgMemoryFiler.h"
 #include "host/db/OwnedDxfItem.h"
+#include "host/db/DwgMemoryFiler.h"
 
 #include <gtest/gtest.h>
 
