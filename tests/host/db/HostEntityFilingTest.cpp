@@ -500,3 +500,19 @@ TEST(HostEntityDxf, ReadersTakeANormalOfNoDirectionAsTheZAxis) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostEntityBinary, AnArcWhoseAngleOverflowsInDegreesIsRefused) {
+    // DXF writes the angle in degrees, where it would be infinite.
+    AcDbArc arc(AcGePoint3d(0, 0, 0), 1.0, 0.0, 1.0);
+    ASSERT_EQ(arc.setStartAngle(1e308), Acad::eOk);
+    AcDbDeepCloneFiler filer;
+    ASSERT_EQ(arc.dwgOut(&filer), Acad::eOk);
+    filer.seek(0, AcDb::kSeekFromStart);
+    auto* copy = new AcDbArc();
+    EXPECT_EQ(copy->dwgIn(&filer), Acad::eInvalidInput);
+    copy->close();
+}
+
+} // namespace
