@@ -82,12 +82,17 @@ void appendHelix(OmRcBarVertexArray& chain, double ringDiameter, const AcGeDoubl
     const double radius = ringDiameter / 2.0;
     const double step = tenDegrees();
     const int sections = std::min(pitches.length(), heights.length());
-    // Sections of more than two hundred turns in all, or of values that are no
-    // numbers, come only from a damaged drawing: they make no chain, rather
-    // than one no drawing could hold.
+    // A section winds when its pitch and height are numbers of one sign; the
+    // others add nothing. A height that is no number would never be reached.
+    const auto winds = [](double pitch, double height) {
+        return std::isfinite(pitch) && std::isfinite(height) && pitch * height >= kSmall;
+    };
+    // Sections of more than two hundred turns in all come only from a
+    // damaged drawing: they make no chain, rather than one no drawing could
+    // hold.
     double turns = 0.0;
     for (int i = 0; i < sections; ++i)
-        if (pitches[i] * heights[i] >= kSmall)
+        if (winds(pitches[i], heights[i]))
             turns += heights[i] / pitches[i];
     if (!std::isfinite(turns) || turns > 200.0)
         return;
@@ -98,7 +103,7 @@ void appendHelix(OmRcBarVertexArray& chain, double ringDiameter, const AcGeDoubl
     for (int i = 0; i < sections; ++i) {
         const double pitch = pitches[i];
         const double height = heights[i];
-        if (pitch * height < kSmall)
+        if (!winds(pitch, height))
             continue;
         double angle = 0.0;
         bool atEnd = false;

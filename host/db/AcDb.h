@@ -31,7 +31,9 @@ enum MaintenanceReleaseVersion : int { kMReleaseCurrent = 6 };
 enum Visibility { kVisible = 0, kInvisible = 1 };
 
 /// The drawing's MEASUREMENT: which units its linetype and hatch files use.
-enum MeasurementValue { kEnglish = 0, kMetric = 1 };
+/// Of a fixed type, so that any number a file or a script gives is a value
+/// setMeasurement can refuse, not one the type cannot hold.
+enum MeasurementValue : int { kEnglish = 0, kMetric = 1 };
 
 /// The kinds of 3D polyline: simple (straight segments through the
 /// vertices) and the smoothed kinds, which the stand-in only records.

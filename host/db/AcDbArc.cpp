@@ -20,6 +20,12 @@ AcRxObject* makeArc() {
 constexpr const ACHAR* kSubclassName = L"AcDbArc";
 constexpr AcDb::DxfCode kDxfEndAngle = static_cast<AcDb::DxfCode>(51);
 
+/// An angle both forms can hold: finite, and finite in the degrees DXF
+/// writes, so that an arc read from one form can be written to the other.
+bool isFileableAngle(double radians) {
+    return std::isfinite(radians) && std::isfinite(db::toDegrees(radians));
+}
+
 // From the start angle counter-clockwise to the end angle: (0, 2π], equal
 // angles giving a full turn.
 double sweepOf(double startAngle, double endAngle) {
@@ -202,7 +208,7 @@ Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
     if (es != Acad::eOk)
         return es;
     const bool valid =
-        db::circular::isValidRadius(arcRadius) && std::isfinite(start) && std::isfinite(end);
+        db::circular::isValidRadius(arcRadius) && isFileableAngle(start) && isFileableAngle(end);
     return valid ? Acad::eOk : Acad::eInvalidInput;
 }
 
@@ -243,5 +249,5 @@ Acad::ErrorStatus AcDbArc::dxfInFields(AcDbDxfFiler* filer) {
     });
     if (es != Acad::eOk)
         return es;
-    return std::isfinite(start) && std::isfinite(end) ? Acad::eOk : Acad::eInvalidInput;
+    return isFileableAngle(start) && isFileableAngle(end) ? Acad::eOk : Acad::eInvalidInput;
 }

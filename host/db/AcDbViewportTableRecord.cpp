@@ -33,9 +33,11 @@ AcGePoint2d point2dOf(const resbuf& item) {
 }
 
 /// True when the view can be shown: positive extent and lens, a direction.
+/// The width over the height must be finite too, as the DXF form keeps that
+/// ratio: a height too small for it would not read back.
 bool isUsableView(double height, double width, double lens, const AcGeVector3d& direction) {
     return height > 0.0 && width > 0.0 && lens > 0.0 && std::isfinite(height) &&
-           std::isfinite(width) && !direction.isZeroLength();
+           std::isfinite(width) && std::isfinite(width / height) && !direction.isZeroLength();
 }
 
 } // namespace

@@ -174,6 +174,26 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
     return {};
 }
 
+/// What is wrong with the objects a table or a block lists; "" when each
+/// that exists is of the kind it holds: a table its records, a block its
+/// entities. Either form writes a listed object of another kind as its own
+/// record or entity, and reading that back loses it from the list.
+std::wstring listingFault(const AcDbObject* object) {
+    std::vector<AcDbObjectId> listed;
+    const AcRxClass* holds = nullptr;
+    if (const auto* table = AcDbSymbolTable::cast(object)) {
+        listed = DrawingFileAccess::recordsOf(table);
+        holds = DrawingFileAccess::recordClassOf(table);
+    } else if (const auto* block = AcDbBlockTableRecord::cast(object)) {
+        listed = DrawingFileAccess::entitiesOf(block);
+        holds = AcDbEntity::desc();
+    }
+    for (const AcDbObjectId id : listed)
+        if (const AcDbObject* item = objectOf(id); item != nullptr && !item->isKindOf(holds))
+            return L"it lists " + described(item) + L", which is no " + holds->name();
+    return {};
+}
+
 } // namespace
 
 DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db) {
@@ -184,6 +204,9 @@ DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db) {
     const Listings listings = listingsOf(objects);
     for (const AcDbObject* object : objects)
         if (std::wstring what = ownerFault(object, roots, listings); !what.empty())
+            return faultOf(object, what);
+    for (const AcDbObject* object : objects)
+        if (std::wstring what = listingFault(object); !what.empty())
             return faultOf(object, what);
     return {};
 }

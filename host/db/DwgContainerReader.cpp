@@ -10,6 +10,7 @@
 #include "host/db/DrawingStructure.h"
 #include "host/db/DwgContainerFormat.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfFileLayout.h"
 #include "host/db/HostFiling.h"
 
 #include <algorithm>
@@ -124,6 +125,12 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
             return damaged(L"handle " + record.handle.asText() + L" is used twice");
         if (record.classIndex >= classes.size())
             return damaged(L"object " + record.handle.asText() + L" names no class");
+        // Only a proxy read from a DXF file keeps its data in DXF form, and
+        // that reader never keeps a record of a built-in class so: the DXF
+        // form of such a record would read back as the built-in object.
+        if (record.dxfForm && namesDxfBuiltInClass(classes[record.classIndex]))
+            return damaged(L"object " + record.handle.asText() + L" keeps DXF data of class " +
+                           classes[record.classIndex].dxfName);
         if (!record.xdata.empty() && record.xdata.front().code != AcDb::kDxfRegAppName)
             return damaged(L"the extended data of object " + record.handle.asText());
         records.push_back(std::move(record));

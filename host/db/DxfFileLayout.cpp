@@ -98,6 +98,11 @@ bool isDxfBuiltInClass(const AcRxClass* aClass) {
     return false;
 }
 
+bool namesDxfBuiltInClass(const SavedClass& saved) {
+    return isDxfBuiltInClass(registeredClass(saved.name.c_str())) ||
+           dxfBuiltInClass(saved.dxfName) != nullptr;
+}
+
 std::wstring dxfNameOf(const AcRxClass* aClass) {
     std::wstring name = aClass->dxfName();
     if (!name.empty())

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/SavedClass.h"
 #include "host/rx/AcRxClass.h"
 
 #include <span>
@@ -46,6 +47,11 @@ bool isDxfHostVariable(std::string_view name);
 AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
                            std::span<const std::wstring> subclassMarkers = {});
 bool isDxfBuiltInClass(const AcRxClass* aClass);
+/// True when a DXF reader would make an object of a built-in class from a
+/// record of `saved`, found by its C++ name or by its DXF name. Data kept in
+/// DXF form under such a class cannot be written back as kept data: the
+/// reader would hand it to the built-in class instead.
+bool namesDxfBuiltInClass(const SavedClass& saved);
 
 /// A table whose records the host keeps as proxies ("TABLE"), its name
 /// among its groups; and the record types that stand around each block's

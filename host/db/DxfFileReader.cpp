@@ -529,13 +529,12 @@ Acad::ErrorStatus DxfFileReader::checkItemAt(std::vector<Group>& groups, size_t 
     case AcDb::kDwgInt16:
     case AcDb::kDwgBool:
         if (!dxf::parseInteger(group.value(), &number.integer) ||
-            !inRange(number.integer, std::numeric_limits<short>::min(),
-                     std::numeric_limits<short>::max()))
+            !fitsIntegerType(AcDb::kDwgInt16, number.integer))
             return fail(group.line, L"a 16-bit integer expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwgInt32:
         if (!dxf::parseInteger(group.value(), &number.integer) ||
-            !inRange(number.integer, INT32_MIN, INT32_MAX))
+            !fitsIntegerType(AcDb::kDwgInt32, number.integer))
             return fail(group.line, L"a 32-bit integer expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwgInt64:

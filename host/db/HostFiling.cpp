@@ -6,6 +6,7 @@
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DirectDwgFiler.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/GeMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,13 +65,23 @@ AcGeVector3d usableNormal(const AcGeVector3d& normal) {
     // Nearly every entity has the Z axis: kept without measuring it.
     if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
         return normal;
-    if (normal.isZeroLength())
+    // A coordinate that is no number has no direction either: such a normal
+    // would turn every point of the object's plane into one that is none.
+    if (!ge::isFinite(normal) || normal.isZeroLength())
         return AcGeVector3d::kZAxis;
     // A unit vector is kept bit for bit: making it a unit vector again would
     // change its last bits at every read of a saved drawing.
     constexpr double kUnitTolerance = 1e-12;
     const double length = normal.length();
-    return std::abs(length - 1.0) <= kUnitTolerance ? normal : normal.normal();
+    if (std::abs(length - 1.0) <= kUnitTolerance)
+        return normal;
+    // Coordinates so large that the length overflows are scaled down first.
+    if (!std::isfinite(length)) {
+        const double largest =
+            std::max({std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)});
+        return (normal / largest).normal();
+    }
+    return normal.normal();
 }
 
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal) {

@@ -42,7 +42,8 @@ AcGePoint3d pointOf(const resbuf& item);
 AcGeVector3d vectorOf(const resbuf& item);
 
 /// A normal as a reader takes it: the unit vector, or the Z axis for a
-/// vector without length, so no object ends up with an unusable plane.
+/// vector without length or with a coordinate that is not finite, so no
+/// object ends up with an unusable plane.
 AcGeVector3d usableNormal(const AcGeVector3d& normal);
 
 /// A world point in the object coordinate system of `normal`, and back.

@@ -7,6 +7,7 @@
 #include "host/db/HostFiling.h"
 
 #include <algorithm>
+#include <limits>
 
 AcDb::DwgDataType OwnedDxfItem::type() const {
     return acdbGroupCodeToType(static_cast<AcDb::DxfCode>(code));
@@ -162,6 +163,16 @@ void dwgOutDxfItems(AcDbDwgFiler* filer, const std::vector<OwnedDxfItem>& items)
     }
 }
 
+bool fitsIntegerType(AcDb::DwgDataType type, Adesk::Int64 value) {
+    if (type == AcDb::kDwgInt8 || type == AcDb::kDwgInt16 || type == AcDb::kDwgBool)
+        return value >= std::numeric_limits<Adesk::Int16>::min() &&
+               value <= std::numeric_limits<Adesk::Int16>::max();
+    if (type == AcDb::kDwgInt32)
+        return value >= std::numeric_limits<Adesk::Int32>::min() &&
+               value <= std::numeric_limits<Adesk::Int32>::max();
+    return true;
+}
+
 void dwgInDxfItems(AcDbDwgFiler* filer, std::vector<OwnedDxfItem>& items) {
     items.clear();
     Adesk::UInt32 count = 0;
@@ -207,6 +218,8 @@ void dwgInDxfItems(AcDbDwgFiler* filer, std::vector<OwnedDxfItem>& items) {
         case AcDb::kDwgInt32:
         case AcDb::kDwgInt64:
             filer->readInt64(&item.integer);
+            if (!fitsIntegerType(item.type(), item.integer))
+                filer->setFilerStatus(Acad::eInvalidDxfCode);
             break;
         case AcDb::kDwgNull:
         case AcDb::kDwgNotRecognized:

@@ -45,9 +45,16 @@ struct OwnedDxfItem {
     Acad::ErrorStatus writeTo(AcDbDxfFiler* filer, AcDbDatabase* database) const;
 };
 
+/// Whether an integer fits a code of `type` as the DXF format writes it:
+/// 8-bit, 16-bit and Boolean codes in 16 bits, 32-bit codes in 32 bits,
+/// 64-bit codes always. Both forms refuse an item that does not fit, so
+/// neither keeps a value the other cannot read.
+bool fitsIntegerType(AcDb::DwgDataType type, Adesk::Int64 value);
+
 /// A run of items in a binary stream: UInt32 count, then per item its code
 /// (Int16) and its value in the width of its type. The reader takes items
 /// as long as the stream holds them (the count never sizes memory) and
-/// fails the filer with eInvalidDxfCode for a code without a type.
+/// fails the filer with eInvalidDxfCode for a code without a type or an
+/// integer that does not fit its code.
 void dwgOutDxfItems(AcDbDwgFiler* filer, const std::vector<OwnedDxfItem>& items);
 void dwgInDxfItems(AcDbDwgFiler* filer, std::vector<OwnedDxfItem>& items);

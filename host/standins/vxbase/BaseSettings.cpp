@@ -64,9 +64,21 @@ OM_EXPORT VxDataFormworkDraw* getDataFormworkDraw() {
     return &liveConcrete().formworkDraw;
 }
 
-/// No formwork element is current in a session of the stand-in.
+/// The formwork element that is current; none until one is set.
+static AcDbObjectId& actualFormwork() {
+    static AcDbObjectId formworkId;
+    return formworkId;
+}
+
 OM_EXPORT AcDbObjectId GetActualFormwork() {
-    return AcDbObjectId::kNull;
+    return actualFormwork();
+}
+
+/// The stand-in's own: makes the formwork current (null: none), as choosing
+/// a formwork element does in the product, so that the bar module's placing
+/// can be driven into a formwork's actual cut.
+OM_EXPORT void SetActualFormwork(AcDbObjectId formworkId) {
+    actualFormwork() = formworkId;
 }
 
 /// The product's message box: the host's, under the product's caption.

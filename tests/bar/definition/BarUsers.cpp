@@ -44,9 +44,14 @@ AcDbObjectId BarUsersDrawing::addDefinition(std::unique_ptr<OmRcBarDefinition> d
 }
 
 AcDbObjectId BarUsersDrawing::fileDefinition(std::unique_ptr<OmRcBarDefinition> definition) {
-    OmRcItemsRegister items(&db); // makes the bar dictionary when it is missing
+    return fileDefinitionIn(&db, std::move(definition));
+}
+
+AcDbObjectId fileDefinitionIn(AcDbDatabase* drawing,
+                              std::unique_ptr<OmRcBarDefinition> definition) {
+    OmRcItemsRegister items(drawing); // makes the bar dictionary when it is missing
     AcDbDictionary* named = nullptr;
-    EXPECT_EQ(db.getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(drawing->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
     AcDbObject* object = nullptr;
     EXPECT_EQ(named->getAt(L"OMRC_BAR_DICT", object, AcDb::kForWrite), Acad::eOk);
     named->close();

@@ -47,6 +47,10 @@ protected:
 /// it; its id. A failed append fails the test.
 AcDbObjectId appendToModelSpace(AcDbEntity* entity);
 
+/// Files the definition in `drawing` under its item text in "OMRC_BAR_DICT";
+/// its id.
+AcDbObjectId fileDefinitionIn(AcDbDatabase* drawing, std::unique_ptr<OmRcBarDefinition> definition);
+
 /// A bar drawing with the classes of every user of a definition registered.
 class BarUsersDrawing : public BarDrawing {
 public:

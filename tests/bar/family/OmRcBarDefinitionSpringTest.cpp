@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace omrc::test {
@@ -61,6 +62,10 @@ TEST_F(SpringTest, TheHelixClimbsEachSectionInTenDegreeSteps) {
           {14, coilPoint(133.2, 37)}}},
         {"a flat section skipped",
          {{0, 50}, {100, 100}},
+         37,
+         {{0, coilPoint(0, 0)}, {36, coilPoint(0, 100)}}},
+        {"a section of a height that is no number skipped",
+         {{100, std::numeric_limits<double>::quiet_NaN()}, {100, 100}},
          37,
          {{0, coilPoint(0, 0)}, {36, coilPoint(0, 100)}}},
     };

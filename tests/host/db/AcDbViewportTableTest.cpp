@@ -121,6 +121,14 @@ TEST_F(ViewportTable, AViewThatCannotBeShownIsRefusedOnReading) {
     auto* copy = new AcDbViewportTableRecord();
     EXPECT_NE(copy->dwgIn(&filer), Acad::eOk) << "a shortened stream";
     copy->close();
+    // So small a height that the width over it, which DXF keeps, overflows.
+    ASSERT_EQ(source->setHeight(1e-309), Acad::eOk);
+    DwgMemoryFiler tiny(db());
+    ASSERT_EQ(source->dwgOut(&tiny), Acad::eOk);
+    tiny.setBytes(tiny.bytes());
+    copy = new AcDbViewportTableRecord();
+    EXPECT_EQ(copy->dwgIn(&tiny), Acad::eInvalidInput) << "a height too small for its width";
+    copy->close();
     EXPECT_EQ(source->setHeight(0.0), Acad::eInvalidInput);
     EXPECT_EQ(source->setViewDirection(AcGeVector3d(0, 0, 0)), Acad::eInvalidInput);
     source->close();

@@ -106,6 +106,28 @@ const ContainerDamage kContainerDamages[] = {
          resign(b);
      },
      Acad::eEndOfFile},
+    {"DxfDataUnderABuiltInClass",
+     [](std::vector<uint8_t>& b) {
+         // The first object, the named-object dictionary, marked as a proxy
+         // of DXF data: such a proxy would be written to a DXF file under
+         // "DICTIONARY" and read back as a dictionary.
+         size_t at = dwgc::kHeadSize + 9 * 8 + 5 + 9 * 8;
+         const auto count = [&b, &at] {
+             Adesk::UInt32 value = 0;
+             std::memcpy(&value, b.data() + at, sizeof value);
+             at += sizeof value;
+             return value;
+         };
+         for (Adesk::UInt32 classes = count(); classes > 0; --classes) {
+             for (int text = 0; text < 3; ++text)
+                 at += 2 * count();
+             at += 4 + 1; // proxy flags, entity flag
+         }
+         count();
+         b.at(at + 8 + 4) = 1; // after the handle and the class index
+         resign(b);
+     },
+     Acad::eBadDwgHeader},
 };
 
 class DamagedContainer : public testing::TestWithParam<ContainerDamage> {};

@@ -161,6 +161,14 @@ const BadContainerDrawing kBadContainerDrawings[] = {
     {"AnEntityOwnedByALayer",
      [](AcDbDatabase& db, AcDbObjectId line) { setOwner(line, db.clayer()); },
      L"(AcDbLine): it cannot be owned by object"},
+    {"ATableListingAnObjectOfAnotherKind",
+     [](AcDbDatabase& db, AcDbObjectId line) {
+         AcDbSymbolTable* styles = nullptr;
+         ASSERT_EQ(acdbOpenObject(styles, db.textStyleTableId(), AcDb::kForWrite), Acad::eOk);
+         DrawingFileAccess::appendRecord(styles, line);
+         styles->close();
+     },
+     L"(AcDbTextStyleTable): it lists object"},
 };
 
 class BadContainerStructure : public testing::TestWithParam<BadContainerDrawing> {};

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -489,6 +490,55 @@ TEST(HostEntityDxf, ReadersRefuseValuesTheSettersRefuse) {
         EXPECT_EQ(c.target->dxfIn(&filer), Acad::eInvalidInput) << c.what;
         c.target->close();
     }
+}
+
+TEST(HostEntityDxf, ReadersTakeANormalOfNoDirectionAsTheZAxis) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto normal = [](auto* entity) { return [entity] { return entity->normal(); }; };
+    auto* text = new AcDbText();
+    auto* line = new AcDbLine();
+    auto* circle = new AcDbCircle();
+    const struct {
+        const char* what;
+        AcDbEntity* target;
+        std::function<AcGeVector3d()> readNormal;
+        AcGeVector3d written;
+        AcGeVector3d expected;
+    } cases[] = {
+        {"a text with a coordinate that is no number", text, normal(text), AcGeVector3d(nan, 0, 1),
+         AcGeVector3d::kZAxis},
+        {"a line with an infinite coordinate", line, normal(line), AcGeVector3d(0, inf, 1),
+         AcGeVector3d::kZAxis},
+        {"a circle with coordinates whose length overflows", circle, normal(circle),
+         AcGeVector3d(1e300, 0, 1e300), AcGeVector3d(1, 0, 1).normal()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DxfMemoryFiler filer;
+        c.target->dxfOut(&filer);
+        filer.writeVector3d(AcDb::kDxfNormalX, c.written);
+        filer.rewind();
+        EXPECT_EQ(c.target->dxfIn(&filer), Acad::eOk);
+        EXPECT_TRUE(c.readNormal().isEqualTo(c.expected));
+        c.target->close();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostEntityBinary, AnArcWhoseAngleOverflowsInDegreesIsRefused) {
+    // DXF writes the angle in degrees, where it would be infinite.
+    AcDbArc arc(AcGePoint3d(0, 0, 0), 1.0, 0.0, 1.0);
+    ASSERT_EQ(arc.setStartAngle(1e308), Acad::eOk);
+    AcDbDeepCloneFiler filer;
+    ASSERT_EQ(arc.dwgOut(&filer), Acad::eOk);
+    filer.seek(0, AcDb::kSeekFromStart);
+    auto* copy = new AcDbArc();
+    EXPECT_EQ(copy->dwgIn(&filer), Acad::eInvalidInput);
+    copy->close();
 }
 
 } // namespace

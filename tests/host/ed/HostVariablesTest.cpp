@@ -74,6 +74,7 @@ TEST_F(HostVariablesTest, RefusedReadsAndWritesLeaveEveryValueAsItWas) {
         {"ATextForANumber", L"OSMODE", text, RTREJ},
         {"NoViewportZero", L"CVPORT", shortValue(0), RTREJ},
         {"MeasurementIsZeroOrOne", L"MEASUREMENT", shortValue(2), RTREJ},
+        {"MeasurementIsNotNegative", L"MEASUREMENT", shortValue(-1), RTREJ},
         {"IsolinesUpTo2047", L"ISOLINES", shortValue(2048), RTREJ},
         {"NegativeErrno", L"ERRNO", shortValue(-1), RTREJ},
         {"UnknownName", L"NOSUCHVAR", shortValue(1), RTERROR},
