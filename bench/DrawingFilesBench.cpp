@@ -20,8 +20,8 @@
 #include "formwork/OmShPolyline.h"
 
 #include "host/db/AcDbEllipse.h"
-#include "host/db/AcDbLine.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbLine.h"
 
 #include <benchmark/benchmark.h>
 
