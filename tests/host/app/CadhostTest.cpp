@@ -275,8 +275,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // first and last stirrups of the straight row.
     const std::string svg = fileText(workingFolder.path() / "out/beam.svg");
     EXPECT_NE(svg.find("<path d=\"M6000 0L6000 -500\""), std::string::npos) << svg;
-    for (const char* bar : {"M50 -58L5950 -58", "M5944 -450L", "M2200 -454L",
-                            "M147 -453L147 -47", "M5747 -453L5747 -47"})
+    for (const char* bar : {"M50 -58L5950 -58", "M5944 -450L", "M2200 -454L", "M147 -453L147 -47",
+                            "M5747 -453L5747 -47"})
         EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
     // The formwork cut drawn through its pieces: the section's polyline, its
     // line and the top arc, which ends at the section's right corner.
