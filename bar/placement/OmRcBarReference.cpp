@@ -577,18 +577,9 @@ Acad::ErrorStatus OmRcBarReference::showCovers() {
     return Acad::eInvalidInput;
 }
 
-Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray&, const AcGeVector3d&) {
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indices,
                                                         const AcGeVector3d& offset) {
     return AcDbEntity::subMoveGripPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmRcBarReference::subMoveStretchPointsAt(const AcDbIntArray& indices,
-                                                           const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveStretchPointsAt(indices, offset);
 }
 
 // After a reshape the definition's placement matrix has changed from

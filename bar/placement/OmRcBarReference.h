@@ -331,7 +331,9 @@ class OmRcBarReference : public OmRcEntity {
     virtual Acad::ErrorStatus getViewExtents(const AcGeVector3d& viewDirection,
                                              AcGePoint3d* minPoint, AcGePoint3d* maxPoint,
                                              int barIndex) const;
-    /// Stretch editing: not built yet; answers 0 and moves nothing.
+    /// Moves the stretch points `indices` by the world offset: a reshape
+    /// of the definition, committed as 0 (in place), 25, 26 or 110, or a
+    /// whole move when every point is selected.
     virtual Acad::ErrorStatus stretchVertices(const AcDbIntArray& indices,
                                               const AcGeVector3d& offset);
     virtual void getCurrentViewDirection(AcGeVector3d* direction) const;
@@ -567,11 +569,37 @@ protected:
     bool getFamilyGripPoints(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
                              const OmRcBarVertexArray& vertices, const AcGeVector3d& view,
                              AcGePoint3dArray& points, Acad::ErrorStatus* status) const;
+    /// The edited points (definition coordinates, drawing units) to the
+    /// definition, first at its origin and in definition units: a change
+    /// of the definition outside a drawing, else of the item or, when
+    /// `shared`, a new one. The definition's answer.
+    Acad::ErrorStatus submitShapePoints(OmRcBarDefinition* definition, AcGePoint3dArray& points,
+                                        int shared, AcDbObjectId* newId, AcGeMatrix3d* change);
     /// The common end of the solvers: the points back to the definition
     /// (first at its origin, in definition units), `newOrigin`, a switch to
     /// the definition answered, the axes; the commit's status.
     Acad::ErrorStatus commitShapePoints(OmRcBarDefinition* definition, AcGePoint3dArray& points,
                                         const AcGePoint3d& newOrigin, int shared);
+    /// The definition into `dragDefinition` for one edit: opened for write
+    /// in a drawing, else a private copy made once through the deep-clone
+    /// filer. A failed open shows the consistency error box.
+    Acad::ErrorStatus holdDefinitionForEdit();
+    /// Closes the definition held open in a drawing; a private copy stays.
+    void releaseEditedDefinition();
+    /// The shared flag of an edit (a second owner cut, or another placement
+    /// in the own cut) and the other placements found in the owner cuts.
+    int findOtherPlacements(OmRcBarDefinition* definition, AcDbObjectIdArray* others) const;
+    /// The end of a generic edit after the definition answered `committed`:
+    /// the origin, the switch to the answered definition (an equal item
+    /// nobody else placed replaces the old one, taking its lower number and,
+    /// with `moveCounts`, its formwork counts), the axes, the yard and the
+    /// notification. A failed commit is answered with nothing changed.
+    Acad::ErrorStatus adoptCommittedDefinition(Acad::ErrorStatus committed, AcDbObjectId oldId,
+                                               AcDbObjectId newId, const AcGePoint3d& newOrigin,
+                                               const AcGeMatrix3d& previousMatrix,
+                                               const AcGeMatrix3d& change,
+                                               const std::wstring& savedItem, bool othersFound,
+                                               bool moveCounts);
     /// The spatial shapes edited through their tables (all but type 45).
     Acad::ErrorStatus moveTabledSpatialGrips(int type, int gripCount, OmRcBarDefinition* definition,
                                              const AcDbIntArray& indices,
