@@ -102,7 +102,8 @@ class OmRcFormworkCut : public HostEntityDefaults<OmRcEntity> {
     virtual void lastTransform(AcGeMatrix3d* xform) const;
     /// The number of outline pieces.
     virtual int entityCount() const;
-    /// Outline piece `index`, which the caller closes after use.
+    /// Outline piece `index`; it stays owned by the cut, the caller only
+    /// reads it.
     virtual AcDbEntity* entityAt(int index) const;
 
     /// The placements lying in the cut.

@@ -27,6 +27,7 @@ class AcDbExtents;
 class AcGePlane;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
+class OmRcFormworkCut;
 
 /// A placement of a bar definition, owned by a formwork cut. It has no
 /// geometry of its own: the definition's shape is placed by `origin` and
@@ -600,6 +601,9 @@ protected:
                                                const AcGeMatrix3d& change,
                                                const std::wstring& savedItem, bool othersFound,
                                                bool moveCounts);
+    /// After the owner cut's pieces moved: each line or polyline piece whose
+    /// old form `previous` holds at its place is followed.
+    void followOutline(OmRcFormworkCut* cut, const AcDbVoidPtrArray& previous);
     /// The spatial shapes edited through their tables (all but type 45).
     Acad::ErrorStatus moveTabledSpatialGrips(int type, int gripCount, OmRcBarDefinition* definition,
                                              const AcDbIntArray& indices,

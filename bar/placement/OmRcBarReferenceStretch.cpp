@@ -254,11 +254,10 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
             grips = indices;
         }
         const Acad::ErrorStatus es =
-            shapeType == 22
-                ? moveShape22Grips(definition, cornerCount, toWorld, points, corners, grips,
-                                   localOffset, placedOffset, shared)
-                : moveShape17Grips(definition, cornerCount, toWorld, points, corners, grips,
-                                   localOffset, placedOffset, shared);
+            shapeType == 22 ? moveShape22Grips(definition, cornerCount, toWorld, points, corners,
+                                               grips, localOffset, placedOffset, shared)
+                            : moveShape17Grips(definition, cornerCount, toWorld, points, corners,
+                                               grips, localOffset, placedOffset, shared);
         releaseEditedDefinition();
         return es;
     }

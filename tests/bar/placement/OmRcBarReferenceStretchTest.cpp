@@ -4,9 +4,9 @@
 // equal item and a new one.
 #include "tests/bar/placement/EditedPlacementFixture.h"
 
+#include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/family/OmRcItemsRegister.h"
-#include "bar/definition/OmRcBarVertexArray.h"
 #include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
 
@@ -38,8 +38,8 @@ struct Placed {
 
 Placed placedOf(AcDbObjectId placementId) {
     AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-    Placed state{probe(placement)->origin, placement->getDefinitionId(), {},
-                 probe(placement)->stretching};
+    Placed state{
+        probe(placement)->origin, placement->getDefinitionId(), {}, probe(placement)->stretching};
     AcGeMatrix3d matrix;
     placement->getBarPlacement(0, &matrix);
     AcDbObjectPointer<OmRcBarDefinition> definition(state.definitionId, AcDb::kForRead);
