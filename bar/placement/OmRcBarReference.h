@@ -24,6 +24,7 @@
 #include <string>
 
 class AcDbExtents;
+class AcDbPolyline;
 class AcGePlane;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
@@ -207,9 +208,10 @@ class OmRcBarReference : public OmRcEntity {
                                                  const AcGeVector3dArray& offsets);
     /// Makes the placement frame the current UCS.
     virtual Acad::ErrorStatus setUcsToPlacement(int unused);
-    /// Covers: not built yet; answers 3 and gives no points.
-    virtual Acad::ErrorStatus getPolylinePoints(AcDbObjectId polylineId, AcGePoint3dArray* points,
-                                                AcGeDoubleArray* bulges) const;
+    /// Appends the polyline's points and bulges, the first point once more
+    /// (bulge 0) when it is closed.
+    virtual void getPolylinePoints(const AcDbPolyline* polyline, AcGePoint3dArray* points,
+                                   AcGeDoubleArray* bulges) const;
     /// After a change: the cut views and the owner, or (`toCuts`) the bar cuts.
     virtual void notifyModified(AcDbEntity* source, bool toCuts);
     virtual Acad::ErrorStatus notifyOwner(AcDbEntity* source);
@@ -221,18 +223,38 @@ class OmRcBarReference : public OmRcEntity {
     /// shapes their view's table (side 1 or any other); a spring or ring
     /// leaves `*linkedIndex` as it is. False when the shape cannot be read.
     virtual bool getLinkedVertexIndex(int index, int side, int* linkedIndex) const;
-    /// Covers: not built yet; the slots below answer 3, false or nothing.
-    virtual Acad::ErrorStatus recomputeCovers();
+    /// The cover list measured again from the owner cut's outline: k + 1
+    /// places, each the nearest edge within `maximum` along its direction,
+    /// else the old value (or the definition's when the old list does not
+    /// fit), 0 where the direction has no length.
+    virtual Acad::ErrorStatus recomputeCovers(double maximum);
+    /// Follows every straight segment of a polyline piece that moved and
+    /// kept its vertex count; the status of the last edge followed, else 0.
     virtual Acad::ErrorStatus followPolylineEdges(AcDbEntity* cut, AcDbEntity* present,
                                                   AcDbEntity* previous);
+    /// Following one moved edge: not built yet; answers 3.
     virtual Acad::ErrorStatus followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
                                               const AcGePoint3d& end,
                                               const AcGePoint3d& previousStart,
                                               const AcGePoint3d& previousEnd);
-    virtual bool testCoverAtPoint(const AcGePoint3d& point, double cover) const;
-    virtual bool testCoverAtSegment(int segment, double cover) const;
-    virtual Acad::ErrorStatus findCoverAtPoint(const AcGePoint3d& point, double* cover) const;
-    virtual Acad::ErrorStatus findCoverAtSegment(int segment, double* cover) const;
+    /// 0 when an outline edge (moved by `xform`) lies at `*cover` from the
+    /// point or segment along the direction, else 3; the owner cut's open
+    /// status, after the consistency error box, when it does not open.
+    virtual Acad::ErrorStatus testCoverAtPoint(const AcGePoint3d& point,
+                                               const AcGeVector3d& direction,
+                                               const AcGeMatrix3d& xform, double* cover) const;
+    virtual Acad::ErrorStatus testCoverAtSegment(const AcGePoint3d& start, const AcGePoint3d& end,
+                                                 const AcGeVector3d& direction,
+                                                 const AcGeMatrix3d& xform, double* cover) const;
+    /// The nearest edge within the maximum `*cover`: 0 with its distance,
+    /// or 20092 with the maximum kept. A segment finds only edges parallel
+    /// to it, on either side.
+    virtual Acad::ErrorStatus findCoverAtPoint(const AcGePoint3d& point,
+                                               const AcGeVector3d& direction,
+                                               const AcGeMatrix3d& xform, double* cover) const;
+    virtual Acad::ErrorStatus findCoverAtSegment(const AcGePoint3d& start, const AcGePoint3d& end,
+                                                 const AcGeVector3d& direction,
+                                                 const AcGeMatrix3d& xform, double* cover) const;
     /// Points, drawn points, values and vectors of the definition's shape in
     /// drawing units: the values and vectors hold start, one per vertex but
     /// the last, and end. `step` receives the total-length rounding step.
@@ -358,6 +380,19 @@ class OmRcBarReference : public OmRcEntity {
     void getViewDirection(AcGeVector3d* direction) const;
     /// True while a stretch of the placement is being applied.
     bool isStretching() const { return stretching != 0; }
+    /// The distance along `direction` from the point (or from both ends of
+    /// the segment) to the edge: in test mode 0 when it equals `distance`,
+    /// in search mode 0 with `distance` set; 3 when the edge is not met
+    /// (behind a point, or not parallel to a searched segment).
+    static Acad::ErrorStatus edgeDistanceFromPoint(const AcGePoint3d& point,
+                                                   const AcGeVector3d& direction,
+                                                   const AcGePoint3d& edgeStart,
+                                                   const AcGePoint3d& edgeEnd, double& distance,
+                                                   bool test);
+    static Acad::ErrorStatus
+    edgeDistanceFromSegment(const AcGePoint3d& start, const AcGePoint3d& end,
+                            const AcGeVector3d& direction, const AcGePoint3d& edgeStart,
+                            const AcGePoint3d& edgeEnd, double& distance, bool test);
 
     // Grip and stretch points (OmRcBarReferenceGrips.cpp). The lists are in
     // world coordinates and their order is what the edits read: a builder
@@ -604,6 +639,11 @@ protected:
     /// After the owner cut's pieces moved: each line or polyline piece whose
     /// old form `previous` holds at its place is followed.
     void followOutline(OmRcFormworkCut* cut, const AcDbVoidPtrArray& previous);
+    /// The cover tests and searches over the owner cut's edges; a point
+    /// when `end` is null.
+    Acad::ErrorStatus measureCover(const AcGePoint3d& start, const AcGePoint3d* end,
+                                   const AcGeVector3d& direction, const AcGeMatrix3d& xform,
+                                   double* cover, bool test) const;
     /// The spatial shapes edited through their tables (all but type 45).
     Acad::ErrorStatus moveTabledSpatialGrips(int type, int gripCount, OmRcBarDefinition* definition,
                                              const AcDbIntArray& indices,
