@@ -56,8 +56,12 @@ TEST_F(OmRcBarReferenceCovers, TestsAndSearchesFindTheNearestEdgeAlongTheDirecti
     const Case cases[] = {
         {"the nearer of two edges within the maximum", {at35, at20}, kFindPoint, 30, Acad::eOk, 20},
         {"no edge within the maximum", {at20, at35}, kFindPoint, 10, Acad::eProductRefused, 10},
-        {"an edge behind the point does not count", {behind}, kFindPoint, 30,
-         Acad::eProductRefused, 30},
+        {"an edge behind the point does not count",
+         {behind},
+         kFindPoint,
+         30,
+         Acad::eProductRefused,
+         30},
         {"a point at its cover", {at20}, kTestPoint, 20, Acad::eOk, 20},
         {"a point off its cover", {at20}, kTestPoint, 19.9999, Acad::eInvalidInput, 19.9999},
         {"a segment finds an edge on either side", {behind}, kFindSegment, 30, Acad::eOk, 15},
@@ -103,9 +107,9 @@ TEST_F(OmRcBarReferenceCovers, APlacementWithoutItsOwnerCutShowsTheConsistencyBo
                          AcGeVector3d::kZAxis, AcDbObjectId::kNull, definitionId, nullptr, 1.0);
     hostTranscript().clear();
     double cover = 30;
-    EXPECT_EQ(loose.findCoverAtPoint(AcGePoint3d::kOrigin, {0, 1, 0}, AcGeMatrix3d::kIdentity,
-                                     &cover),
-              Acad::eNullObjectId);
+    EXPECT_EQ(
+        loose.findCoverAtPoint(AcGePoint3d::kOrigin, {0, 1, 0}, AcGeMatrix3d::kIdentity, &cover),
+        Acad::eNullObjectId);
     EXPECT_NE(hostTranscript().text().find(L"[message box \"OmRcBarReference\""),
               std::wstring::npos);
     EXPECT_EQ(cover, 30);
@@ -183,6 +187,62 @@ TEST_F(OmRcBarReferenceCovers, PolylinePointsCloseTheRing) {
         if (closed) {
             EXPECT_EQ(points[3], AcGePoint3d(0, 0, 0));
             EXPECT_EQ(bulges[3], 0.0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace omrc::test;
+
+/// A placement that records the edges it is asked to follow.
+class EdgeRecorder : public PlacementProbe {
+public:
+    using PlacementProbe::PlacementProbe;
+    Acad::ErrorStatus followMovedEdge(AcDbEntity*, const AcGePoint3d& start, const AcGePoint3d&,
+                                      const AcGePoint3d& previousStart,
+                                      const AcGePoint3d&) override {
+        moves.push_back(start - previousStart);
+        return Acad::eOk;
+    }
+    std::vector<AcGeVector3d> moves;
+};
+
+std::unique_ptr<AcDbPolyline> polylineThrough(std::initializer_list<AcGePoint2d> points,
+                                              bool closed) {
+    auto polyline = std::make_unique<AcDbPolyline>();
+    unsigned int i = 0;
+    for (const AcGePoint2d& point : points)
+        polyline->addVertexAt(i++, point);
+    polyline->setClosed(closed);
+    return polyline;
+}
+
+TEST(OmRcBarReferencePolylineFollowing, StraightSegmentsOfAPolylineThatKeptItsVerticesAreFollowed) {
+    const auto rectangle = polylineThrough({{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true);
+    struct Case {
+        const char* name;
+        std::unique_ptr<AcDbPolyline> present;
+        size_t calls;
+    };
+    Case cases[] = {
+        {"the bottom edge moved down: four segments, the closing one included",
+         polylineThrough({{0, -2}, {10, -2}, {10, 5}, {0, 5}}, true), 4},
+        {"a vertex more", polylineThrough({{0, 0}, {10, 0}, {10, 5}, {5, 6}, {0, 5}}, true), 0},
+        {"nothing moved", polylineThrough({{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true), 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EdgeRecorder recorder(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                              AcGeVector3d::kZAxis, {}, {}, nullptr, 1.0);
+        EXPECT_EQ(recorder.followPolylineEdges(nullptr, c.present.get(), rectangle.get()),
+                  Acad::eOk);
+        ASSERT_EQ(recorder.moves.size(), c.calls);
+        if (c.calls == 4) {
+            EXPECT_EQ(recorder.moves[0], AcGeVector3d(0, -2, 0));
+            EXPECT_EQ(recorder.moves[3], AcGeVector3d(0, 0, 0)) << "the closing segment";
         }
     }
 }
