@@ -128,8 +128,7 @@ Acad::ErrorStatus OmRcBarReference::measureCover(const AcGePoint3d& start, const
         const Acad::ErrorStatus es =
             end == nullptr
                 ? edgeDistanceFromPoint(start, direction, edge.first, edge.second, d, test)
-                : edgeDistanceFromSegment(start, *end, direction, edge.first, edge.second, d,
-                                          test);
+                : edgeDistanceFromSegment(start, *end, direction, edge.first, edge.second, d, test);
         if (es != Acad::eOk)
             continue;
         if (test)
