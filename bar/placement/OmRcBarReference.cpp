@@ -529,38 +529,9 @@ Acad::ErrorStatus OmRcBarReference::moveByLocalOffsets(const AcDbObjectIdArray&,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarReference::getPolylinePoints(AcDbObjectId, AcGePoint3dArray*,
-                                                      AcGeDoubleArray*) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarReference::recomputeCovers() {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarReference::followPolylineEdges(AcDbEntity*, AcDbEntity*, AcDbEntity*) {
-    return Acad::eInvalidInput;
-}
-
 Acad::ErrorStatus OmRcBarReference::followMovedEdge(AcDbEntity*, const AcGePoint3d&,
                                                     const AcGePoint3d&, const AcGePoint3d&,
                                                     const AcGePoint3d&) {
-    return Acad::eInvalidInput;
-}
-
-bool OmRcBarReference::testCoverAtPoint(const AcGePoint3d&, double) const {
-    return false;
-}
-
-bool OmRcBarReference::testCoverAtSegment(int, double) const {
-    return false;
-}
-
-Acad::ErrorStatus OmRcBarReference::findCoverAtPoint(const AcGePoint3d&, double*) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarReference::findCoverAtSegment(int, double*) const {
     return Acad::eInvalidInput;
 }
 
@@ -577,18 +548,9 @@ Acad::ErrorStatus OmRcBarReference::showCovers() {
     return Acad::eInvalidInput;
 }
 
-Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray&, const AcGeVector3d&) {
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indices,
                                                         const AcGeVector3d& offset) {
     return AcDbEntity::subMoveGripPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmRcBarReference::subMoveStretchPointsAt(const AcDbIntArray& indices,
-                                                           const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveStretchPointsAt(indices, offset);
 }
 
 // After a reshape the definition's placement matrix has changed from

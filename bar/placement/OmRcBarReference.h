@@ -24,9 +24,11 @@
 #include <string>
 
 class AcDbExtents;
+class AcDbPolyline;
 class AcGePlane;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
+class OmRcFormworkCut;
 
 /// A placement of a bar definition, owned by a formwork cut. It has no
 /// geometry of its own: the definition's shape is placed by `origin` and
@@ -206,9 +208,10 @@ class OmRcBarReference : public OmRcEntity {
                                                  const AcGeVector3dArray& offsets);
     /// Makes the placement frame the current UCS.
     virtual Acad::ErrorStatus setUcsToPlacement(int unused);
-    /// Covers: not built yet; answers 3 and gives no points.
-    virtual Acad::ErrorStatus getPolylinePoints(AcDbObjectId polylineId, AcGePoint3dArray* points,
-                                                AcGeDoubleArray* bulges) const;
+    /// Appends the polyline's points and bulges, the first point once more
+    /// (bulge 0) when it is closed.
+    virtual void getPolylinePoints(const AcDbPolyline* polyline, AcGePoint3dArray* points,
+                                   AcGeDoubleArray* bulges) const;
     /// After a change: the cut views and the owner, or (`toCuts`) the bar cuts.
     virtual void notifyModified(AcDbEntity* source, bool toCuts);
     virtual Acad::ErrorStatus notifyOwner(AcDbEntity* source);
@@ -220,18 +223,38 @@ class OmRcBarReference : public OmRcEntity {
     /// shapes their view's table (side 1 or any other); a spring or ring
     /// leaves `*linkedIndex` as it is. False when the shape cannot be read.
     virtual bool getLinkedVertexIndex(int index, int side, int* linkedIndex) const;
-    /// Covers: not built yet; the slots below answer 3, false or nothing.
-    virtual Acad::ErrorStatus recomputeCovers();
+    /// The cover list measured again from the owner cut's outline: k + 1
+    /// places, each the nearest edge within `maximum` along its direction,
+    /// else the old value (or the definition's when the old list does not
+    /// fit), 0 where the direction has no length.
+    virtual Acad::ErrorStatus recomputeCovers(double maximum);
+    /// Follows every straight segment of a polyline piece that moved and
+    /// kept its vertex count; the status of the last edge followed, else 0.
     virtual Acad::ErrorStatus followPolylineEdges(AcDbEntity* cut, AcDbEntity* present,
                                                   AcDbEntity* previous);
+    /// Following one moved edge: not built yet; answers 3.
     virtual Acad::ErrorStatus followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
                                               const AcGePoint3d& end,
                                               const AcGePoint3d& previousStart,
                                               const AcGePoint3d& previousEnd);
-    virtual bool testCoverAtPoint(const AcGePoint3d& point, double cover) const;
-    virtual bool testCoverAtSegment(int segment, double cover) const;
-    virtual Acad::ErrorStatus findCoverAtPoint(const AcGePoint3d& point, double* cover) const;
-    virtual Acad::ErrorStatus findCoverAtSegment(int segment, double* cover) const;
+    /// 0 when an outline edge (moved by `xform`) lies at `*cover` from the
+    /// point or segment along the direction, else 3; the owner cut's open
+    /// status, after the consistency error box, when it does not open.
+    virtual Acad::ErrorStatus testCoverAtPoint(const AcGePoint3d& point,
+                                               const AcGeVector3d& direction,
+                                               const AcGeMatrix3d& xform, double* cover) const;
+    virtual Acad::ErrorStatus testCoverAtSegment(const AcGePoint3d& start, const AcGePoint3d& end,
+                                                 const AcGeVector3d& direction,
+                                                 const AcGeMatrix3d& xform, double* cover) const;
+    /// The nearest edge within the maximum `*cover`: 0 with its distance,
+    /// or 20092 with the maximum kept. A segment finds only edges parallel
+    /// to it, on either side.
+    virtual Acad::ErrorStatus findCoverAtPoint(const AcGePoint3d& point,
+                                               const AcGeVector3d& direction,
+                                               const AcGeMatrix3d& xform, double* cover) const;
+    virtual Acad::ErrorStatus findCoverAtSegment(const AcGePoint3d& start, const AcGePoint3d& end,
+                                                 const AcGeVector3d& direction,
+                                                 const AcGeMatrix3d& xform, double* cover) const;
     /// Points, drawn points, values and vectors of the definition's shape in
     /// drawing units: the values and vectors hold start, one per vertex but
     /// the last, and end. `step` receives the total-length rounding step.
@@ -331,7 +354,9 @@ class OmRcBarReference : public OmRcEntity {
     virtual Acad::ErrorStatus getViewExtents(const AcGeVector3d& viewDirection,
                                              AcGePoint3d* minPoint, AcGePoint3d* maxPoint,
                                              int barIndex) const;
-    /// Stretch editing: not built yet; answers 0 and moves nothing.
+    /// Moves the stretch points `indices` by the world offset: a reshape
+    /// of the definition, committed as 0 (in place), 25, 26 or 110, or a
+    /// whole move when every point is selected.
     virtual Acad::ErrorStatus stretchVertices(const AcDbIntArray& indices,
                                               const AcGeVector3d& offset);
     virtual void getCurrentViewDirection(AcGeVector3d* direction) const;
@@ -361,6 +386,19 @@ class OmRcBarReference : public OmRcEntity {
     double getScale() const { return scale; }
     /// True while a stretch of the placement is being applied.
     bool isStretching() const { return stretching != 0; }
+    /// The distance along `direction` from the point (or from both ends of
+    /// the segment) to the edge: in test mode 0 when it equals `distance`,
+    /// in search mode 0 with `distance` set; 3 when the edge is not met
+    /// (behind a point, or not parallel to a searched segment).
+    static Acad::ErrorStatus edgeDistanceFromPoint(const AcGePoint3d& point,
+                                                   const AcGeVector3d& direction,
+                                                   const AcGePoint3d& edgeStart,
+                                                   const AcGePoint3d& edgeEnd, double& distance,
+                                                   bool test);
+    static Acad::ErrorStatus
+    edgeDistanceFromSegment(const AcGePoint3d& start, const AcGePoint3d& end,
+                            const AcGeVector3d& direction, const AcGePoint3d& edgeStart,
+                            const AcGePoint3d& edgeEnd, double& distance, bool test);
 
     // Grip and stretch points (OmRcBarReferenceGrips.cpp). The lists are in
     // world coordinates and their order is what the edits read: a builder
@@ -573,11 +611,45 @@ protected:
     bool getFamilyGripPoints(OmRcBarDefinition* definition, const AcGeMatrix3d& placement,
                              const OmRcBarVertexArray& vertices, const AcGeVector3d& view,
                              AcGePoint3dArray& points, Acad::ErrorStatus* status) const;
+    /// The edited points (definition coordinates, drawing units) to the
+    /// definition, first at its origin and in definition units: a change
+    /// of the definition outside a drawing, else of the item or, when
+    /// `shared`, a new one. The definition's answer.
+    Acad::ErrorStatus submitShapePoints(OmRcBarDefinition* definition, AcGePoint3dArray& points,
+                                        int shared, AcDbObjectId* newId, AcGeMatrix3d* change);
     /// The common end of the solvers: the points back to the definition
     /// (first at its origin, in definition units), `newOrigin`, a switch to
     /// the definition answered, the axes; the commit's status.
     Acad::ErrorStatus commitShapePoints(OmRcBarDefinition* definition, AcGePoint3dArray& points,
                                         const AcGePoint3d& newOrigin, int shared);
+    /// The definition into `dragDefinition` for one edit: opened for write
+    /// in a drawing, else a private copy made once through the deep-clone
+    /// filer. A failed open shows the consistency error box.
+    Acad::ErrorStatus holdDefinitionForEdit();
+    /// Closes the definition held open in a drawing; a private copy stays.
+    void releaseEditedDefinition();
+    /// The shared flag of an edit (a second owner cut, or another placement
+    /// in the own cut) and the other placements found in the owner cuts.
+    int findOtherPlacements(OmRcBarDefinition* definition, AcDbObjectIdArray* others) const;
+    /// The end of a generic edit after the definition answered `committed`:
+    /// the origin, the switch to the answered definition (an equal item
+    /// nobody else placed replaces the old one, taking its lower number and,
+    /// with `moveCounts`, its formwork counts), the axes, the yard and the
+    /// notification. A failed commit is answered with nothing changed.
+    Acad::ErrorStatus adoptCommittedDefinition(Acad::ErrorStatus committed, AcDbObjectId oldId,
+                                               AcDbObjectId newId, const AcGePoint3d& newOrigin,
+                                               const AcGeMatrix3d& previousMatrix,
+                                               const AcGeMatrix3d& change,
+                                               const std::wstring& savedItem, bool othersFound,
+                                               bool moveCounts);
+    /// After the owner cut's pieces moved: each line or polyline piece whose
+    /// old form `previous` holds at its place is followed.
+    void followOutline(OmRcFormworkCut* cut, const AcDbVoidPtrArray& previous);
+    /// The cover tests and searches over the owner cut's edges; a point
+    /// when `end` is null.
+    Acad::ErrorStatus measureCover(const AcGePoint3d& start, const AcGePoint3d* end,
+                                   const AcGeVector3d& direction, const AcGeMatrix3d& xform,
+                                   double* cover, bool test) const;
     /// The spatial shapes edited through their tables (all but type 45).
     Acad::ErrorStatus moveTabledSpatialGrips(int type, int gripCount, OmRcBarDefinition* definition,
                                              const AcDbIntArray& indices,

@@ -308,8 +308,11 @@ Acad::ErrorStatus OmRcBarReference::getVertexData(AcGePoint3dArray* points,
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
     if (definition.openStatus() != Acad::eOk)
         return definition.openStatus();
-    if (step != nullptr)
-        definition->getRoundingSteps(step, nullptr, nullptr);
+    if (step != nullptr) {
+        double segmentStep = 0.0;
+        double arcStep = 0.0;
+        definition->getRoundingSteps(step, &segmentStep, &arcStep);
+    }
     OmRcBarVertexArray vertices;
     AcGeVector3d startVector;
     AcGeVector3d endVector;

@@ -13,8 +13,10 @@
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
+#include "formwork/OmShLine.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbPolyline.h"
 
 #include <cstring>
 
@@ -218,6 +220,9 @@ void OmRcBarReference::relatedObjectModified(const AcDbObject* source, AcDbVoidP
             ownerCut->lastTransform(&xform);
             if (!xform.isEqualTo(AcGeMatrix3d::kIdentity))
                 transformBy(xform);
+        } else if ((flags &
+                    (OmRcFormworkCut::kPiecesGripped | OmRcFormworkCut::kPiecesStretched)) != 0) {
+            followOutline(const_cast<OmRcFormworkCut*>(ownerCut), *changes);
         }
         if (flags != 0)
             notifyModified(const_cast<OmRcFormworkCut*>(ownerCut), false);
@@ -226,6 +231,29 @@ void OmRcBarReference::relatedObjectModified(const AcDbObject* source, AcDbVoidP
     if (const OmRcBarCut* cut = OmRcBarCut::cast(source)) {
         assertWriteEnabled();
         setPropertiesFromEntity(cut, true);
+    }
+}
+
+// The list holds the cut's outline pieces as they were before its grips or
+// stretch points moved, in the cut's order; a different count means the
+// outline changed in kind and the bar does not follow. The pieces belong to
+// the cut: they are only read here.
+void OmRcBarReference::followOutline(OmRcFormworkCut* cut, const AcDbVoidPtrArray& previous) {
+    if (cut->entityCount() != previous.length())
+        return;
+    for (int i = 0; i < previous.length(); ++i) {
+        AcDbEntity* present = cut->entityAt(i);
+        auto* old = static_cast<AcDbEntity*>(previous[i]);
+        if (present == nullptr || old == nullptr)
+            continue;
+        const OmShLine* line = OmShLine::cast(present);
+        const OmShLine* oldLine = OmShLine::cast(old);
+        if (line != nullptr && oldLine != nullptr) {
+            followMovedEdge(cut, line->startPoint(), line->endPoint(), oldLine->startPoint(),
+                            oldLine->endPoint());
+        } else if (AcDbPolyline::cast(present) != nullptr && AcDbPolyline::cast(old) != nullptr) {
+            followPolylineEdges(cut, present, old);
+        }
     }
 }
 

@@ -73,9 +73,9 @@ Acad::ErrorStatus OmRcBarReference::moveWhole(const AcGeVector3d& offset) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarReference::commitShapePoints(OmRcBarDefinition* definition,
-                                                      AcGePoint3dArray& points,
-                                                      const AcGePoint3d& newOrigin, int shared) {
+Acad::ErrorStatus OmRcBarReference::submitShapePoints(OmRcBarDefinition* definition,
+                                                      AcGePoint3dArray& points, int shared,
+                                                      AcDbObjectId* newId, AcGeMatrix3d* change) {
     // The definition keeps its first point at its origin; the placement's
     // origin carries the move of that point.
     if (!points.isEmpty() && points[0] != AcGePoint3d::kOrigin) {
@@ -84,12 +84,18 @@ Acad::ErrorStatus OmRcBarReference::commitShapePoints(OmRcBarDefinition* definit
             point -= shift;
     }
     scalePointArray(&points, /*toDrawing=*/false);
+    const int mode = database() == nullptr ? -1 : shared == 1 ? 1 : 0;
+    return definition->setPoints(points, objectId(), mode, newId, change);
+}
+
+Acad::ErrorStatus OmRcBarReference::commitShapePoints(OmRcBarDefinition* definition,
+                                                      AcGePoint3dArray& points,
+                                                      const AcGePoint3d& newOrigin, int shared) {
     const AcGeMatrix3d previous = definition->placementMatrix();
     const AcDbObjectId editedId = definitionId;
     AcDbObjectId newId = definition->objectId();
     AcGeMatrix3d change;
-    const int mode = database() == nullptr ? -1 : shared == 1 ? 1 : 0;
-    const Acad::ErrorStatus es = definition->setPoints(points, objectId(), mode, &newId, &change);
+    const Acad::ErrorStatus es = submitShapePoints(definition, points, shared, &newId, &change);
     const bool accepted = es == Acad::eOk || es == Acad::eNothingChanged ||
                           es == Acad::eEqualExists || es == Acad::eNewItemMade;
     if (accepted && newOrigin != origin)

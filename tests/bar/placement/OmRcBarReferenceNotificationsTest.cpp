@@ -7,6 +7,9 @@
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"
+#include "formwork/OmShLine.h"
+
+#include "host/db/AcDbPolyline.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,95 @@ TEST_F(OmRcBarReferenceNotifications, FollowsItsOwnerCutsChange) {
             EXPECT_EQ(changingCut(cut)->told, std::vector<AcDbObjectId>{placed})
                 << "notified onwards";
         }
+    }
+}
+
+/// A placement that records the outline moves it is asked to follow.
+class FollowingPlacement : public PlacementProbe {
+public:
+    using PlacementProbe::PlacementProbe;
+    Acad::ErrorStatus followMovedEdge(AcDbEntity*, const AcGePoint3d& start, const AcGePoint3d& end,
+                                      const AcGePoint3d& previousStart,
+                                      const AcGePoint3d& previousEnd) override {
+        edges.push_back({start, end, previousStart, previousEnd});
+        return Acad::eOk;
+    }
+    Acad::ErrorStatus followPolylineEdges(AcDbEntity*, AcDbEntity* present,
+                                          AcDbEntity* previous) override {
+        polylines.emplace_back(present, previous);
+        return Acad::eOk;
+    }
+
+    std::vector<std::vector<AcGePoint3d>> edges;
+    std::vector<std::pair<AcDbEntity*, AcDbEntity*>> polylines;
+};
+
+std::unique_ptr<AcDbPolyline> square(double side) {
+    auto polyline = std::make_unique<AcDbPolyline>();
+    const AcGePoint2d corners[] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+    for (unsigned int i = 0; i < 4; ++i)
+        polyline->addVertexAt(i, corners[i]);
+    polyline->setClosed(true);
+    return polyline;
+}
+
+TEST_F(OmRcBarReferenceNotifications, FollowsTheMovedPiecesOfItsOwnerCutWhileTheCutKeepsThem) {
+    // The cut's pieces now, and as they were: a line moved up by 5, a polyline grown.
+    OmShLine oldLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+    const std::unique_ptr<AcDbPolyline> oldSquare = square(10);
+    struct Case {
+        const char* name;
+        Adesk::Int32 flags;
+        bool sameCount;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"gripped pieces", OmRcFormworkCut::kPiecesGripped, true, true},
+        {"stretched pieces", OmRcFormworkCut::kPiecesStretched, true, true},
+        {"a piece more or less", OmRcFormworkCut::kPiecesGripped, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* following =
+            new FollowingPlacement(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                   AcGeVector3d::kZAxis, cutId, definitionId, nullptr, 1.0);
+        const AcDbObjectId placed = drawing.addPlacement(following, cutId);
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+        ChangingCut* changing = changingCut(cut);
+        changing->flags = c.flags;
+        changing->told.clear();
+        changing->pieces.clear();
+        changing->pieces.push_back(
+            std::make_unique<OmShLine>(AcGePoint3d(0, 5, 0), AcGePoint3d(10, 5, 0)));
+        changing->pieces.push_back(square(12));
+        AcDbVoidPtrArray previous;
+        previous.append(&oldLine);
+        if (c.sameCount)
+            previous.append(oldSquare.get());
+        AcDbObjectPointer<OmRcBarReference> placement(placed, AcDb::kForRead);
+        placement->relatedObjectModified(cut.object(), &previous);
+        auto* seen = static_cast<FollowingPlacement*>(placement.object());
+        if (c.follows) {
+            ASSERT_EQ(seen->edges.size(), 1u);
+            EXPECT_EQ(seen->edges[0],
+                      (std::vector<AcGePoint3d>{{0, 5, 0}, {10, 5, 0}, {0, 0, 0}, {10, 0, 0}}));
+            ASSERT_EQ(seen->polylines.size(), 1u);
+            EXPECT_EQ(seen->polylines[0].first, changing->pieces[1].get());
+            EXPECT_EQ(seen->polylines[0].second, oldSquare.get());
+        } else {
+            EXPECT_TRUE(seen->edges.empty());
+            EXPECT_TRUE(seen->polylines.empty());
+        }
+        EXPECT_EQ(changing->told, std::vector<AcDbObjectId>{placed}) << "notified onwards";
+        // The cut still holds its pieces, unchanged and alive.
+        ASSERT_EQ(changing->entityCount(), 2);
+        const OmShLine* line = OmShLine::cast(changing->entityAt(0));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->endPoint(), AcGePoint3d(10, 5, 0));
+        const AcDbPolyline* outline = AcDbPolyline::cast(changing->entityAt(1));
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->numVerts(), 4u);
+        changing->pieces.clear();
     }
 }
 

@@ -3,7 +3,7 @@
 // drawing with a private copy), the shared flag as the caller sets it. Each
 // case drags grips of the list the view shows and reads the placement's
 // origin and the definition's points back.
-#include "tests/bar/placement/GripShapes.h"
+#include "tests/bar/placement/EditedPlacementFixture.h"
 
 #include "bar/family/OmRcItemsRegister.h"
 #include "tests/bar/family/RingFamilyFixtures.h"
@@ -94,29 +94,8 @@ double distance(const std::vector<AcGePoint3d>& points, size_t a, size_t b) {
     return points[a].distanceTo(points[b]);
 }
 
-class OmRcBarReferenceSolvers : public ProductModulesTest {
+class OmRcBarReferenceSolvers : public EditedPlacementTest {
 protected:
-    void SetUp() override {
-        ProductModulesTest::SetUp();
-        registerModule(L"OmRcConcrete.dll", {{"ReadMaxLength", asExport(&noMaximumLength)}});
-        cutId = drawing->addCut(drawing->addFormwork(1.0));
-        lookAlong(AcGeVector3d::kZAxis);
-    }
-    void TearDown() override {
-        hostActiveViewport() = ActiveViewport();
-        hostSelectionSets().setCurrent({});
-        drawing.reset();
-        ProductModulesTest::TearDown();
-    }
-
-    static double noMaximumLength(Adesk::Int32, double) { return 0.0; }
-
-    /// The definition filed under its item with its number booked.
-    AcDbObjectId file(std::unique_ptr<OmRcBarDefinition> definition) {
-        OmRcItemsRegister(&drawing->db).insertItem(definition->itemAsInt());
-        return drawing->fileDefinition(std::move(definition));
-    }
-
     /// The definition filed and placed at `origin`, turned by `turn` about Z.
     AcDbObjectId placeFiled(std::unique_ptr<OmRcBarDefinition> definition,
                             const AcGePoint3d& origin = AcGePoint3d::kOrigin, double turn = 0.0) {
@@ -192,17 +171,6 @@ protected:
         }
         return {status, before, stateOf(bar)};
     }
-
-    /// Starts again on a new drawing with its own cut, for cases that must
-    /// not meet the items of the case before.
-    void startNewDrawing() {
-        drawing.reset(); // gives the working drawing back before the next takes it
-        drawing = std::make_unique<PlacementDrawing>();
-        cutId = drawing->addCut(drawing->addFormwork(1.0));
-    }
-
-    std::unique_ptr<PlacementDrawing> drawing = std::make_unique<PlacementDrawing>();
-    AcDbObjectId cutId;
 };
 
 TEST_F(OmRcBarReferenceSolvers, DraggingEveryGripTheViewShowsMovesThePlacementWhole) {

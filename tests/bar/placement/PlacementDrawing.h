@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace omrc::test {
@@ -42,8 +43,9 @@ public:
     using OmRcBarReference::zAxis;
 };
 
-/// A formwork cut that reports a change with the flags and matrix a test
-/// gives it, and records the placements that told it of their changes.
+/// A formwork cut that reports a change with the flags, matrix and outline
+/// pieces a test gives it, and records the placements that told it of their
+/// changes.
 class ChangingCut : public OmRcFormworkCut {
 public:
     Adesk::Int32 changeFlags() const override { return flags; }
@@ -51,10 +53,17 @@ public:
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray*) override {
         told.push_back(source->objectId());
     }
+    int entityCount() const override { return static_cast<int>(pieces.size()); }
+    AcDbEntity* entityAt(int index) override { return pieces.at(static_cast<size_t>(index)).get(); }
+    const AcDbEntity* entityAt(int index) const override {
+        return pieces.at(static_cast<size_t>(index)).get();
+    }
 
     Adesk::Int32 flags = 0;
     AcGeMatrix3d transform;
     std::vector<AcDbObjectId> told;
+    /// The outline pieces the cut owns.
+    std::vector<std::unique_ptr<AcDbEntity>> pieces;
 };
 
 /// A bar users' drawing with placements.

@@ -1,0 +1,349 @@
+// The stretch edit: the host's STRETCH hands over the stretch points inside
+// its window, which for a generic bar are the defining vertices. The points
+// move in the definition's coordinates, arcs are recomputed so that they
+// stay circular, and the definition decides whether the new shape is its
+// own, another item's or a new item's. The frame around it (holding the
+// definition, the shared test and the adoption of the answer) is shared with
+// the grip edit.
+#include "bar/placement/OmRcBarReference.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/OmRcBarVertexArray.h"
+#include "bar/family/BarLibrary.h"
+#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/family/OmRcBarYardDefinitionRing.h"
+#include "bar/family/OmRcBarYardDefinitionSpring.h"
+#include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/placement/SpatialShapeCases.h"
+#include "core/ArcStretching.h"
+#include "core/DictionaryUtilities.h"
+#include "core/ErrorReports.h"
+#include "formwork/OmRcFormworkCut.h"
+
+#include "host/db/AcDbDeepCloneFiler.h"
+#include "host/db/AcDbObjectPointer.h"
+
+#include <cwchar>
+#include <memory>
+
+namespace {
+
+constexpr const ACHAR* kSourcePath = L"..\\..\\..\\..\\Concrete\\Bar\\Arx\\OmRcBarReference";
+
+/// Vertex kinds of the stretch's point model.
+enum VertexKind : Adesk::Int32 { kPlain = 0, kArcStart = 1, kArcMiddle = 2, kArcEnd = 3 };
+
+bool listedIn(const AcDbIntArray& indices, int value) {
+    return indices.contains(value);
+}
+
+/// A yard ring or yard spring: its defining points are not the chain it
+/// generates, so the generic point move does not apply to it.
+bool isGeneratedYardShape(const OmRcBarDefinition* definition) {
+    return definition->isKindOf(OmRcBarYardDefinitionRing::desc()) ||
+           definition->isKindOf(OmRcBarYardDefinitionSpring::desc());
+}
+
+} // namespace
+
+// The frame shared by the grip and stretch edits.
+
+Acad::ErrorStatus OmRcBarReference::holdDefinitionForEdit() {
+    if (database() != nullptr) {
+        OmRcBarDefinition* opened = nullptr;
+        const Acad::ErrorStatus es = acdbOpenObject(opened, definitionId, AcDb::kForWrite);
+        if (es != Acad::eOk) {
+            OMRC_ERROR_BOX(es, kSourcePath, isA()->name());
+            return es;
+        }
+        dragDefinition = opened;
+        return Acad::eOk;
+    }
+    if (dragDefinition != nullptr)
+        return Acad::eOk;
+    AcDbObjectPointer<OmRcBarDefinition> source(definitionId, AcDb::kForRead);
+    if (source.openStatus() != Acad::eOk) {
+        OMRC_ERROR_BOX(source.openStatus(), kSourcePath, isA()->name());
+        return source.openStatus();
+    }
+    std::unique_ptr<OmRcBarDefinition> copy(OmRcBarDefinition::cast(source->isA()->create()));
+    if (copy == nullptr)
+        return Acad::eOutOfMemory;
+    AcDbDeepCloneFiler filer;
+    source->dwgOut(&filer);
+    filer.seek(0, AcDb::kSeekFromStart);
+    copy->dwgIn(&filer);
+    dragDefinition = copy.release();
+    return Acad::eOk;
+}
+
+void OmRcBarReference::releaseEditedDefinition() {
+    if (database() == nullptr || dragDefinition == nullptr)
+        return;
+    dragDefinition->close();
+    dragDefinition = nullptr;
+}
+
+int OmRcBarReference::findOtherPlacements(OmRcBarDefinition* definition,
+                                          AcDbObjectIdArray* others) const {
+    AcDbObjectId second;
+    int shared = definition->getOwnerIdAt(1, &second) == Acad::eOk ? 1 : 0;
+    AcDbObjectIdArray owners;
+    definition->getOwnerIds(owners);
+    for (const AcDbObjectId& ownerCutId : owners) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(ownerCutId, AcDb::kForRead);
+        if (cut.openStatus() != Acad::eOk)
+            continue;
+        AcDbObjectIdArray found;
+        cut->getBarReferencesOfDefinition(definitionId, &found);
+        others->append(found);
+        if (ownerCutId == ownerId && !found.isEmpty())
+            shared = 1;
+    }
+    return shared;
+}
+
+Acad::ErrorStatus OmRcBarReference::adoptCommittedDefinition(
+    Acad::ErrorStatus committed, AcDbObjectId oldId, AcDbObjectId newId,
+    const AcGePoint3d& newOrigin, const AcGeMatrix3d& previousMatrix, const AcGeMatrix3d& change,
+    const std::wstring& savedItem, bool othersFound, bool moveCounts) {
+    if (committed != Acad::eOk && committed != Acad::eNothingChanged &&
+        committed != Acad::eEqualExists && committed != Acad::eNewItemMade)
+        return committed;
+    if (!newOrigin.isEqualTo(origin))
+        setOrigin(newOrigin);
+    if ((committed == Acad::eEqualExists || committed == Acad::eNewItemMade) && newId != oldId) {
+        setDefinitionId(newId, 0);
+        if (committed == Acad::eEqualExists && !othersFound && database() != nullptr) {
+            // Nobody else placed the old item: it goes, and the survivor
+            // takes its number when that is the lower one.
+            AcDbObjectId entryId;
+            if (getDictionaryEntry(savedItem.c_str(), &entryId, L"OMRC_BAR_DICT") == Acad::eOk) {
+                AcDbObjectPointer<AcDbObject> entry(entryId, AcDb::kForWrite);
+                if (entry.openStatus() != Acad::eOk) {
+                    OMRC_ERROR_BOX(entry.openStatus(), kSourcePath, isA()->name());
+                    return entry.openStatus();
+                }
+                entry->erase();
+            }
+            AcDbObjectPointer<OmRcBarDefinition> survivor(newId, AcDb::kForWrite);
+            if (survivor.openStatus() != Acad::eOk) {
+                OMRC_ERROR_BOX(survivor.openStatus(), kSourcePath, isA()->name());
+                return survivor.openStatus();
+            }
+            if (moveCounts)
+                survivor->copyFormworkCounts(oldId);
+            int survivorNumber = 0;
+            survivor->getItemNumber(&survivorNumber);
+            const long savedNumber = std::wcstol(savedItem.c_str(), nullptr, 10);
+            if (savedNumber < survivorNumber)
+                survivor->renameItem(savedItem.c_str(), false);
+        }
+    }
+    // Outside a drawing the private copy is the definition the axes come from.
+    placeByMatrix(previousMatrix, database() == nullptr ? dragDefinition : nullptr, &change);
+    keepReshapedBarInYard(newId, oldId, this);
+    notifyModified(nullptr, false);
+    return Acad::eOk;
+}
+
+// The stretch.
+
+Acad::ErrorStatus OmRcBarReference::subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                                           const AcGeVector3d& offset) {
+    assertWriteEnabled();
+    stretching = 1;
+    return stretchVertices(indices, offset);
+}
+
+Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
+                                                    const AcGeVector3d& offset) {
+    AcGeMatrix3d toWorld;
+    getBarPlacement(0, &toWorld);
+    const AcGeMatrix3d toDefinition = toWorld.inverse();
+    const AcGeVector3d localOffset = AcGeVector3d(offset).transformBy(toDefinition);
+    const AcGeVector3d placedOffset = AcGeVector3d(localOffset).transformBy(toWorld);
+
+    if (Acad::ErrorStatus es = holdDefinitionForEdit(); es != Acad::eOk)
+        return es;
+    OmRcBarDefinition* definition = dragDefinition;
+    const std::wstring savedItem = definition->getItem() != nullptr ? definition->getItem() : L"";
+
+    AcDbObjectIdArray others;
+    const int shared = findOtherPlacements(definition, &others);
+
+    Acad::ErrorStatus solved = Acad::eOk;
+    bool bySolver = true;
+    if (placement_grips::hasSpatialGrips(definition))
+        solved = moveSpatialGrips(definition, indices, offset, toDefinition, toWorld, shared);
+    else if (definition->isKindOf(OmRcBarDefinitionSpring::desc()))
+        solved = moveSpringGrips(definition, indices, offset, toDefinition, toWorld, shared);
+    else if (definition->isKindOf(OmRcBarDefinitionRing::desc()))
+        solved = moveRingGrips(definition, indices, offset, toDefinition, toWorld, shared);
+    else
+        bySolver = false;
+    if (bySolver) {
+        releaseEditedDefinition();
+        notifyModified(nullptr, false);
+        return solved;
+    }
+
+    if (isGeneratedYardShape(definition)) {
+        // Only a stretch of all its defining points moves it, as a whole;
+        // a part of them would reach the generated chain and be lost.
+        OmRcBarVertexArray defining;
+        definition->getDefiningShapeCopy(defining, nullptr, nullptr, nullptr, nullptr, nullptr);
+        const bool whole = indices.length() >= defining.length();
+        releaseEditedDefinition();
+        if (!whole)
+            return Acad::eOk;
+        setOrigin(origin + offset);
+        notifyModified(nullptr, false);
+        return Acad::eOk;
+    }
+
+    OmRcBarVertexArray vertices;
+    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    scaleVertexArray(&vertices, /*toDrawing=*/true);
+    const int n = vertices.length();
+    AcGePoint3dArray points;
+    AcGePoint3dArray corners;
+    AcArray<Adesk::Int32> kinds;
+    kinds.setLogicalLength(n);
+    for (int i = 0; i < n; ++i)
+        kinds[i] = kPlain;
+    int cornerCount = 0;
+    int j = 0;
+    while (j < n - 1) {
+        points.append(vertices[j]->point);
+        corners.append(vertices[j]->point);
+        if (vertices[j]->arcStart == 1 && j + 1 < n - 1) {
+            ++j;
+            points.append(vertices[j]->point);
+            // A vertex that ends one arc and starts this one is marked a start.
+            kinds[j - 1] = kArcStart;
+            kinds[j] = kArcMiddle;
+            if (j + 1 < n)
+                kinds[j + 1] = kArcEnd;
+        }
+        ++j;
+        ++cornerCount;
+    }
+    if (n > 0) {
+        points.append(vertices[n - 1]->point);
+        corners.append(vertices[n - 1]->point);
+        ++cornerCount;
+    }
+
+    const int shapeType = definition->getShapeType();
+    if (shapeType == 22 || shapeType == 17) {
+        AcDbIntArray grips;
+        if (shapeType == 17) {
+            // The solver reads grips: a vertex becomes its corner number, an
+            // arc middle the middle grip of its segment.
+            for (int index : indices) {
+                int middlesBefore = 0;
+                for (int i = 0; i < index && i < n; ++i)
+                    middlesBefore += kinds[i] == kArcMiddle ? 1 : 0;
+                const bool middle = index >= 0 && index < n && kinds[index] == kArcMiddle;
+                grips.append(middle ? cornerCount + (index - 1 - middlesBefore)
+                                    : index - middlesBefore);
+            }
+        } else {
+            grips = indices;
+        }
+        const Acad::ErrorStatus es =
+            shapeType == 22 ? moveShape22Grips(definition, cornerCount, toWorld, points, corners,
+                                               grips, localOffset, placedOffset, shared)
+                            : moveShape17Grips(definition, cornerCount, toWorld, points, corners,
+                                               grips, localOffset, placedOffset, shared);
+        releaseEditedDefinition();
+        return es;
+    }
+
+    AcGePoint3d newOrigin = origin;
+    if (indices.length() == points.length()) {
+        newOrigin += offset;
+        setOrigin(newOrigin);
+        releaseEditedDefinition();
+        notifyModified(nullptr, false);
+        return Acad::eOk;
+    }
+
+    const AcGeVector3d none;
+    for (int entry = 0; entry < indices.length() && indices.length() < points.length(); ++entry) {
+        const int k = indices[entry];
+        if (k < 0 || k >= points.length())
+            continue;
+        if (k == 0 && !(isRow(this) && n == 2))
+            newOrigin += placedOffset;
+        switch (kinds[k]) {
+        case kArcStart: {
+            if (k + 2 >= points.length())
+                break;
+            const AcGePoint3d before = points[k];
+            const bool middleListed = listedIn(indices, k + 1);
+            const bool endListed = listedIn(indices, k + 2);
+            AcGeVector3d a = localOffset;
+            AcGeVector3d b = middleListed ? localOffset : none;
+            AcGeVector3d c = endListed ? localOffset : none;
+            AcGePoint3d s = points[k], m = points[k + 1], e = points[k + 2];
+            stretchArcPoints(&s, &m, &e, &a, &b, &c);
+            if (middleListed)
+                ++entry;
+            if (endListed && kinds[k + 2] == kArcEnd)
+                ++entry;
+            points[k] = s;
+            points[k + 1] = m;
+            if (endListed && kinds[k + 2] == kArcEnd)
+                points[k + 2] = e;
+            if (k > 1 && !listedIn(indices, k - 1) && kinds[k - 1] == kArcMiddle) {
+                AcGePoint3d ps = points[k - 2], pm = points[k - 1], pe = before;
+                AcGeVector3d z1, z2, moved = localOffset;
+                stretchArcPoints(&ps, &pm, &pe, &z1, &z2, &moved);
+                points[k - 1] = pm;
+            }
+            break;
+        }
+        case kArcMiddle: {
+            if (k < 1 || k + 1 >= points.length() || !listedIn(indices, k + 1))
+                break;
+            AcGeVector3d a, b = localOffset, c = localOffset;
+            if (kinds[k + 1] == kArcEnd)
+                ++entry;
+            AcGePoint3d s = points[k - 1], m = points[k], e = points[k + 1];
+            stretchArcPoints(&s, &m, &e, &a, &b, &c);
+            points[k - 1] = s;
+            points[k] = m;
+            if (kinds[k + 1] == kArcEnd)
+                points[k + 1] = e;
+            break;
+        }
+        case kArcEnd: {
+            if (k < 2)
+                break;
+            AcGeVector3d a, b, c = localOffset;
+            AcGePoint3d s = points[k - 2], m = points[k - 1], e = points[k];
+            stretchArcPoints(&s, &m, &e, &a, &b, &c);
+            points[k - 2] = s;
+            points[k - 1] = m;
+            points[k] = e;
+            break;
+        }
+        default:
+            points[k] += localOffset;
+            break;
+        }
+    }
+
+    const AcGeMatrix3d previousMatrix = definition->placementMatrix();
+    const AcDbObjectId oldId = definitionId;
+    AcDbObjectId newId = definitionId;
+    AcGeMatrix3d change;
+    const Acad::ErrorStatus committed =
+        submitShapePoints(definition, points, shared, &newId, &change);
+    releaseEditedDefinition();
+    return adoptCommittedDefinition(committed, oldId, newId, newOrigin, previousMatrix, change,
+                                    savedItem, !others.isEmpty(), /*moveCounts=*/true);
+}
