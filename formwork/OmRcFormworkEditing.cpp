@@ -73,9 +73,9 @@ void OmRcFormwork::computeBox() const {
         AcGePoint3d origin;
         AcGeVector3d x, y, z;
         first->getCoordSystem(&origin, &x, &y, &z);
-        toCut = AcGeMatrix3d::alignCoordSys(origin, x, y, z, AcGePoint3d::kOrigin,
-                                            AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                            AcGeVector3d::kZAxis);
+        toCut =
+            AcGeMatrix3d::alignCoordSys(origin, x, y, z, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                        AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
     }
     const auto gather = [](const AcDbObjectIdArray& ids) {
         AcDbExtents box;

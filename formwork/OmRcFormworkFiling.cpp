@@ -277,10 +277,9 @@ Acad::ErrorStatus OmRcFormwork::dxfInFields(AcDbDxfFiler* filer) {
     const Adesk::UInt32 length = dxfInBinary(filer, &bytes);
     const std::unique_ptr<Adesk::UInt8[]> block(bytes);
     if (block != nullptr && length >= 4) {
-        const Adesk::UInt32 recordCount = static_cast<Adesk::UInt32>(block[0]) |
-                                          static_cast<Adesk::UInt32>(block[1]) << 8 |
-                                          static_cast<Adesk::UInt32>(block[2]) << 16 |
-                                          static_cast<Adesk::UInt32>(block[3]) << 24;
+        const Adesk::UInt32 recordCount =
+            static_cast<Adesk::UInt32>(block[0]) | static_cast<Adesk::UInt32>(block[1]) << 8 |
+            static_cast<Adesk::UInt32>(block[2]) << 16 | static_cast<Adesk::UInt32>(block[3]) << 24;
         // Only the whole records that lie inside the block are read.
         const Adesk::UInt32 inside = (length - 4) / OmRcFormworkDataRecord::kImageSize;
         for (Adesk::UInt32 i = 0; i < recordCount && i < inside; ++i)

@@ -8,9 +8,8 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ge/AcGePlane.h"
 
-Acad::ErrorStatus OmRcFormwork::createSectionCut(const OmRcFormworkCut*, AcGePoint3d&,
-                                                 AcGePoint3d&, AcDbObjectId&, bool, bool, bool,
-                                                 Adesk::Int32) {
+Acad::ErrorStatus OmRcFormwork::createSectionCut(const OmRcFormworkCut*, AcGePoint3d&, AcGePoint3d&,
+                                                 AcDbObjectId&, bool, bool, bool, Adesk::Int32) {
     return Acad::eInvalidInput;
 }
 

@@ -32,8 +32,8 @@ TEST_F(FormworkNamesTest, CopyNamesTakeTheNextFreeNumberIgnoringCase) {
         const ACHAR* copy;
     };
     const Case cases[] = {
-        {L"Beam", L"Beam1"},  {L"beam", L"beam1"},   {L"Wall", L"Wall2"},
-        {L"Col7", L"Col8"},   {L"Slab0", L"Slab1"},  {L"Free", L"Free"},
+        {L"Beam", L"Beam1"}, {L"beam", L"beam1"},  {L"Wall", L"Wall2"},
+        {L"Col7", L"Col8"},  {L"Slab0", L"Slab1"}, {L"Free", L"Free"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

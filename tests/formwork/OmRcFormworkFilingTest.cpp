@@ -169,9 +169,8 @@ TEST_F(OmRcFormworkFilingTest, TheDxfGroupsFollowTheirOrder) {
         if (own)
             codes.push_back(item.restype);
     }
-    const std::vector<int> expected = {100, 90,  91,  40,  1,   2,   92,  41,  42, 43,
-                                       44,  93,  330, 331, 332, 333, 90,  90,  90, 90,
-                                       90,  340, 90,  90,  90,  310};
+    const std::vector<int> expected = {100, 90,  91,  40, 1,  2,  92, 41, 42,  43, 44, 93, 330,
+                                       331, 332, 333, 90, 90, 90, 90, 90, 340, 90, 90, 90, 310};
     EXPECT_EQ(codes, expected);
 }
 
