@@ -32,6 +32,7 @@
 #include "core/VxMemFiler.h"
 #include "core/VxStringArray.h"
 #include "formwork/FormworkClasses.h"
+#include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmRcOwner.h"
@@ -740,6 +741,27 @@ void readOwnersDxf(Input& in) {
     makeOwnerKind(which)->dxfInFields(&filer);
 }
 
+// The formwork, behind the entity header: its counts of per-element bar
+// counts, visibilities, records, level sets and levels come from the input.
+void readFormworkDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    OmRcFormwork().OmRcEntity::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmRcFormwork().dwgInFields(&filer);
+}
+
+void readFormworkDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    OmRcFormwork().OmRcEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmRcFormwork");
+    decodeItems(in, filer);
+    OmRcFormwork().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -752,7 +774,7 @@ constexpr Reader kReaders[] = {
     readSummaryRecordsDxf, readPlacementDwg,      readPlacementDxf,
     readSegmentLengths,    readShapeDwg,          readShapeDxf,
     readSharedPolylineDwg, readSharedPolylineDxf, readOwnersDwg,
-    readOwnersDxf,
+    readOwnersDxf,         readFormworkDwg,       readFormworkDxf,
 };
 
 } // namespace

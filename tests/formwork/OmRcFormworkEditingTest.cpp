@@ -58,7 +58,9 @@ protected:
         return id;
     }
 
-    static void setCommand(const ACHAR* name) { hostVariables().set(L"CMDNAMES", std::wstring(name)); }
+    static void setCommand(const ACHAR* name) {
+        hostVariables().set(L"CMDNAMES", std::wstring(name));
+    }
 
     static std::vector<AcGePoint3d> boxOf(AcDbObjectId id) {
         AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForRead);
