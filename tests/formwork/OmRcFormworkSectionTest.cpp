@@ -131,23 +131,25 @@ TEST_F(OmRcFormworkSectionTest, ALineBesideTheElementIsSectionedThroughTheCentre
 }
 
 TEST_F(OmRcFormworkSectionTest, WithoutKeepNameTheCutTakesTheLibrarysName) {
-    EXPECT_STREQ([&] {
-        AcDbObjectPointer<OmRcFormworkCut> cut(section({-1, 1, 0}, {5, 1, 0}, true, true, false).cut,
-                                               AcDb::kForRead);
+    const auto nameOf = [&](bool keepName) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(
+            section({-1, 1, 0}, {5, 1, 0}, true, true, keepName).cut, AcDb::kForRead);
         return std::wstring(cut->getName());
-    }().c_str(), L"OMRCTMPCUT") << "without the library";
-    ScopedInProcessModule library(L"OmRcConcrete.vxr",
-                                  {{kHostStringTableExport, asExport(&sectionTexts)}});
-    const Section named = section({-1, 1, 0}, {5, 1, 0}, true, true, false);
-    AcDbObjectPointer<OmRcFormworkCut> cut(named.cut, AcDb::kForRead);
-    EXPECT_STREQ(cut->getName(), L"Section");
+    };
+    {
+        ScopedInProcessModule library(L"OmRcConcrete.vxr",
+                                      {{kHostStringTableExport, asExport(&sectionTexts)}});
+        EXPECT_EQ(nameOf(false), L"Section");
+        EXPECT_EQ(nameOf(true), L"OMRCTMPCUT");
+    }
+    ScopedInProcessModule withoutTexts(L"OmRcConcrete.vxr", {});
+    EXPECT_EQ(nameOf(false), L"OMRCTMPCUT") << "a library without the text";
 }
 
 TEST_F(OmRcFormworkSectionTest, SectionsJoinTheFormworkAndTheTemporaryCutIsReplaced) {
     AcGePoint3d first(-1, 1, 0), second(5, 1, 0);
     AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
-    EXPECT_EQ(formwork->addSectionAtPoint({1, 1, 0}), Acad::eInvalidInput)
-        << "no temporary cut";
+    EXPECT_EQ(formwork->addSectionAtPoint({1, 1, 0}), Acad::eInvalidInput) << "no temporary cut";
     AcDbObjectId added;
     ASSERT_EQ(formwork->addSectionCut(first, second, added, AcDbObjectId::kNull, true, true, false),
               Acad::eOk);

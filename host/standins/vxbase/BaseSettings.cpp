@@ -64,9 +64,20 @@ OM_EXPORT VxDataFormworkDraw* getDataFormworkDraw() {
     return &liveConcrete().formworkDraw;
 }
 
-/// No formwork element is current in a session of the stand-in.
+/// The formwork element the formwork module's command made current; none
+/// at first.
+static AcDbObjectId& actualFormwork() {
+    static AcDbObjectId id;
+    return id;
+}
+
 OM_EXPORT AcDbObjectId GetActualFormwork() {
-    return AcDbObjectId::kNull;
+    return actualFormwork();
+}
+
+/// Makes `id` the current formwork element.
+OM_EXPORT void SetActualFormwork(AcDbObjectId id) {
+    actualFormwork() = id;
 }
 
 /// The product's message box: the host's, under the product's caption.

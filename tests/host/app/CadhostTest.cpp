@@ -220,13 +220,27 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "1 found",
                                   "Undone: ERASE",
                                   "Picture written to out/beam.svg",
+                                  "Command: OMRCFORMWORK",
+                                  "Formwork \"Beam\": 1 cuts",
+                                  "The formwork name \"Beam\" is taken (15002); no formwork is "
+                                  "made.",
+                                  "Item 2 placed with status 0",
+                                  "Command: COPY",
+                                  "Section: status 0",
+                                  "The formwork name \"Beam1\" is taken (15002); no formwork is "
+                                  "made.",
+                                  "Saved out/beam.dxf",
+                                  "cadhost: opened out/beam.cdwg",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
 
     // The DXF as an independent reader sees it: one closed outline of four
-    // corners, the five placements and the formwork cut in model space (the
-    // section's PLINE, LINE and ARC went into the cut), and no audit errors.
+    // corners, the placements and the formwork cuts in model space (the
+    // section's PLINE, LINE and ARC went into the cut, the sections' outlines
+    // into their cuts; the copied formwork has cuts of its own), and no
+    // audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -240,7 +254,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "lines[0].get_points()], len(bars), len(cuts), len(others))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 5 1 0\n");
+              "0 1 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 7 4 0\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
