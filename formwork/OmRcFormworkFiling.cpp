@@ -44,6 +44,10 @@ Acad::ErrorStatus OmRcFormwork::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writeUInt32(kClassMark);
     filer->writeUInt32(version);
     filer->writeDouble(depthValue);
+    // A saved drawing holds the box its cuts give now, so that saving the
+    // drawing again, after it was drawn, writes the same corners.
+    if (filer->filerType() == AcDb::kFileFiler && database() != nullptr)
+        computeBox();
     dwgOutString(filer, named ? name.c_str() : nullptr);
     dwgOutString(filer, hasConcreteClass ? concrete.c_str() : nullptr);
     for (const AcGePoint3d& corner : corners)
