@@ -1,10 +1,10 @@
 // The formwork module's element commands.
 #include "host/standins/formwork/FormworkElementCommands.h"
 
+#include "core/DatabaseUtilities.h"
 #include "core/OmRcException.h"
 #include "core/ProductRelease.h"
 #include "core/ProductSettings.h"
-#include "core/DatabaseUtilities.h"
 #include "formwork/FormworkNames.h"
 #include "formwork/OmRcFormwork.h"
 #include "host/standins/formwork/FormworkCutCommand.h"
@@ -27,9 +27,10 @@ using SetActualFormworkFunction = void (*)(AcDbObjectId);
 
 void setActualFormwork(AcDbObjectId id) {
     const HMODULE base = GetModuleHandleW(baseModuleFileName());
-    const auto set = base != nullptr ? reinterpret_cast<SetActualFormworkFunction>(
-                                           GetProcAddress(base, "SetActualFormwork"))
-                                     : nullptr;
+    const auto set =
+        base != nullptr
+            ? reinterpret_cast<SetActualFormworkFunction>(GetProcAddress(base, "SetActualFormwork"))
+            : nullptr;
     if (set != nullptr)
         set(id);
 }
@@ -88,6 +89,5 @@ void sectionCommand() {
 void registerFormworkElementCommands() {
     acedRegCmds->addCommand(kGroup, L"OMRCFORMWORK", L"OMRCFORMWORK", ACRX_CMD_MODAL,
                             formworkCommand);
-    acedRegCmds->addCommand(kGroup, L"OMRCSECTION", L"OMRCSECTION", ACRX_CMD_MODAL,
-                            sectionCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCSECTION", L"OMRCSECTION", ACRX_CMD_MODAL, sectionCommand);
 }
