@@ -145,6 +145,9 @@ class OmRcFormworkCut : public OmRcOwner {
     /// Tells every queued entity of a change of the cut (without old
     /// pieces) and empties the queue.
     void flushNotifications();
+    /// Marks the cut as carried along by its formwork's move.
+    void setMovedWithFormwork(bool moved) { movedWithFormwork = moved ? 1 : 0; }
+    bool isMovedWithFormwork() const { return movedWithFormwork != 0; }
     /// The ids queued for notification, in order.
     const AcDbObjectIdArray& queuedBarReferences() const { return pendingNotifications; }
     /// The box of the pieces in the cut's axes: its corner (world) and its

@@ -33,6 +33,7 @@
 #include "core/VxMemFiler.h"
 #include "core/VxStringArray.h"
 #include "formwork/FormworkClasses.h"
+#include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmRcOwner.h"
@@ -766,6 +767,27 @@ void readRowDxf(Input& in) {
     row.dxfInFields(&filer);
 }
 
+// The formwork, behind the entity header: its counts of per-element bar
+// counts, visibilities, records, level sets and levels come from the input.
+void readFormworkDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    OmRcFormwork().OmRcEntity::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmRcFormwork().dwgInFields(&filer);
+}
+
+void readFormworkDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    OmRcFormwork().OmRcEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmRcFormwork");
+    decodeItems(in, filer);
+    OmRcFormwork().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -799,6 +821,8 @@ constexpr Reader kReaders[] = {
     readOwnersDxf,
     readRowDwg,
     readRowDxf,
+    readFormworkDwg,
+    readFormworkDxf,
 };
 
 } // namespace

@@ -16,8 +16,9 @@ constexpr const ACHAR* kGroup = L"OMRCFORMWORK";
 /// The characters a cut name may take, its end included.
 constexpr size_t kNameSize = 256;
 
-/// The ids of one selection; empty when nothing was selected.
-AcDbObjectIdArray selectOutline() {
+} // namespace
+
+AcDbObjectIdArray selectEntities() {
     AcDbObjectIdArray ids;
     ads_name selection;
     if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) != RTNORM)
@@ -34,13 +35,15 @@ AcDbObjectIdArray selectOutline() {
     return ids;
 }
 
+namespace {
+
 void formworkCutCommand() {
     ACHAR name[kNameSize] = {};
     int type = 0;
     if (acedGetString(1, L"\nCut name: ", name, kNameSize) != RTNORM ||
         acedGetInt(L"\nCut type: ", &type) != RTNORM)
         return;
-    const AcDbObjectIdArray outline = selectOutline();
+    const AcDbObjectIdArray outline = selectEntities();
     auto* cut = new OmRcFormworkCut(name, type);
     cut->setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                         AcGeVector3d::kZAxis);

@@ -5,7 +5,11 @@
 // status of taking the entities and does nothing else.
 #pragma once
 
+#include "host/db/AcDbObjectId.h"
+
 /// Registers the command in the module's own group.
 void registerFormworkCutCommand();
 /// Removes the module's group again.
 void removeFormworkCutCommand();
+/// The ids of one selection answered; empty when nothing was selected.
+AcDbObjectIdArray selectEntities();

@@ -11,6 +11,7 @@
 #include "formwork/FormworkClasses.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/standins/formwork/FormworkCutCommand.h"
+#include "host/standins/formwork/FormworkElementCommands.h"
 #include "host/win/WinTypes.h"
 
 #include <type_traits>
@@ -36,6 +37,7 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId)
     case AcRx::kInitAppMsg:
         ownClasses().registerClasses(kRegisteredClasses, registerFormworkClasses);
         registerFormworkCutCommand();
+        registerFormworkElementCommands();
         break;
     case AcRx::kUnloadAppMsg:
         removeFormworkCutCommand();

@@ -228,14 +228,27 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.dxf",
                                   "Picture written to out/beam.svg",
+                                  "Command: OMRCFORMWORK",
+                                  "Formwork \"Beam\": 1 cuts",
+                                  "The formwork name \"Beam\" is taken (15002); no formwork is "
+                                  "made.",
+                                  "Item 2 placed with status 0",
+                                  "Command: COPY",
+                                  "Section: status 0",
+                                  "The formwork name \"Beam1\" is taken (15002); no formwork is "
+                                  "made.",
+                                  "Saved out/beam.dxf",
+                                  "cadhost: opened out/beam.cdwg",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
 
     // The DXF as an independent reader sees it: the closed outline of four
-    // corners first, the two rows' paths, the six placements, the formwork
-    // cut (the section's PLINE, LINE and ARC went into it) and the two rows in
-    // model space, and no audit errors.
+    // corners first, the two rows' paths, the placements, the formwork cuts
+    // (the section's PLINE, LINE and ARC went into the cut, the sections'
+    // outlines into their cuts; the copied formwork has cuts of its own) and
+    // the two rows in model space, and no audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -250,7 +263,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 3 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 6 1 0 2\n");
+              "0 3 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 8 4 0 2\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(

@@ -41,6 +41,7 @@ const std::vector<const char*> kBaseModuleExports = {
     "getDataFormworkDraw",
     "GetActualFormwork",
     "MsgBox",
+    "SetActualFormwork",
 };
 
 struct StandIn {

@@ -1,0 +1,232 @@
+// The formwork name register in the working database.
+#include "formwork/FormworkNames.h"
+
+#include "core/DatabaseUtilities.h"
+#include "core/VxStringArray.h"
+#include "formwork/OmRcFormwork.h"
+
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbHostApplicationServices.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLastNumber = 9998;
+
+AcDbDatabase* workingDb() {
+    return acdbHostApplicationServices()->workingDatabase();
+}
+
+/// Opens the register in `mode`; null when there is none (or it is no
+/// VxStringArray), with the open status in *status.
+VxStringArray* openRegister(AcDb::OpenMode mode, Acad::ErrorStatus* status = nullptr) {
+    Acad::ErrorStatus es = Acad::eNoDatabase;
+    VxStringArray* names = nullptr;
+    if (AcDbDatabase* database = workingDb(); database != nullptr) {
+        AcDbDictionary* dictionary = nullptr;
+        es = database->getNamedObjectsDictionary(dictionary, AcDb::kForRead);
+        if (es == Acad::eOk) {
+            AcDbObject* entry = nullptr;
+            es = dictionary->getAt(kFormworkNamesKey, entry, mode);
+            dictionary->close();
+            if (es == Acad::eOk) {
+                names = VxStringArray::cast(entry);
+                if (names == nullptr) {
+                    entry->close();
+                    es = Acad::eNotThatKindOfClass;
+                }
+            }
+        }
+    }
+    if (status != nullptr)
+        *status = es;
+    return names;
+}
+
+} // namespace
+
+bool registerFormworkName(const ACHAR* name) {
+    if (name == nullptr)
+        return false;
+    if (*name == L'\0')
+        return true;
+    AcDbDatabase* database = workingDb();
+    if (database == nullptr)
+        return false;
+    AcDbDictionary* dictionary = nullptr;
+    if (database->getNamedObjectsDictionary(dictionary, AcDb::kForRead) != Acad::eOk)
+        return false;
+    if (!dictionary->has(kFormworkNamesKey)) {
+        auto* names = new VxStringArray();
+        names->append(name);
+        AcDbObjectId id;
+        bool stored = dictionary->upgradeOpen() == Acad::eOk &&
+                      dictionary->setAt(kFormworkNamesKey, names, id) == Acad::eOk;
+        if (stored)
+            names->close();
+        else
+            delete names;
+        dictionary->close();
+        return stored;
+    }
+    AcDbObject* entry = nullptr;
+    const Acad::ErrorStatus es = dictionary->getAt(kFormworkNamesKey, entry, AcDb::kForWrite);
+    dictionary->close();
+    // An entry that cannot be written is left as it is: replacing it would
+    // lose every other name.
+    if (es != Acad::eOk)
+        return false;
+    auto* names = VxStringArray::cast(entry);
+    int index = -1;
+    const bool added = names != nullptr && !names->find(name, &index, true) && names->append(name);
+    entry->close();
+    return added;
+}
+
+bool unregisterFormworkName(const ACHAR* name) {
+    VxStringArray* names = openRegister(AcDb::kForWrite);
+    if (names == nullptr)
+        return false;
+    const bool removed = names->remove(name, true);
+    names->close();
+    return removed;
+}
+
+bool isFormworkNameUsed(const ACHAR* name) {
+    rebuildFormworkNames();
+    VxStringArray* names = openRegister(AcDb::kForRead);
+    if (names == nullptr)
+        return false;
+    int index = -1;
+    const bool found = names->find(name, &index, true);
+    names->close();
+    return found;
+}
+
+std::optional<std::wstring> makeUniqueFormworkName(const ACHAR* name) {
+    if (name == nullptr)
+        return std::nullopt;
+    VxStringArray* names = openRegister(AcDb::kForRead);
+    if (names == nullptr)
+        return std::wstring(name);
+    std::wstring result = name;
+    int index = -1;
+    if (names->find(name, &index, false)) {
+        std::wstring stem = name;
+        const int number = splitTrailingNumber(stem);
+        for (int n = std::max(number + 1, 1); n <= kLastNumber; ++n) {
+            const std::wstring candidate = stem + std::to_wstring(n);
+            if (!names->find(candidate.c_str(), &index, false)) {
+                result = candidate;
+                break;
+            }
+        }
+    }
+    names->close();
+    return result;
+}
+
+std::wstring nextNumberedName(const ACHAR* name) {
+    std::wstring stem = name != nullptr ? name : L"";
+    const int number = splitTrailingNumber(stem);
+    return stem + std::to_wstring(std::max(number + 1, 1));
+}
+
+int splitTrailingNumber(std::wstring& text) {
+    std::size_t start = text.size();
+    while (start > 0 && text[start - 1] >= L'0' && text[start - 1] <= L'9')
+        --start;
+    // Digits past what an int holds keep their last nine, so the value
+    // cannot overflow; such a name stays unique through its stem anyway.
+    int value = 0;
+    for (std::size_t i = start; i < text.size(); ++i)
+        value = (value % 100000000) * 10 + (text[i] - L'0');
+    text.resize(start);
+    return value;
+}
+
+void getFormworkNames(std::vector<std::wstring>* names) {
+    VxStringArray* stored = openRegister(AcDb::kForRead);
+    if (stored == nullptr)
+        return;
+    for (Adesk::UInt32 i = 0; i < stored->length(); ++i) {
+        if (const ACHAR* text = stored->at(static_cast<int>(i)))
+            names->push_back(text);
+    }
+    stored->close();
+}
+
+void rebuildFormworkNames() {
+    AcDbObjectIdArray ids;
+    std::vector<std::wstring> present;
+    collectModelSpaceFormworks(&ids, nullptr);
+    for (const AcDbObjectId id : ids) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (const auto* formwork = OmRcFormwork::cast(object);
+            formwork != nullptr && formwork->hasName())
+            present.push_back(formwork->getName());
+        object->close();
+    }
+    VxStringArray* names = openRegister(AcDb::kForWrite);
+    if (names == nullptr)
+        return;
+    for (int i = static_cast<int>(names->length()) - 1; i >= 0; --i) {
+        const ACHAR* text = names->at(i);
+        if (text == nullptr || std::find(present.begin(), present.end(), text) == present.end())
+            names->removeAt(i);
+    }
+    names->close();
+}
+
+void collectModelSpaceFormworks(AcDbObjectIdArray* ids, std::wstring* names) {
+    ids->setLogicalLength(0);
+    if (names != nullptr)
+        names->clear();
+    collectFormworks(ids);
+    if (names == nullptr)
+        return;
+    for (const AcDbObjectId id : *ids) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (const auto* formwork = OmRcFormwork::cast(object);
+            formwork != nullptr && formwork->hasName())
+            *names += formwork->getName() + L"\n";
+        object->close();
+    }
+}
+
+void cloneFormworkNames(AcDbIdMapping& idMap) {
+    if (idMap.deepCloneContext() != AcDb::kDcWblock)
+        return;
+    AcDbDatabase* origin = idMap.origDb();
+    AcDbDatabase* destination = idMap.destDb();
+    if (origin == nullptr || destination == nullptr)
+        return;
+    AcDbDictionary* source = nullptr;
+    if (origin->getNamedObjectsDictionary(source, AcDb::kForRead) != Acad::eOk)
+        return;
+    AcDbObject* entry = nullptr;
+    const Acad::ErrorStatus es = source->getAt(kFormworkNamesKey, entry, AcDb::kForRead);
+    source->close();
+    if (es != Acad::eOk)
+        return;
+    AcDbDictionary* target = nullptr;
+    if (destination->getNamedObjectsDictionary(target, AcDb::kForWrite) == Acad::eOk) {
+        AcDbObject* clone = nullptr;
+        if (entry->wblockClone(target, clone, idMap, false) == Acad::eOk && clone != nullptr) {
+            AcDbObjectId id;
+            if (target->setAt(kFormworkNamesKey, clone, id) != Acad::eOk)
+                clone->erase();
+        }
+        if (clone != nullptr)
+            clone->close();
+        target->close();
+    }
+    entry->close();
+}
