@@ -155,7 +155,7 @@ Acad::ErrorStatus OmRcBarRowReference::dwgInFields(AcDbDwgFiler* filer) {
     AcDbHardPointerId pathLinetype;
     filer->readHardPointerId(&pathLayer);
     filer->readHardPointerId(&pathLinetype);
-    path->setLayer(pathLayer.isNull() ? layerId() : AcDbObjectId(pathLayer), Adesk::kTrue);
+    path->setLayer(pathLayer.isNull() ? layerId() : AcDbObjectId(pathLayer), Adesk::kTrue, false);
     path->setLinetype(pathLinetype.isNull() ? linetypeId() : AcDbObjectId(pathLinetype));
     filer->readVector3d(&normal);
     filer->readVector3d(&referenceDirection);

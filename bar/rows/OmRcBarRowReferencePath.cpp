@@ -47,7 +47,7 @@ Acad::ErrorStatus OmRcBarRowReference::buildPath(const AcGePoint3dArray& points,
                            i < bulges.length() ? bulges[i] : 0.0);
     }
     built->setVisibility(AcDb::kInvisible);
-    built->setLayer(layerId(), Adesk::kFalse);
+    built->setLayer(layerId(), Adesk::kFalse, false);
     built->setLinetype(linetypeId(), Adesk::kFalse);
     built->setElevation(elevation);
     built->setNormal(axis);
