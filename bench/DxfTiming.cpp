@@ -1,7 +1,8 @@
 // The project's side of bench/compare-dxf: writes the 100,000-entity drawing
 // as a DXF file, and times opening and saving a DXF file the way the
-// script times the other readers, printing the median of the runs in
-// seconds and the process's peak resident memory in KiB.
+// script times the other readers, printing the median wall time of the runs
+// in seconds, the process's peak resident memory in KiB and the median CPU
+// time of the runs in seconds.
 //
 //   dxf_timing write FILE        saves the drawing to FILE
 //   dxf_timing open FILE RUNS    opens FILE RUNS times (dxfIn)
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,23 +32,47 @@ long peakKiB() {
     return usage.ru_maxrss;
 }
 
-/// Seconds since `start`.
-double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+/// The CPU seconds the process has used so far.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-/// Runs `step` `runs` times; prints the median of the seconds it answers
-/// and the peak memory. A step answers a negative time when it fails.
-int timeRuns(int runs, const std::function<double()>& step) {
-    std::vector<double> seconds;
+/// The wall and CPU seconds one run took; negative when it failed.
+struct Taken {
+    double wall = -1;
+    double cpu = -1;
+};
+
+/// Times `work`, which answers whether it succeeded.
+Taken measure(const std::function<bool()>& work) {
+    const auto start = Clock::now();
+    const double cpuStart = cpuSeconds();
+    if (!work())
+        return {};
+    const double cpu = cpuSeconds() - cpuStart;
+    return {std::chrono::duration<double>(Clock::now() - start).count(), cpu};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// Runs `step` `runs` times; prints the median wall time, the peak memory
+/// and the median CPU time.
+int timeRuns(int runs, const std::function<Taken()>& step) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int run = 0; run < runs; ++run) {
-        const double taken = step();
-        if (taken < 0)
+        const Taken taken = step();
+        if (taken.wall < 0)
             return 1;
-        seconds.push_back(taken);
+        wall.push_back(taken.wall);
+        cpu.push_back(taken.cpu);
     }
-    std::sort(seconds.begin(), seconds.end());
-    std::printf("%.6f %ld\n", seconds[seconds.size() / 2], peakKiB());
+    std::printf("%.6f %ld %.6f\n", median(wall), peakKiB(), median(cpu));
     return 0;
 }
 
@@ -74,22 +100,18 @@ int main(int argc, char** argv) {
     if (mode == "open")
         return timeRuns(runs, [&] {
             auto db = std::make_unique<AcDbDatabase>(false, true);
-            const auto start = Clock::now();
-            const bool read = db->dxfIn(file.c_str()) == Acad::eOk;
-            const double taken = since(start);
-            return read ? taken : -1.0;
+            return measure([&] { return db->dxfIn(file.c_str()) == Acad::eOk; });
         });
     if (mode == "save") {
         AcDbDatabase db(false, true);
         if (db.dxfIn(file.c_str()) != Acad::eOk)
             return 1;
         const std::wstring copy = file + L".saved.dxf";
-        const int status = timeRuns(runs, [&] {
-            const auto start = Clock::now();
-            const bool saved = db.dxfOut(copy.c_str()) == Acad::eOk;
-            const double taken = since(start);
-            return saved ? taken : -1.0;
-        });
+        // Wall time includes what the save does to keep the old file whole:
+        // writing a temporary beside it, flushing it to the disk and
+        // renaming it over the old one.
+        const int status = timeRuns(
+            runs, [&] { return measure([&] { return db.dxfOut(copy.c_str()) == Acad::eOk; }); });
         std::filesystem::remove(std::filesystem::path(copy));
         return status;
     }

@@ -1,5 +1,6 @@
-// Dictionary entries kept in a tree ordered by key, case ignored, so a lookup
-// or an insert takes logarithmic time and iteration runs in key order.
+// Dictionary entries kept in a tree ordered by key, case ignored, so an insert
+// takes logarithmic time and iteration runs in key order, and indexed by a
+// hash of the key, so a lookup by key takes constant time on average.
 #include "host/db/AcDbDictionary.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -27,17 +28,56 @@ bool AcDbDictionary::KeyOrder::operator()(std::wstring_view a, std::wstring_view
     return compareNoCase(a, b) < 0;
 }
 
+size_t AcDbDictionary::KeyHash::operator()(std::wstring_view key) const {
+    // FNV-1a over the key with A-Z taken as a-z, the only letters KeyOrder
+    // takes as equal.
+    size_t hash = 14695981039346656037ull;
+    for (wchar_t c : key) {
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+        hash = (hash ^ static_cast<size_t>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool AcDbDictionary::KeyEqual::operator()(std::wstring_view a, std::wstring_view b) const {
+    return a.size() == b.size() && compareNoCase(a, b) == 0;
+}
+
 AcDbDictionary::Entries::iterator AcDbDictionary::findKey(const ACHAR* key) {
-    return key != nullptr ? entries.find(std::wstring_view(key)) : entries.end();
+    if (key == nullptr)
+        return entries.end();
+    auto found = index.find(std::wstring_view(key));
+    return found != index.end() ? found->second : entries.end();
+}
+
+void AcDbDictionary::addEntry(std::wstring_view key, AcDbObjectId id) {
+    auto [entry, added] = entries.emplace(key, id);
+    if (added)
+        index.emplace(entry->first, entry);
+}
+
+void AcDbDictionary::eraseEntry(Entries::iterator entry) {
+    index.erase(entry->first);
+    entries.erase(entry);
+}
+
+void AcDbDictionary::clearEntries() {
+    index.clear();
+    entries.clear();
 }
 
 AcDbDictionary::Entries::const_iterator AcDbDictionary::findKey(const ACHAR* key) const {
     return const_cast<AcDbDictionary*>(this)->findKey(key);
 }
 
-AcDbDictionary::Entries::const_iterator AcDbDictionary::findId(AcDbObjectId id) const {
+AcDbDictionary::Entries::iterator AcDbDictionary::findId(AcDbObjectId id) {
     return std::find_if(entries.begin(), entries.end(),
                         [id](const auto& entry) { return entry.second == id; });
+}
+
+AcDbDictionary::Entries::const_iterator AcDbDictionary::findId(AcDbObjectId id) const {
+    return const_cast<AcDbDictionary*>(this)->findId(id);
 }
 
 Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) const {
@@ -115,8 +155,8 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* key, AcDbObject* value, AcD
     }
     value->setOwnerId(objectId());
     if (found != entries.end())
-        found = entries.erase(found); // the erased object's entry gives way
-    entries.emplace_hint(found, key, valueId);
+        eraseEntry(found); // the erased object's entry gives way
+    addEntry(key, valueId);
     id = valueId;
     return Acad::eOk;
 }
@@ -128,7 +168,7 @@ Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& removed
     if (found == entries.end() || !isLive(*found))
         return Acad::eKeyNotFound;
     removedId = found->second;
-    entries.erase(found);
+    eraseEntry(found);
     return Acad::eOk;
 }
 
@@ -142,7 +182,7 @@ Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
     auto found = findId(id);
     if (id.isNull() || found == entries.end())
         return Acad::eKeyNotFound;
-    entries.erase(found);
+    eraseEntry(found);
     return Acad::eOk;
 }
 
@@ -157,10 +197,10 @@ Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* new
     if (taken != entries.end() && taken != old && isLive(*taken))
         return Acad::eDuplicateKey;
     const AcDbObjectId id = old->second;
-    entries.erase(old);
+    eraseEntry(old);
     if (auto erasedHolder = findKey(newName); erasedHolder != entries.end())
-        entries.erase(erasedHolder);
-    entries.emplace(newName, id);
+        eraseEntry(erasedHolder);
+    addEntry(newName, id);
     return Acad::eOk;
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class AcDbDictionary : public AcDbObject {
     ACRX_DECLARE_MEMBERS(AcDbDictionary);
@@ -76,9 +77,29 @@ private:
     // land in the middle, so a vector moved half its entries on every insert.
     using Entries = std::map<std::wstring, AcDbObjectId, KeyOrder>;
 
+    /// Hashes and compares keys with case ignored, as KeyOrder orders them.
+    struct KeyHash {
+        size_t operator()(std::wstring_view key) const;
+    };
+    struct KeyEqual {
+        bool operator()(std::wstring_view a, std::wstring_view b) const;
+    };
+    // Beside the tree, for lookups by key in constant time on average: each
+    // entry's key (a view of the tree's own text, which stays put while the
+    // entry lives) to its place in the tree.
+    using KeyIndex = std::unordered_map<std::wstring_view, Entries::iterator, KeyHash, KeyEqual>;
+
     Entries::iterator findKey(const ACHAR* key);
     Entries::const_iterator findKey(const ACHAR* key) const;
+    Entries::iterator findId(AcDbObjectId id);
     Entries::const_iterator findId(AcDbObjectId id) const;
 
+    /// The only ways entries change, so the index always matches the tree.
+    /// addEntry keeps an entry already filed under an equal key.
+    void addEntry(std::wstring_view key, AcDbObjectId id);
+    void eraseEntry(Entries::iterator entry);
+    void clearEntries();
+
     Entries entries;
+    KeyIndex index;
 };

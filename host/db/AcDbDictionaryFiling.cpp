@@ -37,7 +37,7 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk)
         return es;
-    entries.clear();
+    clearEntries();
     Adesk::UInt32 count = 0;
     filer->readUInt32(&count);
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
@@ -46,7 +46,7 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
         db::readText(filer, key);
         filer->readSoftOwnershipId(&id);
         if (!key.empty() && !id.isNull())
-            entries.emplace(key, id); // the first of two equal keys stays
+            addEntry(key, id); // the first of two equal keys stays
     }
     return filer->filerStatus();
 }
@@ -72,7 +72,7 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
         return es;
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
-    entries.clear();
+    clearEntries();
     resbuf item{};
     while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
         if (item.restype == kDxfHardOwnerFlag || item.restype == kDxfMergeStyle)
@@ -90,7 +90,7 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
         AcDbObjectId id;
         acdbGetObjectId(id, item.resval.rlname);
         if (!key.empty() && !id.isNull())
-            entries.emplace(key, id); // the first of two equal keys stays
+            addEntry(key, id); // the first of two equal keys stays
     }
     return filer->filerStatus();
 }

@@ -3,10 +3,12 @@
 #include "host/db/AcDbDictionary.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/win/WinCrt.h"
 #include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +143,72 @@ TEST_F(DictionaryTest, IterationRunsInKeyOrderIgnoringCase) {
         fileNew(key, id);
     EXPECT_EQ(keysInOrder(),
               (std::vector<std::wstring>{L"10", L"9", L"A", L"b", L"mask_din", L"Mask_EURO"}));
+}
+
+// Lookups by key after many inserts, removals and renames, in every spelling
+// of case, against a plain model of what should be filed; letters beyond A-Z
+// are keys of their own in either case.
+TEST_F(DictionaryTest, LookupsFollowInsertsRemovalsAndRenamesInAnyCase) {
+    std::map<std::wstring, AcDbObjectId, NoCaseLess> expected;
+    for (int i = 0; i < 300; ++i) {
+        std::wstring key = (i % 2 == 0 ? L"Bar" : L"bAR") + std::to_wstring(i);
+        AcDbObjectId id;
+        ASSERT_EQ(fileNew(key.c_str(), id), Acad::eOk);
+        expected[key] = id;
+    }
+    for (const ACHAR* key : {L"\u00C9", L"\u00E9"}) {
+        AcDbObjectId id;
+        ASSERT_EQ(fileNew(key, id), Acad::eOk) << "no folding beyond A-Z";
+        expected[key] = id;
+    }
+    for (int i = 0; i < 300; i += 3) {
+        const std::wstring key = L"BAR" + std::to_wstring(i);
+        if (i % 2 == 0) {
+            ASSERT_EQ(dictionary->remove(key.c_str()), Acad::eOk);
+        } else {
+            ASSERT_EQ(dictionary->remove(expected.at(key)), Acad::eOk);
+        }
+        expected.erase(key);
+    }
+    for (int i = 1; i < 300; i += 5) {
+        const std::wstring oldKey = L"bar" + std::to_wstring(i);
+        const std::wstring newKey = L"Renamed" + std::to_wstring(i);
+        if (expected.count(oldKey) == 0)
+            continue;
+        ASSERT_EQ(dictionary->setName(oldKey.c_str(), newKey.c_str()), Acad::eOk);
+        expected[newKey] = expected.at(oldKey);
+        expected.erase(oldKey);
+    }
+    AcDbObjectId refiled;
+    ASSERT_EQ(fileNew(L"bar0", refiled), Acad::eOk) << "a removed key is free again";
+    expected[L"bar0"] = refiled;
+
+    for (int i = 0; i < 300; ++i) {
+        for (const ACHAR* base : {L"bar", L"BAR", L"Renamed", L"RENAMED"}) {
+            const std::wstring key = std::wstring(base) + std::to_wstring(i);
+            auto model = expected.find(key);
+            AcDbObjectId id;
+            const Acad::ErrorStatus es = dictionary->getAt(key.c_str(), id);
+            if (model == expected.end()) {
+                EXPECT_EQ(es, Acad::eKeyNotFound) << std::string(key.begin(), key.end());
+            } else {
+                EXPECT_EQ(es, Acad::eOk) << std::string(key.begin(), key.end());
+                EXPECT_EQ(id, model->second);
+            }
+        }
+    }
+    AcDbObjectId upper;
+    AcDbObjectId lower;
+    EXPECT_EQ(dictionary->getAt(L"\u00C9", upper), Acad::eOk);
+    EXPECT_EQ(dictionary->getAt(L"\u00E9", lower), Acad::eOk);
+    EXPECT_NE(upper, lower);
+    std::vector<std::wstring> keys;
+    for (const auto& entry : expected)
+        keys.push_back(entry.first);
+    std::vector<std::wstring> filed = keysInOrder();
+    ASSERT_EQ(filed.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(compareNoCase(filed[i], keys[i]), 0) << i;
 }
 
 TEST_F(DictionaryTest, RemoveLeavesTheObjectInTheDatabase) {
