@@ -424,6 +424,11 @@ TEST_F(OmRcBarRowReferenceTest, ClassifiesItsPath) {
         EXPECT_EQ(collinear->classify(19), kind);
     }
     EXPECT_EQ(collinear->classify(9), 10);
+    collinear->setMode(1);
+    EXPECT_EQ(collinear->classify(16), 17) << "bars standing as placed share one plane normal";
+    EXPECT_EQ(collinear->classify(12), 13) << "a plain definition is of fixed length";
+    collinear->definitionId = AcDbObjectId::kNull;
+    EXPECT_EQ(collinear->classify(12), 13) << "a definition that does not open";
 }
 
 TEST_F(OmRcBarRowReferenceTest, DrawsEveryBarWithContinuingMarkers) {
