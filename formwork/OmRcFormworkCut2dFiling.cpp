@@ -2,6 +2,7 @@
 // filers, and are read item by item: no count of the stream sizes anything.
 #include "formwork/OmRcFormworkCut2d.h"
 
+#include "core/DxfCodes.h"
 #include "formwork/OmRcOwner.h"
 
 #include "host/db/AcDbDwgFiler.h"
@@ -15,10 +16,6 @@ namespace {
 constexpr Adesk::UInt32 kClassMark = 23;
 constexpr Adesk::UInt32 kClassVersion = 0;
 constexpr const ACHAR* kSubclassName = L"OmRcFormworkCut2d";
-
-constexpr AcDb::DxfCode after(AcDb::DxfCode named, int step) {
-    return static_cast<AcDb::DxfCode>(named + step);
-}
 
 } // namespace
 
@@ -106,10 +103,10 @@ Acad::ErrorStatus OmRcFormworkCut2d::dxfOutFields(AcDbDxfFiler* filer) const {
         return es;
     filer->writeSubclassData(kSubclassName);
     filer->writePoint3d(AcDb::kDxfXCoord, origin);
-    filer->writeVector3d(after(AcDb::kDxfXCoord, 1), xAxis);
-    filer->writeVector3d(after(AcDb::kDxfXCoord, 2), yAxis);
-    filer->writeVector3d(after(AcDb::kDxfXCoord, 3), zAxis);
-    filer->writeVector3d(after(AcDb::kDxfXCoord, 4), scaling);
+    filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 1), xAxis);
+    filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 2), yAxis);
+    filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 3), zAxis);
+    filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 4), scaling);
     filer->writeObjectId(AcDb::kDxfSoftPointerId, source);
     filer->writeObjectId(AcDb::kDxfHardPointerId, cutView);
     return filer->filerStatus();

@@ -2,6 +2,7 @@
 #include "formwork/OmRcFormworkCut.h"
 
 #include "bar/placement/OmRcBarReference.h"
+#include "core/DxfCodes.h"
 #include "core/StringFiling.h"
 
 #include "host/db/AcDbDwgFiler.h"
@@ -16,12 +17,6 @@ namespace {
 constexpr Adesk::UInt32 kClassMark = 23;
 constexpr Adesk::UInt32 kCutVersion = 0;
 constexpr const ACHAR* kSubclassName = L"OmRcFormworkCut";
-
-// The group codes the host does not name, as the next codes after the ones
-// it does.
-constexpr AcDb::DxfCode after(AcDb::DxfCode named, int step) {
-    return static_cast<AcDb::DxfCode>(named + step);
-}
 
 } // namespace
 
@@ -116,11 +111,11 @@ Acad::ErrorStatus OmRcFormworkCut::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeSubclassData(kSubclassName);
     dxfOutIdArray(hasBarReferenceList ? &barReferences : nullptr, filer, kSoftPointerIds);
     filer->writePoint3d(AcDb::kDxfXCoord, referencePoint);
-    filer->writeVector3d(after(AcDb::kDxfXCoord, 1), xAxis);
-    filer->writeVector3d(after(AcDb::kDxfXCoord, 2), yAxis);
-    filer->writeVector3d(after(AcDb::kDxfXCoord, 3), zAxis);
+    filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 1), xAxis);
+    filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 2), yAxis);
+    filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 3), zAxis);
     filer->writeDouble(AcDb::kDxfReal, areaReinforcement);
-    filer->writeDouble(after(AcDb::kDxfReal, 1), cutDepth);
+    filer->writeDouble(dxfCodeAfter(AcDb::kDxfReal, 1), cutDepth);
     filer->writeObjectId(AcDb::kDxfHardPointerId, formwork);
     filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(type));
     filer->writeString(AcDb::kDxfText, hasName ? name.c_str() : L"");

@@ -12,6 +12,7 @@
 // fitted to the chain.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "core/DxfCodes.h"
 #include "core/OmVxEntity.h"
 #include "core/PositionalDxf.h"
 
@@ -30,20 +31,15 @@ constexpr const ACHAR* kSubclassName = L"OmRcBarDefinition";
 
 constexpr int kIdArrayKind = OmVxEntity::kSoftPointerIds;
 
-// The group codes the host does not name, as the next codes after the ones
-// it does.
-constexpr AcDb::DxfCode after(AcDb::DxfCode named, int step) {
-    return static_cast<AcDb::DxfCode>(named + step);
-}
-constexpr AcDb::DxfCode kDxfXCoord1 = after(AcDb::kDxfXCoord, 1);
-constexpr AcDb::DxfCode kDxfXCoord2 = after(AcDb::kDxfXCoord, 2);
-constexpr AcDb::DxfCode kDxfXCoord3 = after(AcDb::kDxfXCoord, 3);
-constexpr AcDb::DxfCode kDxfReal1 = after(AcDb::kDxfReal, 1);
-constexpr AcDb::DxfCode kDxfReal2 = after(AcDb::kDxfReal, 2);
-constexpr AcDb::DxfCode kDxfReal3 = after(AcDb::kDxfReal, 3);
-constexpr AcDb::DxfCode kDxfReal4 = after(AcDb::kDxfReal, 4);
-constexpr AcDb::DxfCode kDxfInt16b = after(AcDb::kDxfInt16, 1);
-constexpr AcDb::DxfCode kDxfInt8b = after(AcDb::kDxfInt8, 1);
+constexpr AcDb::DxfCode kDxfXCoord1 = dxfCodeAfter(AcDb::kDxfXCoord, 1);
+constexpr AcDb::DxfCode kDxfXCoord2 = dxfCodeAfter(AcDb::kDxfXCoord, 2);
+constexpr AcDb::DxfCode kDxfXCoord3 = dxfCodeAfter(AcDb::kDxfXCoord, 3);
+constexpr AcDb::DxfCode kDxfReal1 = dxfCodeAfter(AcDb::kDxfReal, 1);
+constexpr AcDb::DxfCode kDxfReal2 = dxfCodeAfter(AcDb::kDxfReal, 2);
+constexpr AcDb::DxfCode kDxfReal3 = dxfCodeAfter(AcDb::kDxfReal, 3);
+constexpr AcDb::DxfCode kDxfReal4 = dxfCodeAfter(AcDb::kDxfReal, 4);
+constexpr AcDb::DxfCode kDxfInt16b = dxfCodeAfter(AcDb::kDxfInt16, 1);
+constexpr AcDb::DxfCode kDxfInt8b = dxfCodeAfter(AcDb::kDxfInt8, 1);
 
 /// What a chain's empty slot is written as, so the count stays true.
 const OmRcBarVertex& emptyVertex() {

@@ -10,6 +10,7 @@
 // ends; an unexpected group is pushed back for the caller and ends the read.
 #include "bar/placement/OmRcBarReference.h"
 
+#include "core/DxfCodes.h"
 #include "core/ReadFailure.h"
 #include "core/StringFiling.h"
 
@@ -24,23 +25,18 @@ constexpr const ACHAR* kSubclassName = L"OmRcBarReference";
 
 constexpr int kCutIdKind = OmVxEntity::kSoftPointerIds;
 
-// The group codes the host does not name, as the next codes after the ones
-// it does.
-constexpr AcDb::DxfCode after(AcDb::DxfCode named, int step) {
-    return static_cast<AcDb::DxfCode>(named + step);
-}
 constexpr AcDb::DxfCode kDxfVersion = AcDb::kDxfInt32;
-constexpr AcDb::DxfCode kDxfCoverCount = after(AcDb::kDxfInt32, 1);
+constexpr AcDb::DxfCode kDxfCoverCount = dxfCodeAfter(AcDb::kDxfInt32, 1);
 constexpr AcDb::DxfCode kDxfOrigin = AcDb::kDxfXCoord;
-constexpr AcDb::DxfCode kDxfXAxis = after(AcDb::kDxfXCoord, 1);
-constexpr AcDb::DxfCode kDxfYAxis = after(AcDb::kDxfXCoord, 2);
-constexpr AcDb::DxfCode kDxfZAxis = after(AcDb::kDxfXCoord, 3);
-constexpr AcDb::DxfCode kDxfValue71 = after(AcDb::kDxfInt16, 1);
-constexpr AcDb::DxfCode kDxfValue72 = after(AcDb::kDxfInt16, 2);
+constexpr AcDb::DxfCode kDxfXAxis = dxfCodeAfter(AcDb::kDxfXCoord, 1);
+constexpr AcDb::DxfCode kDxfYAxis = dxfCodeAfter(AcDb::kDxfXCoord, 2);
+constexpr AcDb::DxfCode kDxfZAxis = dxfCodeAfter(AcDb::kDxfXCoord, 3);
+constexpr AcDb::DxfCode kDxfValue71 = dxfCodeAfter(AcDb::kDxfInt16, 1);
+constexpr AcDb::DxfCode kDxfValue72 = dxfCodeAfter(AcDb::kDxfInt16, 2);
 constexpr AcDb::DxfCode kDxfCover = AcDb::kDxfReal;
-constexpr AcDb::DxfCode kDxfSingleCover = after(AcDb::kDxfReal, 1);
+constexpr AcDb::DxfCode kDxfSingleCover = dxfCodeAfter(AcDb::kDxfReal, 1);
 constexpr AcDb::DxfCode kDxfText1 = AcDb::kDxfText;
-constexpr AcDb::DxfCode kDxfText2 = after(AcDb::kDxfText, 1);
+constexpr AcDb::DxfCode kDxfText2 = dxfCodeAfter(AcDb::kDxfText, 1);
 
 Acad::ErrorStatus dwgOutText(AcDbDwgFiler* filer, const std::optional<std::wstring>& text) {
     return dwgOutString(filer, text ? text->c_str() : nullptr);
