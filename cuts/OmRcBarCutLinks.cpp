@@ -73,8 +73,7 @@ void OmRcBarCut::subList() const {
 }
 
 Acad::ErrorStatus OmRcBarCut::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                               const AcGePlane& projPlane,
-                                               AcGePoint3dArray& points,
+                                               const AcGePlane& projPlane, AcGePoint3dArray& points,
                                                Adesk::LongPtr thisGsMarker,
                                                Adesk::LongPtr otherGsMarker) const {
     return intersectImage(entity, intType, &projPlane, points, thisGsMarker, otherGsMarker);
