@@ -3,11 +3,13 @@
 
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "cutview/Miradex.h"
+#include "description/DescriptionClasses.h"
 
 namespace omrc::test {
 
 void CutTest::SetUp() {
     registerBarClasses();
+    registerDescriptionClasses();
     definitionId = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     formworkId = drawing.addFormwork(1.0);
     formworkCutId = drawing.addCut(formworkId);
@@ -21,10 +23,10 @@ std::unique_ptr<CountingCut> CutTest::makeFilled() const {
     AcGeMatrix3d placement;
     placement.setCoordSystem({1, 2, 3}, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
                              AcGeVector3d::kZAxis);
-    auto cut = std::make_unique<CountingCut>(
-        definitionId, placementId, formworkCutId, &placement,
-        AcGePlane({0, 0, 0.5}, AcGeVector3d::kZAxis), AcGePlane({0, 0, 0.8}, AcGeVector3d::kZAxis),
-        AcGeVector3d(0, 0, 0.3), AcDbObjectId::kNull);
+    auto cut = std::make_unique<CountingCut>(definitionId, placementId, formworkCutId, &placement,
+                                             AcGePlane({0, 0, 0.5}, AcGeVector3d::kZAxis),
+                                             AcGePlane({0, 0, 0.8}, AcGeVector3d::kZAxis),
+                                             AcGeVector3d(0, 0, 0.3), AcDbObjectId::kNull);
     cut->setCutViewId(viewId);
     cut->viewScale.setToScaling(2.0, {5, 5, 0});
     cut->viewPlacement.setToTranslation({10, 0, 0});

@@ -87,9 +87,11 @@ protected:
         cut.OmRcEntity::dwgOutFields(&f);
         f.writeUInt32(23);
         f.writeUInt32(version);
-        for (AcDbObjectId id : {cut.definitionId, cut.placementId, cut.formworkCutId, cut.cutViewId})
+        for (AcDbObjectId id :
+             {cut.definitionId, cut.placementId, cut.formworkCutId, cut.cutViewId})
             f.writeSoftPointerId(id);
-        for (const AcGeMatrix3d* matrix : {&cut.placementMatrix, &cut.viewPlacement, &cut.viewScale}) {
+        for (const AcGeMatrix3d* matrix :
+             {&cut.placementMatrix, &cut.viewPlacement, &cut.viewScale}) {
             AcGePoint3d origin;
             AcGeVector3d x, y, z;
             matrix->getCoordSystem(origin, x, y, z);
@@ -185,13 +187,14 @@ TEST_F(OmRcBarCutFiling, WritesItsItemsAfterTheBasesDataInTheirOrder) {
     repeat(&expected, 1, {"Vector3d", "Boolean"});
     repeat(&expected, 5, {"Int8"});
     repeat(&expected, 1, {"UInt32", "HardPointer", "UInt32", "Boolean", "Double", "UInt32"});
-    repeat(&expected, 2, {"Point3d", "Point3d", "Double", "Vector3d", "Boolean", "Boolean",
-                          "Double", "Double"});
+    repeat(&expected, 2,
+           {"Point3d", "Point3d", "Double", "Vector3d", "Boolean", "Boolean", "Double", "Double"});
     repeat(&expected, 1, {"UInt32"});
-    repeat(&expected, 3, {"Point3d", "Point3d", "Double", "Vector3d", "Boolean", "Boolean",
-                          "Double", "Double"});
-    repeat(&expected, 1, {"UInt32", "Point3d", "Point3d", "bool", "bool", "Double", "Double",
-                          "Boolean", "Boolean"});
+    repeat(&expected, 3,
+           {"Point3d", "Point3d", "Double", "Vector3d", "Boolean", "Boolean", "Double", "Double"});
+    repeat(
+        &expected, 1,
+        {"UInt32", "Point3d", "Point3d", "bool", "bool", "Double", "Double", "Boolean", "Boolean"});
     repeat(&expected, 2, {"Int16", "Double", "Double", "Vector3d", "Double", "Double"});
     repeat(&expected, 4, {"Point3d"});
     repeat(&expected, 2, {"Int8"});
@@ -308,10 +311,9 @@ TEST_F(OmRcBarCutFiling, WritesTheDxfGroupsInTheirOrder) {
     while (!base.atEOF() && base.readItem(&item) == Acad::eOk)
         ++baseCount;
     const std::vector<int> own(codes.begin() + static_cast<long>(baseCount), codes.end());
-    const std::vector<int> expected = {100, 70,  70,  330, 330, 330, 330, 10,  11,  12,  13,
-                                       10,  11,  12,  13,  10,  11,  12,  13,  10,  11,  10,
-                                       11,  10,  280, 280, 281, 282, 283, 284, 90,  340, 90,
-                                       280, 280};
+    const std::vector<int> expected = {100, 70,  70,  330, 330, 330, 330, 10,  11, 12,  13, 10,
+                                       11,  12,  13,  10,  11,  12,  13,  10,  11, 10,  11, 10,
+                                       280, 280, 281, 282, 283, 284, 90,  340, 90, 280, 280};
     EXPECT_EQ(own, expected);
 }
 
