@@ -21,6 +21,7 @@
 #include "core/DxfCodes.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
+#include "core/RecordReading.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
@@ -144,18 +145,6 @@ void dwgInEnd(AcDbDwgFiler* filer, OmRcBarEnd* end) {
     filer->readDouble(&end->lengthInDiameters);
 }
 
-void dwgInSoftId(AcDbDwgFiler* filer, AcDbObjectId* id) {
-    AcDbSoftPointerId read;
-    filer->readSoftPointerId(&read);
-    *id = read;
-}
-
-Adesk::Int32 readInt8(AcDbDwgFiler* filer) {
-    Adesk::Int8 value = 0;
-    filer->readInt8(&value);
-    return value;
-}
-
 void dxfOutMatrix(AcDbDxfFiler* filer, const AcGeMatrix3d& matrix) {
     AcGePoint3d origin;
     AcGeVector3d xAxis, yAxis, zAxis;
@@ -252,10 +241,10 @@ Acad::ErrorStatus OmRcBarCut::dwgInFields(AcDbDwgFiler* filer) {
         return filer->filerStatus();
     if (version > kVersion)
         return Acad::eNewerDataVersion;
-    dwgInSoftId(filer, &definitionId);
-    dwgInSoftId(filer, &placementId);
-    dwgInSoftId(filer, &formworkCutId);
-    dwgInSoftId(filer, &cutViewId);
+    definitionId = readSoftPointer(filer);
+    placementId = readSoftPointer(filer);
+    formworkCutId = readSoftPointer(filer);
+    cutViewId = readSoftPointer(filer);
     dwgInMatrix(filer, &placementMatrix);
     dwgInMatrix(filer, &viewPlacement);
     dwgInMatrix(filer, &viewScale);
@@ -263,11 +252,11 @@ Acad::ErrorStatus OmRcBarCut::dwgInFields(AcDbDwgFiler* filer) {
     dwgInPlane(filer, &depthPlane);
     filer->readVector3d(&viewDirection);
     filer->readBoolean(&wideSegments);
-    crossing = readInt8(filer);
-    styleMode = readInt8(filer);
-    styleEnds = readInt8(filer);
-    styleOption = readInt8(filer);
-    styleDashed = readInt8(filer);
+    crossing = readInt8Value(filer);
+    styleMode = readInt8Value(filer);
+    styleEnds = readInt8Value(filer);
+    styleOption = readInt8Value(filer);
+    styleDashed = readInt8Value(filer);
 
     const int idKind = version >= kVersionWithHardIds ? kIdArrayKind : kSoftPointerIds;
     delete annotationIds;
@@ -325,12 +314,12 @@ Acad::ErrorStatus OmRcBarCut::dwgInFields(AcDbDwgFiler* filer) {
         segmentPoints[3] = segmentPoints[1];
     }
     if (version >= kVersionWithVisibility)
-        visibleInView = readInt8(filer) >= 1 ? 1 : 0;
+        visibleInView = readInt8Value(filer) >= 1 ? 1 : 0;
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
     if (version < kVersionWithWorkingList)
         rebuildGeometry();
-    if (version >= kVersionWithShown && readInt8(filer) < 1)
+    if (version >= kVersionWithShown && readInt8Value(filer) < 1)
         shown = false;
     return filer->filerStatus();
 }
@@ -370,7 +359,7 @@ Acad::ErrorStatus OmRcBarCut::dxfInFields(AcDbDxfFiler* filer) {
     if (Acad::ErrorStatus es = OmRcEntity::dxfInFields(filer); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(kSubclassName))
-        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
+        return missingSubclassStatus(filer);
     Adesk::Int32 value = 0;
     readPositional(filer, kDxfMark, &value);
     // The version is kept as read; the record's layout does not depend on it.

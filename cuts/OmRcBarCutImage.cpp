@@ -49,8 +49,7 @@ AcGePoint3d onDrawing(AcGePoint3d point) {
 } // namespace
 
 Acad::ErrorStatus OmRcBarCut::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                               const AcGePlane& projPlane,
-                                               AcGePoint3dArray& points,
+                                               const AcGePlane& projPlane, AcGePoint3dArray& points,
                                                Adesk::LongPtr thisGsMarker,
                                                Adesk::LongPtr otherGsMarker) const {
     return intersectImage(entity, intType, &projPlane, points, thisGsMarker, otherGsMarker);
@@ -108,8 +107,7 @@ Acad::ErrorStatus OmRcBarCut::intersectImage(const AcDbEntity* entity, AcDb::Int
         const AcGePoint3d first = onDrawing(drawVertices->at(0)->drawnPoint);
         const AcGeCircArc3d arc(first, onDrawing(drawVertices->at(middle)->drawnPoint),
                                 onDrawing(drawVertices->at(count - 1)->drawnPoint));
-        const AcDbCircle circle(arc.center(), AcGeVector3d::kZAxis,
-                                first.distanceTo(arc.center()));
+        const AcDbCircle circle(arc.center(), AcGeVector3d::kZAxis, first.distanceTo(arc.center()));
         return call.run(circle, thisGsMarker, otherGsMarker, &points);
     }
 

@@ -9,6 +9,7 @@
 #include "core/ClassRegistration.h"
 #include "core/DxfCodes.h"
 #include "core/PositionalDxf.h"
+#include "core/RecordReading.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
@@ -100,8 +101,7 @@ Acad::ErrorStatus OmShBarRowDimension::dxfInFields(AcDbDxfFiler* filer) {
     if (Acad::ErrorStatus es = OmShEntity::dxfInFields(filer); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(kSubclassName))
-        return filer->filerStatus() != Acad::eOk ? filer->filerStatus()
-                                                 : Acad::eDxfSubclassMissing;
+        return missingSubclassStatus(filer);
     AcDbObjectIdArray* read = nullptr;
     dxfInIdArray(&read, filer, kIdKind);
     takeIds(&barCutIds, read);
