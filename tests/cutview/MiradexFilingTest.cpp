@@ -32,8 +32,8 @@ class MiradexFiling : public CutTest {
 protected:
     /// A view outside the drawing with every filed field set.
     std::unique_ptr<Miradex> makeFilled() {
-        auto view = std::make_unique<Miradex>(formworkId, formworkCutId, AcDbObjectId::kNull,
-                                              L"A", 3, 0.02);
+        auto view = std::make_unique<Miradex>(formworkId, formworkCutId, AcDbObjectId::kNull, L"A",
+                                              3, 0.02);
         view->cutsWide = 0;
         view->cutStyle1 = 2;
         view->cutStyle2 = 3;
@@ -45,9 +45,8 @@ protected:
         view->obliqueCutsHidden = false;
         view->setTitleLayerKey(L"TITLES");
         view->limits = std::make_unique<AcGePoint3dArray>();
-        for (const AcGePoint3d& corner :
-             {AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(4, 3, 0),
-              AcGePoint3d(0, 3, 0)})
+        for (const AcGePoint3d& corner : {AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0),
+                                          AcGePoint3d(4, 3, 0), AcGePoint3d(0, 3, 0)})
             view->limits->append(corner);
         view->setTitleTextId(definitionId);
         view->setScaleTextId(placementId);
@@ -305,10 +304,10 @@ TEST_F(MiradexFiling, WritesTheDxfGroupsInTheirOrder) {
     while (!dxf.atEOF() && dxf.readItem(&item) == Acad::eOk)
         codes.push_back(item.restype);
     const std::vector<int> own(codes.begin() + static_cast<long>(baseCount), codes.end());
-    const std::vector<int> expected = {
-        100, 70,  70,  280, 281, 282, 283, 284, 1,  285, 1,  1,  10, 10, 10, 10, 330, 331, 331,
-        332, 334, 10,  11,  12,  13,  14,  90,  330, 90, 330, 90, 330, 90, 330, 72, 10, 15, 16,
-        17,  18,  40,  19};
+    const std::vector<int> expected = {100, 70, 70, 280, 281, 282, 283, 284, 1,   285, 1,
+                                       1,   10, 10, 10,  10,  330, 331, 331, 332, 334, 10,
+                                       11,  12, 13, 14,  90,  330, 90,  330, 90,  330, 90,
+                                       330, 72, 10, 15,  16,  17,  18,  40,  19};
     EXPECT_EQ(own, expected);
 }
 
