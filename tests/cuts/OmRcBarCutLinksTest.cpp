@@ -551,6 +551,31 @@ TEST_F(OmRcBarCutLinks, ALinkedCopyJoinsACopiedPlacementAndItsSourcesView) {
     EXPECT_TRUE(placement->getCutIds()->contains(cutId));
 }
 
+TEST_F(OmRcBarCutLinks, GivesTheBarsDirectionAndNearestPointInTheDrawing) {
+    OmRcBarCut cut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(), AcGePlane(),
+                   AcGeVector3d::kZAxis, AcDbObjectId::kNull);
+    AcGeVector3d direction;
+    int kind = 0;
+    // Seen along its Z axis: the start direction turned a quarter.
+    cut.getDrawDirection(&direction, &kind);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(direction, AcGeVector3d(0, -1, 0));
+    AcGeMatrix3d tilted;
+    tilted.setToRotation(std::numbers::pi / 2, AcGeVector3d::kXAxis);
+    cut.setPlacementMatrix(tilted);
+    cut.getDrawDirection(&direction, &kind);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(direction, AcGeVector3d(0, -1, 0));
+
+    cut.setPlacementMatrix(AcGeMatrix3d());
+    AcGePoint3d closest;
+    ASSERT_EQ(cut.closestPointOnBar({0.25, 0.5, 0}, &closest, &direction), Acad::eOk);
+    EXPECT_EQ(closest, AcGePoint3d(0.25, 0, 0));
+    EXPECT_TRUE(direction.isParallelTo(AcGeVector3d::kXAxis)) << "along the first segment";
+    cut.definitionId = AcDbObjectId::kNull;
+    EXPECT_NE(cut.closestPointOnBar({0.25, 0.5, 0}, &closest, &direction), Acad::eOk);
+}
+
 TEST_F(OmRcBarCutLinks, WriteBlocksNeverTakeACut) {
     OmRcBarCut cut;
     AcDbIdMapping map;
