@@ -113,19 +113,33 @@ TEST_F(OmRcBarCutLinks, RegistersBothClassesWithTheirData) {
 }
 
 TEST_F(OmRcBarCutLinks, AnotherClassUnderTheNameStopsTheRegistration) {
-    deleteAcRxClass(OmRcBarCutRing::desc());
-    AcRxClass* other = newAcRxClass(L"OmRcBarCutRing", L"OmRcBarCut", 23, 0);
-    ASSERT_NE(other, nullptr);
-    try {
-        OmRcBarCutRing::rxInit();
-        ADD_FAILURE() << "no stop";
-    } catch (const AcRxFatalError& error) {
-        EXPECT_EQ(error.message(), L"Class mismatch");
+    struct Case {
+        AcRxClass* (*desc)();
+        void (*rxInit)();
+        const ACHAR* name;
+        const ACHAR* parent;
+    };
+    const Case cases[] = {
+        {&OmRcBarCut::desc, &OmRcBarCut::rxInit, L"OmRcBarCut", L"OmRcEntity"},
+        {&OmRcBarCutRing::desc, &OmRcBarCutRing::rxInit, L"OmRcBarCutRing", L"OmRcBarCut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parent);
+        deleteAcRxClass(c.desc());
+        AcRxClass* other = newAcRxClass(c.name, c.parent, 23, 0);
+        ASSERT_NE(other, nullptr);
+        try {
+            c.rxInit();
+            ADD_FAILURE() << "no stop";
+        } catch (const AcRxFatalError& error) {
+            EXPECT_EQ(error.message(), L"Class mismatch");
+        }
+        deleteAcRxClass(other);
+        c.rxInit();
+        acrxBuildClassHierarchy();
+        EXPECT_STREQ(c.desc()->myParent()->name(), c.parent);
     }
-    deleteAcRxClass(other);
-    OmRcBarCutRing::rxInit();
-    acrxBuildClassHierarchy();
-    EXPECT_STREQ(OmRcBarCutRing::desc()->myParent()->name(), L"OmRcBarCut");
+    EXPECT_EQ(OmRcBarCutRing::desc()->myParent(), OmRcBarCut::desc());
 }
 
 TEST_F(OmRcBarCutLinks, ACopyComparesEqualAndStartsShown) {
