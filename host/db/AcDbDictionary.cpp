@@ -53,16 +53,26 @@ AcDbDictionary::Entries::iterator AcDbDictionary::findKey(const ACHAR* key) {
 
 void AcDbDictionary::addEntry(std::wstring_view key, AcDbObjectId id) {
     auto [entry, added] = entries.emplace(key, id);
-    if (added)
+    if (added) {
         index.emplace(entry->first, entry);
+        idIndex.emplace(id.stub(), entry);
+    }
 }
 
 void AcDbDictionary::eraseEntry(Entries::iterator entry) {
+    auto [first, last] = idIndex.equal_range(entry->second.stub());
+    for (auto place = first; place != last; ++place) {
+        if (place->second == entry) {
+            idIndex.erase(place);
+            break;
+        }
+    }
     index.erase(entry->first);
     entries.erase(entry);
 }
 
 void AcDbDictionary::clearEntries() {
+    idIndex.clear();
     index.clear();
     entries.clear();
 }
@@ -72,8 +82,13 @@ AcDbDictionary::Entries::const_iterator AcDbDictionary::findKey(const ACHAR* key
 }
 
 AcDbDictionary::Entries::iterator AcDbDictionary::findId(AcDbObjectId id) {
-    return std::find_if(entries.begin(), entries.end(),
-                        [id](const auto& entry) { return entry.second == id; });
+    // The entry first in key order when the object is filed under several keys.
+    auto [first, last] = idIndex.equal_range(id.stub());
+    auto found = entries.end();
+    for (auto place = first; place != last; ++place)
+        if (found == entries.end() || entries.key_comp()(place->second->first, found->first))
+            found = place->second;
+    return found;
 }
 
 AcDbDictionary::Entries::const_iterator AcDbDictionary::findId(AcDbObjectId id) const {

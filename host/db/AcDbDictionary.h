@@ -88,6 +88,9 @@ private:
     // entry's key (a view of the tree's own text, which stays put while the
     // entry lives) to its place in the tree.
     using KeyIndex = std::unordered_map<std::wstring_view, Entries::iterator, KeyHash, KeyEqual>;
+    // And for lookups by object: each entry's place under its object's stub.
+    // One object may be filed under several keys, so a stub may have several.
+    using IdIndex = std::unordered_multimap<const AcDbStub*, Entries::iterator>;
 
     Entries::iterator findKey(const ACHAR* key);
     Entries::const_iterator findKey(const ACHAR* key) const;
@@ -102,4 +105,5 @@ private:
 
     Entries entries;
     KeyIndex index;
+    IdIndex idIndex;
 };

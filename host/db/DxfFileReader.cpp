@@ -105,6 +105,20 @@ Acad::ErrorStatus DxfFileReader::failLongLine(size_t line) {
     return fail(line, L"a line longer than " + std::to_wstring(kLongestLine) + L" bytes");
 }
 
+size_t DxfFileReader::lineOf(const Group& group) const {
+    // The value's line follows as many line breaks as lie before it, and the
+    // code's line is the one before.
+    return static_cast<size_t>(std::count(text.begin(), text.begin() + group.offset, '\n'));
+}
+
+std::string_view DxfFileReader::valueOf(const Group& group) const {
+    std::string_view value = text.substr(group.offset);
+    value = value.substr(0, value.find('\n'));
+    if (!value.empty() && value.back() == '\r')
+        value.remove_suffix(1);
+    return value;
+}
+
 Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     if (pushedBack) {
         pushedBack = false;
@@ -142,10 +156,9 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
         if (code == kGroupComment)
             continue;
         current = Group();
-        current.data = value.data();
-        current.size = static_cast<Adesk::UInt32>(value.size());
-        current.code = static_cast<int>(code);
-        current.line = line;
+        current.offset = static_cast<Adesk::UInt64>(value.data() - text.data());
+        current.code = code;
+        currentLine = line;
         group = current;
         return Acad::eOk;
     }
@@ -169,21 +182,21 @@ Acad::ErrorStatus DxfFileReader::parse() {
     while (true) {
         if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
             return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends before EOF") : es;
-        const std::string_view name = trimmed(group.value());
+        const std::string_view name = trimmed(valueOf(group));
         if (group.code != kGroupName)
-            return fail(group.line, L"group 0 expected");
+            return fail(lineOf(group), L"group 0 expected");
         if (name == "EOF")
             break;
         if (name != "SECTION")
-            return fail(group.line, L"SECTION expected");
+            return fail(lineOf(group), L"SECTION expected");
         if (Acad::ErrorStatus es = nextGroup(group);
             es != Acad::eOk || group.code != kGroupSectionName)
-            return es == Acad::eDxfError ? es : fail(group.line, L"a section name expected");
-        const std::string_view section = trimmed(group.value());
+            return es == Acad::eDxfError ? es : fail(lineOf(group), L"a section name expected");
+        const std::string_view section = trimmed(valueOf(group));
         // The version is checked before any other section is parsed, since
         // another version may lay its sections out differently.
         if (section != "HEADER")
-            if (Acad::ErrorStatus es = checkVersion(group.line); es != Acad::eOk)
+            if (Acad::ErrorStatus es = checkVersion(currentLine); es != Acad::eOk)
                 return es;
         Acad::ErrorStatus es = Acad::eOk;
         if (section == "HEADER")
@@ -221,13 +234,13 @@ Acad::ErrorStatus DxfFileReader::checkVersion(size_t line) {
         return fail(line, L"no $ACADVER in the header; cadhost reads DXF of version " +
                               widened(kVersion) + L" (R2000) only");
     const Group& group = version->second.front();
-    const std::string_view found = trimmed(group.value());
+    const std::string_view found = trimmed(valueOf(group));
     if (found == kVersion)
         return Acad::eOk;
     // The value stands on the line after its group code.
-    return fail(group.line + 1, L"DXF version " + widened(found) + releaseOf(found) +
-                                    L"; cadhost reads version " + widened(kVersion) +
-                                    L" (R2000) only");
+    return fail(lineOf(group) + 1, L"DXF version " + widened(found) + releaseOf(found) +
+                                       L"; cadhost reads version " + widened(kVersion) +
+                                       L" (R2000) only");
 }
 
 Acad::ErrorStatus DxfFileReader::parseHeader() {
@@ -237,25 +250,25 @@ Acad::ErrorStatus DxfFileReader::parseHeader() {
         if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
             return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends inside HEADER") : es;
         if (group.code == kGroupName) {
-            if (trimmed(group.value()) != "ENDSEC")
-                return fail(group.line, L"ENDSEC expected");
+            if (trimmed(valueOf(group)) != "ENDSEC")
+                return fail(lineOf(group), L"ENDSEC expected");
             break;
         }
         if (group.code == kGroupVariable) {
-            name = trimmed(group.value());
+            name = trimmed(valueOf(group));
             if (variables.emplace(name, std::vector<Group>()).second)
                 variableOrder.push_back(name);
             continue;
         }
         if (name.empty())
-            return fail(group.line, L"a header variable expected");
+            return fail(lineOf(group), L"a header variable expected");
         variables[name].push_back(group);
     }
     if (const auto page = variables.find("$DWGCODEPAGE");
         page != variables.end() && !page->second.empty()) {
-        if (!dxf::parseCodePageName(page->second.front().value(), &codePage))
-            return fail(page->second.front().line,
-                        L"unknown code page " + widened(page->second.front().value()));
+        if (!dxf::parseCodePageName(valueOf(page->second.front()), &codePage))
+            return fail(lineOf(page->second.front()),
+                        L"unknown code page " + widened(valueOf(page->second.front())));
     }
     return Acad::eOk;
 }
@@ -265,10 +278,10 @@ Acad::ErrorStatus DxfFileReader::checkHandseed() {
     if (seed == variables.end() || seed->second.empty())
         return Acad::eOk;
     AcDbHandle handseed;
-    if (!dxf::parseHandle(seed->second.front().value(), &handseed))
+    if (!dxf::parseHandle(valueOf(seed->second.front()), &handseed))
         return Acad::eOk; // a seed that is no handle is not used: the handles in use set it
     if (std::wstring fault = DrawingFileAccess::handseedFault(handseed); !fault.empty())
-        return fail(seed->second.front().line, std::move(fault));
+        return fail(lineOf(seed->second.front()), std::move(fault));
     return Acad::eOk;
 }
 
@@ -279,14 +292,14 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends inside a section")
                                           : es;
         if (group.code != kGroupName)
-            return fail(group.line, L"group 0 expected");
-        const std::string_view type = trimmed(group.value());
+            return fail(lineOf(group), L"group 0 expected");
+        const std::string_view type = trimmed(valueOf(group));
         if (type == "ENDSEC")
             return Acad::eOk;
         Record record;
         record.type = dxf::decodeText(type, codePage);
         record.section = section;
-        record.line = group.line;
+        record.line = currentLine;
         // The groups gather in one vector kept for every record; the record
         // takes its own at their exact size.
         scratch.clear();
@@ -313,7 +326,7 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             if (type == "TABLE") {
                 if (scratch.empty() || scratch.front().code != kGroupSectionName)
                     return fail(record.line, L"TABLE without its name");
-                record.tableKind = trimmed(scratch.front().value());
+                record.tableKind = trimmed(valueOf(scratch.front()));
                 if (isDxfHostTable(record.tableKind)) {
                     scratch.erase(scratch.begin());
                 } else {
@@ -355,11 +368,11 @@ Acad::ErrorStatus DxfFileReader::checkRecordName(const std::vector<Group>& group
         return group.code == AcDb::kDxfSymbolTableName;
     });
     if (name == groups.end() ||
-        dxf::decodeText(name->value(), codePage).size() <= AcDbSymbolTableRecord::kLongestName)
+        dxf::decodeText(valueOf(*name), codePage).size() <= AcDbSymbolTableRecord::kLongestName)
         return Acad::eOk;
-    return fail(name->line, L"a name longer than " +
-                                std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
-                                L" characters");
+    return fail(lineOf(*name), L"a name longer than " +
+                                   std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
+                                   L" characters");
 }
 
 Acad::ErrorStatus DxfFileReader::parseClass(std::vector<Group>& groups, size_t line) {
@@ -368,23 +381,23 @@ Acad::ErrorStatus DxfFileReader::parseClass(std::vector<Group>& groups, size_t l
         Adesk::Int64 number = 0;
         switch (group.code) {
         case 1:
-            saved.dxfName = dxf::decodeText(group.value(), codePage);
+            saved.dxfName = dxf::decodeText(valueOf(group), codePage);
             break;
         case 2:
-            saved.name = dxf::decodeText(group.value(), codePage);
+            saved.name = dxf::decodeText(valueOf(group), codePage);
             break;
         case 3:
-            saved.appName = dxf::decodeText(group.value(), codePage);
+            saved.appName = dxf::decodeText(valueOf(group), codePage);
             break;
         case 90:
-            if (!dxf::parseInteger(group.value(), &number) ||
+            if (!dxf::parseInteger(valueOf(group), &number) ||
                 !inRange(number, INT32_MIN, INT32_MAX))
-                return fail(group.line, L"proxy flags expected");
+                return fail(lineOf(group), L"proxy flags expected");
             saved.proxyFlags = static_cast<Adesk::Int32>(number);
             break;
         case 281:
-            if (!dxf::parseInteger(group.value(), &number))
-                return fail(group.line, L"an entity flag expected");
+            if (!dxf::parseInteger(valueOf(group), &number))
+                return fail(lineOf(group), L"an entity flag expected");
             saved.isEntity = number != 0;
             break;
         default:
@@ -408,12 +421,13 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
         groups.front().code = AcDb::kDxfHandle;
     if (groups.empty() || groups.front().code != AcDb::kDxfHandle)
         return fail(record.line, record.type + L" without a handle");
-    if (!dxf::parseHandle(groups.front().value(), &record.handle) || record.handle.isNull())
-        return fail(groups.front().line, L"a handle expected");
+    if (!dxf::parseHandle(valueOf(groups.front()), &record.handle) || record.handle.isNull())
+        return fail(lineOf(groups.front()), L"a handle expected");
     if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
-        return fail(groups.front().line, std::move(fault));
+        return fail(lineOf(groups.front()), std::move(fault));
     if (!handles.insert(record.handle.asUInt64()).second)
-        return fail(groups.front().line, L"handle " + record.handle.asText() + L" is used twice");
+        return fail(lineOf(groups.front()),
+                    L"handle " + record.handle.asText() + L" is used twice");
 
     record.groups.reserve(groups.size());
     bool subclassSeen = false;
@@ -423,40 +437,40 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
             record.xdata.assign(groups.begin() + static_cast<std::ptrdiff_t>(i), groups.end());
             break;
         }
-        const std::string_view value = trimmed(group.value());
-        if (group.code == kGroupControl &&
-            (value == "{ACAD_REACTORS" || value == "{ACAD_XDICTIONARY")) {
+        const std::string_view value =
+            group.code == kGroupControl ? trimmed(valueOf(group)) : std::string_view();
+        if (value == "{ACAD_REACTORS" || value == "{ACAD_XDICTIONARY") {
             const bool reactors = value == "{ACAD_REACTORS";
             for (++i; i < groups.size() &&
-                      !(groups[i].code == kGroupControl && trimmed(groups[i].value()) == "}");
+                      !(groups[i].code == kGroupControl && trimmed(valueOf(groups[i])) == "}");
                  ++i) {
                 AcDbHandle handle;
                 if (groups[i].code != (reactors ? 330 : 360) ||
-                    !dxf::parseHandle(groups[i].value(), &handle))
-                    return fail(groups[i].line, reactors
-                                                    ? L"a reactor handle expected"
-                                                    : L"an extension dictionary handle expected");
+                    !dxf::parseHandle(valueOf(groups[i]), &handle))
+                    return fail(lineOf(groups[i]),
+                                reactors ? L"a reactor handle expected"
+                                         : L"an extension dictionary handle expected");
                 if (reactors)
                     record.reactors.push_back(handle);
                 else
                     record.extensionDictionary = handle;
             }
             if (i == groups.size())
-                return fail(group.line, L"102 group without its end");
+                return fail(lineOf(group), L"102 group without its end");
             continue;
         }
         if (group.code == AcDb::kDxfSubclass)
             subclassSeen = true;
         if (group.code == AcDb::kDxfSoftPointerId && !subclassSeen && record.owner.isNull() &&
-            !dxf::parseHandle(group.value(), &record.owner))
-            return fail(group.line, L"an owner handle expected");
+            !dxf::parseHandle(valueOf(group), &record.owner))
+            return fail(lineOf(group), L"an owner handle expected");
         record.groups.push_back(group);
     }
     if (record.xdata.empty() == false && record.xdata.front().code != AcDb::kDxfRegAppName)
-        return fail(record.xdata.front().line, L"extended data must start with group 1001");
+        return fail(lineOf(record.xdata.front()), L"extended data must start with group 1001");
     for (const Group& group : record.xdata)
         if (group.code < kGroupXDataFirst || group.code > kGroupXDataLast)
-            return fail(group.line,
+            return fail(lineOf(group),
                         L"group " + std::to_wstring(group.code) + L" inside extended data");
     if (Acad::ErrorStatus es = checkItems(record.groups); es != Acad::eOk)
         return es;
@@ -490,8 +504,8 @@ Acad::ErrorStatus DxfFileReader::checkItemAt(std::vector<Group>& groups, size_t 
         return Acad::eOk;
     case AcDb::kDwgBChunk: {
         std::vector<char> bytes;
-        if (!dxf::parseBytes(group.value(), &bytes) || bytes.size() > 0xFFFF)
-            return fail(group.line, L"binary data expected for group " + code());
+        if (!dxf::parseBytes(valueOf(group), &bytes) || bytes.size() > 0xFFFF)
+            return fail(lineOf(group), L"binary data expected for group " + code());
         return Acad::eOk;
     }
     case AcDb::kDwgHardOwnershipId:
@@ -499,53 +513,53 @@ Acad::ErrorStatus DxfFileReader::checkItemAt(std::vector<Group>& groups, size_t 
     case AcDb::kDwgHardPointerId:
     case AcDb::kDwgSoftPointerId: {
         AcDbHandle handle;
-        if (!dxf::parseHandle(group.value(), &handle))
-            return fail(group.line, L"a handle expected for group " + code());
+        if (!dxf::parseHandle(valueOf(group), &handle))
+            return fail(lineOf(group), L"a handle expected for group " + code());
         number.handle = handle.asUInt64();
         return Acad::eOk;
     }
     case AcDb::kDwgReal:
-        if (!dxf::parseReal(group.value(), &number.real))
-            return fail(group.line, L"a real number expected for group " + code());
+        if (!dxf::parseReal(valueOf(group), &number.real))
+            return fail(lineOf(group), L"a real number expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwg3Real:
         if (!isXCode(group.code))
-            return fail(group.line, L"group " + code() + L" outside a point");
+            return fail(lineOf(group), L"group " + code() + L" outside a point");
         for (int axis = 0; axis < 3; ++axis) {
             const size_t at = index + static_cast<size_t>(axis);
             if (at >= groups.size() || groups[at].code != group.code + 10 * axis) {
                 if (axis == 2)
                     break; // a point without Z lies in the XY plane
-                return fail(groups[at - 1].line,
+                return fail(lineOf(groups[at - 1]),
                             L"group " + std::to_wstring(group.code + 10 * axis) + L" expected");
             }
-            if (!dxf::parseReal(groups[at].value(), &groups[at].number.real))
-                return fail(groups[at].line, L"a real number expected for group " +
-                                                 std::to_wstring(groups[at].code));
+            if (!dxf::parseReal(valueOf(groups[at]), &groups[at].number.real))
+                return fail(lineOf(groups[at]), L"a real number expected for group " +
+                                                    std::to_wstring(groups[at].code));
             used = static_cast<size_t>(axis) + 1;
         }
         return Acad::eOk;
     case AcDb::kDwgInt8:
     case AcDb::kDwgInt16:
     case AcDb::kDwgBool:
-        if (!dxf::parseInteger(group.value(), &number.integer) ||
+        if (!dxf::parseInteger(valueOf(group), &number.integer) ||
             !fitsIntegerType(AcDb::kDwgInt16, number.integer))
-            return fail(group.line, L"a 16-bit integer expected for group " + code());
+            return fail(lineOf(group), L"a 16-bit integer expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwgInt32:
-        if (!dxf::parseInteger(group.value(), &number.integer) ||
+        if (!dxf::parseInteger(valueOf(group), &number.integer) ||
             !fitsIntegerType(AcDb::kDwgInt32, number.integer))
-            return fail(group.line, L"a 32-bit integer expected for group " + code());
+            return fail(lineOf(group), L"a 32-bit integer expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwgInt64:
-        if (!dxf::parseInteger(group.value(), &number.integer))
-            return fail(group.line, L"an integer expected for group " + code());
+        if (!dxf::parseInteger(valueOf(group), &number.integer))
+            return fail(lineOf(group), L"an integer expected for group " + code());
         return Acad::eOk;
     case AcDb::kDwgNull:
     case AcDb::kDwgNotRecognized:
         break;
     }
-    return fail(group.line, L"unknown group code " + code());
+    return fail(lineOf(group), L"unknown group code " + code());
 }
 
 void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, OwnedDxfItem& item,
@@ -558,10 +572,10 @@ void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, Owned
     switch (item.type()) {
     case AcDb::kDwgText:
     case AcDb::kDwgHandle:
-        dxf::decodeText(group.value(), codePage, item.text);
+        dxf::decodeText(valueOf(group), codePage, item.text);
         return;
     case AcDb::kDwgBChunk:
-        dxf::parseBytes(group.value(), &item.bytes);
+        dxf::parseBytes(valueOf(group), &item.bytes);
         return;
     case AcDb::kDwgHardOwnershipId:
     case AcDb::kDwgSoftOwnershipId:
@@ -630,14 +644,14 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
     for (const Group& group : record.groups)
         if (group.code == AcDb::kDxfSubclass) {
             kind += '\n';
-            kind += trimmed(group.value());
+            kind += trimmed(valueOf(group));
         }
     auto known = builtInClasses.find(kind);
     if (known == builtInClasses.end()) {
         std::vector<std::wstring> subclassMarkers;
         for (const Group& group : record.groups)
             if (group.code == AcDb::kDxfSubclass)
-                subclassMarkers.push_back(dxf::decodeText(trimmed(group.value()), codePage));
+                subclassMarkers.push_back(dxf::decodeText(trimmed(valueOf(group)), codePage));
         known = builtInClasses.emplace(kind, dxfBuiltInClass(record.type, subclassMarkers)).first;
     }
     if (AcRxClass* builtIn = known->second)
@@ -720,7 +734,7 @@ Acad::ErrorStatus DxfFileReader::load() {
     AcDbHandle handseed;
     if (const auto seed = variables.find("$HANDSEED");
         seed != variables.end() && !seed->second.empty())
-        dxf::parseHandle(seed->second.front().value(), &handseed);
+        dxf::parseHandle(valueOf(seed->second.front()), &handseed);
     // The records the writer made for the file alone took the handles from
     // the drawing's seed on.
     DrawingFileAccess::setRoots(db, roots, firstMade.isNull() ? handseed : firstMade);
@@ -798,9 +812,9 @@ Acad::ErrorStatus DxfFileReader::applyHeader() {
     };
     const auto invalid = [this](std::string_view name) {
         const auto found = variables.find(name);
-        return fail(found != variables.end() && !found->second.empty() ? found->second.front().line
-                                                                       : 1,
-                    L"invalid " + widened(name));
+        return fail(
+            found != variables.end() && !found->second.empty() ? lineOf(found->second.front()) : 1,
+            L"invalid " + widened(name));
     };
     OwnedDxfItem item;
     const auto current = [&](std::string_view name, const ACHAR* fallback, AcDbObjectId tableId) {

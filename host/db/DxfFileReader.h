@@ -46,11 +46,15 @@ public:
     const std::wstring& message() const { return failure; }
 
 private:
+    /// One group as read: where its value stands in the text, its code and,
+    /// once checked, the number it gives. Sixteen bytes, as every group of
+    /// the file is held until the objects are made: the value's end is found
+    /// again when it is needed, and its line only for a message.
     struct Group {
-        const char* data = nullptr;
-        Adesk::UInt32 size = 0; // no line is longer than the reader takes
-        int code = 0;
-        size_t line = 0;
+        /// Where the value's line starts in the text; 48 bits reach further
+        /// than any process can hold.
+        Adesk::UInt64 offset : 48 = 0;
+        Adesk::Int64 code : 16 = 0;
         /// The number a checked group of a number or handle code gives, read
         /// once by checkItems.
         union Number {
@@ -58,8 +62,6 @@ private:
             Adesk::Int64 integer;
             Adesk::UInt64 handle;
         } number{};
-
-        std::string_view value() const { return {data, size}; }
     };
     enum class Section { none, header, classes, tables, blocks, entities, objects };
     struct Record {
@@ -77,6 +79,11 @@ private:
     };
 
     Acad::ErrorStatus nextGroup(Group& group);
+    /// The line of a group's code. Groups do not keep it, as the file's
+    /// groups are all held at once: it is counted when a message needs it.
+    size_t lineOf(const Group& group) const;
+    /// A group's value: its line, without the line break.
+    std::string_view valueOf(const Group& group) const;
     void pushBack() { pushedBack = true; }
     Acad::ErrorStatus fail(size_t line, std::wstring what);
     Acad::ErrorStatus failLongLine(size_t line);
@@ -124,6 +131,8 @@ private:
     size_t position = 0;
     size_t lineNumber = 0;
     Group current{};
+    /// The line of current's code.
+    size_t currentLine = 0;
     bool pushedBack = false;
     UINT codePage = 0;
     std::map<std::string, std::vector<Group>, std::less<>> variables;

@@ -33,6 +33,33 @@
 
 namespace {
 
+/// A group code's line as the file writes it: right-aligned in three
+/// columns, then the line break.
+struct CodeLine {
+    std::array<char, 8> text{};
+    size_t length = 0;
+};
+
+// The lines of every code a drawing writes, made once, so that a group's
+// code costs one append.
+constexpr int kTabledCodes = 1072;
+constexpr std::array<CodeLine, kTabledCodes> kCodeLines = [] {
+    std::array<CodeLine, kTabledCodes> lines{};
+    for (int code = 0; code < kTabledCodes; ++code) {
+        std::array<char, 4> digits{};
+        size_t count = 0;
+        for (int rest = code; count == 0 || rest != 0; rest /= 10)
+            digits[count++] = static_cast<char>('0' + rest % 10);
+        CodeLine& line = lines[static_cast<size_t>(code)];
+        for (size_t pad = count; pad < 3; ++pad)
+            line.text[line.length++] = ' ';
+        while (count != 0)
+            line.text[line.length++] = digits[--count];
+        line.text[line.length++] = '\n';
+    }
+    return lines;
+}();
+
 constexpr std::string_view kVersion = "AC1015";
 constexpr const ACHAR* kModelSpace = L"*Model_Space";
 constexpr int kGroupName = 0;
@@ -108,6 +135,11 @@ DxfFileWriter::DxfFileWriter(AcDbDatabase& database)
     : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {}
 
 void DxfFileWriter::groupCode(int code) {
+    if (code >= 0 && code < kTabledCodes) {
+        const CodeLine& line = kCodeLines[static_cast<size_t>(code)];
+        text->append(line.text.data(), line.length);
+        return;
+    }
     std::array<char, 12> digits{};
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), code);
     const auto length = static_cast<size_t>(end - digits.data());

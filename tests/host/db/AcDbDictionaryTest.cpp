@@ -211,6 +211,38 @@ TEST_F(DictionaryTest, LookupsFollowInsertsRemovalsAndRenamesInAnyCase) {
         EXPECT_EQ(compareNoCase(filed[i], keys[i]), 0) << i;
 }
 
+TEST_F(DictionaryTest, LookupsByObjectFollowRenamesRemovalsAndSecondKeys) {
+    std::vector<AcDbObjectId> ids(50);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(fileNew(std::to_wstring(i).c_str(), ids[i]), Acad::eOk);
+    ASSERT_EQ(dictionary->setName(L"7", L"seven"), Acad::eOk);
+    ASSERT_EQ(dictionary->remove(ids[8]), Acad::eOk);
+    std::wstring name;
+    EXPECT_EQ(dictionary->nameAt(ids[7], name), Acad::eOk);
+    EXPECT_EQ(name, L"seven");
+    EXPECT_EQ(dictionary->nameAt(ids[8], name), Acad::eKeyNotFound);
+    EXPECT_FALSE(dictionary->has(ids[8]));
+    EXPECT_EQ(dictionary->nameAt(ids[49], name), Acad::eOk);
+    EXPECT_EQ(name, L"49");
+
+    // One object under two keys: named by the first in key order, and
+    // removing it by id takes that entry, leaving the other.
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, ids[3], AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId again;
+    EXPECT_EQ(dictionary->setAt(L"03", object, again), Acad::eOk);
+    object->close();
+    EXPECT_EQ(again, ids[3]);
+    EXPECT_EQ(dictionary->nameAt(ids[3], name), Acad::eOk);
+    EXPECT_EQ(name, L"03");
+    ASSERT_EQ(dictionary->remove(ids[3]), Acad::eOk);
+    EXPECT_EQ(dictionary->nameAt(ids[3], name), Acad::eOk);
+    EXPECT_EQ(name, L"3");
+    EXPECT_FALSE(dictionary->has(L"03"));
+    ASSERT_EQ(dictionary->remove(ids[3]), Acad::eOk);
+    EXPECT_FALSE(dictionary->has(ids[3]));
+}
+
 TEST_F(DictionaryTest, RemoveLeavesTheObjectInTheDatabase) {
     AcDbObjectId id;
     fileNew(L"k", id);

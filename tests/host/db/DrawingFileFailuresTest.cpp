@@ -172,6 +172,17 @@ struct DxfDamage {
     const wchar_t* messagePart;
 };
 
+// The same text with each line ended by CR LF.
+std::string withCrLf(const std::string& text) {
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n')
+            converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
 const DxfDamage kDxfDamages[] = {
     {"Empty", "", L"ends before EOF"},
     {"NoEof", minimalDxf("", "").substr(0, minimalDxf("", "").size() - 8), L"ends before EOF"},
@@ -195,6 +206,11 @@ const DxfDamage kDxfDamages[] = {
      L"line 35: a name longer than 2048 characters"},
     {"PointWithoutY", minimalDxf("  9\n$UCSORG\n 10\n1\n 30\n0\n", ""), L"group 20 expected"},
     {"UnknownGroupCode", minimalDxf("", "  0\nFOO\n  5\n2\n180\nx\n"), L"unknown group code 180"},
+    {"UnknownGroupCodeNamesItsLineAfterCommentsAndCrLf",
+     withCrLf(minimalDxf("", "  0\nFOO\n999\nnote\n  5\n2\n180\nx\n")),
+     L"line 33: unknown group code 180"},
+    {"CoordinateThatIsNoNumberNamesItsLine", minimalDxf("", "  0\nFOO\n  5\n2\n 10\n1\n 20\nx\n"),
+     L"line 33: a real number expected for group 20"},
     {"ObjectWithoutHandle", minimalDxf("", "  0\nFOO\n330\n1\n"), L"without a handle"},
     {"HandleUsedTwice", minimalDxf("", "  0\nFOO\n  5\n1\n"), L"used twice"},
     {"HandleAtTheTopOfTheRange", minimalDxf("", "  0\nFOO\n  5\nFFFFFFFFFFFFFFFE\n"),
