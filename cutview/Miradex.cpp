@@ -2,6 +2,8 @@
 #include "cutview/Miradex.h"
 
 #include "core/ClassRegistration.h"
+#include "cuts/OmRcBarCut.h"
+#include "formwork/OmRcFormworkCut2d.h"
 
 OMRC_DEFINE_MEMBERS(Miradex)
 // Proxy flags 0x7D: a proxy may be erased and change colour, layer,
@@ -44,7 +46,31 @@ Adesk::Int32 Miradex::capabilityB(void*) {
 
 void Miradex::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 
-void Miradex::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
+namespace {
+
+/// Drops the first listing of `id`, or appends it unless listed.
+void keepListed(AcDbObjectIdArray& ids, AcDbObjectId id, bool erasing) {
+    if (erasing)
+        ids.remove(id);
+    else if (!ids.contains(id))
+        ids.append(id);
+}
+
+} // namespace
+
+void Miradex::relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) {
+    if (source == nullptr)
+        return;
+    AcDbObjectIdArray* ids = nullptr;
+    if (OmRcBarCut::cast(source) != nullptr)
+        ids = &barCutIds;
+    else if (OmRcFormworkCut2d::cast(source) != nullptr)
+        ids = &cut2dIds;
+    if (ids == nullptr)
+        return;
+    assertWriteEnabled();
+    keepListed(*ids, source->objectId(), erasing != 0);
+}
 
 Acad::ErrorStatus Miradex::getFormworkId(AcDbObjectId* viewFormworkId) {
     assertReadEnabled();
