@@ -26,10 +26,9 @@ double twistOf(const AcGePlane& plane, const AcGeVector3d& xAxis, const AcGeVect
 
 Acad::ErrorStatus setUcsToSystem(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                                  const AcGeVector3d& yAxis, const AcGeVector3d& zAxis) {
-    const AcGeMatrix3d ucs =
-        AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
-                                    AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, origin, xAxis,
-                                    yAxis, zAxis);
+    const AcGeMatrix3d ucs = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                                         AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                                                         origin, xAxis, yAxis, zAxis);
     return acedSetCurrentUCS(ucs);
 }
 

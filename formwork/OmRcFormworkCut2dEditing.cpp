@@ -98,8 +98,7 @@ Acad::ErrorStatus putIntoOwner(AcDbObject* owner, AcDbEntity* copy, bool isPrima
 } // namespace
 
 void OmRcFormworkCut2d::splitPieceIndices(const AcDbIntArray& counts, const AcDbIntArray& indices,
-                                          AcDbIntArray* pieceIndices,
-                                          AcDbIntArray* localIndices) {
+                                          AcDbIntArray* pieceIndices, AcDbIntArray* localIndices) {
     for (const int index : indices) {
         int start = 0;
         for (int j = 0; j < counts.length(); ++j) {
@@ -147,8 +146,7 @@ Acad::ErrorStatus OmRcFormworkCut2d::subGetStretchPoints(AcGePoint3dArray& stret
 }
 
 template <class Move>
-bool OmRcFormworkCut2d::onSourcePiece(int pieceIndex, const AcGeVector3d& offset,
-                                      Move move) const {
+bool OmRcFormworkCut2d::onSourcePiece(int pieceIndex, const AcGeVector3d& offset, Move move) const {
     AcDbObjectPointer<OmRcFormworkCut> cut(source, AcDb::kForWrite);
     if (cut.openStatus() != Acad::eOk)
         return false;
@@ -188,12 +186,11 @@ Acad::ErrorStatus OmRcFormworkCut2d::subMoveGripPointsAt(const AcDbIntArray& ind
     }
     // Only the first index that reaches a piece is applied.
     for (int i = 0; i < pieceIndices.length(); ++i) {
-        const bool moved = onSourcePiece(pieceIndices[i], offset,
-                                         [&](AcDbEntity* piece, const AcGeVector3d& moved) {
-                                             piece->moveGripPointsAt(single(localIndices[i]),
-                                                                     moved);
-                                             return OmRcFormworkCut::kPiecesGripped;
-                                         });
+        const bool moved = onSourcePiece(
+            pieceIndices[i], offset, [&](AcDbEntity* piece, const AcGeVector3d& moved) {
+                piece->moveGripPointsAt(single(localIndices[i]), moved);
+                return OmRcFormworkCut::kPiecesGripped;
+            });
         if (moved)
             break;
     }
@@ -245,10 +242,11 @@ const AcDbEntity* OmRcFormworkCut2d::pieceOfMarker(Adesk::LongPtr marker,
     return OmRcOwner::pieceOfMarker(pieceDraw.traits(), pieces, marker, pieceMarker);
 }
 
-Acad::ErrorStatus OmRcFormworkCut2d::subGetOsnapPoints(
-    AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark, const AcGePoint3d& pickPoint,
-    const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-    AcDbIntArray& geomIds) const {
+Acad::ErrorStatus
+OmRcFormworkCut2d::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                     const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                     const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                     AcDbIntArray& geomIds) const {
     Adesk::LongPtr own = 0;
     if (const AcDbEntity* piece = pieceOfMarker(gsSelectionMark, &own))
         piece->getOsnapPoints(osnapMode, own, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
@@ -274,16 +272,12 @@ bool OmRcFormworkCut2d::intersectOther(const AcDbEntity* entity, AcDb::Intersect
     return true;
 }
 
-Acad::ErrorStatus OmRcFormworkCut2d::subIntersectWith(const AcDbEntity* entity,
-                                                      AcDb::Intersect intType,
-                                                      const AcGePlane& projPlane,
-                                                      AcGePoint3dArray& points,
-                                                      Adesk::LongPtr thisGsMarker,
-                                                      Adesk::LongPtr otherGsMarker) const {
+Acad::ErrorStatus OmRcFormworkCut2d::subIntersectWith(
+    const AcDbEntity* entity, AcDb::Intersect intType, const AcGePlane& projPlane,
+    AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker, Adesk::LongPtr otherGsMarker) const {
     if (intersectOther(entity, intType, points, thisGsMarker, otherGsMarker,
                        [&](const AcDbEntity* piece, Adesk::LongPtr otherMarker) {
-                           piece->intersectWith(entity, intType, projPlane, points, 0,
-                                                otherMarker);
+                           piece->intersectWith(entity, intType, projPlane, points, 0, otherMarker);
                        }))
         return Acad::eOk;
     Adesk::LongPtr first = 0;
@@ -399,8 +393,8 @@ Acad::ErrorStatus OmRcFormworkCut2d::subDeepClone(AcDbObject* owner, AcDbObject*
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcFormworkCut2d::subWblockClone(AcRxObject*, AcDbObject*& clone,
-                                                    AcDbIdMapping&, Adesk::Boolean) const {
+Acad::ErrorStatus OmRcFormworkCut2d::subWblockClone(AcRxObject*, AcDbObject*& clone, AcDbIdMapping&,
+                                                    Adesk::Boolean) const {
     clone = nullptr;
     return Acad::eOk;
 }
@@ -468,9 +462,9 @@ void OmRcFormworkCut2d::setViewToCut(Adesk::Boolean force) {
     getGeomExtents(extents);
     // The size is that of the maximum corner in the image's own system.
     AcDbExtents local = extents;
-    local.transformBy(AcGeMatrix3d::alignCoordSys(origin, xAxis, yAxis, zAxis,
-                                                  AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
-                                                  AcGeVector3d::kYAxis, AcGeVector3d::kZAxis));
+    local.transformBy(AcGeMatrix3d::alignCoordSys(origin, xAxis, yAxis, zAxis, AcGePoint3d::kOrigin,
+                                                  AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                                  AcGeVector3d::kZAxis));
     setViewToSystem(extents, origin, xAxis, yAxis, zAxis, 1.1 * local.maxPoint().x,
                     1.1 * local.maxPoint().y);
 }

@@ -59,8 +59,8 @@ Acad::ErrorStatus OmRcFormworkCut::subTransformBy(const AcGeMatrix3d& xform) {
         if (selected.contains(formwork))
             movedWithFormwork = 1;
     }
-    const bool translated = xform(0, 0) == 1.0 && xform(1, 1) == 1.0 && xform(2, 2) == 1.0 &&
-                            xform(3, 3) == 1.0;
+    const bool translated =
+        xform(0, 0) == 1.0 && xform(1, 1) == 1.0 && xform(2, 2) == 1.0 && xform(3, 3) == 1.0;
     flags |= translated ? kTransformed : kOtherChange;
     if (freshCopy) {
         // The copy is being placed: it keeps the placements of its own

@@ -81,9 +81,8 @@ protected:
         cut->setCoordSystem(AcGePoint3d(10, 0, 0), AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
                             AcGeVector3d::kZAxis);
         cut->pieces.append(new OmShLine(AcGePoint3d(10, 0, 0), AcGePoint3d(10, 1, 0)));
-        arc = new OmShArc(std::make_unique<AcDbArc>(AcGePoint3d(10, 3, 0), 1.0, 0.0,
-                                                    std::numbers::pi / 2)
-                              .get());
+        arc = new OmShArc(
+            std::make_unique<AcDbArc>(AcGePoint3d(10, 3, 0), 1.0, 0.0, std::numbers::pi / 2).get());
         cut->pieces.append(arc);
         cutId = appendToModelSpace(cut);
         sourceCut = cut;
@@ -170,9 +169,8 @@ TEST_F(OmRcFormworkCut2dEditingTest, GripsMoveTheSourceAtTheImagesScaleAndAxes) 
     points.removeAll();
     ASSERT_EQ(transient->getGripPoints(points, modes, geomIds), Acad::eOk);
     // The source's start now lies 5 along its X axis: 10 in the image.
-    ASSERT_EQ(transient->moveGripPointsAt(indicesOf({indexAt(points, {10, 0, 0}),
-                                                     indexAt(points, {2, 0, 0})}),
-                                          {0, 1, 0}),
+    ASSERT_EQ(transient->moveGripPointsAt(
+                  indicesOf({indexAt(points, {10, 0, 0}), indexAt(points, {2, 0, 0})}), {0, 1, 0}),
               Acad::eOk);
     const auto* own = static_cast<const OmShLine*>(transient->pieceList()[0]);
     EXPECT_TRUE(own->startPoint().isEqualTo({10, 1, 0})) << "a transient image moves both";

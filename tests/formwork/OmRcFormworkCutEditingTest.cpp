@@ -159,26 +159,53 @@ TEST_F(OmRcFormworkCutEditingTest, EachEditSetsItsFlagAndTellsThePlacementsTheCo
     AcDbIntArray first;
     first.append(0);
     const Case cases[] = {
-        {"MoveAlone", L"MOVE", none, transform(move), 1, {0, 1, 2},
-         AcGeMatrix3d::translation({10, 0, 0}), {10, 0, 5}},
-        {"MoveWithTheFormwork", L"MOVE", formwork, transform(move), 1, {0, 1, 2}, move,
+        {"MoveAlone",
+         L"MOVE",
+         none,
+         transform(move),
+         1,
+         {0, 1, 2},
+         AcGeMatrix3d::translation({10, 0, 0}),
          {10, 0, 5}},
-        {"MoveWithAPlacement", L"MOVE", firstPlacement, transform(move), 1, {1, 2},
-         AcGeMatrix3d::translation({10, 0, 0}), {10, 0, 5}},
-        {"RotateWithAPlacementSharingItsDefinition", L"ROTATE", firstPlacement, transform(turn),
-         8, {2}, turn, {}},
-        {"GripDragAlongZ", L"GRIP_STRETCH", none,
+        {"MoveWithTheFormwork", L"MOVE", formwork, transform(move), 1, {0, 1, 2}, move, {10, 0, 5}},
+        {"MoveWithAPlacement",
+         L"MOVE",
+         firstPlacement,
+         transform(move),
+         1,
+         {1, 2},
+         AcGeMatrix3d::translation({10, 0, 0}),
+         {10, 0, 5}},
+        {"RotateWithAPlacementSharingItsDefinition",
+         L"ROTATE",
+         firstPlacement,
+         transform(turn),
+         8,
+         {2},
+         turn,
+         {}},
+        {"GripDragAlongZ",
+         L"GRIP_STRETCH",
+         none,
          [&](OmRcFormworkCut* cut) {
              ASSERT_EQ(cut->moveGripPointsAt(first, {0, 0, 5}), Acad::eOk);
          },
-         2, {0, 1, 2}, {}, {0, 0, 0}},
-        {"StretchAlone", L"STRETCH", none,
+         2,
+         {0, 1, 2},
+         {},
+         {0, 0, 0}},
+        {"StretchAlone",
+         L"STRETCH",
+         none,
          [&](OmRcFormworkCut* cut) {
              AcGePoint3dArray points;
              ASSERT_EQ(cut->getStretchPoints(points), Acad::eOk);
              ASSERT_EQ(cut->moveStretchPointsAt(first, {0, 0, 5}), Acad::eOk);
          },
-         4, {}, {}, {0, 0, 0}},
+         4,
+         {},
+         {},
+         {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,9 +260,7 @@ TEST_F(OmRcFormworkCutEditingTest, EveryCloseFlushesTheQueueAndANestedCloseRetur
     EXPECT_EQ(told(), std::vector<int>{0}) << "an unmodified close flushes; the nested one not";
     EXPECT_FALSE(first->heard[0].withSnapshot);
     first->reaction = nullptr;
-    {
-        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
-    }
+    { AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead); }
     EXPECT_EQ(told(), (std::vector<int>{0, 1})) << "the next close tells the one queued meanwhile";
 }
 
@@ -316,8 +341,7 @@ TEST_F(OmRcFormworkCutEditingTest, ACutCopiedAloneJoinsItsFormworkWithThePlaceme
         EXPECT_EQ(listOf(formwork->cutIds), (std::vector<AcDbObjectId>{cutId, copyId}));
         AcDbObjectPointer<OmRcFormworkCut> copy(copyId, AcDb::kForRead);
         EXPECT_EQ(std::wstring(copy->getName()), L"Wall1") << "a further cut of the formwork";
-        EXPECT_EQ(listOf(copy->barReferences),
-                  std::vector<AcDbObjectId>{placementPair.value()});
+        EXPECT_EQ(listOf(copy->barReferences), std::vector<AcDbObjectId>{placementPair.value()});
     }
     setCommand(L"COPY");
     AcDbObjectPointer<OmRcFormworkCut> copy(copyId, AcDb::kForWrite);

@@ -203,7 +203,7 @@ TEST_F(PlacementCommandsTest, ErasingANamedCutErasesItsPlacementsAndUndoBringsTh
     std::vector<AcDbObjectId> probes;
     for (int i = 0; i < 4; ++i)
         probes.push_back(addProbe({100.0 * i, 0, 0}));
-    const Run erased = run(L"ERASE [" + handlePick(cutId) + L"] \"\"\n");
+    const Run erased = run(L"ERASE [" + handlePick(cutId) + L"]\n");
     ASSERT_TRUE(erased.isOk) << std::string(erased.diagnostic.begin(), erased.diagnostic.end());
     for (const AcDbObjectId id : probes)
         EXPECT_TRUE(stateOf(id).second) << "erased with the cut";
