@@ -5,7 +5,9 @@
 #include "core/ClassRegistration.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBarDraw.h"
+#include "cuts/OmRcBarCut.h"
 #include "formwork/OmRcFormworkCut.h"
+#include "formwork/OmRcFormworkCut2d.h"
 
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLayerTable.h"
@@ -138,7 +140,31 @@ Adesk::Int32 Miradex::capabilityB(void*) {
 
 void Miradex::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 
-void Miradex::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
+namespace {
+
+/// Drops the first listing of `id`, or appends it unless listed.
+void keepListed(AcDbObjectIdArray& ids, AcDbObjectId id, bool erasing) {
+    if (erasing)
+        ids.remove(id);
+    else if (!ids.contains(id))
+        ids.append(id);
+}
+
+} // namespace
+
+void Miradex::relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) {
+    if (source == nullptr)
+        return;
+    AcDbObjectIdArray* ids = nullptr;
+    if (OmRcBarCut::cast(source) != nullptr)
+        ids = &barCutIds;
+    else if (OmRcFormworkCut2d::cast(source) != nullptr)
+        ids = &cut2dIds;
+    if (ids == nullptr)
+        return;
+    assertWriteEnabled();
+    keepListed(*ids, source->objectId(), erasing != 0);
+}
 
 Acad::ErrorStatus Miradex::getFormworkId(AcDbObjectId* viewFormworkId) {
     assertReadEnabled();

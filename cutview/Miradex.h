@@ -72,6 +72,9 @@ class Miradex : public HostEntityDefaults<OmRcEntity> {
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    /// An erased bar cut or 2D formwork image leaves its list (its first
+    /// listing), an unerased one is appended unless listed; anything else
+    /// changes nothing. The caller holds the view open for write.
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
     /// The formwork the view was made through (formworkId).
     Acad::ErrorStatus getFormworkId(AcDbObjectId* viewFormworkId) override;

@@ -35,41 +35,11 @@ OmRcFormworkCut::OmRcFormworkCut(const ACHAR* cutName, Adesk::Int32 cutType)
 }
 
 OmRcFormworkCut::~OmRcFormworkCut() {
-    if (pieceSnapshot != nullptr) {
-        for (AcDbEntity* piece : *pieceSnapshot)
-            delete piece;
-        delete pieceSnapshot;
-    }
+    dropSnapshot();
 }
 
 AcRxObject* OmRcFormworkCut::createObject() {
     return new OmRcFormworkCut(nullptr, 3);
-}
-
-void OmRcFormworkCut::relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) {
-    if (source == nullptr)
-        return;
-    if (!isWriteEnabled() && upgradeOpen() != Acad::eOk)
-        return;
-    if (!hasBarReferenceList)
-        return;
-    if (OmRcBarReference::cast(source) != nullptr) {
-        const AcDbObjectId placementId = source->objectId();
-        if (erasing)
-            barReferences.remove(placementId);
-        else if (!barReferences.contains(placementId))
-            barReferences.append(placementId);
-        return;
-    }
-    if (!source->isKindOf(OmRcBarDefinition::desc()))
-        return;
-    for (const AcDbObjectId placementId : barReferences) {
-        OmRcBarReference* placement = nullptr;
-        if (acdbOpenObject(placement, placementId, AcDb::kForWrite) != Acad::eOk)
-            continue;
-        placement->relatedObjectErased(source, erasing);
-        placement->close();
-    }
 }
 
 Acad::ErrorStatus OmRcFormworkCut::getFormworkId(AcDbObjectId* formworkId) {

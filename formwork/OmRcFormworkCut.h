@@ -46,13 +46,17 @@ class OmRcFormworkCut : public OmRcOwner {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// With doSubents 1 every placement first (its layer unlocked for the
+    /// change when locked, and locked again after), then the cut itself.
+    Acad::ErrorStatus setVisibility(AcDb::Visibility visible, Adesk::Boolean doSubents) override;
 
     // Own virtual operations, in slot order.
 
     /// A placement's erasure removes it from the list and its unerasure puts
     /// it back when it is absent; a bar definition's is passed on to every
-    /// placement of the list that opens for write. The cut upgrades itself
-    /// to write first and does nothing when it cannot.
+    /// placement of the list that opens for read. A cut open for read
+    /// upgrades itself for the call (its layer unlocked meanwhile when
+    /// locked) and downgrades again; it does nothing when it cannot.
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
     /// The cut's formwork.
     Acad::ErrorStatus getFormworkId(AcDbObjectId* formworkId) override;
@@ -145,6 +149,9 @@ class OmRcFormworkCut : public OmRcOwner {
     /// Tells every queued entity of a change of the cut (without old
     /// pieces) and empties the queue.
     void flushNotifications();
+    /// Adds change flags (kPiecesGripped, kPiecesStretched) for an edit of
+    /// the pieces made from outside, as a 2D image of the cut makes it.
+    void addChangeFlags(Adesk::Int32 bits) { flags |= bits; }
     /// Marks the cut as carried along by its formwork's move.
     void setMovedWithFormwork(bool moved) { movedWithFormwork = moved ? 1 : 0; }
     bool isMovedWithFormwork() const { return movedWithFormwork != 0; }
@@ -167,8 +174,47 @@ class OmRcFormworkCut : public OmRcOwner {
 
 protected:
     void subList() const override;
+    /// Opening for write takes a copy of the pieces as they are: the
+    /// placements compare the moved outline with it.
+    Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
+    /// Drops the copy of the pieces.
+    Acad::ErrorStatus subCancel() override;
+    /// A modified cut tells its formwork, and the placements that the
+    /// running command does not move itself, of its edit; every close tells
+    /// the queued placements. A close inside the notices returns at once.
+    Acad::ErrorStatus subClose() override;
+    /// Tells the placements (unless the cut is temporary or unnamed) and the
+    /// formwork. A placement on a locked layer makes it answer
+    /// eOnLockedLayer (87) before anything is told or erased.
+    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    /// A copy made without its formwork joins the formwork's cuts (except in
+    /// an explode, insert or wblock) and keeps only the placements copied
+    /// with it.
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   Adesk::Boolean isPrimary) const override;
+    /// eNotApplicable (2) while the cut holds placements.
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    /// Moves the pieces' grips by the offset's part in the cut's plane.
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    /// Stretches the pieces by the offset's part in the cut's plane.
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    /// Transforms the system and the pieces and records the transform for
+    /// the placements: a translation of the cut alone only in its plane.
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
 
 private:
+    /// The offset without its part along the Z axis.
+    AcGeVector3d inPlane(const AcGeVector3d& offset) const;
+    /// Tells the formwork and the placements of a modified cut's edit.
+    void notifyOfEdit();
+    /// The placements the close tells: those the command does not move.
+    AcDbObjectIdArray placementsToTell() const;
+    /// True when a placement of the list lies on a locked layer.
+    bool holdsPlacementOnLockedLayer() const;
+    void dropSnapshot();
+
     /// Makes the placement invisible with its sub-entities.
     static void hidePlacement(AcDbEntity* entity);
     void hidePlacement(AcDbObjectId id) const;

@@ -119,12 +119,6 @@ void OmRcFormworkCut2d::setCutViewId(AcDbObjectId id) {
     cutView = id;
 }
 
-void OmRcFormworkCut2d::setViewToCut(Adesk::Boolean) {}
-
-Acad::ErrorStatus OmRcFormworkCut2d::setUcs() {
-    return Acad::eInvalidInput;
-}
-
 void OmRcFormworkCut2d::resetElevation(OmRcFormworkCut2d* image) {
     image->assertWriteEnabled();
     image->origin.z = 0.0;
@@ -230,10 +224,6 @@ void OmRcFormworkCut2d::saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) {
 
 Acad::ErrorStatus OmRcFormworkCut2d::subClose() {
     return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus OmRcFormworkCut2d::subErase(Adesk::Boolean erasing) {
-    return AcDbEntity::subErase(erasing);
 }
 
 namespace {

@@ -17,10 +17,10 @@
 /// from the cut's system into that placement. The copies are a cache,
 /// rebuilt at each draw of an image in the drawing.
 ///
-/// TODO: the editing operations (grips, stretch, snaps, intersections,
-/// explode, transform, copies, erase notices and the setters reaching the
-/// source cut besides setLayer) are the host's for now, and setViewToCut
-/// and setUcs do nothing yet.
+/// Grips and stretch points are the pieces' points, piece after piece; a
+/// resident image moves them on its source cut. Transforming or copying an
+/// image alone moves or copies its cut view along, and erasing it tells
+/// the cut view.
 class OmRcFormworkCut2d : public HostEntityDefaults<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(OmRcFormworkCut2d);
 
@@ -55,6 +55,13 @@ class OmRcFormworkCut2d : public HostEntityDefaults<OmRcEntity> {
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     /// Each piece that does not draw itself in `mode` saves itself.
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
+    /// With doSubents 1 the source cut's same setter first (an open that
+    /// fails is passed over), then the host's setter of the image; the
+    /// image's answer.
+    Acad::ErrorStatus setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) override;
+    Acad::ErrorStatus setLinetype(AcDbObjectId linetype, Adesk::Boolean doSubents) override;
+    Acad::ErrorStatus setLinetype(const ACHAR* linetypeName, Adesk::Boolean doSubents) override;
+    Acad::ErrorStatus setLinetypeScale(double scale, Adesk::Boolean doSubents) override;
 
     // Own virtual operations, in slot order.
 
@@ -87,9 +94,12 @@ class OmRcFormworkCut2d : public HostEntityDefaults<OmRcEntity> {
     virtual void getCoordSystem(AcGePoint3d* origin, AcGeVector3d* xAxis, AcGeVector3d* yAxis,
                                 AcGeVector3d* zAxis) const;
     virtual void setCutViewId(AcDbObjectId id);
-    /// Not built yet: does nothing.
+    /// Makes the image's system the current UCS; unless `force` leaves the
+    /// view when it already looks along the image's Z axis, then turns the
+    /// view to look at the image.
     virtual void setViewToCut(Adesk::Boolean force);
-    /// Not built yet: answers eInvalidInput and changes nothing.
+    /// Normalises the axes and makes the image's system the current UCS;
+    /// the host's status.
     virtual Acad::ErrorStatus setUcs();
 
     // Other operations.
@@ -103,9 +113,53 @@ class OmRcFormworkCut2d : public HostEntityDefaults<OmRcEntity> {
     /// The scale vector.
     const AcGeVector3d& scaleVector() const { return scaling; }
 
+    /// Splits flat grip or stretch indices by the piece point counts of the
+    /// last query: the piece of each index and its index within the piece.
+    /// An index beyond the last piece's points is left out of both lists.
+    static void splitPieceIndices(const AcDbIntArray& counts, const AcDbIntArray& indices,
+                                  AcDbIntArray* pieceIndices, AcDbIntArray* localIndices);
+
 protected:
     Acad::ErrorStatus subClose() override;
+    /// Tells the cut view (unless the image was just cloned), then the
+    /// host's erase.
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    /// A transient image moves its own pieces; a resident one moves the
+    /// source cut's, by the offset turned into the cut's axes at the
+    /// cut's scale, and only for the first index that reaches a piece.
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    /// As the grip move, for every index; nothing while a whole formwork is
+    /// selected, and a resident image stretches its source once until a
+    /// transient image is stretched.
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                       Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+    /// The shared entities explode into their own results, any other piece
+    /// is copied; everything made visible.
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    /// Clears the pieces, moves the placement and, for an image that was
+    /// not just cloned and whose view is not selected, the cut view.
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// Copies the image and, unless it is selected, its cut view.
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   Adesk::Boolean isPrimary) const override;
+    /// No copy: images do not travel in a block write.
+    Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                     Adesk::Boolean isPrimary) const override;
     void subList() const override;
     /// The pieces' extents (built first when there are none); the origin
     /// when they give none.
@@ -114,6 +168,29 @@ protected:
 private:
     /// Copies the source cut's pieces into the image's placement.
     void buildPieces() const;
+    /// The piece that a host marker names, with the piece's own marker;
+    /// null for a marker that names none.
+    const AcDbEntity* pieceOfMarker(Adesk::LongPtr marker, Adesk::LongPtr* pieceMarker) const;
+    /// The offset of the image turned into the source cut's axes, at the
+    /// source's scale.
+    AcGeVector3d offsetOnSource(const AcGeVector3d& offset, const AcGePoint3d& cutOrigin,
+                                const AcGeVector3d& cutX, const AcGeVector3d& cutY,
+                                const AcGeVector3d& cutZ) const;
+    /// Opens the source cut for write and hands piece `pieceIndex` with the
+    /// offset on the source to `move`, which answers the change flag it
+    /// sets on the cut; false when the cut or the piece cannot be reached.
+    template <class Move>
+    bool onSourcePiece(int pieceIndex, const AcGeVector3d& offset, Move move) const;
+    /// The intersection with another entity, the same in both forms but for
+    /// `meet`, which intersects one piece (given the other's marker); false
+    /// for the image itself.
+    template <class Meet>
+    bool intersectOther(const AcDbEntity* entity, AcDb::Intersect intType, AcGePoint3dArray& points,
+                        Adesk::LongPtr thisGsMarker, Adesk::LongPtr otherGsMarker, Meet meet) const;
+    /// Records each piece's point count in the list the query filled.
+    template <class Ask> void countPiecePoints(AcGePoint3dArray& points, Ask ask) const;
+    /// Piece `index` of the last build; null outside the list.
+    AcDbEntity* ownPiece(int index) const;
 
     AcDbObjectId source;
     AcGePoint3d origin;
@@ -125,7 +202,8 @@ private:
     mutable VxViewportDraw pieceDraw;
     // A cache: rebuilt by the const drawing and extents queries.
     mutable AcArray<AcDbEntity*> pieces{0, 8};
-    AcDbIntArray piecePointCounts{0, 8};
+    // Set by the const grip and stretch-point queries.
+    mutable AcDbIntArray piecePointCounts{0, 8};
     bool justCloned = false;
     Adesk::UInt32 version = 0;
 };

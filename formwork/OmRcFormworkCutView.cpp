@@ -3,32 +3,17 @@
 // image of it.
 #include "formwork/OmRcFormworkCut.h"
 
-#include "core/DatabaseUtilities.h"
+#include "formwork/FormworkViewing.h"
 #include "formwork/OmRcFormworkCut2d.h"
 
 #include "host/db/AcDbExtents.h"
-#include "host/db/AcDbViewportTableRecord.h"
-#include "host/ed/ActiveViewport.h"
-#include "host/ed/CurrentUcs.h"
-#include "host/ge/AcGeLine3d.h"
-#include "host/ge/AcGePlane.h"
 
 #include <cmath>
 #include <memory>
 
 namespace {
 
-/// The twist that turns the line where the world XY plane meets `plane` onto
-/// `xAxis`, seen along `zAxis`; 0 when the planes do not meet.
-double twistOf(const AcGePlane& plane, const AcGeVector3d& xAxis, const AcGeVector3d& zAxis) {
-    const AcGePlane worldXy(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
-    AcGeLine3d meeting;
-    if (!worldXy.intersectWith(plane, meeting))
-        return 0.0;
-    return meeting.direction().angleTo(xAxis, -zAxis);
-}
-
-/// The centre of `extents` and its size in the system of `toSystem`: width
+/// The size of a view of `extents` in the system of `toSystem`: width
 /// and height 1.1 times the maximum corner's x and y there, or the minimum
 /// corner's when both are 0.
 void viewSizeOf(const AcDbExtents& extents, const AcGeMatrix3d& toSystem, double* width,
@@ -43,16 +28,6 @@ void viewSizeOf(const AcDbExtents& extents, const AcGeMatrix3d& toSystem, double
     }
 }
 
-/// True when the active viewport already looks along `direction`.
-bool viewLooksAlong(const AcGeVector3d& direction) {
-    auto* record = new AcDbViewportTableRecord();
-    bool along = false;
-    if (copyActiveViewport(record) == Acad::eOk)
-        along = record->viewDirection().isCodirectionalTo(direction);
-    delete record;
-    return along;
-}
-
 } // namespace
 
 AcGeMatrix3d OmRcFormworkCut::worldToCut() const {
@@ -65,10 +40,7 @@ Acad::ErrorStatus OmRcFormworkCut::setUcs() {
     xAxis.normalize();
     yAxis.normalize();
     zAxis.normalize();
-    const AcGeMatrix3d ucs = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
-                                                         AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
-                                                         referencePoint, xAxis, yAxis, zAxis);
-    return acedSetCurrentUCS(ucs);
+    return setUcsToSystem(referencePoint, xAxis, yAxis, zAxis);
 }
 
 void OmRcFormworkCut::setViewToCut(Adesk::Boolean force) {
@@ -76,23 +48,10 @@ void OmRcFormworkCut::setViewToCut(Adesk::Boolean force) {
         return;
     AcDbExtents extents;
     getGeomExtents(extents);
-    const AcGePoint3d centre = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
     double width = 0.0;
     double height = 0.0;
     viewSizeOf(extents, worldToCut(), &width, &height);
-    const AcGeMatrix3d turn = AcGeMatrix3d::alignCoordSys(
-        AcGePoint3d::kOrigin, xAxis, yAxis, zAxis, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
-        AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
-    const AcGePoint3d turned = turn * centre;
-    AcDbViewTableRecord view;
-    view.setViewDirection(zAxis);
-    view.setWidth(width);
-    view.setHeight(height);
-    view.setPerspectiveEnabled(false);
-    view.setTarget(AcGePoint3d::kOrigin);
-    view.setCenterPoint(AcGePoint2d(turned.x, turned.y));
-    view.setViewTwist(twistOf(AcGePlane(referencePoint, xAxis, yAxis), xAxis, zAxis));
-    acedSetCurrentView(&view, nullptr);
+    setViewToSystem(extents, referencePoint, xAxis, yAxis, zAxis, width, height);
 }
 
 void OmRcFormworkCut::extentsInCutSystem(AcGePoint3d* corner, AcGeVector3d* xEdge,

@@ -106,6 +106,17 @@ class OmRcOwner : public OmRcEntity {
     /// scale and lineweight.
     static void setPieceTraits(AcGiSubEntityTraits& traits, const AcDbEntity* piece);
 
+    /// The piece of `pieces` that host marker `marker` names through
+    /// `traits`, with the piece's own marker; null for a marker that names
+    /// none.
+    static const AcDbEntity* pieceOfMarker(const VxSubEntityTraits& traits,
+                                           const AcArray<AcDbEntity*>& pieces,
+                                           Adesk::LongPtr marker, Adesk::LongPtr* pieceMarker);
+    /// Two pieces of one owner meet without a projection plane; a polyline
+    /// meets the other piece in a plane of its own normal.
+    static void intersectPieces(const AcDbEntity* piece, const AcDbEntity* other,
+                                AcDb::Intersect intType, AcGePoint3dArray& points,
+                                Adesk::LongPtr pieceMarker, Adesk::LongPtr otherMarker);
     /// Per piece, where its points start in the list of the last grip or
     /// stretch-point query (counted from that list's length at the start).
     const AcDbIntArray& pieceGripStarts() const { return gripStarts; }

@@ -135,16 +135,33 @@ Acad::ErrorStatus OmRcOwner::subMoveStretchPointsAt(const AcDbIntArray& indices,
     return Acad::eOk;
 }
 
-const AcDbEntity* OmRcOwner::pieceOfMarker(Adesk::LongPtr marker,
-                                           Adesk::LongPtr* pieceMarker) const {
+const AcDbEntity* OmRcOwner::pieceOfMarker(const VxSubEntityTraits& traits,
+                                           const AcArray<AcDbEntity*>& pieces,
+                                           Adesk::LongPtr marker, Adesk::LongPtr* pieceMarker) {
     if (marker <= 0)
         return nullptr;
-    const VxSubEntityTraits& traits = pieceDraw.traits();
     const Adesk::Int32 index = traits.indexOfMarker(marker);
     if (index < 0 || index >= pieces.length())
         return nullptr;
     *pieceMarker = traits.pieceMarker(marker);
     return pieces[index];
+}
+
+const AcDbEntity* OmRcOwner::pieceOfMarker(Adesk::LongPtr marker,
+                                           Adesk::LongPtr* pieceMarker) const {
+    return pieceOfMarker(pieceDraw.traits(), pieces, marker, pieceMarker);
+}
+
+void OmRcOwner::intersectPieces(const AcDbEntity* piece, const AcDbEntity* other,
+                                AcDb::Intersect intType, AcGePoint3dArray& points,
+                                Adesk::LongPtr pieceMarker, Adesk::LongPtr otherMarker) {
+    if (const OmShPolyline* polyline = OmShPolyline::cast(piece)) {
+        const AcGeVector3d u = polyline->normal().perpVector();
+        const AcGePlane plane(AcGePoint3d::kOrigin, u, u.crossProduct(polyline->normal()));
+        piece->intersectWith(other, intType, plane, points, pieceMarker, otherMarker);
+    } else {
+        piece->intersectWith(other, intType, points, pieceMarker, otherMarker);
+    }
 }
 
 Acad::ErrorStatus
@@ -170,17 +187,8 @@ Acad::ErrorStatus OmRcOwner::subIntersectWith(const AcDbEntity* entity, AcDb::In
         return Acad::eOk;
     }
     Adesk::LongPtr second = 0;
-    const AcDbEntity* other = pieceOfMarker(otherGsMarker, &second);
-    if (other == nullptr)
-        return Acad::eOk;
-    if (const OmShPolyline* polyline = OmShPolyline::cast(piece)) {
-        // A polyline meets the other piece in a plane of its own normal.
-        const AcGeVector3d u = polyline->normal().perpVector();
-        const AcGePlane plane(AcGePoint3d::kOrigin, u, u.crossProduct(polyline->normal()));
-        piece->intersectWith(other, intType, plane, points, first, second);
-    } else {
-        piece->intersectWith(other, intType, points, first, second);
-    }
+    if (const AcDbEntity* other = pieceOfMarker(otherGsMarker, &second))
+        intersectPieces(piece, other, intType, points, first, second);
     return Acad::eOk;
 }
 

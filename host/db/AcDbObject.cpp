@@ -176,6 +176,22 @@ Acad::ErrorStatus AcDbObject::close() {
     return es;
 }
 
+Acad::ErrorStatus AcDbObject::cancel() {
+    if (isResident() && opens.empty())
+        return Acad::eNotOpen;
+    const Acad::ErrorStatus es = subCancel();
+    if (!isResident()) {
+        delete this;
+        return es;
+    }
+    if (opens.back().holdsChanges) {
+        modified = false;
+        undoRecorded = false;
+    }
+    opens.pop_back();
+    return es;
+}
+
 Acad::ErrorStatus AcDbObject::upgradeOpen() {
     if (notifying || UndoRecorder::instance().holdsBack(this))
         return Acad::eObjectBusy;
@@ -309,6 +325,9 @@ Acad::ErrorStatus AcDbObject::subOpen(AcDb::OpenMode) {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbObject::subClose() {
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbObject::subCancel() {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbObject::subErase(Adesk::Boolean) {

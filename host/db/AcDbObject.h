@@ -55,6 +55,12 @@ class AcDbObject : public AcGiDrawable {
 
     /// Ends the most recent open (see the file comment).
     Acad::ErrorStatus close();
+    /// Ends the most recent open without closing it: subCancel() runs
+    /// instead of subClose(), and no modified notification is sent. The
+    /// stand-in keeps no copy to roll the changes back with: what the open
+    /// changed stays, as it is (and UNDO puts it back). An object that is
+    /// not in a database is deleted. eNotOpen when no open is in effect.
+    Acad::ErrorStatus cancel();
 
     /// Read to write: eOk when the caller's read open is the only open;
     /// eWasOpenForWrite (83) when the object is already open for write,
@@ -199,6 +205,8 @@ protected:
     virtual Acad::ErrorStatus subOpen(AcDb::OpenMode mode);
     /// Called first by close(), while the object is still open.
     virtual Acad::ErrorStatus subClose();
+    /// Called first by cancel(), while the object is still open.
+    virtual Acad::ErrorStatus subCancel();
     /// Called by erase() before anything changes; non-zero stops the erase.
     virtual Acad::ErrorStatus subErase(Adesk::Boolean erasing);
     /// The host's copy for a deep clone. Nothing, answering eOk, when the

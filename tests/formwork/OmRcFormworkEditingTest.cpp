@@ -212,14 +212,17 @@ TEST_F(OmRcFormworkEditingTest, MovingCarriesEachCutOnceAndScalingOnlyTheHiddenO
             selection.push_back(shown);
         hostSelectionSets().setCurrent(selection);
         setCommand(c.command);
+        const AcGeMatrix3d move = AcGeMatrix3d::translation({5, 0, 1});
         {
             AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForWrite);
-            ASSERT_EQ(formwork->transformBy(AcGeMatrix3d::translation({5, 0, 0})), Acad::eOk);
+            ASSERT_EQ(formwork->transformBy(move), Acad::eOk);
         }
         EXPECT_EQ(lowestOf(shown).x, c.shownMovedBy);
         EXPECT_EQ(lowestOf(hidden).x, c.hiddenMovedBy);
         AcDbObjectPointer<OmRcFormworkCut> cut(hidden, AcDb::kForRead);
-        EXPECT_TRUE(cut->isMovedWithFormwork());
+        AcGeMatrix3d passedOn;
+        cut->lastTransform(&passedOn);
+        EXPECT_TRUE(passedOn.isEqualTo(move)) << "moved with its formwork: the whole move";
     }
 }
 
@@ -502,6 +505,12 @@ TEST_F(OmRcFormworkBookkeepingTest, CutViewsHearOfNewCutsAndModifiedCuts) {
         formwork->appendCutView(view);
         ASSERT_EQ(formwork->appendFormworkCutId(cutId, false), Acad::eOk);
     }
+    AcDbObjectPointer<RecordingView> recorder(view, AcDb::kForWrite);
+    ASSERT_FALSE(recorder->heard.empty());
+    EXPECT_EQ(recorder->heard.front(), (RecordingView::Notice{L"OmRcFormwork", 2, cutId}))
+        << "the appended cut, after a null entry";
+    recorder->heard.clear();
+    recorder.close();
     {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
         AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForRead);
@@ -513,10 +522,7 @@ TEST_F(OmRcFormworkBookkeepingTest, CutViewsHearOfNewCutsAndModifiedCuts) {
     AcDbObjectPointer<Miradex> opened(view, AcDb::kForRead);
     ASSERT_EQ(opened.openStatus(), Acad::eOk) << "a kind of cut view";
     using Notice = RecordingView::Notice;
-    const std::vector<Notice> expected = {
-        {L"OmRcFormwork", 2, cutId},  // the appended cut, after a null entry
-        {L"OmRcFormworkCut", -1, {}}, // the cut's own change, passed on
-    };
+    const std::vector<Notice> expected = {{L"OmRcFormworkCut", -1, {}}};
     EXPECT_EQ(static_cast<RecordingView*>(opened.object())->heard, expected)
         << "a notice with changes, or from no cut, is not passed on";
 }

@@ -5,6 +5,7 @@
 #include "tests/core/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbLine.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,35 @@ TEST_F(FormworkCutErasures, ACutThatCannotBeWrittenChangesNothing) {
     tellCut(cut, placement, true);
     otherReader->close();
     EXPECT_EQ(placementsOf(cut), (std::vector<AcDbObjectId>{placement}));
+}
+
+TEST_F(FormworkCutErasures, ACutOnALockedLayerHearsForTheCallAndStaysLocked) {
+    const AcDbObjectId placement = addPlacement(addDefinition());
+    const AcDbObjectId cutId = addCut({placement});
+    const AcDbObjectId layerId = addLayer(L"Locked", false);
+    {
+        OmRcFormworkCut* cut = nullptr;
+        ASSERT_EQ(acdbOpenObject(cut, cutId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(cut->setLayer(layerId, Adesk::kFalse, false), Acad::eOk);
+        cut->close();
+        AcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(acdbOpenObject(layer, layerId, AcDb::kForWrite), Acad::eOk);
+        layer->setIsLocked(true);
+        layer->close();
+    }
+    AcDbObject* source = nullptr;
+    ASSERT_EQ(acdbOpenObject(source, placement, AcDb::kForRead), Acad::eOk);
+    OmRcFormworkCut* cut = nullptr;
+    ASSERT_EQ(acdbOpenObject(cut, cutId, AcDb::kForRead), Acad::eOk);
+    cut->relatedObjectErased(source, Adesk::kTrue);
+    EXPECT_FALSE(cut->isWriteEnabled()) << "read again after the call";
+    cut->close();
+    source->close();
+    EXPECT_TRUE(placementsOf(cutId).empty());
+    AcDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(acdbOpenObject(layer, layerId, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(layer->isLocked()) << "locked again";
+    layer->close();
 }
 
 } // namespace

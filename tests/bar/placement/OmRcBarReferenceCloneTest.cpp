@@ -4,6 +4,7 @@
 
 #include "host/db/AcDbBlockTable.h"
 #include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbIdMapping.h"
 #include "host/ed/Transcript.h"
 
@@ -82,6 +83,26 @@ TEST_F(OmRcBarReferenceClone, ACopyWithoutAnOwnerCutSaysItFailed) {
     EXPECT_NE(hostTranscript().text().find(L"-> Failed: OmRcFormworkCut::appendBarReference("),
               std::wstring::npos)
         << "the failure is printed with the status text";
+}
+
+TEST_F(OmRcBarReferenceClone, ACopyForAnotherDrawingStaysOutOfItsSourcesCut) {
+    const AcDbObjectId placementId = drawing.addPlacement(definitionId, cutId);
+    AcDbDatabase other;
+    AcDbObjectPointer<AcDbBlockTable> table(other.blockTableId(), AcDb::kForRead);
+    AcDbObjectId otherSpace;
+    ASSERT_EQ(table->getAt(L"*Model_Space", otherSpace), Acad::eOk);
+    table.close();
+    AcDbObjectPointer<AcDbBlockTableRecord> into(otherSpace, AcDb::kForWrite);
+    AcDbObjectPointer<OmRcBarReference> source(placementId, AcDb::kForRead);
+    AcDbIdMapping map(AcDb::kDcWblock);
+    map.setOrigDb(&drawing.db);
+    map.setDestDb(&other);
+    AcDbObject* clone = nullptr;
+    ASSERT_EQ(source->deepClone(into.object(), clone, map, Adesk::kTrue), Acad::eOk);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->database(), &other);
+    clone->close();
+    EXPECT_EQ(placementsOfCut().length(), 1) << "only the source stays listed";
 }
 
 } // namespace

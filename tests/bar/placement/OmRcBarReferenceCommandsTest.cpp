@@ -195,6 +195,26 @@ TEST_F(PlacementCommandsTest, EachEditingCommandReachesThePlacementUnderItsNameA
     }
 }
 
+TEST_F(PlacementCommandsTest, ErasingANamedCutErasesItsPlacementsAndUndoBringsThemBack) {
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+        cut->setName(L"Wall");
+    }
+    std::vector<AcDbObjectId> probes;
+    for (int i = 0; i < 4; ++i)
+        probes.push_back(addProbe({100.0 * i, 0, 0}));
+    const Run erased = run(L"ERASE [" + handlePick(cutId) + L"]\n");
+    ASSERT_TRUE(erased.isOk) << std::string(erased.diagnostic.begin(), erased.diagnostic.end());
+    for (const AcDbObjectId id : probes)
+        EXPECT_TRUE(stateOf(id).second) << "erased with the cut";
+    ASSERT_TRUE(run(L"U\n").isOk);
+    EXPECT_FALSE(stateOf(cutId).second);
+    for (const AcDbObjectId id : probes)
+        EXPECT_FALSE(stateOf(id).second) << "back with the cut";
+    const AcDbObjectIdArray listed = placementsOfCut();
+    EXPECT_EQ(std::vector<AcDbObjectId>(listed.begin(), listed.end()), probes);
+}
+
 /// Makes a formwork the current formwork element of the stand-in base
 /// module while it lives; none afterwards.
 class CurrentFormwork {

@@ -240,6 +240,11 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.dxf",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Command: MOVE",
+                                  "Command: STRETCH",
+                                  "Command: ERASE",
+                                  "Undone: ERASE",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
@@ -291,9 +296,11 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* bar : {"M50 -58L5950 -58", "M5944 -450L", "M2200 -454L", "M147 -453L147 -47",
                             "M5747 -453L5747 -47"})
         EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
-    // The formwork cut drawn through its pieces: the section's polyline, its
-    // line and the top arc, which ends at the section's right corner.
-    for (const char* piece : {"M7000 0L7300 0", "M7000 0L7000 -400", "M7000 -400L7001 -413L"})
+    // The formwork cut drawn through its pieces, moved 1000 down with its
+    // right side stretched 100 further: the section's polyline, its line and
+    // the top arc; and a bar placed in the cut, moved along with it.
+    for (const char* piece : {"M7000 1000L7400 1000", "M7000 1000L7000 600", "M7000 600L7005 583L",
+                              "M7050 944L12950 944"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }

@@ -1,0 +1,341 @@
+// How a formwork cut takes the host's edits and tells its formwork and its
+// placements: grips and stretch in its plane, transforms, the snapshot of
+// the old outline, the close and erase notices, copies, explode and
+// visibility.
+#include "formwork/OmRcFormworkCut.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/placement/OmRcBarReference.h"
+#include "core/DatabaseUtilities.h"
+#include "cuts/OmRcBarCut.h"
+#include "formwork/FormworkSelection.h"
+#include "formwork/OmRcFormwork.h"
+
+#include "host/db/AcDbIdMapping.h"
+#include "host/db/AcDbLayerTableRecord.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/SelectionSets.h"
+#include "host/ge/AcGePlane.h"
+
+void OmRcFormworkCut::dropSnapshot() {
+    if (pieceSnapshot == nullptr)
+        return;
+    for (AcDbEntity* piece : *pieceSnapshot)
+        delete piece;
+    delete pieceSnapshot;
+    pieceSnapshot = nullptr;
+}
+
+AcGeVector3d OmRcFormworkCut::inPlane(const AcGeVector3d& offset) const {
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::alignCoordSys(
+        referencePoint, xAxis, yAxis, zAxis, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+        AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+    AcGeVector3d local = toWorld * offset;
+    local.z = 0.0;
+    return toWorld.inverse() * local;
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                       const AcGeVector3d& offset) {
+    const AcGeVector3d projected = inPlane(offset);
+    flags |= kPiecesGripped;
+    return OmRcOwner::subMoveGripPointsAt(indices, projected);
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                                          const AcGeVector3d& offset) {
+    // The grip starts must describe stretch points, whatever was asked last.
+    AcGePoint3dArray scratch;
+    getStretchPoints(scratch);
+    const AcGeVector3d projected = inPlane(offset);
+    flags |= kPiecesStretched;
+    return OmRcOwner::subMoveStretchPointsAt(indices, projected);
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subTransformBy(const AcGeMatrix3d& xform) {
+    if (!objectId().isNull()) {
+        AcDbObjectIdArray selected;
+        acedGetCurrentSelectionSet(selected);
+        if (selected.contains(formwork))
+            movedWithFormwork = 1;
+    }
+    const bool translated =
+        xform(0, 0) == 1.0 && xform(1, 1) == 1.0 && xform(2, 2) == 1.0 && xform(3, 3) == 1.0;
+    flags |= translated ? kTransformed : kOtherChange;
+    if (freshCopy) {
+        // The copy is being placed: it keeps the placements of its own
+        // formwork and registers them with their definitions again.
+        freshCopy = 0;
+        flags = 0;
+        for (int i = 0; i < barReferences.length();) {
+            const AcDbObjectId placementId = barReferences[i];
+            AcDbObjectPointer<OmRcEntity> entity(placementId, AcDb::kForRead);
+            if (entity.openStatus() != Acad::eOk) {
+                ++i;
+                continue;
+            }
+            AcDbObjectId placementFormwork;
+            entity->getFormworkId(&placementFormwork);
+            if (placementFormwork != formwork) {
+                barReferences.removeAt(i);
+                continue;
+            }
+            if (auto* placement = OmRcBarReference::cast(entity.object());
+                placement != nullptr && placement->upgradeOpen() == Acad::eOk)
+                placement->setDefinitionId(placement->getDefinitionId(), 0);
+            ++i;
+        }
+    }
+    assertWriteEnabled();
+    if ((flags & kTransformed) != 0 && !movedWithFormwork) {
+        // Only the part of the move within the cut's plane reaches the
+        // placements.
+        const AcGePoint3d moved = xform * referencePoint;
+        const AcGePlane plane(referencePoint, xAxis, yAxis);
+        const AcGePoint3d projected = moved.project(plane, zAxis);
+        transform = AcGeMatrix3d::translation(projected - referencePoint);
+    } else {
+        transform = xform;
+    }
+    referencePoint.transformBy(xform);
+    xAxis = (xform * xAxis).normal();
+    yAxis = (xform * yAxis).normal();
+    zAxis = (xform * zAxis).normal();
+    movedWithFormwork = 0;
+    return OmRcOwner::subTransformBy(xform);
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subOpen(AcDb::OpenMode mode) {
+    const Acad::ErrorStatus es = OmRcOwner::subOpen(mode);
+    if (mode == AcDb::kForWrite) {
+        dropSnapshot();
+        pieceSnapshot = new AcArray<AcDbEntity*>(0, 8);
+        clonePieces(pieceSnapshot);
+    }
+    return es;
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subCancel() {
+    const Acad::ErrorStatus es = OmRcOwner::subCancel();
+    dropSnapshot();
+    return es;
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subClose() {
+    const Acad::ErrorStatus es = OmRcOwner::subClose();
+    if (isAcDbObjectIdsInFlux())
+        return es;
+    if (closing)
+        return Acad::eOk;
+    closing = 1;
+    if (isModified()) {
+        notifyOfEdit();
+        flags = 0;
+    }
+    flushNotifications();
+    dropSnapshot();
+    closing = 0;
+    return es;
+}
+
+void OmRcFormworkCut::notifyOfEdit() {
+    if (!formwork.isNull() && !objectId().isNull() && isWriteEnabled()) {
+        AcDbObject* object = nullptr;
+        const Acad::ErrorStatus es = acdbOpenObject(object, formwork, AcDb::kForWrite);
+        // A formwork open for write elsewhere (83) is told through that open.
+        if ((es == Acad::eOk || es == Acad::eWasOpenForWrite) && object != nullptr) {
+            if (auto* owner = OmRcFormwork::cast(object))
+                owner->relatedObjectModified(this, nullptr);
+            if (es == Acad::eOk)
+                object->close();
+        }
+    }
+    if (!hasBarReferenceList || isErased() || objectId().isNull() || freshCopy)
+        return;
+    const AcDbObjectIdArray told = placementsToTell();
+    if (flags == 0 || flags == kPiecesStretched)
+        return;
+    AcDbVoidPtrArray snapshot;
+    if (pieceSnapshot != nullptr)
+        for (AcDbEntity* piece : *pieceSnapshot)
+            snapshot.append(piece);
+    for (const AcDbObjectId placementId : told) {
+        AcDbObjectPointer<OmVxEntity> placement(placementId, AcDb::kForWrite);
+        if (placement.openStatus() == Acad::eOk)
+            placement->relatedObjectModified(this, pieceSnapshot != nullptr ? &snapshot : nullptr);
+    }
+}
+
+AcDbObjectIdArray OmRcFormworkCut::placementsToTell() const {
+    AcDbObjectIdArray selected;
+    if ((flags & (kTransformed | kPiecesStretched | kOtherChange)) != 0) {
+        acedGetCurrentSelectionSet(selected);
+        // A selected bar cut stands for its placement.
+        for (const AcDbObjectId id : AcDbObjectIdArray(selected)) {
+            AcDbObjectPointer<OmRcBarCut> barCut(id, AcDb::kForRead);
+            if (barCut.openStatus() != Acad::eOk)
+                continue;
+            const AcDbObjectId placementId = barCut->getPlacementId();
+            if (!selected.contains(placementId))
+                selected.append(placementId);
+        }
+    }
+    const bool underMove = isRunningCommand(L"MOVE");
+    AcDbObjectIdArray told;
+    AcDbObjectIdArray definitionsSeen;
+    // An entry that is no placement counts with the definition before it.
+    AcDbObjectId definition;
+    for (const AcDbObjectId placementId : barReferences) {
+        {
+            AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+            if (placement.openStatus() == Acad::eOk)
+                definition = placement->getDefinitionId();
+        }
+        const bool free = !told.contains(placementId) && !selected.contains(placementId);
+        if (free && (underMove || !definitionsSeen.contains(definition)))
+            told.append(placementId);
+        else if (!definitionsSeen.contains(definition))
+            definitionsSeen.append(definition);
+    }
+    return told;
+}
+
+bool OmRcFormworkCut::holdsPlacementOnLockedLayer() const {
+    for (const AcDbObjectId placementId : barReferences) {
+        AcDbObjectId layerId;
+        {
+            AcDbObjectPointer<AcDbEntity> placement(placementId, AcDb::kForRead);
+            if (placement.openStatus() != Acad::eOk)
+                continue;
+            layerId = placement->layerId();
+        }
+        AcDbObjectPointer<AcDbLayerTableRecord> layer(layerId, AcDb::kForRead);
+        if (layer.openStatus() == Acad::eOk && layer->isLocked())
+            return true;
+    }
+    return false;
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subErase(Adesk::Boolean erasing) {
+    const bool tells = !objectId().isNull() && !isAcDbObjectIdsInFlux();
+    const bool tellsPlacements = tells && hasBarReferenceList && hasName && !isTemporary();
+    // Placements erase themselves when told: a locked one must refuse the
+    // whole erase before any of them is gone.
+    if (tellsPlacements && holdsPlacementOnLockedLayer())
+        return Acad::eOnLockedLayer;
+    const Acad::ErrorStatus es = OmRcOwner::subErase(erasing);
+    if (!tells)
+        return es;
+    if (tellsPlacements) {
+        // A placement that erases itself leaves the list while it is told.
+        for (const AcDbObjectId placementId : AcDbObjectIdArray(barReferences)) {
+            AcDbObjectPointer<OmVxEntity> placement(placementId, AcDb::kForWrite);
+            if (placement.openStatus() == Acad::eOnLockedLayer)
+                return Acad::eOnLockedLayer;
+            if (placement.openStatus() == Acad::eOk)
+                placement->relatedObjectErased(this, erasing);
+        }
+    }
+    AcDbObjectPointer<OmRcFormwork> owner(formwork, AcDb::kForWrite);
+    if (owner.openStatus() == Acad::eOk)
+        owner->relatedObjectErased(this, erasing);
+    return es;
+}
+
+void OmRcFormworkCut::relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) {
+    if (source == nullptr)
+        return;
+    bool upgraded = false;
+    AcDbObjectId relockedLayer;
+    if (!isWriteEnabled()) {
+        Acad::ErrorStatus es = upgradeOpen();
+        if (es == Acad::eOnLockedLayer && unlockLayer(layerId())) {
+            relockedLayer = layerId();
+            es = upgradeOpen();
+        }
+        if (es != Acad::eOk) {
+            if (!relockedLayer.isNull())
+                lockLayer(relockedLayer);
+            return;
+        }
+        upgraded = true;
+    }
+    assertWriteEnabled();
+    if (hasBarReferenceList && OmRcBarReference::cast(source) != nullptr) {
+        const AcDbObjectId placementId = source->objectId();
+        if (erasing)
+            barReferences.remove(placementId);
+        else if (!barReferences.contains(placementId))
+            barReferences.append(placementId);
+    } else if (hasBarReferenceList && source->isKindOf(OmRcBarDefinition::desc())) {
+        for (const AcDbObjectId placementId : AcDbObjectIdArray(barReferences)) {
+            AcDbObjectPointer<OmVxEntity> placement(placementId, AcDb::kForRead);
+            if (placement.openStatus() == Acad::eOk)
+                placement->relatedObjectErased(source, erasing);
+        }
+    }
+    if (upgraded)
+        downgradeOpen();
+    if (!relockedLayer.isNull())
+        lockLayer(relockedLayer);
+    OmRcOwner::relatedObjectErased(source, erasing);
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
+                                                AcDbIdMapping& idMap,
+                                                Adesk::Boolean isPrimary) const {
+    clone = nullptr;
+    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false);
+    if (idMap.compute(pair) && !pair.value().isNull())
+        return Acad::eOk;
+    const AcDb::DeepCloneType context = idMap.deepCloneContext();
+    const Acad::ErrorStatus es = OmRcOwner::subDeepClone(owner, clone, idMap, isPrimary);
+    auto* copy = OmRcFormworkCut::cast(clone);
+    if (copy != nullptr)
+        copy->freshCopy = 1;
+    AcDbObjectIdArray selected;
+    getSelectionIds(&selected, database());
+    if (es != Acad::eOk || copy == nullptr || selected.contains(formwork) ||
+        context == AcDb::kDcExplode || context == AcDb::kDcInsert || context == AcDb::kDcWblock)
+        return es;
+    {
+        AcDbObjectPointer<OmRcFormwork> owningFormwork(formwork, AcDb::kForWrite);
+        if (owningFormwork.openStatus() == Acad::eOk)
+            owningFormwork->appendFormworkCut(copy, false);
+    }
+    for (int i = copy->barReferences.length() - 1; i >= 0; --i)
+        if (!selected.contains(copy->barReferences[i]))
+            copy->barReferences.removeAt(i);
+    return es;
+}
+
+Acad::ErrorStatus OmRcFormworkCut::subExplode(AcDbVoidPtrArray& entitySet) const {
+    assertReadEnabled();
+    if (barReferenceCount() != 0)
+        return Acad::eNotApplicable;
+    return OmRcOwner::subExplode(entitySet);
+}
+
+Acad::ErrorStatus OmRcFormworkCut::setVisibility(AcDb::Visibility visible,
+                                                 Adesk::Boolean doSubents) {
+    if (doSubents && hasBarReferenceList) {
+        AcDbObjectIdArray unlocked;
+        for (const AcDbObjectId placementId : AcDbObjectIdArray(barReferences)) {
+            AcDbObjectPointer<AcDbEntity> placement(placementId, AcDb::kForRead);
+            if (placement.openStatus() != Acad::eOk)
+                continue;
+            Acad::ErrorStatus es = placement->upgradeOpen();
+            if (es == Acad::eOnLockedLayer) {
+                const AcDbObjectId layer = placement->layerId();
+                if (unlockLayer(layer) && !unlocked.contains(layer))
+                    unlocked.append(layer);
+                es = placement->upgradeOpen();
+            }
+            if (placement->isWriteEnabled())
+                placement->setVisibility(visible, Adesk::kFalse);
+        }
+        for (const AcDbObjectId layer : unlocked)
+            lockLayer(layer);
+    }
+    return OmRcOwner::setVisibility(visible, doSubents);
+}
