@@ -62,11 +62,9 @@ Acad::ErrorStatus OmRcBarRowReference::getPathPointAt(const double* distance, Ac
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarRowReference::getBarPlacementAt(OmRcBarDefinition* definition,
-                                                         const double* distance,
-                                                         AcGeMatrix3d* matrix, AcGePoint3d* outOrigin,
-                                                         AcGeVector3d* outX, AcGeVector3d* outY,
-                                                         AcGeVector3d* outZ) const {
+Acad::ErrorStatus OmRcBarRowReference::getBarPlacementAt(
+    OmRcBarDefinition* definition, const double* distance, AcGeMatrix3d* matrix,
+    AcGePoint3d* outOrigin, AcGeVector3d* outX, AcGeVector3d* outY, AcGeVector3d* outZ) const {
     AcGePoint3d position;
     AcGeVector3d direction;
     if (Acad::ErrorStatus es = getPathPointAt(distance, &position, &direction); es != Acad::eOk)

@@ -38,8 +38,8 @@ Acad::ErrorStatus OmRcBarRowReference::subTransformBy(const AcGeMatrix3d& xform)
     acedGetCurrentSelectionSet(selected);
     AcDbObjectId formworkId;
     getFormworkId(&formworkId);
-    const bool movedAlone = selected.contains(objectId()) &&
-                            (formworkId.isNull() || !selected.contains(formworkId));
+    const bool movedAlone =
+        selected.contains(objectId()) && (formworkId.isNull() || !selected.contains(formworkId));
 
     if (Acad::ErrorStatus es = OmRcBarReference::subTransformBy(xform); es != Acad::eOk)
         return es;
@@ -151,8 +151,8 @@ Acad::ErrorStatus OmRcBarRowReference::fitStraightRow(const AcGePoint3d& a, cons
             AcGeMatrix3d placement;
             if (getBarShapePoints(0, &shape, nullptr) == Acad::eOk && shape.length() > 1 &&
                 getBarPlacement(0, &placement) == Acad::eOk)
-                direction = ((shape.first() - shape.last()).transformBy(placement))
-                                .crossProduct(zAxis);
+                direction =
+                    ((shape.first() - shape.last()).transformBy(placement)).crossProduct(zAxis);
         }
         double angle = withinOneTurn((newEnd - newStart).normal().angleTo(direction, normal));
         setFixedAngle(&angle);

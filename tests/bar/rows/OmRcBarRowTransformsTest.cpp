@@ -5,10 +5,13 @@
 #include "tests/bar/rows/RowFixtures.h"
 
 #include "core/PolylineUtilities.h"
+#include "cuts/OmRcBarCut.h"
+#include "description/OmShBarRowDimension.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbExtents.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/SelectionSets.h"
 #include "host/ge/AcGePlane.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +34,16 @@ public:
     }
 };
 
+/// A row dimension that keeps the matrices it is told of.
+class RecordingRowDimension : public OmShBarRowDimension {
+public:
+    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray* changes) override {
+        if (changes != nullptr && changes->length() == 1)
+            told.push_back(*static_cast<const AcGeMatrix3d*>((*changes)[0]));
+    }
+    std::vector<AcGeMatrix3d> told;
+};
+
 class OmRcBarRowTransforms : public RowTest {
 protected:
     void TearDown() override { hostVariables().set(L"CMDNAMES", std::wstring()); }
@@ -47,8 +60,8 @@ protected:
 };
 
 TEST_F(OmRcBarRowTransforms, FollowsTheHostsTransforms) {
-    const AcGeMatrix3d mirrorY = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin,
-                                                                   AcGeVector3d::kYAxis));
+    const AcGeMatrix3d mirrorY =
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis));
     struct Case {
         const char* what;
         Adesk::UInt8 mode;
@@ -66,8 +79,8 @@ TEST_F(OmRcBarRowTransforms, FollowsTheHostsTransforms) {
          AcGeVector3d::kXAxis},
         {"a mirrored radial row reverses its reference direction", 3, 0.5, mirrorY, L"MIRROR",
          Acad::eOk, 2 * std::numbers::pi - 0.5, -AcGeVector3d::kXAxis},
-        {"a uniform scale is refused", 0, 0.5, AcGeMatrix3d::scaling(2.0), L"SCALE",
-         Acad::eNotDone, 0.5, AcGeVector3d::kXAxis},
+        {"a uniform scale is refused", 0, 0.5, AcGeMatrix3d::scaling(2.0), L"SCALE", Acad::eNotDone,
+         0.5, AcGeVector3d::kXAxis},
         {"a uniform scale while the units are set up", 0, 0.5, AcGeMatrix3d::scaling(2.0),
          L"AECDWGUNITSSETUP", Acad::eOk, 0.5, AcGeVector3d::kXAxis},
     };
@@ -146,8 +159,8 @@ TEST_F(OmRcBarRowTransforms, MergingRefusesRowsWithNothingToFold) {
 
     // Offsets are folded before the definition is looked at: equal ones
     // into the path, unequal ones into mode 4.
-    for (const auto& [second, folded] : {std::pair{AcGeVector3d(1, 0, 0), true},
-                                         std::pair{AcGeVector3d(2, 0, 0), false}}) {
+    for (const auto& [second, folded] :
+         {std::pair{AcGeVector3d(1, 0, 0), true}, std::pair{AcGeVector3d(2, 0, 0), false}}) {
         auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
         addGroup(*row, 1, 200);
         row->standAcross();
@@ -165,7 +178,8 @@ TEST_F(OmRcBarRowTransforms, MergingRefusesRowsWithNothingToFold) {
         row->getPath()->getPointAt(0, start);
         if (folded) {
             EXPECT_EQ(row->barOffsets, nullptr);
-            EXPECT_TRUE(start.isEqualTo(AcGePoint3d::kOrigin + AcGeVector3d(first).transformBy(placement)));
+            EXPECT_TRUE(
+                start.isEqualTo(AcGePoint3d::kOrigin + AcGeVector3d(first).transformBy(placement)));
         } else {
             ASSERT_NE(row->barOffsets, nullptr);
             EXPECT_EQ(row->barOffsets->length(), 2);
@@ -239,8 +253,9 @@ TEST_F(OmRcBarRowTransforms, QueriesAtADistance) {
     AcGeVector3d direction;
     ASSERT_EQ(corner->getPathPointAt(&distance, &point, &direction), Acad::eOk);
     EXPECT_TRUE(point.isEqualTo({1000, 500, 0}));
-    EXPECT_TRUE(direction.isEqualTo(
-        AcGeVector3d(AcGeVector3d::kYAxis).rotateBy(0.5 - std::numbers::pi / 2, AcGeVector3d::kZAxis)));
+    EXPECT_TRUE(
+        direction.isEqualTo(AcGeVector3d(AcGeVector3d::kYAxis)
+                                .rotateBy(0.5 - std::numbers::pi / 2, AcGeVector3d::kZAxis)));
 
     // The vertex points of a bar put at a distance: the definition placed
     // with its shape centre (0.5, 0.5) there.
@@ -296,6 +311,39 @@ TEST_F(OmRcBarRowTransforms, SegmentCurvesRunThroughTheCrossingsToTheEndPlanes) 
         EXPECT_TRUE(through[i].isEqualTo(expected[i])) << i;
     for (AcDbEntity* each : curves)
         delete each;
+}
+
+TEST_F(OmRcBarRowTransforms, ARowMovedAloneHandsTheMoveToEachCutsRowDimensionsInItsView) {
+    OmShBarRowDimension::rxInit();
+    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    addGroup(*built, 1, 200);
+    const AcDbObjectId rowId = appendToModelSpace(built.release());
+    const AcGeMatrix3d views[] = {
+        AcGeMatrix3d::translation({0, 5000, 0}),
+        AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis)};
+    AcDbObjectId dimensionIds[2];
+    for (int k = 0; k < 2; ++k) {
+        dimensionIds[k] = appendToModelSpace(new RecordingRowDimension());
+        AcDbObjectPointer<OmRcBarCut> cut(drawing.addBarCut(rowId), AcDb::kForWrite);
+        ASSERT_EQ(cut.openStatus(), Acad::eOk);
+        cut->setViewPlacement(views[k]);
+        ASSERT_EQ(cut->appendRowDimension(dimensionIds[k]), Acad::eOk);
+    }
+
+    const AcGeMatrix3d move = AcGeMatrix3d::translation({10, 0, 0});
+    hostSelectionSets().setCurrent({rowId});
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row->transformBy(move), Acad::eOk);
+    }
+    hostSelectionSets().setCurrent({});
+    for (int k = 0; k < 2; ++k) {
+        AcDbObjectPointer<RecordingRowDimension> dimension(dimensionIds[k], AcDb::kForRead);
+        ASSERT_EQ(dimension.openStatus(), Acad::eOk);
+        ASSERT_EQ(dimension->told.size(), 1u) << k;
+        const AcGeMatrix3d expected = views[k] * move * views[k].inverse();
+        EXPECT_TRUE(dimension->told[0].isEqualTo(expected)) << k;
+    }
 }
 
 } // namespace
