@@ -7,6 +7,7 @@
 #include "core/PolylineUtilities.h"
 #include "cuts/OmRcBarCut.h"
 #include "description/OmShBarRowDimension.h"
+#include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbExtents.h"
@@ -99,6 +100,18 @@ TEST_F(OmRcBarRowTransforms, FollowsTheHostsTransforms) {
             EXPECT_TRUE(start.isEqualTo(AcGePoint3d(0, 10, 0).transformBy(c.xform))) << c.what;
         }
     }
+}
+
+TEST_F(OmRcBarRowTransforms, CarriesItsPlacementAndRescalesByAFactor) {
+    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, 0.1);
+    addGroup(*row, 2, 0.2);
+    row->scale = 2;
+    ASSERT_EQ(row->transformPlacement(AcGeMatrix3d::translation({0, 5, 0}), 2.0), Acad::eOk);
+    EXPECT_EQ(row->groups(), (std::vector<double>{2, 0.4}));
+    EXPECT_EQ(row->scale, 1.0);
+    EXPECT_EQ(pathPoints(*row), (std::vector<AcGePoint3d>{{0, 5, 0}, {10, 5, 0}}));
+    ASSERT_EQ(row->transformPlacement(AcGeMatrix3d::kIdentity, 0.0), Acad::eOk);
+    EXPECT_EQ(row->groups(), (std::vector<double>{2, 0.4})) << "a factor of 0 rescales nothing";
 }
 
 TEST_F(OmRcBarRowTransforms, RefitsAStraightRowAndDividesItsCounts) {
@@ -217,6 +230,48 @@ TEST_F(OmRcBarRowTransforms, ARefusedShapeLeavesTheVariantsAndTheRowsOpen) {
     EXPECT_EQ(definition->variants->size(), 1u);
 }
 
+TEST_F(OmRcBarRowTransforms, MergingFoldsOneVariantAndPlacesEveryUserAgain) {
+    auto variable = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    addVariantsMoving(*variable, 2, {AcGeVector3d(0, 0.5, 0)});
+    const AcDbObjectId variableId = drawing.addPrepared(std::move(variable));
+    AcDbObjectId rowIds[2];
+    for (AcDbObjectId& rowId : rowIds) {
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, variableId);
+        addGroup(*row, 1, 200);
+        const int index = 0;
+        row->appendBarVariant(&index);
+        row->appendBarVariant(&index);
+        row->setOwnerCutId(cutId);
+        rowId = appendToModelSpace(row.release());
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+        cut->barReferences.append(rowId);
+        AcDbObjectPointer<OmRcBarDefinition> definition(variableId, AcDb::kForWrite);
+        definition->addOwnerId(cutId);
+    }
+
+    AcDbObjectPointer<OmRcBarRowReference> row(rowIds[0], AcDb::kForWrite);
+    const Acad::ErrorStatus merged = row->mergeBarData(nullptr);
+    ASSERT_TRUE(merged == Acad::eOk || merged == Acad::eEqualExists) << merged;
+    EXPECT_TRUE(row->isWriteEnabled()) << "the row stays open for write";
+    const AcDbObjectId mergedId = row->getDefinitionId();
+    row.close();
+    for (const AcDbObjectId& rowId : rowIds) {
+        AcDbObjectPointer<OmRcBarRowReference> user(rowId, AcDb::kForRead);
+        ASSERT_EQ(user.openStatus(), Acad::eOk);
+        AcArray<int> indices;
+        user->getVariantIndices(indices);
+        EXPECT_TRUE(indices.isEmpty()) << "every user shows the one shape";
+        EXPECT_EQ(user->getDefinitionId(), mergedId);
+    }
+    AcDbObjectPointer<OmRcBarDefinition> definition(mergedId, AcDb::kForRead);
+    ASSERT_EQ(definition.openStatus(), Acad::eOk);
+    EXPECT_FALSE(definition->isVariable());
+    AcGePoint3dArray points;
+    ASSERT_TRUE(definition->getPoints(points, -1, false));
+    ASSERT_EQ(points.length(), 3);
+    EXPECT_NEAR(points[2].y - points[1].y, 1.5, 1e-9) << "the variant's shape";
+}
+
 TEST_F(OmRcBarRowTransforms, SwapsAndComparesDefinitions) {
     for (Adesk::UInt8 mode : {0, 2}) {
         auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
@@ -242,6 +297,21 @@ TEST_F(OmRcBarRowTransforms, SwapsAndComparesDefinitions) {
     EXPECT_EQ(row->matchesDefinition(&id), 1);
     id = other;
     EXPECT_EQ(row->matchesDefinition(&id), 0);
+
+    // A variable definition whose variant keeps the bend: every bar that
+    // shows it matches; a bar beyond a short index list takes variant -1,
+    // which a variable definition does not give, and matches nothing.
+    auto variable = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    addVariantsMoving(*variable, 2, {AcGeVector3d(0, 0.5, 0)});
+    auto varied =
+        makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, drawing.addPrepared(std::move(variable)));
+    addGroup(*varied, 1, 200);
+    id = same;
+    const int kept = 0;
+    varied->appendBarVariant(&kept);
+    EXPECT_EQ(varied->matchesDefinition(&id), 0) << "bar 1 lies beyond the list";
+    varied->appendBarVariant(&kept);
+    EXPECT_EQ(varied->matchesDefinition(&id), 1) << "both bars show the variant";
 }
 
 TEST_F(OmRcBarRowTransforms, QueriesAtADistance) {

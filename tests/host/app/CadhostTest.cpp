@@ -240,6 +240,11 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.dxf",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Row of 5 bars, 5 shown, placed with status 0",
+                                  "Command: MIRROR",
+                                  "Saved out/beam.dxf",
+                                  "cadhost: opened out/beam.dxf",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
@@ -263,7 +268,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 3 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 8 4 0 2\n");
+              "0 4 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 8 4 0 3\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -295,6 +300,9 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // line and the top arc, which ends at the section's right corner.
     for (const char* piece : {"M7000 0L7300 0", "M7000 0L7000 -400", "M7000 -400L7001 -413L"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
+    // The row of a fixed angle mirrored across x 3500: its first stirrup's
+    // leg leans the other way.
+    EXPECT_NE(svg.find("M5811 -1647L5892 -1694"), std::string::npos) << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 
