@@ -173,10 +173,6 @@ Acad::ErrorStatus OmRcBarRowReference::followMovedEdge(AcDbEntity* cut, const Ac
     return OmRcBarReference::followMovedEdge(cut, start, end, previousStart, previousEnd);
 }
 
-Acad::ErrorStatus OmRcBarRowReference::transformPlacement(const AcGeMatrix3d& xform, double scale) {
-    return OmRcBarReference::transformPlacement(xform, scale);
-}
-
 // Slots whose behaviour comes later.
 
 Acad::ErrorStatus OmRcBarRowReference::updateVariantIndices() {
@@ -186,12 +182,6 @@ Acad::ErrorStatus OmRcBarRowReference::updateVariantIndices() {
 void OmRcBarRowReference::applyBarShapes(void*, void*, AcDbObjectIdArray*, int, int, bool) {}
 
 void OmRcBarRowReference::applyBarShapesFromReferences(void*, void*, AcDbObjectIdArray*) {}
-
-Acad::ErrorStatus OmRcBarRowReference::fitStraightRow(const AcGePoint3d&, const AcGePoint3d&,
-                                                      const AcGeVector3d&, const AcGeVector3d&,
-                                                      int) {
-    return Acad::eInvalidInput;
-}
 
 int OmRcBarRowReference::splitAtEntity(AcDbEntity*, const AcGeVector3d&, AcDbObjectIdArray*, int) {
     return 0;
@@ -224,44 +214,8 @@ void OmRcBarRowReference::setExplodeStartItem(const double* item) {
     explodeStartItem = *item;
 }
 
-void OmRcBarRowReference::divideBarCounts(double) {}
-
-void OmRcBarRowReference::setOrientation(const AcGePoint3d&, Adesk::UInt8) {}
-
-Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::getBarPlacementAt(OmRcBarDefinition*, const double*,
-                                                         AcGeMatrix3d*, AcGePoint3d*, AcGeVector3d*,
-                                                         AcGeVector3d*, AcGeVector3d*) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::getBarVertexPoints(const double*, AcGePoint3dArray*,
-                                                          bool) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::getBarExtents(AcDbExtents*, AcGeVector3d*, int) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId, const AcGeMatrix3d&) {
-    return Acad::eInvalidInput;
-}
-
 Acad::ErrorStatus OmRcBarRowReference::createBarReference(const AcGePoint3d&, const AcGeVector3d&,
                                                           const AcGeVector3d&, const AcGeVector3d&,
                                                           int, AcDbObjectId*) {
     return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::buildSegmentCurves(const AcDbPolyline*, const AcArray<int>&,
-                                                          AcArray<AcDbEntity*>*) const {
-    return Acad::eInvalidInput;
-}
-
-int OmRcBarRowReference::matchesDefinition(AcDbObjectId*) const {
-    return 0;
 }

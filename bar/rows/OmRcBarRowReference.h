@@ -107,6 +107,11 @@ class OmRcBarRowReference : public OmRcBarReference {
     /// as an embedded object.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The placement's transform, then the centre, path, normal and
+    /// reference direction; a mirror turns a fixed angle a into 2pi - a and
+    /// reverses a radial row's reference direction. A row moved without its
+    /// formwork hands the transform to its row dimensions.
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
 
     // Overrides of the placement's slots.
 
@@ -151,7 +156,10 @@ class OmRcBarRowReference : public OmRcBarReference {
                                       AcGePoint3d* origin = nullptr, AcGeVector3d* xAxis = nullptr,
                                       AcGeVector3d* yAxis = nullptr,
                                       AcGeVector3d* zAxis = nullptr) const override;
-    Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& xform, double scale) override;
+    /// Carries the axes, origin, path, centre, normal and reference
+    /// direction; a `factor` other than 0 rescales the spacings (unchecked)
+    /// and resets the scale to 1.
+    Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& xform, double factor) override;
     /// The shape centre carried by bar `barIndex`'s placement, as a vector.
     Acad::ErrorStatus getCenterVector(AcGeVector3d* offset, int barIndex) const override;
     /// The centre of bar `barIndex`'s box (arc middles left out).
@@ -251,10 +259,13 @@ class OmRcBarRowReference : public OmRcBarReference {
                                                 OmRcBarDefinition* definition) const;
     /// 15 without a path, 4 when it is not planar.
     virtual Acad::ErrorStatus getPathPlane(AcGePlane* plane) const;
-    /// Transforms and rescaling: not built yet; answers 3.
+    /// Refits a straight row between two new points (`carryEnds` 1: the
+    /// path's ends carried onto the line through them; otherwise they are the
+    /// first and last bar), rescaling the spacings with the check. 20092 on a
+    /// path that is not straight, 3 when the row has no length to rescale.
     virtual Acad::ErrorStatus fitStraightRow(const AcGePoint3d& first, const AcGePoint3d& second,
                                              const AcGeVector3d& offset, const AcGeVector3d& normal,
-                                             int mode);
+                                             int carryEnds);
     /// Splitting: not built yet; the slots below answer 0.
     virtual int splitAtEntity(AcDbEntity* entity, const AcGeVector3d& viewDirection,
                               AcDbObjectIdArray* ids, int keepSingle);
@@ -274,17 +285,24 @@ class OmRcBarRowReference : public OmRcBarReference {
     virtual void setExplodeStartItem(const double* item);
     /// The length of the path, its closing segment included; 0 without one.
     virtual void getPathLength(double* length) const;
-    /// Transforms and rescaling: not built yet; does nothing.
+    /// Divides each group's count by `divisor` (rounded up), keeping the
+    /// group's length.
     virtual void divideBarCounts(double divisor);
     /// Puts the row's origin on its first bar.
     virtual void updateOrigin();
-    /// Merging bar data: not built yet; does nothing and answers 3.
+    /// Sets the centre and the orientation mode; nothing is recomputed.
     virtual void setOrientation(const AcGePoint3d& centre, Adesk::UInt8 mode);
+    /// Folds a row whose bars all show one variant back onto a plain shape
+    /// and places the definition's users again, the row first; 20092 when
+    /// there is nothing to merge, 26 when the users moved to an equal
+    /// definition. A refused shape leaves the definition's variants as they
+    /// were.
     virtual Acad::ErrorStatus mergeBarData(AcDbObjectId* unused);
     /// A bar placed at any point by the rule of getPlacement.
     virtual Acad::ErrorStatus getPlacementAtPoint(const AcGePoint3d& point, AcGeMatrix3d* matrix,
                                                   AcGeVector3d* zAxis = nullptr) const;
-    /// Bar queries at a distance: not built yet; the slots below answer 3.
+    /// A bar put at `distance` along the path, placed by the rule of
+    /// getPlacement without a bar offset.
     virtual Acad::ErrorStatus
     getBarPlacementAt(OmRcBarDefinition* definition, const double* distance, AcGeMatrix3d* matrix,
                       AcGePoint3d* origin = nullptr, AcGeVector3d* xAxis = nullptr,
@@ -299,11 +317,17 @@ class OmRcBarRowReference : public OmRcBarReference {
     /// Every bar's position and direction (`firstOnly`: the path's start).
     virtual Acad::ErrorStatus getBarPositions(AcGePoint3dArray* points,
                                               AcGeVector3dArray* directions, int firstOnly) const;
+    /// The vertex points (arc middles left out) of a bar put at `distance`;
+    /// none for a variable definition.
     virtual Acad::ErrorStatus getBarVertexPoints(const double* distance, AcGePoint3dArray* points,
                                                  bool drawn) const;
+    /// Adds bar `barIndex`'s shape points to the extents and carries them by
+    /// its placement; unchanged for an index beyond the shown bars.
     virtual Acad::ErrorStatus getBarExtents(AcDbExtents* extents, AcGeVector3d* zAxis,
                                             int barIndex) const;
-    /// Definition replacement: not built yet; answers 3.
+    /// Moves the row onto the definition whose shape is the old one carried
+    /// by `xform`, keeping every bar where it was; 0, or the status of
+    /// positions that fail (nothing changes then).
     virtual Acad::ErrorStatus replaceDefinition(AcDbObjectId definitionId,
                                                 const AcGeMatrix3d& xform);
     virtual void reverseReferenceDirection();
@@ -323,11 +347,15 @@ class OmRcBarRowReference : public OmRcBarReference {
     virtual Acad::ErrorStatus getTangentOnPolyline(const AcDbPolyline* polyline,
                                                    const AcGePoint3d& point, double distance,
                                                    AcGeVector3d* tangent, int passOn) const;
-    /// Segment curves: not built yet; answers 3.
+    /// One 3D curve per selector (-1 none, 0 start side, 1 end side) through
+    /// where that segment of every shown bar crosses `outline`, lengthened to
+    /// the planes of bars at the path's ends; null for an arc or a segment
+    /// outside the shape.
     virtual Acad::ErrorStatus buildSegmentCurves(const AcDbPolyline* outline,
                                                  const AcArray<int>& selectors,
                                                  AcArray<AcDbEntity*>* curves) const;
-    /// Definition matching: not built yet; answers 0.
+    /// 1 when the row's shapes (each bar's variant) equal the other
+    /// definition's, also when either definition does not open; else 0.
     virtual int matchesDefinition(AcDbObjectId* definitionId) const;
     /// Moves the row's start by `vector`; on a curved path the bars keep
     /// their planes and the groups are rebuilt.
@@ -381,6 +409,29 @@ class OmRcBarRowReference : public OmRcBarReference {
 
     /// The body of rescaleSpacing.
     Acad::ErrorStatus rescale(double factor, bool check);
+
+    /// The rotation part of every bar's placement, one matrix per position;
+    /// the status of the positions when they fail.
+    Acad::ErrorStatus getBarRotations(AcArray<AcGeMatrix3d>* rotations) const;
+    /// The definition's shape centre (drawing units) times the scale, in the
+    /// modes that put it on the position; zero otherwise or without a
+    /// definition.
+    AcGeVector3d getShapeCenterOffset() const;
+    /// Hands `xform`, expressed in each attached bar cut's view placement, to
+    /// that cut's row dimensions.
+    void transformRowDimensions(const AcGeMatrix3d* xform) const;
+    void moveRowDimensionsBy(const AcGeVector3d& vector) const;
+    /// The path's point at `distance` and the bars' direction there (a fixed
+    /// angle turns the tangent at that distance).
+    Acad::ErrorStatus getPathPointAt(const double* distance, AcGePoint3d* point,
+                                     AcGeVector3d* direction) const;
+    /// The corners of bar `barIndex`'s box, each carried by its placement;
+    /// unchanged for an index beyond the shown bars.
+    Acad::ErrorStatus getBarBoxCorners(AcGePoint3d* first, AcGePoint3d* second, int barIndex) const;
+    /// The first crossing of the infinite line through the points with the
+    /// outline, seen along the outline's normal.
+    static bool intersectSegmentWithPolyline(const AcGePoint3d& start, const AcGePoint3d& end,
+                                             const AcDbPolyline& outline, AcGePoint3d* crossing);
 
     /// The orientation mode.
     Adesk::UInt8 getMode() const { return mode; }
@@ -453,6 +504,11 @@ protected:
         if (list->physicalLength() < wanted)
             list->setPhysicalLength(wanted);
     }
+    /// Whether bar `barIndex` is among the shown ones and, when it is, adds
+    /// its shape points in drawing units to `box` and gives its placement;
+    /// the error box when the points cannot be had.
+    Acad::ErrorStatus getShownBarBox(int barIndex, AcDbExtents* box, AcGeMatrix3d* placement,
+                                     AcGeVector3d* zAxis, bool* shown) const;
     /// Deletes the owned path, spacing list and bar offsets.
     void releaseRowOwned();
     /// Copies every saved member of `source` through a deep-clone filer.

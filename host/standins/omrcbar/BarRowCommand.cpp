@@ -1,5 +1,6 @@
 // The bar module's row command: a row of a picked placement's bar along a
-// picked polyline, with the offsets, groups, mode and hiding answered.
+// picked polyline, with the offsets, groups, mode (a fixed angle before it)
+// and hiding answered.
 #include "host/standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/rows/OmRcBarRowReference.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cwchar>
 #include <memory>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -83,7 +85,20 @@ void placeRowCommand() {
     const std::optional<double> end = start ? askNumber(L"\nEnd offset: ") : std::nullopt;
     int mode = 0;
     int hiding = 0;
-    if (!end || acedGetInt(L"\nOrientation mode: ", &mode) != RTNORM ||
+    if (!end)
+        return;
+    // "Fixed" before the mode gives the bars one fixed angle, in degrees.
+    acedInitGet(0, L"Fixed");
+    int answer = acedGetInt(L"\nOrientation mode [Fixed]: ", &mode);
+    if (answer == RTKWORD) {
+        const std::optional<double> angle = askNumber(L"\nFixed angle in degrees: ");
+        if (!angle)
+            return;
+        settings.flags |= OmRcBarRowSettings::kFixedAngleGiven;
+        settings.fixedAngle = *angle * std::numbers::pi / 180.0;
+        answer = acedGetInt(L"\nOrientation mode: ", &mode);
+    }
+    if (answer != RTNORM ||
         acedGetInt(L"\nHide overlapping bars (1) or not (0): ", &hiding) != RTNORM)
         return;
     const std::optional<double> width = askNumber(L"\nOutline width: ");

@@ -167,8 +167,8 @@ TEST_F(OmRcBarReferenceDraw, TheTransformRefusesUniformScalingOnly) {
     }
 }
 
-/// A row as the placement leaves it: it transforms its frame as a placement
-/// does and does its own notifying.
+/// A row: it transforms its frame as a placement does and then tells its
+/// owner itself.
 class BareRow : public OmRcBarRowReference {};
 
 TEST_F(OmRcBarReferenceDraw, OnlyAPlacementInTheDrawingTellsItsOwnerOfAMove) {
@@ -186,14 +186,14 @@ TEST_F(OmRcBarReferenceDraw, OnlyAPlacementInTheDrawingTellsItsOwnerOfAMove) {
         AcDbObjectPointer<OmRcBarReference> opened(rowId, AcDb::kForWrite);
         EXPECT_EQ(opened->transformBy(move), Acad::eOk);
     }
-    EXPECT_TRUE(toldCut().empty()) << "a row answers without notifying";
+    EXPECT_EQ(toldCut(), std::vector<AcDbObjectId>{rowId}) << "a row tells its owner once";
 
     const AcDbObjectId placementId = drawing.addPlacement(definitionId, cutId);
     {
         AcDbObjectPointer<OmRcBarReference> opened(placementId, AcDb::kForWrite);
         EXPECT_EQ(opened->transformBy(move), Acad::eOk);
     }
-    EXPECT_EQ(toldCut(), std::vector<AcDbObjectId>{placementId});
+    EXPECT_EQ(toldCut(), (std::vector<AcDbObjectId>{rowId, placementId}));
 }
 
 TEST_F(OmRcBarReferenceDraw, APlacementDoesNotExplode) {

@@ -244,6 +244,10 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: STRETCH",
                                   "Command: ERASE",
                                   "Undone: ERASE",
+                                  "Row of 5 bars, 5 shown, placed with status 0",
+                                  "Command: MIRROR",
+                                  "Saved out/beam.dxf",
+                                  "cadhost: opened out/beam.dxf",
                                   "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
@@ -268,7 +272,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 3 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 8 4 0 2\n");
+              "0 4 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 8 4 0 3\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -302,6 +306,9 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* piece : {"M7000 1000L7400 1000", "M7000 1000L7000 600", "M7000 600L7005 583L",
                               "M7050 944L12950 944"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
+    // The row of a fixed angle mirrored across x 3500: its first stirrup's
+    // leg leans the other way.
+    EXPECT_NE(svg.find("M5811 -1647L5892 -1694"), std::string::npos) << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 
