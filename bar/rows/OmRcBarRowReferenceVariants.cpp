@@ -49,8 +49,8 @@ OmRcBarDefinition* OmRcBarRowReference::openForBarShapes(int* count) {
 
 void OmRcBarRowReference::applyBarShapes(const AcArray<AcDbCurve*>& guideCurves,
                                          const AcArray<int>& guideFlags,
-                                         const AcDbObjectIdArray* ids, int firstBar,
-                                         int extraCount, bool) {
+                                         const AcDbObjectIdArray* ids, int firstBar, int extraCount,
+                                         bool) {
     int count = 0;
     OmRcBarDefinition* definition = openForBarShapes(&count);
     if (definition == nullptr)
@@ -115,8 +115,8 @@ void OmRcBarRowReference::applyBarShapesFromReferences(const AcArray<AcDbCurve*>
                 }
                 placement->close();
             }
-            turning = AcGeMatrix3d::rotation(start.angleTo(direction, zAxis),
-                                             AcGeVector3d::kZAxis, AcGePoint3d::kOrigin);
+            turning = AcGeMatrix3d::rotation(start.angleTo(direction, zAxis), AcGeVector3d::kZAxis,
+                                             AcGePoint3d::kOrigin);
         }
         AcGeMatrix3d matrix;
         getPlacement(definition, j, &matrix);

@@ -53,8 +53,8 @@ struct ListCodes {
     AcDb::DxfCode point;
     AcDb::DxfCode imageSize;
 };
-constexpr ListCodes kFirstCodes{kDxfFirstCount, kDxfFirstState, kDxfFirstPointCount,
-                                kDxfFirstPoint, kDxfFirstImageSize};
+constexpr ListCodes kFirstCodes{kDxfFirstCount, kDxfFirstState, kDxfFirstPointCount, kDxfFirstPoint,
+                                kDxfFirstImageSize};
 constexpr ListCodes kSecondCodes{kDxfSecondCount, kDxfSecondState, kDxfSecondPointCount,
                                  kDxfSecondPoint, kDxfSecondImageSize};
 

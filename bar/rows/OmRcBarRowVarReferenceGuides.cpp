@@ -180,8 +180,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::setGuideCurves(const AcArray<AcDbCurve
     return status;
 }
 
-AcArray<AcDbCurve*> OmRcBarRowVarReference::getGuideCurves(AcArray<int>* states,
-                                                           bool first) const {
+AcArray<AcDbCurve*> OmRcBarRowVarReference::getGuideCurves(AcArray<int>* states, bool first) const {
     assertReadEnabled();
     const CurveList& curves = first ? firstCurves : secondCurves;
     const AcArray<int>& own = first ? firstStates : secondStates;
@@ -392,7 +391,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
         if (haveEnd && intersect3dPolylinePlane(&through, endPlane, &crossing,
                                                 /*firstSegment=*/false, /*extend=*/true))
             points.append(crossing);
-        made.push_back(std::make_unique<AcDb3dPolyline>(AcDb::k3dSimplePoly, points, Adesk::kFalse));
+        made.push_back(
+            std::make_unique<AcDb3dPolyline>(AcDb::k3dSimplePoly, points, Adesk::kFalse));
         curves.append(made.back().get());
         states.append(i == 0 ? kFirstList : kSecondList);
     }

@@ -68,10 +68,9 @@ void variableRowCommand() {
         if (given == RTNONE)
             break;
         int side = 0;
-        const std::optional<AcDbObjectId> guideId =
-            given == RTNORM && segment >= 0 && segment < 64
-                ? pickEntity(L"\nGuide polyline: ", &answer)
-                : std::nullopt;
+        const std::optional<AcDbObjectId> guideId = given == RTNORM && segment >= 0 && segment < 64
+                                                        ? pickEntity(L"\nGuide polyline: ", &answer)
+                                                        : std::nullopt;
         if (!guideId ||
             acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
             return;

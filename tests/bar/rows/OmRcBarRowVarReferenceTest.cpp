@@ -289,10 +289,10 @@ TEST_F(OmRcBarRowVarReferenceTest, ALongRowWithLongCurvesSurvivesDxf) {
     EXPECT_EQ(pointsOf(read.secondCurves[1]), second);
     const std::vector<uint8_t> readBytes = dwgOf(read);
     const std::vector<uint8_t> rowBytes = dwgOf(*row);
-    EXPECT_EQ(std::vector<uint8_t>(readBytes.begin() + static_cast<long>(varStart(read)),
-                                   readBytes.end()),
-              std::vector<uint8_t>(rowBytes.begin() + static_cast<long>(varStart(*row)),
-                                   rowBytes.end()))
+    EXPECT_EQ(
+        std::vector<uint8_t>(readBytes.begin() + static_cast<long>(varStart(read)),
+                             readBytes.end()),
+        std::vector<uint8_t>(rowBytes.begin() + static_cast<long>(varStart(*row)), rowBytes.end()))
         << "the curves are kept";
 }
 
@@ -389,8 +389,7 @@ TEST_F(OmRcBarRowVarReferenceTest, DamagedStreamsAnswerTheirStatus) {
     const size_t imageSizeAt = at + 2 + 4 + 4 + 4; // mode, n, m, the one state
     const Case cases[] = {
         {"mode 2", [&](auto& b) { put(b, at, Adesk::Int16{2}); }, Acad::eNewerDataVersion},
-        {"a state count past the end",
-         [&](auto& b) { put(b, at + 2, Adesk::Int32{1000000}); },
+        {"a state count past the end", [&](auto& b) { put(b, at + 2, Adesk::Int32{1000000}); },
          Acad::eEndOfFile},
         {"an image size past the end",
          [&](auto& b) { put(b, imageSizeAt, Adesk::UInt32{0xFFFFFFF0u}); },
@@ -608,6 +607,36 @@ TEST_F(OmRcBarRowVarReferenceTest, BuildsOneCurveThroughEachBarsPointLengthenedT
     const AcDbCurve* kept = row->firstCurves[0];
     EXPECT_EQ(row->buildGuideCurvesFromBars(), Acad::eInvalidInput);
     EXPECT_EQ(row->firstCurves[0], kept) << "nothing changed";
+}
+
+TEST_F(OmRcBarRowVarReferenceTest, ARebuildWithoutOwnerCutsGivesEachBarItsVariant) {
+    // Bars of an L from (0, 0) over (1, 0) up to (1, 1) along world X; the
+    // upright leg's end follows a slanted guide above the bars.
+    auto row = makeRow<VarProbe>({{0, 0, 0}, {600, 0, 0}}, 100);
+    addGroup(*row, 4, 100);
+    const std::unique_ptr<AcDbPolyline> guide(planar({{0, 2, 0}, {600, 8, 0}}));
+    AcArray<AcDbCurve*> curves;
+    curves.append(nullptr);
+    curves.append(guide.get());
+    ASSERT_EQ(row->setGuideCurves(curves, ints({2, 1}), false), Acad::eOk);
+    row->rebuildVariants(nullptr);
+
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    ASSERT_EQ(definition.openStatus(), Acad::eOk) << "the same definition";
+    EXPECT_TRUE(definition->isVariable());
+    AcArray<int> indices;
+    row->getVariantIndices(indices);
+    ASSERT_EQ(indices.length(), 5);
+    std::vector<double> tops;
+    for (int i = 0; i < 5; ++i) {
+        AcGePoint3dArray points;
+        ASSERT_EQ(row->getVertexPoints(&points, 1, i), Acad::eOk);
+        ASSERT_EQ(points.length(), 3);
+        tops.push_back(points[2].y);
+        EXPECT_NEAR(points[2].y, 2.0 + points[2].x / 100.0, 1e-6)
+            << "bar " << i << " meets the guide";
+    }
+    EXPECT_LT(tops.front(), tops.back());
 }
 
 } // namespace

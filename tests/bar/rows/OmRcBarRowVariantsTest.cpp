@@ -30,9 +30,8 @@ public:
                     int* variant) override {
         calls.push_back({true, *variant});
     }
-    Acad::ErrorStatus removeVariants(AcArray<int>& indices, AcArray<int>& oldIndices,
-                                     std::wstring*, AcDbObjectId*, AcGeMatrix3d*,
-                                     AcGeVector3dArray*) override {
+    Acad::ErrorStatus removeVariants(AcArray<int>& indices, AcArray<int>& oldIndices, std::wstring*,
+                                     AcDbObjectId*, AcGeMatrix3d*, AcGeVector3dArray*) override {
         oldIndices = indices;
         for (int i = 0; i < indices.length() && i < static_cast<int>(renumbered.size()); ++i)
             indices[i] = renumbered[static_cast<size_t>(i)];
@@ -155,7 +154,11 @@ TEST_F(OmRcBarRowVariantsTest, UpdateRenumbersTheBarsByTheDefinitionsAnswer) {
     const Case cases[] = {
         {"not variable", false, Acad::eOk, {}, Acad::eOk, {4, 2, 4}},
         {"renumbered, the first match decides", true, Acad::eOk, {7, 1, 8}, Acad::eOk, {7, 1, 7}},
-        {"an equal definition elsewhere", true, Acad::eEqualExists, {0, 1, 2}, Acad::eOk,
+        {"an equal definition elsewhere",
+         true,
+         Acad::eEqualExists,
+         {0, 1, 2},
+         Acad::eOk,
          {0, 1, 0}},
         {"no variants left", true, Acad::eProductRefused, {}, Acad::eProductRefused, {}},
     };
