@@ -255,8 +255,10 @@ Acad::ErrorStatus OmRcBarRowVarReference::dxfInFields(AcDbDxfFiler* filer) {
     const Acad::ErrorStatus base = OmRcBarRowReference::dxfInFields(filer);
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
+    // A row part the stream held but that could not be a row fails the read
+    // even while the filer itself is sound.
     if (base != Acad::eOk)
-        return filer->filerStatus();
+        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : base;
 
     struct Reading {
         AcArray<int>& states;

@@ -467,6 +467,18 @@ TEST_F(OmRcBarRowVarReferenceTest, DamagedDxfGroupsAnswerTheirStatus) {
         VarProbe read;
         EXPECT_EQ(read.dxfInFields(&filer), c.expected);
     }
+    // A path the row part cannot take (a stray vertex beyond its count) fails
+    // the read although the filer is sound.
+    {
+        DxfMemoryFiler damaged(&drawing.db);
+        straightRow()->OmRcBarRowReference::dxfOutFields(&damaged);
+        damaged.writePoint3d(AcDb::kDxfXCoord, {1, 1, 0});
+        damaged.writeSubclassData(L"OmRcBarRowVarReference");
+        damaged.writeInt16(AcDb::kDxfInt16, 0);
+        damaged.rewind();
+        VarProbe read;
+        EXPECT_EQ(read.dxfInFields(&damaged), Acad::eInvalidInput);
+    }
     // Without the marker.
     DxfMemoryFiler filer(&drawing.db);
     straightRow()->OmRcBarRowReference::dxfOutFields(&filer);
