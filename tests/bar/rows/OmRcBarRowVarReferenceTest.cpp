@@ -651,5 +651,40 @@ TEST_F(OmRcBarRowVarReferenceTest, ARebuildWithoutOwnerCutsGivesEachBarItsVarian
     EXPECT_LT(tops.front(), tops.back());
 }
 
+TEST_F(OmRcBarRowVarReferenceTest, TransformsCarryTheGuideCurvesAlong) {
+    const AcGeMatrix3d move = AcGeMatrix3d::translation({0, 10, 0});
+    struct Case {
+        const char* name;
+        std::function<void(VarProbe&)> transform;
+        AcGePoint3d firstStart;
+        AcGePoint3d secondStart;
+    };
+    const Case cases[] = {
+        {"the whole row",
+         [&](VarProbe& row) { EXPECT_EQ(row.transformBy(move), Acad::eOk); },
+         {0, 15, 0},
+         {0, 30, 0}},
+        {"entry 1 only",
+         [&](VarProbe& row) {
+             OmRcBarRowVarReference::transformGuideCurvesAt(&row, move, ints({-1, 1, 7}));
+         },
+         {0, 5, 0},
+         {0, 30, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = straightRow();
+        row->firstStates = ints({0, 2});
+        row->firstCurves.append(planar({{0, 5, 0}, {600, 5, 0}}));
+        row->firstCurves.append(nullptr);
+        row->secondStates = ints({2, 1});
+        row->secondCurves.append(nullptr);
+        row->secondCurves.append(planar({{0, 20, 0}, {600, 20, 0}}));
+        c.transform(*row);
+        EXPECT_EQ(pointsOf(row->firstCurves[0])[0], c.firstStart);
+        EXPECT_EQ(pointsOf(row->secondCurves[1])[0], c.secondStart);
+    }
+}
+
 } // namespace
 } // namespace omrc::test
