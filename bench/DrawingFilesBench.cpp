@@ -8,6 +8,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/rows/OmRcBarRowVarReference.h"
 #include "bench/EntityDrawing.h"
 #include "bench/SavedDrawing.h"
 #include "core/CoreClasses.h"
@@ -72,47 +73,58 @@ omrc::bench::SavedDrawing& sharedEntities() {
     return *made;
 }
 
-// A thousand rows of 20 bars of one definition, each along its own path.
+// A thousand rows of 20 bars of one definition, each along its own path;
+// variable rows carry guide curves built from their bars.
+std::unique_ptr<omrc::bench::SavedDrawing> makeBarRows(bool variable) {
+    registerBarModuleClasses();
+    registerFormworkClasses();
+    auto db = std::make_unique<AcDbDatabase>();
+    acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    auto definition = std::make_unique<OmRcBarDefinition>();
+    definition->vertices = std::make_unique<OmRcBarVertexArray>();
+    definition->vertices->append(new OmRcBarVertex(AcGePoint3d(0, 0, 0)));
+    definition->vertices->append(new OmRcBarVertex(AcGePoint3d(0.2, 0, 0)));
+    definition->diameter = 0.012;
+    definition->item = L"1";
+    AcDbObjectId definitionId;
+    OmRcItemsRegister(db.get()).addDefinition(definition.get(), &definitionId);
+    definition.release()->close();
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    acdbOpenObject(modelSpace, AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"*Model_Space"),
+                   AcDb::kForWrite);
+    const double gaps = 19.0;
+    const double spacing = 0.15;
+    for (int i = 0; i < 1000; ++i) {
+        OmRcBarRowReference* row =
+            variable ? new OmRcBarRowVarReference() : new OmRcBarRowReference();
+        row->setDefinitionId(definitionId, 0);
+        AcGePoint3dArray points;
+        points.append({0, i * 1.0, 0});
+        points.append({3, i * 1.0, 0});
+        points.append({3, i * 1.0 + 0.5, 0});
+        AcGeDoubleArray bulges;
+        bulges.append(0.0);
+        bulges.append(0.3);
+        bulges.append(0.0);
+        row->buildPath(points, bulges, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+        row->addSpacing(&gaps, &spacing);
+        if (variable)
+            static_cast<OmRcBarRowVarReference*>(row)->buildGuideCurvesFromBars();
+        modelSpace->appendAcDbEntity(row);
+        row->close();
+    }
+    modelSpace->close();
+    return std::make_unique<omrc::bench::SavedDrawing>(std::move(db),
+                                                       variable ? "variable-rows" : "bar-rows");
+}
+
 omrc::bench::SavedDrawing& barRows() {
-    static const std::unique_ptr<omrc::bench::SavedDrawing> made = [] {
-        registerBarModuleClasses();
-        registerFormworkClasses();
-        auto db = std::make_unique<AcDbDatabase>();
-        acdbHostApplicationServices()->setWorkingDatabase(db.get());
-        auto definition = std::make_unique<OmRcBarDefinition>();
-        definition->vertices = std::make_unique<OmRcBarVertexArray>();
-        definition->vertices->append(new OmRcBarVertex(AcGePoint3d(0, 0, 0)));
-        definition->vertices->append(new OmRcBarVertex(AcGePoint3d(0.2, 0, 0)));
-        definition->diameter = 0.012;
-        definition->item = L"1";
-        AcDbObjectId definitionId;
-        OmRcItemsRegister(db.get()).addDefinition(definition.get(), &definitionId);
-        definition.release()->close();
-        AcDbBlockTableRecord* modelSpace = nullptr;
-        acdbOpenObject(modelSpace,
-                       AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"*Model_Space"),
-                       AcDb::kForWrite);
-        const double gaps = 19.0;
-        const double spacing = 0.15;
-        for (int i = 0; i < 1000; ++i) {
-            auto* row = new OmRcBarRowReference();
-            row->setDefinitionId(definitionId, 0);
-            AcGePoint3dArray points;
-            points.append({0, i * 1.0, 0});
-            points.append({3, i * 1.0, 0});
-            points.append({3, i * 1.0 + 0.5, 0});
-            AcGeDoubleArray bulges;
-            bulges.append(0.0);
-            bulges.append(0.3);
-            bulges.append(0.0);
-            row->buildPath(points, bulges, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
-            row->addSpacing(&gaps, &spacing);
-            modelSpace->appendAcDbEntity(row);
-            row->close();
-        }
-        modelSpace->close();
-        return std::make_unique<omrc::bench::SavedDrawing>(std::move(db), "bar-rows");
-    }();
+    static const std::unique_ptr<omrc::bench::SavedDrawing> made = makeBarRows(false);
+    return *made;
+}
+
+omrc::bench::SavedDrawing& variableRows() {
+    static const std::unique_ptr<omrc::bench::SavedDrawing> made = makeBarRows(true);
     return *made;
 }
 
@@ -128,6 +140,20 @@ void OpenBarRows(benchmark::State& state) {
         omrc::bench::openContainer(state, barRows());
     else
         omrc::bench::openDxf(state, barRows());
+}
+
+void SaveVariableRows(benchmark::State& state) {
+    if (state.range(0) == 0)
+        omrc::bench::saveContainer(state, variableRows());
+    else
+        omrc::bench::saveDxf(state, variableRows());
+}
+
+void OpenVariableRows(benchmark::State& state) {
+    if (state.range(0) == 0)
+        omrc::bench::openContainer(state, variableRows());
+    else
+        omrc::bench::openDxf(state, variableRows());
 }
 
 void SaveSharedEntities(benchmark::State& state) {
@@ -235,6 +261,8 @@ BENCHMARK(SaveFormworkCuts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenFormworkCuts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveBarRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenBarRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveVariableRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenVariableRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

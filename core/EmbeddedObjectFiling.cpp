@@ -87,3 +87,17 @@ Acad::ErrorStatus dxfInEmbeddedObject(AcDbDxfFiler* outer, AcDbObject* object) {
     copy.writeBytes(bytes.get(), size);
     return loadFrom(copy, object);
 }
+
+Acad::ErrorStatus embeddedImage(AcDbDxfFiler* outer, const AcDbObject* object,
+                                std::vector<Adesk::UInt8>* bytes) {
+    OmRcOwnerDeepCloneFiler copy(outer);
+    return fileInto(copy, object, bytes);
+}
+
+Acad::ErrorStatus loadEmbeddedImage(AcDbDxfFiler* outer, const Adesk::UInt8* bytes,
+                                    std::size_t size, AcDbObject* object) {
+    OmRcOwnerDeepCloneFiler copy(outer);
+    if (size != 0)
+        copy.writeBytes(bytes, static_cast<Adesk::UInt32>(size));
+    return loadFrom(copy, object);
+}

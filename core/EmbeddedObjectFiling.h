@@ -5,6 +5,9 @@
 
 #include "host/db/AcDbObject.h"
 
+#include <cstddef>
+#include <vector>
+
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 
@@ -26,3 +29,11 @@ Acad::ErrorStatus dwgInEmbeddedBlock(AcDbDwgFiler* outer, Adesk::UInt32 size, Ac
 /// The same bytes as a DXF byte block (OmVxEntity::dxfOutBinary).
 Acad::ErrorStatus dxfOutEmbeddedObject(AcDbDxfFiler* outer, const AcDbObject* object);
 Acad::ErrorStatus dxfInEmbeddedObject(AcDbDxfFiler* outer, AcDbObject* object);
+
+/// The bytes `object` files (dwgOut) into an OmRcOwnerDeepCloneFiler made
+/// from `outer`, for a record that carries them in its own groups.
+Acad::ErrorStatus embeddedImage(AcDbDxfFiler* outer, const AcDbObject* object,
+                                std::vector<Adesk::UInt8>* bytes);
+/// Lets `object` read itself (dwgIn) from such bytes.
+Acad::ErrorStatus loadEmbeddedImage(AcDbDxfFiler* outer, const Adesk::UInt8* bytes,
+                                    std::size_t size, AcDbObject* object);

@@ -15,6 +15,7 @@
 #include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/rows/OmRcBarRowVarReference.h"
 #include "core/EmbeddedObjectFiling.h"
 #include "core/MyAcDbDeepCloneFiler.h"
 #include "core/OmRcOwnerDeepCloneFiler.h"
@@ -829,6 +830,31 @@ void readCutsDxf(Input& in) {
     makeCutKind(which)->dxfInFields(&filer);
 }
 
+// The variable row's record, behind the fields of a blank plain row, so
+// that the input reaches the guide-curve mode, the counts and the curves.
+void readVarRowDwg(Input& in) {
+    OmRcBarRowReference blank;
+    DwgMemoryFiler header(&world().db);
+    blank.OmRcBarRowReference::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmRcBarRowVarReference row;
+    row.dwgInFields(&filer);
+}
+
+void readVarRowDxf(Input& in) {
+    OmRcBarRowReference blank;
+    DxfMemoryFiler filer(&world().db);
+    blank.OmRcBarRowReference::dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmRcBarRowVarReference");
+    decodeItems(in, filer);
+    OmRcBarRowVarReference row;
+    row.dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -866,6 +892,8 @@ constexpr Reader kReaders[] = {
     readFormworkDxf,
     readCutsDwg,
     readCutsDxf,
+    readVarRowDwg,
+    readVarRowDxf,
 };
 
 } // namespace

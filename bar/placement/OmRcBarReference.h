@@ -683,6 +683,9 @@ protected:
     std::optional<std::wstring> text2;
     double scale = 1.0;
     Adesk::Int32 stretching = 0;
+    /// The one-shot skip mark: when set, the next transform of a row only
+    /// clears it instead of notifying. Nothing in the system sets it.
+    Adesk::UInt8 skipNextTransform = 0;
     AcGeVector3d viewDirection;
     AcGeVector3d rotationAxis = AcGeVector3d::kZAxis;
     double pendingAngle = 0.0;

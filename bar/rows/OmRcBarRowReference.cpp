@@ -69,6 +69,11 @@ OmRcBarRowReference::OmRcBarRowReference(const OmRcBarRowReference& row, Adesk::
     stretchQuery = false;
     copyRowFrom(row, /*asRow=*/true);
     auxiliaryId = row.getAuxiliaryId();
+    convertCopy(dropCuts, scale);
+    rowVersion = kVersion;
+}
+
+void OmRcBarRowReference::convertCopy(int dropCuts, double scale) {
     if (dropCuts == 1)
         cutIds = std::make_unique<AcDbObjectIdArray>(0, 8);
     this->scale = scale;
@@ -80,7 +85,6 @@ OmRcBarRowReference::OmRcBarRowReference(const OmRcBarRowReference& row, Adesk::
         rescaleSpacing(this, scale, /*check=*/false);
     }
     explodeStartItem = 0.0;
-    rowVersion = kVersion;
 }
 
 OmRcBarRowReference::~OmRcBarRowReference() {
@@ -94,16 +98,12 @@ void OmRcBarRowReference::releaseRowOwned() {
 }
 
 void OmRcBarRowReference::copyRowFrom(const OmRcBarReference& source, bool asRow) {
-    AcDbDeepCloneFiler filer;
-    source.dwgOutFields(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
-    covers.reset();
-    cutIds.reset();
-    releaseRowOwned();
-    if (asRow)
-        OmRcBarRowReference::dwgInFields(&filer);
-    else
-        OmRcBarReference::dwgInFields(&filer);
+    copyFieldsFrom(source, [&](AcDbDeepCloneFiler* filer) {
+        if (asRow)
+            OmRcBarRowReference::dwgInFields(filer);
+        else
+            OmRcBarReference::dwgInFields(filer);
+    });
 }
 
 AcDbPolyline* OmRcBarRowReference::getPath() const {
@@ -174,14 +174,6 @@ Acad::ErrorStatus OmRcBarRowReference::followMovedEdge(AcDbEntity* cut, const Ac
 }
 
 // Slots whose behaviour comes later.
-
-Acad::ErrorStatus OmRcBarRowReference::updateVariantIndices() {
-    return Acad::eInvalidInput;
-}
-
-void OmRcBarRowReference::applyBarShapes(void*, void*, AcDbObjectIdArray*, int, int, bool) {}
-
-void OmRcBarRowReference::applyBarShapesFromReferences(void*, void*, AcDbObjectIdArray*) {}
 
 int OmRcBarRowReference::splitAtEntity(AcDbEntity*, const AcGeVector3d&, AcDbObjectIdArray*, int) {
     return 0;

@@ -12,6 +12,7 @@
 
 #include "bar/placement/OmRcBarReference.h"
 
+#include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 class AcDb3dPolyline;
+class AcDbCurve;
 class AcGePlane;
 
 /// What a row is built from beside its placement: the fields the product's
@@ -206,7 +208,10 @@ class OmRcBarRowReference : public OmRcBarReference {
     virtual void reverseVariantIndices();
     virtual void clearVariantIndices();
     virtual void clearBarOffsets();
-    /// Per-bar shapes: not built yet; answers 3.
+    /// Lets the definition drop the variants no bar uses and renumber the
+    /// rest, and renumbers the bars' indices to match: 0, 20092 when the
+    /// definition is left without variants (the row then has no indices), or
+    /// the definition's failure. 0 for a definition that is not variable.
     virtual Acad::ErrorStatus updateVariantIndices();
     /// Both offsets as their absolute values, then recalcLength.
     virtual void setOffsets(const double* start, const double* end);
@@ -229,11 +234,19 @@ class OmRcBarRowReference : public OmRcBarReference {
                                               AcGeDoubleArray* pathDistances, double* rest);
     /// Moves the path's last vertex to its first plus `vector`.
     virtual void setPathEndFromStart(const AcGeVector3d& vector);
-    /// Per-bar shapes: not built yet; do nothing.
-    virtual void applyBarShapes(void* guideCurves, void* guideFlags, AcDbObjectIdArray* ids,
+    /// Hands each bar from `firstBar` on, with the guide curves and their
+    /// states, to the definition, which makes or updates the bar's variant;
+    /// the bar keeps the index it answers. A bar's matrix is that of its
+    /// placement in `ids` when given and it opens, else the row's. The index
+    /// list is first padded to the bar count with -1 (and zero offsets).
+    virtual void applyBarShapes(const AcArray<AcDbCurve*>& guideCurves,
+                                const AcArray<int>& guideFlags, const AcDbObjectIdArray* ids,
                                 int firstBar, int extraCount, bool unused);
-    virtual void applyBarShapesFromReferences(void* guideCurves, void* guideFlags,
-                                              AcDbObjectIdArray* ids);
+    /// The same for every bar, each turned by the angle from the row's start
+    /// direction to that of its placement in `ids`.
+    virtual void applyBarShapesFromReferences(const AcArray<AcDbCurve*>& guideCurves,
+                                              const AcArray<int>& guideFlags,
+                                              const AcDbObjectIdArray* ids);
     /// A new path from the old last vertex along the points.
     virtual Acad::ErrorStatus setPathPoints(const AcGePoint3dArray& points);
     /// The path through the world points with their bulges, flat in the
@@ -361,6 +374,16 @@ class OmRcBarRowReference : public OmRcBarReference {
     /// their planes and the groups are rebuilt.
     virtual Acad::ErrorStatus moveStartAlongPath(const AcGeVector3d& vector, int notify,
                                                  int unused);
+
+    /// Books bar `barIndex`'s shape as a plain definition of its own under
+    /// the item counter (0: the next free item; -1 after success) with the
+    /// three booking answers. 20092 when the booking is refused or
+    /// cancelled, 3 when the bar's variant gives no points or the booking
+    /// fails; else the status of finding the booked definition.
+    Acad::ErrorStatus makeVariantDefinition(int* itemCounter, int barIndex,
+                                            AcDbObjectId* definitionId, int* answer1, int* answer2,
+                                            int* answer3, AcGeMatrix3d* matrix, AcGeVector3d* shift,
+                                            OmRcBarReference* newPlacement);
 
     // Operations the row's code shares.
 
@@ -513,6 +536,27 @@ protected:
     void releaseRowOwned();
     /// Copies every saved member of `source` through a deep-clone filer.
     void copyRowFrom(const OmRcBarReference& source, bool asRow);
+    /// Writes `source`'s fields into a deep-clone filer, drops what the read
+    /// fills (covers, bar cuts, path, spacings, offsets) and reads them back
+    /// through `read(filer)`.
+    template <class Read> void copyFieldsFrom(const OmRcBarReference& source, Read read) {
+        AcDbDeepCloneFiler filer;
+        source.dwgOutFields(&filer);
+        filer.seek(0, AcDb::kSeekFromStart);
+        covers.reset();
+        cutIds.reset();
+        releaseRowOwned();
+        read(&filer);
+    }
+    /// The start of both apply operations: the bar count, the index list
+    /// padded to it, and the definition opened for write; null when the
+    /// positions fail or the definition does not open.
+    OmRcBarDefinition* openForBarShapes(int* count);
+    /// The rest of a converted copy once the members are copied: `dropCuts`
+    /// 1 empties the bar cuts; the base scale becomes `scale`, and a scale
+    /// other than 1 scales the origin about the path's first vertex and
+    /// rescales the spacings (unchecked); the explode start item becomes 0.
+    void convertCopy(int dropCuts, double scale);
 
     Adesk::Int32 rowVersion = kVersion;
     double fixedAngle = 0.0;

@@ -177,6 +177,7 @@ void registerBarFilingCommand() {
     acedRegCmds->addCommand(kGroup, L"OMRCRING", L"OMRCRING", ACRX_CMD_MODAL, fileRingCommand);
     registerBarPlacingCommands(kGroup);
     registerBarRowCommand(kGroup);
+    registerBarVariableRowCommand(kGroup);
 }
 
 void removeBarFilingCommand() {

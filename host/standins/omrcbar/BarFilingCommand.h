@@ -11,7 +11,10 @@
 // module's drawing units per metre. OMRCROW builds a row of a picked
 // placement's bar along a picked polyline, from the offsets, orientation
 // mode, overlap hiding and groups answered, and adds it to the placement's
-// owner cut, or to model space without one.
+// owner cut, or to model space without one. OMRCVARROW puts a variable row
+// in the place of a picked row, sets its guide curves from picked polylines
+// (each with the side it guides) or, without one, builds them from its bars,
+// and rebuilds its variants.
 #pragma once
 
 #include "host/rx/AdsDefs.h"
@@ -22,5 +25,7 @@ void registerBarFilingCommand();
 void registerBarPlacingCommands(const ACHAR* group);
 /// Adds the row command to `group` (BarRowCommand.cpp).
 void registerBarRowCommand(const ACHAR* group);
+/// Adds the variable-row command to `group` (BarVariableRowCommand.cpp).
+void registerBarVariableRowCommand(const ACHAR* group);
 /// Removes the module's group again.
 void removeBarFilingCommand();

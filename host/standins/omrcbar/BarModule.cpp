@@ -39,6 +39,7 @@ constexpr const ACHAR* kRegisteredClasses[] = {
     L"OmCbCross",
     L"OmRcBarReference",
     L"OmRcBarRowReference",
+    L"OmRcBarRowVarReference",
 };
 
 /// The classes this module registered itself.

@@ -28,18 +28,6 @@ using namespace omrc::test;
 
 class OmRcBarRowReferenceTest : public RowTest {
 protected:
-    std::vector<uint8_t> dwgOf(const OmRcBarReference& row) {
-        DwgMemoryFiler filer(&drawing.db);
-        EXPECT_EQ(row.dwgOutFields(&filer), Acad::eOk);
-        return filer.bytes();
-    }
-
-    Acad::ErrorStatus dwgInto(OmRcBarReference& row, const std::vector<uint8_t>& bytes) {
-        DwgMemoryFiler filer(&drawing.db);
-        filer.setBytes(bytes);
-        return row.dwgInFields(&filer);
-    }
-
     /// The bytes of the row's own part, from its version on.
     size_t ownStart(const OmRcBarRowReference& row) {
         DwgMemoryFiler base(&drawing.db);

@@ -5,6 +5,9 @@
 #include "bar/rows/OmRcBarRowReference.h"
 #include "tests/bar/placement/PlacementDrawing.h"
 
+#include "host/db/DwgMemoryFiler.h"
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -70,6 +73,18 @@ protected:
         row->buildPath(pathPoints, pathBulges, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
         row->startOffsetEntered = row->startOffset = start;
         return row;
+    }
+
+    std::vector<uint8_t> dwgOf(const OmRcBarReference& row) {
+        DwgMemoryFiler filer(&drawing.db);
+        EXPECT_EQ(row.dwgOutFields(&filer), Acad::eOk);
+        return filer.bytes();
+    }
+
+    Acad::ErrorStatus dwgInto(OmRcBarReference& row, const std::vector<uint8_t>& bytes) {
+        DwgMemoryFiler filer(&drawing.db);
+        filer.setBytes(bytes);
+        return row.dwgInFields(&filer);
     }
 
     static void addGroup(OmRcBarRowReference& row, double count, double spacing) {

@@ -248,6 +248,10 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: MIRROR",
                                   "Saved out/beam.dxf",
                                   "cadhost: opened out/beam.dxf",
+                                  "Row of 9 bars, 9 shown, placed with status 0",
+                                  "Variable row of 9 bars, guide curves set with status 0",
+                                  "Saved out/beam.dxf",
+                                  "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
@@ -257,7 +261,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // corners first, the two rows' paths, the placements, the formwork cuts
     // (the section's PLINE, LINE and ARC went into the cut, the sections'
     // outlines into their cuts; the copied formwork has cuts of its own) and
-    // the two rows in model space, and no audit errors.
+    // the two rows and the variable row in model space, and no audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -268,11 +272,14 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "cuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT']\n"
                   "others = [e for e in doc.modelspace() if e.dxftype() in ('LINE', 'ARC')]\n"
                   "rows = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARROWREFERENCE']\n"
+                  "variable = [e for e in doc.modelspace() if e.dxftype() == "
+                  "'OMRCBARROWVARREFERENCE']\n"
                   "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
-                  "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows))\n");
+                  "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
+                  "len(variable))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 4 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 8 4 0 3\n");
+              "0 6 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 9 4 0 3 1\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -309,6 +316,9 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // The row of a fixed angle mirrored across x 3500: its first stirrup's
     // leg leans the other way.
     EXPECT_NE(svg.find("M5811 -1647L5892 -1694"), std::string::npos) << svg;
+    // The variable row's last bar: its legs end on the falling guide line.
+    for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
+        EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 

@@ -35,6 +35,7 @@ TEST(OmRcBarModuleTest, RegistersTheSharedClassesWhileLoaded) {
         {L"OmRcBarDefinitionSpring", L"OmRcBarDefinitionRing"},
         {L"OmRcBarReference", L"OmRcEntity"},
         {L"OmRcBarRowReference", L"OmRcBarReference"},
+        {L"OmRcBarRowVarReference", L"OmRcBarRowReference"},
     };
     for (const Case& c : cases) {
         const AcRxClass* registered = lookUp(c.name);
