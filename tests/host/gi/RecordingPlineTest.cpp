@@ -39,7 +39,12 @@ TEST(RecordingPline, TheRecordKeepsACopyOfTheRangeItDraws) {
         std::vector<double> startWidths;
     } cases[] = {
         {"the whole open polyline", false, 0, 0, {0, 2, 4, 6}, {0, 1, 0}, {0, 0, 0.5}},
-        {"a closed one ends where it starts", true, 0, 0, {0, 2, 4, 6, 0}, {0, 1, 0, 0},
+        {"a closed one ends where it starts",
+         true,
+         0,
+         0,
+         {0, 2, 4, 6, 0},
+         {0, 1, 0, 0},
          {0, 0, 0.5, 0}},
         {"a range of two segments", false, 1, 2, {2, 4, 6}, {1, 0}, {0, 0.5}},
         {"a range cut at the last segment", false, 2, 5, {4, 6}, {0}, {0.5}},
