@@ -1,25 +1,60 @@
 // The bar cut: one bar of a placement as a cut view's section shows it.
 #pragma once
 
+#include "bar/definition/OmRcBarEnd.h"
 #include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 
 #include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePlane.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcArray.h"
 #include "host/rx/AcRxClass.h"
 
-/// So far what the bar definitions ask of a bar cut: its class, the
-/// placement it was made from, the definition of that placement and the
-/// formwork cut it is shown through, which a change of the definition
-/// names. The cut view that makes it and the placement both keep its id.
+class AcDbIdMapping;
+class Miradex;
+class OmRcBarDefinition;
+class OmRcBarVertexArray;
+class OmRcDrawContext;
+
+/// The image of one bar of a placement in a cut view: either the bar seen
+/// edge-on (dots where it crosses the cut plane, or segments), or the shape
+/// of the part of the bar between the cut plane and the depth plane, drawn
+/// at the view's place and scale. It lives in model space and links its bar
+/// definition, placement, formwork cut and cut view by id; it keeps the ids
+/// of the descriptions and row dimensions attached to it.
 ///
-/// TODO: the cut's geometry, drawing and own record are not built yet; it
-/// files only its base level. Nothing makes bar cuts until the cut views
-/// regenerate, so no saved drawing holds one whose data would be lost.
+/// The geometry is derived (recomputeGeometry, then updateDrawSize) before
+/// every DWG save, after every DXF load, after loading an old DWG record
+/// without a working list, after every style change and when the cut draws.
+///
+/// The order of the own virtual operations is fixed: other modules call them
+/// by position, and the row cut overrides some of them.
 class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(OmRcBarCut);
 
-    OmRcBarCut() = default;
-    ~OmRcBarCut() override = default;
+    /// The record's class version; older records (0 to 4) are read too.
+    static constexpr Adesk::UInt32 kVersion = 5;
+
+    /// Null ids and arrays as the full constructor leaves them, zero
+    /// diameter and draw size; identity matrices, default planes, a zero
+    /// direction. The class factory makes these.
+    OmRcBarCut();
+    /// A cut of `placementId`'s bar, not yet in a cut view (`cutViewId`
+    /// stays null). `placementMatrix` may be null (identity); the planes are
+    /// taken by value. The entity goes onto `layerId`.
+    OmRcBarCut(AcDbObjectId definitionId, AcDbObjectId placementId, AcDbObjectId formworkCutId,
+               const AcGeMatrix3d* placementMatrix, AcGePlane cutPlane, AcGePlane depthPlane,
+               const AcGeVector3d& viewDirection, AcDbObjectId layerId);
+    /// Copies the cut's data (deep copies of its arrays; an array the source
+    /// lacks is created empty for the vertex lists and stays null for the id
+    /// arrays); `shown` starts at 1, `clonePending` and `insertClone` at 0,
+    /// the transient arrays empty.
+    OmRcBarCut(const OmRcBarCut& source);
+    OmRcBarCut& operator=(const OmRcBarCut&) = delete;
+    ~OmRcBarCut() override;
 
     /// Registers the class below "OmRcEntity" (23/5, proxy flags 125,
     /// "OMRCBARCUT") unless the kept class is still the one listed; another
@@ -28,24 +63,131 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     static void rxInit(AppNameChangeFuncPtr appNameChange);
     static AcRxObject* createObject();
 
+    // Host operations.
+
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
     void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
+    /// Hiding always goes through; showing needs the bar definition to
+    /// open (one open for write elsewhere is used as it is), else 20092 and
+    /// the visibility stays.
+    Acad::ErrorStatus setVisibility(AcDb::Visibility visible,
+                                    Adesk::Boolean doSubents = Adesk::kTrue) override;
+
+    // Operations of the entity family, in slot order.
 
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;
     /// A changed bar definition as `source`, with a list whose first entry
     /// is an open formwork cut: the cut takes that formwork cut when it has
-    /// no valid one of its own, and rebuilds its image from the definition,
-    /// whose id it keeps. A null source asks it to recompute its geometry.
-    /// Other sources and lists change nothing. The cut must be open for
-    /// write.
+    /// no valid one of its own, and keeps the definition's id. Other
+    /// sources and lists change nothing yet: following a placement or a
+    /// view comes with the cut's editing. The cut must be open for write.
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
-    /// Nothing yet: the cut keeps no links that an erase would break.
+    /// A placement erases or unerases the cut with it; a cut view does so
+    /// through eraseByView; a description or row dimension leaves (or comes
+    /// back into) the annotation list.
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+    /// Code 2 (bar count) answers "1" for a single cut without opening
+    /// anything; a row cut seen from the side answers "1" too. Every other
+    /// code is the placement's answer (20092 when it does not open).
+    Adesk::Int32 getPlaceholderValue(unsigned int valueCode, ACHAR** text) override;
+    /// The formwork of the cut's view: null and the view's open status when
+    /// it does not open (for write), else the status of closing it.
+    Acad::ErrorStatus getFormworkId(AcDbObjectId* formworkId) override;
+    /// Appends `cutViewId`.
+    void getCutViewIds(AcDbObjectIdArray* cutViewIds) override;
+
+    // Own virtual operations, in slot order.
+
+    /// eOk when every compared field is equal, else 20092 at the first
+    /// difference. Not compared: the version, the id arrays, `shown`,
+    /// `oblique`, `clonePending`, `insertClone` and the transient arrays.
+    virtual Acad::ErrorStatus compareTo(const OmRcBarCut* other) const;
+    /// Erases (or unerases) the cut on behalf of its view: `erasingByView`
+    /// is set for the span of the host's erase.
+    virtual Acad::ErrorStatus eraseByView(Adesk::Boolean erasing);
+    /// Moving the image with its view, or the bar through its image. Comes
+    /// with the cut's editing; until then nothing moves.
+    virtual Acad::ErrorStatus transformByEx(const AcGeMatrix3d& matrix, bool selfOnly, bool force,
+                                            bool* movedWithView);
+    /// Links a copy made by a deep clone to copies of (or to) its partners;
+    /// always eOk.
+    virtual Acad::ErrorStatus cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
+                                         Adesk::Boolean isPrimary);
+    /// Places the image in its view. Comes with the cut's editing.
+    virtual void placeInView(double scale, const AcGePoint3d& targetOrigin,
+                             const AcGeVector3d& targetX, const AcGeVector3d& targetY,
+                             const AcGeVector3d& targetZ, const AcGePoint3d& sourceOrigin,
+                             const AcGeVector3d& sourceX, const AcGeVector3d& sourceY,
+                             const AcGeVector3d& sourceZ);
+    // The view matrices. None asks for write access or recomputes.
+    /// `viewScale` := matrix.
+    virtual void setViewMatrix(const AcGeMatrix3d& matrix);
+    /// `viewScale` := the scaling by `factor` about `viewBasePoint`.
+    virtual void setViewScale(double factor);
+    /// `viewPlacement` := `viewScale` x matrix.
+    virtual void setViewPlacement(const AcGeMatrix3d& matrix);
+    /// `viewPlacement` := `viewScale` x the alignment of the source system
+    /// with the target system.
+    virtual void alignInView(const AcGePoint3d& targetOrigin, const AcGeVector3d& targetX,
+                             const AcGeVector3d& targetY, const AcGeVector3d& targetZ,
+                             const AcGePoint3d& sourceOrigin, const AcGeVector3d& sourceX,
+                             const AcGeVector3d& sourceY, const AcGeVector3d& sourceZ);
+    virtual void setPlacementMatrix(const AcGeMatrix3d& matrix);
+    /// Diameters within the smallest normal double and equal drawn lists.
+    virtual bool isSameShape(const OmRcBarCut* other) const;
+    /// Stores the five display-style values. Comes with the cut's editing.
+    virtual void initDisplayStyle(int wide, int mode, int ends, int option, int dashed);
+    /// Takes the display style of the view (or of `cutViewId`). Comes with
+    /// the cut's editing.
+    virtual Acad::ErrorStatus takeStyleFromView(Miradex* view);
+    /// The angle between the bar's X axis and the model's X axis when the
+    /// cut is crossing, else 0; answers `crossing`. A scaled placement
+    /// gives the angle of its unscaled axis.
+    virtual int getCrossAngle(double* angle) const;
+    /// `viewPlacement` x `placementMatrix`: definition space to drawing.
+    virtual AcGeMatrix3d getDrawMatrix() const;
+    /// The drawn pieces one at a time from `*cursor` (0 first): eOk with a
+    /// segment, 20105 with a single point, 20092 when none is left. With
+    /// `whole` one call spans everything from the cursor to the end.
+    virtual Acad::ErrorStatus nextCutSegment(AcGePoint3d points[2], AcGeVector3d* halfWidth,
+                                             int* cursor, bool whole) const;
+    // The annotation lists: 15 without the array, 20108 for an id already
+    // listed, 20109 for one not listed. A cut open for read is upgraded for
+    // the change and downgraded afterwards.
+    virtual Acad::ErrorStatus appendAnnotation(AcDbObjectId id);
+    virtual Acad::ErrorStatus removeAnnotation(AcDbObjectId id);
+    virtual Acad::ErrorStatus appendRowDimension(AcDbObjectId id);
+    virtual Acad::ErrorStatus removeRowDimension(AcDbObjectId id);
+    /// Moves `*point` to the nearest point of the image (the first of equal
+    /// ones): eOk, or 20092 with the point left when there is none.
+    virtual Acad::ErrorStatus snapToCut(AcGePoint3d* point) const;
+    /// Shows (value not 0) or hides the cut and tells its annotations and
+    /// row dimensions.
+    virtual void setShown(int value);
+    /// The definition's item text as a number; -1 when it does not open.
+    virtual int itemNumber() const;
+    virtual void getDisplayStyle(int* mode, int* ends, int* option, int* dashed, int* wide) const;
+    virtual void getCutStyle(int* mode, int* ends, int* option, int* dashed) const;
+    /// Store the style and rebuild the geometry; ask for write access.
+    virtual void setDisplayStyle(int mode, int ends, int option, int dashed, int wide);
+    virtual void setCutStyle(int mode, int ends, int option, int dashed);
+    /// Derives the cut's geometry from its placement, definition and
+    /// formwork cut: 0 on success. `barIndex` -1 is the placement's own
+    /// bar, 0 and up a bar of a row; `source` an already open formwork cut.
+    virtual Acad::ErrorStatus recomputeGeometry(int barIndex, AcDbObject* source);
+    /// Prints the item line and the diameter line of the definition.
+    virtual void listItem(OmRcBarDefinition* definition, const ACHAR* typeText) const;
+    /// Draws the cut through `context` with `marker` as its selection marker.
+    virtual void draw(OmRcDrawContext* context, Adesk::LongPtr marker);
+
+    // Members that are not virtual.
 
     /// The definition of the cut's placement, refreshed from the placement
     /// when it opens (the stored one otherwise). The refresh is a cached
@@ -56,17 +198,134 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     AcDbObjectId getPlacementId() const;
     /// Points the cut at `placementId`; asks for write access.
     void setBarReferenceId(AcDbObjectId placementId);
-    /// The formwork cut whose section the cut shows; null until a change of
-    /// its definition names one. Kept in memory only, like the image built
-    /// from it, until the cut's own record exists.
-    AcDbObjectId formworkCutId() const;
+    /// Sets `cutViewId` without asking for write access (the view's
+    /// regeneration sets it while the cut is being made).
+    void setCutViewId(AcDbObjectId id);
+    AcGeMatrix3d getViewPlacement() const;
+    /// The row dimensions grouping this cut; may be null.
+    AcDbObjectIdArray* getRowDimensionIds() const;
+    void setClonePending(int value);
+    /// The centre of the view scale; asks for write access.
+    void setViewBasePoint(const AcGePoint3d& point);
+    /// Neither asks for write access nor recomputes.
+    void setCutPlane(AcGePlane plane);
+    void setDepthPlane(AcGePlane plane);
+    /// Whether `cutViewId` is among `viewIds`.
+    bool isCutViewIn(AcDbObjectIdArray viewIds) const;
+
+    // Offered to the other modules of the product; nothing here calls them.
+
+    /// Appends the bar cut ids of every row dimension of `rowDimensionIds`.
+    void collectGroupedCuts(AcDbObjectIdArray* cutIds) const;
+    /// Replaces every id but `definitionId` by its clone in `idMap`.
+    void remapIds(AcDbIdMapping& idMap);
+    /// The bar's direction in the drawing, normalised, and how it was found
+    /// (1 the definition's Z axis, 2 its start direction turned).
+    void getDrawDirection(AcGeVector3d* direction, int* kind) const;
+    /// The point of the bar's first segment closest to `point` (drawing
+    /// coordinates), with the bar's direction there.
+    Acad::ErrorStatus closestPointOnBar(const AcGePoint3d& point, AcGePoint3d* closest,
+                                        AcGeVector3d* direction) const;
+    /// Removes the first occurrence of `point` from `start` on; false when
+    /// there is none.
+    static bool removePointFromArray(AcGePoint3dArray* points, const AcGePoint3d& point, int start);
+
+    /// The formwork cut whose section the cut shows.
+    AcDbObjectId getFormworkCutId() const;
+
+    // ---- Geometry, segment points, drawing, extents and snaps ----------
+    // Declared here, built in BarCutGeometry.cpp and BarCutDrawing.cpp (and
+    // the files that join them).
+
+    /// Sets the draw size and carries the derived geometry into the
+    /// drawing; runs only after a recompute that answered 0.
+    void updateDrawSize();
+
+    // ---- end of geometry and drawing ------------------------------------
+
+    // The data, in record order. Every link is an id; the arrays are owned.
+
+    Adesk::UInt32 version = kVersion;
+    AcDbObjectId definitionId;
+    AcDbObjectId formworkCutId;
+    AcDbObjectId cutViewId;
+    AcDbObjectId placementId;
+    AcDbObjectIdArray* annotationIds = nullptr;
+    AcDbObjectIdArray* rowDimensionIds = nullptr;
+    AcGeMatrix3d placementMatrix;
+    AcGeMatrix3d viewPlacement;
+    AcGeMatrix3d viewScale;
+    /// The bar matrix of the placement copy made by cloneLinks; not saved.
+    AcGeMatrix3d clonePlacement;
+    AcGePlane cutPlane;
+    AcGePlane depthPlane;
+    AcGeVector3d viewDirection;
+    OmRcBarVertexArray* drawVertices = nullptr;
+    OmRcBarVertexArray* cutVertices = nullptr;
+    OmRcBarEnd barEnds[2];
+    double diameter = 0.0;
+    double drawSize = 0.0;
+    Adesk::Int32 crossing = 0;
+    Adesk::Boolean hasSegmentPoints = 0;
+    AcGePoint3d segmentPoints[4];
+    Adesk::Boolean wideSegments = 0;
+    Adesk::Int32 styleMode = 0;
+    Adesk::Int32 styleEnds = 0;
+    Adesk::Int32 styleOption = 0;
+    Adesk::Int32 styleDashed = 0;
+    Adesk::Boolean computed = 0;
+    Adesk::Boolean erasingByView = 0;
+    AcGePoint3dArray crossingPoints;
+    /// The centre of `viewScale`; not saved.
+    AcGePoint3d viewBasePoint;
+    Adesk::UInt8 cloned = 0;
+    Adesk::UInt8 temporary = 0;
+    double sizeFactor = 1.0;
+    Adesk::UInt8 visibleInView = 1;
+    bool endOpen[2] = {false, false};
+    Adesk::Int32 editMode = 0;
+    bool shown = true;
+    bool oblique = false;
+    Adesk::Int32 clonePending = 0;
+    Adesk::UInt8 insertClone = 0;
+    /// Rebuilt by every draw.
+    AcGePoint3dArray drawnPoints;
+    AcArray<int> drawnKinds;
 
 protected:
+    Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
     Acad::ErrorStatus subClose() override;
+    /// Clears `computed`, then erases as the host does.
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   Adesk::Boolean isPrimary = Adesk::kTrue) const override;
+    /// A write-block never takes a bar cut along: eOk with no clone.
+    Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                     Adesk::Boolean isPrimary = Adesk::kTrue) const override;
+    void subList() const override;
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                       Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
 
 private:
-    AcDbObjectId definitionId;
-    AcDbObjectId placementId;
-    AcDbObjectId formworkCut;
+    /// The body both intersection entries share; `plane` null without a
+    /// projection plane.
+    Acad::ErrorStatus intersectImage(const AcDbEntity* entity, AcDb::Intersect intType,
+                                     const AcGePlane* plane, AcGePoint3dArray& points,
+                                     Adesk::LongPtr thisGsMarker,
+                                     Adesk::LongPtr otherGsMarker) const;
+    /// The body of the four annotation-list operations.
+    Acad::ErrorStatus changeIdList(AcDbObjectIdArray* ids, AcDbObjectId id, bool append);
+    /// recomputeGeometry(-1, null), then updateDrawSize when it answered 0.
+    void rebuildGeometry();
 };

@@ -1,15 +1,125 @@
-// The cut view's class, its bar cut list and its base-level filing.
+// The cut view's class: construction, registration, its lists, display
+// options and small accessors.
 #include "cutview/Miradex.h"
 
 #include "core/ClassRegistration.h"
+#include "core/ProductSettings.h"
+#include "core/VxDataBarDraw.h"
+#include "formwork/OmRcFormworkCut.h"
+
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbObjectPointer.h"
+
+#include <cwchar>
 
 OMRC_DEFINE_MEMBERS(Miradex)
 // Proxy flags 0x7D: a proxy may be erased and change colour, layer,
 // linetype, linetype scale and visibility, but not be transformed or cloned.
 OMRC_DEFINE_REGISTRATION(Miradex, L"OmRcEntity", 23, 5, 0x7D, createObject, L"MIRADEX", L"Miradex")
 
+namespace {
+
+constexpr const ACHAR* kLimitsLayerName = L"CUTVIEWLIMITS";
+// The layer's colour: red.
+constexpr Adesk::UInt16 kLimitsLayerColor = 1;
+
+std::unique_ptr<ACHAR[]> copyOfText(const ACHAR* text) {
+    if (text == nullptr)
+        return nullptr;
+    const std::size_t length = std::wcslen(text);
+    auto copy = std::make_unique<ACHAR[]>(length + 1);
+    std::wmemcpy(copy.get(), text, length + 1);
+    return copy;
+}
+
+} // namespace
+
 AcRxObject* Miradex::createObject() {
     return new Miradex();
+}
+
+Miradex::Miradex() {
+    AcDbObjectId layerId;
+    if (createLimitsLayer(&layerId) == Acad::eOk)
+        setLayer(layerId, /*doSubents=*/Adesk::kTrue, /*allowHiddenLayer=*/false);
+    loadBarCutDisplayDefaults();
+}
+
+Miradex::Miradex(AcDbObjectId formworkId, AcDbObjectId definingCutId, AcDbObjectId ownedCutId,
+                 const ACHAR* sectionName, Adesk::Int32 anchorIndex, double scale)
+    : Miradex() {
+    this->formworkId = formworkId;
+    this->definingCutId = definingCutId;
+    this->ownedCutId = ownedCutId;
+    this->sectionName = copyOfText(sectionName);
+    this->anchorIndex = anchorIndex;
+    this->scale = scale;
+}
+
+Miradex::Miradex(const Miradex& source) : Miradex() {
+    version = source.version;
+    cutsWide = source.cutsWide;
+    cutStyle1 = source.cutStyle1;
+    cutStyle2 = source.cutStyle2;
+    cutStyle3 = source.cutStyle3;
+    cutStyle4 = source.cutStyle4;
+    obliqueCutsHidden = source.obliqueCutsHidden;
+    sectionName = copyOfText(source.sectionName.get());
+    titlePrefix = copyOfText(source.titlePrefix.get());
+    titleBody = copyOfText(source.titleBody.get());
+    titleLayerKey = copyOfText(source.titleLayerKey.get());
+    if (source.limits != nullptr && !source.limits->isEmpty())
+        limits = std::make_unique<AcGePoint3dArray>(*source.limits);
+    formworkId = source.formworkId;
+    titleTextId = source.titleTextId;
+    scaleTextId = source.scaleTextId;
+    definingCutId = source.definingCutId;
+    sectionMarkId = source.sectionMarkId;
+    cutPlane = source.cutPlane;
+    depthPlane = source.depthPlane;
+    viewDirection = source.viewDirection;
+    barCutIds = source.barCutIds;
+    formworkCutIds = source.formworkCutIds;
+    cut2dIds = source.cut2dIds;
+    shownMarkIds = source.shownMarkIds;
+    offsetVectors = source.offsetVectors;
+    origin = source.origin;
+    xAxis = source.xAxis;
+    yAxis = source.yAxis;
+    zAxis = source.zAxis;
+    scale = source.scale;
+    anchorOffset = source.anchorOffset;
+    titleStyle = source.titleStyle;
+}
+
+Miradex::~Miradex() = default;
+
+Acad::ErrorStatus Miradex::createLimitsLayer(AcDbObjectId* layerId) {
+    *layerId = AcDbObjectId::kNull;
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    if (database == nullptr)
+        return Acad::eNoDatabase;
+    AcDbObjectPointer<AcDbLayerTable> table(database->layerTableId(), AcDb::kForWrite);
+    if (table.openStatus() != Acad::eOk)
+        return table.openStatus();
+    if (!table->has(kLimitsLayerName)) {
+        auto layer = std::make_unique<AcDbLayerTableRecord>();
+        layer->setName(kLimitsLayerName);
+        layer->setIsFrozen(false);
+        layer->setIsOff(false);
+        layer->setIsLocked(false);
+        layer->setIsPlottable(false);
+        AcCmColor color;
+        color.setColorIndex(kLimitsLayerColor);
+        layer->setColor(color);
+        AcDbObjectId added;
+        if (Acad::ErrorStatus es = table->add(added, layer.get()); es != Acad::eOk)
+            return es;
+        // The new record is closed before its table.
+        layer.release()->close();
+    }
+    return table->getAt(kLimitsLayerName, *layerId);
 }
 
 Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw*) {
@@ -17,22 +127,6 @@ Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw*) {
 }
 
 void Miradex::subViewportDraw(AcGiViewportDraw*) {}
-
-Acad::ErrorStatus Miradex::dwgInFields(AcDbDwgFiler* filer) {
-    return OmRcEntity::dwgInFields(filer);
-}
-
-Acad::ErrorStatus Miradex::dwgOutFields(AcDbDwgFiler* filer) const {
-    return OmRcEntity::dwgOutFields(filer);
-}
-
-Acad::ErrorStatus Miradex::dxfInFields(AcDbDxfFiler* filer) {
-    return OmRcEntity::dxfInFields(filer);
-}
-
-Acad::ErrorStatus Miradex::dxfOutFields(AcDbDxfFiler* filer) const {
-    return OmRcEntity::dxfOutFields(filer);
-}
 
 Adesk::Int32 Miradex::capabilityA(void*) {
     return 1;
@@ -52,9 +146,247 @@ Acad::ErrorStatus Miradex::getFormworkId(AcDbObjectId* viewFormworkId) {
     return Acad::eOk;
 }
 
+void Miradex::getCutViewIds(AcDbObjectIdArray* cutViewIds) {
+    cutViewIds->append(objectId());
+}
+
+// ---- Own slots --------------------------------------------------------------
+
+Acad::ErrorStatus Miradex::transformPlacement(const AcGeMatrix3d&, bool, bool) {
+    return Acad::eInvalidInput;
+}
+
+void Miradex::updateFromBatch(UpdateBatch*) {}
+
+AcGeVector3d Miradex::placeView(const AcGePoint3d&, double, bool) {
+    return anchorOffset;
+}
+
+Acad::ErrorStatus Miradex::regenerate(AcGePlane, const AcGeVector3d&, bool) {
+    return Acad::eInvalidInput;
+}
+
+bool Miradex::updateViewMatrix(OmRcFormworkCut* definingCut) {
+    AcDbObjectPointer<OmRcFormworkCut> opened;
+    if (definingCut == nullptr) {
+        if (opened.open(definingCutId, AcDb::kForRead) != Acad::eOk)
+            return false;
+        definingCut = opened.object();
+    }
+    AcGePoint3d cutOrigin;
+    AcGeVector3d cutX;
+    AcGeVector3d cutY;
+    AcGeVector3d cutZ;
+    definingCut->getCoordSystem(&cutOrigin, &cutX, &cutY, &cutZ);
+    viewMatrix.setToAlignCoordSys(origin, xAxis, yAxis, zAxis, cutOrigin, cutX, cutY, cutZ);
+    return true;
+}
+
+Acad::ErrorStatus Miradex::regenerateAll(AcGePlane, const AcGeVector3d&) {
+    return Acad::eInvalidInput;
+}
+
+void Miradex::setCoordSystem(const AcGePoint3d& newOrigin, const AcGeVector3d& newXAxis,
+                             const AcGeVector3d& newYAxis, const AcGeVector3d& newZAxis) {
+    origin = newOrigin;
+    xAxis = newXAxis;
+    yAxis = newYAxis;
+    zAxis = newZAxis;
+}
+
+void Miradex::getCoordSystem(AcGePoint3d* outOrigin, AcGeVector3d* outXAxis, AcGeVector3d* outYAxis,
+                             AcGeVector3d* outZAxis) const {
+    *outOrigin = origin;
+    *outXAxis = xAxis;
+    *outYAxis = yAxis;
+    *outZAxis = zAxis;
+}
+
+template <class Change> void Miradex::changeBarCuts(Change change) {
+    const bool upgraded = !isWriteEnabled();
+    if (upgraded && upgradeOpen() != Acad::eOk)
+        return;
+    change();
+    if (upgraded)
+        downgradeOpen();
+}
+
+void Miradex::clearBarCuts() {
+    changeBarCuts([this] { barCutIds.setLogicalLength(0); });
+}
+
+void Miradex::addBarCut(AcDbObjectId id) {
+    if (id.isNull())
+        return;
+    changeBarCuts([this, id] { barCutIds.append(id); });
+}
+
+bool Miradex::getModelToViewMatrix(AcDbObjectId, AcGeMatrix3d*, bool) {
+    return false;
+}
+
+void Miradex::createSectionMark() {}
+
+int Miradex::testBarCrossing(AcGeMatrix3d, AcDbObject*, Adesk::UInt8*) {
+    return 0;
+}
+
+int Miradex::testBarCrossingRef(const AcGeMatrix3d&, AcDbObject*, Adesk::UInt8*) {
+    return 0;
+}
+
+void Miradex::getFormworkCut2dIds(AcDbObjectIdArray*) {}
+
+void Miradex::setBarCutDisplay(int, int, int, int) {}
+
+void Miradex::loadBarCutDisplayDefaults() {
+    const VxDataBarDraw* settings = currentDataBarDraw();
+    if (settings == nullptr)
+        return;
+    const std::int32_t* values = settings->barCutDisplay;
+    cutStyle1 = values[5];
+    cutStyle2 = values[2];
+    cutStyle3 = values[3];
+    cutStyle4 = values[4];
+    obliqueCutsHidden = values[0] != 1;
+    cutsWide = values[1] == 0 ? 1 : 0;
+}
+
+int Miradex::getBarCutDisplay(int* wide, int* style1, int* style2, int* style3, int* style4) const {
+    *wide = cutsWide;
+    *style1 = cutStyle1;
+    *style2 = cutStyle2;
+    *style3 = cutStyle3;
+    *style4 = cutStyle4;
+    return cutStyle4;
+}
+
+int Miradex::setBarCutsShown(int) {
+    return 0;
+}
+
+void Miradex::applySettings(const CutViewSettings*) {}
+
+void Miradex::getSettings(CutViewSettings*) const {}
+
+void Miradex::transformPlanes(const AcGeMatrix3d& matrix) {
+    cutPlane.transformBy(matrix);
+    depthPlane.transformBy(matrix);
+}
+
+Acad::ErrorStatus Miradex::getCutExtents(AcDbExtents*) const {
+    return Acad::eInvalidInput;
+}
+
+// ---- Accessors --------------------------------------------------------------
+
 void Miradex::getBarCutIds(AcDbObjectIdArray* ids) const {
     assertReadEnabled();
     *ids = barCutIds;
+}
+
+void Miradex::getFormworkCutIds(AcDbObjectIdArray* ids) const {
+    *ids = formworkCutIds;
+}
+
+AcGePlane Miradex::getCutPlane() const {
+    return cutPlane;
+}
+
+AcGeVector3d Miradex::getViewDirection() const {
+    return viewDirection;
+}
+
+double Miradex::getScale() const {
+    return scale;
+}
+
+const ACHAR* Miradex::getSectionName() const {
+    return sectionName.get();
+}
+
+void Miradex::setSectionName(ACHAR* name) {
+    sectionName.reset(name);
+}
+
+Adesk::Int32 Miradex::getTitleStyle() const {
+    return titleStyle;
+}
+
+void Miradex::setTitleStyle(Adesk::Int32 style) {
+    titleStyle = style;
+}
+
+bool Miradex::hasTitleText() const {
+    return !titleTextId.isNull();
+}
+
+bool Miradex::hasScaleText() const {
+    return !scaleTextId.isNull();
+}
+
+AcDbObjectId Miradex::getTitleTextId() const {
+    return titleTextId;
+}
+
+void Miradex::setTitleTextId(AcDbObjectId id) {
+    titleTextId = id;
+}
+
+void Miradex::setScaleTextId(AcDbObjectId id) {
+    scaleTextId = id;
+}
+
+AcDbObjectId Miradex::getSectionMarkId() const {
+    return sectionMarkId;
+}
+
+void Miradex::setSectionMarkId(AcDbObjectId id) {
+    sectionMarkId = id;
+}
+
+void Miradex::clearSectionMarkId() {
+    sectionMarkId = AcDbObjectId::kNull;
+}
+
+void Miradex::addShownMark(AcDbObjectId id) {
+    shownMarkIds.append(id);
+}
+
+void Miradex::removeShownMark(AcDbObjectId id) {
+    shownMarkIds.remove(id);
+}
+
+void Miradex::setExtraCutId(AcDbObjectId id) {
+    extraCutId = id;
+}
+
+AcDbObjectId Miradex::getDefiningCutId() const {
+    return definingCutId;
+}
+
+void Miradex::setTitlePrefix(const ACHAR* text) {
+    titlePrefix = copyOfText(text);
+}
+
+void Miradex::setTitleBodyText(const ACHAR* text) {
+    titleBody = copyOfText(text);
+}
+
+void Miradex::setTitleLayerKey(const ACHAR* text) {
+    titleLayerKey = copyOfText(text);
+}
+
+bool Miradex::hideObliqueCuts() const {
+    return obliqueCutsHidden;
+}
+
+void Miradex::setTransformPlanesOnce(bool value) {
+    transformPlanesOnce = value;
+}
+
+Acad::ErrorStatus Miradex::subOpen(AcDb::OpenMode mode) {
+    return AcDbEntity::subOpen(mode);
 }
 
 Acad::ErrorStatus Miradex::subClose() {

@@ -5,21 +5,53 @@
 #include "core/OmRcEntity.h"
 
 #include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePlane.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcArray.h"
 #include "host/rx/AcRxClass.h"
 
-/// So far what the utilities and the bar definitions ask of a cut view: its
-/// class, the formwork it was made through and its bar cuts.
+#include <memory>
+
+class AcDbExtents;
+class OmRcFormworkCut;
+class OmRcFormworkCut2d;
+class UpdateBatch;
+struct CutViewSettings;
+
+/// One section through one formwork element, drawn elsewhere in the drawing
+/// at a scale. It keeps the section (cut plane, depth plane, viewing
+/// direction), where and how the section is drawn (origin, axes, scale), the
+/// display options its bar cuts follow, the title data and the ids of all
+/// that makes up the drawn section: bar cuts, 2D formwork cuts, texts and
+/// section marks. Almost nothing it shows is its own geometry.
 ///
-/// TODO: the view's regeneration, drawing, editing and own record are not
-/// built yet; it files only its base level and answers the host's editing
-/// operations as the host's base entity does. Nothing makes cut views until
-/// the cut view commands exist, so no saved drawing holds one whose data
-/// would be lost.
+/// The record keeps the version it was read with and is written back in it,
+/// unless the view now holds a value that version cannot keep: then it is
+/// written as the current version.
+///
+/// So far the view files its record and keeps its lists; its regeneration,
+/// drawing, editing and change handling are not built yet.
 class Miradex : public HostEntityDefaults<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(Miradex);
 
-    Miradex() = default;
-    ~Miradex() override = default;
+    /// The record's version; older records (0 to 4) are read and kept.
+    static constexpr Adesk::UInt32 kVersion = 5;
+
+    /// An empty view on the limits layer of the working database (made when
+    /// missing), with the display options of the current bar drawing
+    /// settings. The class factory makes these, so every view read from a
+    /// file starts so.
+    Miradex();
+    /// As the default, then the three ids, a copy of `sectionName` (null
+    /// stays null), the anchor index and the scale.
+    Miradex(AcDbObjectId formworkId, AcDbObjectId definingCutId, AcDbObjectId ownedCutId,
+            const ACHAR* sectionName, Adesk::Int32 anchorIndex, double scale);
+    /// Copies every filed field; the rest starts as in the default.
+    Miradex(const Miradex& source);
+    Miradex& operator=(const Miradex&) = delete;
+    ~Miradex() override;
 
     /// Registers the class below "OmRcEntity" (23/5, proxy flags 0x7D,
     /// "MIRADEX") unless the kept class is still the one listed; another
@@ -35,23 +67,177 @@ class Miradex : public HostEntityDefaults<OmRcEntity> {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+    // Operations of the entity family, in slot order.
+
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
-
     /// The formwork the view was made through (formworkId).
     Acad::ErrorStatus getFormworkId(AcDbObjectId* viewFormworkId) override;
+    /// Appends the view's own id: a cut view is its own cut view.
+    void getCutViewIds(AcDbObjectIdArray* cutViewIds) override;
 
-    /// Copies the view's bar cut ids into `ids`.
+    // Own virtual operations, in slot order. Those not built yet answer
+    // as their one-line bodies say.
+
+    virtual Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& matrix, bool thisViewOnly,
+                                                 bool keepOrigin);
+    virtual void updateFromBatch(UpdateBatch* batch);
+    /// Places the view; gives the new anchor offset.
+    virtual AcGeVector3d placeView(const AcGePoint3d& position, double angle, bool mirror);
+    virtual Acad::ErrorStatus regenerate(AcGePlane cutPlane, const AcGeVector3d& viewDirection,
+                                         bool keepCutOrder);
+    /// `viewMatrix` := the alignment of the view's placement system with
+    /// the defining cut's system (drawn view to model). `definingCut` is
+    /// the defining cut when the caller has it open; else `definingCutId`
+    /// is opened for read, and false with nothing changed when it does not
+    /// open.
+    virtual bool updateViewMatrix(OmRcFormworkCut* definingCut);
+    virtual Acad::ErrorStatus regenerateAll(AcGePlane cutPlane, const AcGeVector3d& viewDirection);
+    /// Stores the placement system; no open-mode check.
+    virtual void setCoordSystem(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+                                const AcGeVector3d& yAxis, const AcGeVector3d& zAxis);
+    virtual void getCoordSystem(AcGePoint3d* origin, AcGeVector3d* xAxis, AcGeVector3d* yAxis,
+                                AcGeVector3d* zAxis) const;
+    /// Empties `barCutIds`. A view open for read is upgraded for the change
+    /// and downgraded afterwards.
+    virtual void clearBarCuts();
+    /// Appends `id` to `barCutIds` (a null id is ignored, repeats are not
+    /// looked for); upgrades and downgrades as clearBarCuts.
+    virtual void addBarCut(AcDbObjectId id);
+    virtual bool getModelToViewMatrix(AcDbObjectId formworkCutId, AcGeMatrix3d* matrix,
+                                      bool projectOrigin);
+    virtual void createSectionMark();
+    virtual int testBarCrossing(AcGeMatrix3d matrix, AcDbObject* barSource,
+                                Adesk::UInt8* shapeInCutPlane);
+    virtual int testBarCrossingRef(const AcGeMatrix3d& matrix, AcDbObject* barSource,
+                                   Adesk::UInt8* shapeInCutPlane);
+    virtual void getFormworkCut2dIds(AcDbObjectIdArray* ids);
+    virtual void setBarCutDisplay(int style1, int style2, int style3, int style4);
+    /// The display options from the current bar drawing settings: the
+    /// styles from its sixth, third, fourth and fifth display value,
+    /// oblique cuts hidden unless the first is 1, wide when the second is
+    /// 0. Without settings nothing changes.
+    virtual void loadBarCutDisplayDefaults();
+    /// Hands out `cutsWide` and the four styles; answers style 4.
+    virtual int getBarCutDisplay(int* wide, int* style1, int* style2, int* style3,
+                                 int* style4) const;
+    virtual int setBarCutsShown(int shown);
+    virtual void applySettings(const CutViewSettings* settings);
+    virtual void getSettings(CutViewSettings* settings) const;
+    /// Transforms the cut and depth planes (not the direction).
+    virtual void transformPlanes(const AcGeMatrix3d& matrix);
+    virtual Acad::ErrorStatus getCutExtents(AcDbExtents* extents) const;
+
+    // Members that are not virtual.
+
+    /// The id of the "CUTVIEWLIMITS" layer of the working database, made
+    /// when missing (red, not plotted); null when there is no database.
+    static Acad::ErrorStatus createLimitsLayer(AcDbObjectId* layerId);
+
+    /// Asserts read access; copies `barCutIds` into `ids`.
     void getBarCutIds(AcDbObjectIdArray* ids) const;
+    void getFormworkCutIds(AcDbObjectIdArray* ids) const;
+    AcGePlane getCutPlane() const;
+    AcGeVector3d getViewDirection() const;
+    double getScale() const;
+    /// The section name (the view keeps it); null for none.
+    const ACHAR* getSectionName() const;
+    /// Takes over `name` (made with new[]) as the section name, freeing the
+    /// old one; null leaves none.
+    void setSectionName(ACHAR* name);
+    Adesk::Int32 getTitleStyle() const;
+    void setTitleStyle(Adesk::Int32 style);
+    bool hasTitleText() const;
+    bool hasScaleText() const;
+    AcDbObjectId getTitleTextId() const;
+    void setTitleTextId(AcDbObjectId id);
+    void setScaleTextId(AcDbObjectId id);
+    AcDbObjectId getSectionMarkId() const;
+    void setSectionMarkId(AcDbObjectId id);
+    void clearSectionMarkId();
+    void addShownMark(AcDbObjectId id);
+    /// Removes the first occurrence of `id`.
+    void removeShownMark(AcDbObjectId id);
+    void setExtraCutId(AcDbObjectId id);
+    AcDbObjectId getDefiningCutId() const;
+    /// Replace the text by a copy of `text` (null for none).
+    void setTitlePrefix(const ACHAR* text);
+    void setTitleBodyText(const ACHAR* text);
+    void setTitleLayerKey(const ACHAR* text);
+    /// Whether the view hides bar cuts that cross it obliquely.
+    bool hideObliqueCuts() const;
+    void setTransformPlanesOnce(bool value);
 
+    // The data, in declaration order. Every id is a plain reference.
+
+    Adesk::UInt32 version = kVersion;
     /// The formwork (element) the view was made through.
     AcDbObjectId formworkId;
+    AcDbObjectId titleTextId;
+    AcDbObjectId scaleTextId;
+    AcDbObjectId definingCutId;
+    /// A formwork cut made for this view; erased with it. Not filed.
+    AcDbObjectId ownedCutId;
+    /// The formwork cut of the settings the view was made with. Not filed.
+    AcDbObjectId extraCutId;
+    AcDbObjectIdArray shownMarkIds{0, 8};
+    AcDbObjectId sectionMarkId;
+    AcGePlane cutPlane;
+    AcGePlane depthPlane;
+    /// Its length is the section depth.
+    AcGeVector3d viewDirection;
     /// The bar cuts the view shows.
     AcDbObjectIdArray barCutIds{0, 8};
+    AcDbObjectIdArray formworkCutIds{0, 8};
+    AcDbObjectIdArray cut2dIds{0, 8};
+    AcGePoint3d origin;
+    double scale = 1.0;
+    AcGeVector3d xAxis;
+    AcGeVector3d yAxis;
+    AcGeVector3d zAxis;
+    /// 2D cuts built before the view is in the database; the placement jig
+    /// deletes them. Not filed.
+    AcArray<OmRcFormworkCut2d*> transientCuts2d{0, 8};
+    AcGeVector3d anchorOffset;
+    /// Which of nine points of the shown cuts' extents is the anchor. Not
+    /// filed.
+    Adesk::Int32 anchorIndex = 0;
+    AcGeVector3dArray offsetVectors;
+    /// None, or exactly four corner points.
+    std::unique_ptr<AcGePoint3dArray> limits;
+    bool clonePending = false;
+    Adesk::Int32 cutsWide = 0;
+    Adesk::Int32 cutStyle1 = 0;
+    Adesk::Int32 cutStyle2 = 0;
+    Adesk::Int32 cutStyle3 = 0;
+    Adesk::Int32 cutStyle4 = 0;
+    /// Exists only during one placement transform.
+    std::unique_ptr<AcDbObjectIdArray> transformedAnnotationIds;
+    /// The formwork cut whose bars are being cut during a change update.
+    OmRcFormworkCut* updateSource = nullptr;
+    std::unique_ptr<ACHAR[]> sectionName;
+    Adesk::Int32 titleStyle = 0;
+    Adesk::Int32 updating = 0;
+    /// Drawn view to model; recomputed after reading, not filed.
+    AcGeMatrix3d viewMatrix;
+    std::unique_ptr<ACHAR[]> titlePrefix;
+    std::unique_ptr<ACHAR[]> titleBody;
+    bool obliqueCutsHidden = false;
+    std::unique_ptr<ACHAR[]> titleLayerKey;
+    bool transformPlanesOnce = false;
 
 protected:
+    Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+
+private:
+    /// The version the record is written in: the one read, unless a field
+    /// that version lacks holds a value its reader would not restore.
+    Adesk::UInt32 versionToWrite() const;
+    /// Runs `change` on the list with the view write-enabled, upgrading a
+    /// read open for it.
+    template <class Change> void changeBarCuts(Change change);
 };

@@ -59,7 +59,7 @@ AcDbObjectIdArray barCutsOf(AcDbObjectId viewId) {
 AcDbObjectId toldFormworkCut(AcDbObjectId barCutId) {
     OmRcBarCut* barCut = nullptr;
     EXPECT_EQ(acdbOpenObject(barCut, barCutId, AcDb::kForRead), Acad::eOk);
-    const AcDbObjectId told = barCut->formworkCutId();
+    const AcDbObjectId told = barCut->getFormworkCutId();
     barCut->close();
     return told;
 }
