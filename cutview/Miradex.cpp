@@ -239,17 +239,33 @@ void Miradex::getFormworkCut2dIds(AcDbObjectIdArray*) {}
 
 void Miradex::setBarCutDisplay(int, int, int, int) {}
 
-void Miradex::loadBarCutDisplayDefaults() {
+bool Miradex::barCutDisplayDefaults(Adesk::Int32 display[5], bool* obliqueHidden) {
     const VxDataBarDraw* settings = currentDataBarDraw();
     if (settings == nullptr)
-        return;
+        return false;
+    // The record keeps them as its sixth, third, fourth and fifth value;
+    // its first says whether oblique cuts are drawn, its second 0 for wide.
     const std::int32_t* values = settings->barCutDisplay;
-    cutStyle1 = values[5];
-    cutStyle2 = values[2];
-    cutStyle3 = values[3];
-    cutStyle4 = values[4];
-    obliqueCutsHidden = values[0] != 1;
-    cutsWide = values[1] == 0 ? 1 : 0;
+    display[0] = values[1] == 0 ? 1 : 0;
+    display[1] = values[5];
+    display[2] = values[2];
+    display[3] = values[3];
+    display[4] = values[4];
+    *obliqueHidden = values[0] != 1;
+    return true;
+}
+
+void Miradex::loadBarCutDisplayDefaults() {
+    Adesk::Int32 display[5];
+    bool hidden = false;
+    if (!barCutDisplayDefaults(display, &hidden))
+        return;
+    cutsWide = display[0];
+    cutStyle1 = display[1];
+    cutStyle2 = display[2];
+    cutStyle3 = display[3];
+    cutStyle4 = display[4];
+    obliqueCutsHidden = hidden;
 }
 
 int Miradex::getBarCutDisplay(int* wide, int* style1, int* style2, int* style3, int* style4) const {

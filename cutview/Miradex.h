@@ -234,6 +234,10 @@ protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
 
 private:
+    /// The display options of the current bar drawing settings: `cutsWide`
+    /// and the four styles into `display`, and whether oblique cuts are
+    /// hidden. False, with nothing set, without settings.
+    static bool barCutDisplayDefaults(Adesk::Int32 display[5], bool* obliqueHidden);
     /// The version the record is written in: the one read, unless a field
     /// that version lacks holds a value its reader would not restore.
     Adesk::UInt32 versionToWrite() const;

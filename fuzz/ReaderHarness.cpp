@@ -32,6 +32,10 @@
 #include "core/VxDataNetDraw.h"
 #include "core/VxMemFiler.h"
 #include "core/VxStringArray.h"
+#include "cuts/BarCutClasses.h"
+#include "cuts/OmRcBarCutRing.h"
+#include "cutview/CutViewClasses.h"
+#include "cutview/Miradex.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -102,6 +106,8 @@ struct World {
         registerBarDefinitionClasses();
         registerBarFamilyClasses();
         registerFormworkClasses();
+        registerCutViewClasses();
+        registerBarCutClasses();
         for (AcDbObjectId& id : ids) {
             auto* object = new AcDbObject();
             db.addAcDbObject(id, object);
@@ -788,6 +794,41 @@ void readFormworkDxf(Input& in) {
     OmRcFormwork().dxfInFields(&filer);
 }
 
+// The bar cut, the ring cut and the cut view, behind the entity header they
+// share with every system entity. The first byte picks the class; the DXF
+// reader gets the class's subclass marker.
+std::unique_ptr<OmRcEntity> makeCutKind(std::uint8_t which) {
+    switch (which % 3) {
+    case 0:
+        return std::make_unique<OmRcBarCut>();
+    case 1:
+        return std::make_unique<OmRcBarCutRing>();
+    default:
+        return std::make_unique<Miradex>();
+    }
+}
+
+void readCutsDwg(Input& in) {
+    const std::uint8_t which = in.byte();
+    DwgMemoryFiler header(&world().db);
+    OmRcBarCut().OmRcEntity::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    makeCutKind(which)->dwgInFields(&filer);
+}
+
+void readCutsDxf(Input& in) {
+    const std::uint8_t which = in.byte();
+    DxfMemoryFiler filer(&world().db);
+    OmRcBarCut().OmRcEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(which % 3 == 2 ? L"Miradex" : L"OmRcBarCut");
+    decodeItems(in, filer);
+    makeCutKind(which)->dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -823,6 +864,8 @@ constexpr Reader kReaders[] = {
     readRowDxf,
     readFormworkDwg,
     readFormworkDxf,
+    readCutsDwg,
+    readCutsDxf,
 };
 
 } // namespace

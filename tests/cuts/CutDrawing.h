@@ -1,0 +1,47 @@
+// Bar cuts in a drawing for the bar cut tests: a placement of a two-segment
+// bar in a formwork cut, a cut view, and cuts with every filed field set.
+#pragma once
+
+#include "cuts/OmRcBarCut.h"
+#include "tests/bar/placement/PlacementDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace omrc::test {
+
+/// A bar cut that counts the recomputes asked of it and answers them with
+/// `answer`, changing nothing, so filing and style tests see when the
+/// geometry would be rebuilt.
+class CountingCut : public OmRcBarCut {
+public:
+    using OmRcBarCut::OmRcBarCut;
+    Acad::ErrorStatus recomputeGeometry(int, AcDbObject*) override {
+        ++recomputes;
+        return answer;
+    }
+    int recomputes = 0;
+    Acad::ErrorStatus answer = Acad::eInvalidInput;
+};
+
+/// A drawing with a bar definition, a formwork, one of its cuts, a
+/// placement of the definition in that cut and a cut view of the formwork.
+class CutTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    /// A cut outside the drawing with every filed field set to a value of
+    /// its own: links, matrices, planes, style, vertex lists, ends, segment
+    /// and crossing points, flags and one annotation.
+    std::unique_ptr<CountingCut> makeFilled() const;
+
+    PlacementDrawing drawing;
+    AcDbObjectId definitionId;
+    AcDbObjectId formworkId;
+    AcDbObjectId formworkCutId;
+    AcDbObjectId placementId;
+    AcDbObjectId viewId;
+};
+
+} // namespace omrc::test
