@@ -23,6 +23,15 @@ double angleOnArc(const AcGeCircArc3d& arc, const AcGePoint3d& point) {
 
 } // namespace
 
+int arcCrossingsWithPlane(const AcGeCircArc3d& arc, const AcGePlane& arcPlane,
+                          const AcGePlane& plane, AcGePoint3d* first, AcGePoint3d* second) {
+    AcGeLine3d line;
+    int count = 0;
+    if (!arcPlane.intersectWith(plane, line) || !arc.intersectWith(line, count, *first, *second))
+        return 0;
+    return count;
+}
+
 int arcPlaneCrossings(const AcGePlane& plane, const AcGePoint3d& p0, const AcGePoint3d& p1,
                       const AcGePoint3d& p2, AcGePoint3dArray* out) {
     const AcGeCircArc3d arc(p0, p1, p2);
@@ -31,14 +40,9 @@ int arcPlaneCrossings(const AcGePlane& plane, const AcGePoint3d& p0, const AcGeP
     if (arcPlane.isParallelTo(plane))
         return std::fabs(plane.signedDistanceTo(p0)) <= kOnPlane ? -1 : 0;
     out->setLogicalLength(0);
-    AcGeLine3d line;
-    if (!arcPlane.intersectWith(plane, line))
-        return 0;
-    int count = 0;
     AcGePoint3d first;
     AcGePoint3d second;
-    if (!arc.intersectWith(line, count, first, second))
-        return 0;
+    const int count = arcCrossingsWithPlane(arc, arcPlane, plane, &first, &second);
     if (count >= 1)
         out->append(first);
     if (count >= 2)

@@ -10,6 +10,11 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/AcArray.h"
 
+/// Where `arc`, lying in `arcPlane`, meets `plane`: their number (0, 1 or
+/// 2), the points in `first` and `second`. 0 when the planes do not meet.
+int arcCrossingsWithPlane(const AcGeCircArc3d& arc, const AcGePlane& arcPlane,
+                          const AcGePlane& plane, AcGePoint3d* first, AcGePoint3d* second);
+
 /// The crossings of the arc from p0 through p1 to p2 with the plane: their
 /// number (0, 1 or 2), the points put in `out` after emptying it. An arc
 /// whose own plane is parallel to the plane answers -1 when it lies within

@@ -121,7 +121,8 @@ TEST(CutCrossings, APieceMiddleLiesOnThePieceAlsoForHalfACircle) {
     EXPECT_TRUE(near(arcPieceMiddle(arc, {1, 0, 0}, {0, -1, 0}, centre, 1.0),
                      AcGePoint3d(-std::sqrt(0.5), std::sqrt(0.5), 0)));
     // Half a circle: the chord passes through the centre.
-    EXPECT_TRUE(near(arcPieceMiddle(arc, {1, 0, 0}, {-1, 0, 0}, centre, 1.0), AcGePoint3d(0, 1, 0)));
+    EXPECT_TRUE(
+        near(arcPieceMiddle(arc, {1, 0, 0}, {-1, 0, 0}, centre, 1.0), AcGePoint3d(0, 1, 0)));
     EXPECT_TRUE(
         near(arcPieceMiddle(arc, {1, 0, 0}, {0, 1, 0}, centre, 1.0), getest::onUnitCircle(45)));
 }

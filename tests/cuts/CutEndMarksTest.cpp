@@ -44,13 +44,22 @@ TEST(CutEndMarks, PlainEndsAreListedUnlessTheirSegmentIsTooShort) {
         OmRcBarEnd end;
         std::vector<AcGePoint3d> listed;
     } cases[] = {
-        {"both plain, flattened", drawnChain({{0, 0, 5}, {2, 0, 5}, {2, 3, 5}}), plain, plain,
+        {"both plain, flattened",
+         drawnChain({{0, 0, 5}, {2, 0, 5}, {2, 3, 5}}),
+         plain,
+         plain,
          {{0, 0, 0}, {2, 3, 0}}},
         {"a hooked start", drawnChain({{0, 0, 0}, {2, 0, 0}}), hooked, plain, {{2, 0, 0}}},
-        {"a last segment of 0.005", drawnChain({{0, 0, 0}, {2, 0, 0}, {2, 0.005, 0}}), plain,
-         plain, {{0, 0, 0}}},
-        {"a last segment 0.005 long only in depth", drawnChain({{0, 0, 0}, {2, 0, 0}, {2, 0.005, 1}}),
-         plain, plain, {{0, 0, 0}}},
+        {"a last segment of 0.005",
+         drawnChain({{0, 0, 0}, {2, 0, 0}, {2, 0.005, 0}}),
+         plain,
+         plain,
+         {{0, 0, 0}}},
+        {"a last segment 0.005 long only in depth",
+         drawnChain({{0, 0, 0}, {2, 0, 0}, {2, 0.005, 1}}),
+         plain,
+         plain,
+         {{0, 0, 0}}},
         {"a single vertex", drawnChain({{0, 0, 0}}), plain, plain, {}},
     };
     for (const Case& c : cases) {
@@ -75,12 +84,20 @@ TEST(CutEndMarks, DirectedEndsAreListedWhereTheCutSegmentReachesThem) {
         OmRcBarEnd end;
         std::vector<AcGePoint3d> listed;
     } cases[] = {
-        {"the directed start, at the segment's own height", {0, 0, 3}, {4, 0, 3}, directedX, plain,
+        {"the directed start, at the segment's own height",
+         {0, 0, 3},
+         {4, 0, 3},
+         directedX,
+         plain,
          {{0, 0, 3}}},
         {"both ends directed", {0, 0, 0}, {4, 0, 0}, directedX, directedX, {{0, 0, 0}, {4, 0, 0}}},
         {"directions along Z", {0, 0, 0}, {4, 0, 0}, directedZ, directedZ, {}},
-        {"a zero direction is parallel to nothing, so a start along Z counts", {0, 0, 0},
-         {4, 0, 0}, directedZ, plain, {{0, 0, 0}}},
+        {"a zero direction is parallel to nothing, so a start along Z counts",
+         {0, 0, 0},
+         {4, 0, 0},
+         directedZ,
+         plain,
+         {{0, 0, 0}}},
         {"no directed end", {0, 0, 0}, {4, 0, 0}, hooked, plain, {}},
         {"a single point", {0, 0, 0}, {0, 0, 0}, directedX, directedX, {}},
     };
@@ -125,9 +142,15 @@ TEST(CutEndMarks, ABendBetweenLegsAtAnAngleJoinsThemAtEqualTangentLengths) {
         AcGePoint3d point;
     } cases[] = {
         {"equal legs", {4, 0, 0}, {5, 1, 0}, kJoinedEvenly, {9, 9, 9}},
-        {"the bend starting farther from the corner", {3.5, 0, 0}, {5, 1, 0}, kJoinShortenedIn,
+        {"the bend starting farther from the corner",
+         {3.5, 0, 0},
+         {5, 1, 0},
+         kJoinShortenedIn,
          {4, 0, 0}},
-        {"the bend ending farther from the corner", {4, 0, 0}, {5, 1.5, 0}, kJoinShortenedOut,
+        {"the bend ending farther from the corner",
+         {4, 0, 0},
+         {5, 1.5, 0},
+         kJoinShortenedOut,
          {5, 1, 0}},
     };
     for (const Case& c : cases) {
