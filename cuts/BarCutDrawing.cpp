@@ -132,7 +132,7 @@ void OmRcBarCut::subViewportDraw(AcGiViewportDraw* viewportDraw) {
 void OmRcBarCut::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
     // Proxy graphics draw the geometry as last computed, segment by segment.
     OmRcDrawContext context(mode);
-    const_cast<OmRcBarCut*>(this)->draw(&context, 1);
+    draw(&context, 1);
 }
 
 Acad::ErrorStatus OmRcBarCut::audit(AcDbAuditInfo* auditInfo) {

@@ -309,6 +309,8 @@ void OmRcBarCut::updateEndOpen() {
     if (status == Acad::eSinglePointPiece || status == Acad::eProductRefused)
         return;
     const int n = drawVertices->length();
+    if (n == 0)
+        return;
     const int ends[] = {0, n - 1};
     for (int end = 0; end < (n > 1 ? 2 : 1); ++end) {
         const int index = ends[end];
