@@ -113,19 +113,33 @@ TEST_F(OmRcBarCutLinks, RegistersBothClassesWithTheirData) {
 }
 
 TEST_F(OmRcBarCutLinks, AnotherClassUnderTheNameStopsTheRegistration) {
-    deleteAcRxClass(OmRcBarCutRing::desc());
-    AcRxClass* other = newAcRxClass(L"OmRcBarCutRing", L"OmRcBarCut", 23, 0);
-    ASSERT_NE(other, nullptr);
-    try {
-        OmRcBarCutRing::rxInit();
-        ADD_FAILURE() << "no stop";
-    } catch (const AcRxFatalError& error) {
-        EXPECT_EQ(error.message(), L"Class mismatch");
+    struct Case {
+        AcRxClass* (*desc)();
+        void (*rxInit)();
+        const ACHAR* name;
+        const ACHAR* parent;
+    };
+    const Case cases[] = {
+        {&OmRcBarCut::desc, &OmRcBarCut::rxInit, L"OmRcBarCut", L"OmRcEntity"},
+        {&OmRcBarCutRing::desc, &OmRcBarCutRing::rxInit, L"OmRcBarCutRing", L"OmRcBarCut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parent);
+        deleteAcRxClass(c.desc());
+        AcRxClass* other = newAcRxClass(c.name, c.parent, 23, 0);
+        ASSERT_NE(other, nullptr);
+        try {
+            c.rxInit();
+            ADD_FAILURE() << "no stop";
+        } catch (const AcRxFatalError& error) {
+            EXPECT_EQ(error.message(), L"Class mismatch");
+        }
+        deleteAcRxClass(other);
+        c.rxInit();
+        acrxBuildClassHierarchy();
+        EXPECT_STREQ(c.desc()->myParent()->name(), c.parent);
     }
-    deleteAcRxClass(other);
-    OmRcBarCutRing::rxInit();
-    acrxBuildClassHierarchy();
-    EXPECT_STREQ(OmRcBarCutRing::desc()->myParent()->name(), L"OmRcBarCut");
+    EXPECT_EQ(OmRcBarCutRing::desc()->myParent(), OmRcBarCut::desc());
 }
 
 TEST_F(OmRcBarCutLinks, ACopyComparesEqualAndStartsShown) {
@@ -549,6 +563,31 @@ TEST_F(OmRcBarCutLinks, ALinkedCopyJoinsACopiedPlacementAndItsSourcesView) {
     EXPECT_EQ(cut->cloneLinks(nullptr, map, Adesk::kTrue), Acad::eOk);
     AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
     EXPECT_TRUE(placement->getCutIds()->contains(cutId));
+}
+
+TEST_F(OmRcBarCutLinks, GivesTheBarsDirectionAndNearestPointInTheDrawing) {
+    OmRcBarCut cut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(), AcGePlane(),
+                   AcGeVector3d::kZAxis, AcDbObjectId::kNull);
+    AcGeVector3d direction;
+    int kind = 0;
+    // Seen along its Z axis: the start direction turned a quarter.
+    cut.getDrawDirection(&direction, &kind);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(direction, AcGeVector3d(0, -1, 0));
+    AcGeMatrix3d tilted;
+    tilted.setToRotation(std::numbers::pi / 2, AcGeVector3d::kXAxis);
+    cut.setPlacementMatrix(tilted);
+    cut.getDrawDirection(&direction, &kind);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(direction, AcGeVector3d(0, -1, 0));
+
+    cut.setPlacementMatrix(AcGeMatrix3d());
+    AcGePoint3d closest;
+    ASSERT_EQ(cut.closestPointOnBar({0.25, 0.5, 0}, &closest, &direction), Acad::eOk);
+    EXPECT_EQ(closest, AcGePoint3d(0.25, 0, 0));
+    EXPECT_TRUE(direction.isParallelTo(AcGeVector3d::kXAxis)) << "along the first segment";
+    cut.definitionId = AcDbObjectId::kNull;
+    EXPECT_NE(cut.closestPointOnBar({0.25, 0.5, 0}, &closest, &direction), Acad::eOk);
 }
 
 TEST_F(OmRcBarCutLinks, WriteBlocksNeverTakeACut) {

@@ -383,6 +383,24 @@ TEST_F(MiradexFiling, ANewViewLiesOnTheLimitsLayerWithTheDisplayDefaults) {
     EXPECT_EQ(copy.anchorIndex, 0) << "not filed: as a new view";
 }
 
+TEST_F(MiradexFiling, TheViewMatrixTakesTheDrawnViewBackToItsDefiningCut) {
+    auto view = makeFilled();
+    AcDbObjectPointer<OmRcFormworkCut> cut(formworkCutId, AcDb::kForRead);
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    cut->getCoordSystem(&origin, &x, &y, &z);
+    cut.close();
+    ASSERT_TRUE(view->updateViewMatrix(nullptr));
+    EXPECT_EQ(view->viewMatrix * AcGePoint3d(11, 20, 0), origin + x);
+
+    const AcGeMatrix3d kept = view->viewMatrix;
+    view->definingCutId = AcDbObjectId::kNull;
+    view->setCoordSystem({0, 0, 0}, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                         AcGeVector3d::kZAxis);
+    EXPECT_FALSE(view->updateViewMatrix(nullptr));
+    EXPECT_EQ(view->viewMatrix, kept) << "nothing changes without the defining cut";
+}
+
 TEST_F(MiradexFiling, TheBarCutListChangesOnAViewOpenForRead) {
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
     view->addBarCut(placementId);
