@@ -103,8 +103,7 @@ TEST(BarCutDrawing, FormZeroDrawsAFilledDotAtEveryCrossing) {
     AcGeVector3d halfWidth;
     int cursor = 0;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(cut.nextCutSegment(points, &halfWidth, &cursor, false),
-                  Acad::eSinglePointPiece);
+        EXPECT_EQ(cut.nextCutSegment(points, &halfWidth, &cursor, false), Acad::eSinglePointPiece);
     EXPECT_EQ(cut.nextCutSegment(points, &halfWidth, &cursor, false), Acad::eProductRefused);
 }
 
@@ -252,7 +251,8 @@ TEST(BarCutDrawing, TheDrawSizeUpdateMergesArcsIntoBulges) {
         cut.diameter = 0.5;
         cut.setViewScale(2.0);
         cut.setViewPlacement(AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0)));
-        setDrawVertices(cut, chainOf({{{1, 0, 0}, 1, 1}, {{0, 1, 0}, c.middleInSlab}, {{-1, 0, 0}, 1}}));
+        setDrawVertices(cut,
+                        chainOf({{{1, 0, 0}, 1, 1}, {{0, 1, 0}, c.middleInSlab}, {{-1, 0, 0}, 1}}));
         OmRcBarCut::lastCutSpatial = c.spatial;
         cut.updateDrawSize();
         OmRcBarCut::lastCutSpatial = false;

@@ -24,8 +24,7 @@ std::vector<AcGePoint3d> snapsOf(const OmRcBarCut& cut, AcDb::OsnapMode mode,
                                  const AcGePoint3d& pick = AcGePoint3d::kOrigin) {
     AcGePoint3dArray points;
     AcDbIntArray ids;
-    EXPECT_EQ(cut.getOsnapPoints(mode, marker, pick, pick, AcGeMatrix3d(), points, ids),
-              Acad::eOk);
+    EXPECT_EQ(cut.getOsnapPoints(mode, marker, pick, pick, AcGeMatrix3d(), points, ids), Acad::eOk);
     return std::vector<AcGePoint3d>(points.begin(), points.end());
 }
 

@@ -130,6 +130,19 @@ TEST_F(BarCutGeometry, AHookedStartGrowsByThreeVerticesAndMovesTheStartIntoTheBa
     EXPECT_TRUE(near(chain.at(5)->drawnPoint, AcGePoint3d(1, 1, 0)));
 }
 
+TEST_F(BarCutGeometry, OnlyAFreeEndOfTheFirstSegmentIsOpen) {
+    // An L in the XZ plane entering the slab from above: the first segment
+    // runs from the cut plane crossing, where other vertices lie after the
+    // projection, to the bar's free end.
+    const AcDbObjectId cut = cutOf(placeBar({{0, 0, 0.5}, {0, 0, -0.5}, {1, 0, -0.5}}), cutId);
+    AcDbObjectPointer<OmRcBarCut> barCut(cut, AcDb::kForWrite);
+    barCut->styleMode = 1;
+    ASSERT_EQ(barCut->recomputeGeometry(-1, nullptr), Acad::eOk);
+    EXPECT_EQ(barCut->crossing, 1);
+    EXPECT_TRUE(barCut->endOpen[0]);
+    EXPECT_FALSE(barCut->endOpen[1]);
+}
+
 TEST_F(BarCutGeometry, TheRecomputeAnswersWhyItCouldNotRun) {
     // No formwork cut: none given, none in the cut or its placement.
     auto* lone = new OmRcBarCut();

@@ -47,18 +47,22 @@ TEST(BarCutSegmentPoints, TheLegNearestTheCutPlaneGivesThePointsWhenItCrossesThe
     } cases[] = {
         // Distances 2, 3, 1, 0: the joining leg tilts towards the cut plane.
         {"a leg tilted towards the cut plane",
-         inSlab({{0, 0, -2}, {0, 0, -3}, {1, 0, -1}, {1, 0, 0}}), 1, {0, 0, -3}, {1, 0, -1}},
+         inSlab({{0, 0, -2}, {0, 0, -3}, {1, 0, -1}, {1, 0, 0}}),
+         1,
+         {0, 0, -3},
+         {1, 0, -1}},
         // Distances 0, w/2, w/2, 0: a stirrup's side leg between the top and
         // bottom legs' crossings.
         {"a side leg parallel to the cut plane",
-         inSlab({{0, 0, 0}, {0, 0, -w / 2}, {1, 0, -w / 2}, {1, 0, 0}}), 0, {0, 0, -w / 2},
+         inSlab({{0, 0, 0}, {0, 0, -w / 2}, {1, 0, -w / 2}, {1, 0, 0}}),
+         0,
+         {0, 0, -w / 2},
          {1, 0, -w / 2}},
-        {"no vertex in the slab",
-         chainOf({{{0, 0, 1}}, {{0, 0, 2}}, {{1, 0, 2}}, {{1, 0, 1}}}), 0, kUnset, kUnset},
+        {"no vertex in the slab", chainOf({{{0, 0, 1}}, {{0, 0, 2}}, {{1, 0, 2}}, {{1, 0, 1}}}), 0,
+         kUnset, kUnset},
         // Split at both planes: outside, cut plane, depth plane, outside.
         {"a straight bar through the slab",
-         chainOf({{{0, 0, 1}}, {{0, 0, 0}, 1}, {{0, 0, -1}, 1}, {{0, 0, -2}}}), 0, kUnset,
-         kUnset},
+         chainOf({{{0, 0, 1}}, {{0, 0, 0}, 1}, {{0, 0, -1}, 1}, {{0, 0, -2}}}), 0, kUnset, kUnset},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,8 +79,16 @@ TEST(BarCutSegmentPoints, HookVerticesAreNeverPartOfACandidate) {
     // The candidate of distances 2, 3, 1, 0 lies in the first four vertices;
     // with a hook at each end those are hook vertices.
     const auto chain = [] {
-        auto list = inSlab({{0, 0, -2}, {0, 0, -3}, {1, 0, -1}, {1, 0, 0}, {5, 0, 5}, {6, 0, 5},
-                            {7, 0, 5}, {8, 0, 5}, {9, 0, 5}, {10, 0, 5}});
+        auto list = inSlab({{0, 0, -2},
+                            {0, 0, -3},
+                            {1, 0, -1},
+                            {1, 0, 0},
+                            {5, 0, 5},
+                            {6, 0, 5},
+                            {7, 0, 5},
+                            {8, 0, 5},
+                            {9, 0, 5},
+                            {10, 0, 5}});
         for (int i = 4; i < list->length(); ++i)
             list->at(i)->onBoundary = 0;
         return list;
@@ -107,12 +119,8 @@ TEST(BarCutSegmentPoints, ALaterCandidateFartherAwayEndsTheSearchAnEqualOneDoesN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto chain = inSlab({{0, 0, -2},
-                             {0, 0, -3},
-                             {1, 0, -1},
-                             {1, 0, 0},
-                             {2, 0, -c.fifth},
-                             {2, 0, -c.sixth}});
+        auto chain = inSlab(
+            {{0, 0, -2}, {0, 0, -3}, {1, 0, -1}, {1, 0, 0}, {2, 0, -c.fifth}, {2, 0, -c.sixth}});
         OmRcBarCut cut;
         setLevelSection(cut, 5.0);
         cut.computeSegmentPoints(chain.get());
