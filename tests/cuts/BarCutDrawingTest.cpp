@@ -6,6 +6,7 @@
 
 #include "core/OmRcDrawContext.h"
 #include "cutview/Miradex.h"
+#include "description/DescriptionClasses.h"
 #include "description/OmShBarRowDimension.h"
 #include "tests/bar/definition/BarUsers.h"
 #include "tests/cuts/CutTestSupport.h"
@@ -269,6 +270,8 @@ TEST(BarCutDrawing, TheDrawSizeUpdateMergesArcsIntoBulges) {
 /// A drawing with a cut view that hides oblique cuts and a row dimension.
 class BarCutDrawingInDrawing : public CutStateTest {
 protected:
+    void SetUp() override { registerDescriptionClasses(); }
+
     BarUsersDrawing drawing;
 };
 

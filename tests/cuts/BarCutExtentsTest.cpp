@@ -2,7 +2,9 @@
 // cuts built in code.
 #include "cuts/OmRcBarCut.h"
 
+#include "cuts/BarCutClasses.h"
 #include "cuts/OmRcBarCutRing.h"
+#include "tests/bar/BarDrawing.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/host/ge/GeExpect.h"
 
@@ -96,6 +98,8 @@ TEST(BarCutExtents, ACutWithNothingDrawnHasNoExtents) {
 }
 
 TEST(BarCutSnaps, ARingSnapsToItsCircle) {
+    registerBarClasses();
+    registerBarCutClasses();
     OmRcBarCutRing ring;
     fillRing(ring);
     const std::vector<AcGePoint3d> quadrants = snapsOf(ring, AcDb::kOsModeQuad);
