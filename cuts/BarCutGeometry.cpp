@@ -1,7 +1,720 @@
 // The bar cut's geometry, derived from its placement, definition and
-// formwork cut.
+// formwork cut: the bar's centre line in model space with its hooks and bend
+// arcs, split where it crosses the cut plane and the depth plane, the
+// vertices between them flagged, projected onto the cut plane along the
+// viewing direction, and classified (seen edge-on, oblique).
+//
+// The result is a cache of the three source objects: every recompute builds
+// it anew, and the cut writes it without asking for write access, so that a
+// cut open for read (while drawing) can recompute too.
 #include "cuts/OmRcBarCut.h"
 
-Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int, AcDbObject*) {
-    return Acad::eInvalidInput;
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/OmRcBarVertexArray.h"
+#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/placement/OmRcBarReference.h"
+#include "bar/rows/OmRcBarRowReference.h"
+#include "core/ArcGeometry.h"
+#include "core/UnitsAndInputs.h"
+#include "cuts/CutCrossings.h"
+#include "cutview/Miradex.h"
+#include "formwork/OmRcFormworkCut.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ge/AcGeCircArc3d.h"
+#include "host/ge/AcGeContext.h"
+#include "host/ge/AcGeLine3d.h"
+#include "host/ge/AcGeLineSeg3d.h"
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+bool OmRcBarCut::lastCutSpatial = false;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+/// A vertex this near a plane lies on it.
+constexpr double kOnPlane = 1e-10;
+/// The tolerance of the shape's classification and of bend legs.
+constexpr double kShapeTolerance = 1e-5;
+/// A shape plane within this many degrees of the cut plane (or of its
+/// normal) is not oblique: tan(2°).
+constexpr double kObliqueTolerance = 0.0349208;
+/// The arc middle of a sharp corner lies at most this many radii out.
+constexpr double kMiddleCap = 5.0;
+/// A corner that bends by less than this is straight.
+constexpr double kStraightSine = 1e-5;
+/// A crossing this near a vertex is that vertex.
+constexpr double kSameCrossing = 1e-5;
+
+AcGeTol tolerance(double value) {
+    AcGeTol tol;
+    tol.setEqualPoint(value);
+    tol.setEqualVector(value);
+    return tol;
+}
+
+/// A new vertex of the cut lists at `point`, as point and drawn point.
+OmRcBarVertex* vertexAt(const AcGePoint3d& point, Adesk::Int32 arcStart = 0) {
+    auto* vertex = new OmRcBarVertex(point, AcGeVector3d());
+    vertex->drawnPoint = point;
+    vertex->arcStart = arcStart;
+    return vertex;
+}
+
+AcGePoint3d drawn(const OmRcBarVertexArray& list, int index) {
+    return list.at(index)->drawnPoint;
+}
+
+/// Scales every drawn point about the origin, then carries it by `matrix`.
+void toModelSpace(OmRcBarVertexArray& list, double sizeFactor, const AcGeMatrix3d& matrix) {
+    const AcGeMatrix3d toModel = matrix * AcGeMatrix3d::scaling(sizeFactor);
+    for (OmRcBarVertex* vertex : list)
+        vertex->drawnPoint.transformBy(toModel);
+}
+
+/// Whether `point` lies on the line through `a` and `b`; two equal points
+/// span no line, so every point lies on it.
+bool isOnLine(const AcGePoint3d& point, const AcGePoint3d& a, const AcGePoint3d& b) {
+    if (a.isEqualTo(b))
+        return true;
+    return AcGeLine3d(a, b).isOn(point);
+}
+
+/// The plane of the shape's first three vertices that span one, in
+/// definition space; false when every triple is collinear.
+bool firstShapePlane(const OmRcBarVertexArray& list, AcGePlane* plane) {
+    for (int e = 0; e + 2 < list.length(); ++e) {
+        const AcGePoint3d a = drawn(list, e);
+        const AcGePoint3d b = drawn(list, e + 1);
+        const AcGePoint3d c = drawn(list, e + 2);
+        if (isOnLine(b, a, c))
+            continue;
+        *plane = AcGePlane(a, b, c);
+        return true;
+    }
+    return false;
+}
+
+bool isInSlab(const OmRcBarVertexArray& list, int index) {
+    return list.at(index)->onBoundary != 0;
+}
+
+} // namespace
+
+Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source) {
+    // The coordinate source: the formwork cut given, the one the view is
+    // updating, the cut's own, or the placement's owner.
+    OmRcFormworkCut* formworkCut = OmRcFormworkCut::cast(source);
+    AcDbObjectPointer<OmRcFormworkCut> openedCut;
+    if (formworkCut == nullptr) {
+        AcDbObjectPointer<Miradex> view(cutViewId, AcDb::kForRead);
+        if (view.openStatus() == Acad::eOk)
+            formworkCut = view->updateSource;
+    }
+    if (formworkCut == nullptr && openedCut.open(formworkCutId, AcDb::kForRead) == Acad::eOk)
+        formworkCut = openedCut.object();
+    if (formworkCut == nullptr) {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        if (placement.openStatus() == Acad::eOk) {
+            // A cut that lost its formwork cut takes the placement's owner.
+            if (!formworkCutId.isValid())
+                formworkCutId = placement->getOwnerId();
+            if (openedCut.open(placement->getOwnerId(), AcDb::kForRead) == Acad::eOk)
+                formworkCut = openedCut.object();
+        }
+    }
+    if (formworkCut == nullptr)
+        return Acad::eNullObjectId;
+
+    AcGePoint3d origin;
+    AcGeVector3d xAxis;
+    AcGeVector3d yAxis;
+    AcGeVector3d zAxis;
+    formworkCut->getCoordSystem(&origin, &xAxis, &yAxis, &zAxis);
+    const AcGePlane fallbackPlane(origin, xAxis, yAxis);
+    openedCut.close();
+
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    if (placement.openStatus() != Acad::eOk)
+        return placement.openStatus();
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    if (definition.openStatus() == Acad::eWasErased) {
+        // The placement moved on to another definition: follow it once.
+        definitionId = placement->getDefinitionId();
+        definition.open(definitionId, AcDb::kForRead);
+    }
+    if (definition.openStatus() != Acad::eOk) {
+        const Acad::ErrorStatus status = definition.openStatus();
+        placement.close();
+        return status;
+    }
+
+    diameter = definition->getDiameter();
+    OmRcBarVertexArray* chain = nullptr;
+    definition->getShape(&chain, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const int chainLength = chain != nullptr ? chain->length() : 0;
+
+    // One bar of a row takes that bar's points, the definition's vertices
+    // stay as they are.
+    AcGePoint3dArray rowPoints;
+    const auto* row = OmRcBarRowReference::cast(placement.object());
+    const bool rowBar = barIndex >= 0 && row != nullptr;
+    if (rowBar) {
+        rowPoints.setLogicalLength(chainLength);
+        for (AcGePoint3d& point : rowPoints)
+            point = AcGePoint3d::kOrigin;
+        row->getBarShapePoints(barIndex, &rowPoints, definition.object());
+        if (rowPoints.length() != chainLength)
+            return Acad::eProductRefused;
+    }
+
+    AcGeVector3d barX;
+    AcGeVector3d barY;
+    AcGeVector3d barZ;
+    placement->getAxes(&barX, &barY, &barZ, -1);
+    placement.close();
+
+    delete cutVertices;
+    cutVertices = new OmRcBarVertexArray();
+    for (int i = 0; i < chainLength; ++i) {
+        auto* copy = new OmRcBarVertex(*chain->at(i));
+        if (rowBar)
+            copy->drawnPoint = rowPoints[i];
+        cutVertices->append(copy);
+    }
+    definition->getEnds(barEnds);
+
+    const bool spatial = OmRcBarDefinitionSpatial::cast(definition.object()) != nullptr;
+    const bool ring = OmRcBarDefinitionRing::cast(definition.object()) != nullptr;
+    const bool spring = OmRcBarDefinitionSpring::cast(definition.object()) != nullptr;
+    lastCutSpatial = spatial;
+    definition.close();
+
+    if (cutVertices->isEmpty())
+        return Acad::eInvalidInput;
+
+    addHooks(cutVertices);
+
+    // The plane of the shape, from its points in definition space.
+    const int count = cutVertices->length();
+    AcGePlane shapePlane = fallbackPlane;
+    if (count > 2) {
+        AcGePlane plane;
+        if (firstShapePlane(*cutVertices, &plane)) {
+            plane.transformBy(placementMatrix);
+            shapePlane = plane;
+        }
+    } else if (count == 2) {
+        shapePlane = AcGePlane(drawn(*cutVertices, 0), barZ);
+    }
+    const AcGeVector3d shapeNormal = shapePlane.normal();
+    const AcGeVector3d cutNormal = cutPlane.normal();
+
+    crossing = 0;
+    if (!spatial && shapeNormal.isPerpendicularTo(cutNormal, tolerance(kShapeTolerance)))
+        crossing = 1;
+    if (!spatial && count == 2) {
+        AcGeVector3d along = drawn(*cutVertices, 1) - drawn(*cutVertices, 0);
+        if (along.transformBy(placementMatrix).isParallelTo(cutNormal))
+            crossing = 1;
+    }
+
+    oblique = false;
+    sizeFactor = UnitsAndInputs().sizeFactor();
+    if (!spatial && !spring) {
+        const AcGeTol twoDegrees = tolerance(kObliqueTolerance);
+        oblique = !shapeNormal.isParallelTo(cutNormal, twoDegrees) &&
+                  !shapeNormal.isPerpendicularTo(cutNormal, twoDegrees);
+    }
+
+    OmRcBarVertexArray unfilleted(*cutVertices);
+
+    if (!ring) {
+        int length = cutVertices->length();
+        for (int e = 1; e < length - 1; ++e) {
+            OmRcBarVertex* corner = cutVertices->at(e);
+            if (corner->bendRadius <= DBL_MIN)
+                continue;
+            AcGePoint3d arc[3];
+            if (filletCorner(cutVertices, e, length, arc) != Acad::eOk)
+                continue;
+            corner->drawnPoint = arc[1];
+            cutVertices->insertAt(e + 1, vertexAt(arc[2], corner->arcStart));
+            corner->arcStart = 0;
+            cutVertices->insertAt(e, vertexAt(arc[0], 1));
+            length += 2;
+            e += 2;
+        }
+    }
+
+    toModelSpace(*cutVertices, sizeFactor, placementMatrix);
+
+    if (crossing == 1 || spatial) {
+        if (spatial)
+            splitAtPlanesSpatial(cutVertices);
+        else
+            markSlabVertices(cutVertices);
+        toModelSpace(unfilleted, sizeFactor, placementMatrix);
+        if (spatial)
+            splitAtPlanesSpatial(&unfilleted);
+        else
+            markSlabVertices(&unfilleted);
+        computeSegmentPoints(&unfilleted);
+    } else {
+        hasSegmentPoints = 0;
+        markSlabVertices(cutVertices);
+        toModelSpace(unfilleted, sizeFactor, placementMatrix);
+        markSlabVertices(&unfilleted);
+    }
+
+    for (OmRcBarVertex* vertex : *cutVertices)
+        vertex->drawnPoint = vertex->drawnPoint.project(cutPlane, viewDirection);
+
+    // Arcs whose three points lie on one line are straight pieces.
+    for (int e = 0; e + 2 < cutVertices->length(); ++e) {
+        OmRcBarVertex* vertex = cutVertices->at(e);
+        if (!vertex->isArcStart())
+            continue;
+        const AcGeVector3d first = drawn(*cutVertices, e + 1) - vertex->drawnPoint;
+        const AcGeVector3d second = drawn(*cutVertices, e + 2) - drawn(*cutVertices, e + 1);
+        if (first.isParallelTo(second))
+            vertex->arcStart = 0;
+    }
+
+    for (AcGePoint3d& point : segmentPoints)
+        point = point.project(cutPlane, viewDirection);
+
+    delete drawVertices;
+    drawVertices = new OmRcBarVertexArray(*cutVertices);
+    segmentPoints[2] = segmentPoints[0];
+    segmentPoints[3] = segmentPoints[1];
+
+    updateEndOpen();
+    return Acad::eOk;
+}
+
+void OmRcBarCut::updateEndOpen() {
+    endOpen[0] = true;
+    endOpen[1] = true;
+    AcGePoint3d points[2];
+    AcGeVector3d halfWidth;
+    int cursor = 0;
+    const Acad::ErrorStatus status = nextCutSegment(points, &halfWidth, &cursor, false);
+    if (status == Acad::eSinglePointPiece || status == Acad::eProductRefused)
+        return;
+    const int n = drawVertices->length();
+    if (n == 0)
+        return;
+    const int ends[] = {0, n - 1};
+    for (int end = 0; end < (n > 1 ? 2 : 1); ++end) {
+        const int index = ends[end];
+        const AcGePoint3d point = drawn(*drawVertices, index);
+        for (int j = 0; j < 2; ++j) {
+            if (!point.isEqualTo(points[j]))
+                continue;
+            if (!hasVertexAt(*drawVertices, point, index))
+                endOpen[j] = false;
+            break;
+        }
+    }
+}
+
+bool OmRcBarCut::hasVertexAt(const OmRcBarVertexArray& list, const AcGePoint3d& point, int except) {
+    for (int i = 0; i < list.length(); ++i)
+        if (i != except && drawn(list, i).isEqualTo(point))
+            return true;
+    return false;
+}
+
+Acad::ErrorStatus OmRcBarCut::addHooks(OmRcBarVertexArray* list) {
+    if (list == nullptr)
+        list = drawVertices;
+    if (list == nullptr || list->isEmpty())
+        return Acad::eProductRefused;
+    if (barEnds[0].type > 0)
+        addHookAtEnd(barEnds[0], 0, 1, list);
+    if (barEnds[1].type > 0) {
+        const int count = list->length();
+        addHookAtEnd(barEnds[1], count - 1, count - 2, list);
+    }
+    return Acad::eOk;
+}
+
+void OmRcBarCut::addHookAtEnd(OmRcBarEnd end, int endIndex, int neighbourIndex,
+                              OmRcBarVertexArray* list) {
+    if (list == nullptr)
+        list = drawVertices;
+    if (list == nullptr)
+        return;
+    int a = endIndex;
+    int b = neighbourIndex;
+    double d = 0.0;
+    AcGePoint3d reference;
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        if (definition.openStatus() != Acad::eOk)
+            return;
+        d = definition->getDiameter();
+        if (definition->getVertexCount() <= 2)
+            reference = definition->getPlanePoint();
+        else if (list->isValid(2 * b - a))
+            reference = list->at(2 * b - a)->point;
+        else
+            return;
+    }
+    if (!list->isValid(a) || !list->isValid(b))
+        return;
+    if (list->at(a)->point.isEqualTo(list->at(b)->point, tolerance(kShapeTolerance))) {
+        // A doubled end vertex: the hook starts one vertex further in.
+        if (list->length() < 4)
+            return;
+        const int step = a < b ? 1 : -1;
+        a += step;
+        b += step;
+        if (!list->isValid(2 * b - a) || !list->isValid(b))
+            return;
+        reference = list->at(2 * b - a)->point;
+    }
+    const int c = b;
+    const bool atStart = a < c;
+
+    const AcGePlane frame(list->at(a)->point, list->at(c)->point - list->at(a)->point,
+                          reference - list->at(a)->point);
+    AcGePoint3d o;
+    AcGeVector3d u;
+    AcGeVector3d v;
+    frame.getCoordSystem(o, u, v);
+    const AcGeMatrix3d toFrame = AcGeMatrix3d().setCoordSystem(o, u, v, u.crossProduct(v));
+
+    OmRcBarVertex* endVertex = list->at(a);
+    const AcGeVector3d into = (list->at(c)->drawnPoint - endVertex->drawnPoint).normal();
+    AcGeVector3d hookDirection = end.direction;
+    hookDirection.transformBy(toFrame).normalize();
+
+    const double radius = (end.hookFactor + 1.0) * d / 2.0;
+    endVertex->drawnPoint += into * (radius + d / 2.0);
+    const AcGeCircArc3d arc(endVertex->drawnPoint + hookDirection * radius,
+                            hookDirection.crossProduct(into).normal(), -hookDirection, radius, 0.0,
+                            kPi - end.angle);
+    const AcGePoint3d arcEnd = arc.endPoint();
+
+    auto* arcVertex = vertexAt(arcEnd);
+    if (atStart) {
+        arcVertex->arcStart = 1;
+        list->insertAt(a, arcVertex);
+    } else {
+        endVertex->arcStart = 1;
+        list->append(arcVertex);
+    }
+    AcGePoint3d middle = arcEnd;
+    arcMidPoint(arc, &middle);
+    auto* middleVertex = vertexAt(arcEnd);
+    middleVertex->drawnPoint = middle;
+    list->insertAt(a + 1, middleVertex);
+
+    AcGePoint3d corner = arcEnd;
+    arcTangentCorner(arc, arcEnd, &corner);
+    auto* legVertex = vertexAt(arcEnd);
+    legVertex->drawnPoint = arcEnd + (arcEnd - corner).normal() * end.length;
+    if (atStart)
+        list->insertAt(a, legVertex);
+    else
+        list->append(legVertex);
+}
+
+Acad::ErrorStatus OmRcBarCut::filletCorner(OmRcBarVertexArray* list, int corner, int,
+                                           AcGePoint3d points[3]) {
+    // The bend arcs are built at a fine tolerance, and the host's global one
+    // stays there afterwards: the later steps of the recompute rely on it.
+    AcGeContext::gTol.setEqualPoint(1e-10);
+    AcGeContext::gTol.setEqualVector(1e-10);
+    if (corner < 1)
+        return Acad::eInvalidInput;
+    if (list->at(corner - 1)->isArcStart() || list->at(corner)->isArcStart() ||
+        (corner > 1 && list->at(corner - 2)->isArcStart()))
+        return Acad::eProductRefused;
+    const AcGeTol tol = tolerance(kShapeTolerance);
+    const AcGePoint3d at = drawn(*list, corner);
+    const AcGeVector3d a = drawn(*list, corner - 1) - at;
+    const AcGeVector3d b = drawn(*list, corner + 1) - at;
+    if (a.isZeroLength(tol) || b.isZeroLength(tol))
+        return Acad::eProductRefused;
+    AcGeVector3d bisector = a.normal() + b.normal();
+    if (bisector.isZeroLength(tol))
+        return Acad::eProductRefused;
+    bisector.normalize();
+
+    const double radius = list->at(corner)->bendRadius;
+    const double s = std::sin(a.angleTo(b) / 2.0);
+    double middle = radius;
+    if (s > kStraightSine)
+        middle = radius * (1.0 - s) / s;
+    middle = std::min(middle, kMiddleCap * radius);
+
+    double tangent = radius;
+    if (!a.crossProduct(b).isZeroLength(tol)) {
+        const double phi = a.angleTo(b, AcGeVector3d::kZAxis);
+        if (std::fabs(phi - 2.0 * kPi) > kShapeTolerance)
+            tangent = radius * std::tan(std::fabs(phi - kPi) / 2.0);
+    }
+    points[0] = at + a.normal() * std::min(a.length() - kShapeTolerance, tangent);
+    points[1] = at + bisector * middle;
+    points[2] = at + b.normal() * std::min(b.length() - kShapeTolerance, tangent);
+    return Acad::eOk;
+}
+
+void OmRcBarCut::alignDepthPlane() {
+    if (!depthPlane.normal().isCodirectionalTo(cutPlane.normal()))
+        depthPlane = AcGePlane(depthPlane.pointOnPlane(), cutPlane.normal());
+}
+
+void OmRcBarCut::markSlabVertices(OmRcBarVertexArray* list) {
+    if (list == nullptr)
+        list = drawVertices;
+    if (list == nullptr || list->isEmpty())
+        return;
+    const bool singleArc = list->length() == 3 && list->at(0)->isArcStart();
+    crossingPoints.setLogicalLength(0);
+    alignDepthPlane();
+    const auto toCut = [&](int i) { return cutPlane.signedDistanceTo(drawn(*list, i)); };
+    const auto toDepth = [&](int i) { return depthPlane.signedDistanceTo(drawn(*list, i)); };
+
+    list->at(0)->onBoundary = 0;
+    bool outside = (toCut(0) > kOnPlane && toDepth(0) > kOnPlane) ||
+                   (toCut(0) < -kOnPlane && toDepth(0) < -kOnPlane);
+    if (singleArc) {
+        // A ring of one arc is first cut in two at its centre, so that each
+        // half meets a plane at most once.
+        const AcGeCircArc3d arc(drawn(*list, 0), drawn(*list, 1), drawn(*list, 2));
+        splitPieceAtPlane(AcGePlane(arc.center(), cutPlane.normal()), 0, list, false);
+    }
+    for (int i = 0; i < list->length(); ++i) {
+        const int count = list->length();
+        OmRcBarVertex* vertex = list->at(i);
+        if (outside) {
+            vertex->onBoundary = 0;
+            int inserted = 0;
+            if (i < count - 1) {
+                const bool nearerCut = std::fabs(toCut(i)) < std::fabs(toDepth(i));
+                inserted = splitPieceAtPlane(nearerCut ? cutPlane : depthPlane, i, list, nearerCut);
+            }
+            if (inserted != 0)
+                outside = false;
+            else if (std::fabs(toCut(i)) < kOnPlane || std::fabs(toDepth(i)) < kOnPlane)
+                vertex->onBoundary = 1;
+        } else {
+            vertex->onBoundary = 1;
+            if (i < count - 1) {
+                int inserted = splitPieceAtPlane(cutPlane, i, list, true);
+                if (inserted == 0)
+                    inserted = splitPieceAtPlane(depthPlane, i, list, false);
+                if (inserted != 0)
+                    outside = true;
+            }
+        }
+        if (i < list->length() - 2 && list->at(i)->isArcStart()) {
+            list->at(i + 1)->onBoundary = list->at(i)->onBoundary;
+            ++i;
+        }
+    }
+    if (singleArc) {
+        for (int i = 0; i < list->length(); ++i)
+            list->at(i)->onBoundary = isBetweenPlanes(toCut(i), toDepth(i)) ? 1 : 0;
+    }
+    if (styleMode == 2 && crossing == 1)
+        fillSlabRun(list);
+}
+
+bool OmRcBarCut::isBetweenPlanes(double toCut, double toDepth) {
+    return std::fabs(toCut) < kOnPlane || std::fabs(toDepth) < kOnPlane ||
+           (toCut > 0.0 && toDepth < 0.0) || (toCut < 0.0 && toDepth > 0.0);
+}
+
+void OmRcBarCut::fillSlabRun(OmRcBarVertexArray* list) {
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < list->length(); ++i) {
+        if (!isInSlab(*list, i))
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    for (int i = 0; i < list->length(); ++i)
+        list->at(i)->onBoundary = first >= 0 && i >= first && i <= last ? 1 : 0;
+}
+
+int OmRcBarCut::splitPieceAtPlane(const AcGePlane& plane, int start, OmRcBarVertexArray* list,
+                                  bool record) {
+    if (list == nullptr)
+        list = drawVertices;
+    if (list == nullptr)
+        return 0;
+    const int count = list->length();
+    OmRcBarVertex* vertex = list->at(start);
+    if (start < count - 2 && vertex->isArcStart() &&
+        isOnLine(drawn(*list, start + 2), vertex->drawnPoint, drawn(*list, start + 1)))
+        vertex->arcStart = 0;
+    if (start < count - 2 && vertex->isArcStart()) {
+        const AcGeCircArc3d arc(vertex->drawnPoint, drawn(*list, start + 1),
+                                drawn(*list, start + 2));
+        AcGePlane arcPlane;
+        arc.getPlane(arcPlane);
+        if (arcPlane.isParallelTo(plane))
+            return 0;
+        return splitArcAtPlane(plane, start, arc, arcPlane, list, record);
+    }
+    if (start >= count - 1)
+        return 0;
+    const AcGeLineSeg3d segment(vertex->drawnPoint, drawn(*list, start + 1));
+    if (plane.isParallelTo(segment))
+        return 0;
+    return splitSegmentAtPlane(plane, start, segment, list, record);
+}
+
+void OmRcBarCut::recordCrossing(const AcGePoint3d& point) {
+    // A crossing already listed moves to the end: the list keeps each once.
+    for (int i = 0; i < crossingPoints.length(); ++i) {
+        if (crossingPoints[i].isEqualTo(point)) {
+            crossingPoints.removeAt(i);
+            break;
+        }
+    }
+    crossingPoints.append(point);
+}
+
+int OmRcBarCut::splitSegmentAtPlane(const AcGePlane& plane, int start, const AcGeLineSeg3d& segment,
+                                    OmRcBarVertexArray* list, bool record) {
+    AcGePoint3d crossingPoint;
+    if (!segment.intersectWith(plane, crossingPoint))
+        return 0;
+    if (crossingPoint.isEqualTo(drawn(*list, start), tolerance(kSameCrossing))) {
+        if (record)
+            recordCrossing(crossingPoint);
+        return 0;
+    }
+    list->insertAt(start + 1, vertexAt(crossingPoint));
+    if (record)
+        crossingPoints.append(crossingPoint);
+    return 1;
+}
+
+int OmRcBarCut::splitArcAtPlane(const AcGePlane& plane, int start, const AcGeCircArc3d& arc,
+                                const AcGePlane& arcPlane, OmRcBarVertexArray* list, bool record) {
+    if (arcPlane.isParallelTo(cutPlane))
+        return 0;
+    AcGePoint3d first;
+    AcGePoint3d second;
+    int count = arcCrossingsWithPlane(arc, arcPlane, plane, &first, &second);
+    if (count < 1)
+        return 0;
+    const AcGeTol same = tolerance(kSameCrossing);
+    const AcGePoint3d startPoint = drawn(*list, start);
+    const auto isListedUpToStart = [&](const AcGePoint3d& point) {
+        for (int i = 0; i <= start; ++i)
+            if (drawn(*list, i).isEqualTo(point, same))
+                return true;
+        return false;
+    };
+    if (count == 2) {
+        if (isListedUpToStart(first) && isListedUpToStart(second))
+            return 0;
+        if (first.isEqualTo(startPoint, same)) {
+            first = second;
+            count = 1;
+        } else if (second.isEqualTo(startPoint, same)) {
+            count = 1;
+        }
+    }
+    if (count == 2 && arc.paramOf(second) < arc.paramOf(first))
+        std::swap(first, second);
+
+    const auto isArcEnd = [&](const AcGePoint3d& point) {
+        return point.isEqualTo(arc.startPoint(), same) || point.isEqualTo(arc.endPoint(), same);
+    };
+    const bool atKnownCrossing = first.isEqualTo(startPoint, same);
+    if (atKnownCrossing || (count == 1 && isArcEnd(first)) ||
+        (count == 2 && (isArcEnd(first) || isArcEnd(second)))) {
+        if (record) {
+            recordCrossing(first);
+            if (count == 2 && !atKnownCrossing)
+                recordCrossing(second);
+        }
+        return 0;
+    }
+
+    const auto pieceMiddle = [&](const AcGePoint3d& from, double toParam) {
+        return arc.evalPoint((arc.paramOf(from) + toParam) / 2.0);
+    };
+    list->removeAt(start + 1);
+    const double endParam = arc.endAng();
+    list->insertAt(start + 1, vertexAt(arc.evalPoint((arc.startAng() + arc.paramOf(first)) / 2.0)));
+    list->insertAt(start + 2, vertexAt(first, 1));
+    list->insertAt(start + 3,
+                   vertexAt(pieceMiddle(first, count == 2 ? arc.paramOf(second) : endParam)));
+    if (count == 2) {
+        list->insertAt(start + 4, vertexAt(second, 1));
+        list->insertAt(start + 5, vertexAt(pieceMiddle(second, endParam)));
+    }
+    if (record) {
+        crossingPoints.append(first);
+        if (count == 2)
+            crossingPoints.append(second);
+    }
+    return 1;
+}
+
+void OmRcBarCut::splitAtPlanesSpatial(OmRcBarVertexArray* list) {
+    if (list == nullptr)
+        list = drawVertices;
+    if (list == nullptr || list->isEmpty())
+        return;
+    crossingPoints.setLogicalLength(0);
+    alignDepthPlane();
+    for (const AcGePlane* plane : {&cutPlane, &depthPlane}) {
+        int k = 0;
+        while (k < list->length() - 1) {
+            const int count = list->length();
+            if (list->at(k)->isArcStart()) {
+                int next = k + 2;
+                AcGePoint3dArray crossings;
+                AcGePoint3dArray pieces;
+                if (k < count - 2 && arcPlaneCrossings(*plane, drawn(*list, k), drawn(*list, k + 1),
+                                                       drawn(*list, k + 2), &crossings) >= 1) {
+                    const int n = splitArcAtCrossings(drawn(*list, k), drawn(*list, k + 1),
+                                                      drawn(*list, k + 2), crossings, &pieces);
+                    if (n == 3 || n == 5) {
+                        list->removeAt(k + 1);
+                        for (int p = 0; p < n; ++p)
+                            list->insertAt(k + 1 + p, vertexAt(pieces[p], p % 2));
+                        next = k + n + 1;
+                    }
+                }
+                k = next;
+                continue;
+            }
+            AcGePoint3dArray crossings;
+            AcGePoint3dArray first;
+            const AcGePoint3d p0 = drawn(*list, k);
+            const AcGePoint3d p1 = drawn(*list, k + 1);
+            if (segmentPlaneCrossing(*plane, p0, p1, &crossings) == 1 &&
+                firstCrossing(p0, p1, crossings, &first) == 1) {
+                list->insertAt(k + 1, vertexAt(first[0]));
+                k += 2;
+            } else {
+                k += 1;
+            }
+        }
+    }
+    for (OmRcBarVertex* vertex : *list)
+        vertex->onBoundary = isBetweenPlanes(cutPlane.signedDistanceTo(vertex->drawnPoint),
+                                             depthPlane.signedDistanceTo(vertex->drawnPoint))
+                                 ? 1
+                                 : 0;
 }

@@ -13,10 +13,15 @@
 #include "host/rx/AcArray.h"
 #include "host/rx/AcRxClass.h"
 
+#include <functional>
+
 class AcDbIdMapping;
+class AcDbPolyline;
 class Miradex;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
+class AcGeCircArc3d;
+class AcGeLineSeg3d;
 class OmRcDrawContext;
 
 /// The image of one bar of a placement in a cut view: either the bar seen
@@ -240,7 +245,110 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     /// Sets the draw size and carries the derived geometry into the
     /// drawing; runs only after a recompute that answered 0.
     void updateDrawSize();
+    /// Carries the drawn points, the crossing points and (in form 2 with
+    /// segment points) the segment points by `matrix`; eOk.
+    Acad::ErrorStatus transformDrawnPoints(const AcGeMatrix3d& matrix);
 
+    // The steps of recomputeGeometry. A null list means `drawVertices`.
+
+    /// Adds the hook of every hooked end: eOk; 20092 for no or an empty list.
+    Acad::ErrorStatus addHooks(OmRcBarVertexArray* list);
+    /// Three more vertices for the hook `end` at vertex `endIndex`, whose
+    /// neighbour into the bar is `neighbourIndex`; the list is still in
+    /// definition space.
+    void addHookAtEnd(OmRcBarEnd end, int endIndex, int neighbourIndex, OmRcBarVertexArray* list);
+    /// The bend arc at corner `corner` (its start, middle and end in
+    /// `points`): eOk; 20092 when the corner stays sharp; 3 for corner 0.
+    Acad::ErrorStatus filletCorner(OmRcBarVertexArray* list, int corner, int count,
+                                   AcGePoint3d points[3]);
+    /// Splits the chain at the cut and depth planes and flags the vertices
+    /// in the slab between them; records the crossings with the cut plane.
+    void markSlabVertices(OmRcBarVertexArray* list);
+    /// Splits the piece that starts at vertex `start` at `plane`: 1 when a
+    /// vertex was inserted.
+    int splitPieceAtPlane(const AcGePlane& plane, int start, OmRcBarVertexArray* list, bool record);
+    int splitSegmentAtPlane(const AcGePlane& plane, int start, const AcGeLineSeg3d& segment,
+                            OmRcBarVertexArray* list, bool record);
+    int splitArcAtPlane(const AcGePlane& plane, int start, const AcGeCircArc3d& arc,
+                        const AcGePlane& arcPlane, OmRcBarVertexArray* list, bool record);
+    /// The slab marking of a spatial bar: split at every crossing, flags by
+    /// the side of each plane only; no crossing points.
+    void splitAtPlanesSpatial(OmRcBarVertexArray* list);
+    /// Looks for the one leg of an edge-on bar that crosses the slab and
+    /// sets the segment points to its ends.
+    void computeSegmentPoints(OmRcBarVertexArray* list);
+    void findSegmentPoints(OmRcBarVertexArray* list, int last, int first);
+    /// Half the draw size along the view's X axis; zero when the view does
+    /// not open.
+    AcGeVector3d halfSizeAlongViewX() const;
+
+    /// Whether the definition of the cut recomputed last (or exploded last)
+    /// is spatial. One value for the whole module, read by the drawing
+    /// right after the recompute of the cut it draws.
+    static bool lastCutSpatial;
+
+private:
+    // Helpers of the recompute and the drawing.
+
+    /// Points `depthPlane` along the cut plane's normal when it is not; the
+    /// change stays with the cut.
+    void alignDepthPlane();
+    /// Lists a crossing of the cut plane once, at the end of the list.
+    void recordCrossing(const AcGePoint3d& point);
+    /// Flags every vertex from the first flagged one to the last.
+    void fillSlabRun(OmRcBarVertexArray* list);
+    /// Sets `endOpen` from the ends of the first cut segment.
+    void updateEndOpen();
+    static bool hasVertexAt(const OmRcBarVertexArray& list, const AcGePoint3d& point, int except);
+    /// On either plane, or between them.
+    static bool isBetweenPlanes(double toCut, double toDepth);
+
+    /// Whether a row dimension that groups the cut leaves it out of view.
+    bool isHiddenByRowDimension() const;
+    void recordDrawn(const AcGePoint3d& point, int kind);
+    bool isFormWithSegmentPoints() const;
+    /// The end marks of `styleEnds`, after the segments.
+    void drawEndMarks(OmRcDrawContext* context, bool closed, bool longSegmentSeen);
+    /// The bar running along the cut plane: its runs in the slab as one
+    /// polyline, with discs at the joints when wide.
+    void drawInPlane(OmRcDrawContext* context);
+    void drawInPlaneRun(OmRcDrawContext* context, const AcDbPolyline& polyline, int from,
+                        int segments);
+    static bool isRunOnePoint(const AcDbPolyline& polyline, int from, int segments);
+    /// Answers whether a segment longer than the draw size was drawn.
+    bool drawWideSegments(OmRcDrawContext* context);
+    void drawLineSegments(OmRcDrawContext* context);
+    void drawShortenedSegments(OmRcDrawContext* context, bool dashed);
+    void drawDashes(OmRcDrawContext* context, AcGePoint3d from, const AcGePoint3d& to,
+                    const AcGeVector3d& halfWidth) const;
+    /// What the half-width vector of a single point is in an end-mark pass.
+    enum SinglePointWidth { kWidthKept, kWidthAlongViewX, kWidthAcrossViewX };
+    /// One piece of an end-mark pass: whether it is a single point, its
+    /// points, its half-width vector and the pass's end-point list, both of
+    /// which the visit may change; false ends the pass.
+    using EndMarkVisit =
+        std::function<bool(bool, const AcGePoint3d (&)[2], AcGeVector3d*, AcGePoint3dArray*)>;
+    /// Walks the pieces for an end-mark pass, keeping its list of bar ends:
+    /// `endPoints` first, each piece's directed ends once a piece was a
+    /// single point or the list started empty.
+    void walkEndMarkPieces(AcGePoint3dArray endPoints, SinglePointWidth singleWidth,
+                           const EndMarkVisit& visit);
+    void drawDots(OmRcDrawContext* context, bool filled, bool closed, bool thinWithoutDots);
+    void drawArcCaps(OmRcDrawContext* context);
+    void drawCrosses(OmRcDrawContext* context);
+    void drawLine(OmRcDrawContext* context, const AcGePoint3d& from, const AcGePoint3d& to) const;
+    void drawArrowhead(OmRcDrawContext* context, const AcGePoint3d& tip,
+                       const AcGeVector3d& along) const;
+    void drawDot(OmRcDrawContext* context, const AcGePoint3d& centre) const;
+    /// How a walk over the iterator's pieces treats a single point.
+    enum SinglePoints { kEndAtSinglePoint, kPassSinglePoints, kSkipSinglePoints };
+    using PieceVisit =
+        std::function<void(Acad::ErrorStatus, const AcGePoint3d (&)[2], const AcGeVector3d&)>;
+    /// Hands `visit` the pieces of the segment iterator from the start, with
+    /// their status, points and half-width vector, until the iterator ends.
+    void walkPieces(const PieceVisit& visit, SinglePoints singlePoints = kEndAtSinglePoint) const;
+
+public:
     // ---- end of geometry and drawing ------------------------------------
 
     // The data, in record order. Every link is an id; the arrays are owned.

@@ -386,6 +386,7 @@ class OmRcBarDefinition : public OmRcObject {
     /// closure := value; the write check only once the definition is in a drawing.
     void setClosureDirect(int value);
     void setPlanePoint(const AcGePoint3d& point);
+    AcGePoint3d getPlanePoint() const { return planePoint; }
     void setStartVector(const AcGeVector3d& vector);
     void setEndVector(const AcGeVector3d& vector);
     void setStartValue(double value);

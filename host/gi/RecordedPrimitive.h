@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-class AcDbPolyline;
-
 /// The primitive a record holds, named after the geometry call.
 enum class RecordedKind {
     circle,                 // circle(center, radius, normal)
@@ -109,12 +107,19 @@ struct RecordedPrimitive {
     bool raw = false;
     AcGiTextStyle textStyle;
 
-    /// pline: the polyline drawn and the range. The polyline belongs to the
-    /// caller; the pointer tells which one it was and must not be followed
-    /// once the drawing call has returned.
-    const AcDbPolyline* polyline = nullptr;
+    /// pline: the range drawn, as given, and a copy of what it draws, since
+    /// the caller's polyline may not outlive the call. `points` holds the
+    /// range's vertices in order (a range that closes the polyline ends with
+    /// its first vertex again), so segment i runs from point i to point
+    /// i + 1; `bulges`, `startWidths` and `endWidths` hold one entry per
+    /// segment, widths resolved (the constant width where the vertex has
+    /// none), and `normal` is the polyline's normal, about which the bulges
+    /// turn.
     Adesk::UInt32 fromIndex = 0;
     Adesk::UInt32 numSegs = 0;
+    std::vector<double> bulges;
+    std::vector<double> startWidths;
+    std::vector<double> endWidths;
 
     RecordedTraits traits;
     /// Maps `points` (and the vectors) to world coordinates: the model

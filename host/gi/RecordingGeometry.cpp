@@ -78,20 +78,55 @@ void setOptionalNormal(RecordedPrimitive& primitive, const AcGeVector3d* normal)
         primitive.normal = *normal;
 }
 
+/// The segments from `fromIndex` on that a pline call draws: `numSegs` of
+/// them, all when 0, never past the polyline's last segment.
+Adesk::UInt64 plineRangeEnd(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex,
+                            Adesk::UInt32 numSegs) {
+    const Adesk::UInt64 vertices = polyline.numVerts();
+    const Adesk::UInt64 segments = vertices < 2 ? 0 : polyline.isClosed() ? vertices : vertices - 1;
+    return numSegs == 0 ? segments
+                        : std::min<Adesk::UInt64>(segments, Adesk::UInt64{fromIndex} + numSegs);
+}
+
 /// What the host's polyline writes into its drawing stream: the marker of
 /// every segment it draws (its index + 1), each through the stream library's
 /// import, where a module may have redirected it. numSegs 0 draws to the end.
 std::vector<Adesk::LongPtr> writePlineMarkers(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex,
                                               Adesk::UInt32 numSegs) {
-    const Adesk::UInt64 vertices = polyline.numVerts();
-    const Adesk::UInt64 segments = vertices < 2 ? 0 : polyline.isClosed() ? vertices : vertices - 1;
-    const Adesk::UInt64 end =
-        numSegs == 0 ? segments
-                     : std::min<Adesk::UInt64>(segments, Adesk::UInt64{fromIndex} + numSegs);
+    const Adesk::UInt64 end = plineRangeEnd(polyline, fromIndex, numSegs);
     Whip stream;
     for (Adesk::UInt64 segment = fromIndex; segment < end; ++segment)
         writeSubentityMarker(stream, DrawingMode::standard, static_cast<Adesk::Int64>(segment + 1));
     return {stream.markers().begin(), stream.markers().end()};
+}
+
+/// Copies the vertices, bulges and widths of the drawn range into the record.
+/// A range without segments keeps its one vertex, when there is one.
+void copyPlineRange(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex, Adesk::UInt32 numSegs,
+                    RecordedPrimitive& primitive) {
+    const unsigned int vertices = polyline.numVerts();
+    const Adesk::UInt64 end = plineRangeEnd(polyline, fromIndex, numSegs);
+    AcGePoint3d point;
+    for (Adesk::UInt64 segment = fromIndex; segment < end; ++segment) {
+        const auto index = static_cast<unsigned int>(segment);
+        double bulge = 0.0;
+        double startWidth = 0.0;
+        double endWidth = 0.0;
+        polyline.getPointAt(index, point);
+        polyline.getBulgeAt(index, bulge);
+        polyline.getWidthsAt(index, startWidth, endWidth);
+        primitive.points.push_back(point);
+        primitive.bulges.push_back(bulge);
+        primitive.startWidths.push_back(startWidth);
+        primitive.endWidths.push_back(endWidth);
+    }
+    if (fromIndex < vertices) {
+        const auto last = static_cast<unsigned int>(end > fromIndex ? end % vertices : fromIndex);
+        polyline.getPointAt(last, point);
+        primitive.points.push_back(point);
+    }
+    primitive.normal = polyline.normal();
+    primitive.hasNormal = true;
 }
 
 void setTextPlacement(RecordedPrimitive& primitive, const AcGePoint3d& position,
@@ -301,7 +336,7 @@ Adesk::Boolean RecordingGeometry::ray(const AcGePoint3d& basePoint,
 Adesk::Boolean RecordingGeometry::pline(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex,
                                         Adesk::UInt32 numSegs) const {
     return record(RecordedKind::pline, [&](RecordedPrimitive& primitive) {
-        primitive.polyline = &polyline;
+        copyPlineRange(polyline, fromIndex, numSegs, primitive);
         primitive.fromIndex = fromIndex;
         primitive.numSegs = numSegs;
         primitive.subEntMarkers = writePlineMarkers(polyline, fromIndex, numSegs);

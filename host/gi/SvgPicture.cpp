@@ -180,6 +180,64 @@ PlanPoints planOf(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& tr
     return plane;
 }
 
+/// The model points along one segment of a pline record, from its start to
+/// its end, and at each the unit vector across the segment in the
+/// polyline's plane (zero across a segment of no length).
+struct SegmentSamples {
+    std::vector<AcGePoint3d> points;
+    std::vector<AcGeVector3d> across;
+};
+
+SegmentSamples plineSegmentSamples(const AcGePoint3d& from, const AcGePoint3d& to, double bulge,
+                                   const AcGeVector3d& normal) {
+    const AcGeVector3d chord = to - from;
+    const double length = chord.length();
+    if (bulge == 0.0 || length == 0.0) {
+        const AcGeVector3d across =
+            length == 0.0 ? AcGeVector3d() : normal.crossProduct(chord).normal();
+        return {{from, to}, {across, across}};
+    }
+    // A positive bulge turns counter-clockwise about the normal, so the
+    // arc's middle lies on the right of the chord, at the sagitta.
+    const AcGePoint3d middle =
+        from + chord / 2.0 + chord.crossProduct(normal).normal() * (bulge * length / 2.0);
+    const AcGeCircArc3d arc(from, middle, to);
+    if (arc.isDegenerate()) {
+        const AcGeVector3d across = normal.crossProduct(chord).normal();
+        return {{from, to}, {across, across}};
+    }
+    const double sweep = arc.endAng() - arc.startAng();
+    const int segments =
+        std::max(1, static_cast<int>(std::ceil(sweep / (2.0 * kPi) * kSegmentsPerTurn)));
+    SegmentSamples samples;
+    for (int i = 0; i <= segments; ++i) {
+        const AcGePoint3d point = arc.evalPoint(arc.startAng() + sweep * i / segments);
+        samples.points.push_back(point);
+        samples.across.push_back((point - arc.center()).normal());
+    }
+    if (samples.points.front().distanceTo(from) > samples.points.back().distanceTo(from)) {
+        std::reverse(samples.points.begin(), samples.points.end());
+        std::reverse(samples.across.begin(), samples.across.end());
+    }
+    return samples;
+}
+
+/// The outline of a segment drawn with widths: the edge on one side from
+/// start to end, then the other edge back, the width changing evenly.
+std::vector<AcGePoint3d> bandOutline(const SegmentSamples& samples, double startWidth,
+                                     double endWidth) {
+    const std::size_t count = samples.points.size();
+    std::vector<AcGePoint3d> outline(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = count < 2 ? 0.0 : static_cast<double>(i) / static_cast<double>(count - 1);
+        const AcGeVector3d half =
+            samples.across[i] * ((startWidth + (endWidth - startWidth) * t) / 2.0);
+        outline[i] = samples.points[i] + half;
+        outline[2 * count - 1 - i] = samples.points[i] - half;
+    }
+    return outline;
+}
+
 /// Turns records into shapes and gathers their extents.
 class ShapeCollector {
 public:
@@ -206,6 +264,7 @@ private:
     void addShell(const RecordedPrimitive& primitive);
     void addText(const RecordedPrimitive& primitive);
     void addEndless(const RecordedPrimitive& primitive, bool bothWays);
+    void addPline(const RecordedPrimitive& primitive);
 
     const SvgLookup& lookup;
 };
@@ -445,8 +504,43 @@ void ShapeCollector::add(const RecordedPrimitive& primitive) {
         addEndless(primitive, false);
         return;
     case RecordedKind::pline:
+        addPline(primitive);
         return;
     }
+}
+
+/// A pline record: its thin segments as lines and arcs, each segment that
+/// has a width as a filled band of that width, as the host shows a wide
+/// polyline.
+void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
+    const std::vector<AcGePoint3d>& points = primitive.points;
+    PathShape thin{{}, false, paintOf(primitive, false)};
+    PlanPoints run;
+    const auto endRun = [&] {
+        if (!run.empty())
+            thin.parts.push_back(std::move(run));
+        run.clear();
+    };
+    if (points.size() == 1)
+        run.push_back(plan(primitive.transform * points[0]));
+    for (std::size_t i = 0; i + 1 < points.size() && i < primitive.bulges.size(); ++i) {
+        const SegmentSamples samples =
+            plineSegmentSamples(points[i], points[i + 1], primitive.bulges[i], primitive.normal);
+        const double startWidth = primitive.startWidths[i];
+        const double endWidth = primitive.endWidths[i];
+        if (startWidth > 0.0 || endWidth > 0.0) {
+            endRun();
+            addPath({{planOf(bandOutline(samples, startWidth, endWidth), primitive.transform)},
+                     true,
+                     paintOf(primitive, true)});
+            continue;
+        }
+        PlanPoints segment = planOf(samples.points, primitive.transform);
+        run.insert(run.end(), segment.begin() + (run.empty() ? 0 : 1), segment.end());
+    }
+    endRun();
+    if (!thin.parts.empty())
+        addPath(std::move(thin));
 }
 
 /// Writes numbers, colours and texts of the document. Every number goes

@@ -1,0 +1,85 @@
+// Bar cuts in drawing files: a drawing with a placement, a bar cut, a ring
+// cut and their cut view is saved, opened and saved again to the same bytes
+// in both forms, the reopened cuts rebuild their geometry from the reopened
+// placement, and the DXF is accepted by an independent reader.
+#include "tests/cuts/CutDrawing.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "cuts/OmRcBarCutRing.h"
+#include "cutview/Miradex.h"
+#include "tests/host/win/TempFolder.h"
+#include "tests/support/DrawingFiles.h"
+
+#include "host/db/AcDbObjectPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace omrc::test {
+namespace {
+
+class BarCutDrawingFiles : public CutTest, public testing::WithParamInterface<DrawingForm> {
+protected:
+    /// A cut of the placement through the plane x = 0.5 (across the bar's
+    /// first leg), shown in the view.
+    AcDbObjectId addCut(OmRcBarCut* cut) {
+        cut->setCutViewId(viewId);
+        cut->setDisplayStyle(1, 1, 0, 0, 1);
+        const AcDbObjectId id = appendToModelSpace(cut);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.append(id);
+        return id;
+    }
+
+    template <class Cut> Cut* cutOfPlacement() {
+        return new Cut(definitionId, placementId, formworkCutId, nullptr,
+                       AcGePlane({0.5, 0, 0}, AcGeVector3d::kXAxis),
+                       AcGePlane({0.4, 0, 0}, AcGeVector3d::kXAxis), -AcGeVector3d::kXAxis,
+                       AcDbObjectId::kNull);
+    }
+};
+
+TEST_P(BarCutDrawingFiles, CutsAndTheirViewSurviveSaveOpenAndSave) {
+    {
+        // Plain ends with their lengths given, as a definition made by the
+        // product has them.
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+        for (OmRcBarEnd& end : definition->ends)
+            end = OmRcBarEnd(AcGeVector3d::kXAxis, 0, 0.0, 0.0, 0.0, 0.0);
+    }
+    const AcDbObjectId barCutId = addCut(cutOfPlacement<OmRcBarCut>());
+    const AcDbObjectId ringCutId = addCut(cutOfPlacement<OmRcBarCutRing>());
+
+    TempFolder folder;
+    const auto trip = roundTripDrawing(drawing.db, GetParam(), folder.path());
+    ASSERT_FALSE(trip.first.empty());
+    EXPECT_TRUE(trip.first == trip.second) << "the second save differs from the first";
+
+    for (const AcDbObjectId source : {barCutId, ringCutId}) {
+        AcDbObjectId id;
+        ASSERT_EQ(trip.reopened->getAcDbObjectId(id, false, source.handle()), Acad::eOk);
+        AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForWrite);
+        ASSERT_EQ(cut.openStatus(), Acad::eOk);
+        EXPECT_EQ(cut->isA(), source == ringCutId ? OmRcBarCutRing::desc() : OmRcBarCut::desc());
+        EXPECT_EQ(cut->recomputeGeometry(-1, nullptr), Acad::eOk);
+        EXPECT_EQ(cut->crossing, 1) << "the first leg crosses the cut plane";
+        EXPECT_EQ(cut->crossingPoints.length(), 1);
+        EXPECT_EQ(cut->styleMode, 1);
+    }
+
+    if (GetParam() != DrawingForm::dxf)
+        return;
+    const std::string output = ezdxfAuditOf(folder.path() / "second.dxf");
+    SCOPED_TRACE(output);
+    for (const char* expected : {"errors 0", "fixes 0"})
+        EXPECT_NE(("\n" + output).find(std::string("\n") + expected + "\n"), std::string::npos)
+            << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, BarCutDrawingFiles,
+                         testing::Values(DrawingForm::container, DrawingForm::dxf),
+                         [](const auto& info) { return formName(info.param); });
+
+} // namespace
+} // namespace omrc::test
