@@ -697,8 +697,6 @@ protected:
     AcDbObjectId auxiliaryId;
     /// Set while the placement takes another entity's properties itself.
     bool takingProperties = false;
-    /// When set, the next transform only clears it instead of notifying.
-    bool skipNextTransform = false;
 };
 
 /// Appends the centre of the box bounding the points already in the list;
