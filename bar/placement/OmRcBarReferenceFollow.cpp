@@ -1,8 +1,7 @@
-// Following the owner cut's outline, and a diagnostic of the covers: when an edge of the outline moves, the
-// ends and segments of a bar that lay at their cover from it move with it.
-// Every placement of the definition in the cut votes; the followers take the
-// new shape (a new item when some did not follow) and keep their bars where
-// the moved shape puts them.
+// Following the owner cut's outline, and a diagnostic of the covers: when an edge of the outline
+// moves, the ends and segments of a bar that lay at their cover from it move with it. Every
+// placement of the definition in the cut votes; the followers take the new shape (a new item when
+// some did not follow) and keep their bars where the moved shape puts them.
 #include "bar/placement/OmRcBarReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
@@ -63,13 +62,10 @@ double coverAt(const AcGeDoubleArray& covers, int index) {
 
 } // namespace
 
-Acad::ErrorStatus OmRcBarReference::moveEndVertexToEdge(int vertex, AcGePoint3dArray& points,
-                                                        const AcGeDoubleArray& covers,
-                                                        const AcGeVector3d& direction,
-                                                        const AcGePoint3d& newStart,
-                                                        const AcGePoint3d& newEnd,
-                                                        const AcGePoint3d& oldStart,
-                                                        const AcGePoint3d& oldEnd, bool& moved) {
+Acad::ErrorStatus OmRcBarReference::moveEndVertexToEdge(
+    int vertex, AcGePoint3dArray& points, const AcGeDoubleArray& covers,
+    const AcGeVector3d& direction, const AcGePoint3d& newStart, const AcGePoint3d& newEnd,
+    const AcGePoint3d& oldStart, const AcGePoint3d& oldEnd, bool& moved) {
     if (vertex < 0 || vertex >= points.length())
         return Acad::eOk;
     const double cover = coverAt(covers, vertex == 0 ? 0 : vertex + 1);
@@ -87,13 +83,10 @@ Acad::ErrorStatus OmRcBarReference::moveEndVertexToEdge(int vertex, AcGePoint3dA
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarReference::moveSegmentToEdge(int segment, AcGePoint3dArray& points,
-                                                      const AcGeDoubleArray& covers,
-                                                      const AcGeVector3d& direction,
-                                                      const AcGePoint3d& newStart,
-                                                      const AcGePoint3d& newEnd,
-                                                      const AcGePoint3d& oldStart,
-                                                      const AcGePoint3d& oldEnd, bool& moved) {
+Acad::ErrorStatus OmRcBarReference::moveSegmentToEdge(
+    int segment, AcGePoint3dArray& points, const AcGeDoubleArray& covers,
+    const AcGeVector3d& direction, const AcGePoint3d& newStart, const AcGePoint3d& newEnd,
+    const AcGePoint3d& oldStart, const AcGePoint3d& oldEnd, bool& moved) {
     if (segment < 0 || segment + 1 >= points.length())
         return Acad::eOk;
     const double cover = coverAt(covers, segment + 1);
@@ -360,11 +353,11 @@ Acad::ErrorStatus OmRcBarReference::showCovers(const AcGeMatrix3d& display) {
         const AcGePoint3d shownEnd = AcGePoint3d(end).transformBy(display);
         const AcGeVector3d shownNormal = AcGeVector3d(cutNormal).transformBy(display);
         const auto color = static_cast<Adesk::Int16>(j + 1);
-        markers.append(tested == Acad::eOk
-                           ? addArrowMarkerBetween(shownPlace, shownEnd, shownNormal, angle, color,
-                                                   2, AcDbObjectId::kNull)
-                           : addArrowMarker(shownPlace, shownNormal, angle, color, 1,
-                                            AcDbObjectId::kNull));
+        markers.append(
+            tested == Acad::eOk
+                ? addArrowMarkerBetween(shownPlace, shownEnd, shownNormal, angle, color, 2,
+                                        AcDbObjectId::kNull)
+                : addArrowMarker(shownPlace, shownNormal, angle, color, 1, AcDbObjectId::kNull));
     }
     if (covers.length() > k + 1)
         acutPrintf(L"\n%d\t%.4f", k + 1, covers[k + 1]);

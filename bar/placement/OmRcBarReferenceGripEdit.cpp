@@ -117,8 +117,8 @@ int OmRcBarReference::findCoincidentVertex(const AcGePoint3dArray& gripVertices,
     return 0;
 }
 
-int OmRcBarReference::pointsOnLine(const AcGePoint3d& p, const AcGePoint3d& q,
-                                   const AcGePoint3d& a, const AcGePoint3d& b) {
+int OmRcBarReference::pointsOnLine(const AcGePoint3d& p, const AcGePoint3d& q, const AcGePoint3d& a,
+                                   const AcGePoint3d& b) {
     if (a.isEqualTo(b))
         return 0;
     const AcGeLine3d line(a, b);
@@ -200,20 +200,17 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
         int k = lists.gripVertexCount();
         const Acad::ErrorStatus es =
             shapeType == 22
-                ? moveShape22Grips(definition, k, frame.toWorld, lists.points,
-                                   lists.gripVertices, indices, frame.localOffset,
-                                   frame.placedOffset, shared)
-                : moveShape17Grips(definition, k, frame.toWorld, lists.points,
-                                   lists.gripVertices, indices, frame.localOffset,
-                                   frame.placedOffset, shared);
+                ? moveShape22Grips(definition, k, frame.toWorld, lists.points, lists.gripVertices,
+                                   indices, frame.localOffset, frame.placedOffset, shared)
+                : moveShape17Grips(definition, k, frame.toWorld, lists.points, lists.gripVertices,
+                                   indices, frame.localOffset, frame.placedOffset, shared);
         releaseEditedDefinition();
         return es;
     }
 
     bool refused = false;
-    const AcGePoint3d newOrigin =
-        moveGenericGrips(lists, indices, frame.toWorld, frame.localOffset, frame.placedOffset,
-                         stretched, &refused);
+    const AcGePoint3d newOrigin = moveGenericGrips(lists, indices, frame.toWorld, frame.localOffset,
+                                                   frame.placedOffset, stretched, &refused);
     if (refused) {
         releaseEditedDefinition();
         return Acad::eOk;
@@ -233,9 +230,8 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
 
 AcGePoint3d OmRcBarReference::moveGenericGrips(GripLists& lists, const AcDbIntArray& indices,
                                                const AcGeMatrix3d& toWorld,
-                                               AcGeVector3d localOffset,
-                                               AcGeVector3d placedOffset, bool stretched,
-                                               bool* refused) {
+                                               AcGeVector3d localOffset, AcGeVector3d placedOffset,
+                                               bool stretched, bool* refused) {
     AcGePoint3dArray& P = lists.points;
     const int n = P.length();
     const int k = lists.gripVertexCount();
