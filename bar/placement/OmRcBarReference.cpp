@@ -521,38 +521,6 @@ double OmRcBarReference::getEndCover(const AcGePoint3d& point) const {
     return vertices.first().isEqualTo(point) ? covers->at(1) : covers->at(count - 2);
 }
 
-// Slots that the covers, grips and stretch editing fill; until then they
-// answer as a placement without covers or grips.
-
-Acad::ErrorStatus OmRcBarReference::moveByLocalOffsets(const AcDbObjectIdArray&,
-                                                       const AcGeVector3dArray&) {
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus OmRcBarReference::followMovedEdge(AcDbEntity*, const AcGePoint3d&,
-                                                    const AcGePoint3d&, const AcGePoint3d&,
-                                                    const AcGePoint3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarReference::moveEndVertexToEdge(int, const AcGePoint3d&,
-                                                        const AcGePoint3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarReference::moveSegmentToEdge(int, const AcGePoint3d&, const AcGePoint3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarReference::showCovers() {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                        const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveGripPointsAt(indices, offset);
-}
-
 // After a reshape the definition's placement matrix has changed from
 // `previousDefinitionMatrix`: the placement takes the axes that keep the bar
 // where it was, and a change matrix (the shape found equal to another one

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class AcDbExtents;
 class AcDbPolyline;
@@ -40,6 +41,12 @@ class OmRcFormworkCut;
 /// of them and other modules call them by slot. Slots whose behaviour comes
 /// with the covers, grips and stretch editing answer as a placement without
 /// those would (noted at each).
+/// A placement that follows a moved outline edge, with its moved points.
+struct FollowedShape {
+    AcDbObjectId placementId;
+    AcGePoint3dArray points;
+};
+
 class OmRcBarReference : public OmRcEntity {
     ACRX_DECLARE_MEMBERS(OmRcBarReference);
 
@@ -203,9 +210,16 @@ class OmRcBarReference : public OmRcEntity {
     /// The cover at the bar end at `point`; 0 without two covers.
     virtual double getEndCover(const AcGePoint3d& point) const;
     virtual void setScale(double value);
-    /// Covers: not built yet; answers 0 and moves nothing.
-    virtual Acad::ErrorStatus moveByLocalOffsets(const AcDbObjectIdArray& ids,
-                                                 const AcGeVector3dArray& offsets);
+    /// Moves the followers of an outline edge (`shapes`, with one shift in
+    /// definition coordinates each) so their bars stay where the new shape
+    /// puts them, switching each to `newDefinitionId` when it is not null;
+    /// another placement's path moves by `half`. The open status of the
+    /// first follower that does not open, else the number of entries (two
+    /// per follower).
+    virtual Acad::ErrorStatus moveByLocalOffsets(const std::vector<FollowedShape>& shapes,
+                                                 const AcGeVector3dArray& shifts,
+                                                 const AcGeVector3d& half,
+                                                 AcDbObjectId newDefinitionId);
     /// Makes the placement frame the current UCS.
     virtual Acad::ErrorStatus setUcsToPlacement(int unused);
     /// Appends the polyline's points and bulges, the first point once more
@@ -232,7 +246,11 @@ class OmRcBarReference : public OmRcEntity {
     /// kept its vertex count; the status of the last edge followed, else 0.
     virtual Acad::ErrorStatus followPolylineEdges(AcDbEntity* cut, AcDbEntity* present,
                                                   AcDbEntity* previous);
-    /// Following one moved edge: not built yet; answers 3.
+    /// Follows one moved outline edge (world points): every placement of
+    /// the definition in the cut whose end or segment lay at its cover from
+    /// the old edge moves with it. 20092 when the edge did not move or
+    /// nothing follows, 1 for a shape with arcs, else the definition's
+    /// answer to the new shape.
     virtual Acad::ErrorStatus followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
                                               const AcGePoint3d& end,
                                               const AcGePoint3d& previousStart,
@@ -312,11 +330,22 @@ class OmRcBarReference : public OmRcEntity {
                                               AcGeVector3d* zAxis = nullptr) const;
     /// Extents of the shape in definition coordinates, drawing units.
     virtual Acad::ErrorStatus getShapeExtents(AcDbExtents* extents) const;
-    /// Covers: not built yet; answer 3 and move nothing.
-    virtual Acad::ErrorStatus moveEndVertexToEdge(int vertex, const AcGePoint3d& start,
-                                                  const AcGePoint3d& end);
-    virtual Acad::ErrorStatus moveSegmentToEdge(int segment, const AcGePoint3d& start,
-                                                const AcGePoint3d& end);
+    /// Moves end vertex `vertex` of `points` (definition coordinates) with
+    /// the edge when it lay at its cover from the old edge along
+    /// `direction` and no longer does from the new one; `moved` is set then.
+    /// Answers 0.
+    virtual Acad::ErrorStatus
+    moveEndVertexToEdge(int vertex, AcGePoint3dArray& points, const AcGeDoubleArray& covers,
+                        const AcGeVector3d& direction, const AcGePoint3d& newStart,
+                        const AcGePoint3d& newEnd, const AcGePoint3d& oldStart,
+                        const AcGePoint3d& oldEnd, bool& moved);
+    /// The same for segment `segment`, which moves across with the edge when
+    /// it stays parallel to it; its neighbours keep their lines.
+    virtual Acad::ErrorStatus
+    moveSegmentToEdge(int segment, AcGePoint3dArray& points, const AcGeDoubleArray& covers,
+                      const AcGeVector3d& direction, const AcGePoint3d& newStart,
+                      const AcGePoint3d& newEnd, const AcGePoint3d& oldStart,
+                      const AcGePoint3d& oldEnd, bool& moved);
     /// Transforms the frame (and sets `scale` when not 0) without notifying.
     virtual Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& xform, double scale);
     /// Sets the visibility when the formwork opens.
@@ -335,8 +364,10 @@ class OmRcBarReference : public OmRcEntity {
     virtual Acad::ErrorStatus placeByMatrix(const AcGeMatrix3d& previousDefinitionMatrix,
                                             OmRcBarDefinition* definition,
                                             const AcGeMatrix3d* change);
-    /// Covers: not built yet; shows nothing.
-    virtual Acad::ErrorStatus showCovers();
+    /// Prints each cover with its place and marks it with an arrow (drawn
+    /// through `display`): a double arrow where the outline lies at the
+    /// cover, else a single one; waits for Enter, then erases the arrows.
+    virtual Acad::ErrorStatus showCovers(const AcGeMatrix3d& display);
     /// Answers 0.
     virtual int reservedHook(void* first, void* second);
     /// Answers 0: a row transforms its path here.
@@ -538,6 +569,23 @@ class OmRcBarReference : public OmRcEntity {
                                        const AcDbIntArray& indices, const AcGeVector3d& localOffset,
                                        const AcGeVector3d& placedOffset, int shared);
 
+    /// The index into the defining points of every point the last grip edit
+    /// moved, once each; emptied by every grip edit. The row reads it.
+    static inline AcDbIntArray movedPointIndices;
+    /// The number of arcs (kind 1) among the first `count` segment kinds.
+    static int countArcsBefore(const AcArray<Adesk::Int32>& kinds, int count);
+    /// 1 when another grip vertex lies on grip vertex `vertex` (global
+    /// tolerance), the first such one in order: `*index` takes its index
+    /// into the defining points; else 0 with -1.
+    static int findCoincidentVertex(const AcGePoint3dArray& gripVertices,
+                                    const AcArray<Adesk::Int32>& kinds, int vertex, int* index);
+    /// 1 when p and q both lie on the unbounded line through a and b.
+    static int pointsOnLine(const AcGePoint3d& p, const AcGePoint3d& q, const AcGePoint3d& a,
+                            const AcGePoint3d& b);
+    /// Appends, per position, the position when the points differ, else -1.
+    static void listMovedPoints(const AcGePoint3dArray& before, const AcGePoint3dArray& after,
+                                AcDbIntArray* moved);
+
     /// True when the matrix scales uniformly: an equal diagonal other than 1
     /// or 0, entry (3,3) 1 and no other entry of the 3 x 3 part.
     static bool isUniformScaling(const AcGeMatrix3d& xform);
@@ -657,6 +705,31 @@ protected:
                                              const AcGeMatrix3d& toDefinition,
                                              const AcGeMatrix3d& toWorld, AcGePoint3dArray& points,
                                              int shared);
+    /// What a grip or stretch edit starts from: the bar's placement both
+    /// ways, the drag in definition and in world coordinates, the held
+    /// definition, its item text and the shared test's answers.
+    struct EditFrame {
+        AcGeMatrix3d toWorld;
+        AcGeMatrix3d toDefinition;
+        AcGeVector3d localOffset;
+        AcGeVector3d placedOffset;
+        OmRcBarDefinition* definition = nullptr;
+        std::wstring savedItem;
+        AcDbObjectIdArray others;
+        int shared = 0;
+    };
+    /// Starts a grip or stretch edit: the frame, with the definition held.
+    /// False when the edit is over already, with `*status` its answer: the
+    /// definition did not open, or the spatial, spring or ring solver took
+    /// the edit (the definition then released and users told).
+    bool beginEdit(const AcDbIntArray& indices, const AcGeVector3d& offset, EditFrame* frame,
+                   Acad::ErrorStatus* status);
+    /// The generic grip edit on the working lists (steps of the grip loop);
+    /// answers the new origin. Defined beside subMoveGripPointsAt.
+    struct GripLists;
+    AcGePoint3d moveGenericGrips(GripLists& lists, const AcDbIntArray& indices,
+                                 const AcGeMatrix3d& toWorld, AcGeVector3d localOffset,
+                                 AcGeVector3d placedOffset, bool stretched, bool* refused);
     /// The placement moved by the whole offset through the host's transform
     /// (which notifies as any transform does); answers 0.
     Acad::ErrorStatus moveWhole(const AcGeVector3d& offset);

@@ -38,13 +38,6 @@ bool listedIn(const AcDbIntArray& indices, int value) {
     return indices.contains(value);
 }
 
-/// A yard ring or yard spring: its defining points are not the chain it
-/// generates, so the generic point move does not apply to it.
-bool isGeneratedYardShape(const OmRcBarDefinition* definition) {
-    return definition->isKindOf(OmRcBarYardDefinitionRing::desc()) ||
-           definition->isKindOf(OmRcBarYardDefinitionSpring::desc());
-}
-
 } // namespace
 
 // The frame shared by the grip and stretch edits.
@@ -148,6 +141,36 @@ Acad::ErrorStatus OmRcBarReference::adoptCommittedDefinition(
     return Acad::eOk;
 }
 
+bool OmRcBarReference::beginEdit(const AcDbIntArray& indices, const AcGeVector3d& offset,
+                                 EditFrame* frame, Acad::ErrorStatus* status) {
+    getBarPlacement(0, &frame->toWorld);
+    frame->toDefinition = frame->toWorld.inverse();
+    frame->localOffset = AcGeVector3d(offset).transformBy(frame->toDefinition);
+    frame->placedOffset = AcGeVector3d(frame->localOffset).transformBy(frame->toWorld);
+    *status = holdDefinitionForEdit();
+    if (*status != Acad::eOk)
+        return false;
+    OmRcBarDefinition* definition = dragDefinition;
+    frame->definition = definition;
+    frame->savedItem = definition->getItem() != nullptr ? definition->getItem() : L"";
+    frame->shared = findOtherPlacements(definition, &frame->others);
+    const AcGeMatrix3d& toDefinition = frame->toDefinition;
+    const AcGeMatrix3d& toWorld = frame->toWorld;
+    const int shared = frame->shared;
+    // A spring is also a ring: the spring comes first.
+    if (placement_grips::hasSpatialGrips(definition))
+        *status = moveSpatialGrips(definition, indices, offset, toDefinition, toWorld, shared);
+    else if (definition->isKindOf(OmRcBarDefinitionSpring::desc()))
+        *status = moveSpringGrips(definition, indices, offset, toDefinition, toWorld, shared);
+    else if (definition->isKindOf(OmRcBarDefinitionRing::desc()))
+        *status = moveRingGrips(definition, indices, offset, toDefinition, toWorld, shared);
+    else
+        return true;
+    releaseEditedDefinition();
+    notifyModified(nullptr, false);
+    return false;
+}
+
 // The stretch.
 
 Acad::ErrorStatus OmRcBarReference::subMoveStretchPointsAt(const AcDbIntArray& indices,
@@ -159,37 +182,16 @@ Acad::ErrorStatus OmRcBarReference::subMoveStretchPointsAt(const AcDbIntArray& i
 
 Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
                                                     const AcGeVector3d& offset) {
-    AcGeMatrix3d toWorld;
-    getBarPlacement(0, &toWorld);
-    const AcGeMatrix3d toDefinition = toWorld.inverse();
-    const AcGeVector3d localOffset = AcGeVector3d(offset).transformBy(toDefinition);
-    const AcGeVector3d placedOffset = AcGeVector3d(localOffset).transformBy(toWorld);
+    EditFrame frame;
+    if (Acad::ErrorStatus status = Acad::eOk; !beginEdit(indices, offset, &frame, &status))
+        return status;
+    OmRcBarDefinition* definition = frame.definition;
+    const AcGeMatrix3d& toWorld = frame.toWorld;
+    const AcGeVector3d& localOffset = frame.localOffset;
+    const AcGeVector3d& placedOffset = frame.placedOffset;
+    const int shared = frame.shared;
 
-    if (Acad::ErrorStatus es = holdDefinitionForEdit(); es != Acad::eOk)
-        return es;
-    OmRcBarDefinition* definition = dragDefinition;
-    const std::wstring savedItem = definition->getItem() != nullptr ? definition->getItem() : L"";
-
-    AcDbObjectIdArray others;
-    const int shared = findOtherPlacements(definition, &others);
-
-    Acad::ErrorStatus solved = Acad::eOk;
-    bool bySolver = true;
-    if (placement_grips::hasSpatialGrips(definition))
-        solved = moveSpatialGrips(definition, indices, offset, toDefinition, toWorld, shared);
-    else if (definition->isKindOf(OmRcBarDefinitionSpring::desc()))
-        solved = moveSpringGrips(definition, indices, offset, toDefinition, toWorld, shared);
-    else if (definition->isKindOf(OmRcBarDefinitionRing::desc()))
-        solved = moveRingGrips(definition, indices, offset, toDefinition, toWorld, shared);
-    else
-        bySolver = false;
-    if (bySolver) {
-        releaseEditedDefinition();
-        notifyModified(nullptr, false);
-        return solved;
-    }
-
-    if (isGeneratedYardShape(definition)) {
+    if (placement_grips::isGeneratedYardShape(definition)) {
         // Only a stretch of all its defining points moves it, as a whole;
         // a part of them would reach the generated chain and be lost.
         OmRcBarVertexArray defining;
@@ -345,5 +347,6 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
         submitShapePoints(definition, points, shared, &newId, &change);
     releaseEditedDefinition();
     return adoptCommittedDefinition(committed, oldId, newId, newOrigin, previousMatrix, change,
-                                    savedItem, !others.isEmpty(), /*moveCounts=*/true);
+                                    frame.savedItem, !frame.others.isEmpty(),
+                                    /*moveCounts=*/true);
 }

@@ -6,6 +6,8 @@
 
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/family/OmRcBarYardDefinitionRing.h"
+#include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/placement/OmRcBarReference.h"
 
 namespace placement_grips {
@@ -90,6 +92,11 @@ const SpatialShape* findSpatialShape(int type) {
         if (shape.type == type)
             return &shape;
     return nullptr;
+}
+
+bool isGeneratedYardShape(const OmRcBarDefinition* definition) {
+    return definition->isKindOf(OmRcBarYardDefinitionRing::desc()) ||
+           definition->isKindOf(OmRcBarYardDefinitionSpring::desc());
 }
 
 bool hasSpatialGrips(const OmRcBarDefinition* definition) {

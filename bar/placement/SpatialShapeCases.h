@@ -58,6 +58,10 @@ const SpatialShape* findSpatialShape(int type);
 /// types (the yard classes are not spatial definitions).
 bool hasSpatialGrips(const OmRcBarDefinition* definition);
 
+/// True for a yard ring or yard spring: its defining points are not the
+/// chain it generates, so the generic point moves do not apply to it.
+bool isGeneratedYardShape(const OmRcBarDefinition* definition);
+
 /// Whether the case holds for the placement seen along `view`.
 bool viewCaseHolds(const OmRcBarReference& placement, OmRcBarDefinition* definition,
                    const AcGeMatrix3d& matrix, const AcGeVector3d& view, const AcGeVector3d& zAxis,

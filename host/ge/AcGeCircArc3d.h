@@ -4,6 +4,9 @@
 #include "host/ge/AcGeCurve3d.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcArray.h"
+#include "host/rx/Adesk.h"
+
+class AcGeLineSeg3d;
 
 class AcGeLine3d;
 class AcGeLinearEnt3d;
@@ -46,6 +49,15 @@ public:
                        double endAngle);
     AcGeCircArc3d& set(const AcGePoint3d& startPoint, const AcGePoint3d& point,
                        const AcGePoint3d& endPoint);
+    /// The full circle tangent to three coplanar line segments, touching
+    /// each within its bounds; `param1` to `param3` take the parameter of the
+    /// tangent point on each. Of several such circles the smallest is taken.
+    /// `success` is false, and the arc left as it was, when the segments are
+    /// not coplanar, have no length, or no circle touches all three within
+    /// their bounds (global tolerance).
+    AcGeCircArc3d& set(const AcGeLineSeg3d& first, const AcGeLineSeg3d& second,
+                       const AcGeLineSeg3d& third, double& param1, double& param2, double& param3,
+                       Adesk::Boolean& success);
 
     AcGePoint3d center() const { return mCenter; }
     AcGeVector3d normal() const { return mNormal; }

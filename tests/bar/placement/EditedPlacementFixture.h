@@ -3,15 +3,53 @@
 // numbers booked.
 #pragma once
 
+#include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/family/OmRcItemsRegister.h"
 #include "tests/bar/placement/GripShapes.h"
 #include "tests/core/ProductModulesFixture.h"
 
 #include "host/ed/SelectionSets.h"
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace omrc::test {
+
+/// The values as the host's index list.
+inline AcDbIntArray indexList(std::initializer_list<int> values) {
+    AcDbIntArray list;
+    for (int value : values)
+        list.append(value);
+    return list;
+}
+
+/// The placement's origin, definition and placed defining points, arc
+/// middles included.
+struct Placed {
+    AcGePoint3d origin;
+    AcDbObjectId definitionId;
+    std::vector<AcGePoint3d> points;
+    Adesk::Int32 stretching = 0;
+};
+
+inline Placed placedOf(AcDbObjectId placementId) {
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    Placed state{
+        probe(placement)->origin, placement->getDefinitionId(), {}, probe(placement)->stretching};
+    AcGeMatrix3d matrix;
+    placement->getBarPlacement(0, &matrix);
+    AcDbObjectPointer<OmRcBarDefinition> definition(state.definitionId, AcDb::kForRead);
+    EXPECT_EQ(definition.openStatus(), Acad::eOk);
+    if (definition.openStatus() != Acad::eOk)
+        return state;
+    OmRcBarVertexArray vertices;
+    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    scaleVertexArray(&vertices, /*toDrawing=*/true);
+    for (const OmRcBarVertex* vertex : vertices)
+        state.points.push_back(AcGePoint3d(vertex->point).transformBy(matrix));
+    return state;
+}
 
 class EditedPlacementTest : public ProductModulesTest {
 protected:

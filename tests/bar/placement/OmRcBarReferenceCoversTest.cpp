@@ -5,7 +5,11 @@
 
 #include "formwork/OmShLine.h"
 
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbPolyline.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +249,44 @@ TEST(OmRcBarReferencePolylineFollowing, StraightSegmentsOfAPolylineThatKeptItsVe
             EXPECT_EQ(recorder.moves[3], AcGeVector3d(0, 0, 0)) << "the closing segment";
         }
     }
+}
+
+TEST_F(OmRcBarReferenceCovers, ShowingTheCoversPrintsAndMarksEachPlaceThenErasesTheMarks) {
+    // The first segment measures 20 upwards to an edge of the outline.
+    {
+        OpenDefinition definition(definitionId);
+        definition->vertices->at(0)->offsetDirection = AcGeVector3d(0, 1, 0);
+    }
+    outline({{{-5, 20, 0}, {1, 20, 0}}});
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+    AcGeDoubleArray covers;
+    for (double cover : {0.0, 20.0, 0.0, 0.0})
+        covers.append(cover);
+    placement->setCovers(covers);
+    const auto liveEntities = [this] {
+        AcDbObjectPointer<AcDbBlockTableRecord> space(
+            AcDbSymbolTable::lookUpRecord(drawing.db.blockTableId(), L"*Model_Space"),
+            AcDb::kForRead);
+        AcDbBlockTableRecordIterator* iterator = nullptr;
+        int count = 0;
+        if (space.openStatus() == Acad::eOk && space->newIterator(iterator) == Acad::eOk) {
+            for (; !iterator->done(); iterator->step())
+                ++count;
+            delete iterator;
+        }
+        return count;
+    };
+    const int entities = liveEntities();
+    hostTranscript().clear();
+    hostScriptedAnswers().clear();
+    hostScriptedAnswers().push(EmptyAnswer{});
+    EXPECT_EQ(placement->showCovers(AcGeMatrix3d::kIdentity), Acad::eOk);
+    const std::wstring& shown = hostTranscript().text();
+    EXPECT_NE(shown.find(L"\n1\t20.0000"), std::wstring::npos)
+        << std::string(shown.begin(), shown.end());
+    EXPECT_NE(shown.find(L"Enter for continue..."), std::wstring::npos);
+    EXPECT_TRUE(hostScriptedAnswers().allAnswered());
+    EXPECT_EQ(liveEntities(), entities) << "every marker is erased";
 }
 
 } // namespace

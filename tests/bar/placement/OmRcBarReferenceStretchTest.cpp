@@ -20,40 +20,6 @@ namespace {
 
 using namespace omrc::test;
 
-AcDbIntArray indexList(std::initializer_list<int> values) {
-    AcDbIntArray list;
-    for (int value : values)
-        list.append(value);
-    return list;
-}
-
-/// The placement's origin, definition and placed defining points, arc
-/// middles included.
-struct Placed {
-    AcGePoint3d origin;
-    AcDbObjectId definitionId;
-    std::vector<AcGePoint3d> points;
-    Adesk::Int32 stretching = 0;
-};
-
-Placed placedOf(AcDbObjectId placementId) {
-    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-    Placed state{
-        probe(placement)->origin, placement->getDefinitionId(), {}, probe(placement)->stretching};
-    AcGeMatrix3d matrix;
-    placement->getBarPlacement(0, &matrix);
-    AcDbObjectPointer<OmRcBarDefinition> definition(state.definitionId, AcDb::kForRead);
-    EXPECT_EQ(definition.openStatus(), Acad::eOk);
-    if (definition.openStatus() != Acad::eOk)
-        return state;
-    OmRcBarVertexArray vertices;
-    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
-    scaleVertexArray(&vertices, /*toDrawing=*/true);
-    for (const OmRcBarVertex* vertex : vertices)
-        state.points.push_back(AcGePoint3d(vertex->point).transformBy(matrix));
-    return state;
-}
-
 class OmRcBarReferenceStretch : public EditedPlacementTest {
 protected:
     AcDbObjectId place(AcDbObjectId definitionId, const AcGePoint3d& origin = {100, 50, 0}) {

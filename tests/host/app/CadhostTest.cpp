@@ -252,6 +252,13 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Variable row of 9 bars, guide curves set with status 0",
                                   "Saved out/beam.dxf",
                                   "cadhost: opened out/beam.cdwg",
+                                  "Command: GRIP_STRETCH",
+                                  "Command: STRETCH",
+                                  "1 found",
+                                  "Undone: STRETCH",
+                                  "Redone: STRETCH",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
                                   "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
@@ -300,12 +307,13 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
         << format;
 
     // The picture: the outline's four sides first, then the bars, among them
-    // the mirrored L-bar's leg at the right end, the moved ring's top and the
-    // first and last stirrups of the straight row.
+    // the bottom bar shortened by its end grip, the mirrored L-bar's leg at
+    // the right end and its long leg stretched to 4700, the moved ring's top
+    // and the first and last stirrups of the straight row.
     const std::string svg = fileText(workingFolder.path() / "out/beam.svg");
     EXPECT_NE(svg.find("<path d=\"M6000 0L6000 -500\""), std::string::npos) << svg;
-    for (const char* bar : {"M50 -58L5950 -58", "M5944 -450L", "M2200 -454L", "M147 -453L147 -47",
-                            "M5747 -453L5747 -47"})
+    for (const char* bar : {"M50 -58L5450 -58", "M5944 -450L", "L4700 -56\"", "M2200 -454L",
+                            "M147 -453L147 -47", "M5747 -453L5747 -47"})
         EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
     // The formwork cut drawn through its pieces, moved 1000 down with its
     // right side stretched 100 further: the section's polyline, its line and

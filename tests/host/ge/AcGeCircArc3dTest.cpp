@@ -281,3 +281,40 @@ TEST(AcGeCircArc3d, TransformsMapEveryPoint) {
 }
 
 } // namespace
+
+TEST(AcGeCircArc3d, TheCircleTangentToThreeSegmentsTouchesEachWithinItsBounds) {
+    // Legs on the axes beyond L = (4, 0) and N = (0, 4), the chord L-N
+    // between them: the circle on the far side of the chord from the corner.
+    const double radius = 4.0 / (2.0 - std::sqrt(2.0));
+    struct Case {
+        const char* name;
+        AcGePoint3d firstEnd;
+        AcGePoint3d thirdEnd;
+        bool success;
+    };
+    const Case cases[] = {
+        {"long legs", {20, 0, 0}, {0, 20, 0}, true},
+        {"a leg ending before the tangent point", {5, 0, 0}, {0, 20, 0}, false},
+        {"a leg out of the plane", {20, 0, 1}, {0, 20, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGeLineSeg3d first(AcGePoint3d(4, 0, 0), c.firstEnd);
+        const AcGeLineSeg3d second(AcGePoint3d(4, 0, 0), AcGePoint3d(0, 4, 0));
+        const AcGeLineSeg3d third(AcGePoint3d(0, 4, 0), c.thirdEnd);
+        AcGeCircArc3d circle;
+        double p1 = -1.0, p2 = -1.0, p3 = -1.0;
+        Adesk::Boolean success = Adesk::kTrue;
+        circle.set(first, second, third, p1, p2, p3, success);
+        EXPECT_EQ(success == Adesk::kTrue, c.success);
+        if (!c.success) {
+            EXPECT_NEAR(circle.radius(), 1.0, 1e-12) << "the arc stays as it was";
+            continue;
+        }
+        EXPECT_NEAR(circle.radius(), radius, 1e-9);
+        EXPECT_TRUE(circle.center().isEqualTo(AcGePoint3d(radius, radius, 0)));
+        EXPECT_TRUE(first.evalPoint(p1).isEqualTo(AcGePoint3d(radius, 0, 0)));
+        EXPECT_NEAR(p2, 0.5, 1e-9);
+        EXPECT_TRUE(third.evalPoint(p3).isEqualTo(AcGePoint3d(0, radius, 0)));
+    }
+}
