@@ -88,9 +88,8 @@ Acad::ErrorStatus ObjectOpenRegistry::shareEntry(OpenObjectEntry& entry, AcDbObj
 }
 
 Acad::ErrorStatus ObjectOpenRegistry::openPastLockedLayer(AcDbObject*& object,
-                                                          const AcRxClass* aClass,
-                                                          AcDbObjectId id, Adesk::Int32& state,
-                                                          bool openErased) {
+                                                          const AcRxClass* aClass, AcDbObjectId id,
+                                                          Adesk::Int32& state, bool openErased) {
     AcDbObject* opened = nullptr;
     if (const Acad::ErrorStatus status =
             acdbOpenObjectOfClass(opened, id, AcDb::kForRead, openErased, aClass);
@@ -191,9 +190,9 @@ Acad::ErrorStatus ObjectOpenRegistry::getTyped(T*& object, AcDbObjectId id, AcDb
     return status;
 }
 
-Acad::ErrorStatus ObjectOpenRegistry::getBarReference(OmRcBarReference*& object,
-                                                      AcDbObjectId id, AcDb::OpenMode mode,
-                                                      Adesk::Int32& state, bool openErased) {
+Acad::ErrorStatus ObjectOpenRegistry::getBarReference(OmRcBarReference*& object, AcDbObjectId id,
+                                                      AcDb::OpenMode mode, Adesk::Int32& state,
+                                                      bool openErased) {
     return getTyped(object, id, mode, state, openErased);
 }
 
@@ -221,9 +220,9 @@ Acad::ErrorStatus ObjectOpenRegistry::getEntity(OmVxEntity*& object, AcDbObjectI
     return getTyped(object, id, mode, state, openErased);
 }
 
-Acad::ErrorStatus ObjectOpenRegistry::getBarDefinition(OmRcBarDefinition*& object,
-                                                       AcDbObjectId id, AcDb::OpenMode mode,
-                                                       Adesk::Int32& state, bool openErased) {
+Acad::ErrorStatus ObjectOpenRegistry::getBarDefinition(OmRcBarDefinition*& object, AcDbObjectId id,
+                                                       AcDb::OpenMode mode, Adesk::Int32& state,
+                                                       bool openErased) {
     return getTyped(object, id, mode, state, openErased);
 }
 

@@ -81,23 +81,20 @@ public:
                                       AcDb::OpenMode mode, Adesk::Int32& state, bool openErased);
     Acad::ErrorStatus getBarCut(OmRcBarCut*& object, AcDbObjectId id, AcDb::OpenMode mode,
                                 Adesk::Int32& state, bool openErased);
-    Acad::ErrorStatus getFormworkCut(OmRcFormworkCut*& object, AcDbObjectId id,
-                                     AcDb::OpenMode mode, Adesk::Int32& state, bool openErased);
+    Acad::ErrorStatus getFormworkCut(OmRcFormworkCut*& object, AcDbObjectId id, AcDb::OpenMode mode,
+                                     Adesk::Int32& state, bool openErased);
     Acad::ErrorStatus getAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode,
                                     Adesk::Int32& state, bool openErased);
     Acad::ErrorStatus getEntity(OmVxEntity*& object, AcDbObjectId id, AcDb::OpenMode mode,
                                 Adesk::Int32& state, bool openErased);
     Acad::ErrorStatus getBarDefinition(OmRcBarDefinition*& object, AcDbObjectId id,
-                                       AcDb::OpenMode mode, Adesk::Int32& state,
-                                       bool openErased);
+                                       AcDb::OpenMode mode, Adesk::Int32& state, bool openErased);
     Acad::ErrorStatus getCutView(Miradex*& object, AcDbObjectId id, AcDb::OpenMode mode,
                                  Adesk::Int32& state, bool openErased);
     Acad::ErrorStatus getBarDescription(OmShBarDescription*& object, AcDbObjectId id,
-                                        AcDb::OpenMode mode, Adesk::Int32& state,
-                                        bool openErased);
+                                        AcDb::OpenMode mode, Adesk::Int32& state, bool openErased);
     Acad::ErrorStatus getBarRowDimension(OmShBarRowDimension*& object, AcDbObjectId id,
-                                         AcDb::OpenMode mode, Adesk::Int32& state,
-                                         bool openErased);
+                                         AcDb::OpenMode mode, Adesk::Int32& state, bool openErased);
 
     /// The registered entries, first opened first.
     const AcArray<OpenObjectEntry>& entries() const { return openEntries; }
@@ -106,8 +103,7 @@ public:
 
 private:
     Acad::ErrorStatus shareEntry(OpenObjectEntry& entry, AcDbObject*& object,
-                                 const AcRxClass* aClass, AcDb::OpenMode mode,
-                                 Adesk::Int32& state);
+                                 const AcRxClass* aClass, AcDb::OpenMode mode, Adesk::Int32& state);
     Acad::ErrorStatus openPastLockedLayer(AcDbObject*& object, const AcRxClass* aClass,
                                           AcDbObjectId id, Adesk::Int32& state, bool openErased);
     /// Returns a notify entry to notify, closes the object and locks its

@@ -214,8 +214,7 @@ void UpdateBatch::updateBarCutDescriptions() {
             const AcDbObjectIdArray descriptionIds = *barCut->annotationIds;
             for (int k = 0; k < descriptionIds.length(); ++k) {
                 OmShBarDescription* description = nullptr;
-                if (acdbOpenObject(description, descriptionIds[k], AcDb::kForWrite) !=
-                    Acad::eOk)
+                if (acdbOpenObject(description, descriptionIds[k], AcDb::kForWrite) != Acad::eOk)
                     continue;
                 description->barCutChanged(barCut);
                 description->close();

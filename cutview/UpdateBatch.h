@@ -35,9 +35,7 @@ public:
     int addDefinitionId(AcDbObjectId id);
     int addFormworkCutId(AcDbObjectId id);
 
-    bool operator==(const ReferenceChange& other) const {
-        return referenceId == other.referenceId;
-    }
+    bool operator==(const ReferenceChange& other) const { return referenceId == other.referenceId; }
 
     AcDbObjectId referenceId;
     AcDbObjectIdArray definitionIds{0, 8};

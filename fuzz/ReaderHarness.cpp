@@ -36,6 +36,7 @@
 #include "cuts/OmRcBarCutRing.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/Miradex.h"
+#include "cutview/MiradexScale.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -829,6 +830,26 @@ void readCutsDxf(Input& in) {
     makeCutKind(which)->dxfInFields(&filer);
 }
 
+// The scale text's own items behind a valid text.
+void readScaleTextDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    AcDbText().dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    MiradexScale().dwgInFields(&filer);
+}
+
+void readScaleTextDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    AcDbText().dxfOutFields(&filer);
+    filer.writeSubclassData(L"MiradexScale");
+    decodeItems(in, filer);
+    MiradexScale().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -866,6 +887,8 @@ constexpr Reader kReaders[] = {
     readFormworkDxf,
     readCutsDwg,
     readCutsDxf,
+    readScaleTextDwg,
+    readScaleTextDxf,
 };
 
 } // namespace

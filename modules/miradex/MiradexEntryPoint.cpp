@@ -12,12 +12,13 @@
 namespace {
 
 /// The cut-view module's classes in their order of registration. The row
-/// cut, the section mark and the scale text take their places after the
-/// ring cut as they are built.
+/// cut and the section mark take their places after the ring cut as they
+/// are built.
 constexpr const ACHAR* kRegisteredClasses[] = {
     L"Miradex",
     L"OmRcBarCut",
     L"OmRcBarCutRing",
+    L"MiradexScale",
 };
 
 void registerCutViewModuleClasses() {

@@ -131,8 +131,8 @@ TEST_F(Registry, RefusalsHandOutNothingAndRegisterNothing) {
     get(viewId, AcDb::kForRead, state);
     AcDbObject* untouched = reinterpret_cast<AcDbObject*>(&state);
     AcDbObject* object = untouched;
-    EXPECT_EQ(registry.getObject(object, OmShBarDescription::desc(), viewId, AcDb::kForRead,
-                                 state, false),
+    EXPECT_EQ(registry.getObject(object, OmShBarDescription::desc(), viewId, AcDb::kForRead, state,
+                                 false),
               Acad::eNotThatKindOfClass);
     EXPECT_EQ(object, untouched);
     EXPECT_EQ(registry.getObject(object, AcDbObject::desc(), AcDbObjectId::kNull, AcDb::kForRead,
