@@ -142,8 +142,7 @@ Acad::ErrorStatus MiradexScale::subMoveGripPointsAt(const AcDbIntArray&,
 }
 
 Acad::ErrorStatus MiradexScale::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
-                                             AcDbIdMapping& idMap,
-                                             Adesk::Boolean isPrimary) const {
+                                             AcDbIdMapping& idMap, Adesk::Boolean isPrimary) const {
     clone = nullptr;
     return AcDbText::subDeepClone(owner, clone, idMap, isPrimary);
 }

@@ -58,11 +58,16 @@ TEST_F(MiradexScaleTest, TheLabelShowsTheDrawingScaleOverTheViewScaleToHundredth
         const wchar_t* label;
     };
     const Case cases[] = {
-        {50, L"A", 1, L"A 1:50"},      {50, L"A", 4, L"A 1:12.5"},
-        {50, L"A", 2.5, L"A 1:20"},    {50, L"A", 0.5, L"A 1:100"},
-        {100, L"A", 3, L"A 1:33.33"},  {50, L"", 1, L" 1:50"},
-        {12.346, L"A", 1, L"A 1:12.35"}, {12.344, L"A", 1, L"A 1:12.34"},
-        {50, L"A", 0, L"A"},           {1e12, L"A", 1, L"A 1:1000000000000"},
+        {50, L"A", 1, L"A 1:50"},
+        {50, L"A", 4, L"A 1:12.5"},
+        {50, L"A", 2.5, L"A 1:20"},
+        {50, L"A", 0.5, L"A 1:100"},
+        {100, L"A", 3, L"A 1:33.33"},
+        {50, L"", 1, L" 1:50"},
+        {12.346, L"A", 1, L"A 1:12.35"},
+        {12.344, L"A", 1, L"A 1:12.34"},
+        {50, L"A", 0, L"A"},
+        {1e12, L"A", 1, L"A 1:1000000000000"},
     };
     for (const Case& c : cases) {
         CurrentDrawingScale drawingScale(c.drawingScale);
