@@ -12,13 +12,9 @@
 namespace {
 
 /// The cut-view module's classes in their order of registration. The row
-/// cut and the section mark take their places after the ring cut as they
-/// are built.
+/// cut takes its place after the ring cut when it is built.
 constexpr const ACHAR* kRegisteredClasses[] = {
-    L"Miradex",
-    L"OmRcBarCut",
-    L"OmRcBarCutRing",
-    L"MiradexScale",
+    L"Miradex", L"OmRcBarCut", L"OmRcBarCutRing", L"MiradexMark", L"MiradexScale",
 };
 
 void registerCutViewModuleClasses() {
