@@ -74,8 +74,7 @@ Acad::ErrorStatus MiradexMark::subErase(Adesk::Boolean erasing) {
     return AcDbEntity::subErase(erasing);
 }
 
-void MiradexMark::setDisplayFlags(bool shownValue, bool endMarksShownValue,
-                                  bool labelsShownValue) {
+void MiradexMark::setDisplayFlags(bool shownValue, bool endMarksShownValue, bool labelsShownValue) {
     shown = shownValue;
     endMarksShown = endMarksShownValue;
     labelsShown = labelsShownValue;

@@ -155,8 +155,8 @@ void eraseText(AcDbObjectId* id) {
 
 /// Makes or updates one plain text of the view: `text` is the open text or
 /// null for a new one. A new one is appended; the text is closed.
-void placeText(AcDbDatabase* database, AcDbText* text, const std::wstring& string,
-               TextLook& look, AcDbObjectId* id) {
+void placeText(AcDbDatabase* database, AcDbText* text, const std::wstring& string, TextLook& look,
+               AcDbObjectId* id) {
     const bool made = text == nullptr;
     if (made) {
         text = new AcDbText();
@@ -270,8 +270,8 @@ Acad::ErrorStatus Miradex::getElementText(ACHAR* prefix, int length,
     elementTextId->setNull();
     bool prefixTaken = false;
     bool handleTaken = false;
-    AcDbDatabase* db = database() != nullptr ? database()
-                                             : acdbHostApplicationServices()->workingDatabase();
+    AcDbDatabase* db =
+        database() != nullptr ? database() : acdbHostApplicationServices()->workingDatabase();
     for (const resbuf* item = data; item != nullptr; item = item->rbnext) {
         if (item->restype == AcDb::kDxfXdAsciiString && !prefixTaken) {
             prefixTaken = true;
@@ -305,8 +305,7 @@ Acad::ErrorStatus Miradex::setElementText(const ACHAR* prefix, AcDbObjectId elem
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Miradex::formatElementText(const ACHAR* prefix, ACHAR* buffer,
-                                             int length) const {
+Acad::ErrorStatus Miradex::formatElementText(const ACHAR* prefix, ACHAR* buffer, int length) const {
     double count = 0.0;
     const Acad::ErrorStatus status = elementCountOf(formworkId, &count);
     if (length <= 0)
@@ -367,8 +366,8 @@ void Miradex::applySettings(const CutViewSettings* settings) {
             look.rotation = title->rotation();
         }
         VxConcreteLayer layers;
-        AcDbObjectId layerId = layers.makeConcreteLayer(layerKey.c_str(), kTitleLayerGroup, 0,
-                                                        nullptr);
+        AcDbObjectId layerId =
+            layers.makeConcreteLayer(layerKey.c_str(), kTitleLayerGroup, 0, nullptr);
         if (layerId.isNull())
             layerId = layers.makeConcreteLayer(layerKey.c_str(), kGeneralLayerGroup, 0, nullptr);
         if (layerId.isValid())
@@ -463,8 +462,7 @@ void Miradex::getSettings(CutViewSettings* settings) const {
 
     VxConcreteLayer layers;
     AcDbText* title = nullptr;
-    if (!titleTextId.isNull() &&
-        acdbOpenObject(title, titleTextId, AcDb::kForRead) == Acad::eOk) {
+    if (!titleTextId.isNull() && acdbOpenObject(title, titleTextId, AcDb::kForRead) == Acad::eOk) {
         ACHAR keyword[kLayerKeywordSize] = {};
         if (keywordOfLayer(layers, title->layerId(), kTitleLayerGroup, keyword) ||
             keywordOfLayer(layers, title->layerId(), kGeneralLayerGroup, keyword))
@@ -564,8 +562,7 @@ std::wstring getNextSectionName() {
     return best;
 }
 
-Acad::ErrorStatus getTextStyleId(AcDbObjectId* styleId, const ACHAR* name,
-                                 AcDbDatabase* database) {
+Acad::ErrorStatus getTextStyleId(AcDbObjectId* styleId, const ACHAR* name, AcDbDatabase* database) {
     if (database == nullptr)
         return Acad::eNoList;
     AcDbTextStyleTable* table = nullptr;

@@ -199,8 +199,8 @@ TEST_F(MiradexSettingsTest, TheTitleScaleAndElementTextsFollowTheTitleSwitch) {
         AcDbObjectPointer<MiradexScale> scaleText(scaleId, AcDb::kForRead);
         EXPECT_STREQ(scaleText->textStringConst(), L"Scale");
         EXPECT_DOUBLE_EQ(scaleText->scale, 2.0);
-        EXPECT_TRUE(scaleText->position().isEqualTo(
-            title->position() + AcGeVector3d(0, -1.5 * title->height(), 0)));
+        EXPECT_TRUE(scaleText->position().isEqualTo(title->position() +
+                                                    AcGeVector3d(0, -1.5 * title->height(), 0)));
         AcDbObjectPointer<AcDbText> element(elementId, AcDb::kForRead);
         EXPECT_STREQ(element->textStringConst(), L"Pieces: 3");
     }
