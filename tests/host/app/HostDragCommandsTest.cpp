@@ -120,30 +120,14 @@ TEST_F(HostDragCommandsTest, DragsEditACopyDrawnAsDraggedThenTheEntityAndUndoPut
         AcGePoint3d end;
     };
     const Case cases[] = {
-        {"STRETCH over the end",
-         L"STRETCH 8,-1 12,1 0,0 5,5",
-         L"STRETCH",
-         {1},
-         {0, 0, 0},
+        {"STRETCH over the end", L"STRETCH 8,-1 12,1 0,0 5,5", L"STRETCH", {1}, {0, 0, 0},
          {15, 5, 0}},
-        {"STRETCH over the whole line",
-         L"STRETCH 12,1 -1,-1 0,0 0,5",
-         L"STRETCH",
-         {0, 1},
-         {0, 5, 0},
-         {10, 5, 0}},
-        {"GRIP_STRETCH by index",
-         L"GRIP_STRETCH % 1 \"\" 0,0 0,3",
-         L"GRIP_STRETCH",
-         {1},
-         {0, 0, 0},
-         {10, 3, 0}},
-        {"GRIP_STRETCH by point",
-         L"GRIP_STRETCH 5,0 Point 0,0 \"\" 0,0 -2,0",
-         L"GRIP_STRETCH",
-         {0},
-         {-2, 0, 0},
-         {10, 0, 0}},
+        {"STRETCH over the whole line", L"STRETCH 12,1 -1,-1 0,0 0,5", L"STRETCH", {0, 1},
+         {0, 5, 0}, {10, 5, 0}},
+        {"GRIP_STRETCH by index", L"GRIP_STRETCH % 1 \"\" 0,0 0,3", L"GRIP_STRETCH", {1},
+         {0, 0, 0}, {10, 3, 0}},
+        {"GRIP_STRETCH by point", L"GRIP_STRETCH 5,0 Point 0,0 \"\" 0,0 -2,0", L"GRIP_STRETCH",
+         {0}, {-2, 0, 0}, {10, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
