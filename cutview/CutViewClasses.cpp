@@ -2,7 +2,11 @@
 #include "cutview/CutViewClasses.h"
 
 #include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
+#include "cutview/MiradexScale.h"
 
 void registerCutViewClasses() {
     Miradex::rxInit();
+    MiradexMark::rxInit();
+    MiradexScale::rxInit();
 }

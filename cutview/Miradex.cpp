@@ -263,8 +263,6 @@ int Miradex::testBarCrossingRef(const AcGeMatrix3d&, AcDbObject*, Adesk::UInt8*)
 
 void Miradex::getFormworkCut2dIds(AcDbObjectIdArray*) {}
 
-void Miradex::setBarCutDisplay(int, int, int, int) {}
-
 bool Miradex::barCutDisplayDefaults(Adesk::Int32 display[5], bool* obliqueHidden) {
     const VxDataBarDraw* settings = currentDataBarDraw();
     if (settings == nullptr)
@@ -302,14 +300,6 @@ int Miradex::getBarCutDisplay(int* wide, int* style1, int* style2, int* style3, 
     *style4 = cutStyle4;
     return cutStyle4;
 }
-
-int Miradex::setBarCutsShown(int) {
-    return 0;
-}
-
-void Miradex::applySettings(const CutViewSettings*) {}
-
-void Miradex::getSettings(CutViewSettings*) const {}
 
 void Miradex::transformPlanes(const AcGeMatrix3d& matrix) {
     cutPlane.transformBy(matrix);

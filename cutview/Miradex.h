@@ -173,6 +173,29 @@ class Miradex : public HostEntityDefaults<OmRcEntity> {
     bool hideObliqueCuts() const;
     void setTransformPlanesOnce(bool value);
 
+    // Settings and texts (MiradexSettings.cpp).
+
+    /// Re-places every bar cut of the view with the view's display options,
+    /// scale and placement against its first formwork cut (the defining cut
+    /// when it lists none); the status of opening that cut.
+    Acad::ErrorStatus refreshBarCuts();
+    /// `titleBody` := the body for `titleStyle` and `name`: 0 empty, 1 the
+    /// name twice joined by " - ", 2 twice joined by "-", 3 the name; none
+    /// for another style.
+    void setTitleBody(const ACHAR* name);
+    /// The element text's prefix into `prefix` (when given; cut to
+    /// `length` - 1) and its id; eNoElementXData when the view carries no
+    /// element-text data.
+    Acad::ErrorStatus getElementText(ACHAR* prefix, int length, AcDbObjectId* elementTextId) const;
+    /// Links the element text: its prefix and the text's handle in the
+    /// view's extended data; without a prefix the application name alone.
+    Acad::ErrorStatus setElementText(const ACHAR* prefix, AcDbObjectId elementTextId);
+    /// `prefix`, a blank and the formwork's element count into `buffer` of
+    /// `length` characters; the count only when 20 characters stay free
+    /// behind the prefix. The status of opening the formwork (the count is
+    /// 0 when it does not open).
+    Acad::ErrorStatus formatElementText(const ACHAR* prefix, ACHAR* buffer, int length) const;
+
     // The data, in declaration order. Every id is a plain reference.
 
     Adesk::UInt32 version = kVersion;

@@ -43,4 +43,6 @@ Adesk::Int32 OmShBarDescription::capabilityB(void*) {
 
 void OmShBarDescription::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 
+void OmShBarDescription::barCutChanged(const OmRcBarCut*) {}
+
 void OmShBarDescription::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}

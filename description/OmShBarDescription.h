@@ -7,6 +7,8 @@
 
 #include "host/rx/AcRxClass.h"
 
+class OmRcBarCut;
+
 /// So far the class a bar cut recognises by its name and tells of its
 /// changes. The description's text, reference lines, drawing, filing and
 /// its answers to changes come with the description subsystem; until then
@@ -36,4 +38,9 @@ class OmShBarDescription : public HostEntityDefaults<OmShEntity> {
     /// description subsystem; nothing happens yet.
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+
+    /// A linked bar cut (open for read) changed in the command that ended.
+    /// Revising the reference lines comes with the description subsystem;
+    /// nothing happens yet.
+    void barCutChanged(const OmRcBarCut* barCut);
 };

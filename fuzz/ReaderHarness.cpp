@@ -37,6 +37,7 @@
 #include "cuts/OmRcBarCutRing.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/Miradex.h"
+#include "cutview/MiradexScale.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -855,6 +856,26 @@ void readVarRowDxf(Input& in) {
     row.dxfInFields(&filer);
 }
 
+// The scale text's own items behind a valid text.
+void readScaleTextDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    AcDbText().dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    MiradexScale().dwgInFields(&filer);
+}
+
+void readScaleTextDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    AcDbText().dxfOutFields(&filer);
+    filer.writeSubclassData(L"MiradexScale");
+    decodeItems(in, filer);
+    MiradexScale().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -894,6 +915,8 @@ constexpr Reader kReaders[] = {
     readCutsDxf,
     readVarRowDwg,
     readVarRowDxf,
+    readScaleTextDwg,
+    readScaleTextDxf,
 };
 
 } // namespace

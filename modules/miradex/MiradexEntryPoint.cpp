@@ -12,12 +12,9 @@
 namespace {
 
 /// The cut-view module's classes in their order of registration. The row
-/// cut, the section mark and the scale text take their places after the
-/// ring cut as they are built.
+/// cut takes its place after the ring cut when it is built.
 constexpr const ACHAR* kRegisteredClasses[] = {
-    L"Miradex",
-    L"OmRcBarCut",
-    L"OmRcBarCutRing",
+    L"Miradex", L"OmRcBarCut", L"OmRcBarCutRing", L"MiradexMark", L"MiradexScale",
 };
 
 void registerCutViewModuleClasses() {

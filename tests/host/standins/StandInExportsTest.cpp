@@ -80,8 +80,8 @@ TEST(StandInExportsTest, ResourceLibrariesHoldTheirTexts) {
         {L"OmVxBase18.vxr", {1000}},
         {L"OmVxBase17.vxr", {1000}},
         {L"OmRcConcrete.vxr",
-         {5068, 5311, 5316, 5324, 5336, 5337, 5339, 5340, 5341, 6401, 6402, 15000, 15001, 15002,
-          15003, 15004, 15005, 15006, 15007}},
+         {5068,  5311,  5316,  5324,  5336,  5337,  5339, 5340, 5341, 6401, 6402, 15000, 15001,
+          15002, 15003, 15004, 15005, 15006, 15007, 5400, 5401, 5471, 5472, 5473, 5474,  5475}},
     };
     for (const Case& c : cases) {
         const HMODULE library = LoadLibraryW(c.fileName);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -30,6 +31,8 @@ TEST(MiradexModuleTest, RegistersTheCutViewClassesWhileLoaded) {
         {L"Miradex", L"OmRcEntity", L"MIRADEX"},
         {L"OmRcBarCut", L"OmRcEntity", L"OMRCBARCUT"},
         {L"OmRcBarCutRing", L"OmRcBarCut", L"OMRCBARCUTRING"},
+        {L"MiradexMark", L"OmRcEntity", L"MIRADEXMARK"},
+        {L"MiradexScale", L"AcDbText", L"MIRADEXSCALE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dxfName);
@@ -40,7 +43,7 @@ TEST(MiradexModuleTest, RegistersTheCutViewClassesWhileLoaded) {
         const std::unique_ptr<AcRxObject> made(registered->create());
         EXPECT_NE(made, nullptr) << "made by the module while it is loaded";
     }
-    EXPECT_EQ(acrxClassDictionary->numEntries(), bases + 3);
+    EXPECT_EQ(acrxClassDictionary->numEntries(), bases + static_cast<int>(std::size(cases)));
 
     acrxDynamicLinker->unloadAllApps();
     EXPECT_EQ(acrxClassDictionary->numEntries(), before) << "every class it registered goes";

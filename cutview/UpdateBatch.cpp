@@ -1,0 +1,241 @@
+// The change records, the update batch and the bridge to the cut-view
+// module's registry.
+#include "cutview/UpdateBatch.h"
+
+#include "bar/placement/OmRcBarReference.h"
+#include "core/OmVxEntity.h"
+#include "cuts/OmRcBarCut.h"
+#include "description/OmShBarDescription.h"
+
+#include "host/db/AcDbObject.h"
+#include "host/win/WinModule.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr const ACHAR* kInsertBarsToPlane = L"OMRCINSERTBARSTOPLANE";
+
+bool isInsertBarsToPlane(const ACHAR* commandName) {
+    return commandName != nullptr && std::wcscmp(commandName, kInsertBarsToPlane) == 0;
+}
+
+/// Appends `id` when it is valid and not yet listed; its index, or -1.
+int appendNewValid(AcDbObjectIdArray& ids, AcDbObjectId id) {
+    if (!id.isValid() || ids.contains(id))
+        return -1;
+    return ids.append(id);
+}
+
+void appendNewValid(AcDbObjectIdArray& ids, const AcDbObjectIdArray& from) {
+    for (int i = 0; i < from.length(); ++i)
+        appendNewValid(ids, from[i]);
+}
+
+int appendNew(AcDbObjectIdArray& ids, AcDbObjectId id) {
+    return ids.contains(id) ? -1 : ids.append(id);
+}
+
+/// Both null, or both valid and the same.
+bool sameOptionalId(AcDbObjectId a, AcDbObjectId b) {
+    if (a.isNull() && b.isNull())
+        return true;
+    return a.isValid() && b.isValid() && a == b;
+}
+
+int addLinkTo(AcArray<LinkChange>& links, AcDbObjectId targetId, AcDbObjectId linkedId,
+              Adesk::Int32 erasedFlag) {
+    if (!targetId.isValid())
+        return -1;
+    LinkChange wanted;
+    wanted.targetId = targetId;
+    for (int i = 0; i < links.length(); ++i)
+        if (links[i] == wanted) {
+            links[i].addLink(linkedId, erasedFlag);
+            return i;
+        }
+    wanted.addLink(linkedId, erasedFlag);
+    return links.append(wanted);
+}
+
+} // namespace
+
+void CommandRecord::setName(const ACHAR* name) {
+    if (name == nullptr)
+        commandName.reset();
+    else
+        commandName = name;
+}
+
+int CommandRecord::compareName(const ACHAR* name) const {
+    if (!commandName)
+        return -1;
+    return std::wcscmp(commandName->c_str(), name);
+}
+
+int ReferenceChange::addDefinitionId(AcDbObjectId id) {
+    return appendNewValid(definitionIds, id);
+}
+
+int ReferenceChange::addFormworkCutId(AcDbObjectId id) {
+    return appendNewValid(formworkCutIds, id);
+}
+
+bool findReferenceChange(const AcArray<ReferenceChange>& changes, AcDbObjectId referenceId,
+                         int* index) {
+    for (int i = 0; i < changes.length(); ++i)
+        if (changes[i].referenceId == referenceId) {
+            *index = i;
+            return true;
+        }
+    return false;
+}
+
+bool BarCutChange::operator==(const BarCutChange& other) const {
+    return sameOptionalId(barCutId, other.barCutId);
+}
+
+bool LinkChange::operator==(const LinkChange& other) const {
+    return sameOptionalId(targetId, other.targetId);
+}
+
+int LinkChange::addLink(AcDbObjectId linkedId, Adesk::Int32 erasedFlag) {
+    if (!linkedId.isValid())
+        return -1;
+    if (int index = 0; linkedIds.find(linkedId, index)) {
+        if (index < erasedFlags.length())
+            erasedFlags[index] = erasedFlag;
+        return index;
+    }
+    linkedIds.append(linkedId);
+    return erasedFlags.append(erasedFlag);
+}
+
+Acad::ErrorStatus LinkChange::apply(ObjectOpenRegistry* registry) const {
+    OmVxEntity* target = nullptr;
+    Adesk::Int32 targetState = 0;
+    if (const Acad::ErrorStatus status =
+            registry->getEntity(target, targetId, AcDb::kForWrite, targetState, false);
+        status != Acad::eOk)
+        return status;
+    for (int i = 0; i < linkedIds.length() && i < erasedFlags.length(); ++i) {
+        AcDbObject* linked = nullptr;
+        Adesk::Int32 linkedState = 0;
+        if (registry->getAcDbObject(linked, linkedIds[i], AcDb::kForRead, linkedState, true) !=
+            Acad::eOk)
+            continue;
+        target->relatedObjectErased(linked, erasedFlags[i] != 0 ? Adesk::kTrue : Adesk::kFalse);
+        registry->ungetObject(linkedIds[i], linkedState);
+    }
+    return registry->ungetObject(targetId, targetState);
+}
+
+int ChangeSet::addErasedCutView(AcDbObjectId id) {
+    return appendNewValid(erasedCutViews, id);
+}
+
+int ChangeSet::addReferenceToErase(AcDbObjectId id) {
+    return appendNewValid(referencesToErase, id);
+}
+
+void ChangeSet::addTouchedDescriptions(const AcDbObjectIdArray& ids) {
+    appendNewValid(touchedDescriptions, ids);
+}
+
+int ChangeSet::addBarCutChange(const BarCutChange& change) {
+    for (int i = 0; i < barCutChanges.length(); ++i)
+        if (barCutChanges[i].barCutId == change.barCutId) {
+            barCutChanges[i].erased = change.erased;
+            return i;
+        }
+    return barCutChanges.append(change);
+}
+
+int ChangeSet::addDescriptionLink(AcDbObjectId targetId, AcDbObjectId linkedId,
+                                  Adesk::Int32 erasedFlag) {
+    return addLinkTo(descriptionLinks, targetId, linkedId, erasedFlag);
+}
+
+int ChangeSet::addReferenceLink(AcDbObjectId targetId, AcDbObjectId linkedId,
+                                Adesk::Int32 erasedFlag) {
+    return addLinkTo(referenceLinks, targetId, linkedId, erasedFlag);
+}
+
+int ChangeSet::addCutViewLink(AcDbObjectId targetId, AcDbObjectId linkedId,
+                              Adesk::Int32 erasedFlag) {
+    return addLinkTo(cutViewLinks, targetId, linkedId, erasedFlag);
+}
+
+void UpdateBatch::resumeRecording() {
+    if (recordingSuspended > 0)
+        --recordingSuspended;
+}
+
+int UpdateBatch::addCollectedReference(AcDbObjectId id) {
+    return appendNew(collectedReferences, id);
+}
+
+int UpdateBatch::addModifiedBarCut(AcDbObjectId id) {
+    return appendNew(modifiedBarCuts, id);
+}
+
+void UpdateBatch::addCutViewsToUpdate(const AcDbObjectIdArray& ids) {
+    appendNewValid(cutViewsToUpdate, ids);
+}
+
+void UpdateBatch::commandWillStart(const ACHAR* commandName) {
+    if (!isInsertBarsToPlane(commandName))
+        return;
+    startCollectingReferences();
+    collectedReferences.setLogicalLength(0);
+}
+
+void UpdateBatch::commandEnded(const ACHAR* commandName) {
+    if (!isInsertBarsToPlane(commandName))
+        return;
+    stopCollectingReferences();
+    suspendRecording();
+    for (int i = 0; i < collectedReferences.length(); ++i) {
+        OmRcBarReference* reference = nullptr;
+        if (acdbOpenObject(reference, collectedReferences[i], AcDb::kForWrite) == Acad::eOk)
+            reference->close();
+    }
+    collectedReferences.setLogicalLength(0);
+    resumeRecording();
+}
+
+void UpdateBatch::updateBarCutDescriptions() {
+    suspendRecording();
+    for (int i = 0; i < modifiedBarCuts.length(); ++i) {
+        OmRcBarCut* barCut = nullptr;
+        if (acdbOpenObject(barCut, modifiedBarCuts[i], AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (barCut->annotationIds != nullptr) {
+            const AcDbObjectIdArray descriptionIds = *barCut->annotationIds;
+            for (int k = 0; k < descriptionIds.length(); ++k) {
+                OmShBarDescription* description = nullptr;
+                if (acdbOpenObject(description, descriptionIds[k], AcDb::kForWrite) != Acad::eOk)
+                    continue;
+                description->barCutChanged(barCut);
+                description->close();
+            }
+        }
+        barCut->close();
+    }
+    modifiedBarCuts.setLogicalLength(0);
+    resumeRecording();
+}
+
+void UpdateBatch::processChanges() {}
+
+Acad::ErrorStatus ungetObjectDocData(AcDbObjectId id, Adesk::Int32 state) {
+    using UngetFunction = Acad::ErrorStatus (*)(AcDbObjectId, Adesk::Int32*);
+    const HMODULE module = GetModuleHandleW(L"Miradex.arx");
+    if (module == nullptr)
+        return Acad::eModuleOrExportMissing;
+    const auto unget =
+        reinterpret_cast<UngetFunction>(GetProcAddress(module, "omrcUngetObjectDocData"));
+    if (unget == nullptr)
+        return Acad::eModuleOrExportMissing;
+    return unget(id, &state);
+}

@@ -1,0 +1,160 @@
+// What a command changed that the cut views must follow: recorded while the
+// command runs and applied once when it ends.
+#pragma once
+
+#include "cutview/ObjectOpenRegistry.h"
+
+#include "host/db/AcDbObjectId.h"
+#include "host/rx/AcArray.h"
+#include "host/rx/AcadErrorStatus.h"
+#include "host/rx/Adesk.h"
+
+#include <optional>
+#include <string>
+
+/// The part common to the change records: the command (CMDNAMES) that made
+/// the change, or none.
+class CommandRecord {
+public:
+    /// Replaces the name by a copy of `name`; null leaves none.
+    void setName(const ACHAR* name);
+    /// The case-sensitive comparison of the name with `name` (0 when equal);
+    /// -1 when no name is set.
+    int compareName(const ACHAR* name) const;
+    /// The name; null for none.
+    const ACHAR* name() const { return commandName ? commandName->c_str() : nullptr; }
+
+private:
+    std::optional<std::wstring> commandName;
+};
+
+/// One bar placement modified during the command.
+class ReferenceChange : public CommandRecord {
+public:
+    /// Appends a valid id not yet listed; its index, or -1.
+    int addDefinitionId(AcDbObjectId id);
+    int addFormworkCutId(AcDbObjectId id);
+
+    bool operator==(const ReferenceChange& other) const { return referenceId == other.referenceId; }
+
+    AcDbObjectId referenceId;
+    AcDbObjectIdArray definitionIds{0, 8};
+    AcDbObjectIdArray formworkCutIds{0, 8};
+    /// Whether whole formworks were selected when the change was first
+    /// recorded.
+    bool wholeFormworkSelected = false;
+};
+
+/// The index of the first record of `changes` for the placement
+/// `referenceId` into `index`; false when there is none.
+bool findReferenceChange(const AcArray<ReferenceChange>& changes, AcDbObjectId referenceId,
+                         int* index);
+
+/// One bar cut erased or unerased during the command.
+class BarCutChange : public CommandRecord {
+public:
+    bool operator==(const BarCutChange& other) const;
+
+    AcDbObjectId barCutId;
+    /// 1 erased, 0 unerased.
+    Adesk::Int32 erased = 1;
+    /// The bar cut's view; filled in by the end-of-command pass.
+    AcDbObjectId cutViewId;
+};
+
+/// The objects whose erasing or unerasing is to be reported to one target.
+class LinkChange : public CommandRecord {
+public:
+    /// Lists `linkedId` with `erasedFlag`; a listed id takes the new flag.
+    /// Its index; -1 for an invalid id.
+    int addLink(AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
+    /// Tells the target, taken for write through `registry`, of every linked
+    /// object that can be taken; the status of taking or releasing the
+    /// target.
+    Acad::ErrorStatus apply(ObjectOpenRegistry* registry) const;
+
+    bool operator==(const LinkChange& other) const;
+
+    AcDbObjectId targetId;
+    AcDbObjectIdArray linkedIds{0, 8};
+    AcArray<Adesk::Int32> erasedFlags{0, 8};
+};
+
+/// The changes gathered for the end-of-command pass.
+struct ChangeSet {
+    /// Append a valid id not yet listed; its index, or -1.
+    int addErasedCutView(AcDbObjectId id);
+    int addReferenceToErase(AcDbObjectId id);
+    /// Appends every valid id of `ids` not yet listed, in order.
+    void addTouchedDescriptions(const AcDbObjectIdArray& ids);
+    /// A listed bar cut takes the record's erased value; else a copy is
+    /// appended. The record's index.
+    int addBarCutChange(const BarCutChange& change);
+    /// Add one link to the target's record, made at the end of its list when
+    /// missing; the record's index, or -1 for an invalid target.
+    int addDescriptionLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
+    int addReferenceLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
+    int addCutViewLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
+
+    AcDbObjectIdArray erasedCutViews{0, 8};
+    AcArray<BarCutChange> barCutChanges{0, 8};
+    /// Targets are bar descriptions and row dimensions, linked ids bar cuts.
+    AcArray<LinkChange> descriptionLinks{0, 8};
+    AcDbObjectIdArray touchedDescriptions{0, 8};
+    AcDbObjectIdArray referencesToErase{0, 8};
+    /// Targets are bar placements, linked ids bar cuts.
+    AcArray<LinkChange> referenceLinks{0, 8};
+    /// Targets are cut views, linked ids bar cuts.
+    AcArray<LinkChange> cutViewLinks{0, 8};
+};
+
+/// The record of one document: what its commands changed, and the objects
+/// opened while the changes are applied.
+class UpdateBatch {
+public:
+    UpdateBatch() = default;
+    UpdateBatch(const UpdateBatch&) = delete;
+    UpdateBatch& operator=(const UpdateBatch&) = delete;
+    ~UpdateBatch() = default;
+
+    void suspendRecording() { ++recordingSuspended; }
+    /// Never below 0.
+    void resumeRecording();
+    bool isRecordingSuspended() const { return recordingSuspended != 0; }
+    void startCollectingReferences() { ++collectingReferences; }
+    void stopCollectingReferences() { collectingReferences = 0; }
+    bool isCollectingReferences() const { return collectingReferences != 0; }
+    /// Append `id`; its index, or -1 when it is listed already.
+    int addCollectedReference(AcDbObjectId id);
+    int addModifiedBarCut(AcDbObjectId id);
+    /// Appends every valid id of `ids` not yet listed.
+    void addCutViewsToUpdate(const AcDbObjectIdArray& ids);
+
+    /// Starts collecting placements for "OMRCINSERTBARSTOPLANE".
+    void commandWillStart(const ACHAR* commandName);
+    /// After "OMRCINSERTBARSTOPLANE": opens each collected placement for
+    /// write and closes it, so that it runs its own close processing.
+    void commandEnded(const ACHAR* commandName);
+    /// Tells the bar descriptions of each bar cut modified in the command.
+    void updateBarCutDescriptions();
+    /// The end-of-command pass.
+    ///
+    /// TODO: the pass comes with the cut-view module's front end; until
+    /// then it closes nothing and changes nothing.
+    void processChanges();
+
+    Adesk::Int32 recordingSuspended = 0;
+    Adesk::Int32 collectingReferences = 0;
+    AcDbObjectIdArray collectedReferences{0, 8};
+    AcDbObjectIdArray modifiedBarCuts{0, 8};
+    AcDbObjectIdArray cutViewsToUpdate{0, 8};
+    AcArray<ReferenceChange> referenceChanges{0, 8};
+    ChangeSet changes;
+    ObjectOpenRegistry registry;
+};
+
+/// Releases an object that the cut-view module's registry handed out, as
+/// ObjectOpenRegistry::ungetObject does, through the loaded module's export.
+/// eModuleOrExportMissing when the module is not loaded (it is never loaded
+/// for this) or lacks the export.
+Acad::ErrorStatus ungetObjectDocData(AcDbObjectId id, Adesk::Int32 state);

@@ -1,0 +1,318 @@
+// The registry of objects opened during the end-of-command pass, the change
+// records, the batch's counters and lists, and the bridge to the cut-view
+// module's registry.
+#include "tests/cuts/CutDrawing.h"
+#include "tests/support/HostTestClasses.h"
+
+#include "cutview/Miradex.h"
+#include "cutview/UpdateBatch.h"
+#include "description/OmShBarDescription.h"
+
+#include "host/db/AcDbLayerTableRecord.h"
+#include "host/win/ModuleTestHook.h"
+#include "host/win/WinModule.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace omrc::test;
+
+/// An object the host refuses to open for write as if it lay on a locked
+/// layer, though it is no entity.
+class LockedObject : public TestObject {
+protected:
+    Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override {
+        return mode == AcDb::kForWrite ? Acad::eOnLockedLayer : Acad::eOk;
+    }
+};
+
+class Registry : public CutTest {
+protected:
+    void TearDown() override {
+        registry.closeAll();
+        CutTest::TearDown();
+    }
+
+    AcDbObject* get(AcDbObjectId id, AcDb::OpenMode mode, Adesk::Int32& state,
+                    Acad::ErrorStatus expected = Acad::eOk) {
+        AcDbObject* object = nullptr;
+        EXPECT_EQ(registry.getObject(object, AcDbObject::desc(), id, mode, state, false), expected);
+        return object;
+    }
+
+    /// Whether anyone else holds the object open; a locked layer does not
+    /// count.
+    static bool isOpen(AcDbObjectId id) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+            return true;
+        const Acad::ErrorStatus upgrade = object->upgradeOpen();
+        object->close();
+        return upgrade == Acad::eWasOpenForRead;
+    }
+
+    static AcDbObjectId layerOf(AcDbObjectId entityId) {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, entityId, AcDb::kForRead), Acad::eOk);
+        const AcDbObjectId layerId = entity->layerId();
+        entity->close();
+        return layerId;
+    }
+
+    static void setLocked(AcDbObjectId layerId, bool locked) {
+        AcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(acdbOpenObject(layer, layerId, AcDb::kForWrite), Acad::eOk);
+        layer->setIsLocked(locked);
+        layer->close();
+    }
+
+    ObjectOpenRegistry registry;
+};
+
+TEST_F(Registry, ASecondCallerSharesTheOpenObjectAndItsReleaseChangesNothing) {
+    Adesk::Int32 first = 0;
+    Adesk::Int32 second = 0;
+    AcDbObject* opened = get(viewId, AcDb::kForRead, first);
+    EXPECT_EQ(first, ObjectOpenRegistry::kOpened);
+    EXPECT_EQ(get(viewId, AcDb::kForRead, second), opened);
+    EXPECT_EQ(second, ObjectOpenRegistry::kShared);
+    EXPECT_EQ(registry.ungetObject(viewId, second), Acad::eOk);
+    ASSERT_EQ(registry.entries().length(), 1);
+    EXPECT_TRUE(opened->isReadEnabled());
+
+    EXPECT_EQ(registry.ungetObject(viewId, first), Acad::eOk);
+    EXPECT_EQ(registry.entries().length(), 0);
+    EXPECT_FALSE(isOpen(viewId));
+}
+
+TEST_F(Registry, WriteOnAReadEntryUpgradesInPlaceAndItsReleaseDowngrades) {
+    Adesk::Int32 first = 0;
+    Adesk::Int32 writer = 0;
+    AcDbObject* opened = get(viewId, AcDb::kForRead, first);
+    EXPECT_EQ(get(viewId, AcDb::kForWrite, writer), opened);
+    EXPECT_EQ(writer, ObjectOpenRegistry::kUpgradedFromRead);
+    EXPECT_TRUE(opened->isWriteEnabled());
+
+    EXPECT_EQ(registry.ungetObject(viewId, writer), Acad::eOk);
+    ASSERT_EQ(registry.entries().length(), 1);
+    EXPECT_EQ(registry.entries()[0].state, ObjectOpenRegistry::kShared);
+    EXPECT_EQ(registry.entries()[0].openMode, AcDb::kForRead);
+    EXPECT_FALSE(opened->isWriteEnabled());
+
+    registry.closeAll();
+    EXPECT_EQ(registry.entries().length(), 0);
+    EXPECT_FALSE(isOpen(viewId));
+}
+
+TEST_F(Registry, WriteOnANotifyEntryReturnsToNotifyWithTheRecordedFlag) {
+    Adesk::Int32 first = 0;
+    Adesk::Int32 writer = 0;
+    AcDbObject* opened = get(viewId, AcDb::kForNotify, first);
+    Adesk::Int32 reader = 0;
+    EXPECT_EQ(get(viewId, AcDb::kForRead, reader), opened) << "read of a notify entry: shared";
+    EXPECT_EQ(reader, ObjectOpenRegistry::kShared);
+    EXPECT_EQ(get(viewId, AcDb::kForWrite, writer), opened);
+    EXPECT_EQ(writer, ObjectOpenRegistry::kUpgradedFromNotify);
+    EXPECT_TRUE(opened->isWriteEnabled());
+
+    EXPECT_EQ(registry.ungetObject(viewId, writer), Acad::eOk);
+    EXPECT_EQ(registry.entries()[0].openMode, AcDb::kForNotify);
+    EXPECT_TRUE(opened->isNotifyEnabled());
+    EXPECT_FALSE(opened->isWriteEnabled());
+
+    get(viewId, AcDb::kForWrite, writer);
+    EXPECT_EQ(registry.closeObject(viewId), Acad::eOk) << "a state-5 entry returns to notify first";
+    EXPECT_FALSE(isOpen(viewId));
+}
+
+TEST_F(Registry, RefusalsHandOutNothingAndRegisterNothing) {
+    Adesk::Int32 state = 0;
+    get(viewId, AcDb::kForRead, state);
+    AcDbObject* untouched = reinterpret_cast<AcDbObject*>(&state);
+    AcDbObject* object = untouched;
+    EXPECT_EQ(registry.getObject(object, OmShBarDescription::desc(), viewId, AcDb::kForRead, state,
+                                 false),
+              Acad::eNotThatKindOfClass);
+    EXPECT_EQ(object, untouched);
+    EXPECT_EQ(registry.getObject(object, AcDbObject::desc(), AcDbObjectId::kNull, AcDb::kForRead,
+                                 state, false),
+              Acad::eInvalidInput);
+    EXPECT_EQ(registry.ungetObject(placementId, ObjectOpenRegistry::kOpened), Acad::eKeyNotFound);
+    EXPECT_EQ(registry.closeObject(placementId), Acad::eKeyNotFound);
+    EXPECT_EQ(registry.entries().length(), 1);
+}
+
+TEST_F(Registry, AnEntityOnALockedLayerIsWrittenWithItsLayerUnlockedUntilReleased) {
+    struct Release {
+        const char* how;
+        void (*release)(ObjectOpenRegistry&, AcDbObjectId, Adesk::Int32);
+    };
+    const Release releases[] = {
+        {"ungetObject", [](ObjectOpenRegistry& r, AcDbObjectId id,
+                           Adesk::Int32 state) { r.ungetObject(id, state); }},
+        {"closeObject",
+         [](ObjectOpenRegistry& r, AcDbObjectId id, Adesk::Int32) { r.closeObject(id); }},
+        {"closeAll", [](ObjectOpenRegistry& r, AcDbObjectId, Adesk::Int32) { r.closeAll(); }},
+    };
+    const AcDbObjectId layerId = layerOf(viewId);
+    for (const Release& release : releases) {
+        SCOPED_TRACE(release.how);
+        setLocked(layerId, true);
+        Adesk::Int32 state = 0;
+        AcDbObject* opened = get(viewId, AcDb::kForWrite, state);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(state, ObjectOpenRegistry::kOpened);
+        EXPECT_TRUE(opened->isWriteEnabled());
+        EXPECT_EQ(registry.entries()[0].layerId, layerId);
+        EXPECT_FALSE(AcDbLayerTableRecord::isLockedLayer(layerId));
+        release.release(registry, viewId, state);
+        EXPECT_TRUE(AcDbLayerTableRecord::isLockedLayer(layerId));
+        EXPECT_FALSE(isOpen(viewId));
+        EXPECT_EQ(registry.entries().length(), 0);
+    }
+    setLocked(layerId, false);
+}
+
+TEST_F(Registry, ANonEntityThatCannotBeWrittenGives87AndStaysClosed) {
+    TestObject::rxInit();
+    const AcDbObjectId lockedId = addClosed(drawing.db, new LockedObject());
+    Adesk::Int32 state = 0;
+    EXPECT_EQ(get(lockedId, AcDb::kForWrite, state, Acad::eOnLockedLayer), nullptr);
+    EXPECT_EQ(registry.entries().length(), 0);
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, lockedId, AcDb::kForRead), Acad::eOk) << "nothing left open";
+    EXPECT_EQ(object->close(), Acad::eOk);
+}
+
+TEST(ChangeRecords, NamesLinksAndIdListsKeepEachEntryOnce) {
+    CommandRecord record;
+    EXPECT_EQ(record.compareName(L""), -1) << "no name never compares equal";
+    record.setName(L"MOVE");
+    EXPECT_EQ(record.compareName(L"MOVE"), 0);
+    EXPECT_NE(record.compareName(L"move"), 0);
+    record.setName(nullptr);
+    EXPECT_EQ(record.name(), nullptr);
+
+    AcDbDatabase db;
+    const AcDbObjectId a = addClosed(db);
+    const AcDbObjectId b = addClosed(db);
+    LinkChange link;
+    EXPECT_EQ(link.addLink(a, 1), 0);
+    EXPECT_EQ(link.addLink(b, 1), 1);
+    EXPECT_EQ(link.addLink(a, 0), 0);
+    EXPECT_EQ(link.addLink(AcDbObjectId::kNull, 1), -1);
+    EXPECT_EQ(link.linkedIds.length(), 2);
+    EXPECT_EQ(link.erasedFlags[0], 0) << "the last flag holds";
+
+    ChangeSet changes;
+    EXPECT_EQ(changes.addErasedCutView(a), 0);
+    EXPECT_EQ(changes.addErasedCutView(a), -1);
+    EXPECT_EQ(changes.addReferenceToErase(AcDbObjectId::kNull), -1);
+    EXPECT_EQ(changes.addCutViewLink(b, a, 1), 0);
+    EXPECT_EQ(changes.addCutViewLink(a, a, 1), 1);
+    EXPECT_EQ(changes.addCutViewLink(b, b, 0), 0) << "the target's record takes the link";
+    EXPECT_EQ(changes.cutViewLinks[0].linkedIds.length(), 2);
+    EXPECT_EQ(changes.addReferenceLink(AcDbObjectId::kNull, a, 1), -1);
+    BarCutChange erased;
+    erased.barCutId = a;
+    EXPECT_EQ(changes.addBarCutChange(erased), 0);
+    erased.erased = 0;
+    EXPECT_EQ(changes.addBarCutChange(erased), 0);
+    ASSERT_EQ(changes.barCutChanges.length(), 1);
+    EXPECT_EQ(changes.barCutChanges[0].erased, 0);
+
+    ReferenceChange reference;
+    EXPECT_EQ(reference.addDefinitionId(a), 0);
+    EXPECT_EQ(reference.addDefinitionId(a), -1);
+    EXPECT_EQ(reference.addFormworkCutId(AcDbObjectId::kNull), -1);
+    reference.referenceId = b;
+    AcArray<ReferenceChange> references;
+    references.append(ReferenceChange());
+    references.append(reference);
+    int index = -1;
+    EXPECT_TRUE(findReferenceChange(references, b, &index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(findReferenceChange(references, a, &index));
+}
+
+TEST(UpdateBatchCounters, SuspendsNestAndNeverGoBelowZero) {
+    UpdateBatch batch;
+    batch.resumeRecording();
+    EXPECT_EQ(batch.recordingSuspended, 0);
+    batch.suspendRecording();
+    batch.suspendRecording();
+    batch.resumeRecording();
+    EXPECT_TRUE(batch.isRecordingSuspended());
+    batch.resumeRecording();
+    EXPECT_FALSE(batch.isRecordingSuspended());
+
+    batch.startCollectingReferences();
+    batch.startCollectingReferences();
+    batch.stopCollectingReferences();
+    EXPECT_FALSE(batch.isCollectingReferences());
+    EXPECT_EQ(batch.addModifiedBarCut(AcDbObjectId::kNull), 0) << "an invalid id is not refused";
+    EXPECT_EQ(batch.addModifiedBarCut(AcDbObjectId::kNull), -1);
+}
+
+using UpdateBatchCommands = CutTest;
+
+TEST_F(UpdateBatchCommands, OnlyInsertingBarsToAPlaneCollectsAndClosesThePlacements) {
+    UpdateBatch batch;
+    for (const ACHAR* other : {static_cast<const ACHAR*>(nullptr), L"MOVE",
+                               static_cast<const ACHAR*>(L"omrcinsertbarstoplane")}) {
+        batch.commandWillStart(other);
+        EXPECT_FALSE(batch.isCollectingReferences());
+        batch.addCollectedReference(placementId);
+        batch.commandEnded(other);
+        EXPECT_EQ(batch.collectedReferences.length(), 1) << "left as it is";
+        batch.collectedReferences.setLogicalLength(0);
+    }
+    batch.commandWillStart(L"OMRCINSERTBARSTOPLANE");
+    EXPECT_TRUE(batch.isCollectingReferences());
+    batch.addCollectedReference(placementId);
+    batch.addCollectedReference(viewId); // no placement: skipped
+    batch.commandEnded(L"OMRCINSERTBARSTOPLANE");
+    EXPECT_FALSE(batch.isCollectingReferences());
+    EXPECT_TRUE(batch.collectedReferences.isEmpty());
+    EXPECT_FALSE(batch.isRecordingSuspended());
+}
+
+TEST_F(UpdateBatchCommands, ALinkTellsItsTargetThroughTheRegistryAndClosesWhatItOpened) {
+    UpdateBatch batch;
+    LinkChange link;
+    link.targetId = viewId;
+    link.addLink(placementId, 1);
+    EXPECT_EQ(link.apply(&batch.registry), Acad::eOk);
+    EXPECT_EQ(batch.registry.entries().length(), 0);
+    link.targetId = definitionId; // no entity
+    EXPECT_NE(link.apply(&batch.registry), Acad::eOk);
+    EXPECT_EQ(batch.registry.entries().length(), 0);
+}
+
+Acad::ErrorStatus answerUnget(AcDbObjectId, Adesk::Int32* state) {
+    return *state == 3 ? Acad::eWasOpenForWrite : Acad::eNotDone;
+}
+
+TEST(UngetObjectDocData, AsksTheLoadedCutViewModuleOnlyAndAnswers76Otherwise) {
+    EXPECT_EQ(ungetObjectDocData(AcDbObjectId::kNull, 3), Acad::eModuleOrExportMissing);
+    {
+        ScopedInProcessModule bare(L"Miradex.arx", {});
+        EXPECT_EQ(ungetObjectDocData(AcDbObjectId::kNull, 3), Acad::eModuleOrExportMissing)
+            << "registered but not loaded: never loaded for this";
+        HMODULE module = LoadLibraryW(L"Miradex.arx");
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(ungetObjectDocData(AcDbObjectId::kNull, 3), Acad::eModuleOrExportMissing)
+            << "no export";
+        FreeLibrary(module);
+    }
+    ScopedInProcessModule exporting(L"Miradex.arx",
+                                    {{"omrcUngetObjectDocData", asExport(&answerUnget)}});
+    HMODULE module = LoadLibraryW(L"Miradex.arx");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ungetObjectDocData(AcDbObjectId::kNull, 3), Acad::eWasOpenForWrite);
+    EXPECT_EQ(ungetObjectDocData(AcDbObjectId::kNull, 1), Acad::eNotDone);
+    FreeLibrary(module);
+}
+
+} // namespace
