@@ -41,6 +41,22 @@ void copyCommand();
 /// the entity is erased once it has exploded; a refusal is named in the
 /// transcript and changes nothing.
 void explodeCommand();
+/// STRETCH: a crossing window (two corners in the UCS, compared in its
+/// plane) and a displacement (base point, second point). Each entity of
+/// the current space with stretch points inside the window is selected,
+/// with those points: while the user drags, a copy outside the database
+/// (clone) gets moveStretchPointsAt and is drawn as dragged, then deleted;
+/// on release the entity itself is opened for write, gets
+/// moveStretchPointsAt with the same indices and is closed. An entity
+/// wholly inside the window gets all of its points.
+void stretchCommand();
+/// GRIP_STRETCH: the drag of hot grips. An entity picked, its hot grips
+/// (each by index, or "Point" and a point on a grip) until Enter, and a
+/// displacement (base point, second point). A copy outside the database
+/// (clone) gets moveGripPointsAt and is drawn as dragged, then deleted;
+/// on release the entity is opened for write, gets moveGripPointsAt and is
+/// closed. A grip index or point that names no grip fails the command.
+void gripStretchCommand();
 /// REGEN: draws model space under the host's draw open.
 void regenCommand();
 /// VPOINT: sets the view direction of the viewport (towards the viewer)

@@ -5,6 +5,8 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/AcEdCommandStack.h"
 
+#include <span>
+
 namespace {
 
 constexpr const ACHAR* kGroup = L"CADHOST";
@@ -28,12 +30,20 @@ constexpr HostCommand kCommands[] = {
     {L"CIRCLE", circleCommand}, {L"ELLIPSE", ellipseCommand},
 };
 
+/// The drags of stretch points and grips.
+constexpr HostCommand kDragCommands[] = {
+    {L"STRETCH", stretchCommand},
+    {L"GRIP_STRETCH", gripStretchCommand},
+};
+
 } // namespace
 
 void registerHostCommands() {
-    for (const HostCommand& command : kCommands)
-        acedRegCmds->addCommand(kGroup, command.name, command.name, ACRX_CMD_MODAL,
-                                command.function);
+    for (const auto& table :
+         {std::span<const HostCommand>(kCommands), std::span<const HostCommand>(kDragCommands)})
+        for (const HostCommand& command : table)
+            acedRegCmds->addCommand(kGroup, command.name, command.name, ACRX_CMD_MODAL,
+                                    command.function);
 }
 
 void removeHostCommands() {

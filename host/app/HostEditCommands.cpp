@@ -17,6 +17,7 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/ActiveViewport.h"
+#include "host/ed/EntityPicker.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGeCircArc3d.h"
@@ -576,4 +577,193 @@ void ellipseCommand() {
         ratio = given / *other;
     }
     addDrawn(new AcDbEllipse(*centre, normal, major, ratio), L"ellipse");
+}
+
+// STRETCH and GRIP_STRETCH: the host's stretch and grip drags. While the
+// user drags, the host edits a copy outside the database and draws it as
+// dragged; on release it edits the entity itself.
+
+namespace {
+
+/// Which points an edit moves: stretch points or grips.
+enum class DragKind { stretch, grip };
+
+/// Moves the points `indices` of `entity` by `offset` as `kind` says.
+Acad::ErrorStatus movePoints(AcDbEntity& entity, DragKind kind, const AcDbIntArray& indices,
+                             const AcGeVector3d& offset) {
+    return kind == DragKind::stretch ? entity.moveStretchPointsAt(indices, offset)
+                                     : entity.moveGripPointsAt(indices, offset);
+}
+
+/// The drag, then the release: a copy of the entity of `id` outside the
+/// database gets the move and a drawing with isDragging set, and is
+/// deleted; then the entity, opened for write, gets the move and is closed.
+/// A refusal goes to the transcript.
+void dragAndRelease(AcDbObjectId id, DragKind kind, const AcDbIntArray& indices,
+                    const AcGeVector3d& offset) {
+    AcDbEntity* entity = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(entity, id, AcDb::kForRead); es != Acad::eOk) {
+        reportRefusal(id, es);
+        return;
+    }
+    AcDbEntity* const copy = AcDbEntity::cast(entity->clone());
+    entity->close();
+    if (copy != nullptr) {
+        if (movePoints(*copy, kind, indices, offset) == Acad::eOk) {
+            RecordingDraw recorder;
+            recorder.settings.database = id.database();
+            recorder.settings.isDragging = true;
+            copy->viewportDraw(&recorder.viewportDraw());
+        }
+        delete copy;
+    }
+    if (Acad::ErrorStatus es = acdbOpenObject(entity, id, AcDb::kForWrite); es != Acad::eOk) {
+        reportRefusal(id, es);
+        return;
+    }
+    if (Acad::ErrorStatus es = movePoints(*entity, kind, indices, offset); es != Acad::eOk)
+        reportRefusal(id, es);
+    entity->close();
+}
+
+/// The displacement of a drag, from a base point to a second point.
+std::optional<AcGeVector3d> askDragOffset() {
+    const auto base = askWorldPoint(L"\nSpecify base point: ");
+    const auto to = base ? askWorldPoint(L"\nSpecify second point: ", &*base) : std::nullopt;
+    if (!to)
+        return std::nullopt;
+    return *to - *base;
+}
+
+/// A point in the UCS, from the WCS.
+AcGePoint3d toUcs(const AcGePoint3d& world) {
+    const ads_point from = {world.x, world.y, world.z};
+    ads_point ucs;
+    acdbWcs2Ucs(from, ucs, false);
+    return AcGePoint3d(ucs[0], ucs[1], ucs[2]);
+}
+
+/// A crossing window in the UCS plane.
+struct CrossingWindow {
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+
+    bool holds(const AcGePoint3d& world) const {
+        const AcGePoint3d point = toUcs(world);
+        return point.x >= minX && point.x <= maxX && point.y >= minY && point.y <= maxY;
+    }
+};
+
+/// The indices of the stretch points of the entity of `id` inside `window`.
+AcDbIntArray stretchPointsInside(AcDbObjectId id, const CrossingWindow& window) {
+    AcDbIntArray inside;
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
+        return inside;
+    AcGePoint3dArray points;
+    if (entity->getStretchPoints(points) == Acad::eOk)
+        for (int i = 0; i < points.length(); ++i)
+            if (window.holds(points[i]))
+                inside.append(i);
+    entity->close();
+    return inside;
+}
+
+/// The index of the grip of the entity of `id` at `point`: the nearest one
+/// within the pick aperture; nullopt when none lies there.
+std::optional<int> gripAt(AcDbObjectId id, const AcGePoint3d& point) {
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
+        return std::nullopt;
+    AcGePoint3dArray grips;
+    AcDbIntArray osnapModes;
+    AcDbIntArray geomIds;
+    const Acad::ErrorStatus es = entity->getGripPoints(grips, osnapModes, geomIds);
+    entity->close();
+    std::optional<int> nearest;
+    double best = kPickAperture;
+    for (int i = 0; es == Acad::eOk && i < grips.length(); ++i)
+        if (const double distance = grips[i].distanceTo(point); distance <= best) {
+            best = distance;
+            nearest = i;
+        }
+    return nearest;
+}
+
+/// The hot grips of the entity of `id`, each typed as an index or, after
+/// the keyword, as a point, until Enter; nullopt for a cancel or a point
+/// on no grip (which fails the command).
+std::optional<AcDbIntArray> askHotGrips(AcDbObjectId id) {
+    AcDbIntArray hot;
+    for (;;) {
+        acedInitGet(0, L"Point");
+        int index = 0;
+        const int status = acedGetInt(L"\nSpecify grip index or [Point] <done>: ", &index);
+        if (status == RTNONE)
+            return hot;
+        if (status == RTNORM) {
+            hot.append(index);
+            continue;
+        }
+        if (status != RTKWORD)
+            return std::nullopt;
+        const auto point = askWorldPoint(L"\nSpecify grip point: ");
+        if (!point)
+            return std::nullopt;
+        const std::optional<int> grip = gripAt(id, *point);
+        if (!grip) {
+            failCurrentCommand(L"no grip of the entity lies at the point");
+            return std::nullopt;
+        }
+        hot.append(*grip);
+    }
+}
+
+} // namespace
+
+void stretchCommand() {
+    const auto first = askWorldPoint(L"\nSpecify first corner: ");
+    const auto second =
+        first ? askWorldPoint(L"\nSpecify opposite corner: ", &*first) : std::nullopt;
+    if (!second)
+        return;
+    const AcGePoint3d a = toUcs(*first);
+    const AcGePoint3d b = toUcs(*second);
+    const CrossingWindow window{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                std::max(a.y, b.y)};
+    std::vector<AcDbObjectId> ids;
+    std::vector<AcDbIntArray> indices;
+    for (const AcDbObjectId id : currentSpaceEntityIds()) {
+        AcDbIntArray inside = stretchPointsInside(id, window);
+        if (inside.isEmpty())
+            continue;
+        ids.push_back(id);
+        indices.push_back(std::move(inside));
+    }
+    hostTranscript().append(std::to_wstring(ids.size()) + L" found\n");
+    hostSelectionSets().setCurrent(ids);
+    if (ids.empty())
+        return;
+    const auto offset = askDragOffset();
+    if (!offset)
+        return;
+    for (size_t i = 0; i < ids.size(); ++i)
+        dragAndRelease(ids[i], DragKind::stretch, indices[i], *offset);
+}
+
+void gripStretchCommand() {
+    ads_name picked;
+    ads_point at;
+    AcDbObjectId id;
+    if (acedEntSel(L"\nSelect object: ", picked, at) != RTNORM ||
+        acdbGetObjectId(id, picked) != Acad::eOk)
+        return;
+    hostSelectionSets().setCurrent({id});
+    const std::optional<AcDbIntArray> hot = askHotGrips(id);
+    if (!hot || hot->isEmpty())
+        return;
+    if (const auto offset = askDragOffset())
+        dragAndRelease(id, DragKind::grip, *hot, *offset);
 }

@@ -241,6 +241,11 @@ std::vector<AcDbObjectId> currentSpaceEntities(AcDbDatabase& db) {
 
 } // namespace
 
+std::vector<AcDbObjectId> currentSpaceEntityIds() {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    return db != nullptr ? currentSpaceEntities(*db) : std::vector<AcDbObjectId>{};
+}
+
 std::optional<PickHit> findEntityAt(const AcGePoint3d& point) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr)

@@ -12,6 +12,7 @@
 #include "host/rx/Adesk.h"
 
 #include <optional>
+#include <vector>
 
 /// An entity found at a point, with the selection marker of the primitive
 /// found there (0 when it was drawn without one).
@@ -33,6 +34,10 @@ std::optional<PickHit> findEntityAt(const AcGePoint3d& point);
 /// The selection marker of the primitive of entity `id` nearest to `point`
 /// within the aperture; 0 when none lies there or the entity cannot be read.
 Adesk::Int32 markerOfEntityAt(AcDbObjectId id, const AcGePoint3d& point);
+
+/// The live entities of the working database's current space (as for
+/// findEntityAt), in drawing order; empty without a working database.
+std::vector<AcDbObjectId> currentSpaceEntityIds();
 
 /// What a scripted pick selects: by handle, the live entity of that handle
 /// in the working database (the marker of its primitive at the pick's

@@ -2,9 +2,14 @@
 #include "formwork/FormworkNames.h"
 
 #include "core/OmRcException.h"
+#include "core/VxStringArray.h"
 #include "formwork/OmRcFormwork.h"
 #include "tests/core/UtilityFixture.h"
 
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +96,45 @@ TEST_F(FormworkNamesTest, TheConstructorAndARenameRefuseATakenName) {
     EXPECT_EQ(formwork->getName(), L"Girder");
     EXPECT_EQ(registered(), (std::vector<std::wstring>{L"Beam", L"Wall", L"Girder"}))
         << "the old name stays registered until the register is rebuilt";
+}
+
+/// The names of the register of `database`; empty without one.
+std::vector<std::wstring> registeredIn(AcDbDatabase& database) {
+    std::vector<std::wstring> names;
+    AcDbDictionary* dictionary = nullptr;
+    if (database.getNamedObjectsDictionary(dictionary, AcDb::kForRead) != Acad::eOk)
+        return names;
+    AcDbObject* entry = nullptr;
+    const Acad::ErrorStatus es = dictionary->getAt(kFormworkNamesKey, entry, AcDb::kForRead);
+    dictionary->close();
+    if (es != Acad::eOk)
+        return names;
+    if (const VxStringArray* list = VxStringArray::cast(entry))
+        for (Adesk::UInt32 i = 0; i < list->length(); ++i)
+            names.emplace_back(list->at(static_cast<int>(i)));
+    entry->close();
+    return names;
+}
+
+TEST_F(FormworkNamesTest, AWblockCarriesTheRegisterIntoTheDestinationAndNoOtherCloneDoes) {
+    ASSERT_TRUE(registerFormworkName(L"Beam"));
+    ASSERT_TRUE(registerFormworkName(L"Wall"));
+    AcDbDatabase* working = acdbHostApplicationServices()->workingDatabase();
+    for (const AcDb::DeepCloneType context : {AcDb::kDcCopy, AcDb::kDcExplode, AcDb::kDcInsert}) {
+        AcDbDatabase other;
+        AcDbIdMapping map(context);
+        map.setOrigDb(working);
+        map.setDestDb(&other);
+        cloneFormworkNames(map);
+        EXPECT_TRUE(registeredIn(other).empty()) << "context " << context;
+    }
+    AcDbDatabase other;
+    AcDbIdMapping map(AcDb::kDcWblock);
+    map.setOrigDb(working);
+    map.setDestDb(&other);
+    cloneFormworkNames(map);
+    EXPECT_EQ(registeredIn(other), (std::vector<std::wstring>{L"Beam", L"Wall"}));
+    EXPECT_EQ(registered(), (std::vector<std::wstring>{L"Beam", L"Wall"})) << "the source keeps it";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShLine.h"
 #include "tests/core/UtilityFixture.h"
+#include "tests/formwork/CutViewDoubles.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
@@ -25,23 +26,12 @@
 
 namespace {
 
+using omrc::test::MarkView;
 using omrc::test::UtilityFixture;
 
 class TestCut : public OmRcFormworkCut {
 public:
     using OmRcFormworkCut::pieces;
-};
-
-/// A cut view whose class is registered under a name that only starts with
-/// the cut view's.
-class MarkView : public Miradex {
-public:
-    static AcRxClass* desc() {
-        if (AcRxClass* registered = lookUpRegisteredClass(L"MiradexMark"))
-            return registered;
-        return newAcRxClass(L"MiradexMark", L"Miradex", 23, 0, 0, nullptr, L"MIRADEXMARK");
-    }
-    AcRxClass* isA() const override { return desc(); }
 };
 
 class OmRcFormworkCut2dTest : public UtilityFixture {

@@ -8,6 +8,7 @@
 #include "formwork/FormworkSelection.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "tests/core/UtilityFixture.h"
+#include "tests/formwork/CutViewDoubles.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbExtents.h"
@@ -18,15 +19,22 @@
 #include "host/db/AcDbSymbolTable.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
+#include "host/gi/RecordingDraw.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using omrc::test::listOf;
+using omrc::test::MarkView;
+using omrc::test::RecordingView;
 using omrc::test::UtilityFixture;
 
 class OmRcFormworkEditingTest : public UtilityFixture {
@@ -145,6 +153,39 @@ TEST_F(OmRcFormworkEditingTest, SnapsGiveCornersAndEdgeMidpointsAndEditsAreRefus
     EXPECT_EQ(formwork->getStretchPoints(points), Acad::eNotDone);
     AcDbVoidPtrArray pieces;
     EXPECT_EQ(formwork->explode(pieces), Acad::eNotApplicable);
+}
+
+TEST_F(OmRcFormworkEditingTest, TheBoxIsDrawnAsTwelveEdges) {
+    const AcDbObjectId id = addFormwork(L"F", 2.0, {addRectangleCut(0.0)});
+    const std::vector<AcGePoint3d> c = boxOf(id);
+    RecordingDraw recorder;
+    {
+        AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForRead);
+        recorder.draw(formwork.object());
+    }
+    using Edge = std::pair<AcGePoint3d, AcGePoint3d>;
+    const auto ordered = [](AcGePoint3d a, AcGePoint3d b) {
+        const bool swap = a.x > b.x || (a.x == b.x && (a.y > b.y || (a.y == b.y && a.z > b.z)));
+        return swap ? Edge(b, a) : Edge(a, b);
+    };
+    const auto less = [](const Edge& a, const Edge& b) {
+        const auto key = [](const AcGePoint3d& p) { return std::tuple(p.x, p.y, p.z); };
+        return std::pair(key(a.first), key(a.second)) < std::pair(key(b.first), key(b.second));
+    };
+    std::vector<Edge> drawn;
+    for (const RecordedPrimitive& primitive : recorder.primitives()) {
+        ASSERT_EQ(primitive.kind, RecordedKind::polyline);
+        for (std::size_t i = 1; i < primitive.points.size(); ++i)
+            drawn.push_back(ordered(primitive.points[i - 1], primitive.points[i]));
+    }
+    const int pairs[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    std::vector<Edge> expected;
+    for (const auto& pair : pairs)
+        expected.push_back(ordered(c[pair[0]], c[pair[1]]));
+    std::sort(drawn.begin(), drawn.end(), less);
+    std::sort(expected.begin(), expected.end(), less);
+    EXPECT_EQ(drawn, expected) << "each edge of the box once, nothing else";
 }
 
 TEST_F(OmRcFormworkEditingTest, MovingCarriesEachCutOnceAndScalingOnlyTheHiddenOnes) {
@@ -450,6 +491,53 @@ TEST_F(OmRcFormworkBookkeepingTest, ErasuresOfCutsAndCutViewsKeepTheListsInStep)
     EXPECT_EQ(listOf(formwork->cutIds), std::vector<AcDbObjectId>{shown})
         << "a hidden cut stays where it is";
     EXPECT_EQ(listOf(formwork->cutViewIds), std::vector<AcDbObjectId>{view});
+}
+
+TEST_F(OmRcFormworkBookkeepingTest, CutViewsHearOfNewCutsAndModifiedCuts) {
+    const AcDbObjectId id = addFormwork(L"F", 1.0, {});
+    const AcDbObjectId view = appendToModelSpace(new RecordingView());
+    const AcDbObjectId cutId = addRectangleCut(0.0);
+    {
+        AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForWrite);
+        formwork->appendCutView(view);
+        ASSERT_EQ(formwork->appendFormworkCutId(cutId, false), Acad::eOk);
+    }
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+        AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForRead);
+        formwork->relatedObjectModified(cut.object(), nullptr);
+        AcDbVoidPtrArray changes;
+        formwork->relatedObjectModified(cut.object(), &changes);
+        formwork->relatedObjectModified(formwork.object(), nullptr);
+    }
+    AcDbObjectPointer<Miradex> opened(view, AcDb::kForRead);
+    ASSERT_EQ(opened.openStatus(), Acad::eOk) << "a kind of cut view";
+    using Notice = RecordingView::Notice;
+    const std::vector<Notice> expected = {
+        {L"OmRcFormwork", 2, cutId},  // the appended cut, after a null entry
+        {L"OmRcFormworkCut", -1, {}}, // the cut's own change, passed on
+    };
+    EXPECT_EQ(static_cast<RecordingView*>(opened.object())->heard, expected)
+        << "a notice with changes, or from no cut, is not passed on";
+}
+
+TEST_F(OmRcFormworkBookkeepingTest, OnlyTheCutViewClassItselfLeavesTheListWhenErased) {
+    const AcDbObjectId id = addFormwork(L"F", 1.0, {});
+    const AcDbObjectId mark = appendToModelSpace(new MarkView());
+    {
+        AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForWrite);
+        formwork->appendCutView(mark);
+    }
+    {
+        AcDbObject* source = nullptr;
+        ASSERT_EQ(acdbOpenObject(source, mark, AcDb::kForRead), Acad::eOk);
+        AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForRead);
+        formwork->relatedObjectErased(source, Adesk::kTrue);
+        source->close();
+    }
+    AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForRead);
+    EXPECT_EQ(listOf(formwork->cutViewIds), std::vector<AcDbObjectId>{mark})
+        << "\"MiradexMark\" is not \"Miradex\"";
 }
 
 } // namespace

@@ -30,6 +30,20 @@ public:
     }
 };
 
+/// A definition that keeps the variant of every shape it is asked to draw.
+class VariantRecordingBar : public OmRcBarDefinition {
+public:
+    Acad::ErrorStatus viewportDrawShape(AcGiViewportDraw* viewportDraw, const AcGePoint3d& origin,
+                                        const AcGeVector3d& x, const AcGeVector3d& y,
+                                        const AcGeVector3d& z, int* marker, int variant,
+                                        double scale) override {
+        drawnVariants.push_back(variant);
+        return OmRcBarDefinition::viewportDrawShape(viewportDraw, origin, x, y, z, marker, variant,
+                                                    scale);
+    }
+    std::vector<int> drawnVariants;
+};
+
 class OmRcBarRowPlacement : public RowTest {
 protected:
     /// Appends the row to model space and closes it.
@@ -325,6 +339,85 @@ TEST_F(OmRcBarRowPlacement, CheckedRescaleAsksOnceAndIsRefusedWithoutConsent) {
             EXPECT_NEAR(groups[i], c.after[i], 1e-12) << c.what;
     }
     hostScriptedAnswers().clear();
+}
+
+TEST_F(OmRcBarRowPlacement, PlacesABarAtAnyPointByTheFirstBarsRule) {
+    // The test bar's shape centre is (0.5, 0.5); the bar at x 300 stands on
+    // the point asked for.
+    const AcGePoint3d point(300, 0, 0);
+    struct Case {
+        const char* what;
+        Adesk::UInt8 mode;
+        double scale;
+        bool offsets;
+        AcGePoint3d expectedOrigin;
+        AcGeVector3d expectedX;
+    };
+    const Case cases[] = {
+        {"mode 0 puts the shape centre on the point",
+         0,
+         1.0,
+         false,
+         {299.5, -0.5, 0},
+         AcGeVector3d::kXAxis},
+        {"no bar offset is applied", 0, 1.0, true, {299.5, -0.5, 0}, AcGeVector3d::kXAxis},
+        {"the centre moves unscaled", 0, 2.0, false, {299.5, -0.5, 0}, AcGeVector3d::kXAxis * 2},
+        {"mode 1 puts the definition's origin on the point", 1, 1.0, true, point,
+         AcGeVector3d::kXAxis},
+        {"mode 3 turns radially", 3, 1.0, false, point, -AcGeVector3d::kXAxis},
+    };
+    for (const Case& c : cases) {
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        addGroup(*row, 2, 200);
+        row->setMode(c.mode);
+        row->scale = c.scale;
+        row->centre = {300, -100, 0};
+        if (c.offsets)
+            for (const AcGeVector3d& offset : {AcGeVector3d(0, 1, 0), AcGeVector3d(0, 7, 0)})
+                row->appendBarOffset(&offset);
+        AcGeMatrix3d matrix;
+        AcGeVector3d zAxis;
+        ASSERT_EQ(row->getPlacementAtPoint(point, &matrix, &zAxis), Acad::eOk) << c.what;
+        const AcGePoint3d origin = matrix * AcGePoint3d::kOrigin;
+        EXPECT_TRUE(origin.isEqualTo(c.expectedOrigin)) << c.what;
+        EXPECT_TRUE((matrix * AcGePoint3d(1, 0, 0) - origin).isEqualTo(c.expectedX)) << c.what;
+        EXPECT_TRUE(zAxis.isEqualTo(AcGeVector3d::kZAxis)) << c.what;
+    }
+
+    // On a bent path every point takes the first bar's direction.
+    auto bent = makeRow({{0, 0, 0}, {500, 0, 0}, {500, 500, 0}}, 100);
+    addGroup(*bent, 4, 200);
+    AcGeMatrix3d onSecondLeg;
+    ASSERT_EQ(bent->getPlacementAtPoint({500, 300, 0}, &onSecondLeg), Acad::eOk);
+    AcGeMatrix3d barOnSecondLeg;
+    ASSERT_EQ(bent->getBarPlacement(3, &barOnSecondLeg), Acad::eOk);
+    const AcGeVector3d x = onSecondLeg * AcGePoint3d(1, 0, 0) - onSecondLeg * AcGePoint3d::kOrigin;
+    EXPECT_TRUE(x.isEqualTo(AcGeVector3d::kXAxis));
+    EXPECT_FALSE((barOnSecondLeg * AcGePoint3d(1, 0, 0) - barOnSecondLeg * AcGePoint3d::kOrigin)
+                     .isEqualTo(AcGeVector3d::kXAxis))
+        << "the bar itself turns with the second leg";
+}
+
+TEST_F(OmRcBarRowPlacement, AVariableDefinitionWithoutIndicesDrawsVariantMinusOne) {
+    auto recording = std::make_unique<VariantRecordingBar>();
+    recording->vertices = makeChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    addVariantsMoving(*recording, 2, {AcGeVector3d(0, 5, 0)});
+    const AcDbObjectId variableId = drawing.addPrepared(std::move(recording));
+    for (const auto& [indices, expected] :
+         {std::pair{std::vector<int>{}, std::vector<int>{-1, -1}},
+          std::pair{std::vector<int>{0}, std::vector<int>{0, -1}}}) {
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, variableId);
+        addGroup(*row, 1, 200);
+        for (int index : indices)
+            row->appendBarVariant(&index);
+        RecordingDraw draw;
+        draw.draw(row.get());
+        AcDbObjectPointer<OmRcBarDefinition> definition(variableId, AcDb::kForWrite);
+        ASSERT_EQ(definition.openStatus(), Acad::eOk);
+        auto* bar = static_cast<VariantRecordingBar*>(definition.object());
+        EXPECT_EQ(bar->drawnVariants, expected) << indices.size() << " indices";
+        bar->drawnVariants.clear();
+    }
 }
 
 } // namespace

@@ -249,6 +249,14 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
              copy(to, embedded, items.size());
          },
          Acad::eNewerDataVersion},
+        {"a group count above 65535",
+         [&](DxfMemoryFiler& to, size_t) {
+             copy(to, 0, embedded);
+             to.writeDouble(static_cast<AcDb::DxfCode>(40), 65536.0);
+             to.writeDouble(static_cast<AcDb::DxfCode>(40), 100.0);
+             copy(to, embedded, items.size());
+         },
+         Acad::eNewerDataVersion},
     };
     for (const Case& c : cases) {
         DxfMemoryFiler filer(&drawing.db);
@@ -546,6 +554,136 @@ TEST_F(OmRcBarRowReferenceTest, AsPlacedBarsAreDrawnMovedByTheirOffsets) {
     AcGePoint3d origin;
     moved->getBarPlacement(0, &matrix, &origin);
     EXPECT_TRUE(origin.isEqualTo({100, 0, 0}));
+}
+
+TEST_F(OmRcBarRowReferenceTest, ARowWithoutAPathSavesAnEmptyOneAndReadsItBack) {
+    RowProbe row;
+    RowProbe dwgRead;
+    ASSERT_EQ(dwgInto(dwgRead, dwgOf(row)), Acad::eOk);
+    DxfMemoryFiler dxf(&drawing.db);
+    ASSERT_EQ(row.dxfOutFields(&dxf), Acad::eOk);
+    dxf.rewind();
+    RowProbe dxfRead;
+    ASSERT_EQ(dxfRead.dxfInFields(&dxf), Acad::eOk);
+    for (RowProbe* read : {&dwgRead, &dxfRead}) {
+        ASSERT_NE(read->getPath(), nullptr);
+        EXPECT_EQ(read->getPath()->numVerts(), 0u);
+        EXPECT_EQ(read->getPathLength(), 0.0);
+    }
+}
+
+TEST_F(OmRcBarRowReferenceTest, SpacingGroupsAreTakenAsGivenInEitherDirection) {
+    struct Case {
+        const char* what;
+        std::vector<double> counts;
+        std::vector<double> spacings;
+        int a;
+        int b;
+        std::vector<double> groups;
+        double start;
+        double end;
+    };
+    const Case cases[] = {
+        {"in order", {2, 1}, {100, 80}, 0, 1, {2, 100, 1, 80}, 10, 20},
+        {"the other way", {2, 1}, {100, 80}, 1, 0, {1, 80, 2, 100}, 20, 10},
+        {"pairs below both lengths", {2, 1, 5}, {100, 80}, 0, 0, {2, 100, 1, 80}, 10, 20},
+        {"nothing merged or tested",
+         {1, 1, 0},
+         {100, 100, -5},
+         0,
+         1,
+         {1, 100, 1, 100, 0, -5},
+         10,
+         20},
+    };
+    for (const Case& c : cases) {
+        auto row = makeRow({{0, 0, 0}, {100, 0, 0}}, 5);
+        addGroup(*row, 7, 7);
+        row->rowLength = 123;
+        AcGeDoubleArray counts;
+        AcGeDoubleArray spacings;
+        for (double count : c.counts)
+            counts.append(count);
+        for (double spacing : c.spacings)
+            spacings.append(spacing);
+        const double start = 10;
+        const double end = 20;
+        EXPECT_EQ(row->setSpacingGroups(&start, counts, spacings, &end, c.a, c.b), Acad::eOk);
+        EXPECT_EQ(row->groups(), c.groups) << c.what;
+        EXPECT_EQ(row->startOffset, c.start) << c.what;
+        EXPECT_EQ(row->startOffsetEntered, c.start) << c.what;
+        EXPECT_EQ(row->endOffset, c.end) << c.what;
+        EXPECT_EQ(row->endOffsetEntered, c.end) << c.what;
+        EXPECT_EQ(row->rowLength, 123.0) << c.what << ": the length is not recomputed";
+    }
+}
+
+TEST_F(OmRcBarRowReferenceTest, DistancesSquareToTheBarsBecomeDistancesAlongThePath) {
+    // A path at 45 degrees whose bars keep planes square to world X: a
+    // distance d square to the bars is d times root 2 along the path.
+    const double root2 = std::sqrt(2.0);
+    auto row = makeRow({{0, 0, 0}, {1000, 1000, 0}}, 100 * root2);
+    row->standAcross();
+    row->fixedAngle = std::numbers::pi / 4;
+    addGroup(*row, 3, 200 * root2);
+    AcGeVector3d zAxis;
+    AcGeMatrix3d matrix;
+    ASSERT_EQ(row->getBarPlacement(0, &matrix, nullptr, nullptr, nullptr, &zAxis), Acad::eOk);
+    ASSERT_TRUE(zAxis.isParallelTo(AcGeVector3d::kXAxis)) << "the bars stand square to X";
+
+    struct Case {
+        const char* what;
+        std::vector<double> distances;
+        Acad::ErrorStatus expected;
+        std::vector<double> along;
+        double rest;
+    };
+    const Case cases[] = {
+        {"two steps", {100, 250}, Acad::eOk, {100 * root2, 250 * root2}, 650 * root2},
+        {"the path's end", {1000}, Acad::eOk, {1000 * root2}, 0},
+        {"a plane beyond the path keeps what was found",
+         {100, 2000},
+         Acad::eInvalidInput,
+         {100 * root2},
+         -1},
+    };
+    for (const Case& c : cases) {
+        AcGeDoubleArray distances;
+        for (double distance : c.distances)
+            distances.append(distance);
+        AcGeDoubleArray along;
+        double rest = -1;
+        EXPECT_EQ(row->toPathDistances(distances, &along, &rest), c.expected) << c.what;
+        ASSERT_EQ(along.length(), static_cast<int>(c.along.size())) << c.what;
+        for (int i = 0; i < along.length(); ++i)
+            EXPECT_NEAR(along[i], c.along[static_cast<size_t>(i)], 1e-6) << c.what;
+        EXPECT_NEAR(rest, c.rest, 1e-6) << c.what;
+    }
+
+    // The offsets measured square to the bars: the last bar stands at x 700.
+    EXPECT_NEAR(row->getStartOffset(0), 100 * root2, 1e-9);
+    EXPECT_NEAR(row->getStartOffset(1), 100, 1e-6);
+    row->endOffset = 300 * root2;
+    EXPECT_NEAR(row->getEndOffset(0), 300 * root2, 1e-9);
+    EXPECT_NEAR(row->getEndOffset(1), 300, 1e-6);
+}
+
+TEST_F(OmRcBarRowReferenceTest, TheMeasuredEndOffsetRunsFromTheLastPositionEvenWhenItIsHidden) {
+    // Bars at 1, 1.6 and 2.2 whose outlines 0.8 thick hide the middle one.
+    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, 1);
+    row->standAcross();
+    addGroup(*row, 2, 0.6);
+    for (const auto& [hiding, shown] : {std::pair{0, 3}, std::pair{1, 2}}) {
+        row->hiding = hiding;
+        row->halfOutlineWidth = 0.4;
+        EXPECT_EQ(row->getBarCount(false), shown);
+        EXPECT_NEAR(row->getEndOffset(1), 7.8, 1e-9) << "hiding " << hiding;
+    }
+    // Without a definition the placements fail and the offsets in use answer.
+    row->endOffset = 5;
+    row->definitionId = AcDbObjectId::kNull;
+    EXPECT_EQ(row->getEndOffset(1), 5.0);
+    EXPECT_EQ(row->getStartOffset(1), 1.0);
 }
 
 } // namespace

@@ -252,3 +252,60 @@ TEST_F(DeepCloneTest, AWblockCloneCopiesIntoTheMapsDestinationDatabase) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeepCloneTest, AWblockCloneCopiesANamedObjectDictionaryEntryIntoTheDestinationsDictionary) {
+    AcDbDictionary* sourceDictionary = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(sourceDictionary, AcDb::kForWrite), Acad::eOk);
+    auto* entry = new TestObject();
+    entry->number = 7;
+    entry->text = L"kept";
+    AcDbObjectId entryId;
+    ASSERT_EQ(sourceDictionary->setAt(L"ENTRY", entry, entryId), Acad::eOk);
+    entry->close();
+    sourceDictionary->close();
+
+    AcDbDatabase other;
+    AcDbIdMapping map(AcDb::kDcWblock);
+    map.setOrigDb(&db);
+    map.setDestDb(&other);
+    ASSERT_EQ(acdbOpenObject(entry, entryId, AcDb::kForRead), Acad::eOk);
+    AcDbDictionary* targetDictionary = nullptr;
+    ASSERT_EQ(other.getNamedObjectsDictionary(targetDictionary, AcDb::kForWrite), Acad::eOk);
+    AcDbObject* clone = nullptr;
+    ASSERT_EQ(entry->wblockClone(targetDictionary, clone, map, Adesk::kFalse), Acad::eOk);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->database(), &other);
+    EXPECT_EQ(clone->ownerId(), targetDictionary->objectId());
+    AcDbObjectId cloneId;
+    EXPECT_EQ(targetDictionary->setAt(L"ENTRY", clone, cloneId), Acad::eOk);
+    EXPECT_EQ(cloneId, cloneOf(map, entryId));
+    clone->close();
+    targetDictionary->close();
+    entry->close();
+
+    AcDbDictionary* reopened = nullptr;
+    ASSERT_EQ(other.getNamedObjectsDictionary(reopened, AcDb::kForRead), Acad::eOk);
+    AcDbObject* copied = nullptr;
+    ASSERT_EQ(reopened->getAt(L"ENTRY", copied, AcDb::kForRead), Acad::eOk);
+    reopened->close();
+    ASSERT_NE(TestObject::cast(copied), nullptr);
+    EXPECT_EQ(TestObject::cast(copied)->number, 7);
+    EXPECT_EQ(TestObject::cast(copied)->text, L"kept");
+    copied->close();
+
+    // As a primary clone, an owner that is no block refuses the copy.
+    ASSERT_EQ(acdbOpenObject(entry, entryId, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(other.getNamedObjectsDictionary(targetDictionary, AcDb::kForWrite), Acad::eOk);
+    AcDbIdMapping primaryMap(AcDb::kDcWblock);
+    primaryMap.setOrigDb(&db);
+    primaryMap.setDestDb(&other);
+    EXPECT_EQ(entry->wblockClone(targetDictionary, clone, primaryMap, Adesk::kTrue),
+              Acad::eIllegalCloneOwner);
+    EXPECT_EQ(clone, nullptr);
+    targetDictionary->close();
+    entry->close();
+}
+
+} // namespace
