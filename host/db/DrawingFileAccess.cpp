@@ -130,31 +130,6 @@ bool DrawingFileAccess::setUcs(AcDbDatabase& db, const AcGePoint3d& origin,
     return true;
 }
 
-Acad::ErrorStatus
-DrawingFileAccess::withReadAccess(const AcDbObject* object,
-                                  const std::function<Acad::ErrorStatus()>& file) {
-    auto* target = const_cast<AcDbObject*>(object);
-    const bool opened = !target->isReadEnabled();
-    if (opened)
-        target->opens.push_back({AcDb::kForRead, false});
-    const Acad::ErrorStatus es = file();
-    if (opened)
-        target->opens.pop_back();
-    return es;
-}
-
-Acad::ErrorStatus
-DrawingFileAccess::withLoadAccess(AcDbObject* object,
-                                  const std::function<Acad::ErrorStatus()>& file) {
-    object->opens.push_back({AcDb::kForWrite, false});
-    object->undoRecorded = true;
-    const Acad::ErrorStatus es = file();
-    object->opens.pop_back();
-    object->undoRecorded = false;
-    object->modified = false;
-    return es;
-}
-
 void DrawingFileAccess::attach(AcDbObject* object, AcDbObjectId extensionDictionary,
                                std::vector<AcDbObjectId> reactors,
                                std::vector<OwnedDxfItem> xdata) {

@@ -82,13 +82,30 @@ public:
     /// the DXF reader fills it, clear() empties it.
     static DxfKeptData& keptDxfOf(AcDbDatabase& db);
 
-    /// Runs `file` with the object readable (the DWG and DXF writers).
-    static Acad::ErrorStatus withReadAccess(const AcDbObject* object,
-                                            const std::function<Acad::ErrorStatus()>& file);
+    /// Runs `file` with the object readable (the DWG and DXF writers). A
+    /// template, as every object of every save passes through it.
+    template <class File>
+    static Acad::ErrorStatus withReadAccess(const AcDbObject* object, File&& file) {
+        auto* target = const_cast<AcDbObject*>(object);
+        const bool opened = !target->isReadEnabled();
+        if (opened)
+            target->opens.push_back({AcDb::kForRead, false});
+        const Acad::ErrorStatus es = file();
+        if (opened)
+            target->opens.pop_back();
+        return es;
+    }
     /// Runs `file` with the object writable, without undo recording or
     /// modification notices (the readers); the object is closed again after.
-    static Acad::ErrorStatus withLoadAccess(AcDbObject* object,
-                                            const std::function<Acad::ErrorStatus()>& file);
+    template <class File> static Acad::ErrorStatus withLoadAccess(AcDbObject* object, File&& file) {
+        object->opens.push_back({AcDb::kForWrite, false});
+        object->undoRecorded = true;
+        const Acad::ErrorStatus es = file();
+        object->opens.pop_back();
+        object->undoRecorded = false;
+        object->modified = false;
+        return es;
+    }
 
     /// The persistent reactors and extended data as stored.
     static const std::vector<AcDbObjectId>& reactorsOf(const AcDbObject* object) {

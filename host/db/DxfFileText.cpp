@@ -84,7 +84,12 @@ void appendText(std::string& out, std::wstring_view text, UINT codePage) {
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
         if (isPlainAscii(c)) {
-            out += static_cast<char>(c);
+            // A run of plain characters goes in at once.
+            const std::wstring_view run = text.substr(i, plainLength(text.substr(i)));
+            const size_t start = out.size();
+            out.resize(start + run.size());
+            writePlain(out.data() + start, run);
+            i += run.size() - 1;
             continue;
         }
         if (c == L'\\') {
@@ -153,37 +158,66 @@ void decodeText(std::string_view bytes, UINT codePage, std::wstring& wide) {
     wide = fromUtf16(units);
 }
 
-void appendReal(std::string& out, double value) {
+char* writeReal(char* at, double value) {
     // A whole number below 10,000 is its digits and ".0": the shortest form
     // is then never the exponent one. Minus zero keeps its sign below.
     if (std::fabs(value) < 10000.0 && value == std::trunc(value) &&
         !(value == 0.0 && std::signbit(value))) {
-        appendInteger(out, static_cast<Adesk::Int64>(value));
-        out += ".0";
-        return;
+        at = writeInteger(at, static_cast<Adesk::Int64>(value));
+        *at++ = '.';
+        *at++ = '0';
+        return at;
     }
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    const std::string_view text(buffer.data(), error == std::errc() ? end - buffer.data() : 0);
-    out += text;
+    const auto [end, error] = std::to_chars(at, at + kLongestReal - 2, value);
+    if (error != std::errc())
+        return at;
     // A whole number keeps a decimal point, as readers of the format expect.
     if (std::isfinite(value) &&
-        std::none_of(text.begin(), text.end(), [](char c) { return c == '.' || c == 'e'; }))
-        out += ".0";
+        std::none_of(at, end, [](char c) { return c == '.' || c == 'e'; })) {
+        end[0] = '.';
+        end[1] = '0';
+        return end + 2;
+    }
+    return end;
+}
+
+char* writeHandle(char* at, AcDbHandle handle) {
+    const auto [end, error] = std::to_chars(at, at + kLongestNumber, handle.asUInt64(), 16);
+    for (char* c = at; c != end; ++c)
+        if (*c >= 'a' && *c <= 'f')
+            *c = static_cast<char>(*c - 'a' + 'A');
+    return end;
+}
+
+char* writeInteger(char* at, Adesk::Int64 value) {
+    return std::to_chars(at, at + kLongestNumber, value).ptr;
+}
+
+void appendReal(std::string& out, double value) {
+    std::array<char, kLongestReal> buffer{};
+    out.append(buffer.data(), writeReal(buffer.data(), value));
 }
 
 void appendHandle(std::string& out, AcDbHandle handle) {
-    std::array<char, 20> buffer{};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), handle.asUInt64(), 16);
-    for (char* c = buffer.data(); c != end; ++c)
-        out += *c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    std::array<char, kLongestNumber> buffer{};
+    out.append(buffer.data(), writeHandle(buffer.data(), handle));
 }
 
 void appendInteger(std::string& out, Adesk::Int64 value) {
-    std::array<char, 24> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), end);
+    std::array<char, kLongestNumber> buffer{};
+    out.append(buffer.data(), writeInteger(buffer.data(), value));
+}
+
+size_t plainLength(std::wstring_view text) {
+    size_t length = 0;
+    while (length < text.size() && isPlainAscii(text[length]))
+        ++length;
+    return length;
+}
+
+char* writePlain(char* at, std::wstring_view text) {
+    return std::transform(text.begin(), text.end(), at,
+                          [](wchar_t plain) { return static_cast<char>(plain); });
 }
 
 std::string formatReal(double value) {
@@ -200,13 +234,16 @@ std::string formatHandle(AcDbHandle handle) {
 
 std::string formatBytes(const std::vector<char>& bytes) {
     std::string text;
-    text.reserve(bytes.size() * 2);
-    for (char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        text += kHexDigits[value >> 4];
-        text += kHexDigits[value & 0xF];
-    }
+    appendBytes(text, bytes.data(), bytes.size());
     return text;
+}
+
+void appendBytes(std::string& out, const char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const auto value = static_cast<unsigned char>(bytes[i]);
+        out += kHexDigits[value >> 4];
+        out += kHexDigits[value & 0xF];
+    }
 }
 
 bool parseReal(std::string_view text, double* value) {

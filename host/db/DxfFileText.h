@@ -35,6 +35,18 @@ std::string formatBytes(const std::vector<char>& bytes);
 void appendReal(std::string& out, double value);
 void appendHandle(std::string& out, AcDbHandle handle);
 void appendInteger(std::string& out, Adesk::Int64 value);
+void appendBytes(std::string& out, const char* bytes, size_t count);
+/// The same spellings written at `at`, which has room for kLongestReal or
+/// kLongestNumber characters; each answers the end of what it wrote.
+inline constexpr size_t kLongestReal = 32;
+inline constexpr size_t kLongestNumber = 24;
+char* writeReal(char* at, double value);
+char* writeHandle(char* at, AcDbHandle handle);
+char* writeInteger(char* at, Adesk::Int64 value);
+/// How many characters at the start of `text` are written as they are, a
+/// byte each; writePlain writes such characters.
+size_t plainLength(std::wstring_view text);
+char* writePlain(char* at, std::wstring_view text);
 
 /// The text without the spaces and tabs around it.
 std::string_view trimmed(std::string_view text);

@@ -118,6 +118,17 @@ std::wstring recordTypeOf(const AcDbObject* object) {
     return dxfNameOf(object->isA());
 }
 
+/// The same without a copy where the name is kept: a proxy's, or a class's
+/// own DXF name; else made in `room`.
+std::wstring_view recordTypeOf(const AcDbObject* object, std::wstring& room) {
+    if (const ProxyContent* proxy = ProxyContent::of(object); proxy != nullptr && proxy->dxfForm)
+        return proxy->savedClass.dxfName;
+    if (const std::wstring_view name = object->isA()->dxfName(); !name.empty())
+        return name;
+    room = dxfNameOf(object->isA());
+    return room;
+}
+
 std::wstring objectLabel(const AcDbObject* object) {
     return L"object " + object->objectId().handle().asText() + L" (" + recordTypeOf(object) + L")";
 }
@@ -128,62 +139,92 @@ namespace {
 
 // A little more than the text of a plain entity with its groups.
 constexpr size_t kBytesPerObject = 256;
+// The room made at least when the text needs more, and the longest line of
+// a group code with its line break.
+constexpr size_t kRoomStep = 4096;
+constexpr size_t kLongestLine = 16;
 
 } // namespace
 
 DxfFileWriter::DxfFileWriter(AcDbDatabase& database)
     : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {}
 
+char* DxfFileWriter::room(size_t count) {
+    if (text->size() - used < count)
+        text->resize(std::max(text->size() * 2, used + count + kRoomStep));
+    return text->data() + used;
+}
+
+void DxfFileWriter::wrote(const char* end) {
+    used = static_cast<size_t>(end - text->data());
+}
+
 void DxfFileWriter::groupCode(int code) {
+    char* at = room(kLongestLine);
     if (code >= 0 && code < kTabledCodes) {
         const CodeLine& line = kCodeLines[static_cast<size_t>(code)];
-        text->append(line.text.data(), line.length);
+        std::copy(line.text.begin(), line.text.end(), at);
+        wrote(at + line.length);
         return;
     }
     std::array<char, 12> digits{};
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), code);
     const auto length = static_cast<size_t>(end - digits.data());
     if (length < 3)
-        text->append(3 - length, ' ');
-    text->append(digits.data(), length);
-    *text += '\n';
+        at = std::fill_n(at, 3 - length, ' ');
+    at = std::copy(digits.data(), end, at);
+    *at++ = '\n';
+    wrote(at);
 }
 
 void DxfFileWriter::group(int code, std::string_view value) {
     groupCode(code);
-    *text += value;
-    *text += '\n';
+    char* at = std::copy(value.begin(), value.end(), room(value.size() + 1));
+    *at++ = '\n';
+    wrote(at);
 }
 
 void DxfFileWriter::realGroup(int code, double value) {
     groupCode(code);
-    dxf::appendReal(*text, value);
-    *text += '\n';
+    char* at = dxf::writeReal(room(dxf::kLongestReal + 1), value);
+    *at++ = '\n';
+    wrote(at);
 }
 
 void DxfFileWriter::textGroup(int code, std::wstring_view value) {
+    if (dxf::plainLength(value) != value.size()) {
+        scratch.clear();
+        dxf::appendText(scratch, value, codePage);
+        group(code, scratch);
+        return;
+    }
     groupCode(code);
-    dxf::appendText(*text, value, codePage);
-    *text += '\n';
+    char* at = dxf::writePlain(room(value.size() + 1), value);
+    *at++ = '\n';
+    wrote(at);
 }
 
-Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& value) {
-    switch (value.type()) {
+Acad::ErrorStatus DxfFileWriter::value(const GroupValue& value) {
+    switch (value.type) {
     case AcDb::kDwgText:
     case AcDb::kDwgHandle:
         textGroup(value.code, value.text);
         return Acad::eOk;
     case AcDb::kDwgBChunk:
-        group(value.code, dxf::formatBytes(value.bytes));
+        scratch.clear();
+        dxf::appendBytes(scratch, value.bytes, value.byteCount);
+        group(value.code, scratch);
         return Acad::eOk;
     case AcDb::kDwgHardOwnershipId:
     case AcDb::kDwgSoftOwnershipId:
     case AcDb::kDwgHardPointerId:
-    case AcDb::kDwgSoftPointerId:
+    case AcDb::kDwgSoftPointerId: {
         groupCode(value.code);
-        dxf::appendHandle(*text, value.handle);
-        *text += '\n';
+        char* at = dxf::writeHandle(room(dxf::kLongestNumber + 1), value.handle);
+        *at++ = '\n';
+        wrote(at);
         return Acad::eOk;
+    }
     case AcDb::kDwgReal:
         realGroup(value.code, value.reals[0]);
         return Acad::eOk;
@@ -199,16 +240,82 @@ Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& value) {
     case AcDb::kDwgInt16:
     case AcDb::kDwgInt32:
     case AcDb::kDwgInt64:
-    case AcDb::kDwgBool:
+    case AcDb::kDwgBool: {
         groupCode(value.code);
-        dxf::appendInteger(*text, value.integer);
-        *text += '\n';
+        char* at = dxf::writeInteger(room(dxf::kLongestNumber + 1), value.integer);
+        *at++ = '\n';
+        wrote(at);
         return Acad::eOk;
+    }
     case AcDb::kDwgNull:
     case AcDb::kDwgNotRecognized:
         break;
     }
     return Acad::eInvalidDxfCode;
+}
+
+Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& item) {
+    GroupValue group;
+    group.code = item.code;
+    group.type = item.type();
+    group.text = item.text;
+    group.bytes = item.bytes.data();
+    group.byteCount = item.bytes.size();
+    group.handle = item.handle;
+    group.reals = item.reals;
+    group.integer = item.integer;
+    group.planar = item.planar;
+    return value(group);
+}
+
+Acad::ErrorStatus DxfFileWriter::filedItem(const resbuf& read, int code) {
+    GroupValue group;
+    group.code = code;
+    group.type = filer.lastReadType();
+    group.planar = filer.lastReadIsPlanar();
+    switch (group.type) {
+    case AcDb::kDwgText:
+    case AcDb::kDwgHandle:
+        if (read.resval.rstring != nullptr)
+            group.text = read.resval.rstring;
+        break;
+    case AcDb::kDwgBChunk:
+        if (read.resval.rbinary.buf != nullptr) {
+            group.bytes = read.resval.rbinary.buf;
+            group.byteCount = static_cast<size_t>(read.resval.rbinary.clen);
+        }
+        break;
+    case AcDb::kDwgHardOwnershipId:
+    case AcDb::kDwgSoftOwnershipId:
+    case AcDb::kDwgHardPointerId:
+    case AcDb::kDwgSoftPointerId: {
+        AcDbObjectId id;
+        acdbGetObjectId(id, read.resval.rlname);
+        group.handle = id.handle();
+        break;
+    }
+    case AcDb::kDwgReal:
+        group.reals = &read.resval.rreal;
+        break;
+    case AcDb::kDwg3Real:
+        group.reals = read.resval.rpoint;
+        break;
+    case AcDb::kDwgInt8:
+    case AcDb::kDwgInt16:
+    case AcDb::kDwgBool:
+        group.integer = read.resval.rint;
+        break;
+    case AcDb::kDwgInt32:
+        group.integer = read.resval.rlong;
+        break;
+    case AcDb::kDwgInt64:
+        group.integer = read.resval.mnInt64;
+        break;
+    case AcDb::kDwgNull:
+    case AcDb::kDwgNotRecognized:
+        break;
+    }
+    return value(group);
 }
 
 AcDbObject* DxfFileWriter::pending(AcDbObjectId id) const {
@@ -219,12 +326,20 @@ AcDbObject* DxfFileWriter::pending(AcDbObjectId id) const {
 Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
     out.clear();
     text = &out;
+    used = 0;
+    const Acad::ErrorStatus es = writeSections();
+    // The room made ahead and not used goes.
+    out.resize(used);
+    return es;
+}
+
+Acad::ErrorStatus DxfFileWriter::writeSections() {
     failure.clear();
     makeMissingRecords();
     unwritten.reset(objects);
     // Room for an ordinary drawing's text at once, so that a large file is
     // not copied and its pages not touched again at every doubling.
-    out.reserve(kBytesPerObject * objects.size());
+    text->resize(kBytesPerObject * objects.size());
 
     if (Acad::ErrorStatus es = header(); es != Acad::eOk)
         return es;
@@ -401,9 +516,9 @@ Acad::ErrorStatus DxfFileWriter::header() {
     group(kGroupSectionName, "HEADER");
     const auto variable = [this](std::string_view name) { group(kGroupVariable, name); };
     const auto point = [this](const AcGePoint3d& p) {
-        group(10, dxf::formatReal(p.x));
-        group(20, dxf::formatReal(p.y));
-        group(30, dxf::formatReal(p.z));
+        realGroup(10, p.x);
+        realGroup(20, p.y);
+        realGroup(30, p.z);
     };
     variable("$ACADVER");
     group(kGroupText, kVersion);
@@ -636,7 +751,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
         failure = objectLabel(object) + L": " + acadErrorStatusMeaning(es);
         return es;
     }
-    const std::wstring recordType = recordTypeOf(object);
+    const std::wstring_view recordType = recordTypeOf(object, recordTypeRoom);
     if (tableKind.empty()) {
         textGroup(kGroupName, recordType);
     } else {
@@ -645,8 +760,6 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     }
     filer.rewind();
     resbuf read{};
-    // One item takes every group in turn, so its text keeps its room.
-    OwnedDxfItem value;
     bool first = true;
     // A kept table holds its name among its own groups; it stands above.
     bool nameToSkip = !tableKind.empty() && ProxyContent::of(object) != nullptr;
@@ -655,11 +768,10 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
             nameToSkip = false;
             continue;
         }
-        value.assign(read);
-        value.planar = filer.lastReadIsPlanar();
-        if (first && value.code == AcDb::kDxfHandle && recordType == kDxfDimStyleRecord)
-            value.code = kDxfDimStyleHandle;
-        if (Acad::ErrorStatus itemStatus = item(value); itemStatus != Acad::eOk) {
+        int code = read.restype;
+        if (first && code == AcDb::kDxfHandle && recordType == kDxfDimStyleRecord)
+            code = kDxfDimStyleHandle;
+        if (Acad::ErrorStatus itemStatus = filedItem(read, code); itemStatus != Acad::eOk) {
             failure = objectLabel(object) + L": group " + std::to_wstring(read.restype) +
                       L" cannot be written";
             return itemStatus;
@@ -715,20 +827,20 @@ void DxfFileWriter::polylineVertices(AcDbObject* object) {
             if (vertex3d != nullptr) {
                 const AcGePoint3d position = vertex3d->position();
                 group(100, "AcDb3dPolylineVertex");
-                group(10, dxf::formatReal(position.x));
-                group(20, dxf::formatReal(position.y));
-                group(30, dxf::formatReal(position.z));
+                realGroup(10, position.x);
+                realGroup(20, position.y);
+                realGroup(30, position.z);
                 group(70, "32");
                 continue;
             }
             const AcGePoint3d position = vertex2d->position();
             group(100, "AcDb2dVertex");
-            group(10, dxf::formatReal(position.x));
-            group(20, dxf::formatReal(position.y));
-            group(30, dxf::formatReal(0.0));
-            group(40, dxf::formatReal(vertex2d->startWidth()));
-            group(41, dxf::formatReal(vertex2d->endWidth()));
-            group(42, dxf::formatReal(vertex2d->bulge()));
+            realGroup(10, position.x);
+            realGroup(20, position.y);
+            realGroup(30, 0.0);
+            realGroup(40, vertex2d->startWidth());
+            realGroup(41, vertex2d->endWidth());
+            realGroup(42, vertex2d->bulge());
             group(70, "0");
         }
         return Acad::eOk;

@@ -29,6 +29,7 @@
 #include "host/win/WinTypes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,10 +51,31 @@ private:
     /// A group: its code right-aligned in three places, then its value, a
     /// line each, appended to the text.
     void group(int code, std::string_view value);
+    /// Room for `count` more bytes of the text at its end; wrote() takes
+    /// what was written there up to `end`.
+    char* room(size_t count);
+    void wrote(const char* end);
+    Acad::ErrorStatus writeSections();
     void groupCode(int code);
     void realGroup(int code, double value);
     void textGroup(int code, std::wstring_view text);
+    /// A group's value as one of the two holders gives it: a filer's
+    /// resbuf or an item of the drawing's own.
+    struct GroupValue {
+        int code = 0;
+        AcDb::DwgDataType type = AcDb::kDwgNull;
+        std::wstring_view text;
+        const char* bytes = nullptr;
+        size_t byteCount = 0;
+        AcDbHandle handle;
+        const double* reals = nullptr;
+        Adesk::Int64 integer = 0;
+        bool planar = false;
+    };
+    Acad::ErrorStatus value(const GroupValue& group);
     Acad::ErrorStatus item(const OwnedDxfItem& item);
+    /// The group the object's filer handed out last, as read into `read`.
+    Acad::ErrorStatus filedItem(const resbuf& read, int code);
     Acad::ErrorStatus header();
     Acad::ErrorStatus classes(const std::vector<AcDbObject*>& objects);
     /// A record the file needs that no object of the drawing stands for.
@@ -92,34 +114,64 @@ private:
 
     AcDbDatabase& db;
     UINT codePage;
+    /// The text and how much of it is written: it is kept longer than that,
+    /// so that a value is written without a check per character.
     std::string* text = nullptr;
+    size_t used = 0;
+    /// A value spelled aside before it joins the text.
+    std::string scratch;
     std::vector<AcDbObject*> objects; // in handle order
-    /// The objects the file has still to write: their addresses in order,
-    /// each with a mark once written, made once per save without a node
-    /// per object.
+    /// The objects the file has still to write: their addresses in a table
+    /// open to probing, each with a mark once written, made once per save
+    /// without a node per object.
     class Unwritten {
     public:
         void reset(const std::vector<AcDbObject*>& objects) {
-            sorted.assign(objects.begin(), objects.end());
-            std::sort(sorted.begin(), sorted.end());
-            written.assign(sorted.size(), false);
+            size_t size = 16;
+            shift = 60;
+            while (size < objects.size() * 2) {
+                size *= 2;
+                --shift;
+            }
+            slots.assign(size, Slot{});
+            for (const AcDbObject* object : objects)
+                if (object != nullptr)
+                    slotOf(object).object = object;
         }
         bool contains(const AcDbObject* object) const {
-            const auto at = std::lower_bound(sorted.begin(), sorted.end(), object);
-            return at != sorted.end() && *at == object && !written[indexOf(at)];
+            if (object == nullptr || slots.empty())
+                return false;
+            const Slot& slot = slotOf(object);
+            return slot.object == object && !slot.written;
         }
         void erase(const AcDbObject* object) {
-            const auto at = std::lower_bound(sorted.begin(), sorted.end(), object);
-            if (at != sorted.end() && *at == object)
-                written[indexOf(at)] = true;
+            if (object == nullptr || slots.empty())
+                return;
+            if (Slot& slot = slotOf(object); slot.object == object)
+                slot.written = true;
         }
 
     private:
-        size_t indexOf(std::vector<const AcDbObject*>::const_iterator at) const {
-            return static_cast<size_t>(at - sorted.begin());
+        struct Slot {
+            const AcDbObject* object = nullptr;
+            bool written = false;
+        };
+        /// The slot holding `object`, else the empty one where it would go.
+        Slot& slotOf(const AcDbObject* object) { return slots[indexOf(object)]; }
+        const Slot& slotOf(const AcDbObject* object) const { return slots[indexOf(object)]; }
+        size_t indexOf(const AcDbObject* object) const {
+            const size_t mask = slots.size() - 1;
+            // Fibonacci hashing of the address: the product's high bits.
+            size_t at = static_cast<size_t>(
+                (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) *
+                 0x9E3779B97F4A7C15ULL) >>
+                shift);
+            while (slots[at].object != nullptr && slots[at].object != object)
+                at = (at + 1) & mask;
+            return at;
         }
-        std::vector<const AcDbObject*> sorted;
-        std::vector<bool> written;
+        std::vector<Slot> slots;
+        int shift = 60; // 64 less the bits of the table's size
     };
     Unwritten unwritten;
     /// The kept tables by name, and the kept proxies by their owner's
@@ -132,4 +184,6 @@ private:
     /// One filer for every object, emptied before each.
     DxfMemoryFiler filer;
     std::wstring failure;
+    /// Holds a record type made from a class name, while its record is written.
+    std::wstring recordTypeRoom;
 };

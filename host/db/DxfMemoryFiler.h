@@ -47,6 +47,11 @@ public:
     /// True when the item readResBuf handed out last was written as a 2D
     /// point.
     bool lastReadIsPlanar() const { return cursor > 0 && items[cursor - 1].planar; }
+    /// The type of the group code readResBuf handed out last, found when it
+    /// was written.
+    AcDb::DwgDataType lastReadType() const {
+        return cursor > 0 ? items[cursor - 1].type : AcDb::kDwgNull;
+    }
 
 private:
     /// A text or binary value points into the stores below.
