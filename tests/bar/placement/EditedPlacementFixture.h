@@ -4,7 +4,10 @@
 #pragma once
 
 #include "bar/definition/OmRcBarVertexArray.h"
+#include "bar/family/OmRcBarYardDefinitionRing.h"
+#include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/family/OmRcItemsRegister.h"
+#include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/bar/placement/GripShapes.h"
 #include "tests/core/ProductModulesFixture.h"
 
@@ -12,6 +15,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace omrc::test {
@@ -72,6 +76,18 @@ protected:
     AcDbObjectId file(std::unique_ptr<OmRcBarDefinition> definition) {
         OmRcItemsRegister(&drawing->db).insertItem(definition->itemAsInt());
         return drawing->fileDefinition(std::move(definition));
+    }
+
+    /// A yard spring (40 across, one section) or a yard ring (20 across),
+    /// built and added to the drawing.
+    AcDbObjectId addYardShape(bool spring) {
+        std::unique_ptr<OmRcBarDefinition> definition;
+        if (spring)
+            definition = makeSpring<OmRcBarYardDefinitionSpring>(40.0, {{5.0, 30.0}});
+        else
+            definition = makeRing<OmRcBarYardDefinitionRing>(20.0, 2 * std::numbers::pi);
+        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+        return drawing->addPrepared(std::move(definition));
     }
 
     /// Starts again on a new drawing with its own cut, for cases that must

@@ -269,13 +269,7 @@ TEST_F(OmRcBarReferenceGripEdit, YardRingsAndSpringsMoveOnlyWhole) {
     const AcGeVector3d offset(0, 7, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<OmRcBarDefinition> definition;
-        if (c.spring)
-            definition = makeSpring<OmRcBarYardDefinitionSpring>(40.0, {{5.0, 30.0}});
-        else
-            definition = makeRing<OmRcBarYardDefinitionRing>(20.0, 2 * std::numbers::pi);
-        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-        const AcDbObjectId definitionId = drawing->addPrepared(std::move(definition));
+        const AcDbObjectId definitionId = addYardShape(c.spring);
         const AcDbObjectId bar = place(definitionId);
         const Placed before = placedOf(bar);
         EXPECT_EQ(drag(bar, {c.grip}, offset), Acad::eOk);

@@ -6,7 +6,10 @@
 
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/family/OmRcBarYardDefinitionRing.h"
+#include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/family/OmRcItemsRegister.h"
+#include "bar/rows/OmRcBarRowReference.h"
+#include "tests/bar/definition/BarUsers.h"
 #include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
 
@@ -159,33 +162,52 @@ TEST_F(OmRcBarReferenceStretch, ASharedDefinitionWithoutAnEqualItemGivesANewItem
     EXPECT_NEAR(placedOf(other).points[1].x - placedOf(other).points[0].x, 10.0, 1e-9);
 }
 
-TEST_F(OmRcBarReferenceStretch, AYardRingStretchesOnlyAsAWhole) {
+TEST_F(OmRcBarReferenceStretch, YardRingsAndSpringsStretchOnlyAsAWhole) {
     struct Case {
         const char* name;
-        std::initializer_list<int> indices;
-        bool moves;
+        bool spring;
+        bool allPoints; // else the first point alone
     };
-    const Case cases[] = {{"one of its two points", {0}, false}, {"both points", {0, 1}, true}};
+    const Case cases[] = {
+        {"a ring's one point", false, false},
+        {"a ring's both points", false, true},
+        {"a spring's one point", true, false},
+        {"a spring's every point", true, true},
+    };
     const AcGeVector3d offset(0, 7, 0);
-    for (const bool sharedRing : {false, true}) {
+    for (const bool shared : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (sharedRing ? ", shared" : ""));
-            auto ring = makeRing<OmRcBarYardDefinitionRing>(20.0, 2 * std::numbers::pi);
-            ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-            const double diameter = ring->getRingDiameter();
-            const AcDbObjectId definitionId = drawing->addPrepared(std::move(ring));
+            SCOPED_TRACE(std::string(c.name) + (shared ? ", shared" : ""));
+            const AcDbObjectId definitionId = addYardShape(c.spring);
+            const double diameter = c.spring ? 40.0 : 20.0;
             const AcDbObjectId bar = place(definitionId);
-            if (sharedRing)
+            if (shared)
                 place(definitionId, {0, 300, 0});
+            const auto [pointsStatus, stretchPoints] = gripsOf(bar, /*stretch=*/true);
+            ASSERT_EQ(pointsStatus, Acad::eOk);
+            ASSERT_GE(stretchPoints.size(), 2u);
+            AcDbIntArray indices;
+            for (int i = 0; i < (c.allPoints ? static_cast<int>(stretchPoints.size()) : 1); ++i)
+                indices.append(i);
             const Placed before = placedOf(bar);
-            EXPECT_EQ(stretch(bar, c.indices, offset), Acad::eOk);
-            const Placed after = placedOf(bar);
-            expectNear(after.origin, c.moves ? before.origin + offset : before.origin);
-            EXPECT_EQ(after.definitionId, definitionId) << "no new item is made";
             {
-                AcDbObjectPointer<OmRcBarYardDefinitionRing> kept(definitionId, AcDb::kForRead);
+                AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForWrite);
+                EXPECT_EQ(placement->moveStretchPointsAt(indices, offset), Acad::eOk);
+            }
+            const Placed after = placedOf(bar);
+            const AcGeVector3d move = c.allPoints ? offset : AcGeVector3d();
+            expectNear(after.origin, before.origin + move);
+            EXPECT_EQ(after.definitionId, definitionId) << "no new item is made";
+            ASSERT_EQ(after.points.size(), before.points.size());
+            for (size_t i = 0; i < before.points.size(); ++i)
+                expectNear(after.points[i], before.points[i] + move);
+            {
+                // A yard spring is filed as a yard definition, not as a yard ring.
+                AcDbObjectPointer<OmRcBarDefinition> kept(definitionId, AcDb::kForRead);
                 ASSERT_EQ(kept.openStatus(), Acad::eOk);
-                EXPECT_NEAR(kept->getRingDiameter(), diameter, 1e-9);
+                EXPECT_NEAR(
+                    static_cast<OmRcBarYardDefinitionRing*>(kept.object())->getRingDiameter(),
+                    diameter, 1e-9);
             }
             startNewDrawing();
         }
@@ -208,3 +230,104 @@ TEST_F(OmRcBarReferenceStretch, APlacementOutsideTheDrawingStretchesItsPrivateCo
 }
 
 } // namespace
+
+/// A shape-17 bar as the stretch meets it: three loops, their arcs opening
+/// at vertices 1, 4 and 7 (middles 2, 5 and 8), eight corners.
+const std::vector<AcGePoint3d> kLoops = {{0, 0, 0},    {-20, 0, 0},  {-25, 5, 0}, {-20, 10, 0},
+                                         {0, 10, 0},   {5, 15, 0},   {0, 20, 0},  {-20, 20, 0},
+                                         {-25, 25, 0}, {-20, 30, 0}, {0, 30, 0}};
+
+TEST_F(OmRcBarReferenceStretch, Shape17ReachesTheSolverAsTheGripOfEachVertex) {
+    // A vertex counts without the arc middles before it; an arc middle is
+    // the middle grip of its segment, after the eight corner grips.
+    struct Case {
+        const char* name;
+        int vertex;
+        int grip;
+    };
+    const Case cases[] = {
+        {"the first end", 0, 0},
+        {"an arc's end after one middle", 3, 2},
+        {"the last end after three middles", 10, 7},
+        {"the first arc's middle", 2, 9},
+        {"the middle loop's arc middle", 5, 11},
+        {"the last arc's middle", 8, 13},
+    };
+    const auto placeLoops = [this] {
+        auto definition = makeBar({AcGePoint3d::kOrigin, {1, 0, 0}}, L"1");
+        definition->vertices->clear();
+        for (const AcGePoint3d& point : kLoops)
+            definition->vertices->append(new OmRcBarVertex(point));
+        for (int index : {1, 4, 7})
+            definition->vertices->at(index)->arcStart = 1;
+        definition->shapeType = 17;
+        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+        return place(file(std::move(definition)), AcGePoint3d::kOrigin);
+    };
+    const AcGeVector3d offset(3, 4, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId stretched = placeLoops();
+        const Placed before = placedOf(stretched);
+        const Acad::ErrorStatus stretchStatus = stretch(stretched, {c.vertex}, offset);
+        const Placed afterStretch = placedOf(stretched);
+        startNewDrawing();
+        const AcDbObjectId dragged = placeLoops();
+        Acad::ErrorStatus dragStatus;
+        {
+            AcDbObjectPointer<OmRcBarReference> placement(dragged, AcDb::kForWrite);
+            dragStatus = placement->moveGripPointsAt(indexList({c.grip}), offset);
+        }
+        const Placed afterDrag = placedOf(dragged);
+        EXPECT_EQ(stretchStatus, dragStatus);
+        EXPECT_NE(afterStretch.points, before.points) << "the stretch reshapes the bar";
+        expectNear(afterStretch.origin, afterDrag.origin);
+        expectPointsNear(afterStretch.points, afterDrag.points);
+        startNewDrawing();
+    }
+}
+
+/// A row whose origin a test may read.
+class OriginRow : public OmRcBarRowReference {
+public:
+    using OmRcBarRowReference::OmRcBarRowReference;
+    using OmRcBarRowReference::origin;
+};
+
+TEST_F(OmRcBarReferenceStretch, ARowOfATwoVertexBarKeepsItsOriginAtItsFirstVertex) {
+    // Its bars stand along its path: their first point is not its origin.
+    struct Case {
+        const char* name;
+        bool row;
+        bool grip; // else a stretch
+    };
+    const Case cases[] = {
+        {"a placement's stretch", false, false},
+        {"a placement's grip", false, true},
+        {"a row's stretch", true, false},
+        {"a row's grip", true, true},
+    };
+    const AcGeVector3d offset(5, 3, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectId edited = place(fileBar({{0, 0, 0}, {10, 0, 0}}));
+        if (c.row) {
+            AcDbObjectPointer<OmRcBarReference> placement(edited, AcDb::kForRead);
+            edited = appendToModelSpace(new OriginRow(*placement.object(), OmRcBarRowSettings(), 0,
+                                                      cutId, OmRcBarRowReference::kAsPlaced));
+        }
+        const auto originOf = [&] {
+            AcDbObjectPointer<OmRcBarReference> opened(edited, AcDb::kForRead);
+            return c.row ? static_cast<OriginRow*>(opened.object())->origin : probe(opened)->origin;
+        };
+        const AcGePoint3d before = originOf();
+        {
+            AcDbObjectPointer<OmRcBarReference> opened(edited, AcDb::kForWrite);
+            EXPECT_EQ(c.grip ? opened->moveGripPointsAt(indexList({0}), offset)
+                             : opened->moveStretchPointsAt(indexList({0}), offset),
+                      Acad::eOk);
+        }
+        expectNear(originOf(), c.row ? before : before + offset);
+        startNewDrawing();
+    }
+}
