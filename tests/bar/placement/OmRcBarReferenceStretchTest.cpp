@@ -202,7 +202,8 @@ TEST_F(OmRcBarReferenceStretch, YardRingsAndSpringsStretchOnlyAsAWhole) {
             for (size_t i = 0; i < before.points.size(); ++i)
                 expectNear(after.points[i], before.points[i] + move);
             {
-                // A yard spring is filed as a yard definition, not as a yard ring.
+                // A yard spring's class is registered below the yard definition,
+                // not below the yard ring: it opens only as a definition.
                 AcDbObjectPointer<OmRcBarDefinition> kept(definitionId, AcDb::kForRead);
                 ASSERT_EQ(kept.openStatus(), Acad::eOk);
                 EXPECT_NEAR(
