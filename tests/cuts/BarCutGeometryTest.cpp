@@ -4,6 +4,8 @@
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/host/ge/GeExpect.h"
@@ -41,10 +43,12 @@ protected:
     }
 
     /// A cut of the placement through the level section (z = 0, depth 1).
-    AcDbObjectId cutOf(AcDbObjectId placementId, AcDbObjectId formworkCut = {}) {
+    /// The placement matrix `matrix` when given.
+    AcDbObjectId cutOf(AcDbObjectId placementId, AcDbObjectId formworkCut = {},
+                       const AcGeMatrix3d* matrix = nullptr) {
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
         EXPECT_EQ(placement.openStatus(), Acad::eOk);
-        auto* cut = new OmRcBarCut(placement->getDefinitionId(), placementId, formworkCut, nullptr,
+        auto* cut = new OmRcBarCut(placement->getDefinitionId(), placementId, formworkCut, matrix,
                                    AcGePlane(), AcGePlane(), AcGeVector3d(), {});
         placement.close();
         setLevelSection(*cut);
@@ -107,6 +111,72 @@ TEST_F(BarCutGeometry, AShapeIsObliqueOnlyBeyondTwoDegreesFromEitherPlane) {
         ASSERT_EQ(barCut->recomputeGeometry(-1, nullptr), Acad::eOk);
         EXPECT_EQ(barCut->oblique, c.oblique);
     }
+}
+
+TEST_F(BarCutGeometry, ASpringIsNeverOblique) {
+    // Both shapes turned 45 degrees about X, away from either plane.
+    const AcGeMatrix3d turned = AcGeMatrix3d::rotation(kPi / 4, AcGeVector3d::kXAxis);
+    auto spring = makeSpring(200.0, {{100, 300}});
+    spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    struct Case {
+        const char* name;
+        AcDbObjectId definition;
+        bool oblique;
+    } cases[] = {
+        {"a bent bar", drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), true},
+        {"a spring", drawing.addDefinition(std::move(spring)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId cut = cutOf(drawing.addPlacement(c.definition, cutId), cutId, &turned);
+        AcDbObjectPointer<OmRcBarCut> barCut(cut, AcDb::kForWrite);
+        ASSERT_EQ(barCut->recomputeGeometry(-1, nullptr), Acad::eOk);
+        EXPECT_EQ(barCut->oblique, c.oblique);
+    }
+}
+
+/// A row whose bars' shapes have one point more than its definition.
+class LongerShapeRow : public TestRow {
+public:
+    using TestRow::TestRow;
+    Acad::ErrorStatus getBarShapePoints(int barIndex, AcGePoint3dArray* points,
+                                        OmRcBarDefinition* definition) const override {
+        const Acad::ErrorStatus status = TestRow::getBarShapePoints(barIndex, points, definition);
+        points->append(AcGePoint3d(2, 2, -0.5));
+        return status;
+    }
+};
+
+TEST_F(BarCutGeometry, ARowBarTakesItsOwnVariantAndLeavesTheDefinitionAlone) {
+    auto variable = makeDefinition({{0, 0, -0.5}, {1, 0, -0.5}, {1, 1, -0.5}});
+    addVariantsMoving(*variable, 2, {{0, 0.1, 0}, {0, 0.2, 0}, {0, 0.3, 0}});
+    const AcDbObjectId definitionId = drawing.addPrepared(std::move(variable));
+    std::vector<AcGePoint3d> designed;
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        designed = drawnPoints(*definition.object());
+    }
+    const AcDbObjectId row = drawing.addRow(definitionId, cutId, {0, 1, 2});
+    AcDbObjectPointer<OmRcBarCut> barCut(cutOf(row, cutId), AcDb::kForWrite);
+
+    ASSERT_EQ(barCut->recomputeGeometry(-1, nullptr), Acad::eOk);
+    const AcGePoint3d whole = barCut->drawVertices->at(2)->drawnPoint;
+    ASSERT_EQ(barCut->recomputeGeometry(2, nullptr), Acad::eOk);
+    EXPECT_TRUE(near(barCut->drawVertices->at(2)->drawnPoint, whole + AcGeVector3d(0, 0.3, 0)))
+        << "bar 2's variant";
+    EXPECT_TRUE(near(barCut->drawVertices->at(1)->drawnPoint, AcGePoint3d(1, 0, 0)));
+    barCut.close();
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        EXPECT_EQ(drawnPoints(*definition.object()), designed);
+    }
+
+    // A bar shape that does not match the definition's vertices.
+    const AcDbObjectId longer = appendToModelSpace(new LongerShapeRow(definitionId, cutId, {0, 1}));
+    barCut.open(cutOf(longer, cutId), AcDb::kForWrite);
+    const OmRcBarVertexArray* before = barCut->drawVertices;
+    EXPECT_EQ(barCut->recomputeGeometry(1, nullptr), Acad::eProductRefused);
+    EXPECT_EQ(barCut->drawVertices, before) << "the geometry stays";
 }
 
 TEST_F(BarCutGeometry, AHookedStartGrowsByThreeVerticesAndMovesTheStartIntoTheBar) {
