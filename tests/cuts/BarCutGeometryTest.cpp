@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -334,6 +335,40 @@ TEST_F(BarCutSteps, AnArcCutTwiceStartsANewArcAtEachCrossingInArcOrder) {
     EXPECT_TRUE(near(cut.crossingPoints[0], AcGePoint3d(-x, 0, 0)));
     // The middle piece's middle is the arc's top.
     EXPECT_TRUE(near(chain->at(3)->drawnPoint, AcGePoint3d(0, 0, 0.8)));
+}
+
+TEST_F(BarCutSteps, ARingOfOneArcIsFirstSplitAtItsCentre) {
+    OmRcBarCut cut;
+    setLevelSection(cut);
+    // Seven eighths of a circle of radius 1 about (0, 0, -0.5) in the XZ
+    // plane, from its top the long way round to 135 degrees: it meets the
+    // cut plane at 30 and 150 degrees, the depth plane at -30 and -150.
+    const AcGePoint3d centre(0, 0, -0.5);
+    const auto at = [&](double degrees) {
+        const double a = degrees * kPi / 180.0;
+        return centre + AcGeVector3d(std::cos(a), 0, std::sin(a));
+    };
+    auto chain = chainOf({{at(90), 0, 1}, {at(-67.5)}, {at(135)}});
+    cut.markSlabVertices(chain.get());
+
+    // The plane through the centre opens a piece at 0 and 180 degrees.
+    const std::vector<AcGePoint3d> drawn = drawnOf(*chain);
+    for (double degrees : {0.0, 180.0}) {
+        SCOPED_TRACE(degrees);
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                                [&](const AcGePoint3d& p) { return near(p, at(degrees)); }));
+    }
+    for (const AcGePoint3d& point : drawn)
+        EXPECT_NEAR(point.distanceTo(centre), 1.0, 1e-9);
+    ASSERT_EQ(cut.crossingPoints.length(), 2);
+    EXPECT_TRUE(near(cut.crossingPoints[0], at(30)));
+    EXPECT_TRUE(near(cut.crossingPoints[1], at(150)));
+    // In the slab from 30 down to -30 degrees and from -150 round to 150.
+    for (int i = 0; i < chain->length(); ++i) {
+        const double z = chain->at(i)->drawnPoint.z;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chain->at(i)->onBoundary, z < 1e-9 && z > -1 - 1e-9 ? 1 : 0);
+    }
 }
 
 TEST_F(BarCutSteps, APieceStartingOnThePlaneListsItsStartOnceAtTheEnd) {
