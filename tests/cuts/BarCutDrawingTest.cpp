@@ -4,10 +4,13 @@
 // their drawn geometry already in the drawing (draw size 1).
 #include "cuts/OmRcBarCut.h"
 
+#include "bar/family/OmRcBarDefinitionSpatial.h"
+
 #include "core/OmRcDrawContext.h"
 #include "cutview/Miradex.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarRowDimension.h"
+#include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/definition/BarUsers.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/host/ge/GeExpect.h"
@@ -335,6 +338,34 @@ TEST_F(BarCutDrawingInDrawing, ARowDimensionNotShowingTheCutLeavesItOutOfTheExpl
     EXPECT_FALSE(entities.isEmpty());
     for (void* entity : entities)
         delete static_cast<AcDbEntity*>(entity);
+}
+
+TEST_F(BarCutDrawingInDrawing, TheExplodeTakesTheSpatialFlagFromTheCutsDefinition) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<OmRcBarDefinition> definition;
+        bool spatial;
+    } cases[] = {
+        {"a plain bar", makeDefinition({{0, 0, 0}, {4, 0, 0}}), false},
+        {"a spatial bar", std::make_unique<OmRcBarDefinitionSpatial>(), true},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* cut = new OmRcBarCut();
+        styleCut(*cut, 1, 1);
+        setDrawVertices(*cut, chainOf({{{0, 0, 0}, 1}, {{4, 0, 0}, 1}}));
+        cut->definitionId = drawing.addDefinition(std::move(c.definition));
+        const AcDbObjectId cutId = appendToModelSpace(cut);
+
+        // Left over from a cut of the other kind.
+        OmRcBarCut::lastCutSpatial = !c.spatial;
+        AcDbObjectPointer<OmRcBarCut> opened(cutId, AcDb::kForRead);
+        AcDbVoidPtrArray entities;
+        EXPECT_EQ(opened->explode(entities), Acad::eOk);
+        EXPECT_EQ(OmRcBarCut::lastCutSpatial, c.spatial);
+        for (void* entity : entities)
+            delete static_cast<AcDbEntity*>(entity);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/host/ge/GeExpect.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -41,10 +44,12 @@ protected:
     }
 
     /// A cut of the placement through the level section (z = 0, depth 1).
-    AcDbObjectId cutOf(AcDbObjectId placementId, AcDbObjectId formworkCut = {}) {
+    /// The placement matrix `matrix` when given.
+    AcDbObjectId cutOf(AcDbObjectId placementId, AcDbObjectId formworkCut = {},
+                       const AcGeMatrix3d* matrix = nullptr) {
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
         EXPECT_EQ(placement.openStatus(), Acad::eOk);
-        auto* cut = new OmRcBarCut(placement->getDefinitionId(), placementId, formworkCut, nullptr,
+        auto* cut = new OmRcBarCut(placement->getDefinitionId(), placementId, formworkCut, matrix,
                                    AcGePlane(), AcGePlane(), AcGeVector3d(), {});
         placement.close();
         setLevelSection(*cut);
@@ -107,6 +112,72 @@ TEST_F(BarCutGeometry, AShapeIsObliqueOnlyBeyondTwoDegreesFromEitherPlane) {
         ASSERT_EQ(barCut->recomputeGeometry(-1, nullptr), Acad::eOk);
         EXPECT_EQ(barCut->oblique, c.oblique);
     }
+}
+
+TEST_F(BarCutGeometry, ASpringIsNeverOblique) {
+    // Both shapes turned 45 degrees about X, away from either plane.
+    const AcGeMatrix3d turned = AcGeMatrix3d::rotation(kPi / 4, AcGeVector3d::kXAxis);
+    auto spring = makeSpring(200.0, {{100, 300}});
+    spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    struct Case {
+        const char* name;
+        AcDbObjectId definition;
+        bool oblique;
+    } cases[] = {
+        {"a bent bar", drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), true},
+        {"a spring", drawing.addDefinition(std::move(spring)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId cut = cutOf(drawing.addPlacement(c.definition, cutId), cutId, &turned);
+        AcDbObjectPointer<OmRcBarCut> barCut(cut, AcDb::kForWrite);
+        ASSERT_EQ(barCut->recomputeGeometry(-1, nullptr), Acad::eOk);
+        EXPECT_EQ(barCut->oblique, c.oblique);
+    }
+}
+
+/// A row whose bars' shapes have one point more than its definition.
+class LongerShapeRow : public TestRow {
+public:
+    using TestRow::TestRow;
+    Acad::ErrorStatus getBarShapePoints(int barIndex, AcGePoint3dArray* points,
+                                        OmRcBarDefinition* definition) const override {
+        const Acad::ErrorStatus status = TestRow::getBarShapePoints(barIndex, points, definition);
+        points->append(AcGePoint3d(2, 2, -0.5));
+        return status;
+    }
+};
+
+TEST_F(BarCutGeometry, ARowBarTakesItsOwnVariantAndLeavesTheDefinitionAlone) {
+    auto variable = makeDefinition({{0, 0, -0.5}, {1, 0, -0.5}, {1, 1, -0.5}});
+    addVariantsMoving(*variable, 2, {{0, 0.1, 0}, {0, 0.2, 0}, {0, 0.3, 0}});
+    const AcDbObjectId definitionId = drawing.addPrepared(std::move(variable));
+    std::vector<AcGePoint3d> designed;
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        designed = drawnPoints(*definition.object());
+    }
+    const AcDbObjectId row = drawing.addRow(definitionId, cutId, {0, 1, 2});
+    AcDbObjectPointer<OmRcBarCut> barCut(cutOf(row, cutId), AcDb::kForWrite);
+
+    ASSERT_EQ(barCut->recomputeGeometry(-1, nullptr), Acad::eOk);
+    const AcGePoint3d whole = barCut->drawVertices->at(2)->drawnPoint;
+    ASSERT_EQ(barCut->recomputeGeometry(2, nullptr), Acad::eOk);
+    EXPECT_TRUE(near(barCut->drawVertices->at(2)->drawnPoint, whole + AcGeVector3d(0, 0.3, 0)))
+        << "bar 2's variant";
+    EXPECT_TRUE(near(barCut->drawVertices->at(1)->drawnPoint, AcGePoint3d(1, 0, 0)));
+    barCut.close();
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        EXPECT_EQ(drawnPoints(*definition.object()), designed);
+    }
+
+    // A bar shape that does not match the definition's vertices.
+    const AcDbObjectId longer = appendToModelSpace(new LongerShapeRow(definitionId, cutId, {0, 1}));
+    barCut.open(cutOf(longer, cutId), AcDb::kForWrite);
+    const OmRcBarVertexArray* before = barCut->drawVertices;
+    EXPECT_EQ(barCut->recomputeGeometry(1, nullptr), Acad::eProductRefused);
+    EXPECT_EQ(barCut->drawVertices, before) << "the geometry stays";
 }
 
 TEST_F(BarCutGeometry, AHookedStartGrowsByThreeVerticesAndMovesTheStartIntoTheBar) {
@@ -264,6 +335,40 @@ TEST_F(BarCutSteps, AnArcCutTwiceStartsANewArcAtEachCrossingInArcOrder) {
     EXPECT_TRUE(near(cut.crossingPoints[0], AcGePoint3d(-x, 0, 0)));
     // The middle piece's middle is the arc's top.
     EXPECT_TRUE(near(chain->at(3)->drawnPoint, AcGePoint3d(0, 0, 0.8)));
+}
+
+TEST_F(BarCutSteps, ARingOfOneArcIsFirstSplitAtItsCentre) {
+    OmRcBarCut cut;
+    setLevelSection(cut);
+    // Seven eighths of a circle of radius 1 about (0, 0, -0.5) in the XZ
+    // plane, from its top the long way round to 135 degrees: it meets the
+    // cut plane at 30 and 150 degrees, the depth plane at -30 and -150.
+    const AcGePoint3d centre(0, 0, -0.5);
+    const auto at = [&](double degrees) {
+        const double a = degrees * kPi / 180.0;
+        return centre + AcGeVector3d(std::cos(a), 0, std::sin(a));
+    };
+    auto chain = chainOf({{at(90), 0, 1}, {at(-67.5)}, {at(135)}});
+    cut.markSlabVertices(chain.get());
+
+    // The plane through the centre opens a piece at 0 and 180 degrees.
+    const std::vector<AcGePoint3d> drawn = drawnOf(*chain);
+    for (double degrees : {0.0, 180.0}) {
+        SCOPED_TRACE(degrees);
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                                [&](const AcGePoint3d& p) { return near(p, at(degrees)); }));
+    }
+    for (const AcGePoint3d& point : drawn)
+        EXPECT_NEAR(point.distanceTo(centre), 1.0, 1e-9);
+    ASSERT_EQ(cut.crossingPoints.length(), 2);
+    EXPECT_TRUE(near(cut.crossingPoints[0], at(30)));
+    EXPECT_TRUE(near(cut.crossingPoints[1], at(150)));
+    // In the slab from 30 down to -30 degrees and from -150 round to 150.
+    for (int i = 0; i < chain->length(); ++i) {
+        const double z = chain->at(i)->drawnPoint.z;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chain->at(i)->onBoundary, z < 1e-9 && z > -1 - 1e-9 ? 1 : 0);
+    }
 }
 
 TEST_F(BarCutSteps, APieceStartingOnThePlaneListsItsStartOnceAtTheEnd) {
