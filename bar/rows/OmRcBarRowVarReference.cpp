@@ -69,6 +69,13 @@ int OmRcBarRowVarReference::classify(int question) {
     return OmRcBarRowReference::classify(question);
 }
 
+void OmRcBarRowVarReference::divideBarCounts(double divisor) {
+    if (!(divisor > 0.0))
+        return;
+    OmRcBarRowReference::divideBarCounts(divisor);
+    rebuildVariants(nullptr);
+}
+
 int getGuideCurveMode(const AcDbObject* row) {
     const OmRcBarRowVarReference* variable = OmRcBarRowVarReference::cast(row);
     return variable != nullptr ? variable->getMode() : 0;

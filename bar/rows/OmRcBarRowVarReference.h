@@ -99,6 +99,9 @@ public:
     /// 0 for a zero vector; else moves the guide curves (when
     /// `guideCurves` is set) and the path, answering the path's status.
     Acad::ErrorStatus translate(const AcGeVector3d& vector, int notify, int guideCurves) override;
+    /// As the row, then the bars' variants rebuilt from the guide curves
+    /// (without a middle chain).
+    void divideBarCounts(double divisor) override;
 
     // Own virtual operations, in slot order.
 

@@ -2,6 +2,7 @@
 // thinned out; its definition folded back onto one shape, swapped for a
 // carried one and compared; and its queries at a distance along the path.
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/rows/OmRcBarRowVarReference.h"
 #include "tests/bar/rows/RowFixtures.h"
 
 #include "core/PolylineUtilities.h"
@@ -43,6 +44,15 @@ public:
             told.push_back(*static_cast<const AcGeMatrix3d*>((*changes)[0]));
     }
     std::vector<AcGeMatrix3d> told;
+};
+
+/// A variable row a test may build as it builds a row.
+class VarRowProbe : public OmRcBarRowVarReference {
+public:
+    using OmRcBarRowVarReference::definitionId;
+    using OmRcBarRowVarReference::fixedAngle;
+    using OmRcBarRowVarReference::startOffset;
+    using OmRcBarRowVarReference::startOffsetEntered;
 };
 
 class OmRcBarRowTransforms : public RowTest {
@@ -385,34 +395,43 @@ TEST_F(OmRcBarRowTransforms, SegmentCurvesRunThroughTheCrossingsToTheEndPlanes) 
 
 TEST_F(OmRcBarRowTransforms, ARowMovedAloneHandsTheMoveToEachCutsRowDimensionsInItsView) {
     OmShBarRowDimension::rxInit();
-    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*built, 1, 200);
-    const AcDbObjectId rowId = appendToModelSpace(built.release());
-    const AcGeMatrix3d views[] = {
-        AcGeMatrix3d::translation({0, 5000, 0}),
-        AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis)};
-    AcDbObjectId dimensionIds[2];
-    for (int k = 0; k < 2; ++k) {
-        dimensionIds[k] = appendToModelSpace(new RecordingRowDimension());
-        AcDbObjectPointer<OmRcBarCut> cut(drawing.addBarCut(rowId), AcDb::kForWrite);
-        ASSERT_EQ(cut.openStatus(), Acad::eOk);
-        cut->setViewPlacement(views[k]);
-        ASSERT_EQ(cut->appendRowDimension(dimensionIds[k]), Acad::eOk);
-    }
+    // A variable row keeps its moves from the row dimensions.
+    for (const bool variable : {false, true}) {
+        SCOPED_TRACE(variable ? "variable row" : "row");
+        auto built =
+            variable
+                ? makeRow<VarRowProbe>({{0, 0, 0}, {1000, 0, 0}}, 100)
+                : std::unique_ptr<OmRcBarRowReference>(makeRow({{0, 0, 0}, {1000, 0, 0}}, 100));
+        addGroup(*built, 1, 200);
+        const AcDbObjectId rowId = appendToModelSpace(built.release());
+        const AcGeMatrix3d views[] = {
+            AcGeMatrix3d::translation({0, 5000, 0}),
+            AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis)};
+        AcDbObjectId dimensionIds[2];
+        for (int k = 0; k < 2; ++k) {
+            dimensionIds[k] = appendToModelSpace(new RecordingRowDimension());
+            AcDbObjectPointer<OmRcBarCut> cut(drawing.addBarCut(rowId), AcDb::kForWrite);
+            ASSERT_EQ(cut.openStatus(), Acad::eOk);
+            cut->setViewPlacement(views[k]);
+            ASSERT_EQ(cut->appendRowDimension(dimensionIds[k]), Acad::eOk);
+        }
 
-    const AcGeMatrix3d move = AcGeMatrix3d::translation({10, 0, 0});
-    hostSelectionSets().setCurrent({rowId});
-    {
-        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
-        ASSERT_EQ(row->transformBy(move), Acad::eOk);
-    }
-    hostSelectionSets().setCurrent({});
-    for (int k = 0; k < 2; ++k) {
-        AcDbObjectPointer<RecordingRowDimension> dimension(dimensionIds[k], AcDb::kForRead);
-        ASSERT_EQ(dimension.openStatus(), Acad::eOk);
-        ASSERT_EQ(dimension->told.size(), 1u) << k;
-        const AcGeMatrix3d expected = views[k] * move * views[k].inverse();
-        EXPECT_TRUE(dimension->told[0].isEqualTo(expected)) << k;
+        const AcGeMatrix3d move = AcGeMatrix3d::translation({10, 0, 0});
+        hostSelectionSets().setCurrent({rowId});
+        {
+            AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+            ASSERT_EQ(row->transformBy(move), Acad::eOk);
+        }
+        hostSelectionSets().setCurrent({});
+        for (int k = 0; k < 2; ++k) {
+            AcDbObjectPointer<RecordingRowDimension> dimension(dimensionIds[k], AcDb::kForRead);
+            ASSERT_EQ(dimension.openStatus(), Acad::eOk);
+            ASSERT_EQ(dimension->told.size(), variable ? 0u : 1u) << k;
+            if (variable)
+                continue;
+            const AcGeMatrix3d expected = views[k] * move * views[k].inverse();
+            EXPECT_TRUE(dimension->told[0].isEqualTo(expected)) << k;
+        }
     }
 }
 

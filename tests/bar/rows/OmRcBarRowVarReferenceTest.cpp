@@ -261,6 +261,38 @@ TEST_F(OmRcBarRowVarReferenceTest, CurvesComeBackInBothFormats) {
     }
 }
 
+TEST_F(OmRcBarRowVarReferenceTest, A3dCurveWithoutPointsKeepsItsPlaceInDxf) {
+    // 75 0 (76 0) stands for a curve without points: an empty curve holds its
+    // entry, so the next curve of that list stays in its own.
+    DxfMemoryFiler filer(&drawing.db);
+    writeVarGroups(filer, [&] {
+        const auto int16 = [&](int code, int value) {
+            filer.writeInt16(static_cast<AcDb::DxfCode>(code), static_cast<Adesk::Int16>(value));
+        };
+        int16(70, 1);
+        for (const int list : {0, 1}) {
+            const int count = list == 0 ? 71 : 73;
+            int16(count, 2);
+            int16(count + 1, list);
+            int16(count + 1, list);
+            int16(75 + list, 0);
+            int16(75 + list, 1);
+            filer.writePoint3d(static_cast<AcDb::DxfCode>(10 + list), {1, 2, 3.0 + list});
+        }
+    });
+    VarProbe read;
+    ASSERT_EQ(read.dxfInFields(&filer), Acad::eOk);
+    for (const AcArray<AcDbCurve*>* curves : {&read.firstCurves, &read.secondCurves}) {
+        ASSERT_EQ(curves->length(), 2);
+        ASSERT_NE(AcDb3dPolyline::cast((*curves)[0]), nullptr);
+        EXPECT_TRUE(pointsOf((*curves)[0]).isEmpty());
+        ASSERT_EQ(pointsOf((*curves)[1]).length(), 1);
+    }
+    EXPECT_EQ(pointsOf(read.firstCurves[1])[0], AcGePoint3d(1, 2, 3));
+    EXPECT_EQ(pointsOf(read.secondCurves[1])[0], AcGePoint3d(1, 2, 4));
+    EXPECT_EQ(read.secondStates, ints({1, 1}));
+}
+
 TEST_F(OmRcBarRowVarReferenceTest, ALongRowWithLongCurvesSurvivesDxf) {
     auto row = straightRow(300);
     ASSERT_EQ(row->getBarCount(true), 300);
@@ -569,6 +601,70 @@ TEST_F(OmRcBarRowVarReferenceTest, SetsReadsAndShowsGuideCurves) {
     EXPECT_TRUE(row->secondStates.isEmpty());
 }
 
+TEST_F(OmRcBarRowVarReferenceTest, SplitsTheCurvesWhereTheBarPlaneCrossesThem) {
+    auto row = straightRow();
+    const std::unique_ptr<AcDbPolyline> g0(planar({{0, 5, 0}, {600, 5, 0}}));
+    const std::unique_ptr<AcDbPolyline> g1(planar({{0, 20, 0}, {600, 80, 0}}));
+    AcArray<AcDbCurve*> curves;
+    curves.append(g0.get());
+    curves.append(g1.get());
+    ASSERT_EQ(row->setGuideCurves(curves, ints({0, 1}), false), Acad::eOk);
+
+    AcArray<AcDbCurve*> firstParts;
+    AcArray<AcDbCurve*> secondParts;
+    AcArray<int> firstStates;
+    AcArray<int> secondStates;
+    ASSERT_EQ(row->splitGuideCurves({300, 0, 0}, 0, &firstParts, &secondParts, &firstStates,
+                                    &secondStates),
+              Acad::eOk);
+    const std::unique_ptr<AcDbCurve> tails[] = {
+        std::unique_ptr<AcDbCurve>(firstParts[0]), std::unique_ptr<AcDbCurve>(firstParts[1]),
+        std::unique_ptr<AcDbCurve>(secondParts[0]), std::unique_ptr<AcDbCurve>(secondParts[1])};
+    ASSERT_EQ(firstParts.length(), 2);
+    ASSERT_EQ(secondParts.length(), 2);
+    EXPECT_EQ(firstParts[1], nullptr) << "no curve in that entry";
+    EXPECT_EQ(secondParts[0], nullptr);
+    EXPECT_EQ(firstStates, ints({0, 0}));
+    EXPECT_EQ(secondStates, ints({0, 1}));
+
+    struct Case {
+        const char* name;
+        const AcDbCurve* kept;
+        const AcDbCurve* tail;
+        AcGePoint3d start;
+        AcGePoint3d crossing;
+        AcGePoint3d end;
+    };
+    const Case cases[] = {
+        {"first list", row->firstCurves[0], firstParts[0], {0, 5, 0}, {300, 5, 0}, {600, 5, 0}},
+        {"second list",
+         row->secondCurves[1],
+         secondParts[1],
+         {0, 20, 0},
+         {300, 50, 0},
+         {600, 80, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.tail, nullptr);
+        const AcGePoint3dArray kept = pointsOf(c.kept);
+        const AcGePoint3dArray tail = pointsOf(c.tail);
+        ASSERT_EQ(kept.length(), 2);
+        ASSERT_EQ(tail.length(), 2);
+        EXPECT_TRUE(kept[0].isEqualTo(c.start));
+        EXPECT_TRUE(kept[1].isEqualTo(c.crossing));
+        EXPECT_TRUE(tail[0].isEqualTo(c.crossing));
+        EXPECT_TRUE(tail[1].isEqualTo(c.end));
+    }
+
+    // Showing draws the first list's curve in colour 2, the second's in 3.
+    const size_t before = modelSpaceColours(&drawing.db).size();
+    row->showGuideCurves();
+    const std::vector<int> after = modelSpaceColours(&drawing.db);
+    ASSERT_EQ(after.size(), before + 2);
+    EXPECT_EQ(std::vector<int>(after.end() - 2, after.end()), (std::vector<int>{2, 3}));
+}
+
 TEST_F(OmRcBarRowVarReferenceTest, TranslateMovesThePathAndTheCurvesWhenAsked) {
     auto row = straightRow();
     row->firstStates.append(0);
@@ -623,32 +719,46 @@ TEST_F(OmRcBarRowVarReferenceTest, BuildsOneCurveThroughEachBarsPointLengthenedT
 
 TEST_F(OmRcBarRowVarReferenceTest, ARebuildWithoutOwnerCutsGivesEachBarItsVariant) {
     // Bars of an L from (0, 0) over (1, 0) up to (1, 1) along world X; the
-    // upright leg's end follows a slanted guide above the bars.
-    auto row = makeRow<VarProbe>({{0, 0, 0}, {600, 0, 0}}, 100);
-    addGroup(*row, 4, 100);
-    const std::unique_ptr<AcDbPolyline> guide(planar({{0, 2, 0}, {600, 8, 0}}));
-    AcArray<AcDbCurve*> curves;
-    curves.append(nullptr);
-    curves.append(guide.get());
-    ASSERT_EQ(row->setGuideCurves(curves, ints({2, 1}), false), Acad::eOk);
-    row->rebuildVariants(nullptr);
+    // upright leg's end follows a slanted guide above the bars. Thinning the
+    // row out rebuilds the variants for the bars that stay.
+    struct Case {
+        const char* name;
+        std::function<void(VarProbe&)> change;
+        int bars;
+    };
+    const Case cases[] = {
+        {"rebuilt", [](VarProbe& row) { row.rebuildVariants(nullptr); }, 5},
+        {"counts divided", [](VarProbe& row) { row.divideBarCounts(2); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = makeRow<VarProbe>({{0, 0, 0}, {600, 0, 0}}, 100);
+        addGroup(*row, 4, 100);
+        const std::unique_ptr<AcDbPolyline> guide(planar({{0, 2, 0}, {600, 8, 0}}));
+        AcArray<AcDbCurve*> curves;
+        curves.append(nullptr);
+        curves.append(guide.get());
+        ASSERT_EQ(row->setGuideCurves(curves, ints({2, 1}), false), Acad::eOk);
+        c.change(*row);
 
-    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-    ASSERT_EQ(definition.openStatus(), Acad::eOk) << "the same definition";
-    EXPECT_TRUE(definition->isVariable());
-    AcArray<int> indices;
-    row->getVariantIndices(indices);
-    ASSERT_EQ(indices.length(), 5);
-    std::vector<double> tops;
-    for (int i = 0; i < 5; ++i) {
-        AcGePoint3dArray points;
-        ASSERT_EQ(row->getVertexPoints(&points, 1, i), Acad::eOk);
-        ASSERT_EQ(points.length(), 3);
-        tops.push_back(points[2].y);
-        EXPECT_NEAR(points[2].y, 2.0 + points[2].x / 100.0, 1e-6)
-            << "bar " << i << " meets the guide";
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        ASSERT_EQ(definition.openStatus(), Acad::eOk) << "the same definition";
+        EXPECT_TRUE(definition->isVariable());
+        AcArray<int> indices;
+        row->getVariantIndices(indices);
+        ASSERT_EQ(indices.length(), c.bars);
+        std::vector<AcGePoint3d> tops;
+        for (int i = 0; i < c.bars; ++i) {
+            AcGePoint3dArray points;
+            ASSERT_EQ(row->getVertexPoints(&points, 1, i), Acad::eOk);
+            ASSERT_EQ(points.length(), 3);
+            tops.push_back(points[2]);
+            EXPECT_NEAR(points[2].y, 2.0 + points[2].x / 100.0, 1e-6)
+                << "bar " << i << " meets the guide";
+        }
+        EXPECT_NEAR(tops.back().x - tops.front().x, 400.0, 1e-6) << "the same span";
+        EXPECT_LT(tops.front().y, tops.back().y);
     }
-    EXPECT_LT(tops.front(), tops.back());
 }
 
 TEST_F(OmRcBarRowVarReferenceTest, TransformsCarryTheGuideCurvesAlong) {

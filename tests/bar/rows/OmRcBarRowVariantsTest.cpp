@@ -3,7 +3,9 @@
 // the definition's answer, and a bar whose variant gives no points books
 // nothing.
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/family/OmRcItemsRegister.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
+#include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/rows/RowFixtures.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace omrc::test {
@@ -23,12 +26,12 @@ public:
     using OmRcBarDefinition::OmRcBarDefinition;
 
     void setVariantTransformed(AcArray<AcDbCurve*>, AcArray<int>, AcGeMatrix3d*, int* variant,
-                               AcGeMatrix3d*) override {
-        calls.push_back({false, *variant});
+                               AcGeMatrix3d* turning) override {
+        calls.push_back({false, *variant, turning != nullptr});
     }
     void setVariant(AcArray<AcDbCurve*>, AcArray<AcDbCurve*>, AcGeMatrix3d*,
                     int* variant) override {
-        calls.push_back({true, *variant});
+        calls.push_back({true, *variant, false});
     }
     Acad::ErrorStatus removeVariants(AcArray<int>& indices, AcArray<int>& oldIndices, std::wstring*,
                                      AcDbObjectId*, AcGeMatrix3d*, AcGeVector3dArray*) override {
@@ -51,6 +54,7 @@ public:
     struct Call {
         bool threeD;
         int variant;
+        bool turned;
     };
     std::vector<Call> calls;
     std::vector<int> renumbered;
@@ -142,6 +146,40 @@ TEST_F(OmRcBarRowVariantsTest, OnlyAVariableRowWith3dCurvesReachesSetVariant) {
     }
 }
 
+TEST_F(OmRcBarRowVariantsTest, ARebuildTurnsAOneArcBarOnlyAlongAMiddleChain) {
+    {
+        AcDbObjectPointer<OmRcBarDefinition> opened(recordingId, AcDb::kForWrite);
+        opened->vertices = makeChain({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {0});
+    }
+    AcDbPolyline first;
+    first.addVertexAt(0, AcGePoint2d(0, -1));
+    first.addVertexAt(1, AcGePoint2d(600, -1));
+    AcDbPolyline second;
+    second.addVertexAt(0, AcGePoint2d(0, 3));
+    second.addVertexAt(1, AcGePoint2d(600, 3));
+    AcGePoint3dArray middle;
+    middle.append({0, 1, 0});
+    middle.append({600, 1, 0});
+    const AcGePoint3dArray* chains[] = {nullptr, &middle};
+    for (const AcGePoint3dArray* chain : chains) {
+        SCOPED_TRACE(chain == nullptr ? "without a middle chain" : "along a middle chain");
+        auto row = fiveBars<VarRow>();
+        for (AcDbPolyline* curve : {&first, &second}) {
+            AcArray<AcDbCurve*> curves;
+            curves.append(curve);
+            AcArray<int> states;
+            states.append(curve == &first ? 0 : 1);
+            ASSERT_EQ(row->setGuideCurves(curves, states, false), Acad::eOk);
+        }
+        recorder()->calls.clear();
+        row->rebuildVariants(chain);
+        // Per bar the first list's curve, then the second list's, turned.
+        ASSERT_EQ(recorder()->calls.size(), 10u);
+        for (size_t i = 0; i < 10; ++i)
+            EXPECT_EQ(recorder()->calls[i].turned, chain != nullptr && i % 2 == 1) << i;
+    }
+}
+
 TEST_F(OmRcBarRowVariantsTest, UpdateRenumbersTheBarsByTheDefinitionsAnswer) {
     struct Case {
         const char* name;
@@ -183,23 +221,46 @@ TEST_F(OmRcBarRowVariantsTest, UpdateRenumbersTheBarsByTheDefinitionsAnswer) {
     }
 }
 
-TEST_F(OmRcBarRowVariantsTest, ABarWhoseVariantGivesNoPointsBooksNothing) {
-    auto row = fiveBars();
-    {
-        AcDbObjectPointer<OmRcBarDefinition> opened(recordingId, AcDb::kForWrite);
-        static_cast<RecordingDefinition*>(opened.object())->noPoints = true;
+TEST_F(OmRcBarRowVariantsTest, MakesAVariantDefinitionUnderTheItemCounter) {
+    ASSERT_EQ(OmRcItemsRegister(nullptr).insertItem(57), Acad::eOk);
+    struct Case {
+        const char* name;
+        bool noPoints;
+        int counter;
+        int bar;
+        Acad::ErrorStatus expected;
+        int counterAfter;
+    };
+    const Case cases[] = {
+        {"a counter of 0 books the number after the highest item", false, 0, 0, Acad::eOk, -1},
+        // An index list shorter than the bars: bar 9 counts as the plain shape.
+        {"a variant without points books nothing", true, 5, 9, Acad::eInvalidInput, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = fiveBars();
+        {
+            AcDbObjectPointer<OmRcBarDefinition> opened(recordingId, AcDb::kForWrite);
+            static_cast<RecordingDefinition*>(opened.object())->noPoints = c.noPoints;
+        }
+        int counter = c.counter;
+        int answers[3] = {1, -1, -1};
+        AcDbObjectId id;
+        AcGeMatrix3d matrix;
+        AcGeVector3d shift;
+        EXPECT_EQ(row->makeVariantDefinition(&counter, c.bar, &id, &answers[0], &answers[1],
+                                             &answers[2], &matrix, &shift, nullptr),
+                  c.expected);
+        EXPECT_EQ(counter, c.counterAfter);
+        if (c.expected != Acad::eOk) {
+            EXPECT_TRUE(id.isNull());
+            continue;
+        }
+        AcDbObjectPointer<OmRcBarDefinition> booked(id, AcDb::kForRead);
+        ASSERT_EQ(booked.openStatus(), Acad::eOk);
+        EXPECT_EQ(std::wstring(booked->getItem()), L"58");
+        EXPECT_TRUE(OmRcItemsRegister(nullptr).isItemUsed(58));
     }
-    int counter = 5;
-    int answers[3] = {1, -1, -1};
-    AcDbObjectId id;
-    AcGeMatrix3d matrix;
-    AcGeVector3d shift;
-    // An index list shorter than the bars: bar 9 counts as the plain shape.
-    EXPECT_EQ(row->makeVariantDefinition(&counter, 9, &id, &answers[0], &answers[1], &answers[2],
-                                         &matrix, &shift, nullptr),
-              Acad::eInvalidInput);
-    EXPECT_EQ(counter, 5);
-    EXPECT_TRUE(id.isNull());
 }
 
 } // namespace
