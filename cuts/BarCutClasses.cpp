@@ -3,8 +3,10 @@
 
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarCutRing.h"
+#include "cuts/OmRcBarRowCut.h"
 
 void registerBarCutClasses() {
     OmRcBarCut::rxInit();
     OmRcBarCutRing::rxInit();
+    OmRcBarRowCut::rxInit();
 }

@@ -11,10 +11,9 @@
 
 namespace {
 
-/// The cut-view module's classes in their order of registration. The row
-/// cut takes its place after the ring cut when it is built.
+/// The cut-view module's classes in their order of registration.
 constexpr const ACHAR* kRegisteredClasses[] = {
-    L"Miradex", L"OmRcBarCut", L"OmRcBarCutRing", L"MiradexMark", L"MiradexScale",
+    L"Miradex", L"OmRcBarCut", L"OmRcBarCutRing", L"OmRcBarRowCut", L"MiradexMark", L"MiradexScale",
 };
 
 void registerCutViewModuleClasses() {

@@ -31,6 +31,7 @@ TEST(MiradexModuleTest, RegistersTheCutViewClassesWhileLoaded) {
         {L"Miradex", L"OmRcEntity", L"MIRADEX"},
         {L"OmRcBarCut", L"OmRcEntity", L"OMRCBARCUT"},
         {L"OmRcBarCutRing", L"OmRcBarCut", L"OMRCBARCUTRING"},
+        {L"OmRcBarRowCut", L"OmRcBarCut", L"OMRCBARROWCUT"},
         {L"MiradexMark", L"OmRcEntity", L"MIRADEXMARK"},
         {L"MiradexScale", L"AcDbText", L"MIRADEXSCALE"},
     };

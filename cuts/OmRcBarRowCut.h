@@ -1,0 +1,76 @@
+// The cut of a whole bar row: one entity for every bar of the row that
+// crosses the view's section.
+#pragma once
+
+#include "cuts/OmRcBarCut.h"
+
+/// A bar cut standing for a bar row. It holds one placement matrix per bar of
+/// the row (null where that bar does not cross the section) and per-bar
+/// visibility flags; it owns every matrix it holds.
+class OmRcBarRowCut : public OmRcBarCut {
+    ACRX_DECLARE_MEMBERS(OmRcBarRowCut);
+
+    /// The row cut's own record version.
+    static constexpr Adesk::UInt32 kRowCutVersion = 0;
+
+    /// Empty lists; the class factory and the readers make these.
+    OmRcBarRowCut();
+    /// A cut of the row `placementId`; `matrices` holds one entry per bar of
+    /// the row (null entries allowed) and is deep-copied. The base takes the
+    /// first entry as its placement matrix.
+    OmRcBarRowCut(AcDbObjectId definitionId, AcDbObjectId placementId,
+                  AcDbObjectId formworkCutId, AcArray<AcGeMatrix3d*> matrices, AcGePlane cutPlane,
+                  AcGePlane depthPlane, const AcGeVector3d& viewDirection, AcDbObjectId layerId);
+    OmRcBarRowCut(const OmRcBarRowCut&) = delete;
+    OmRcBarRowCut& operator=(const OmRcBarRowCut&) = delete;
+    ~OmRcBarRowCut() override;
+
+    /// Registers the class below "OmRcBarCut" (23/0, proxy flags 125,
+    /// "OMRCBARROWCUT") unless the kept class is still the one listed;
+    /// another class under the name stops the host ("Class mismatch").
+    static void rxInit();
+    static void rxInit(AppNameChangeFuncPtr appNameChange);
+    static AcRxObject* createObject();
+
+    // Host operations.
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+    // Operations of the bases that come with the row cut's editing; until
+    // then they behave as a single bar cut's.
+
+    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    Acad::ErrorStatus cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
+                                 Adesk::Boolean isPrimary) override;
+
+    // Own virtual operations, in slot order.
+
+    /// Takes nothing: eOk and no effect.
+    virtual Acad::ErrorStatus takeIds(AcDbObjectIdArray ids);
+    /// The next piece of bar `barIndex`'s image. Comes with the row cut's
+    /// geometry; until then every bar has ended (20092).
+    virtual Acad::ErrorStatus nextBarCutSegment(AcGePoint3d points[2], AcGeVector3d* halfWidth,
+                                                int* iterator, int barIndex);
+    /// Draws the bars. Comes with the row cut's drawing; until then nothing
+    /// is drawn.
+    virtual Acad::ErrorStatus drawBars(OmRcDrawContext* context);
+
+    // Members that are not virtual.
+
+    /// Empties `matrices`, then appends the row cut's own pointers (nulls
+    /// included); they stay the row cut's.
+    void getBarMatrices(AcArray<AcGeMatrix3d*>& matrices) const;
+    /// Frees the matrices held and stores deep copies of `matrices`.
+    void setBarMatrices(AcArray<AcGeMatrix3d*> matrices);
+
+    // The data, in record order after the bar cut's.
+
+    Adesk::UInt32 rowCutVersion = kRowCutVersion;
+    AcArray<AcGeMatrix3d*> barMatrices;
+    AcArray<int> barVisibility;
+    AcGeMatrix3d* dragMatrix = nullptr;
+
+private:
+    void freeBarMatrices();
+};

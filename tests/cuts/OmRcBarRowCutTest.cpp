@@ -1,0 +1,100 @@
+// The row cut's lists and its DWG record: absent bars kept in place, another
+// record version refused, a damaged count ending at the stream's end.
+#include "tests/cuts/CutDrawing.h"
+
+#include "cuts/OmRcBarRowCut.h"
+
+#include "host/db/DwgMemoryFiler.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+AcArray<AcGeMatrix3d*> matrixList(std::initializer_list<AcGeMatrix3d*> entries) {
+    AcArray<AcGeMatrix3d*> list;
+    for (AcGeMatrix3d* entry : entries)
+        list.append(entry);
+    return list;
+}
+
+class OmRcBarRowCutTest : public CutTest {
+protected:
+    std::vector<uint8_t> dwgOf(const OmRcBarRowCut& cut) {
+        DwgMemoryFiler filer(&drawing.db);
+        EXPECT_EQ(cut.dwgOutFields(&filer), Acad::eOk);
+        return filer.bytes();
+    }
+    Acad::ErrorStatus dwgInto(OmRcBarRowCut& cut, const std::vector<uint8_t>& bytes) {
+        DwgMemoryFiler filer(&drawing.db);
+        filer.setBytes(bytes);
+        return cut.dwgInFields(&filer);
+    }
+    /// Three bars, the middle one absent, flags 1, 0.
+    void fill(OmRcBarRowCut* cut) {
+        AcGeMatrix3d first = AcGeMatrix3d::translation(AcGeVector3d(1, 2, 3));
+        AcGeMatrix3d last = AcGeMatrix3d::rotation(0.5, AcGeVector3d::kZAxis);
+        cut->setBarMatrices(matrixList({&first, nullptr, &last}));
+        cut->barVisibility.append(1);
+        cut->barVisibility.append(0);
+    }
+};
+
+TEST_F(OmRcBarRowCutTest, ConstructorCopiesTheMatricesAndGivesTheBaseTheFirst) {
+    AcGeMatrix3d moved = AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0));
+    AcArray<AcGeMatrix3d*> matrices = matrixList({&moved, nullptr});
+    OmRcBarRowCut cut(definitionId, placementId, formworkCutId, matrices, AcGePlane(),
+                      AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+    ASSERT_EQ(cut.barMatrices.length(), 2);
+    EXPECT_NE(cut.barMatrices[0], &moved);
+    EXPECT_EQ(*cut.barMatrices[0], moved);
+    EXPECT_EQ(cut.barMatrices[1], nullptr);
+    EXPECT_EQ(cut.placementMatrix, moved);
+    AcArray<AcGeMatrix3d*> borrowed = matrixList({&moved});
+    cut.getBarMatrices(borrowed);
+    EXPECT_EQ(borrowed, cut.barMatrices);
+}
+
+TEST_F(OmRcBarRowCutTest, DwgRoundTripKeepsAbsentBarsInPlace) {
+    OmRcBarRowCut cut;
+    fill(&cut);
+    OmRcBarRowCut back;
+    ASSERT_EQ(dwgInto(back, dwgOf(cut)), Acad::eOk);
+    ASSERT_EQ(back.barMatrices.length(), 3);
+    EXPECT_TRUE(back.barMatrices[0]->isEqualTo(*cut.barMatrices[0]));
+    EXPECT_EQ(back.barMatrices[1], nullptr);
+    EXPECT_TRUE(back.barMatrices[2]->isEqualTo(*cut.barMatrices[2]));
+    EXPECT_EQ(back.barVisibility, cut.barVisibility);
+}
+
+TEST_F(OmRcBarRowCutTest, DwgReaderRefusesAnotherVersionAndEndsAtTheStreamsEnd) {
+    OmRcBarRowCut cut;
+    fill(&cut);
+    std::vector<uint8_t> bytes = dwgOf(cut);
+
+    // The row cut's part starts after the bar cut's record.
+    DwgMemoryFiler base(&drawing.db);
+    ASSERT_EQ(cut.OmRcBarCut::dwgOutFields(&base), Acad::eOk);
+    const size_t start = base.bytes().size();
+
+    std::vector<uint8_t> newer = bytes;
+    newer[start + 4] = 1;
+    OmRcBarRowCut refused;
+    EXPECT_EQ(dwgInto(refused, newer), Acad::eNewerDataVersion);
+    EXPECT_EQ(refused.rowCutVersion, 1u);
+
+    // A huge bar count over a short stream: the read fails and holds no more
+    // bars than the stream did.
+    std::vector<uint8_t> damaged = bytes;
+    for (size_t i = 0; i < 4; ++i)
+        damaged[start + 8 + i] = 0xff;
+    OmRcBarRowCut cutShort;
+    EXPECT_NE(dwgInto(cutShort, damaged), Acad::eOk);
+    EXPECT_LE(cutShort.barMatrices.length(), 5);
+}
+
+} // namespace
