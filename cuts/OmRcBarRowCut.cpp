@@ -2,16 +2,77 @@
 #include "cuts/OmRcBarRowCut.h"
 
 #include "core/ClassRegistration.h"
+#include "core/DxfCodes.h"
+#include "core/PositionalDxf.h"
+#include "core/ReadFailure.h"
+#include "core/RecordReading.h"
 
 #include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr Adesk::UInt32 kRecordMark = 23;
+constexpr const ACHAR* kSubclassName = L"OmRcBarRowCut";
+
+constexpr AcDb::DxfCode kDxfValue = AcDb::kDxfInt8;
+constexpr AcDb::DxfCode kDxfLongCount = AcDb::kDxfInt32;
+constexpr AcDb::DxfCode kDxfOrigin = AcDb::kDxfXCoord;
+constexpr AcDb::DxfCode kDxfXAxis = dxfCodeAfter(AcDb::kDxfXCoord, 1);
+constexpr AcDb::DxfCode kDxfYAxis = dxfCodeAfter(AcDb::kDxfXCoord, 2);
+constexpr AcDb::DxfCode kDxfZAxis = dxfCodeAfter(AcDb::kDxfXCoord, 3);
+/// The largest count the 8-bit group holds.
+constexpr int kShortCountLimit = 127;
+
+void dxfOutCount(AcDbDxfFiler* filer, int count) {
+    if (count > kShortCountLimit)
+        filer->writeInt32(kDxfLongCount, count);
+    else
+        filer->writeInt8(kDxfValue, static_cast<Adesk::Int8>(count));
+}
+
+/// Takes one group: an 8-bit or a 32-bit count sets `count` (never below
+/// 0); another group leaves it. False when no group could be read.
+bool dxfInCount(AcDbDxfFiler* filer, int* count) {
+    resbuf item{};
+    if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk) {
+        failedRead(filer, es);
+        return false;
+    }
+    if (item.restype == kDxfValue)
+        *count = std::max(0, static_cast<int>(static_cast<Adesk::Int8>(item.resval.rint)));
+    else if (item.restype == kDxfLongCount)
+        *count = std::max(0, static_cast<int>(item.resval.rlong));
+    return true;
+}
+
+/// A bar's coordinate system as a record holds it.
+struct CoordSystem {
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+
+    AcGeMatrix3d* newMatrix() const {
+        auto* matrix = new AcGeMatrix3d();
+        matrix->setCoordSystem(origin, x, y, z);
+        return matrix;
+    }
+};
 
 /// A deep copy of `matrix`; null stays null.
 AcGeMatrix3d* copyOf(const AcGeMatrix3d* matrix) {
     return matrix != nullptr ? new AcGeMatrix3d(*matrix) : nullptr;
+}
+
+void dxfOutMatrix(AcDbDxfFiler* filer, const AcGeMatrix3d& matrix) {
+    AcGePoint3d origin;
+    AcGeVector3d xAxis, yAxis, zAxis;
+    matrix.getCoordSystem(origin, xAxis, yAxis, zAxis);
+    filer->writePoint3d(kDxfOrigin, origin);
+    filer->writeVector3d(kDxfXAxis, xAxis);
+    filer->writeVector3d(kDxfYAxis, yAxis);
+    filer->writeVector3d(kDxfZAxis, zAxis);
 }
 
 } // namespace
@@ -133,16 +194,13 @@ Acad::ErrorStatus OmRcBarRowCut::dwgInFields(AcDbDwgFiler* filer) {
             barMatrices.append(nullptr);
             continue;
         }
-        AcGePoint3d origin;
-        AcGeVector3d xAxis, yAxis, zAxis;
-        filer->readPoint3d(&origin);
-        filer->readVector3d(&xAxis);
-        filer->readVector3d(&yAxis);
-        if (filer->readVector3d(&zAxis) != Acad::eOk)
+        CoordSystem axes;
+        filer->readPoint3d(&axes.origin);
+        filer->readVector3d(&axes.x);
+        filer->readVector3d(&axes.y);
+        if (filer->readVector3d(&axes.z) != Acad::eOk)
             break;
-        auto* matrix = new AcGeMatrix3d();
-        matrix->setCoordSystem(origin, xAxis, yAxis, zAxis);
-        barMatrices.append(matrix);
+        barMatrices.append(axes.newMatrix());
     }
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
@@ -150,6 +208,68 @@ Acad::ErrorStatus OmRcBarRowCut::dwgInFields(AcDbDwgFiler* filer) {
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         Adesk::Boolean flag = 0;
         if (filer->readBoolean(&flag) == Acad::eOk)
+            barVisibility.append(flag);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmRcBarRowCut::dxfOutFields(AcDbDxfFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = OmRcBarCut::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeSubclassData(kSubclassName);
+    dxfOutCount(filer, barMatrices.length());
+    for (const AcGeMatrix3d* matrix : barMatrices) {
+        filer->writeInt8(kDxfValue, matrix != nullptr ? 1 : 0);
+        if (matrix != nullptr)
+            dxfOutMatrix(filer, *matrix);
+    }
+    dxfOutCount(filer, barVisibility.length());
+    for (int flag : barVisibility)
+        filer->writeInt8(kDxfValue, static_cast<Adesk::Int8>(flag));
+    return filer->filerStatus();
+}
+
+// One group per field, as every record of the system reads. A count read
+// from the file only bounds the loop: each entry takes its own groups, and
+// the read stops where the groups end.
+Acad::ErrorStatus OmRcBarRowCut::dxfInFields(AcDbDxfFiler* filer) {
+    assertWriteEnabled();
+    if (Acad::ErrorStatus es = OmRcBarCut::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    if (!filer->atSubclassData(kSubclassName))
+        return missingSubclassStatus(filer);
+    freeBarMatrices();
+    barVisibility.setLogicalLength(0);
+    int count = 0;
+    if (!dxfInCount(filer, &count))
+        return filer->filerStatus();
+    Adesk::Int32 present = 0;
+    for (int i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+        readPositional(filer, kDxfValue, &present);
+        if (present == 0) {
+            barMatrices.append(nullptr);
+            continue;
+        }
+        CoordSystem axes;
+        readPositional(filer, kDxfOrigin, &axes.origin);
+        readPositional(filer, kDxfXAxis, &axes.x);
+        readPositional(filer, kDxfYAxis, &axes.y);
+        readPositional(filer, kDxfZAxis, &axes.z);
+        if (filer->filerStatus() != Acad::eOk)
+            break;
+        barMatrices.append(axes.newMatrix());
+    }
+    if (filer->filerStatus() != Acad::eOk)
+        return filer->filerStatus();
+    if (!dxfInCount(filer, &count))
+        return filer->filerStatus();
+    Adesk::Int32 flag = 0;
+    for (int i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+        Adesk::Int16 value = 0;
+        if (readPositional(filer, kDxfValue, &value) == Acad::eOk)
+            flag = value;
+        if (filer->filerStatus() == Acad::eOk)
             barVisibility.append(flag);
     }
     return filer->filerStatus();

@@ -18,9 +18,9 @@ class OmRcBarRowCut : public OmRcBarCut {
     /// A cut of the row `placementId`; `matrices` holds one entry per bar of
     /// the row (null entries allowed) and is deep-copied. The base takes the
     /// first entry as its placement matrix.
-    OmRcBarRowCut(AcDbObjectId definitionId, AcDbObjectId placementId,
-                  AcDbObjectId formworkCutId, AcArray<AcGeMatrix3d*> matrices, AcGePlane cutPlane,
-                  AcGePlane depthPlane, const AcGeVector3d& viewDirection, AcDbObjectId layerId);
+    OmRcBarRowCut(AcDbObjectId definitionId, AcDbObjectId placementId, AcDbObjectId formworkCutId,
+                  AcArray<AcGeMatrix3d*> matrices, AcGePlane cutPlane, AcGePlane depthPlane,
+                  const AcGeVector3d& viewDirection, AcDbObjectId layerId);
     OmRcBarRowCut(const OmRcBarRowCut&) = delete;
     OmRcBarRowCut& operator=(const OmRcBarRowCut&) = delete;
     ~OmRcBarRowCut() override;
@@ -36,6 +36,11 @@ class OmRcBarRowCut : public OmRcBarCut {
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    /// Counts up to 127 go in an 8-bit group; a longer row or flag list
+    /// writes its count as a 32-bit group in the same place, and the reader
+    /// takes either.
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
     // Operations of the bases that come with the row cut's editing; until
     // then they behave as a single bar cut's.

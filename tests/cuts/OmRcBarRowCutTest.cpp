@@ -5,6 +5,7 @@
 #include "cuts/OmRcBarRowCut.h"
 
 #include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfMemoryFiler.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,8 @@ protected:
 TEST_F(OmRcBarRowCutTest, ConstructorCopiesTheMatricesAndGivesTheBaseTheFirst) {
     AcGeMatrix3d moved = AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0));
     AcArray<AcGeMatrix3d*> matrices = matrixList({&moved, nullptr});
-    OmRcBarRowCut cut(definitionId, placementId, formworkCutId, matrices, AcGePlane(),
-                      AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+    OmRcBarRowCut cut(definitionId, placementId, formworkCutId, matrices, AcGePlane(), AcGePlane(),
+                      AcGeVector3d::kZAxis, AcDbObjectId());
     ASSERT_EQ(cut.barMatrices.length(), 2);
     EXPECT_NE(cut.barMatrices[0], &moved);
     EXPECT_EQ(*cut.barMatrices[0], moved);
@@ -95,6 +96,38 @@ TEST_F(OmRcBarRowCutTest, DwgReaderRefusesAnotherVersionAndEndsAtTheStreamsEnd) 
     OmRcBarRowCut cutShort;
     EXPECT_NE(dwgInto(cutShort, damaged), Acad::eOk);
     EXPECT_LE(cutShort.barMatrices.length(), 5);
+}
+
+// Up to 127 entries the counts are 8-bit groups; a longer row writes them as
+// 32-bit groups in the same place and still comes back whole.
+TEST_F(OmRcBarRowCutTest, DxfRoundTripKeepsRowsOfAnyLength) {
+    for (const int count : {3, 127, 200}) {
+        SCOPED_TRACE(count);
+        std::vector<AcGeMatrix3d> matrices;
+        for (int i = 0; i < count; ++i)
+            matrices.push_back(AcGeMatrix3d::translation(AcGeVector3d(i, 0, 0)));
+        AcArray<AcGeMatrix3d*> entries;
+        for (int i = 0; i < count; ++i)
+            entries.append(i % 3 == 1 ? nullptr : &matrices[i]);
+        OmRcBarRowCut cut;
+        cut.setBarMatrices(entries);
+        for (int i = 0; i < count; ++i)
+            cut.barVisibility.append(i % 2);
+
+        DxfMemoryFiler dxf(&drawing.db);
+        ASSERT_EQ(cut.dxfOutFields(&dxf), Acad::eOk);
+        dxf.rewind();
+        OmRcBarRowCut back;
+        ASSERT_EQ(back.dxfInFields(&dxf), Acad::eOk);
+        ASSERT_EQ(back.barMatrices.length(), count);
+        for (int i = 0; i < count; ++i) {
+            if (entries[i] == nullptr)
+                EXPECT_EQ(back.barMatrices[i], nullptr) << i;
+            else
+                EXPECT_TRUE(back.barMatrices[i]->isEqualTo(matrices[i])) << i;
+        }
+        EXPECT_EQ(back.barVisibility, cut.barVisibility);
+    }
 }
 
 } // namespace
