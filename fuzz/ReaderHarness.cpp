@@ -35,6 +35,7 @@
 #include "core/VxStringArray.h"
 #include "cuts/BarCutClasses.h"
 #include "cuts/OmRcBarCutRing.h"
+#include "cuts/OmRcBarRowCut.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexScale.h"
@@ -876,6 +877,26 @@ void readScaleTextDxf(Input& in) {
     MiradexScale().dxfInFields(&filer);
 }
 
+// The row cut's own items behind a blank bar cut's record.
+void readRowCutDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    OmRcBarCut().dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmRcBarRowCut().dwgInFields(&filer);
+}
+
+void readRowCutDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    OmRcBarCut().dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmRcBarRowCut");
+    decodeItems(in, filer);
+    OmRcBarRowCut().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -917,6 +938,8 @@ constexpr Reader kReaders[] = {
     readVarRowDxf,
     readScaleTextDwg,
     readScaleTextDxf,
+    readRowCutDwg,
+    readRowCutDxf,
 };
 
 } // namespace
