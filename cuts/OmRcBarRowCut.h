@@ -4,6 +4,8 @@
 
 #include "cuts/OmRcBarCut.h"
 
+#include <memory>
+
 /// A bar cut standing for a bar row. It holds one placement matrix per bar of
 /// the row (null where that bar does not cross the section) and per-bar
 /// visibility flags; it owns every matrix it holds.
@@ -68,6 +70,19 @@ class OmRcBarRowCut : public OmRcBarCut {
     void getBarMatrices(AcArray<AcGeMatrix3d*>& matrices) const;
     /// Frees the matrices held and stores deep copies of `matrices`.
     void setBarMatrices(AcArray<AcGeMatrix3d*> matrices);
+    /// Stores a copy of `flags`; null or empty shows every bar. Asks for
+    /// write access.
+    void setBarVisibility(const AcArray<int>* flags);
+    /// A copy of bar `barIndex`'s drawn vertices, owned by the caller; null
+    /// for an index out of range, an absent bar or a definition that does
+    /// not open.
+    OmRcBarVertexArray* barCutVertices(int barIndex) const;
+    /// Appends copies of the same vertices: eOk, or 20092 where
+    /// barCutVertices answers null.
+    Acad::ErrorStatus appendBarCutVertices(int barIndex, OmRcBarVertexArray* vertices) const;
+    /// The bar from `firstIndex` on whose image lies nearest to `point`
+    /// (flattened); -1 when no bar yields vertices.
+    int nearestBar(const AcGePoint3d& point, int firstIndex) const;
 
     // The data, in record order after the bar cut's.
 
@@ -78,4 +93,9 @@ class OmRcBarRowCut : public OmRcBarCut {
 
 private:
     void freeBarMatrices();
+    /// The short-lived single cut of bar `barIndex`, computed and placed as
+    /// the row cut's image of that bar; null where barCutVertices is null.
+    std::unique_ptr<OmRcBarCut> singleCutOf(int barIndex) const;
+    /// The single cut of a present bar, its definition's kind known.
+    std::unique_ptr<OmRcBarCut> makeBarCut(int barIndex, bool ring) const;
 };

@@ -4,6 +4,8 @@
 
 #include "cuts/OmRcBarRowCut.h"
 
+#include "bar/definition/OmRcBarVertexArray.h"
+
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 
@@ -96,6 +98,34 @@ TEST_F(OmRcBarRowCutTest, DwgReaderRefusesAnotherVersionAndEndsAtTheStreamsEnd) 
     OmRcBarRowCut cutShort;
     EXPECT_NE(dwgInto(cutShort, damaged), Acad::eOk);
     EXPECT_LE(cutShort.barMatrices.length(), 5);
+}
+
+TEST_F(OmRcBarRowCutTest, SetBarVisibilityStoresACopyOrShowsEveryBar) {
+    OmRcBarRowCut cut;
+    AcArray<int> flags;
+    flags.append(1);
+    flags.append(0);
+    cut.setBarVisibility(&flags);
+    flags.append(1);
+    EXPECT_EQ(cut.barVisibility.length(), 2);
+    cut.setBarVisibility(nullptr);
+    EXPECT_TRUE(cut.barVisibility.isEmpty());
+}
+
+// Absent bars yield no image: every per-bar query refuses, and no bar is
+// nearest (not bar 0).
+TEST_F(OmRcBarRowCutTest, RowWithoutPresentBarsAnswersNoBar) {
+    OmRcBarRowCut cut(definitionId, placementId, formworkCutId,
+                      matrixList({nullptr, nullptr, nullptr}), AcGePlane(), AcGePlane(),
+                      AcGeVector3d::kZAxis, AcDbObjectId());
+    OmRcBarRowCut empty;
+    for (const int bar : {-1, 0, 2, 3})
+        EXPECT_EQ(cut.barCutVertices(bar), nullptr) << bar;
+    OmRcBarVertexArray vertices;
+    EXPECT_EQ(cut.appendBarCutVertices(1, &vertices), Acad::eProductRefused);
+    EXPECT_TRUE(vertices.isEmpty());
+    EXPECT_EQ(cut.nearestBar(AcGePoint3d(1, 1, 0), 0), -1);
+    EXPECT_EQ(empty.nearestBar(AcGePoint3d(1, 1, 0), 0), -1);
 }
 
 // Up to 127 entries the counts are 8-bit groups; a longer row writes them as
