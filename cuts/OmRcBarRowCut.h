@@ -83,6 +83,13 @@ class OmRcBarRowCut : public OmRcBarCut {
     /// The bar from `firstIndex` on whose image lies nearest to `point`
     /// (flattened); -1 when no bar yields vertices.
     int nearestBar(const AcGePoint3d& point, int firstIndex) const;
+    /// Where the first bar of a straight row crosses the cut plane, in the
+    /// drawing (Z 0); false for a bent bar, a bar along the plane, a
+    /// crossing beyond the bar's ends or a placement that does not open.
+    bool crossingPoint(AcGePoint3d* point) const;
+    /// The same crossing less the image of the first bar's origin; the zero
+    /// vector and false where crossingPoint is false.
+    bool crossingOffset(AcGeVector3d* offset) const;
 
     // The data, in record order after the bar cut's.
 
@@ -98,4 +105,7 @@ private:
     std::unique_ptr<OmRcBarCut> singleCutOf(int barIndex) const;
     /// The single cut of a present bar, its definition's kind known.
     std::unique_ptr<OmRcBarCut> makeBarCut(int barIndex, bool ring) const;
+    /// The first bar's crossing with the cut plane (model space) and its
+    /// placement; false where crossingPoint is.
+    bool crossingOfFirstBar(AcGePoint3d* crossing, AcGeMatrix3d* placement) const;
 };

@@ -128,6 +128,22 @@ TEST_F(OmRcBarRowCutTest, RowWithoutPresentBarsAnswersNoBar) {
     EXPECT_EQ(empty.nearestBar(AcGePoint3d(1, 1, 0), 0), -1);
 }
 
+// The cut's placement is a single bar, not a row; a row cut of no placement
+// opens nothing.
+TEST_F(OmRcBarRowCutTest, CrossingNeedsARow) {
+    OmRcBarRowCut single(definitionId, placementId, formworkCutId, matrixList({nullptr}),
+                         AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+    OmRcBarRowCut none;
+    for (const OmRcBarRowCut* cut : {&single, &none}) {
+        AcGePoint3d point(7, 7, 7);
+        AcGeVector3d offset(1, 1, 1);
+        EXPECT_FALSE(cut->crossingPoint(&point));
+        EXPECT_EQ(point, AcGePoint3d(7, 7, 7));
+        EXPECT_FALSE(cut->crossingOffset(&offset));
+        EXPECT_EQ(offset, AcGeVector3d::kIdentity);
+    }
+}
+
 // Up to 127 entries the counts are 8-bit groups; a longer row writes them as
 // 32-bit groups in the same place and still comes back whole.
 TEST_F(OmRcBarRowCutTest, DxfRoundTripKeepsRowsOfAnyLength) {
