@@ -54,6 +54,7 @@ bool OmRcBarRowCut::crossingOffset(AcGeVector3d* offset) const {
     AcGeMatrix3d placement;
     if (!crossingOfFirstBar(&crossing, &placement))
         return false;
-    *offset = flat(viewPlacement * crossing) - flat((viewPlacement * placement) * AcGePoint3d::kOrigin);
+    *offset =
+        flat(viewPlacement * crossing) - flat((viewPlacement * placement) * AcGePoint3d::kOrigin);
     return true;
 }
