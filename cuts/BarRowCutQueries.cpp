@@ -70,12 +70,8 @@ std::unique_ptr<OmRcBarCut> OmRcBarRowCut::singleCutOf(int barIndex) const {
     if (barIndex < 0 || barIndex >= barMatrices.length() || barMatrices[barIndex] == nullptr)
         return nullptr;
     bool ring = false;
-    {
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-        if (definition.openStatus() != Acad::eOk)
-            return nullptr;
-        ring = OmRcBarDefinitionRing::cast(definition.object()) != nullptr;
-    }
+    if (definitionKind(&ring) != Acad::eOk)
+        return nullptr;
     return makeBarCut(barIndex, ring);
 }
 

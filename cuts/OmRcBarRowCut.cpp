@@ -133,14 +133,6 @@ Acad::ErrorStatus OmRcBarRowCut::takeIds(AcDbObjectIdArray) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarRowCut::nextBarCutSegment(AcGePoint3d*, AcGeVector3d*, int*, int) {
-    return Acad::eProductRefused;
-}
-
-Acad::ErrorStatus OmRcBarRowCut::drawBars(OmRcDrawContext*) {
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus OmRcBarRowCut::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = OmRcBarCut::dwgOutFields(filer); es != Acad::eOk)

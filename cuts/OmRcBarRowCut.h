@@ -43,6 +43,11 @@ class OmRcBarRowCut : public OmRcBarCut {
     /// takes either.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// Draws the bars (drawBars) on a world draw; no viewport draw follows.
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    /// Proxy graphics: the bars as drawBars draws them.
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
     // Operations of the bases that come with the row cut's editing; until
     // then they behave as a single bar cut's.
@@ -51,16 +56,28 @@ class OmRcBarRowCut : public OmRcBarCut {
     Acad::ErrorStatus cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
                                  Adesk::Boolean isPrimary) override;
 
+    /// The nearest snap point of the visible present bars (the first of
+    /// equally near ones); the point stays when no bar has one. 20092 for a
+    /// row without bars or a definition that does not open.
+    Acad::ErrorStatus snapToCut(AcGePoint3d* point) const override;
+
     // Own virtual operations, in slot order.
 
     /// Takes nothing: eOk and no effect.
     virtual Acad::ErrorStatus takeIds(AcDbObjectIdArray ids);
-    /// The next piece of bar `barIndex`'s image. Comes with the row cut's
-    /// geometry; until then every bar has ended (20092).
+    /// The next piece of bar `barIndex`'s image, as that bar's single cut
+    /// hands it out from `*iterator`: eOk a segment, 20105 a single point,
+    /// 20092 the end, and for a bar out of range, an absent bar or a
+    /// definition that does not open. Visibility is not asked.
     virtual Acad::ErrorStatus nextBarCutSegment(AcGePoint3d points[2], AcGeVector3d* halfWidth,
                                                 int* iterator, int barIndex);
-    /// Draws the bars. Comes with the row cut's drawing; until then nothing
-    /// is drawn.
+    /// Draws every present visible bar in ascending order with selection
+    /// marker bar + 1, a bar whose image equals the one drawn before it only
+    /// once, and keeps their drawn points. A short flag list is padded with
+    /// its last flag first. A drag copy draws only its first and last bar
+    /// (only the first when the row is not seen edge-on). Answers the
+    /// status of opening the placement or definition, else of closing the
+    /// placement.
     virtual Acad::ErrorStatus drawBars(OmRcDrawContext* context);
 
     // Members that are not virtual.
@@ -98,6 +115,39 @@ class OmRcBarRowCut : public OmRcBarCut {
     AcArray<int> barVisibility;
     AcGeMatrix3d* dragMatrix = nullptr;
 
+protected:
+    Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
+    /// The union of the extents of the visible present bars; 30 when none
+    /// has any.
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    /// Snap points of the pieces the last drawBars drew.
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    using OmRcBarCut::subIntersectWith;
+    /// A formwork cut meets the drawn segments; another row cut meets
+    /// nothing; any other entity meets the bars' images, the row's one
+    /// image when its bars coincide.
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+
+    // Operations that come with the row cut's editing; until then they
+    // behave as a single bar cut's.
+
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   Adesk::Boolean isPrimary = Adesk::kTrue) const override;
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+
 private:
     void freeBarMatrices();
     /// The short-lived single cut of bar `barIndex`, computed and placed as
@@ -105,6 +155,10 @@ private:
     std::unique_ptr<OmRcBarCut> singleCutOf(int barIndex) const;
     /// The single cut of a present bar, its definition's kind known.
     std::unique_ptr<OmRcBarCut> makeBarCut(int barIndex, bool ring) const;
+    /// Whether the definition opens, and whether it is a ring's.
+    Acad::ErrorStatus definitionKind(bool* ring) const;
+    /// Whether bar `barIndex` is present and shown.
+    bool isBarDrawn(int barIndex) const;
     /// The first bar's crossing with the cut plane (model space) and its
     /// placement; false where crossingPoint is.
     bool crossingOfFirstBar(AcGePoint3d* crossing, AcGeMatrix3d* placement) const;
