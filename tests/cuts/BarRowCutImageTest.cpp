@@ -77,8 +77,7 @@ protected:
             if (present[i] == 0)
                 continue;
             matrices.back() = std::make_unique<AcGeMatrix3d>();
-            EXPECT_EQ(row->getBarPlacement(static_cast<int>(i), matrices.back().get()),
-                      Acad::eOk);
+            EXPECT_EQ(row->getBarPlacement(static_cast<int>(i), matrices.back().get()), Acad::eOk);
             if (present[i] == 2)
                 matrices.back()->preMultBy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, 100)));
         }
@@ -256,8 +255,7 @@ TEST_F(BarRowCutImage, NextBarCutSegmentWalksOneBarsPieces) {
     EXPECT_EQ(cut->nextBarCutSegment(points, &halfWidth, &iterator, 1), Acad::eProductRefused);
     for (const int bar : {-1, 2, 3}) {
         iterator = 0;
-        EXPECT_EQ(cut->nextBarCutSegment(points, &halfWidth, &iterator, bar),
-                  Acad::eProductRefused)
+        EXPECT_EQ(cut->nextBarCutSegment(points, &halfWidth, &iterator, bar), Acad::eProductRefused)
             << bar;
     }
 }
@@ -336,16 +334,15 @@ TEST_F(BarRowCutImage, NearestBarIsTheOneWhoseImageIsNearest) {
 
 TEST_F(BarRowCutImage, IntersectionsWithFormworkCutsUseTheDrawnSegments) {
     OmRcBarRowCut cut;
-    for (const auto& [point, kind] :
-         std::vector<std::pair<AcGePoint3d, int>>{{{0, 0, 0}, 0},
-                                                  {{2, 0, 0}, 1},
-                                                  {{3, 0, 0}, 0},
-                                                  {{3, 0, 0}, 1},
-                                                  {{10, 0, 0}, 3},
-                                                  {{11, 1, 0}, 4},
-                                                  {{12, 0, 0}, 5},
-                                                  {{4, 4, 0}, 0},
-                                                  {{6, 4, 0}, 1}}) {
+    for (const auto& [point, kind] : std::vector<std::pair<AcGePoint3d, int>>{{{0, 0, 0}, 0},
+                                                                              {{2, 0, 0}, 1},
+                                                                              {{3, 0, 0}, 0},
+                                                                              {{3, 0, 0}, 1},
+                                                                              {{10, 0, 0}, 3},
+                                                                              {{11, 1, 0}, 4},
+                                                                              {{12, 0, 0}, 5},
+                                                                              {{4, 4, 0}, 0},
+                                                                              {{6, 4, 0}, 1}}) {
         cut.drawnPoints.append(point);
         cut.drawnKinds.append(kind);
     }
@@ -378,7 +375,11 @@ TEST_F(BarRowCutImage, IntersectionsMeetEachImageOnce) {
     } cases[] = {
         {"coinciding images", standing, {1, 1, 1}, Section::along, &acrossTheImage, {{800, 0, 0}}},
         {"no bar present", standing, {0, 0, 0}, Section::along, &acrossTheImage, {}},
-        {"separate images", lying, {1, 0, 1}, Section::across, &alongTheRow,
+        {"separate images",
+         lying,
+         {1, 0, 1},
+         Section::across,
+         &alongTheRow,
          {{100.5, 0, 0}, {500.5, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -423,15 +424,15 @@ TEST_F(BarRowCutImage, CrossingOfAStraightRowsFirstBar) {
         {"beyond its end", AcGePlane({0, start.y + 2, 0}, AcGeVector3d::kYAxis), straight, false,
          0},
         {"along it", AcGePlane({0, 0, start.z}, AcGeVector3d::kZAxis), straight, false, 0},
-        {"a bent bar", AcGePlane({0, start.y + 0.5, 0}, AcGeVector3d::kYAxis), definitionId,
-         false, 0},
+        {"a bent bar", AcGePlane({0, start.y + 0.5, 0}, AcGeVector3d::kYAxis), definitionId, false,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AcArray<AcGeMatrix3d*> entries;
         entries.append(&first);
-        OmRcBarRowCut cut(c.definition, rowId, cutId, entries, c.plane, c.plane,
-                          -c.plane.normal(), AcDbObjectId());
+        OmRcBarRowCut cut(c.definition, rowId, cutId, entries, c.plane, c.plane, -c.plane.normal(),
+                          AcDbObjectId());
         cut.viewPlacement = AcGeMatrix3d::translation(AcGeVector3d(10, 20, 30));
         AcGePoint3d point(7, 7, 7);
         AcGeVector3d offset(1, 1, 1);
