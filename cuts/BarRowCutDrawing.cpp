@@ -11,6 +11,8 @@
 
 #include "host/db/AcDbObjectPointer.h"
 
+#include <algorithm>
+
 namespace {
 
 /// Whether two single cuts show the same image: equal drawn vertices with
@@ -38,11 +40,13 @@ Acad::ErrorStatus OmRcBarRowCut::definitionKind(bool* ring) const {
     return Acad::eOk;
 }
 
+// A bar beyond a short flag list takes the last flag, as drawing pads it.
 bool OmRcBarRowCut::isBarDrawn(int barIndex) const {
     if (barIndex < 0 || barIndex >= barMatrices.length() || barMatrices[barIndex] == nullptr)
         return false;
-    return barVisibility.isEmpty() ||
-           (barIndex < barVisibility.length() && barVisibility[barIndex] == 1);
+    if (barVisibility.isEmpty())
+        return true;
+    return barVisibility[std::min(barIndex, barVisibility.length() - 1)] == 1;
 }
 
 Acad::ErrorStatus OmRcBarRowCut::nextBarCutSegment(AcGePoint3d points[2], AcGeVector3d* halfWidth,

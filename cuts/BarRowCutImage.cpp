@@ -18,8 +18,14 @@
 namespace {
 
 /// The drawn kinds the snaps read.
-enum DrawnKind { kSegmentStart = 0, kSegmentEnd = 1, kEndMark = 2, kArcStart = 3, kArcMiddle = 4,
-                 kArcEnd = 5 };
+enum DrawnKind {
+    kSegmentStart = 0,
+    kSegmentEnd = 1,
+    kEndMark = 2,
+    kArcStart = 3,
+    kArcMiddle = 4,
+    kArcEnd = 5
+};
 
 /// The pieces of a drawn point list: segments (a start followed by an end)
 /// and arcs (a start, middle and end run), each handed to its visitor.
@@ -168,8 +174,7 @@ Acad::ErrorStatus OmRcBarRowCut::snapToCut(AcGePoint3d* point) const {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarRowCut::subIntersectWith(const AcDbEntity* entity,
-                                                  AcDb::Intersect intType,
+Acad::ErrorStatus OmRcBarRowCut::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                                   AcGePoint3dArray& points,
                                                   Adesk::LongPtr thisGsMarker,
                                                   Adesk::LongPtr otherGsMarker) const {
@@ -217,8 +222,8 @@ Acad::ErrorStatus OmRcBarRowCut::subIntersectWith(const AcDbEntity* entity,
     if (first < 0 || definitionKind(&ring) != Acad::eOk)
         return Acad::eOk;
 
-    const bool oneImage = barMatrices.length() <= 1 || second < 0 ||
-                          sameDrawnPoints(*firstVertices, *secondVertices);
+    const bool oneImage =
+        barMatrices.length() <= 1 || second < 0 || sameDrawnPoints(*firstVertices, *secondVertices);
     if (oneImage) {
         const int bar = barMatrices.length() == 1 ? 0 : first;
         if (barMatrices[bar] == nullptr)

@@ -157,7 +157,8 @@ private:
     std::unique_ptr<OmRcBarCut> makeBarCut(int barIndex, bool ring) const;
     /// Whether the definition opens, and whether it is a ring's.
     Acad::ErrorStatus definitionKind(bool* ring) const;
-    /// Whether bar `barIndex` is present and shown.
+    /// Whether bar `barIndex` is present and shown; a bar beyond a short
+    /// flag list takes the last flag.
     bool isBarDrawn(int barIndex) const;
     /// The first bar's crossing with the cut plane (model space) and its
     /// placement; false where crossingPoint is.

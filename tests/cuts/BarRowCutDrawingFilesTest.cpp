@@ -45,8 +45,8 @@ protected:
             matrices.append(matrix);
         const AcGePlane cutPlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
         const AcGePlane depthPlane(AcGePoint3d(0, 0, -1), AcGeVector3d::kZAxis);
-        auto* rowCut = new OmRcBarRowCut(definitionId, rowId, cutId, matrices, cutPlane,
-                                         depthPlane, -AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* rowCut = new OmRcBarRowCut(definitionId, rowId, cutId, matrices, cutPlane, depthPlane,
+                                         -AcGeVector3d::kZAxis, AcDbObjectId());
         rowCut->setCutViewId(viewId);
         rowCut->barVisibility.append(1);
         rowCut->barVisibility.append(0);

@@ -225,6 +225,7 @@ TEST_F(BarRowCutImage, ExtentsJoinTheShownBars) {
     } cases[] = {
         {"every bar", {1, 1, 1, 1}, {}, Acad::eOk, 100, 700},
         {"the middle bars shown", {1, 1, 1, 1}, {0, 1, 1, 0}, Acad::eOk, 300, 500},
+        {"a short flag list taken as drawing pads it", {1, 1, 1, 1}, {0, 1}, Acad::eOk, 300, 700},
         {"no bar present", {0, 0, 0, 0}, {}, Acad::eDegenerateGeometry, 0, 0},
         // A bar moved out of the section (2) has no image: it neither
         // replaces the extents of the bars before it nor voids them.

@@ -8,6 +8,7 @@
 #include "bar/family/OmRcBarDefinitionBinder.h"
 #include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "cuts/OmRcBarCutRing.h"
+#include "cuts/OmRcBarRowCut.h"
 #include "cutview/Miradex.h"
 #include "description/OmShBarDescription.h"
 #include "description/OmShBarRowDimension.h"
@@ -122,6 +123,9 @@ TEST_F(OmRcBarCutLinks, AnotherClassUnderTheNameStopsTheRegistration) {
     const Case cases[] = {
         {&OmRcBarCut::desc, &OmRcBarCut::rxInit, L"OmRcBarCut", L"OmRcEntity"},
         {&OmRcBarCutRing::desc, &OmRcBarCutRing::rxInit, L"OmRcBarCutRing", L"OmRcBarCut"},
+        // Registered again below the new bar cut class, as the other tests
+        // of the program expect it.
+        {&OmRcBarRowCut::desc, &OmRcBarRowCut::rxInit, L"OmRcBarRowCut", L"OmRcBarCut"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.parent);
@@ -140,6 +144,7 @@ TEST_F(OmRcBarCutLinks, AnotherClassUnderTheNameStopsTheRegistration) {
         EXPECT_STREQ(c.desc()->myParent()->name(), c.parent);
     }
     EXPECT_EQ(OmRcBarCutRing::desc()->myParent(), OmRcBarCut::desc());
+    EXPECT_EQ(OmRcBarRowCut::desc()->myParent(), OmRcBarCut::desc());
 }
 
 TEST_F(OmRcBarCutLinks, ACopyComparesEqualAndStartsShown) {
