@@ -157,6 +157,27 @@ TEST_F(BarRowCutImage, DrawsThePresentShownBarsWithTheirMarkers) {
     }
 }
 
+// The viewport draw and the proxy graphics draw the bars as the world draw.
+TEST_F(BarRowCutImage, EveryDrawingEntryDrawsTheBars) {
+    const AcDbObjectId id = addCut(addRow(3), {1, 0, 1});
+    AcDbObjectPointer<OmRcBarRowCut> cut(id, AcDb::kForRead);
+    const struct {
+        const char* name;
+        void (*draw)(OmRcBarRowCut&, RecordingDraw&);
+    } entries[] = {
+        {"viewport draw",
+         [](OmRcBarRowCut& c, RecordingDraw& r) { c.viewportDraw(&r.viewportDraw()); }},
+        {"proxy graphics",
+         [](OmRcBarRowCut& c, RecordingDraw& r) { c.saveAs(&r.worldDraw(), AcDb::kR13Save); }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        RecordingDraw recorder;
+        entry.draw(*cut.object(), recorder);
+        EXPECT_EQ(markersDrawn(recorder), (std::vector<Adesk::LongPtr>{1, 3}));
+    }
+}
+
 TEST_F(BarRowCutImage, BarsSeenAlongTheRowAreDrawnOnce) {
     const AcDbObjectId id = addCut(addRow(3), {1, 1, 1}, {}, Section::along);
     AcDbObjectPointer<OmRcBarRowCut> cut(id, AcDb::kForRead);
