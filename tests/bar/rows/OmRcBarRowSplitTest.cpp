@@ -1,0 +1,238 @@
+// Cutting a bar row in two: the division of its groups and offsets at a
+// distance, single placements for parts of one bar, the orientation mode of
+// both parts, and a split that fails after the path was divided.
+#include "bar/rows/OmRcBarRowReference.h"
+#include "tests/bar/rows/RowFixtures.h"
+
+#include "formwork/OmRcFormworkCut.h"
+
+#include "host/db/AcDbLine.h"
+#include "host/db/AcDbObjectPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+/// A formwork cut that takes `accepted` new objects and refuses the rest.
+class RefusingCut : public ChangingCut {
+public:
+    Acad::ErrorStatus addNewBarReference(AcDbEntity* entity, AcDbObjectId* id) override {
+        if (accepted == 0)
+            return Acad::eInvalidInput;
+        --accepted;
+        return ChangingCut::addNewBarReference(entity, id);
+    }
+    int accepted = 0;
+};
+
+/// What a part of a split row holds.
+struct Part {
+    double start;
+    std::vector<double> groups;
+    double end;
+};
+
+class OmRcBarRowSplit : public RowTest {
+protected:
+    /// A row of bars at 0.05, 0.25, ..., 0.85 along a path from the origin
+    /// to (1, 0, 0), owned by `owner` (the test's cut when null), in the
+    /// drawing.
+    AcDbObjectId addRow(Adesk::UInt8 mode = OmRcBarRowReference::kAlongPath,
+                        AcDbObjectId owner = {}) {
+        if (owner.isNull())
+            owner = cutId;
+        auto row = makeRow({{0, 0, 0}, {1, 0, 0}}, 0.05);
+        addGroup(*row, 4, 0.2);
+        row->endOffsetEntered = row->endOffset = 0.15;
+        row->setMode(mode);
+        row->setOwnerCutId(owner);
+        const AcDbObjectId id = appendToModelSpace(row.release());
+        AcDbObjectPointer<OmRcFormworkCut> cut(owner, AcDb::kForWrite);
+        cut->barReferences.append(id);
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+        definition->addOwnerId(owner);
+        return id;
+    }
+
+    /// The part a row in the drawing holds; none when it is erased.
+    std::optional<Part> partOf(AcDbObjectId id) {
+        AcDbObjectPointer<OmRcBarRowReference> row(id, AcDb::kForRead);
+        if (row.openStatus() != Acad::eOk)
+            return std::nullopt;
+        Part part{row->getStartOffset(0), {}, row->getEndOffset(0)};
+        for (Adesk::UInt16 i = 0; i < 2 * row->getGroupCount(); ++i)
+            part.groups.push_back(row->getListValueAt(i));
+        return part;
+    }
+
+    static void expectPart(const std::optional<Part>& actual, const std::optional<Part>& expected,
+                           const char* what) {
+        ASSERT_EQ(actual.has_value(), expected.has_value()) << what;
+        if (!expected)
+            return;
+        EXPECT_NEAR(actual->start, expected->start, 1e-9) << what;
+        EXPECT_NEAR(actual->end, expected->end, 1e-9) << what;
+        ASSERT_EQ(actual->groups.size(), expected->groups.size()) << what;
+        for (size_t i = 0; i < expected->groups.size(); ++i)
+            EXPECT_NEAR(actual->groups[i], expected->groups[i], 1e-9) << what << " value " << i;
+    }
+
+    /// The origin of bar `bar` of the row.
+    AcGePoint3d barOrigin(AcDbObjectId rowId, int bar) {
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
+        AcGePoint3d origin;
+        row->getOrigin(&origin, bar);
+        return origin;
+    }
+
+    AcGePoint3d originOf(AcDbObjectId placementId) {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        EXPECT_EQ(placement.openStatus(), Acad::eOk);
+        AcGePoint3d origin;
+        if (placement.openStatus() == Acad::eOk)
+            placement->getOrigin(&origin, -1);
+        return origin;
+    }
+
+    AcDbObjectIdArray ownedBy(AcDbObjectId owner) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(owner, AcDb::kForRead);
+        return cut->barReferences;
+    }
+};
+
+TEST_F(OmRcBarRowSplit, DividesTheBarsAtTheCut) {
+    struct Case {
+        const char* what;
+        double distance;
+        int keepSingle;
+        std::optional<Part> row;
+        std::optional<Part> newRow;
+        /// The bars that became single placements: bar 0 before the cut,
+        /// bar 4 after it (-1 none).
+        int singleBefore;
+        int singleAfter;
+    };
+    const Case cases[] = {
+        {"between bars 1 and 2", 0.30, 0, Part{0.05, {1, 0.2}, 0.05}, Part{0.15, {2, 0.2}, 0.15},
+         -1, -1},
+        {"before the first bar", 0.03, 0, std::nullopt, Part{0.02, {4, 0.2}, 0.15}, -1, -1},
+        {"in the last gap", 0.75, 0, Part{0.05, {3, 0.2}, 0.1}, std::nullopt, -1, 4},
+        {"in the last gap, one-bar rows kept", 0.75, 1, Part{0.05, {3, 0.2}, 0.1},
+         Part{0.1, {}, 0.15}, -1, -1},
+        {"in the first gap", 0.15, 0, std::nullopt, Part{0.1, {3, 0.2}, 0.15}, 0, -1},
+        {"in the first gap, one-bar rows kept", 0.15, 1, Part{0.05, {}, 0.1},
+         Part{0.1, {3, 0.2}, 0.15}, -1, -1},
+        {"after the last bar", 0.95, 0, Part{0.05, {4, 0.2}, 0.1}, std::nullopt, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const AcDbObjectId rowId = addRow();
+        const AcGePoint3d bar0 = barOrigin(rowId, 0);
+        const AcGePoint3d bar4 = barOrigin(rowId, 4);
+        AcGePoint3d rowOrigin;
+        {
+            AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
+            row->getOrigin(&rowOrigin, -1);
+        }
+        const AcGePoint3d cutPoint(c.distance, 0, 0);
+        AcDbObjectId newId;
+        AcDbObjectId firstBarId;
+        AcDbObjectId secondBarId;
+        {
+            AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+            ASSERT_EQ(row->splitAtDistance(AcGeVector3d::kZAxis, AcGePoint3d::kOrigin, cutPoint,
+                                           c.distance, &newId, &firstBarId, &secondBarId,
+                                           c.keepSingle),
+                      1)
+                << c.what;
+        }
+        expectPart(partOf(rowId), c.row, c.what);
+        expectPart(newId.isNull() ? std::nullopt : partOf(newId), c.newRow, c.what);
+        if (c.newRow) {
+            AcDbObjectPointer<OmRcBarRowReference> newRow(newId, AcDb::kForRead);
+            AcGePoint3d origin;
+            newRow->getOrigin(&origin, -1);
+            EXPECT_TRUE(origin.isEqualTo(rowOrigin + cutPoint.asVector())) << c.what;
+            AcGePoint3d start;
+            newRow->getPath()->getStartPoint(start);
+            EXPECT_TRUE(start.isEqualTo(cutPoint)) << c.what;
+            EXPECT_TRUE(ownedBy(cutId).contains(newId)) << c.what;
+        }
+        EXPECT_EQ(firstBarId.isNull(), c.singleBefore < 0) << c.what;
+        if (c.singleBefore == 0) {
+            EXPECT_TRUE(originOf(firstBarId).isEqualTo(bar0)) << c.what;
+        }
+        EXPECT_EQ(secondBarId.isNull(), c.singleAfter < 0) << c.what;
+        if (c.singleAfter == 4) {
+            EXPECT_TRUE(originOf(secondBarId).isEqualTo(bar4)) << c.what;
+        }
+    }
+}
+
+TEST_F(OmRcBarRowSplit, EntrySplitsLeaveBothPartsInModeZero) {
+    // A line across the row at x = 0.3, and points near the row there.
+    AcDbLine edge(AcGePoint3d(0.3, -2, 0), AcGePoint3d(0.3, 2, 0));
+    for (int entry = 0; entry < 2; ++entry) {
+        const AcDbObjectId rowId = addRow(OmRcBarRowReference::kAlongPathOwnGrips);
+        AcDbObjectIdArray ids;
+        AcDbObjectId newId;
+        {
+            AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
+            if (entry == 0) {
+                ASSERT_EQ(row->splitAtEntity(&edge, AcGeVector3d::kZAxis, &ids, 0), 1);
+                ASSERT_EQ(ids.length(), 2) << "the new row and the null id, once";
+                newId = ids[0].isNull() ? ids[1] : ids[0];
+            } else {
+                AcGePoint3dArray points;
+                points.append(AcGePoint3d(0.3, 0.5, 0));
+                AcDbObjectId firstBarId;
+                AcDbObjectId secondBarId;
+                ASSERT_EQ(row->splitNearPoints(points, AcGeVector3d::kZAxis, &newId, &firstBarId,
+                                               &secondBarId, 0),
+                          1);
+            }
+        }
+        for (AcDbObjectId id : {rowId, newId}) {
+            AcDbObjectPointer<OmRcBarRowReference> part(id, AcDb::kForRead);
+            ASSERT_EQ(part.openStatus(), Acad::eOk) << entry;
+            EXPECT_EQ(part->getMode(), OmRcBarRowReference::kAlongPath) << entry;
+        }
+        expectPart(partOf(rowId), Part{0.05, {1, 0.2}, 0.05}, "the row");
+    }
+}
+
+TEST_F(OmRcBarRowSplit, AFailureAfterThePathWasDividedPutsEverythingBack) {
+    // The cut takes the single placement of bar 0, then refuses the new row.
+    auto* refusing = new RefusingCut();
+    refusing->setFormworkId(formworkId);
+    refusing->accepted = 1;
+    const AcDbObjectId owner = appendToModelSpace(refusing);
+    const AcDbObjectId rowId = addRow(OmRcBarRowReference::kAlongPath, owner);
+    std::vector<uint8_t> before;
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
+        before = dwgOf(*row.object());
+    }
+    AcDbObjectId ids[3];
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+        EXPECT_EQ(row->splitAtDistance(AcGeVector3d::kZAxis, AcGePoint3d::kOrigin,
+                                       AcGePoint3d(0.15, 0, 0), 0.15, &ids[0], &ids[1], &ids[2], 0),
+                  0);
+    }
+    AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
+    ASSERT_EQ(row.openStatus(), Acad::eOk) << "the row stays in the drawing";
+    EXPECT_TRUE(dwgOf(*row.object()) == before) << "the row's record is as it was";
+    for (const AcDbObjectId& id : ids)
+        EXPECT_TRUE(id.isNull());
+    const AcDbObjectIdArray owned = ownedBy(owner);
+    ASSERT_EQ(owned.length(), 1) << "the single placement handed over is gone";
+    EXPECT_EQ(owned[0], rowId);
+}
+
+} // namespace
