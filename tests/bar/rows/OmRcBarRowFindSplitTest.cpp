@@ -34,16 +34,36 @@ TEST_F(OmRcBarRowFindSplit, FindsTheCutBetweenTwoPoints) {
     };
     const Case cases[] = {
         // A straight row's traces are moved copies of its path.
-        {"straight, between bars", {{0, 0, 0}, {1000, 0, 0}}, {0, 20, 0}, {300, -50, 0},
-         {300, 50, 0}, Acad::eOk, 300},
-        {"straight, at the path start", {{0, 0, 0}, {1000, 0, 0}}, {0, 20, 0}, {0, -50, 0},
-         {0, 50, 0}, Acad::eProductRefused, 0},
-        {"straight, missing the row", {{0, 0, 0}, {1000, 0, 0}}, {0, 20, 0}, {1200, -50, 0},
-         {1200, 50, 0}, Acad::eInvalidInput, 0},
+        {"straight, between bars",
+         {{0, 0, 0}, {1000, 0, 0}},
+         {0, 20, 0},
+         {300, -50, 0},
+         {300, 50, 0},
+         Acad::eOk,
+         300},
+        {"straight, at the path start",
+         {{0, 0, 0}, {1000, 0, 0}},
+         {0, 20, 0},
+         {0, -50, 0},
+         {0, 50, 0},
+         Acad::eProductRefused,
+         0},
+        {"straight, missing the row",
+         {{0, 0, 0}, {1000, 0, 0}},
+         {0, 20, 0},
+         {1200, -50, 0},
+         {1200, 50, 0},
+         Acad::eInvalidInput,
+         0},
         // A bent row's traces are parallels of its path; the crossing on the
         // parallel is carried back onto the path square to the bars.
-        {"bent, on the second leg", {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}}, {0, 20, 0},
-         {900, 300, 0}, {1100, 300, 0}, Acad::eOk, 1300},
+        {"bent, on the second leg",
+         {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}},
+         {0, 20, 0},
+         {900, 300, 0},
+         {1100, 300, 0},
+         Acad::eOk,
+         1300},
     };
     for (const Case& c : cases) {
         auto row = makeRow(c.path, 100);
@@ -97,8 +117,8 @@ TEST_F(OmRcBarRowFindSplit, FindsTheCutAtAnEntity) {
 
     // A row whose bars change shape has no traces of its extents.
     OmRcBarRowVarReference varied(*row);
-    EXPECT_EQ(varied.findSplitAtEntity(&edge, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin,
-                                        &cutPoint, &distance),
+    EXPECT_EQ(varied.findSplitAtEntity(&edge, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin, &cutPoint,
+                                       &distance),
               Acad::eInvalidInput);
 }
 

@@ -235,4 +235,111 @@ TEST_F(OmRcBarRowSplit, AFailureAfterThePathWasDividedPutsEverythingBack) {
     EXPECT_EQ(owned[0], rowId);
 }
 
+TEST_F(OmRcBarRowSplit, TheNewRowsBarsStayWhereTheyWere) {
+    // A bent row cut on its second leg, its bars following the path or at a
+    // fixed angle: the new row's bars are the old bars 7 to 9.
+    for (double fixedAngle : {-1.0, 0.5}) {
+        auto made = makeRow({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0.05);
+        addGroup(*made, 9, 0.2);
+        made->fixedAngle = fixedAngle;
+        made->setOwnerCutId(cutId);
+        const AcDbObjectId rowId = appendToModelSpace(made.release());
+        {
+            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+            cut->barReferences.append(rowId);
+        }
+        AcGeMatrix3d before[3];
+        AcDbObjectId newId;
+        {
+            AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+            for (int i = 0; i < 3; ++i)
+                ASSERT_EQ(row->getBarPlacement(7 + i, &before[i]), Acad::eOk);
+            ASSERT_EQ(row->splitAtDistance(AcGeVector3d::kZAxis, AcGePoint3d::kOrigin,
+                                           AcGePoint3d(1, 0.3, 0), 1.3, &newId, nullptr, nullptr,
+                                           0),
+                      1);
+            EXPECT_EQ(row->getBarCount(true), 7) << fixedAngle;
+        }
+        AcDbObjectPointer<OmRcBarRowReference> newRow(newId, AcDb::kForRead);
+        ASSERT_EQ(newRow.openStatus(), Acad::eOk) << fixedAngle;
+        ASSERT_EQ(newRow->getBarCount(true), 3) << fixedAngle;
+        for (int i = 0; i < 3; ++i) {
+            AcGeMatrix3d after;
+            ASSERT_EQ(newRow->getBarPlacement(i, &after), Acad::eOk);
+            EXPECT_TRUE(after.isEqualTo(before[i])) << fixedAngle << " bar " << i;
+        }
+    }
+}
+
+TEST_F(OmRcBarRowSplit, VariantsAndOffsetsFollowTheirBars) {
+    auto variable = makeDefinition({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}});
+    addVariantsMoving(*variable, 2, {AcGeVector3d(0, 0.05, 0), AcGeVector3d(0, 0.08, 0)});
+    const AcDbObjectId variableId = drawing.addPrepared(std::move(variable));
+    // Bars 0 to 4 show variants 0, 1, 0, 1, 0 and are moved up by 0.01 x i.
+    const auto addVariableRow = [&]() {
+        auto made = makeRow({{0, 0, 0}, {1, 0, 0}}, 0.05, {}, variableId);
+        addGroup(*made, 4, 0.2);
+        for (int i = 0; i < 5; ++i) {
+            made->variantIndices.append(i % 2);
+            const AcGeVector3d offset(0, 0, 0.01 * i);
+            made->appendBarOffset(&offset);
+        }
+        made->setOwnerCutId(cutId);
+        const AcDbObjectId id = appendToModelSpace(made.release());
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+        cut->barReferences.append(id);
+        AcDbObjectPointer<OmRcBarDefinition> definition(variableId, AcDb::kForWrite);
+        definition->addOwnerId(cutId);
+        return id;
+    };
+    const auto firstPoint = [](const OmRcBarReference& placement, int bar) {
+        AcGePoint3dArray points;
+        EXPECT_EQ(placement.getVertexPoints(&points, 1, bar), Acad::eOk);
+        return points.isEmpty() ? AcGePoint3d() : points.last();
+    };
+
+    // Between bars 1 and 2: the row keeps bars 0 and 1, the new row the rest.
+    const AcDbObjectId rowId = addVariableRow();
+    AcDbObjectId newId;
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row->splitAtDistance(AcGeVector3d::kZAxis, AcGePoint3d::kOrigin,
+                                       AcGePoint3d(0.3, 0, 0), 0.3, &newId, nullptr, nullptr, 0),
+                  1);
+        auto* kept = static_cast<RowProbe*>(row.object());
+        EXPECT_EQ(std::vector<int>(kept->variantIndices.begin(), kept->variantIndices.end()),
+                  (std::vector<int>{0, 1}));
+        ASSERT_NE(kept->barOffsets, nullptr);
+        ASSERT_EQ(kept->barOffsets->length(), 2);
+        EXPECT_TRUE((*kept->barOffsets)[1].isEqualTo(AcGeVector3d(0, 0, 0.01)));
+    }
+    {
+        AcDbObjectPointer<OmRcBarRowReference> newRow(newId, AcDb::kForRead);
+        AcArray<int> indices;
+        newRow->getVariantIndices(indices);
+        EXPECT_EQ(std::vector<int>(indices.begin(), indices.end()), (std::vector<int>{0, 1, 0}));
+    }
+
+    // In the last gap: bar 4 becomes a placement of a definition of its own,
+    // its last vertex where the row drew it.
+    const AcDbObjectId otherId = addVariableRow();
+    AcGePoint3d lastBarEnd;
+    AcDbObjectId singleId;
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(otherId, AcDb::kForWrite);
+        lastBarEnd = firstPoint(*row.object(), 4);
+        ASSERT_EQ(row->splitAtDistance(AcGeVector3d::kZAxis, AcGePoint3d::kOrigin,
+                                       AcGePoint3d(0.75, 0, 0), 0.75, nullptr, nullptr, &singleId,
+                                       0),
+                  1);
+    }
+    AcDbObjectPointer<OmRcBarReference> single(singleId, AcDb::kForRead);
+    ASSERT_EQ(single.openStatus(), Acad::eOk);
+    EXPECT_NE(single->getDefinitionId(), variableId);
+    AcDbObjectPointer<OmRcBarDefinition> own(single->getDefinitionId(), AcDb::kForRead);
+    ASSERT_EQ(own.openStatus(), Acad::eOk);
+    EXPECT_FALSE(own->isVariable());
+    EXPECT_TRUE(firstPoint(*single.object(), -1).isEqualTo(lastBarEnd));
+}
+
 } // namespace
