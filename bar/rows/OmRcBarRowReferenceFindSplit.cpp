@@ -91,10 +91,10 @@ Acad::ErrorStatus OmRcBarRowReference::findSplitBetweenPoints(
     for (int i = 0; i < tracePoints.length(); ++i) {
         const AcGePoint3d& point = tracePoints[i];
         AcDbPolyline* trace = nullptr;
-        const Acad::ErrorStatus made =
-            variable ? makeVertexTrace(viewPlane, i, viewDirection, &trace)
-                     : traceThrough(path.get(), pathStart, point, sameLength,
-                                    /*sameCount=*/true, &trace);
+        const Acad::ErrorStatus made = variable
+                                           ? makeVertexTrace(viewPlane, i, viewDirection, &trace)
+                                           : traceThrough(path.get(), pathStart, point, sameLength,
+                                                          /*sameCount=*/true, &trace);
         const std::unique_ptr<AcDbPolyline> owned(trace);
         if (made != Acad::eOk || trace == nullptr)
             continue;
@@ -138,8 +138,8 @@ void OmRcBarRowReference::crossingOnTraceCurve(const AcDbPolyline* trace, const 
 
 Acad::ErrorStatus OmRcBarRowReference::findSplitAtEntity(const AcDbEntity* entity,
                                                          const AcGeVector3d& viewDirection,
-                                                         const AcGePoint3d&,
-                                                         AcGePoint3d* cutPoint, double* distance) {
+                                                         const AcGePoint3d&, AcGePoint3d* cutPoint,
+                                                         double* distance) {
     if (classify(12) >= 14 || path == nullptr)
         return Acad::eInvalidInput;
     const AcDbCurve* curve = AcDbCurve::cast(entity);
@@ -305,8 +305,8 @@ void OmRcBarRowReference::crossingOnPathSegment(unsigned int segment, const AcGe
             AcGeLineSeg3d line;
             if (path->getLineSegAt(segment, line) != Acad::eOk)
                 return;
-            direction = (line.endPoint() - line.startPoint()).rotateBy(std::numbers::pi / 2.0,
-                                                                       viewDirection);
+            direction = (line.endPoint() - line.startPoint())
+                            .rotateBy(std::numbers::pi / 2.0, viewDirection);
         }
         break;
     case AcDbPolyline::kArc: {

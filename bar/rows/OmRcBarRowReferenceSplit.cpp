@@ -158,8 +158,8 @@ int OmRcBarRowReference::splitNearPoints(const AcGePoint3dArray& points,
         },
         [&](const AcGePoint3d& pathStart, const AcGePoint3d& cutPoint, double distance) {
             return splitInModeZero(this, [&]() {
-                return splitAtDistance(viewDirection, pathStart, cutPoint, distance, id,
-                                       firstBarId, secondBarId, keepSingle);
+                return splitAtDistance(viewDirection, pathStart, cutPoint, distance, id, firstBarId,
+                                       secondBarId, keepSingle);
             });
         });
 }
@@ -383,12 +383,9 @@ int OmRcBarRowReference::splitAtDistance(const AcGeVector3d&, const AcGePoint3d&
     return 1;
 }
 
-Acad::ErrorStatus OmRcBarRowReference::splitPathAtPoint(const AcGePoint3d& point,
-                                                        AcDbPolyline** second,
-                                                        AcArray<AcDbCurve*>* firstCurves,
-                                                        AcArray<AcDbCurve*>* secondCurves,
-                                                        AcArray<int>* firstStates,
-                                                        AcArray<int>* secondStates) {
+Acad::ErrorStatus OmRcBarRowReference::splitPathAtPoint(
+    const AcGePoint3d& point, AcDbPolyline** second, AcArray<AcDbCurve*>* firstCurves,
+    AcArray<AcDbCurve*>* secondCurves, AcArray<int>* firstStates, AcArray<int>* secondStates) {
     assertWriteEnabled();
     *second = nullptr;
     if (path == nullptr)
