@@ -2,12 +2,14 @@
 // distance, single placements for parts of one bar, the orientation mode of
 // both parts, and a split that fails after the path was divided.
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/rows/OmRcBarRowVarReference.h"
 #include "tests/bar/rows/RowFixtures.h"
 
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbPolyline.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +342,71 @@ TEST_F(OmRcBarRowSplit, VariantsAndOffsetsFollowTheirBars) {
     ASSERT_EQ(own.openStatus(), Acad::eOk);
     EXPECT_FALSE(own->isVariable());
     EXPECT_TRUE(firstPoint(*single.object(), -1).isEqualTo(lastBarEnd));
+}
+
+TEST_F(OmRcBarRowSplit, AVariableRowDividesItsGuideCurvesOrKeepsThem) {
+    // A guide curve of the first segments along the row at y = 0.5.
+    const auto addGuidedRow = [&](AcDbObjectId owner) {
+        auto plain = makeRow({{0, 0, 0}, {1, 0, 0}}, 0.05);
+        addGroup(*plain, 4, 0.2);
+        plain->standAcross();
+        auto row = std::make_unique<OmRcBarRowVarReference>(*plain);
+        AcDbPolyline guide;
+        guide.addVertexAt(0, AcGePoint2d(0, 0.5));
+        guide.addVertexAt(1, AcGePoint2d(1, 0.5));
+        AcArray<AcDbCurve*> curves;
+        curves.append(&guide);
+        curves.append(nullptr);
+        AcArray<int> states;
+        states.append(OmRcBarRowVarReference::kFirstList);
+        states.append(OmRcBarRowVarReference::kNoCurve);
+        EXPECT_EQ(row->setGuideCurves(curves, states, false), Acad::eOk);
+        row->setOwnerCutId(owner);
+        const AcDbObjectId id = appendToModelSpace(row.release());
+        AcDbObjectPointer<OmRcFormworkCut> cut(owner, AcDb::kForWrite);
+        cut->barReferences.append(id);
+        return id;
+    };
+    const auto guideEnds = [](AcDbObjectId rowId) {
+        AcDbObjectPointer<OmRcBarRowVarReference> row(rowId, AcDb::kForRead);
+        AcArray<int> states;
+        const AcArray<AcDbCurve*> curves = row->getGuideCurves(&states, true);
+        std::pair<AcGePoint3d, AcGePoint3d> ends;
+        if (curves.isEmpty() || curves[0] == nullptr)
+            return ends;
+        curves[0]->getStartPoint(ends.first);
+        curves[0]->getEndPoint(ends.second);
+        return ends;
+    };
+
+    const AcDbObjectId rowId = addGuidedRow(cutId);
+    AcDbObjectId newId;
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row->splitAtDistance(AcGeVector3d::kZAxis, AcGePoint3d::kOrigin,
+                                       AcGePoint3d(0.3, 0, 0), 0.3, &newId, nullptr, nullptr, 0),
+                  1);
+    }
+    EXPECT_TRUE(guideEnds(rowId).second.isEqualTo(AcGePoint3d(0.3, 0.5, 0)));
+    const auto newEnds = guideEnds(newId);
+    EXPECT_TRUE(newEnds.first.isEqualTo(AcGePoint3d(0.3, 0.5, 0)));
+    EXPECT_TRUE(newEnds.second.isEqualTo(AcGePoint3d(1, 0.5, 0)));
+
+    // A cut that refuses the new row: the row keeps its whole guide curve.
+    auto* refusing = new RefusingCut();
+    refusing->setFormworkId(formworkId);
+    const AcDbObjectId refusingId = appendToModelSpace(refusing);
+    const AcDbObjectId keptId = addGuidedRow(refusingId);
+    std::vector<uint8_t> before;
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(keptId, AcDb::kForWrite);
+        before = dwgOf(*row.object());
+        EXPECT_EQ(row->splitAtDistance(AcGeVector3d::kZAxis, AcGePoint3d::kOrigin,
+                                       AcGePoint3d(0.3, 0, 0), 0.3, &newId, nullptr, nullptr, 0),
+                  0);
+        EXPECT_TRUE(dwgOf(*row.object()) == before) << "the row's record is as it was";
+    }
+    EXPECT_TRUE(guideEnds(keptId).second.isEqualTo(AcGePoint3d(1, 0.5, 0)));
 }
 
 } // namespace
