@@ -98,7 +98,9 @@ Acad::ErrorStatus OmRcBarRowReference::findSplitBetweenPoints(
         const std::unique_ptr<AcDbPolyline> owned(trace);
         if (made != Acad::eOk || trace == nullptr)
             continue;
-        crossingOnTraceCurve(trace, first, second, viewDirection, sameLength, &best);
+        // A trace through the bars' vertices starts at the first bar, not
+        // at the path's start: its distances are carried onto the path.
+        crossingOnTraceCurve(trace, first, second, viewDirection, sameLength && !variable, &best);
     }
     return answerCut(*path, getPathLength(), best, /*endsRefused=*/true, cutPoint, distance);
 }

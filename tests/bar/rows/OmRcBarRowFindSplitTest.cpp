@@ -85,6 +85,27 @@ TEST_F(OmRcBarRowFindSplit, FindsTheCutBetweenTwoPoints) {
     }
 }
 
+TEST_F(OmRcBarRowFindSplit, AVariableRowIsCutOnTracesThroughItsBarsVertices) {
+    // Bars at 100, 300, ... standing across the row; one trace per vertex,
+    // and a fourth index the shape does not have. The crossing at x = 250
+    // is carried onto the path, not measured from the first bar.
+    auto plain = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    addGroup(*plain, 4, 200);
+    plain->standAcross();
+    OmRcBarRowVarReference row(*plain);
+    AcGePoint3dArray tracePoints;
+    for (int i = 0; i < 4; ++i)
+        tracePoints.append(AcGePoint3d::kOrigin);
+    AcGePoint3d cutPoint;
+    double distance = -1;
+    ASSERT_EQ(row.findSplitBetweenPoints(AcGePoint3d(250, -50, 0), AcGePoint3d(250, 50, 0),
+                                         AcGeVector3d::kZAxis, AcGePoint3d::kOrigin, tracePoints,
+                                         &cutPoint, &distance),
+              Acad::eOk);
+    EXPECT_NEAR(distance, 250, 1e-6);
+    EXPECT_TRUE(cutPoint.isEqualTo(AcGePoint3d(250, 0, 0)));
+}
+
 TEST_F(OmRcBarRowFindSplit, ACutAtThePathStartHandsOutTheRowItself) {
     auto made = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
     addGroup(*made, 4, 200);
