@@ -34,7 +34,7 @@ public:
 };
 
 /// What a part of a split row holds.
-struct Part {
+struct RowPart {
     double start;
     std::vector<double> groups;
     double end;
@@ -63,18 +63,18 @@ protected:
     }
 
     /// The part a row in the drawing holds; none when it is erased.
-    std::optional<Part> partOf(AcDbObjectId id) {
+    std::optional<RowPart> partOf(AcDbObjectId id) {
         AcDbObjectPointer<OmRcBarRowReference> row(id, AcDb::kForRead);
         if (row.openStatus() != Acad::eOk)
             return std::nullopt;
-        Part part{row->getStartOffset(0), {}, row->getEndOffset(0)};
+        RowPart part{row->getStartOffset(0), {}, row->getEndOffset(0)};
         for (Adesk::UInt16 i = 0; i < 2 * row->getGroupCount(); ++i)
             part.groups.push_back(row->getListValueAt(i));
         return part;
     }
 
-    static void expectPart(const std::optional<Part>& actual, const std::optional<Part>& expected,
-                           const char* what) {
+    static void expectPart(const std::optional<RowPart>& actual,
+                           const std::optional<RowPart>& expected, const char* what) {
         ASSERT_EQ(actual.has_value(), expected.has_value()) << what;
         if (!expected)
             return;
@@ -113,24 +113,24 @@ TEST_F(OmRcBarRowSplit, DividesTheBarsAtTheCut) {
         const char* what;
         double distance;
         int keepSingle;
-        std::optional<Part> row;
-        std::optional<Part> newRow;
+        std::optional<RowPart> row;
+        std::optional<RowPart> newRow;
         /// The bars that became single placements: bar 0 before the cut,
         /// bar 4 after it (-1 none).
         int singleBefore;
         int singleAfter;
     };
     const Case cases[] = {
-        {"between bars 1 and 2", 0.30, 0, Part{0.05, {1, 0.2}, 0.05}, Part{0.15, {2, 0.2}, 0.15},
-         -1, -1},
-        {"before the first bar", 0.03, 0, std::nullopt, Part{0.02, {4, 0.2}, 0.15}, -1, -1},
-        {"in the last gap", 0.75, 0, Part{0.05, {3, 0.2}, 0.1}, std::nullopt, -1, 4},
-        {"in the last gap, one-bar rows kept", 0.75, 1, Part{0.05, {3, 0.2}, 0.1},
-         Part{0.1, {}, 0.15}, -1, -1},
-        {"in the first gap", 0.15, 0, std::nullopt, Part{0.1, {3, 0.2}, 0.15}, 0, -1},
-        {"in the first gap, one-bar rows kept", 0.15, 1, Part{0.05, {}, 0.1},
-         Part{0.1, {3, 0.2}, 0.15}, -1, -1},
-        {"after the last bar", 0.95, 0, Part{0.05, {4, 0.2}, 0.1}, std::nullopt, -1, -1},
+        {"between bars 1 and 2", 0.30, 0, RowPart{0.05, {1, 0.2}, 0.05},
+         RowPart{0.15, {2, 0.2}, 0.15}, -1, -1},
+        {"before the first bar", 0.03, 0, std::nullopt, RowPart{0.02, {4, 0.2}, 0.15}, -1, -1},
+        {"in the last gap", 0.75, 0, RowPart{0.05, {3, 0.2}, 0.1}, std::nullopt, -1, 4},
+        {"in the last gap, one-bar rows kept", 0.75, 1, RowPart{0.05, {3, 0.2}, 0.1},
+         RowPart{0.1, {}, 0.15}, -1, -1},
+        {"in the first gap", 0.15, 0, std::nullopt, RowPart{0.1, {3, 0.2}, 0.15}, 0, -1},
+        {"in the first gap, one-bar rows kept", 0.15, 1, RowPart{0.05, {}, 0.1},
+         RowPart{0.1, {3, 0.2}, 0.15}, -1, -1},
+        {"after the last bar", 0.95, 0, RowPart{0.05, {4, 0.2}, 0.1}, std::nullopt, -1, -1},
     };
     for (const Case& c : cases) {
         const AcDbObjectId rowId = addRow();
@@ -204,7 +204,7 @@ TEST_F(OmRcBarRowSplit, EntrySplitsLeaveBothPartsInModeZero) {
             ASSERT_EQ(part.openStatus(), Acad::eOk) << entry;
             EXPECT_EQ(part->getMode(), OmRcBarRowReference::kAlongPath) << entry;
         }
-        expectPart(partOf(rowId), Part{0.05, {1, 0.2}, 0.05}, "the row");
+        expectPart(partOf(rowId), RowPart{0.05, {1, 0.2}, 0.05}, "the row");
     }
 }
 
