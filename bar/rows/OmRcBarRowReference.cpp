@@ -175,21 +175,6 @@ Acad::ErrorStatus OmRcBarRowReference::followMovedEdge(AcDbEntity* cut, const Ac
 
 // Slots whose behaviour comes later.
 
-int OmRcBarRowReference::splitAtEntity(AcDbEntity*, const AcGeVector3d&, AcDbObjectIdArray*, int) {
-    return 0;
-}
-
-int OmRcBarRowReference::splitAtPoints(const AcGePoint3d&, const AcGePoint3d&, const AcGeVector3d&,
-                                       const AcGePoint3dArray&, AcDbObjectId*, AcDbObjectId*,
-                                       AcDbObjectId*, int) {
-    return 0;
-}
-
-int OmRcBarRowReference::splitNearPoints(const AcGePoint3dArray&, const AcGeVector3d&,
-                                         AcDbObjectId*, AcDbObjectId*, AcDbObjectId*, int) {
-    return 0;
-}
-
 Acad::ErrorStatus OmRcBarRowReference::movePathStart(const AcGeVector3d&) {
     return Acad::eInvalidInput;
 }
@@ -204,10 +189,4 @@ Acad::ErrorStatus OmRcBarRowReference::extendPathEnd(const AcGeVector3d&) {
 
 void OmRcBarRowReference::setExplodeStartItem(const double* item) {
     explodeStartItem = *item;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::createBarReference(const AcGePoint3d&, const AcGeVector3d&,
-                                                          const AcGeVector3d&, const AcGeVector3d&,
-                                                          int, AcDbObjectId*) {
-    return Acad::eInvalidInput;
 }

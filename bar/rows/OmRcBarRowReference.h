@@ -279,13 +279,21 @@ class OmRcBarRowReference : public OmRcBarReference {
     virtual Acad::ErrorStatus fitStraightRow(const AcGePoint3d& first, const AcGePoint3d& second,
                                              const AcGeVector3d& offset, const AcGeVector3d& normal,
                                              int carryEnds);
-    /// Splitting: not built yet; the slots below answer 0.
+    /// Cuts the row where it runs into the entity (orientation mode 2 becomes
+    /// 0) and appends the new row's and the single bars' ids, null ones
+    /// included, each once. 1 when the list then holds an id, or when the cut
+    /// lies at an end of the path (nothing is split); 0 otherwise.
     virtual int splitAtEntity(AcDbEntity* entity, const AcGeVector3d& viewDirection,
                               AcDbObjectIdArray* ids, int keepSingle);
+    /// Cuts the row where the line through the two points, seen along the
+    /// view direction, crosses its traces: 1 after the split, or with `id`
+    /// the row's own when the cut lies at an end of the path; 0 otherwise.
     virtual int splitAtPoints(const AcGePoint3d& first, const AcGePoint3d& second,
                               const AcGeVector3d& viewDirection, const AcGePoint3dArray& trace,
                               AcDbObjectId* id, AcDbObjectId* firstBarId, AcDbObjectId* secondBarId,
                               int keepSingle);
+    /// Cuts the row nearest the points (orientation mode 2 becomes 0): 1,
+    /// or 0 when no cut is found or the split fails.
     virtual int splitNearPoints(const AcGePoint3dArray& points, const AcGeVector3d& viewDirection,
                                 AcDbObjectId* id, AcDbObjectId* firstBarId,
                                 AcDbObjectId* secondBarId, int keepSingle);
@@ -344,7 +352,9 @@ class OmRcBarRowReference : public OmRcBarReference {
     virtual Acad::ErrorStatus replaceDefinition(AcDbObjectId definitionId,
                                                 const AcGeMatrix3d& xform);
     virtual void reverseReferenceDirection();
-    /// Per-bar references: not built yet; answers 3.
+    /// A single placement of bar `barIndex` at the origin and axes, with the
+    /// row's properties (a variable definition's bar gets a definition of
+    /// its own), handed to the owner cut: the status of the hand-over.
     virtual Acad::ErrorStatus createBarReference(const AcGePoint3d& origin,
                                                  const AcGeVector3d& xAxis,
                                                  const AcGeVector3d& yAxis,
@@ -384,6 +394,66 @@ class OmRcBarRowReference : public OmRcBarReference {
                                             AcDbObjectId* definitionId, int* answer1, int* answer2,
                                             int* answer3, AcGeMatrix3d* matrix, AcGeVector3d* shift,
                                             OmRcBarReference* newPlacement);
+
+    // Finding where the row is cut and splitting it. Searches answer 0 with
+    // the cut point and its distance along the path, 3 when they find
+    // nothing, 20092 for a cut at an end of the path.
+
+    /// The cut where the line through `first` and `second`, seen along the
+    /// view direction, crosses the traces through the trace points (a
+    /// variable definition's traces run through vertex i of every bar).
+    Acad::ErrorStatus findSplitBetweenPoints(const AcGePoint3d& first, const AcGePoint3d& second,
+                                             const AcGeVector3d& viewDirection,
+                                             const AcGePoint3d& pathStart,
+                                             const AcGePoint3dArray& tracePoints,
+                                             AcGePoint3d* cutPoint, double* distance);
+    /// The nearest cut where the traces of the row's view extents run into
+    /// the curve `entity`; 3 for a variable definition.
+    Acad::ErrorStatus findSplitAtEntity(const AcDbEntity* entity, const AcGeVector3d& viewDirection,
+                                        const AcGePoint3d& pathStart, AcGePoint3d* cutPoint,
+                                        double* distance);
+    /// The cut nearest the path's start where a bar through one of the
+    /// points crosses the path; never at an end of the path.
+    Acad::ErrorStatus findSplitNearPoints(const AcGePoint3dArray& points,
+                                          const AcGeVector3d& viewDirection,
+                                          const AcGePoint3d& pathStart, AcGePoint3d* cutPoint,
+                                          double* distance);
+    /// Lowers `best` to the path distance where the cutting line crosses the
+    /// trace; a crossing at an end of the trace replaces it.
+    void crossingOnTraceCurve(const AcDbPolyline* trace, const AcGePoint3d& first,
+                              const AcGePoint3d& second, const AcGeVector3d& viewDirection,
+                              bool sameLength, double* best);
+    /// Lowers `best` to the distance where the bar through `point` crosses
+    /// path segment `segment`, off the path's ends.
+    void crossingOnPathSegment(unsigned int segment, const AcGePoint3d& point,
+                               const AcGeVector3d& viewDirection, const AcGePlane& pathPlane,
+                               double pathLength, double* best);
+    /// The path distance of the bar through the point at `distance` along
+    /// the trace; 3 for a trace that is no polyline of two vertices or more.
+    Acad::ErrorStatus pathDistanceOfCurvePoint(const AcDbCurve* trace, double distance,
+                                               double* pathDistance);
+    /// The polyline, in the plane of the view direction, through vertex
+    /// `vertexIndex` of every bar projected onto `plane`; 3 when a bar's
+    /// shape has no such vertex.
+    Acad::ErrorStatus makeVertexTrace(const AcGePlane& plane, int vertexIndex,
+                                      const AcGeVector3d& viewDirection, AcDbPolyline** trace);
+    /// Two traces of the path through the corners of the row's extents seen
+    /// along the view direction; the caller deletes them.
+    Acad::ErrorStatus getBarTraceCurves(const AcGePlane& plane, const AcGeVector3d& viewDirection,
+                                        AcArray<AcDbCurve*>* traces);
+    /// Divides the row at `distance` along its path (`cutPoint`): the row
+    /// keeps the bars before it, a new row or a single placement takes the
+    /// bars after it. 1, or 0 with the row as it was and nothing new left
+    /// in the drawing. Write access required.
+    int splitAtDistance(const AcGeVector3d& viewDirection, const AcGePoint3d& pathStart,
+                        const AcGePoint3d& cutPoint, double distance, AcDbObjectId* id,
+                        AcDbObjectId* firstBarId, AcDbObjectId* secondBarId, int keepSingle);
+    /// The row's path (and a variable row's guide curves) kept up to `point`;
+    /// the part after it goes to the caller. 3 at the path's last vertex.
+    Acad::ErrorStatus splitPathAtPoint(const AcGePoint3d& point, AcDbPolyline** second,
+                                       AcArray<AcDbCurve*>* firstCurves,
+                                       AcArray<AcDbCurve*>* secondCurves, AcArray<int>* firstStates,
+                                       AcArray<int>* secondStates);
 
     // Operations the row's code shares.
 
