@@ -384,6 +384,13 @@ class OmRcBarRowReference : public OmRcBarReference {
                                             AcDbObjectId* definitionId, int* answer1, int* answer2,
                                             int* answer3, AcGeMatrix3d* matrix, AcGeVector3d* shift,
                                             OmRcBarReference* newPlacement);
+    /// Cuts `remaining` at `length` along it: the part up to there becomes
+    /// `newRow`'s path, the part after it (when there is one) the remaining
+    /// path. The status of finding or cutting at the point; a cut that
+    /// leaves no first part keeps `newRow`'s path.
+    Acad::ErrorStatus splitPathAtLength(OmRcBarRowReference* newRow,
+                                        std::unique_ptr<AcDbPolyline>& remaining,
+                                        double length) const;
 
     // Operations the row's code shares.
 
