@@ -4,6 +4,8 @@
 
 #include "core/PolylineSplitting.h"
 
+#include "host/db/AcDbDeepCloneFiler.h"
+
 Acad::ErrorStatus OmRcBarRowReference::splitPathAtLength(OmRcBarRowReference* newRow,
                                                          std::unique_ptr<AcDbPolyline>& remaining,
                                                          double length) const {
@@ -12,6 +14,20 @@ Acad::ErrorStatus OmRcBarRowReference::splitPathAtLength(OmRcBarRowReference* ne
     AcGePoint3d point;
     if (Acad::ErrorStatus es = remaining->getPointAtDist(length, point); es != Acad::eOk)
         return es;
+    // At the end of an open path the whole path is the first part; the
+    // polyline cut refuses a cut there.
+    AcGePoint3d pathEnd;
+    if (!remaining->isClosed() && remaining->getEndPoint(pathEnd) == Acad::eOk &&
+        point.isEqualTo(pathEnd)) {
+        AcDbDeepCloneFiler filer;
+        remaining->dwgOut(&filer);
+        filer.seek(0, AcDb::kSeekFromStart);
+        auto whole = std::make_unique<AcDbPolyline>(remaining->numVerts());
+        if (Acad::ErrorStatus es = whole->dwgIn(&filer); es != Acad::eOk)
+            return es;
+        newRow->path = std::move(whole);
+        return Acad::eOk;
+    }
     AcDbPolyline* first = nullptr;
     AcDbPolyline* second = nullptr;
     if (Acad::ErrorStatus es = splitPolylineAtPoint(point, remaining.get(), &first, &second,

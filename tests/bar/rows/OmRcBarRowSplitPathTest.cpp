@@ -37,6 +37,10 @@ TEST_F(OmRcBarRowSplitPath, HandsTheFirstPartToTheNewRowAndKeepsTheRest) {
         {600.0, {{0, 0, 0}, {600, 0, 0}}, {{600, 0, 0}, {1000, 0, 0}, {1000, 500, 0}}},
         {1000.0, {{0, 0, 0}, {1000, 0, 0}}, {{1000, 0, 0}, {1000, 500, 0}}},
         {1200.0, {{0, 0, 0}, {1000, 0, 0}, {1000, 200, 0}}, {{1000, 200, 0}, {1000, 500, 0}}},
+        // At the path's end the whole path goes and the rest stays as it was.
+        {1500.0,
+         {{0, 0, 0}, {1000, 0, 0}, {1000, 500, 0}},
+         {{0, 0, 0}, {1000, 0, 0}, {1000, 500, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
