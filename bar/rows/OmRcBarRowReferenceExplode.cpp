@@ -3,6 +3,7 @@
 // the summaries of the definition are told.
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/rows/BarLocalOffset.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ErrorReports.h"
@@ -138,11 +139,8 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
         AcGeVector3d y;
         AcGeVector3d z;
         const AcGeMatrix3d turning = getBarTurning(positions[i], directions[i], &x, &y, &z);
-        AcGeVector3d local;
-        if (mode != kAsPlaced && mode != kRadial)
-            local = shapeCentre.asVector();
-        if (barOffsets != nullptr && i < barOffsets->length())
-            local -= (*barOffsets)[i] * sizeFactor;
+        const AcGeVector3d local =
+            barLocalOffset(mode, shapeCentre.asVector(), barOffsets.get(), i, sizeFactor);
         AcGePoint3d point = positions[i];
         if (mode != kAsPlaced && !local.isZeroLength())
             point -= turning * local;
@@ -155,8 +153,8 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
                 AcGeMatrix3d bookingMatrix;
                 AcGeVector3d shift;
                 const Acad::ErrorStatus es = self->makeVariantDefinition(
-                    &itemCounter, i, &booked, &answers[0], &answers[1], &answers[2],
-                    &bookingMatrix, &shift, placement.get());
+                    &itemCounter, i, &booked, &answers[0], &answers[1], &answers[2], &bookingMatrix,
+                    &shift, placement.get());
                 if (es == Acad::eProductRefused) {
                     ++i;
                     continue;

@@ -26,8 +26,8 @@ Acad::ErrorStatus placementBarCentre(const OmRcBarRowReference& row, AcGePoint3d
 }
 
 bool followedEdge(Acad::ErrorStatus status) {
-    return status == Acad::eOk || status == Acad::eNothingChanged ||
-           status == Acad::eEqualExists || status == Acad::eNewItemMade;
+    return status == Acad::eOk || status == Acad::eNothingChanged || status == Acad::eEqualExists ||
+           status == Acad::eNewItemMade;
 }
 
 } // namespace

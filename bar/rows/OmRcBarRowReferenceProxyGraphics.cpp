@@ -1,6 +1,7 @@
 // The row's proxy graphics: what applications that do not know the class
 // show in its place.
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/rows/BarLocalOffset.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "core/UnitsAndInputs.h"
 
@@ -36,11 +37,8 @@ void OmRcBarRowReference::saveAs(AcGiWorldDraw* worldDraw, AcDb::SaveType) {
         AcGeVector3d y;
         AcGeVector3d z;
         const AcGeMatrix3d turning = getBarTurning(positions[i], directions[i], &x, &y, &z);
-        AcGeVector3d local;
-        if (mode != kAsPlaced && mode != kRadial)
-            local = shapeCentre.asVector();
-        if (barOffsets != nullptr && i < barOffsets->length())
-            local -= (*barOffsets)[i] * sizeFactor;
+        AcGeVector3d local =
+            barLocalOffset(mode, shapeCentre.asVector(), barOffsets.get(), i, sizeFactor);
         if (mode != kAsPlaced)
             local = turning * local;
         if (hiding != 0) {
@@ -50,7 +48,6 @@ void OmRcBarRowReference::saveAs(AcGiWorldDraw* worldDraw, AcDb::SaveType) {
                 continue;
             lastShown = outline;
         }
-        definition->worldDrawShape(worldDraw, positions[i] - local, x, y, z, &marker, variant,
-                                   1.0);
+        definition->worldDrawShape(worldDraw, positions[i] - local, x, y, z, &marker, variant, 1.0);
     }
 }

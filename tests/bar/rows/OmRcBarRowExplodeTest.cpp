@@ -3,9 +3,9 @@
 // drawing as it was.
 #include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarCut.h"
-#include "summary/Korvane.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
+#include "summary/Korvane.h"
 #include "tests/bar/rows/RowFixtures.h"
 #include "tests/host/app/ScriptSession.h"
 

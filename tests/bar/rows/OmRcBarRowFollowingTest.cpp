@@ -126,9 +126,9 @@ TEST_F(OmRcBarRowFollowing, AnObliqueViewFollowsNoEdge) {
     row->viewDirection = AcGeVector3d(1, 1, 1).normal();
     EXPECT_EQ(row->getViewFacing(nullptr), -1);
     AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
-    EXPECT_EQ(row->followMovedEdge(cut.object(), {0, 10, 0}, {1000, 10, 0}, {0, 0, 0},
-                                   {1000, 0, 0}),
-              Acad::eOk);
+    EXPECT_EQ(
+        row->followMovedEdge(cut.object(), {0, 10, 0}, {1000, 10, 0}, {0, 0, 0}, {1000, 0, 0}),
+        Acad::eOk);
     row->viewDirection = AcGeVector3d();
     opened.close();
     EXPECT_EQ(streamOf(rowId), before);
@@ -173,7 +173,10 @@ TEST_F(OmRcBarRowFollowing, GivesTheBarCountTheSpacingsAndTheBarsPerLength) {
          *formatQuoted(L"%f-%f", 0.15 / factor, 0.2 / factor)},
         {"one spacing", {{3, 0.2}, {2, 0.2}}, 3, Acad::eOk, *formatQuoted(L"%f", 0.2 / factor)},
         {"no spacing", {}, 3, Acad::eInvalidInput, L""},
-        {"bars per length", {{3, 0.2}, {1, 0.6}}, 4, Acad::eOk,
+        {"bars per length",
+         {{3, 0.2}, {1, 0.6}},
+         4,
+         Acad::eOk,
          *formatQuoted(L"%.2f", factor / 0.3)},
         {"bars per length of no length", {}, 4, Acad::eInvalidInput, L""},
         {"a code of no value", {{3, 0.2}}, 9, Acad::eInvalidInput, L""},
