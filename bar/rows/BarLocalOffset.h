@@ -9,8 +9,7 @@
 /// position (all but as placed and radial), less offset `index` of `offsets`
 /// times `sizeFactor` when the row has one for that bar.
 inline AcGeVector3d barLocalOffset(Adesk::UInt8 mode, const AcGeVector3d& centre,
-                                   const AcGeVector3dArray* offsets, int index,
-                                   double sizeFactor) {
+                                   const AcGeVector3dArray* offsets, int index, double sizeFactor) {
     AcGeVector3d local;
     if (mode != OmRcBarRowReference::kAsPlaced && mode != OmRcBarRowReference::kRadial)
         local = centre;

@@ -6,6 +6,7 @@
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
 #include "summary/Korvane.h"
+#include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/rows/RowFixtures.h"
 #include "tests/host/app/ScriptSession.h"
 
@@ -208,6 +209,32 @@ TEST_F(OmRcBarRowExplode, OtherRowsGiveOnePlacementPerBarWhereTheRowPutsIt) {
     }
 }
 
+TEST_F(OmRcBarRowExplode, AVariableRowBooksEachBarsShapeFromTheStartItemOn) {
+    auto variable = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    addVariantsMoving(*variable, 2, {{0, 0.5, 0}, {0, 1.0, 0}, {0, 1.5, 0}});
+    const AcDbObjectId variableId = drawing.addPrepared(std::move(variable));
+    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, variableId);
+    addGroup(*built, 2, 300);
+    for (const int index : {0, 1, 2})
+        built->appendBarVariant(&index);
+    const double startItem = 120.7;
+    built->setExplodeStartItem(&startItem);
+    const AcDbObjectId rowId = addOwnedRow(std::move(built));
+
+    const Exploded exploded = explode(rowId);
+    ASSERT_EQ(exploded.status, Acad::eOk);
+    ASSERT_EQ(exploded.made.size(), 3u);
+    const wchar_t* items[] = {L"120", L"121", L"122"};
+    for (size_t i = 0; i < 3; ++i) {
+        AcDbObjectPointer<OmRcBarReference> placement(exploded.made[i], AcDb::kForRead);
+        ASSERT_EQ(placement.openStatus(), Acad::eOk);
+        AcDbObjectPointer<OmRcBarDefinition> booked(placement->getDefinitionId(), AcDb::kForRead);
+        ASSERT_EQ(booked.openStatus(), Acad::eOk);
+        EXPECT_EQ(std::wstring(booked->getItem()), items[i]) << "bar " << i;
+        EXPECT_FALSE(booked->isVariable());
+    }
+}
+
 TEST_F(OmRcBarRowExplode, TheNewObjectsStartWithoutTheRowsBarCuts) {
     auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
     addGroup(*built, 2, 300);
@@ -302,47 +329,71 @@ TEST_F(OmRcBarRowExplode, AFailedExplodePutsTheRowBackAndErasesWhatItMade) {
     }
 }
 
-/// EXPLODE on a row in a script: the host appends only the parts that are
-/// not in the drawing yet, and the row appends its own.
-class RowExplodeCommandTest : public ScriptSession {
+/// Rows under the host's commands run from scripts.
+class RowCommandsTest : public ScriptSession {
 protected:
     void SetUp() override {
         ScriptSession::SetUp();
         registerBarClasses();
         registerFormworkClasses();
         definitionId = fileDefinitionIn(db(), makeBar({{0, 0, 0}, {0, 100, 0}}, L"5"));
-        const AcDbObjectId formworkId = appendToModelSpace(new OmRcFormwork());
-        auto* cut = new ChangingCut();
+        formworkId = appendToModelSpace(new OmRcFormwork());
+    }
+
+    /// A cut of the formwork: one that reports test changes, or a real one.
+    AcDbObjectId addCut(OmRcFormworkCut* cut) {
         cut->setFormworkId(formworkId);
-        cutId = appendToModelSpace(cut);
+        const AcDbObjectId id = appendToModelSpace(cut);
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+        formwork->cutIds.append(id);
+        return id;
+    }
+
+    /// A row of three bars along world X in the cut, listed by it.
+    AcDbObjectId addRow(AcDbObjectId cutId) {
+        auto row = std::make_unique<RowProbe>();
+        row->definitionId = definitionId;
+        row->fixedAngle = -1.0;
+        AcGePoint3dArray points;
+        points.append({0, 0, 0});
+        points.append({1000, 0, 0});
+        row->buildPath(points, {}, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+        row->startOffsetEntered = row->startOffset = 100;
+        double count = 2;
+        double spacing = 300;
+        row->addSpacing(&count, &spacing);
+        row->setOwnerCutId(cutId);
+        const AcDbObjectId rowId = appendToModelSpace(row.release());
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+        cut->barReferences.append(rowId);
+        return rowId;
+    }
+
+    AcGePoint3dArray positionsOf(AcDbObjectId rowId) {
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
+        AcGePoint3dArray positions;
+        AcGeVector3dArray directions;
+        EXPECT_EQ(row->getBarPositions(&positions, &directions, 0), Acad::eOk);
+        return positions;
+    }
+
+    void run(const std::wstring& script) {
+        const Run done = runScript(script);
+        ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
     }
 
     AcDbObjectId definitionId;
-    AcDbObjectId cutId;
+    AcDbObjectId formworkId;
 };
 
-TEST_F(RowExplodeCommandTest, ExplodeReplacesTheRowByItsPartsEachInTheDrawingOnce) {
-    auto row = std::make_unique<RowProbe>();
-    row->definitionId = definitionId;
-    row->fixedAngle = -1.0;
-    AcGePoint3dArray points;
-    points.append({0, 0, 0});
-    points.append({1000, 0, 0});
-    row->buildPath(points, {}, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
-    row->startOffsetEntered = row->startOffset = 100;
-    double count = 2;
-    double spacing = 300;
-    row->addSpacing(&count, &spacing);
-    row->setOwnerCutId(cutId);
-    const AcDbObjectId rowId = appendToModelSpace(row.release());
-    {
-        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
-        cut->barReferences.append(rowId);
-    }
+// The host appends only the parts that are not in the drawing yet, and the
+// row appends its own.
+TEST_F(RowCommandsTest, ExplodeReplacesTheRowByItsPartsEachInTheDrawingOnce) {
+    const AcDbObjectId cutId = addCut(new ChangingCut());
+    const AcDbObjectId rowId = addRow(cutId);
     const std::vector<AcDbObjectId> before = modelSpaceEntities();
 
-    const Run done = runScript(L"EXPLODE [" + handlePick(rowId) + L"] \n");
-    ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    run(L"EXPLODE [" + handlePick(rowId) + L"] \n");
 
     std::vector<AcDbObjectId> added;
     for (const AcDbObjectId id : modelSpaceEntities())
@@ -353,6 +404,19 @@ TEST_F(RowExplodeCommandTest, ExplodeReplacesTheRowByItsPartsEachInTheDrawingOnc
     AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
     EXPECT_EQ(std::vector<AcDbObjectId>(cut->barReferences.begin(), cut->barReferences.end()),
               added);
+}
+
+TEST_F(RowCommandsTest, MovingTheCutAloneMovesItsRowsByTheMoveWithinItsPlane) {
+    const AcDbObjectId cutId = addCut(new OmRcFormworkCut());
+    const AcDbObjectId rowId = addRow(cutId);
+    const AcGePoint3dArray before = positionsOf(rowId);
+
+    run(L"MOVE [" + handlePick(cutId) + L"] 0,0,0 100,20,50\n");
+
+    const AcGePoint3dArray after = positionsOf(rowId);
+    ASSERT_EQ(after.length(), before.length());
+    for (int i = 0; i < after.length(); ++i)
+        EXPECT_TRUE(after[i].isEqualTo(before[i] + AcGeVector3d(100, 20, 0))) << i;
 }
 
 } // namespace
