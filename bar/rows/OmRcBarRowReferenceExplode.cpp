@@ -169,8 +169,13 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
             placement->setPropertiesFromEntity(this, true);
             AcDbObjectId id;
             if (Acad::ErrorStatus es = placement->addNewToOwner(placement.get(), &id);
-                es != Acad::eOk)
+                es != Acad::eOk) {
+                // A placement the drawing already took is the drawing's, and
+                // is erased with the rest.
+                if (!placement->objectId().isNull())
+                    newIds.append(placement.release()->objectId());
                 return fail(reportFailure(es, kPlacementNotAddedLine));
+            }
             newIds.append(id);
             entitySet.append(placement.release());
             ++i;

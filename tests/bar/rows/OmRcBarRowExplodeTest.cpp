@@ -3,6 +3,7 @@
 // drawing as it was.
 #include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarCut.h"
+#include "cuts/OmRcBarRowCut.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
 #include "summary/Korvane.h"
@@ -236,16 +237,26 @@ TEST_F(OmRcBarRowExplode, AVariableRowBooksEachBarsShapeFromTheStartItemOn) {
 }
 
 TEST_F(OmRcBarRowExplode, TheNewObjectsStartWithoutTheRowsBarCuts) {
-    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*built, 2, 300);
-    const AcDbObjectId rowId = addOwnedRow(std::move(built));
-    drawing.addBarCut(rowId);
-    const Exploded exploded = explode(rowId);
-    ASSERT_EQ(exploded.status, Acad::eOk);
-    ASSERT_EQ(exploded.made.size(), 3u);
-    for (const AcDbObjectId& id : exploded.made) {
-        AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
-        EXPECT_TRUE(placement->getCutIds()->isEmpty());
+    // A row cut is asked for the cuts of the new objects and hands over none.
+    for (const bool rowCut : {false, true}) {
+        SCOPED_TRACE(rowCut ? "a row cut" : "a bar cut");
+        auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        addGroup(*built, 2, 300);
+        const AcDbObjectId rowId = addOwnedRow(std::move(built));
+        if (rowCut) {
+            const AcDbObjectId cut = appendToModelSpace(new OmRcBarRowCut());
+            AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+            row->getCutIds()->append(cut);
+        } else {
+            drawing.addBarCut(rowId);
+        }
+        const Exploded exploded = explode(rowId);
+        ASSERT_EQ(exploded.status, Acad::eOk);
+        ASSERT_EQ(exploded.made.size(), 3u);
+        for (const AcDbObjectId& id : exploded.made) {
+            AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
+            EXPECT_TRUE(placement->getCutIds()->isEmpty());
+        }
     }
 }
 

@@ -118,20 +118,31 @@ TEST_F(OmRcBarRowFollowing, TakesABarCutsProperties) {
     EXPECT_EQ(row->colorIndex(), 3);
 }
 
-TEST_F(OmRcBarRowFollowing, AnObliqueViewFollowsNoEdge) {
-    const AcDbObjectId rowId = addOwnedRow();
-    const std::vector<uint8_t> before = streamOf(rowId);
-    AcDbObjectPointer<OmRcBarRowReference> opened(rowId, AcDb::kForWrite);
-    auto* row = static_cast<ViewedRow*>(opened.object());
-    row->viewDirection = AcGeVector3d(1, 1, 1).normal();
-    EXPECT_EQ(row->getViewFacing(nullptr), -1);
-    AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
-    EXPECT_EQ(
-        row->followMovedEdge(cut.object(), {0, 10, 0}, {1000, 10, 0}, {0, 0, 0}, {1000, 0, 0}),
-        Acad::eOk);
-    row->viewDirection = AcGeVector3d();
-    opened.close();
-    EXPECT_EQ(streamOf(rowId), before);
+TEST_F(OmRcBarRowFollowing, FollowsNoEdgeInAnObliqueViewAndPassesOnTheBarsRefusal) {
+    const struct {
+        const char* name;
+        AcGeVector3d view;
+        double newY;
+        Acad::ErrorStatus status;
+    } cases[] = {
+        {"an oblique view", AcGeVector3d(1, 1, 1).normal(), 10, Acad::eOk},
+        {"an edge that did not move", AcGeVector3d::kZAxis, 0, Acad::eProductRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId rowId = addOwnedRow();
+        const std::vector<uint8_t> before = streamOf(rowId);
+        AcDbObjectPointer<OmRcBarRowReference> opened(rowId, AcDb::kForWrite);
+        auto* row = static_cast<ViewedRow*>(opened.object());
+        row->viewDirection = c.view;
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+        EXPECT_EQ(row->followMovedEdge(cut.object(), {0, c.newY, 0}, {1000, c.newY, 0}, {0, 0, 0},
+                                       {1000, 0, 0}),
+                  c.status);
+        row->viewDirection = AcGeVector3d();
+        opened.close();
+        EXPECT_EQ(streamOf(rowId), before);
+    }
 }
 
 TEST_F(OmRcBarRowFollowing, SeesItsBarsEdgeOnFaceOnOrObliquely) {
