@@ -91,3 +91,33 @@ Acad::ErrorStatus Korvane::subClose() {
 Acad::ErrorStatus Korvane::subErase(Adesk::Boolean erasing) {
     return AcDbEntity::subErase(erasing);
 }
+
+// The summary's own slots; the figure comes with the summary's own work.
+
+Korvane* Korvane::moveBy(const AcGeVector3d&) {
+    return this;
+}
+
+Acad::ErrorStatus Korvane::rebuildGeometry() {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus Korvane::rebuildOutline() {
+    return Acad::eInvalidInput;
+}
+
+AcGePoint3d& Korvane::centre(AcGePoint3d& point) const {
+    point = AcGePoint3d::kOrigin;
+    return point;
+}
+
+bool Korvane::getEndPoint(AcGePoint3d*, bool) const {
+    return false;
+}
+
+void Korvane::getOrientedSize(const AcGeVector3d&, const AcGeVector3d&, double[2], AcGePoint3d*,
+                              AcGePoint3d*, bool) const {}
+
+bool Korvane::onReferenceExploded(const AcDbObjectId&, const AcDbObjectIdArray&) {
+    return false;
+}

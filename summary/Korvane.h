@@ -5,7 +5,10 @@
 #include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 
+#include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcRxClass.h"
 
 #include <memory>
@@ -49,6 +52,32 @@ class Korvane : public HostEntityDefaults<OmRcEntity> {
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
     /// Does nothing: the summary's own bookkeeping follows an erase.
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+
+    // Own virtual operations, in slot order. The figure's geometry and its
+    // references come with the summary's own work; until then the slots
+    // below answer as a summary without a figure would (noted at each).
+
+    /// Shifts the figure by the vector in the drawing plane; the summary.
+    /// Until the figure exists nothing moves.
+    virtual Korvane* moveBy(const AcGeVector3d& vector);
+    /// Rebuilds the whole figure from the definition: 3 until it exists.
+    virtual Acad::ErrorStatus rebuildGeometry();
+    /// Rebuilds the outline and hooks only: 3 until they exist.
+    virtual Acad::ErrorStatus rebuildOutline();
+    /// The figure's centre into `point`, which is answered: the origin.
+    virtual AcGePoint3d& centre(AcGePoint3d& point) const;
+    /// The first (`first`) or last outline vertex; false without a vertex,
+    /// so far always.
+    virtual bool getEndPoint(AcGePoint3d* point, bool first) const;
+    /// The figure's size along `u` and `v` and its corners; nothing is
+    /// measured until the figure exists.
+    virtual void getOrientedSize(const AcGeVector3d& u, const AcGeVector3d& v, double size[2],
+                                 AcGePoint3d* corner, AcGePoint3d* outlineCorner,
+                                 bool outlineAndLabelsOnly) const;
+    /// Replaces an exploded placement by the objects that replace it; false
+    /// until the summary keeps its placements.
+    virtual bool onReferenceExploded(const AcDbObjectId& oldReference,
+                                     const AcDbObjectIdArray& newReferences);
 
     /// Update flag: rebuild the geometry and the description text.
     static constexpr Adesk::Int32 kUpdateText = 1;

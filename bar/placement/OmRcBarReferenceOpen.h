@@ -1,5 +1,5 @@
 // Opening the placement's neighbours: a write open that passes a locked
-// layer, and the row test. Used by the placement's sources only.
+// layer, and the row test. Used by the placement's and the row's sources.
 #pragma once
 
 #include "bar/rows/OmRcBarRowReference.h"

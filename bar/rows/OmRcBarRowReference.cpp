@@ -159,20 +159,6 @@ void OmRcBarRowReference::subList() const {
     acutPrintf(L"\n%14s !!!Length : %.4f\n", L"", getPathLength());
 }
 
-// Slots of the placement whose row behaviour comes later: the placement's.
-
-void OmRcBarRowReference::relatedObjectModified(const AcDbObject* source,
-                                                AcDbVoidPtrArray* changes) {
-    OmRcBarReference::relatedObjectModified(source, changes);
-}
-
-Acad::ErrorStatus OmRcBarRowReference::followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
-                                                       const AcGePoint3d& end,
-                                                       const AcGePoint3d& previousStart,
-                                                       const AcGePoint3d& previousEnd) {
-    return OmRcBarReference::followMovedEdge(cut, start, end, previousStart, previousEnd);
-}
-
 // Slots whose behaviour comes later.
 
 Acad::ErrorStatus OmRcBarRowReference::movePathStart(const AcGeVector3d&) {

@@ -114,10 +114,25 @@ class OmRcBarRowReference : public OmRcBarReference {
     /// reverses a radial row's reference direction. A row moved without its
     /// formwork hands the transform to its row dimensions.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// Proxy graphics: every bar through the world draw, unscaled, markers
+    /// continuing from bar to bar; with hiding on, a bar that overlaps the
+    /// last one drawn is left out. Nothing without an owner cut; a row
+    /// whose positions answer 5 erases itself.
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
     // Overrides of the placement's slots.
 
+    /// Answer 1.
+    Adesk::Int32 capabilityA(void* argument) override;
+    Adesk::Int32 capabilityB(void* argument) override;
+    /// Follows a change of its formwork cut (its transform, or the pieces
+    /// that moved, the pieces' old forms in `changes`) or takes a bar cut's
+    /// properties. A notice without a change list is not answered.
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    /// Codes 2 (the number of bars), 3 (the smallest and largest spacing)
+    /// and 4 (bars per unit length) are the row's, codes 1, 5 to 8, 10 and 11
+    /// the definition's; 3 for any other code or when the row has no value.
+    Adesk::Int32 getPlaceholderValue(unsigned int valueCode, ACHAR** text) override;
     /// The row's origin for -1, else the origin of bar `barIndex`'s placement.
     void getOrigin(AcGePoint3d* point, int barIndex) const override;
     /// -1 without a variant list or beyond it.
@@ -134,6 +149,9 @@ class OmRcBarRowReference : public OmRcBarReference {
     int getBarCount(bool countHidden) const override;
     /// Makes bar `barIndex`'s placement the current UCS (world on failure).
     Acad::ErrorStatus setUcsToPlacement(int barIndex) override;
+    /// Lets the bars follow a moved outline edge, seen edge-on or face-on
+    /// (else 0 and nothing moves), then moves the row so its bars stay on
+    /// their path; the placement's status when it is not a success.
     Acad::ErrorStatus followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
                                       const AcGePoint3d& end, const AcGePoint3d& previousStart,
                                       const AcGePoint3d& previousEnd) override;
@@ -394,6 +412,21 @@ class OmRcBarRowReference : public OmRcBarReference {
                                             AcDbObjectId* definitionId, int* answer1, int* answer2,
                                             int* answer3, AcGeMatrix3d* matrix, AcGeVector3d* shift,
                                             OmRcBarReference* newPlacement);
+    /// Cuts `remaining` at `length` along it: the part up to there becomes
+    /// `newRow`'s path, the part after it (when there is one) the remaining
+    /// path. The status of finding or cutting at the point; a cut that
+    /// leaves no first part keeps `newRow`'s path.
+    Acad::ErrorStatus splitPathAtLength(OmRcBarRowReference* newRow,
+                                        std::unique_ptr<AcDbPolyline>& remaining,
+                                        double length) const;
+    /// How the current view sees the bars: 1 edge-on (the view direction in
+    /// the bars' plane), 2 face-on (along a bar's Z axis), -1 otherwise or
+    /// when the positions fail. `unused` is not written.
+    int getViewFacing(Adesk::Int32* unused) const;
+    /// Tells every summary of the definition (of the class registered as
+    /// "Korvane", when one is) that `newIds` replace the row; 0, or the
+    /// status of opening the definition.
+    Acad::ErrorStatus notifySummariesOfExplode(const AcDbObjectIdArray& newIds) const;
 
     // Finding where the row is cut and splitting it. Searches answer 0 with
     // the cut point and its distance along the path, 3 when they find
@@ -535,6 +568,11 @@ class OmRcBarRowReference : public OmRcBarReference {
 protected:
     void subList() const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    /// One placement per bar, or one shorter row per group of a straight
+    /// row of several groups, in model space and the owner cut; the row
+    /// leaves its owner's list. A failure puts the row back in that list
+    /// and erases what this explode made.
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
 
     /// The number of bars with the definition already open.
     int countBars(OmRcBarDefinition* definition, bool countHidden) const;

@@ -2,6 +2,7 @@
 // each bar is the definition drawn at the bar's position, and with overlap
 // hiding on a bar whose outline crosses that of the last bar drawn is left
 // out. The definition is opened once per draw and once per extents query.
+#include "bar/rows/BarLocalOffset.h"
 #include "bar/rows/OmRcBarRowReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
@@ -122,12 +123,9 @@ void OmRcBarRowReference::subViewportDraw(AcGiViewportDraw* viewportDraw) {
         AcGeVector3d y;
         AcGeVector3d z;
         const AcGeMatrix3d turning = getBarTurning(positions[i], directions[i], &x, &y, &z);
-        AcGeVector3d local;
-        if (mode != kAsPlaced && mode != kRadial)
-            local = shapeCentre.asVector() * scale;
         // The drawing moves each bar by its offset in every mode.
-        if (barOffsets != nullptr && i < barOffsets->length())
-            local -= (*barOffsets)[i] * sizeFactor;
+        const AcGeVector3d local =
+            barLocalOffset(mode, shapeCentre.asVector() * scale, barOffsets.get(), i, sizeFactor);
         const AcGePoint3d drawOrigin = positions[i] - turning * local;
         if (hiding != 0) {
             AcGePoint3dArray outline;

@@ -260,15 +260,24 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.dxf",
                                   "Saved out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Row of 6 bars, 6 shown, placed with status 0",
+                                  "Command: MOVE",
+                                  "Command: EXPLODE",
+                                  "1 found",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
+                                  "cadhost: opened out/beam.cdwg",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
 
     // The DXF as an independent reader sees it: the closed outline of four
-    // corners first, the two rows' paths, the placements, the formwork cuts
-    // (the section's PLINE, LINE and ARC went into the cut, the sections'
-    // outlines into their cuts; the copied formwork has cuts of its own) and
-    // the two rows and the variable row in model space, and no audit errors.
+    // corners first, the rows' paths, the placements (the six of the exploded
+    // row among them), the formwork cuts (the section's PLINE, LINE and ARC
+    // went into the cut, the sections' outlines into their cuts; the copied
+    // formwork has cuts of its own) and the rows and the variable row in model
+    // space, and no audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -286,7 +295,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "len(variable))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 6 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 9 4 0 3 1\n");
+              "0 7 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 15 4 0 3 1\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -315,11 +324,14 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* bar : {"M50 -58L5450 -58", "M5944 -450L", "L4700 -56\"", "M2200 -454L",
                             "M147 -453L147 -47", "M5747 -453L5747 -47"})
         EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
-    // The formwork cut drawn through its pieces, moved 1000 down with its
-    // right side stretched 100 further: the section's polyline, its line and
-    // the top arc; and a bar placed in the cut, moved along with it.
-    for (const char* piece : {"M7000 1000L7400 1000", "M7000 1000L7000 600", "M7000 600L7005 583L",
-                              "M7050 944L12950 944"})
+    // The formwork cut drawn through its pieces, moved 1300 down in two moves
+    // with its right side stretched 100 further: the section's polyline, its
+    // line and the top arc; a bar placed in the cut, moved along with it; and
+    // the first and last of the placements that the row exploded into, which
+    // followed the second move as the row.
+    for (const char* piece :
+         {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883L",
+          "M7050 1244L12950 1244", "M7050 1144L12950 1144", "M7050 894L12950 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The row of a fixed angle mirrored across x 3500: its first stirrup's
     // leg leans the other way.
