@@ -111,8 +111,8 @@ TEST_F(BarCutPlacing, PlacingScalesAndAlignsOnlyAfterAGoodRecompute) {
         // The source origin lands on the target scaled about the base point,
         // and the source's Y axis (model Z) becomes the drawing's Y.
         EXPECT_TRUE(near(cut.viewPlacement * source, AcGePoint3d(190, 100, 0)));
-        EXPECT_TRUE(near(cut.viewPlacement * (source + AcGeVector3d::kZAxis),
-                         AcGePoint3d(190, 102, 0)));
+        EXPECT_TRUE(
+            near(cut.viewPlacement * (source + AcGeVector3d::kZAxis), AcGePoint3d(190, 102, 0)));
         EXPECT_EQ(cut.computed, 1);
         EXPECT_GT(cut.drawSize, cut.diameter) << "the draw size takes the view's scale";
     }
