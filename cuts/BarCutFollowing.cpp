@@ -19,8 +19,8 @@ void OmRcBarCut::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArra
         rebuildGeometry();
         return;
     }
-    if (OmRcBarDefinition::cast(source) != nullptr && changes != nullptr &&
-        !changes->isEmpty() && changes->at(0) != nullptr) {
+    if (OmRcBarDefinition::cast(source) != nullptr && changes != nullptr && !changes->isEmpty() &&
+        changes->at(0) != nullptr) {
         auto* coordinateSource = static_cast<AcDbObject*>(changes->at(0));
         if (!formworkCutId.isValid())
             formworkCutId = coordinateSource->objectId();
@@ -61,8 +61,7 @@ void OmRcBarCut::followPlacement(const OmRcBarReference* placement, AcDbVoidPtrA
     tellAnnotationsOfChange();
 }
 
-void OmRcBarCut::followRecordedChange(const ReferenceChange& change,
-                                      ObjectOpenRegistry* registry) {
+void OmRcBarCut::followRecordedChange(const ReferenceChange& change, ObjectOpenRegistry* registry) {
     OmRcBarReference* placement = nullptr;
     Adesk::Int32 state = 0;
     if (registry->getBarReference(placement, change.referenceId, AcDb::kForRead, state, false) ==

@@ -6,6 +6,7 @@
 #include "tests/host/app/ScriptSession.h"
 #include "tests/host/ge/GeExpect.h"
 
+#include "cuts/BarCutClasses.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/Miradex.h"
@@ -105,6 +106,7 @@ protected:
         ScriptSession::SetUp();
         registerBarClasses();
         registerFormworkClasses();
+        registerBarCutClasses();
         registerCutViewClasses();
         EditProbe::rxInit();
         EditProbe::edits.clear();
@@ -116,9 +118,9 @@ protected:
         auto* formworkCut = new ChangingCut();
         formworkCut->setFormworkId(formworkId);
         const AcDbObjectId formworkCutId = appendToModelSpace(formworkCut);
-        placementId = appendToModelSpace(
-            new EditProbe(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                          AcGeVector3d::kZAxis, formworkCutId, definitionId, nullptr, 1.0));
+        placementId = appendToModelSpace(new EditProbe(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                                       AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                                                       formworkCutId, definitionId, nullptr, 1.0));
         viewId = appendToModelSpace(new Miradex());
         AcGeMatrix3d half;
         half.setToScaling(0.5);

@@ -89,9 +89,9 @@ protected:
     std::pair<int, int> heard() const {
         AcDbObjectPointer<OmVxEntity> annotation(annotationId, AcDb::kForRead);
         AcDbObjectPointer<OmVxEntity> rowDimension(rowDimensionId, AcDb::kForRead);
-        return {static_cast<int>(static_cast<HearingAnnotation*>(annotation.object())->heard.size()),
-                static_cast<int>(
-                    static_cast<HearingAnnotation*>(rowDimension.object())->heard.size())};
+        return {
+            static_cast<int>(static_cast<HearingAnnotation*>(annotation.object())->heard.size()),
+            static_cast<int>(static_cast<HearingAnnotation*>(rowDimension.object())->heard.size())};
     }
 
     enum class Outcome { untouched, followed, recomputed };
