@@ -90,21 +90,6 @@ Adesk::Int32 OmRcBarCut::capabilityB(void*) {
     return 1;
 }
 
-void OmRcBarCut::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) {
-    assertWriteEnabled();
-    // Following a changed placement or view comes with the cut's editing.
-    const OmRcBarDefinition* definition = OmRcBarDefinition::cast(source);
-    if (definition == nullptr || changes == nullptr || changes->isEmpty())
-        return;
-    const OmRcFormworkCut* owner =
-        OmRcFormworkCut::cast(static_cast<const AcDbObject*>(changes->at(0)));
-    if (owner == nullptr)
-        return;
-    if (!formworkCutId.isValid())
-        formworkCutId = owner->objectId();
-    definitionId = definition->objectId();
-}
-
 // ---- View matrices ----------------------------------------------------------
 
 void OmRcBarCut::setViewMatrix(const AcGeMatrix3d& matrix) {
@@ -186,22 +171,6 @@ bool OmRcBarCut::isSameShape(const OmRcBarCut* other) const {
     if (std::abs(diameter - other->diameter) > std::numeric_limits<double>::min())
         return false;
     return sameVertices(drawVertices, other->drawVertices);
-}
-
-// ---- Later slots ------------------------------------------------------------
-
-Acad::ErrorStatus OmRcBarCut::transformByEx(const AcGeMatrix3d&, bool, bool, bool*) {
-    return Acad::eInvalidInput;
-}
-
-void OmRcBarCut::placeInView(double, const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&,
-                             const AcGeVector3d&, const AcGePoint3d&, const AcGeVector3d&,
-                             const AcGeVector3d&, const AcGeVector3d&) {}
-
-void OmRcBarCut::initDisplayStyle(int, int, int, int, int) {}
-
-Acad::ErrorStatus OmRcBarCut::takeStyleFromView(Miradex*) {
-    return Acad::eInvalidInput;
 }
 
 // ---- Display style ----------------------------------------------------------

@@ -18,6 +18,9 @@
 class AcDbIdMapping;
 class AcDbPolyline;
 class Miradex;
+class ObjectOpenRegistry;
+class OmRcBarReference;
+class ReferenceChange;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
 class AcGeCircArc3d;
@@ -88,11 +91,15 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
 
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;
-    /// A changed bar definition as `source`, with a list whose first entry
-    /// is an open formwork cut: the cut takes that formwork cut when it has
-    /// no valid one of its own, and keeps the definition's id. Other
-    /// sources and lists change nothing yet: following a placement or a
-    /// view comes with the cut's editing. The cut must be open for write.
+    /// Follows a change; the cut must be open for write. Without a source
+    /// the geometry is derived afresh. A changed bar definition comes with
+    /// the open object whose system the derivation uses (first entry). A
+    /// placement in the drawing brings its new bar matrix; a cut view hands
+    /// on a change a command recorded (a ReferenceChange, then the
+    /// ObjectOpenRegistry of the running update). A whole formwork moved or
+    /// turned with its bars takes the section along and the image stays; a
+    /// whole formwork copied or mirrored leaves the cut as it is. The
+    /// annotations hear of every followed placement change.
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
     /// A placement erases or unerases the cut with it; a cut view does so
     /// through eraseByView; a description or row dimension leaves (or comes
@@ -117,15 +124,21 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     /// Erases (or unerases) the cut on behalf of its view: `erasingByView`
     /// is set for the span of the host's erase.
     virtual Acad::ErrorStatus eraseByView(Adesk::Boolean erasing);
-    /// Moving the image with its view, or the bar through its image. Comes
-    /// with the cut's editing; until then nothing moves.
+    /// Moves the image with its view (when the view or a 2D formwork image
+    /// moves too: `*movedWithView`), or the bar through its image: the
+    /// placement moves by the model-space motion that moves the image by
+    /// `matrix` (the cut must be in a drawing, or `force` set). A scaling
+    /// of a lone cut is refused with eNotApplicable.
     virtual Acad::ErrorStatus transformByEx(const AcGeMatrix3d& matrix, bool selfOnly, bool force,
                                             bool* movedWithView);
     /// Links a copy made by a deep clone to copies of (or to) its partners;
     /// always eOk.
     virtual Acad::ErrorStatus cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
                                          Adesk::Boolean isPrimary);
-    /// Places the image in its view. Comes with the cut's editing.
+    /// Places the image in its view: derives the geometry afresh and, when
+    /// that works, sets the view scale and aligns the source system (the
+    /// formwork cut's) with the target system (the view's), then the draw
+    /// size. A failing derivation leaves the view matrices as they were.
     virtual void placeInView(double scale, const AcGePoint3d& targetOrigin,
                              const AcGeVector3d& targetX, const AcGeVector3d& targetY,
                              const AcGeVector3d& targetZ, const AcGePoint3d& sourceOrigin,
@@ -147,10 +160,12 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     virtual void setPlacementMatrix(const AcGeMatrix3d& matrix);
     /// Diameters within the smallest normal double and equal drawn lists.
     virtual bool isSameShape(const OmRcBarCut* other) const;
-    /// Stores the five display-style values. Comes with the cut's editing.
+    /// Stores the five display-style values; neither asks for write access
+    /// nor recomputes: the next draw uses them.
     virtual void initDisplayStyle(int wide, int mode, int ends, int option, int dashed);
-    /// Takes the display style of the view (or of `cutViewId`). Comes with
-    /// the cut's editing.
+    /// Takes the display style of `view`, or of `cutViewId` opened for read
+    /// when null: eOk with a given view, else the status of closing the view
+    /// (of opening it when that fails, with the style unchanged).
     virtual Acad::ErrorStatus takeStyleFromView(Miradex* view);
     /// The angle between the bar's X axis and the model's X axis when the
     /// cut is crossing, else 0; answers `crossing`. A scaled placement
@@ -217,6 +232,15 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     void setDepthPlane(AcGePlane plane);
     /// Whether `cutViewId` is among `viewIds`.
     bool isCutViewIn(AcDbObjectIdArray viewIds) const;
+
+    /// The placements already stretched through a bar cut in the running
+    /// stretch: another cut of one of them leaves it alone. One list for
+    /// the whole module; a stretch of a cut outside a drawing (the host's
+    /// drag copy, which comes first) empties it.
+    static AcDbObjectIdArray& stretchedPlacementIds();
+    /// `editMode` while a grip or a stretch of the cut moves its placement.
+    static constexpr Adesk::Int32 kStretchEdit = 2;
+    static constexpr Adesk::Int32 kGripEdit = 3;
 
     // Offered to the other modules of the product; nothing here calls them.
 
@@ -420,6 +444,22 @@ protected:
                                        Adesk::LongPtr otherGsMarker) const override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    /// transformByEx, neither for the cut alone nor forced.
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// The placement's grips (stretch points) seen along the section's
+    /// direction, carried into the view and flattened; none when the
+    /// placement does not open. Always eOk.
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    /// Moves the placement's first gripped point (its stretch points) by the
+    /// model-space equivalent of `offset`; the cut closes while the
+    /// placement changes and opens again by its id. Nothing moves for a cut
+    /// outside a drawing, nor for a placement stretched already. Always eOk.
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
                                         const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
                                         const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
@@ -436,4 +476,27 @@ private:
     Acad::ErrorStatus changeIdList(AcDbObjectIdArray* ids, AcDbObjectId id, bool append);
     /// recomputeGeometry(-1, null), then updateDrawSize when it answered 0.
     void rebuildGeometry();
+
+    // Following and editing (BarCutFollowing.cpp, BarCutEditing.cpp).
+
+    void followPlacement(const OmRcBarReference* placement, AcDbVoidPtrArray* changes);
+    void followRecordedChange(const ReferenceChange& change, ObjectOpenRegistry* registry);
+    /// Takes the placement's definition and bar matrix: the section follows
+    /// the bar (`follow`), or the geometry is derived afresh against
+    /// `coordinateSource` (null for none).
+    void takePlacement(const OmRcBarReference* placement, bool follow,
+                       AcDbObject* coordinateSource);
+    /// Tells the annotations and row dimensions of a followed change,
+    /// unless the cut is a clone.
+    void tellAnnotationsOfChange();
+    /// The bar now at `barMatrix` took the section along: the view absorbs
+    /// the motion, the planes and direction follow it.
+    void followWithSection(const AcGeMatrix3d& barMatrix);
+    /// Tells each annotation of `ids` that opens for write (and is not in
+    /// `skipped`) of a change of the cut, with `changes` as its list.
+    void tellAnnotations(const AcDbObjectIdArray* ids, AcDbVoidPtrArray* changes,
+                         const AcDbObjectIdArray* skipped);
+    /// The grip (`mode` kGripEdit) or stretch move of the placement.
+    void movePlacementPoints(int mode, const AcDbIntArray& indices, const AcGeVector3d& offset);
+    void movePlacementWithImage(const AcGeMatrix3d& matrix, bool force);
 };

@@ -413,6 +413,10 @@ class OmRcBarReference : public OmRcEntity {
     Acad::ErrorStatus getShapeVertices(OmRcBarDefinition* definition, OmRcBarVertexArray* vertices,
                                        int* segmentCount = nullptr) const;
     void getViewDirection(AcGeVector3d* direction) const;
+    /// The stored view direction, zero for none. A bar cut sets it around
+    /// one grip or stretch call, also on a placement open for read: it is a
+    /// passing setting, not an edit.
+    void setStoredViewDirection(const AcGeVector3d& direction) { viewDirection = direction; }
     /// The scale passed to the definition's drawing.
     double getScale() const { return scale; }
     /// True while a stretch of the placement is being applied.

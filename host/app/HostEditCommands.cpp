@@ -595,16 +595,14 @@ Acad::ErrorStatus movePoints(AcDbEntity& entity, DragKind kind, const AcDbIntArr
                                      : entity.moveGripPointsAt(indices, offset);
 }
 
-/// The drag, then the release: a copy of the entity of `id` outside the
-/// database gets the move and a drawing with isDragging set, and is
-/// deleted; then the entity, opened for write, gets the move and is closed.
-/// A refusal goes to the transcript.
-void dragAndRelease(AcDbObjectId id, DragKind kind, const AcDbIntArray& indices,
-                    const AcGeVector3d& offset) {
+/// The drag: a copy of the entity of `id` outside the database gets the
+/// move and a drawing with isDragging set, and is deleted. False, with the
+/// refusal in the transcript, when the entity does not open.
+bool drag(AcDbObjectId id, DragKind kind, const AcDbIntArray& indices, const AcGeVector3d& offset) {
     AcDbEntity* entity = nullptr;
     if (Acad::ErrorStatus es = acdbOpenObject(entity, id, AcDb::kForRead); es != Acad::eOk) {
         reportRefusal(id, es);
-        return;
+        return false;
     }
     AcDbEntity* const copy = AcDbEntity::cast(entity->clone());
     entity->close();
@@ -617,6 +615,14 @@ void dragAndRelease(AcDbObjectId id, DragKind kind, const AcDbIntArray& indices,
         }
         delete copy;
     }
+    return true;
+}
+
+/// The release: the entity, opened for write, gets the move and is closed.
+/// A refusal goes to the transcript.
+void release(AcDbObjectId id, DragKind kind, const AcDbIntArray& indices,
+             const AcGeVector3d& offset) {
+    AcDbEntity* entity = nullptr;
     if (Acad::ErrorStatus es = acdbOpenObject(entity, id, AcDb::kForWrite); es != Acad::eOk) {
         reportRefusal(id, es);
         return;
@@ -749,8 +755,14 @@ void stretchCommand() {
     const auto offset = askDragOffset();
     if (!offset)
         return;
+    // Every selected entity is dragged before any is released, as the user
+    // sees them all move together.
+    std::vector<bool> dragged(ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
-        dragAndRelease(ids[i], DragKind::stretch, indices[i], *offset);
+        dragged[i] = drag(ids[i], DragKind::stretch, indices[i], *offset);
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (dragged[i])
+            release(ids[i], DragKind::stretch, indices[i], *offset);
 }
 
 void gripStretchCommand() {
@@ -764,6 +776,6 @@ void gripStretchCommand() {
     const std::optional<AcDbIntArray> hot = askHotGrips(id);
     if (!hot || hot->isEmpty())
         return;
-    if (const auto offset = askDragOffset())
-        dragAndRelease(id, DragKind::grip, *hot, *offset);
+    if (const auto offset = askDragOffset(); offset && drag(id, DragKind::grip, *hot, *offset))
+        release(id, DragKind::grip, *hot, *offset);
 }

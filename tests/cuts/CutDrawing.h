@@ -3,11 +3,15 @@
 #pragma once
 
 #include "cuts/OmRcBarCut.h"
+#include "tests/bar/QuietEntity.h"
 #include "tests/bar/placement/PlacementDrawing.h"
+
+#include "core/OmVxEntity.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace omrc::test {
 
@@ -23,6 +27,20 @@ public:
     }
     int recomputes = 0;
     Acad::ErrorStatus answer = Acad::eInvalidInput;
+};
+
+/// An annotation that keeps what its cuts tell it: whether a list came
+/// with each telling, and the matrix it held first (identity without).
+class HearingAnnotation : public QuietEntity<OmVxEntity> {
+public:
+    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray* changes) override {
+        const bool withList = changes != nullptr && !changes->isEmpty();
+        heard.push_back(withList ? *static_cast<const AcGeMatrix3d*>(changes->at(0))
+                                 : AcGeMatrix3d());
+        withMatrix.push_back(withList);
+    }
+    std::vector<AcGeMatrix3d> heard;
+    std::vector<bool> withMatrix;
 };
 
 /// A drawing with a bar definition, a formwork, one of its cuts, a

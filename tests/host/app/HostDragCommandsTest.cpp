@@ -202,4 +202,20 @@ TEST_F(HostDragCommandsTest, AWindowOverNoPointSelectsNothingAndAGripPointOffEve
     EXPECT_EQ(stateOf(line), before);
 }
 
+TEST_F(HostDragCommandsTest, AStretchDragsEveryCaughtEntityBeforeReleasingAny) {
+    const AcDbObjectId first = probe({0, 0, 0}, {10, 0, 0});
+    const AcDbObjectId second = probe({0, 5, 0}, {10, 5, 0});
+    DragProbe::events.clear();
+    ASSERT_TRUE(runScript(L"STRETCH 8,-1 12,6 0,0 5,0").isOk);
+    std::vector<std::pair<std::wstring, bool>> order;
+    for (const DragEvent& e : DragProbe::events)
+        if (e.event == L"stretch")
+            order.emplace_back(e.event, e.inDatabase);
+    const std::vector<std::pair<std::wstring, bool>> expected = {
+        {L"stretch", false}, {L"stretch", false}, {L"stretch", true}, {L"stretch", true}};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(endsOf(first).second.isEqualTo({15, 0, 0}));
+    EXPECT_TRUE(endsOf(second).second.isEqualTo({15, 5, 0}));
+}
+
 } // namespace
