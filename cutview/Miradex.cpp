@@ -306,10 +306,6 @@ void Miradex::transformPlanes(const AcGeMatrix3d& matrix) {
     depthPlane.transformBy(matrix);
 }
 
-Acad::ErrorStatus Miradex::getCutExtents(AcDbExtents*) const {
-    return Acad::eInvalidInput;
-}
-
 // ---- Accessors --------------------------------------------------------------
 
 void Miradex::getBarCutIds(AcDbObjectIdArray* ids) const {

@@ -131,9 +131,22 @@ class Miradex : public HostEntityDefaults<OmRcEntity> {
     virtual void getSettings(CutViewSettings* settings) const;
     /// Transforms the cut and depth planes (not the direction).
     virtual void transformPlanes(const AcGeMatrix3d& matrix);
+    /// The union of the shown formwork cuts' extents, in the system of the
+    /// first cut that gives extents; for a first listed cut lying parallel
+    /// to world XY turned further about Z by minus its x axis' angle (the x
+    /// axis reversed first when it looks down). eDegenerateGeometry when no cut
+    /// gives extents.
     virtual Acad::ErrorStatus getCutExtents(AcDbExtents* extents) const;
 
     // Members that are not virtual.
+
+    /// `extents` := the union of the extents of the entities of `ids`
+    /// opened for read (empty when none gives extents); those that
+    /// do not open or give none are passed over. `firstId`, when given,
+    /// receives the first that gave extents. eOk when one did, else
+    /// eDegenerateGeometry.
+    static Acad::ErrorStatus gatherExtents(const AcDbObjectIdArray& ids, AcDbExtents* extents,
+                                           AcDbObjectId* firstId = nullptr);
 
     /// The id of the "CUTVIEWLIMITS" layer of the working database, made
     /// when missing (red, not plotted); null when there is no database.
@@ -258,6 +271,10 @@ protected:
     Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    /// The union of the extents of the 2D formwork cuts, the bar cuts, the
+    /// title and the scale text; the single point `origin` when none gives
+    /// extents (then eDegenerateGeometry).
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:
     /// The display options of the current bar drawing settings: `cutsWide`
