@@ -124,12 +124,6 @@ Acad::ErrorStatus Miradex::createLimitsLayer(AcDbObjectId* layerId) {
     return table->getAt(kLimitsLayerName, *layerId);
 }
 
-Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw*) {
-    return Adesk::kTrue;
-}
-
-void Miradex::subViewportDraw(AcGiViewportDraw*) {}
-
 Adesk::Int32 Miradex::capabilityA(void*) {
     return 1;
 }
@@ -177,10 +171,6 @@ void Miradex::getCutViewIds(AcDbObjectIdArray* cutViewIds) {
 }
 
 // ---- Own slots --------------------------------------------------------------
-
-Acad::ErrorStatus Miradex::transformPlacement(const AcGeMatrix3d&, bool, bool) {
-    return Acad::eInvalidInput;
-}
 
 void Miradex::updateFromBatch(UpdateBatch*) {}
 
@@ -245,10 +235,6 @@ void Miradex::addBarCut(AcDbObjectId id) {
     if (id.isNull())
         return;
     changeBarCuts([this, id] { barCutIds.append(id); });
-}
-
-bool Miradex::getModelToViewMatrix(AcDbObjectId, AcGeMatrix3d*, bool) {
-    return false;
 }
 
 void Miradex::createSectionMark() {}
@@ -419,8 +405,4 @@ Acad::ErrorStatus Miradex::subOpen(AcDb::OpenMode mode) {
 
 Acad::ErrorStatus Miradex::subClose() {
     return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus Miradex::subErase(Adesk::Boolean erasing) {
-    return AcDbEntity::subErase(erasing);
 }

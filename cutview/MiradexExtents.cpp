@@ -45,8 +45,8 @@ Acad::ErrorStatus Miradex::getCutExtents(AcDbExtents* extents) const {
         return Acad::eDegenerateGeometry;
     AcDbObjectId firstId;
     const Acad::ErrorStatus status = gatherExtents(formworkCutIds, extents, &firstId);
-    const auto systemOf = [](AcDbObjectId id, AcGePoint3d* point, AcGeVector3d* x,
-                             AcGeVector3d* y, AcGeVector3d* z) {
+    const auto systemOf = [](AcDbObjectId id, AcGePoint3d* point, AcGeVector3d* x, AcGeVector3d* y,
+                             AcGeVector3d* z) {
         AcDbObjectPointer<OmRcFormworkCut> cut(id, AcDb::kForRead);
         if (cut.openStatus() != Acad::eOk)
             return false;
@@ -59,8 +59,7 @@ Acad::ErrorStatus Miradex::getCutExtents(AcDbExtents* extents) const {
     AcGeVector3d z;
     if (status == Acad::eOk && systemOf(firstId, &point, &x, &y, &z))
         extents->transformBy(AcGeMatrix3d::alignCoordSys(point, x, y, z, AcGePoint3d::kOrigin,
-                                                         AcGeVector3d::kXAxis,
-                                                         AcGeVector3d::kYAxis,
+                                                         AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                                                          AcGeVector3d::kZAxis));
     if (systemOf(formworkCutIds.first(), &point, &x, &y, &z) &&
         z.isParallelTo(AcGeVector3d::kZAxis)) {

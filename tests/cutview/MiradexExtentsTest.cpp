@@ -46,9 +46,8 @@ protected:
 
     /// A formwork cut of the given system holding one line between two
     /// world points.
-    AcDbObjectId addShownCut(const AcGePoint3d& point, const AcGeVector3d& x,
-                             const AcGeVector3d& z, const AcGePoint3d& from,
-                             const AcGePoint3d& to) const {
+    AcDbObjectId addShownCut(const AcGePoint3d& point, const AcGeVector3d& x, const AcGeVector3d& z,
+                             const AcGePoint3d& from, const AcGePoint3d& to) const {
         auto* cut = new PiecesCut();
         cut->setCoordSystem(point, x, z.crossProduct(x), z);
         cut->pieces.append(new OmShLine(from, to));
@@ -107,21 +106,17 @@ TEST_F(MiradexExtentsTest, CutExtentsAreInTheFirstCutsSystemAndTurnedForAFlatFir
     };
     const Case cases[] = {
         {"world axes", AcGePoint3d(10, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis,
-         AcGePoint3d(10, 0, 0), AcGePoint3d(12, 1, 0), AcGePoint3d(0, 0, 0),
-         AcGePoint3d(2, 1, 0)},
+         AcGePoint3d(10, 0, 0), AcGePoint3d(12, 1, 0), AcGePoint3d(0, 0, 0), AcGePoint3d(2, 1, 0)},
         // In the cut's system the box runs (0, 0) to (2, 1); turned by -90°.
-        {"flat, x along world y", AcGePoint3d::kOrigin, AcGeVector3d::kYAxis,
-         AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0), AcGePoint3d(-1, 2, 0),
-         AcGePoint3d(0, -2, 0), AcGePoint3d(1, 0, 0)},
+        {"flat, x along world y", AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+         AcGePoint3d(0, 0, 0), AcGePoint3d(-1, 2, 0), AcGePoint3d(0, -2, 0), AcGePoint3d(1, 0, 0)},
         // Looking down: the system maps (a, b, c) to (a, -b, -c); the
         // reversed x axis turns it by -180°.
-        {"flat, looking down", AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
-         -AcGeVector3d::kZAxis, AcGePoint3d(1, 1, 0), AcGePoint3d(3, 2, 0),
-         AcGePoint3d(-3, 1, 0), AcGePoint3d(-1, 2, 0)},
+        {"flat, looking down", AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, -AcGeVector3d::kZAxis,
+         AcGePoint3d(1, 1, 0), AcGePoint3d(3, 2, 0), AcGePoint3d(-3, 1, 0), AcGePoint3d(-1, 2, 0)},
         // Standing: only the system, x along world y, y up.
         {"standing", AcGePoint3d(0, 0, 5), AcGeVector3d::kYAxis, AcGeVector3d::kXAxis,
-         AcGePoint3d(0, 1, 5), AcGePoint3d(0, 4, 7), AcGePoint3d(1, 0, 0),
-         AcGePoint3d(4, 2, 0)},
+         AcGePoint3d(0, 1, 5), AcGePoint3d(0, 4, 7), AcGePoint3d(1, 0, 0), AcGePoint3d(4, 2, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,19 +129,19 @@ TEST_F(MiradexExtentsTest, CutExtentsAreInTheFirstCutsSystemAndTurnedForAFlatFir
 }
 
 TEST_F(MiradexExtentsTest, CutExtentsJoinTheCutsThatOpenInTheFirstOnesSystem) {
-    const AcDbObjectId gone = addShownCut(AcGePoint3d(100, 0, 0), AcGeVector3d::kYAxis,
-                                          AcGeVector3d::kXAxis, AcGePoint3d(100, 0, 0),
-                                          AcGePoint3d(100, 1, 1));
+    const AcDbObjectId gone =
+        addShownCut(AcGePoint3d(100, 0, 0), AcGeVector3d::kYAxis, AcGeVector3d::kXAxis,
+                    AcGePoint3d(100, 0, 0), AcGePoint3d(100, 1, 1));
     {
         AcDbEntityPointer cut(gone, AcDb::kForWrite);
         cut->erase();
     }
-    const AcDbObjectId first = addShownCut(AcGePoint3d(10, 0, 0), AcGeVector3d::kXAxis,
-                                           AcGeVector3d::kZAxis, AcGePoint3d(10, 0, 0),
-                                           AcGePoint3d(11, 1, 0));
-    const AcDbObjectId second = addShownCut(AcGePoint3d(50, 50, 0), AcGeVector3d::kYAxis,
-                                            AcGeVector3d::kZAxis, AcGePoint3d(13, -2, 0),
-                                            AcGePoint3d(14, 0, 0));
+    const AcDbObjectId first =
+        addShownCut(AcGePoint3d(10, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis,
+                    AcGePoint3d(10, 0, 0), AcGePoint3d(11, 1, 0));
+    const AcDbObjectId second =
+        addShownCut(AcGePoint3d(50, 50, 0), AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                    AcGePoint3d(13, -2, 0), AcGePoint3d(14, 0, 0));
     AcDbExtents extents;
     {
         AcDbObjectPointer<Miradex> view(addView({gone, first, second}), AcDb::kForRead);
