@@ -193,9 +193,8 @@ Acad::ErrorStatus Miradex::transformPlacement(const AcGeMatrix3d& matrix, bool t
                     continue;
                 AcDbObjectIdArray grouped;
                 rowDimension->getSecondIdList(&grouped);
-                const bool touched = std::any_of(grouped.begin(), grouped.end(), [&](auto gid) {
-                    return selection.contains(gid);
-                });
+                const bool touched = std::any_of(grouped.begin(), grouped.end(),
+                                                 [&](auto gid) { return selection.contains(gid); });
                 if (touched)
                     rowDimension->relatedObjectModified(barCut.object(), &changes);
             }
@@ -287,9 +286,9 @@ bool Miradex::getModelToViewMatrix(AcDbObjectId formworkCutId, AcGeMatrix3d* mat
         if (opened) {
             if (projectOrigin)
                 point = cutPlane.closestPointTo(point);
-            *matrix = AcGeMatrix3d::scaling(scale, imageOrigin) *
-                      AcGeMatrix3d::alignCoordSys(point, x, y, z, imageOrigin, imageX, imageY,
-                                                  imageZ);
+            *matrix =
+                AcGeMatrix3d::scaling(scale, imageOrigin) *
+                AcGeMatrix3d::alignCoordSys(point, x, y, z, imageOrigin, imageX, imageY, imageZ);
             return true;
         }
     }

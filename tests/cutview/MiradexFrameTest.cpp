@@ -17,8 +17,7 @@ using namespace omrc::test;
 
 using MiradexFrame = ViewEditing;
 
-const std::vector<AcGePoint3d> kFrame = {
-    {-1, -1, 0}, {11, -1, 0}, {11, 5, 0}, {-1, 5, 0}};
+const std::vector<AcGePoint3d> kFrame = {{-1, -1, 0}, {11, -1, 0}, {11, 5, 0}, {-1, 5, 0}};
 
 /// Sets the frame of kFrame on a view.
 void frame(Miradex& view) {
@@ -40,8 +39,8 @@ TEST_F(MiradexFrame, TheLimitsGrowByATenthAndDrawAsOneFramePolyline) {
     ASSERT_EQ(drawing.primitives().size(), 1u);
     const RecordedPrimitive& drawn = drawing.primitives().front();
     EXPECT_EQ(drawn.kind, RecordedKind::polyline);
-    EXPECT_EQ(drawn.points, std::vector<AcGePoint3d>({kFrame[0], kFrame[1], kFrame[2], kFrame[3],
-                                                      kFrame[0]}));
+    EXPECT_EQ(drawn.points,
+              std::vector<AcGePoint3d>({kFrame[0], kFrame[1], kFrame[2], kFrame[3], kFrame[0]}));
     EXPECT_EQ(drawn.baseSubEntMarker, 0) << "the edges carry the markers 0 to 3";
 
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
@@ -91,7 +90,8 @@ TEST_F(MiradexFrame, AViewShowingNothingHasNoGripNoExplodeAndRefreshErasesIt) {
 TEST_F(MiradexFrame, EveryViewLiesOnTheOneLimitsLayerThatDoesNotPlot) {
     const AcDbObjectId first = addView();
     const AcDbObjectId second = addView();
-    const AcDbObjectId layerId = AcDbSymbolTable::lookUpRecord(db()->layerTableId(), L"CUTVIEWLIMITS");
+    const AcDbObjectId layerId =
+        AcDbSymbolTable::lookUpRecord(db()->layerTableId(), L"CUTVIEWLIMITS");
     ASSERT_FALSE(layerId.isNull());
     for (const AcDbObjectId id : {first, second})
         EXPECT_EQ(read<Miradex>(id, [](const Miradex& view) { return view.layerId(); }), layerId);
@@ -139,9 +139,9 @@ TEST_F(MiradexFrame, SnapsTakeTheEdgeOfTheSelectionMarker) {
         SCOPED_TRACE(c.name);
         AcGePoint3dArray points;
         AcDbIntArray geomIds;
-        EXPECT_EQ(view->getOsnapPoints(c.mode, c.marker, c.pick, c.pick, AcGeMatrix3d(), points,
-                                       geomIds),
-                  Acad::eOk);
+        EXPECT_EQ(
+            view->getOsnapPoints(c.mode, c.marker, c.pick, c.pick, AcGeMatrix3d(), points, geomIds),
+            Acad::eOk);
         EXPECT_EQ(std::vector<AcGePoint3d>(points.begin(), points.end()), c.snapped);
     }
 }
@@ -166,8 +166,9 @@ TEST_F(MiradexFrame, CommandsThatRebuildViewsRecomputeTheLimits) {
     };
     const std::vector<AcGePoint3d> stale(4, AcGePoint3d(50, 50, 0));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::string(c.command, c.command + std::wcslen(c.command))
-                                        << c.limitsTransformed << c.withBarCut << c.dragging);
+        SCOPED_TRACE(testing::Message()
+                     << std::string(c.command, c.command + std::wcslen(c.command))
+                     << c.limitsTransformed << c.withBarCut << c.dragging);
         const AcDbObjectId viewId = addView([&](Miradex& view) {
             view.limits = std::make_unique<AcGePoint3dArray>();
             for (const AcGePoint3d& point : stale)
