@@ -39,9 +39,8 @@ protected:
         shownCutId = addLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
         viewId = addView([&](Miradex& view) {
             view.limits = std::make_unique<AcGePoint3dArray>();
-            for (const AcGePoint3d& corner :
-                 {AcGePoint3d(-1, -1, 0), AcGePoint3d(11, -1, 0), AcGePoint3d(11, 5, 0),
-                  AcGePoint3d(-1, 5, 0)})
+            for (const AcGePoint3d& corner : {AcGePoint3d(-1, -1, 0), AcGePoint3d(11, -1, 0),
+                                              AcGePoint3d(11, 5, 0), AcGePoint3d(-1, 5, 0)})
                 view.limits->append(corner);
             view.titleTextId = titleId;
             view.scaleTextId = scaleId;
@@ -126,8 +125,8 @@ TEST_F(MiradexEditing, OnlyMoveMovesASelectedBarCutWithItsViewAndTheDrawingPlane
             AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
             ASSERT_EQ(view->transformBy(matrix), Acad::eOk);
         }
-        EXPECT_EQ(followed(barCutId),
-                  c.selectedFollows ? std::vector<AcGeMatrix3d>({flat}) : std::vector<AcGeMatrix3d>());
+        EXPECT_EQ(followed(barCutId), c.selectedFollows ? std::vector<AcGeMatrix3d>({flat})
+                                                        : std::vector<AcGeMatrix3d>());
         EXPECT_EQ(followed(other), std::vector<AcGeMatrix3d>({flat}));
     }
 }
@@ -191,8 +190,8 @@ TEST_F(MiradexEditing, ErasingTellsWhatTheViewShowsUnlessAnUndoRuns) {
 }
 
 TEST_F(MiradexEditing, CopyingAViewCopiesItsBarCutsAnd2dCutsAndTellsTheFormwork) {
-    const AcDbObjectId modelSpace = AcDbSymbolTable::lookUpRecord(db()->blockTableId(),
-                                                                  L"*Model_Space");
+    const AcDbObjectId modelSpace =
+        AcDbSymbolTable::lookUpRecord(db()->blockTableId(), L"*Model_Space");
     AcDbIdMapping map(AcDb::kDcCopy);
     AcDbObjectIdArray sources;
     sources.append(viewId);
@@ -207,8 +206,8 @@ TEST_F(MiradexEditing, CopyingAViewCopiesItsBarCutsAnd2dCutsAndTellsTheFormwork)
     EXPECT_TRUE(pending);
     ASSERT_EQ(copiedCuts.size(), 1u);
     EXPECT_NE(copiedCuts[0], barCutId);
-    EXPECT_EQ(read<OmRcBarCut>(copiedCuts[0], [](const OmRcBarCut& cut) { return cut.clonePending; }),
-              1);
+    EXPECT_EQ(
+        read<OmRcBarCut>(copiedCuts[0], [](const OmRcBarCut& cut) { return cut.clonePending; }), 1);
     ASSERT_EQ(copiedImages.size(), 2u);
     EXPECT_NE(copiedImages[1], imageId);
     EXPECT_TRUE(read<OmRcFormwork>(formworkId, [&](const OmRcFormwork& formwork) {
