@@ -131,6 +131,43 @@ TEST_F(MiradexEditing, OnlyMoveMovesASelectedBarCutWithItsViewAndTheDrawingPlane
     }
 }
 
+TEST_F(MiradexEditing, AnnotationsFollowTheirBarCutsUnlessTheCommandCopies) {
+    struct Case {
+        const ACHAR* command;
+        bool lineSelected;
+        bool told;
+    };
+    const Case cases[] = {
+        {L"MOVE", true, true},   {L"ROTATE", false, true},  {L"ROTATE", true, false},
+        {L"COPY", false, false}, {L"MIRROR", false, false}, {L"OMRCCOPYALL", false, false},
+    };
+    const AcGeMatrix3d matrix = AcGeMatrix3d::translation(AcGeVector3d(1, 2, 0));
+    const AcDbObjectId line = addLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::string(c.command, c.command + std::wcslen(c.command))
+                     << c.lineSelected);
+        const AcDbObjectId annotation = appendToModelSpace(new TellingAnnotation());
+        {
+            AcDbObjectPointer<OmRcBarCut> cut(barCutId, AcDb::kForWrite);
+            delete cut->annotationIds;
+            cut->annotationIds = new AcDbObjectIdArray();
+            cut->annotationIds->append(annotation);
+        }
+        setCommand(c.command);
+        std::vector<AcDbObjectId> selection = {viewId};
+        if (c.lineSelected)
+            selection.push_back(line);
+        hostSelectionSets().setCurrent(selection);
+        {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            ASSERT_EQ(view->transformBy(matrix), Acad::eOk);
+        }
+        EXPECT_EQ(read<TellingAnnotation>(annotation, [](const auto& a) { return a.told; }),
+                  c.told ? std::vector<AcGeMatrix3d>({matrix}) : std::vector<AcGeMatrix3d>());
+    }
+}
+
 TEST_F(MiradexEditing, TheDirectionAndPlanesFollowOneTransformWhenAsked) {
     const AcGeMatrix3d up = AcGeMatrix3d::translation(AcGeVector3d(0, 0, 4));
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);

@@ -44,6 +44,16 @@ public:
     std::vector<AcGeMatrix3d> followed;
 };
 
+/// An annotation of a bar cut that records the matrices it is told of.
+class TellingAnnotation : public TestPlacement {
+public:
+    TellingAnnotation() : TestPlacement(AcDbObjectId::kNull) {}
+    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray* changes) override {
+        told.push_back(*static_cast<const AcGeMatrix3d*>(changes->at(0)));
+    }
+    std::vector<AcGeMatrix3d> told;
+};
+
 /// A section mark that records its transforms.
 class MovingMark : public MiradexMark {
 public:
