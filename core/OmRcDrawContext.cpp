@@ -5,6 +5,7 @@
 
 #include "core/ArcGeometry.h"
 #include "core/PlineMarkerRedirect.h"
+#include "host/db/AcDbEntity.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/gi/AcGiGeometry.h"
@@ -79,6 +80,15 @@ AcGiSubEntityTraits& OmRcDrawContext::subEntityTraits() {
 void OmRcDrawContext::setSelectionMarker(Adesk::LongPtr marker) {
     selectionMarker = marker;
     subEntityTraits().setSelectionMarker(marker);
+}
+
+void OmRcDrawContext::setEntityTraits(const AcDbEntity& entity) {
+    AcGiSubEntityTraits& drawn = subEntityTraits();
+    drawn.setColor(entity.colorIndex());
+    drawn.setLayer(entity.layerId());
+    drawn.setLineType(entity.linetypeId());
+    drawn.setLineTypeScale(entity.linetypeScale());
+    drawn.setLineWeight(entity.lineWeight());
 }
 
 const AcGiGeometry* OmRcDrawContext::hostGeometry() const {

@@ -54,6 +54,9 @@ public:
     AcGiSubEntityTraits& subEntityTraits();
     /// Keeps the marker for plineWithMarker and sets it on the traits.
     void setSelectionMarker(Adesk::LongPtr marker);
+    /// Sets the entity's colour index, layer, linetype, linetype scale and
+    /// lineweight as the traits, as an explode draws them.
+    void setEntityTraits(const AcDbEntity& entity);
     bool isSegmentwise() const { return segmentwise; }
     void setSegmentwise(bool value) { segmentwise = value; }
 

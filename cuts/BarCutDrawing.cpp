@@ -166,12 +166,7 @@ Acad::ErrorStatus OmRcBarCut::subExplode(AcDbVoidPtrArray& entitySet) const {
     AcArray<AcDbEntity*> made;
     {
         OmRcDrawContext context(&made);
-        AcGiSubEntityTraits& traits = context.subEntityTraits();
-        traits.setColor(colorIndex());
-        traits.setLayer(layerId());
-        traits.setLineType(linetypeId());
-        traits.setLineTypeScale(linetypeScale());
-        traits.setLineWeight(lineWeight());
+        context.setEntityTraits(*this);
         // A row dimension that groups this cut and does not show it hides
         // it from the explode too.
         if (isHiddenByRowDimension())

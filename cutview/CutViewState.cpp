@@ -6,3 +6,5 @@ Adesk::Int32 cutViewCreationMode = 0;
 AcDbObjectIdArray cutViewFormworkCuts{0, 8};
 CutViewSettings* editedCutViewSettings = nullptr;
 bool undoCommandRunning = false;
+
+bool cutViewLimitsTransformed = false;

@@ -24,3 +24,8 @@ extern CutViewSettings* editedCutViewSettings;
 /// True from the start of an undo command (U, UNDO, REDO, MREDO) to its end;
 /// cut views and section marks then leave their links alone when erased.
 extern bool undoCommandRunning;
+
+/// Set by a cut view's placement transform when it carried the limits of a
+/// view in a drawing along; cleared at the start of every such transform.
+/// The views' drawing then keeps those limits unless the view has bar cuts.
+extern bool cutViewLimitsTransformed;

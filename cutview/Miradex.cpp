@@ -124,12 +124,6 @@ Acad::ErrorStatus Miradex::createLimitsLayer(AcDbObjectId* layerId) {
     return table->getAt(kLimitsLayerName, *layerId);
 }
 
-Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw*) {
-    return Adesk::kTrue;
-}
-
-void Miradex::subViewportDraw(AcGiViewportDraw*) {}
-
 Adesk::Int32 Miradex::capabilityA(void*) {
     return 1;
 }
@@ -177,10 +171,6 @@ void Miradex::getCutViewIds(AcDbObjectIdArray* cutViewIds) {
 }
 
 // ---- Own slots --------------------------------------------------------------
-
-Acad::ErrorStatus Miradex::transformPlacement(const AcGeMatrix3d&, bool, bool) {
-    return Acad::eInvalidInput;
-}
 
 void Miradex::updateFromBatch(UpdateBatch*) {}
 
@@ -247,10 +237,6 @@ void Miradex::addBarCut(AcDbObjectId id) {
     changeBarCuts([this, id] { barCutIds.append(id); });
 }
 
-bool Miradex::getModelToViewMatrix(AcDbObjectId, AcGeMatrix3d*, bool) {
-    return false;
-}
-
 void Miradex::createSectionMark() {}
 
 int Miradex::testBarCrossing(AcGeMatrix3d, AcDbObject*, Adesk::UInt8*) {
@@ -304,10 +290,6 @@ int Miradex::getBarCutDisplay(int* wide, int* style1, int* style2, int* style3, 
 void Miradex::transformPlanes(const AcGeMatrix3d& matrix) {
     cutPlane.transformBy(matrix);
     depthPlane.transformBy(matrix);
-}
-
-Acad::ErrorStatus Miradex::getCutExtents(AcDbExtents*) const {
-    return Acad::eInvalidInput;
 }
 
 // ---- Accessors --------------------------------------------------------------
@@ -423,8 +405,4 @@ Acad::ErrorStatus Miradex::subOpen(AcDb::OpenMode mode) {
 
 Acad::ErrorStatus Miradex::subClose() {
     return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus Miradex::subErase(Adesk::Boolean erasing) {
-    return AcDbEntity::subErase(erasing);
 }

@@ -1,7 +1,6 @@
 // The cut view: a drawing of the bar cuts of a formwork between two planes.
 #pragma once
 
-#include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 
 #include "host/db/AcDbObjectId.h"
@@ -15,6 +14,7 @@
 #include <memory>
 
 class AcDbExtents;
+class OmRcDrawContext;
 class OmRcFormworkCut;
 class OmRcFormworkCut2d;
 class UpdateBatch;
@@ -31,9 +31,9 @@ struct CutViewSettings;
 /// unless the view now holds a value that version cannot keep: then it is
 /// written as the current version.
 ///
-/// So far the view files its record and keeps its lists; its regeneration,
-/// drawing, editing and change handling are not built yet.
-class Miradex : public HostEntityDefaults<OmRcEntity> {
+/// Its only own geometry is the frame, a rectangle on a layer that does not
+/// plot; moving or erasing the view carries along what it shows.
+class Miradex : public OmRcEntity {
     ACRX_DECLARE_MEMBERS(Miradex);
 
     /// The record's version; older records (0 to 4) are read and kept.
@@ -60,8 +60,12 @@ class Miradex : public HostEntityDefaults<OmRcEntity> {
     static void rxInit(AppNameChangeFuncPtr appNameChange);
     static AcRxObject* createObject();
 
+    /// The frame (the limits) or, while a new view has none, its transient
+    /// 2D cuts; see drawView.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
     void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -131,10 +135,33 @@ class Miradex : public HostEntityDefaults<OmRcEntity> {
     virtual void getSettings(CutViewSettings* settings) const;
     /// Transforms the cut and depth planes (not the direction).
     virtual void transformPlanes(const AcGeMatrix3d& matrix);
+    /// The union of the shown formwork cuts' extents, in the system of the
+    /// first cut that gives extents; for a first listed cut lying parallel
+    /// to world XY turned further about Z by minus its x axis' angle (the x
+    /// axis reversed first when it looks down). eDegenerateGeometry when no cut
+    /// gives extents.
     virtual Acad::ErrorStatus getCutExtents(AcDbExtents* extents) const;
 
     // Members that are not virtual.
 
+    /// `extents` := the union of the extents of the entities of `ids`
+    /// opened for read (empty when none gives extents); those that
+    /// do not open or give none are passed over. `firstId`, when given,
+    /// receives the first that gave extents. eOk when one did, else
+    /// eDegenerateGeometry.
+    static Acad::ErrorStatus gatherExtents(const AcDbObjectIdArray& ids, AcDbExtents* extents,
+                                           AcDbObjectId* firstId = nullptr);
+
+    /// The drawing of the three draw entries: the limits recomputed where
+    /// the command asks for it, the frame (its edges carry the markers 0 to
+    /// 3), the section mark's name and the element text kept current.
+    void drawView(OmRcDrawContext& context);
+    /// `limits` := the view's extents grown on every side by a tenth of
+    /// their larger size, counter-clockwise from the lower left, at z = 0.
+    void computeLimits();
+    /// Recomputes the limits and erases the view when they collapse to a
+    /// point (it shows nothing).
+    void refresh();
     /// The id of the "CUTVIEWLIMITS" layer of the working database, made
     /// when missing (red, not plotted); null when there is no database.
     static Acad::ErrorStatus createLimitsLayer(AcDbObjectId* layerId);
@@ -258,6 +285,49 @@ protected:
     Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    void subList() const override;
+    /// End, middle and nearest points of the frame edge of the selection
+    /// marker.
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    /// One grip, the frame's centre; none without limits.
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    /// Moving the grip moves this view with all it shows.
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    /// No stretch points.
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    /// The planes and direction once when asked (transformPlanesOnce), then
+    /// the placement, flattened to the drawing plane, for the selection.
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// The frame as one closed polyline with the view's properties.
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    /// No intersections.
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                       Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
+                                       Adesk::LongPtr otherGsMarker) const override;
+    /// The host's copy marked `clonePending`, with copies of its bar cuts
+    /// (unless under "OMRCCOPYALL") and 2D cuts listed; the formwork learns
+    /// of it unless it is selected too. An owner that cannot take a primary
+    /// copy leaves none behind (eIllegalCloneOwner).
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   Adesk::Boolean isPrimary) const override;
+    /// A write-block takes no view.
+    Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                     Adesk::Boolean isPrimary) const override;
+    /// The union of the extents of the 2D formwork cuts, the bar cuts, the
+    /// title and the scale text; the single point `origin` when none gives
+    /// extents (then eDegenerateGeometry).
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:
     /// The display options of the current bar drawing settings: `cutsWide`

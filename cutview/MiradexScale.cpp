@@ -122,12 +122,7 @@ void MiradexScale::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
 Acad::ErrorStatus MiradexScale::subExplode(AcDbVoidPtrArray& entitySet) const {
     AcArray<AcDbEntity*> exploded;
     OmRcDrawContext context(&exploded);
-    AcGiSubEntityTraits& traits = context.subEntityTraits();
-    traits.setColor(colorIndex());
-    traits.setLayer(layerId());
-    traits.setLineType(linetypeId());
-    traits.setLineTypeScale(linetypeScale());
-    traits.setLineWeight(lineWeight());
+    context.setEntityTraits(*this);
     // Drawing only refreshes the label's style from its own text.
     const_cast<MiradexScale*>(this)->formatScaleText(context);
     for (AcDbEntity* entity : exploded)

@@ -20,6 +20,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbRegAppTable.h"
 #include "host/db/AcDbText.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/ed/ResultBuffers.h"
@@ -409,6 +410,7 @@ void Miradex::applySettings(const CutViewSettings* settings) {
     else
         eraseText(&elementTextId);
 
+    acdbRegApp(kElementTextApp);
     if (elementTextId.isNull())
         setElementText(nullptr, AcDbObjectId::kNull);
     else

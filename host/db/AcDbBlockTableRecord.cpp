@@ -96,13 +96,5 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk)
         return es;
-    if (!filer->atSubclassData(kSubclassName))
-        return Acad::eDxfSubclassMissing;
-    return db::readGroups(filer, [&](const resbuf& item) {
-        if (item.restype == AcDb::kDxfSymbolTableName) {
-            takeName(item.resval.rstring);
-            return true;
-        }
-        return item.restype == AcDb::kDxfInt16;
-    });
+    return dxfInRecordHead(filer, kSubclassName, nullptr);
 }

@@ -69,6 +69,12 @@ class AcDbDatabase : public AcRxObject {
     AcDbObjectId linetypeTableId() const { return linetypeTable; }
     AcDbObjectId textStyleTableId() const { return textStyleTable; }
     AcDbObjectId viewportTableId() const { return viewportTable; }
+    /// The registered applications; null until the first is registered
+    /// (acdbRegApp), so a new drawing's handles do not depend on it.
+    AcDbObjectId regAppTableId() const { return regAppTable; }
+    /// Makes the registered-application table, with "ACAD", for a drawing
+    /// that has none; eOk and nothing made when it has one.
+    Acad::ErrorStatus addRegAppTable();
 
     /// The current layer and text style, which new entities and texts take.
     AcDbObjectId clayer() const { return currentLayer; }
@@ -169,6 +175,7 @@ private:
     AcDbObjectId linetypeTable;
     AcDbObjectId textStyleTable;
     AcDbObjectId viewportTable;
+    AcDbObjectId regAppTable;
     AcDbObjectId currentLayer;
     AcDbObjectId currentTextStyle;
     bool tileMode = true;

@@ -5,6 +5,7 @@
 #include "host/db/AcDbBlockTable.h"
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLinetypeTable.h"
+#include "host/db/AcDbRegAppTable.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbViewportTable.h"
 
@@ -55,6 +56,13 @@ void AcDbDatabase::buildDefaultTables() {
         addTable<AcDbViewportTable>(*this, {newRecord<AcDbViewportTableRecord>(L"*Active")});
     currentLayer = AcDbSymbolTable::lookUpRecord(layerTable, L"0");
     currentTextStyle = AcDbSymbolTable::lookUpRecord(textStyleTable, L"STANDARD");
+}
+
+Acad::ErrorStatus AcDbDatabase::addRegAppTable() {
+    if (!regAppTable.isNull())
+        return Acad::eOk;
+    regAppTable = addTable<AcDbRegAppTable>(*this, {newRecord<AcDbRegAppTableRecord>(L"ACAD")});
+    return regAppTable.isNull() ? Acad::eNotDone : Acad::eOk;
 }
 
 namespace {

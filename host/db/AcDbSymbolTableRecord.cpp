@@ -111,3 +111,21 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutRecordHead(AcDbDxfFiler* filer,
     filer->writeInt16(AcDb::kDxfInt16, flags);
     return filer->filerStatus();
 }
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dxfInRecordHead(AcDbDxfFiler* filer,
+                                                         const ACHAR* subclassName,
+                                                         Adesk::Int16* flags) {
+    if (!filer->atSubclassData(subclassName))
+        return Acad::eDxfSubclassMissing;
+    return db::readGroups(filer, [&](const resbuf& item) {
+        if (item.restype == AcDb::kDxfSymbolTableName) {
+            takeName(item.resval.rstring);
+            return true;
+        }
+        if (item.restype != AcDb::kDxfInt16)
+            return false;
+        if (flags != nullptr)
+            *flags = item.resval.rint;
+        return true;
+    });
+}

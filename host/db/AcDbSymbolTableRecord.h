@@ -59,6 +59,11 @@ protected:
     /// 2 with the name, 70 with `flags`.
     Acad::ErrorStatus dxfOutRecordHead(AcDbDxfFiler* filer, const ACHAR* subclassName,
                                        Adesk::Int16 flags) const;
+    /// Reads the data of a record class that has nothing beyond the head:
+    /// the marker `subclassName`, the name and the flags (into `flags` when
+    /// given).
+    Acad::ErrorStatus dxfInRecordHead(AcDbDxfFiler* filer, const ACHAR* subclassName,
+                                      Adesk::Int16* flags);
 
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
 

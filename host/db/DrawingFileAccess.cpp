@@ -28,8 +28,8 @@ std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db)
 }
 
 DrawingRoots DrawingFileAccess::rootsOf(const AcDbDatabase& db) {
-    return {db.namedObjects,  db.blockTable,     db.layerTable,
-            db.linetypeTable, db.textStyleTable, db.viewportTable};
+    return {db.namedObjects,   db.blockTable,    db.layerTable, db.linetypeTable,
+            db.textStyleTable, db.viewportTable, db.regAppTable};
 }
 
 AcDbObjectId DrawingFileAccess::idOf(AcDbDatabase& db, AcDbHandle handle) {
@@ -117,6 +117,7 @@ void DrawingFileAccess::setRoots(AcDbDatabase& db, const DrawingRoots& roots, Ac
     db.linetypeTable = roots.linetypeTable;
     db.textStyleTable = roots.textStyleTable;
     db.viewportTable = roots.viewportTable;
+    db.regAppTable = roots.regAppTable;
     db.nextHandle = std::max(db.nextHandle, handseed);
 }
 

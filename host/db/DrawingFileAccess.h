@@ -29,6 +29,7 @@ struct DrawingRoots {
     AcDbObjectId linetypeTable;
     AcDbObjectId textStyleTable;
     AcDbObjectId viewportTable;
+    AcDbObjectId regAppTable;
 };
 
 class DrawingFileAccess {

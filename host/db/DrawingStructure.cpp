@@ -10,6 +10,7 @@
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLinetypeTable.h"
 #include "host/db/AcDbProxyObject.h"
+#include "host/db/AcDbRegAppTable.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbViewportTable.h"
@@ -40,6 +41,7 @@ const RootKind kRootKinds[] = {
     {&DrawingRoots::linetypeTable, &AcDbLinetypeTable::desc, L"linetype table", false},
     {&DrawingRoots::textStyleTable, &AcDbTextStyleTable::desc, L"text style table", false},
     {&DrawingRoots::viewportTable, &AcDbViewportTable::desc, L"viewport table", false},
+    {&DrawingRoots::regAppTable, &AcDbRegAppTable::desc, L"registered-application table", false},
 };
 
 AcDbObject* objectOf(AcDbObjectId id) {

@@ -38,7 +38,7 @@ Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes) 
     if (bytes.size() < dwgc::kHeadSize ||
         !std::equal(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), bytes.begin()))
         return fail(Acad::eBadDwgHeader, L"not a drawing container of this host");
-    const auto version = valueAt<Adesk::UInt32>(bytes, 8);
+    version = valueAt<Adesk::UInt32>(bytes, 8);
     codePage = valueAt<Adesk::UInt32>(bytes, 12);
     const auto length = valueAt<Adesk::UInt64>(bytes, 16);
     const auto checksum = valueAt<Adesk::UInt32>(bytes, 24);
@@ -137,6 +137,11 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
     }
     if (filer.filerStatus() != Acad::eOk)
         return damaged(L"the object list");
+    if (version >= 2) {
+        filer.readAcDbHandle(&regAppTable);
+        if (filer.filerStatus() != Acad::eOk)
+            return damaged(L"the registered-application table");
+    }
     if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
         return damaged(L"bytes after the last object");
     return Acad::eOk;
@@ -162,8 +167,9 @@ Acad::ErrorStatus DwgContainerReader::load() {
         DrawingFileAccess::place(db, record.handle, record.object);
     }
     const auto idOf = [this](AcDbHandle handle) { return DrawingFileAccess::idOf(db, handle); };
-    const DrawingRoots drawingRoots{idOf(roots[0]), idOf(roots[1]), idOf(roots[2]),
-                                    idOf(roots[3]), idOf(roots[4]), idOf(roots[5])};
+    const DrawingRoots drawingRoots{idOf(roots[0]),   idOf(roots[1]), idOf(roots[2]),
+                                    idOf(roots[3]),   idOf(roots[4]), idOf(roots[5]),
+                                    idOf(regAppTable)};
     if (drawingRoots.namedObjects.isNull())
         return abandon(fail(Acad::eBadDwgHeader, L"the drawing has no named-object dictionary"));
     DrawingFileAccess::setRoots(db, drawingRoots, handseed);

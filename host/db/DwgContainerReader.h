@@ -55,7 +55,9 @@ private:
     AcDbDatabase& db;
     UINT codePage = 0;
     AcDbHandle handseed;
+    Adesk::UInt32 version = 0;
     AcDbHandle roots[8];
+    AcDbHandle regAppTable;
     Adesk::UInt8 tileMode = 1;
     Adesk::Int16 measurement = 0;
     Adesk::Int16 isolines = 0;

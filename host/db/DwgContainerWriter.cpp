@@ -118,6 +118,7 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
         if (!data.empty())
             content.writeBytes(data.data(), data.size());
     }
+    content.writeAcDbHandle(roots.regAppTable.handle());
 
     const std::span<const Adesk::UInt8> body = content.written();
     out.reserve(dwgc::kHeadSize + body.size());

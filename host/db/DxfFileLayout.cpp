@@ -12,6 +12,7 @@ constexpr DxfTableKind kTables[] = {
     {"LTYPE", L"AcDbLinetypeTable", &DrawingRoots::linetypeTable},
     {"LAYER", L"AcDbLayerTable", &DrawingRoots::layerTable},
     {"STYLE", L"AcDbTextStyleTable", &DrawingRoots::textStyleTable},
+    {"APPID", L"AcDbRegAppTable", &DrawingRoots::regAppTable},
     {"BLOCK_RECORD", L"AcDbBlockTable", &DrawingRoots::blockTable},
 };
 
@@ -33,6 +34,7 @@ constexpr const ACHAR* kBuiltInClasses[] = {
     L"AcDbLinetypeTableRecord",
     L"AcDbTextStyleTableRecord",
     L"AcDbViewportTableRecord",
+    L"AcDbRegAppTableRecord",
     L"AcDbLine",
     L"AcDbArc",
     L"AcDbCircle",

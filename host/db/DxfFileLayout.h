@@ -6,7 +6,7 @@
 // Every other class, the system's and any host class not listed, gets a
 // CLASSES record with its C++ class name, by which the reader finds it again.
 //
-// The tables the host does not use (VIEW, UCS, APPID, DIMSTYLE, and any
+// The tables the host does not use (VIEW, UCS, DIMSTYLE, and any
 // other a file brings), their records and the BLOCK and ENDBLK records are
 // kept as DXF proxies, as any object of an unknown type is: a kept table's
 // proxy holds its name as its first own group (2).

@@ -664,28 +664,37 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
 }
 
 AcDbHandle DxfFileReader::leaveOutMadeRecords() {
-    const auto isRemade = [](const Record& record) {
+    // The APPID table and records may be the drawing's own latest objects
+    // as well: those above every other record are made only from the first
+    // made record of another kind on (the writer makes them after it).
+    const auto isApps = [](const Record& record) {
+        return record.section == Section::tables &&
+               (record.type == L"APPID" ||
+                (record.type == kDxfTableRecord && record.tableKind == "APPID"));
+    };
+    const auto isRemade = [&isApps](const Record& record) {
         if (record.section == Section::blocks)
             return record.type == kDxfBlockBegin || record.type == kDxfBlockEnd;
         if (record.section != Section::tables)
             return false;
-        if (record.type == L"APPID")
-            return true;
         const auto order = dxfTableOrder();
-        return record.type == kDxfTableRecord && !isDxfHostTable(record.tableKind) &&
-               std::find(order.begin(), order.end(), record.tableKind) != order.end();
+        return isApps(record) ||
+               (record.type == kDxfTableRecord && !isDxfHostTable(record.tableKind) &&
+                std::find(order.begin(), order.end(), record.tableKind) != order.end());
     };
     AcDbHandle top;
     for (const Record& record : records)
         if (!isRemade(record) && top < record.handle)
             top = record.handle;
     AcDbHandle first;
-    std::erase_if(records, [&](const Record& record) {
-        if (!isRemade(record) || !(top < record.handle))
-            return false;
-        if (first.isNull() || record.handle < first)
+    for (const Record& record : records)
+        if (isRemade(record) && !isApps(record) && top < record.handle &&
+            (first.isNull() || record.handle < first))
             first = record.handle;
-        return true;
+    if (first.isNull())
+        return first;
+    std::erase_if(records, [&](const Record& record) {
+        return isRemade(record) && !(record.handle < first);
     });
     return first;
 }

@@ -111,7 +111,9 @@ private:
     Acad::ErrorStatus load();
     /// Leaves out the records the host's writer made for the file alone
     /// (the format's tables the host does not use, APPID records, BLOCK and
-    /// ENDBLK, when they lie above every other handle of the file); answers
+    /// ENDBLK, when they lie above every other handle of the file; the APPID
+    /// table and records only from the first made record of another kind
+    /// on); answers
     /// the first of their handles, or the null handle when there are none.
     AcDbHandle leaveOutMadeRecords();
     AcDbObject* newObjectFor(const Record& record) const;

@@ -73,7 +73,8 @@ constexpr short kGroupAppName = 1001;
 constexpr const ACHAR* kAcadApp = L"ACAD";
 constexpr Adesk::Int16 kInsunitsInches = 1;
 constexpr Adesk::Int16 kInsunitsMillimetres = 4;
-/// The format's tables that the host keeps as proxies.
+/// The format's tables that the host keeps as proxies (APPID only for a
+/// drawing without registered applications of its own).
 constexpr const ACHAR* kKeptTables[] = {L"VIEW", L"UCS", L"APPID", L"DIMSTYLE"};
 
 OwnedDxfItem textItem(short code, std::wstring_view text) {
@@ -402,7 +403,13 @@ void DxfFileWriter::makeMissingRecords() {
     };
     std::vector<std::wstring> registered;
     AcDbHandle appTable;
-    if (const auto kept = keptTables.find(L"APPID"); kept != keptTables.end()) {
+    const auto* hostApps = AcDbSymbolTable::cast(AcDbStub::objectOf(db.regAppTableId().stub()));
+    if (hostApps != nullptr) {
+        appTable = db.regAppTableId().handle();
+        for (AcDbObjectId recordId : DrawingFileAccess::recordsOf(hostApps))
+            if (const ACHAR* name = AcDbSymbolTable::recordNameOf(recordId))
+                registered.push_back(name);
+    } else if (const auto kept = keptTables.find(L"APPID"); kept != keptTables.end()) {
         appTable = kept->second->objectId().handle();
         for (const AcDbObject* record : keptOwned[appTable.asUInt64()])
             if (const OwnedDxfItem* name = keptGroup(record, kGroupSectionName))
@@ -420,9 +427,9 @@ void DxfFileWriter::makeMissingRecords() {
                 need(item.text);
 
     for (const ACHAR* kind : kKeptTables) {
-        if (keptTables.count(kind) != 0)
-            continue;
         const bool apps = compareNoCase(kind, L"APPID") == 0;
+        if (keptTables.count(kind) != 0 || (apps && hostApps != nullptr))
+            continue;
         const AcDbHandle table = makeRecord(
             kDxfTableRecord, AcDbHandle(),
             {textItem(kGroupSectionName, kind), textItem(kGroupSubclass, L"AcDbSymbolTable"),
@@ -643,7 +650,12 @@ Acad::ErrorStatus DxfFileWriter::tables() {
         const auto hostKind =
             std::find_if(dxfTableKinds().begin(), dxfTableKinds().end(),
                          [name](const DxfTableKind& k) { return k.name == name; });
-        if (hostKind == dxfTableKinds().end()) {
+        const auto* table = hostKind == dxfTableKinds().end()
+                                ? nullptr
+                                : AcDbSymbolTable::cast(pending(roots.*hostKind->root));
+        if (table == nullptr) {
+            // A table the host does not keep, or the APPID table of a
+            // drawing that registered no application.
             const std::wstring kind(name.begin(), name.end());
             if (const auto kept = keptTables.find(kind); kept != keptTables.end()) {
                 if (Acad::ErrorStatus es = keptTable(kept->second, name); es != Acad::eOk)
@@ -654,9 +666,6 @@ Acad::ErrorStatus DxfFileWriter::tables() {
             }
             continue;
         }
-        const auto* table = AcDbSymbolTable::cast(pending(roots.*hostKind->root));
-        if (table == nullptr)
-            continue;
         if (Acad::ErrorStatus es = objectRecord(const_cast<AcDbSymbolTable*>(table), name);
             es != Acad::eOk)
             return es;
@@ -664,6 +673,9 @@ Acad::ErrorStatus DxfFileWriter::tables() {
             if (AcDbObject* record = pending(recordId))
                 if (Acad::ErrorStatus es = objectRecord(record); es != Acad::eOk)
                     return es;
+        if (Acad::ErrorStatus es = madeRecords(table->objectId().handle(), L"APPID");
+            es != Acad::eOk)
+            return es;
         group(kGroupName, "ENDTAB");
     }
     // The tables of other names that a file brought, after the format's own.

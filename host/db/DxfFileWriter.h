@@ -8,14 +8,18 @@
 // extended data after the object's groups); erased objects are left out.
 //
 // The format asks for records no class of the host stands for: the VIEW,
-// UCS, APPID and DIMSTYLE tables, an APPID record for "ACAD" and for every
-// application that names extended data, and the BLOCK and ENDBLK records
-// around each block's entities. A drawing read from another program's DXF
-// file keeps those as proxies; those it lacks the writer makes for the file
-// alone, under the handles that follow the drawing's seed (the file's
-// $HANDSEED comes after them). The reader knows them by those handles, above
-// every other of the file, and leaves them out, so the drawing read back is
-// the one saved and its next save makes them again under the same handles.
+// UCS and DIMSTYLE tables and the BLOCK and ENDBLK records around each
+// block's entities. A drawing read from another program's DXF file keeps
+// those as proxies; those it lacks the writer makes for the file alone,
+// under the handles that follow the drawing's seed (the file's $HANDSEED
+// comes after them). The reader knows them by those handles, above every
+// other of the file, and leaves them out, so the drawing read back is the one
+// saved and its next save makes them again under the same handles.
+//
+// The APPID table is the drawing's registered applications. It must name
+// "ACAD" and every application that names extended data: the records of
+// those the drawing has not registered (and the whole table, for a drawing
+// that registered none) are made for the file alone as well.
 // The VERTEX and SEQEND records after a polyline are written without
 // handles, and the reader passes over them: a polyline keeps its vertices in
 // its own record as well, which is what the reader takes.

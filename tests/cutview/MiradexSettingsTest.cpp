@@ -11,8 +11,10 @@
 #include "cutview/Miradex.h"
 #include "cutview/MiradexScale.h"
 
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbText.h"
 #include "host/ed/ResultBuffers.h"
 
@@ -207,6 +209,9 @@ TEST_F(MiradexSettingsTest, TheTitleScaleAndElementTextsFollowTheTitleSwitch) {
     const std::vector<std::pair<int, std::wstring>> linked = {
         {1001, kElementTextApp}, {1000, L"Pieces:"}, {1005, elementId.handle().asText()}};
     EXPECT_EQ(elementData(), linked);
+    EXPECT_FALSE(
+        AcDbSymbolTable::lookUpRecord(drawing.db.regAppTableId(), kElementTextApp).isNull())
+        << "the application is registered";
 
     edit.titleShown = 0;
     {

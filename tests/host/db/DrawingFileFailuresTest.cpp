@@ -73,7 +73,8 @@ const ContainerDamage kContainerDamages[] = {
     {"OneByteChanged", [](std::vector<uint8_t>& b) { b[b.size() / 2] ^= 0x40; },
      Acad::eDwgCRCError},
     {"AnotherMagic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, Acad::eBadDwgHeader},
-    {"ALaterFormat", [](std::vector<uint8_t>& b) { b[8] = 2; }, Acad::eNewerDataVersion},
+    {"ALaterFormat", [](std::vector<uint8_t>& b) { b[8] = dwgc::kFormatVersion + 1; },
+     Acad::eNewerDataVersion},
     {"BytesAfterTheEnd", [](std::vector<uint8_t>& b) { b.push_back(0); }, Acad::eBadDwgHeader},
     {"AnUnknownCodePage",
      [](std::vector<uint8_t>& b) {

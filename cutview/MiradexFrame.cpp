@@ -1,0 +1,214 @@
+// The cut view as a drawing entity: its frame (the limits around what it
+// shows), how it draws, snaps to the frame, its grip and its explode.
+#include "core/OmRcDrawContext.h"
+#include "cutview/CutViewState.h"
+#include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
+#include "formwork/FormworkSelection.h"
+#include "formwork/OmRcFormworkCut2d.h"
+
+#include "host/db/AcDbExtents.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbText.h"
+#include "host/ge/AcGeLineSeg3d.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+/// The limits point `index`, flattened to z = 0.
+AcGePoint3d limitPoint(const AcGePoint3dArray& limits, int index) {
+    AcGePoint3d point = limits.at(index);
+    point.z = 0.0;
+    return point;
+}
+
+bool hasLimits(const std::unique_ptr<AcGePoint3dArray>& limits) {
+    return limits != nullptr && !limits->isEmpty();
+}
+
+} // namespace
+
+Adesk::Boolean Miradex::subWorldDraw(AcGiWorldDraw* worldDraw) {
+    OmRcDrawContext context(worldDraw);
+    context.setSegmentwise(false);
+    drawView(context);
+    return Adesk::kTrue;
+}
+
+void Miradex::subViewportDraw(AcGiViewportDraw* viewportDraw) {
+    OmRcDrawContext context(viewportDraw);
+    drawView(context);
+}
+
+void Miradex::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
+    OmRcDrawContext context(mode);
+    drawView(context);
+}
+
+void Miradex::drawView(OmRcDrawContext& context) {
+    // The limits follow the contents while commands that rebuild views run,
+    // unless a placement transform just carried them along (a view with bar
+    // cuts recomputes anyway).
+    bool recompute = !cutViewLimitsTransformed || !barCutIds.isEmpty();
+    bool rebuilding = isRunningCommand(L"REGEN") || isRunningCommand(L"OMRCNEWELEMENT") ||
+                      isRunningCommand(L"OMRCFORMWORK");
+    if (isRunningCommand(L"OMRCMAKECUTVIEW"))
+        rebuilding = recompute = true;
+    const bool dragging = context.isDragging();
+    if (recompute && !dragging && rebuilding)
+        computeLimits();
+
+    if (!hasLimits(limits)) {
+        if (!dragging)
+            computeLimits();
+        if (context.mode() != OmRcDrawContext::kExplode)
+            for (OmRcFormworkCut2d* cut : transientCuts2d)
+                context.draw(cut);
+    } else {
+        AcGePoint3d frame[5];
+        for (int i = 0; i < 4; ++i)
+            frame[i] = limits->at(i);
+        frame[4] = frame[0];
+        context.polyline(5, frame, nullptr, 0);
+    }
+
+    if (!sectionMarkId.isNull()) {
+        AcDbObjectPointer<MiradexMark> mark(sectionMarkId, AcDb::kForWrite);
+        if (mark.openStatus() == Acad::eOk)
+            mark->setSectionName(sectionName.get());
+    }
+
+    if (objectId().isNull())
+        return;
+    ACHAR prefix[100] = {};
+    AcDbObjectId textId;
+    if (getElementText(prefix, 100, &textId) != Acad::eOk)
+        return;
+    ACHAR built[201] = {};
+    if (formatElementText(prefix, built, 201) != Acad::eOk)
+        return;
+    AcDbObjectPointer<AcDbText> text(textId, AcDb::kForRead);
+    if (text.openStatus() != Acad::eOk || std::wcscmp(text->textStringConst(), built) == 0)
+        return;
+    if (text->upgradeOpen() == Acad::eOk)
+        text->setTextString(built);
+}
+
+void Miradex::computeLimits() {
+    AcDbExtents extents;
+    subGetGeomExtents(extents);
+    const AcGePoint3d& low = extents.minPoint();
+    const AcGePoint3d& high = extents.maxPoint();
+    const double margin = std::max(high.x - low.x, high.y - low.y) / 10.0;
+    limits = std::make_unique<AcGePoint3dArray>(4, 8);
+    limits->append(AcGePoint3d(low.x - margin, low.y - margin, 0.0));
+    limits->append(AcGePoint3d(high.x + margin, low.y - margin, 0.0));
+    limits->append(AcGePoint3d(high.x + margin, high.y + margin, 0.0));
+    limits->append(AcGePoint3d(low.x - margin, high.y + margin, 0.0));
+}
+
+void Miradex::refresh() {
+    assertWriteEnabled();
+    computeLimits();
+    const AcGePoint3dArray& corners = *limits;
+    if (corners.length() == 4 && corners[1] == corners[0] && corners[2] == corners[0] &&
+        corners[3] == corners[0])
+        erase();
+}
+
+void Miradex::subList() const {
+    AcDbEntity::subList();
+}
+
+Acad::ErrorStatus Miradex::audit(AcDbAuditInfo* auditInfo) {
+    return AcDbEntity::audit(auditInfo);
+}
+
+Acad::ErrorStatus Miradex::subGetOsnapPoints(AcDb::OsnapMode osnapMode,
+                                             Adesk::LongPtr gsSelectionMark,
+                                             const AcGePoint3d& pickPoint, const AcGePoint3d&,
+                                             const AcGeMatrix3d&, AcGePoint3dArray& snapPoints,
+                                             AcDbIntArray&) const {
+    assertReadEnabled();
+    if (!hasLimits(limits))
+        return Acad::eOk;
+    const int count = limits->length();
+    const Adesk::LongPtr edge = std::max<Adesk::LongPtr>(gsSelectionMark, 0);
+    if (edge >= count)
+        return Acad::eOk;
+    const int start = static_cast<int>(edge);
+    const AcGeLineSeg3d side(limitPoint(*limits, start), limitPoint(*limits, (start + 1) % count));
+    switch (osnapMode) {
+    case AcDb::kOsModeEnd:
+        snapPoints.append(pickPoint.distanceTo(side.endPoint()) <
+                                  pickPoint.distanceTo(side.startPoint())
+                              ? side.endPoint()
+                              : side.startPoint());
+        break;
+    case AcDb::kOsModeMid:
+        snapPoints.append(side.midPoint());
+        break;
+    case AcDb::kOsModeNear:
+        snapPoints.append(side.closestPointTo(pickPoint));
+        break;
+    default:
+        break;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Miradex::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
+                                            AcDbIntArray&) const {
+    assertReadEnabled();
+    if (hasLimits(limits) && limits->length() >= 4) {
+        const AcGePoint3dArray& corners = *limits;
+        const AcGePoint3d bottom = corners[0] + (corners[1] - corners[0]) / 2.0;
+        const AcGePoint3d top = corners[2] + (corners[3] - corners[2]) / 2.0;
+        gripPoints.append(bottom + (top - bottom) / 2.0);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Miradex::subMoveGripPointsAt(const AcDbIntArray& indices,
+                                               const AcGeVector3d& offset) {
+    assertWriteEnabled();
+    if (indices.contains(0))
+        transformPlacement(AcGeMatrix3d::translation(offset), /*thisViewOnly=*/true,
+                           /*keepOrigin=*/false);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Miradex::subGetStretchPoints(AcGePoint3dArray&) const {
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Miradex::subMoveStretchPointsAt(const AcDbIntArray&, const AcGeVector3d&) {
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Miradex::subExplode(AcDbVoidPtrArray& entitySet) const {
+    assertReadEnabled();
+    AcArray<AcDbEntity*> exploded;
+    {
+        OmRcDrawContext context(&exploded);
+        context.setEntityTraits(*this);
+        if (hasLimits(limits) && limits->length() >= 4)
+            context.polygon(4, limits->asArrayPtr());
+    }
+    for (AcDbEntity* entity : exploded)
+        entitySet.append(entity);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Miradex::subIntersectWith(const AcDbEntity*, AcDb::Intersect, const AcGePlane&,
+                                            AcGePoint3dArray&, Adesk::LongPtr,
+                                            Adesk::LongPtr) const {
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Miradex::subIntersectWith(const AcDbEntity*, AcDb::Intersect, AcGePoint3dArray&,
+                                            Adesk::LongPtr, Adesk::LongPtr) const {
+    return Acad::eOk;
+}
