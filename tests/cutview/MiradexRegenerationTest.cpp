@@ -4,11 +4,11 @@
 #include "tests/cuts/CutDrawing.h"
 
 #include "bar/family/OmRcBarDefinitionRing.h"
+#include "cuts/OmRcBarCutRing.h"
+#include "cuts/OmRcBarRowCut.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexRegeneration.h"
-#include "cuts/OmRcBarCutRing.h"
-#include "cuts/OmRcBarRowCut.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmShLine.h"
@@ -175,8 +175,10 @@ TEST_F(Regeneration, ACutOnEitherPlaneOrBetweenThemLiesInTheSlab) {
     };
     // The slab from x = 0.5 to x = 0.75.
     const Case cases[] = {
-        {"on the cut plane", 0.5, true},   {"on the depth plane", 0.75, true},
-        {"between", 0.625, true},          {"before the cut plane", 0.25, false},
+        {"on the cut plane", 0.5, true},
+        {"on the depth plane", 0.75, true},
+        {"between", 0.625, true},
+        {"before the cut plane", 0.25, false},
         {"beyond the depth plane", 1.0, false},
     };
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
@@ -239,8 +241,7 @@ TEST_F(Regeneration, ACutBeyondTheSlabIsShownOnceOneOfItsBarsCrosses) {
 
 TEST_F(Regeneration, ATemporaryCutIsLeftOutByRegenerateAndTestedByTheFullRebuild) {
     const AcDbObjectId otherFormwork = drawing.addFormwork(1.0);
-    const AcDbObjectId temporary =
-        addCrossCut(otherFormwork, 0.0, OmRcFormworkCut::kTemporaryName);
+    const AcDbObjectId temporary = addCrossCut(otherFormwork, 0.0, OmRcFormworkCut::kTemporaryName);
     drawing.addPlacement(definitionId, temporary);
     {
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
@@ -448,17 +449,110 @@ TEST_F(Regeneration, APlacementOnALockedLayerIsCutAndItsLayerLockedAgainOnEveryP
     EXPECT_EQ(listOf(view->barCutIds), std::vector<AcDbObjectId>{made});
 }
 
-TEST_F(Regeneration, TheVisibilityOfANewCutFollowsItsDefinition) {
+/// Makes a bar cut of the fixture's placement for the fixture's view; its id.
+AcDbObjectId makeCut(AcDbObjectId viewId, AcDbObjectId placementId, AcDbObjectId cutId,
+                     OmRcBarDefinition* definition = nullptr) {
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
     Adesk::UInt8 between = 1;
     AcDbObjectId made;
-    ASSERT_EQ(createBarCut(view.object(), placementId, nullptr, formworkCutId, {}, false, 0,
-                           &between, &made),
-              Acad::eOk);
-    AcDbObjectPointer<OmRcBarCut> cut(made, AcDb::kForRead);
-    EXPECT_EQ(cut->visibility(), AcDb::kVisible);
-    EXPECT_TRUE(isBarDefinitionVisible(definitionId));
+    EXPECT_EQ(
+        createBarCut(view.object(), placementId, definition, cutId, {}, false, 0, &between, &made),
+        Acad::eOk);
+    return made;
+}
+
+TEST_F(Regeneration, ANewCutIsHiddenWithTheDefinitionThatDecides) {
+    struct Case {
+        const char* name;
+        bool placedShown;
+        int passed; // -1 none, else the shown flag of a definition passed in
+        AcDb::Visibility expected;
+    };
+    const Case cases[] = {
+        {"placed definition shown", true, -1, AcDb::kVisible},
+        {"placed definition hidden", false, -1, AcDb::kInvisible},
+        {"a hidden definition passed", true, 0, AcDb::kInvisible},
+        {"a shown definition passed", false, 1, AcDb::kVisible},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AcDbObjectPointer<OmRcBarDefinition> placed(definitionId, AcDb::kForWrite);
+            placed->shown = c.placedShown;
+        }
+        EXPECT_EQ(isBarDefinitionVisible(definitionId), c.placedShown);
+        auto passed = std::make_unique<OmRcBarDefinition>();
+        passed->shown = c.passed == 1;
+        const AcDbObjectId made =
+            makeCut(viewId, placementId, formworkCutId, c.passed < 0 ? nullptr : passed.get());
+        AcDbObjectPointer<OmRcBarCut> cut(made, AcDb::kForRead);
+        ASSERT_EQ(cut.openStatus(), Acad::eOk);
+        EXPECT_EQ(cut->visibility(), c.expected);
+    }
     EXPECT_FALSE(isBarDefinitionVisible(AcDbObjectId::kNull));
+}
+
+TEST_F(Regeneration, APlacementOpenElsewhereIsUsedAsItIsAndLeftOpen) {
+    for (const AcDb::OpenMode mode : {AcDb::kForRead, AcDb::kForWrite}) {
+        SCOPED_TRACE(mode);
+        OmRcBarReference* held = nullptr;
+        ASSERT_EQ(acdbOpenObject(held, placementId, mode), Acad::eOk);
+        const AcDbObjectId made = makeCut(viewId, placementId, formworkCutId);
+        EXPECT_TRUE(held->getCutIds()->contains(made));
+        EXPECT_TRUE(held->isWriteEnabled());
+        EXPECT_EQ(held->close(), Acad::eOk);
+        AcDbObjectPointer<OmRcBarReference> reopened(placementId, AcDb::kForWrite);
+        EXPECT_EQ(reopened.openStatus(), Acad::eOk) << "nothing else left open";
+    }
+}
+
+TEST_F(Regeneration, LinkingPointsTheBarCutsAnd2dCutsAtTheView) {
+    const AcDbObjectId other = appendToModelSpace(new Miradex());
+    const AcDbObjectId barCut = makeCut(other, placementId, formworkCutId);
+    const AcDbObjectId image = appendToModelSpace(new OmRcFormworkCut2d(formworkCutId, 1.0));
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.append(barCut);
+        view->cut2dIds.append(image);
+        view->linkBarCuts();
+        view->linkFormworkCuts2d();
+    }
+    AcDbObjectPointer<OmRcBarCut> cut(barCut, AcDb::kForRead);
+    AcDbObjectIdArray views;
+    cut->getCutViewIds(&views);
+    EXPECT_EQ(listOf(views), std::vector<AcDbObjectId>{viewId});
+    AcDbObjectPointer<OmRcFormworkCut2d> cut2d(image, AcDb::kForRead);
+    EXPECT_EQ(cut2d->cutViewId(), viewId);
+}
+
+TEST_F(Regeneration, TransientImagesStandAtTheOffsetsOfTheChosenCuts) {
+    const AcDbObjectId first = addCrossCut(formworkId, 0.0);
+    const AcDbObjectId second = addCrossCut(formworkId, 0.5);
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(second, AcDb::kForWrite);
+        cut->setCoordSystem({0.5, 2, 1}, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                            AcGeVector3d::kXAxis);
+    }
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+    view->setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                         AcGeVector3d::kZAxis);
+    view->formworkCutIds.append(first);
+    view->formworkCutIds.append(second);
+    for (AcDbObjectId id : {first, second})
+        ASSERT_EQ(view->addOffsetVector(id), Acad::eOk);
+    AcArray<int> indices;
+    indices.append(1);
+    view->buildTransientCuts2d(&indices);
+    ASSERT_EQ(view->transientCuts2d.length(), 1);
+    const OmRcFormworkCut2d* image = view->transientCuts2d[0];
+    EXPECT_EQ(image->sourceCut(), second);
+    AcGePoint3d at;
+    AcGeVector3d x, y, z;
+    image->getCoordSystem(&at, &x, &y, &z);
+    EXPECT_TRUE(at.isEqualTo(AcGePoint3d(2, 1, 0)));
+
+    view->buildTransientCuts2d(nullptr);
+    EXPECT_EQ(view->transientCuts2d.length(), 3);
 }
 
 // Two shown cuts: the one at x = 0 reaches to (1, 1) in its own system, the
@@ -521,9 +615,8 @@ TEST_F(Regeneration, TheAnchorOfTheShownExtentsComesToThePosition) {
         EXPECT_TRUE(offset.isEqualTo(c.offset)) << offset.x << ", " << offset.y;
         EXPECT_TRUE(view->anchorOffset.isEqualTo(c.offset));
         EXPECT_TRUE(view->origin.isEqualTo(AcGePoint3d(10, 20, 0)));
-        EXPECT_TRUE(
-            view->xAxis.isEqualTo(AcGeVector3d(AcGeVector3d::kXAxis).rotateBy(c.angle,
-                                                                            AcGeVector3d::kZAxis)));
+        EXPECT_TRUE(view->xAxis.isEqualTo(
+            AcGeVector3d(AcGeVector3d::kXAxis).rotateBy(c.angle, AcGeVector3d::kZAxis)));
     }
 }
 
