@@ -194,16 +194,6 @@ Acad::ErrorStatus OmRcBarCut::transformByEx(const AcGeMatrix3d&, bool, bool, boo
     return Acad::eInvalidInput;
 }
 
-void OmRcBarCut::placeInView(double, const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&,
-                             const AcGeVector3d&, const AcGePoint3d&, const AcGeVector3d&,
-                             const AcGeVector3d&, const AcGeVector3d&) {}
-
-void OmRcBarCut::initDisplayStyle(int, int, int, int, int) {}
-
-Acad::ErrorStatus OmRcBarCut::takeStyleFromView(Miradex*) {
-    return Acad::eInvalidInput;
-}
-
 // ---- Display style ----------------------------------------------------------
 
 int OmRcBarCut::getCrossAngle(double* angle) const {

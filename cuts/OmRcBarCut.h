@@ -125,7 +125,10 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     /// always eOk.
     virtual Acad::ErrorStatus cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
                                          Adesk::Boolean isPrimary);
-    /// Places the image in its view. Comes with the cut's editing.
+    /// Places the image in its view: derives the geometry afresh and, when
+    /// that works, sets the view scale and aligns the source system (the
+    /// formwork cut's) with the target system (the view's), then the draw
+    /// size. A failing derivation leaves the view matrices as they were.
     virtual void placeInView(double scale, const AcGePoint3d& targetOrigin,
                              const AcGeVector3d& targetX, const AcGeVector3d& targetY,
                              const AcGeVector3d& targetZ, const AcGePoint3d& sourceOrigin,
@@ -147,10 +150,12 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     virtual void setPlacementMatrix(const AcGeMatrix3d& matrix);
     /// Diameters within the smallest normal double and equal drawn lists.
     virtual bool isSameShape(const OmRcBarCut* other) const;
-    /// Stores the five display-style values. Comes with the cut's editing.
+    /// Stores the five display-style values; neither asks for write access
+    /// nor recomputes: the next draw uses them.
     virtual void initDisplayStyle(int wide, int mode, int ends, int option, int dashed);
-    /// Takes the display style of the view (or of `cutViewId`). Comes with
-    /// the cut's editing.
+    /// Takes the display style of `view`, or of `cutViewId` opened for read
+    /// when null: eOk with a given view, else the status of closing the view
+    /// (of opening it when that fails, with the style unchanged).
     virtual Acad::ErrorStatus takeStyleFromView(Miradex* view);
     /// The angle between the bar's X axis and the model's X axis when the
     /// cut is crossing, else 0; answers `crossing`. A scaled placement

@@ -166,6 +166,14 @@ class AcDbEntity : public AcDbObject {
                                   Adesk::Boolean highlightAll = Adesk::kFalse) const;
     bool isHighlighted() const { return highlighted; }
 
+    /// Marks the entity's graphics as changed (or, with false, no longer),
+    /// so that the editor draws it afresh. The stand-in draws every entity
+    /// afresh anyway: it records the mark, which isGraphicsModified answers.
+    void recordGraphicsModified(Adesk::Boolean setModified = Adesk::kTrue) {
+        graphicsModified = setModified != Adesk::kFalse;
+    }
+    bool isGraphicsModified() const { return graphicsModified; }
+
     /// Gives the entity the current properties of `db` (by default its own
     /// database, else the working one; nothing without either): the current
     /// layer, the "ByLayer" linetype, colour 256 by layer, linetype scale
@@ -261,4 +269,5 @@ private:
     AcDb::LineWeight weight = AcDb::kLnWtByLayer;
     AcDb::Visibility visible = AcDb::kVisible;
     mutable bool highlighted = false;
+    bool graphicsModified = false;
 };
