@@ -277,14 +277,13 @@ std::unique_ptr<OmRcBarCut> newBarCut(const Miradex& view, const OmRcBarReferenc
     const AcDbObjectId placementId = placement.objectId();
     if (isRow)
         return std::make_unique<OmRcBarRowCut>(definitionId, placementId, formworkCutId,
-                                               entriesOf(matrices), view.cutPlane,
-                                               view.depthPlane, view.viewDirection,
-                                               placement.layerId());
+                                               entriesOf(matrices), view.cutPlane, view.depthPlane,
+                                               view.viewDirection, placement.layerId());
     const AcGeMatrix3d* first = matrices.empty() ? nullptr : matrices.front().get();
     if (isRing)
         return std::make_unique<OmRcBarCutRing>(definitionId, placementId, formworkCutId, first,
-                                                view.cutPlane, view.depthPlane,
-                                                view.viewDirection, placement.layerId());
+                                                view.cutPlane, view.depthPlane, view.viewDirection,
+                                                placement.layerId());
     return std::make_unique<OmRcBarCut>(definitionId, placementId, formworkCutId, first,
                                         view.cutPlane, view.depthPlane, view.viewDirection,
                                         placement.layerId());
@@ -336,8 +335,8 @@ int Miradex::testBarCrossingRef(const AcGeMatrix3d& matrix, AcDbObject* barSourc
     return barCrossing(*this, matrix, barSource, shapeInCutPlane);
 }
 
-bool Miradex::getCrossingMatrices(AcDbObjectId placementId, CrossingMatrices* matrices,
-                                  bool* isRow, Adesk::UInt8* shapeInCutPlane) {
+bool Miradex::getCrossingMatrices(AcDbObjectId placementId, CrossingMatrices* matrices, bool* isRow,
+                                  Adesk::UInt8* shapeInCutPlane) {
     AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
     if (placement.openStatus() != Acad::eOk)
         return false;
@@ -457,8 +456,8 @@ Acad::ErrorStatus Miradex::regenerate(AcGePlane newCutPlane, const AcGeVector3d&
             CrossingMatrices matrices;
             bool isRow = false;
             Adesk::UInt8 shapeInCutPlane = 0;
-            const bool crosses = getCrossingMatrices(placementId, &matrices, &isRow,
-                                                     &shapeInCutPlane);
+            const bool crosses =
+                getCrossingMatrices(placementId, &matrices, &isRow, &shapeInCutPlane);
             if (crosses && !hasCut)
                 createBarCut(this, placementId, nullptr, cutId, std::move(matrices), isRow,
                              shapeInCutPlane, &between, nullptr);
@@ -636,19 +635,21 @@ int Miradex::appendOffsetVector(const OmRcFormworkCut* cut) {
 AcGeVector3d Miradex::placeView(const AcGePoint3d& position, double angle, bool mirror) {
     AcDbExtents shown;
     bool anyShown = false;
+    bool anyOpened = false;
     double firstAngle = 0.0;
     CutSystem source;
     for (AcDbObjectId cutId : formworkCutIds) {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
         if (cut.openStatus() != Acad::eOk)
             continue;
+        if (!anyOpened) {
+            firstAngle = cut->xAxisAngle();
+            source = CutSystem::of(cut.object());
+            anyOpened = true;
+        }
         AcDbExtents box;
         if (cut->getGeomExtents(box) != Acad::eOk)
             continue;
-        if (!anyShown) {
-            firstAngle = cut->xAxisAngle();
-            source = CutSystem::of(cut.object());
-        }
         shown.addExt(box);
         anyShown = true;
     }

@@ -492,6 +492,43 @@ TEST_F(Regeneration, ANewCutIsHiddenWithTheDefinitionThatDecides) {
     EXPECT_FALSE(isBarDefinitionVisible(AcDbObjectId::kNull));
 }
 
+/// The five display values of a bar cut: wide, mode, ends, option, dashed.
+std::vector<int> displayOf(AcDbObjectId barCutId) {
+    AcDbObjectPointer<OmRcBarCut> cut(barCutId, AcDb::kForRead);
+    int mode = 0, ends = 0, option = 0, dashed = 0, wide = 0;
+    cut->getDisplayStyle(&mode, &ends, &option, &dashed, &wide);
+    return {wide, mode, ends, option, dashed};
+}
+
+// While a view is being made, its placement jig styles the new bar cuts; a
+// full rebuild styles them itself.
+TEST_F(Regeneration, NewBarCutsTakeTheViewsDisplayStyleOutsideTheViewsCreation) {
+    addCrossCut(formworkId, 0.0);
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->cutsWide = 1;
+        view->setBarCutDisplay(2, 3, 4, 1);
+    }
+    const std::vector<int> viewStyle{1, 2, 3, 4, 1};
+    OmRcBarCut unstyled;
+    int mode = 0, ends = 0, option = 0, dashed = 0, wide = 0;
+    unstyled.getDisplayStyle(&mode, &ends, &option, &dashed, &wide);
+    const std::vector<int> newStyle{wide, mode, ends, option, dashed};
+    ASSERT_NE(newStyle, viewStyle);
+
+    hostVariables().set(L"CMDNAMES", std::wstring(L"OMRCMAKECUTVIEW"));
+    ASSERT_EQ(regenerate(kWide), Acad::eOk);
+    ASSERT_EQ(barCutsOf().size(), 1u);
+    EXPECT_EQ(displayOf(barCutsOf()[0]), newStyle);
+
+    ASSERT_EQ(regenerateAll(kWide), Acad::eOk);
+    ASSERT_EQ(barCutsOf().size(), 1u);
+    EXPECT_EQ(displayOf(barCutsOf()[0]), viewStyle);
+
+    hostVariables().set(L"CMDNAMES", std::wstring());
+    EXPECT_EQ(displayOf(makeCut(viewId, placementId, formworkCutId)), viewStyle);
+}
+
 TEST_F(Regeneration, APlacementOpenElsewhereIsUsedAsItIsAndLeftOpen) {
     for (const AcDb::OpenMode mode : {AcDb::kForRead, AcDb::kForWrite}) {
         SCOPED_TRACE(mode);
