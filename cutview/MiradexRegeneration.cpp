@@ -151,11 +151,6 @@ bool hasBarCutOf(const AcDbObjectIdArray& barCutIds, AcDbObjectId placementId) {
     return false;
 }
 
-/// Erases the bar cut on behalf of its view; it must be open for write.
-void eraseForView(OmRcBarCut* cut) {
-    cut->eraseByView(Adesk::kTrue);
-}
-
 /// The bars of the placement no longer cross: its bar cuts in this view go.
 /// The placement is opened for write (and nothing happens when it does not
 /// open), so it hears of its cuts' erasure.
@@ -171,13 +166,13 @@ void dropBarCutsOf(AcDbObjectIdArray& barCutIds, AcDbObjectId placementId) {
                 ++i;
                 continue;
             }
-            eraseForView(cut.object());
+            cut->eraseByView(Adesk::kTrue);
             barCutIds.removeAt(i);
         }
         return;
     }
     if (auto* cut = OmRcBarCut::cast(placement.object())) {
-        eraseForView(cut);
+        cut->eraseByView(Adesk::kTrue);
         barCutIds.remove(placementId);
     }
 }
