@@ -95,7 +95,12 @@ Miradex::Miradex(const Miradex& source) : Miradex() {
     titleStyle = source.titleStyle;
 }
 
-Miradex::~Miradex() = default;
+Miradex::~Miradex() {
+    // The placement jig takes its transient 2D cuts into the drawing and
+    // empties the list; any still listed belong to no one else.
+    for (OmRcFormworkCut2d* cut : transientCuts2d)
+        delete cut;
+}
 
 Acad::ErrorStatus Miradex::createLimitsLayer(AcDbObjectId* layerId) {
     *layerId = AcDbObjectId::kNull;
@@ -174,14 +179,6 @@ void Miradex::getCutViewIds(AcDbObjectIdArray* cutViewIds) {
 
 void Miradex::updateFromBatch(UpdateBatch*) {}
 
-AcGeVector3d Miradex::placeView(const AcGePoint3d&, double, bool) {
-    return anchorOffset;
-}
-
-Acad::ErrorStatus Miradex::regenerate(AcGePlane, const AcGeVector3d&, bool) {
-    return Acad::eInvalidInput;
-}
-
 bool Miradex::updateViewMatrix(OmRcFormworkCut* definingCut) {
     AcDbObjectPointer<OmRcFormworkCut> opened;
     if (definingCut == nullptr) {
@@ -196,10 +193,6 @@ bool Miradex::updateViewMatrix(OmRcFormworkCut* definingCut) {
     definingCut->getCoordSystem(&cutOrigin, &cutX, &cutY, &cutZ);
     viewMatrix.setToAlignCoordSys(origin, xAxis, yAxis, zAxis, cutOrigin, cutX, cutY, cutZ);
     return true;
-}
-
-Acad::ErrorStatus Miradex::regenerateAll(AcGePlane, const AcGeVector3d&) {
-    return Acad::eInvalidInput;
 }
 
 void Miradex::setCoordSystem(const AcGePoint3d& newOrigin, const AcGeVector3d& newXAxis,
@@ -238,16 +231,6 @@ void Miradex::addBarCut(AcDbObjectId id) {
 }
 
 void Miradex::createSectionMark() {}
-
-int Miradex::testBarCrossing(AcGeMatrix3d, AcDbObject*, Adesk::UInt8*) {
-    return 0;
-}
-
-int Miradex::testBarCrossingRef(const AcGeMatrix3d&, AcDbObject*, Adesk::UInt8*) {
-    return 0;
-}
-
-void Miradex::getFormworkCut2dIds(AcDbObjectIdArray*) {}
 
 bool Miradex::barCutDisplayDefaults(Adesk::Int32 display[5], bool* obliqueHidden) {
     const VxDataBarDraw* settings = currentDataBarDraw();

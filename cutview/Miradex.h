@@ -12,6 +12,7 @@
 #include "host/rx/AcRxClass.h"
 
 #include <memory>
+#include <vector>
 
 class AcDbExtents;
 class OmRcDrawContext;
@@ -19,6 +20,11 @@ class OmRcFormworkCut;
 class OmRcFormworkCut2d;
 class UpdateBatch;
 struct CutViewSettings;
+
+/// One entry per bar of a tested placement (one for a single placement, the
+/// drawn bar count for a row): that bar's placement matrix (definition space
+/// to world) where the bar crosses the view's slab, null where it does not.
+using CrossingMatrices = std::vector<std::unique_ptr<AcGeMatrix3d>>;
 
 /// One section through one formwork element, drawn elsewhere in the drawing
 /// at a scale. It keeps the section (cut plane, depth plane, viewing
@@ -91,8 +97,17 @@ class Miradex : public OmRcEntity {
     virtual Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& matrix, bool thisViewOnly,
                                                  bool keepOrigin);
     virtual void updateFromBatch(UpdateBatch* batch);
-    /// Places the view; gives the new anchor offset.
+    /// Places the drawn view at `position`, turned by `angle` (radians) and
+    /// mirrored when asked: the anchor (`anchorIndex` of the nine points
+    /// over the shown cuts' extents; index 0 outside 0 to 8) comes to the
+    /// position. Gives the new anchor offset.
     virtual AcGeVector3d placeView(const AcGePoint3d& position, double angle, bool mirror);
+    /// Takes the section (the direction's length is the depth), shows the
+    /// formwork cuts in the slab, makes the bar cuts of the bars that cross
+    /// it and erases those of placements that no longer cross. 20101 for a
+    /// direction not parallel to the plane's normal; without a shown cut
+    /// 20102 (nothing at all), or the user's choice of keeping the bar cuts
+    /// (0, else 20103). The view is open for write.
     virtual Acad::ErrorStatus regenerate(AcGePlane cutPlane, const AcGeVector3d& viewDirection,
                                          bool keepCutOrder);
     /// `viewMatrix` := the alignment of the view's placement system with
@@ -101,6 +116,9 @@ class Miradex : public OmRcEntity {
     /// is opened for read, and false with nothing changed when it does not
     /// open.
     virtual bool updateViewMatrix(OmRcFormworkCut* definingCut);
+    /// As regenerate, rebuilding the shown cuts and every bar cut from
+    /// scratch (temporary cuts included). Without a shown cut nothing is
+    /// erased or made and the view keeps its bar cuts.
     virtual Acad::ErrorStatus regenerateAll(AcGePlane cutPlane, const AcGeVector3d& viewDirection);
     /// Stores the placement system; no open-mode check.
     virtual void setCoordSystem(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
@@ -116,10 +134,15 @@ class Miradex : public OmRcEntity {
     virtual bool getModelToViewMatrix(AcDbObjectId formworkCutId, AcGeMatrix3d* matrix,
                                       bool projectOrigin);
     virtual void createSectionMark();
+    /// Whether the bar definition (or a placement's definition) crosses the
+    /// slab, with the section carried by `matrix` into the definition's
+    /// space; whether its shape is parallel to the cut plane. 0 for other
+    /// objects.
     virtual int testBarCrossing(AcGeMatrix3d matrix, AcDbObject* barSource,
                                 Adesk::UInt8* shapeInCutPlane);
     virtual int testBarCrossingRef(const AcGeMatrix3d& matrix, AcDbObject* barSource,
                                    Adesk::UInt8* shapeInCutPlane);
+    /// Drops the null ids of `cut2dIds`, then copies it.
     virtual void getFormworkCut2dIds(AcDbObjectIdArray* ids);
     virtual void setBarCutDisplay(int style1, int style2, int style3, int style4);
     /// The display options from the current bar drawing settings: the
@@ -223,6 +246,50 @@ class Miradex : public OmRcEntity {
     /// 0 when it does not open).
     Acad::ErrorStatus formatElementText(const ACHAR* prefix, ACHAR* buffer, int length) const;
 
+    // Regeneration (MiradexRegeneration.cpp).
+
+    /// `depthPlane` := the plane through a point of `cutPlane` moved by
+    /// `viewDirection`, with `viewDirection` as its normal.
+    void setDepthPlane();
+    /// Whether the plane of the formwork cut (through its origin, spanned by
+    /// its X and Y axes) is parallel to `cutPlane`; that plane into `plane`
+    /// when given.
+    bool isCutParallel(const OmRcFormworkCut* cut, AcGePlane* plane = nullptr) const;
+    /// The same by id; false when the cut does not open for read.
+    bool isCutIdParallel(AcDbObjectId cutId, AcGePlane* plane = nullptr) const;
+    /// Whether the formwork cut is parallel to `cutPlane` and lies on the cut
+    /// plane, on the depth plane or strictly between them.
+    bool isCutBetweenPlanes(const OmRcFormworkCut* cut) const;
+    /// The same by id; false when the cut does not open for read.
+    bool isCutIdBetweenPlanes(AcDbObjectId cutId) const;
+    /// Tests every bar of the placement against the slab: one entry per bar
+    /// into `matrices`; whether the placement is a row; whether the last
+    /// tested bar's shape is parallel to the cut plane. True when a bar
+    /// crosses; false also when the placement or its definition does not open.
+    bool getCrossingMatrices(AcDbObjectId placementId, CrossingMatrices* matrices, bool* isRow,
+                             Adesk::UInt8* shapeInCutPlane);
+    /// Moves the shown formwork cut whose extents, in its own system, reach
+    /// farthest from its origin to the front of `formworkCutIds` (ties keep
+    /// the earlier cut). The first shown cut is the one the offset vectors
+    /// and the bar cuts' placement refer to.
+    void pickLeadingCut();
+    /// New 2D images (outside the drawing) of the shown formwork cuts at the
+    /// positions `indices` (null: every one), each at its offset vector, with
+    /// the view's axes and scale, appended to `transientCuts2d`.
+    void buildTransientCuts2d(const AcArray<int>* indices);
+    /// Points every bar cut of `barCutIds` that opens for write at this view.
+    void linkBarCuts();
+    /// Points every 2D cut of `cut2dIds` that opens for write at this view.
+    void linkFormworkCuts2d();
+    /// Appends the offset vector of the formwork cut `cutId` (opened for
+    /// read here): the status of opening or of closing it.
+    Acad::ErrorStatus addOffsetVector(AcDbObjectId cutId);
+    /// Appends the offset vector of the open formwork cut: its origin less
+    /// the first shown cut's origin, in the first cut's system, with z 0.
+    /// The index of the new vector, or the status of opening the first cut
+    /// when it does not open (nothing appended). Needs a shown cut.
+    int appendOffsetVector(const OmRcFormworkCut* cut);
+
     // The data, in declaration order. Every id is a plain reference.
 
     Adesk::UInt32 version = kVersion;
@@ -250,8 +317,8 @@ class Miradex : public OmRcEntity {
     AcGeVector3d xAxis;
     AcGeVector3d yAxis;
     AcGeVector3d zAxis;
-    /// 2D cuts built before the view is in the database; the placement jig
-    /// deletes them. Not filed.
+    /// 2D cuts built outside the database, owned by the view until the
+    /// placement jig takes them into the drawing. Not filed.
     AcArray<OmRcFormworkCut2d*> transientCuts2d{0, 8};
     AcGeVector3d anchorOffset;
     /// Which of nine points of the shown cuts' extents is the anchor. Not
