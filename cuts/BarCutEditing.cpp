@@ -151,6 +151,7 @@ Acad::ErrorStatus OmRcBarCut::transformByEx(const AcGeMatrix3d& matrix, bool sel
             *movedWithView = true;
             viewPlacement = matrix * viewPlacement;
             if (view != nullptr && view->upgradeOpen() == Acad::eOk) {
+                view->computeLimits();
                 view->transformBy(AcGeMatrix3d::kIdentity);
                 view->downgradeOpen();
             }
