@@ -190,18 +190,6 @@ int OmRcBarRowReference::splitNearPoints(const AcGePoint3dArray&, const AcGeVect
     return 0;
 }
 
-Acad::ErrorStatus OmRcBarRowReference::movePathStart(const AcGeVector3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::movePathEnd(const AcGeVector3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::extendPathEnd(const AcGeVector3d&) {
-    return Acad::eInvalidInput;
-}
-
 void OmRcBarRowReference::setExplodeStartItem(const double* item) {
     explodeStartItem = *item;
 }

@@ -291,9 +291,16 @@ class OmRcBarRowReference : public OmRcBarReference {
                                 AcDbObjectId* secondBarId, int keepSingle);
     /// Answers a question about the row by code (-2 for an unknown code).
     virtual int classify(int question);
-    /// Path end moves: not built yet; the slots below answer 3.
+    /// Moves the path's first vertex by the offset: on a curved path the
+    /// vertex follows the drag in the path's plane and the groups absorb the
+    /// change (3, with the vertex back, when they cannot); on a straight path
+    /// the start moves along the path as the bars and offsets allow. 3 for
+    /// any other path.
     virtual Acad::ErrorStatus movePathStart(const AcGeVector3d& offset);
+    /// The same at the last vertex (extendPathEnd on a straight path).
     virtual Acad::ErrorStatus movePathEnd(const AcGeVector3d& offset);
+    /// Moves the last vertex along the last segment by the part of the
+    /// offset along it, as the bars and offsets allow; 0.
     virtual Acad::ErrorStatus extendPathEnd(const AcGeVector3d& offset);
     virtual void setExplodeStartItem(const double* item);
     /// The length of the path, its closing segment included; 0 without one.
@@ -423,6 +430,40 @@ class OmRcBarRowReference : public OmRcBarReference {
     double getPathLength() const;
     /// A line's or arc's length; 0 for any other segment.
     double getPathSegmentLength(unsigned int index) const;
+    /// The length of segment `index` of `polyline` from `point` to the
+    /// segment's end, or from its start to `point`: straight, or along the
+    /// arc through the point and the segment's middle; 0 for any other kind.
+    double getPartialSegmentLength(const AcDbPolyline* polyline, unsigned int index,
+                                   const AcGePoint3d& point, bool fromPointToEnd) const;
+
+    // Fitting the groups to a moved path end (OmRcBarRowReferenceEnds.cpp).
+    // A positive distance is a longer path at that end.
+
+    /// Absorbs the change of length `d` at the start (`atEnd` 0) or the end
+    /// into the end group: whole spacings become bars, the rest a one-bar
+    /// remainder group; the remainder group of the last move is taken back
+    /// first. 3 with the groups unchanged when it would remove every group,
+    /// on a row without groups, or on a spacing that is not above 0.
+    Acad::ErrorStatus adjustGroupsAtEnd(int atEnd, double d);
+    /// Fits the bars and offsets in use to a straight path whose start moves
+    /// out by `d`; `*move` is how far the start is to move (inward only as
+    /// far as bars and offsets give way).
+    Acad::ErrorStatus fitStartMove(double d, double* move);
+    /// The same at the path end.
+    Acad::ErrorStatus fitEndMove(double d, double* move);
+    /// Refits every group to the path length by the group share list,
+    /// walking from the first group; 3 on a negative group length, and 3
+    /// with nothing changed when the list does not hold one share per group.
+    Acad::ErrorStatus fitGroupsFromStart(double length);
+    /// The same walking from the last group.
+    Acad::ErrorStatus fitGroupsFromEnd(double length);
+    /// Fills the group share list from this row: each group's length (the
+    /// first with the start offset in use, the last with the end offset) over
+    /// the path length.
+    void fillGroupShares() const;
+    /// Each group's share of the path length when the row's grips were last
+    /// asked for; shared by every row of the module.
+    static inline AcGeDoubleArray groupShares;
     /// The two points (a half width of 0) or four corners of the bar's
     /// outline for the overlap test, flat in the plane of the normal.
     Acad::ErrorStatus getBarOutline(AcGePoint3dArray* points, const AcGePoint3d& position,
@@ -532,6 +573,15 @@ protected:
     /// the error box when the points cannot be had.
     Acad::ErrorStatus getShownBarBox(int barIndex, AcDbExtents* box, AcGeMatrix3d* placement,
                                      AcGeVector3d* zAxis, bool* shown) const;
+    /// fitStartMove and fitEndMove.
+    Acad::ErrorStatus fitEndsMove(bool atStart, double d, double* move);
+    /// fitGroupsFromStart and fitGroupsFromEnd.
+    Acad::ErrorStatus fitGroupsToLength(double length, bool fromStart);
+    /// movePathStart and movePathEnd.
+    Acad::ErrorStatus movePathEnds(bool atStart, const AcGeVector3d& offset);
+    /// Sets path vertex `index` to the world point, its part in the path's
+    /// plane.
+    void setPathVertex(unsigned int index, const AcGePoint3d& point);
     /// Deletes the owned path, spacing list and bar offsets.
     void releaseRowOwned();
     /// Copies every saved member of `source` through a deep-clone filer.

@@ -55,6 +55,19 @@ public:
 /// A test with the placement tests' drawing and rows of its definition.
 class RowTest : public PlacementTest {
 protected:
+    void SetUp() override {
+        PlacementTest::SetUp();
+        resetModuleState();
+    }
+    void TearDown() override { resetModuleState(); }
+
+    /// The state rows share across the module, as a fresh module has it.
+    static void resetModuleState() {
+        OmRcBarRowReference::stretchQuery = false;
+        OmRcBarRowReference::groupShares.setLogicalLength(0);
+        OmRcBarReference::movedPointIndices.setLogicalLength(0);
+    }
+
     /// A row outside the drawing along the world points (with their bulges),
     /// in follow mode, its start offset `start`; of `definition` when given.
     template <class Row = RowProbe>
