@@ -464,6 +464,27 @@ class OmRcBarRowReference : public OmRcBarReference {
     /// Each group's share of the path length when the row's grips were last
     /// asked for; shared by every row of the module.
     static inline AcGeDoubleArray groupShares;
+
+    // Grips and stretch (OmRcBarRowReferenceGrips.cpp).
+
+    /// How the row is seen: 1 edge-on (the view lies in the bars' plane), 2
+    /// face-on (it looks along a bar's normal), -1 obliquely or when the
+    /// positions fail. `unused` is not written.
+    int getViewFacing(Adesk::Int32* unused) const;
+    /// The row's own grips: a circular row's centre and path start, else
+    /// the path's start, end and the point at half its length.
+    Acad::ErrorStatus getPathGripPoints(AcGePoint3dArray* points) const;
+    /// Bar `*barIndex`'s vertex grips and, with `allKinds`, its segment
+    /// grips and the centre of all of them (at 2v - 1 for v vertex grips);
+    /// a ring's own grips. The error box when the shape cannot be had.
+    Acad::ErrorStatus getBarGripPoints(AcGePoint3dArray* points, const int* barIndex,
+                                       bool allKinds) const;
+    /// The stretch points: the grips without the middle (a circular row's
+    /// centre only), then edge-on the vertices of bar ceil(n / 2) of a plain
+    /// row; face-on the placement's stretch points.
+    Acad::ErrorStatus collectStretchPoints(AcGePoint3dArray* points) const;
+    /// The centre of the arc of path segment 0; 3 without a path or arc.
+    Acad::ErrorStatus getCircleCentre(AcGePoint3d* point) const;
     /// The two points (a half width of 0) or four corners of the bar's
     /// outline for the overlap test, flat in the plane of the normal.
     Acad::ErrorStatus getBarOutline(AcGePoint3dArray* points, const AcGePoint3d& position,
@@ -506,6 +527,21 @@ class OmRcBarRowReference : public OmRcBarReference {
 protected:
     void subList() const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    /// Edge-on the row's grips, face-on the first bar's; none obliquely
+    /// (1). Asking for them fills the group share list.
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    /// Edge-on the path ends move, the circle is resized or the row moves;
+    /// face-on the bar is reshaped and the row's start follows its centre.
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    /// collectStretchPoints.
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    /// Every point selected moves the row whole; otherwise the stretch
+    /// bar's points reshape the definition and the path points move the
+    /// path's ends.
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
 
     /// The number of bars with the definition already open.
     int countBars(OmRcBarDefinition* definition, bool countHidden) const;
@@ -573,6 +609,24 @@ protected:
     /// the error box when the points cannot be had.
     Acad::ErrorStatus getShownBarBox(int barIndex, AcDbExtents* box, AcGeMatrix3d* placement,
                                      AcGeVector3d* zAxis, bool* shown) const;
+    /// The error box of the row's source with the line it names; `es`.
+    Acad::ErrorStatus reportRowError(Acad::ErrorStatus es, int line) const;
+    /// The definition into the edit member for one step: opened for write
+    /// in a drawing, else a fresh private copy; the error box with
+    /// `copyLine` or `openLine` when it cannot be had.
+    Acad::ErrorStatus holdRowDefinition(int copyLine, int openLine);
+    /// The placement's bar centre with the held definition (reopened for
+    /// read in a drawing, the error box with `reopenLine` when it does not
+    /// open), which is then released.
+    Acad::ErrorStatus barCentreWithHeldDefinition(AcGePoint3d* point, int reopenLine);
+    /// A variable row's guide curves at the indices carried by `xform`, and
+    /// its variants rebuilt; nothing for a plain row.
+    void followVariantsAt(const AcGeMatrix3d& xform, const AcArray<int>& indices);
+    /// The row and its origin (and centre) moved, with notification.
+    void moveRowWithOrigin(const AcGeVector3d& vector, bool withCentre);
+    /// A circular row's radius made the dragged start's distance from the
+    /// centre; 3 with the path as it was when the groups cannot take it.
+    Acad::ErrorStatus resizeCircle(const AcGeVector3d& offset);
     /// fitStartMove and fitEndMove.
     Acad::ErrorStatus fitEndsMove(bool atStart, double d, double* move);
     /// fitGroupsFromStart and fitGroupsFromEnd.

@@ -57,7 +57,9 @@ TEST_F(OmRcBarRowEndsTest, AdjustsTheEndGroupAndKeepsARemainderGroup) {
          {2, 100, 5, 50},
          {{0, -230, Acad::eOk, {1, 20, 4, 50}}}},
         {"a row without groups", {}, {{1, 100, Acad::eInvalidInput, {}}}},
-        {"an end group of spacing 0", {5, 100, 2, 0}, {{1, 100, Acad::eInvalidInput, {5, 100, 2, 0}}}},
+        {"an end group of spacing 0",
+         {5, 100, 2, 0},
+         {{1, 100, Acad::eInvalidInput, {5, 100, 2, 0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
