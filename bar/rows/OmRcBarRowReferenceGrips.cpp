@@ -98,8 +98,7 @@ Acad::ErrorStatus OmRcBarRowReference::getPathGripPoints(AcGePoint3dArray* point
     AcGePoint3d end;
     path->getPointAt(path->numVerts() - 1, end);
     AcGePoint3d middle;
-    if (Acad::ErrorStatus es = path->getPointAtDist(getPathLength() / 2.0, middle);
-        es != Acad::eOk)
+    if (Acad::ErrorStatus es = path->getPointAtDist(getPathLength() / 2.0, middle); es != Acad::eOk)
         return es;
     points->append(start);
     points->append(end);
@@ -149,8 +148,8 @@ Acad::ErrorStatus OmRcBarRowReference::getBarGripPoints(AcGePoint3dArray* points
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmRcBarRowReference::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                        AcDbIntArray&, AcDbIntArray&) const {
+Acad::ErrorStatus OmRcBarRowReference::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
+                                                        AcDbIntArray&) const {
     assertReadEnabled();
     switch (getViewFacing(nullptr)) {
     case 1: {
@@ -300,8 +299,7 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& i
     if (facing == 2) {
         // The reshaping pass: the placement's own edit reshapes the bar, and
         // the row's start follows the shift of the bar's centre.
-        if (Acad::ErrorStatus es = holdRowDefinition(kGripCopyLine, kGripOpenLine);
-            es != Acad::eOk)
+        if (Acad::ErrorStatus es = holdRowDefinition(kGripCopyLine, kGripOpenLine); es != Acad::eOk)
             return es;
         const bool variable = dragDefinition->isVariable();
         OmRcBarVertexArray shape;

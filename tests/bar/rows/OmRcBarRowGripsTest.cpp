@@ -2,9 +2,11 @@
 // them does: path ends, the circle's radius, the whole row, and the bar's
 // shape seen face-on.
 #include "bar/rows/OmRcBarRowReference.h"
+#include "tests/bar/placement/EditedPlacementFixture.h"
 #include "tests/bar/rows/RowFixtures.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/OmRcBarVertexArray.h"
 
 #include "host/ed/LispSymbols.h"
 #include "host/ed/Transcript.h"
@@ -22,6 +24,7 @@ using namespace omrc::test;
 
 class GripRow : public RowProbe {
 public:
+    using OmRcBarRowReference::dragDefinition;
     using OmRcBarRowReference::origin;
     using OmRcBarRowReference::viewDirection;
 };
@@ -219,6 +222,68 @@ TEST_F(OmRcBarRowGripsTest, StretchPointsAreThePathEndsAndTheMiddleBarsVertices)
     // The path end alone lengthens the row.
     ASSERT_EQ(row->moveStretchPointsAt(indices({1}), {100, 0, 0}), Acad::eOk);
     EXPECT_EQ(row->groups(), (std::vector<double>{10, 100}));
+}
+
+/// Rows in a drawing whose definitions are filed, as the placement's edit
+/// commits a new shape.
+class OmRcBarRowFaceOnEdit : public EditedPlacementTest {
+protected:
+    void SetUp() override {
+        EditedPlacementTest::SetUp();
+        resetRowModuleState();
+    }
+    void TearDown() override {
+        resetRowModuleState();
+        EditedPlacementTest::TearDown();
+    }
+};
+
+TEST_F(OmRcBarRowFaceOnEdit, AVertexDraggedFaceOnReshapesEveryBarAndTheStartFollows) {
+    // A straight bar on a straight row: two stretch points, so the start
+    // moves by half the drag.
+    auto definition = makeBar({AcGePoint3d::kOrigin, {2, 0, 0}}, L"1");
+    definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    const AcDbObjectId barId = file(std::move(definition));
+    auto built = std::make_unique<GripRow>();
+    built->definitionId = barId;
+    built->fixedAngle = -1.0;
+    AcGePoint3dArray points;
+    points.append(AcGePoint3d::kOrigin);
+    points.append(AcGePoint3d(1000, 0, 0));
+    built->buildPath(points, AcGeDoubleArray(), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+    const double start = 50.0;
+    const double count = 9.0;
+    const double spacing = 100.0;
+    built->setOffsets(&start, &start);
+    built->addSpacing(&count, &spacing);
+    built->standAcross();
+    built->viewDirection = AcGeVector3d::kXAxis;
+    const AcDbObjectId rowId = appendToModelSpace(built.release());
+
+    AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+    ASSERT_EQ(row.openStatus(), Acad::eOk);
+    AcGePoint3dArray stretchPoints;
+    ASSERT_EQ(row->getStretchPoints(stretchPoints), Acad::eOk);
+    ASSERT_EQ(stretchPoints.length(), 2);
+    AcGePoint3dArray grips;
+    AcDbIntArray modes;
+    AcDbIntArray ids;
+    ASSERT_EQ(row->getGripPoints(grips, modes, ids), Acad::eOk);
+    ASSERT_EQ(grips.length(), 4) << "two vertices, one segment, the centre";
+    const AcGeVector3d drag = (grips[1] - grips[0]).normal();
+
+    hostTranscript().clear();
+    ASSERT_EQ(row->moveGripPointsAt(indexList({1}), drag), Acad::eOk)
+        << std::string(hostTranscript().text().begin(), hostTranscript().text().end());
+    AcGePoint3d first;
+    row->getPath()->getPointAt(0, first);
+    EXPECT_TRUE(first.isEqualTo(AcGePoint3d::kOrigin + drag / 2.0));
+    for (int bar : {0, 3, 9}) {
+        AcGePoint3dArray barPoints;
+        ASSERT_EQ(row->getVertexPoints(&barPoints, 1, bar), Acad::eOk);
+        ASSERT_EQ(barPoints.length(), 2);
+        EXPECT_NEAR(barPoints[0].distanceTo(barPoints[1]), 3.0, 1e-9) << "bar " << bar;
+    }
 }
 
 TEST_F(OmRcBarRowGripsTest, AShapeThatCannotBeHadShowsTheErrorBox) {
