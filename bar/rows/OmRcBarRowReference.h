@@ -615,9 +615,10 @@ protected:
     /// in a drawing, else a fresh private copy; the error box with
     /// `copyLine` or `openLine` when it cannot be had.
     Acad::ErrorStatus holdRowDefinition(int copyLine, int openLine);
-    /// The placement's bar centre with the held definition (reopened for
-    /// read in a drawing, the error box with `reopenLine` when it does not
-    /// open), which is then released.
+    /// The placement's bar centre with the held definition, which is then
+    /// released. In a drawing the definition is opened for read for it (the
+    /// error box with `reopenLine` when it does not open): the placement's
+    /// own reading of it cannot open a definition held open for write.
     Acad::ErrorStatus barCentreWithHeldDefinition(AcGePoint3d* point, int reopenLine);
     /// A variable row's guide curves at the indices carried by `xform`, and
     /// its variants rebuilt; nothing for a plain row.

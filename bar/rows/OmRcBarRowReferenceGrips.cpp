@@ -308,9 +308,11 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& i
             if (i == 0 || !shape.at(i - 1)->isArcStart() || i == shape.length() - 1)
                 ++vertexGrips;
         }
-        AcGePoint3d before;
-        OmRcBarReference::getBarCenter(dragDefinition, &before, -1);
         releaseEditedDefinition();
+        AcGePoint3d before;
+        if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&before, kGripOpenLine);
+            es != Acad::eOk)
+            return es;
         if (Acad::ErrorStatus es = OmRcBarReference::subMoveGripPointsAt(indices, offset);
             !isEditDone(es))
             return es;
@@ -407,9 +409,11 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveStretchPointsAt(const AcDbIntArray
         es != Acad::eOk)
         return es;
     const bool variable = dragDefinition->isVariable();
-    AcGePoint3d before;
-    OmRcBarReference::getBarCenter(dragDefinition, &before, -1);
     releaseEditedDefinition();
+    AcGePoint3d before;
+    if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&before, kStretchOpenLine);
+        es != Acad::eOk)
+        return es;
 
     Acad::ErrorStatus stretched = Acad::eOk;
     if (!selection.isEmpty())

@@ -239,8 +239,9 @@ protected:
 };
 
 TEST_F(OmRcBarRowFaceOnEdit, AVertexDraggedFaceOnReshapesEveryBarAndTheStartFollows) {
-    // A straight bar on a straight row: two stretch points, so the start
-    // moves by half the drag.
+    // A straight bar on a straight row whose bars stand as placed (their
+    // shape's centre is not put on the path): two stretch points, so the
+    // start moves by half the drag.
     auto definition = makeBar({AcGePoint3d::kOrigin, {2, 0, 0}}, L"1");
     definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId barId = file(std::move(definition));
@@ -258,6 +259,7 @@ TEST_F(OmRcBarRowFaceOnEdit, AVertexDraggedFaceOnReshapesEveryBarAndTheStartFoll
     built->addSpacing(&count, &spacing);
     built->standAcross();
     built->viewDirection = AcGeVector3d::kXAxis;
+    built->setMode(OmRcBarRowReference::kAsPlaced);
     const AcDbObjectId rowId = appendToModelSpace(built.release());
 
     AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
@@ -277,13 +279,48 @@ TEST_F(OmRcBarRowFaceOnEdit, AVertexDraggedFaceOnReshapesEveryBarAndTheStartFoll
         << std::string(hostTranscript().text().begin(), hostTranscript().text().end());
     AcGePoint3d first;
     row->getPath()->getPointAt(0, first);
-    EXPECT_TRUE(first.isEqualTo(AcGePoint3d::kOrigin + drag / 2.0));
+    EXPECT_TRUE(first.isEqualTo(AcGePoint3d::kOrigin + drag / 2.0))
+        << first.x << " " << first.y << " " << first.z << " drag " << drag.x << " " << drag.y << " "
+        << drag.z;
     for (int bar : {0, 3, 9}) {
         AcGePoint3dArray barPoints;
         ASSERT_EQ(row->getVertexPoints(&barPoints, 1, bar), Acad::eOk);
         ASSERT_EQ(barPoints.length(), 2);
         EXPECT_NEAR(barPoints[0].distanceTo(barPoints[1]), 3.0, 1e-9) << "bar " << bar;
     }
+}
+
+TEST_F(OmRcBarRowFaceOnEdit, AStretchedPathEndInADrawingLeavesTheRestOfTheRowInPlace) {
+    // The bar's centre is measured before and after the stretch with the
+    // definition readable: the row moves only where its end was dragged.
+    auto definition = makeBar({AcGePoint3d::kOrigin, {2, 0, 0}}, L"1");
+    definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    const AcDbObjectId barId = file(std::move(definition));
+    auto built = std::make_unique<GripRow>();
+    built->definitionId = barId;
+    built->fixedAngle = -1.0;
+    AcGePoint3dArray points;
+    points.append(AcGePoint3d::kOrigin);
+    points.append(AcGePoint3d(1000, 0, 0));
+    built->buildPath(points, AcGeDoubleArray(), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+    const double start = 50.0;
+    const double count = 9.0;
+    const double spacing = 100.0;
+    built->setOffsets(&start, &start);
+    built->addSpacing(&count, &spacing);
+    built->standAcross();
+    built->viewDirection = AcGeVector3d::kZAxis;
+    const AcDbObjectId rowId = appendToModelSpace(built.release());
+
+    AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
+    ASSERT_EQ(row.openStatus(), Acad::eOk);
+    ASSERT_EQ(row->moveStretchPointsAt(indexList({1}), {100, 0, 0}), Acad::eOk);
+    AcGePoint3d first;
+    AcGePoint3d last;
+    row->getPath()->getPointAt(0, first);
+    row->getPath()->getPointAt(1, last);
+    EXPECT_TRUE(first.isEqualTo(AcGePoint3d::kOrigin));
+    EXPECT_TRUE(last.isEqualTo({1100, 0, 0}));
 }
 
 TEST_F(OmRcBarRowGripsTest, AShapeThatCannotBeHadShowsTheErrorBox) {
