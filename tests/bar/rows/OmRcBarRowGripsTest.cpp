@@ -236,31 +236,37 @@ protected:
         resetRowModuleState();
         EditedPlacementTest::TearDown();
     }
+
+    /// A row in model space of a filed straight bar 2 long, standing
+    /// across a straight path along world X from 0 to 1000 with offsets of
+    /// 50 and 9 spacings of 100, seen along `view`.
+    AcDbObjectId addStraightRow(const AcGeVector3d& view, Adesk::UInt8 mode) {
+        auto definition = makeBar({AcGePoint3d::kOrigin, {2, 0, 0}}, L"1");
+        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+        auto row = std::make_unique<GripRow>();
+        row->definitionId = file(std::move(definition));
+        row->fixedAngle = -1.0;
+        AcGePoint3dArray points;
+        points.append(AcGePoint3d::kOrigin);
+        points.append(AcGePoint3d(1000, 0, 0));
+        row->buildPath(points, AcGeDoubleArray(), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+        const double start = 50.0;
+        const double count = 9.0;
+        const double spacing = 100.0;
+        row->setOffsets(&start, &start);
+        row->addSpacing(&count, &spacing);
+        row->standAcross();
+        row->viewDirection = view;
+        row->setMode(mode);
+        return appendToModelSpace(row.release());
+    }
 };
 
 TEST_F(OmRcBarRowFaceOnEdit, AVertexDraggedFaceOnReshapesEveryBarAndTheStartFollows) {
     // A straight bar on a straight row whose bars stand as placed (their
     // shape's centre is not put on the path): two stretch points, so the
     // start moves by half the drag.
-    auto definition = makeBar({AcGePoint3d::kOrigin, {2, 0, 0}}, L"1");
-    definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-    const AcDbObjectId barId = file(std::move(definition));
-    auto built = std::make_unique<GripRow>();
-    built->definitionId = barId;
-    built->fixedAngle = -1.0;
-    AcGePoint3dArray points;
-    points.append(AcGePoint3d::kOrigin);
-    points.append(AcGePoint3d(1000, 0, 0));
-    built->buildPath(points, AcGeDoubleArray(), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
-    const double start = 50.0;
-    const double count = 9.0;
-    const double spacing = 100.0;
-    built->setOffsets(&start, &start);
-    built->addSpacing(&count, &spacing);
-    built->standAcross();
-    built->viewDirection = AcGeVector3d::kXAxis;
-    built->setMode(OmRcBarRowReference::kAsPlaced);
-    const AcDbObjectId rowId = appendToModelSpace(built.release());
+    const AcDbObjectId rowId = addStraightRow(AcGeVector3d::kXAxis, OmRcBarRowReference::kAsPlaced);
 
     AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
     ASSERT_EQ(row.openStatus(), Acad::eOk);
@@ -293,24 +299,8 @@ TEST_F(OmRcBarRowFaceOnEdit, AVertexDraggedFaceOnReshapesEveryBarAndTheStartFoll
 TEST_F(OmRcBarRowFaceOnEdit, AStretchedPathEndInADrawingLeavesTheRestOfTheRowInPlace) {
     // The bar's centre is measured before and after the stretch with the
     // definition readable: the row moves only where its end was dragged.
-    auto definition = makeBar({AcGePoint3d::kOrigin, {2, 0, 0}}, L"1");
-    definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-    const AcDbObjectId barId = file(std::move(definition));
-    auto built = std::make_unique<GripRow>();
-    built->definitionId = barId;
-    built->fixedAngle = -1.0;
-    AcGePoint3dArray points;
-    points.append(AcGePoint3d::kOrigin);
-    points.append(AcGePoint3d(1000, 0, 0));
-    built->buildPath(points, AcGeDoubleArray(), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
-    const double start = 50.0;
-    const double count = 9.0;
-    const double spacing = 100.0;
-    built->setOffsets(&start, &start);
-    built->addSpacing(&count, &spacing);
-    built->standAcross();
-    built->viewDirection = AcGeVector3d::kZAxis;
-    const AcDbObjectId rowId = appendToModelSpace(built.release());
+    const AcDbObjectId rowId =
+        addStraightRow(AcGeVector3d::kZAxis, OmRcBarRowReference::kAlongPath);
 
     AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
     ASSERT_EQ(row.openStatus(), Acad::eOk);
