@@ -260,6 +260,17 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.dxf",
                                   "Saved out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Command: OMRCROW",
+                                  "Row of 4 bars, 4 shown, placed with status 0",
+                                  "Command: VPOINT",
+                                  "Command: GRIP_STRETCH",
+                                  "Command: STRETCH",
+                                  "1 found",
+                                  "Command: VPOINT",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
+                                  "cadhost: opened out/beam.dxf",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
@@ -268,7 +279,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // corners first, the two rows' paths, the placements, the formwork cuts
     // (the section's PLINE, LINE and ARC went into the cut, the sections'
     // outlines into their cuts; the copied formwork has cuts of its own) and
-    // the two rows and the variable row in model space, and no audit errors.
+    // the rows (the edited one among them) and the variable row in model
+    // space, and no audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -286,7 +298,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "len(variable))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 6 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 9 4 0 3 1\n");
+              "0 7 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 9 4 0 4 1\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
