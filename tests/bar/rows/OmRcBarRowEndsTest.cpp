@@ -176,14 +176,17 @@ TEST_F(OmRcBarRowEndsTest, ACurvedRowsEndFollowsTheDragInItsPlane) {
     EXPECT_NEAR(groups[1], 500 * back, 1e-6);
     EXPECT_EQ(groups[2], 5);
 
-    // A drag out of the plane moves the vertex by its part in the plane;
-    // the bulges stay.
+    // A drag out of the plane moves the vertex by its part in the plane,
+    // and the groups take the length that part adds; the bulges stay.
     auto lifted = makeCurved();
     ASSERT_EQ(lifted->movePathStart({-100, 0, 50}), Acad::eOk);
     EXPECT_TRUE(vertex(*lifted, 0).isEqualTo({-100, 0, 0}));
     double bulge = 0.0;
     lifted->getPath()->getBulgeAt(0, bulge);
     EXPECT_DOUBLE_EQ(bulge, 1.0);
+    auto flat = makeCurved();
+    ASSERT_EQ(flat->movePathStart({-100, 0, 0}), Acad::eOk);
+    EXPECT_EQ(lifted->groups(), flat->groups());
 
     // Shorter than every group: the vertex goes back.
     auto shortened = makeCurved();
@@ -213,6 +216,38 @@ TEST_F(OmRcBarRowEndsTest, RefitsTheGroupsOnlyWithOneSharePerGroup) {
     addGroup(*row, 2, 40);
     EXPECT_EQ(row->fitGroupsFromEnd(1200), Acad::eInvalidInput);
     EXPECT_EQ(row->groups(), (std::vector<double>{11, 100, 2, 40}));
+}
+
+TEST_F(OmRcBarRowEndsTest, RefittingEndsOnAGroupWithoutSpacing) {
+    // A last group of spacing 0 (as a file or appendSpacingPairs may give)
+    // takes no length, where counting its spacings into the carry would
+    // never end. From the start a group of the small spacing of 0.1 then
+    // closes the row; from the end the end offset leaves it a negative length.
+    AcGeDoubleArray values;
+    for (double v : {9.0, 100.0, 1.0, 0.0})
+        values.append(v);
+    for (bool fromStart : {true, false}) {
+        SCOPED_TRACE(fromStart ? "from the start" : "from the end");
+        auto row = straightRow(1000);
+        setOffsets(*row, 50, 50);
+        row->appendSpacingPairs(values);
+        OmRcBarRowReference::groupShares.setLogicalLength(0);
+        OmRcBarRowReference::groupShares.append(0.95);
+        OmRcBarRowReference::groupShares.append(0.05);
+        if (fromStart) {
+            ASSERT_EQ(row->fitGroupsFromStart(1000), Acad::eOk);
+            const std::vector<double> refitted = row->groups();
+            ASSERT_EQ(refitted.size(), 4u);
+            EXPECT_EQ(refitted[0], 9);
+            EXPECT_EQ(refitted[1], 100);
+            EXPECT_NEAR(refitted[3], 0.1, 1e-9);
+            EXPECT_TRUE(std::isfinite(refitted[2]));
+            EXPECT_TRUE(std::isfinite(row->startOffset));
+        } else {
+            EXPECT_EQ(row->fitGroupsFromEnd(1000), Acad::eInvalidInput);
+            EXPECT_EQ(row->groups(), (std::vector<double>{9, 100}));
+        }
+    }
 }
 
 } // namespace
