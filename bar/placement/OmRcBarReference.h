@@ -657,6 +657,14 @@ protected:
                                      const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
                                      const AcGeMatrix3d& viewXform, int marker,
                                      AcGePoint3dArray& snapPoints) const;
+    /// The generic grips of a shape: one vertex grip per drawn vertex (an
+    /// arc's middle left out) and one segment grip per segment (an arc's
+    /// middle vertex, else the middle of the straight segment, moved onto
+    /// the outline by its cover while "POINTSONCUT" is T), carried by
+    /// `placement`.
+    void getVertexAndSegmentGrips(const OmRcBarVertexArray& vertices, const AcGeMatrix3d& placement,
+                                  AcGePoint3dArray* vertexGrips,
+                                  AcGePoint3dArray* segmentGrips) const;
     /// The grips (`stretch` false) or stretch points of the placement.
     Acad::ErrorStatus collectEditPoints(AcGePoint3dArray& points, bool stretch) const;
     /// A special family's points for the view; false for a generic bar.
@@ -678,6 +686,9 @@ protected:
     /// in a drawing, else a private copy made once through the deep-clone
     /// filer. A failed open shows the consistency error box.
     Acad::ErrorStatus holdDefinitionForEdit();
+    /// A private copy of the definition through the deep-clone filer; null
+    /// when its class makes none.
+    static std::unique_ptr<OmRcBarDefinition> privateCopyOf(const OmRcBarDefinition& source);
     /// Closes the definition held open in a drawing; a private copy stays.
     void releaseEditedDefinition();
     /// The shared flag of an edit (a second owner cut, or another placement

@@ -323,6 +323,38 @@ bool OmRcBarReference::getFamilyGripPoints(OmRcBarDefinition* definition,
     return false;
 }
 
+void OmRcBarReference::getVertexAndSegmentGrips(const OmRcBarVertexArray& vertices,
+                                                const AcGeMatrix3d& placement,
+                                                AcGePoint3dArray* vertexGrips,
+                                                AcGePoint3dArray* segmentGrips) const {
+    const int n = vertices.length();
+    const bool onOutline = middlesOnOutline();
+    AcGePoint3d end = drawnAt(vertices, 0);
+    int i = 0;
+    while (i < n - 1) {
+        const AcGePoint3d start = drawnAt(vertices, i);
+        end = drawnAt(vertices, i + 1);
+        if (vertices.at(i)->arcStart == 1) {
+            // The arc's middle vertex is its middle grip; its end closes it.
+            segmentGrips->append(placedPoint(end, placement));
+            ++i;
+            if (i + 1 < n)
+                end = drawnAt(vertices, i + 1);
+        } else {
+            AcGePoint3d middle = start + (end - start) * 0.5;
+            if (onOutline) {
+                const AcGeVector3d towardOutline = vertices.at(i)->offsetDirection.normal();
+                const bool hasCover = covers != nullptr && covers->length() > i + 1;
+                middle += hasCover ? towardOutline * covers->at(i + 1) : towardOutline;
+            }
+            segmentGrips->append(placedPoint(middle, placement));
+        }
+        vertexGrips->append(placedPoint(start, placement));
+        ++i;
+    }
+    vertexGrips->append(placedPoint(end, placement));
+}
+
 Acad::ErrorStatus OmRcBarReference::collectEditPoints(AcGePoint3dArray& points,
                                                       bool stretch) const {
     OmRcBarVertexArray vertices;
@@ -347,32 +379,8 @@ Acad::ErrorStatus OmRcBarReference::collectEditPoints(AcGePoint3dArray& points,
             points.append(placedPoint(drawnAt(vertices, i), placement));
         return Acad::eOk;
     }
-    const bool onOutline = middlesOnOutline();
     AcGePoint3dArray middles;
-    AcGePoint3d end = drawnAt(vertices, 0);
-    int i = 0;
-    while (i < n - 1) {
-        const AcGePoint3d start = drawnAt(vertices, i);
-        end = drawnAt(vertices, i + 1);
-        if (vertices.at(i)->arcStart == 1) {
-            // The arc's middle vertex is its middle grip; its end closes it.
-            middles.append(placedPoint(end, placement));
-            ++i;
-            if (i + 1 < n)
-                end = drawnAt(vertices, i + 1);
-        } else {
-            AcGePoint3d middle = start + (end - start) * 0.5;
-            if (onOutline) {
-                const AcGeVector3d towardOutline = vertices.at(i)->offsetDirection.normal();
-                const bool hasCover = covers != nullptr && covers->length() > i + 1;
-                middle += hasCover ? towardOutline * covers->at(i + 1) : towardOutline;
-            }
-            middles.append(placedPoint(middle, placement));
-        }
-        points.append(placedPoint(start, placement));
-        ++i;
-    }
-    points.append(placedPoint(end, placement));
+    getVertexAndSegmentGrips(vertices, placement, &points, &middles);
     points.append(middles);
     if (n > 2)
         appendCenterOfPoints(points);

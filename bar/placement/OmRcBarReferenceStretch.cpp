@@ -60,15 +60,23 @@ Acad::ErrorStatus OmRcBarReference::holdDefinitionForEdit() {
         OMRC_ERROR_BOX(source.openStatus(), kSourcePath, isA()->name());
         return source.openStatus();
     }
-    std::unique_ptr<OmRcBarDefinition> copy(OmRcBarDefinition::cast(source->isA()->create()));
+    std::unique_ptr<OmRcBarDefinition> copy = privateCopyOf(*source.object());
     if (copy == nullptr)
         return Acad::eOutOfMemory;
-    AcDbDeepCloneFiler filer;
-    source->dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
-    copy->dwgIn(&filer);
     dragDefinition = copy.release();
     return Acad::eOk;
+}
+
+std::unique_ptr<OmRcBarDefinition>
+OmRcBarReference::privateCopyOf(const OmRcBarDefinition& source) {
+    std::unique_ptr<OmRcBarDefinition> copy(OmRcBarDefinition::cast(source.isA()->create()));
+    if (copy == nullptr)
+        return nullptr;
+    AcDbDeepCloneFiler filer;
+    source.dwgOut(&filer);
+    filer.seek(0, AcDb::kSeekFromStart);
+    copy->dwgIn(&filer);
+    return copy;
 }
 
 void OmRcBarReference::releaseEditedDefinition() {

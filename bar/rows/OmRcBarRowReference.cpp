@@ -159,20 +159,6 @@ void OmRcBarRowReference::subList() const {
     acutPrintf(L"\n%14s !!!Length : %.4f\n", L"", getPathLength());
 }
 
-// Slots whose behaviour comes later.
-
-Acad::ErrorStatus OmRcBarRowReference::movePathStart(const AcGeVector3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::movePathEnd(const AcGeVector3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus OmRcBarRowReference::extendPathEnd(const AcGeVector3d&) {
-    return Acad::eInvalidInput;
-}
-
 void OmRcBarRowReference::setExplodeStartItem(const double* item) {
     explodeStartItem = *item;
 }

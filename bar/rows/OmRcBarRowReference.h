@@ -317,9 +317,16 @@ class OmRcBarRowReference : public OmRcBarReference {
                                 AcDbObjectId* secondBarId, int keepSingle);
     /// Answers a question about the row by code (-2 for an unknown code).
     virtual int classify(int question);
-    /// Path end moves: not built yet; the slots below answer 3.
+    /// Moves the path's first vertex by the offset: on a curved path the
+    /// vertex follows the drag in the path's plane and the groups absorb the
+    /// change (3, with the vertex back, when they cannot); on a straight path
+    /// the start moves along the path as the bars and offsets allow. 3 for
+    /// any other path.
     virtual Acad::ErrorStatus movePathStart(const AcGeVector3d& offset);
+    /// The same at the last vertex (extendPathEnd on a straight path).
     virtual Acad::ErrorStatus movePathEnd(const AcGeVector3d& offset);
+    /// Moves the last vertex along the last segment by the part of the
+    /// offset along it, as the bars and offsets allow; 0.
     virtual Acad::ErrorStatus extendPathEnd(const AcGeVector3d& offset);
     virtual void setExplodeStartItem(const double* item);
     /// The length of the path, its closing segment included; 0 without one.
@@ -419,10 +426,6 @@ class OmRcBarRowReference : public OmRcBarReference {
     Acad::ErrorStatus splitPathAtLength(OmRcBarRowReference* newRow,
                                         std::unique_ptr<AcDbPolyline>& remaining,
                                         double length) const;
-    /// How the current view sees the bars: 1 edge-on (the view direction in
-    /// the bars' plane), 2 face-on (along a bar's Z axis), -1 otherwise or
-    /// when the positions fail. `unused` is not written.
-    int getViewFacing(Adesk::Int32* unused) const;
     /// Tells every summary of the definition (of the class registered as
     /// "Korvane", when one is) that `newIds` replace the row; 0, or the
     /// status of opening the definition.
@@ -526,6 +529,61 @@ class OmRcBarRowReference : public OmRcBarReference {
     double getPathLength() const;
     /// A line's or arc's length; 0 for any other segment.
     double getPathSegmentLength(unsigned int index) const;
+    /// The length of segment `index` of `polyline` from `point` to the
+    /// segment's end, or from its start to `point`: straight, or along the
+    /// arc through the point and the segment's middle; 0 for any other kind.
+    double getPartialSegmentLength(const AcDbPolyline* polyline, unsigned int index,
+                                   const AcGePoint3d& point, bool fromPointToEnd) const;
+
+    // Fitting the groups to a moved path end (OmRcBarRowReferenceEnds.cpp).
+    // A positive distance is a longer path at that end.
+
+    /// Absorbs the change of length `d` at the start (`atEnd` 0) or the end
+    /// into the end group: whole spacings become bars, the rest a one-bar
+    /// remainder group; the remainder group of the last move is taken back
+    /// first. 3 with the groups unchanged when it would remove every group,
+    /// on a row without groups, or on a spacing that is not above 0.
+    Acad::ErrorStatus adjustGroupsAtEnd(int atEnd, double d);
+    /// Fits the bars and offsets in use to a straight path whose start moves
+    /// out by `d`; `*move` is how far the start is to move (inward only as
+    /// far as bars and offsets give way).
+    Acad::ErrorStatus fitStartMove(double d, double* move);
+    /// The same at the path end.
+    Acad::ErrorStatus fitEndMove(double d, double* move);
+    /// Refits every group to the path length by the group share list,
+    /// walking from the first group; 3 on a negative group length, and 3
+    /// with nothing changed when the list does not hold one share per group.
+    Acad::ErrorStatus fitGroupsFromStart(double length);
+    /// The same walking from the last group.
+    Acad::ErrorStatus fitGroupsFromEnd(double length);
+    /// Fills the group share list from this row: each group's length (the
+    /// first with the start offset in use, the last with the end offset) over
+    /// the path length.
+    void fillGroupShares() const;
+    /// Each group's share of the path length when the row's grips were last
+    /// asked for; shared by every row of the module.
+    static inline AcGeDoubleArray groupShares;
+
+    // Grips and stretch (OmRcBarRowReferenceGrips.cpp).
+
+    /// How the row is seen: 1 edge-on (the view lies in the bars' plane), 2
+    /// face-on (it looks along a bar's normal), -1 obliquely or when the
+    /// positions fail. `unused` is not written.
+    int getViewFacing(Adesk::Int32* unused) const;
+    /// The row's own grips: a circular row's centre and path start, else
+    /// the path's start, end and the point at half its length.
+    Acad::ErrorStatus getPathGripPoints(AcGePoint3dArray* points) const;
+    /// Bar `*barIndex`'s vertex grips and, with `allKinds`, its segment
+    /// grips and the centre of all of them (at 2v - 1 for v vertex grips);
+    /// a ring's own grips. The error box when the shape cannot be had.
+    Acad::ErrorStatus getBarGripPoints(AcGePoint3dArray* points, const int* barIndex,
+                                       bool allKinds) const;
+    /// The stretch points: the grips without the middle (a circular row's
+    /// centre only), then edge-on the vertices of bar ceil(n / 2) of a plain
+    /// row; face-on the placement's stretch points.
+    Acad::ErrorStatus collectStretchPoints(AcGePoint3dArray* points) const;
+    /// The centre of the arc of path segment 0; 3 without a path or arc.
+    Acad::ErrorStatus getCircleCentre(AcGePoint3d* point) const;
     /// The two points (a half width of 0) or four corners of the bar's
     /// outline for the overlap test, flat in the plane of the normal.
     Acad::ErrorStatus getBarOutline(AcGePoint3dArray* points, const AcGePoint3d& position,
@@ -573,6 +631,21 @@ protected:
     /// leaves its owner's list. A failure puts the row back in that list
     /// and erases what this explode made.
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    /// Edge-on the row's grips, face-on the first bar's; none obliquely
+    /// (1). Asking for them fills the group share list.
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    /// Edge-on the path ends move, the circle is resized or the row moves;
+    /// face-on the bar is reshaped and the row's start follows its centre.
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    /// collectStretchPoints.
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    /// Every point selected moves the row whole; otherwise the stretch
+    /// bar's points reshape the definition and the path points move the
+    /// path's ends.
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
 
     /// The number of bars with the definition already open.
     int countBars(OmRcBarDefinition* definition, bool countHidden) const;
@@ -640,6 +713,34 @@ protected:
     /// the error box when the points cannot be had.
     Acad::ErrorStatus getShownBarBox(int barIndex, AcDbExtents* box, AcGeMatrix3d* placement,
                                      AcGeVector3d* zAxis, bool* shown) const;
+    /// The error box of the row's source with the line it names; `es`.
+    Acad::ErrorStatus reportRowError(Acad::ErrorStatus es, int line) const;
+    /// The definition into the edit member for one step: opened for write
+    /// in a drawing, else a fresh private copy; the error box with
+    /// `copyLine` or `openLine` when it cannot be had.
+    Acad::ErrorStatus holdRowDefinition(int copyLine, int openLine);
+    /// The placement's bar centre with the held definition, which is then
+    /// released. In a drawing the definition is opened for read for it (the
+    /// error box with `reopenLine` when it does not open): the placement's
+    /// own reading of it cannot open a definition held open for write.
+    Acad::ErrorStatus barCentreWithHeldDefinition(AcGePoint3d* point, int reopenLine);
+    /// A variable row's guide curves at the indices carried by `xform`, and
+    /// its variants rebuilt; nothing for a plain row.
+    void followVariantsAt(const AcGeMatrix3d& xform, const AcArray<int>& indices);
+    /// The row and its origin (and centre) moved, with notification.
+    void moveRowWithOrigin(const AcGeVector3d& vector, bool withCentre);
+    /// A circular row's radius made the dragged start's distance from the
+    /// centre; 3 with the path as it was when the groups cannot take it.
+    Acad::ErrorStatus resizeCircle(const AcGeVector3d& offset);
+    /// fitStartMove and fitEndMove.
+    Acad::ErrorStatus fitEndsMove(bool atStart, double d, double* move);
+    /// fitGroupsFromStart and fitGroupsFromEnd.
+    Acad::ErrorStatus fitGroupsToLength(double length, bool fromStart);
+    /// movePathStart and movePathEnd.
+    Acad::ErrorStatus movePathEnds(bool atStart, const AcGeVector3d& offset);
+    /// Sets path vertex `index` to the world point, its part in the path's
+    /// plane.
+    void setPathVertex(unsigned int index, const AcGePoint3d& point);
     /// Deletes the owned path, spacing list and bar offsets.
     void releaseRowOwned();
     /// Copies every saved member of `source` through a deep-clone filer.

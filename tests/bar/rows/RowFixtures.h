@@ -52,9 +52,24 @@ public:
     }
 };
 
+/// Puts the state rows share across the module back as a fresh module has
+/// it: the stretch query flag, the group share list and the moved vertex
+/// list.
+inline void resetRowModuleState() {
+    OmRcBarRowReference::stretchQuery = false;
+    OmRcBarRowReference::groupShares.setLogicalLength(0);
+    OmRcBarReference::movedPointIndices.setLogicalLength(0);
+}
+
 /// A test with the placement tests' drawing and rows of its definition.
 class RowTest : public PlacementTest {
 protected:
+    void SetUp() override {
+        PlacementTest::SetUp();
+        resetRowModuleState();
+    }
+    void TearDown() override { resetRowModuleState(); }
+
     /// A row outside the drawing along the world points (with their bulges),
     /// in follow mode, its start offset `start`; of `definition` when given.
     template <class Row = RowProbe>

@@ -260,6 +260,16 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.dxf",
                                   "Saved out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Command: OMRCROW",
+                                  "Row of 4 bars, 4 shown, placed with status 0",
+                                  "Command: VPOINT",
+                                  "Command: GRIP_STRETCH",
+                                  "Command: STRETCH",
+                                  "1 found",
+                                  "Command: VPOINT",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
+                                  "cadhost: opened out/beam.dxf",
                                   "Row of 6 bars, 6 shown, placed with status 0",
                                   "Command: MOVE",
                                   "Command: EXPLODE",
@@ -273,10 +283,11 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
         << joined(run.lines);
 
     // The DXF as an independent reader sees it: the closed outline of four
-    // corners first, the rows' paths, the placements (the six of the exploded
-    // row among them), the formwork cuts (the section's PLINE, LINE and ARC
-    // went into the cut, the sections' outlines into their cuts; the copied
-    // formwork has cuts of its own) and the rows and the variable row in model
+    // corners first, the two rows' paths, the placements (the six of the
+    // exploded row among them), the formwork cuts (the section's PLINE, LINE
+    // and ARC went into the cut, the sections' outlines into their cuts; the
+    // copied formwork has cuts of its own) and the rows (the edited one among
+    // them) and the variable row in model
     // space, and no audit errors.
     const auto [status, printed] =
         runPython(workingFolder.path(),
@@ -295,7 +306,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "len(variable))\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed,
-              "0 7 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 15 4 0 3 1\n");
+              "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 15 4 0 4 1\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
