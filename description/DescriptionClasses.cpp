@@ -2,9 +2,16 @@
 #include "description/DescriptionClasses.h"
 
 #include "description/OmShBarDescription.h"
+#include "description/OmShBarDescriptionPlain.h"
 #include "description/OmShBarRowDimension.h"
+#include "description/OmShDimension.h"
 
 void registerDescriptionClasses() {
     OmShBarDescription::rxInit();
     OmShBarRowDimension::rxInit();
+}
+
+void registerDescriptionLookupClasses() {
+    OmShDimension::rxInit();
+    OmShBarDescriptionPlain::rxInit();
 }
