@@ -90,8 +90,8 @@ TEST_F(DescriptionLibrary, UnknownTextStyleGivesTheCurrentOneWithoutAMessage) {
     EXPECT_EQ(id, db()->textstyle());
     EXPECT_TRUE(hostTranscript().text().empty());
 
-    const AcDbObjectId standard = AcDbSymbolTable::lookUpRecord(db()->textStyleTableId(),
-                                                                L"STANDARD");
+    const AcDbObjectId standard =
+        AcDbSymbolTable::lookUpRecord(db()->textStyleTableId(), L"STANDARD");
     id = AcDbObjectId::kNull;
     EXPECT_TRUE(getTextStyleId(L"standard", id));
     EXPECT_EQ(id, standard);
