@@ -21,10 +21,10 @@ constexpr Adesk::Int32 kLineVersion = 2;
 constexpr Adesk::Int32 kValueVersion = 2;
 constexpr Adesk::Int32 kListVersion = 0;
 
-constexpr AcDb::DxfCode kDxfMark = AcDb::kDxfInt16;                        // 70
-constexpr AcDb::DxfCode kDxfVersion = dxfCodeAfter(AcDb::kDxfInt16, 1);    // 71
-constexpr AcDb::DxfCode kDxfCount = dxfCodeAfter(AcDb::kDxfInt16, 2);      // 72
-constexpr AcDb::DxfCode kDxfType = dxfCodeAfter(AcDb::kDxfInt16, 3);       // 73
+constexpr AcDb::DxfCode kDxfMark = AcDb::kDxfInt16;                     // 70
+constexpr AcDb::DxfCode kDxfVersion = dxfCodeAfter(AcDb::kDxfInt16, 1); // 71
+constexpr AcDb::DxfCode kDxfCount = dxfCodeAfter(AcDb::kDxfInt16, 2);   // 72
+constexpr AcDb::DxfCode kDxfType = dxfCodeAfter(AcDb::kDxfInt16, 3);    // 73
 
 /// The opening groups both records share: 70 mark, 71 version, 10 vector.
 void writeDxfHead(AcDbDxfFiler* filer, const ACHAR* subclass, Adesk::Int32 version,
@@ -180,8 +180,7 @@ Acad::ErrorStatus DescStringArray::dxfOutFields(AcDbDxfFiler* filer) const {
 }
 
 Acad::ErrorStatus DescStringArray::dxfInFields(AcDbDxfFiler* filer) {
-    if (Acad::ErrorStatus es = readDescriptionSubclass(filer, L"DescStringArray");
-        es != Acad::eOk)
+    if (Acad::ErrorStatus es = readDescriptionSubclass(filer, L"DescStringArray"); es != Acad::eOk)
         return es;
     clear();
     Adesk::Int32 count = 0;

@@ -29,16 +29,26 @@ bool isBlank(wchar_t c) {
 /// The code of a placeholder letter; 0 for a letter that is none.
 int codeOfLetter(wchar_t letter) {
     switch (letter) {
-    case L'I': return 1;
-    case L'N': return 2;
-    case L'A': return 3;
-    case L'F': return 4;
-    case L'T': return 5;
-    case L'S': return 6;
-    case L'D': return 7;
-    case L'L': return 8;
-    case L'B': return 9;
-    default: return 0;
+    case L'I':
+        return 1;
+    case L'N':
+        return 2;
+    case L'A':
+        return 3;
+    case L'F':
+        return 4;
+    case L'T':
+        return 5;
+    case L'S':
+        return 6;
+    case L'D':
+        return 7;
+    case L'L':
+        return 8;
+    case L'B':
+        return 9;
+    default:
+        return 0;
     }
 }
 
@@ -68,10 +78,14 @@ int lengthDecimals(int unit, int kind, int p) {
 
 double lengthScale(int unit) {
     switch (unit) {
-    case 1: return 1000.0;
-    case 2: return 1.0;
-    case 3: return kInchesPerMetre;
-    default: return 100.0;
+    case 1:
+        return 1000.0;
+    case 2:
+        return 1.0;
+    case 3:
+        return kInchesPerMetre;
+    default:
+        return 100.0;
     }
 }
 
@@ -102,7 +116,7 @@ void appendText(ACHAR** text, const ACHAR* more) {
     if (moreLength > 0)
         std::wmemcpy(joined + oldLength, more, moreLength);
     joined[oldLength + moreLength] = L'\0';
-    delete[] *text;
+    delete[] * text;
     *text = joined;
 }
 

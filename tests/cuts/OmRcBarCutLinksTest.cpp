@@ -42,21 +42,6 @@ public:
     std::vector<int> values;
 };
 
-/// A crossing cut whose drawn pieces are given by the test.
-class PiecesCut : public OmRcBarCut {
-public:
-    Acad::ErrorStatus nextCutSegment(AcGePoint3d points[2], AcGeVector3d*, int* cursor,
-                                     bool) const override {
-        if (*cursor >= static_cast<int>(pieces.size()))
-            return Acad::eProductRefused;
-        points[0] = pieces[static_cast<size_t>(*cursor)].first;
-        points[1] = pieces[static_cast<size_t>(*cursor)].second;
-        ++*cursor;
-        return points[0] == points[1] ? Acad::eSinglePointPiece : Acad::eOk;
-    }
-    std::vector<std::pair<AcGePoint3d, AcGePoint3d>> pieces;
-};
-
 void addDrawnVertex(OmRcBarCut* cut, const AcGePoint3d& drawn, double bulge = 0.0) {
     auto* vertex = new OmRcBarVertex(drawn);
     vertex->drawnPoint = drawn;
