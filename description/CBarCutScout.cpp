@@ -223,7 +223,8 @@ Acad::ErrorStatus CBarCutScout::scan(OmRcBarCut* barCut) {
         placement = rowCut->viewPlacement * *first;
     }
     OmRcBarDefinition* definition = nullptr;
-    if (Acad::ErrorStatus es = acdbOpenObject(definition, barCut->barDefinitionId(), AcDb::kForRead);
+    if (Acad::ErrorStatus es =
+            acdbOpenObject(definition, barCut->barDefinitionId(), AcDb::kForRead);
         es != Acad::eOk)
         return es;
 
@@ -280,9 +281,8 @@ Acad::ErrorStatus CBarCutScout::scan(OmRcBarCut* barCut) {
             }
             const AcGeMatrix3d bar = rowCut->viewPlacement * *matrix;
             barMatrices.push_back(std::make_unique<AcGeMatrix3d>(AcGeMatrix3d::alignCoordSys(
-                origin, xAxis, yAxis, zAxis, bar * AcGePoint3d::kOrigin,
-                bar * AcGeVector3d::kXAxis, bar * AcGeVector3d::kYAxis,
-                bar * AcGeVector3d::kZAxis)));
+                origin, xAxis, yAxis, zAxis, bar * AcGePoint3d::kOrigin, bar * AcGeVector3d::kXAxis,
+                bar * AcGeVector3d::kYAxis, bar * AcGeVector3d::kZAxis)));
         }
     }
     definition->close();
@@ -307,8 +307,7 @@ Acad::ErrorStatus CBarCutScout::scanId(AcDbObjectId id) {
     return es;
 }
 
-Acad::ErrorStatus CBarCutScout::getCutPoint(AcGePoint3d* point,
-                                            std::optional<int> barIndex) const {
+Acad::ErrorStatus CBarCutScout::getCutPoint(AcGePoint3d* point, std::optional<int> barIndex) const {
     if (records.empty())
         return Acad::eProductRefused;
     if (barMatrices.empty()) {

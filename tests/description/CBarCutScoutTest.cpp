@@ -40,9 +40,9 @@ class CBarCutScoutTest : public CutTest {
 protected:
     /// A single cut of the L-shaped bar (0,0)-(1,0)-(1,1), drawn 10 to the right.
     std::unique_ptr<OmRcBarCut> singleCut(const AcGeMatrix3d* placement = nullptr) {
-        auto cut = std::make_unique<PiecesCut>(definitionId, placementId, formworkCutId,
-                                               placement, AcGePlane(), AcGePlane(),
-                                               AcGeVector3d::kZAxis, AcDbObjectId());
+        auto cut = std::make_unique<PiecesCut>(definitionId, placementId, formworkCutId, placement,
+                                               AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis,
+                                               AcDbObjectId());
         cut->viewPlacement.setToTranslation({10, 0, 0});
         return cut;
     }
@@ -74,18 +74,19 @@ TEST_F(CBarCutScoutTest, ASingleCutGivesItsShapeInTheDrawing) {
     // Beyond the end of both segments the nearer end serves; the first wins a tie.
     AcGePoint3d nearest;
     double distance = 0;
-    ASSERT_EQ(scout.findNearest({12, -1, 3}, &nearest, &distance, nullptr, std::nullopt,
-                                AcDbObjectId()),
-              Acad::eOk);
+    ASSERT_EQ(
+        scout.findNearest({12, -1, 3}, &nearest, &distance, nullptr, std::nullopt, AcDbObjectId()),
+        Acad::eOk);
     EXPECT_EQ(nearest, AcGePoint3d(11, 0, 0));
     EXPECT_DOUBLE_EQ(distance, std::sqrt(2.0));
-    ASSERT_EQ(scout.findNearest({10.5, 0.3, 0}, &nearest, nullptr, nullptr, std::nullopt,
-                                AcDbObjectId()),
-              Acad::eOk);
+    ASSERT_EQ(
+        scout.findNearest({10.5, 0.3, 0}, &nearest, nullptr, nullptr, std::nullopt, AcDbObjectId()),
+        Acad::eOk);
     EXPECT_EQ(nearest, AcGePoint3d(10.5, 0, 0));
 
     AcGePoint3dArray crossings;
-    EXPECT_TRUE(scout.intersectLine(AcGeLineSeg3d(AcGePoint3d(10.5, -1, 0), AcGePoint3d(10.5, 1, 0)), crossings, 0));
+    EXPECT_TRUE(scout.intersectLine(
+        AcGeLineSeg3d(AcGePoint3d(10.5, -1, 0), AcGePoint3d(10.5, 1, 0)), crossings, 0));
     ASSERT_EQ(crossings.length(), 1);
     EXPECT_EQ(crossings[0], AcGePoint3d(10.5, 0, 0));
 }
