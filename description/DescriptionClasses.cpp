@@ -4,9 +4,11 @@
 #include "description/OmShBarDescription.h"
 #include "description/OmShBarDescriptionPlain.h"
 #include "description/OmShBarRowDimension.h"
+#include "description/OmShDescription.h"
 #include "description/OmShDimension.h"
 
 void registerDescriptionClasses() {
+    OmShDescription::rxInit();
     OmShBarDescription::rxInit();
     OmShBarRowDimension::rxInit();
 }

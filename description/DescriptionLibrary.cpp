@@ -123,3 +123,17 @@ double getTextDescent(AcGiTextStyle& style) {
     const double descending = style.extents(L"ABCDjqgp", Adesk::kFalse, -1, Adesk::kFalse).y;
     return descending - plain;
 }
+
+std::wstring runningCommandNames() {
+    resbuf* names = acutNewRb(RTSTR);
+    std::wstring result;
+    if (acedGetVar(L"CMDNAMES", names) == RTNORM && names->restype == RTSTR &&
+        names->resval.rstring != nullptr)
+        result = names->resval.rstring;
+    acutRelRb(names);
+    return result;
+}
+
+bool isRunningCommand(const std::wstring& names, const ACHAR* name) {
+    return equalsIgnoringCase(names, name);
+}

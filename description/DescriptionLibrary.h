@@ -5,6 +5,8 @@
 #include "host/db/AcDbObjectId.h"
 #include "host/rx/Adesk.h"
 
+#include <string>
+
 class AcGiTextStyle;
 
 /// The source path the description library's error reports name, as file and
@@ -40,3 +42,10 @@ ACHAR* trimTrailingZeros(ACHAR* text);
 /// The part of the style's text height taken by descenders: the height of
 /// "ABCDjqgp" less that of "ABCD".
 double getTextDescent(AcGiTextStyle& style);
+
+/// The running command's names as CMDNAMES holds them; empty when the
+/// variable cannot be read.
+std::wstring runningCommandNames();
+
+/// Whether the running command names are `name`, case aside.
+bool isRunningCommand(const std::wstring& names, const ACHAR* name);

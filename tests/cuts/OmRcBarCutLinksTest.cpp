@@ -443,8 +443,8 @@ TEST_F(OmRcBarCutLinks, SnapsToTheNearestPointOfItsImage) {
 
 TEST_F(OmRcBarCutLinks, CollectsTheCutsOfItsRowDimensionsAndRemapsItsIds) {
     auto* dimension = new OmShBarRowDimension();
-    dimension->barCutIds.append(formworkId);
-    dimension->barCutIds.append(placementId);
+    dimension->cutList.append(formworkId);
+    dimension->cutList.append(placementId);
     const AcDbObjectId dimensionId = appendToModelSpace(dimension);
     auto cut = makeFilled();
     cut->rowDimensionIds->append(dimensionId);
