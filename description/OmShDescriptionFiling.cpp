@@ -24,19 +24,19 @@ namespace {
 
 constexpr Adesk::Int32 kMark = 23;
 
-constexpr AcDb::DxfCode kDxfMark = AcDb::kDxfInt16;                          // 70
-constexpr AcDb::DxfCode kDxfVersion = dxfCodeAfter(AcDb::kDxfInt16, 1);      // 71
-constexpr AcDb::DxfCode kDxfSegments = dxfCodeAfter(AcDb::kDxfInt16, 2);     // 72
-constexpr AcDb::DxfCode kDxfLeaderMode = dxfCodeAfter(AcDb::kDxfInt16, 3);   // 73
+constexpr AcDb::DxfCode kDxfMark = AcDb::kDxfInt16;                                // 70
+constexpr AcDb::DxfCode kDxfVersion = dxfCodeAfter(AcDb::kDxfInt16, 1);            // 71
+constexpr AcDb::DxfCode kDxfSegments = dxfCodeAfter(AcDb::kDxfInt16, 2);           // 72
+constexpr AcDb::DxfCode kDxfLeaderMode = dxfCodeAfter(AcDb::kDxfInt16, 3);         // 73
 constexpr AcDb::DxfCode kDxfReservedId = dxfCodeAfter(AcDb::kDxfHardPointerId, 1); // 341
-constexpr AcDb::DxfCode kDxfPosition = AcDb::kDxfXCoord;                     // 10
-constexpr AcDb::DxfCode kDxfBase = dxfCodeAfter(AcDb::kDxfXCoord, 1);        // 11
-constexpr AcDb::DxfCode kDxfText = dxfCodeAfter(AcDb::kDxfXCoord, 2);        // 12
-constexpr AcDb::DxfCode kDxfHeight = dxfCodeAfter(AcDb::kDxfXCoord, 3);      // 13
-constexpr AcDb::DxfCode kDxfSegmentStart = dxfCodeAfter(AcDb::kDxfXCoord, 4); // 14
-constexpr AcDb::DxfCode kDxfSegmentEnd = dxfCodeAfter(AcDb::kDxfXCoord, 5);   // 15
-constexpr AcDb::DxfCode kDxfWidth = AcDb::kDxfReal;                          // 40
-constexpr AcDb::DxfCode kDxfLineGap = dxfCodeAfter(AcDb::kDxfReal, 1);       // 41
+constexpr AcDb::DxfCode kDxfPosition = AcDb::kDxfXCoord;                           // 10
+constexpr AcDb::DxfCode kDxfBase = dxfCodeAfter(AcDb::kDxfXCoord, 1);              // 11
+constexpr AcDb::DxfCode kDxfText = dxfCodeAfter(AcDb::kDxfXCoord, 2);              // 12
+constexpr AcDb::DxfCode kDxfHeight = dxfCodeAfter(AcDb::kDxfXCoord, 3);            // 13
+constexpr AcDb::DxfCode kDxfSegmentStart = dxfCodeAfter(AcDb::kDxfXCoord, 4);      // 14
+constexpr AcDb::DxfCode kDxfSegmentEnd = dxfCodeAfter(AcDb::kDxfXCoord, 5);        // 15
+constexpr AcDb::DxfCode kDxfWidth = AcDb::kDxfReal;                                // 40
+constexpr AcDb::DxfCode kDxfLineGap = dxfCodeAfter(AcDb::kDxfReal, 1);             // 41
 
 bool isFinite(const AcGeVector3d& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -147,8 +147,8 @@ void OmShRefLineNode::transformBy(const AcGeMatrix3d& matrix, bool force) {
         line->transformBy(matrix, force);
 }
 
-void OmShRefLineNode::draw(AcGiCommonDraw* drawer, int assignedMark, int freeMark,
-                           double markSize, const LineEndShape& shape, int* marker) {
+void OmShRefLineNode::draw(AcGiCommonDraw* drawer, int assignedMark, int freeMark, double markSize,
+                           const LineEndShape& shape, int* marker) {
     for (const auto& line : lines) {
         if (line->getPointCount() == 0)
             continue;
@@ -177,8 +177,7 @@ bool OmShRefLineNode::collectCutIds(AcDbObjectIdArray& cutIds,
     return true;
 }
 
-void OmShRefLineNode::unlinkFromBarCuts(const AcDbObjectIdArray& ids,
-                                        AcDbObjectId descriptionId) {
+void OmShRefLineNode::unlinkFromBarCuts(const AcDbObjectIdArray& ids, AcDbObjectId descriptionId) {
     for (size_t i = 0; i < lines.size();) {
         const AcDbObjectId id = lines[i]->getObjectId();
         if (!ids.contains(id)) {
@@ -369,9 +368,8 @@ void OmShRefLineNodeArray::draw(AcGiCommonDraw* drawer, const StoreGeomAndText& 
         }
         if (leaderMode && segment == nullptr)
             continue;
-        const LineEndShape shape = leaderMode
-                                       ? LineEndShape::atPoint(segment->endPoint())
-                                       : LineEndShape::onCircle(bubbleCentre, bubbleRadius);
+        const LineEndShape shape = leaderMode ? LineEndShape::atPoint(segment->endPoint())
+                                              : LineEndShape::onCircle(bubbleCentre, bubbleRadius);
         if (separateStyles)
             node->draw(drawer, assignedEndMark, freeEndMark, markSize, shape, marker);
         else

@@ -15,10 +15,9 @@ Acad::ErrorStatus reachForRead(AcDbObjectId id, AcRxClass* ofClass,
                                ReachedObject* reached, bool openErased) {
     reached->close();
     AcDbObject* object = nullptr;
-    Acad::ErrorStatus es = ofClass != nullptr
-                               ? acdbOpenObjectOfClass(object, id, AcDb::kForRead, openErased,
-                                                       ofClass)
-                               : acdbOpenObject(object, id, AcDb::kForRead, openErased);
+    Acad::ErrorStatus es =
+        ofClass != nullptr ? acdbOpenObjectOfClass(object, id, AcDb::kForRead, openErased, ofClass)
+                           : acdbOpenObject(object, id, AcDb::kForRead, openErased);
     if (es == Acad::eOk) {
         reached->object = object;
         reached->openedHere = true;

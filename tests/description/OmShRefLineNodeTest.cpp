@@ -172,9 +172,8 @@ protected:
         return appendToModelSpace(cut);
     }
     AcDbObjectId addSingleCut() {
-        return addCut(new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr,
-                                     AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis,
-                                     AcDbObjectId()));
+        return addCut(new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
+                                     AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId()));
     }
 };
 
@@ -211,9 +210,9 @@ TEST_F(NodeArrayCutTest, AChangedRowCutDropsTheLinesToBarsItNoLongerHas) {
     AcArray<AcGeMatrix3d*> matrices;
     matrices.append(&first);
     matrices.append(&last);
-    auto* rowCut = new OmRcBarRowCut(definitionId, placementId, formworkCutId, matrices,
-                                     AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis,
-                                     AcDbObjectId());
+    auto* rowCut =
+        new OmRcBarRowCut(definitionId, placementId, formworkCutId, matrices, AcGePlane(),
+                          AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
     const AcDbObjectId cutId = addCut(rowCut);
     TestDescription description;
     description.addNode({{cutId, {10.5, 5.3, 0}}, {cutId, {10.5, 0, 0}}});

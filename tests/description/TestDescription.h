@@ -49,8 +49,8 @@ protected:
                                         const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
                                         const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
                                         AcDbIntArray& geomIds) const override {
-        return OmShDescription::subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint,
-                                                  lastPoint, viewXform, snapPoints, geomIds);
+        return OmShDescription::subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint,
+                                                  viewXform, snapPoints, geomIds);
     }
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override {
         return OmShDescription::subTransformBy(xform);
