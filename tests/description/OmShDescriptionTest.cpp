@@ -80,7 +80,10 @@ TEST(OmShDescriptionText, AnglesAboveTheThresholdAreTurnedReadable) {
         double angle;
         double direction;
     } cases[] = {
-        {130 * kDegree, 310}, {120 * kDegree, 120}, {-10 * kDegree, 170}, {1e-6, 0},
+        {130 * kDegree, 310},
+        {120 * kDegree, 120},
+        {-10 * kDegree, 170},
+        {1e-6, 0},
         {2.103121748653167, 2.103121748653167 / kDegree},
     };
     EXPECT_DOUBLE_EQ(OmShDescription::kTextTurnThreshold, 2.103121748653167);
@@ -93,8 +96,8 @@ TEST(OmShDescriptionText, AnglesAboveTheThresholdAreTurnedReadable) {
     TestDescription description;
     description.setAngle(130 * kDegree);
     EXPECT_NEAR(OmShDescription::readableTextAngle(description), (310 + 180) * kDegree, 1e-9);
-    const AcGeMatrix3d mirrorX = AcGeMatrix3d::mirroring(
-        AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis));
+    const AcGeMatrix3d mirrorX =
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis));
     EXPECT_FALSE(OmShDescription::isTextFlippedByTransform(description, AcGeMatrix3d::kIdentity));
     description.setAngle(0.0);
     EXPECT_TRUE(OmShDescription::isTextFlippedByTransform(description, mirrorX));
@@ -212,8 +215,8 @@ TEST_F(OmShDescriptionTest, MoveWithTheCutViewLeavesTheLinesAndMirrorMovesThem) 
     transform(descriptionId, shift);
     EXPECT_EQ(firstLinePoint(descriptionId), AcGePoint3d(11, 4, 0)) << "moved alone";
 
-    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin,
-                                                                  AcGeVector3d::kYAxis));
+    const AcGeMatrix3d mirror =
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis));
     runCommand(L"MIRROR", {descriptionId, viewId});
     transform(descriptionId, mirror);
     EXPECT_EQ(firstLinePoint(descriptionId), AcGePoint3d(11, -4, 0));
