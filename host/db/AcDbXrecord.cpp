@@ -41,8 +41,8 @@ Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& chain) {
         else if (type == AcDb::kDwgText)
             kept.value = std::wstring(item->resval.rstring != nullptr ? item->resval.rstring : L"");
         else if (type == AcDb::kDwg3Real)
-            kept.value = AcGePoint3d(item->resval.rpoint[0], item->resval.rpoint[1],
-                                     item->resval.rpoint[2]);
+            kept.value =
+                AcGePoint3d(item->resval.rpoint[0], item->resval.rpoint[1], item->resval.rpoint[2]);
         else
             return Acad::eInvalidInput;
         read.push_back(std::move(kept));

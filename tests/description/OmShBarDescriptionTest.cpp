@@ -6,6 +6,7 @@
 #include "tests/cuts/CutDrawing.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/DwgMemoryFiler.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,16 @@ TEST(OmShBarDescription, KeepsTheRowDimensionIndicesInItsRecord) {
     EXPECT_EQ(second, 7);
     description.addTemplateLine(DescString(L"&N x &B", 0));
     EXPECT_TRUE(description.hasBarCountPlaceholder());
+
+    // The record files itself outside a database.
+    DwgMemoryFiler filer;
+    ASSERT_EQ(description.indexRecord.dwgOutFields(&filer), Acad::eOk);
+    filer.seek(0, AcDb::kSeekFromStart);
+    OmShBarDescription read;
+    ASSERT_EQ(read.indexRecord.dwgInFields(&filer), Acad::eOk);
+    ASSERT_TRUE(read.getXrecordValues(&first, &second));
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 7);
 }
 
 /// A bar description (by its class) that tells its cuts when it is erased,
