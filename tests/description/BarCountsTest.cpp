@@ -71,9 +71,9 @@ protected:
         AcDbObjectIdArray ownFound;
         AcGePoint3d point;
         int count = -1;
-        EXPECT_EQ(countBarsInCutViews(count, id, barIndex, found != nullptr ? *found : ownFound,
-                                      point),
-                  Acad::eOk);
+        EXPECT_EQ(
+            countBarsInCutViews(count, id, barIndex, found != nullptr ? *found : ownFound, point),
+            Acad::eOk);
         return count;
     }
 };
@@ -108,8 +108,8 @@ TEST_F(BarCountsTest, OtherCutsAtThePlaceCountWhenTurnedOnlyAsTheRulesAllow) {
     addSingle(reversedX);
     addSingle(kAside);
     // A row whose one crossing bar is turned half round: parallel axes count.
-    const AcDbObjectId row = addRow(
-        {AcGeMatrix3d::rotation(std::numbers::pi, AcGeVector3d::kZAxis), std::nullopt});
+    const AcDbObjectId row =
+        addRow({AcGeMatrix3d::rotation(std::numbers::pi, AcGeVector3d::kZAxis), std::nullopt});
     AcDbObjectIdArray found;
     EXPECT_EQ(countAt(reference, 0, &found), 1 + 1 + 2);
     EXPECT_EQ(std::vector<AcDbObjectId>(found.begin(), found.end()),
