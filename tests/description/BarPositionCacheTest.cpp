@@ -23,7 +23,10 @@ TEST(ArcThroughPoints, BulgesGiveTheirCentreAndSide) {
     } cases[] = {
         {"half circle clockwise under", {2, 0, 0}, 1.0, {1, 0, 0}, {1, -1, 0}},
         {"half circle over", {2, 0, 0}, -1.0, {1, 0, 0}, {1, 1, 0}},
-        {"quarter circle", {1, 1, 0}, std::tan(std::numbers::pi / 8), {0, 1, 0},
+        {"quarter circle",
+         {1, 1, 0},
+         std::tan(std::numbers::pi / 8),
+         {0, 1, 0},
          {std::sqrt(0.5), 1 - std::sqrt(0.5), 0}},
     };
     for (const auto& c : cases) {
@@ -47,9 +50,9 @@ protected:
         AcArray<AcGeMatrix3d*> matrices;
         matrices.append(&first);
         matrices.append(&second);
-        auto* cut = new OmRcBarRowCut(definitionId, placementId, formworkCutId, matrices,
-                                      AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis,
-                                      AcDbObjectId());
+        auto* cut =
+            new OmRcBarRowCut(definitionId, placementId, formworkCutId, matrices, AcGePlane(),
+                              AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->viewPlacement.setToTranslation({10, 0, 0});
         return appendToModelSpace(cut);
     }

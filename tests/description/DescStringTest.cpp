@@ -167,6 +167,24 @@ TEST(TemplateCursor, ReadsPlaceholdersAndLeavesWhatIsNoneToTheLiteral) {
     EXPECT_FALSE(literal.readLiteral(&out));
 }
 
+TEST(TemplateCursor, ALiteralOfAnyLengthIsReadWhole) {
+    // Template lines come from drawing files: no literal is cut or overruns.
+    const std::wstring literal(2000, L'x');
+    const std::wstring text = L"&N" + literal + L"&D1" + literal;
+    TemplateCursor cursor(text);
+    std::wstring out;
+    int code = 0;
+    int unit = 0;
+    ASSERT_TRUE(cursor.readPlaceholder(&out, &code, &unit));
+    ASSERT_TRUE(cursor.readLiteral(&out));
+    EXPECT_EQ(out, literal);
+    ASSERT_TRUE(cursor.readPlaceholder(&out, &code, &unit));
+    EXPECT_EQ(code, 7);
+    ASSERT_TRUE(cursor.readLiteral(&out));
+    EXPECT_EQ(out.size(), 2000u);
+    EXPECT_TRUE(cursor.atEnd());
+}
+
 TEST(FormatLength, DecimalsFollowTheUnitAndTheDrawingsUnitKind) {
     // The value 1.23456789 m written by unit digit and kind, with 3 and with 5
     // decimals in the settings.
