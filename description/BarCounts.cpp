@@ -189,8 +189,7 @@ bool countCutBars(unsigned& total, const AcDbObjectIdArray& referencedIds,
         return true;
     groupCounts->removeAll();
     for (int v = 0; v < barIndices.length(); ++v) {
-        const int lineCount =
-            static_cast<int>(std::count(barIndices.begin(), barIndices.end(), v));
+        const int lineCount = static_cast<int>(std::count(barIndices.begin(), barIndices.end(), v));
         if (lineCount > 0)
             groupCounts->append(lineCount);
     }
