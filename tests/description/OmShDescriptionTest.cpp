@@ -167,6 +167,30 @@ TEST(OmShDescriptionFiling, OlderAndNewerVersionsAndADamagedDirection) {
     }
 }
 
+TEST(OmShDescriptionFiling, ASegmentCountBeyondTheStreamEndsTheRead) {
+    registerTestDescription();
+    TestDescription source;
+    DwgMemoryFiler filer;
+    source.AcDbEntity::dwgOutFields(&filer);
+    source.templateLines.dwgOutFields(&filer);
+    filer.writeInt32(23);
+    filer.writeInt32(4);
+    filer.writeHardPointerId(AcDbHardPointerId());
+    filer.writeHardPointerId(AcDbHardPointerId());
+    filer.writePoint3d(AcGePoint3d());
+    for (int i = 0; i < 3; ++i)
+        filer.writeVector3d(AcGeVector3d::kXAxis);
+    filer.writeDouble(0.8);
+    filer.writeDouble(0.1);
+    filer.writeInt32(0x7fffffff);
+    filer.writePoint3d(AcGePoint3d(1, 0, 0));
+    filer.writePoint3d(AcGePoint3d(2, 0, 0));
+    filer.seek(0, AcDb::kSeekFromStart);
+    TestDescription description;
+    EXPECT_NE(description.dwgInFields(&filer), Acad::eOk);
+    EXPECT_LE(description.layout.getSegmentCount(), 1);
+}
+
 TEST(OmShDescriptionFiling, BothFormsKeepLinesSegmentsAndTemplateLines) {
     registerTestDescription();
     TestDescription source;
