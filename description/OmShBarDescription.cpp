@@ -1,15 +1,52 @@
-// The bar description's class, so far its name and its base-level filing.
+// The bar description: construction, the members' upkeep and the answers
+// the template expansion asks of it. Its filing, layout, drawing, grips and
+// links to bar cuts come with the bar description's own work; until then the
+// slots that stand for them keep one-line bodies.
 #include "description/OmShBarDescription.h"
 
 #include "core/ClassRegistration.h"
+#include "host/ed/ResultBuffers.h"
+
+#include <cwchar>
 
 OMRC_DEFINE_MEMBERS(OmShBarDescription)
-OMRC_DEFINE_REGISTRATION(OmShBarDescription, L"OmShEntity", 23, 0, 125, createObject,
+OMRC_DEFINE_REGISTRATION(OmShBarDescription, L"OmShDescription", 23, 0, 125, createObject,
                          L"OMSHBARDESCRIPTION", L"OmShBarDescription")
+
+namespace {
+
+/// The group code of the index record's two values.
+constexpr short kIndexGroup = 60;
+
+} // namespace
 
 AcRxObject* OmShBarDescription::createObject() {
     return new OmShBarDescription();
 }
+
+OmShBarDescription::OmShBarDescription() {
+    setDefaults();
+}
+
+OmShBarDescription::~OmShBarDescription() {
+    for (AcDbText* text : bubbleTexts)
+        delete text;
+}
+
+void OmShBarDescription::setDefaults() {
+    OmShDescription::setDefaults();
+    landingOnLeft = false;
+    userSized = false;
+    bubbleTextCount = 0;
+    describedId = AcDbObjectId::kNull;
+    hideTexts = false;
+    applyDefaultSettings();
+    updateTextStyle();
+    storedFlag6 = false;
+}
+
+// The host's operations: the base's filing, snaps, transform and listing
+// until the bar description's own come; the host's defaults for the rest.
 
 Adesk::Boolean OmShBarDescription::subWorldDraw(AcGiWorldDraw*) {
     return Adesk::kTrue;
@@ -17,21 +54,81 @@ Adesk::Boolean OmShBarDescription::subWorldDraw(AcGiWorldDraw*) {
 
 void OmShBarDescription::subViewportDraw(AcGiViewportDraw*) {}
 
+Acad::ErrorStatus OmShBarDescription::audit(AcDbAuditInfo* auditInfo) {
+    return AcDbEntity::audit(auditInfo);
+}
+
 Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
-    return OmShEntity::dwgInFields(filer);
+    return OmShDescription::dwgInFields(filer);
 }
 
 Acad::ErrorStatus OmShBarDescription::dwgOutFields(AcDbDwgFiler* filer) const {
-    return OmShEntity::dwgOutFields(filer);
+    return OmShDescription::dwgOutFields(filer);
 }
 
 Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
-    return OmShEntity::dxfInFields(filer);
+    return OmShDescription::dxfInFields(filer);
 }
 
 Acad::ErrorStatus OmShBarDescription::dxfOutFields(AcDbDxfFiler* filer) const {
-    return OmShEntity::dxfOutFields(filer);
+    return OmShDescription::dxfOutFields(filer);
 }
+
+void OmShBarDescription::saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) {
+    AcDbEntity::saveAs(mode, saveType);
+}
+
+Acad::ErrorStatus OmShBarDescription::subErase(Adesk::Boolean erasing) {
+    return AcDbEntity::subErase(erasing);
+}
+
+void OmShBarDescription::subList() const {
+    assertReadEnabled();
+    AcDbEntity::subList();
+}
+
+Acad::ErrorStatus
+OmShBarDescription::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                      const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                      const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                      AcDbIntArray& geomIds) const {
+    return OmShDescription::subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint,
+                                              viewXform, snapPoints, geomIds);
+}
+
+Acad::ErrorStatus OmShBarDescription::subTransformBy(const AcGeMatrix3d& xform) {
+    return OmShDescription::subTransformBy(xform);
+}
+
+Acad::ErrorStatus OmShBarDescription::subExplode(AcDbVoidPtrArray& entitySet) const {
+    return AcDbEntity::subExplode(entitySet);
+}
+
+Acad::ErrorStatus OmShBarDescription::subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                                       AcDbIntArray& osnapModes,
+                                                       AcDbIntArray& geomIds) const {
+    return AcDbEntity::subGetGripPoints(gripPoints, osnapModes, geomIds);
+}
+
+Acad::ErrorStatus OmShBarDescription::subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                          const AcGeVector3d& offset) {
+    return AcDbEntity::subMoveGripPointsAt(indices, offset);
+}
+
+Acad::ErrorStatus OmShBarDescription::subGetStretchPoints(AcGePoint3dArray& stretchPoints) const {
+    return AcDbEntity::subGetStretchPoints(stretchPoints);
+}
+
+Acad::ErrorStatus OmShBarDescription::subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                                             const AcGeVector3d& offset) {
+    return AcDbEntity::subMoveStretchPointsAt(indices, offset);
+}
+
+Acad::ErrorStatus OmShBarDescription::subGetGeomExtents(AcDbExtents& extents) const {
+    return AcDbEntity::subGetGeomExtents(extents);
+}
+
+// The entity family's and the description base's operations.
 
 Adesk::Int32 OmShBarDescription::capabilityA(void*) {
     return 1;
@@ -43,6 +140,251 @@ Adesk::Int32 OmShBarDescription::capabilityB(void*) {
 
 void OmShBarDescription::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 
+void OmShBarDescription::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
+
+Adesk::Int32 OmShBarDescription::getPlaceholderValue(unsigned int, ACHAR**) {
+    return 3;
+}
+
+AcGePoint3d OmShBarDescription::getTextPosition(int) const {
+    return AcGePoint3d::kOrigin;
+}
+
+AcGePoint3d OmShBarDescription::getAttachPoint(const AcGePoint3d&) const {
+    return AcGePoint3d::kOrigin;
+}
+
+AcGePoint3d OmShBarDescription::getLineEndPoint(int) const {
+    return AcGePoint3d::kOrigin;
+}
+
+Acad::ErrorStatus OmShBarDescription::getTemplateText(ACHAR*, int) const {
+    return Acad::eInvalidInput;
+}
+
+void OmShBarDescription::getReferencedIds(AcDbObjectIdArray& ids, bool) const {
+    assertReadEnabled();
+    referenceLines.getReferencedIds(ids);
+}
+
+void OmShBarDescription::getReferenceKinds(AcArray<int>& kinds) const {
+    assertReadEnabled();
+    referenceLines.getBarIndices(kinds);
+}
+
+void OmShBarDescription::remapReferences(AcDbIdMapping& mapping) {
+    OmShDescription::remapReferences(mapping);
+}
+
+void OmShBarDescription::updateTextStyle() {
+    OmShDescription::updateTextStyle();
+}
+
+AcDbObjectId OmShBarDescription::getFirstReferencedId() const {
+    assertReadEnabled();
+    const AcDbObjectId first = OmShDescription::getFirstReferencedId();
+    return first.isNull() ? describedId : first;
+}
+
+// Own operations.
+
+Acad::ErrorStatus OmShBarDescription::getFormworkId(AcDbObjectId*) const {
+    return Acad::eInvalidInput;
+}
+
+void OmShBarDescription::getReferencePoints(AcGePoint3dArray& points) const {
+    assertReadEnabled();
+    referenceLines.getFirstPoints(points);
+}
+
+bool OmShBarDescription::hasBarCountPlaceholder() const {
+    assertReadEnabled();
+    for (int i = 0; i < templateLines.length(); ++i) {
+        const ACHAR* text = templateLines.at(i).getText();
+        if (text != nullptr && std::wcsstr(text, L"&B") != nullptr)
+            return true;
+    }
+    return false;
+}
+
+bool OmShBarDescription::setLastReferencePoint(const AcGePoint3d&) {
+    return false;
+}
+
+Adesk::Int32 OmShBarDescription::getUserValue() const {
+    assertReadEnabled();
+    return userValue;
+}
+
+void OmShBarDescription::setUserValue(Adesk::Int32 value) {
+    assertWriteEnabled();
+    userValue = value;
+}
+
+bool OmShBarDescription::isTextOnLeft() {
+    return false;
+}
+
+void OmShBarDescription::getTextSize(double*, double*) {}
+
+void OmShBarDescription::setLayers(AcDbObjectId, AcDbObjectId, AcDbObjectId, AcDbObjectId) {}
+
+void OmShBarDescription::snapReferenceLines() {}
+
+void OmShBarDescription::setTextLines(const ACHAR*, const ACHAR*) {}
+
+bool OmShBarDescription::addBubbleText(const ACHAR*) {
+    return false;
+}
+
+bool OmShBarDescription::addTextLine(const ACHAR*) {
+    return false;
+}
+
+void OmShBarDescription::clearTextLines() {}
+
+Acad::ErrorStatus OmShBarDescription::registerWithDescribed() {
+    return Acad::eInvalidInput;
+}
+
+void OmShBarDescription::setXrecordValues(Adesk::Int16 first, Adesk::Int16 second) {
+    assertWriteEnabled();
+    resbuf* chain = acutNewRb(kIndexGroup);
+    chain->resval.rint = first;
+    chain->rbnext = acutNewRb(kIndexGroup);
+    chain->rbnext->resval.rint = second;
+    indexRecord.setFromRbChain(*chain);
+    acutRelRb(chain);
+}
+
+bool OmShBarDescription::getXrecordValues(int* first, int* second) const {
+    assertReadEnabled();
+    resbuf* chain = nullptr;
+    indexRecord.rbChain(&chain);
+    const bool both = chain != nullptr && chain->restype == kIndexGroup &&
+                      chain->rbnext != nullptr && chain->rbnext->restype == kIndexGroup;
+    if (both) {
+        *first = chain->resval.rint;
+        *second = chain->rbnext->resval.rint;
+    }
+    acutRelRb(chain);
+    return both;
+}
+
+Acad::ErrorStatus OmShBarDescription::initialize(const VxDataItemingBar*, const ACHAR*,
+                                                 AcDbObjectId) {
+    return Acad::eInvalidInput;
+}
+
+int OmShBarDescription::getItemNumber() const {
+    return 0;
+}
+
+double OmShBarDescription::getBubbleRadius() const {
+    assertReadEnabled();
+    return bubbleRadius;
+}
+
+AcDbObjectId OmShBarDescription::getDescribedObjectId() const {
+    assertReadEnabled();
+    return describedId;
+}
+
+void OmShBarDescription::setDescribedObjectId(AcDbObjectId id) {
+    assertWriteEnabled();
+    describedId = id;
+}
+
+bool OmShBarDescription::isAutoSide() const {
+    assertReadEnabled();
+    return autoSide;
+}
+
+void OmShBarDescription::setAutoSide(bool value) {
+    assertWriteEnabled();
+    autoSide = value;
+}
+
+void OmShBarDescription::getSettingsFor(VxDataItemingBar*, void*) const {}
+
+void OmShBarDescription::getSettings(VxDataItemingBar*) const {}
+
+void OmShBarDescription::applySettings(const VxDataItemingBar*) {}
+
+void OmShBarDescription::getLayers(AcDbObjectId*, AcDbObjectId*, AcDbObjectId*,
+                                   AcDbObjectId*) const {}
+
+void OmShBarDescription::resetStyle() {}
+
+void OmShBarDescription::placeAt(const AcGePoint3d&) {}
+
+void OmShBarDescription::setHideTexts(bool value) {
+    assertWriteEnabled();
+    hideTexts = value;
+}
+
+void OmShBarDescription::setCircleMode(bool value) {
+    assertWriteEnabled();
+    circleMode = value;
+}
+
+int OmShBarDescription::classifyLine(int) const {
+    return 0;
+}
+
+int OmShBarDescription::getReferenceLineCount() const {
+    assertReadEnabled();
+    return referenceLines.getLineCount();
+}
+
+void OmShBarDescription::applyDefaultSettings() {}
+
+void OmShBarDescription::applyDescriptionStyle(const VxDataItemingBar*) {}
+
+void OmShBarDescription::applyItemingSettings(const VxDataItemingBar*, const VxDataItemingNet*) {}
+
 void OmShBarDescription::barCutChanged(const OmRcBarCut*) {}
 
-void OmShBarDescription::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
+void OmShBarDescription::removeReferenceLines(const AcDbObjectIdArray&) {}
+
+void OmShBarDescription::drawDescription(AcGiWorldDraw*) {}
+
+bool OmShBarDescription::moveGripPoint(const AcGeVector3d&) {
+    return false;
+}
+
+void OmShBarDescription::drawTexts(AcGiWorldDraw*) {}
+
+void OmShBarDescription::drawReferenceLines(AcGiWorldDraw*, int*) {}
+
+void OmShBarDescription::drawBubble(AcGiWorldDraw*) {}
+
+void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray&) const {}
+
+double OmShBarDescription::getMarkerHalfWidth() const {
+    assertReadEnabled();
+    return bubbleRadius;
+}
+
+double OmShBarDescription::getMarkerHalfHeight() const {
+    assertReadEnabled();
+    return bubbleRadius;
+}
+
+void OmShBarDescription::getBubbleExtents(AcGePoint3d*, AcGePoint3d*) const {}
+
+void OmShBarDescription::updateSizes() {}
+
+LineEndShape OmShBarDescription::getBubbleShape() const {
+    return LineEndShape::onCircle(position, 0.0);
+}
+
+void OmShBarDescription::layoutBubbleTexts() {}
+
+void OmShBarDescription::computeUnderline() {}
+
+void OmShBarDescription::placeTextLines() {}
+
+void OmShBarDescription::expandTemplate(const ACHAR*, std::wstring*) {}
+
+void OmShBarDescription::updateLayout() {}

@@ -1,46 +1,179 @@
-// The bar description: an entity whose reference lines run to the bar cuts
-// it describes.
+// The bar description: the label of one bar item, an item marker with up to
+// two bubble texts, description lines beside it and reference lines to the
+// bar cuts it describes.
 #pragma once
 
-#include "core/HostEntityDefaults.h"
-#include "core/OmShEntity.h"
+#include "description/OmShDescription.h"
 
+#include "host/db/AcDbText.h"
+#include "host/db/AcDbXrecord.h"
 #include "host/rx/AcRxClass.h"
 
-class OmRcBarCut;
+#include <string>
 
-/// So far the class a bar cut recognises by its name and tells of its
-/// changes. The description's text, reference lines, drawing, filing and
-/// its answers to changes come with the description subsystem; until then
-/// it files only its base level and follows nothing.
-class OmShBarDescription : public HostEntityDefaults<OmShEntity> {
+class AcGiWorldDraw;
+class OmRcBarCut;
+class VxDataItemingBar;
+class VxDataItemingNet;
+
+/// A bar description. It adds to the description base the marker, the owned
+/// text entities of its bubble texts (never in a database), four layers, the
+/// described object with further described objects, and the row dimension
+/// indices it labels. Its own operations follow the base's in a fixed order,
+/// since other product modules call them by position.
+class OmShBarDescription : public OmShDescription {
     ACRX_DECLARE_MEMBERS(OmShBarDescription);
 
-    OmShBarDescription() = default;
-    ~OmShBarDescription() override = default;
+    OmShBarDescription();
+    /// Deletes every bubble text entity, also those beyond bubbleTextCount.
+    ~OmShBarDescription() override;
 
-    /// Registers the class below "OmShEntity" ("OMSHBARDESCRIPTION") unless
-    /// the kept class is still the one listed.
+    /// Registers the class below "OmShDescription" ("OMSHBARDESCRIPTION")
+    /// unless the kept class is still the one listed.
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
     static AcRxObject* createObject();
 
+    // The host's operations.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
     void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
-    Adesk::Int32 capabilityA(void* argument) override;
-    Adesk::Int32 capabilityB(void* argument) override;
+    // The entity family's and the description base's operations.
+    /* 1 */ Adesk::Int32 capabilityA(void* argument) override;
+    /* 2 */ Adesk::Int32 capabilityB(void* argument) override;
     /// Following a changed bar cut, row dimension or summary comes with the
-    /// description subsystem; nothing happens yet.
-    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
-    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+    /// bar description's links; nothing happens yet.
+    /* 3 */ void relatedObjectModified(const AcDbObject* source,
+                                       AcDbVoidPtrArray* changes) override;
+    /* 4 */ void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+    /* 5 */ Adesk::Int32 getPlaceholderValue(unsigned int valueCode, ACHAR** text) override;
+    /* 8 */ AcGePoint3d getTextPosition(int index) const override;
+    /* 9 */ AcGePoint3d getAttachPoint(const AcGePoint3d& from) const override;
+    /* 12 */ AcGePoint3d getLineEndPoint(int index) const override;
+    /* 13 */ Acad::ErrorStatus getTemplateText(ACHAR* buffer, int length) const override;
+    /* 14 */ void getReferencedIds(AcDbObjectIdArray& ids, bool expand) const override;
+    /* 15 */ void getReferenceKinds(AcArray<int>& kinds) const override;
+    /* 16 */ void remapReferences(AcDbIdMapping& mapping) override;
+    /* 17 */ void updateTextStyle() override;
+    /* 18 */ void setDefaults() override;
+    /* 19 */ AcDbObjectId getFirstReferencedId() const override;
 
+    // Own operations, in slot order.
+    /* 20 */ virtual Acad::ErrorStatus getFormworkId(AcDbObjectId* formworkId) const;
+    /* 21 */ virtual void getReferencePoints(AcGePoint3dArray& points) const;
+    /* 22 */ virtual bool hasBarCountPlaceholder() const;
+    /* 23 */ virtual bool setLastReferencePoint(const AcGePoint3d& point);
+    /* 24 */ virtual Adesk::Int32 getUserValue() const;
+    /* 25 */ virtual void setUserValue(Adesk::Int32 value);
+    /* 26 */ virtual bool isTextOnLeft();
+    /* 27 */ virtual void getTextSize(double* width, double* height);
+    /* 28 */ virtual void setLayers(AcDbObjectId description, AcDbObjectId line,
+                                    AcDbObjectId bubbleText, AcDbObjectId text);
+    /* 29 */ virtual void snapReferenceLines();
+    /* 30 */ virtual void setTextLines(const ACHAR* first, const ACHAR* second);
+    /* 31 */ virtual bool addBubbleText(const ACHAR* text);
+    /* 32 */ virtual bool addTextLine(const ACHAR* text);
+    /* 33 */ virtual void clearTextLines();
+    /* 34 */ virtual Acad::ErrorStatus registerWithDescribed();
+    /* 35 */ virtual void setXrecordValues(Adesk::Int16 first, Adesk::Int16 second);
+    /* 36 */ virtual bool getXrecordValues(int* first, int* second) const;
+    /* 37 */ virtual Acad::ErrorStatus initialize(const VxDataItemingBar* settings,
+                                                  const ACHAR* text, AcDbObjectId describedId);
+    /* 38 */ virtual int getItemNumber() const;
+    /* 39 */ virtual double getBubbleRadius() const;
+    /* 40 */ virtual AcDbObjectId getDescribedObjectId() const;
+    /* 41 */ virtual void setDescribedObjectId(AcDbObjectId id);
+    /* 42 */ virtual bool isAutoSide() const;
+    /* 43 */ virtual void setAutoSide(bool value);
+    /* 44 */ virtual void getSettingsFor(VxDataItemingBar* settings, void* unused) const;
+    /* 45 */ virtual void getSettings(VxDataItemingBar* settings) const;
+    /* 46 */ virtual void applySettings(const VxDataItemingBar* settings);
+    /* 47 */ virtual void getLayers(AcDbObjectId* description, AcDbObjectId* line,
+                                    AcDbObjectId* bubbleText, AcDbObjectId* text) const;
+    /* 48 */ virtual void resetStyle();
+    /* 49 */ virtual void placeAt(const AcGePoint3d& point);
+    /* 50 */ virtual void setHideTexts(bool value);
+    /* 51 */ virtual void setCircleMode(bool value);
+    /* 52 */ virtual int classifyLine(int lineNumber) const;
+    /* 53 */ virtual int getReferenceLineCount() const;
+    /* 54 */ virtual void applyDefaultSettings();
+    /* 55 */ virtual void applyDescriptionStyle(const VxDataItemingBar* settings);
+    /* 56 */ virtual void applyItemingSettings(const VxDataItemingBar* bar,
+                                               const VxDataItemingNet* net);
     /// A linked bar cut (open for read) changed in the command that ended.
-    /// Revising the reference lines comes with the description subsystem;
+    /// Revising the reference lines comes with the bar description's links;
     /// nothing happens yet.
-    void barCutChanged(const OmRcBarCut* barCut);
+    /* 57 */ virtual void barCutChanged(const OmRcBarCut* barCut);
+    /* 58 */ virtual void removeReferenceLines(const AcDbObjectIdArray& ids);
+    /* 59 */ virtual void drawDescription(AcGiWorldDraw* worldDraw);
+    /* 60 */ virtual bool moveGripPoint(const AcGeVector3d& offset);
+    /* 61 */ virtual void drawTexts(AcGiWorldDraw* worldDraw);
+    /* 62 */ virtual void drawReferenceLines(AcGiWorldDraw* worldDraw, int* marker);
+    /* 63 */ virtual void drawBubble(AcGiWorldDraw* worldDraw);
+    /* 64 */ virtual void getDescriptionGrips(AcGePoint3dArray& grips) const;
+    /* 65 */ virtual double getMarkerHalfWidth() const;
+    /* 66 */ virtual double getMarkerHalfHeight() const;
+    /* 67 */ virtual void getBubbleExtents(AcGePoint3d* lower, AcGePoint3d* upper) const;
+    /* 68 */ virtual void updateSizes();
+    /* 69 */ virtual LineEndShape getBubbleShape() const;
+    /* 70 */ virtual void layoutBubbleTexts();
+    /* 71 */ virtual void computeUnderline();
+    /* 72 */ virtual void placeTextLines();
+    /* 73 */ virtual void expandTemplate(const ACHAR* templateText, std::wstring* output);
+    /* 74 */ virtual void updateLayout();
+
+    // The members, in their order.
+    Adesk::Int32 userValue = 0;
+    bool userSized = false;
+    AcDbObjectId describedId;
+    bool autoSide = false;
+    Adesk::Int32 bubbleTextCount = 0;
+    /// Owned text entities; at least bubbleTextCount of them.
+    AcArray<AcDbText*> bubbleTexts{0, 8};
+    bool landingOnLeft = false;
+    bool textOnLeft = false;
+    double bubbleFactor = 0.0;
+    AcGiTextStyle bubbleStyle;
+    AcDbObjectId bubbleTextStyleId;
+    AcGeVector3d bubbleHeightVector;
+    double bubbleWidthFactor = 0.0;
+    AcDbObjectId descriptionLayerId;
+    AcDbObjectId lineLayerId;
+    AcDbObjectId bubbleTextLayerId;
+    AcDbObjectId textLayerId;
+    AcDbXrecord indexRecord;
+    double bubbleRadius = 0.0;
+    bool circleMode = true;
+    AcDbObjectIdArray describedIds{0, 8};
+    bool hideTexts = false;
+    bool storedFlag6 = false;
+    bool boxAutoWidth = false;
+    double boxHalfWidth = 0.0;
+    bool countRepeated = false;
+    Adesk::Int32 barLoadedMark = 0;
+    Adesk::Int32 barLoadedVersion = 0;
+
+protected:
+    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    void subList() const override;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 };

@@ -6,6 +6,8 @@
 // second id list. The DXF record holds the same, in the same order.
 #include "description/OmShBarRowDimension.h"
 
+#include "description/BarPositionCache.h"
+
 #include "core/ClassRegistration.h"
 #include "core/DxfCodes.h"
 #include "core/PositionalDxf.h"
@@ -50,12 +52,12 @@ Acad::ErrorStatus OmShBarRowDimension::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = OmShEntity::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    dwgOutIdArray(&barCutIds, filer, kIdKind);
+    dwgOutIdArray(&cutList, filer, kIdKind);
     filer->writeUInt32(static_cast<Adesk::UInt32>(cutShownFlags.length()));
     for (Adesk::Int32 flag : cutShownFlags)
         filer->writeInt32(flag);
     filer->writeBool(allCutsShown);
-    dwgOutIdArray(&secondIds, filer, kIdKind);
+    dwgOutIdArray(&linkedCutList, filer, kIdKind);
     return filer->filerStatus();
 }
 
@@ -66,7 +68,7 @@ Acad::ErrorStatus OmShBarRowDimension::dwgInFields(AcDbDwgFiler* filer) {
         return es;
     AcDbObjectIdArray* read = nullptr;
     dwgInIdArray(&read, filer, kIdKind);
-    takeIds(&barCutIds, read);
+    takeIds(&cutList, read);
     cutShownFlags.setLogicalLength(0);
     Adesk::UInt32 count = 0;
     filer->readUInt32(&count);
@@ -78,7 +80,7 @@ Acad::ErrorStatus OmShBarRowDimension::dwgInFields(AcDbDwgFiler* filer) {
     filer->readBool(&allCutsShown);
     read = nullptr;
     dwgInIdArray(&read, filer, kIdKind);
-    takeIds(&secondIds, read);
+    takeIds(&linkedCutList, read);
     return filer->filerStatus();
 }
 
@@ -87,12 +89,12 @@ Acad::ErrorStatus OmShBarRowDimension::dxfOutFields(AcDbDxfFiler* filer) const {
     if (Acad::ErrorStatus es = OmShEntity::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(kSubclassName);
-    dxfOutIdArray(&barCutIds, filer, kIdKind);
+    dxfOutIdArray(&cutList, filer, kIdKind);
     filer->writeInt32(kDxfFlagCount, cutShownFlags.length());
     for (Adesk::Int32 flag : cutShownFlags)
         filer->writeInt32(kDxfFlag, flag);
     filer->writeInt8(kDxfAllShown, allCutsShown ? 1 : 0);
-    dxfOutIdArray(&secondIds, filer, kIdKind);
+    dxfOutIdArray(&linkedCutList, filer, kIdKind);
     return filer->filerStatus();
 }
 
@@ -104,7 +106,7 @@ Acad::ErrorStatus OmShBarRowDimension::dxfInFields(AcDbDxfFiler* filer) {
         return missingSubclassStatus(filer);
     AcDbObjectIdArray* read = nullptr;
     dxfInIdArray(&read, filer, kIdKind);
-    takeIds(&barCutIds, read);
+    takeIds(&cutList, read);
     cutShownFlags.setLogicalLength(0);
     Adesk::Int32 count = 0;
     readPositional(filer, kDxfFlagCount, &count);
@@ -116,7 +118,7 @@ Acad::ErrorStatus OmShBarRowDimension::dxfInFields(AcDbDxfFiler* filer) {
     readPositional(filer, kDxfAllShown, &allCutsShown);
     read = nullptr;
     dxfInIdArray(&read, filer, kIdKind);
-    takeIds(&secondIds, read);
+    takeIds(&linkedCutList, read);
     return filer->filerStatus();
 }
 
@@ -135,11 +137,11 @@ void OmShBarRowDimension::relatedObjectModified(const AcDbObject* source, AcDbVo
 void OmShBarRowDimension::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 void OmShBarRowDimension::getBarCutIds(AcDbObjectIdArray* ids) const {
-    *ids = barCutIds;
+    *ids = cutList;
 }
 
 void OmShBarRowDimension::getSecondIdList(AcDbObjectIdArray* ids) const {
-    *ids = secondIds;
+    *ids = linkedCutList;
 }
 
 void OmShBarRowDimension::getCutShownFlags(AcArray<Adesk::Int32>* flags) const {
@@ -152,5 +154,23 @@ bool OmShBarRowDimension::showsAllCuts() const {
 
 void OmShBarRowDimension::setBarCutIds(AcDbObjectIdArray ids) {
     assertWriteEnabled();
-    barCutIds = ids;
+    cutList = ids;
+}
+
+bool OmShBarRowDimension::getPrefixText(std::wstring*) const {
+    return false;
+}
+
+Acad::ErrorStatus OmShBarRowDimension::getDescriptionValue(int, AcDbObjectId, int, int,
+                                                           std::wstring*, int, int, int, bool*,
+                                                           bool) const {
+    return Acad::eNotConcerned;
+}
+
+bool OmShBarRowDimension::getIndexSegment(int first, int second, AcGePoint3d ends[2]) const {
+    if (cutList.isEmpty())
+        return false;
+    getCachedBarPositionById(ends[0], cutList[0], first);
+    getCachedBarPositionById(ends[1], cutList[0], second);
+    return true;
 }

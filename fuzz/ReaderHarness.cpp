@@ -39,6 +39,8 @@
 #include "cutview/CutViewClasses.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexScale.h"
+#include "description/DescString.h"
+#include "description/OmShRefLineNode.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -52,6 +54,7 @@
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryLabelRecords.h"
 #include "tests/core/BaseClassProbes.h"
+#include "tests/description/TestDescription.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDeepCloneFiler.h"
@@ -111,6 +114,7 @@ struct World {
         registerFormworkClasses();
         registerCutViewClasses();
         registerBarCutClasses();
+        omrc::test::registerTestDescription();
         for (AcDbObjectId& id : ids) {
             auto* object = new AcDbObject();
             db.addAcDbObject(id, object);
@@ -897,6 +901,56 @@ void readRowCutDxf(Input& in) {
     OmRcBarRowCut().dxfInFields(&filer);
 }
 
+// The description's records: a form byte (even DWG, odd DXF), then the
+// stream. The description base is read through the tests' description.
+template <class Record> void readDescriptionRecord(Input& in) {
+    const bool dxf = (in.byte() & 1) != 0;
+    Record record;
+    if (dxf) {
+        DxfMemoryFiler filer(&world().db);
+        decodeItems(in, filer);
+        record.dxfInFields(&filer);
+        return;
+    }
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(copyOf(in.remaining()));
+    record.dwgInFields(&filer);
+}
+
+void readTemplateLines(Input& in) {
+    readDescriptionRecord<DescStringArray>(in);
+}
+
+void readReferenceLine(Input& in) {
+    readDescriptionRecord<OmShRefLine>(in);
+}
+
+void readReferenceNodes(Input& in) {
+    readDescriptionRecord<OmShRefLineNodeArray>(in);
+}
+
+// The description base's own items behind a blank entity's record.
+void readDescriptionBase(Input& in) {
+    const bool dxf = (in.byte() & 1) != 0;
+    omrc::test::TestDescription description;
+    if (dxf) {
+        DxfMemoryFiler filer(&world().db);
+        AcDbEntity().dxfOutFields(&filer);
+        filer.writeSubclassData(L"OmShDescription");
+        decodeItems(in, filer);
+        description.dxfInFields(&filer);
+        return;
+    }
+    DwgMemoryFiler header(&world().db);
+    AcDbEntity().dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    description.dwgInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -940,6 +994,10 @@ constexpr Reader kReaders[] = {
     readScaleTextDxf,
     readRowCutDwg,
     readRowCutDxf,
+    readTemplateLines,
+    readReferenceLine,
+    readReferenceNodes,
+    readDescriptionBase,
 };
 
 } // namespace

@@ -320,7 +320,7 @@ TEST_F(BarCutDrawingInDrawing, ARowDimensionNotShowingTheCutLeavesItOutOfTheExpl
     const AcDbObjectId cutId = appendToModelSpace(cut);
     auto* dimension = new OmShBarRowDimension();
     dimension->allCutsShown = false;
-    dimension->barCutIds.append(cutId);
+    dimension->cutList.append(cutId);
     dimension->cutShownFlags.append(0);
     const AcDbObjectId dimensionId = appendToModelSpace(dimension);
 

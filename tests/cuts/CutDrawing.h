@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace omrc::test {
@@ -60,6 +61,22 @@ protected:
     AcDbObjectId formworkCutId;
     AcDbObjectId placementId;
     AcDbObjectId viewId;
+};
+
+/// A crossing cut whose drawn pieces are given by the test.
+class PiecesCut : public OmRcBarCut {
+public:
+    using OmRcBarCut::OmRcBarCut;
+    Acad::ErrorStatus nextCutSegment(AcGePoint3d points[2], AcGeVector3d*, int* cursor,
+                                     bool) const override {
+        if (*cursor >= static_cast<int>(pieces.size()))
+            return Acad::eProductRefused;
+        points[0] = pieces[static_cast<size_t>(*cursor)].first;
+        points[1] = pieces[static_cast<size_t>(*cursor)].second;
+        ++*cursor;
+        return points[0] == points[1] ? Acad::eSinglePointPiece : Acad::eOk;
+    }
+    std::vector<std::pair<AcGePoint3d, AcGePoint3d>> pieces;
 };
 
 } // namespace omrc::test

@@ -43,21 +43,6 @@ public:
     std::vector<int> values;
 };
 
-/// A crossing cut whose drawn pieces are given by the test.
-class PiecesCut : public OmRcBarCut {
-public:
-    Acad::ErrorStatus nextCutSegment(AcGePoint3d points[2], AcGeVector3d*, int* cursor,
-                                     bool) const override {
-        if (*cursor >= static_cast<int>(pieces.size()))
-            return Acad::eProductRefused;
-        points[0] = pieces[static_cast<size_t>(*cursor)].first;
-        points[1] = pieces[static_cast<size_t>(*cursor)].second;
-        ++*cursor;
-        return points[0] == points[1] ? Acad::eSinglePointPiece : Acad::eOk;
-    }
-    std::vector<std::pair<AcGePoint3d, AcGePoint3d>> pieces;
-};
-
 void addDrawnVertex(OmRcBarCut* cut, const AcGePoint3d& drawn, double bulge = 0.0) {
     auto* vertex = new OmRcBarVertex(drawn);
     vertex->drawnPoint = drawn;
@@ -463,8 +448,8 @@ TEST_F(OmRcBarCutLinks, SnapsToTheNearestPointOfItsImage) {
 
 TEST_F(OmRcBarCutLinks, CollectsTheCutsOfItsRowDimensionsAndRemapsItsIds) {
     auto* dimension = new OmShBarRowDimension();
-    dimension->barCutIds.append(formworkId);
-    dimension->barCutIds.append(placementId);
+    dimension->cutList.append(formworkId);
+    dimension->cutList.append(placementId);
     const AcDbObjectId dimensionId = appendToModelSpace(dimension);
     auto cut = makeFilled();
     cut->rowDimensionIds->append(dimensionId);

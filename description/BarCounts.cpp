@@ -1,0 +1,205 @@
+// Bar counts in cut views.
+#include "description/BarCounts.h"
+
+#include "core/ErrorReports.h"
+#include "core/UnitsAndInputs.h"
+#include "cuts/OmRcBarCut.h"
+#include "cuts/OmRcBarRowCut.h"
+#include "cutview/Miradex.h"
+#include "description/DescriptionLibrary.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ge/AcGeContext.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Where a bar lies in the drawing and how it is turned.
+struct Pose {
+    AcGePoint3d point;
+    AcGeVector3d xAxis = AcGeVector3d::kXAxis;
+    AcGeVector3d yAxis = AcGeVector3d::kYAxis;
+};
+
+Pose poseOf(const AcGeMatrix3d& matrix) {
+    Pose pose;
+    pose.point = matrix * AcGePoint3d::kOrigin;
+    pose.point.z = 0.0;
+    pose.xAxis = matrix * AcGeVector3d::kXAxis;
+    pose.yAxis = matrix * AcGeVector3d::kYAxis;
+    return pose;
+}
+
+bool samePose(const Pose& a, const Pose& b, const AcGeTol& tolerance) {
+    return a.point.isEqualTo(b.point, tolerance) && a.xAxis.isEqualTo(b.xAxis, tolerance) &&
+           a.yAxis.isEqualTo(b.yAxis, tolerance);
+}
+
+/// The bars of a row cut lying at the pose (parallel axes will do), plus its
+/// bars without a matrix when any does; 0 when none does.
+int rowBarsAt(const OmRcBarRowCut& cut, const Pose& reference) {
+    AcArray<AcGeMatrix3d*> matrices;
+    cut.getBarMatrices(matrices);
+    int matching = 0;
+    int absent = 0;
+    for (const AcGeMatrix3d* matrix : matrices) {
+        if (matrix == nullptr) {
+            ++absent;
+            continue;
+        }
+        const Pose pose = poseOf(cut.viewPlacement * *matrix);
+        if (pose.point.isEqualTo(reference.point) && pose.xAxis.isParallelTo(reference.xAxis) &&
+            pose.yAxis.isParallelTo(reference.yAxis))
+            ++matching;
+    }
+    return matching > 0 ? matching + absent : 0;
+}
+
+} // namespace
+
+int countBarsInCutViews(int& count, const AcDbObjectId& barCutId, int barIndex,
+                        AcDbObjectIdArray& foundCuts, AcGePoint3d& referencePoint) {
+    AcDbObjectIdArray viewIds;
+    AcDbObjectId definitionId;
+    Pose reference;
+    {
+        AcDbObjectPointer<OmRcBarCut> cut(barCutId, AcDb::kForRead);
+        if (cut.openStatus() != Acad::eOk)
+            return cut.openStatus();
+        definitionId = cut->barDefinitionId();
+        UnitsAndInputs units;
+        const double size = 0.8 * units.sizeFactor() * cut->diameter;
+        AcGeTol tolerance;
+        tolerance.setEqualPoint(size);
+        tolerance.setEqualVector(size);
+        if (auto* row = OmRcBarRowCut::cast(cut.object())) {
+            AcArray<AcGeMatrix3d*> matrices;
+            row->getBarMatrices(matrices);
+            int chosen = -1;
+            if (barIndex >= 0 && barIndex < matrices.length() && matrices[barIndex] != nullptr)
+                chosen = barIndex;
+            for (int k = 0; chosen < 0 && k < matrices.length(); ++k)
+                if (matrices[k] != nullptr)
+                    chosen = k;
+            count = 1;
+            if (chosen >= 0) {
+                reference = poseOf(row->viewPlacement * *matrices[chosen]);
+                int matching = 0;
+                int absent = 0;
+                for (const AcGeMatrix3d* matrix : matrices) {
+                    if (matrix == nullptr)
+                        ++absent;
+                    else if (samePose(poseOf(row->viewPlacement * *matrix), reference, tolerance))
+                        ++matching;
+                }
+                count = matching > 0 ? matching + absent : matching;
+            }
+        } else {
+            count = 1;
+            reference = poseOf(cut->getDrawMatrix());
+        }
+        cut->getCutViewIds(&viewIds);
+    }
+    if (viewIds.length() != 1) {
+        showErrorBox(L"Cannot get a cutView", __LINE__, kDescriptionLibraryPath, L"" __DATE__,
+                     L"" __TIME__, kDescriptionLibraryPath);
+        return Acad::eNotThatKindOfClass;
+    }
+    AcDbObjectIdArray viewCuts;
+    {
+        AcDbObjectPointer<Miradex> view(viewIds[0], AcDb::kForRead);
+        if (view.openStatus() != Acad::eOk)
+            return view.openStatus();
+        view->getBarCutIds(&viewCuts);
+    }
+    for (AcDbObjectId id : viewCuts) {
+        if (id == barCutId || id.isNull() || !id.isValid())
+            continue;
+        AcDbObjectPointer<OmRcBarCut> other(id, AcDb::kForRead);
+        if (other.openStatus() == Acad::eWasErased)
+            continue;
+        if (other.openStatus() != Acad::eOk)
+            return other.openStatus();
+        if (other->barDefinitionId() != definitionId)
+            continue;
+        if (auto* row = OmRcBarRowCut::cast(other.object())) {
+            if (const int bars = rowBarsAt(*row, reference); bars > 0) {
+                count += bars;
+                foundCuts.append(id);
+            }
+            continue;
+        }
+        const Pose pose = poseOf(other->getDrawMatrix());
+        if (pose.point.isEqualTo(reference.point) && pose.xAxis.isEqualTo(reference.xAxis) &&
+            (pose.yAxis.isEqualTo(reference.yAxis) || pose.yAxis.isEqualTo(-reference.yAxis))) {
+            foundCuts.append(id);
+            ++count;
+        }
+    }
+    referencePoint = reference.point;
+    return Acad::eOk;
+}
+
+bool countCutBars(unsigned& total, const AcDbObjectIdArray& referencedIds,
+                  const AcArray<int>& barIndices, AcArray<int>* groupCounts, bool countRepeated,
+                  int referencePointCount) {
+    total = 1;
+    AcDbObjectIdArray found;
+    AcDbObjectIdArray seen;
+    AcGePoint3d current;
+    AcGePoint3d previous;
+    bool countsDiffer = false;
+    int n = 0;
+    if (groupCounts != nullptr)
+        groupCounts->removeAll();
+    const int lines = std::min(referencedIds.length(), barIndices.length());
+    for (int i = 0; i < lines; ++i) {
+        const AcDbObjectId id = referencedIds[i];
+        if (id.isNull())
+            continue;
+        if (!seen.contains(id) || countRepeated)
+            if (countBarsInCutViews(n, id, barIndices[i], found, current) != Acad::eOk)
+                return false;
+        bool newGroup = !seen.contains(id);
+        seen.append(found);
+        if (i > 0 && !newGroup && !previous.isEqualTo(current))
+            newGroup = true;
+        previous = current;
+        if (groupCounts != nullptr && newGroup)
+            groupCounts->append(n);
+        if (i == 0) {
+            total = static_cast<unsigned>(n);
+        } else if (static_cast<unsigned>(n) != total) {
+            total = 0;
+            countsDiffer = true;
+        }
+    }
+    if (countsDiffer)
+        total = 0;
+
+    // Regrouping by bar indices when the places did not separate the lines.
+    if (groupCounts == nullptr || referencePointCount <= 0 ||
+        referencePointCount == groupCounts->length() || barIndices.isEmpty())
+        return true;
+    int largest = 0;
+    for (int index : barIndices)
+        largest = std::max(largest, index);
+    if (groupCounts->length() == largest + 1)
+        return true;
+    groupCounts->removeAll();
+    for (int v = 0; v < barIndices.length(); ++v) {
+        const int lineCount = static_cast<int>(std::count(barIndices.begin(), barIndices.end(), v));
+        if (lineCount > 0)
+            groupCounts->append(lineCount);
+    }
+    const int unindexed = static_cast<int>(std::count(barIndices.begin(), barIndices.end(), -1));
+    if (unindexed > 0) {
+        int sum = unindexed;
+        for (int entry : *groupCounts)
+            sum += entry;
+        groupCounts->removeAll();
+        groupCounts->append(sum);
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+// The host's extended record: a chain of result buffers kept by an object.
+// Callers can rely on: setFromRbChain keeps a copy of the chain, rbChain hands
+// out a new copy (freed with acutRelRb); integers (8, 16 and 32 bits), reals,
+// texts and points keep their group codes and values through the DWG form
+// (a UInt32 item count, then per item Int16 group code and the value in the
+// width of the code's type). A record may live outside a database, embedded
+// in another object that files it inside its own record.
+#pragma once
+
+#include "host/db/AcDbObject.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/rx/AdsDefs.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+class AcDbXrecord : public AcDbObject {
+    ACRX_DECLARE_MEMBERS(AcDbXrecord);
+
+    AcDbXrecord() = default;
+    ~AcDbXrecord() override = default;
+
+    /// A copy of the items; eInvalidInput (nothing kept) for an item whose
+    /// group code has a type the record does not keep.
+    Acad::ErrorStatus setFromRbChain(const resbuf& chain);
+    /// A new chain of the items (null when empty), which the caller frees.
+    Acad::ErrorStatus rbChain(resbuf** chain) const;
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+private:
+    struct Item {
+        short code = 0;
+        std::variant<Adesk::Int32, double, std::wstring, AcGePoint3d> value;
+    };
+    std::vector<Item> items;
+};
