@@ -91,3 +91,35 @@ struct TemplateUnits {
     int decimals = 0;
 };
 TemplateUnits currentTemplateUnits();
+
+/// Appends to the owned output text (null: empty) the expansion of the
+/// template for the open described object: literals as they are, each
+/// placeholder as the value the object answers (through the description
+/// when the object has none), formatted by its kind, or "?" unanswered.
+/// With `spans`, records where each answered value went. A described row
+/// dimension is brought up to date first (not while COPY, MIRROR or ARRAY
+/// runs and it has no linked cuts) and may put its prefix text before the
+/// expansion; with `prefixOnlyWithCounts` only for a template with "&B" or
+/// "&F".
+void expandTemplate(const ACHAR* templateText, ACHAR** output, AcDbObject* described,
+                    OmShDescription* description, PlaceholderSpanArray* spans,
+                    bool prefixOnlyWithCounts);
+
+/// expandTemplate for the object of `describedId`, reached also while it is
+/// open elsewhere; an object that cannot be reached leaves the output a copy
+/// of the template. A null template changes nothing.
+void expandTemplateOf(const ACHAR* templateText, ACHAR** output, AcDbObjectId describedId,
+                      OmShDescription* description, PlaceholderSpanArray* spans,
+                      bool prefixOnlyWithCounts);
+
+/// Whether "&N" counts a bar cut again at every line pointing at it: on
+/// while OMRCMUC runs, off while OMRCSUC, OMRCAUC, OMRCBDESC or OMRCRDC
+/// runs or without a description, else the bar description's own choice.
+bool expansionCountsRepeated(OmShDescription* description);
+
+/// The text of "&N" from the bar counts of the line groups. Counted once: n
+/// groups of m bars as "nxm" (n alone for m = 1), one group as m, differing
+/// counts as their sum, no groups as the total. Counted repeatedly: runs of
+/// equal neighbours joined by "+", a longer run as its length, "x" and the
+/// count; "?" without groups.
+std::wstring barCountGroupsText(const AcArray<int>& groups, unsigned total, bool countRepeated);

@@ -26,3 +26,13 @@ bool segmentsCoincide(const OmShBarRowDimension* dimension, const AcGePoint3d& p
 
 /// Whether any id of the dimension's linked cuts or cuts is in `ids`.
 bool rowDimensionRefersToAny(const OmShBarRowDimension* dimension, const AcDbObjectIdArray& ids);
+
+/// Resets the dimension's text style, scale and offsets (the first steps of
+/// its preparation); eOk.
+Acad::ErrorStatus prepareRowDimension(OmShBarRowDimension* dimension);
+
+/// Brings the open dimension's derived members up to date from the drawing
+/// before a description asks it for values: the bar position cache is
+/// emptied first, so positions of bars moved since are read afresh; a
+/// dimension of row cuts keeps one cut per placement, dropping erased cuts.
+void updateBarRowDimension(OmShBarRowDimension* dimension);
