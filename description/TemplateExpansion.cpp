@@ -184,10 +184,9 @@ void expandTemplate(const ACHAR* templateText, ACHAR** output, AcDbObject* descr
                     bool prefixOnlyWithCounts) {
     // The id text: the low 32 bits of the description's id value, signed.
     const std::wstring idText =
-        description != nullptr
-            ? std::to_wstring(static_cast<std::int32_t>(
-                  static_cast<std::uint32_t>(description->objectId().asOldId())))
-            : std::wstring();
+        description != nullptr ? std::to_wstring(static_cast<std::int32_t>(
+                                     static_cast<std::uint32_t>(description->objectId().asOldId())))
+                               : std::wstring();
     std::wstring_view text = templateText != nullptr ? templateText : L"";
     while (!text.empty() && (text.front() == L' ' || text.front() == L'\t'))
         text.remove_prefix(1);
@@ -207,8 +206,8 @@ void expandTemplate(const ACHAR* templateText, ACHAR** output, AcDbObject* descr
 
     if (auto* dimension = OmShBarRowDimension::cast(described);
         dimension != nullptr && text.find(L"&I") == std::wstring_view::npos) {
-        const bool withCounts =
-            text.find(L"&B") != std::wstring_view::npos || text.find(L"&F") != std::wstring_view::npos;
+        const bool withCounts = text.find(L"&B") != std::wstring_view::npos ||
+                                text.find(L"&F") != std::wstring_view::npos;
         std::wstring prefix;
         if ((!prefixOnlyWithCounts || withCounts) && dimension->getPrefixText(&prefix))
             appendString(output, prefix);
@@ -226,7 +225,8 @@ void expandTemplate(const ACHAR* templateText, ACHAR** output, AcDbObject* descr
             continue;
         value = idText;
         bool formatted = false;
-        const bool answered = code != 0 && expansion.ask(code, unit, &value, &formatted) == Acad::eOk;
+        const bool answered =
+            code != 0 && expansion.ask(code, unit, &value, &formatted) == Acad::eOk;
         if (!answered) {
             appendString(output, expansion.unanswered(placeholder));
             continue;
@@ -256,11 +256,10 @@ void expandTemplateOf(const ACHAR* templateText, ACHAR** output, AcDbObjectId de
     if (describedId.isNull() ||
         reachForRead(describedId, nullptr, {}, &reached, true) != Acad::eOk ||
         reached.object == nullptr) {
-        delete[] *output;
+        delete[] * output;
         *output = nullptr;
         appendText(output, templateText);
         return;
     }
-    expandTemplate(templateText, output, reached.object, description, spans,
-                   prefixOnlyWithCounts);
+    expandTemplate(templateText, output, reached.object, description, spans, prefixOnlyWithCounts);
 }

@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-#include <cwchar>
 
 namespace {
 
@@ -110,7 +110,8 @@ TEST_F(TemplateExpansionTest, ALongLiteralWithPlaceholdersExpandsWhole) {
     const std::wstring templateText = literal + L"&N" + literal + L"&D1" + literal;
     AnsweringEntity described;
     described.answers = {{2, L"4"}, {7, L"0.012"}};
-    EXPECT_EQ(expanded(templateText.c_str(), &described), literal + L"4" + literal + L"12" + literal);
+    EXPECT_EQ(expanded(templateText.c_str(), &described),
+              literal + L"4" + literal + L"12" + literal);
 }
 
 TEST(BarCountGroupsText, CountsOnceOrRepeatedly) {
@@ -143,7 +144,7 @@ TEST_F(TemplateExpansionTest, TheCountingCommandsDecideWhetherCountsRepeat) {
         bool ownChoice;
         bool expected;
     } cases[] = {
-        {L"OMRCMUC", false, true},  {L"OMRCSUC", true, false}, {L"OMRCAUC", true, false},
+        {L"OMRCMUC", false, true},   {L"OMRCSUC", true, false}, {L"OMRCAUC", true, false},
         {L"OMRCBDESC", true, false}, {L"OMRCRDC", true, false}, {L"LINE", true, true},
         {L"", false, false},
     };
@@ -163,11 +164,8 @@ TEST_F(TemplateExpansionTest, ADescribedRowDimensionIsUpdatedFirstButNotWhileCop
         bool linked;
         bool updated;
     } cases[] = {
-        {L"", false, true},
-        {L"COPY", false, false},
-        {L"MIRROR", false, false},
-        {L"ARRAY", false, false},
-        {L"COPY", true, true},
+        {L"", false, true},       {L"COPY", false, false}, {L"MIRROR", false, false},
+        {L"ARRAY", false, false}, {L"COPY", true, true},
     };
     for (const auto& c : cases) {
         hostVariables().set(L"CMDNAMES", std::wstring(c.command));
@@ -202,7 +200,8 @@ TEST_F(TemplateExpansionTest, ABarCutByIdGivesItsItemAndOneBarWithoutADescriptio
         appendText(&output, L"old");
         expandTemplateOf(L"&I: &N", &output, c.id, nullptr, nullptr, false);
         const std::unique_ptr<ACHAR[]> owned(output);
-        EXPECT_STREQ(owned.get(), c.id.isNull() ? c.expected : (std::wstring(L"old") + c.expected).c_str());
+        EXPECT_STREQ(owned.get(),
+                     c.id.isNull() ? c.expected : (std::wstring(L"old") + c.expected).c_str());
     }
 }
 
