@@ -37,9 +37,8 @@ protected:
             kept.push_back(AcGeMatrix3d::translation(AcGeVector3d(0, shift, 0)));
             matrices.append(&kept.back());
         }
-        auto* cut = new OmRcBarRowCut(definitionId, placement, formworkCutId, matrices,
-                                      AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis,
-                                      AcDbObjectId());
+        auto* cut = new OmRcBarRowCut(definitionId, placement, formworkCutId, matrices, AcGePlane(),
+                                      AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->viewPlacement = view;
         if (inView)
             cut->setCutViewId(viewId);
@@ -150,8 +149,8 @@ TEST_F(RowDimensionRefreshTest, AnArcAtTheEndsGivesOutwardOffsetsForEitherBulge)
 TEST_F(RowDimensionRefreshTest, AnUpdateReadsTheBarsOfARowCutMovedSince) {
     const AcDbObjectId probeCut = addRowCut(placementId, {0}, AcGeMatrix3d(), false);
     const AcGePoint3d bar = barPosition(probeCut);
-    const AcDbObjectId rowId = addRow(bar + AcGeVector3d(-1, 1, 0), bar + AcGeVector3d(1, 1, 0),
-                                      1.0, 0.5, 0.0);
+    const AcDbObjectId rowId =
+        addRow(bar + AcGeVector3d(-1, 1, 0), bar + AcGeVector3d(1, 1, 0), 1.0, 0.5, 0.0);
     OmShBarRowDimension dimension;
     dimension.rowCutMode = true;
     dimension.cutList.append(addRowCut(rowId, {0}, AcGeMatrix3d(), false));
