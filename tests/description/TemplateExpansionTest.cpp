@@ -3,6 +3,8 @@
 // dimension brought up to date before it is described.
 #include "description/DescriptionTemplate.h"
 
+#include "bar/placement/OmRcBarReference.h"
+#include "cuts/OmRcBarRowCut.h"
 #include "description/OmShBarDescription.h"
 #include "description/OmShBarRowDimension.h"
 #include "tests/bar/definition/BarUsers.h"
@@ -203,6 +205,23 @@ TEST_F(TemplateExpansionTest, ABarCutByIdGivesItsItemAndOneBarWithoutADescriptio
         EXPECT_STREQ(owned.get(),
                      c.id.isNull() ? c.expected : (std::wstring(L"old") + c.expected).c_str());
     }
+}
+
+TEST_F(TemplateExpansionTest, BarsPointedAtOfARowCutFallBackToItsPlacementsCount) {
+    AcGeMatrix3d first;
+    AcArray<AcGeMatrix3d*> matrices;
+    matrices.append(&first);
+    auto* rowCut =
+        new OmRcBarRowCut(definitionId, placementId, formworkCutId, matrices, AcGePlane(),
+                          AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+    const AcDbObjectId rowCutId = appendToModelSpace(rowCut);
+    int placementBars = 0;
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        placementBars = placement->getBarCount(false);
+    }
+    AcDbObjectPointer<OmRcBarRowCut> cut(rowCutId, AcDb::kForRead);
+    EXPECT_EQ(expanded(L"&B/&X", cut.object()), std::to_wstring(placementBars) + L"/?X");
 }
 
 } // namespace
