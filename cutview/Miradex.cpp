@@ -389,3 +389,27 @@ Acad::ErrorStatus Miradex::subOpen(AcDb::OpenMode mode) {
 Acad::ErrorStatus Miradex::subClose() {
     return AcDbEntity::subClose();
 }
+
+Acad::ErrorStatus Miradex::openReferenceCut(AcDbObjectPointer<OmRcFormworkCut>& cut) const {
+    Acad::ErrorStatus es = Acad::eNullObjectId;
+    if (!formworkCutIds.isEmpty())
+        es = cut.open(formworkCutIds[0], AcDb::kForRead);
+    if (es != Acad::eOk)
+        es = cut.open(definingCutId, AcDb::kForRead);
+    return es;
+}
+
+Acad::ErrorStatus Miradex::getPlacementMatrix(AcGeMatrix3d* matrix) const {
+    AcDbObjectPointer<OmRcFormworkCut> cut;
+    if (Acad::ErrorStatus es = openReferenceCut(cut); es != Acad::eOk)
+        return es;
+    AcGePoint3d cutOrigin;
+    AcGeVector3d cutX;
+    AcGeVector3d cutY;
+    AcGeVector3d cutZ;
+    cut->getCoordSystem(&cutOrigin, &cutX, &cutY, &cutZ);
+    *matrix = AcGeMatrix3d::scaling(scale, origin) *
+              AcGeMatrix3d::alignCoordSys(cutOrigin, cutX, cutY, cutZ, origin + anchorOffset, xAxis,
+                                          yAxis, AcGeVector3d::kZAxis);
+    return Acad::eOk;
+}

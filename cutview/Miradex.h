@@ -19,6 +19,7 @@ class OmRcDrawContext;
 class OmRcFormworkCut;
 class OmRcFormworkCut2d;
 class UpdateBatch;
+template <class T> class AcDbObjectPointer;
 struct CutViewSettings;
 
 /// One entry per bar of a tested placement (one for a single placement, the
@@ -289,6 +290,16 @@ class Miradex : public OmRcEntity {
     /// The index of the new vector, or the status of opening the first cut
     /// when it does not open (nothing appended). Needs a shown cut.
     int appendOffsetVector(const OmRcFormworkCut* cut);
+    /// The drawn view's placement of the reference cut (the first shown
+    /// cut, else the defining cut): its system aligned with `origin` +
+    /// `anchorOffset`, `xAxis`, `yAxis` and the world Z axis, then scaled by
+    /// `scale` about `origin`. The status of opening the defining cut when
+    /// neither opens, with `matrix` unchanged.
+    Acad::ErrorStatus getPlacementMatrix(AcGeMatrix3d* matrix) const;
+    /// Opens the reference cut for read into `cut`: the first shown cut,
+    /// else the defining cut. The status of opening the defining cut when
+    /// neither opens.
+    Acad::ErrorStatus openReferenceCut(AcDbObjectPointer<OmRcFormworkCut>& cut) const;
 
     // The data, in declaration order. Every id is a plain reference.
 

@@ -1,0 +1,131 @@
+// The jig's drag loop over the scripted answers.
+#include "host/ed/AcEdJig.h"
+
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/CoordinateConversions.h"
+#include "host/ed/AcEdInput.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/gi/RecordingDraw.h"
+
+#include <cmath>
+#include <cwchar>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Kind = ScriptedAnswers::Kind;
+
+/// A point between the current UCS and the world.
+AcGePoint3d converted(const AcGePoint3d& point, bool toWorld) {
+    const ads_point from = {point.x, point.y, point.z};
+    ads_point to = {point.x, point.y, point.z};
+    if (toWorld)
+        acdbUcs2Wcs(from, to, false);
+    else
+        acdbWcs2Ucs(from, to, false);
+    return AcGePoint3d(to[0], to[1], to[2]);
+}
+
+/// A whole finite number in `text`.
+std::optional<double> numberIn(const std::wstring& text) {
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+RecordingDraw& jigDragDrawing() {
+    static RecordingDraw* const drawing = new RecordingDraw();
+    return *drawing;
+}
+
+AcEdJig::DragStatus AcEdJig::drag() {
+    jigDragDrawing().clear();
+    const DragStatus status = sampler();
+    if (status != kNormal)
+        return status;
+    update();
+    AcDbEntity* const dragged = entity();
+    if (dragged != nullptr) {
+        RecordingDraw& drawing = jigDragDrawing();
+        drawing.settings.isDragging = true;
+        drawing.settings.database = dragged->database() != nullptr
+                                        ? dragged->database()
+                                        : acdbHostApplicationServices()->workingDatabase();
+        drawing.draw(dragged);
+    }
+    return status;
+}
+
+AcEdJig::DragStatus AcEdJig::sampler() {
+    return kCancel;
+}
+
+Adesk::Boolean AcEdJig::update() {
+    return Adesk::kFalse;
+}
+
+AcDbEntity* AcEdJig::entity() const {
+    return nullptr;
+}
+
+AcEdJig::DragStatus AcEdJig::acquire(AcGePoint3d& point, double* degrees) {
+    std::vector<Kind> kinds = {Kind::point};
+    if (degrees != nullptr)
+        kinds.push_back(Kind::text);
+    if ((controls_ & kNullResponseAccepted) != 0)
+        kinds.push_back(Kind::empty);
+    kinds.push_back(Kind::cancel);
+    const std::wstring question = showInputPrompt(prompt_.c_str(), L"");
+    ScriptedAnswers& answers = hostScriptedAnswers();
+    const std::optional<ScriptedAnswer> answer = answers.takeOneOf(question, kinds);
+    if (!answer)
+        return kCancel;
+    if (const AcGePoint3d* typed = std::get_if<AcGePoint3d>(&*answer)) {
+        point = converted(*typed, true);
+        return kNormal;
+    }
+    if (const std::wstring* text = std::get_if<std::wstring>(&*answer)) {
+        const std::optional<double> value = numberIn(*text);
+        if (!value) {
+            answers.refuseLast(L"not an angle: \"" + *text + L"\"");
+            return kCancel;
+        }
+        *degrees = *value;
+        return kNormal;
+    }
+    return ScriptedAnswers::kindOf(*answer) == Kind::empty ? kNull : kCancel;
+}
+
+AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
+    return acquire(point, nullptr);
+}
+
+AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point, const AcGePoint3d& /*base*/) {
+    return acquire(point, nullptr);
+}
+
+AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& base) {
+    AcGePoint3d point;
+    double degrees = std::nan("");
+    const DragStatus status = acquire(point, &degrees);
+    if (status != kNormal)
+        return status;
+    double radians = 0.0;
+    if (std::isnan(degrees)) {
+        const AcGePoint3d from = converted(base, false);
+        const AcGePoint3d to = converted(point, false);
+        radians = std::atan2(to.y - from.y, to.x - from.x);
+    } else {
+        radians = degrees * std::numbers::pi / 180.0;
+    }
+    radians = std::fmod(radians, 2.0 * std::numbers::pi);
+    angle = radians < 0.0 ? radians + 2.0 * std::numbers::pi : radians;
+    return kNormal;
+}
