@@ -3,10 +3,14 @@
 
 #include "core/BoundedText.h"
 #include "core/ClassRegistration.h"
+#include "core/PositionalDxf.h"
+#include "core/RecordReading.h"
 #include "core/VxConcreteLayer.h"
 #include "cutview/CutViewSettings.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDwgFiler.h"
+#include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLinetypeTable.h"
 #include "host/ge/AcGeLine3d.h"
@@ -34,6 +38,37 @@ const AcGeTol kLayoutTol = [] {
     tol.setEqualVector(1e-4);
     return tol;
 }();
+
+constexpr const ACHAR* kSubclassName = L"MiradexMark";
+// The class mark written ahead of the version.
+constexpr Adesk::UInt32 kClassMark = 23;
+
+/// An Int16 flag: set above 0.
+bool readFlag(AcDbDwgFiler* filer) {
+    Adesk::Int16 value = 0;
+    filer->readInt16(&value);
+    return value > 0;
+}
+
+Adesk::Int32 readInt16(AcDbDwgFiler* filer) {
+    Adesk::Int16 value = 0;
+    filer->readInt16(&value);
+    return value;
+}
+
+/// A text into a field, cut to its room; a failed read leaves it as it was.
+void readText(AcDbDwgFiler* filer, std::span<ACHAR> field) {
+    ACHAR* text = nullptr;
+    if (filer->readString(&text) == Acad::eOk && text != nullptr)
+        copyBounded(std::wstring_view(text), field);
+    delete[] text;
+}
+
+void readDxfText(AcDbDxfFiler* filer, std::span<ACHAR> field) {
+    std::wstring text;
+    if (readPositional(filer, AcDb::kDxfText, &text) == Acad::eOk)
+        copyBounded(text, field);
+}
 
 std::wstring_view viewOf(const ACHAR* text) {
     return text == nullptr ? std::wstring_view() : std::wstring_view(text);
@@ -280,20 +315,165 @@ Adesk::Boolean MiradexMark::subWorldDraw(AcGiWorldDraw*) {
 
 void MiradexMark::subViewportDraw(AcGiViewportDraw*) {}
 
-Acad::ErrorStatus MiradexMark::dwgInFields(AcDbDwgFiler* filer) {
-    return OmRcEntity::dwgInFields(filer);
-}
+// The record's items, in the order both formats file them.
 
 Acad::ErrorStatus MiradexMark::dwgOutFields(AcDbDwgFiler* filer) const {
-    return OmRcEntity::dwgOutFields(filer);
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = OmRcEntity::dwgOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeUInt32(kClassMark);
+    filer->writeUInt32(kVersion);
+    filer->writeSoftPointerId(sourceViewId);
+    filer->writeSoftPointerId(cutViewId);
+    filer->writeInt16(shown ? 1 : 0);
+    filer->writePoint3d(startPoint);
+    filer->writePoint3d(endPoint);
+    filer->writePoint3d(label1Position);
+    filer->writePoint3d(label2Position);
+    filer->writeDouble(lineWidth);
+    filer->writeDouble(endPieceLength);
+    filer->writeString(linetypeName);
+    filer->writeVector3d(lineVector);
+    filer->writeHardPointerId(sectionLinetypeId);
+    filer->writeInt16(wholeLine ? 1 : 0);
+    filer->writeInt16(static_cast<Adesk::Int16>(endMarkStyle));
+    filer->writeDouble(endMarkSize);
+    filer->writeInt16(endMarksShown ? 1 : 0);
+    filer->writeString(labelText);
+    filer->writeString(textStyleName);
+    filer->writeVector3d(textDirection);
+    filer->writeDouble(textHeight);
+    filer->writeDouble(widthFactor);
+    filer->writeInt16(static_cast<Adesk::Int16>(textDirectionMode));
+    filer->writeInt16(labelsShown ? 1 : 0);
+    filer->writeVector3d(depthVector);
+    filer->writeDouble(linetypeScale);
+    return Acad::eOk;
 }
 
-Acad::ErrorStatus MiradexMark::dxfInFields(AcDbDxfFiler* filer) {
-    return OmRcEntity::dxfInFields(filer);
+Acad::ErrorStatus MiradexMark::dwgInFields(AcDbDwgFiler* filer) {
+    assertWriteEnabled();
+    if (Acad::ErrorStatus es = OmRcEntity::dwgInFields(filer); es != Acad::eOk)
+        return es;
+    Adesk::UInt32 mark = 0;
+    filer->readUInt32(&mark);
+    filer->readUInt32(&version);
+    if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
+        return es;
+    if (version > kVersion)
+        return Acad::eNewerDataVersion;
+    sourceViewId = readSoftPointer(filer);
+    cutViewId = readSoftPointer(filer);
+    shown = readFlag(filer);
+    filer->readPoint3d(&startPoint);
+    filer->readPoint3d(&endPoint);
+    filer->readPoint3d(&label1Position);
+    filer->readPoint3d(&label2Position);
+    filer->readDouble(&lineWidth);
+    filer->readDouble(&endPieceLength);
+    readText(filer, linetypeName);
+    filer->readVector3d(&lineVector);
+    AcDbHardPointerId linetype;
+    filer->readHardPointerId(&linetype);
+    sectionLinetypeId = linetype;
+    wholeLine = readFlag(filer);
+    endMarkStyle = readInt16(filer);
+    filer->readDouble(&endMarkSize);
+    endMarksShown = readFlag(filer);
+    readText(filer, labelText);
+    readText(filer, textStyleName);
+    filer->readVector3d(&textDirection);
+    filer->readDouble(&textHeight);
+    filer->readDouble(&widthFactor);
+    textDirectionMode = readInt16(filer);
+    labelsShown = readFlag(filer);
+    filer->readVector3d(&depthVector);
+    if (version > 0)
+        filer->readDouble(&linetypeScale);
+    // A stream that ends early is no record.
+    if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
+        return es;
+    if (filer->filerType() == AcDb::kFileFiler)
+        resolveLinetypes();
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus MiradexMark::dxfOutFields(AcDbDxfFiler* filer) const {
-    return OmRcEntity::dxfOutFields(filer);
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = OmRcEntity::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeString(AcDb::kDxfSubclass, kSubclassName);
+    filer->writeBoolean(AcDb::kDxfInt16, static_cast<Adesk::Boolean>(kClassMark));
+    filer->writeUInt32(AcDb::kDxfInt16, kVersion);
+    filer->writeObjectId(AcDb::kDxfSoftPointerId, sourceViewId);
+    filer->writeObjectId(AcDb::kDxfSoftPointerId, cutViewId);
+    filer->writeInt16(AcDb::kDxfInt16, shown ? 1 : 0);
+    filer->writePoint3d(AcDb::kDxfXCoord, startPoint);
+    filer->writePoint3d(AcDb::kDxfXCoord, endPoint);
+    filer->writePoint3d(AcDb::kDxfXCoord, label1Position);
+    filer->writePoint3d(AcDb::kDxfXCoord, label2Position);
+    filer->writeDouble(AcDb::kDxfReal, lineWidth);
+    filer->writeDouble(AcDb::kDxfReal, endPieceLength);
+    filer->writeString(AcDb::kDxfText, linetypeName);
+    filer->writeVector3d(AcDb::kDxfXCoord, lineVector);
+    filer->writeObjectId(AcDb::kDxfHardPointerId, sectionLinetypeId);
+    filer->writeInt16(AcDb::kDxfInt16, wholeLine ? 1 : 0);
+    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(endMarkStyle));
+    filer->writeDouble(AcDb::kDxfReal, endMarkSize);
+    filer->writeInt16(AcDb::kDxfInt16, endMarksShown ? 1 : 0);
+    filer->writeString(AcDb::kDxfText, labelText);
+    filer->writeString(AcDb::kDxfText, textStyleName);
+    filer->writeVector3d(AcDb::kDxfXCoord, textDirection);
+    filer->writeDouble(AcDb::kDxfReal, textHeight);
+    filer->writeDouble(AcDb::kDxfReal, widthFactor);
+    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(textDirectionMode));
+    filer->writeInt16(AcDb::kDxfInt16, labelsShown ? 1 : 0);
+    filer->writeVector3d(AcDb::kDxfXCoord, depthVector);
+    filer->writeDouble(AcDb::kDxfReal, linetypeScale);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus MiradexMark::dxfInFields(AcDbDxfFiler* filer) {
+    assertWriteEnabled();
+    if (Acad::ErrorStatus es = OmRcEntity::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    if (!filer->atSubclassData(kSubclassName))
+        return missingSubclassStatus(filer);
+    Adesk::Int16 number = 0;
+    readPositional(filer, AcDb::kDxfInt16, &number);
+    Adesk::Int32 readVersion = 0;
+    if (readPositional(filer, AcDb::kDxfInt16, &readVersion) == Acad::eOk)
+        version = static_cast<Adesk::UInt32>(readVersion);
+    readPositional(filer, AcDb::kDxfSoftPointerId, &sourceViewId);
+    readPositional(filer, AcDb::kDxfSoftPointerId, &cutViewId);
+    readPositional(filer, AcDb::kDxfInt16, &shown);
+    readPositional(filer, AcDb::kDxfXCoord, &startPoint);
+    readPositional(filer, AcDb::kDxfXCoord, &endPoint);
+    readPositional(filer, AcDb::kDxfXCoord, &label1Position);
+    readPositional(filer, AcDb::kDxfXCoord, &label2Position);
+    readPositional(filer, AcDb::kDxfReal, &lineWidth);
+    readPositional(filer, AcDb::kDxfReal, &endPieceLength);
+    readDxfText(filer, linetypeName);
+    readPositional(filer, AcDb::kDxfXCoord, &lineVector);
+    readPositional(filer, AcDb::kDxfHardPointerId, &sectionLinetypeId);
+    readPositional(filer, AcDb::kDxfInt16, &wholeLine);
+    if (readPositional(filer, AcDb::kDxfInt16, &number) == Acad::eOk)
+        endMarkStyle = number;
+    readPositional(filer, AcDb::kDxfReal, &endMarkSize);
+    readPositional(filer, AcDb::kDxfInt16, &endMarksShown);
+    readDxfText(filer, labelText);
+    readDxfText(filer, textStyleName);
+    readPositional(filer, AcDb::kDxfXCoord, &textDirection);
+    readPositional(filer, AcDb::kDxfReal, &textHeight);
+    readPositional(filer, AcDb::kDxfReal, &widthFactor);
+    if (readPositional(filer, AcDb::kDxfInt16, &number) == Acad::eOk)
+        textDirectionMode = number;
+    readPositional(filer, AcDb::kDxfInt16, &labelsShown);
+    readPositional(filer, AcDb::kDxfXCoord, &depthVector);
+    resolveLinetypes();
+    if (version != 0)
+        readPositional(filer, AcDb::kDxfReal, &linetypeScale);
+    return Acad::eOk;
 }
 
 Adesk::Int32 MiradexMark::capabilityA(void*) {
