@@ -309,12 +309,6 @@ void MiradexMark::getLinePoints(AcGePoint3d& start, AcGePoint3d& end) const {
     end = endPoint;
 }
 
-Adesk::Boolean MiradexMark::subWorldDraw(AcGiWorldDraw*) {
-    return Adesk::kFalse;
-}
-
-void MiradexMark::subViewportDraw(AcGiViewportDraw*) {}
-
 // The record's items, in the order both formats file them.
 
 Acad::ErrorStatus MiradexMark::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -487,10 +481,6 @@ Adesk::Int32 MiradexMark::capabilityB(void*) {
 void MiradexMark::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 
 void MiradexMark::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
-
-Acad::ErrorStatus MiradexMark::transformGeometry(const AcGeMatrix3d&, bool) {
-    return Acad::eOk;
-}
 
 void MiradexMark::applySettings(const CutViewSettings* settings) {
     assertWriteEnabled();

@@ -9,6 +9,11 @@
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/rx/AcRxClass.h"
 
+#include <array>
+#include <utility>
+#include <vector>
+
+class OmRcDrawContext;
 struct CutViewSettings;
 
 /// A section line between two points, its end marks and a label at each
@@ -45,8 +50,10 @@ class MiradexMark : public HostEntityDefaults<OmRcEntity> {
     static void rxInit(AppNameChangeFuncPtr appNameChange);
     static AcRxObject* createObject();
 
+    /// Answers false: the mark draws in the viewport draw.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
     void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -65,6 +72,13 @@ class MiradexMark : public HostEntityDefaults<OmRcEntity> {
     virtual Acad::ErrorStatus setLayerName(const ACHAR* layerName, bool doSubents);
     /// The layer the layer service gives for the name as a keyword.
     virtual Acad::ErrorStatus setLayerOfKind(const ACHAR* layerName, bool doSubents);
+    /// Nothing unless shown: end marks, labels, the depth outline outside a
+    /// database, then the line, with selection markers counting from 1.
+    virtual void drawMark(OmRcDrawContext& context);
+    virtual void drawSectionLine(OmRcDrawContext& context);
+    virtual void drawEndMarks(OmRcDrawContext& context);
+    virtual void drawLabels(OmRcDrawContext& context);
+    virtual void drawDepthOutline(OmRcDrawContext& context);
 
     // Property setters: the host's, after the mark's own bookkeeping.
 
@@ -161,7 +175,49 @@ class MiradexMark : public HostEntityDefaults<OmRcEntity> {
     /// Raised while a cut view erases the mark as one of its marks.
     Adesk::Int32 eraseGuard = 0;
 
+private:
+    /// The grip roles in listing order.
+    enum class Grip {
+        label1,
+        start,
+        piece1Middle,
+        piece1Inner,
+        centre,
+        piece2Inner,
+        piece2Middle,
+        end,
+        label2,
+        depth
+    };
+    static constexpr std::size_t kGripRoles = 10;
+    /// Which roles the grip indices select in the current list.
+    std::array<bool, kGripRoles> movedRoles(const AcDbIntArray& indices) const;
+    /// The roles listed for the current flags, with their points.
+    std::vector<std::pair<Grip, AcGePoint3d>> grips() const;
+    /// The end piece: `lineVector` normalised times `endPieceLength`.
+    AcGeVector3d endPiece() const;
+    /// The effect of one grip role moved by `offset`.
+    void moveGrip(Grip role, const AcGeVector3d& offset);
+
 protected:
+    /// End and mid snaps on the drawn pieces of the line.
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    /// A MOVE of the mark alone keeps the matrix for the defined view.
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    /// Labels (when shown), start, piece 1, centre, piece 2, end and depth.
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    /// The mark reports no extents: eDegenerateGeometry.
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
 };
