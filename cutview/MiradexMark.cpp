@@ -514,14 +514,6 @@ bool MiradexMark::getDisplayFlags(bool* endMarksShownOut, bool* labelsShownOut) 
     return shown;
 }
 
-Acad::ErrorStatus MiradexMark::subClose() {
-    return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus MiradexMark::subErase(Adesk::Boolean erasing) {
-    return AcDbEntity::subErase(erasing);
-}
-
 void MiradexMark::setDisplayFlags(bool shownValue, bool endMarksShownValue, bool labelsShownValue) {
     shown = shownValue;
     endMarksShown = endMarksShownValue;

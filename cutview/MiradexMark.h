@@ -218,6 +218,12 @@ protected:
                                              const AcGeVector3d& offset) override;
     /// The mark reports no extents: eDegenerateGeometry.
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    /// Hands a pending move or depth change to the defined view.
     Acad::ErrorStatus subClose() override;
+    /// Refused (eInvalidInput) unless one of the views is selected or a
+    /// view erases the mark; the views' links follow the erase.
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    /// A mark selected without the view it defines is not copied.
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   Adesk::Boolean isPrimary = Adesk::kTrue) const override;
 };

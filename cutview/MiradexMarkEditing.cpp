@@ -3,6 +3,8 @@
 #include "cutview/MiradexMark.h"
 
 #include "core/OmRcDrawContext.h"
+#include "cutview/CutViewState.h"
+#include "cutview/Miradex.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
@@ -240,7 +242,7 @@ Acad::ErrorStatus MiradexMark::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Ades
     if (wholeLine) {
         if (osnapMode == AcDb::kOsModeEnd)
             snapPoints.append(startPoint.distanceTo(p) < endPoint.distanceTo(p) ? startPoint
-                                                                                 : endPoint);
+                                                                                : endPoint);
         else if (osnapMode == AcDb::kOsModeMid)
             snapPoints.append(midpoint(startPoint, endPoint));
         return Acad::eOk;
@@ -287,8 +289,7 @@ std::vector<std::pair<MiradexMark::Grip, AcGePoint3d>> MiradexMark::grips() cons
     list.emplace_back(Grip::end, endPoint);
     if (labelsShown)
         list.emplace_back(Grip::label2, label2Position);
-    list.emplace_back(Grip::depth,
-                      midpoint(startPoint + depthVector, endPoint + depthVector));
+    list.emplace_back(Grip::depth, midpoint(startPoint + depthVector, endPoint + depthVector));
     return list;
 }
 
@@ -442,4 +443,102 @@ Acad::ErrorStatus MiradexMark::transformGeometry(const AcGeMatrix3d& matrix, boo
 
 Acad::ErrorStatus MiradexMark::subGetGeomExtents(AcDbExtents&) const {
     return Acad::eDegenerateGeometry;
+}
+
+// Close, erase and copies: the links to the two views.
+
+Acad::ErrorStatus MiradexMark::subClose() {
+    const Acad::ErrorStatus status = AcDbEntity::subClose();
+    if (status != Acad::eOk)
+        return status;
+    if (commandIs(L"OMRCCOPYALL"))
+        return Acad::eOk;
+    if (cutViewId.isNull() || !planeChangePending)
+        return status;
+    Miradex* defined = nullptr;
+    if (acdbOpenObject(defined, cutViewId, AcDb::kForWrite) == Acad::eOk) {
+        AcGePlane plane;
+        AcGeVector3d direction;
+        bool derived = false;
+        Miradex* source = nullptr;
+        if (acdbOpenObject(source, sourceViewId, AcDb::kForWrite) == Acad::eOk) {
+            AcGeMatrix3d toView;
+            source->getModelToViewMatrix(source->getDefiningCutId(), &toView, false);
+            const AcGeMatrix3d fromView = toView.inverse();
+            plane = defined->getCutPlane();
+            direction = defined->getViewDirection();
+            if (pendingTransform != AcGeMatrix3d::kIdentity) {
+                const AcGeMatrix3d moved = fromView * pendingTransform * toView;
+                plane.transformBy(moved);
+                direction.transformBy(moved);
+                pendingTransform = AcGeMatrix3d::kIdentity;
+            }
+            if (!pendingDirectionOffset.isZeroLength(AcGeTol())) {
+                AcGeVector3d inView = direction;
+                inView.transformBy(toView);
+                direction = inView + pendingDirectionOffset;
+                direction.transformBy(fromView);
+                pendingDirectionOffset = AcGeVector3d();
+            }
+            source->close();
+            derived = true;
+        }
+        if (commandIs(L"GRIP_STRETCH")) {
+            defined->setViewDirection(AcGeVector3d(depthVector));
+            defined->markPlaneChanged(this);
+        } else if (derived) {
+            // Without the source view there is no plane to hand on.
+            AcDbObjectIdArray selected;
+            if (commandIs(L"MOVE"))
+                acedGetCurrentSelectionSet(selected);
+            if (!selected.contains(cutViewId)) {
+                AcDbVoidPtrArray changes;
+                changes.append(&plane);
+                changes.append(&direction);
+                defined->relatedObjectModified(this, &changes);
+            }
+        }
+        defined->close();
+    }
+    planeChangePending = false;
+    return status;
+}
+
+Acad::ErrorStatus MiradexMark::subErase(Adesk::Boolean erasing) {
+    if (eraseGuard <= 0 && sourceViewId.isValid() && cutViewId.isValid() && erasing) {
+        AcDbObjectIdArray selected;
+        acedGetCurrentSelectionSet(selected);
+        if (!selected.contains(sourceViewId) && !selected.contains(cutViewId))
+            return Acad::eInvalidInput;
+    }
+    if (Acad::ErrorStatus es = AcDbEntity::subErase(erasing); es != Acad::eOk)
+        return es;
+    if (undoCommandRunning)
+        return Acad::eOk;
+    Miradex* view = nullptr;
+    if (!sourceViewId.isNull() &&
+        acdbOpenObject(view, sourceViewId, AcDb::kForWrite) == Acad::eOk) {
+        if (erasing)
+            view->removeShownMark(objectId());
+        else
+            view->addShownMark(objectId());
+        view->close();
+    }
+    if (!cutViewId.isNull() && acdbOpenObject(view, cutViewId, AcDb::kForWrite) == Acad::eOk) {
+        if (erasing)
+            view->clearSectionMarkId();
+        else
+            view->setSectionMarkId(objectId());
+        view->close();
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus MiradexMark::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
+                                            AcDbIdMapping& idMap, Adesk::Boolean isPrimary) const {
+    AcDbObjectIdArray selected;
+    acedGetCurrentSelectionSet(selected);
+    if (objectId().isNull() || !selected.contains(objectId()) || selected.contains(cutViewId))
+        return AcDbEntity::subDeepClone(owner, clone, idMap, isPrimary);
+    return Acad::eOk;
 }

@@ -27,9 +27,9 @@ protected:
 
     /// (0,0) to (10,0), end pieces 2 long, looking towards +y.
     static std::unique_ptr<MiradexMark> make(Adesk::Int32 style = 0, bool whole = false) {
-        return std::make_unique<MiradexMark>(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), 2.0,
-                                             0.2, whole, AcGeVector3d(0, 3, 0), L"CONTINUOUS",
-                                             style, 1.0, L"A", L"STANDARD", 0.5, 1.0, 2, L"Mark",
+        return std::make_unique<MiradexMark>(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), 2.0, 0.2,
+                                             whole, AcGeVector3d(0, 3, 0), L"CONTINUOUS", style,
+                                             1.0, L"A", L"STANDARD", 0.5, 1.0, 2, L"Mark",
                                              AcDbObjectId::kNull);
     }
 
@@ -98,8 +98,8 @@ TEST_F(MiradexMarkEditingTest, EndMarksByStyle) {
         AcGiFillType fill;
     };
     const Case cases[] = {
-        {0, 2, 0, kAcGiFillNever}, {1, 4, 0, kAcGiFillNever},  {5, 0, 2, kAcGiFillAlways},
-        {6, 0, 2, kAcGiFillNever}, {7, 2, 2, kAcGiFillAlways}, {9, 2, 0, kAcGiFillNever},
+        {0, 2, 0, kAcGiFillNever},  {1, 4, 0, kAcGiFillNever},  {5, 0, 2, kAcGiFillAlways},
+        {6, 0, 2, kAcGiFillNever},  {7, 2, 2, kAcGiFillAlways}, {9, 2, 0, kAcGiFillNever},
         {-1, 2, 0, kAcGiFillNever},
     };
     for (const Case& c : cases) {
@@ -160,9 +160,16 @@ TEST_F(MiradexMarkEditingTest, SnapsOnTheDrawnPieces) {
 TEST_F(MiradexMarkEditingTest, GripsListTheShownRolesInOrder) {
     auto mark = make();
     mark->setDisplayFlags(true, true, true);
-    const std::vector<AcGePoint3d> all = {
-        mark->label1Position, {0, 0, 0},  {1, 0, 0}, {2, 0, 0}, {5, 0, 0},
-        {8, 0, 0},            {9, 0, 0},  {10, 0, 0}, mark->label2Position, {5, 3, 0}};
+    const std::vector<AcGePoint3d> all = {mark->label1Position,
+                                          {0, 0, 0},
+                                          {1, 0, 0},
+                                          {2, 0, 0},
+                                          {5, 0, 0},
+                                          {8, 0, 0},
+                                          {9, 0, 0},
+                                          {10, 0, 0},
+                                          mark->label2Position,
+                                          {5, 3, 0}};
     EXPECT_EQ(gripsOf(*mark), all);
 
     auto whole = make(0, true);
@@ -184,7 +191,13 @@ TEST_F(MiradexMarkEditingTest, GripMovesChangeTheMarkByRole) {
         AcGeVector3d depth;
     };
     const Case cases[] = {
-        {"start: symmetric, across the depth only", {0}, {1, 5, 0}, {1, 0, 0}, {9, 0, 0}, 1, {0, 3, 0}},
+        {"start: symmetric, across the depth only",
+         {0},
+         {1, 5, 0},
+         {1, 0, 0},
+         {9, 0, 0},
+         1,
+         {0, 3, 0}},
         {"end outwards", {6}, {1, 0, 0}, {-1, 0, 0}, {11, 0, 0}, 3, {0, 3, 0}},
         {"inner end of piece 1", {2}, {0.5, 0, 0}, {0, 0, 0}, {10, 0, 0}, 2.5, {0, 3, 0}},
         {"inner end of piece 2", {4}, {0.5, 0, 0}, {0, 0, 0}, {10, 0, 0}, 1.5, {0, 3, 0}},
@@ -248,7 +261,8 @@ TEST_F(MiradexMarkEditingTest, TransformSkipsOnceWhenAskedAndTheMarkHasNoExtents
     ASSERT_EQ(mark->transformBy(AcGeMatrix3d::rotation(1.0, AcGeVector3d::kZAxis)), Acad::eOk);
     mark->getLinePoints(start, end);
     EXPECT_TRUE(end.isEqualTo(AcGePoint3d(10 * std::cos(1.0), 10 * std::sin(1.0), 0)));
-    EXPECT_TRUE(mark->depthVector.isEqualTo(AcGeVector3d(-3 * std::sin(1.0), 3 * std::cos(1.0), 0)));
+    EXPECT_TRUE(
+        mark->depthVector.isEqualTo(AcGeVector3d(-3 * std::sin(1.0), 3 * std::cos(1.0), 0)));
 
     AcDbExtents extents;
     EXPECT_EQ(mark->getGeomExtents(extents), Acad::eDegenerateGeometry);
