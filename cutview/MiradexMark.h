@@ -18,10 +18,9 @@ struct CutViewSettings;
 
 /// A section line between two points, its end marks and a label at each
 /// end, linked by id to the view whose drawing shows it (`sourceViewId`)
-/// and to the view it defines (`cutViewId`).
-///
-/// TODO: drawing, snaps, grips, stretch, transform, close, erase and clone
-/// follow; until then the mark draws nothing and its transform is a no-op.
+/// and to the view it defines (`cutViewId`). Moving the mark alone, or its
+/// centre or depth grip, moves the cut plane or the depth of the defined
+/// view when the mark closes.
 class MiradexMark : public HostEntityDefaults<OmRcEntity> {
     ACRX_DECLARE_MEMBERS(MiradexMark);
 
