@@ -362,6 +362,12 @@ AcDbObjectId Miradex::getDefiningCutId() const {
     return definingCutId;
 }
 
+void Miradex::setViewDirection(const AcGeVector3d& direction) {
+    viewDirection = direction;
+}
+
+void Miradex::markPlaneChanged(MiradexMark*) {}
+
 void Miradex::setTitlePrefix(const ACHAR* text) {
     titlePrefix = copyOfText(text);
 }

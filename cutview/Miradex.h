@@ -40,6 +40,8 @@ using CrossingMatrices = std::vector<std::unique_ptr<AcGeMatrix3d>>;
 ///
 /// Its only own geometry is the frame, a rectangle on a layer that does not
 /// plot; moving or erasing the view carries along what it shows.
+class MiradexMark;
+
 class Miradex : public OmRcEntity {
     ACRX_DECLARE_MEMBERS(Miradex);
 
@@ -216,6 +218,14 @@ class Miradex : public OmRcEntity {
     void removeShownMark(AcDbObjectId id);
     void setExtraCutId(AcDbObjectId id);
     AcDbObjectId getDefiningCutId() const;
+    /// Sets `viewDirection` and nothing else.
+    void setViewDirection(const AcGeVector3d& direction);
+    /// The section mark was moved or its depth dragged: the view takes its
+    /// plane from the mark's points. `mark` is the view's mark when the
+    /// caller has it open, else null.
+    /// TODO: takes the plane from the mark with the view's creation; until
+    /// then it does nothing.
+    void markPlaneChanged(MiradexMark* mark);
     /// Replace the text by a copy of `text` (null for none).
     void setTitlePrefix(const ACHAR* text);
     void setTitleBodyText(const ACHAR* text);

@@ -38,6 +38,7 @@
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
 #include "cutview/MiradexScale.h"
 #include "description/DescString.h"
 #include "description/OmShRefLineNode.h"
@@ -951,6 +952,27 @@ void readDescriptionBase(Input& in) {
     description.dwgInFields(&filer);
 }
 
+// The section mark's own items behind the entity header, in the format the
+// next byte chooses: even DWG, odd DXF.
+void readSectionMark(Input& in) {
+    if (in.byte() % 2 == 0) {
+        DwgMemoryFiler header(&world().db);
+        MiradexMark().OmRcEntity::dwgOutFields(&header);
+        std::vector<Adesk::UInt8> bytes = header.bytes();
+        const Bytes rest = in.remaining();
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        DwgMemoryFiler filer(&world().db);
+        filer.setBytes(std::move(bytes));
+        MiradexMark().dwgInFields(&filer);
+        return;
+    }
+    DxfMemoryFiler filer(&world().db);
+    MiradexMark().OmRcEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(L"MiradexMark");
+    decodeItems(in, filer);
+    MiradexMark().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -998,6 +1020,7 @@ constexpr Reader kReaders[] = {
     readReferenceLine,
     readReferenceNodes,
     readDescriptionBase,
+    readSectionMark,
 };
 
 } // namespace
