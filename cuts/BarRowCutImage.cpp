@@ -257,23 +257,3 @@ Acad::ErrorStatus OmRcBarRowCut::subTransformBy(const AcGeMatrix3d& xform) {
 Acad::ErrorStatus OmRcBarRowCut::subExplode(AcDbVoidPtrArray& entitySet) const {
     return OmRcBarCut::subExplode(entitySet);
 }
-
-Acad::ErrorStatus OmRcBarRowCut::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                  AcDbIntArray& osnapModes,
-                                                  AcDbIntArray& geomIds) const {
-    return OmRcBarCut::subGetGripPoints(gripPoints, osnapModes, geomIds);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                     const AcGeVector3d& offset) {
-    return OmRcBarCut::subMoveGripPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subGetStretchPoints(AcGePoint3dArray& stretchPoints) const {
-    return OmRcBarCut::subGetStretchPoints(stretchPoints);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subMoveStretchPointsAt(const AcDbIntArray& indices,
-                                                        const AcGeVector3d& offset) {
-    return OmRcBarCut::subMoveStretchPointsAt(indices, offset);
-}

@@ -1,0 +1,256 @@
+// The row cut following its row: by command and selection, directly from the
+// row and from a change a cut view hands on; bar counts that change; and its
+// grips and stretch. The rows stand along world X, one bar every 200 units
+// from x = 100; the view's section crosses the bars left of x = 600.
+#include "cuts/OmRcBarRowCut.h"
+
+#include "cutview/Miradex.h"
+#include "cutview/UpdateBatch.h"
+#include "description/DescriptionClasses.h"
+#include "tests/bar/rows/RowFixtures.h"
+#include "tests/cuts/CutDrawing.h"
+#include "tests/host/ge/GeExpect.h"
+#include "tests/support/EditorFixture.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/HostVariables.h"
+#include "host/ed/SelectionSets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace omrc::test {
+namespace {
+
+using getest::near;
+
+/// A view whose section crosses the bars whose origin lies left of x = 600.
+class CrossingView : public Miradex {
+public:
+    int testBarCrossingRef(const AcGeMatrix3d& matrix, AcDbObject*, Adesk::UInt8*) override {
+        AcGePoint3d origin = AcGePoint3d::kOrigin;
+        return origin.transformBy(matrix.inverse()).x < 600.0 ? 1 : 0;
+    }
+};
+
+/// A row that reports no bars.
+class EmptyRow : public RowProbe {
+public:
+    int getBarCount(bool) const override { return 0; }
+};
+
+class BarRowCutFollowing : public RowTest {
+protected:
+    void SetUp() override {
+        RowTest::SetUp();
+        registerDescriptionClasses();
+        auto* view = new CrossingView();
+        view->formworkId = formworkId;
+        viewId = appendToModelSpace(view);
+        annotationId = appendToModelSpace(new HearingAnnotation());
+        rowDimensionId = appendToModelSpace(new HearingAnnotation());
+        rowId = addRow(5, AcGeVector3d());
+    }
+    void TearDown() override {
+        resetEditorState();
+        RowTest::TearDown();
+    }
+
+    /// A row of `bars` bars (none: a row that reports none), shifted.
+    AcDbObjectId addRow(int bars, const AcGeVector3d& shift) {
+        const AcGePoint3d end(200.0 * bars, 0, 0);
+        if (bars == 0)
+            return appendToModelSpace(makeRow<EmptyRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, 100).release());
+        auto row = makeRow({AcGePoint3d::kOrigin + shift, end + shift}, 100);
+        if (bars > 1)
+            addGroup(*row, bars - 1, 200);
+        return appendToModelSpace(row.release());
+    }
+
+    static std::vector<AcGeMatrix3d> barsOf(AcDbObjectId id) {
+        AcDbObjectPointer<OmRcBarRowReference> row(id, AcDb::kForRead);
+        std::vector<AcGeMatrix3d> bars(row->getBarCount(false));
+        for (size_t i = 0; i < bars.size(); ++i)
+            row->getBarPlacement(static_cast<int>(i), &bars[i]);
+        return bars;
+    }
+
+    /// A row cut of the fixture's row in the drawing: the bars `present`
+    /// (1) or absent (0), `flags` its visibility flags.
+    AcDbObjectId addCut(const std::vector<int>& present, const std::vector<int>& flags) {
+        const auto bars = barsOf(rowId);
+        AcArray<AcGeMatrix3d*> entries;
+        for (size_t i = 0; i < present.size(); ++i)
+            entries.append(present[i] != 0 ? const_cast<AcGeMatrix3d*>(&bars[i]) : nullptr);
+        auto* cut = new OmRcBarRowCut(definitionId, rowId, cutId, entries,
+                                      AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis),
+                                      AcGePlane({0, 0, -1}, AcGeVector3d::kZAxis),
+                                      -AcGeVector3d::kZAxis, AcDbObjectId());
+        cut->setCutViewId(viewId);
+        cut->viewPlacement.setToTranslation({0, 2000, 0});
+        cut->annotationIds->append(annotationId);
+        cut->rowDimensionIds->append(rowDimensionId);
+        for (int flag : flags)
+            cut->barVisibility.append(flag);
+        return appendToModelSpace(cut);
+    }
+
+    static void runAs(const ACHAR* command, std::vector<AcDbObjectId> selection) {
+        hostVariables().set(L"CMDNAMES", std::wstring(command));
+        hostSelectionSets().setCurrent(std::move(selection));
+    }
+
+    /// How many times the annotation and the row dimension heard of a cut.
+    std::pair<size_t, size_t> heard() const {
+        AcDbObjectPointer<OmVxEntity> annotation(annotationId, AcDb::kForRead);
+        AcDbObjectPointer<OmVxEntity> rowDimension(rowDimensionId, AcDb::kForRead);
+        return {static_cast<HearingAnnotation*>(annotation.object())->heard.size(),
+                static_cast<HearingAnnotation*>(rowDimension.object())->heard.size()};
+    }
+
+    /// Tells the cut of the row `sourceRowId`: directly, or through the view
+    /// with a recorded change of that row under `command`.
+    void tell(OmRcBarRowCut& cut, AcDbObjectId sourceRowId, bool throughView,
+              const ACHAR* command, bool wholeFormwork) {
+        if (!throughView) {
+            AcDbObjectPointer<OmRcBarRowReference> row(sourceRowId, AcDb::kForRead);
+            cut.relatedObjectModified(row.object(), nullptr);
+            return;
+        }
+        UpdateBatch batch;
+        ReferenceChange change;
+        change.referenceId = sourceRowId;
+        change.wholeFormworkSelected = wholeFormwork;
+        change.setName(command);
+        AcDbVoidPtrArray changes;
+        changes.append(&change);
+        changes.append(&batch.registry);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+        cut.relatedObjectModified(view.object(), &changes);
+        EXPECT_TRUE(batch.registry.entries().isEmpty()) << "the row was handed back";
+    }
+
+    static std::vector<int> presentOf(const OmRcBarRowCut& cut) {
+        std::vector<int> present;
+        for (const AcGeMatrix3d* matrix : cut.barMatrices)
+            present.push_back(matrix != nullptr ? 1 : 0);
+        return present;
+    }
+
+    AcDbObjectId viewId;
+    AcDbObjectId annotationId;
+    AcDbObjectId rowDimensionId;
+    AcDbObjectId rowId;
+};
+
+TEST_F(BarRowCutFollowing, FollowsTheRowByCommandAndSelection) {
+    enum class Outcome { untouched, rigid, crossing };
+    using enum Outcome;
+    struct Case {
+        const char* name;
+        const ACHAR* command;
+        bool wholeFormwork;
+        Outcome outcome;
+        std::pair<size_t, size_t> told;
+    } cases[] = {
+        {"whole formwork copied", L"COPY", true, untouched, {0, 0}},
+        {"whole formwork mirrored", L"MIRROR", true, untouched, {0, 0}},
+        {"whole formwork moved", L"MOVE", true, rigid, {1, 0}},
+        {"whole formwork turned", L"ROTATE", true, rigid, {1, 1}},
+        {"the row moved alone", L"MOVE", false, crossing, {1, 1}},
+        {"the row arrayed alone", L"ARRAY", false, crossing, {0, 0}},
+    };
+    // The row lifted by 50: a whole formwork moved keeps the image where it
+    // was, the section goes up with the row.
+    const AcDbObjectId movedId = addRow(5, AcGeVector3d(0, 0, 50));
+    const auto moved = barsOf(movedId);
+    for (bool throughView : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (throughView ? " (through the view)" : ""));
+            const AcDbObjectId cutId = addCut({1, 0, 1, 1, 1}, {1, 1, 0, 1, 1});
+            runAs(c.command, c.wholeFormwork ? std::vector{formworkId} : std::vector<AcDbObjectId>{});
+            const auto before = heard();
+            AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForWrite);
+            const AcGeMatrix3d firstBefore = *cut->barMatrices[0];
+            const AcGeMatrix3d viewBefore = cut->viewPlacement;
+            tell(*cut.object(), movedId, throughView, c.command, c.wholeFormwork);
+
+            const auto told = heard();
+            EXPECT_EQ(told.first - before.first, c.told.first);
+            EXPECT_EQ(told.second - before.second, c.told.second);
+            EXPECT_EQ(cut->barVisibility.length(), 5) << "the count is unchanged";
+            switch (c.outcome) {
+            case untouched:
+                EXPECT_EQ(presentOf(*cut.object()), (std::vector{1, 0, 1, 1, 1}));
+                EXPECT_TRUE(near(*cut->barMatrices[0], firstBefore));
+                EXPECT_EQ(cut->viewPlacement, viewBefore);
+                break;
+            case rigid:
+                EXPECT_EQ(presentOf(*cut.object()), (std::vector{1, 0, 1, 1, 1}));
+                for (int i : {0, 2, 3, 4})
+                    EXPECT_TRUE(near(*cut->barMatrices[i], moved[i]));
+                EXPECT_TRUE(near(cut->viewPlacement * moved[0], viewBefore * firstBefore))
+                    << "the image stays";
+                EXPECT_TRUE(cut->cutPlane.isOn({7, 3, 50}));
+                EXPECT_TRUE(cut->depthPlane.isOn({7, 3, 49}));
+                EXPECT_TRUE(near(cut->viewDirection, -AcGeVector3d::kZAxis));
+                break;
+            case crossing:
+                EXPECT_EQ(presentOf(*cut.object()), (std::vector{1, 1, 1, 0, 0}));
+                for (int i : {0, 1, 2})
+                    EXPECT_TRUE(near(*cut->barMatrices[i], moved[i]));
+                EXPECT_EQ(cut->viewPlacement, viewBefore);
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(BarRowCutFollowing, ARowOfAnotherCountRebuildsTheEntriesAndShowsEveryBar) {
+    struct Case {
+        const char* name;
+        int bars;
+        std::vector<int> present;
+        int flagsAfter;
+    } cases[] = {
+        {"five bars become six", 6, {1, 1, 1, 0, 0, 0}, 0},
+        {"the same count keeps the flags", 5, {1, 1, 1, 0, 0}, 5},
+        {"no bars keeps the matrices", 0, {1, 0, 1, 1, 1}, 0},
+    };
+    runAs(L"MOVE", {});
+    for (bool throughView : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (throughView ? " (through the view)" : ""));
+            const AcDbObjectId sourceId = addRow(c.bars, AcGeVector3d());
+            const AcDbObjectId cutId = addCut({1, 0, 1, 1, 1}, {1, 1, 0, 1, 1});
+            AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForWrite);
+            tell(*cut.object(), sourceId, throughView, L"MOVE", false);
+            EXPECT_EQ(presentOf(*cut.object()), c.present);
+            EXPECT_EQ(cut->barVisibility.length(), c.flagsAfter);
+        }
+    }
+}
+
+TEST_F(BarRowCutFollowing, AClonedCutOrAViewThatDoesNotOpenLeavesTheCut) {
+    runAs(L"MOVE", {});
+    const AcDbObjectId otherId = addRow(6, AcGeVector3d());
+    for (bool cloned : {true, false}) {
+        SCOPED_TRACE(cloned ? "cloned" : "no view");
+        const AcDbObjectId cutId = addCut({1, 0, 1, 1, 1}, {1, 1, 0, 1, 1});
+        AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForWrite);
+        if (cloned)
+            cut->cloned = 1;
+        else
+            cut->setCutViewId(AcDbObjectId::kNull);
+        tell(*cut.object(), otherId, false, L"MOVE", false);
+        EXPECT_EQ(presentOf(*cut.object()), (std::vector{1, 0, 1, 1, 1}));
+        EXPECT_EQ(cut->barVisibility.length(), 5);
+    }
+    EXPECT_EQ(heard(), (std::pair<size_t, size_t>(0, 0)));
+}
+
+} // namespace
+} // namespace omrc::test
