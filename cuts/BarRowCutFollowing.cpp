@@ -135,8 +135,9 @@ bool OmRcBarRowCut::takeRow(const OmRcBarRowReference& row, bool rigid, Miradex*
             }
         } else {
             Adesk::UInt8 shapeInCutPlane = 0;
-            kept = view->testBarCrossingRef(matrix->inverse(), const_cast<OmRcBarRowReference*>(&row),
-                                            &shapeInCutPlane) != 0;
+            kept =
+                view->testBarCrossingRef(matrix->inverse(), const_cast<OmRcBarRowReference*>(&row),
+                                         &shapeInCutPlane) != 0;
         }
         taken.push_back(kept ? std::move(matrix) : nullptr);
     }

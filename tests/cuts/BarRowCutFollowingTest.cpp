@@ -42,6 +42,30 @@ public:
     int getBarCount(bool) const override { return 0; }
 };
 
+/// A row that keeps the grip and stretch moves it is handed and the open
+/// state of its cut meanwhile.
+class EditedRow : public RowProbe {
+public:
+    struct Move {
+        bool grip;
+        std::vector<int> indices;
+        AcGeVector3d offset;
+    };
+    static inline std::vector<Move> moves;
+
+protected:
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override {
+        moves.push_back({true, {indices.begin(), indices.end()}, offset});
+        return Acad::eOk;
+    }
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override {
+        moves.push_back({false, {indices.begin(), indices.end()}, offset});
+        return Acad::eOk;
+    }
+};
+
 class BarRowCutFollowing : public RowTest {
 protected:
     void SetUp() override {
@@ -56,6 +80,8 @@ protected:
     }
     void TearDown() override {
         resetEditorState();
+        EditedRow::moves.clear();
+        OmRcBarCut::stretchedPlacementIds().setLogicalLength(0);
         RowTest::TearDown();
     }
 
@@ -63,7 +89,8 @@ protected:
     AcDbObjectId addRow(int bars, const AcGeVector3d& shift) {
         const AcGePoint3d end(200.0 * bars, 0, 0);
         if (bars == 0)
-            return appendToModelSpace(makeRow<EmptyRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, 100).release());
+            return appendToModelSpace(
+                makeRow<EmptyRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, 100).release());
         auto row = makeRow({AcGePoint3d::kOrigin + shift, end + shift}, 100);
         if (bars > 1)
             addGroup(*row, bars - 1, 200);
@@ -113,8 +140,8 @@ protected:
 
     /// Tells the cut of the row `sourceRowId`: directly, or through the view
     /// with a recorded change of that row under `command`.
-    void tell(OmRcBarRowCut& cut, AcDbObjectId sourceRowId, bool throughView,
-              const ACHAR* command, bool wholeFormwork) {
+    void tell(OmRcBarRowCut& cut, AcDbObjectId sourceRowId, bool throughView, const ACHAR* command,
+              bool wholeFormwork) {
         if (!throughView) {
             AcDbObjectPointer<OmRcBarRowReference> row(sourceRowId, AcDb::kForRead);
             cut.relatedObjectModified(row.object(), nullptr);
@@ -171,7 +198,8 @@ TEST_F(BarRowCutFollowing, FollowsTheRowByCommandAndSelection) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (throughView ? " (through the view)" : ""));
             const AcDbObjectId cutId = addCut({1, 0, 1, 1, 1}, {1, 1, 0, 1, 1});
-            runAs(c.command, c.wholeFormwork ? std::vector{formworkId} : std::vector<AcDbObjectId>{});
+            runAs(c.command,
+                  c.wholeFormwork ? std::vector{formworkId} : std::vector<AcDbObjectId>{});
             const auto before = heard();
             AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForWrite);
             const AcGeMatrix3d firstBefore = *cut->barMatrices[0];
@@ -250,6 +278,75 @@ TEST_F(BarRowCutFollowing, AClonedCutOrAViewThatDoesNotOpenLeavesTheCut) {
         EXPECT_EQ(cut->barVisibility.length(), 5);
     }
     EXPECT_EQ(heard(), (std::pair<size_t, size_t>(0, 0)));
+}
+
+TEST_F(BarRowCutFollowing, AGripHandsTheRowItsFirstIndexAndReopensTheCutAsItWas) {
+    rowId =
+        appendToModelSpace(makeRow<EditedRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, 100).release());
+    const AcDbObjectId cutId = addCut({1}, {});
+    for (AcDb::OpenMode mode : {AcDb::kForRead, AcDb::kForWrite}) {
+        SCOPED_TRACE(mode == AcDb::kForRead ? "open for read" : "open for write");
+        EditedRow::moves.clear();
+        AcDbObjectPointer<OmRcBarRowCut> cut(cutId, mode);
+        if (mode == AcDb::kForWrite)
+            cut->viewPlacement.setToScaling(0.5);
+        AcDbIntArray indices;
+        for (int index : {4, 1, 2})
+            indices.append(index);
+        EXPECT_EQ(cut->moveGripPointsAt(indices, AcGeVector3d(10, 0, 0)), Acad::eOk);
+        ASSERT_EQ(EditedRow::moves.size(), 1U);
+        EXPECT_TRUE(EditedRow::moves[0].grip);
+        EXPECT_EQ(EditedRow::moves[0].indices, std::vector{4});
+        EXPECT_TRUE(
+            near(EditedRow::moves[0].offset, AcGeVector3d(mode == AcDb::kForRead ? 10 : 20, 0, 0)))
+            << "the offset carried into the model";
+        EXPECT_EQ(cut->isWriteEnabled(), mode == AcDb::kForWrite);
+        EXPECT_EQ(cut->editMode, 0);
+    }
+    // The host's drag copy moves nothing.
+    OmRcBarRowCut copy;
+    copy.placementId = rowId;
+    EditedRow::moves.clear();
+    AcDbIntArray first;
+    first.append(0);
+    EXPECT_EQ(copy.moveGripPointsAt(first, AcGeVector3d(10, 0, 0)), Acad::eOk);
+    EXPECT_TRUE(EditedRow::moves.empty());
+}
+
+TEST_F(BarRowCutFollowing, TwoCutsOfOneRowStretchItOnceAndApartFromSingleCuts) {
+    rowId =
+        appendToModelSpace(makeRow<EditedRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, 100).release());
+    const AcDbObjectId cuts[] = {addCut({1}, {}), addCut({1}, {})};
+    runAs(L"STRETCH", {});
+    AcDbIntArray indices;
+    indices.append(0);
+    indices.append(3);
+    for (int command = 0; command < 2; ++command) {
+        SCOPED_TRACE(command == 0 ? "first stretch" : "second stretch");
+        EditedRow::moves.clear();
+        // The host's drag copy starts each stretch.
+        OmRcBarRowCut copy;
+        copy.placementId = rowId;
+        EXPECT_EQ(copy.moveStretchPointsAt(indices, AcGeVector3d(1, 0, 0)), Acad::eOk);
+        // A single cut's stretch of the same id has no say here.
+        OmRcBarCut::stretchedPlacementIds().append(rowId);
+        for (const AcDbObjectId id : cuts) {
+            AcDbObjectPointer<OmRcBarRowCut> cut(id, AcDb::kForWrite);
+            EXPECT_EQ(cut->moveStretchPointsAt(indices, AcGeVector3d(1, 0, 0)), Acad::eOk);
+            EXPECT_EQ(cut->editMode, 0);
+        }
+        ASSERT_EQ(EditedRow::moves.size(), 1U);
+        EXPECT_FALSE(EditedRow::moves[0].grip);
+        EXPECT_EQ(EditedRow::moves[0].indices, (std::vector{0, 3}));
+    }
+    // Nothing moves while the whole formwork is selected.
+    runAs(L"STRETCH", {formworkId});
+    EditedRow::moves.clear();
+    OmRcBarRowCut copy;
+    copy.moveStretchPointsAt(indices, AcGeVector3d(1, 0, 0));
+    AcDbObjectPointer<OmRcBarRowCut> cut(cuts[0], AcDb::kForWrite);
+    cut->moveStretchPointsAt(indices, AcGeVector3d(1, 0, 0));
+    EXPECT_TRUE(EditedRow::moves.empty());
 }
 
 } // namespace
