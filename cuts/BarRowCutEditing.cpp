@@ -3,6 +3,10 @@
 // and command however many of its cuts are selected.
 #include "cuts/OmRcBarRowCut.h"
 
+#include "bar/placement/OmRcBarReference.h"
+#include "description/OmShBarRowDimension.h"
+#include "formwork/FormworkSelection.h"
+
 AcDbObjectIdArray& OmRcBarRowCut::stretchedRowIds() {
     static AcDbObjectIdArray ids(0, 8);
     return ids;
@@ -42,4 +46,91 @@ Acad::ErrorStatus OmRcBarRowCut::cloneLinks(AcDbObject* owner, AcDbIdMapping& id
                                             Adesk::Boolean isPrimary) {
     OmRcBarCut::cloneLinks(owner, idMap, isPrimary);
     return Acad::eOk;
+}
+
+bool OmRcBarRowCut::collectGroupedPlacements(AcDbObjectIdArray* ids) const {
+    bool grouped = false;
+    if (rowDimensionIds == nullptr)
+        return false;
+    for (const AcDbObjectId dimensionId : *rowDimensionIds) {
+        OmShBarRowDimension* dimension = nullptr;
+        if (acdbOpenObject(dimension, dimensionId, AcDb::kForRead) != Acad::eOk)
+            continue;
+        AcDbObjectIdArray secondList;
+        dimension->getSecondIdList(&secondList);
+        for (const AcDbObjectId id : secondList)
+            grouped = grouped || !id.isNull();
+        AcDbObjectIdArray cutIds;
+        dimension->getBarCutIds(&cutIds);
+        dimension->close();
+        for (const AcDbObjectId cutId : cutIds) {
+            OmRcBarCut* cut = nullptr;
+            if (cutId == objectId() || acdbOpenObject(cut, cutId, AcDb::kForRead) != Acad::eOk)
+                continue;
+            ids->append(cut->getPlacementId());
+            cut->close();
+        }
+    }
+    return grouped;
+}
+
+Acad::ErrorStatus OmRcBarRowCut::subTransformBy(const AcGeMatrix3d& xform) {
+    assertWriteEnabled();
+    AcDbObjectIdArray selected;
+    getSelectionIds(&selected, database());
+    selected.remove(objectId());
+    if (clonePending == 0 && isCutViewIn(selected))
+        clonePending = 1;
+    const bool inDrawing = objectId().isValid();
+    if (inDrawing) {
+        AcDbObjectIdArray grouped;
+        const bool copying =
+            isRunningCommand(L"COPY") || isRunningCommand(L"MIRROR") || isRunningCommand(L"ARRAY");
+        if (collectGroupedPlacements(&grouped) && !grouped.isEmpty() && !copying) {
+            for (const AcDbObjectId id : grouped) {
+                OmRcBarReference* placement = nullptr;
+                if (acdbOpenObject(placement, id, AcDb::kForWrite) != Acad::eOk)
+                    continue;
+                placement->transformBy(xform);
+                placement->close();
+            }
+        }
+        bool movedWithView = false;
+        transformByEx(xform, false, true, &movedWithView);
+        delete dragMatrix;
+        dragMatrix = nullptr;
+        if (insertClone) {
+            transformBarMatrices(xform);
+        } else if (cloned || !movedWithView) {
+            if (clonePending) {
+                clonePending = 0;
+            } else {
+                // A move in the drawing carried into the model.
+                transformBarMatrices(viewPlacement.inverse() * xform * viewPlacement);
+            }
+        }
+    } else {
+        bool shown = false;
+        for (int i = 0; i < barMatrices.length() && !shown; ++i)
+            shown = isBarDrawn(i);
+        if (shown) {
+            delete dragMatrix;
+            dragMatrix = new AcGeMatrix3d(xform);
+        }
+    }
+    if (annotationIds != nullptr && !annotationIds->isEmpty() && !selected.contains(cutViewId) &&
+        !cloned && inDrawing)
+        tellAnnotations(annotationIds, nullptr, &selected);
+    if (!selected.contains(cutViewId) && !cloned)
+        tellAnnotations(rowDimensionIds, nullptr, &selected);
+    cloned = 0;
+    insertClone = 0;
+    return Acad::eOk;
+}
+
+void OmRcBarRowCut::transformBarMatrices(const AcGeMatrix3d& matrix) {
+    for (AcGeMatrix3d* bar : barMatrices) {
+        if (bar != nullptr)
+            bar->preMultBy(matrix);
+    }
 }

@@ -250,10 +250,6 @@ Acad::ErrorStatus OmRcBarRowCut::subDeepClone(AcDbObject* owner, AcDbObject*& cl
     return OmRcBarCut::subDeepClone(owner, clone, idMap, isPrimary);
 }
 
-Acad::ErrorStatus OmRcBarRowCut::subTransformBy(const AcGeMatrix3d& xform) {
-    return OmRcBarCut::subTransformBy(xform);
-}
-
 Acad::ErrorStatus OmRcBarRowCut::subExplode(AcDbVoidPtrArray& entitySet) const {
     return OmRcBarCut::subExplode(entitySet);
 }

@@ -98,6 +98,10 @@ class OmRcBarRowCut : public OmRcBarCut {
     /// Stores a copy of `flags`; null or empty shows every bar. Asks for
     /// write access.
     void setBarVisibility(const AcArray<int>* flags);
+    /// The placements of the other bar cuts listed by the row cut's row
+    /// dimensions, appended to `ids` (no duplicate check); true when one
+    /// of those dimensions holds a non-null id in its second list.
+    bool collectGroupedPlacements(AcDbObjectIdArray* ids) const;
     /// A copy of bar `barIndex`'s drawn vertices, owned by the caller; null
     /// for an index out of range, an absent bar or a definition that does
     /// not open.
@@ -146,6 +150,9 @@ protected:
 
     Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                    Adesk::Boolean isPrimary = Adesk::kTrue) const override;
+    /// Moving the image moves the row (and the placements grouped with it
+    /// by its row dimensions) or follows the view; the bar matrices go
+    /// along as the move asks. A drag copy keeps the matrix for its drawing.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     /// The row's grips and stretch points as the view shows it.
@@ -184,6 +191,8 @@ private:
     /// under a copying command, no row dimension under a move of the whole
     /// formwork.
     void tellRowAnnotations(bool copying, bool movingWholeFormwork);
+    /// Every present bar matrix m becomes `matrix` · m.
+    void transformBarMatrices(const AcGeMatrix3d& matrix);
     /// The short-lived single cut of bar `barIndex`, computed and placed as
     /// the row cut's image of that bar; null where barCutVertices is null.
     std::unique_ptr<OmRcBarCut> singleCutOf(int barIndex) const;

@@ -349,5 +349,80 @@ TEST_F(BarRowCutFollowing, TwoCutsOfOneRowStretchItOnceAndApartFromSingleCuts) {
     EXPECT_TRUE(EditedRow::moves.empty());
 }
 
+TEST_F(BarRowCutFollowing, ATransformMovesTheBarMatricesAsTheMoveAsks) {
+    // The view draws the model at half size: 10 in the drawing is 20 in the
+    // model.
+    const AcGeMatrix3d move = AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0));
+    const AcGeMatrix3d inModel = AcGeMatrix3d::translation(AcGeVector3d(20, 0, 0));
+    struct Case {
+        const char* name;
+        const ACHAR* command;
+        bool viewSelected;
+        bool insertClone;
+        AcGeMatrix3d motion;
+    } cases[] = {
+        {"the image moved alone", L"MOVE", false, false, inModel},
+        {"moved with its view", L"MOVE", true, false, AcGeMatrix3d()},
+        {"an insert clone's first transform", L"INSERT", false, true, move},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId cutId = addCut({1, 0, 1}, {});
+        runAs(c.command, c.viewSelected ? std::vector{viewId, cutId} : std::vector{cutId});
+        AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForWrite);
+        cut->viewPlacement =
+            AcGeMatrix3d::translation(AcGeVector3d(0, 2000, 0)) * AcGeMatrix3d::scaling(0.5);
+        cut->cloned = c.insertClone ? 1 : 0;
+        cut->insertClone = c.insertClone ? 1 : 0;
+        const AcGeMatrix3d first = *cut->barMatrices[0];
+        const AcGeMatrix3d third = *cut->barMatrices[2];
+        EXPECT_EQ(cut->transformBy(move), Acad::eOk);
+        EXPECT_EQ(presentOf(*cut.object()), (std::vector{1, 0, 1}));
+        EXPECT_TRUE(near(*cut->barMatrices[0], c.motion * first));
+        EXPECT_TRUE(near(*cut->barMatrices[2], c.motion * third));
+        EXPECT_EQ(cut->cloned, 0);
+        EXPECT_EQ(cut->insertClone, 0);
+        EXPECT_EQ(cut->clonePending, 0) << "the view's move consumed it";
+        EXPECT_EQ(cut->dragMatrix, nullptr);
+    }
+}
+
+TEST_F(BarRowCutFollowing, ADragCopyKeepsTheMoveWhileABarIsShown) {
+    const AcGeMatrix3d move = AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0));
+    struct Case {
+        const char* name;
+        std::vector<int> present;
+        std::vector<int> flags;
+        bool kept;
+    } cases[] = {
+        {"a bar shown", {0, 1}, {}, true},
+        {"the present bar hidden", {0, 1}, {1, 0}, false},
+        {"no bar present", {0, 0}, {}, false},
+    };
+    runAs(L"MOVE", {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OmRcBarRowCut copy;
+        AcArray<AcGeMatrix3d*> entries;
+        for (int present : c.present)
+            entries.append(present != 0 ? const_cast<AcGeMatrix3d*>(&AcGeMatrix3d::kIdentity)
+                                        : nullptr);
+        copy.setBarMatrices(entries);
+        for (int flag : c.flags)
+            copy.barVisibility.append(flag);
+        EXPECT_EQ(copy.transformBy(move), Acad::eOk);
+        ASSERT_EQ(copy.dragMatrix != nullptr, c.kept);
+        if (c.kept) {
+            EXPECT_TRUE(near(*copy.dragMatrix, move));
+        }
+        EXPECT_EQ(presentOf(copy), c.present);
+        for (const AcGeMatrix3d* matrix : copy.barMatrices) {
+            if (matrix != nullptr) {
+                EXPECT_TRUE(near(*matrix, AcGeMatrix3d())) << "nothing else changes";
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace omrc::test
