@@ -7,6 +7,8 @@
 #include "description/OmShBarRowDimension.h"
 #include "formwork/FormworkSelection.h"
 
+#include "host/db/AcDbIdMapping.h"
+
 AcDbObjectIdArray& OmRcBarRowCut::stretchedRowIds() {
     static AcDbObjectIdArray ids(0, 8);
     return ids;
@@ -133,4 +135,62 @@ void OmRcBarRowCut::transformBarMatrices(const AcGeMatrix3d& matrix) {
         if (bar != nullptr)
             bar->preMultBy(matrix);
     }
+}
+
+namespace {
+
+/// Whether `idMap` already maps `id` to a copy.
+bool isMapped(AcDbIdMapping& idMap, AcDbObjectId id) {
+    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+    return idMap.compute(pair) && !pair.value().isNull();
+}
+
+} // namespace
+
+Acad::ErrorStatus OmRcBarRowCut::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
+                                              AcDbIdMapping& idMap,
+                                              Adesk::Boolean isPrimary) const {
+    assertReadEnabled();
+    clone = nullptr;
+    if (isMapped(idMap, objectId()))
+        return Acad::eOk;
+    // The host's copy: a new row cut put into the owner and filled through
+    // the deep-clone filer. An owner that cannot take a primary copy leaves
+    // no object behind.
+    if (Acad::ErrorStatus es = AcDbEntity::subDeepClone(owner, clone, idMap, isPrimary);
+        es != Acad::eOk)
+        return es;
+    auto* copy = OmRcBarRowCut::cast(clone);
+    copy->cloned = 1;
+    const AcDb::DeepCloneType context = idMap.deepCloneContext();
+    if (context == AcDb::kDcExplode || context == AcDb::kDcInsert)
+        copy->insertClone = 1;
+
+    for (const AcDbObjectIdArray* ids : {rowDimensionIds, annotationIds}) {
+        if (ids == nullptr)
+            continue;
+        for (const AcDbObjectId id : AcDbObjectIdArray(*ids)) {
+            if (isMapped(idMap, id))
+                continue;
+            AcDbObject* annotation = nullptr;
+            if (acdbOpenObject(annotation, id, AcDb::kForRead) != Acad::eOk)
+                continue;
+            AcDbObject* annotationClone = nullptr;
+            annotation->deepClone(owner, annotationClone, idMap, Adesk::kTrue);
+            // A copied row dimension counts the copy among its bar cuts.
+            if (auto* dimension = OmShBarRowDimension::cast(annotationClone);
+                dimension != nullptr && ids == rowDimensionIds) {
+                AcDbObjectIdArray cutIds;
+                dimension->getBarCutIds(&cutIds);
+                if (int at = 0; cutIds.find(objectId(), at)) {
+                    cutIds[at] = copy->objectId();
+                    dimension->setBarCutIds(cutIds);
+                }
+            }
+            if (annotationClone != nullptr)
+                annotationClone->close();
+            annotation->close();
+        }
+    }
+    return Acad::eOk;
 }

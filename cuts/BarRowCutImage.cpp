@@ -244,12 +244,6 @@ Acad::ErrorStatus OmRcBarRowCut::subIntersectWith(const AcDbEntity* entity, AcDb
 
 // ---- Editing: a single bar cut's behaviour until the row cut's own --------
 
-Acad::ErrorStatus OmRcBarRowCut::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
-                                              AcDbIdMapping& idMap,
-                                              Adesk::Boolean isPrimary) const {
-    return OmRcBarCut::subDeepClone(owner, clone, idMap, isPrimary);
-}
-
 Acad::ErrorStatus OmRcBarRowCut::subExplode(AcDbVoidPtrArray& entitySet) const {
     return OmRcBarCut::subExplode(entitySet);
 }

@@ -148,6 +148,10 @@ protected:
     // Operations that come with the row cut's editing; until then they
     // behave as a single bar cut's.
 
+    /// The host's copy, marked `cloned` (and `insertClone` for an explode
+    /// or insert), its row dimensions and annotations not yet copied going
+    /// along as primary copies; a copied row dimension lists the copy in
+    /// place of the row cut.
     Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                    Adesk::Boolean isPrimary = Adesk::kTrue) const override;
     /// Moving the image moves the row (and the placements grouped with it

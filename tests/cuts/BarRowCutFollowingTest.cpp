@@ -7,11 +7,14 @@
 #include "cutview/Miradex.h"
 #include "cutview/UpdateBatch.h"
 #include "description/DescriptionClasses.h"
+#include "description/OmShBarRowDimension.h"
 #include "tests/bar/rows/RowFixtures.h"
 #include "tests/cuts/CutDrawing.h"
 #include "tests/host/ge/GeExpect.h"
 #include "tests/support/EditorFixture.h"
 
+#include "host/db/AcDbBlockTable.h"
+#include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
@@ -422,6 +425,74 @@ TEST_F(BarRowCutFollowing, ADragCopyKeepsTheMoveWhileABarIsShown) {
             }
         }
     }
+}
+
+TEST_F(BarRowCutFollowing, ADeepCloneTakesItsRowDimensionsAlongListingTheCopy) {
+    AcDbObjectId modelSpace;
+    {
+        AcDbObjectPointer<AcDbBlockTable> table(drawing.db.blockTableId(), AcDb::kForRead);
+        table->getAt(L"*Model_Space", modelSpace);
+    }
+    struct Case {
+        const char* name;
+        AcDb::DeepCloneType context;
+        Adesk::UInt8 insertClone;
+    };
+    for (const Case& c : {Case{"copy", AcDb::kDcCopy, 0}, Case{"explode", AcDb::kDcExplode, 1},
+                          Case{"insert", AcDb::kDcInsert, 1}}) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId cutId = addCut({1, 0, 1}, {});
+        const AcDbObjectId otherCutId = addCut({1}, {});
+        auto* dimension = new OmShBarRowDimension();
+        AcDbObjectIdArray listed;
+        listed.append(otherCutId);
+        listed.append(cutId);
+        dimension->setBarCutIds(listed);
+        const AcDbObjectId dimensionId = appendToModelSpace(dimension);
+        {
+            AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForWrite);
+            cut->rowDimensionIds->setLogicalLength(0);
+            cut->rowDimensionIds->append(dimensionId);
+        }
+        AcDbObjectPointer<AcDbObject> into(modelSpace, AcDb::kForWrite);
+        AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForRead);
+        AcDbIdMapping map(c.context);
+        AcDbObject* clone = nullptr;
+        ASSERT_EQ(cut->deepClone(into.object(), clone, map, Adesk::kTrue), Acad::eOk);
+        auto* copy = OmRcBarRowCut::cast(clone);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->cloned, 1);
+        EXPECT_EQ(copy->insertClone, c.insertClone);
+        EXPECT_EQ(presentOf(*copy), (std::vector{1, 0, 1}));
+        const AcDbObjectId copyId = copy->objectId();
+        clone->close();
+        {
+            AcDbIdPair pair(dimensionId, AcDbObjectId::kNull, false);
+            ASSERT_TRUE(map.compute(pair) && pair.isCloned() && pair.isPrimary());
+            AcDbObjectPointer<OmShBarRowDimension> dimensionCopy(pair.value(), AcDb::kForRead);
+            AcDbObjectIdArray cutIds;
+            dimensionCopy->getBarCutIds(&cutIds);
+            EXPECT_EQ(cutIds.length(), 2);
+            EXPECT_EQ(cutIds[0], otherCutId);
+            EXPECT_EQ(cutIds[1], copyId) << "the copy stands in for the row cut";
+        }
+        // Copied once: a second clone with the same map makes nothing.
+        AcDbObject* again = nullptr;
+        EXPECT_EQ(cut->deepClone(into.object(), again, map, Adesk::kTrue), Acad::eOk);
+        EXPECT_EQ(again, nullptr);
+    }
+
+    // A primary clone into an owner that cannot take it leaves nothing.
+    const AcDbObjectId cutId = addCut({1}, {});
+    AcDbObjectPointer<AcDbObject> definition(definitionId, AcDb::kForWrite);
+    AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForRead);
+    AcDbIdMapping map;
+    AcDbObject* clone = nullptr;
+    EXPECT_EQ(cut->deepClone(definition.object(), clone, map, Adesk::kTrue),
+              Acad::eIllegalCloneOwner);
+    EXPECT_EQ(clone, nullptr);
+    AcDbIdPair pair(cutId, AcDbObjectId::kNull, false);
+    EXPECT_FALSE(map.compute(pair) && !pair.value().isNull());
 }
 
 } // namespace
