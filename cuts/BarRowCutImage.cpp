@@ -241,9 +241,3 @@ Acad::ErrorStatus OmRcBarRowCut::subIntersectWith(const AcDbEntity* entity, AcDb
     }
     return result;
 }
-
-// ---- Editing: a single bar cut's behaviour until the row cut's own --------
-
-Acad::ErrorStatus OmRcBarRowCut::subExplode(AcDbVoidPtrArray& entitySet) const {
-    return OmRcBarCut::subExplode(entitySet);
-}

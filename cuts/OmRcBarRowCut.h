@@ -102,6 +102,12 @@ class OmRcBarRowCut : public OmRcBarCut {
     /// dimensions, appended to `ids` (no duplicate check); true when one
     /// of those dimensions holds a non-null id in its second list.
     bool collectGroupedPlacements(AcDbObjectIdArray* ids) const;
+    /// The cut views of the row's formwork that hold a cut of the row, each
+    /// once, and that cut's four style values; nothing collected when the
+    /// formwork does not open.
+    void collectExplodeStyles(const OmRcBarReference& row, AcDbObjectIdArray* viewIds,
+                              AcArray<int>* ends, AcArray<int>* options, AcArray<int>* dashed,
+                              AcArray<int>* modes) const;
     /// A copy of bar `barIndex`'s drawn vertices, owned by the caller; null
     /// for an index out of range, an absent bar or a definition that does
     /// not open.
@@ -158,6 +164,12 @@ protected:
     /// by its row dimensions) or follows the view; the bar matrices go
     /// along as the move asks. A drag copy keeps the matrix for its drawing.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// The visible bars as plain entities with the row cut's properties;
+    /// under "EXPLODE" the row itself is exploded into single placements
+    /// in model space and erased, the entity list left empty, while the
+    /// row cut's styles in each view that shows the row are in force: 2
+    /// when the row's explode gave nothing, 20092 for a row that does not
+    /// open.
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     /// The row's grips and stretch points as the view shows it.
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,

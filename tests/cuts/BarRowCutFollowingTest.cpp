@@ -4,10 +4,12 @@
 // from x = 100; the view's section crosses the bars left of x = 600.
 #include "cuts/OmRcBarRowCut.h"
 
+#include "cuts/RowCutExplodeStyles.h"
 #include "cutview/Miradex.h"
 #include "cutview/UpdateBatch.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarRowDimension.h"
+#include "formwork/OmRcFormwork.h"
 #include "tests/bar/rows/RowFixtures.h"
 #include "tests/cuts/CutDrawing.h"
 #include "tests/host/ge/GeExpect.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,29 @@ protected:
     }
 };
 
+/// A row that keeps the explode record in force while it explodes and the
+/// entities its explode made; it makes none when `giveNothing` is set.
+class WatchedRow : public RowProbe {
+public:
+    static inline std::optional<RowCutExplodeStyles> seen;
+    static inline std::vector<AcDbEntity*> made;
+    static inline bool giveNothing = false;
+    void setOwner(AcDbObjectId id) { ownerId = id; }
+
+protected:
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override {
+        seen.reset();
+        if (rowCutExplodeStyles != nullptr)
+            seen = *rowCutExplodeStyles;
+        if (giveNothing)
+            return Acad::eOk;
+        const Acad::ErrorStatus es = RowProbe::subExplode(entitySet);
+        for (void* entity : entitySet)
+            made.push_back(static_cast<AcDbEntity*>(entity));
+        return es;
+    }
+};
+
 class BarRowCutFollowing : public RowTest {
 protected:
     void SetUp() override {
@@ -84,6 +110,9 @@ protected:
     void TearDown() override {
         resetEditorState();
         EditedRow::moves.clear();
+        WatchedRow::seen.reset();
+        WatchedRow::made.clear();
+        WatchedRow::giveNothing = false;
         OmRcBarCut::stretchedPlacementIds().setLogicalLength(0);
         RowTest::TearDown();
     }
@@ -493,6 +522,82 @@ TEST_F(BarRowCutFollowing, ADeepCloneTakesItsRowDimensionsAlongListingTheCopy) {
     EXPECT_EQ(clone, nullptr);
     AcDbIdPair pair(cutId, AcDbObjectId::kNull, false);
     EXPECT_FALSE(map.compute(pair) && !pair.value().isNull());
+}
+
+TEST_F(BarRowCutFollowing, ExplodeReplacesTheRowBySinglePlacementsInItsStyle) {
+    struct Case {
+        const char* name;
+        bool inFormwork;
+        bool giveNothing;
+        Acad::ErrorStatus status;
+        bool recordHoldsTheView;
+    } cases[] = {
+        {"shown in a view of its formwork", true, false, Acad::eOk, true},
+        // Such a row makes no placements either.
+        {"without a formwork", false, false, Acad::eNotApplicable, false},
+        {"the row's explode gives nothing", true, true, Acad::eNotApplicable, true},
+    };
+    AcDbObjectId modelSpace;
+    {
+        AcDbObjectPointer<AcDbBlockTable> table(drawing.db.blockTableId(), AcDb::kForRead);
+        table->getAt(L"*Model_Space", modelSpace);
+    }
+    runAs(L"EXPLODE", {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchedRow::made.clear();
+        WatchedRow::giveNothing = c.giveNothing;
+        auto row = makeRow<WatchedRow>({AcGePoint3d::kOrigin, {600, 0, 0}}, 100);
+        addGroup(*row, 2, 200);
+        if (c.inFormwork)
+            row->setOwner(cutId);
+        rowId = appendToModelSpace(row.release());
+        const AcDbObjectId rowCutId = addCut({1, 0, 1}, {});
+        {
+            AcDbObjectPointer<OmRcBarRowCut> cut(rowCutId, AcDb::kForWrite);
+            cut->initDisplayStyle(1, 4, 5, 6, 7);
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->barCutIds.setLogicalLength(0);
+            view->barCutIds.append(rowCutId);
+            AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+            formwork->cutViewIds.setLogicalLength(0);
+            formwork->cutViewIds.append(viewId);
+        }
+        AcDbVoidPtrArray entities;
+        {
+            AcDbObjectPointer<OmRcBarRowCut> cut(rowCutId, AcDb::kForRead);
+            EXPECT_EQ(cut->explode(entities), c.status);
+        }
+        EXPECT_TRUE(entities.isEmpty());
+        EXPECT_EQ(rowCutExplodeStyles, nullptr) << "the record lives only during the explode";
+        ASSERT_TRUE(WatchedRow::seen.has_value());
+        const RowCutExplodeStyles& seen = *WatchedRow::seen;
+        if (c.recordHoldsTheView) {
+            ASSERT_EQ(seen.cutViewIds.length(), 1);
+            EXPECT_EQ(seen.cutViewIds[0], viewId);
+            EXPECT_EQ(seen.modeValues[0], 4);
+            EXPECT_EQ(seen.endsValues[0], 5);
+            EXPECT_EQ(seen.optionValues[0], 6);
+            EXPECT_EQ(seen.dashedValues[0], 7);
+        } else {
+            EXPECT_TRUE(seen.cutViewIds.isEmpty());
+        }
+        AcDbObjectPointer<OmRcBarReference> opened(rowId, AcDb::kForRead, /*openErased=*/true);
+        ASSERT_EQ(opened.openStatus(), Acad::eOk);
+        EXPECT_EQ(opened->isErased(), c.status == Acad::eOk);
+        EXPECT_EQ(WatchedRow::made.empty(), c.status != Acad::eOk);
+        for (AcDbEntity* placement : WatchedRow::made) {
+            EXPECT_NE(OmRcBarReference::cast(placement), nullptr);
+            EXPECT_EQ(placement->ownerId(), modelSpace);
+        }
+    }
+
+    // A row that does not open.
+    const AcDbObjectId rowCutId = addCut({1}, {});
+    drawing.erase(rowId);
+    AcDbVoidPtrArray entities;
+    AcDbObjectPointer<OmRcBarRowCut> cut(rowCutId, AcDb::kForRead);
+    EXPECT_EQ(cut->explode(entities), Acad::eProductRefused);
 }
 
 } // namespace
