@@ -151,8 +151,7 @@ protected:
                                        AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
                                        Adesk::LongPtr otherGsMarker) const override;
 
-    // Operations that come with the row cut's editing; until then they
-    // behave as a single bar cut's.
+    // Editing through the row.
 
     /// The host's copy, marked `cloned` (and `insertClone` for an explode
     /// or insert), its row dimensions and annotations not yet copied going
