@@ -72,25 +72,29 @@ Acad::ErrorStatus OmRcBarCut::subMoveGripPointsAt(const AcDbIntArray& indices,
 
 Acad::ErrorStatus OmRcBarCut::subMoveStretchPointsAt(const AcDbIntArray& indices,
                                                      const AcGeVector3d& offset) {
-    AcDbObjectIdArray& stretched = stretchedPlacementIds();
+    stretchPlacementOnce(stretchedPlacementIds(), indices, offset);
+    return Acad::eOk;
+}
+
+void OmRcBarCut::stretchPlacementOnce(AcDbObjectIdArray& stretched, const AcDbIntArray& indices,
+                                      const AcGeVector3d& offset) {
     if (isWholeFormworkSelected())
-        return Acad::eOk;
+        return;
     // The host stretches a copy outside the drawing while the user drags:
     // a stretch starts there, so each starts with no placement stretched.
     if (!objectId().isValid()) {
         stretched.setLogicalLength(0);
-        return Acad::eOk;
+        return;
     }
     assertWriteEnabled();
     if (stretched.contains(placementId))
-        return Acad::eOk;
+        return;
     stretched.append(placementId);
     movePlacementPoints(kStretchEdit, indices, offset);
-    return Acad::eOk;
 }
 
 void OmRcBarCut::movePlacementPoints(int mode, const AcDbIntArray& indices,
-                                     const AcGeVector3d& offset) {
+                                     const AcGeVector3d& offset, AcDb::OpenMode reopenMode) {
     const AcGeVector3d modelOffset = viewPlacement.inverse() * offset;
     OmRcBarReference* placement = nullptr;
     if (acdbOpenObject(placement, placementId, AcDb::kForWrite) != Acad::eOk)
@@ -108,7 +112,7 @@ void OmRcBarCut::movePlacementPoints(int mode, const AcDbIntArray& indices,
     placement->setStoredViewDirection(AcGeVector3d::kIdentity);
     placement->close();
     OmRcBarCut* self = nullptr;
-    acdbOpenObject(self, id, AcDb::kForWrite);
+    acdbOpenObject(self, id, reopenMode);
     editMode = 0;
 }
 

@@ -105,6 +105,11 @@ void OmRcBarCut::tellAnnotationsOfChange() {
 }
 
 void OmRcBarCut::followWithSection(const AcGeMatrix3d& barMatrix) {
+    absorbBarMotion(barMatrix, placementMatrix);
+    setPlacementMatrix(barMatrix);
+}
+
+void OmRcBarCut::absorbBarMotion(const AcGeMatrix3d& newMatrix, const AcGeMatrix3d& oldMatrix) {
     // The motion from the bar's new place back to its old one: the view
     // absorbs it, so the image stays, and the section's planes and direction
     // move with the bar.
@@ -112,8 +117,8 @@ void OmRcBarCut::followWithSection(const AcGeMatrix3d& barMatrix) {
     AcGePoint3d oldOrigin;
     AcGeVector3d newAxes[3];
     AcGeVector3d oldAxes[3];
-    barMatrix.getCoordSystem(newOrigin, newAxes[0], newAxes[1], newAxes[2]);
-    placementMatrix.getCoordSystem(oldOrigin, oldAxes[0], oldAxes[1], oldAxes[2]);
+    newMatrix.getCoordSystem(newOrigin, newAxes[0], newAxes[1], newAxes[2]);
+    oldMatrix.getCoordSystem(oldOrigin, oldAxes[0], oldAxes[1], oldAxes[2]);
     AcGeMatrix3d back;
     back.setToAlignCoordSys(newOrigin, newAxes[0], newAxes[1], newAxes[2], oldOrigin, oldAxes[0],
                             oldAxes[1], oldAxes[2]);
@@ -122,7 +127,6 @@ void OmRcBarCut::followWithSection(const AcGeMatrix3d& barMatrix) {
     cutPlane.transformBy(forward);
     depthPlane.transformBy(forward);
     viewDirection.transformBy(forward);
-    setPlacementMatrix(barMatrix);
 }
 
 void OmRcBarCut::tellAnnotations(const AcDbObjectIdArray* ids, AcDbVoidPtrArray* changes,

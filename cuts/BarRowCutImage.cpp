@@ -241,39 +241,3 @@ Acad::ErrorStatus OmRcBarRowCut::subIntersectWith(const AcDbEntity* entity, AcDb
     }
     return result;
 }
-
-// ---- Editing: a single bar cut's behaviour until the row cut's own --------
-
-Acad::ErrorStatus OmRcBarRowCut::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
-                                              AcDbIdMapping& idMap,
-                                              Adesk::Boolean isPrimary) const {
-    return OmRcBarCut::subDeepClone(owner, clone, idMap, isPrimary);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subTransformBy(const AcGeMatrix3d& xform) {
-    return OmRcBarCut::subTransformBy(xform);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subExplode(AcDbVoidPtrArray& entitySet) const {
-    return OmRcBarCut::subExplode(entitySet);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                  AcDbIntArray& osnapModes,
-                                                  AcDbIntArray& geomIds) const {
-    return OmRcBarCut::subGetGripPoints(gripPoints, osnapModes, geomIds);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                     const AcGeVector3d& offset) {
-    return OmRcBarCut::subMoveGripPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subGetStretchPoints(AcGePoint3dArray& stretchPoints) const {
-    return OmRcBarCut::subGetStretchPoints(stretchPoints);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::subMoveStretchPointsAt(const AcDbIntArray& indices,
-                                                        const AcGeVector3d& offset) {
-    return OmRcBarCut::subMoveStretchPointsAt(indices, offset);
-}

@@ -492,11 +492,26 @@ private:
     /// The bar now at `barMatrix` took the section along: the view absorbs
     /// the motion, the planes and direction follow it.
     void followWithSection(const AcGeMatrix3d& barMatrix);
+
+protected:
+    /// A bar moved from `oldMatrix` to `newMatrix` took the section along:
+    /// the view placement absorbs the motion, so the image stays, and the
+    /// planes and direction follow it.
+    void absorbBarMotion(const AcGeMatrix3d& newMatrix, const AcGeMatrix3d& oldMatrix);
     /// Tells each annotation of `ids` that opens for write (and is not in
     /// `skipped`) of a change of the cut, with `changes` as its list.
     void tellAnnotations(const AcDbObjectIdArray* ids, AcDbVoidPtrArray* changes,
                          const AcDbObjectIdArray* skipped);
-    /// The grip (`mode` kGripEdit) or stretch move of the placement.
-    void movePlacementPoints(int mode, const AcDbIntArray& indices, const AcGeVector3d& offset);
+    /// The grip (`mode` kGripEdit) or stretch move of the placement; the
+    /// cut steps aside meanwhile and is reopened in `reopenMode`.
+    void movePlacementPoints(int mode, const AcDbIntArray& indices, const AcGeVector3d& offset,
+                             AcDb::OpenMode reopenMode = AcDb::kForWrite);
+    /// The stretch of the placement, unless `stretched` lists it already
+    /// (then it is listed); a cut outside a drawing empties the list.
+    /// Nothing while the whole formwork is selected.
+    void stretchPlacementOnce(AcDbObjectIdArray& stretched, const AcDbIntArray& indices,
+                              const AcGeVector3d& offset);
+
+private:
     void movePlacementWithImage(const AcGeMatrix3d& matrix, bool force);
 };

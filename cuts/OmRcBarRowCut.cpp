@@ -120,15 +120,6 @@ void OmRcBarRowCut::setBarMatrices(AcArray<AcGeMatrix3d*> matrices) {
         barMatrices.append(copyOf(matrix));
 }
 
-void OmRcBarRowCut::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) {
-    OmRcBarCut::relatedObjectModified(source, changes);
-}
-
-Acad::ErrorStatus OmRcBarRowCut::cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
-                                            Adesk::Boolean isPrimary) {
-    return OmRcBarCut::cloneLinks(owner, idMap, isPrimary);
-}
-
 Acad::ErrorStatus OmRcBarRowCut::takeIds(AcDbObjectIdArray) {
     return Acad::eOk;
 }

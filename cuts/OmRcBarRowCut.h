@@ -4,11 +4,14 @@
 
 #include "cuts/OmRcBarCut.h"
 
+#include <functional>
 #include <memory>
 
 /// A bar cut standing for a bar row. It holds one placement matrix per bar of
 /// the row (null where that bar does not cross the section) and per-bar
 /// visibility flags; it owns every matrix it holds.
+class OmRcBarRowReference;
+
 class OmRcBarRowCut : public OmRcBarCut {
     ACRX_DECLARE_MEMBERS(OmRcBarRowCut);
 
@@ -49,10 +52,15 @@ class OmRcBarRowCut : public OmRcBarCut {
     /// Proxy graphics: the bars as drawBars draws them.
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
-    // Operations of the bases that come with the row cut's editing; until
-    // then they behave as a single bar cut's.
-
+    /// Follows the row (the source, or the row of the source definition)
+    /// or a change a cut view hands on (a `ReferenceChange` and the
+    /// `ObjectOpenRegistry` of its update): the bar matrices are rebuilt
+    /// from the row, a bar kept where it crosses the view's section. A row
+    /// moved or turned with its whole formwork keeps every present bar and
+    /// the view absorbs the motion; copied or mirrored so it is untouched.
+    /// Nothing for a clone, a null source or one outside a drawing.
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    /// Links as a bar cut does and answers 0 whatever that answered.
     Acad::ErrorStatus cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
                                  Adesk::Boolean isPrimary) override;
 
@@ -90,6 +98,16 @@ class OmRcBarRowCut : public OmRcBarCut {
     /// Stores a copy of `flags`; null or empty shows every bar. Asks for
     /// write access.
     void setBarVisibility(const AcArray<int>* flags);
+    /// The placements of the other bar cuts listed by the row cut's row
+    /// dimensions, appended to `ids` (no duplicate check); true when one
+    /// of those dimensions holds a non-null id in its second list.
+    bool collectGroupedPlacements(AcDbObjectIdArray* ids) const;
+    /// The cut views of the row's formwork that hold a cut of the row, each
+    /// once, and that cut's four style values; nothing collected when the
+    /// formwork does not open.
+    void collectExplodeStyles(const OmRcBarReference& row, AcDbObjectIdArray* viewIds,
+                              AcArray<int>* ends, AcArray<int>* options, AcArray<int>* dashed,
+                              AcArray<int>* modes) const;
     /// A copy of bar `barIndex`'s drawn vertices, owned by the caller; null
     /// for an index out of range, an absent bar or a definition that does
     /// not open.
@@ -133,23 +151,63 @@ protected:
                                        AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,
                                        Adesk::LongPtr otherGsMarker) const override;
 
-    // Operations that come with the row cut's editing; until then they
-    // behave as a single bar cut's.
+    // Editing through the row.
 
+    /// The host's copy, marked `cloned` (and `insertClone` for an explode
+    /// or insert), its row dimensions and annotations not yet copied going
+    /// along as primary copies; a copied row dimension lists the copy in
+    /// place of the row cut.
     Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                    Adesk::Boolean isPrimary = Adesk::kTrue) const override;
+    /// Moving the image moves the row (and the placements grouped with it
+    /// by its row dimensions) or follows the view; the bar matrices go
+    /// along as the move asks. A drag copy keeps the matrix for its drawing.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    /// The visible bars as plain entities with the row cut's properties;
+    /// under "EXPLODE" the row itself is exploded into single placements
+    /// in model space and erased, the entity list left empty, while the
+    /// row cut's styles in each view that shows the row are in force: 2
+    /// when the row's explode gave nothing, 20092 for a row that does not
+    /// open.
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    /// The row's grips and stretch points as the view shows it.
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                        AcDbIntArray& geomIds) const override;
+    /// The row takes the first gripped point only, the offset carried into
+    /// the model; the cut is reopened as it was open before. Nothing for a
+    /// cut outside a drawing.
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
                                           const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    /// Stretches the row once per stretch however many of its row cuts
+    /// are selected; nothing while the whole formwork is selected.
     Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
                                              const AcGeVector3d& offset) override;
 
 private:
     void freeBarMatrices();
+    /// The rows already stretched through a row cut in the running
+    /// stretch; separate from the single cuts' list.
+    static AcDbObjectIdArray& stretchedRowIds();
+    void followRow(const AcDbObject* source, AcDbVoidPtrArray* changes);
+    void followRecordedRowChange(Miradex* view, const ReferenceChange& change,
+                                 ObjectOpenRegistry* registry);
+    /// Takes the row's definition and bar matrices (see
+    /// relatedObjectModified); false, the matrices kept, for a row without
+    /// bars. Visibility flags of another length are emptied.
+    bool takeRow(const OmRcBarRowReference& row, bool rigid, Miradex* view);
+    /// recomputeGeometry(-1, `coordinateSource`), then updateDrawSize when
+    /// it answered 0.
+    void rebuildGeometryFrom(AcDbObject* coordinateSource);
+    /// Whether the command named through `isCommand` copies ("COPY",
+    /// "MIRROR", "ARRAY").
+    static bool commandCopies(const std::function<bool(const ACHAR*)>& isCommand);
+    /// Tells the annotations and row dimensions of a followed change: none
+    /// under a copying command, no row dimension under a move of the whole
+    /// formwork.
+    void tellRowAnnotations(bool copying, bool movingWholeFormwork);
+    /// Every present bar matrix m becomes `matrix` · m.
+    void transformBarMatrices(const AcGeMatrix3d& matrix);
     /// The short-lived single cut of bar `barIndex`, computed and placed as
     /// the row cut's image of that bar; null where barCutVertices is null.
     std::unique_ptr<OmRcBarCut> singleCutOf(int barIndex) const;
