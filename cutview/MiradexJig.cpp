@@ -145,8 +145,7 @@ void MiradexJig::placeViewAndCuts() {
         source->getCoordSystem(&point, &x, &y, &z);
         AcGeMatrix3d system;
         system.setCoordSystem(point, x, y, z);
-        const AcGeMatrix3d unscale =
-            AcGeMatrix3d::scaling(image->scaleVector().length()).inverse();
+        const AcGeMatrix3d unscale = AcGeMatrix3d::scaling(image->scaleVector().length()).inverse();
         const AcGePoint3d placed = placement * point;
         const AcGeMatrix3d moved = AcGeMatrix3d::translation(AcGeVector3d(0.0, 0.0, -placed.z)) *
                                    placement * system * unscale;

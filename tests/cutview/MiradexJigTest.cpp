@@ -133,7 +133,8 @@ TEST_F(PlacementJig, EachModeSamplesItsOwnValueAndUpdatesItsOwnEntity) {
             EXPECT_NEAR(jig.sampleAngle, c.angle, 1e-12);
         }
         if (c.mode == 2) {
-            EXPECT_EQ(jig.title->position(), accepted ? AcGePoint3d(4, 2, 0) : AcGePoint3d(1, 1, 0));
+            EXPECT_EQ(jig.title->position(),
+                      accepted ? AcGePoint3d(4, 2, 0) : AcGePoint3d(1, 1, 0));
         }
         if (c.mode >= 2) {
             EXPECT_NEAR(jig.title->rotation(), c.angle, 1e-12);

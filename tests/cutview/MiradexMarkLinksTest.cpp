@@ -47,8 +47,8 @@ protected:
         sourceId = appendToModelSpace(new TellingView());
         definedId = appendToModelSpace(new TellingView());
         auto* mark = new MiradexMark(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), 2, 0.1, false,
-                                     AcGeVector3d(0, 3, 0), L"CONTINUOUS", 0, 1, L"A",
-                                     L"STANDARD", 0.5, 1, 2, L"Mark", sourceId);
+                                     AcGeVector3d(0, 3, 0), L"CONTINUOUS", 0, 1, L"A", L"STANDARD",
+                                     0.5, 1, 2, L"Mark", sourceId);
         markId = appendToModelSpace(mark);
         {
             AcDbObjectPointer<MiradexMark> opened(markId, AcDb::kForWrite);
@@ -158,7 +158,8 @@ TEST_F(MiradexMarkLinks, TheMarkIsCopiedOnlyWithTheViewItDefines) {
         std::vector<AcDbObjectId> selected;
         bool copied;
     };
-    const Case cases[] = {{{markId}, false}, {{markId, definedId}, true}, {{markId, sourceId}, false}};
+    const Case cases[] = {
+        {{markId}, false}, {{markId, definedId}, true}, {{markId, sourceId}, false}};
     for (const Case& c : cases) {
         hostSelectionSets().setCurrent(c.selected);
         AcDbObjectId ownerId;
