@@ -76,12 +76,9 @@ TEST_F(BarRowCutDrawingFiles, BothFormsKeepTheViewAndItsCuts) {
     for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
         SCOPED_TRACE(formName(form));
         TempFolder folder;
-        std::filesystem::create_directory(folder.path() / "made");
         // The fixture's bar definition holds values filing never makes, so
         // the drawing goes through a file once before the comparison.
-        const DrawingRoundTrip made = roundTripDrawing(drawing.db, form, folder.path() / "made");
-        ASSERT_NE(made.reopened, nullptr);
-        const DrawingRoundTrip trip = roundTripDrawing(*made.reopened, form, folder.path());
+        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
         EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
         AcDbDatabase* db = trip.reopened.get();
         ASSERT_NE(db, nullptr);
@@ -97,7 +94,7 @@ TEST_F(BarRowCutDrawingFiles, BothFormsKeepTheViewAndItsCuts) {
         EXPECT_EQ(std::vector<int>(rowCut->barVisibility.begin(), rowCut->barVisibility.end()),
                   (std::vector<int>{1, 0}));
         AcDbObjectId madeId;
-        ASSERT_EQ(made.reopened->getAcDbObjectId(madeId, false, rowCutId.handle()), Acad::eOk);
+        ASSERT_EQ(trip.settledFrom->getAcDbObjectId(madeId, false, rowCutId.handle()), Acad::eOk);
         AcDbObjectPointer<OmRcBarRowCut> before(madeId, AcDb::kForRead);
         EXPECT_EQ(dwgBytesOf(*rowCut.object()), dwgBytesOf(*before.object()))
             << "every member is kept";

@@ -42,12 +42,9 @@ TEST_F(CutViewDrawingFiles, BothFormsKeepTheViewItsScaleTextAndItsElementText) {
     for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
         SCOPED_TRACE(formName(form));
         TempFolder folder;
-        std::filesystem::create_directory(folder.path() / "made");
         // The fixture's bar definition holds values filing never makes, so
         // the drawing goes through a file once before the comparison.
-        const DrawingRoundTrip made = roundTripDrawing(drawing.db, form, folder.path() / "made");
-        ASSERT_NE(made.reopened, nullptr);
-        const DrawingRoundTrip trip = roundTripDrawing(*made.reopened, form, folder.path());
+        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
         EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
         AcDbDatabase* db = trip.reopened.get();
         ASSERT_NE(db, nullptr);

@@ -65,6 +65,17 @@ DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
     return trip;
 }
 
+DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
+                                  const std::filesystem::path& folder) {
+    std::filesystem::create_directory(folder / "settled");
+    DrawingRoundTrip settling = roundTripDrawing(db, form, folder / "settled");
+    if (settling.reopened == nullptr)
+        return {};
+    DrawingRoundTrip trip = roundTripDrawing(*settling.reopened, form, folder);
+    trip.settledFrom = std::move(settling.reopened);
+    return trip;
+}
+
 std::string ezdxfAuditOf(const std::filesystem::path& path) {
     return runEzdxfScript("ezdxf_audit.py", {path.string()});
 }

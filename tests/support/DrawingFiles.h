@@ -39,9 +39,17 @@ std::unique_ptr<AcDbDatabase> openDrawing(DrawingForm form, const std::filesyste
 struct DrawingRoundTrip {
     std::vector<uint8_t> first;
     std::vector<uint8_t> second;
+    /// The drawing a settled round trip started from; kept until `reopened`
+    /// is gone.
+    std::unique_ptr<AcDbDatabase> settledFrom;
     std::unique_ptr<AcDbDatabase> reopened;
 };
 DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
+                                  const std::filesystem::path& folder);
+/// The round trip of `db` after it went through a file once (in a folder
+/// "settled" below `folder`), for drawings built with values filing never
+/// makes; `reopened` is null when that first pass fails.
+DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
                                   const std::filesystem::path& folder);
 
 /// The bytes of a file; empty when it cannot be read.

@@ -38,12 +38,9 @@ TEST_F(OmRcBarReferenceDrawingFiles, BothFormsKeepThePlacementsAndSaveTheSameByt
     for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
         SCOPED_TRACE(formName(form));
         TempFolder folder;
-        std::filesystem::create_directory(folder.path() / "made");
         // The definitions built here hold vertex values filing never makes,
         // so the drawing goes through a file once before the comparison.
-        const DrawingRoundTrip made = roundTripDrawing(drawing.db, form, folder.path() / "made");
-        ASSERT_NE(made.reopened, nullptr);
-        const DrawingRoundTrip trip = roundTripDrawing(*made.reopened, form, folder.path());
+        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
         EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
         AcDbDatabase* db = trip.reopened.get();
         ASSERT_NE(db, nullptr);
