@@ -4,6 +4,7 @@
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
+#include "host/win/WinModule.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,17 @@ TEST(MiradexModuleTest, RegistersTheCutViewClassesWhileLoaded) {
     acrxDynamicLinker->unloadAllApps();
     EXPECT_EQ(acrxClassDictionary->numEntries(), before) << "every class it registered goes";
     EXPECT_EQ(lookUp(L"OmRcBarCutRing"), nullptr);
+}
+
+TEST(MiradexModuleTest, ExportsTheTitleRestylingOfThePlacement) {
+    const HMODULE module = LoadLibraryW(L"Miradex.arx");
+    ASSERT_NE(module, nullptr);
+    using ChangeTextFunction = bool (*)();
+    const auto changeText =
+        reinterpret_cast<ChangeTextFunction>(GetProcAddress(module, "ChangeText"));
+    ASSERT_NE(changeText, nullptr);
+    EXPECT_TRUE(changeText()) << "no title is being dragged";
+    FreeLibrary(module);
 }
 
 } // namespace
