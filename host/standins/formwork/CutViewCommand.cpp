@@ -72,8 +72,7 @@ void cutViewCommand() {
     const GenCutViewFunction genCutView = findGenCutView();
     if (genCutView != nullptr)
         genCutView(&formworkCuts, &settings, &position);
-    const Acad::ErrorStatus es =
-        genCutView != nullptr ? Acad::eOk : Acad::eModuleOrExportMissing;
+    const Acad::ErrorStatus es = genCutView != nullptr ? Acad::eOk : Acad::eModuleOrExportMissing;
     acutPrintf(L"\nCut view: status %d\n", static_cast<int>(es));
 }
 

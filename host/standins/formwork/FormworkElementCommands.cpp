@@ -3,7 +3,6 @@
 
 #include "core/DatabaseUtilities.h"
 #include "core/OmRcException.h"
-#include "core/ProductRelease.h"
 #include "core/ProductSettings.h"
 #include "formwork/FormworkNames.h"
 #include "formwork/OmRcFormwork.h"
@@ -25,14 +24,18 @@ constexpr size_t kNameSize = 256;
 
 using SetActualFormworkFunction = void (*)(AcDbObjectId);
 
+/// Makes the formwork current in the base module of each host release that
+/// is loaded: the host runs modules of both releases side by side, and each
+/// asks its own base module for the current element.
 void setActualFormwork(AcDbObjectId id) {
-    const HMODULE base = GetModuleHandleW(baseModuleFileName());
-    const auto set =
-        base != nullptr
-            ? reinterpret_cast<SetActualFormworkFunction>(GetProcAddress(base, "SetActualFormwork"))
-            : nullptr;
-    if (set != nullptr)
-        set(id);
+    for (const ACHAR* name : {L"OmVxBase18.dbx", L"OmVxBase17.dbx"}) {
+        const HMODULE base = GetModuleHandleW(name);
+        const auto set = base != nullptr ? reinterpret_cast<SetActualFormworkFunction>(
+                                               GetProcAddress(base, "SetActualFormwork"))
+                                         : nullptr;
+        if (set != nullptr)
+            set(id);
+    }
 }
 
 void formworkCommand() {

@@ -1,7 +1,9 @@
 // The formwork module's cut-view command, run from a script against a
 // cut-view module that records what it is handed: the record is filled from
 // its defaults and the answers, the picked entities and the position go
-// along, and the status says whether GenCutView was there to call.
+// along, and the status says whether GenCutView was there to call. The
+// cut-view module takes the current element from the base module of its own
+// host release, so the formwork command makes its formwork current in both.
 #include "tests/host/app/ScriptSession.h"
 
 #include "cutview/CutViewSettings.h"
@@ -89,10 +91,10 @@ protected:
 TEST_F(CutViewCommandTest, HandsTheAnswersAndThePickedCutsToGenCutView) {
     const AcDbObjectId first = appendToModelSpace(new AcDbLine({0, 0, 0}, {10, 0, 0}));
     const AcDbObjectId second = appendToModelSpace(new AcDbLine({0, 5, 0}, {10, 5, 0}));
-    const Run run = runWithCutViewModule(
-        L"OMRCGENCUTVIEW [" + handlePick(first) + L" " + handlePick(second) +
-            L"] 9000,-2000 20 A Section \"A - A\" 50\n",
-        {{"GenCutView", asExport(&recordGenCutView)}});
+    const Run run =
+        runWithCutViewModule(L"OMRCGENCUTVIEW [" + handlePick(first) + L" " + handlePick(second) +
+                                 L"] 9000,-2000 20 A Section \"A - A\" 50\n",
+                             {{"GenCutView", asExport(&recordGenCutView)}});
     ASSERT_TRUE(run.isOk) << run.diagnostic;
 
     ASSERT_EQ(handed.calls, 1);
@@ -124,7 +126,10 @@ TEST_F(CutViewCommandTest, CallsNothingForARefusedNumberAndSays76WithoutGenCutVi
         {"a scale of zero", L"OMRCGENCUTVIEW \"\" 0,0 0\n", recording, true, nullptr},
         {"a text height that is no number", L"OMRCGENCUTVIEW \"\" 0,0 1 A B C 5mm\n", recording,
          true, nullptr},
-        {"a module without the export", L"OMRCGENCUTVIEW \"\" 0,0 1 A B C 5\n", {}, true,
+        {"a module without the export",
+         L"OMRCGENCUTVIEW \"\" 0,0 1 A B C 5\n",
+         {},
+         true,
          L"Cut view: status 76\n"},
     };
     for (const Case& c : cases) {
@@ -137,6 +142,25 @@ TEST_F(CutViewCommandTest, CallsNothingForARefusedNumberAndSays76WithoutGenCutVi
             EXPECT_TRUE(transcriptHas(c.status)) << c.status;
         else
             EXPECT_FALSE(transcriptHas(L"Cut view: status"));
+    }
+}
+
+TEST_F(CutViewCommandTest, AFormworkMadeCurrentIsCurrentInTheBaseModulesOfBothReleases) {
+    using GetActualFormworkFunction = AcDbObjectId (*)();
+    const HMODULE bases[] = {LoadLibraryW(L"OmVxBase18.dbx"), LoadLibraryW(L"OmVxBase17.dbx")};
+    const Run run = runScript(L"OMRCFORMWORK 2000 CurrentInBoth \"\"\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::vector<AcDbObjectId> made = modelSpaceEntities();
+    ASSERT_EQ(made.size(), 1u);
+    for (const HMODULE base : bases) {
+        ASSERT_NE(base, nullptr);
+        const auto actual =
+            reinterpret_cast<GetActualFormworkFunction>(GetProcAddress(base, "GetActualFormwork"));
+        ASSERT_NE(actual, nullptr);
+        EXPECT_EQ(actual(), made[0]);
+        reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(base, "SetActualFormwork"))(
+            AcDbObjectId::kNull);
+        FreeLibrary(base);
     }
 }
 
