@@ -204,8 +204,7 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
         cutPlaneFromFormworkCuts(&definingCutId);
         formworkId = getActualFormwork();
     } else {
-        if (Acad::ErrorStatus es = addSectionOfFormwork(*settings, &definingCutId);
-            es != Acad::eOk)
+        if (Acad::ErrorStatus es = addSectionOfFormwork(*settings, &definingCutId); es != Acad::eOk)
             return es;
         formworkId = settings->elementId;
         ownedCutId = definingCutId;
@@ -219,9 +218,9 @@ Acad::ErrorStatus createCutView(const AcGePoint3d* position, AcDbObjectId* viewI
     }
 
     const std::wstring sectionName = textOfField(settings->sectionName);
-    auto view = std::make_unique<Miradex>(formworkId, definingCutId, ownedCutId,
-                                          sectionName.c_str(), settings->anchorPosition,
-                                          settings->scale);
+    auto view =
+        std::make_unique<Miradex>(formworkId, definingCutId, ownedCutId, sectionName.c_str(),
+                                  settings->anchorPosition, settings->scale);
     if (mode == 3)
         view->setBarCutDisplay(settings->barCutDrawMode, settings->barCutEndStyle,
                                settings->barCutOption, settings->barCutDashed);

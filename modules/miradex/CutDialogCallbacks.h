@@ -3,9 +3,18 @@
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
+#include "host/win/WinTypes.h"
 
 class AcGePoint3d;
 struct CutViewSettings;
+
+/// Makes a cut view from `formworkCuts` and `settings`: at `position` when
+/// given, else dragged into place, first shown unrotated. The settings become
+/// the current ones and a copy of the cuts the chosen ones of a creation from
+/// cuts given by id; the caller's list is left as it is. Nothing at all
+/// without settings or without cuts.
+OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
+                          AcGePoint3d* position);
 
 /// Export signature, shared with the modules that call it by name.
 using GenCutViewFunction = void (*)(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,

@@ -196,7 +196,6 @@ protected:
         });
     }
 
-
     CutViewSettings settings;
     AcDbObjectId sectioningId;
     AcDbObjectId crossCutId;
@@ -256,8 +255,8 @@ TEST_F(CutViewCreation, EachModeTakesItsSectionAndOnlyTheCutLineMakesAMark) {
             });
         });
     }
-    EXPECT_EQ(sectionCalls(), (std::vector<SectionFlags>{{true, false, true},
-                                                             {true, false, true}}));
+    EXPECT_EQ(sectionCalls(),
+              (std::vector<SectionFlags>{{true, false, true}, {true, false, true}}));
 }
 
 TEST_F(CutViewCreation, ARefusedSectionIsTriedOnceMoreWithTheBoxThenItsStatusReturns) {
@@ -301,13 +300,33 @@ TEST_F(CutViewCreation, TheChosenCutsGiveThePlaneAndTheDepthOrNoSection) {
     const AcDbObjectId beside = addCrossCut(0.5, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 5, 0));
     const Case cases[] = {
         {"one cut", {crossCutId}, true, 0.5, AcGeVector3d(3, 0, 0), 0, true},
-        {"two cuts: the depth reaches the far one", {nearCut, far}, true, 0.5,
-         AcGeVector3d(3, 0, 0), 0, true},
-        {"the same two the other way round", {far, nearCut}, true, 0.5, AcGeVector3d(3, 0, 0), 1,
+        {"two cuts: the depth reaches the far one",
+         {nearCut, far},
+         true,
+         0.5,
+         AcGeVector3d(3, 0, 0),
+         0,
          true},
-        {"opposite depths: from the far one back", {nearCut, backwards}, true, 2.5,
-         AcGeVector3d(-2, 0, 0), 1, true},
-        {"origins apart only within the plane", {nearCut, beside}, false, 0, AcGeVector3d(), -1,
+        {"the same two the other way round",
+         {far, nearCut},
+         true,
+         0.5,
+         AcGeVector3d(3, 0, 0),
+         1,
+         true},
+        {"opposite depths: from the far one back",
+         {nearCut, backwards},
+         true,
+         2.5,
+         AcGeVector3d(-2, 0, 0),
+         1,
+         true},
+        {"origins apart only within the plane",
+         {nearCut, beside},
+         false,
+         0,
+         AcGeVector3d(),
+         -1,
          true},
         {"no cut", {}, false, 0, AcGeVector3d(), -1, true},
     };
@@ -392,8 +411,8 @@ TEST_F(CutViewCreation, AMovedMarkHandsTheViewItsSectionBroughtBackIntoModelSpac
     {
         AcDbObjectPointer<Miradex> source(sourceViewId, AcDb::kForWrite);
         source->definingCutId = worldCut;
-        source->setCoordSystem(AcGePoint3d(100, 0, 0), AcGeVector3d::kXAxis,
-                               AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+        source->setCoordSystem(AcGePoint3d(100, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                               AcGeVector3d::kZAxis);
     }
     auto* mark = new MiradexMark(AcGePoint3d(105, 2, 0), AcGePoint3d(115, 2, 0), 1.0, 0.0, false,
                                  AcGeVector3d(0, 3, 0), nullptr, 0, 1.0, L"A", nullptr, 0.25, 1.0,
