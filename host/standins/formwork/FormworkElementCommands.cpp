@@ -2,6 +2,7 @@
 #include "host/standins/formwork/FormworkElementCommands.h"
 
 #include "core/DatabaseUtilities.h"
+#include "core/DllArray.h"
 #include "core/OmRcException.h"
 #include "core/ProductSettings.h"
 #include "formwork/FormworkNames.h"
@@ -24,12 +25,13 @@ constexpr size_t kNameSize = 256;
 
 using SetActualFormworkFunction = void (*)(AcDbObjectId);
 
-/// Makes the formwork current in the base module of each host release that
-/// is loaded: the host runs modules of both releases side by side, and each
-/// asks its own base module for the current element.
+/// Makes the formwork current in the base modules of both host releases:
+/// the host runs modules of both side by side, and each asks its own base
+/// module for the current element. Both stay loaded (the module's cache
+/// holds them), so neither forgets it.
 void setActualFormwork(AcDbObjectId id) {
     for (const ACHAR* name : {L"OmVxBase18.dbx", L"OmVxBase17.dbx"}) {
-        const HMODULE base = GetModuleHandleW(name);
+        const HMODULE base = loadModule(name);
         const auto set = base != nullptr ? reinterpret_cast<SetActualFormworkFunction>(
                                                GetProcAddress(base, "SetActualFormwork"))
                                          : nullptr;

@@ -147,9 +147,11 @@ TEST_F(CutViewCommandTest, CallsNothingForARefusedNumberAndSays76WithoutGenCutVi
 
 TEST_F(CutViewCommandTest, AFormworkMadeCurrentIsCurrentInTheBaseModulesOfBothReleases) {
     using GetActualFormworkFunction = AcDbObjectId (*)();
-    const HMODULE bases[] = {LoadLibraryW(L"OmVxBase18.dbx"), LoadLibraryW(L"OmVxBase17.dbx")};
+    // The base modules are looked at only afterwards: the command must reach
+    // one that no module had loaded yet, and keep it loaded.
     const Run run = runScript(L"OMRCFORMWORK 2000 CurrentInBoth \"\"\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const HMODULE bases[] = {LoadLibraryW(L"OmVxBase18.dbx"), LoadLibraryW(L"OmVxBase17.dbx")};
     const std::vector<AcDbObjectId> made = modelSpaceEntities();
     ASSERT_EQ(made.size(), 1u);
     for (const HMODULE base : bases) {

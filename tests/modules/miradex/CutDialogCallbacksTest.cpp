@@ -30,8 +30,8 @@ using namespace omrc::test;
 void setActualFormwork(AcDbObjectId formworkId) {
     const HMODULE base = LoadLibraryW(baseModuleFileName());
     ASSERT_NE(base, nullptr);
-    const auto set = reinterpret_cast<void (*)(AcDbObjectId)>(
-        GetProcAddress(base, "SetActualFormwork"));
+    const auto set =
+        reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(base, "SetActualFormwork"));
     ASSERT_NE(set, nullptr);
     set(formworkId);
     FreeLibrary(base);
@@ -137,9 +137,9 @@ TEST_F(GenCutViewTest, MakesAViewFromTheGivenCutsAtThePositionInTheRecordsStyles
     EXPECT_TRUE(view->sectionMarkId.isNull());
     EXPECT_EQ(view->barCutIds.length(), 1);
     EXPECT_TRUE(view->origin.isEqualTo(position));
-    EXPECT_EQ((std::array<int, 4>{view->cutStyle1, view->cutStyle2, view->cutStyle3,
-                                  view->cutStyle4}),
-              (std::array<int, 4>{2, 3, 4, 1}));
+    EXPECT_EQ(
+        (std::array<int, 4>{view->cutStyle1, view->cutStyle2, view->cutStyle3, view->cutStyle4}),
+        (std::array<int, 4>{2, 3, 4, 1}));
 }
 
 } // namespace
