@@ -57,8 +57,7 @@ CutDisplay displayOf(const Miradex& view) {
 CutDisplay newCutDisplay(const Miradex& view) {
     CutDisplay display = displayOf(view);
     int k = 0;
-    if (rowCutExplodeStyles == nullptr ||
-        !rowCutExplodeStyles->cutViewIds.find(view.objectId(), k))
+    if (rowCutExplodeStyles == nullptr || !rowCutExplodeStyles->cutViewIds.find(view.objectId(), k))
         return display;
     const RowCutExplodeStyles& styles = *rowCutExplodeStyles;
     const auto valueAt = [k](const AcArray<int>& values, int fallback) {
@@ -210,8 +209,8 @@ bool Miradex::tellBarCutOfPlacement(AcDbObjectId barCutId, AcDbObjectId placemen
         return true;
     if (es != Acad::eOk)
         return false;
-    bool found = barCut->editMode == OmRcBarCut::kStretchEdit ||
-                 barCut->editMode == OmRcBarCut::kGripEdit;
+    bool found =
+        barCut->editMode == OmRcBarCut::kStretchEdit || barCut->editMode == OmRcBarCut::kGripEdit;
     if (barCut->getPlacementId() == placementId) {
         OmRcBarReference* placement = nullptr;
         const Acad::ErrorStatus opened = acdbOpenObject(placement, placementId, AcDb::kForRead);
@@ -299,7 +298,8 @@ void Miradex::followFormworkCut(const OmRcFormworkCut* cut) {
             image->relatedObjectModified(this, nullptr);
     }
     const Adesk::Int32 flags = cut->changeFlags();
-    const bool moved = (flags & (OmRcFormworkCut::kTransformed | OmRcFormworkCut::kOtherChange)) != 0;
+    const bool moved =
+        (flags & (OmRcFormworkCut::kTransformed | OmRcFormworkCut::kOtherChange)) != 0;
     if (!moved || cut->objectId() != definingCutId)
         return;
     // Into the view's placement system by the old matrix, back to the
@@ -483,8 +483,8 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
         AcDbObjectId ownerCutId;
         OmRcBarReference* placement = nullptr;
         Adesk::Int32 state = 0;
-        if (registry.getBarReference(placement, record.referenceId, AcDb::kForRead, state,
-                                     false) == Acad::eOk) {
+        if (registry.getBarReference(placement, record.referenceId, AcDb::kForRead, state, false) ==
+            Acad::eOk) {
             definitionId = placement->getDefinitionId();
             placement->getFormworkId(&placementFormworkId);
             ownerCutId = placement->getOwnerId();

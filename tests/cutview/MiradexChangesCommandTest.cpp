@@ -41,9 +41,9 @@ protected:
         const AcDbObjectId ownerCutId =
             addCut(formworkId, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
         addCut(formworkId, AcGePoint3d(500, 0, 0), AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
-        placementId = appendToModelSpace(new OmRcBarReference(
-            AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
-            ownerCutId, definitionId, nullptr, 1.0));
+        placementId = appendToModelSpace(
+            new OmRcBarReference(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                 AcGeVector3d::kZAxis, ownerCutId, definitionId, nullptr, 1.0));
         {
             AcDbObjectPointer<OmRcFormworkCut> owner(ownerCutId, AcDb::kForWrite);
             owner->barReferences.append(placementId);

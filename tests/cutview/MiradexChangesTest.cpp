@@ -39,6 +39,23 @@ public:
     std::vector<AcDbObjectId> told;
 };
 
+/// A bar cut that, when told of its placement, opens its view for read and
+/// leaves it open, so that the view cannot be opened for write; it keeps
+/// the ids of the cuts of its class told.
+class ViewHoldingCut : public OmRcBarCut {
+public:
+    using OmRcBarCut::OmRcBarCut;
+    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) override {
+        told.push_back(objectId());
+        if (holdsView) {
+            EXPECT_EQ(acdbOpenObject(held, cutViewId, AcDb::kForRead), Acad::eOk);
+        }
+    }
+    bool holdsView = false;
+    static inline std::vector<AcDbObjectId> told;
+    static inline Miradex* held = nullptr;
+};
+
 /// The fixture's placement (a bar from (0, 0, 0) over (1, 0, 0) to
 /// (1, 1, 0)) crosses the section across world X at x = -5, 10 deep; a
 /// formwork cut at x = 0 lies in it and is shown.
@@ -150,8 +167,8 @@ protected:
     static int boxesShown() {
         const std::wstring text = hostTranscript().text();
         int count = 0;
-        for (std::size_t at = text.find(L"Can't open barReference (READ)"); at != std::wstring::npos;
-             at = text.find(L"Can't open barReference (READ)", at + 1))
+        for (std::size_t at = text.find(L"Can't open barReference (READ)");
+             at != std::wstring::npos; at = text.find(L"Can't open barReference (READ)", at + 1))
             ++count;
         return count;
     }
@@ -206,8 +223,8 @@ TEST_F(MiradexChanges, NoCutIsMadeWhileAnotherBarCutIsBusyOrAnIdWasDropped) {
             tellOfPlacement(placementId);
         }
         EXPECT_TRUE(newCutsOf(placementId).empty());
-        EXPECT_EQ(barCuts(), c.erased ? std::vector<AcDbObjectId>{}
-                                      : std::vector<AcDbObjectId>{busy});
+        EXPECT_EQ(barCuts(),
+                  c.erased ? std::vector<AcDbObjectId>{} : std::vector<AcDbObjectId>{busy});
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->barCutIds.setLogicalLength(0);
     }
@@ -261,6 +278,41 @@ TEST_F(MiradexChanges, AnUnopenablePlacementIsReportedAndTheNextCutIsHandled) {
     const std::wstring text = hostTranscript().text();
     EXPECT_NE(text.find(L"Concrete/CutView/arx/Miradex"), std::wstring::npos);
     EXPECT_EQ(barCuts(), (std::vector<AcDbObjectId>{first, second}));
+}
+
+TEST_F(MiradexChanges, AViewThatCannotBeOpenedAgainStopsItsWalk) {
+    ViewHoldingCut::told.clear();
+    AcDbObjectId cutIds[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* cut =
+            new ViewHoldingCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
+                               AcGePlane(), AcGeVector3d(), AcDbObjectId::kNull);
+        cut->setCutViewId(viewId);
+        cut->holdsView = i == 0;
+        cutIds[i] = appendToModelSpace(cut);
+    }
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.append(cutIds[0]);
+        view->barCutIds.append(cutIds[1]);
+    }
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(formworkCutId, AcDb::kForRead);
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        AcDbVoidPtrArray changes;
+        changes.append(cut.object());
+        changes.append(&placementId);
+        Miradex* view = nullptr;
+        ASSERT_EQ(acdbOpenObject(view, viewId, AcDb::kForWrite), Acad::eOk);
+        view->relatedObjectModified(definition.object(), &changes);
+    }
+    ASSERT_NE(ViewHoldingCut::held, nullptr);
+    EXPECT_EQ(ViewHoldingCut::held->close(), Acad::eOk);
+    ViewHoldingCut::held = nullptr;
+    EXPECT_EQ(ViewHoldingCut::told, std::vector<AcDbObjectId>{cutIds[0]})
+        << "a view that did not open again tells no further cut";
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+    EXPECT_EQ(view.openStatus(), Acad::eOk) << "no open left behind";
 }
 
 TEST_F(MiradexChanges, ExplodedRowsCutsTakeTheRowCutsStyleOnlyInTheViewsItLists) {
@@ -489,7 +541,8 @@ TEST_F(MiradexBatchUpdate, RecordsOfCopyAllAreDroppedAndLeaveTheViewUntouched) {
 
 TEST_F(MiradexBatchUpdate, ChangedPlacementsOfTheViewsFormworkGetCutsInTheViewsStyle) {
     const AcDbObjectId otherFormwork = drawing.addFormwork(1.0);
-    const AcDbObjectId elsewhere = drawing.addPlacement(definitionId, drawing.addCut(otherFormwork));
+    const AcDbObjectId elsewhere =
+        drawing.addPlacement(definitionId, drawing.addCut(otherFormwork));
     addRecord(placementId, L"OMRCCOPYALL");
     addRecord(elsewhere);
     addRecord(placementId);
