@@ -137,8 +137,6 @@ Adesk::Int32 Miradex::capabilityB(void*) {
     return 1;
 }
 
-void Miradex::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
 namespace {
 
 /// Drops the first listing of `id`, or appends it unless listed.
@@ -176,8 +174,6 @@ void Miradex::getCutViewIds(AcDbObjectIdArray* cutViewIds) {
 }
 
 // ---- Own slots --------------------------------------------------------------
-
-void Miradex::updateFromBatch(UpdateBatch*) {}
 
 bool Miradex::updateViewMatrix(OmRcFormworkCut* definingCut) {
     AcDbObjectPointer<OmRcFormworkCut> opened;

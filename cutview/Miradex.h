@@ -15,6 +15,7 @@
 #include <vector>
 
 class AcDbExtents;
+class OmRcBarDefinition;
 class OmRcDrawContext;
 class OmRcFormworkCut;
 class OmRcFormworkCut2d;
@@ -84,6 +85,12 @@ class Miradex : public OmRcEntity {
 
     Adesk::Int32 capabilityA(void* argument) override;
     Adesk::Int32 capabilityB(void* argument) override;
+    /// The view follows a changed placement (told with its bar definition,
+    /// the list holding the placement's open formwork cut and a pointer to
+    /// its id), a moved or reshaped formwork cut, or its moved section mark
+    /// (the list holding the new cut plane and viewing direction). Nothing
+    /// while ids are in flux or under "OMRCCOPYALL"; only the modified
+    /// state while the view updates itself.
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
     /// An erased bar cut or 2D formwork image leaves its list (its first
     /// listing), an unerased one is appended unless listed; anything else
@@ -99,6 +106,11 @@ class Miradex : public OmRcEntity {
 
     virtual Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& matrix, bool thisViewOnly,
                                                  bool keepOrigin);
+    /// Follows what the command recorded in `batch` (records of
+    /// "OMRCCOPYALL" are dropped from it): bar cuts relinked, told of their
+    /// placement's change, made for changed placements that now cross the
+    /// view, and erased with their placement (reported to the batch). Every
+    /// object is taken through the batch's registry.
     virtual void updateFromBatch(UpdateBatch* batch);
     /// Places the drawn view at `position`, turned by `angle` (radians) and
     /// mirrored when asked: the anchor (`anchorIndex` of the nine points
@@ -322,6 +334,12 @@ class Miradex : public OmRcEntity {
     /// neither opens.
     Acad::ErrorStatus openReferenceCut(AcDbObjectPointer<OmRcFormworkCut>& cut) const;
 
+    /// After shown formwork cuts were dropped (invalid or erased ids): the
+    /// leading cut picked again and the offset vectors rebuilt, `origin`
+    /// moved by the new leading cut's old offset times `scale`. Nothing
+    /// when none was dropped or none is left.
+    void rebaseAfterDroppedCuts();
+
     // The data, in declaration order. Every id is a plain reference.
 
     Adesk::UInt32 version = kVersion;
@@ -429,6 +447,17 @@ protected:
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:
+    // Change handling (MiradexChanges.cpp).
+
+    void followPlacementChange(const OmRcBarDefinition* definition, AcDbVoidPtrArray* changes);
+    /// Tells one bar cut (the view closed meanwhile) of the changed
+    /// placement when it shows it; whether it counts as found: it shows the
+    /// placement, is being gripped or stretched, or is open elsewhere.
+    bool tellBarCutOfPlacement(AcDbObjectId barCutId, AcDbObjectId placementId,
+                               AcDbVoidPtrArray* changes);
+    void followFormworkCut(const OmRcFormworkCut* cut);
+    void followSectionMark(const MiradexMark* mark, AcDbVoidPtrArray* changes);
+
     /// The display options of the current bar drawing settings: `cutsWide`
     /// and the four styles into `display`, and whether oblique cuts are
     /// hidden. False, with nothing set, without settings.

@@ -64,30 +64,6 @@ AcGeTol regenerationTolerance() {
     return tol;
 }
 
-/// A formwork cut's coordinate system: its origin and axes. The origin
-/// and zero axes for a cut that is not given.
-struct CutSystem {
-    AcGePoint3d origin;
-    AcGeVector3d x;
-    AcGeVector3d y;
-    AcGeVector3d z;
-
-    static CutSystem of(const OmRcFormworkCut* cut) {
-        CutSystem system;
-        if (cut != nullptr)
-            cut->getCoordSystem(&system.origin, &system.x, &system.y, &system.z);
-        return system;
-    }
-    /// Through the origin, spanned by the X and Y axes.
-    AcGePlane plane() const { return AcGePlane(origin, x, y); }
-    /// The matrix that carries this system onto the world's.
-    AcGeMatrix3d toWorld() const {
-        return AcGeMatrix3d::alignCoordSys(origin, x, y, z, AcGePoint3d::kOrigin,
-                                           AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                           AcGeVector3d::kZAxis);
-    }
-};
-
 /// Shows message `textId` through the product's message box; its answer.
 int askWith(Adesk::UInt32 textId, UINT flags) {
     return showMessage(loadConcreteString(textId), flags);

@@ -5,11 +5,39 @@
 
 #include "cutview/Miradex.h"
 
+#include "formwork/OmRcFormworkCut.h"
+
 #include "host/db/AcDbObjectId.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePlane.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
 
 class OmRcBarDefinition;
+
+/// A formwork cut's coordinate system: its origin and axes. The origin
+/// and zero axes for a cut that is not given.
+struct CutSystem {
+    AcGePoint3d origin;
+    AcGeVector3d x;
+    AcGeVector3d y;
+    AcGeVector3d z;
+
+    static CutSystem of(const OmRcFormworkCut* cut) {
+        CutSystem system;
+        if (cut != nullptr)
+            cut->getCoordSystem(&system.origin, &system.x, &system.y, &system.z);
+        return system;
+    }
+    /// Through the origin, spanned by the X and Y axes.
+    AcGePlane plane() const { return AcGePlane(origin, x, y); }
+    /// The matrix that carries this system onto the world's.
+    AcGeMatrix3d toWorld() const {
+        return AcGeMatrix3d::alignCoordSys(origin, x, y, z, AcGePoint3d::kOrigin,
+                                           AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                           AcGeVector3d::kZAxis);
+    }
+};
 
 /// The texts loadConcreteString answers with, by number.
 inline constexpr Adesk::UInt32 kOnlyBarCutsShownText = 5400; // Yes/No: keep a view of bar cuts?

@@ -600,5 +600,63 @@ TEST_F(BarRowCutFollowing, ExplodeReplacesTheRowBySinglePlacementsInItsStyle) {
     EXPECT_EQ(cut->explode(entities), Acad::eProductRefused);
 }
 
+TEST_F(BarRowCutFollowing, CutsOfTheExplodedPlacementsTakeTheRowCutsStyleInTheViewsOfTheRow) {
+    runAs(L"EXPLODE", {});
+    auto row = makeRow<WatchedRow>({AcGePoint3d::kOrigin, {600, 0, 0}}, 100);
+    addGroup(*row, 2, 200);
+    row->setOwner(cutId);
+    rowId = appendToModelSpace(row.release());
+    const AcDbObjectId rowCutId = addCut({1, 0, 1}, {});
+    // A second view of the formwork, not showing the row.
+    auto* other = new CrossingView();
+    other->formworkId = formworkId;
+    const AcDbObjectId otherId = appendToModelSpace(other);
+    {
+        AcDbObjectPointer<OmRcBarRowCut> cut(rowCutId, AcDb::kForWrite);
+        cut->initDisplayStyle(0, 4, 5, 6, 7);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.setLogicalLength(0);
+        view->barCutIds.append(rowCutId);
+        view->setBarCutDisplay(11, 12, 13, 14);
+        view->cutsWide = 1;
+        AcDbObjectPointer<Miradex> otherView(otherId, AcDb::kForWrite);
+        otherView->setBarCutDisplay(21, 22, 23, 24);
+        otherView->cutsWide = 0;
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+        formwork->cutViewIds.setLogicalLength(0);
+        formwork->cutViewIds.append(viewId);
+        formwork->cutViewIds.append(otherId);
+    }
+    {
+        AcDbVoidPtrArray entities;
+        AcDbObjectPointer<OmRcBarRowCut> cut(rowCutId, AcDb::kForRead);
+        ASSERT_EQ(cut->explode(entities), Acad::eOk);
+    }
+    ASSERT_FALSE(WatchedRow::made.empty());
+    struct Expected {
+        AcDbObjectId view;
+        std::vector<int> display; // wide, mode, ends, option, dashed
+    };
+    for (const Expected& e :
+         {Expected{viewId, {1, 4, 5, 6, 7}}, Expected{otherId, {0, 21, 22, 23, 24}}}) {
+        AcDbObjectIdArray cutIds;
+        {
+            AcDbObjectPointer<Miradex> view(e.view, AcDb::kForRead);
+            cutIds = view->barCutIds;
+        }
+        int madeCuts = 0;
+        for (const AcDbObjectId id : cutIds) {
+            AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+            if (cut.openStatus() != Acad::eOk || cut->getPlacementId() == rowId)
+                continue;
+            ++madeCuts;
+            std::vector<int> display(5);
+            cut->getDisplayStyle(&display[1], &display[2], &display[3], &display[4], &display[0]);
+            EXPECT_EQ(display, e.display);
+        }
+        EXPECT_GT(madeCuts, 0) << "the crossing placements got cuts";
+    }
+}
+
 } // namespace
 } // namespace omrc::test

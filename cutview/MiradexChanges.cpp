@@ -1,0 +1,560 @@
+// The cut view following what it is built from: a changed bar placement
+// (told with its bar definition), a changed formwork cut, its moved section
+// mark, and the changes a command recorded that the end-of-command pass
+// hands on. Bar cuts are re-cut, made, erased and placed in the view anew.
+#include "cutview/Miradex.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/placement/OmRcBarReference.h"
+#include "core/ErrorReports.h"
+#include "core/OmVxEntity.h"
+#include "cuts/OmRcBarCut.h"
+#include "cuts/RowCutExplodeStyles.h"
+#include "cutview/MiradexMark.h"
+#include "cutview/MiradexRegeneration.h"
+#include "cutview/UpdateBatch.h"
+#include "formwork/FormworkSelection.h"
+#include "formwork/OmRcFormworkCut.h"
+#include "formwork/OmRcFormworkCut2d.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/HostVariables.h"
+
+#include <cwctype>
+#include <string>
+#include <variant>
+
+namespace {
+
+/// The source the consistency error box names.
+constexpr const ACHAR* kSourcePath = L"Concrete/CutView/arx/Miradex";
+constexpr const ACHAR* kClassName = L"Miradex";
+constexpr const ACHAR* kPlacementNotOpened = L"Can't open barReference (READ)";
+
+/// During this command nothing follows: the copies are linked by it.
+constexpr const ACHAR* kCopyAllCommand = L"OMRCCOPYALL";
+
+/// A placement whose open fails with this status is passed over silently.
+constexpr Acad::ErrorStatus kUnreportedOpenFailure = Acad::eNotAnEntity;
+
+/// The five display values a bar cut is placed with, in the order
+/// OmRcBarCut::initDisplayStyle takes them.
+struct CutDisplay {
+    int wide = 0;
+    int mode = 0;
+    int ends = 0;
+    int option = 0;
+    int dashed = 0;
+};
+
+CutDisplay displayOf(const Miradex& view) {
+    return {view.cutsWide, view.cutStyle1, view.cutStyle2, view.cutStyle3, view.cutStyle4};
+}
+
+/// The display of a bar cut just made: while a row cut's explode is in
+/// force and its record lists the view, the view's wide flag and the row
+/// cut's style in that view; otherwise the view's own values.
+CutDisplay newCutDisplay(const Miradex& view) {
+    CutDisplay display = displayOf(view);
+    int k = 0;
+    if (rowCutExplodeStyles == nullptr || !rowCutExplodeStyles->cutViewIds.find(view.objectId(), k))
+        return display;
+    const RowCutExplodeStyles& styles = *rowCutExplodeStyles;
+    const auto valueAt = [k](const AcArray<int>& values, int fallback) {
+        return k < values.length() ? values[k] : fallback;
+    };
+    display.mode = valueAt(styles.modeValues, display.mode);
+    display.ends = valueAt(styles.endsValues, display.ends);
+    display.option = valueAt(styles.optionValues, display.option);
+    display.dashed = valueAt(styles.dashedValues, display.dashed);
+    return display;
+}
+
+/// The leading formwork cut of the view: the first shown cut, else the
+/// defining cut.
+AcDbObjectId leadingCutId(const Miradex& view) {
+    return view.formworkCutIds.isEmpty() ? view.definingCutId : view.formworkCutIds.first();
+}
+
+/// The leading cut's system, the cut opened directly for read; the origin
+/// and zero axes when it does not open.
+CutSystem leadingSystem(const Miradex& view) {
+    AcDbObjectPointer<OmRcFormworkCut> cut(leadingCutId(view), AcDb::kForRead);
+    return CutSystem::of(cut.openStatus() == Acad::eOk ? cut.object() : nullptr);
+}
+
+/// Places the bar cut in the view's drawing system, its source system the
+/// leading cut's.
+void placeInView(const Miradex& view, OmRcBarCut* barCut, const CutSystem& leading) {
+    barCut->setViewBasePoint(view.origin);
+    barCut->placeInView(view.scale, view.origin + view.anchorOffset, view.xAxis, view.yAxis,
+                        AcGeVector3d::kZAxis, leading.origin, leading.x, leading.y, leading.z);
+}
+
+void initDisplay(OmRcBarCut* barCut, const CutDisplay& display) {
+    barCut->initDisplayStyle(display.wide, display.mode, display.ends, display.option,
+                             display.dashed);
+}
+
+bool isLiveId(AcDbObjectId id) {
+    return id.isValid() && !id.isErased();
+}
+
+/// Whether the running command's name begins with "GRIP", in any case.
+bool isGripCommand() {
+    const HostVariables::Value* value = hostVariables().find(L"CMDNAMES");
+    const auto* name = value != nullptr ? std::get_if<std::wstring>(value) : nullptr;
+    if (name == nullptr || name->size() < 4)
+        return false;
+    const std::wstring grip = L"GRIP";
+    for (std::size_t i = 0; i < grip.size(); ++i)
+        if (static_cast<wchar_t>(std::towupper((*name)[i])) != grip[i])
+            return false;
+    return true;
+}
+
+/// Tells every object of `ids` that opens for write of a change of the bar
+/// cut.
+void tellOfBarCut(const AcDbObjectIdArray* ids, OmRcBarCut* barCut) {
+    if (ids == nullptr || ids->isEmpty())
+        return;
+    const AcDbObjectIdArray listed = *ids;
+    for (const AcDbObjectId id : listed) {
+        AcDbObjectPointer<OmVxEntity> told(id, AcDb::kForWrite);
+        if (told.openStatus() == Acad::eOk)
+            told->relatedObjectModified(barCut, nullptr);
+    }
+}
+
+/// The view stepping aside while others are told: it closes itself and
+/// opens itself again by its id in the mode it had. The view goes on with
+/// the same object, which the host keeps; when it cannot be opened again
+/// the caller stops.
+class ViewStepsAside {
+public:
+    explicit ViewStepsAside(Miradex* view)
+        : id(view->objectId()), mode(view->isWriteEnabled() ? AcDb::kForWrite : AcDb::kForRead) {
+        view->close();
+    }
+    ViewStepsAside(const ViewStepsAside&) = delete;
+    ViewStepsAside& operator=(const ViewStepsAside&) = delete;
+    ~ViewStepsAside() { back(); }
+
+    /// Opens the view again (once); whether it is open.
+    bool back() {
+        if (!reopened) {
+            reopened = true;
+            Miradex* view = nullptr;
+            status = acdbOpenObject(view, id, mode);
+        }
+        return status == Acad::eOk;
+    }
+
+private:
+    AcDbObjectId id;
+    AcDb::OpenMode mode;
+    bool reopened = false;
+    Acad::ErrorStatus status = Acad::eOk;
+};
+
+/// The formwork cut of a changed placement stepping aside while a new bar
+/// cut is placed: closed, and opened again by its id in the mode it had.
+class CutStepsAside {
+public:
+    explicit CutStepsAside(OmRcFormworkCut* cut) : id(cut->objectId()) {
+        if (cut->isWriteEnabled())
+            mode = AcDb::kForWrite;
+        else if (!cut->isReadEnabled())
+            mode = AcDb::kForNotify;
+        cut->close();
+    }
+    CutStepsAside(const CutStepsAside&) = delete;
+    CutStepsAside& operator=(const CutStepsAside&) = delete;
+    ~CutStepsAside() {
+        OmRcFormworkCut* cut = nullptr;
+        acdbOpenObject(cut, id, mode);
+    }
+
+private:
+    AcDbObjectId id;
+    AcDb::OpenMode mode = AcDb::kForRead;
+};
+
+} // namespace
+
+// ---- Change notifications ---------------------------------------------------
+
+void Miradex::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) {
+    if (isAcDbObjectIdsInFlux() || isRunningCommand(kCopyAllCommand))
+        return;
+    assertWriteEnabled();
+    if (source == nullptr || updating == 1)
+        return;
+    if (const auto* definition = OmRcBarDefinition::cast(source))
+        followPlacementChange(definition, changes);
+    else if (const auto* cut = OmRcFormworkCut::cast(source))
+        followFormworkCut(cut);
+    else if (const auto* mark = MiradexMark::cast(source))
+        followSectionMark(mark, changes);
+    else
+        return;
+    updateSource = nullptr;
+}
+
+bool Miradex::tellBarCutOfPlacement(AcDbObjectId barCutId, AcDbObjectId placementId,
+                                    AcDbVoidPtrArray* changes) {
+    OmRcBarCut* barCut = nullptr;
+    const Acad::ErrorStatus es = acdbOpenObject(barCut, barCutId, AcDb::kForWrite);
+    if (es == Acad::eWasOpenForRead || es == Acad::eWasOpenForWrite)
+        return true;
+    if (es != Acad::eOk)
+        return false;
+    bool found =
+        barCut->editMode == OmRcBarCut::kStretchEdit || barCut->editMode == OmRcBarCut::kGripEdit;
+    if (barCut->getPlacementId() == placementId) {
+        OmRcBarReference* placement = nullptr;
+        const Acad::ErrorStatus opened = acdbOpenObject(placement, placementId, AcDb::kForRead);
+        if (opened == Acad::eOk) {
+            barCut->relatedObjectModified(placement, changes);
+            placement->close();
+        } else if (opened != kUnreportedOpenFailure) {
+            OMRC_ERROR_BOX(kPlacementNotOpened, kSourcePath, kClassName);
+        }
+        found = true;
+    }
+    barCut->close();
+    return found;
+}
+
+void Miradex::followPlacementChange(const OmRcBarDefinition* definition,
+                                    AcDbVoidPtrArray* changes) {
+    if (changes == nullptr || changes->length() != 2 || changes->at(0) == nullptr ||
+        changes->at(1) == nullptr)
+        return;
+    auto* cut = static_cast<OmRcFormworkCut*>(changes->at(0));
+    const AcDbObjectId placementId = *static_cast<const AcDbObjectId*>(changes->at(1));
+    updateSource = cut;
+    const AcDbObjectId cutId = cut->objectId();
+
+    bool found = false;
+    for (int i = 0; i < barCutIds.length();) {
+        const AcDbObjectId barCutId = barCutIds[i];
+        if (!isLiveId(barCutId)) {
+            barCutIds.removeAt(i);
+            found = true;
+            continue;
+        }
+        updating = 1;
+        bool reopened = false;
+        {
+            ViewStepsAside aside(this);
+            found = tellBarCutOfPlacement(barCutId, placementId, changes) || found;
+            reopened = aside.back();
+        }
+        updating = 0;
+        if (!reopened)
+            return;
+        ++i;
+    }
+    if (found)
+        return;
+
+    // The placement may now cross the view without a bar cut.
+    Adesk::UInt8 between = 0;
+    if (isCutBetweenPlanes(cut)) {
+        between = 1;
+        if (!cutId.isNull() && !formworkCutIds.contains(cutId))
+            formworkCutIds.append(cutId);
+    }
+    CrossingMatrices matrices;
+    bool isRow = false;
+    Adesk::UInt8 shapeInCutPlane = 0;
+    if (!getCrossingMatrices(placementId, &matrices, &isRow, &shapeInCutPlane))
+        return;
+    AcDbObjectId barCutId;
+    {
+        ViewStepsAside aside(this);
+        createBarCut(this, placementId, const_cast<OmRcBarDefinition*>(definition), cutId,
+                     std::move(matrices), isRow, shapeInCutPlane, &between, &barCutId);
+        if (!aside.back())
+            return;
+    }
+    AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForWrite);
+    if (barCut.openStatus() != Acad::eOk)
+        return;
+    initDisplay(barCut.object(), newCutDisplay(*this));
+    rebaseAfterDroppedCuts();
+    const CutSystem leading =
+        leadingCutId(*this) == cutId ? CutSystem::of(cut) : leadingSystem(*this);
+    CutStepsAside cutAside(cut);
+    placeInView(*this, barCut.object(), leading);
+}
+
+void Miradex::followFormworkCut(const OmRcFormworkCut* cut) {
+    const int count = cut2dIds.length();
+    for (int i = 0; i < count && i < cut2dIds.length(); ++i) {
+        AcDbObjectPointer<OmRcFormworkCut2d> image(cut2dIds[i], AcDb::kForWrite);
+        if (image.openStatus() == Acad::eOk && !image->isAcDbObjectIdsInFlux())
+            image->relatedObjectModified(this, nullptr);
+    }
+    const Adesk::Int32 flags = cut->changeFlags();
+    const bool moved =
+        (flags & (OmRcFormworkCut::kTransformed | OmRcFormworkCut::kOtherChange)) != 0;
+    if (!moved || cut->objectId() != definingCutId)
+        return;
+    // Into the view's placement system by the old matrix, back to the
+    // moved cut by the new one: the section keeps its place on the cut.
+    const AcGeMatrix3d toPlacement = viewMatrix.inverse();
+    cutPlane.transformBy(toPlacement);
+    depthPlane.transformBy(toPlacement);
+    viewDirection.transformBy(toPlacement);
+    updateViewMatrix(const_cast<OmRcFormworkCut*>(cut));
+    cutPlane.transformBy(viewMatrix);
+    depthPlane.transformBy(viewMatrix);
+    viewDirection.transformBy(viewMatrix);
+}
+
+void Miradex::followSectionMark(const MiradexMark* mark, AcDbVoidPtrArray* changes) {
+    if (mark->skipsNextTransform() || changes == nullptr || changes->length() < 2 ||
+        changes->at(0) == nullptr || changes->at(1) == nullptr)
+        return;
+    const AcGePlane newCutPlane = *static_cast<const AcGePlane*>(changes->at(0));
+    const AcGeVector3d newDirection = *static_cast<const AcGeVector3d*>(changes->at(1));
+    cutPlane = newCutPlane;
+    viewDirection = newDirection;
+    setDepthPlane();
+
+    for (int i = 0; i < barCutIds.length();) {
+        OmRcBarCut* barCut = nullptr;
+        if (acdbOpenObject(barCut, barCutIds[i], AcDb::kForWrite) != Acad::eOk) {
+            ++i;
+            continue;
+        }
+        const AcDbObjectId placementId = barCut->getPlacementId();
+        CrossingMatrices matrices;
+        bool isRow = false;
+        Adesk::UInt8 shapeInCutPlane = 0;
+        if (!getCrossingMatrices(placementId, &matrices, &isRow, &shapeInCutPlane)) {
+            barCut->eraseByView(Adesk::kTrue);
+            barCut->close();
+            barCutIds.removeAt(i);
+            continue;
+        }
+        barCut->assertWriteEnabled();
+        barCut->setCutPlane(cutPlane);
+        barCut->assertWriteEnabled();
+        barCut->setDepthPlane(depthPlane);
+        bool reopened = true;
+        AcDbObjectPointer<AcDbObject> placement(placementId, AcDb::kForRead);
+        if (placement.openStatus() != Acad::eOk) {
+            OMRC_ERROR_BOX(kPlacementNotOpened, kSourcePath, kClassName);
+        } else {
+            ViewStepsAside aside(this);
+            if (OmRcBarReference::cast(placement.object()) != nullptr)
+                barCut->relatedObjectModified(placement.object(), nullptr);
+            reopened = aside.back();
+        }
+        barCut->close();
+        if (!reopened)
+            return;
+        ++i;
+    }
+
+    regenerate(newCutPlane, newDirection, /*keepCutOrder=*/true);
+
+    const bool keepOwnMode = isGripCommand();
+    const CutSystem leading = leadingSystem(*this);
+    for (const AcDbObjectId barCutId : AcDbObjectIdArray(barCutIds)) {
+        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForWrite);
+        if (barCut.openStatus() != Acad::eOk)
+            continue;
+        CutDisplay display = displayOf(*this);
+        if (keepOwnMode) {
+            int ends = 0;
+            int option = 0;
+            int dashed = 0;
+            barCut->getCutStyle(&display.mode, &ends, &option, &dashed);
+        }
+        initDisplay(barCut.object(), display);
+        placeInView(*this, barCut.object(), leading);
+        barCut->assertWriteEnabled();
+        tellOfBarCut(barCut->annotationIds, barCut.object());
+        tellOfBarCut(barCut->rowDimensionIds, barCut.object());
+    }
+}
+
+// ---- Re-basing --------------------------------------------------------------
+
+void Miradex::rebaseAfterDroppedCuts() {
+    const AcDbObjectIdArray oldCutIds = formworkCutIds;
+    const AcGeVector3dArray oldVectors = offsetVectors;
+    bool dropped = false;
+    for (int i = 0; i < formworkCutIds.length();) {
+        if (isLiveId(formworkCutIds[i])) {
+            ++i;
+            continue;
+        }
+        formworkCutIds.removeAt(i);
+        dropped = true;
+    }
+    if (!dropped || formworkCutIds.isEmpty())
+        return;
+    offsetVectors.setLogicalLength(0);
+    if (formworkCutIds.length() > 1)
+        pickLeadingCut();
+    for (const AcDbObjectId cutId : AcDbObjectIdArray(formworkCutIds))
+        addOffsetVector(cutId);
+    int at = 0;
+    if (oldCutIds.find(formworkCutIds.first(), at) && at < oldVectors.length())
+        origin += oldVectors[at] * scale;
+}
+
+// ---- The end-of-command update ------------------------------------------------
+
+void Miradex::updateFromBatch(UpdateBatch* batch) {
+    AcArray<ReferenceChange>& records = batch->referenceChanges;
+    for (int i = 0; i < records.length();) {
+        if (records[i].compareName(kCopyAllCommand) == 0)
+            records.removeAt(i);
+        else
+            ++i;
+    }
+    if (records.isEmpty())
+        return;
+    assertWriteEnabled();
+    updating = 1;
+    ObjectOpenRegistry& registry = batch->registry;
+    AcDbObjectIdArray placementsSeen;
+    AcDbObjectIdArray newBarCuts;
+    AcDbObjectIdArray orphanedBarCuts;
+
+    for (int i = 0; i < barCutIds.length();) {
+        const AcDbObjectId barCutId = barCutIds[i];
+        if (!isLiveId(barCutId)) {
+            barCutIds.removeAt(i);
+            continue;
+        }
+        OmRcBarCut* barCut = nullptr;
+        Adesk::Int32 state = 0;
+        const Acad::ErrorStatus es =
+            registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, false);
+        if (es == Acad::eWasErased) {
+            barCutIds.removeAt(i);
+            continue;
+        }
+        ++i;
+        if (es != Acad::eOk)
+            continue;
+        const AcDbObjectId placementId = barCut->getPlacementId();
+        if (!placementsSeen.contains(placementId))
+            placementsSeen.append(placementId);
+        bool unlinked = false;
+        OmRcBarReference* placement = nullptr;
+        Adesk::Int32 placementState = 0;
+        const Acad::ErrorStatus opened =
+            registry.getBarReference(placement, placementId, AcDb::kForRead, placementState, false);
+        if (opened == Acad::eOk) {
+            const AcDbObjectIdArray* cutIds = placement->getCutIds();
+            unlinked = cutIds == nullptr || !cutIds->contains(barCutId);
+            registry.ungetObject(placementId, placementState);
+        } else if (opened == Acad::eWasErased) {
+            orphanedBarCuts.append(barCutId);
+        }
+        if (unlinked && registry.getBarReference(placement, placementId, AcDb::kForWrite,
+                                                 placementState, false) == Acad::eOk) {
+            placement->appendCutId(barCutId);
+            registry.ungetObject(placementId, placementState);
+        }
+        int index = 0;
+        if (findReferenceChange(records, placementId, &index)) {
+            AcDbVoidPtrArray handedOn;
+            handedOn.append(&records[index]);
+            handedOn.append(&registry);
+            barCut->relatedObjectModified(this, &handedOn);
+        }
+        registry.ungetObject(barCutId, state);
+    }
+
+    for (const ReferenceChange& record : records) {
+        if (placementsSeen.contains(record.referenceId))
+            continue;
+        AcDbObjectId definitionId;
+        AcDbObjectId placementFormworkId;
+        AcDbObjectId ownerCutId;
+        OmRcBarReference* placement = nullptr;
+        Adesk::Int32 state = 0;
+        if (registry.getBarReference(placement, record.referenceId, AcDb::kForRead, state, false) ==
+            Acad::eOk) {
+            definitionId = placement->getDefinitionId();
+            placement->getFormworkId(&placementFormworkId);
+            ownerCutId = placement->getOwnerId();
+            registry.ungetObject(record.referenceId, state);
+        }
+        if (placementFormworkId != formworkId)
+            continue;
+        OmRcFormworkCut* ownerCut = nullptr;
+        Adesk::Int32 cutState = 0;
+        if (registry.getFormworkCut(ownerCut, ownerCutId, AcDb::kForRead, cutState, false) !=
+            Acad::eOk)
+            continue;
+        updateSource = ownerCut;
+        Adesk::UInt8 between = 0;
+        if (isCutBetweenPlanes(ownerCut)) {
+            between = 1;
+            if (!ownerCutId.isNull() && !formworkCutIds.contains(ownerCutId))
+                formworkCutIds.append(ownerCutId);
+        }
+        CrossingMatrices matrices;
+        bool isRow = false;
+        Adesk::UInt8 shapeInCutPlane = 0;
+        AcDbObject* definition = nullptr;
+        Adesk::Int32 definitionState = 0;
+        if (getCrossingMatrices(record.referenceId, &matrices, &isRow, &shapeInCutPlane) &&
+            registry.getAcDbObject(definition, definitionId, AcDb::kForRead, definitionState,
+                                   false) == Acad::eOk) {
+            AcDbObjectId barCutId;
+            createBarCut(this, record.referenceId, OmRcBarDefinition::cast(definition), ownerCutId,
+                         std::move(matrices), isRow, shapeInCutPlane, &between, &barCutId);
+            registry.ungetObject(definitionId, definitionState);
+            if (barCutId.isValid())
+                newBarCuts.append(barCutId);
+        }
+        registry.ungetObject(ownerCutId, cutState);
+        updateSource = nullptr;
+    }
+
+    rebaseAfterDroppedCuts();
+
+    for (const AcDbObjectId barCutId : newBarCuts) {
+        OmRcBarCut* barCut = nullptr;
+        Adesk::Int32 state = 0;
+        if (registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, false) != Acad::eOk)
+            continue;
+        initDisplay(barCut, newCutDisplay(*this));
+        const AcDbObjectId leadingId = leadingCutId(*this);
+        OmRcFormworkCut* leading = nullptr;
+        Adesk::Int32 leadingState = 0;
+        const bool leadingOpened = registry.getFormworkCut(leading, leadingId, AcDb::kForRead,
+                                                           leadingState, false) == Acad::eOk;
+        placeInView(*this, barCut, CutSystem::of(leadingOpened ? leading : nullptr));
+        if (leadingOpened)
+            registry.ungetObject(leadingId, leadingState);
+        registry.ungetObject(barCutId, state);
+    }
+
+    for (const AcDbObjectId barCutId : orphanedBarCuts) {
+        OmRcBarCut* barCut = nullptr;
+        Adesk::Int32 state = 0;
+        if (registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, false) != Acad::eOk)
+            continue;
+        barCut->erase();
+        registry.ungetObject(barCutId, state);
+        barCutIds.remove(barCutId);
+        BarCutChange change;
+        change.barCutId = barCutId;
+        change.erased = 1;
+        batch->changes.addBarCutChange(change);
+    }
+
+    updating = 0;
+}

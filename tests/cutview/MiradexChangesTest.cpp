@@ -1,0 +1,586 @@
+// The cut view following what it is built from: a changed placement (told
+// with its bar definition), a changed formwork cut, its moved section mark,
+// the changes a command recorded, and the re-basing after shown formwork
+// cuts were dropped.
+#include "tests/cuts/CutDrawing.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "cuts/OmRcBarCut.h"
+#include "cuts/RowCutExplodeStyles.h"
+#include "cutview/CutViewClasses.h"
+#include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
+#include "cutview/UpdateBatch.h"
+#include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut2d.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/HostVariables.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/ed/Transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+/// A 2D formwork image that records the views that told it of a change.
+class HearingImage : public OmRcFormworkCut2d {
+public:
+    HearingImage() : OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0) {}
+    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray*) override {
+        told.push_back(source->objectId());
+    }
+    std::vector<AcDbObjectId> told;
+};
+
+/// A bar cut that, when told of its placement, opens its view for read and
+/// leaves it open, so that the view cannot be opened for write; it keeps
+/// the ids of the cuts of its class told.
+class ViewHoldingCut : public OmRcBarCut {
+public:
+    using OmRcBarCut::OmRcBarCut;
+    void relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) override {
+        told.push_back(objectId());
+        if (holdsView) {
+            EXPECT_EQ(acdbOpenObject(held, cutViewId, AcDb::kForRead), Acad::eOk);
+        }
+    }
+    bool holdsView = false;
+    static inline std::vector<AcDbObjectId> told;
+    static inline Miradex* held = nullptr;
+};
+
+/// The fixture's placement (a bar from (0, 0, 0) over (1, 0, 0) to
+/// (1, 1, 0)) crosses the section across world X at x = -5, 10 deep; a
+/// formwork cut at x = 0 lies in it and is shown.
+class MiradexChanges : public CutTest {
+protected:
+    void SetUp() override {
+        CutTest::SetUp();
+        registerCutViewClasses();
+        hostTranscript().clear();
+        hostScriptedAnswers().clear();
+        rowCutExplodeStyles = nullptr;
+        shownCutId = addCrossCut(0.0);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->cutPlane = AcGePlane(AcGePoint3d(-5, 0, 0), AcGeVector3d::kXAxis);
+        view->viewDirection = AcGeVector3d(10, 0, 0);
+        view->setDepthPlane();
+        view->formworkCutIds.append(shownCutId);
+        view->offsetVectors.append(AcGeVector3d());
+        view->definingCutId = shownCutId;
+        view->xAxis = AcGeVector3d::kXAxis;
+        view->yAxis = AcGeVector3d::kYAxis;
+        view->zAxis = AcGeVector3d::kZAxis;
+        view->origin = AcGePoint3d(100, 0, 0);
+        view->cutsWide = 1;
+        view->cutStyle1 = 2;
+        view->cutStyle2 = 3;
+        view->cutStyle3 = 4;
+        view->cutStyle4 = 5;
+    }
+    void TearDown() override {
+        rowCutExplodeStyles = nullptr;
+        setCommand(L"");
+        hostScriptedAnswers().clear();
+    }
+
+    static void setCommand(const ACHAR* name) {
+        hostVariables().set(L"CMDNAMES", std::wstring(name));
+    }
+
+    /// A formwork cut of the fixture's formwork in the plane x = `x`, its
+    /// X axis along world Y and its Y axis along world Z.
+    AcDbObjectId addCrossCut(double x) {
+        auto* cut = new OmRcFormworkCut();
+        cut->setFormworkId(formworkId);
+        cut->setCoordSystem(AcGePoint3d(x, 0, 0), AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                            AcGeVector3d::kXAxis);
+        const AcDbObjectId cutId = appendToModelSpace(cut);
+        AcDbObjectPointer<OmRcFormwork> owner(formworkId, AcDb::kForWrite);
+        owner->cutIds.append(cutId);
+        return cutId;
+    }
+
+    /// A bar cut of the placement listed by the view and the placement.
+    AcDbObjectId addListedCut(AcDbObjectId placement, Adesk::Int32 editMode = 0) {
+        auto* cut = new OmRcBarCut(definitionId, placement, formworkCutId, nullptr, AcGePlane(),
+                                   AcGePlane(), AcGeVector3d(), AcDbObjectId::kNull);
+        cut->setCutViewId(viewId);
+        cut->editMode = editMode;
+        const AcDbObjectId cutId = appendToModelSpace(cut);
+        AcDbObjectPointer<OmRcBarReference> owner(placement, AcDb::kForWrite);
+        if (owner.openStatus() == Acad::eOk)
+            owner->appendCutId(cutId);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.append(cutId);
+        return cutId;
+    }
+
+    /// Tells the view of a change of the placement as the placement does:
+    /// its definition, with its formwork cut (open) and its id, or with
+    /// `entries` entries when given otherwise.
+    void tellOfPlacement(AcDbObjectId placement, int entries = 2) {
+        AcDbObjectPointer<OmRcFormworkCut> cut(formworkCutId, AcDb::kForRead);
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        AcDbVoidPtrArray changes;
+        for (int i = 0; i < entries; ++i)
+            changes.append(i == 0 ? static_cast<void*>(cut.object()) : &placement);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        ASSERT_EQ(view.openStatus(), Acad::eOk);
+        view->relatedObjectModified(definition.object(), &changes);
+    }
+
+    std::vector<AcDbObjectId> barCuts() const {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+        return listOf(view->barCutIds);
+    }
+
+    static std::vector<AcDbObjectId> listOf(const AcDbObjectIdArray& ids) {
+        return {ids.begin(), ids.end()};
+    }
+
+    /// The display values of the bar cut: wide, mode, ends, option, dashed.
+    static std::vector<int> displayOf(AcDbObjectId cutId) {
+        AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
+        int values[5] = {};
+        cut->getDisplayStyle(&values[1], &values[2], &values[3], &values[4], &values[0]);
+        return {values, values + 5};
+    }
+
+    std::vector<AcDbObjectId> newCutsOf(AcDbObjectId placement) const {
+        std::vector<AcDbObjectId> made;
+        for (const AcDbObjectId id : barCuts()) {
+            AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+            if (cut.openStatus() == Acad::eOk && cut->getPlacementId() == placement)
+                made.push_back(id);
+        }
+        return made;
+    }
+
+    static int boxesShown() {
+        const std::wstring text = hostTranscript().text();
+        int count = 0;
+        for (std::size_t at = text.find(L"Can't open barReference (READ)");
+             at != std::wstring::npos; at = text.find(L"Can't open barReference (READ)", at + 1))
+            ++count;
+        return count;
+    }
+
+    AcDbObjectId shownCutId;
+};
+
+TEST_F(MiradexChanges, ANewlyCrossingPlacementGetsOneCutPlacedInTheView) {
+    tellOfPlacement(placementId);
+    const std::vector<AcDbObjectId> made = barCuts();
+    ASSERT_EQ(made.size(), 1u);
+    AcDbObjectPointer<OmRcBarCut> cut(made[0], AcDb::kForRead);
+    EXPECT_EQ(cut->getPlacementId(), placementId);
+    EXPECT_EQ(displayOf(made[0]), (std::vector<int>{1, 2, 3, 4, 5}));
+    // The shown cut at x = 0 is drawn at the view's origin: the bar's start
+    // (0, 0, 0) on it lands at (100, 0, 0), its y along the cut's X axis.
+    AcGePoint3d start = AcGePoint3d::kOrigin;
+    start.transformBy(cut->getViewPlacement());
+    EXPECT_TRUE(start.isEqualTo(AcGePoint3d(100, 0, 0))) << start.x << " " << start.y;
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    EXPECT_TRUE(placement->getCutIds()->contains(made[0]));
+
+    tellOfPlacement(placementId);
+    EXPECT_EQ(barCuts(), made) << "a placement with a cut in the view gets no second one";
+}
+
+TEST_F(MiradexChanges, NoCutIsMadeWhileAnotherBarCutIsBusyOrAnIdWasDropped) {
+    struct Case {
+        const char* name;
+        Adesk::Int32 editMode;
+        AcDb::OpenMode heldOpen; // kForNotify: not held
+        bool erased;
+    };
+    const Case cases[] = {
+        {"a cut being stretched", OmRcBarCut::kStretchEdit, AcDb::kForNotify, false},
+        {"a cut moved by a grip", OmRcBarCut::kGripEdit, AcDb::kForNotify, false},
+        {"a cut open for read elsewhere", 0, AcDb::kForRead, false},
+        {"a cut open for write elsewhere", 0, AcDb::kForWrite, false},
+        {"an erased cut, dropped", 0, AcDb::kForNotify, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId other = drawing.addPlacement(definitionId, {}, AcGePoint3d(50, 0, 0));
+        const AcDbObjectId busy = addListedCut(other, c.editMode);
+        if (c.erased)
+            drawing.erase(busy);
+        {
+            AcDbObjectPointer<OmRcBarCut> held;
+            if (c.heldOpen != AcDb::kForNotify) {
+                ASSERT_EQ(held.open(busy, c.heldOpen), Acad::eOk);
+            }
+            tellOfPlacement(placementId);
+        }
+        EXPECT_TRUE(newCutsOf(placementId).empty());
+        EXPECT_EQ(barCuts(),
+                  c.erased ? std::vector<AcDbObjectId>{} : std::vector<AcDbObjectId>{busy});
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.setLogicalLength(0);
+    }
+}
+
+TEST_F(MiradexChanges, NothingHappensUnderCopyAllWhileUpdatingOrWithAnotherList) {
+    struct Case {
+        const char* name;
+        const ACHAR* command;
+        Adesk::Int32 updating;
+        int entries;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"under OMRCCOPYALL", L"OMRCCOPYALL", 0, 2, false},
+        {"while updating", L"", 1, 2, true},
+        {"an empty list", L"", 0, 0, true},
+        {"one entry", L"", 0, 1, true},
+        {"three entries", L"", 0, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCommand(c.command);
+        {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->updating = c.updating;
+        }
+        AcDbObjectPointer<OmRcFormworkCut> cut(formworkCutId, AcDb::kForRead);
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        AcDbVoidPtrArray changes;
+        for (int i = 0; i < c.entries; ++i)
+            changes.append(i == 0 ? static_cast<void*>(cut.object()) : &placementId);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->relatedObjectModified(definition.object(), &changes);
+        EXPECT_EQ(view->isModified(), c.modified);
+        EXPECT_TRUE(view->barCutIds.isEmpty());
+        view->updating = 0;
+    }
+}
+
+TEST_F(MiradexChanges, AnUnopenablePlacementIsReportedAndTheNextCutIsHandled) {
+    const AcDbObjectId gone = drawing.addPlacement(definitionId, formworkCutId);
+    const AcDbObjectId first = addListedCut(gone);
+    const AcDbObjectId second = addListedCut(gone);
+    // The placement's erase took its cuts along; they are back, it is not.
+    drawing.erase(gone);
+    drawing.erase(first, false);
+    drawing.erase(second, false);
+    tellOfPlacement(gone);
+    EXPECT_EQ(boxesShown(), 2) << "one box for each cut of the placement";
+    const std::wstring text = hostTranscript().text();
+    EXPECT_NE(text.find(L"Concrete/CutView/arx/Miradex"), std::wstring::npos);
+    EXPECT_EQ(barCuts(), (std::vector<AcDbObjectId>{first, second}));
+}
+
+TEST_F(MiradexChanges, AViewThatCannotBeOpenedAgainStopsItsWalk) {
+    ViewHoldingCut::told.clear();
+    AcDbObjectId cutIds[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* cut =
+            new ViewHoldingCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
+                               AcGePlane(), AcGeVector3d(), AcDbObjectId::kNull);
+        cut->setCutViewId(viewId);
+        cut->holdsView = i == 0;
+        cutIds[i] = appendToModelSpace(cut);
+    }
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.append(cutIds[0]);
+        view->barCutIds.append(cutIds[1]);
+    }
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(formworkCutId, AcDb::kForRead);
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        AcDbVoidPtrArray changes;
+        changes.append(cut.object());
+        changes.append(&placementId);
+        Miradex* view = nullptr;
+        ASSERT_EQ(acdbOpenObject(view, viewId, AcDb::kForWrite), Acad::eOk);
+        view->relatedObjectModified(definition.object(), &changes);
+    }
+    ASSERT_NE(ViewHoldingCut::held, nullptr);
+    EXPECT_EQ(ViewHoldingCut::held->close(), Acad::eOk);
+    ViewHoldingCut::held = nullptr;
+    EXPECT_EQ(ViewHoldingCut::told, std::vector<AcDbObjectId>{cutIds[0]})
+        << "a view that did not open again tells no further cut";
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+    EXPECT_EQ(view.openStatus(), Acad::eOk) << "no open left behind";
+}
+
+TEST_F(MiradexChanges, ExplodedRowsCutsTakeTheRowCutsStyleOnlyInTheViewsItLists) {
+    struct Case {
+        const char* name;
+        bool inForce;
+        bool listsView;
+        std::vector<int> display;
+    };
+    const Case cases[] = {
+        {"no explode running", false, false, {1, 2, 3, 4, 5}},
+        {"the record lists the view second", true, true, {1, 16, 26, 36, 46}},
+        {"the record lists other views only", true, false, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowCutExplodeStyles styles;
+        const AcDbObjectId otherView = appendToModelSpace(new Miradex());
+        styles.cutViewIds.append(otherView);
+        styles.cutViewIds.append(c.listsView ? viewId : otherView);
+        for (int k = 0; k < 2; ++k) {
+            styles.modeValues.append(15 + k);
+            styles.endsValues.append(25 + k);
+            styles.optionValues.append(35 + k);
+            styles.dashedValues.append(45 + k);
+        }
+        rowCutExplodeStyles = c.inForce ? &styles : nullptr;
+        const AcDbObjectId placement = drawing.addPlacement(definitionId, formworkCutId);
+        tellOfPlacement(placement);
+        rowCutExplodeStyles = nullptr;
+        const std::vector<AcDbObjectId> made = newCutsOf(placement);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(displayOf(made[0]), c.display);
+    }
+}
+
+TEST_F(MiradexChanges, AFormworkCutChangeTellsTheImagesAndMovesTheSectionOnlyWithItsDefiningCut) {
+    struct Case {
+        const char* name;
+        Adesk::Int32 flags;
+        bool onDefiningCut;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"translated", OmRcFormworkCut::kTransformed, true, true},
+        {"transformed otherwise", OmRcFormworkCut::kOtherChange, true, true},
+        {"pieces gripped", OmRcFormworkCut::kPiecesGripped, true, false},
+        {"pieces stretched", OmRcFormworkCut::kPiecesStretched, true, false},
+        {"another cut translated", OmRcFormworkCut::kTransformed, false, false},
+    };
+    const AcDbObjectId imageId = appendToModelSpace(new HearingImage());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId changingId = drawing.addChangingCut(formworkId);
+        {
+            AcDbObjectPointer<ChangingCut> changing(changingId, AcDb::kForWrite);
+            changing->setCoordSystem(AcGePoint3d(-5, 0, 0), AcGeVector3d::kYAxis,
+                                     AcGeVector3d::kZAxis, AcGeVector3d::kXAxis);
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->cut2dIds.setLogicalLength(0);
+            view->cut2dIds.append(imageId);
+            view->cutPlane = AcGePlane(AcGePoint3d(-5, 0, 0), AcGeVector3d::kXAxis);
+            view->viewDirection = AcGeVector3d(10, 0, 0);
+            view->setDepthPlane();
+            view->definingCutId = c.onDefiningCut ? changingId : shownCutId;
+            view->updateViewMatrix(changing.object());
+            // The cut moves 3 along world Y and reports it.
+            changing->setCoordSystem(AcGePoint3d(-5, 3, 0), AcGeVector3d::kYAxis,
+                                     AcGeVector3d::kZAxis, AcGeVector3d::kXAxis);
+            changing->flags = c.flags;
+            AcDbObjectPointer<HearingImage> image(imageId, AcDb::kForWrite);
+            image->told.clear();
+        }
+        {
+            AcDbObjectPointer<ChangingCut> changing(changingId, AcDb::kForRead);
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->relatedObjectModified(changing.object(), nullptr);
+            const AcGeVector3d shift = c.moved ? AcGeVector3d(0, 3, 0) : AcGeVector3d();
+            EXPECT_TRUE(view->cutPlane.pointOnPlane().isEqualTo(AcGePoint3d(-5, 0, 0) + shift));
+            EXPECT_TRUE(view->cutPlane.normal().isParallelTo(AcGeVector3d::kXAxis));
+            EXPECT_TRUE(view->depthPlane.pointOnPlane().isEqualTo(AcGePoint3d(5, 0, 0) + shift));
+            EXPECT_TRUE(view->viewDirection.isEqualTo(AcGeVector3d(10, 0, 0)));
+        }
+        AcDbObjectPointer<HearingImage> image(imageId, AcDb::kForRead);
+        EXPECT_EQ(image->told, std::vector<AcDbObjectId>{viewId});
+    }
+}
+
+TEST_F(MiradexChanges, AMovedMarkErasesCutsNoLongerCrossingAndAGripKeepsEachCutsMode) {
+    struct Case {
+        const ACHAR* command;
+        int mode;
+    };
+    // The cut of the fixture's placement was drawn in mode 7 before.
+    const Case cases[] = {{L"GRIP_STRETCH", 7}, {L"grip_move", 7}, {L"MOVE", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command, c.command + std::wcslen(c.command)));
+        setCommand(c.command);
+        const AcDbObjectId kept = addListedCut(placementId);
+        {
+            AcDbObjectPointer<OmRcBarCut> cut(kept, AcDb::kForWrite);
+            cut->initDisplayStyle(0, 7, 8, 9, 10);
+        }
+        // A placement outside any formwork cut: the regeneration never sees
+        // it, only the walk over the bar cuts can erase its cut.
+        const AcDbObjectId far = drawing.addPlacement(definitionId, {}, AcGePoint3d(50, 0, 0));
+        const AcDbObjectId dropped = addListedCut(far);
+        const AcGePlane plane(AcGePoint3d(-4, 0, 0), AcGeVector3d::kXAxis);
+        AcGeVector3d direction(9, 0, 0);
+        {
+            MiradexMark mark;
+            AcDbVoidPtrArray changes;
+            changes.append(const_cast<AcGePlane*>(&plane));
+            changes.append(&direction);
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->relatedObjectModified(&mark, &changes);
+            EXPECT_TRUE(view->depthPlane.pointOnPlane().isEqualTo(AcGePoint3d(5, 0, 0)));
+        }
+        EXPECT_EQ(barCuts(), std::vector<AcDbObjectId>{kept});
+        EXPECT_TRUE(dropped.isErased());
+        EXPECT_EQ(displayOf(kept), (std::vector<int>{1, c.mode, 3, 4, 5}));
+        AcDbObjectPointer<OmRcBarCut> cut(kept, AcDb::kForWrite);
+        EXPECT_TRUE(cut->cutPlane.pointOnPlane().isEqualTo(AcGePoint3d(-4, 0, 0)));
+        cut->erase();
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->barCutIds.setLogicalLength(0);
+    }
+}
+
+TEST_F(MiradexChanges, AMarkThatSkipsItsTransformOrAnIncompleteListChangesNothing) {
+    const AcGePlane plane(AcGePoint3d(-4, 0, 0), AcGeVector3d::kXAxis);
+    AcGeVector3d direction(9, 0, 0);
+    struct Case {
+        const char* name;
+        bool skip;
+        std::vector<void*> entries;
+    };
+    const Case cases[] = {
+        {"skipping its next transform", true, {const_cast<AcGePlane*>(&plane), &direction}},
+        {"one entry", false, {const_cast<AcGePlane*>(&plane)}},
+        {"a null direction", false, {const_cast<AcGePlane*>(&plane), nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiradexMark mark;
+        mark.setSkipNextTransform(c.skip);
+        AcDbVoidPtrArray changes;
+        for (void* entry : c.entries)
+            changes.append(entry);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->relatedObjectModified(&mark, &changes);
+        EXPECT_TRUE(view->cutPlane.pointOnPlane().isEqualTo(AcGePoint3d(-5, 0, 0)));
+        EXPECT_TRUE(view->barCutIds.isEmpty());
+    }
+}
+
+TEST_F(MiradexChanges, RebasingMovesTheOriginByTheNewLeadingCutsOldOffset) {
+    const AcDbObjectId second = addCrossCut(0.0);
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(second, AcDb::kForWrite);
+        cut->setCoordSystem(AcGePoint3d(0, 4, 2), AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                            AcGeVector3d::kXAxis);
+    }
+    const AcDbObjectId third = addCrossCut(0.0);
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+    view->formworkCutIds.append(second);
+    view->formworkCutIds.append(third);
+    view->scale = 2.0;
+    view->offsetVectors.setLogicalLength(0);
+    for (const AcDbObjectId id : view->formworkCutIds)
+        view->addOffsetVector(id);
+    ASSERT_EQ(view->offsetVectors.length(), 3);
+    EXPECT_TRUE(view->offsetVectors[0].isZeroLength()) << "the first cut's own offset";
+    EXPECT_TRUE(view->offsetVectors[1].isEqualTo(AcGeVector3d(4, 2, 0)));
+
+    view->rebaseAfterDroppedCuts();
+    EXPECT_TRUE(view->origin.isEqualTo(AcGePoint3d(100, 0, 0))) << "nothing dropped";
+
+    drawing.erase(shownCutId);
+    view->rebaseAfterDroppedCuts();
+    EXPECT_EQ(listOf(view->formworkCutIds), (std::vector<AcDbObjectId>{second, third}));
+    EXPECT_TRUE(view->origin.isEqualTo(AcGePoint3d(108, 4, 0)));
+    ASSERT_EQ(view->offsetVectors.length(), 2);
+    EXPECT_TRUE(view->offsetVectors[0].isZeroLength());
+    EXPECT_TRUE(view->offsetVectors[1].isEqualTo(AcGeVector3d(-4, -2, 0)));
+
+    // Every shown cut dropped: the vectors and the origin stay.
+    drawing.erase(second);
+    drawing.erase(third);
+    view->rebaseAfterDroppedCuts();
+    EXPECT_TRUE(view->formworkCutIds.isEmpty());
+    EXPECT_EQ(view->offsetVectors.length(), 2);
+    EXPECT_TRUE(view->origin.isEqualTo(AcGePoint3d(108, 4, 0)));
+}
+
+// ---- The end-of-command update ------------------------------------------------
+
+class MiradexBatchUpdate : public MiradexChanges {
+protected:
+    void addRecord(AcDbObjectId placement, const ACHAR* command = L"MOVE") {
+        ReferenceChange record;
+        record.referenceId = placement;
+        record.setName(command);
+        batch.referenceChanges.append(record);
+    }
+    void update() {
+        {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->updateFromBatch(&batch);
+            EXPECT_EQ(view->updating, 0);
+        }
+        batch.registry.closeAll();
+    }
+    UpdateBatch batch;
+};
+
+TEST_F(MiradexBatchUpdate, RecordsOfCopyAllAreDroppedAndLeaveTheViewUntouched) {
+    addRecord(placementId, L"OMRCCOPYALL");
+    addRecord(placementId, L"OMRCCOPYALL");
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+    view->updateFromBatch(&batch);
+    EXPECT_FALSE(view->isModified());
+    EXPECT_TRUE(view->barCutIds.isEmpty());
+    EXPECT_TRUE(batch.referenceChanges.isEmpty());
+}
+
+TEST_F(MiradexBatchUpdate, ChangedPlacementsOfTheViewsFormworkGetCutsInTheViewsStyle) {
+    const AcDbObjectId otherFormwork = drawing.addFormwork(1.0);
+    const AcDbObjectId elsewhere =
+        drawing.addPlacement(definitionId, drawing.addCut(otherFormwork));
+    addRecord(placementId, L"OMRCCOPYALL");
+    addRecord(elsewhere);
+    addRecord(placementId);
+    update();
+    EXPECT_TRUE(newCutsOf(elsewhere).empty()) << "a placement of another formwork";
+    const std::vector<AcDbObjectId> made = newCutsOf(placementId);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(displayOf(made[0]), (std::vector<int>{1, 2, 3, 4, 5}));
+    AcDbObjectPointer<OmRcBarCut> cut(made[0], AcDb::kForRead);
+    AcGePoint3d start = AcGePoint3d::kOrigin;
+    start.transformBy(cut->getViewPlacement());
+    EXPECT_TRUE(start.isEqualTo(AcGePoint3d(100, 0, 0)));
+    EXPECT_EQ(batch.referenceChanges.length(), 2);
+}
+
+TEST_F(MiradexBatchUpdate, CutsAreRelinkedToTheirPlacementOrErasedWithIt) {
+    const AcDbObjectId unlinked = addListedCut(placementId);
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        placement->getCutIds()->setLogicalLength(0);
+    }
+    const AcDbObjectId gone = drawing.addPlacement(definitionId, formworkCutId);
+    const AcDbObjectId orphan = addListedCut(gone);
+    drawing.erase(gone);
+    // The placement's erase took its cut along; the cut is back, its
+    // placement not.
+    drawing.erase(orphan, false);
+    addRecord(placementId);
+    update();
+
+    EXPECT_EQ(barCuts(), std::vector<AcDbObjectId>{unlinked});
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    EXPECT_EQ(listOf(*placement->getCutIds()), std::vector<AcDbObjectId>{unlinked});
+    EXPECT_TRUE(orphan.isErased());
+    ASSERT_EQ(batch.changes.barCutChanges.length(), 1);
+    EXPECT_EQ(batch.changes.barCutChanges[0].barCutId, orphan);
+    EXPECT_EQ(batch.changes.barCutChanges[0].erased, 1);
+    EXPECT_EQ(batch.changes.barCutChanges[0].name(), nullptr);
+}
+
+} // namespace
