@@ -78,10 +78,6 @@ void OmShBarDescription::saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) {
     AcDbEntity::saveAs(mode, saveType);
 }
 
-Acad::ErrorStatus OmShBarDescription::subErase(Adesk::Boolean erasing) {
-    return AcDbEntity::subErase(erasing);
-}
-
 void OmShBarDescription::subList() const {
     assertReadEnabled();
     AcDbEntity::subList();
@@ -138,10 +134,6 @@ Adesk::Int32 OmShBarDescription::capabilityB(void*) {
     return 1;
 }
 
-void OmShBarDescription::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShBarDescription::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
-
 Adesk::Int32 OmShBarDescription::getPlaceholderValue(unsigned int, ACHAR**) {
     return 3;
 }
@@ -162,39 +154,14 @@ Acad::ErrorStatus OmShBarDescription::getTemplateText(ACHAR*, int) const {
     return Acad::eInvalidInput;
 }
 
-void OmShBarDescription::getReferencedIds(AcDbObjectIdArray& ids, bool) const {
-    assertReadEnabled();
-    referenceLines.getReferencedIds(ids);
-}
-
-void OmShBarDescription::getReferenceKinds(AcArray<int>& kinds) const {
-    assertReadEnabled();
-    referenceLines.getBarIndices(kinds);
-}
-
-void OmShBarDescription::remapReferences(AcDbIdMapping& mapping) {
-    OmShDescription::remapReferences(mapping);
-}
-
 void OmShBarDescription::updateTextStyle() {
     OmShDescription::updateTextStyle();
-}
-
-AcDbObjectId OmShBarDescription::getFirstReferencedId() const {
-    assertReadEnabled();
-    const AcDbObjectId first = OmShDescription::getFirstReferencedId();
-    return first.isNull() ? describedId : first;
 }
 
 // Own operations.
 
 Acad::ErrorStatus OmShBarDescription::getFormworkId(AcDbObjectId*) const {
     return Acad::eInvalidInput;
-}
-
-void OmShBarDescription::getReferencePoints(AcGePoint3dArray& points) const {
-    assertReadEnabled();
-    referenceLines.getFirstPoints(points);
 }
 
 bool OmShBarDescription::hasBarCountPlaceholder() const {
@@ -204,10 +171,6 @@ bool OmShBarDescription::hasBarCountPlaceholder() const {
         if (text != nullptr && std::wcsstr(text, L"&B") != nullptr)
             return true;
     }
-    return false;
-}
-
-bool OmShBarDescription::setLastReferencePoint(const AcGePoint3d&) {
     return false;
 }
 
@@ -229,8 +192,6 @@ void OmShBarDescription::getTextSize(double*, double*) {}
 
 void OmShBarDescription::setLayers(AcDbObjectId, AcDbObjectId, AcDbObjectId, AcDbObjectId) {}
 
-void OmShBarDescription::snapReferenceLines() {}
-
 void OmShBarDescription::setTextLines(const ACHAR*, const ACHAR*) {}
 
 bool OmShBarDescription::addBubbleText(const ACHAR*) {
@@ -242,10 +203,6 @@ bool OmShBarDescription::addTextLine(const ACHAR*) {
 }
 
 void OmShBarDescription::clearTextLines() {}
-
-Acad::ErrorStatus OmShBarDescription::registerWithDescribed() {
-    return Acad::eInvalidInput;
-}
 
 void OmShBarDescription::setXrecordValues(Adesk::Int16 first, Adesk::Int16 second) {
     assertWriteEnabled();
@@ -332,20 +289,11 @@ int OmShBarDescription::classifyLine(int) const {
     return 0;
 }
 
-int OmShBarDescription::getReferenceLineCount() const {
-    assertReadEnabled();
-    return referenceLines.getLineCount();
-}
-
 void OmShBarDescription::applyDefaultSettings() {}
 
 void OmShBarDescription::applyDescriptionStyle(const VxDataItemingBar*) {}
 
 void OmShBarDescription::applyItemingSettings(const VxDataItemingBar*, const VxDataItemingNet*) {}
-
-void OmShBarDescription::barCutChanged(const OmRcBarCut*) {}
-
-void OmShBarDescription::removeReferenceLines(const AcDbObjectIdArray&) {}
 
 void OmShBarDescription::drawDescription(AcGiWorldDraw*) {}
 

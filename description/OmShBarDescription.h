@@ -13,6 +13,7 @@
 
 class AcGiWorldDraw;
 class OmRcBarCut;
+class OmShBarRowDimension;
 class VxDataItemingBar;
 class VxDataItemingNet;
 
@@ -47,8 +48,8 @@ class OmShBarDescription : public OmShDescription {
     // The entity family's and the description base's operations.
     /* 1 */ Adesk::Int32 capabilityA(void* argument) override;
     /* 2 */ Adesk::Int32 capabilityB(void* argument) override;
-    /// Following a changed bar cut, row dimension or summary comes with the
-    /// bar description's links; nothing happens yet.
+    /// Follows a changed bar cut or row dimension, and the matrix of a
+    /// moved summary or row dimension unless the description is selected.
     /* 3 */ void relatedObjectModified(const AcDbObject* source,
                                        AcDbVoidPtrArray* changes) override;
     /* 4 */ void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
@@ -106,9 +107,9 @@ class OmShBarDescription : public OmShDescription {
     /* 55 */ virtual void applyDescriptionStyle(const VxDataItemingBar* settings);
     /* 56 */ virtual void applyItemingSettings(const VxDataItemingBar* bar,
                                                const VxDataItemingNet* net);
-    /// A linked bar cut (open for read) changed in the command that ended.
-    /// Revising the reference lines comes with the bar description's links;
-    /// nothing happens yet.
+    /// A linked bar cut (open for read) changed in the command that ended:
+    /// a line to it that no longer fits the item goes, and a description
+    /// left without lines erases itself.
     /* 57 */ virtual void barCutChanged(const OmRcBarCut* barCut);
     /* 58 */ virtual void removeReferenceLines(const AcDbObjectIdArray& ids);
     /* 59 */ virtual void drawDescription(AcGiWorldDraw* worldDraw);
@@ -176,4 +177,24 @@ protected:
     Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
                                              const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+
+public:
+    // Links to the described objects and bar cuts.
+
+    /// Clears describedId when its object is erased; otherwise drops the
+    /// lines to missing or erased objects and erases a description left
+    /// without lines.
+    void dropErasedDescribed();
+
+protected:
+    bool hasReferenceNodes() const;
+    /// Erases the description, through an upgrade when it is open for read;
+    /// a refused upgrade leaves it.
+    void eraseSelf();
+    /// Drops the line to `id` when the lines' bar cuts no longer share one
+    /// item; lines to objects that are no bar cuts keep everything.
+    void removeReferencesTo(AcDbObjectId id);
+    /// Drops a line that no longer fits and moves the lines to the row
+    /// dimension onto its segment for the labelled bars.
+    void followRowDimension(const OmShBarRowDimension* rowDimension);
 };
