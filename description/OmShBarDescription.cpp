@@ -83,43 +83,6 @@ void OmShBarDescription::subList() const {
     AcDbEntity::subList();
 }
 
-Acad::ErrorStatus
-OmShBarDescription::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
-                                      const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                      const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                      AcDbIntArray& geomIds) const {
-    return OmShDescription::subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint,
-                                              viewXform, snapPoints, geomIds);
-}
-
-Acad::ErrorStatus OmShBarDescription::subTransformBy(const AcGeMatrix3d& xform) {
-    return OmShDescription::subTransformBy(xform);
-}
-
-Acad::ErrorStatus OmShBarDescription::subExplode(AcDbVoidPtrArray& entitySet) const {
-    return AcDbEntity::subExplode(entitySet);
-}
-
-Acad::ErrorStatus OmShBarDescription::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                       AcDbIntArray& osnapModes,
-                                                       AcDbIntArray& geomIds) const {
-    return AcDbEntity::subGetGripPoints(gripPoints, osnapModes, geomIds);
-}
-
-Acad::ErrorStatus OmShBarDescription::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                          const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveGripPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmShBarDescription::subGetStretchPoints(AcGePoint3dArray& stretchPoints) const {
-    return AcDbEntity::subGetStretchPoints(stretchPoints);
-}
-
-Acad::ErrorStatus OmShBarDescription::subMoveStretchPointsAt(const AcDbIntArray& indices,
-                                                             const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveStretchPointsAt(indices, offset);
-}
-
 Acad::ErrorStatus OmShBarDescription::subGetGeomExtents(AcDbExtents& extents) const {
     return AcDbEntity::subGetGeomExtents(extents);
 }
@@ -297,17 +260,11 @@ void OmShBarDescription::applyItemingSettings(const VxDataItemingBar*, const VxD
 
 void OmShBarDescription::drawDescription(AcGiWorldDraw*) {}
 
-bool OmShBarDescription::moveGripPoint(const AcGeVector3d&) {
-    return false;
-}
-
 void OmShBarDescription::drawTexts(AcGiWorldDraw*) {}
 
 void OmShBarDescription::drawReferenceLines(AcGiWorldDraw*, int*) {}
 
 void OmShBarDescription::drawBubble(AcGiWorldDraw*) {}
-
-void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray&) const {}
 
 double OmShBarDescription::getMarkerHalfWidth() const {
     assertReadEnabled();

@@ -113,7 +113,8 @@ class OmShBarDescription : public OmShDescription {
     /* 57 */ virtual void barCutChanged(const OmRcBarCut* barCut);
     /* 58 */ virtual void removeReferenceLines(const AcDbObjectIdArray& ids);
     /* 59 */ virtual void drawDescription(AcGiWorldDraw* worldDraw);
-    /* 60 */ virtual bool moveGripPoint(const AcGeVector3d& offset);
+    /// Resizes the marker as dragging marker grip `index` (0 to 3) would.
+    /* 60 */ virtual Acad::ErrorStatus moveGripPoint(int index, const AcGeVector3d& offset);
     /* 61 */ virtual void drawTexts(AcGiWorldDraw* worldDraw);
     /* 62 */ virtual void drawReferenceLines(AcGiWorldDraw* worldDraw, int* marker);
     /* 63 */ virtual void drawBubble(AcGiWorldDraw* worldDraw);
@@ -197,4 +198,16 @@ protected:
     /// Drops a line that no longer fits and moves the lines to the row
     /// dimension onto its segment for the labelled bars.
     void followRowDimension(const OmShBarRowDimension* rowDimension);
+
+    // Grips, stretch and transforms.
+
+    /// How MOVE takes the description: rigidly with the matrix, with a
+    /// replaced matrix, or sliding its first reference line along its bar.
+    enum class MoveRule { kTransform, kReplaced, kSnap };
+    MoveRule decideMove(const AcGeMatrix3d& xform, AcGeMatrix3d* replaced);
+    /// Moves the bar end of reference `line` by `offset` to the nearest cut
+    /// position of its bar, or onto its row dimension's segment, and the
+    /// description by the same step. eInvalidInput without that line, or
+    /// the status of opening its object.
+    Acad::ErrorStatus computeLeaderToBarCuts(int line, const AcGeVector3d& offset);
 };

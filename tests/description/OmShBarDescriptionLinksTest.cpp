@@ -7,8 +7,7 @@
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/UpdateBatch.h"
 #include "description/OmShBarRowDimension.h"
-#include "tests/cuts/CutDrawing.h"
-#include "tests/description/TestDescription.h"
+#include "tests/description/DescriptionCutTest.h"
 
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
@@ -43,17 +42,8 @@ public:
     bool told = false;
 };
 
-class DescriptionLinksTest : public CutTest {
+class DescriptionLinksTest : public DescriptionCutTest {
 protected:
-    void SetUp() override {
-        CutTest::SetUp();
-        registerTestDescription();
-    }
-    void TearDown() override {
-        hostSelectionSets().setCurrent({});
-        hostVariables().set(L"CMDNAMES", std::wstring());
-    }
-
     /// A cut drawn 10 to the right of a placement of `definition`; without a
     /// placement the cut keeps the definition it was made with.
     AcDbObjectId addCut(AcDbObjectId definition, AcDbObjectId placement) {
@@ -69,9 +59,9 @@ protected:
         AcArray<AcGeMatrix3d*> matrices;
         matrices.append(&first);
         matrices.append(&last);
-        auto* cut = new OmRcBarRowCut(definitionId, placementId, formworkCutId, matrices,
-                                      AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis,
-                                      AcDbObjectId());
+        auto* cut =
+            new OmRcBarRowCut(definitionId, placementId, formworkCutId, matrices, AcGePlane(),
+                              AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->viewPlacement.setToTranslation({10, 0, 0});
         return appendToModelSpace(cut);
     }
@@ -231,9 +221,9 @@ TEST_F(DescriptionLinksTest, ErasingADescriptionWithoutNodesTellsOnlyTheExactLin
         bool told;
     };
     auto cutOf = [this](bool** told) {
-        auto* cut = new Told<OmRcBarCut>(definitionId, placementId, formworkCutId, nullptr,
-                                         AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis,
-                                         AcDbObjectId());
+        auto* cut =
+            new Told<OmRcBarCut>(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
+                                 AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         *told = &cut->told;
         return cut;
     };
