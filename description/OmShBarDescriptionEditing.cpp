@@ -70,11 +70,11 @@ std::optional<AcGePoint3d> pointOnSegment(const AcGePoint3d& from, const AcGePoi
 
 void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray& grips) const {
     if (circleMode) {
-        for (const AcGeVector3d& step : {AcGeVector3d(bubbleRadius, 0, 0),
-                                         AcGeVector3d(0, bubbleRadius, 0)})
+        for (const AcGeVector3d& step :
+             {AcGeVector3d(bubbleRadius, 0, 0), AcGeVector3d(0, bubbleRadius, 0)})
             grips.append(position + step);
-        for (const AcGeVector3d& step : {AcGeVector3d(bubbleRadius, 0, 0),
-                                         AcGeVector3d(0, bubbleRadius, 0)})
+        for (const AcGeVector3d& step :
+             {AcGeVector3d(bubbleRadius, 0, 0), AcGeVector3d(0, bubbleRadius, 0)})
             grips.append(position - step);
     } else {
         const AcGeVector3d direction = textDirection.normal();
@@ -95,8 +95,8 @@ void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray& grips) const {
     AcDbExtents box;
     const double angle = readableTextAngle(*this);
     for (int i = bubbleTextCount; i < layout.getTextCount(); ++i) {
-        const AcGePoint2d size = textStyle.extents(layout.getText(i), /*penups=*/Adesk::kFalse,
-                                                   -1, /*raw=*/Adesk::kTrue);
+        const AcGePoint2d size = textStyle.extents(layout.getText(i), /*penups=*/Adesk::kFalse, -1,
+                                                   /*raw=*/Adesk::kTrue);
         const AcGeVector3d half =
             AcGeVector3d(size.x / 2, size.y / 2, 0).rotateBy(angle, AcGeVector3d::kZAxis);
         const AcGePoint3d centre = layout.getPoint(i) + half;
@@ -114,8 +114,8 @@ void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray& grips) const {
         grips.append(ends[i] + (ends[i + 1] - ends[i]) / 2);
 }
 
-Acad::ErrorStatus OmShBarDescription::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                       AcDbIntArray&, AcDbIntArray&) const {
+Acad::ErrorStatus OmShBarDescription::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
+                                                       AcDbIntArray&) const {
     assertReadEnabled();
     getDescriptionGrips(gripPoints);
     return Acad::eOk;
@@ -193,8 +193,7 @@ Acad::ErrorStatus OmShBarDescription::computeLeaderToBarCuts(int line, const AcG
     const AcGePoint3d descriptionEnd = ends[2 * line + 1];
 
     AcDbObject* object = nullptr;
-    if (Acad::ErrorStatus es =
-            acdbOpenObject(object, reference->getObjectId(), AcDb::kForRead);
+    if (Acad::ErrorStatus es = acdbOpenObject(object, reference->getObjectId(), AcDb::kForRead);
         es != Acad::eOk)
         return es;
     std::optional<AcGePoint3d> target;
@@ -288,9 +287,8 @@ OmShBarDescription::MoveRule OmShBarDescription::decideMove(const AcGeMatrix3d& 
             if (selected.contains(id) && dimension->descriptionList.contains(objectId())) {
                 *replaced = rowDimensionRefersToAny(dimension, selected)
                                 ? xform
-                                : AcGeMatrix3d::translation(
-                                      projectOnDirection(xform.translation(),
-                                                         dimension->moveDirection));
+                                : AcGeMatrix3d::translation(projectOnDirection(
+                                      xform.translation(), dimension->moveDirection));
                 rule = MoveRule::kReplaced;
             } else if (!dimension->linkedCutList.isEmpty() && dimension->cutList.length() >= 2) {
                 rule = MoveRule::kTransform;

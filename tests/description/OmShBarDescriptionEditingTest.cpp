@@ -31,8 +31,8 @@ public:
             const std::wstring& text = texts[i];
             auto* copy = new ACHAR[text.size() + 1];
             std::wcscpy(copy, text.c_str());
-            const AcGePoint3d point = i < bubbleTextCount ? position
-                                                          : position + AcGeVector3d(3, -i, 0);
+            const AcGePoint3d point =
+                i < bubbleTextCount ? position : position + AcGeVector3d(3, -i, 0);
             layout.add(copy, point, nullptr, nullptr);
         }
     }
@@ -47,7 +47,6 @@ AcDbIntArray gripIndex(int index) {
 
 class DescriptionEditingTest : public DescriptionCutTest {
 protected:
-
     /// A cut of the placement, in the view, whose bar stands edge-on and
     /// is cut at (10, 0) and (10, 5); without positions a row cut none of
     /// whose bars crosses.
@@ -266,9 +265,9 @@ TEST(OmShBarDescriptionGrips, TheCentreSnapIsTheCircleCentreAndNothingForARectan
         description.position = AcGePoint3d(2, 3, 0);
         AcGePoint3dArray snaps;
         AcDbIntArray geomIds;
-        ASSERT_EQ(description.getOsnapPoints(AcDb::kOsModeCen, 0, {}, {}, AcGeMatrix3d(), snaps,
-                                             geomIds),
-                  Acad::eOk);
+        ASSERT_EQ(
+            description.getOsnapPoints(AcDb::kOsModeCen, 0, {}, {}, AcGeMatrix3d(), snaps, geomIds),
+            Acad::eOk);
         EXPECT_EQ(snaps.length(), circle ? 1 : 0);
     }
 }
