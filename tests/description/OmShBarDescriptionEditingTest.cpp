@@ -2,6 +2,7 @@
 // reference-line grips, stretch, the centre snap and the MOVE rules.
 #include "description/OmShBarDescription.h"
 
+#include "core/OmRcException.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "description/OmShBarRowDimension.h"
 #include "tests/description/DescriptionCutTest.h"
@@ -9,6 +10,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
+#include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -278,13 +280,19 @@ TEST_F(DescriptionEditingTest, MoveSlidesAloneAndMovesRigidlyWithItsCutOrView) {
         bool withCut;
         bool withView;
         bool withRowDimension;
+        /// The row dimension links the formwork cut, which is selected.
+        bool linkedSelected;
+        /// The row dimension groups two cuts and links the formwork cut.
+        bool groupsLinkedCuts;
         AcGePoint3d position;
     };
     const Case cases[] = {
-        {"alone: the snapped step", false, false, false, {0, 5, 0}},
-        {"with its cut", true, false, false, {3, 4, 0}},
-        {"with the cut view", false, true, false, {3, 4, 0}},
-        {"with a row dimension that lists it", false, false, true, {3, 0, 0}},
+        {"alone: the snapped step", false, false, false, false, false, {0, 5, 0}},
+        {"with its cut", true, false, false, false, false, {3, 4, 0}},
+        {"with the cut view", false, true, false, false, false, {3, 4, 0}},
+        {"with a row dimension that lists it", false, false, true, false, false, {3, 0, 0}},
+        {"with a row dimension and what it links", false, false, true, true, false, {3, 4, 0}},
+        {"beside a row dimension of linked cuts", false, false, false, false, true, {3, 4, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +301,12 @@ TEST_F(DescriptionEditingTest, MoveSlidesAloneAndMovesRigidlyWithItsCutOrView) {
         auto* dimension = new OmShBarRowDimension();
         dimension->descriptionList.append(id);
         dimension->moveDirection = AcGeVector3d(2, 0, 0);
+        if (c.linkedSelected || c.groupsLinkedCuts)
+            dimension->linkedCutList.append(formworkCutId);
+        if (c.groupsLinkedCuts) {
+            dimension->cutList.append(cutId);
+            dimension->cutList.append(addCut());
+        }
         const AcDbObjectId dimensionId = appendToModelSpace(dimension);
         {
             AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForWrite);
@@ -305,12 +319,27 @@ TEST_F(DescriptionEditingTest, MoveSlidesAloneAndMovesRigidlyWithItsCutOrView) {
             selected.push_back(viewId);
         if (c.withRowDimension)
             selected.push_back(dimensionId);
+        if (c.linkedSelected)
+            selected.push_back(formworkCutId);
         hostVariables().set(L"CMDNAMES", std::wstring(L"MOVE"));
         hostSelectionSets().setCurrent(selected);
         AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForWrite);
         ASSERT_EQ(description->transformBy(AcGeMatrix3d::translation({3, 4, 0})), Acad::eOk);
         EXPECT_EQ(description->position, c.position);
     }
+}
+
+TEST(OmShBarDescriptionGrips, AnExceptionInAGripMoveIsReportedAndSwallowed) {
+    /// A description whose layout fails as a product call inside it can.
+    class FailingLayout : public OmShBarDescription {
+    public:
+        void updateLayout() override { throwProductException(15000); }
+    };
+    FailingLayout description;
+    hostTranscript().clear();
+    EXPECT_EQ(description.moveGripPointsAt(gripIndex(4), {1, 0, 0}), Acad::eOk);
+    EXPECT_EQ(hostTranscript().text(), L"Exception inmoveGripPointsAt...");
+    EXPECT_EQ(description.position, AcGePoint3d::kOrigin);
 }
 
 } // namespace

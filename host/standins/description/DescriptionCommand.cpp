@@ -64,8 +64,7 @@ void barDescriptionCommand() {
     if (Acad::ErrorStatus es = appendToSpace(description.get(), &id, L"*Model_Space",
                                              /*closeEntity=*/true, /*reuseOpenBlock=*/false);
         es != Acad::eOk) {
-        acutPrintf(L"\nThe description cannot be added to the drawing: %d\n",
-                   static_cast<int>(es));
+        acutPrintf(L"\nThe description cannot be added to the drawing: %d\n", static_cast<int>(es));
         return;
     }
     description.release();
@@ -74,8 +73,8 @@ void barDescriptionCommand() {
         return;
     open->snapReferenceLines();
     const Acad::ErrorStatus registered = open->registerWithDescribed();
-    acutPrintf(L"\nBar description: initialised %d, registered %d\n",
-               static_cast<int>(initialized), static_cast<int>(registered));
+    acutPrintf(L"\nBar description: initialised %d, registered %d\n", static_cast<int>(initialized),
+               static_cast<int>(registered));
 }
 
 } // namespace
