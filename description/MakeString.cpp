@@ -20,7 +20,8 @@
 namespace {
 
 /// The source path the error box names, as file and as caption.
-constexpr const ACHAR* kSourcePath = L"Shared module\\Description\\Description_ARX\\DescStringArray";
+constexpr const ACHAR* kSourcePath =
+    L"Shared module\\Description\\Description_ARX\\DescStringArray";
 
 /// The codes whose values a group sums: "&N" and "&F".
 constexpr int kBarCountCode = 2;
@@ -69,14 +70,12 @@ struct Group {
         for (const PlaceholderSpan& span : spans) {
             if (span.code != kBarCountCode && span.code != kBarsPerLengthCode)
                 continue;
-            const size_t start = std::clamp<size_t>(static_cast<size_t>(std::max<std::int64_t>(
-                                                        span.start, 0)),
-                                                    from, text.size());
+            const size_t start = std::clamp<size_t>(
+                static_cast<size_t>(std::max<std::int64_t>(span.start, 0)), from, text.size());
             result.append(text, from, start - from);
-            std::wstring sum = span.code == kBarCountCode ? std::to_wstring(barCount)
-                                                          : formatted(barsPerLength);
-            formatPlaceholderValue(&sum, span.code, span.unit, units.kind, units.decimals,
-                                   nullptr);
+            std::wstring sum =
+                span.code == kBarCountCode ? std::to_wstring(barCount) : formatted(barsPerLength);
+            formatPlaceholderValue(&sum, span.code, span.unit, units.kind, units.decimals, nullptr);
             result += sum;
             from = std::clamp<size_t>(static_cast<size_t>(std::max<std::int64_t>(span.end + 1, 0)),
                                       start, text.size());
@@ -148,12 +147,11 @@ void makeString(const ACHAR* templateText, ACHAR** output, const AcDbObjectIdArr
                     }
                 }
                 if (!started) {
-                    group.text =
-                        expandedFor(templateText, cut.object(), description, &group.spans);
+                    group.text = expandedFor(templateText, cut.object(), description, &group.spans);
                     started = true;
                 }
-                group.barCount += std::wcstol(answerOf(cut.object(), kBarCountCode).c_str(),
-                                              nullptr, 10);
+                group.barCount +=
+                    std::wcstol(answerOf(cut.object(), kBarCountCode).c_str(), nullptr, 10);
                 // A cut without a bars-per-length value adds nothing to the sum.
                 group.barsPerLength +=
                     std::wcstod(answerOf(cut.object(), kBarsPerLengthCode).c_str(), nullptr);

@@ -151,7 +151,8 @@ Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
     filer->readHardPointerId(&style);
     bubbleTextStyleId = style;
     filer->readVector3d(&bubbleHeightVector);
-    for (AcDbObjectId* layer : {&descriptionLayerId, &lineLayerId, &bubbleTextLayerId, &textLayerId}) {
+    for (AcDbObjectId* layer :
+         {&descriptionLayerId, &lineLayerId, &bubbleTextLayerId, &textLayerId}) {
         AcDbHardPointerId id;
         filer->readHardPointerId(&id);
         *layer = id;

@@ -244,8 +244,7 @@ Acad::ErrorStatus OmShBarDescription::getItemNumber(int* number) {
 }
 
 void OmShBarDescription::expandTemplate(const ACHAR* templateText, std::wstring* output,
-                                        const AcDbObjectId& objectId,
-                                        bool prefixOnlyWithCounts) {
+                                        const AcDbObjectId& objectId, bool prefixOnlyWithCounts) {
     ACHAR* text = nullptr;
     if (OmShBarDescriptionPlain::cast(this) != nullptr) {
         const AcDbObjectIdArray ids = describedIds;

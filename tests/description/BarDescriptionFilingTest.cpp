@@ -215,8 +215,13 @@ TEST_F(BarDescriptionFiling, OlderVersionsDamagedTextsAndCountsTheStreamCannotHo
          true,
          true,
          2},
-        {"a negative id count", {.idCount = -3, .idsWritten = 0}, Acad::eInvalidInput, 1, true,
-         true, 0},
+        {"a negative id count",
+         {.idCount = -3, .idsWritten = 0},
+         Acad::eInvalidInput,
+         1,
+         true,
+         true,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,8 +278,8 @@ TEST_F(BarDescriptionFiling, TheTextFormCarriesOnlyTheMarkAndVersion) {
     const std::vector<DxfItem> items = listItems(filer);
     ASSERT_GE(items.size(), 3u);
     const std::vector<DxfItem> tail(items.end() - 3, items.end());
-    EXPECT_EQ(tail, (std::vector<DxfItem>{
-                        {100, L"OmShBarDescription", 0}, {70, L"", 23}, {71, L"", 4}}));
+    EXPECT_EQ(tail,
+              (std::vector<DxfItem>{{100, L"OmShBarDescription", 0}, {70, L"", 23}, {71, L"", 4}}));
 
     // A new description keeps its construction values, another its own.
     OmShBarDescription fresh;
