@@ -35,8 +35,7 @@ protected:
     /// A new text style of that name in the drawing.
     AcDbObjectId addTextStyle(const ACHAR* name) {
         AcDbTextStyleTable* table = nullptr;
-        EXPECT_EQ(acdbOpenObject(table, drawing.db.textStyleTableId(), AcDb::kForWrite),
-                  Acad::eOk);
+        EXPECT_EQ(acdbOpenObject(table, drawing.db.textStyleTableId(), AcDb::kForWrite), Acad::eOk);
         auto* style = new AcDbTextStyleTableRecord();
         style->setName(name);
         AcDbObjectId id;
