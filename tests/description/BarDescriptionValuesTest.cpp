@@ -229,8 +229,7 @@ TEST_F(BarDescriptionValues, ItemNumberAndFormwork) {
                                    L"\\OmShBarDescription\", flags 48, main window]\n"
                                    L"Error 'Object is not a OmRcEntity' on line 2435."));
     {
-        AcDbObjectPointer<OmShBarDescription> description(addDescription({}, {}),
-                                                          AcDb::kForRead);
+        AcDbObjectPointer<OmShBarDescription> description(addDescription({}, {}), AcDb::kForRead);
         formwork = formworkId;
         EXPECT_EQ(description->getFormworkId(&formwork), Acad::eOk);
         EXPECT_TRUE(formwork.isNull()) << "nothing to open";
@@ -246,7 +245,8 @@ protected:
 
     AcDbObjectId addCounted(AcDbObjectId placement, int bars, std::wstring spacing = L"100",
                             CountedCut** made = nullptr) {
-        auto* cut = new CountedCut(definitionId, placement, formworkCutId, bars, std::move(spacing));
+        auto* cut =
+            new CountedCut(definitionId, placement, formworkCutId, bars, std::move(spacing));
         if (made != nullptr)
             *made = cut;
         return appendToModelSpace(cut);
