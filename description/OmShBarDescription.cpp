@@ -5,20 +5,12 @@
 #include "description/OmShBarDescription.h"
 
 #include "core/ClassRegistration.h"
-#include "host/ed/ResultBuffers.h"
 
 #include <cwchar>
 
 OMRC_DEFINE_MEMBERS(OmShBarDescription)
 OMRC_DEFINE_REGISTRATION(OmShBarDescription, L"OmShDescription", 23, 0, 125, createObject,
                          L"OMSHBARDESCRIPTION", L"OmShBarDescription")
-
-namespace {
-
-/// The group code of the index record's two values.
-constexpr short kIndexGroup = 60;
-
-} // namespace
 
 AcRxObject* OmShBarDescription::createObject() {
     return new OmShBarDescription();
@@ -58,22 +50,6 @@ Acad::ErrorStatus OmShBarDescription::audit(AcDbAuditInfo* auditInfo) {
     return AcDbEntity::audit(auditInfo);
 }
 
-Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
-    return OmShDescription::dwgInFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dwgOutFields(AcDbDwgFiler* filer) const {
-    return OmShDescription::dwgOutFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
-    return OmShDescription::dxfInFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dxfOutFields(AcDbDxfFiler* filer) const {
-    return OmShDescription::dxfOutFields(filer);
-}
-
 void OmShBarDescription::saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) {
     AcDbEntity::saveAs(mode, saveType);
 }
@@ -97,10 +73,6 @@ Adesk::Int32 OmShBarDescription::capabilityB(void*) {
     return 1;
 }
 
-Adesk::Int32 OmShBarDescription::getPlaceholderValue(unsigned int, ACHAR**) {
-    return 3;
-}
-
 AcGePoint3d OmShBarDescription::getTextPosition(int) const {
     return AcGePoint3d::kOrigin;
 }
@@ -113,19 +85,7 @@ AcGePoint3d OmShBarDescription::getLineEndPoint(int) const {
     return AcGePoint3d::kOrigin;
 }
 
-Acad::ErrorStatus OmShBarDescription::getTemplateText(ACHAR*, int) const {
-    return Acad::eInvalidInput;
-}
-
-void OmShBarDescription::updateTextStyle() {
-    OmShDescription::updateTextStyle();
-}
-
 // Own operations.
-
-Acad::ErrorStatus OmShBarDescription::getFormworkId(AcDbObjectId*) const {
-    return Acad::eInvalidInput;
-}
 
 bool OmShBarDescription::hasBarCountPlaceholder() const {
     assertReadEnabled();
@@ -153,53 +113,6 @@ bool OmShBarDescription::isTextOnLeft() {
 
 void OmShBarDescription::getTextSize(double*, double*) {}
 
-void OmShBarDescription::setLayers(AcDbObjectId, AcDbObjectId, AcDbObjectId, AcDbObjectId) {}
-
-void OmShBarDescription::setTextLines(const ACHAR*, const ACHAR*) {}
-
-bool OmShBarDescription::addBubbleText(const ACHAR*) {
-    return false;
-}
-
-bool OmShBarDescription::addTextLine(const ACHAR*) {
-    return false;
-}
-
-void OmShBarDescription::clearTextLines() {}
-
-void OmShBarDescription::setXrecordValues(Adesk::Int16 first, Adesk::Int16 second) {
-    assertWriteEnabled();
-    resbuf* chain = acutNewRb(kIndexGroup);
-    chain->resval.rint = first;
-    chain->rbnext = acutNewRb(kIndexGroup);
-    chain->rbnext->resval.rint = second;
-    indexRecord.setFromRbChain(*chain);
-    acutRelRb(chain);
-}
-
-bool OmShBarDescription::getXrecordValues(int* first, int* second) const {
-    assertReadEnabled();
-    resbuf* chain = nullptr;
-    indexRecord.rbChain(&chain);
-    const bool both = chain != nullptr && chain->restype == kIndexGroup &&
-                      chain->rbnext != nullptr && chain->rbnext->restype == kIndexGroup;
-    if (both) {
-        *first = chain->resval.rint;
-        *second = chain->rbnext->resval.rint;
-    }
-    acutRelRb(chain);
-    return both;
-}
-
-Acad::ErrorStatus OmShBarDescription::initialize(const VxDataItemingBar*, const ACHAR*,
-                                                 AcDbObjectId) {
-    return Acad::eInvalidInput;
-}
-
-int OmShBarDescription::getItemNumber() const {
-    return 0;
-}
-
 double OmShBarDescription::getBubbleRadius() const {
     assertReadEnabled();
     return bubbleRadius;
@@ -225,17 +138,6 @@ void OmShBarDescription::setAutoSide(bool value) {
     autoSide = value;
 }
 
-void OmShBarDescription::getSettingsFor(VxDataItemingBar*, void*) const {}
-
-void OmShBarDescription::getSettings(VxDataItemingBar*) const {}
-
-void OmShBarDescription::applySettings(const VxDataItemingBar*) {}
-
-void OmShBarDescription::getLayers(AcDbObjectId*, AcDbObjectId*, AcDbObjectId*,
-                                   AcDbObjectId*) const {}
-
-void OmShBarDescription::resetStyle() {}
-
 void OmShBarDescription::placeAt(const AcGePoint3d&) {}
 
 void OmShBarDescription::setHideTexts(bool value) {
@@ -247,16 +149,6 @@ void OmShBarDescription::setCircleMode(bool value) {
     assertWriteEnabled();
     circleMode = value;
 }
-
-int OmShBarDescription::classifyLine(int) const {
-    return 0;
-}
-
-void OmShBarDescription::applyDefaultSettings() {}
-
-void OmShBarDescription::applyDescriptionStyle(const VxDataItemingBar*) {}
-
-void OmShBarDescription::applyItemingSettings(const VxDataItemingBar*, const VxDataItemingNet*) {}
 
 void OmShBarDescription::drawDescription(AcGiWorldDraw*) {}
 
@@ -289,7 +181,5 @@ void OmShBarDescription::layoutBubbleTexts() {}
 void OmShBarDescription::computeUnderline() {}
 
 void OmShBarDescription::placeTextLines() {}
-
-void OmShBarDescription::expandTemplate(const ACHAR*, std::wstring*) {}
 
 void OmShBarDescription::updateLayout() {}
