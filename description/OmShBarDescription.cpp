@@ -48,10 +48,6 @@ void OmShBarDescription::setDefaults() {
 // The host's operations: the base's filing, snaps, transform and listing
 // until the bar description's own come; the host's defaults for the rest.
 
-Adesk::Boolean OmShBarDescription::subWorldDraw(AcGiWorldDraw*) {
-    return Adesk::kTrue;
-}
-
 void OmShBarDescription::subViewportDraw(AcGiViewportDraw*) {}
 
 Acad::ErrorStatus OmShBarDescription::audit(AcDbAuditInfo* auditInfo) {
@@ -72,10 +68,6 @@ Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
 
 Acad::ErrorStatus OmShBarDescription::dxfOutFields(AcDbDxfFiler* filer) const {
     return OmShDescription::dxfOutFields(filer);
-}
-
-void OmShBarDescription::saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) {
-    AcDbEntity::saveAs(mode, saveType);
 }
 
 Acad::ErrorStatus OmShBarDescription::subErase(Adesk::Boolean erasing) {
@@ -124,10 +116,6 @@ Acad::ErrorStatus OmShBarDescription::subMoveStretchPointsAt(const AcDbIntArray&
     return AcDbEntity::subMoveStretchPointsAt(indices, offset);
 }
 
-Acad::ErrorStatus OmShBarDescription::subGetGeomExtents(AcDbExtents& extents) const {
-    return AcDbEntity::subGetGeomExtents(extents);
-}
-
 // The entity family's and the description base's operations.
 
 Adesk::Int32 OmShBarDescription::capabilityA(void*) {
@@ -144,18 +132,6 @@ void OmShBarDescription::relatedObjectErased(const AcDbObject*, Adesk::Boolean) 
 
 Adesk::Int32 OmShBarDescription::getPlaceholderValue(unsigned int, ACHAR**) {
     return 3;
-}
-
-AcGePoint3d OmShBarDescription::getTextPosition(int) const {
-    return AcGePoint3d::kOrigin;
-}
-
-AcGePoint3d OmShBarDescription::getAttachPoint(const AcGePoint3d&) const {
-    return AcGePoint3d::kOrigin;
-}
-
-AcGePoint3d OmShBarDescription::getLineEndPoint(int) const {
-    return AcGePoint3d::kOrigin;
 }
 
 Acad::ErrorStatus OmShBarDescription::getTemplateText(ACHAR*, int) const {
@@ -220,12 +196,6 @@ void OmShBarDescription::setUserValue(Adesk::Int32 value) {
     assertWriteEnabled();
     userValue = value;
 }
-
-bool OmShBarDescription::isTextOnLeft() {
-    return false;
-}
-
-void OmShBarDescription::getTextSize(double*, double*) {}
 
 void OmShBarDescription::setLayers(AcDbObjectId, AcDbObjectId, AcDbObjectId, AcDbObjectId) {}
 
@@ -316,8 +286,6 @@ void OmShBarDescription::getLayers(AcDbObjectId*, AcDbObjectId*, AcDbObjectId*,
 
 void OmShBarDescription::resetStyle() {}
 
-void OmShBarDescription::placeAt(const AcGePoint3d&) {}
-
 void OmShBarDescription::setHideTexts(bool value) {
     assertWriteEnabled();
     hideTexts = value;
@@ -347,17 +315,9 @@ void OmShBarDescription::barCutChanged(const OmRcBarCut*) {}
 
 void OmShBarDescription::removeReferenceLines(const AcDbObjectIdArray&) {}
 
-void OmShBarDescription::drawDescription(AcGiWorldDraw*) {}
-
 bool OmShBarDescription::moveGripPoint(const AcGeVector3d&) {
     return false;
 }
-
-void OmShBarDescription::drawTexts(AcGiWorldDraw*) {}
-
-void OmShBarDescription::drawReferenceLines(AcGiWorldDraw*, int*) {}
-
-void OmShBarDescription::drawBubble(AcGiWorldDraw*) {}
 
 void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray&) const {}
 
@@ -371,20 +331,4 @@ double OmShBarDescription::getMarkerHalfHeight() const {
     return bubbleRadius;
 }
 
-void OmShBarDescription::getBubbleExtents(AcGePoint3d*, AcGePoint3d*) const {}
-
-void OmShBarDescription::updateSizes() {}
-
-LineEndShape OmShBarDescription::getBubbleShape() const {
-    return LineEndShape::onCircle(position, 0.0);
-}
-
-void OmShBarDescription::layoutBubbleTexts() {}
-
-void OmShBarDescription::computeUnderline() {}
-
-void OmShBarDescription::placeTextLines() {}
-
 void OmShBarDescription::expandTemplate(const ACHAR*, std::wstring*) {}
-
-void OmShBarDescription::updateLayout() {}
