@@ -167,7 +167,8 @@ void OmShBarDescription::drawReferenceLines(AcGiWorldDraw* worldDraw, int* marke
             leaderMode ? LineEndShape::atPoint(segment->endPoint()) : getBubbleShape();
         if (referenceLines.hasSeparateStyles())
             node->draw(worldDraw, referenceLines.getAssignedEndMark(),
-                       referenceLines.getFreeEndMark(), referenceLines.getMarkSize(), shape, marker);
+                       referenceLines.getFreeEndMark(), referenceLines.getMarkSize(), shape,
+                       marker);
         else
             node->draw(worldDraw, referenceLines.getCommonEndMark(),
                        referenceLines.getCommonEndMark(), referenceLines.getMarkSize(), shape,

@@ -220,8 +220,7 @@ void OmShBarDescription::placeTextLines(const AcGePoint3d& centre, AcGiTextStyle
     const double g = lineGap;
     const int m = n / 2;
     const double d = referenceAngle - angle;
-    const bool toLeft =
-        d >= kLeftSideFrom && d <= kLeftSideTo && referenceLines.getNodeCount() > 0;
+    const bool toLeft = d >= kLeftSideFrom && d <= kLeftSideTo && referenceLines.getNodeCount() > 0;
     for (int i = 0; i < n; ++i) {
         const int line = bubbleTextCount + i;
         std::wstring expanded;
@@ -302,8 +301,8 @@ void OmShBarDescription::getTextSize(double* width, double* height) {
         AcGePoint3d p = layout.getPoint(i);
         p.z = 0.0;
         extents.addPoint(p);
-        extents.addPoint(p + AcGeVector3d(measured(textStyle, layout.getText(i)).x, lineHeight,
-                                          0.0));
+        extents.addPoint(p +
+                         AcGeVector3d(measured(textStyle, layout.getText(i)).x, lineHeight, 0.0));
     }
     *width = extents.maxPoint().x - extents.minPoint().x;
     *height = extents.maxPoint().y - extents.minPoint().y;
@@ -328,7 +327,8 @@ void OmShBarDescription::computeExtents(AcDbExtents& extents, bool withLines) co
         const AcGePoint3d p = layout.getPoint(i);
         const AcGePoint2d size = measured(textStyle, layout.getText(i));
         extents.addPoint(p);
-        extents.addPoint(p + AcGeVector3d(size.x, size.y, 0.0).rotateBy(angle, AcGeVector3d::kZAxis));
+        extents.addPoint(p +
+                         AcGeVector3d(size.x, size.y, 0.0).rotateBy(angle, AcGeVector3d::kZAxis));
     }
     if (!withLines)
         return;
@@ -379,7 +379,7 @@ std::array<AcGePoint3d, 4> OmShBarDescription::markerCorners() const {
     along.z = 0.0;
     along = along.isZeroLength() ? AcGeVector3d::kXAxis : along.normal();
     const AcGeVector3d u = along * boxHalfWidth;
-    const AcGeVector3d v = AcGeVector3d(along).rotateBy(kHalfTurn / 2.0, AcGeVector3d::kZAxis) *
-                           bubbleRadius;
+    const AcGeVector3d v =
+        AcGeVector3d(along).rotateBy(kHalfTurn / 2.0, AcGeVector3d::kZAxis) * bubbleRadius;
     return {position - u - v, position + u - v, position + u + v, position - u + v};
 }

@@ -38,8 +38,8 @@ Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*) {
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(textNormal);
     const AcGeVector3d direction =
         toWorld * AcGeVector3d(std::cos(textRotation), std::sin(textRotation), 0.0);
-    const AcGeVector3d up = toWorld * AcGeVector3d(-std::sin(textRotation),
-                                                   std::cos(textRotation), 0.0);
+    const AcGeVector3d up =
+        toWorld * AcGeVector3d(-std::sin(textRotation), std::cos(textRotation), 0.0);
     textPosition = alignment + direction * along + up * across;
     return Acad::eOk;
 }

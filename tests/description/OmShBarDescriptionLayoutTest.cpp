@@ -56,8 +56,7 @@ std::unique_ptr<LiteralDescription> makeDescription(double degrees,
     auto description = std::make_unique<LiteralDescription>();
     description->position = kCentre;
     // The turn threshold itself is set as the angle the description holds.
-    const double angle =
-        degrees == 120.5 ? OmShDescription::kTextTurnThreshold : degrees * kDegree;
+    const double angle = degrees == 120.5 ? OmShDescription::kTextTurnThreshold : degrees * kDegree;
     description->textDirection = AcGeVector3d(std::cos(angle), std::sin(angle), 0.0);
     description->heightVector = AcGeVector3d(0.0, 1.0, 0.0);
     description->widthFactor = 1.0;
@@ -110,15 +109,30 @@ TEST(OmShBarDescriptionLayout, PlacesTheDescriptionLinesBesideTheMarker) {
         std::vector<Line> expected; // before the turn about the centre
     } cases[] = {
         {"one line", 0.0, true, {L"AB"}, {{L"AB", kRadius + kGap, -0.5}}},
-        {"two lines", 0.0, true, {L"AB", L"CD"},
+        {"two lines",
+         0.0,
+         true,
+         {L"AB", L"CD"},
          {{L"AB", kRadius + kGap, 0.5}, {L"CD", kRadius + kGap, -1.0}}},
-        {"at the turn threshold, read along", 120.5, true, {L"AB"},
+        {"at the turn threshold, read along",
+         120.5,
+         true,
+         {L"AB"},
          {{L"AB", kRadius + kGap, -0.5}}},
-        {"turned round, read from the far end", 150.0, true, {L"AB"},
+        {"turned round, read from the far end",
+         150.0,
+         true,
+         {L"AB"},
          {{L"AB", kRadius + kGap + w, 0.5}}},
-        {"a wide rectangle still starts at the radius", 0.0, false, {L"AB"},
+        {"a wide rectangle still starts at the radius",
+         0.0,
+         false,
+         {L"AB"},
          {{L"AB", kRadius + kGap, -0.5}}},
-        {"an empty first line leaves its place to the second", 0.0, true, {L"", L"CD"},
+        {"an empty first line leaves its place to the second",
+         0.0,
+         true,
+         {L"", L"CD"},
          {{L"CD", kRadius + kGap, -1.0}}},
     };
     for (const auto& c : cases) {
@@ -216,9 +230,8 @@ TEST(OmShBarDescriptionLayout, ALineFromTheRightPutsTheTextLeftAndTheLandingRigh
         const double side = c.textOnLeft ? 1.0 : -1.0;
         EXPECT_TRUE(landing->startPoint().isEqualTo(turned(0, side * kRadius, 0)));
         EXPECT_TRUE(landing->endPoint().isEqualTo(turned(0, side * (kRadius + kExtension), 0)));
-        EXPECT_TRUE(
-            description->layout.getSegment(1)->endPoint().isEqualTo(
-                turned(0, -side * (kRadius + kExtension), 0)));
+        EXPECT_TRUE(description->layout.getSegment(1)->endPoint().isEqualTo(
+            turned(0, -side * (kRadius + kExtension), 0)));
     }
 }
 
@@ -347,10 +360,12 @@ TEST_F(OmShBarDescriptionDrawing, DrawsMarkerTextsAndLinesUnderMarkersOfTheirOwn
         std::vector<Adesk::LongPtr> firstMarkers;
     } cases[] = {
         {true, false, {RecordedKind::circle, RecordedKind::textWithStyle}, {1, 2, 3}},
-        {false, false,
+        {false,
+         false,
          {RecordedKind::circle, RecordedKind::textWithStyle, RecordedKind::textWithStyle},
          {1, 2, 3}},
-        {false, true,
+        {false,
+         true,
          {RecordedKind::circle, RecordedKind::textWithStyle, RecordedKind::textWithStyle,
           RecordedKind::polyline},
          {1, 2, 3, 4}},
@@ -372,9 +387,9 @@ TEST_F(OmShBarDescriptionDrawing, DrawsMarkerTextsAndLinesUnderMarkersOfTheirOwn
             EXPECT_EQ(recording.markers(), c.firstMarkers);
         } else {
             EXPECT_GT(drawn.size(), c.firstKinds.size()) << "the reference line follows";
-            const std::vector<Adesk::LongPtr> first(
-                recording.markers().begin(),
-                recording.markers().begin() + static_cast<long>(c.firstMarkers.size()));
+            const std::vector<Adesk::LongPtr> first(recording.markers().begin(),
+                                                    recording.markers().begin() +
+                                                        static_cast<long>(c.firstMarkers.size()));
             EXPECT_EQ(first, c.firstMarkers);
         }
         // The bubble text is centred on the marker by its alignment point.
@@ -459,3 +474,83 @@ TEST_F(OmShBarDescriptionDrawing, AFailureInsideTheDrawIsShownAndTheDrawEnds) {
 }
 
 } // namespace
+
+/// A node that keeps what it was asked to draw with.
+class RecordingNode : public OmShRefLineNode {
+public:
+    struct Call {
+        int assignedMark;
+        int freeMark;
+        double markSize;
+        LineEndShape shape;
+    };
+    explicit RecordingNode(std::vector<Call>* calls) : calls(calls) {}
+    void draw(AcGiCommonDraw*, int assignedMark, int freeMark, double markSize,
+              const LineEndShape& shape, int*) override {
+        calls->push_back({assignedMark, freeMark, markSize, shape});
+    }
+    std::vector<Call>* calls;
+};
+
+TEST_F(OmShBarDescriptionDrawing, TheFirstTwoNodesDrawWithTheArraysEndMarks) {
+    const struct {
+        bool separate;
+        bool leader;
+        int assigned;
+        int free;
+    } cases[] = {{true, false, 4, 5}, {false, false, 6, 6}, {false, true, 6, 6}};
+    for (const auto& c : cases) {
+        auto description = makeDescription(0.0, {L"7"}, {});
+        std::vector<RecordingNode::Call> calls;
+        for (int i = 0; i < 3; ++i)
+            description->referenceLines.appendNode(std::make_unique<RecordingNode>(&calls));
+        description->referenceLines.setSeparateStyles(c.separate);
+        description->referenceLines.setAssignedEndMark(4);
+        description->referenceLines.setFreeEndMark(5);
+        description->referenceLines.setCommonEndMark(6);
+        description->referenceLines.setMarkSize(0.3);
+        description->leaderMode = c.leader;
+        RecordingDraw recording;
+        draw(*description, recording);
+        ASSERT_EQ(calls.size(), 2u) << "nodes beyond the second are not drawn";
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].assignedMark, c.assigned);
+            EXPECT_EQ(calls[i].freeMark, c.free);
+            EXPECT_DOUBLE_EQ(calls[i].markSize, 0.3);
+            EXPECT_EQ(calls[i].shape.circle, !c.leader);
+            const AcGePoint3d from =
+                c.leader ? description->layout.getSegment(static_cast<int>(i))->endPoint()
+                         : kCentre;
+            EXPECT_TRUE(calls[i].shape.point.isEqualTo(from)) << i;
+        }
+        // In leader mode each landing is drawn as a polyline of its own.
+        EXPECT_EQ(recording.primitivesOfKind(RecordedKind::polyline).size(), c.leader ? 2u : 0u);
+    }
+}
+
+TEST_F(OmShBarDescriptionDrawing, ARectangleIsDrawnAlongTheTextAndReportedWithTheLines) {
+    auto description = makeDescription(90.0, {L"7"}, {});
+    description->circleMode = false;
+    description->boxHalfWidth = 3.0;
+    addLine(*description, addCut(), kCentre + AcGeVector3d(20, -10, 0));
+    RecordingDraw recording;
+    draw(*description, recording);
+    const auto polygons = recording.primitivesOfKind(RecordedKind::polygon);
+    ASSERT_EQ(polygons.size(), 1u);
+    // u runs up the text, v across it to the left.
+    const std::vector<AcGePoint3d> corners{turned(0, 2, -3), turned(0, 2, 3), turned(0, -2, 3),
+                                           turned(0, -2, -3)};
+    ASSERT_EQ(polygons[0]->points.size(), corners.size());
+    for (size_t i = 0; i < corners.size(); ++i)
+        EXPECT_TRUE(polygons[0]->points[i].isEqualTo(corners[i])) << i;
+
+    AcDbExtents extents;
+    ASSERT_EQ(description->getGeomExtents(extents), Acad::eOk);
+    EXPECT_TRUE(extents.minPoint().isEqualTo(turned(0, -2, -10)));
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(turned(0, 20, 3)));
+
+    // A save draws the same picture.
+    RecordingDraw saved;
+    description->saveAs(&saved.worldDraw(), AcDb::kR13Save);
+    EXPECT_EQ(saved.primitives().size(), recording.primitives().size());
+}
