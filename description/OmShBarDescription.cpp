@@ -40,27 +40,15 @@ void OmShBarDescription::setDefaults() {
 // The host's operations: the base's filing, snaps, transform and listing
 // until the bar description's own come; the host's defaults for the rest.
 
-Adesk::Boolean OmShBarDescription::subWorldDraw(AcGiWorldDraw*) {
-    return Adesk::kTrue;
-}
-
 void OmShBarDescription::subViewportDraw(AcGiViewportDraw*) {}
 
 Acad::ErrorStatus OmShBarDescription::audit(AcDbAuditInfo* auditInfo) {
     return AcDbEntity::audit(auditInfo);
 }
 
-void OmShBarDescription::saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) {
-    AcDbEntity::saveAs(mode, saveType);
-}
-
 void OmShBarDescription::subList() const {
     assertReadEnabled();
     AcDbEntity::subList();
-}
-
-Acad::ErrorStatus OmShBarDescription::subGetGeomExtents(AcDbExtents& extents) const {
-    return AcDbEntity::subGetGeomExtents(extents);
 }
 
 // The entity family's and the description base's operations.
@@ -71,18 +59,6 @@ Adesk::Int32 OmShBarDescription::capabilityA(void*) {
 
 Adesk::Int32 OmShBarDescription::capabilityB(void*) {
     return 1;
-}
-
-AcGePoint3d OmShBarDescription::getTextPosition(int) const {
-    return AcGePoint3d::kOrigin;
-}
-
-AcGePoint3d OmShBarDescription::getAttachPoint(const AcGePoint3d&) const {
-    return AcGePoint3d::kOrigin;
-}
-
-AcGePoint3d OmShBarDescription::getLineEndPoint(int) const {
-    return AcGePoint3d::kOrigin;
 }
 
 // Own operations.
@@ -106,12 +82,6 @@ void OmShBarDescription::setUserValue(Adesk::Int32 value) {
     assertWriteEnabled();
     userValue = value;
 }
-
-bool OmShBarDescription::isTextOnLeft() {
-    return false;
-}
-
-void OmShBarDescription::getTextSize(double*, double*) {}
 
 double OmShBarDescription::getBubbleRadius() const {
     assertReadEnabled();
@@ -138,8 +108,6 @@ void OmShBarDescription::setAutoSide(bool value) {
     autoSide = value;
 }
 
-void OmShBarDescription::placeAt(const AcGePoint3d&) {}
-
 void OmShBarDescription::setHideTexts(bool value) {
     assertWriteEnabled();
     hideTexts = value;
@@ -150,14 +118,6 @@ void OmShBarDescription::setCircleMode(bool value) {
     circleMode = value;
 }
 
-void OmShBarDescription::drawDescription(AcGiWorldDraw*) {}
-
-void OmShBarDescription::drawTexts(AcGiWorldDraw*) {}
-
-void OmShBarDescription::drawReferenceLines(AcGiWorldDraw*, int*) {}
-
-void OmShBarDescription::drawBubble(AcGiWorldDraw*) {}
-
 double OmShBarDescription::getMarkerHalfWidth() const {
     assertReadEnabled();
     return bubbleRadius;
@@ -167,19 +127,3 @@ double OmShBarDescription::getMarkerHalfHeight() const {
     assertReadEnabled();
     return bubbleRadius;
 }
-
-void OmShBarDescription::getBubbleExtents(AcGePoint3d*, AcGePoint3d*) const {}
-
-void OmShBarDescription::updateSizes() {}
-
-LineEndShape OmShBarDescription::getBubbleShape() const {
-    return LineEndShape::onCircle(position, 0.0);
-}
-
-void OmShBarDescription::layoutBubbleTexts() {}
-
-void OmShBarDescription::computeUnderline() {}
-
-void OmShBarDescription::placeTextLines() {}
-
-void OmShBarDescription::updateLayout() {}

@@ -9,6 +9,7 @@
 #include "host/db/AcDbXrecord.h"
 #include "host/rx/AcRxClass.h"
 
+#include <array>
 #include <string>
 
 class AcGiWorldDraw;
@@ -56,7 +57,7 @@ class OmShBarDescription : public OmShDescription {
     /* 5 */ Adesk::Int32 getPlaceholderValue(unsigned int valueCode, ACHAR** text) override;
     /* 8 */ AcGePoint3d getTextPosition(int index) const override;
     /* 9 */ AcGePoint3d getAttachPoint(const AcGePoint3d& from) const override;
-    /* 12 */ AcGePoint3d getLineEndPoint(int index) const override;
+    /* 12 */ AcGePoint3d getLineEndPoint(const AcGePoint3d& from, int index) const override;
     /* 13 */ Acad::ErrorStatus getTemplateText(ACHAR* buffer, int length) const override;
     /* 14 */ void getReferencedIds(AcDbObjectIdArray& ids, bool expand) const override;
     /* 15 */ void getReferenceKinds(AcArray<int>& kinds) const override;
@@ -115,28 +116,34 @@ class OmShBarDescription : public OmShDescription {
     /// left without lines erases itself.
     /* 57 */ virtual void barCutChanged(const OmRcBarCut* barCut);
     /* 58 */ virtual void removeReferenceLines(const AcDbObjectIdArray& ids);
-    /* 59 */ virtual void drawDescription(AcGiWorldDraw* worldDraw);
+    /* 59 */ virtual void drawDescription(AcGiWorldDraw* worldDraw, bool explode);
     /// Resizes the marker as dragging marker grip `index` (0 to 3) would.
     /* 60 */ virtual Acad::ErrorStatus moveGripPoint(int index, const AcGeVector3d& offset);
-    /* 61 */ virtual void drawTexts(AcGiWorldDraw* worldDraw);
+    /* 61 */ virtual void drawTexts(AcGiWorldDraw* worldDraw, int* marker);
     /* 62 */ virtual void drawReferenceLines(AcGiWorldDraw* worldDraw, int* marker);
-    /* 63 */ virtual void drawBubble(AcGiWorldDraw* worldDraw);
+    /* 63 */ virtual void drawBubble(AcGiWorldDraw* worldDraw, int* marker);
     /* 64 */ virtual void getDescriptionGrips(AcGePoint3dArray& grips) const;
     /* 65 */ virtual double getMarkerHalfWidth() const;
     /* 66 */ virtual double getMarkerHalfHeight() const;
-    /* 67 */ virtual void getBubbleExtents(AcGePoint3d* lower, AcGePoint3d* upper) const;
-    /* 68 */ virtual void updateSizes();
+    /* 67 */ virtual void getBubbleExtents(AcDbExtents& extents) const;
+    /* 68 */ virtual void updateSizes(AcDbExtents& extents, double widestBubbleText);
     /* 69 */ virtual LineEndShape getBubbleShape() const;
-    /* 70 */ virtual void layoutBubbleTexts();
-    /* 71 */ virtual void computeUnderline();
-    /* 72 */ virtual void placeTextLines();
+    /* 70 */ virtual void layoutBubbleTexts(const AcGePoint3d& centre, AcGiTextStyle& style,
+                                            AcDbObjectId objectId, StoreGeomAndText& cache,
+                                            AcDbExtents& extents, double spacing, bool force);
+    /* 71 */ virtual void computeUnderline(const AcGePoint3d& centre, StoreGeomAndText& cache,
+                                           double* referenceAngle, bool forceSide);
+    /* 72 */ virtual void placeTextLines(const AcGePoint3d& centre, AcGiTextStyle& style,
+                                         AcDbObjectId objectId, StoreGeomAndText& cache,
+                                         AcDbExtents& extents, double referenceAngle,
+                                         double spacing, bool force);
     /// Replaces the output by the template's expansion for the object (a
     /// null id: the labelled object); a plain description joins the texts of
     /// all its described objects.
     /* 73 */ virtual void expandTemplate(const ACHAR* templateText, std::wstring* output,
                                          const AcDbObjectId& objectId = AcDbObjectId::kNull,
                                          bool prefixOnlyWithCounts = false);
-    /* 74 */ virtual void updateLayout();
+    /* 74 */ virtual void updateLayout(StoreGeomAndText& cache, bool force);
 
     // The members, in their order.
     Adesk::Int32 userValue = 0;
@@ -232,4 +239,26 @@ protected:
     /// description by the same step. eInvalidInput without that line, or
     /// the status of opening its object.
     Acad::ErrorStatus computeLeaderToBarCuts(int line, const AcGeVector3d& offset);
+
+    // Layout and drawing.
+    /// Lays the description out around `centre` into the emptied cache for
+    /// the labelled object: bubble texts, marker size, landings, description
+    /// lines, and the landings again on the side the lines chose.
+    void buildLayout(const AcGePoint3d& centre, AcGiTextStyle& bubbleTextStyle,
+                     AcGiTextStyle& lineStyle, AcDbObjectId objectId, StoreGeomAndText& cache,
+                     AcDbExtents& extents, bool force);
+    /// The marker and the description lines as the last layout left them,
+    /// and with `withLines` the ends of the reference lines.
+    void computeExtents(AcDbExtents& extents, bool withLines) const;
+    /// The colour index of the layer; 256 (by layer) when it does not open.
+    static Adesk::UInt16 getLayerColorIndex(AcDbObjectId layerId);
+    /// The text direction the layout works with: turned back by a half turn
+    /// when it points past one.
+    AcGeVector3d turnedTextDirection() const;
+    /// The angle the texts are drawn at, readable, from turnedTextDirection.
+    double layoutTextAngle() const;
+    /// The rectangle marker's corners: P - u - v, P + u - v, P + u + v,
+    /// P - u + v, u along the text by boxHalfWidth, v across it by
+    /// bubbleRadius.
+    std::array<AcGePoint3d, 4> markerCorners() const;
 };

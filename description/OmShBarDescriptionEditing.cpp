@@ -77,20 +77,16 @@ void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray& grips) const {
              {AcGeVector3d(bubbleRadius, 0, 0), AcGeVector3d(0, bubbleRadius, 0)})
             grips.append(position - step);
     } else {
-        const AcGeVector3d direction = textDirection.normal();
-        const AcGeVector3d u = direction * boxHalfWidth;
-        const AcGeVector3d v = AcGeVector3d(-direction.y, direction.x, 0).normal() * bubbleRadius;
-        grips.append(position - u - v);
-        grips.append(position + u - v);
-        grips.append(position + u + v);
-        grips.append(position - u + v);
+        for (const AcGePoint3d& corner : markerCorners())
+            grips.append(corner);
     }
     grips.append(position);
     if (hideTexts)
         return;
 
     // The grips of the texts come from the layout, which drawing also keeps.
-    const_cast<OmShBarDescription*>(this)->updateLayout();
+    auto* self = const_cast<OmShBarDescription*>(this);
+    self->updateLayout(self->layout, /*force=*/false);
     AcGePoint3dArray centres;
     AcDbExtents box;
     const double angle = readableTextAngle(*this);
@@ -133,7 +129,7 @@ Acad::ErrorStatus OmShBarDescription::subMoveGripPointsAt(const AcDbIntArray& in
     if (indices.isEmpty())
         return Acad::eOk;
     try {
-        updateLayout();
+        updateLayout(layout, /*force=*/false);
         const int index = indices[0];
         if (index < kPositionGrip) {
             moveGripPoint(index, offset);
@@ -324,7 +320,7 @@ Acad::ErrorStatus OmShBarDescription::subExplode(AcDbVoidPtrArray& entitySet) co
     AcArray<AcDbEntity*> made;
     {
         VxExplodeDraw draw(&made);
-        const_cast<OmShBarDescription*>(this)->drawDescription(&draw);
+        const_cast<OmShBarDescription*>(this)->drawDescription(&draw, /*explode=*/true);
     }
     for (AcDbEntity* entity : made)
         entitySet.append(entity);

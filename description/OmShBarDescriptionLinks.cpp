@@ -132,7 +132,7 @@ bool OmShBarDescription::setLastReferencePoint(const AcGePoint3d& point) {
 
 void OmShBarDescription::snapReferenceLines() {
     assertWriteEnabled();
-    updateLayout();
+    updateLayout(layout, /*force=*/false);
     for (int i = 0; i < referenceLines.getNodeCount(); ++i) {
         const OmShRefLineNode* node = referenceLines.getNode(i);
         if (node == nullptr)

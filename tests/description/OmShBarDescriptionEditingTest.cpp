@@ -26,8 +26,8 @@ using namespace omrc::test;
 /// insertion point and its description lines one under another at (3, 0).
 class LaidOutDescription : public OmShBarDescription {
 public:
-    void updateLayout() override {
-        layout.clear();
+    void updateLayout(StoreGeomAndText& cache, bool) override {
+        cache.clear();
         const std::wstring texts[] = {L"1", L"&N", L"&P"};
         for (int i = 0; i < bubbleTextCount + lines; ++i) {
             const std::wstring& text = texts[i];
@@ -35,7 +35,7 @@ public:
             std::wcscpy(copy, text.c_str());
             const AcGePoint3d point =
                 i < bubbleTextCount ? position : position + AcGeVector3d(3, -i, 0);
-            layout.add(copy, point, nullptr, nullptr);
+            cache.add(copy, point, nullptr, nullptr);
         }
     }
     int lines = 0;
@@ -121,13 +121,16 @@ TEST(OmShBarDescriptionGrips, MarkerGripsResizeAlongTheirOwnDirectionOnly) {
         SCOPED_TRACE(c.name);
         OmShBarDescription description;
         description.setCircleMode(c.circle);
-        description.bubbleRadius = 2;
+        // The layout before the move derives the radius, 2, from the bubble
+        // text height; a rectangle keeps its width unless sized by its texts.
+        description.bubbleHeightVector = AcGeVector3d(0, 1, 0);
+        description.bubbleFactor = 4;
         description.boxHalfWidth = 4;
-        description.boxAutoWidth = true;
+        description.boxAutoWidth = c.circle;
         description.hideTexts = true;
         ASSERT_EQ(description.moveGripPointsAt(gripIndex(c.grip), c.offset), Acad::eOk);
-        EXPECT_DOUBLE_EQ(description.bubbleRadius, c.radius);
-        EXPECT_DOUBLE_EQ(description.boxHalfWidth, c.halfWidth);
+        EXPECT_NEAR(description.bubbleRadius, c.radius, 1e-9);
+        EXPECT_NEAR(description.boxHalfWidth, c.halfWidth, 1e-9);
         EXPECT_TRUE(description.userSized);
         EXPECT_FALSE(description.boxAutoWidth);
     }
@@ -333,7 +336,7 @@ TEST(OmShBarDescriptionGrips, AnExceptionInAGripMoveIsReportedAndSwallowed) {
     /// A description whose layout fails as a product call inside it can.
     class FailingLayout : public OmShBarDescription {
     public:
-        void updateLayout() override { throwProductException(15000); }
+        void updateLayout(StoreGeomAndText&, bool) override { throwProductException(15000); }
     };
     FailingLayout description;
     hostTranscript().clear();
