@@ -230,8 +230,6 @@ void Miradex::addBarCut(AcDbObjectId id) {
     changeBarCuts([this, id] { barCutIds.append(id); });
 }
 
-void Miradex::createSectionMark() {}
-
 bool Miradex::barCutDisplayDefaults(Adesk::Int32 display[5], bool* obliqueHidden) {
     const VxDataBarDraw* settings = currentDataBarDraw();
     if (settings == nullptr)
@@ -365,8 +363,6 @@ AcDbObjectId Miradex::getDefiningCutId() const {
 void Miradex::setViewDirection(const AcGeVector3d& direction) {
     viewDirection = direction;
 }
-
-void Miradex::markPlaneChanged(MiradexMark*) {}
 
 void Miradex::setTitlePrefix(const ACHAR* text) {
     titlePrefix = copyOfText(text);

@@ -136,6 +136,9 @@ class Miradex : public OmRcEntity {
     virtual void addBarCut(AcDbObjectId id);
     virtual bool getModelToViewMatrix(AcDbObjectId formworkCutId, AcGeMatrix3d* matrix,
                                       bool projectOrigin);
+    /// The view's section mark from the current settings, drawn in the
+    /// settings' source view, which lists it; nothing when model space
+    /// refuses it.
     virtual void createSectionMark();
     /// Whether the bar definition (or a placement's definition) crosses the
     /// slab, with the section carried by `matrix` into the definition's
@@ -220,12 +223,20 @@ class Miradex : public OmRcEntity {
     AcDbObjectId getDefiningCutId() const;
     /// Sets `viewDirection` and nothing else.
     void setViewDirection(const AcGeVector3d& direction);
-    /// The section mark was moved or its depth dragged: the view takes its
-    /// plane from the mark's points. `mark` is the view's mark when the
-    /// caller has it open, else null.
-    /// TODO: takes the plane from the mark with the view's creation; until
-    /// then it does nothing.
+    /// The section mark was moved or its depth dragged, and `viewDirection`
+    /// holds the mark's depth vector (in the drawing of the mark's source
+    /// view): the view takes the section through the mark's start point
+    /// along that direction, both brought back into model space, and follows
+    /// it. `mark` is the view's mark when the caller has it open, else null.
+    /// Without a mark the section moves to the defining cut's origin. Nothing
+    /// happens when the mark, its source view or the defining cut does not
+    /// open.
     void markPlaneChanged(MiradexMark* mark);
+    /// Puts `origin` at z 0 and, when asked, every 2D cut that opens for
+    /// write too. The view is open for write.
+    void resetElevation(bool alsoCuts2d);
+    /// Keeps, in order, the ids of `cut2dIds` that open as 2D formwork cuts.
+    void purgeCuts2d();
     /// Replace the text by a copy of `text` (null for none).
     void setTitlePrefix(const ACHAR* text);
     void setTitleBodyText(const ACHAR* text);

@@ -5,6 +5,7 @@
 #include "host/ed/AcEdJig.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
+#include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
 
 class AcDbText;
@@ -19,6 +20,12 @@ extern AcDbText* currentJigTitle;
 
 /// The title being dragged (currentJigTitle).
 AcDbText* getJigTitleText();
+
+/// Restyles the title being dragged from the current settings: its text
+/// style, height, width factor, string ("prefix body") and layer. True, and
+/// nothing done, without a dragged title; false, with the title unchanged,
+/// when the text style is missing (the user is told).
+bool restyleJigTitle();
 
 class MiradexJig : public AcEdJig {
 public:
@@ -36,6 +43,22 @@ public:
 
     /// Deletes the view, which must not be in a database; once.
     void deleteView();
+
+    /// Places the view: with `position` at that point with the settings'
+    /// angle and without asking, else by the drags of its position and
+    /// angle; then gives its bar cuts their style and place, appends its 2D
+    /// cuts and the view to model space, and places the title (without a
+    /// position it stays unrotated at the world origin) with the scale and
+    /// element texts below it. The view is closed afterwards. 0 when the view
+    /// was placed; eProductRefused when its drags were cancelled or the
+    /// database refused it, the view then outside the database.
+    /// `titleStatus` becomes eProductRefused when the title's drags were
+    /// cancelled: the view stays without title texts.
+    Acad::ErrorStatus run(Acad::ErrorStatus* titleStatus, const AcGePoint3d* position);
+    /// Makes the title of the current settings at the world origin
+    /// (currentJigTitle): false without a title or prefix asked for, or when
+    /// the text style is missing (the user is told).
+    bool createTitleText();
 
     /// By mode: 0 the view position, 1 its angle (Enter takes
     /// lastViewAngle), 2 the title position, 3 its angle (Enter takes
@@ -69,4 +92,15 @@ private:
     DragStatus sampleAngleWith(double& angle, double enterAngle);
     /// Places the view at samplePoint and moves its 2D cuts with it.
     void placeViewAndCuts();
+    /// One drag with the numbered prompt, formatted with `angle` (radians,
+    /// shown in degrees) when given. Whether the user gave an answer.
+    bool dragWithPrompt(Adesk::UInt32 promptId, const double* angle);
+    /// Gives every bar cut of the view its display style and its place.
+    void placeBarCuts();
+    /// Takes the transient 2D cuts into model space.
+    void appendCuts2d();
+    /// Places the title (unless given a position) and appends it with the
+    /// scale and element texts below it. eProductRefused when the title's
+    /// drags were cancelled.
+    Acad::ErrorStatus placeTitleTexts(const AcGePoint3d* position);
 };

@@ -2,6 +2,7 @@
 // bar cut display options and the services they rest on.
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
+#include "core/ProductMessageBox.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxConcreteLayer.h"
 #include "cuts/OmRcBarCut.h"
@@ -10,6 +11,7 @@
 #include "cutview/CutViewTexts.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexMark.h"
+#include "cutview/MiradexRegeneration.h"
 #include "cutview/MiradexScale.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -25,6 +27,8 @@
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/ed/ResultBuffers.h"
 #include "host/ge/AcGeTol.h"
+#include "host/win/QuotedFormat.h"
+#include "host/win/WinUser.h"
 
 #include <algorithm>
 #include <array>
@@ -42,6 +46,8 @@ constexpr Adesk::Int16 kGeneralLayerGroup = 11;
 constexpr Adesk::Int16 kMarkLayerGroup = 14;
 // The texts below one another: 1.5 text heights apart.
 constexpr double kLineSpacing = 1.5;
+// The message naming a text style the drawing lacks.
+constexpr Adesk::UInt32 kMissingTextStyleText = 5475;
 // Room the element count needs behind the prefix, terminator included.
 constexpr int kElementCountRoom = 20;
 // What the base module writes a formatted dimension into.
@@ -53,13 +59,8 @@ std::wstring_view viewOf(const ACHAR* text) {
     return text == nullptr ? std::wstring_view() : std::wstring_view(text);
 }
 
-/// "%s %s" of two texts (null as empty).
-std::wstring joined(const ACHAR* first, const ACHAR* second) {
-    return std::wstring(viewOf(first)) + L" " + std::wstring(viewOf(second));
-}
-
 std::wstring joined(std::span<const char16_t> first, std::span<const char16_t> second) {
-    return textOfField(first) + L" " + textOfField(second);
+    return joinedTexts(textOfField(first).c_str(), textOfField(second).c_str());
 }
 
 /// The element count written by the base module, at most the module's
@@ -93,23 +94,6 @@ bool keywordOfLayer(VxConcreteLayer& layers, AcDbObjectId layerId, Adesk::Int16 
     if (getLayerName(layerId, name) != Acad::eOk)
         return false;
     return layers.GetKeyWordUser(name.data(), group, keyword);
-}
-
-/// Where the text after `text` goes: 1.5 of its height below it, along its
-/// rotation.
-AcGePoint3d nextLine(const AcDbText& text) {
-    AcGeVector3d down(0.0, -kLineSpacing * text.height(), 0.0);
-    down.rotateBy(text.rotation(), text.normal());
-    return text.position() + down;
-}
-
-/// Appends a new text to model space of `database`: closed when appended,
-/// deleted when not. Its id, null on failure.
-AcDbObjectId appendText(AcDbDatabase* database, AcDbText* text) {
-    AcDbObjectId id;
-    if (appendToBlock(database, kModelSpace, text, &id, /*takeOwnership=*/true) != Acad::eOk)
-        return AcDbObjectId::kNull;
-    return id;
 }
 
 /// What every text of the view takes, found once per applySettings.
@@ -165,9 +149,9 @@ void placeText(AcDbDatabase* database, AcDbText* text, const std::wstring& strin
     }
     text->setTextString(string.c_str());
     look.give(*text);
-    look.position = nextLine(*text);
+    look.position = nextTextLine(*text);
     if (made)
-        *id = appendText(database, text);
+        *id = appendTextToModelSpace(database, text);
     else
         text->close();
 }
@@ -366,17 +350,13 @@ void Miradex::applySettings(const CutViewSettings* settings) {
             look.colorIndex = title->colorIndex();
             look.rotation = title->rotation();
         }
-        VxConcreteLayer layers;
-        AcDbObjectId layerId =
-            layers.makeConcreteLayer(layerKey.c_str(), kTitleLayerGroup, 0, nullptr);
-        if (layerId.isNull())
-            layerId = layers.makeConcreteLayer(layerKey.c_str(), kGeneralLayerGroup, 0, nullptr);
+        const AcDbObjectId layerId = titleLayerOf(layerKey.c_str());
         if (layerId.isValid())
             look.layerId = layerId;
         const std::wstring styleName = textOfField(r.titleTextStyle);
         if (AcDbObjectId styleId; getTextStyleId(&styleId, styleName.c_str(), db) == Acad::eOk)
             look.styleId = styleId;
-        placeText(db, title, joined(prefix.c_str(), body.c_str()), look, &titleTextId);
+        placeText(db, title, joinedTexts(prefix.c_str(), body.c_str()), look, &titleTextId);
     } else {
         if (title != nullptr)
             title->close();
@@ -393,9 +373,9 @@ void Miradex::applySettings(const CutViewSettings* settings) {
         scaleText->setTextString(textOfField(r.scaleText).c_str());
         look.give(*scaleText);
         scaleText->setScale(r.scale);
-        look.position = nextLine(*scaleText);
+        look.position = nextTextLine(*scaleText);
         if (made)
-            scaleTextId = appendText(db, scaleText);
+            scaleTextId = appendTextToModelSpace(db, scaleText);
         else
             scaleText->close();
     } else {
@@ -515,6 +495,41 @@ void Miradex::getSettings(CutViewSettings* settings) const {
 }
 
 // ---- Section names and text styles -------------------------------------------
+
+std::wstring joinedTexts(const ACHAR* first, const ACHAR* second) {
+    return std::wstring(viewOf(first)) + L" " + std::wstring(viewOf(second));
+}
+
+AcDbObjectId titleLayerOf(const ACHAR* layerKey) {
+    VxConcreteLayer layers;
+    const AcDbObjectId layerId = layers.makeConcreteLayer(layerKey, kTitleLayerGroup, 0, nullptr);
+    if (!layerId.isNull())
+        return layerId;
+    return layers.makeConcreteLayer(layerKey, kGeneralLayerGroup, 0, nullptr);
+}
+
+AcGePoint3d nextTextLine(const AcDbText& text) {
+    AcGeVector3d down(0.0, -kLineSpacing * text.height(), 0.0);
+    down.rotateBy(text.rotation(), text.normal());
+    return text.position() + down;
+}
+
+AcDbObjectId appendTextToModelSpace(AcDbDatabase* database, AcDbText* text) {
+    AcDbObjectId id;
+    if (appendToBlock(database, kModelSpace, text, &id, /*takeOwnership=*/true) != Acad::eOk)
+        return AcDbObjectId::kNull;
+    return id;
+}
+
+bool findTitleTextStyle(const ACHAR* name, AcDbObjectId* styleId) {
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    if (getTextStyleId(styleId, name, database) == Acad::eOk)
+        return true;
+    const std::wstring format = loadConcreteString(kMissingTextStyleText);
+    const std::wstring text = formatQuoted(format, viewOf(name)).value_or(format);
+    showMessage(text.c_str(), MB_ICONWARNING);
+    return false;
+}
 
 Adesk::Int64 sectionNameValue(const ACHAR* name) {
     constexpr Adesk::Int64 kLargest = std::numeric_limits<Adesk::Int64>::max();

@@ -3,25 +3,36 @@
 // who deletes what.
 #include "tests/cuts/CutDrawing.h"
 
+#include "core/BoundedText.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/CutViewSettings.h"
 #include "cutview/CutViewState.h"
+#include "cutview/CutViewTexts.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexJig.h"
+#include "cutview/MiradexRegeneration.h"
+#include "cutview/MiradexScale.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbText.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/ed/Transcript.h"
+#include "host/win/WinUser.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <numbers>
 #include <optional>
+#include <span>
+#include <string>
 
 namespace {
 
 using namespace omrc::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class PlacementJig : public CutTest {
 protected:
@@ -183,6 +194,266 @@ TEST_F(PlacementJig, TheTitleBeingDraggedIsForgottenWithTheJig) {
         jig.deleteView();
     }
     EXPECT_EQ(getJigTitleText(), nullptr);
+}
+
+// ---- Running the jig ---------------------------------------------------------
+
+/// A regenerated view outside the drawing (the section x = 0.5 as deep as 3
+/// holds the reference cut at x = 3 and crosses the fixture's bar), with a
+/// title, a scale text and an element text asked for.
+class PlacementJigRun : public PlacementJig {
+protected:
+    void SetUp() override {
+        PlacementJig::SetUp();
+        hostTranscript().clear();
+        cutViewCreationMode = 3;
+        copyBounded(L"Section", std::span<char16_t>(settings.titlePrefix));
+        copyBounded(L"A - A", std::span<char16_t>(settings.titleBody));
+        copyBounded(L"M", std::span<char16_t>(settings.scaleText));
+        copyBounded(L"Elements", std::span<char16_t>(settings.elementTextPrefix));
+        settings.titleShown = 1;
+        settings.scaleTextShown = 1;
+        settings.elementTextShown = 1;
+        settings.titleTextHeight = 2.0;
+    }
+    void TearDown() override {
+        cutViewCreationMode = 0;
+        EXPECT_EQ(getJigTitleText(), nullptr);
+        PlacementJig::TearDown();
+    }
+
+    Miradex* regeneratedView() const {
+        auto* view = new Miradex(formworkId, formworkCutId, AcDbObjectId::kNull, L"A", 0, 1.0);
+        EXPECT_EQ(view->regenerate(AcGePlane(AcGePoint3d(0.5, 0, 0), AcGeVector3d::kXAxis),
+                                   AcGeVector3d(3, 0, 0), false),
+                  Acad::eOk);
+        EXPECT_EQ(view->barCutIds.length(), 1);
+        return view;
+    }
+
+    /// Runs a jig over a new regenerated view; the view's id (null when it
+    /// was not placed), the result and the title status.
+    struct Outcome {
+        AcDbObjectId viewId;
+        Acad::ErrorStatus result;
+        Acad::ErrorStatus titleStatus;
+    };
+    Outcome runJig(const AcGePoint3d* position) const {
+        Miradex* view = regeneratedView();
+        MiradexJig jig(view, 0.0);
+        Outcome outcome{};
+        outcome.result = jig.run(&outcome.titleStatus, position);
+        outcome.viewId = view->objectId();
+        if (outcome.result != Acad::eOk)
+            jig.deleteView();
+        return outcome;
+    }
+
+    template <class T, class Read> static auto read(AcDbObjectId id, Read readIt) {
+        AcDbObjectPointer<T> object(id, AcDb::kForRead);
+        EXPECT_EQ(object.openStatus(), Acad::eOk);
+        return readIt(*object.object());
+    }
+
+    static AcDbObjectId elementTextOf(AcDbObjectId viewId) {
+        return read<Miradex>(viewId, [](const Miradex& view) {
+            AcDbObjectId id;
+            view.getElementText(nullptr, 0, &id);
+            return id;
+        });
+    }
+};
+
+TEST_F(PlacementJigRun, AGivenPositionPlacesTheViewWithoutAskingAndStacksTheTextsAtTheOrigin) {
+    const AcGePoint3d position(40, 10, 0);
+    const Outcome outcome = runJig(&position);
+    ASSERT_EQ(outcome.result, Acad::eOk);
+    EXPECT_EQ(outcome.titleStatus, Acad::eOk);
+    EXPECT_EQ(hostTranscript().text(), L"") << "no prompt";
+
+    AcDbObjectId titleId, scaleId, barCutId, cut2dId;
+    read<Miradex>(outcome.viewId, [&](const Miradex& view) {
+        EXPECT_EQ(view.origin, position);
+        // The settings' angle 0.125, mirrored: the reference cut looks along
+        // the viewing direction.
+        AcGeVector3d x = -AcGeVector3d::kXAxis;
+        x.rotateBy(0.125, AcGeVector3d::kZAxis);
+        EXPECT_TRUE(view.xAxis.isEqualTo(x));
+        EXPECT_TRUE(view.zAxis.isEqualTo(-AcGeVector3d::kZAxis));
+        EXPECT_EQ(view.scale, 2.0);
+        EXPECT_TRUE(view.transientCuts2d.isEmpty());
+        ASSERT_EQ(view.cut2dIds.length(), 1);
+        EXPECT_NE(view.limits, nullptr);
+        EXPECT_STREQ(view.titlePrefix.get(), L"Section");
+        EXPECT_STREQ(view.titleBody.get(), L"A - A");
+        titleId = view.titleTextId;
+        scaleId = view.scaleTextId;
+        barCutId = view.barCutIds[0];
+        cut2dId = view.cut2dIds[0];
+    });
+    read<OmRcBarCut>(barCutId, [&](const OmRcBarCut& cut) {
+        EXPECT_EQ(cut.cutViewId, outcome.viewId);
+        EXPECT_EQ(cut.viewBasePoint, position);
+    });
+    read<OmRcFormworkCut2d>(
+        cut2dId, [&](const OmRcFormworkCut2d& cut) { EXPECT_EQ(cut.cutViewId(), outcome.viewId); });
+
+    struct Line {
+        const char* name;
+        AcDbObjectId id;
+        std::wstring text;
+        double y;
+    };
+    const Line lines[] = {
+        {"title", titleId, L"Section A - A", 0.0},
+        {"scale text", scaleId, L"M", -3.0},
+        {"element text", elementTextOf(outcome.viewId), L"Elements 1.000", -6.0},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.name);
+        ASSERT_TRUE(line.id.isValid());
+        read<AcDbText>(line.id, [&](const AcDbText& text) {
+            EXPECT_EQ(text.textStringConst(), line.text);
+            EXPECT_TRUE(text.position().isEqualTo(AcGePoint3d(0, line.y, 0)));
+            EXPECT_EQ(text.rotation(), 0.0);
+            EXPECT_EQ(text.height(), 2.0);
+        });
+    }
+    read<MiradexScale>(scaleId, [](const MiradexScale& text) { EXPECT_EQ(text.getScale(), 2.0); });
+}
+
+TEST_F(PlacementJigRun, EnterAtEitherAnglePromptTakesTheAngleAcceptedLast) {
+    const double pi = std::numbers::pi;
+    lastViewAngle = pi / 2;
+    lastTitleAngle = pi / 4;
+    for (const ScriptedAnswer& answer : std::initializer_list<ScriptedAnswer>{
+             AcGePoint3d(40, 10, 0), EmptyAnswer{}, AcGePoint3d(50, 0, 0), EmptyAnswer{}})
+        hostScriptedAnswers().push(answer);
+    const Outcome outcome = runJig(nullptr);
+    ASSERT_EQ(outcome.result, Acad::eOk);
+    EXPECT_EQ(outcome.titleStatus, Acad::eOk);
+    EXPECT_EQ(hostScriptedAnswers().remaining(), 0u);
+    EXPECT_THAT(hostTranscript().text(), HasSubstr(L"Angle of the cut view <90.00>"));
+    EXPECT_THAT(hostTranscript().text(), HasSubstr(L"Angle of the title <45.00>"));
+    EXPECT_DOUBLE_EQ(lastViewAngle, pi / 2);
+    EXPECT_DOUBLE_EQ(lastTitleAngle, pi / 4);
+
+    const AcDbObjectId titleId = read<Miradex>(outcome.viewId, [&](const Miradex& view) {
+        AcGeVector3d x = -AcGeVector3d::kXAxis;
+        x.rotateBy(pi / 2 + 0.125, AcGeVector3d::kZAxis);
+        EXPECT_TRUE(view.xAxis.isEqualTo(x));
+        EXPECT_EQ(view.origin, AcGePoint3d(40, 10, 0));
+        return view.titleTextId;
+    });
+    read<AcDbText>(titleId, [&](const AcDbText& text) {
+        EXPECT_EQ(text.position(), AcGePoint3d(50, 0, 0));
+        EXPECT_NEAR(text.rotation(), pi / 4 + 0.125, 1e-12) << "with the settings' angle";
+    });
+}
+
+TEST_F(PlacementJigRun, WithoutATitleOrItsStyleTheViewIsCompletedWithoutTexts) {
+    struct Case {
+        const char* name;
+        const ACHAR* prefix;
+        const ACHAR* style;
+        bool told;
+    };
+    const Case cases[] = {
+        {"empty prefix", L"", L"STANDARD", false},
+        {"missing text style", L"Section", L"NOSUCHSTYLE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostTranscript().clear();
+        copyBounded(c.prefix, std::span<char16_t>(settings.titlePrefix));
+        copyBounded(c.style, std::span<char16_t>(settings.titleTextStyle));
+        if (c.told)
+            hostScriptedAnswers().push(IDOK);
+        const AcGePoint3d position(40, 10, 0);
+        const Outcome outcome = runJig(&position);
+        ASSERT_EQ(outcome.result, Acad::eOk);
+        EXPECT_EQ(outcome.titleStatus, Acad::eOk);
+        read<Miradex>(outcome.viewId, [](const Miradex& view) {
+            EXPECT_TRUE(view.titleTextId.isNull());
+            EXPECT_TRUE(view.scaleTextId.isNull());
+            EXPECT_EQ(view.barCutIds.length(), 1);
+        });
+        EXPECT_TRUE(elementTextOf(outcome.viewId).isNull());
+        if (c.told)
+            EXPECT_THAT(hostTranscript().text(),
+                        HasSubstr(L"flags 48, no owner]\nThe text style NOSUCHSTYLE does not "
+                                  L"exist; the standard style is used."));
+        else
+            EXPECT_EQ(hostTranscript().text(), L"");
+    }
+}
+
+TEST_F(PlacementJigRun, ACancelledViewDragLeavesTheViewOutsideAndOneAtTheTitleKeepsTheView) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedAnswer> answers;
+        Acad::ErrorStatus result;
+        Acad::ErrorStatus titleStatus;
+    };
+    const Case cases[] = {
+        {"at the view position", {CancelAnswer{}}, Acad::eProductRefused, Acad::eOk},
+        {"at the view angle",
+         {AcGePoint3d(4, 2, 0), CancelAnswer{}},
+         Acad::eProductRefused,
+         Acad::eOk},
+        {"at the title position",
+         {AcGePoint3d(4, 2, 0), EmptyAnswer{}, CancelAnswer{}},
+         Acad::eOk,
+         Acad::eProductRefused},
+        {"at the title angle",
+         {AcGePoint3d(4, 2, 0), EmptyAnswer{}, AcGePoint3d(9, 9, 0), CancelAnswer{}},
+         Acad::eOk,
+         Acad::eProductRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostScriptedAnswers().clear();
+        for (const ScriptedAnswer& answer : c.answers)
+            hostScriptedAnswers().push(answer);
+        const Outcome outcome = runJig(nullptr);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.titleStatus, c.titleStatus);
+        EXPECT_EQ(hostScriptedAnswers().remaining(), 0u);
+        if (c.result != Acad::eOk) {
+            EXPECT_TRUE(outcome.viewId.isNull());
+            continue;
+        }
+        read<Miradex>(outcome.viewId, [](const Miradex& view) {
+            EXPECT_TRUE(view.titleTextId.isNull());
+            EXPECT_TRUE(view.scaleTextId.isNull());
+            EXPECT_EQ(view.cut2dIds.length(), 1);
+        });
+        // The title the jig made and never appended is deleted: the
+        // sanitizers see no leak.
+    }
+}
+
+TEST_F(PlacementJigRun, TheDraggedTitleIsRestyledFromTheSettingsUnlessItsStyleIsMissing) {
+    EXPECT_TRUE(restyleJigTitle()) << "no title being dragged";
+
+    MiradexJig jig(regeneratedView(), 0.0);
+    ASSERT_TRUE(jig.createTitleText());
+    ASSERT_EQ(getJigTitleText(), jig.title);
+    copyBounded(L"Cut", std::span<char16_t>(settings.titlePrefix));
+    settings.titleTextHeight = 3.0;
+    settings.titleWidthFactor = 0.5;
+    EXPECT_TRUE(restyleJigTitle());
+    EXPECT_STREQ(jig.title->textStringConst(), L"Cut A - A");
+    EXPECT_EQ(jig.title->height(), 3.0);
+    EXPECT_EQ(jig.title->widthFactor(), 0.5);
+
+    copyBounded(L"Other", std::span<char16_t>(settings.titlePrefix));
+    copyBounded(L"NOSUCHSTYLE", std::span<char16_t>(settings.titleTextStyle));
+    hostScriptedAnswers().push(IDOK);
+    EXPECT_FALSE(restyleJigTitle());
+    EXPECT_STREQ(jig.title->textStringConst(), L"Cut A - A") << "the title as it was";
+    EXPECT_THAT(hostTranscript().text(), HasSubstr(L"NOSUCHSTYLE"));
+    jig.deleteView();
 }
 
 } // namespace

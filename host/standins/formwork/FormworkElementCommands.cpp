@@ -2,8 +2,8 @@
 #include "host/standins/formwork/FormworkElementCommands.h"
 
 #include "core/DatabaseUtilities.h"
+#include "core/DllArray.h"
 #include "core/OmRcException.h"
-#include "core/ProductRelease.h"
 #include "core/ProductSettings.h"
 #include "formwork/FormworkNames.h"
 #include "formwork/OmRcFormwork.h"
@@ -25,14 +25,19 @@ constexpr size_t kNameSize = 256;
 
 using SetActualFormworkFunction = void (*)(AcDbObjectId);
 
+/// Makes the formwork current in the base modules of both host releases:
+/// the host runs modules of both side by side, and each asks its own base
+/// module for the current element. Both stay loaded (the module's cache
+/// holds them), so neither forgets it.
 void setActualFormwork(AcDbObjectId id) {
-    const HMODULE base = GetModuleHandleW(baseModuleFileName());
-    const auto set =
-        base != nullptr
-            ? reinterpret_cast<SetActualFormworkFunction>(GetProcAddress(base, "SetActualFormwork"))
-            : nullptr;
-    if (set != nullptr)
-        set(id);
+    for (const ACHAR* name : {L"OmVxBase18.dbx", L"OmVxBase17.dbx"}) {
+        const HMODULE base = loadModule(name);
+        const auto set = base != nullptr ? reinterpret_cast<SetActualFormworkFunction>(
+                                               GetProcAddress(base, "SetActualFormwork"))
+                                         : nullptr;
+        if (set != nullptr)
+            set(id);
+    }
 }
 
 void formworkCommand() {

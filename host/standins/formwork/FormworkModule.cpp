@@ -1,6 +1,6 @@
 // The formwork module: on loading it registers the formwork's classes
 // through their subsystem's registration function, parents first, and adds
-// its cut command; on unloading it removes the command and deletes the
+// its commands; on unloading it removes the commands and deletes the
 // classes it registered, so that no class keeps a constructor inside a
 // module that is gone. Classes another module registered first are left to
 // that module. It also names the current formwork element: none is current
@@ -10,6 +10,7 @@
 #include "core/ProductSettings.h"
 #include "formwork/FormworkClasses.h"
 #include "host/rx/AcRxEntryPoint.h"
+#include "host/standins/formwork/CutViewCommand.h"
 #include "host/standins/formwork/FormworkCutCommand.h"
 #include "host/standins/formwork/FormworkElementCommands.h"
 #include "host/win/WinTypes.h"
@@ -38,6 +39,7 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId)
         ownClasses().registerClasses(kRegisteredClasses, registerFormworkClasses);
         registerFormworkCutCommand();
         registerFormworkElementCommands();
+        registerCutViewCommand();
         break;
     case AcRx::kUnloadAppMsg:
         removeFormworkCutCommand();

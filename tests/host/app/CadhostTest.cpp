@@ -283,6 +283,19 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Command: OMRCFORMWORK",
+                                  "Formwork \"Beam2\": 1 cuts",
+                                  "Section: status 0",
+                                  "Command: OMRCGENCUTVIEW",
+                                  "Cut view: status 0",
+                                  "Command: MOVE",
+                                  "2 found",
+                                  "Command: MOVE",
+                                  "1 found",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
+                                  "cadhost: opened out/beam.cdwg",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
@@ -293,7 +306,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // and ARC went into the cut, the sections' outlines into their cuts; the
     // copied formwork has cuts of its own) and the rows (the edited one among
     // them) and the variable row in model
-    // space, and no audit errors.
+    // space, and no audit errors; and the cut view with its 8 bar cuts, its
+    // 2D cut and its title moved below it.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -306,12 +320,17 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "rows = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARROWREFERENCE']\n"
                   "variable = [e for e in doc.modelspace() if e.dxftype() == "
                   "'OMRCBARROWVARREFERENCE']\n"
+                  "views = [e for e in doc.modelspace() if e.dxftype() == 'MIRADEX']\n"
+                  "barCuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARCUT']\n"
+                  "cuts2d = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT2D']\n"
+                  "titles = [(e.dxf.text, tuple(e.dxf.insert)[:2]) for e in doc.modelspace() if "
+                  "e.dxftype() == 'TEXT']\n"
                   "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
                   "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
-                  "len(variable))\n");
+                  "len(variable), len(views), len(barCuts), len(cuts2d), titles)\n");
     EXPECT_EQ(status, 0) << printed;
-    EXPECT_EQ(printed,
-              "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 15 4 0 4 1\n");
+    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 15 5 0 "
+                       "4 1 1 8 1 [('Section A - A', (9000.0, -3950.0))]\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -342,12 +361,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
         EXPECT_NE(svg.find(bar), std::string::npos) << bar << "\n" << svg;
     // The formwork cut drawn through its pieces, moved 1300 down in two moves
     // with its right side stretched 100 further: the section's polyline, its
-    // line and the top arc; a bar placed in the cut, moved along with it; and
-    // the first and last of the placements that the row exploded into, which
-    // followed the second move as the row.
+    // line and the top arc; a bar placed in the cut, moved along with it and
+    // last 20 up on its own; and the first and last of the placements that
+    // the row exploded into, which followed the second move as the row.
     for (const char* piece :
          {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883L",
-          "M7050 1244L12950 1244", "M7050 1144L12950 1144", "M7050 894L12950 894"})
+          "M7050 1224L12950 1224", "M7050 1144L12950 1144", "M7050 894L12950 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The row of a fixed angle mirrored across x 3500: its first stirrup's
     // leg leans the other way.
@@ -355,6 +374,17 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // The variable row's last bar: its legs end on the falling guide line.
     for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
+    // The cut view below the section: its frame around its 2D cut, 2000 deep
+    // and 556 high, the bars it cuts drawn as dots along the cut's face (two
+    // of them here), and its title with the scale text below it.
+    for (const char* drawn :
+         {"M8800 3756L11200 3756L11200 2800L8800 2800L8800 3756", "M9000 3000L11000 3000",
+          "M9006 3156L", "M9006 3306L",
+          "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
+          "xml:space=\"preserve\">Section A - A<",
+          "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
+          "xml:space=\"preserve\"> 1:1<"})
+        EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 

@@ -1,0 +1,21 @@
+// The exports of the cut-view module that the cut dialogs call back while
+// they are open, and that other modules call by name in their place.
+#pragma once
+
+#include "host/db/AcDbObjectId.h"
+#include "host/win/WinTypes.h"
+
+class AcGePoint3d;
+struct CutViewSettings;
+
+/// Makes a cut view from `formworkCuts` and `settings`: at `position` when
+/// given, else dragged into place, first shown unrotated. The settings become
+/// the current ones and a copy of the cuts the chosen ones of a creation from
+/// cuts given by id; the caller's list is left as it is. Nothing at all
+/// without settings or without cuts.
+OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
+                          AcGePoint3d* position);
+
+/// Export signature, shared with the modules that call it by name.
+using GenCutViewFunction = void (*)(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
+                                    AcGePoint3d* position);
