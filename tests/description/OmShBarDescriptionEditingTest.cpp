@@ -7,6 +7,8 @@
 #include "description/OmShBarRowDimension.h"
 #include "tests/description/DescriptionCutTest.h"
 
+#include "host/db/AcDbLayerTable.h"
+#include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
@@ -17,6 +19,7 @@
 #include <cwchar>
 #include <memory>
 #include <numbers>
+#include <set>
 
 namespace {
 
@@ -343,6 +346,55 @@ TEST(OmShBarDescriptionGrips, AnExceptionInAGripMoveIsReportedAndSwallowed) {
     EXPECT_EQ(description.moveGripPointsAt(gripIndex(4), {1, 0, 0}), Acad::eOk);
     EXPECT_EQ(hostTranscript().text(), L"Exception inmoveGripPointsAt...");
     EXPECT_EQ(description.position, AcGePoint3d::kOrigin);
+}
+
+TEST_F(DescriptionEditingTest, ExplodeGivesMarkerTextsAndLinesOnTheDescriptionsOwnLayer) {
+    AcDbObjectId layers[2];
+    const wchar_t* names[] = {L"Own", L"Descriptions"};
+    for (int i = 0; i < 2; ++i) {
+        AcDbObjectPointer<AcDbLayerTable> table(drawing.db.layerTableId(), AcDb::kForWrite);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(names[i]);
+        ASSERT_EQ(table->add(layers[i], layer), Acad::eOk);
+        layer->close();
+    }
+    auto* description = new OmShBarDescription();
+    description->heightVector = AcGeVector3d(0, 1, 0);
+    description->bubbleHeightVector = AcGeVector3d(0, 1, 0);
+    description->widthFactor = 1;
+    description->bubbleWidthFactor = 1;
+    description->userSized = true;
+    description->bubbleRadius = 1;
+    description->descriptionLayerId = layers[1];
+    description->insertTemplateLine(0, DescString(L"&I", 0));
+    description->bubbleTexts.append(new AcDbText(AcGePoint3d(), L"1", AcDbObjectId(), 1.0));
+    description->bubbleTextCount = 1;
+    description->addTemplateLine(DescString(L"line", 0));
+    auto line = std::make_unique<OmShRefLine>();
+    line->setObjectId(addCut());
+    line->appendPoint(AcGePoint3d(10, 0, 0));
+    auto node = std::make_unique<OmShRefLineNode>();
+    node->appendLine(std::move(line));
+    description->referenceLines.appendNode(std::move(node));
+    description->updateTextStyle();
+    ASSERT_EQ(static_cast<AcDbEntity*>(description)
+                  ->setLayer(layers[0], /*doSubents=*/Adesk::kFalse, /*allowHiddenLayer=*/false),
+              Acad::eOk);
+    const AcDbObjectId id = appendToModelSpace(description);
+
+    AcDbObjectPointer<OmShBarDescription> open(id, AcDb::kForRead);
+    AcDbVoidPtrArray parts;
+    ASSERT_EQ(open->explode(parts), Acad::eOk);
+    std::set<std::wstring> kinds;
+    for (void* part : parts) {
+        auto* entity = static_cast<AcDbEntity*>(part);
+        kinds.insert(entity->isA()->name());
+        EXPECT_EQ(entity->layerId(), layers[0]) << entity->isA()->name();
+        delete entity;
+    }
+    EXPECT_TRUE(kinds.contains(L"AcDbCircle"));
+    EXPECT_TRUE(kinds.contains(L"AcDbText"));
+    EXPECT_GE(kinds.size(), 3u) << "the reference line too";
 }
 
 } // namespace
