@@ -209,6 +209,26 @@ TEST_F(DescriptionEditingTest, ALineGripSlidesTheBarEndToTheNearestCutPosition) 
     }
 }
 
+TEST_F(DescriptionEditingTest, TheGripOfASecondLineToTheSameCutMovesThatLine) {
+    // Lines to one cut list the cut once among the referenced ids; the grip
+    // still takes the cut of its own line.
+    const AcDbObjectId cutId = addCut();
+    const AcDbObjectId id = addDescription(cutId);
+    {
+        AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForWrite);
+        auto line = std::make_unique<OmShRefLine>();
+        line->setObjectId(cutId);
+        line->appendPoint(AcGePoint3d(10, 5, 0));
+        description->referenceLines.getNode(0)->appendLine(std::move(line));
+    }
+    moveGrip(id, 6, {0, -4, 0});
+    AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForRead);
+    EXPECT_EQ(description->referenceLines.getNode(0)->getLine(1)->getPoint(0),
+              AcGePoint3d(10, 0, 0));
+    EXPECT_EQ(barEnd(*description.object()), AcGePoint3d(10, 0, 0));
+    EXPECT_EQ(description->position, AcGePoint3d(0, -5, 0));
+}
+
 TEST_F(DescriptionEditingTest, ALineToARowDimensionMovesOntoItsSegmentOrItsNearerEnd) {
     AcGeMatrix3d first;
     AcGeMatrix3d last = AcGeMatrix3d::translation(AcGeVector3d(0, 5, 0));
