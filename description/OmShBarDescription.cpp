@@ -5,20 +5,12 @@
 #include "description/OmShBarDescription.h"
 
 #include "core/ClassRegistration.h"
-#include "host/ed/ResultBuffers.h"
 
 #include <cwchar>
 
 OMRC_DEFINE_MEMBERS(OmShBarDescription)
 OMRC_DEFINE_REGISTRATION(OmShBarDescription, L"OmShDescription", 23, 0, 125, createObject,
                          L"OMSHBARDESCRIPTION", L"OmShBarDescription")
-
-namespace {
-
-/// The group code of the index record's two values.
-constexpr short kIndexGroup = 60;
-
-} // namespace
 
 AcRxObject* OmShBarDescription::createObject() {
     return new OmShBarDescription();
@@ -48,84 +40,15 @@ void OmShBarDescription::setDefaults() {
 // The host's operations: the base's filing, snaps, transform and listing
 // until the bar description's own come; the host's defaults for the rest.
 
-Adesk::Boolean OmShBarDescription::subWorldDraw(AcGiWorldDraw*) {
-    return Adesk::kTrue;
-}
-
 void OmShBarDescription::subViewportDraw(AcGiViewportDraw*) {}
 
 Acad::ErrorStatus OmShBarDescription::audit(AcDbAuditInfo* auditInfo) {
     return AcDbEntity::audit(auditInfo);
 }
 
-Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
-    return OmShDescription::dwgInFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dwgOutFields(AcDbDwgFiler* filer) const {
-    return OmShDescription::dwgOutFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
-    return OmShDescription::dxfInFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dxfOutFields(AcDbDxfFiler* filer) const {
-    return OmShDescription::dxfOutFields(filer);
-}
-
-void OmShBarDescription::saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) {
-    AcDbEntity::saveAs(mode, saveType);
-}
-
-Acad::ErrorStatus OmShBarDescription::subErase(Adesk::Boolean erasing) {
-    return AcDbEntity::subErase(erasing);
-}
-
 void OmShBarDescription::subList() const {
     assertReadEnabled();
     AcDbEntity::subList();
-}
-
-Acad::ErrorStatus
-OmShBarDescription::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
-                                      const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                      const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                      AcDbIntArray& geomIds) const {
-    return OmShDescription::subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint,
-                                              viewXform, snapPoints, geomIds);
-}
-
-Acad::ErrorStatus OmShBarDescription::subTransformBy(const AcGeMatrix3d& xform) {
-    return OmShDescription::subTransformBy(xform);
-}
-
-Acad::ErrorStatus OmShBarDescription::subExplode(AcDbVoidPtrArray& entitySet) const {
-    return AcDbEntity::subExplode(entitySet);
-}
-
-Acad::ErrorStatus OmShBarDescription::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                       AcDbIntArray& osnapModes,
-                                                       AcDbIntArray& geomIds) const {
-    return AcDbEntity::subGetGripPoints(gripPoints, osnapModes, geomIds);
-}
-
-Acad::ErrorStatus OmShBarDescription::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                          const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveGripPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmShBarDescription::subGetStretchPoints(AcGePoint3dArray& stretchPoints) const {
-    return AcDbEntity::subGetStretchPoints(stretchPoints);
-}
-
-Acad::ErrorStatus OmShBarDescription::subMoveStretchPointsAt(const AcDbIntArray& indices,
-                                                             const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveStretchPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmShBarDescription::subGetGeomExtents(AcDbExtents& extents) const {
-    return AcDbEntity::subGetGeomExtents(extents);
 }
 
 // The entity family's and the description base's operations.
@@ -138,64 +61,7 @@ Adesk::Int32 OmShBarDescription::capabilityB(void*) {
     return 1;
 }
 
-void OmShBarDescription::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShBarDescription::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
-
-Adesk::Int32 OmShBarDescription::getPlaceholderValue(unsigned int, ACHAR**) {
-    return 3;
-}
-
-AcGePoint3d OmShBarDescription::getTextPosition(int) const {
-    return AcGePoint3d::kOrigin;
-}
-
-AcGePoint3d OmShBarDescription::getAttachPoint(const AcGePoint3d&) const {
-    return AcGePoint3d::kOrigin;
-}
-
-AcGePoint3d OmShBarDescription::getLineEndPoint(int) const {
-    return AcGePoint3d::kOrigin;
-}
-
-Acad::ErrorStatus OmShBarDescription::getTemplateText(ACHAR*, int) const {
-    return Acad::eInvalidInput;
-}
-
-void OmShBarDescription::getReferencedIds(AcDbObjectIdArray& ids, bool) const {
-    assertReadEnabled();
-    referenceLines.getReferencedIds(ids);
-}
-
-void OmShBarDescription::getReferenceKinds(AcArray<int>& kinds) const {
-    assertReadEnabled();
-    referenceLines.getBarIndices(kinds);
-}
-
-void OmShBarDescription::remapReferences(AcDbIdMapping& mapping) {
-    OmShDescription::remapReferences(mapping);
-}
-
-void OmShBarDescription::updateTextStyle() {
-    OmShDescription::updateTextStyle();
-}
-
-AcDbObjectId OmShBarDescription::getFirstReferencedId() const {
-    assertReadEnabled();
-    const AcDbObjectId first = OmShDescription::getFirstReferencedId();
-    return first.isNull() ? describedId : first;
-}
-
 // Own operations.
-
-Acad::ErrorStatus OmShBarDescription::getFormworkId(AcDbObjectId*) const {
-    return Acad::eInvalidInput;
-}
-
-void OmShBarDescription::getReferencePoints(AcGePoint3dArray& points) const {
-    assertReadEnabled();
-    referenceLines.getFirstPoints(points);
-}
 
 bool OmShBarDescription::hasBarCountPlaceholder() const {
     assertReadEnabled();
@@ -207,10 +73,6 @@ bool OmShBarDescription::hasBarCountPlaceholder() const {
     return false;
 }
 
-bool OmShBarDescription::setLastReferencePoint(const AcGePoint3d&) {
-    return false;
-}
-
 Adesk::Int32 OmShBarDescription::getUserValue() const {
     assertReadEnabled();
     return userValue;
@@ -219,65 +81,6 @@ Adesk::Int32 OmShBarDescription::getUserValue() const {
 void OmShBarDescription::setUserValue(Adesk::Int32 value) {
     assertWriteEnabled();
     userValue = value;
-}
-
-bool OmShBarDescription::isTextOnLeft() {
-    return false;
-}
-
-void OmShBarDescription::getTextSize(double*, double*) {}
-
-void OmShBarDescription::setLayers(AcDbObjectId, AcDbObjectId, AcDbObjectId, AcDbObjectId) {}
-
-void OmShBarDescription::snapReferenceLines() {}
-
-void OmShBarDescription::setTextLines(const ACHAR*, const ACHAR*) {}
-
-bool OmShBarDescription::addBubbleText(const ACHAR*) {
-    return false;
-}
-
-bool OmShBarDescription::addTextLine(const ACHAR*) {
-    return false;
-}
-
-void OmShBarDescription::clearTextLines() {}
-
-Acad::ErrorStatus OmShBarDescription::registerWithDescribed() {
-    return Acad::eInvalidInput;
-}
-
-void OmShBarDescription::setXrecordValues(Adesk::Int16 first, Adesk::Int16 second) {
-    assertWriteEnabled();
-    resbuf* chain = acutNewRb(kIndexGroup);
-    chain->resval.rint = first;
-    chain->rbnext = acutNewRb(kIndexGroup);
-    chain->rbnext->resval.rint = second;
-    indexRecord.setFromRbChain(*chain);
-    acutRelRb(chain);
-}
-
-bool OmShBarDescription::getXrecordValues(int* first, int* second) const {
-    assertReadEnabled();
-    resbuf* chain = nullptr;
-    indexRecord.rbChain(&chain);
-    const bool both = chain != nullptr && chain->restype == kIndexGroup &&
-                      chain->rbnext != nullptr && chain->rbnext->restype == kIndexGroup;
-    if (both) {
-        *first = chain->resval.rint;
-        *second = chain->rbnext->resval.rint;
-    }
-    acutRelRb(chain);
-    return both;
-}
-
-Acad::ErrorStatus OmShBarDescription::initialize(const VxDataItemingBar*, const ACHAR*,
-                                                 AcDbObjectId) {
-    return Acad::eInvalidInput;
-}
-
-int OmShBarDescription::getItemNumber() const {
-    return 0;
 }
 
 double OmShBarDescription::getBubbleRadius() const {
@@ -305,19 +108,6 @@ void OmShBarDescription::setAutoSide(bool value) {
     autoSide = value;
 }
 
-void OmShBarDescription::getSettingsFor(VxDataItemingBar*, void*) const {}
-
-void OmShBarDescription::getSettings(VxDataItemingBar*) const {}
-
-void OmShBarDescription::applySettings(const VxDataItemingBar*) {}
-
-void OmShBarDescription::getLayers(AcDbObjectId*, AcDbObjectId*, AcDbObjectId*,
-                                   AcDbObjectId*) const {}
-
-void OmShBarDescription::resetStyle() {}
-
-void OmShBarDescription::placeAt(const AcGePoint3d&) {}
-
 void OmShBarDescription::setHideTexts(bool value) {
     assertWriteEnabled();
     hideTexts = value;
@@ -328,39 +118,6 @@ void OmShBarDescription::setCircleMode(bool value) {
     circleMode = value;
 }
 
-int OmShBarDescription::classifyLine(int) const {
-    return 0;
-}
-
-int OmShBarDescription::getReferenceLineCount() const {
-    assertReadEnabled();
-    return referenceLines.getLineCount();
-}
-
-void OmShBarDescription::applyDefaultSettings() {}
-
-void OmShBarDescription::applyDescriptionStyle(const VxDataItemingBar*) {}
-
-void OmShBarDescription::applyItemingSettings(const VxDataItemingBar*, const VxDataItemingNet*) {}
-
-void OmShBarDescription::barCutChanged(const OmRcBarCut*) {}
-
-void OmShBarDescription::removeReferenceLines(const AcDbObjectIdArray&) {}
-
-void OmShBarDescription::drawDescription(AcGiWorldDraw*) {}
-
-bool OmShBarDescription::moveGripPoint(const AcGeVector3d&) {
-    return false;
-}
-
-void OmShBarDescription::drawTexts(AcGiWorldDraw*) {}
-
-void OmShBarDescription::drawReferenceLines(AcGiWorldDraw*, int*) {}
-
-void OmShBarDescription::drawBubble(AcGiWorldDraw*) {}
-
-void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray&) const {}
-
 double OmShBarDescription::getMarkerHalfWidth() const {
     assertReadEnabled();
     return bubbleRadius;
@@ -370,21 +127,3 @@ double OmShBarDescription::getMarkerHalfHeight() const {
     assertReadEnabled();
     return bubbleRadius;
 }
-
-void OmShBarDescription::getBubbleExtents(AcGePoint3d*, AcGePoint3d*) const {}
-
-void OmShBarDescription::updateSizes() {}
-
-LineEndShape OmShBarDescription::getBubbleShape() const {
-    return LineEndShape::onCircle(position, 0.0);
-}
-
-void OmShBarDescription::layoutBubbleTexts() {}
-
-void OmShBarDescription::computeUnderline() {}
-
-void OmShBarDescription::placeTextLines() {}
-
-void OmShBarDescription::expandTemplate(const ACHAR*, std::wstring*) {}
-
-void OmShBarDescription::updateLayout() {}

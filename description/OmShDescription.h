@@ -60,8 +60,8 @@ class OmShDescription : public OmShEntity {
     /// Turns the text direction to the angle, kept readable: an angle above
     /// the turn threshold is turned by a half turn more.
     virtual void setAngle(double angle);
-    /// The description end of reference line `index`.
-    virtual AcGePoint3d getLineEndPoint(int index) const = 0;
+    /// The description end of reference line `index` coming from `from`.
+    virtual AcGePoint3d getLineEndPoint(const AcGePoint3d& from, int index) const = 0;
     /// The template text into a buffer of `length`; the base has none (2).
     virtual Acad::ErrorStatus getTemplateText(ACHAR* buffer, int length) const;
     virtual void getReferencedIds(AcDbObjectIdArray& ids, bool expand) const = 0;

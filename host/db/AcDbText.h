@@ -71,6 +71,15 @@ class AcDbText : public AcDbEntity {
     AcDbObjectId textStyle() const;
     Acad::ErrorStatus setTextStyle(AcDbObjectId styleId);
 
+    /// Puts the position where the alignment point asks for the text drawn
+    /// in its style with its height and width factor, as the database's
+    /// metric measures it (null: the working database): along the text the
+    /// point is the start (left), the middle (centre, mid) or the end
+    /// (right); across it the base line (base), the lowest ink (bottom), half
+    /// the height (middle, and mid) or the height (top). Left on the base
+    /// line, and the two-point alignments (aligned, fit), keep the position.
+    Acad::ErrorStatus adjustAlignment(const AcDbDatabase* database = nullptr);
+
     /// The text at its position in its style (fonts, slant) with its own
     /// height, width factor and oblique angle, along its rotation.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;

@@ -28,7 +28,7 @@ class TestDescription : public HostEntityDefaults<OmShDescription> {
     AcGePoint3d getTextPosition(int index) const override { return layout.getPoint(index); }
     /// The point of the circle of `attachRadius` around the position toward `from`.
     AcGePoint3d getAttachPoint(const AcGePoint3d& from) const override;
-    AcGePoint3d getLineEndPoint(int) const override { return position; }
+    AcGePoint3d getLineEndPoint(const AcGePoint3d&, int) const override { return position; }
     void getReferencedIds(AcDbObjectIdArray& ids, bool) const override {
         referenceLines.getReferencedIds(ids);
     }
