@@ -54,50 +54,9 @@ void OmShBarDescription::saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) {
     AcDbEntity::saveAs(mode, saveType);
 }
 
-Acad::ErrorStatus OmShBarDescription::subErase(Adesk::Boolean erasing) {
-    return AcDbEntity::subErase(erasing);
-}
-
 void OmShBarDescription::subList() const {
     assertReadEnabled();
     AcDbEntity::subList();
-}
-
-Acad::ErrorStatus
-OmShBarDescription::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
-                                      const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                      const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                      AcDbIntArray& geomIds) const {
-    return OmShDescription::subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint,
-                                              viewXform, snapPoints, geomIds);
-}
-
-Acad::ErrorStatus OmShBarDescription::subTransformBy(const AcGeMatrix3d& xform) {
-    return OmShDescription::subTransformBy(xform);
-}
-
-Acad::ErrorStatus OmShBarDescription::subExplode(AcDbVoidPtrArray& entitySet) const {
-    return AcDbEntity::subExplode(entitySet);
-}
-
-Acad::ErrorStatus OmShBarDescription::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                       AcDbIntArray& osnapModes,
-                                                       AcDbIntArray& geomIds) const {
-    return AcDbEntity::subGetGripPoints(gripPoints, osnapModes, geomIds);
-}
-
-Acad::ErrorStatus OmShBarDescription::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                          const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveGripPointsAt(indices, offset);
-}
-
-Acad::ErrorStatus OmShBarDescription::subGetStretchPoints(AcGePoint3dArray& stretchPoints) const {
-    return AcDbEntity::subGetStretchPoints(stretchPoints);
-}
-
-Acad::ErrorStatus OmShBarDescription::subMoveStretchPointsAt(const AcDbIntArray& indices,
-                                                             const AcGeVector3d& offset) {
-    return AcDbEntity::subMoveStretchPointsAt(indices, offset);
 }
 
 Acad::ErrorStatus OmShBarDescription::subGetGeomExtents(AcDbExtents& extents) const {
@@ -114,10 +73,6 @@ Adesk::Int32 OmShBarDescription::capabilityB(void*) {
     return 1;
 }
 
-void OmShBarDescription::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShBarDescription::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
-
 AcGePoint3d OmShBarDescription::getTextPosition(int) const {
     return AcGePoint3d::kOrigin;
 }
@@ -130,32 +85,7 @@ AcGePoint3d OmShBarDescription::getLineEndPoint(int) const {
     return AcGePoint3d::kOrigin;
 }
 
-void OmShBarDescription::getReferencedIds(AcDbObjectIdArray& ids, bool) const {
-    assertReadEnabled();
-    referenceLines.getReferencedIds(ids);
-}
-
-void OmShBarDescription::getReferenceKinds(AcArray<int>& kinds) const {
-    assertReadEnabled();
-    referenceLines.getBarIndices(kinds);
-}
-
-void OmShBarDescription::remapReferences(AcDbIdMapping& mapping) {
-    OmShDescription::remapReferences(mapping);
-}
-
-AcDbObjectId OmShBarDescription::getFirstReferencedId() const {
-    assertReadEnabled();
-    const AcDbObjectId first = OmShDescription::getFirstReferencedId();
-    return first.isNull() ? describedId : first;
-}
-
 // Own operations.
-
-void OmShBarDescription::getReferencePoints(AcGePoint3dArray& points) const {
-    assertReadEnabled();
-    referenceLines.getFirstPoints(points);
-}
 
 bool OmShBarDescription::hasBarCountPlaceholder() const {
     assertReadEnabled();
@@ -164,10 +94,6 @@ bool OmShBarDescription::hasBarCountPlaceholder() const {
         if (text != nullptr && std::wcsstr(text, L"&B") != nullptr)
             return true;
     }
-    return false;
-}
-
-bool OmShBarDescription::setLastReferencePoint(const AcGePoint3d&) {
     return false;
 }
 
@@ -186,12 +112,6 @@ bool OmShBarDescription::isTextOnLeft() {
 }
 
 void OmShBarDescription::getTextSize(double*, double*) {}
-
-void OmShBarDescription::snapReferenceLines() {}
-
-Acad::ErrorStatus OmShBarDescription::registerWithDescribed() {
-    return Acad::eInvalidInput;
-}
 
 double OmShBarDescription::getBubbleRadius() const {
     assertReadEnabled();
@@ -230,28 +150,13 @@ void OmShBarDescription::setCircleMode(bool value) {
     circleMode = value;
 }
 
-int OmShBarDescription::getReferenceLineCount() const {
-    assertReadEnabled();
-    return referenceLines.getLineCount();
-}
-
-void OmShBarDescription::barCutChanged(const OmRcBarCut*) {}
-
-void OmShBarDescription::removeReferenceLines(const AcDbObjectIdArray&) {}
-
 void OmShBarDescription::drawDescription(AcGiWorldDraw*) {}
-
-bool OmShBarDescription::moveGripPoint(const AcGeVector3d&) {
-    return false;
-}
 
 void OmShBarDescription::drawTexts(AcGiWorldDraw*) {}
 
 void OmShBarDescription::drawReferenceLines(AcGiWorldDraw*, int*) {}
 
 void OmShBarDescription::drawBubble(AcGiWorldDraw*) {}
-
-void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray&) const {}
 
 double OmShBarDescription::getMarkerHalfWidth() const {
     assertReadEnabled();

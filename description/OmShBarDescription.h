@@ -13,6 +13,7 @@
 
 class AcGiWorldDraw;
 class OmRcBarCut;
+class OmShBarRowDimension;
 class VxDataItemingBar;
 class VxDataItemingNet;
 
@@ -47,8 +48,8 @@ class OmShBarDescription : public OmShDescription {
     // The entity family's and the description base's operations.
     /* 1 */ Adesk::Int32 capabilityA(void* argument) override;
     /* 2 */ Adesk::Int32 capabilityB(void* argument) override;
-    /// Following a changed bar cut, row dimension or summary comes with the
-    /// bar description's links; nothing happens yet.
+    /// Follows a changed bar cut or row dimension, and the matrix of a
+    /// moved summary or row dimension unless the description is selected.
     /* 3 */ void relatedObjectModified(const AcDbObject* source,
                                        AcDbVoidPtrArray* changes) override;
     /* 4 */ void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
@@ -109,13 +110,14 @@ class OmShBarDescription : public OmShDescription {
     /* 55 */ virtual void applyDescriptionStyle(const VxDataItemingBar* settings);
     /* 56 */ virtual void applyItemingSettings(const VxDataItemingBar* bar,
                                                const VxDataItemingNet* net);
-    /// A linked bar cut (open for read) changed in the command that ended.
-    /// Revising the reference lines comes with the bar description's links;
-    /// nothing happens yet.
+    /// A linked bar cut (open for read) changed in the command that ended:
+    /// a line to it that no longer fits the item goes, and a description
+    /// left without lines erases itself.
     /* 57 */ virtual void barCutChanged(const OmRcBarCut* barCut);
     /* 58 */ virtual void removeReferenceLines(const AcDbObjectIdArray& ids);
     /* 59 */ virtual void drawDescription(AcGiWorldDraw* worldDraw);
-    /* 60 */ virtual bool moveGripPoint(const AcGeVector3d& offset);
+    /// Resizes the marker as dragging marker grip `index` (0 to 3) would.
+    /* 60 */ virtual Acad::ErrorStatus moveGripPoint(int index, const AcGeVector3d& offset);
     /* 61 */ virtual void drawTexts(AcGiWorldDraw* worldDraw);
     /* 62 */ virtual void drawReferenceLines(AcGiWorldDraw* worldDraw, int* marker);
     /* 63 */ virtual void drawBubble(AcGiWorldDraw* worldDraw);
@@ -178,10 +180,6 @@ class OmShBarDescription : public OmShDescription {
     /// A bubble text entity as the description makes them: the text "1" at
     /// the point in the working database's current text style, height 0.25.
     static AcDbText* newBubbleText(const AcGePoint3d& point);
-    /// Clears describedId when its object is erased; otherwise drops the
-    /// lines to missing or erased objects and erases a description left
-    /// without lines.
-    void dropErasedDescribed();
 
 protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
@@ -206,4 +204,36 @@ protected:
     AcDbObjectId labelledObjectId() const;
     /// The marker size of a record: a given diameter, or the factor.
     void applyMarkerSize(const VxDataItemingBar& settings);
+
+public:
+    // Links to the described objects and bar cuts.
+
+    /// Clears describedId when its object is erased; otherwise drops the
+    /// lines to missing or erased objects and erases a description left
+    /// without lines.
+    void dropErasedDescribed();
+
+protected:
+    bool hasReferenceNodes() const;
+    /// Erases the description, through an upgrade when it is open for read;
+    /// a refused upgrade leaves it.
+    void eraseSelf();
+    /// Drops the line to `id` when the lines' bar cuts no longer share one
+    /// item; lines to objects that are no bar cuts keep everything.
+    void removeReferencesTo(AcDbObjectId id);
+    /// Drops a line that no longer fits and moves the lines to the row
+    /// dimension onto its segment for the labelled bars.
+    void followRowDimension(const OmShBarRowDimension* rowDimension);
+
+    // Grips, stretch and transforms.
+
+    /// How MOVE takes the description: rigidly with the matrix, with a
+    /// replaced matrix, or sliding its first reference line along its bar.
+    enum class MoveRule { kTransform, kReplaced, kSnap };
+    MoveRule decideMove(const AcGeMatrix3d& xform, AcGeMatrix3d* replaced);
+    /// Moves the bar end of reference `line` by `offset` to the nearest cut
+    /// position of its bar, or onto its row dimension's segment, and the
+    /// description by the same step. eInvalidInput without that line, or
+    /// the status of opening its object.
+    Acad::ErrorStatus computeLeaderToBarCuts(int line, const AcGeVector3d& offset);
 };

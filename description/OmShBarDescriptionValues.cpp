@@ -581,20 +581,3 @@ bool OmShBarDescription::getXrecordValues(int* first, int* second) const {
     acutRelRb(chain);
     return both;
 }
-
-// ---- Dropping an erased described object ------------------------------------
-
-void OmShBarDescription::dropErasedDescribed() {
-    assertWriteEnabled();
-    AcDbObject* object = nullptr;
-    const Acad::ErrorStatus es = acdbOpenObject(object, describedId, AcDb::kForRead);
-    if (es == Acad::eWasErased) {
-        describedId = AcDbObjectId::kNull;
-        return;
-    }
-    if (es == Acad::eOk)
-        object->close();
-    referenceLines.removeDeadLines();
-    if (referenceLines.isEmpty())
-        erase(Adesk::kTrue);
-}

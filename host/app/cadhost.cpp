@@ -32,9 +32,10 @@
 namespace {
 
 /// The product's bar module first: it registers the classes the others use.
-/// The formwork module registers the formwork's classes below them.
+/// The formwork module registers the formwork's classes below them; the
+/// description module adds the bar description command.
 constexpr const wchar_t* kModules[] = {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
-                                       L"OmRcFormwork.arx"};
+                                       L"OmRcFormwork.arx", L"OmShDescription.arx"};
 
 struct Options {
     std::string transcript;

@@ -56,18 +56,6 @@ TEST(OmShBarDescription, KeepsTheRowDimensionIndicesInItsRecord) {
     EXPECT_EQ(second, 7);
 }
 
-/// A bar description (by its class) that tells its cuts when it is erased,
-/// as the bar description's own erase does.
-class ErasingDescription : public OmShBarDescription {
-protected:
-    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override {
-        if (Acad::ErrorStatus es = OmShBarDescription::subErase(erasing); es != Acad::eOk)
-            return es;
-        referenceLines.unlinkReferenced(this, erasing != Adesk::kFalse);
-        return Acad::eOk;
-    }
-};
-
 /// A bar cut (by its class) that records what it is told.
 class RecordingCut : public OmRcBarCut {
 public:
@@ -85,7 +73,7 @@ TEST_F(OmShBarDescriptionCutTest, ErasingItTellsItsCutsWhichDropItAndUndoTellsTh
     auto* cut = new RecordingCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
                                  AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
     const AcDbObjectId cutId = appendToModelSpace(cut);
-    auto* description = new ErasingDescription();
+    auto* description = new OmShBarDescription();
     auto node = std::make_unique<OmShRefLineNode>();
     auto line = std::make_unique<OmShRefLine>();
     line->setObjectId(cutId);

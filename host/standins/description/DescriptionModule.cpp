@@ -1,12 +1,14 @@
 // The product's description module: on loading it registers the object
 // model's bases it needs, the description classes, and the project's
-// stand-ins of the two classes the system only looks up by name; on
-// unloading it deletes the classes it registered, children first. Classes
-// another module registered first are left to that module.
+// stand-ins of the two classes the system only looks up by name, and adds
+// its bar description command; on unloading it removes the command and
+// deletes the classes it registered, children first. Classes another module
+// registered first are left to that module.
 #include "core/CoreClasses.h"
 #include "core/ModuleClassSet.h"
 #include "description/DescriptionClasses.h"
 #include "host/rx/AcRxEntryPoint.h"
+#include "host/standins/description/DescriptionCommand.h"
 #include "host/win/WinTypes.h"
 
 namespace {
@@ -43,8 +45,10 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId)
     switch (message) {
     case AcRx::kInitAppMsg:
         ownClasses().registerClasses(kRegisteredClasses, registerDescriptionModuleClasses);
+        registerDescriptionCommand();
         break;
     case AcRx::kUnloadAppMsg:
+        removeDescriptionCommand();
         ownClasses().deleteClasses();
         break;
     case AcRx::kLoadDwgMsg:

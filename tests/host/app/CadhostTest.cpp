@@ -90,12 +90,16 @@ TEST(CadhostTest, StartsItsModulesShowsThemADrawingAndStopsThem) {
         "cadhost: Miradex.arx answered 0 to message 1",
         "cadhost: loaded OmRcFormwork.arx (interface 18)",
         "cadhost: OmRcFormwork.arx answered 0 to message 1",
+        "cadhost: loaded OmShDescription.arx (interface 18)",
+        "cadhost: OmShDescription.arx answered 0 to message 1",
         "cadhost: new drawing",
         "cadhost: Korvane.arx answered 0 to message 3",
         "cadhost: Miradex.arx answered 0 to message 3",
         "cadhost: Korvane.arx answered 0 to message 4",
         "cadhost: Miradex.arx answered 0 to message 4",
         "cadhost: drawing closed",
+        "cadhost: OmShDescription.arx answered 0 to message 2",
+        "cadhost: unloaded OmShDescription.arx",
         "cadhost: OmRcFormwork.arx answered 0 to message 2",
         "cadhost: unloaded OmRcFormwork.arx",
         "cadhost: Miradex.arx answered 0 to message 2",
@@ -117,7 +121,8 @@ TEST(CadhostTest, FailsWithoutItsModules) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: cannot load Korvane.arx",
                                           "cadhost: cannot load Miradex.arx",
-                                          "cadhost: cannot load OmRcFormwork.arx"}))
+                                          "cadhost: cannot load OmRcFormwork.arx",
+                                          "cadhost: cannot load OmShDescription.arx"}))
         << joined(run.lines);
     EXPECT_FALSE(appearInOrder(run.lines, {"cadhost: new drawing"}));
 }
@@ -378,6 +383,16 @@ TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore)
         << "the drawing saved before the failure is whole";
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 2)
         << "no other file is left in the folder";
+}
+
+TEST(CadhostTest, TheDescriptionModulesCommandTakesOnlyABarCut) {
+    TempFolder workingFolder;
+    const fs::path folder = workingFolder.path();
+    std::ofstream(folder / "describe.scr") << "PLINE 0,0 10,0 10,5 \"\"\nOMRCBDESC 5,0\n";
+    const CadhostRun run = runCadhost(folder, {"describe.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"Command: OMRCBDESC", "Not a bar cut: 46"}))
+        << joined(run.lines);
 }
 
 } // namespace
