@@ -12,6 +12,7 @@
 #include "cutview/Miradex.h"
 #include "cutview/MiradexJig.h"
 #include "cutview/MiradexMark.h"
+#include "cutview/MiradexRegeneration.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
@@ -27,19 +28,6 @@
 namespace {
 
 constexpr const ACHAR* kModelSpace = L"*Model_Space";
-
-/// The coordinate system of a formwork cut.
-struct CutSystem {
-    AcGePoint3d origin;
-    AcGeVector3d x;
-    AcGeVector3d y;
-    AcGeVector3d z;
-
-    explicit CutSystem(const OmRcFormworkCut& cut) { cut.getCoordSystem(&origin, &x, &y, &z); }
-
-    /// The plane of the cut: through its origin, its z axis the normal.
-    AcGePlane plane() const { return AcGePlane(origin, z); }
-};
 
 /// `vector` without its components along `first` and then along `second`.
 AcGeVector3d withoutComponents(AcGeVector3d vector, AcGeVector3d first, AcGeVector3d second) {
@@ -68,12 +56,12 @@ std::pair<AcDbObjectId, AcDbObjectId> farthestPair(const AcDbObjectIdArray& cutI
         AcDbObjectPointer<OmRcFormworkCut> first(cutIds[i], AcDb::kForRead);
         if (first.openStatus() != Acad::eOk)
             continue;
-        const CutSystem firstSystem(*first.object());
+        const CutSystem firstSystem = CutSystem::of(first.object());
         for (int j = i + 1; j < cutIds.length(); ++j) {
             AcDbObjectPointer<OmRcFormworkCut> second(cutIds[j], AcDb::kForRead);
             if (second.openStatus() != Acad::eOk)
                 continue;
-            const double length = separation(firstSystem, CutSystem(*second.object())).length();
+            const double length = separation(firstSystem, CutSystem::of(second.object())).length();
             if (length > bestLength) {
                 bestLength = length;
                 best = {cutIds[i], cutIds[j]};
@@ -147,7 +135,7 @@ bool cutPlaneFromFormworkCuts(AcDbObjectId* definingCutId) {
         if (cut.openStatus() != Acad::eOk)
             return false;
         settings->depthVector = cut->getDepthVector();
-        settings->cutPlane = CutSystem(*cut.object()).plane();
+        settings->cutPlane = CutSystem::of(cut.object()).plane();
         return true;
     }
 
@@ -162,8 +150,8 @@ bool cutPlaneFromFormworkCuts(AcDbObjectId* definingCutId) {
             chosen.setLogicalLength(0);
             return false;
         }
-        const CutSystem one(*first.object());
-        const CutSystem two(*second.object());
+        const CutSystem one = CutSystem::of(first.object());
+        const CutSystem two = CutSystem::of(second.object());
         const AcGeVector3d d = separation(one, two);
         const AcGeVector3d depth1 = first->getDepthVector();
         const AcGeVector3d depth2 = second->getDepthVector();
@@ -304,7 +292,7 @@ void Miradex::markPlaneChanged(MiradexMark* mark) {
         AcDbObjectPointer<OmRcFormworkCut> cut(definingCutId, AcDb::kForRead);
         if (cut.openStatus() != Acad::eOk)
             return;
-        plane = AcGePlane(CutSystem(*cut.object()).origin, cutPlane.normal());
+        plane = AcGePlane(CutSystem::of(cut.object()).origin, cutPlane.normal());
         regenerate(plane, viewDirection, /*keepCutOrder=*/true);
         relatedObjectModified(cut.object(), &changes);
         return;
