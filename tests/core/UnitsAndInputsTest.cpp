@@ -126,11 +126,12 @@ TEST_F(UnitsAndInputsTest, ExportMissingFromTheGroupIsNotCalled) {
 }
 
 // The stand-in converts by the current record: lengths stored in metres,
-// shown in drawing units; text sizes drawn times the size factor.
+// shown in drawing units; text sizes in metres on paper drawn at the drawing
+// scale.
 TEST_F(UnitsAndInputsTest, StandInConvertsByTheCurrentRecord) {
     UnitSettings settings;
     settings.unitsPerMetre = 1000.0;
-    settings.sizeFactor = 4.0;
+    settings.drawingScale = 4.0;
     settings.lengthDecimals = 1;
     UnitsAndInputs units(&settings);
     units.loadDimensionFunctions().loadTextSizeFunctions();
@@ -155,11 +156,11 @@ TEST_F(UnitsAndInputsTest, StandInConvertsByTheCurrentRecord) {
         EXPECT_EQ(std::wstring(text), c.text) << c.unit;
     }
 
-    double size = 2.0;
+    double size = 0.002;
     units.RozmerTextuProNacteniAcad(&size, nullptr);
     EXPECT_DOUBLE_EQ(size, 8.0);
     units.RozmerTextuProUlozeniAcad(nullptr, &size);
-    EXPECT_DOUBLE_EQ(size, 2.0);
+    EXPECT_DOUBLE_EQ(size, 0.002);
 }
 
 TEST_F(UnitsAndInputsTest, StandInTextsStayWithinTheirBound) {

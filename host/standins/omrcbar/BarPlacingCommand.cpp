@@ -1,4 +1,4 @@
-// The bar module's placing command and its drawing-unit command.
+// The bar module's placing command and its drawing-unit and scale commands.
 #include "host/standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/placement/OmRcBarReference.h"
@@ -90,22 +90,34 @@ void placeBarCommand() {
     acutPrintf(L"\nItem %d placed with status %d\n", item, static_cast<int>(es));
 }
 
-void setDrawingUnitsCommand() {
+/// Asks for a factor above 0 and writes it into the base module's current
+/// record; anything else is refused as the `refusal`.
+void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal) {
     ACHAR text[64] = {};
-    if (acedGetString(0, L"\nDrawing units per metre: ", text, 64) != RTNORM)
+    if (acedGetString(0, prompt, text, 64) != RTNORM)
         return;
     ACHAR* end = nullptr;
-    const double perMetre = std::wcstod(text, &end);
+    const double factor = std::wcstod(text, &end);
     UnitsAndInputs units;
     UnitSettings* settings = units.getSettingPtr();
-    if (end == text || *end != L'\0' || !std::isfinite(perMetre) || !(perMetre > 0.0) ||
+    if (end == text || *end != L'\0' || !std::isfinite(factor) || !(factor > 0.0) ||
         settings == nullptr) {
-        acutPrintf(L"\n*Invalid units*\n");
-        hostScriptedAnswers().refuseLast(L"Invalid units");
+        acutPrintf(L"\n*%ls*\n", refusal);
+        hostScriptedAnswers().refuseLast(refusal);
         return;
     }
-    settings->unitsPerMetre = perMetre;
-    acutPrintf(L"\nDrawing units per metre: %s\n", text);
+    settings->*field = factor;
+    acutPrintf(L"%ls%ls\n", prompt, text);
+}
+
+void setDrawingUnitsCommand() {
+    setUnitFactor(L"\nDrawing units per metre: ", &UnitSettings::unitsPerMetre, L"Invalid units");
+}
+
+/// The scale the drawing is plotted at, as its denominator: texts sized on
+/// paper are drawn that much larger.
+void setDrawingScaleCommand() {
+    setUnitFactor(L"\nDrawing scale 1:", &UnitSettings::drawingScale, L"Invalid scale");
 }
 
 } // namespace
@@ -114,4 +126,6 @@ void registerBarPlacingCommands(const ACHAR* group) {
     acedRegCmds->addCommand(group, L"OMRCPLACE", L"OMRCPLACE", ACRX_CMD_MODAL, placeBarCommand);
     acedRegCmds->addCommand(group, L"OMRCUNITS", L"OMRCUNITS", ACRX_CMD_MODAL,
                             setDrawingUnitsCommand);
+    acedRegCmds->addCommand(group, L"OMRCSCALE", L"OMRCSCALE", ACRX_CMD_MODAL,
+                            setDrawingScaleCommand);
 }

@@ -1,7 +1,8 @@
 // The base module's units: the current unit-settings record, and lengths and
 // text sizes converted and written by it. Lengths are stored in metres and
-// shown in drawing units; text sizes are stored unscaled and drawn times the
-// size factor. Every text fits in kUnitTextSize wide characters.
+// shown in drawing units; text sizes are stored in metres on paper and drawn
+// in drawing units at the drawing scale. Every text fits in kUnitTextSize
+// wide characters.
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "host/win/WinTypes.h"
@@ -56,6 +57,12 @@ void writeLength(ACHAR* text, double length, double perMetre) {
     writeNumber(text, length * perMetre, currentSettings->lengthDecimals);
 }
 
+/// Drawing units per metre of text on paper: a text 5 mm high on a 1:20
+/// drawing in millimetres is 100 units high.
+double textSizeFactor(const UnitSettings& settings) {
+    return usableFactor(settings.unitsPerMetre) * usableFactor(settings.drawingScale);
+}
+
 } // namespace
 
 OM_EXPORT UnitSettings* GetSettingPtr() {
@@ -99,14 +106,14 @@ OM_EXPORT Adesk::Int32 RozmerProNacteniC(double* length, ACHAR* text, Adesk::Int
 OM_EXPORT Adesk::Int32 RozmerTextuProUlozeniAcad(const UnitSettings* settings, double* size) {
     if (size == nullptr)
         return 0;
-    *size /= usableFactor(settingsOr(settings).sizeFactor);
+    *size /= textSizeFactor(settingsOr(settings));
     return 1;
 }
 
 OM_EXPORT Adesk::Int32 RozmerTextuProNacteniAcad(double* size, const UnitSettings* settings) {
     if (size == nullptr)
         return 0;
-    *size *= usableFactor(settingsOr(settings).sizeFactor);
+    *size *= textSizeFactor(settingsOr(settings));
     return 1;
 }
 

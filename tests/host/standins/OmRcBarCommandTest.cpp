@@ -253,6 +253,7 @@ TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
          L"cadhost: test.scr:1: Invalid point"},
         {"negative units", L"OMRCUNITS -1000", L"cadhost: test.scr:1: Invalid units"},
         {"units that are no number", L"OMRCUNITS mm", L"cadhost: test.scr:1: Invalid units"},
+        {"a scale of 0", L"OMRCSCALE 0", L"cadhost: test.scr:1: Invalid scale"},
     };
     ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n").isOk);
     for (const Case& c : cases) {
@@ -268,10 +269,15 @@ TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits)
     BaseUnits units;
     ASSERT_NE(units.settings, nullptr);
     const Run done = run(L"OMRCUNITS 1000\n"
+                         L"OMRCSCALE 20\n"
                          L"OMRCBAR 16 1 0,0 11900,0 \"\"\n"
                          L"OMRCBAR 16 2 0,0 12100,0 \"\" 7\n");
     ASSERT_TRUE(done.isOk) << done.diagnostic;
     EXPECT_EQ(units.settings->unitsPerMetre, 1000.0);
+    EXPECT_EQ(units.settings->drawingScale, 20.0);
+    double textHeight = 0.005;
+    units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
+    EXPECT_DOUBLE_EQ(textHeight, 100.0) << "5 mm on paper at 1:20 in millimetres";
     EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
