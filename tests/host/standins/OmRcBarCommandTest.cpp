@@ -41,18 +41,23 @@ public:
 };
 
 /// The base module's unit record while the object lives, its units per
-/// metre put back afterwards; null settings without the module.
+/// metre and drawing scale put back afterwards; null settings without the
+/// module.
 struct BaseUnits {
     BaseUnits() {
         const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
             base != nullptr ? GetProcAddress(base, "GetSettingPtr") : nullptr);
         settings = getSettings != nullptr ? getSettings() : nullptr;
-        if (settings != nullptr)
+        if (settings != nullptr) {
             unitsBefore = settings->unitsPerMetre;
+            scaleBefore = settings->drawingScale;
+        }
     }
     ~BaseUnits() {
-        if (settings != nullptr)
+        if (settings != nullptr) {
             settings->unitsPerMetre = unitsBefore;
+            settings->drawingScale = scaleBefore;
+        }
         if (base != nullptr)
             FreeLibrary(base);
     }
@@ -62,6 +67,7 @@ struct BaseUnits {
     HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
     UnitSettings* settings = nullptr;
     double unitsBefore = 1.0;
+    double scaleBefore = 1.0;
 };
 
 class OmRcBarCommandTest : public ScriptSession {
@@ -275,8 +281,11 @@ TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits)
     ASSERT_TRUE(done.isOk) << done.diagnostic;
     EXPECT_EQ(units.settings->unitsPerMetre, 1000.0);
     EXPECT_EQ(units.settings->drawingScale, 20.0);
+    const auto toDrawingSize = reinterpret_cast<UnitsAndInputs::RozmerTextuProNacteniAcadFunction>(
+        GetProcAddress(units.base, "RozmerTextuProNacteniAcad"));
+    ASSERT_NE(toDrawingSize, nullptr);
     double textHeight = 0.005;
-    units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
+    toDrawingSize(&textHeight, nullptr);
     EXPECT_DOUBLE_EQ(textHeight, 100.0) << "5 mm on paper at 1:20 in millimetres";
     EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
