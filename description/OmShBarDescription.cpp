@@ -5,20 +5,12 @@
 #include "description/OmShBarDescription.h"
 
 #include "core/ClassRegistration.h"
-#include "host/ed/ResultBuffers.h"
 
 #include <cwchar>
 
 OMRC_DEFINE_MEMBERS(OmShBarDescription)
 OMRC_DEFINE_REGISTRATION(OmShBarDescription, L"OmShDescription", 23, 0, 125, createObject,
                          L"OMSHBARDESCRIPTION", L"OmShBarDescription")
-
-namespace {
-
-/// The group code of the index record's two values.
-constexpr short kIndexGroup = 60;
-
-} // namespace
 
 AcRxObject* OmShBarDescription::createObject() {
     return new OmShBarDescription();
@@ -52,22 +44,6 @@ void OmShBarDescription::subViewportDraw(AcGiViewportDraw*) {}
 
 Acad::ErrorStatus OmShBarDescription::audit(AcDbAuditInfo* auditInfo) {
     return AcDbEntity::audit(auditInfo);
-}
-
-Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
-    return OmShDescription::dwgInFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dwgOutFields(AcDbDwgFiler* filer) const {
-    return OmShDescription::dwgOutFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
-    return OmShDescription::dxfInFields(filer);
-}
-
-Acad::ErrorStatus OmShBarDescription::dxfOutFields(AcDbDxfFiler* filer) const {
-    return OmShDescription::dxfOutFields(filer);
 }
 
 Acad::ErrorStatus OmShBarDescription::subErase(Adesk::Boolean erasing) {
@@ -130,14 +106,6 @@ void OmShBarDescription::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArr
 
 void OmShBarDescription::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
-Adesk::Int32 OmShBarDescription::getPlaceholderValue(unsigned int, ACHAR**) {
-    return 3;
-}
-
-Acad::ErrorStatus OmShBarDescription::getTemplateText(ACHAR*, int) const {
-    return Acad::eInvalidInput;
-}
-
 void OmShBarDescription::getReferencedIds(AcDbObjectIdArray& ids, bool) const {
     assertReadEnabled();
     referenceLines.getReferencedIds(ids);
@@ -152,10 +120,6 @@ void OmShBarDescription::remapReferences(AcDbIdMapping& mapping) {
     OmShDescription::remapReferences(mapping);
 }
 
-void OmShBarDescription::updateTextStyle() {
-    OmShDescription::updateTextStyle();
-}
-
 AcDbObjectId OmShBarDescription::getFirstReferencedId() const {
     assertReadEnabled();
     const AcDbObjectId first = OmShDescription::getFirstReferencedId();
@@ -163,10 +127,6 @@ AcDbObjectId OmShBarDescription::getFirstReferencedId() const {
 }
 
 // Own operations.
-
-Acad::ErrorStatus OmShBarDescription::getFormworkId(AcDbObjectId*) const {
-    return Acad::eInvalidInput;
-}
 
 void OmShBarDescription::getReferencePoints(AcGePoint3dArray& points) const {
     assertReadEnabled();
@@ -197,57 +157,10 @@ void OmShBarDescription::setUserValue(Adesk::Int32 value) {
     userValue = value;
 }
 
-void OmShBarDescription::setLayers(AcDbObjectId, AcDbObjectId, AcDbObjectId, AcDbObjectId) {}
-
 void OmShBarDescription::snapReferenceLines() {}
-
-void OmShBarDescription::setTextLines(const ACHAR*, const ACHAR*) {}
-
-bool OmShBarDescription::addBubbleText(const ACHAR*) {
-    return false;
-}
-
-bool OmShBarDescription::addTextLine(const ACHAR*) {
-    return false;
-}
-
-void OmShBarDescription::clearTextLines() {}
 
 Acad::ErrorStatus OmShBarDescription::registerWithDescribed() {
     return Acad::eInvalidInput;
-}
-
-void OmShBarDescription::setXrecordValues(Adesk::Int16 first, Adesk::Int16 second) {
-    assertWriteEnabled();
-    resbuf* chain = acutNewRb(kIndexGroup);
-    chain->resval.rint = first;
-    chain->rbnext = acutNewRb(kIndexGroup);
-    chain->rbnext->resval.rint = second;
-    indexRecord.setFromRbChain(*chain);
-    acutRelRb(chain);
-}
-
-bool OmShBarDescription::getXrecordValues(int* first, int* second) const {
-    assertReadEnabled();
-    resbuf* chain = nullptr;
-    indexRecord.rbChain(&chain);
-    const bool both = chain != nullptr && chain->restype == kIndexGroup &&
-                      chain->rbnext != nullptr && chain->rbnext->restype == kIndexGroup;
-    if (both) {
-        *first = chain->resval.rint;
-        *second = chain->rbnext->resval.rint;
-    }
-    acutRelRb(chain);
-    return both;
-}
-
-Acad::ErrorStatus OmShBarDescription::initialize(const VxDataItemingBar*, const ACHAR*,
-                                                 AcDbObjectId) {
-    return Acad::eInvalidInput;
-}
-
-int OmShBarDescription::getItemNumber() const {
-    return 0;
 }
 
 double OmShBarDescription::getBubbleRadius() const {
@@ -275,17 +188,6 @@ void OmShBarDescription::setAutoSide(bool value) {
     autoSide = value;
 }
 
-void OmShBarDescription::getSettingsFor(VxDataItemingBar*, void*) const {}
-
-void OmShBarDescription::getSettings(VxDataItemingBar*) const {}
-
-void OmShBarDescription::applySettings(const VxDataItemingBar*) {}
-
-void OmShBarDescription::getLayers(AcDbObjectId*, AcDbObjectId*, AcDbObjectId*,
-                                   AcDbObjectId*) const {}
-
-void OmShBarDescription::resetStyle() {}
-
 void OmShBarDescription::setHideTexts(bool value) {
     assertWriteEnabled();
     hideTexts = value;
@@ -296,20 +198,10 @@ void OmShBarDescription::setCircleMode(bool value) {
     circleMode = value;
 }
 
-int OmShBarDescription::classifyLine(int) const {
-    return 0;
-}
-
 int OmShBarDescription::getReferenceLineCount() const {
     assertReadEnabled();
     return referenceLines.getLineCount();
 }
-
-void OmShBarDescription::applyDefaultSettings() {}
-
-void OmShBarDescription::applyDescriptionStyle(const VxDataItemingBar*) {}
-
-void OmShBarDescription::applyItemingSettings(const VxDataItemingBar*, const VxDataItemingNet*) {}
 
 void OmShBarDescription::barCutChanged(const OmRcBarCut*) {}
 
@@ -330,5 +222,3 @@ double OmShBarDescription::getMarkerHalfHeight() const {
     assertReadEnabled();
     return bubbleRadius;
 }
-
-void OmShBarDescription::expandTemplate(const ACHAR*, std::wstring*) {}

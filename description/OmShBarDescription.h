@@ -82,11 +82,13 @@ class OmShBarDescription : public OmShDescription {
     /* 32 */ virtual bool addTextLine(const ACHAR* text);
     /* 33 */ virtual void clearTextLines();
     /* 34 */ virtual Acad::ErrorStatus registerWithDescribed();
-    /* 35 */ virtual void setXrecordValues(Adesk::Int16 first, Adesk::Int16 second);
+    /// Each value is cut to 16 bits.
+    /* 35 */ virtual void setXrecordValues(int first, int second);
     /* 36 */ virtual bool getXrecordValues(int* first, int* second) const;
     /* 37 */ virtual Acad::ErrorStatus initialize(const VxDataItemingBar* settings,
                                                   const ACHAR* text, AcDbObjectId describedId);
-    /* 38 */ virtual int getItemNumber() const;
+    /// The leading integer of "&I" of the labelled object; 2 when it expands to nothing.
+    /* 38 */ virtual Acad::ErrorStatus getItemNumber(int* number);
     /* 39 */ virtual double getBubbleRadius() const;
     /* 40 */ virtual AcDbObjectId getDescribedObjectId() const;
     /* 41 */ virtual void setDescribedObjectId(AcDbObjectId id);
@@ -97,7 +99,8 @@ class OmShBarDescription : public OmShDescription {
     /* 46 */ virtual void applySettings(const VxDataItemingBar* settings);
     /* 47 */ virtual void getLayers(AcDbObjectId* description, AcDbObjectId* line,
                                     AcDbObjectId* bubbleText, AcDbObjectId* text) const;
-    /* 48 */ virtual void resetStyle();
+    /// Answers keepDirection.
+    /* 48 */ virtual bool resetStyle(bool keepDirection);
     /* 49 */ virtual void placeAt(const AcGePoint3d& point);
     /* 50 */ virtual void setHideTexts(bool value);
     /* 51 */ virtual void setCircleMode(bool value);
@@ -132,7 +135,12 @@ class OmShBarDescription : public OmShDescription {
                                          AcDbObjectId objectId, StoreGeomAndText& cache,
                                          AcDbExtents& extents, double referenceAngle,
                                          double spacing, bool force);
-    /* 73 */ virtual void expandTemplate(const ACHAR* templateText, std::wstring* output);
+    /// Replaces the output by the template's expansion for the object (a
+    /// null id: the labelled object); a plain description joins the texts of
+    /// all its described objects.
+    /* 73 */ virtual void expandTemplate(const ACHAR* templateText, std::wstring* output,
+                                         const AcDbObjectId& objectId = AcDbObjectId::kNull,
+                                         bool prefixOnlyWithCounts = false);
     /* 74 */ virtual void updateLayout(StoreGeomAndText& cache, bool force);
 
     // The members, in their order.
@@ -166,6 +174,22 @@ class OmShBarDescription : public OmShDescription {
     Adesk::Int32 barLoadedMark = 0;
     Adesk::Int32 barLoadedVersion = 0;
 
+    // Values, text lines and settings.
+    /// The first and second description line into buffers of the given
+    /// sizes (in characters), each cut to fit; a missing line leaves its
+    /// buffer empty.
+    void getFirstTextLines(ACHAR* first, int firstSize, ACHAR* second, int secondSize) const;
+    /// The number of bars of the object's item in its formwork, in *count.
+    /// Answers 80 when the object was erased and has been dropped.
+    Acad::ErrorStatus countDescribedBars(AcDbObjectId objectId, int* count);
+    /// A bubble text entity as the description makes them: the text "1" at
+    /// the point in the working database's current text style, height 0.25.
+    static AcDbText* newBubbleText(const AcGePoint3d& point);
+    /// Clears describedId when its object is erased; otherwise drops the
+    /// lines to missing or erased objects and erases a description left
+    /// without lines.
+    void dropErasedDescribed();
+
 protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
     void subList() const override;
@@ -183,6 +207,12 @@ protected:
     Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
                                              const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+
+    // Values, text lines and settings.
+    /// describedId, else the object of the first reference line.
+    AcDbObjectId labelledObjectId() const;
+    /// The marker size of a record: a given diameter, or the factor.
+    void applyMarkerSize(const VxDataItemingBar& settings);
 
     // Layout and drawing.
     /// Lays the description out around `centre` into the emptied cache for

@@ -41,6 +41,7 @@
 #include "cutview/MiradexMark.h"
 #include "cutview/MiradexScale.h"
 #include "description/DescString.h"
+#include "description/OmShBarDescription.h"
 #include "description/OmShRefLineNode.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
@@ -973,6 +974,26 @@ void readSectionMark(Input& in) {
     MiradexMark().dxfInFields(&filer);
 }
 
+// The bar description's own items behind a blank description's base data.
+void readBarDescriptionDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    OmShBarDescription().OmShDescription::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    OmShBarDescription().dwgInFields(&filer);
+}
+
+void readBarDescriptionDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    OmShBarDescription().OmShDescription::dxfOutFields(&filer);
+    filer.writeSubclassData(L"OmShBarDescription");
+    decodeItems(in, filer);
+    OmShBarDescription().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -1021,6 +1042,8 @@ constexpr Reader kReaders[] = {
     readReferenceNodes,
     readDescriptionBase,
     readSectionMark,
+    readBarDescriptionDwg,
+    readBarDescriptionDxf,
 };
 
 } // namespace

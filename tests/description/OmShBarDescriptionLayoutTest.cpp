@@ -23,6 +23,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,13 +40,17 @@ const AcGePoint3d kCentre(5.0, 3.0, 0.0);
 /// (or throw, when asked), with its extents open to the tests.
 class LiteralDescription : public OmShBarDescription {
 public:
-    void expandTemplate(const ACHAR* templateText, std::wstring* output) override {
+    void expandTemplate(const ACHAR* templateText, std::wstring* output,
+                        const AcDbObjectId& objectId, bool prefixOnlyWithCounts) override {
+        asked.emplace_back(objectId, prefixOnlyWithCounts);
         if (throwing)
             throw std::runtime_error("the expansion failed");
         *output = templateText != nullptr ? templateText : L"";
     }
     using OmShBarDescription::computeExtents;
     bool throwing = false;
+    /// The object and prefix choice of every expansion asked for.
+    std::vector<std::pair<AcDbObjectId, bool>> asked;
 };
 
 /// A circle of kRadius at kCentre with text size 1, its text along `degrees`,
@@ -60,6 +65,9 @@ std::unique_ptr<LiteralDescription> makeDescription(double degrees,
     description->textDirection = AcGeVector3d(std::cos(angle), std::sin(angle), 0.0);
     description->heightVector = AcGeVector3d(0.0, 1.0, 0.0);
     description->widthFactor = 1.0;
+    // The bubble texts at the same size as the lines.
+    description->bubbleHeightVector = AcGeVector3d(0.0, 1.0, 0.0);
+    description->bubbleWidthFactor = 1.0;
     description->updateTextStyle();
     description->userSized = true;
     description->bubbleRadius = kRadius;
@@ -553,4 +561,22 @@ TEST_F(OmShBarDescriptionDrawing, ARectangleIsDrawnAlongTheTextAndReportedWithTh
     RecordingDraw saved;
     description->saveAs(&saved.worldDraw(), AcDb::kR13Save);
     EXPECT_EQ(saved.primitives().size(), recording.primitives().size());
+}
+
+TEST_F(OmShBarDescriptionDrawing, LinesExpandForTheLabelledObjectWithAPrefixOnTheFirstOnly) {
+    const AcDbObjectId describedCut = addCut();
+    const AcDbObjectId linedCut = addCut();
+    auto description = makeDescription(0.0, {}, {L"AB", L"CD", L"EF"});
+    description->describedId = describedCut;
+    description->updateLayout(description->layout, false);
+    const std::vector<std::pair<AcDbObjectId, bool>> described{
+        {describedCut, false}, {describedCut, true}, {describedCut, true}};
+    EXPECT_EQ(description->asked, described);
+
+    // The first reference line's object comes before the described one.
+    addLine(*description, linedCut, kCentre + AcGeVector3d(10, 0, 0));
+    description->asked.clear();
+    description->updateLayout(description->layout, false);
+    ASSERT_EQ(description->asked.size(), 3u);
+    EXPECT_EQ(description->asked[0].first, linedCut);
 }
