@@ -211,8 +211,8 @@ void OmShBarDescription::computeUnderline(const AcGePoint3d& centre, StoreGeomAn
 }
 
 void OmShBarDescription::placeTextLines(const AcGePoint3d& centre, AcGiTextStyle& style,
-                                        AcDbObjectId, StoreGeomAndText& cache, AcDbExtents&,
-                                        double referenceAngle, double spacing, bool) {
+                                        AcDbObjectId objectId, StoreGeomAndText& cache,
+                                        AcDbExtents&, double referenceAngle, double spacing, bool) {
     const int n = templateLines.length() - bubbleTextCount;
     const double angle = angleFromX(turnedTextDirection());
     const double sign = readingSign(angle);
@@ -224,7 +224,7 @@ void OmShBarDescription::placeTextLines(const AcGePoint3d& centre, AcGiTextStyle
     for (int i = 0; i < n; ++i) {
         const int line = bubbleTextCount + i;
         std::wstring expanded;
-        expandTemplate(templateLines.at(line).getText(), &expanded);
+        expandTemplate(templateLines.at(line).getText(), &expanded, objectId, i != 0);
         if (expanded.empty())
             continue;
         const double w = measured(style, expanded.c_str()).x;

@@ -23,6 +23,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,14 +40,17 @@ const AcGePoint3d kCentre(5.0, 3.0, 0.0);
 /// (or throw, when asked), with its extents open to the tests.
 class LiteralDescription : public OmShBarDescription {
 public:
-    void expandTemplate(const ACHAR* templateText, std::wstring* output, const AcDbObjectId&,
-                        bool) override {
+    void expandTemplate(const ACHAR* templateText, std::wstring* output,
+                        const AcDbObjectId& objectId, bool prefixOnlyWithCounts) override {
+        asked.emplace_back(objectId, prefixOnlyWithCounts);
         if (throwing)
             throw std::runtime_error("the expansion failed");
         *output = templateText != nullptr ? templateText : L"";
     }
     using OmShBarDescription::computeExtents;
     bool throwing = false;
+    /// The object and prefix choice of every expansion asked for.
+    std::vector<std::pair<AcDbObjectId, bool>> asked;
 };
 
 /// A circle of kRadius at kCentre with text size 1, its text along `degrees`,
@@ -557,4 +561,22 @@ TEST_F(OmShBarDescriptionDrawing, ARectangleIsDrawnAlongTheTextAndReportedWithTh
     RecordingDraw saved;
     description->saveAs(&saved.worldDraw(), AcDb::kR13Save);
     EXPECT_EQ(saved.primitives().size(), recording.primitives().size());
+}
+
+TEST_F(OmShBarDescriptionDrawing, LinesExpandForTheLabelledObjectWithAPrefixOnTheFirstOnly) {
+    const AcDbObjectId describedCut = addCut();
+    const AcDbObjectId linedCut = addCut();
+    auto description = makeDescription(0.0, {}, {L"AB", L"CD", L"EF"});
+    description->describedId = describedCut;
+    description->updateLayout(description->layout, false);
+    const std::vector<std::pair<AcDbObjectId, bool>> described{
+        {describedCut, false}, {describedCut, true}, {describedCut, true}};
+    EXPECT_EQ(description->asked, described);
+
+    // The first reference line's object comes before the described one.
+    addLine(*description, linedCut, kCentre + AcGeVector3d(10, 0, 0));
+    description->asked.clear();
+    description->updateLayout(description->layout, false);
+    ASSERT_EQ(description->asked.size(), 3u);
+    EXPECT_EQ(description->asked[0].first, linedCut);
 }
