@@ -2,8 +2,12 @@
 // definitions and cloned ids.
 #include "summary/Korvane.h"
 
-std::size_t Korvane::findCountToken(std::wstring_view, int*) { return std::wstring_view::npos; }
-std::size_t Korvane::findLengthToken(std::wstring_view, int*) { return std::wstring_view::npos; }
+std::size_t Korvane::findCountToken(std::wstring_view, int*) {
+    return std::wstring_view::npos;
+}
+std::size_t Korvane::findLengthToken(std::wstring_view, int*) {
+    return std::wstring_view::npos;
+}
 std::wstring Korvane::expandCountPlaceholders(std::wstring_view text, double,
                                               const std::vector<double>&,
                                               const std::vector<int>&) const {
@@ -25,10 +29,18 @@ std::wstring Korvane::expandLengthProductPlaceholder(std::wstring_view text,
 std::wstring Korvane::expandLengthPlaceholders(std::wstring_view text) const {
     return std::wstring(text);
 }
-bool Korvane::onReferenceExploded(const AcDbObjectId&, const AcDbObjectIdArray&) { return false; }
+bool Korvane::onReferenceExploded(const AcDbObjectId&, const AcDbObjectIdArray&) {
+    return false;
+}
 Acad::ErrorStatus Korvane::transformKeepingDescription(const AcGeMatrix3d&) {
     return Acad::eInvalidInput;
 }
-bool Korvane::canSummarize(AcRxClass*) const { return false; }
-bool Korvane::relinkToSameNumberedDefinition(const OmRcBarDefinition*) { return false; }
-AcDbObjectId Korvane::remapIds(AcDbIdMapping&) { return AcDbObjectId::kNull; }
+bool Korvane::canSummarize(AcRxClass*) const {
+    return false;
+}
+bool Korvane::relinkToSameNumberedDefinition(const OmRcBarDefinition*) {
+    return false;
+}
+AcDbObjectId Korvane::remapIds(AcDbIdMapping&) {
+    return AcDbObjectId::kNull;
+}

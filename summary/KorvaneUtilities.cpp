@@ -5,18 +5,36 @@
 
 #include "summary/SummaryArcRecord.h"
 
-int Korvane::resizeTextArrays() { return 0; }
-int Korvane::resizeDimensionItems(bool) { return 0; }
-int Korvane::toggleTextsByMarkers(const AcArray<int>&) { return 0; }
-int Korvane::setAllTextsHidden(bool) { return 0; }
-int Korvane::setShowHiddenTexts(int value) { return value; }
-bool Korvane::removeObliqueLabel(int) { return false; }
+int Korvane::resizeTextArrays() {
+    return 0;
+}
+int Korvane::resizeDimensionItems(bool) {
+    return 0;
+}
+int Korvane::toggleTextsByMarkers(const AcArray<int>&) {
+    return 0;
+}
+int Korvane::setAllTextsHidden(bool) {
+    return 0;
+}
+int Korvane::setShowHiddenTexts(int value) {
+    return value;
+}
+bool Korvane::removeObliqueLabel(int) {
+    return false;
+}
 void Korvane::removeAllObliqueLabels() {}
-bool Korvane::setObliqueDirection(int, const AcGeVector3d&) { return false; }
+bool Korvane::setObliqueDirection(int, const AcGeVector3d&) {
+    return false;
+}
 void Korvane::setAllObliqueDirections(const AcGeVector3d&) {}
-AcGeVector3d Korvane::placementXDirection(AcGeVector3d* direction) const { return *direction; }
+AcGeVector3d Korvane::placementXDirection(AcGeVector3d* direction) const {
+    return *direction;
+}
 void Korvane::resetPlacementToDefinition() {}
-double Korvane::outlineWidth(UnitsAndInputs*) const { return 0.0; }
+double Korvane::outlineWidth(UnitsAndInputs*) const {
+    return 0.0;
+}
 void Korvane::roundToMultiple(double, double*) {}
 void Korvane::findOpeningPosition(const AcGePoint3d&, int*, int*) const {}
 std::unique_ptr<SummaryArcRecord> Korvane::getArcRecord(const AcGePoint3d&, const AcGePoint3d&,
@@ -24,10 +42,14 @@ std::unique_ptr<SummaryArcRecord> Korvane::getArcRecord(const AcGePoint3d&, cons
                                                         AcGePoint3d*, AcGeVector3d*, int) {
     return nullptr;
 }
-bool Korvane::isDescriptionShown() const { return false; }
+bool Korvane::isDescriptionShown() const {
+    return false;
+}
 void Korvane::drawDescription(AcGiWorldDraw*) const {}
 void Korvane::drawDescriptionProxy(AcGiWorldDraw*, int) const {}
-Acad::ErrorStatus Korvane::explodeDescription(AcDbVoidPtrArray&) const { return Acad::eOk; }
+Acad::ErrorStatus Korvane::explodeDescription(AcDbVoidPtrArray&) const {
+    return Acad::eOk;
+}
 Acad::ErrorStatus Korvane::getDescriptionGrips(AcGePoint3dArray&, AcDbIntArray&,
                                                AcDbIntArray&) const {
     return Acad::eOk;
