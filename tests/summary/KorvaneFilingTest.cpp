@@ -203,11 +203,9 @@ TEST_F(KorvaneFilingTest, OlderVersionsReadTheirOwnFields) {
         const wchar_t* bendTemplate;
     };
     const Case cases[] = {
-        {9, 2, 3, 2, 3, false, L"d=&D1"},
-        {8, 2, 3, 2, 3, false, L"d=&D1"},
+        {9, 2, 3, 2, 3, false, L"d=&D1"},   {8, 2, 3, 2, 3, false, L"d=&D1"},
         {7, 2, 3, 2, 3, false, L"dbr=&D1"}, // the constructor's template
-        {6, 1, 0, 1, 0, false, L"dbr=&D1"},
-        {5, 0, 4, 0, 1, false, L"dbr=&D1"},
+        {6, 1, 0, 1, 0, false, L"dbr=&D1"}, {5, 0, 4, 0, 1, false, L"dbr=&D1"},
         {3, 0, 0, 0, 1, true, L"dbr=&D1"}, // the side opposite the first
         {1, 1, 0, 1, 0, true, L"dbr=&D1"},
     };
@@ -263,9 +261,22 @@ protected:
 
     // The Int32 fields of an empty summary, in order.
     enum Int32Field {
-        kVertices, kTexts, kPlacements, kRetired, kFormworks, kArcItems, kBendItems,
-        kLabelDirections, kLabels, kCreated, kBendDiameters, kArcRecords, kOpening1,
-        kOpening2, kLayers, kInt32Fields
+        kVertices,
+        kTexts,
+        kPlacements,
+        kRetired,
+        kFormworks,
+        kArcItems,
+        kBendItems,
+        kLabelDirections,
+        kLabels,
+        kCreated,
+        kBendDiameters,
+        kArcRecords,
+        kOpening1,
+        kOpening2,
+        kLayers,
+        kInt32Fields
     };
     // The UInt32 fields, in order.
     enum UInt32Field { kMark, kVersion, kKind, kFlags, kDescription, kOldBlock, kUInt32Fields };
@@ -292,9 +303,9 @@ TEST_F(KorvaneStreamTest, AWrongMarkOrANewerVersionIsRefused) {
 }
 
 TEST_F(KorvaneStreamTest, CountsTheStreamCannotHoldEndTheRead) {
-    const Int32Field counts[] = {kVertices, kTexts,           kPlacements, kRetired,
-                                 kFormworks, kArcItems,       kBendItems,  kLabelDirections,
-                                 kLabels,    kArcRecords,     kLayers};
+    const Int32Field counts[] = {kVertices,  kTexts,      kPlacements, kRetired,
+                                 kFormworks, kArcItems,   kBendItems,  kLabelDirections,
+                                 kLabels,    kArcRecords, kLayers};
     for (Int32Field field : counts) {
         for (Adesk::Int32 count : {-1, 1000000, 0x7FFFFFFF}) {
             SCOPED_TRACE(testing::Message() << "field " << field << " count " << count);
