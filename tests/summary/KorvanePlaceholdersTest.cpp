@@ -206,9 +206,8 @@ TEST_F(KorvanePlaceholdersTest, OnlyPlainDefinitionsAreSummarised) {
     EXPECT_FALSE(summary.canSummarize(nullptr));
     EXPECT_TRUE(summary.canSummarize(OmRcBarDefinition::desc()));
     EXPECT_TRUE(summary.canSummarize(OmRcBarBaseDefinition::desc()));
-    for (AcRxClass* refused :
-         {OmRcBarYardDefinition::desc(), OmRcBarDefinitionRing::desc(),
-          OmRcBarDefinitionSpring::desc(), OmRcBarDefinitionSpatial::desc()})
+    for (AcRxClass* refused : {OmRcBarYardDefinition::desc(), OmRcBarDefinitionRing::desc(),
+                               OmRcBarDefinitionSpring::desc(), OmRcBarDefinitionSpatial::desc()})
         EXPECT_FALSE(summary.canSummarize(refused)) << refused->name();
 }
 
@@ -233,11 +232,10 @@ TEST_F(KorvanePlaceholdersTest, ARelinkTakesTheSameNumberedDefinitionThatListsTh
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::wstring(c.item) << " listed " << c.listed);
         // The erased definition: once filed under the same number.
-        const std::unique_ptr<OmRcBarDefinition> erased =
-            makeBar({{0, 0, 0}, {100, 0, 0}}, c.item);
+        const std::unique_ptr<OmRcBarDefinition> erased = makeBar({{0, 0, 0}, {100, 0, 0}}, c.item);
         erased->setOwnerId(dictionaryId);
-        const AcDbObjectId summaryId = c.listed ? drawing.addSummary(definitionId)
-                                                : appendToModelSpace(new Korvane());
+        const AcDbObjectId summaryId =
+            c.listed ? drawing.addSummary(definitionId) : appendToModelSpace(new Korvane());
         AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
         ASSERT_EQ(summary.openStatus(), Acad::eOk);
         EXPECT_EQ(summary->relinkToSameNumberedDefinition(erased.get()), c.relinked);
