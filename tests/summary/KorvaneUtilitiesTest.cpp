@@ -34,8 +34,8 @@ protected:
             summary->textPositions.emplace_back(i, 0, 0);
             summary->textDirections.push_back(AcGeVector3d::kXAxis);
             summary->textFlags.push_back(i);
-            summary->textMatrices.push_back(std::make_unique<AcGeMatrix3d>(
-                AcGeMatrix3d::translation(AcGeVector3d(i, 0, 0))));
+            summary->textMatrices.push_back(
+                std::make_unique<AcGeMatrix3d>(AcGeMatrix3d::translation(AcGeVector3d(i, 0, 0))));
         }
     }
 
@@ -133,8 +133,7 @@ TEST_F(KorvaneUtilitiesTest, RemovingALabelTakesItsTextsAndRenumbersTheLaterOnes
     EXPECT_FALSE(summary.removeObliqueLabel(7));
     EXPECT_EQ(summary.obliqueLabels.size(), 3u);
     EXPECT_FALSE(summary.removeObliqueLabel(0));
-    EXPECT_EQ(summary.texts,
-              (std::vector<std::wstring>{L"t0", L"t1", L"t2", L"t3", L"t6", L"t7"}));
+    EXPECT_EQ(summary.texts, (std::vector<std::wstring>{L"t0", L"t1", L"t2", L"t3", L"t6", L"t7"}));
     EXPECT_EQ(summary.textFlags, (std::vector<Adesk::Int32>{0, 1, 2, 3, 6, 7}));
     EXPECT_EQ(summary.textPositions.size(), 6u);
     EXPECT_EQ(*summary.textMatrices[4], AcGeMatrix3d::translation(AcGeVector3d(6, 0, 0)));
@@ -217,8 +216,8 @@ TEST_F(KorvaneUtilitiesTest, ThePlacementsDirectionsAndWidth) {
 TEST_F(KorvaneUtilitiesTest, TheOpeningPositionCountsMainVerticesOnly) {
     Korvane summary;
     // A closed stirrup: five main vertices, the bends between them.
-    summary.vertices = {{0, 0, 0}, {1, 0, 0}, {10, 0, 0}, {10, 1, 0}, {10, 10, 0},
-                        {9, 10, 0}, {0, 10, 0}, {0, 9, 0}, {0, 1, 0}};
+    summary.vertices = {{0, 0, 0},  {1, 0, 0},  {10, 0, 0}, {10, 1, 0}, {10, 10, 0},
+                        {9, 10, 0}, {0, 10, 0}, {0, 9, 0},  {0, 1, 0}};
     summary.vertexKinds = {1, 4, 1, 4, 1, 4, 1, 4, 32};
     struct Case {
         AcGePoint3d point;
@@ -255,8 +254,8 @@ TEST_F(KorvaneUtilitiesTest, TheDescriptionShowsForItsRoleAndALiveDefinition) {
         bool shown;
     };
     const Case cases[] = {
-        {false, true, false, false, true},  {false, false, true, false, false},
-        {true, true, false, false, false},  {true, false, true, false, true},
+        {false, true, false, false, true}, {false, false, true, false, false},
+        {true, true, false, false, false}, {true, false, true, false, true},
         {false, true, true, true, false},
     };
     for (const Case& c : cases) {
