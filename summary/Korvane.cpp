@@ -1,11 +1,29 @@
-// The summary's class, its answer to its definition's changes and its
-// base-level filing.
+// The summary's class: registration, construction, the host operations it
+// answers itself, its answer to its definition's changes and its small
+// operations.
 #include "summary/Korvane.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/BoundedText.h"
 #include "core/ClassRegistration.h"
+#include "core/ResourceTexts.h"
+#include "core/UnitsAndInputs.h"
+#include "description/OmShBarDescription.h"
+#include "summary/HooksAndOpening.h"
+#include "summary/OpeningParameters.h"
+#include "summary/SchemeGroup.h"
+#include "summary/SummaryArcRecord.h"
+#include "summary/SummaryParameters.h"
+#include "summary/VariableLengthList.h"
 
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/ge/AcGeVector3d.h"
+#include "host/win/WinModule.h"
+#include "host/win/WinUser.h"
+
+#include <cmath>
+#include <span>
 
 OMRC_DEFINE_MEMBERS(Korvane)
 OMRC_DEFINE_REGISTRATION(Korvane, L"OmRcEntity", 23, 0, 1, createObject, L"KORVANE", L"Korvane")
@@ -15,40 +33,147 @@ namespace {
 constexpr Adesk::Int32 kTransformed = 1;
 constexpr Adesk::Int32 kShifted = 2;
 
+constexpr const ACHAR* kConcreteTextsFileName = L"OmRcConcrete.vxr";
+constexpr UINT kBendDiameterTextId = 5952;
+
+constexpr double kFullTurn = 6.28318530718;
+// The bounds of a side view's X axis that reads upside down: 95 and 275
+// degrees, both exclusive.
+constexpr double kTurnFrom = 1.658062789395;
+constexpr double kTurnTo = 4.79965544298479;
+constexpr double kQuarterTurn = 1.570796326794895;
+
+void copyTemplate(std::span<ACHAR, Korvane::kTemplateLength> target,
+                  std::span<const char16_t> field) {
+    copyBounded(textOfField(field), std::span<ACHAR>(target));
+}
+
+double storedOpeningAngle(double angle) {
+    double stored = std::fabs(angle);
+    if (stored > kFullTurn)
+        stored = std::fmod(stored, kFullTurn);
+    return stored;
+}
+
 } // namespace
+
+Korvane::Korvane() {
+    copyBounded(L"dbr=&D1", std::span<ACHAR>(bendDiameterTemplate));
+    // A library without the text is no error here: the default stands.
+    if (HMODULE library = loadLibraryBesideModule(kConcreteTextsFileName)) {
+        ACHAR text[kTemplateLength] = {};
+        if (LoadStringW(library, kBendDiameterTextId, text, kTemplateLength) > 0)
+            copyBounded(text, std::span<ACHAR>(bendDiameterTemplate));
+        FreeLibrary(library);
+    }
+}
+
+Korvane::Korvane(const SummaryParameters& parameters, const SchemeGroup& group,
+                 const AcGeMatrix3d& placementMatrix, AcDbObjectId textStyle,
+                 AcDbObjectId linetype) {
+    copyTemplate(labelTemplate, parameters.mainLabelTemplate);
+    copyTemplate(secondaryLabelTemplate, parameters.secondaryLabelTemplate);
+    copyTemplate(radiusTemplate, parameters.radiusTemplate);
+
+    textHeight = parameters.textHeight;
+    UnitsAndInputs units;
+    units.loadTextSizeFunctions();
+    units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
+    textOffset = textHeight * parameters.gapRatio;
+    textWidthFactor = parameters.textWidthFactor;
+    itemColor = static_cast<Adesk::Int16>(parameters.colourIndex);
+
+    textStyleId = textStyle;
+    linetypeId = linetype;
+    reloadTextStyle();
+
+    filletDiameter = parameters.thickBarDiameter;
+    drawBarWidth = parameters.drawBarWidth != 0;
+    labelBends = parameters.labelBendRadii != 0;
+    autoLabelDirections = parameters.autoObliqueLabels != 0;
+    secondary = false;
+    showHiddenTexts = true;
+
+    definitionId = group.definitionId;
+    OmRcBarDefinition* definition = nullptr;
+    if (acdbOpenObject(definition, definitionId, AcDb::kForRead) == Acad::eOk) {
+        definitionMatrix = definition->placementMatrix();
+        definition->close();
+    }
+
+    sourceId = group.secondId;
+    referenceIds = group.countedIds;
+    formworkIds = parameters.formworkFilter;
+    placement = placementMatrix;
+
+    createdFlag = 1;
+    updateFlags = 0xFFFFFFFFu;
+    summaryKind = 1;
+
+    baseDirection = AcGeVector3d::kXAxis;
+    if (const AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase()) {
+        const AcGeVector3d xAxis = database->ucsxdir();
+        const AcGeVector3d yAxis = database->ucsydir();
+        if (xAxis.crossProduct(yAxis).isParallelTo(AcGeVector3d::kZAxis)) {
+            baseDirection = yAxis.crossProduct(AcGeVector3d::kZAxis);
+            baseDirection.z = 0.0;
+        }
+    }
+    if (!baseDirection.isZeroLength())
+        baseDirection.normalize();
+
+    descriptionOnMain = parameters.showMainLabel != 0;
+    descriptionOnSecondary = parameters.showSecondaryLabel != 0;
+    labelBendDiameters = parameters.showBendAnnotation;
+    copyTemplate(bendDiameterTemplate, parameters.bendTemplate);
+    layerFilter = parameters.layerFilter;
+    endHookMirrored = false;
+
+    const AcDbObjectId firstPlacement =
+        group.referenceIds.isEmpty() ? AcDbObjectId::kNull : group.referenceIds[0];
+    int firstCount = 0;
+    int secondCount = 0;
+    if (pickSummaryOpeningEnds(definitionId, firstPlacement, &firstCount, &secondCount) !=
+        Acad::eOk) {
+        firstCount = 0;
+        secondCount = 0;
+    }
+    openingCount1 = firstCount;
+    openingCount2 = secondCount;
+    openingOn = openingCount1 != 0 || openingCount2 != 0;
+
+    openingAngle1 = kDefaultOpeningAngle;
+    openingAngle2 = kDefaultOpeningAngle;
+    isBaseDefinition = false;
+    textSide = 2;
+    version = kCurrentVersion;
+}
+
+Korvane::Korvane(AcDbObjectId id) : definitionId(id) {
+    summaryKind = 2;
+    baseDirection = AcGeVector3d::kXAxis;
+}
+
+Korvane::~Korvane() = default;
 
 AcRxObject* Korvane::createObject() {
     return new Korvane();
 }
 
-Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw*) {
-    return Adesk::kTrue;
-}
+// Host operations answered here.
 
 void Korvane::subViewportDraw(AcGiViewportDraw*) {}
 
-Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
-    return OmRcEntity::dwgInFields(filer);
-}
-
-Acad::ErrorStatus Korvane::dwgOutFields(AcDbDwgFiler* filer) const {
-    return OmRcEntity::dwgOutFields(filer);
-}
-
-Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
-    return OmRcEntity::dxfInFields(filer);
-}
-
-Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
-    return OmRcEntity::dxfOutFields(filer);
+Acad::ErrorStatus Korvane::audit(AcDbAuditInfo* auditInfo) {
+    return AcDbEntity::audit(auditInfo);
 }
 
 Adesk::Int32 Korvane::capabilityA(void*) {
-    return 1;
+    return 0;
 }
 
 Adesk::Int32 Korvane::capabilityB(void*) {
-    return 1;
+    return 0;
 }
 
 void Korvane::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) {
@@ -63,8 +188,9 @@ void Korvane::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* 
     switch (kind) {
     case kTransformed:
         updateFlags |= kUpdateGeometry | kUpdateText;
-        // TODO: the summary follows its references here once they exist;
-        // until then the flags make the next drawing rebuild the figure.
+        // TODO: the summary follows its references here once the editing
+        // overrides exist; until then the flags make the next drawing
+        // rebuild the figure.
         if (data != nullptr)
             sourceTransform =
                 std::make_unique<AcGeMatrix3d>(*static_cast<const AcGeMatrix3d*>(data));
@@ -92,32 +218,153 @@ Acad::ErrorStatus Korvane::subErase(Adesk::Boolean erasing) {
     return AcDbEntity::subErase(erasing);
 }
 
-// The summary's own slots; the figure comes with the summary's own work.
+Acad::ErrorStatus Korvane::subGetStretchPoints(AcGePoint3dArray&) const {
+    return Acad::eOk;
+}
 
-Korvane* Korvane::moveBy(const AcGeVector3d&) {
+Acad::ErrorStatus Korvane::subMoveStretchPointsAt(const AcDbIntArray&, const AcGeVector3d&) {
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Korvane::subGetGeomExtents(AcDbExtents&) const {
+    return Acad::eOk;
+}
+
+// The editing overrides come with the summary's editing work: until then
+// the host's answers, and no parameter exchange.
+
+Acad::ErrorStatus Korvane::subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                        Adesk::Boolean isPrimary) const {
+    return AcDbEntity::subDeepClone(owner, clone, idMap, isPrimary);
+}
+
+Acad::ErrorStatus Korvane::subGetOsnapPoints(AcDb::OsnapMode, Adesk::LongPtr, const AcGePoint3d&,
+                                             const AcGePoint3d&, const AcGeMatrix3d&,
+                                             AcGePoint3dArray&, AcDbIntArray&) const {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus Korvane::subTransformBy(const AcGeMatrix3d&) {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus Korvane::subGetGripPoints(AcGePoint3dArray&, AcDbIntArray&, AcDbIntArray&) const {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus Korvane::subMoveGripPointsAt(const AcDbIntArray&, const AcGeVector3d&) {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus Korvane::getParameters(SummaryParameters*) const {
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus Korvane::setParameters(const SummaryParameters*) {
+    return Acad::eInvalidInput;
+}
+
+// Own slots answered here.
+
+Korvane* Korvane::moveBy(const AcGeVector3d& vector) {
+    assertWriteEnabled();
+    placement = AcGeMatrix3d::translation(AcGeVector3d(vector.x, vector.y, 0.0)) * placement;
+    updateFlags |= kUpdateGeometry;
     return this;
 }
 
-Acad::ErrorStatus Korvane::rebuildGeometry() {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus Korvane::rebuildOutline() {
-    return Acad::eInvalidInput;
-}
-
 AcGePoint3d& Korvane::centre(AcGePoint3d& point) const {
+    assertReadEnabled();
     point = AcGePoint3d::kOrigin;
     return point;
 }
 
-bool Korvane::getEndPoint(AcGePoint3d*, bool) const {
-    return false;
+bool Korvane::getEndPoint(AcGePoint3d* point, bool first) const {
+    assertReadEnabled();
+    if (vertices.empty())
+        return false;
+    *point = first ? vertices.front() : vertices.back();
+    return true;
 }
 
-void Korvane::getOrientedSize(const AcGeVector3d&, const AcGeVector3d&, double[2], AcGePoint3d*,
-                              AcGePoint3d*, bool) const {}
+void Korvane::setOwnerEntity(AcDbObjectId) {}
 
-bool Korvane::onReferenceExploded(const AcDbObjectId&, const AcDbObjectIdArray&) {
-    return false;
+AcDbObjectId Korvane::ownerEntity() const {
+    return AcDbObjectId::kNull;
+}
+
+void Korvane::updateFromSource() {}
+
+// Small operations.
+
+int Korvane::setSecondary(int value) {
+    assertWriteEnabled();
+    secondary = value != 0;
+    return value;
+}
+
+void Korvane::setOpeningParameters(const OpeningParameters* parameters) {
+    if (parameters == nullptr)
+        return;
+    assertWriteEnabled();
+    setCurrentVersion();
+    openingOn = parameters->enabled != 0;
+    openingCount1 = parameters->firstSideCount;
+    openingFlag1 = parameters->firstSideFlag;
+    openingCount2 = parameters->secondSideCount;
+    openingFlag2 = parameters->secondSideFlag;
+    openingAngle1 = storedOpeningAngle(parameters->firstSideAngle);
+    openingAngle2 = storedOpeningAngle(parameters->secondSideAngle);
+    updateFlags |= kUpdateGeometry;
+}
+
+void Korvane::getOpeningParameters(OpeningParameters* parameters) const {
+    if (parameters == nullptr)
+        return;
+    assertReadEnabled();
+    parameters->enabled = openingOn ? 1 : 0;
+    parameters->firstSideCount = openingCount1;
+    parameters->firstSideFlag = openingFlag1 != 0 ? 1 : 0;
+    parameters->firstSideAngle = openingAngle1;
+    parameters->secondSideCount = openingCount2;
+    parameters->secondSideFlag = openingFlag2 != 0 ? 1 : 0;
+    parameters->secondSideAngle = openingAngle2;
+}
+
+void Korvane::getTextMarkerRange(int* first, int* last) const {
+    assertReadEnabled();
+    *first = kOutlineMarker + 1;
+    *last = kOutlineMarker + static_cast<int>(textFlags.size());
+}
+
+void Korvane::orientPlacement(int viewKind) {
+    assertWriteEnabled();
+    if (viewKind == 1) {
+        AcGeVector3d d = placement * AcGeVector3d::kXAxis;
+        d.z = 0.0;
+        if (d.length() < 1e-6) {
+            d = placement * AcGeVector3d::kYAxis;
+            d.z = 0.0;
+        }
+        d.normalize();
+        const double angle = AcGeVector3d::kXAxis.angleTo(d, AcGeVector3d::kZAxis);
+        if (angle > kTurnFrom && angle < kTurnTo)
+            d = -d;
+        placement = AcGeMatrix3d::rotation(-kQuarterTurn, d, AcGePoint3d::kOrigin) * placement;
+    } else if (viewKind == 2) {
+        const AcGeVector3d n = placement * AcGeVector3d::kZAxis;
+        AcGeVector3d w = n.crossProduct(AcGeVector3d::kZAxis);
+        if (!w.isZeroLength()) {
+            w.normalize();
+            placement = AcGeMatrix3d::rotation(n.angleTo(AcGeVector3d::kZAxis, w), w,
+                                               AcGePoint3d::kOrigin) *
+                        placement;
+        }
+    }
+    placement(0, 2) = 0.0;
+    placement(1, 2) = 0.0;
+    placement(2, 0) = 0.0;
+    placement(2, 1) = 0.0;
+    placement(2, 2) = placement.scale();
+    placement(2, 3) = 0.0;
 }

@@ -1,97 +1,470 @@
 // The bar summary: the figure of one bar definition with its dimensions and
-// description, drawn beside the element.
+// description, drawn beside the element as in a bending schedule.
 #pragma once
 
-#include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
+#include "summary/SummaryLabelLayout.h"
+#include "summary/SummaryLabelRecords.h"
 
+#include "bar/definition/OmRcBarEnd.h"
 #include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
+#include "host/gi/AcGiTextStyle.h"
 #include "host/rx/AcRxClass.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
-/// So far what the bar definitions ask of a summary: its class, and how it
-/// follows a change of its definition. The definition keeps the ids of its
-/// summaries and relays its changes to them.
+class AcDbIdMapping;
+class AcDbPolyline;
+class AcDbTransactionManager;
+class OmRcBarBaseDefinition;
+class OmRcBarDefinition;
+class OmRcBarVertexArray;
+class OmShBarDescription;
+class UnitsAndInputs;
+class VariableLengthList;
+struct OpeningParameters;
+struct SchemeGroup;
+struct SummaryArcRecord;
+struct SummaryParameters;
+
+/// A corner drawn with a given fillet instead of the computed one: the
+/// points where the fillet leaves the two legs and its bulge, whose sign
+/// the corner's turn decides.
+struct FilletOverride {
+    int vertexIndex = 0;
+    AcGePoint3d first;
+    AcGePoint3d second;
+    double bulge = 0.0;
+};
+
+/// The summary entity. It never edits its figure as free geometry: its
+/// editing operations, its definition's notifications and the summary
+/// module's end-of-command pass only set update flags, and the next drawing
+/// rebuilds the figure from the definition (`updateIfFlagged`).
 ///
-/// TODO: the figure, its drawing, its references and its own record are not
-/// built yet; it files only its base level. Nothing makes summaries until the
-/// summary commands exist, so no saved drawing holds one whose data would be
-/// lost.
-class Korvane : public HostEntityDefaults<OmRcEntity> {
+/// Among the kind-1 summaries of one definition at most one is the main
+/// summary (`secondary` 0): it counts the bars and shows the full label.
+class Korvane : public OmRcEntity {
     ACRX_DECLARE_MEMBERS(Korvane);
 
-    Korvane() = default;
-    ~Korvane() override = default;
+    /// Length of the fixed label templates, terminator included.
+    static constexpr std::size_t kTemplateLength = 200;
+
+    /// Update flag: rebuild the geometry and the description text.
+    static constexpr Adesk::UInt32 kUpdateText = 1;
+    /// Update flag: rebuild the geometry.
+    static constexpr Adesk::UInt32 kUpdateGeometry = 2;
+    /// Update flag: recompute the label directions marked for it.
+    static constexpr Adesk::UInt32 kUpdateLabelDirections = 4;
+    /// Update flag: the definition changed.
+    static constexpr Adesk::UInt32 kUpdateDefinition = 8;
+
+    /// Vertex kinds.
+    static constexpr int kStraight = 1;
+    static constexpr int kShapeArc = 2;
+    static constexpr int kBendFillet = 4;
+    static constexpr int kHookStraight = 8;
+    static constexpr int kHookArc = 16;
+    static constexpr int kLastVertex = 32;
+
+    /// Bit of `textFlags`: the text is hidden.
+    static constexpr Adesk::Int32 kTextHidden = 1;
+    /// Bit of `summaryKind` set by the text layout for a degenerate segment.
+    static constexpr Adesk::UInt32 kDegenerateSegment = 0x20;
+    /// Selection marker of the outline; the texts follow from 10001.
+    static constexpr int kOutlineMarker = 10000;
+
+    /// The object version this release writes.
+    static constexpr Adesk::UInt32 kCurrentVersion = 9;
+    /// The stirrup-opening angle of a new summary: 30 degrees.
+    static constexpr double kDefaultOpeningAngle = 0.5235987755983;
+
+    /// A summary for loading: the members the creating code or the loader
+    /// set are 0, the bend-diameter template is resource text 5952 when the
+    /// product's library supplies it, else "dbr=&D1".
+    Korvane();
+    /// The summary the factory makes for a plain bar definition.
+    Korvane(const SummaryParameters& parameters, const SchemeGroup& group,
+            const AcGeMatrix3d& placement, AcDbObjectId textStyleId, AcDbObjectId linetypeId);
+    /// A summary of kind 2 (a temporary scheme, or a subclass's base); the
+    /// definition is not opened.
+    explicit Korvane(AcDbObjectId definitionId);
+    ~Korvane() override;
+
+    Korvane(const Korvane&) = delete;
+    Korvane& operator=(const Korvane&) = delete;
 
     /// Registers the class below "OmRcEntity" (23/0, proxy flags 1,
-    /// "KORVANE") unless the kept class is still the one listed; another
-    /// class under the name stops the host ("Class mismatch").
+    /// "KORVANE", "Korvane") unless the kept class is still the one listed;
+    /// another class under the name stops the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
     static AcRxObject* createObject();
 
+    // Host operations, in slot order.
+
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    /// Draws nothing.
     void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    /// The host's audit.
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// The proxy graphics: outline, texts and description.
+    void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
-    Adesk::Int32 capabilityA(void* argument) override;
-    Adesk::Int32 capabilityB(void* argument) override;
+    /* 1 */ Adesk::Int32 capabilityA(void* argument) override;
+    /* 2 */ Adesk::Int32 capabilityB(void* argument) override;
     /// A change of the summary's definition. The list holds a pointer to
     /// the change kind (Int32) and a pointer to its data: kind 1 a matrix
     /// the definition was transformed by, kind 2 a vector its vertices were
     /// shifted by. Both mark the figure for a rebuild; a shift also moves
     /// the placement back by (−x, −y, 0) so the figure stays where it is.
     /// The summary raises itself to write and does nothing when it cannot.
-    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
+    /* 3 */ void relatedObjectModified(const AcDbObject* source,
+                                       AcDbVoidPtrArray* changes) override;
     /// Does nothing: the summary's own bookkeeping follows an erase.
-    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
+    /* 4 */ void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
 
-    // Own virtual operations, in slot order. The figure's geometry and its
-    // references come with the summary's own work; until then the slots
-    // below answer as a summary without a figure would (noted at each).
+    // Own virtual operations, in slot order; other modules and the
+    // subclasses rely on it.
 
-    /// Shifts the figure by the vector in the drawing plane; the summary.
-    /// Until the figure exists nothing moves.
-    virtual Korvane* moveBy(const AcGeVector3d& vector);
-    /// Rebuilds the whole figure from the definition: 3 until it exists.
-    virtual Acad::ErrorStatus rebuildGeometry();
-    /// Rebuilds the outline and hooks only: 3 until they exist.
-    virtual Acad::ErrorStatus rebuildOutline();
+    /// Shifts the placement by the vector in the drawing plane and flags a
+    /// geometry rebuild; answers the summary.
+    /* 1 */ virtual Korvane* moveBy(const AcGeVector3d& vector);
+    /// Rebuilds outline, texts, labels and dimension items from the
+    /// definition.
+    /* 2 */ virtual Acad::ErrorStatus rebuildGeometry();
+    /// Rebuilds the outline and hooks only, appending to the outline.
+    /* 3 */ virtual Acad::ErrorStatus rebuildOutline();
     /// The figure's centre into `point`, which is answered: the origin.
-    virtual AcGePoint3d& centre(AcGePoint3d& point) const;
-    /// The first (`first`) or last outline vertex; false without a vertex,
-    /// so far always.
-    virtual bool getEndPoint(AcGePoint3d* point, bool first) const;
-    /// The figure's size along `u` and `v` and its corners; nothing is
-    /// measured until the figure exists.
-    virtual void getOrientedSize(const AcGeVector3d& u, const AcGeVector3d& v, double size[2],
-                                 AcGePoint3d* corner, AcGePoint3d* outlineCorner,
-                                 bool outlineAndLabelsOnly) const;
-    /// Replaces an exploded placement by the objects that replace it; false
-    /// until the summary keeps its placements.
-    virtual bool onReferenceExploded(const AcDbObjectId& oldReference,
-                                     const AcDbObjectIdArray& newReferences);
+    /* 4 */ virtual AcGePoint3d& centre(AcGePoint3d& point) const;
+    /// The first (`first`) or last outline vertex; false, the point
+    /// untouched, without a vertex.
+    /* 5 */ virtual bool getEndPoint(AcGePoint3d* point, bool first) const;
+    /// The figure's size along `u` and `v` and its corners.
+    /* 6 */ virtual void getOrientedSize(const AcGeVector3d& u, const AcGeVector3d& v,
+                                         double size[2], AcGePoint3d* corner,
+                                         AcGePoint3d* outlineCorner,
+                                         bool outlineAndLabelsOnly) const;
+    /// Replaces an exploded placement by the new placements of the same
+    /// definition; false when the summary did not follow it.
+    /* 7 */ virtual bool onReferenceExploded(const AcDbObjectId& oldReference,
+                                             const AcDbObjectIdArray& newReferences);
+    /// Relinks to the definition the placements moved to, or drops the
+    /// placements of other definitions.
+    /* 8 */ virtual void updateFromReferences();
+    /// Appends a new polyline of the outline to the explode's list.
+    /* 9 */ virtual Acad::ErrorStatus makeOutlinePolyline(AcDbVoidPtrArray& entitySet) const;
+    /// Appends every outline vertex with its bulge; answers their number.
+    /* 10 */ virtual int appendOutlineVertices(AcDbPolyline* polyline) const;
+    /// Enters the summary in its definition's summary list, taking the main
+    /// role when no other kind-1 summary has it.
+    /* 11 */ virtual Acad::ErrorStatus attachToDefinition(bool assertWrite);
+    /// Removes the summary from that list and hands the main role on.
+    /* 12 */ virtual Acad::ErrorStatus detachFromDefinition();
+    /* 13 */ virtual Acad::ErrorStatus getParameters(SummaryParameters* parameters) const;
+    /* 14 */ virtual Acad::ErrorStatus setParameters(const SummaryParameters* parameters);
+    /// The lazy update run before drawing: follows the placements, erases
+    /// an obsolete summary, rebuilds what the flags ask, clears them.
+    /* 15 */ virtual void updateIfFlagged();
+    /// Stores the planar frame of the matrix as the second pending transform.
+    /* 16 */ virtual void setPendingTransform(const AcGeMatrix3d& matrix);
+    /// Transforms the summary leaving the description where it is.
+    /* 17 */ virtual Acad::ErrorStatus transformKeepingDescription(const AcGeMatrix3d& matrix);
+    /// Whether a definition of the class can be summarised by this class.
+    /* 18 */ virtual bool canSummarize(AcRxClass* definitionClass) const;
+    /// Relinks to the definition that replaced the erased one under the same
+    /// item number; flags 11 are set whatever the answer.
+    /* 19 */ virtual bool relinkToSameNumberedDefinition(const OmRcBarDefinition* erasedDefinition);
+    /// The entity a summary belongs to (a cut summary's cut view); does
+    /// nothing here. Named apart from the host's own owner, which the
+    /// database sets.
+    /* 20 */ virtual void setOwnerEntity(AcDbObjectId owner);
+    /// The null id here.
+    /* 21 */ virtual AcDbObjectId ownerEntity() const;
+    /// Replaces the ids a deep clone mapped; answers the new `sourceId`, or
+    /// null when it was not remapped.
+    /* 22 */ virtual AcDbObjectId remapIds(AcDbIdMapping& mapping);
+    /// Index of the main segment nearest the point, -1 when none; the second
+    /// argument is not read.
+    /* 23 */ virtual int segmentAtPoint(const AcGePoint3d& point, int unused) const;
+    /// Empties the geometry; the text flags and matrices, the label
+    /// directions and the dimension items stay for the rebuild to resize.
+    /* 24 */ virtual void clearGeometry();
+    /* 25 */ virtual void addStartHook(OmRcBarEnd end, std::vector<double>* segmentValues,
+                                       bool flip);
+    /* 26 */ virtual void addEndHook(OmRcBarEnd end, std::vector<double>* segmentValues, bool flip);
+    /* 27 */ virtual void layoutTexts(bool bendLabels, bool showBends,
+                                      const std::vector<double>& segmentValues,
+                                      const std::vector<double>& arcRadii,
+                                      const std::vector<double>& cornerRadii, double step);
+    /* 28 */ virtual void placeSegmentText(const AcGePoint3d& start, const AcGePoint3d& end,
+                                           double bulge, double radius, const ACHAR* text,
+                                           int arcIndex);
+    /// Transforms the outline by the placement; a mirroring placement
+    /// negates every bulge.
+    /* 29 */ virtual void applyPlacement();
+    /// An arc of the shape through three points, as the outline is loaded;
+    /// nothing here.
+    /* 30 */ virtual void addArcSegment(const AcGePoint3d& start, const AcGePoint3d& middle,
+                                        const AcGePoint3d& end);
+    /// Draws texts, dimension items, oblique labels and arc records.
+    /* 31 */ virtual void drawTexts(AcGiWorldDraw* worldDraw);
+    /// The definition's vertices and segment lengths, and `variableLengths`.
+    /* 32 */ virtual void loadDefinitionVertices(OmRcBarDefinition* definition,
+                                                 OmRcBarVertexArray* vertices,
+                                                 std::vector<double>* lengths);
+    /// Does nothing here.
+    /* 33 */ virtual void updateFromSource();
+    /// The arc annotation of one segment (createArcItem); null when none.
+    /* 34 */ virtual std::unique_ptr<SummaryArcRecord>
+    getArcRecord(const AcGePoint3d& first, const AcGePoint3d& second, double bulge, double width,
+                 const double textExtents[2], double textOffset, AcGePoint3d* textPosition,
+                 AcGeVector3d* textDirection, int arcIndex);
 
-    /// Update flag: rebuild the geometry and the description text.
-    static constexpr Adesk::Int32 kUpdateText = 1;
-    /// Update flag: rebuild the geometry.
-    static constexpr Adesk::Int32 kUpdateGeometry = 2;
+    // Small operations.
 
+    /// Stores `value` in `secondary` and answers it.
+    int setSecondary(int value);
+    /// Applies a stirrup-opening record (angles kept as their absolute
+    /// value, reduced only above a full turn) and flags a geometry rebuild;
+    /// a null record changes nothing.
+    void setOpeningParameters(const OpeningParameters* parameters);
+    void getOpeningParameters(OpeningParameters* parameters) const;
+    /// The selection markers of the segment texts: 10001 to 10000 + count.
+    void getTextMarkerRange(int* first, int* last) const;
+    /// Lays the placement into the drawing plane for the view kind (0 plan,
+    /// 1 side, 2 oblique), then flattens it.
+    void orientPlacement(int viewKind);
+
+    // Update flags and version.
+
+    void setUpdateFlags(Adesk::UInt32 bits);
+    void clearUpdateFlags();
+    /// Raises the object version to the current one, before saved data
+    /// changes.
+    void setCurrentVersion();
+
+    // The outline.
+
+    Acad::ErrorStatus loadOutline(OmRcBarDefinition* definition, OmRcBarEnd* startEnd,
+                                  OmRcBarEnd* endEnd, std::vector<double>* segmentValues,
+                                  std::vector<double>* arcRadii, std::vector<double>* cornerRadii,
+                                  std::vector<double>* cornerAngles);
+    void roundCorners(bool adjustValues, std::vector<double>* segmentValues,
+                      const std::vector<double>& cornerRadii,
+                      const std::vector<double>& cornerAngles, const double* step,
+                      const std::vector<FilletOverride>* overrides);
+
+    // Texts and layout.
+
+    void placeStraightText(const AcGePoint3d& start, const AcGePoint3d& end, const ACHAR* text,
+                           const AcGeVector3d* side);
+    void placeArcText(const AcGePoint3d& start, const AcGePoint3d& end, double bulge, double radius,
+                      const ACHAR* text, bool inside);
+    void placeRadiusText(const AcGePoint3d& centre, const AcGePoint3d& start,
+                         const AcGePoint3d& end, const ACHAR* text);
+    void refreshLabelDirections();
+    void extendBoundsByDescription(const AcGeVector3d& u, const AcGeVector3d& v,
+                                   const double descriptionSize[2], AcGePoint3d* corner,
+                                   double extent[2]) const;
+    /// The description's insertion point; false without a description.
+    bool descriptionPosition(AcGePoint3d* point) const;
+    /// Resolves a selection marker to an oblique label.
+    bool getItemAtMarker(int marker, int* index, AcGePoint3d* first, AcGePoint3d* second,
+                         AcGeVector3d* direction) const;
+    /// Makes `textStyle` from `textStyleId`, `textHeight` and
+    /// `textWidthFactor`.
+    Acad::ErrorStatus reloadTextStyle();
+
+    // Label placeholders: each reads one text and answers another of at most
+    // kTemplateLength - 1 characters.
+
+    /// Position of the first "&T", npos when none; `kind` 1 for "&T1", 2 for
+    /// "&T2", else 0.
+    static std::size_t findCountToken(std::wstring_view text, int* kind);
+    /// Position of the first "&L1" (kind 1), else "&L2" (0), else "&L4" (4),
+    /// else "&L3" (2); npos when none.
+    static std::size_t findLengthToken(std::wstring_view text, int* kind);
+    std::wstring expandCountPlaceholders(std::wstring_view labelTemplate, double count,
+                                         const std::vector<double>& multipliers,
+                                         const std::vector<int>& counts) const;
+    std::wstring expandBarCountPlaceholder(std::wstring_view text) const;
+    std::wstring expandLengthListPlaceholder(std::wstring_view text,
+                                             const std::vector<double>& multipliers,
+                                             const std::vector<int>& counts) const;
+    std::wstring expandLengthProductPlaceholder(std::wstring_view text,
+                                                const std::vector<double>& multipliers,
+                                                const std::vector<int>& counts) const;
+    std::wstring expandLengthPlaceholders(std::wstring_view text) const;
+
+    // References and counts.
+
+    /// The bars of the definition over the formworks, with one multiplier
+    /// (element count) and one bar count per formwork opened.
+    double countBars(std::vector<double>* multipliers, std::vector<int>* counts,
+                     bool* incomplete) const;
+    /// The formworks to count in; false when the list may be incomplete.
+    bool getFormworkIds(AcDbObjectIdArray* ids) const;
+    void buildLabelText(std::wstring* text) const;
+    bool isObsolete(bool* incomplete) const;
+    int followReferenceChanges(const AcDbObjectId& erasedReference,
+                               const AcDbObjectIdArray& oldReferences,
+                               const AcDbObjectIdArray& newReferences);
+    Acad::ErrorStatus setDefinition(AcDbObjectId id);
+    double followDefinitionMatrix();
+    void setSourceTransform(const AcGeMatrix3d& matrix);
+    void flattenPlacement();
+    void loadMiddleVariant(OmRcBarDefinition* definition, OmRcBarVertexArray* vertices,
+                           std::vector<double>* lengths);
+    void buildVariableLengthList(OmRcBarDefinition* definition);
+
+    // Editing utilities.
+
+    /// Brings the text matrices and flags to the text count; an unchanged
+    /// count keeps them. Answers the count.
+    int resizeTextArrays();
+    /// Brings the dimension items to the arcs and (when asked) bends;
+    /// answers the number of bend items.
+    int resizeDimensionItems(bool withBends);
+    int toggleTextsByMarkers(const AcArray<int>& markers);
+    int setAllTextsHidden(bool hidden);
+    int setShowHiddenTexts(int value);
+    /// Removes an oblique label and its two texts; answers false.
+    bool removeObliqueLabel(int index);
+    void removeAllObliqueLabels();
+    bool setObliqueDirection(int labelIndex, const AcGeVector3d& direction);
+    void setAllObliqueDirections(const AcGeVector3d& direction);
+    AcGeVector3d placementXDirection(AcGeVector3d* direction) const;
+    void resetPlacementToDefinition();
+    double outlineWidth(UnitsAndInputs* units) const;
+    static void roundToMultiple(double step, double* value);
+    void findOpeningPosition(const AcGePoint3d& point, int* position, int* countAfter) const;
+    /// Whether the description is drawn, exploded and gripped.
+    bool isDescriptionShown() const;
+    void drawDescription(AcGiWorldDraw* worldDraw) const;
+    void drawDescriptionProxy(AcGiWorldDraw* worldDraw, int unused) const;
+    Acad::ErrorStatus explodeDescription(AcDbVoidPtrArray& entitySet) const;
+    Acad::ErrorStatus getDescriptionGrips(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                          AcDbIntArray& geomIds) const;
+    Acad::ErrorStatus moveDescriptionGrips(const AcDbIntArray& indices, const AcGeVector3d& offset);
+
+    // Members, in the saved record's own order of meaning.
+
+    double textOffset = 0.0;
+    double textHeight = 0.0;
+    double textWidthFactor = 0.0;
+    double filletDiameter = 0.0;
+    Adesk::Int32 createdFlag = 0;
+    double barDiameter = 0.0;
+    double openingAngle1 = kDefaultOpeningAngle;
+    ACHAR labelTemplate[kTemplateLength] = {};
+    ACHAR secondaryLabelTemplate[kTemplateLength] = {};
+    ACHAR radiusTemplate[kTemplateLength] = {};
+    Adesk::Int16 itemColor = 0;
     /// What the next drawing must rebuild.
-    Adesk::Int32 updateFlags = 0;
-    /// The figure's place in the drawing.
+    Adesk::UInt32 updateFlags = 0;
+    /// Low four bits: 1 made from parameters, 2 from a definition id, 3 cut.
+    Adesk::UInt32 summaryKind = 1;
+    bool hasStartHook = false;
+    bool hasEndHook = false;
+    bool drawBarWidth = false;
+    bool labelBends = false;
+    bool autoLabelDirections = false;
+    bool secondary = false;
+    bool openingOn = false;
+    bool showHiddenTexts = true;
+    AcDbObjectIdArray referenceIds;
+    AcDbObjectIdArray formworkIds;
+    AcDbObjectId definitionId;
+    AcDbObjectId sourceId;
+    AcDbObjectId linetypeId;
+    AcDbObjectId textStyleId;
+    std::unique_ptr<OmShBarDescription> description;
+    std::vector<AcGePoint3d> vertices;
+    std::vector<AcGePoint3d> textPositions;
+    std::vector<AcGeVector3d> textDirections;
+    std::vector<double> bulges;
+    std::vector<int> vertexKinds;
+    std::vector<Adesk::Int32> textFlags;
+    std::vector<std::wstring> texts;
+    /// Per text an optional transform; null: none.
+    std::vector<std::unique_ptr<AcGeMatrix3d>> textMatrices;
+    /// Entries may be null.
+    std::vector<std::unique_ptr<DimensionItem>> arcDimensions;
+    std::vector<std::unique_ptr<DimensionItem>> bendDimensions;
+    ObliqueLabelDirections labelDirections;
+    ObliqueLabels obliqueLabels;
+    /// Maps the definition's coordinates into the drawing.
     AcGeMatrix3d placement;
+    AcGeVector3d baseDirection;
+    AcGePoint3d referencePoint;
+    AcGeMatrix3d definitionMatrix;
+    std::unique_ptr<VariableLengthList> variableLengths;
+    bool isBaseDefinition = false;
+    double openingAngle2 = kDefaultOpeningAngle;
+    bool descriptionOnMain = true;
+    bool descriptionOnSecondary = true;
+    Adesk::Int32 labelBendDiameters = 0;
+    std::vector<std::unique_ptr<SummaryArcRecord>> arcRecords;
+    Adesk::Int32 openingCount1 = 0;
+    Adesk::Int32 openingCount2 = 0;
+    ACHAR bendDiameterTemplate[kTemplateLength] = {};
+    AcDbObjectIdArray layerFilter;
+    Adesk::UInt32 version = kCurrentVersion;
+
+    // Not saved.
+
+    AcGiTextStyle textStyle;
     /// The last transform the definition reported; null before any.
     std::unique_ptr<AcGeMatrix3d> sourceTransform;
+    bool endHookMirrored = false;
+    /// An open definition the rebuild uses instead of opening its own; not
+    /// owned.
+    OmRcBarBaseDefinition* cachedDefinition = nullptr;
+    bool keepDescription = false;
+    /// Side of the segment texts: 2 centred, 0 or 1 from the winding.
+    Adesk::Int32 textSide = 2;
+    std::unique_ptr<AcGeMatrix3d> pendingTransform;
+    Adesk::Int32 openingFlag1 = 0;
+    Adesk::Int32 openingFlag2 = 0;
+    double lengthInForms = 0.0;
+    AcGePoint3d firstVertex;
 
 protected:
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   Adesk::Boolean isPrimary = Adesk::kTrue) const override;
+    void subList() const override;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override;
+    /// No points.
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    /// Does nothing.
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    /// Leaves the extents unchanged.
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 };
+
+/// The transaction manager of the host's current document; null without one.
+AcDbTransactionManager* currentTransactionManager();
