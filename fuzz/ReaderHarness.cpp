@@ -41,6 +41,7 @@
 #include "cutview/MiradexMark.h"
 #include "cutview/MiradexScale.h"
 #include "description/DescString.h"
+#include "description/DescriptionClasses.h"
 #include "description/OmShRefLineNode.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
@@ -52,7 +53,9 @@
 #include "formwork/OmShEllipse.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
+#include "summary/Korvane.h"
 #include "summary/SummaryArcRecord.h"
+#include "summary/SummaryClasses.h"
 #include "summary/SummaryLabelRecords.h"
 #include "tests/core/BaseClassProbes.h"
 #include "tests/description/TestDescription.h"
@@ -116,6 +119,8 @@ struct World {
         registerCutViewClasses();
         registerBarCutClasses();
         omrc::test::registerTestDescription();
+        registerDescriptionClasses();
+        registerSummaryClasses();
         for (AcDbObjectId& id : ids) {
             auto* object = new AcDbObject();
             db.addAcDbObject(id, object);
@@ -973,6 +978,28 @@ void readSectionMark(Input& in) {
     MiradexMark().dxfInFields(&filer);
 }
 
+// The summary's own fields behind the entity header: its counts of
+// vertices, texts, ids, dimension items, labels, arc records and layers, the
+// old variable-length block and the embedded description come from the input.
+void readSummaryDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    Korvane().OmRcEntity::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    Korvane().dwgInFields(&filer);
+}
+
+void readSummaryDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    Korvane().OmRcEntity::dxfOutFields(&filer);
+    filer.writeSubclassData(L"Korvane");
+    decodeItems(in, filer);
+    Korvane().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -1021,6 +1048,8 @@ constexpr Reader kReaders[] = {
     readReferenceNodes,
     readDescriptionBase,
     readSectionMark,
+    readSummaryDwg,
+    readSummaryDxf,
 };
 
 } // namespace
