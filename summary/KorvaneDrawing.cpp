@@ -84,7 +84,8 @@ void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
     AcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
     const Adesk::UInt16 colour = traits.color();
     traits.setColor(static_cast<Adesk::UInt16>(itemColor));
-    const std::size_t textCount = std::min({texts.size(), textPositions.size(), textDirections.size()});
+    const std::size_t textCount =
+        std::min({texts.size(), textPositions.size(), textDirections.size()});
     for (std::size_t i = 0; i < textCount; ++i) {
         AcGePoint3d position;
         AcGeVector3d direction;
@@ -110,7 +111,8 @@ void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
                 item->draw(worldDraw);
         }
     for (std::size_t j = 0; j < obliqueLabels.size(); ++j) {
-        traits.setSelectionMarker(static_cast<Adesk::LongPtr>(kOutlineMarker + 1 + texts.size() + j));
+        traits.setSelectionMarker(
+            static_cast<Adesk::LongPtr>(kOutlineMarker + 1 + texts.size() + j));
         useItemLinetype();
         if (const ObliqueLabel* label = obliqueLabels[j].get()) {
             const AcGePoint3d points[3] = {label->segmentStart, label->corner, label->segmentEnd};
@@ -147,7 +149,8 @@ Acad::ErrorStatus Korvane::subExplode(AcDbVoidPtrArray& entitySet) const {
     assertReadEnabled();
     makeOutlinePolyline(entitySet);
 
-    const std::size_t textCount = std::min({texts.size(), textPositions.size(), textDirections.size()});
+    const std::size_t textCount =
+        std::min({texts.size(), textPositions.size(), textDirections.size()});
     for (std::size_t i = 0; i < textCount; ++i) {
         AcGePoint3d position;
         AcGeVector3d direction;
@@ -186,9 +189,10 @@ Acad::ErrorStatus Korvane::subExplode(AcDbVoidPtrArray& entitySet) const {
     for (const std::unique_ptr<ObliqueLabel>& label : obliqueLabels) {
         if (label == nullptr)
             continue;
-        AcDbPolyline* leader = itemPolyline(
-            {planPoint(label->segmentStart), planPoint(label->corner), planPoint(label->segmentEnd)},
-            *this, itemColor, linetypeId);
+        AcDbPolyline* leader =
+            itemPolyline({planPoint(label->segmentStart), planPoint(label->corner),
+                          planPoint(label->segmentEnd)},
+                         *this, itemColor, linetypeId);
         if (leader == nullptr)
             return Acad::eOutOfMemory;
         entitySet.append(leader);

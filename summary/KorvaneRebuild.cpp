@@ -57,7 +57,8 @@ void arcThroughThree(const AcGePoint3d& start, const AcGePoint3d& middle, const 
     *bulge = std::tan((angle1 + angle2) / 2.0);
     if (turn < 0.0)
         *bulge = -*bulge;
-    *radius = angle1 > 1e-6 ? length2 / (2.0 * std::sin(angle1)) : length1 / (2.0 * std::sin(angle2));
+    *radius =
+        angle1 > 1e-6 ? length2 / (2.0 * std::sin(angle1)) : length1 / (2.0 * std::sin(angle2));
 }
 
 /// The sum of the turns along the outline, each in (-π, π]; positive for an
@@ -130,10 +131,9 @@ Acad::ErrorStatus Korvane::rebuildGeometry() {
         UnitsAndInputs units;
         SummaryTextList labelTexts;
         labelTexts.keepsFlags = false;
-        buildObliqueLabels(&units, values, vertices, labelDirections, &obliqueLabels,
-                           baseDirection, textStyle, textOffset, &labelTexts,
-                           definition->measuredOnAxis != 0, definition->getDiameter(),
-                           variableLengths.get());
+        buildObliqueLabels(&units, values, vertices, labelDirections, &obliqueLabels, baseDirection,
+                           textStyle, textOffset, &labelTexts, definition->measuredOnAxis != 0,
+                           definition->getDiameter(), variableLengths.get());
         for (std::size_t i = 0; i < labelTexts.strings.size(); ++i)
             appendText(labelTexts.strings[i], labelTexts.positions[i], labelTexts.directions[i]);
     }
@@ -176,8 +176,8 @@ Acad::ErrorStatus Korvane::rebuildOutline() {
     definition->getRoundingSteps(&totalStep, &segmentStep, &arcStep);
     OmRcBarEnd ends[2];
     std::vector<double> values, arcRadii, cornerRadii, cornerAngles;
-    const Acad::ErrorStatus es =
-        loadOutline(definition.object(), &ends[0], &ends[1], &values, &arcRadii, &cornerRadii, &cornerAngles);
+    const Acad::ErrorStatus es = loadOutline(definition.object(), &ends[0], &ends[1], &values,
+                                             &arcRadii, &cornerRadii, &cornerAngles);
     hasStartHook = ends[0].type != 0;
     hasEndHook = ends[1].type != 0;
     applyPlacement();
@@ -190,7 +190,8 @@ Acad::ErrorStatus Korvane::rebuildOutline() {
 }
 
 Acad::ErrorStatus Korvane::loadOutline(OmRcBarDefinition* definition, OmRcBarEnd* startEnd,
-                                       OmRcBarEnd* endEnd, std::vector<double>* values, std::vector<double>* arcRadii,
+                                       OmRcBarEnd* endEnd, std::vector<double>* values,
+                                       std::vector<double>* arcRadii,
                                        std::vector<double>* cornerRadii,
                                        std::vector<double>* cornerAngles) {
     OmRcBarVertexArray shape;
@@ -225,8 +226,8 @@ Acad::ErrorStatus Korvane::loadOutline(OmRcBarDefinition* definition, OmRcBarEnd
         const std::size_t k = static_cast<std::size_t>(j);
         if (j > 0 && j < n - 1) {
             cornerRadii->push_back(shape.at(j)->bendRadius);
-            cornerAngles->push_back(
-                (points[k - 1] - points[k]).angleTo(points[k + 1] - points[k], AcGeVector3d::kZAxis));
+            cornerAngles->push_back((points[k - 1] - points[k])
+                                        .angleTo(points[k + 1] - points[k], AcGeVector3d::kZAxis));
         }
         // An arc needs its middle and its end; a flag on one of the last two
         // vertices starts none.
@@ -349,7 +350,8 @@ void Korvane::addEndHook(OmRcBarEnd end, std::vector<double>* values, bool flip)
     if (endHookMirrored)
         end.direction = -end.direction;
     AcGePoint3d points[3];
-    const double bulge = computeHook(end, vertices[m], vertices[m - 1], -bulges[m - 1], flip, points);
+    const double bulge =
+        computeHook(end, vertices[m], vertices[m - 1], -bulges[m - 1], flip, points);
     vertices[m] = points[0];
     bulges[m] = -bulge;
     vertexKinds[m] = kHookArc;

@@ -236,7 +236,8 @@ Acad::ErrorStatus Korvane::attachToDefinition(bool assertWrite) {
                 if (id == objectId())
                     continue;
                 AcDbObjectPointer<Korvane> other(id, AcDb::kForRead);
-                if (other.openStatus() == Acad::eOk && !other->secondary && isKindOne(*other.object())) {
+                if (other.openStatus() == Acad::eOk && !other->secondary &&
+                    isKindOne(*other.object())) {
                     mainExists = true;
                     break;
                 }

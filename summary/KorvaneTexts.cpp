@@ -131,18 +131,18 @@ void Korvane::layoutTexts(bool bendLabels, bool showBends, const std::vector<dou
     double r = 0.0;
     // The label of an arc or bend: a radius text with its dimension item,
     // or a bend-diameter text with its arc record.
-    const auto addRadiusLabel = [&](const AcGePoint3d& start, const AcGePoint3d& end,
-                                    double bulge, double radius, double roundedRadius,
-                                    DimensionItem* item, int arcIndex, bool ownRecord) {
+    const auto addRadiusLabel = [&](const AcGePoint3d& start, const AcGePoint3d& end, double bulge,
+                                    double radius, double roundedRadius, DimensionItem* item,
+                                    int arcIndex, bool ownRecord) {
         if (labelBendDiameters == 0) {
-            AcGeVector3d normal =
-                AcGeVector3d::kZAxis.crossProduct(segmentDirection(start, end));
+            AcGeVector3d normal = AcGeVector3d::kZAxis.crossProduct(segmentDirection(start, end));
             if (bulge < 0.0)
                 normal = -normal;
             const AcGePoint3d centre =
                 planeMidpoint(start, end) +
                 normal * (radius * sizeFactor * std::cos(2.0 * std::atan(bulge)) * placementScale);
-            const std::wstring label = expandValuePlaceholders(&units, radiusTemplate, roundedRadius);
+            const std::wstring label =
+                expandValuePlaceholders(&units, radiusTemplate, roundedRadius);
             placeRadiusText(centre, start, end, label.c_str());
             if (item != nullptr) {
                 const double offset = textExtents(label, true).x + 2.0 * textOffset;
@@ -161,11 +161,11 @@ void Korvane::layoutTexts(bool bendLabels, bool showBends, const std::vector<dou
         AcGePoint3d position;
         AcGeVector3d direction;
         std::unique_ptr<SummaryArcRecord> record =
-            ownRecord ? getArcRecord(start, end, bulge, width, extents, textOffset, &position,
-                                     &direction, arcIndex)
-                      : std::unique_ptr<SummaryArcRecord>(
-                            createArcItem(start, end, bulge, width, size.x, size.y, textOffset,
-                                          &position, &direction));
+            ownRecord
+                ? getArcRecord(start, end, bulge, width, extents, textOffset, &position, &direction,
+                               arcIndex)
+                : std::unique_ptr<SummaryArcRecord>(createArcItem(
+                      start, end, bulge, width, size.x, size.y, textOffset, &position, &direction));
         if (record == nullptr)
             return;
         arcRecords.push_back(std::move(record));
@@ -200,8 +200,8 @@ void Korvane::layoutTexts(bool bendLabels, bool showBends, const std::vector<dou
             if (c < cornerRadii.size())
                 r = cornerRadii[c];
             if (showBends) {
-                placeArcText(start, end, bulge, r * sizeFactor, lengthText(&units, value(t)).c_str(),
-                             false);
+                placeArcText(start, end, bulge, r * sizeFactor,
+                             lengthText(&units, value(t)).c_str(), false);
                 ++t;
             }
             if (bendLabels) {
@@ -242,7 +242,8 @@ void Korvane::layoutTexts(bool bendLabels, bool showBends, const std::vector<dou
 bool Korvane::variableText(UnitsAndInputs* units, std::size_t index, std::wstring* text) const {
     if (variableLengths == nullptr)
         return false;
-    std::optional<std::wstring> found = variableLengths->rangeText(units, 3, static_cast<Adesk::Int32>(index));
+    std::optional<std::wstring> found =
+        variableLengths->rangeText(units, 3, static_cast<Adesk::Int32>(index));
     if (!found)
         return false;
     *text = std::move(*found);
@@ -254,8 +255,8 @@ void Korvane::placeSegmentText(const AcGePoint3d& start, const AcGePoint3d& end,
     placeArcText(start, end, bulge, radius, text, false);
 }
 
-void Korvane::placeStraightText(const AcGePoint3d& start, const AcGePoint3d& end,
-                                const ACHAR* text, const AcGeVector3d* side) {
+void Korvane::placeStraightText(const AcGePoint3d& start, const AcGePoint3d& end, const ACHAR* text,
+                                const AcGeVector3d* side) {
     AcGeVector3d d = segmentDirection(start, end);
     if (turnsForReading(d))
         d = -d;
@@ -342,11 +343,9 @@ void Korvane::refreshLabelDirections() {
     }
     if (variableLengths != nullptr)
         for (std::size_t i = 0; i < labelDirections.size(); ++i)
-            variableLengths->setFlag(static_cast<Adesk::Int32>(i),
-                                     labelDirections[i] != nullptr &&
-                                             labelDirections[i]->isLabelled()
-                                         ? 1
-                                         : 0);
+            variableLengths->setFlag(
+                static_cast<Adesk::Int32>(i),
+                labelDirections[i] != nullptr && labelDirections[i]->isLabelled() ? 1 : 0);
 }
 
 void Korvane::getOrientedSize(const AcGeVector3d& u, const AcGeVector3d& v, double size[2],

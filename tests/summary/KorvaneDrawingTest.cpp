@@ -50,8 +50,8 @@ std::unique_ptr<Korvane> makeFigure() {
     summary->arcDimensions.push_back(std::move(item));
     AcGePoint3d position;
     AcGeVector3d direction;
-    summary->arcRecords.push_back(createArcItem({0, 0, 0}, {2, 0, 0}, 1.0, 0.0, 0.2, 0.1, 0.05,
-                                                &position, &direction));
+    summary->arcRecords.push_back(
+        createArcItem({0, 0, 0}, {2, 0, 0}, 1.0, 0.0, 0.2, 0.1, 0.05, &position, &direction));
     auto label = std::make_unique<ObliqueLabel>();
     label->segmentStart = AcGePoint3d(0, 0, 0);
     label->corner = AcGePoint3d(1, 0, 0);
@@ -76,8 +76,7 @@ TEST(KorvaneDrawing, TextsKeepTheirMarkersWhenHiddenAndLabelsFollowThemAll) {
         RecordingDraw draw;
         draw.draw(summary.get());
         const std::vector<Adesk::LongPtr> markers(draw.markers().begin(), draw.markers().end());
-        EXPECT_EQ(markers,
-                  (std::vector<Adesk::LongPtr>{10000, 10001, 10002, 10003, 0, 10004}));
+        EXPECT_EQ(markers, (std::vector<Adesk::LongPtr>{10000, 10001, 10002, 10003, 0, 10004}));
         std::vector<std::wstring> drawn;
         for (const RecordedPrimitive& primitive : draw.primitives())
             if (!primitive.string.empty())
@@ -119,7 +118,7 @@ TEST(KorvaneDrawing, ExplodeGivesOutlineTextsItemsRecordsAndLeadersInOrder) {
     EXPECT_EQ(kinds[1], L"AcDbText");     // the one shown text with a direction
     EXPECT_EQ(kinds[2], L"AcDbPolyline"); // the dimension item's two strokes
     EXPECT_EQ(kinds[3], L"AcDbPolyline");
-    EXPECT_NE(kinds[4], L"AcDbText"); // the arc record's pieces
+    EXPECT_NE(kinds[4], L"AcDbText");         // the arc record's pieces
     EXPECT_EQ(kinds.back(), L"AcDbPolyline"); // the leader, last
     EXPECT_EQ(static_cast<AcDbPolyline*>(pieces[pieces.length() - 1])->numVerts(), 3u);
     for (void* piece : pieces)
@@ -176,6 +175,29 @@ TEST(KorvaneDrawing, AHiddenDefinitionDrawsNothingAfterItsUpdate) {
         open->list();
         EXPECT_THAT(hostTranscript().text(), HasSubstr(c.line));
         EXPECT_THAT(hostTranscript().text(), HasSubstr(L"Diameter : 0.0100     Length : "));
+    }
+}
+
+TEST(KorvaneDrawing, TheOutlineHasTheBarsWidthOnlyWhenAsked) {
+    for (bool width : {false, true}) {
+        SCOPED_TRACE(width);
+        std::unique_ptr<Korvane> summary = makeFigure();
+        summary->drawBarWidth = width;
+        summary->barDiameter = 0.02;
+        summary->placement = AcGeMatrix3d::scaling(2.0);
+        RecordingDraw draw;
+        draw.draw(summary.get());
+        const auto outlines = draw.primitivesOfKind(RecordedKind::pline);
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_DOUBLE_EQ(outlines[0]->startWidths.at(0), width ? 0.04 : 0.0);
+        AcDbVoidPtrArray pieces;
+        ASSERT_EQ(summary->explode(pieces), Acad::eOk);
+        auto* outline = static_cast<AcDbPolyline*>(pieces[0]);
+        double constantWidth = -1.0;
+        outline->getConstantWidth(constantWidth);
+        EXPECT_DOUBLE_EQ(constantWidth, width ? 0.04 : 0.0);
+        for (void* piece : pieces)
+            delete static_cast<AcDbEntity*>(piece);
     }
 }
 

@@ -177,8 +177,7 @@ TEST_F(KorvaneRebuildTest, BendsShortenTheLengthsOnlyForABarThickerThanTheFillet
 }
 
 TEST_F(KorvaneRebuildTest, AVerySharpCornerIsCutByFiveRadiiAndSetBackWithinItsLegs) {
-    const AcDbObjectId bar =
-        addBar({{0, 0, 0}, {1, 0, 0}, {0, 0.02, 0}}, {}, bendRadius(0.1));
+    const AcDbObjectId bar = addBar({{0, 0, 0}, {1, 0, 0}, {0, 0.02, 0}}, {}, bendRadius(0.1));
     Korvane summary;
     summary.definitionId = bar;
     summary.filletDiameter = 0.0;
@@ -186,7 +185,8 @@ TEST_F(KorvaneRebuildTest, AVerySharpCornerIsCutByFiveRadiiAndSetBackWithinItsLe
     ASSERT_EQ(summary.vertexKinds, (std::vector<int>{k1, k4, k1, k32}));
     const AcGePoint3d corner(1, 0, 0);
     EXPECT_LE(summary.vertices[1].distanceTo(corner), 1.0 + 1e-9);
-    EXPECT_LE(summary.vertices[2].distanceTo(corner), AcGePoint3d(0, 0.02, 0).distanceTo(corner) + 1e-9);
+    EXPECT_LE(summary.vertices[2].distanceTo(corner),
+              AcGePoint3d(0, 0.02, 0).distanceTo(corner) + 1e-9);
     ASSERT_GE(summary.texts.size(), 1u);
     const double first = std::wcstod(summary.texts[0].c_str(), nullptr);
     EXPECT_NEAR(first, 1.0 - 5 * 0.1, 1e-3);

@@ -278,4 +278,42 @@ TEST_F(KorvaneReferencesTest, ASecondaryWithoutLayerFilterTakesTheTemplateWithou
     }
 }
 
+TEST_F(KorvaneReferencesTest, ASummaryFollowsItsPlacementsOnlyWhenAllMovedToOneDefinition) {
+    struct Case {
+        const char* name;
+        bool splitBetweenTwo;
+        bool relinked;
+    } cases[] = {
+        {"all moved to one definition: relinked", false, true},
+        {"moved to two definitions: dropped", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId bar = addBar();
+        const AcDbObjectId target = addBar();
+        const AcDbObjectId third = addBar();
+        const AcDbObjectId one = drawing.addPlacement(target);
+        const AcDbObjectId two = drawing.addPlacement(c.splitBetweenTwo ? third : target);
+        const AcDbObjectId summaryId = addSummary(bar, {}, {one, two});
+        AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
+        summary->attachToDefinition(true);
+        summary->setSourceTransform(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)));
+        summary->setPendingTransform(AcGeMatrix3d::translation(AcGeVector3d(0, 7, 0)));
+        summary->updateFromReferences();
+        EXPECT_EQ(summary->sourceTransform, nullptr);
+        EXPECT_EQ(summary->pendingTransform, nullptr);
+        if (c.relinked) {
+            EXPECT_EQ(summary->definitionId, target);
+            EXPECT_EQ(listOf(summary->referenceIds), (std::vector<AcDbObjectId>{one, two}));
+            EXPECT_EQ(summary->placement.translation(), AcGeVector3d(5, 7, 0));
+            EXPECT_TRUE(summariesOf(bar).empty());
+            EXPECT_EQ(summariesOf(target), std::vector<AcDbObjectId>{summaryId});
+        } else {
+            EXPECT_EQ(summary->definitionId, bar);
+            EXPECT_TRUE(summary->referenceIds.isEmpty());
+            EXPECT_EQ(summary->placement.translation(), AcGeVector3d(0, 0, 0));
+        }
+    }
+}
+
 } // namespace

@@ -27,8 +27,8 @@ void setOutline(Korvane* summary, std::vector<AcGePoint3d> points, std::vector<i
                 std::vector<double> bulges = {}) {
     summary->vertices = std::move(points);
     summary->vertexKinds = std::move(kinds);
-    summary->bulges = bulges.empty() ? std::vector<double>(summary->vertices.size(), 0.0)
-                                     : std::move(bulges);
+    summary->bulges =
+        bulges.empty() ? std::vector<double>(summary->vertices.size(), 0.0) : std::move(bulges);
     summary->baseDirection = AcGeVector3d::kXAxis;
     summary->textHeight = 0.1;
     summary->textOffset = 0.05;
@@ -94,8 +94,7 @@ TEST(KorvaneTexts, AZeroLengthSegmentIsMarkedAndReadAlongX) {
 TEST(KorvaneTexts, ThePointFindsTheMainSegmentBeforeFilletsAndHooks) {
     Korvane summary;
     setOutline(&summary, {{0, 0, 0}, {0.9, 0, 0}, {1, 0.1, 0}, {1, 1, 0}},
-               {Korvane::kStraight, Korvane::kBendFillet, Korvane::kStraight,
-                Korvane::kLastVertex},
+               {Korvane::kStraight, Korvane::kBendFillet, Korvane::kStraight, Korvane::kLastVertex},
                {0, std::tan(std::numbers::pi / 8), 0, 0});
     struct Case {
         const char* name;
@@ -143,6 +142,35 @@ TEST(KorvaneTexts, AMarkerFindsAnObliqueLabelByItsTextsOrAfterThem) {
             EXPECT_EQ(second, AcGePoint3d(1, 0, 0));
         }
     }
+}
+
+TEST(KorvaneTexts, BendDiameterLabelsAreRoundedOnBendsButNotOnArcs) {
+    // A bend and an arc of radius 0.1123 on a 10 mm bar: 2r - d = 0.2146.
+    const double r = 0.1123;
+    const double b = std::tan(std::numbers::pi / 8);
+    const AcGePoint3d p1(1, 0, 0);
+    Korvane summary;
+    // Straight, a right-angle fillet about (1, r), straight, a half circle
+    // turning right, last.
+    const AcGePoint3d q1(1 + r, r, 0);
+    setOutline(&summary, {{0, 0, 0}, p1, q1, {1 + r, 1, 0}, {1 + r + 2 * r, 1, 0}},
+               {Korvane::kStraight, Korvane::kBendFillet, Korvane::kStraight, Korvane::kShapeArc,
+                Korvane::kLastVertex},
+               {0, b, 0, -1.0, 0});
+    summary.barDiameter = 0.01;
+    summary.labelBendDiameters = 1;
+    std::wcsncpy(summary.bendDiameterTemplate, L"dbr=&D2", Korvane::kTemplateLength - 1);
+    summary.layoutTexts(/*bendLabels=*/true, /*showBends=*/false, {1.0, 1.0, 0.35}, {r}, {r},
+                        /*step=*/0.01);
+    std::vector<std::wstring> labels;
+    for (const std::wstring& text : summary.texts)
+        if (text.rfind(L"dbr=", 0) == 0)
+            labels.push_back(text);
+    UnitsAndInputs units;
+    EXPECT_EQ(labels, (std::vector<std::wstring>{
+                          expandValuePlaceholders(&units, L"dbr=&D2", 0.21),
+                          expandValuePlaceholders(&units, L"dbr=&D2", 2 * r - 0.01)}));
+    EXPECT_EQ(summary.arcRecords.size(), 2u);
 }
 
 } // namespace
