@@ -15,7 +15,8 @@
 // in the place of a picked row, sets its guide curves from picked polylines
 // (each with the side it guides) or, without one, builds them from its bars,
 // and rebuilds its variants. OMRCSUMMARY makes the summary of a filed item
-// at a picked point, with the default summary settings, the formworks of
+// at a picked point, with the default summary settings (its texts of a
+// height for the example's drawing), the formworks of
 // model space and the item's placements there, enters it in its definition
 // and writes the status; it stands in for the summary module's scheme
 // commands until they exist.
