@@ -11,10 +11,13 @@
 
 #include "host/db/AcDbExtents.h"
 #include "host/rx/AcRxFatalError.h"
+#include "host/win/HostStringEntry.h"
+#include "host/win/ModuleTestHook.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -130,6 +133,19 @@ TEST_F(KorvaneTest, TheOtherConstructorsLeaveTheTemplatesToTheirUse) {
     EXPECT_EQ(std::wstring(scheme.bendDiameterTemplate), L"");
     EXPECT_FALSE(scheme.drawBarWidth);
     EXPECT_EQ(scheme.definitionMatrix, AcGeMatrix3d::kIdentity) << "the definition is not opened";
+}
+
+const HostStringEntry* concreteTexts(size_t* count) {
+    static const HostStringEntry kTexts[] = {{5952, L"D=&D1 mm"}};
+    *count = std::size(kTexts);
+    return kTexts;
+}
+
+TEST_F(KorvaneTest, TheBendDiameterTemplateComesFromTheProductsTextsWhenTheyHaveIt) {
+    ScopedInProcessModule texts(L"OmRcConcrete.vxr",
+                                {{kHostStringTableExport, asExport(&concreteTexts)}});
+    const Korvane loaded;
+    EXPECT_EQ(std::wstring(loaded.bendDiameterTemplate), L"D=&D1 mm");
 }
 
 TEST_F(KorvaneTest, ASideViewTurnsTheFigureUprightReadingFromTheLeft) {
