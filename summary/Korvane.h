@@ -9,6 +9,7 @@
 #include "bar/definition/OmRcBarEnd.h"
 #include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/gi/AcGiTextStyle.h"
@@ -464,6 +465,37 @@ protected:
                                              const AcGeVector3d& offset) override;
     /// Leaves the extents unchanged.
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+
+private:
+    /// Bit of a label direction's flags: the direction was changed and is
+    /// examined again by the next rebuild.
+    static constexpr Adesk::Int32 kDirectionChanged = 2;
+
+    /// Appends an outline vertex.
+    void appendVertex(const AcGePoint3d& point, int kind, double bulge);
+    /// The hook of `end` at `endPoint` (its neighbour `neighbour`, the end
+    /// segment's bulge `bulge`) worked out in the figure's unrotated plane
+    /// and turned back into the drawing; answers the hook arc's bulge.
+    double computeHook(const OmRcBarEnd& end, const AcGePoint3d& endPoint,
+                       const AcGePoint3d& neighbour, double bulge, bool flip,
+                       AcGePoint3d points[3]) const;
+    /// Whether a text along `direction` is turned to read upright.
+    bool turnsForReading(const AcGeVector3d& direction) const;
+    /// The unit direction from `start` to `end`; X, with the degenerate
+    /// segment bit set, for a segment shorter than 1e-6.
+    AcGeVector3d segmentDirection(const AcGePoint3d& start, const AcGePoint3d& end);
+    /// The text's extents in the summary's style, pen-ups counted.
+    AcGePoint2d textExtents(const std::wstring& text, bool raw) const;
+    /// Appends a text with its position and direction.
+    void appendText(const std::wstring& text, const AcGePoint3d& position,
+                    const AcGeVector3d& direction);
+    /// The length as the base module writes a dimension text.
+    static std::wstring lengthText(UnitsAndInputs* units, double value);
+    /// The variable-length text of main segment `index`; false without one.
+    bool variableText(UnitsAndInputs* units, std::size_t index, std::wstring* text) const;
+    /// The drawn position and direction of text `index` (its transform
+    /// applied); false when it is hidden and hidden texts are not shown.
+    bool textPlacement(std::size_t index, AcGePoint3d* position, AcGeVector3d* direction) const;
 };
 
 /// The transaction manager of the host's current document; null without one.

@@ -3,8 +3,8 @@
 //
 // The picture is for looking at, not for measuring. Curves become polylines
 // of 72 segments per turn; clip boundaries are ignored; a pline record is
-// left out, since the polyline it names belonged to the drawing call and is
-// gone. Layers and linetypes, which the records name by id only, are
+// drawn from the copy of the polyline it keeps, a segment with a width as a
+// filled band. Layers and linetypes, which the records name by id only, are
 // resolved through an SvgLookup.
 #pragma once
 

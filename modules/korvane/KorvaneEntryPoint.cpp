@@ -1,8 +1,36 @@
-// The entry of Korvane.arx: the host's messages arrive here.
+// The entry of Korvane.arx: the host's messages arrive here. On loading the
+// module registers the summary's class below the bar module's bases; on
+// unloading it deletes it again when it registered it, so that no class
+// keeps a constructor inside a module that is gone.
+#include "core/ModuleClassSet.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/win/WinTypes.h"
+#include "summary/SummaryClasses.h"
 
-OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode, void*) {
+namespace {
+
+/// The summary module's classes in their order of registration.
+constexpr const ACHAR* kRegisteredClasses[] = {L"Korvane"};
+
+/// The classes this module registered itself.
+ModuleClassSet& ownClasses() {
+    static ModuleClassSet classes;
+    return classes;
+}
+
+} // namespace
+
+OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*) {
+    switch (message) {
+    case AcRx::kInitAppMsg:
+        ownClasses().registerClasses(kRegisteredClasses, registerSummaryClasses);
+        break;
+    case AcRx::kUnloadAppMsg:
+        ownClasses().deleteClasses();
+        break;
+    default:
+        break;
+    }
     return AcRx::kRetOK;
 }
 

@@ -1,6 +1,9 @@
-// The bar module's placing command and its drawing-unit and scale commands.
+// The bar module's placing command, its drawing-unit and scale commands,
+// and its summary command, which stands in for the summary module's
+// scheme commands until they exist.
 #include "host/standins/omrcbar/BarFilingCommand.h"
 
+#include "bar/definition/SpaceEntityIterator.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
@@ -8,12 +11,17 @@
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "formwork/OmRcFormwork.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "summary/Korvane.h"
+#include "summary/SchemeGroup.h"
+#include "summary/SummaryParameters.h"
 
 #include <cmath>
 #include <cwchar>
@@ -120,6 +128,69 @@ void setDrawingScaleCommand() {
     setUnitFactor(L"\nDrawing scale 1:", &UnitSettings::drawingScale, L"Invalid scale");
 }
 
+/// The formworks of model space, and the placements of the definition there.
+void scanModelSpace(AcDbObjectId definitionId, AcDbObjectIdArray* formworks, SchemeGroup* group) {
+    SpaceEntityIterator entities;
+    AcDbObjectId id;
+    while (entities.getEntityId(&id, /*stepAfterwards=*/true) == Acad::eOk) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (OmRcFormwork::cast(object) != nullptr)
+            formworks->append(id);
+        const OmRcBarReference* placement = OmRcBarReference::cast(object);
+        if (placement != nullptr && placement->getDefinitionId() == definitionId)
+            group->addIds(id, &id);
+        object->close();
+    }
+}
+
+/// The height of the summary's texts in drawing units, which the example's
+/// drawing reads well with at any units and scale.
+constexpr double kSummaryTextHeight = 60.0;
+
+/// A summary of the definition with the default settings (but the text
+/// height) at `point`, in the current space and entered in its definition.
+Acad::ErrorStatus makeSummary(int item, AcDbObjectId definitionId, const AcGePoint3d& point) {
+    SummaryParameters parameters;
+    // The summary takes its text height in the settings' form, on paper.
+    double textHeight = kSummaryTextHeight;
+    UnitsAndInputs units;
+    units.loadTextSizeFunctions();
+    units.RozmerTextuProUlozeniAcad(nullptr, &textHeight);
+    parameters.textHeight = textHeight;
+    SchemeGroup group(item, definitionId);
+    scanModelSpace(definitionId, &parameters.formworkFilter, &group);
+    auto summary = std::make_unique<Korvane>(
+        parameters, group, AcGeMatrix3d::translation(point.asVector()),
+        acdbHostApplicationServices()->workingDatabase()->textstyle(), AcDbObjectId::kNull);
+    summary->orientPlacement(0);
+    summary->setColorIndex(256);
+    AcDbObjectId id;
+    Acad::ErrorStatus es = appendToSpace(summary.get(), &id, /*blockName=*/nullptr,
+                                         /*closeEntity=*/false, /*reuseOpenBlock=*/false);
+    if (es != Acad::eOk)
+        return es;
+    Korvane* added = summary.release();
+    es = added->attachToDefinition(true);
+    added->close();
+    return es;
+}
+
+void summaryCommand() {
+    int item = 0;
+    if (acedGetInt(L"\nItem: ", &item) != RTNORM)
+        return;
+    const std::optional<AcGePoint3d> point = askWorldPoint(L"\nSummary point: ");
+    if (!point)
+        return;
+    AcDbObjectId definitionId;
+    Acad::ErrorStatus es = getDefinitionIdByNumber(item, &definitionId, nullptr);
+    if (es == Acad::eOk)
+        es = makeSummary(item, definitionId, *point);
+    acutPrintf(L"\nSummary of item %d made with status %d\n", item, static_cast<int>(es));
+}
+
 } // namespace
 
 void registerBarPlacingCommands(const ACHAR* group) {
@@ -128,4 +199,5 @@ void registerBarPlacingCommands(const ACHAR* group) {
                             setDrawingUnitsCommand);
     acedRegCmds->addCommand(group, L"OMRCSCALE", L"OMRCSCALE", ACRX_CMD_MODAL,
                             setDrawingScaleCommand);
+    acedRegCmds->addCommand(group, L"OMRCSUMMARY", L"OMRCSUMMARY", ACRX_CMD_MODAL, summaryCommand);
 }

@@ -296,6 +296,18 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Formwork cut \"C-C\": 3 pieces taken, status 0",
+                                  "Formwork \"Column\": 1 cuts",
+                                  "Item 10 filed in state 1 as item 10",
+                                  "Item 10 placed with status 0",
+                                  "Summary of item 10 made with status 0",
+                                  "Picture written to out/beam.svg",
+                                  "Command: STRETCH",
+                                  "1 found",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
+                                  "cadhost: opened out/beam.dxf",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
@@ -304,33 +316,34 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // corners first, the two rows' paths, the placements (the six of the
     // exploded row among them), the formwork cuts (the section's PLINE, LINE
     // and ARC went into the cut, the sections' outlines into their cuts; the
-    // copied formwork has cuts of its own) and the rows (the edited one among
-    // them) and the variable row in model
-    // space, and no audit errors; and the cut view with its 8 bar cuts, its
-    // 2D cut and its title moved below it.
-    const auto [status, printed] =
-        runPython(workingFolder.path(),
-                  "import ezdxf\n"
-                  "doc = ezdxf.readfile('out/beam.dxf')\n"
-                  "auditor = doc.audit()\n"
-                  "lines = [e for e in doc.modelspace() if e.dxftype() == 'LWPOLYLINE']\n"
-                  "bars = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARREFERENCE']\n"
-                  "cuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT']\n"
-                  "others = [e for e in doc.modelspace() if e.dxftype() in ('LINE', 'ARC')]\n"
-                  "rows = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARROWREFERENCE']\n"
-                  "variable = [e for e in doc.modelspace() if e.dxftype() == "
-                  "'OMRCBARROWVARREFERENCE']\n"
-                  "views = [e for e in doc.modelspace() if e.dxftype() == 'MIRADEX']\n"
-                  "barCuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARCUT']\n"
-                  "cuts2d = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT2D']\n"
-                  "titles = [(e.dxf.text, tuple(e.dxf.insert)[:2]) for e in doc.modelspace() if "
-                  "e.dxftype() == 'TEXT']\n"
-                  "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
-                  "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
-                  "len(variable), len(views), len(barCuts), len(cuts2d), titles)\n");
+    // copied formwork has cuts of its own, and so has the column) and the rows
+    // (the edited one among them), the variable row and the L-bar's summary in
+    // model space, and no audit errors; and the cut view with its 8 bar cuts,
+    // its 2D cut and its title moved below it.
+    const auto [status, printed] = runPython(
+        workingFolder.path(),
+        "import ezdxf\n"
+        "doc = ezdxf.readfile('out/beam.dxf')\n"
+        "auditor = doc.audit()\n"
+        "lines = [e for e in doc.modelspace() if e.dxftype() == 'LWPOLYLINE']\n"
+        "bars = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARREFERENCE']\n"
+        "cuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT']\n"
+        "others = [e for e in doc.modelspace() if e.dxftype() in ('LINE', 'ARC')]\n"
+        "rows = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARROWREFERENCE']\n"
+        "variable = [e for e in doc.modelspace() if e.dxftype() == "
+        "'OMRCBARROWVARREFERENCE']\n"
+        "summaries = [e for e in doc.modelspace() if e.dxftype() == 'KORVANE']\n"
+        "views = [e for e in doc.modelspace() if e.dxftype() == 'MIRADEX']\n"
+        "barCuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARCUT']\n"
+        "cuts2d = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT2D']\n"
+        "titles = [(e.dxf.text, tuple(e.dxf.insert)[:2]) for e in doc.modelspace() if "
+        "e.dxftype() == 'TEXT']\n"
+        "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
+        "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
+        "len(variable), len(summaries), len(views), len(barCuts), len(cuts2d), titles)\n");
     EXPECT_EQ(status, 0) << printed;
-    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 15 5 0 "
-                       "4 1 1 8 1 [('Section A - A', (9000.0, -3950.0))]\n");
+    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 16 6 0 "
+                       "4 1 1 1 8 1 [('Section A - A', (9000.0, -3950.0))]\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -385,6 +398,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
           "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\"> 1:1<"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
+    // The L-bar's summary, rebuilt after its bar was stretched: the short leg
+    // and the long leg drawn 12 wide, and the length beside each leg.
+    for (const char* piece :
+         {"M8000 -1506L8400 -1506L8400 -1494L8000 -1494Z",
+          "M8394 -1500L8394 -2800L8406 -2800L8406 -1500Z", ">400.000</text>", ">1300.000</text>"})
+        EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 

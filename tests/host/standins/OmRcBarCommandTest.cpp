@@ -335,4 +335,30 @@ TEST_F(BarPlacingCommandTest, EditingCommandsMoveOrRefuseAPlacementAndUndoPutsEv
     }
 }
 
+TEST_F(OmRcBarCommandTest, MakesTheSummaryOfAFiledItemAtThePoint) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"Korvane.arx", false));
+    LockReleases releases;
+    acDocManager->addReactor(&releases);
+    const Run run = runScript(L"OMRCBAR 12 5 0,0 1000,0 0,1000 \"\" 6\n"
+                              L"OMRCSUMMARY 5 2000,0\n"
+                              L"OMRCSUMMARY 7 2000,0\n");
+    acDocManager->removeReactor(&releases);
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_EQ(releases.names.at(1), L"#OMRCSUMMARY");
+    const std::wstring& said = hostTranscript().text();
+    EXPECT_NE(said.find(L"Summary of item 5 made with status 0"), std::wstring::npos);
+    EXPECT_EQ(said.find(L"Summary of item 7 made with status 0"), std::wstring::npos)
+        << "an item not filed makes none";
+
+    std::vector<AcDbObjectId> summaries;
+    for (AcDbObjectId id : modelSpaceEntities()) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+        if (std::wstring(object->isA()->name()) == L"Korvane")
+            summaries.push_back(id);
+        object->close();
+    }
+    EXPECT_EQ(summaries.size(), 1U);
+}
+
 } // namespace
