@@ -388,11 +388,13 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
-    // and 556 high, the bars it cuts drawn as dots along the cut's face (two
-    // of them here), and its title with the scale text below it.
+    // and 556 high, and around the title and scale text moved below it once
+    // the moved bar made the view follow; the bars it cuts drawn as dots
+    // along the cut's face (two of them here, and the moved bar's dot 20
+    // higher than the 3506 it was made at), and the title with the scale text.
     for (const char* drawn :
-         {"M8800 3756L11200 3756L11200 2800L8800 2800L8800 3756", "M9000 3000L11000 3000",
-          "M9006 3156L", "M9006 3306L",
+         {"M8800 4150L11200 4150L11200 2800L8800 2800L8800 4150", "M9000 3000L11000 3000",
+          "M9006 3156L", "M9006 3306L", "M9006 3486L",
           "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
           "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
