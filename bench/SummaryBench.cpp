@@ -54,9 +54,9 @@ struct SummaryDrawing {
         const AcDbObjectId formworkId = appendToModelSpace(formwork);
         auto* cut = new OmRcFormworkCut();
         const AcDbObjectId cutId = appendToModelSpace(cut);
-        const AcDbObjectId placementId = appendToModelSpace(new OmRcBarReference(
-            AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-            AcGeVector3d::kZAxis, cutId, definitionId, nullptr, 1.0));
+        const AcDbObjectId placementId = appendToModelSpace(
+            new OmRcBarReference(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                 AcGeVector3d::kZAxis, cutId, definitionId, nullptr, 1.0));
         {
             AcDbObjectPointer<OmRcFormworkCut> openCut(cutId, AcDb::kForWrite);
             openCut->barReferences.append(placementId);
