@@ -47,12 +47,16 @@ struct BaseUnits {
         const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
             base != nullptr ? GetProcAddress(base, "GetSettingPtr") : nullptr);
         settings = getSettings != nullptr ? getSettings() : nullptr;
-        if (settings != nullptr)
+        if (settings != nullptr) {
             unitsBefore = settings->unitsPerMetre;
+            scaleBefore = settings->drawingScale;
+        }
     }
     ~BaseUnits() {
-        if (settings != nullptr)
+        if (settings != nullptr) {
             settings->unitsPerMetre = unitsBefore;
+            settings->drawingScale = scaleBefore;
+        }
         if (base != nullptr)
             FreeLibrary(base);
     }
@@ -62,6 +66,15 @@ struct BaseUnits {
     HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
     UnitSettings* settings = nullptr;
     double unitsBefore = 1.0;
+    double scaleBefore = 1.0;
+    /// The base module's text size at the drawing's units and scale.
+    double drawnTextSize(double size) const {
+        const auto drawn = reinterpret_cast<UnitsAndInputs::RozmerTextuProNacteniAcadFunction>(
+            base != nullptr ? GetProcAddress(base, "RozmerTextuProNacteniAcad") : nullptr);
+        if (drawn != nullptr)
+            drawn(&size, nullptr);
+        return size;
+    }
 };
 
 class OmRcBarCommandTest : public ScriptSession {
@@ -275,9 +288,7 @@ TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits)
     ASSERT_TRUE(done.isOk) << done.diagnostic;
     EXPECT_EQ(units.settings->unitsPerMetre, 1000.0);
     EXPECT_EQ(units.settings->drawingScale, 20.0);
-    double textHeight = 0.005;
-    units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
-    EXPECT_DOUBLE_EQ(textHeight, 100.0) << "5 mm on paper at 1:20 in millimetres";
+    EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "5 mm on paper at 1:20 in millimetres";
     EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
