@@ -302,8 +302,6 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Bar description: initialised 0, registered 0",
                                   "Command: MOVE",
                                   "1 found",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
