@@ -49,8 +49,8 @@ std::pair<wchar_t, std::size_t> controlSequence(std::wstring_view text) {
     return {0, 0};
 }
 
-/// The characters a text shows: raw text as written, otherwise with each
-/// control sequence replaced by what it stands for.
+} // namespace
+
 std::wstring shownCharacters(std::wstring_view text, bool raw) {
     if (raw)
         return std::wstring(text);
@@ -67,6 +67,8 @@ std::wstring shownCharacters(std::wstring_view text, bool raw) {
     }
     return shown;
 }
+
+namespace {
 
 std::wstring_view withoutOuterSpaces(std::wstring_view text) {
     const std::size_t first = text.find_first_not_of(L' ');

@@ -8,6 +8,7 @@
 #include "host/rx/Adesk.h"
 
 #include <string>
+#include <string_view>
 
 class AcDbDatabase;
 class AcGiWorldDraw;
@@ -64,3 +65,8 @@ private:
     std::wstring bigFontFile;
     std::wstring style;
 };
+
+/// The characters a text shows: raw text as written, otherwise with each
+/// control sequence above replaced by what it stands for ("%%c" by the
+/// diameter sign) and "%%o" and "%%u" left out.
+std::wstring shownCharacters(std::wstring_view text, bool raw);

@@ -423,7 +423,7 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     text.height = (transform * up).length();
     text.widthFactor = primitive.widthFactor == 0.0 ? 1.0 : primitive.widthFactor;
     text.oblique = primitive.oblique;
-    text.text = primitive.string;
+    text.text = shownCharacters(primitive.string, primitive.raw);
     text.paint = paintOf(primitive, true);
     if (!std::isfinite(text.position.x) || !std::isfinite(text.position.y) ||
         !std::isfinite(text.angle) || !std::isfinite(text.height))
@@ -432,7 +432,7 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     AcGiTextStyle metric = primitive.textStyle;
     metric.setTextSize(text.height);
     metric.setXScale(text.widthFactor);
-    const AcGePoint2d size = metric.extents(text.text.c_str(), Adesk::kTrue, -1, primitive.raw);
+    const AcGePoint2d size = metric.extents(text.text.c_str(), Adesk::kTrue, -1, Adesk::kTrue);
     const AcGeVector2d along(std::cos(text.angle), std::sin(text.angle));
     extents.addPoint(text.position);
     extents.addPoint(text.position + along * size.x);

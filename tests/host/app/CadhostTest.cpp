@@ -296,6 +296,14 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Command: OMRCSCALE",
+                                  "Drawing scale 1:20",
+                                  "Command: OMRCBDESC",
+                                  "Bar description: initialised 0, registered 0",
+                                  "Command: MOVE",
+                                  "1 found",
+                                  "cadhost: opened out/beam.cdwg",
+                                  "Picture written to out/beam.svg",
                                   "Formwork cut \"C-C\": 3 pieces taken, status 0",
                                   "Formwork \"Column\": 1 cuts",
                                   "Item 10 filed in state 1 as item 10",
@@ -306,7 +314,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "1 found",
                                   "Saved out/beam.dxf",
                                   "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.dxf",
+                                  "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
@@ -319,7 +327,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // copied formwork has cuts of its own, and so has the column) and the rows
     // (the edited one among them), the variable row and the L-bar's summary in
     // model space, and no audit errors; and the cut view with its 8 bar cuts,
-    // its 2D cut and its title moved below it.
+    // its 2D cut and its title moved below it; and the bar description of one
+    // of its bar cuts.
     const auto [status, printed] = runPython(
         workingFolder.path(),
         "import ezdxf\n"
@@ -336,14 +345,17 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
         "views = [e for e in doc.modelspace() if e.dxftype() == 'MIRADEX']\n"
         "barCuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARCUT']\n"
         "cuts2d = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT2D']\n"
+        "descriptions = [e for e in doc.modelspace() if e.dxftype() == "
+        "'OMSHBARDESCRIPTION']\n"
         "titles = [(e.dxf.text, tuple(e.dxf.insert)[:2]) for e in doc.modelspace() if "
         "e.dxftype() == 'TEXT']\n"
         "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
         "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
-        "len(variable), len(summaries), len(views), len(barCuts), len(cuts2d), titles)\n");
+        "len(variable), len(summaries), len(views), len(barCuts), len(cuts2d), "
+        "len(descriptions), titles)\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 16 6 0 "
-                       "4 1 1 1 8 1 [('Section A - A', (9000.0, -3950.0))]\n");
+                       "4 1 1 1 8 1 1 [('Section A - A', (9000.0, -3950.0))]\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -375,11 +387,11 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // The formwork cut drawn through its pieces, moved 1300 down in two moves
     // with its right side stretched 100 further: the section's polyline, its
     // line and the top arc; a bar placed in the cut, moved along with it and
-    // last 20 up on its own; and the first and last of the placements that
+    // then 20 up and 40 down on its own; and the first and last of the placements that
     // the row exploded into, which followed the second move as the row.
     for (const char* piece :
          {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883L",
-          "M7050 1224L12950 1224", "M7050 1144L12950 1144", "M7050 894L12950 894"})
+          "M7050 1264L12950 1264", "M7050 1144L12950 1144", "M7050 894L12950 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The row of a fixed angle mirrored across x 3500: its first stirrup's
     // leg leans the other way.
@@ -394,12 +406,26 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // higher than the 3506 it was made at), and the title with the scale text.
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 2800L8800 2800L8800 4150", "M9000 3000L11000 3000",
-          "M9006 3156L", "M9006 3306L", "M9006 3486L",
+          "M9006 3156L", "M9006 3306L", "M9006 3456L",
           "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
           "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\"> 1:1<"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
+    // The moved bar's cut: its dot, 50 below the one above it when the view
+    // was made, followed the bar 20 up and then 40 down, and the
+    // description's leader runs from its bubble to the dot's centre. The
+    // bubble holds the item number and the description line stands beside
+    // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
+    // of the text height).
+    EXPECT_EQ(svg.find("M9006 3506L"), std::string::npos) << "the dot left where it was\n" << svg;
+    for (const char* described :
+         {"M9006 3526L", "M8272 3320L9000 3526\"",
+          "translate(8176 3350) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
+          "stroke=\"none\" xml:space=\"preserve\">2<",
+          "translate(8295 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
+          "stroke=\"none\" xml:space=\"preserve\">1"})
+        EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
     // The L-bar's summary, rebuilt after its bar was stretched: the short leg
     // and the long leg drawn 12 wide, and the length beside each leg.
     for (const char* piece :

@@ -164,6 +164,39 @@ TEST(SvgPicture, ASmallRecordingBecomesPathsAndTextsWithTheirPaint) {
     EXPECT_EQ(attributeOf(texts[0], "transform"), "translate(1 -5) rotate(0)");
 }
 
+TEST(SvgPicture, TextsShowTheCharactersTheirControlSequencesStandForUnlessRaw) {
+    struct Case {
+        const char* name;
+        const ACHAR* string;
+        bool styled;
+        bool raw;
+        const char* shown; // UTF-8
+    };
+    const Case cases[] = {
+        {"diameter", L"1%%c12", true, false,
+         "1\u2300"
+         "12"},
+        {"raw", L"1%%c12", true, true, "1%%c12"},
+        {"plain form, degree and percent", L"90%%d %%%", false, false, "90\u00B0 %"},
+        {"underline marks draw nothing", L"%%uA%%u", true, false, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDraw recorder;
+        AcGiWorldGeometry& geometry = recorder.worldDraw().geometry();
+        if (c.styled)
+            geometry.text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                          c.string, -1, c.raw, AcGiTextStyle());
+        else
+            geometry.text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1.0,
+                          1.0, 0.0, c.string);
+        const std::vector<Element> texts =
+            named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].content, c.shown);
+    }
+}
+
 TEST(SvgPicture, TheViewBoxHoldsTheExtentsWithAMarginOfAFifthOfATenth) {
     RecordingDraw recorder;
     const AcGePoint3d line[] = {{0, 0, 0}, {10, 5, 0}};

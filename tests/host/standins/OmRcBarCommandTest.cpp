@@ -68,6 +68,14 @@ struct BaseUnits {
     UnitSettings* settings = nullptr;
     double unitsBefore = 1.0;
     double scaleBefore = 1.0;
+    /// The base module's text size at the drawing's units and scale.
+    double drawnTextSize(double size) const {
+        const auto drawn = reinterpret_cast<UnitsAndInputs::RozmerTextuProNacteniAcadFunction>(
+            base != nullptr ? GetProcAddress(base, "RozmerTextuProNacteniAcad") : nullptr);
+        if (drawn != nullptr)
+            drawn(&size, nullptr);
+        return size;
+    }
 };
 
 class OmRcBarCommandTest : public ScriptSession {
@@ -281,12 +289,7 @@ TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits)
     ASSERT_TRUE(done.isOk) << done.diagnostic;
     EXPECT_EQ(units.settings->unitsPerMetre, 1000.0);
     EXPECT_EQ(units.settings->drawingScale, 20.0);
-    const auto toDrawingSize = reinterpret_cast<UnitsAndInputs::RozmerTextuProNacteniAcadFunction>(
-        GetProcAddress(units.base, "RozmerTextuProNacteniAcad"));
-    ASSERT_NE(toDrawingSize, nullptr);
-    double textHeight = 0.005;
-    toDrawingSize(&textHeight, nullptr);
-    EXPECT_DOUBLE_EQ(textHeight, 100.0) << "5 mm on paper at 1:20 in millimetres";
+    EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "5 mm on paper at 1:20 in millimetres";
     EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
