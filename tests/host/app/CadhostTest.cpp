@@ -329,30 +329,30 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // model space, and no audit errors; and the cut view with its 8 bar cuts,
     // its 2D cut and its title moved below it; and the bar description of one
     // of its bar cuts.
-    const auto [status, printed] = runPython(
-        workingFolder.path(),
-        "import ezdxf\n"
-        "doc = ezdxf.readfile('out/beam.dxf')\n"
-        "auditor = doc.audit()\n"
-        "lines = [e for e in doc.modelspace() if e.dxftype() == 'LWPOLYLINE']\n"
-        "bars = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARREFERENCE']\n"
-        "cuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT']\n"
-        "others = [e for e in doc.modelspace() if e.dxftype() in ('LINE', 'ARC')]\n"
-        "rows = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARROWREFERENCE']\n"
-        "variable = [e for e in doc.modelspace() if e.dxftype() == "
-        "'OMRCBARROWVARREFERENCE']\n"
-        "summaries = [e for e in doc.modelspace() if e.dxftype() == 'KORVANE']\n"
-        "views = [e for e in doc.modelspace() if e.dxftype() == 'MIRADEX']\n"
-        "barCuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARCUT']\n"
-        "cuts2d = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT2D']\n"
-        "descriptions = [e for e in doc.modelspace() if e.dxftype() == "
-        "'OMSHBARDESCRIPTION']\n"
-        "titles = [(e.dxf.text, tuple(e.dxf.insert)[:2]) for e in doc.modelspace() if "
-        "e.dxftype() == 'TEXT']\n"
-        "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
-        "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
-        "len(variable), len(summaries), len(views), len(barCuts), len(cuts2d), "
-        "len(descriptions), titles)\n");
+    const auto [status, printed] =
+        runPython(workingFolder.path(),
+                  "import ezdxf\n"
+                  "doc = ezdxf.readfile('out/beam.dxf')\n"
+                  "auditor = doc.audit()\n"
+                  "lines = [e for e in doc.modelspace() if e.dxftype() == 'LWPOLYLINE']\n"
+                  "bars = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARREFERENCE']\n"
+                  "cuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT']\n"
+                  "others = [e for e in doc.modelspace() if e.dxftype() in ('LINE', 'ARC')]\n"
+                  "rows = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARROWREFERENCE']\n"
+                  "variable = [e for e in doc.modelspace() if e.dxftype() == "
+                  "'OMRCBARROWVARREFERENCE']\n"
+                  "summaries = [e for e in doc.modelspace() if e.dxftype() == 'KORVANE']\n"
+                  "views = [e for e in doc.modelspace() if e.dxftype() == 'MIRADEX']\n"
+                  "barCuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARCUT']\n"
+                  "cuts2d = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT2D']\n"
+                  "descriptions = [e for e in doc.modelspace() if e.dxftype() == "
+                  "'OMSHBARDESCRIPTION']\n"
+                  "titles = [(e.dxf.text, tuple(e.dxf.insert)[:2]) for e in doc.modelspace() if "
+                  "e.dxftype() == 'TEXT']\n"
+                  "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
+                  "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
+                  "len(variable), len(summaries), len(views), len(barCuts), len(cuts2d), "
+                  "len(descriptions), titles)\n");
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 16 6 0 "
                        "4 1 1 1 8 1 1 [('Section A - A', (9000.0, -3950.0))]\n");
@@ -402,8 +402,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // The cut view below the section: its frame around its 2D cut, 2000 deep
     // and 556 high, and around the title and scale text moved below it once
     // the moved bar made the view follow; the bars it cuts drawn as dots
-    // along the cut's face (two of them here, and the moved bar's dot 20
-    // higher than the 3506 it was made at), and the title with the scale text.
+    // along the cut's face (three of them here), and the title with the scale
+    // text.
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 2800L8800 2800L8800 4150", "M9000 3000L11000 3000",
           "M9006 3156L", "M9006 3306L", "M9006 3456L",
