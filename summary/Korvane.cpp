@@ -195,14 +195,6 @@ Acad::ErrorStatus Korvane::subGetGeomExtents(AcDbExtents&) const {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Korvane::getParameters(SummaryParameters*) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus Korvane::setParameters(const SummaryParameters*) {
-    return Acad::eInvalidInput;
-}
-
 // Own slots answered here.
 
 Korvane* Korvane::moveBy(const AcGeVector3d& vector) {

@@ -287,6 +287,8 @@ class Korvane : public OmRcEntity {
     /// Makes `textStyle` from `textStyleId`, `textHeight` and
     /// `textWidthFactor`.
     Acad::ErrorStatus reloadTextStyle();
+    /// Takes the text style and remakes `textStyle`; answers how that went.
+    Acad::ErrorStatus setTextStyle(AcDbObjectId styleId);
 
     // Label placeholders: each reads one text and answers another of at most
     // kTemplateLength - 1 characters.

@@ -53,9 +53,9 @@ Acad::ErrorStatus Korvane::subTransformBy(const AcGeMatrix3d& xform) {
             double height = 0.0;
             description->getTextSize(&width, &height);
             const double shift = width - height;
-            description->setPosition(description->position +
-                                     AcGeVector3d(shift * std::cos(angle),
-                                                  shift * std::sin(angle), 0.0));
+            description->setPosition(description->position + AcGeVector3d(shift * std::cos(angle),
+                                                                          shift * std::sin(angle),
+                                                                          0.0));
         }
         AcGeMatrix3d matrix = xform;
         AcDbVoidPtrArray changes;

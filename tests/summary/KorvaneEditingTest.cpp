@@ -49,8 +49,11 @@ TEST(KorvaneEditingTest, TransformsKeepTurnOrScaleTheTextOffsets) {
     };
     const Case cases[] = {
         {"move", AcGeMatrix3d::translation(AcGeVector3d(7, 8, 0)), {2, 1, 0}, 1.0, 0.5},
-        {"rotate 90", AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis),
-         {-1, 2, 0}, 1.0, 0.5},
+        {"rotate 90",
+         AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis),
+         {-1, 2, 0},
+         1.0,
+         0.5},
         {"scale 2", AcGeMatrix3d::scaling(2.0), {4, 2, 0}, 2.0, 1.0},
     };
     for (const Case& c : cases) {
@@ -83,10 +86,8 @@ TEST(KorvaneEditingTest, PlacementGripNeedsTheVerticesBetweenTheHooks) {
     };
     // Vertex i lies at (i, 2i).
     const Case cases[] = {
-        {6, true, true, {{2.5, 5, 0}, {3, 1, 0}}},
-        {5, true, true, {}},
-        {2, false, false, {{0.5, 1, 0}, {3, 1, 0}}},
-        {1, false, false, {}},
+        {6, true, true, {{2.5, 5, 0}, {3, 1, 0}}},   {5, true, true, {}},
+        {2, false, false, {{0.5, 1, 0}, {3, 1, 0}}}, {1, false, false, {}},
         {4, true, false, {{2.5, 5, 0}, {3, 1, 0}}},
     };
     for (const Case& c : cases) {
