@@ -28,6 +28,7 @@ class OmRcBarBaseDefinition;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
 class OmShBarDescription;
+class VxDataItemingBar;
 class UnitsAndInputs;
 class VariableLengthList;
 struct OpeningParameters;
@@ -289,6 +290,13 @@ class Korvane : public OmRcEntity {
     Acad::ErrorStatus reloadTextStyle();
     /// Takes the text style and remakes `textStyle`; answers how that went.
     Acad::ErrorStatus setTextStyle(AcDbObjectId styleId);
+    /// The description's item settings into the record, setting a bit of
+    /// `bits` for each field the record held otherwise; nothing without a
+    /// description.
+    void getDescriptionSettings(VxDataItemingBar* settings, int* bits) const;
+    /// Applies the record's fields whose bit is clear in `mask` to the
+    /// description, which keeps its readable text direction.
+    void setDescriptionSettings(const VxDataItemingBar* settings, int mask);
 
     // Label placeholders: each reads one text and answers another of at most
     // kTemplateLength - 1 characters.

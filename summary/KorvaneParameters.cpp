@@ -8,6 +8,7 @@
 #include "core/DatabaseUtilities.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxConcreteLayer.h"
+#include "core/VxDataItemingBar.h"
 #include "description/OmShBarDescription.h"
 #include "summary/SummaryLabelLayout.h"
 #include "summary/SummaryParameters.h"
@@ -86,6 +87,27 @@ AcGeVector3d ucsXDirection() {
     return x;
 }
 
+// The description's item settings, one change bit each.
+constexpr int kStyleBit = 0x1;
+constexpr int kHeightBit = 0x2;
+constexpr int kWidthFactorBit = 0x4;
+constexpr int kFrameModeBit = 0x8;
+constexpr int kMarkerDiameterBit = 0x10;
+constexpr int kMarkerFactorBit = 0x20;
+constexpr int kStyle2Bit = 0x40;
+constexpr int kHeight2Bit = 0x80;
+constexpr int kWidthFactor2Bit = 0x100;
+
+void compareDouble(int bit, double held, double value, int* bits) {
+    if (std::fabs(held - value) > kTolerance)
+        *bits |= bit;
+}
+
+void compareName(int bit, const wchar_t* held, const wchar_t* value, int* bits) {
+    if (!equalNoCase(held != nullptr ? held : L"", value != nullptr ? value : L""))
+        *bits |= bit;
+}
+
 } // namespace
 
 Acad::ErrorStatus Korvane::getParameters(SummaryParameters* parameters) const {
@@ -99,8 +121,7 @@ Acad::ErrorStatus Korvane::getParameters(SummaryParameters* parameters) const {
     exchangeInt(record, Parameters::kLabelBendRadiiBit, &record->labelBendRadii,
                 labelBends ? 1 : 0);
     exchangeText(record, Parameters::kRadiusTemplateBit, record->radiusTemplate, radiusTemplate);
-    exchangeText(record, Parameters::kBendTemplateBit, record->bendTemplate,
-                 bendDiameterTemplate);
+    exchangeText(record, Parameters::kBendTemplateBit, record->bendTemplate, bendDiameterTemplate);
 
     // Without the base module's conversion the height goes out as it is.
     double height = textHeight;
@@ -232,8 +253,8 @@ Acad::ErrorStatus Korvane::setParameters(const SummaryParameters* parameters) {
             }
         } else if (record->descriptionAngleMode == 2) {
             AcGeVector3d direction;
-            angle = AcGeVector3d::kXAxis.angleTo(placementXDirection(&direction),
-                                                 AcGeVector3d::kZAxis);
+            angle =
+                AcGeVector3d::kXAxis.angleTo(placementXDirection(&direction), AcGeVector3d::kZAxis);
             hasAngle = true;
         }
         if (hasAngle && description != nullptr)
@@ -287,4 +308,59 @@ Acad::ErrorStatus Korvane::setTextStyle(AcDbObjectId styleId) {
     assertWriteEnabled();
     textStyleId = styleId;
     return reloadTextStyle();
+}
+
+void Korvane::getDescriptionSettings(VxDataItemingBar* settings, int* bits) const {
+    assertReadEnabled();
+    if (description == nullptr)
+        return;
+    VxDataItemingBar own;
+    description->getSettings(&own);
+    compareName(kStyleBit, settings->getTextStyle(), own.getTextStyle(), bits);
+    settings->setTextStyle(own.getTextStyle());
+    compareDouble(kHeightBit, settings->textHeight1, own.textHeight1, bits);
+    settings->textHeight1 = own.textHeight1;
+    compareDouble(kWidthFactorBit, settings->widthFactor1, own.widthFactor1, bits);
+    settings->widthFactor1 = own.widthFactor1;
+    if (settings->frameMode != own.frameMode)
+        *bits |= kFrameModeBit;
+    settings->frameMode = own.frameMode;
+    compareDouble(kMarkerDiameterBit, settings->markerDiameter, own.markerDiameter, bits);
+    settings->markerDiameter = own.markerDiameter;
+    compareDouble(kMarkerFactorBit, settings->markerFactor, own.markerFactor, bits);
+    settings->markerFactor = own.markerFactor;
+    compareName(kStyle2Bit, settings->getTextStyle2(), own.getTextStyle2(), bits);
+    settings->setTextStyle2(own.getTextStyle2());
+    compareDouble(kHeight2Bit, settings->textHeight2, own.textHeight2, bits);
+    settings->textHeight2 = own.textHeight2;
+    compareDouble(kWidthFactor2Bit, settings->widthFactor2, own.widthFactor2, bits);
+    settings->widthFactor2 = own.widthFactor2;
+}
+
+void Korvane::setDescriptionSettings(const VxDataItemingBar* settings, int mask) {
+    assertWriteEnabled();
+    if (description == nullptr)
+        return;
+    VxDataItemingBar fresh;
+    description->getSettings(&fresh);
+    fresh.textAngle = OmShDescription::readableTextAngle(*description);
+    if ((mask & kStyleBit) == 0)
+        fresh.setTextStyle(settings->getTextStyle());
+    if ((mask & kHeightBit) == 0)
+        fresh.textHeight1 = settings->textHeight1;
+    if ((mask & kWidthFactorBit) == 0)
+        fresh.widthFactor1 = settings->widthFactor1;
+    if ((mask & kFrameModeBit) == 0)
+        fresh.frameMode = settings->frameMode;
+    if ((mask & kMarkerDiameterBit) == 0)
+        fresh.markerDiameter = settings->markerDiameter;
+    if ((mask & kMarkerFactorBit) == 0)
+        fresh.markerFactor = settings->markerFactor;
+    if ((mask & kStyle2Bit) == 0)
+        fresh.setTextStyle2(settings->getTextStyle2());
+    if ((mask & kHeight2Bit) == 0)
+        fresh.textHeight2 = settings->textHeight2;
+    if ((mask & kWidthFactor2Bit) == 0)
+        fresh.widthFactor2 = settings->widthFactor2;
+    description->applySettings(&fresh);
 }

@@ -5,6 +5,8 @@
 
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
+#include "core/VxDataItemingBar.h"
+#include "description/OmShBarDescription.h"
 #include "summary/SummaryLabelLayout.h"
 #include "summary/SummaryParameters.h"
 #include "tests/bar/BarDrawing.h"
@@ -120,6 +122,51 @@ TEST_F(KorvaneParametersTest, ClearBitsApplyTheRecord) {
     ASSERT_EQ(made->labelDirections.size(), 3u);
     for (const auto& direction : made->labelDirections)
         EXPECT_FALSE(direction->isLabelled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(KorvaneDescriptionSettingsTest, MaskedFieldsKeepTheDescriptionsOwn) {
+    struct Case {
+        int mask;
+        double height;
+        double widthFactor;
+    };
+    const Case cases[] = {{0x0, 0.007, 0.6}, {0x2, 0.005, 0.6}, {0x6, 0.005, 0.8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        BarDrawing drawing;
+        Korvane summary;
+        summary.description = std::make_unique<OmShBarDescription>();
+        VxDataItemingBar own;
+        summary.description->getSettings(&own);
+        own.textHeight1 = 0.005;
+        own.widthFactor1 = 0.8;
+        own.textAngle = 0.5;
+        summary.description->applySettings(&own);
+        const double angle = OmShDescription::readableTextAngle(*summary.description);
+
+        VxDataItemingBar wanted;
+        summary.description->getSettings(&wanted);
+        wanted.textHeight1 = 0.007;
+        wanted.widthFactor1 = 0.6;
+        wanted.textAngle = 2.0;
+        summary.setDescriptionSettings(&wanted, c.mask);
+
+        VxDataItemingBar after;
+        int bits = 0;
+        summary.getDescriptionSettings(&after, &bits);
+        EXPECT_DOUBLE_EQ(after.textHeight1, c.height);
+        EXPECT_DOUBLE_EQ(after.widthFactor1, c.widthFactor);
+        EXPECT_NEAR(OmShDescription::readableTextAngle(*summary.description), angle, 1e-9);
+
+        // A second read over the same settings finds nothing that differs.
+        bits = 0;
+        summary.getDescriptionSettings(&after, &bits);
+        EXPECT_EQ(bits, 0);
+    }
 }
 
 } // namespace
