@@ -282,6 +282,26 @@ class Korvane : public OmRcEntity {
                                    double extent[2]) const;
     /// The description's insertion point; false without a description.
     bool descriptionPosition(AcGePoint3d* point) const;
+    /// Makes, fills and places the summary's description: the parameters'
+    /// label template, the settings, the three layers (bubble text,
+    /// description and its lines, text), the side and angle from the angle
+    /// mode; `size` receives its width and height. eOutOfMemory, nothing
+    /// changed, when it cannot be allocated.
+    Acad::ErrorStatus createDescription(const SummaryParameters* parameters,
+                                        const VxDataItemingBar* settings, double layoutAngle,
+                                        double size[2], const AcDbObjectId* bubbleTextLayer,
+                                        const AcDbObjectId* descriptionLayer,
+                                        const AcDbObjectId* textLayer);
+    /// Puts the description beside a figure of `size` along u and v from
+    /// `corner`: side 1 below it and centred, side 0 beyond its far end.
+    void placeDescription(const double size[2], const AcGePoint3d& corner, const AcGeVector3d& u,
+                          const AcGeVector3d& v, double angle, int side);
+    /// Whether a corner of a segment text's box lies in the description's box.
+    bool textsOverlapDescription() const;
+    /// Takes the description; one held before is not deleted.
+    OmShBarDescription* setDescription(OmShBarDescription* made);
+    /// Moves the description in the drawing plane; answers 0.
+    int moveDescriptionBy(const AcGeVector3d& vector);
     /// Resolves a selection marker to an oblique label.
     bool getItemAtMarker(int marker, int* index, AcGePoint3d* first, AcGePoint3d* second,
                          AcGeVector3d* direction) const;
