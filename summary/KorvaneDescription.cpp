@@ -42,9 +42,8 @@ int sideFor(const AcGeVector3d& u, double angle) {
 } // namespace
 
 Acad::ErrorStatus Korvane::createDescription(const SummaryParameters* parameters,
-                                             const VxDataItemingBar* settings,
-                                             double layoutAngle, double size[2],
-                                             const AcDbObjectId* bubbleTextLayer,
+                                             const VxDataItemingBar* settings, double layoutAngle,
+                                             double size[2], const AcDbObjectId* bubbleTextLayer,
                                              const AcDbObjectId* descriptionLayer,
                                              const AcDbObjectId* textLayer) {
     std::unique_ptr<OmShBarDescription> made(new (std::nothrow) OmShBarDescription());
@@ -122,8 +121,8 @@ void Korvane::placeDescription(const double size[2], const AcGePoint3d& corner,
     const double t = along.angleTo(d, AcGeVector3d::kZAxis);
     const double s = std::fabs(std::sin(t));
     const double c = std::fabs(std::cos(t));
-    const double clearance = t > kPi ? h * (0.5 * s + 0.5 * c + 0.2)
-                                     : (w - 0.5 * h) * s + h * (0.5 * c + 0.2);
+    const double clearance =
+        t > kPi ? h * (0.5 * s + 0.5 * c + 0.2) : (w - 0.5 * h) * s + h * (0.5 * c + 0.2);
     const double offset = (t <= kQuarterTurn || t >= kThreeQuarterTurn)
                               ? 0.5 * length - 0.5 * (w - h) * c
                               : 0.5 * length + 0.5 * (w - h) * c;

@@ -122,9 +122,9 @@ TEST_F(KorvaneDescriptionTest, AngleModeChoosesTheSide) {
         VxDataItemingBar settings;
         double size[2] = {0.0, 0.0};
         const AcDbObjectId layer;
-        ASSERT_EQ(summary.createDescription(&parameters, &settings, 0.0, size, &layer, &layer,
-                                            &layer),
-                  Acad::eOk);
+        ASSERT_EQ(
+            summary.createDescription(&parameters, &settings, 0.0, size, &layer, &layer, &layer),
+            Acad::eOk);
         ASSERT_NE(summary.description, nullptr);
         const AcGePoint3d& at = summary.description->position;
         if (c.beyondTheEnd) {

@@ -3,10 +3,13 @@
 // notification.
 #include "summary/Korvane.h"
 
+#include "core/VxDataItemingBar.h"
+#include "description/OmShBarDescription.h"
 #include "summary/SummaryClasses.h"
 #include "tests/bar/BarDrawing.h"
 
 #include "host/db/AcDbIdMapping.h"
+#include "host/ge/AcGePlane.h"
 #include "host/ge/AcGeVector3d.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +77,55 @@ TEST(KorvaneEditingTest, TransformsKeepTurnOrScaleTheTextOffsets) {
         AcGePoint3d origin = AcGePoint3d::kOrigin;
         const AcGeVector3d moved = c.matrix.translation();
         expectNear(origin.transformBy(summary->placement), AcGePoint3d(moved.x, moved.y, moved.z));
+    }
+}
+
+std::unique_ptr<OmShBarDescription> labelledDescription() {
+    auto made = std::make_unique<OmShBarDescription>();
+    VxDataItemingBar settings;
+    made->initialize(&settings, L"ABCDEF", AcDbObjectId::kNull);
+    made->setTextLines(L"ABCDEF", nullptr);
+    made->setPosition(AcGePoint3d(1, 2, 0));
+    return made;
+}
+
+TEST(KorvaneEditingTest, DescriptionFollowsUnlessKeptAndStepsAsideWhenItsReadingFlips) {
+    omrc::test::BarDrawing drawing;
+    omrc::test::registerBarClasses();
+    registerSummaryClasses();
+    struct Case {
+        const char* name;
+        AcGeMatrix3d matrix;
+        bool keep;
+    };
+    const Case cases[] = {
+        {"move", AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)), false},
+        {"move kept", AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)), true},
+        {"mirror", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis)),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Korvane summary;
+        summary.description = labelledDescription();
+        summary.keepDescription = c.keep;
+        // What the description alone does under the same transform.
+        auto expected = labelledDescription();
+        if (!c.keep) {
+            if (OmShDescription::isTextFlippedByTransform(*expected, c.matrix)) {
+                double w = 0.0;
+                double h = 0.0;
+                expected->getTextSize(&w, &h);
+                const double a = OmShDescription::readableTextAngle(*expected);
+                expected->setPosition(expected->position + AcGeVector3d((w - h) * std::cos(a),
+                                                                        (w - h) * std::sin(a), 0));
+            } else {
+                EXPECT_STRNE(c.name, "mirror") << "the mirror turns the reading";
+            }
+            ASSERT_EQ(expected->transformBy(c.matrix), Acad::eOk);
+        }
+        ASSERT_EQ(summary.transformBy(c.matrix), Acad::eOk);
+        expectNear(summary.description->position, expected->position);
     }
 }
 
