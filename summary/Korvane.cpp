@@ -30,9 +30,6 @@ OMRC_DEFINE_REGISTRATION(Korvane, L"OmRcEntity", 23, 0, 1, createObject, L"KORVA
 
 namespace {
 
-constexpr Adesk::Int32 kTransformed = 1;
-constexpr Adesk::Int32 kShifted = 2;
-
 constexpr const ACHAR* kConcreteTextsFileName = L"OmRcConcrete.vxr";
 constexpr UINT kBendDiameterTextId = 5952;
 
@@ -176,38 +173,6 @@ Adesk::Int32 Korvane::capabilityB(void*) {
     return 0;
 }
 
-void Korvane::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) {
-    if (!isWriteEnabled() && upgradeOpen() != Acad::eOk)
-        return;
-    if (source != nullptr && !source->isKindOf(OmRcBarDefinition::desc()))
-        return;
-    if (changes == nullptr || changes->length() < 2 || (*changes)[0] == nullptr)
-        return;
-    const Adesk::Int32 kind = *static_cast<const Adesk::Int32*>((*changes)[0]);
-    const void* data = (*changes)[1];
-    switch (kind) {
-    case kTransformed:
-        updateFlags |= kUpdateGeometry | kUpdateText;
-        // TODO: the summary follows its references here once the editing
-        // overrides exist; until then the flags make the next drawing
-        // rebuild the figure.
-        if (data != nullptr)
-            sourceTransform =
-                std::make_unique<AcGeMatrix3d>(*static_cast<const AcGeMatrix3d*>(data));
-        return;
-    case kShifted:
-        updateFlags |= kUpdateGeometry | kUpdateText;
-        if (data != nullptr) {
-            const AcGeVector3d& shift = *static_cast<const AcGeVector3d*>(data);
-            placement =
-                placement * AcGeMatrix3d::translation(AcGeVector3d(-shift.x, -shift.y, 0.0));
-        }
-        return;
-    default:
-        return;
-    }
-}
-
 void Korvane::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 Acad::ErrorStatus Korvane::subClose() {
@@ -228,40 +193,6 @@ Acad::ErrorStatus Korvane::subMoveStretchPointsAt(const AcDbIntArray&, const AcG
 
 Acad::ErrorStatus Korvane::subGetGeomExtents(AcDbExtents&) const {
     return Acad::eOk;
-}
-
-// The editing overrides come with the summary's editing work: until then
-// the host's answers, and no parameter exchange.
-
-Acad::ErrorStatus Korvane::subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                        Adesk::Boolean isPrimary) const {
-    return AcDbEntity::subDeepClone(owner, clone, idMap, isPrimary);
-}
-
-Acad::ErrorStatus Korvane::subGetOsnapPoints(AcDb::OsnapMode, Adesk::LongPtr, const AcGePoint3d&,
-                                             const AcGePoint3d&, const AcGeMatrix3d&,
-                                             AcGePoint3dArray&, AcDbIntArray&) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus Korvane::subTransformBy(const AcGeMatrix3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus Korvane::subGetGripPoints(AcGePoint3dArray&, AcDbIntArray&, AcDbIntArray&) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus Korvane::subMoveGripPointsAt(const AcDbIntArray&, const AcGeVector3d&) {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus Korvane::getParameters(SummaryParameters*) const {
-    return Acad::eInvalidInput;
-}
-
-Acad::ErrorStatus Korvane::setParameters(const SummaryParameters*) {
-    return Acad::eInvalidInput;
 }
 
 // Own slots answered here.

@@ -28,6 +28,7 @@ class OmRcBarBaseDefinition;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
 class OmShBarDescription;
+class VxDataItemingBar;
 class UnitsAndInputs;
 class VariableLengthList;
 struct OpeningParameters;
@@ -281,12 +282,41 @@ class Korvane : public OmRcEntity {
                                    double extent[2]) const;
     /// The description's insertion point; false without a description.
     bool descriptionPosition(AcGePoint3d* point) const;
+    /// Makes, fills and places the summary's description: the parameters'
+    /// label template, the settings, the three layers (bubble text,
+    /// description and its lines, text), the side and angle from the angle
+    /// mode; `size` receives its width and height. eOutOfMemory, nothing
+    /// changed, when it cannot be allocated.
+    Acad::ErrorStatus createDescription(const SummaryParameters* parameters,
+                                        const VxDataItemingBar* settings, double layoutAngle,
+                                        double size[2], const AcDbObjectId* bubbleTextLayer,
+                                        const AcDbObjectId* descriptionLayer,
+                                        const AcDbObjectId* textLayer);
+    /// Puts the description beside a figure of `size` along u and v from
+    /// `corner`: side 1 below it and centred, side 0 beyond its far end.
+    void placeDescription(const double size[2], const AcGePoint3d& corner, const AcGeVector3d& u,
+                          const AcGeVector3d& v, double angle, int side);
+    /// Whether a corner of a segment text's box lies in the description's box.
+    bool textsOverlapDescription() const;
+    /// Takes the description; one held before is not deleted.
+    OmShBarDescription* setDescription(OmShBarDescription* made);
+    /// Moves the description in the drawing plane; answers 0.
+    int moveDescriptionBy(const AcGeVector3d& vector);
     /// Resolves a selection marker to an oblique label.
     bool getItemAtMarker(int marker, int* index, AcGePoint3d* first, AcGePoint3d* second,
                          AcGeVector3d* direction) const;
     /// Makes `textStyle` from `textStyleId`, `textHeight` and
     /// `textWidthFactor`.
     Acad::ErrorStatus reloadTextStyle();
+    /// Takes the text style and remakes `textStyle`; answers how that went.
+    Acad::ErrorStatus setTextStyle(AcDbObjectId styleId);
+    /// The description's item settings into the record, setting a bit of
+    /// `bits` for each field the record held otherwise; nothing without a
+    /// description.
+    void getDescriptionSettings(VxDataItemingBar* settings, int* bits) const;
+    /// Applies the record's fields whose bit is clear in `mask` to the
+    /// description, which keeps its readable text direction.
+    void setDescriptionSettings(const VxDataItemingBar* settings, int mask);
 
     // Label placeholders: each reads one text and answers another of at most
     // kTemplateLength - 1 characters.
