@@ -465,6 +465,9 @@ protected:
                                              const AcGeVector3d& offset) override;
     /// Leaves the extents unchanged.
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    /// The explode's texts (hidden ones and those without a direction
+    /// left out), dimension items and arc records.
+    void explodeTextsAndItems(AcDbVoidPtrArray& entitySet) const;
 
 private:
     /// Bit of a label direction's flags: the direction was changed and is
