@@ -56,17 +56,19 @@ bool Korvane::textPlacement(std::size_t index, AcGePoint3d* position,
     return !hidden;
 }
 
-Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
-    assertReadEnabled();
+bool Korvane::updateForDrawing() {
     reloadTextStyle();
     updateIfFlagged();
     if (isErased())
+        return false;
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    return definition.openStatus() != Acad::eOk || !definition->isHidden();
+}
+
+Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
+    assertReadEnabled();
+    if (!updateForDrawing())
         return Adesk::kTrue;
-    {
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-        if (definition.openStatus() == Acad::eOk && definition->isHidden())
-            return Adesk::kTrue;
-    }
     worldDraw->subEntityTraits().setSelectionMarker(kOutlineMarker);
     if (vertices.size() < 2)
         return Adesk::kTrue;

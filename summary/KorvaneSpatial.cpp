@@ -33,8 +33,8 @@ constexpr std::size_t kArcBytes = 72;
 using ArcBlock = std::array<Adesk::UInt8, kArcBytes>;
 
 std::array<double, 9> arcFields(const SpatialArc& arc) {
-    return {arc.centre.x,    arc.centre.y,    arc.centre.z, arc.majorAxis.x, arc.majorAxis.y,
-            arc.majorAxis.z, arc.ratio,       arc.startAngle, arc.endAngle};
+    return {arc.centre.x,    arc.centre.y, arc.centre.z,   arc.majorAxis.x, arc.majorAxis.y,
+            arc.majorAxis.z, arc.ratio,    arc.startAngle, arc.endAngle};
 }
 
 /// The arc as nine little-endian doubles, whatever the machine's order.
@@ -165,7 +165,7 @@ void KorvaneSpatial::placeSegmentText(const AcGePoint3d& start, const AcGePoint3
         arcs[static_cast<std::size_t>(arcIndex)] != nullptr) {
         const AcGePoint2d size = textStyle.extents(copy.c_str(), Adesk::kTrue, -1, Adesk::kFalse);
         arcs[static_cast<std::size_t>(arcIndex)]->placeText(baseDirection, size.x, size.y,
-                                                             textOffset, &position, &direction);
+                                                            textOffset, &position, &direction);
     }
     textPositions.push_back(position);
     textDirections.push_back(direction);
@@ -174,9 +174,8 @@ void KorvaneSpatial::placeSegmentText(const AcGePoint3d& start, const AcGePoint3
 
 std::unique_ptr<SummaryArcRecord>
 KorvaneSpatial::getArcRecord(const AcGePoint3d&, const AcGePoint3d&, double, double width,
-                             const double textExtents[2], double offset,
-                             AcGePoint3d* textPosition, AcGeVector3d* textDirection,
-                             int arcIndex) {
+                             const double textExtents[2], double offset, AcGePoint3d* textPosition,
+                             AcGeVector3d* textDirection, int arcIndex) {
     if (arcIndex < 0 || static_cast<std::size_t>(arcIndex) >= arcs.size())
         return nullptr;
     const SpatialArc* arc = arcs[static_cast<std::size_t>(arcIndex)].get();

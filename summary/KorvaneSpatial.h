@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+struct SpatialBendRecord;
+
 class KorvaneSpatial : public Korvane {
     ACRX_DECLARE_MEMBERS(KorvaneSpatial);
 
@@ -90,4 +92,16 @@ protected:
     /// The outline polyline, texts, dimension items and the description;
     /// no oblique-label leaders.
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+
+private:
+    /// Flattens the loaded shape through `view` and the view angles, the 3D
+    /// arcs becoming `arcs`; answers whether the view mirrors.
+    bool project(const AcGeMatrix3d& view, const std::vector<double>& cornerRadii,
+                 std::vector<SpatialBendRecord>* bends);
+    /// Sets the hook flags, rounds the corners (projected bends taking their
+    /// projected fillets) and adds the hooks on side `flip`.
+    void finishOutline(const OmRcBarEnd ends[2], bool rounding, bool flip,
+                       std::vector<double>* values, const std::vector<double>& cornerRadii,
+                       const std::vector<double>& cornerAngles, double step,
+                       const std::vector<SpatialBendRecord>& bends);
 };

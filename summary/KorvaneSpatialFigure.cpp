@@ -57,10 +57,7 @@ Acad::ErrorStatus KorvaneSpatial::rebuildGeometry() {
                                              &arcRadii, &cornerRadii, &cornerAngles);
 
     std::vector<SpatialBendRecord> bends;
-    bool mirrored = false;
-    projectSpatialOutline(viewMatrix, viewElevation, viewAzimuth, placement.scale(), vertices,
-                          bulges, vertexKinds, cornerRadii, &shapeArcs, &arcs, &bends, &mirrored);
-    shapeArcs.clear();
+    const bool mirrored = project(viewMatrix, cornerRadii, &bends);
 
     // In a side view the last leg of this shape is folded into the second;
     // a shape too short for it is drawn as it is.
@@ -94,14 +91,7 @@ Acad::ErrorStatus KorvaneSpatial::rebuildGeometry() {
 
     const bool rounding = barDiameter > filletDiameter;
     const bool bendLabels = rounding && labelBends;
-    hasStartHook = ends[0].type != 0;
-    hasEndHook = ends[1].type != 0;
-    const std::vector<FilletOverride> fillets = filletsOf(bends);
-    roundCorners(rounding, &values, cornerRadii, cornerAngles, &segmentStep, &fillets);
-    if (hasStartHook)
-        addStartHook(ends[0], &values, mirrored);
-    if (hasEndHook)
-        addEndHook(ends[1], &values, mirrored);
+    finishOutline(ends, rounding, mirrored, &values, cornerRadii, cornerAngles, segmentStep, bends);
     if (!folded)
         applyPlacement();
     firstVertex = AcGePoint3d::kOrigin;
@@ -126,35 +116,40 @@ Acad::ErrorStatus KorvaneSpatial::rebuildOutline() {
     AcGeMatrix3d view;
     spatialViewMatrix(definition->getShapeType(), vertices, &view);
     std::vector<SpatialBendRecord> bends;
+    project(view, cornerRadii, &bends);
+    finishOutline(ends, false, false, &values, cornerRadii, cornerAngles, segmentStep, bends);
+    return es;
+}
+
+bool KorvaneSpatial::project(const AcGeMatrix3d& view, const std::vector<double>& cornerRadii,
+                             std::vector<SpatialBendRecord>* bends) {
     bool mirrored = false;
     projectSpatialOutline(view, viewElevation, viewAzimuth, placement.scale(), vertices, bulges,
-                          vertexKinds, cornerRadii, &shapeArcs, &arcs, &bends, &mirrored);
+                          vertexKinds, cornerRadii, &shapeArcs, &arcs, bends, &mirrored);
     shapeArcs.clear();
+    return mirrored;
+}
+
+void KorvaneSpatial::finishOutline(const OmRcBarEnd ends[2], bool rounding, bool flip,
+                                   std::vector<double>* values,
+                                   const std::vector<double>& cornerRadii,
+                                   const std::vector<double>& cornerAngles, double step,
+                                   const std::vector<SpatialBendRecord>& bends) {
     hasStartHook = ends[0].type != 0;
     hasEndHook = ends[1].type != 0;
     const std::vector<FilletOverride> fillets = filletsOf(bends);
-    roundCorners(false, &values, cornerRadii, cornerAngles, &segmentStep, &fillets);
+    roundCorners(rounding, values, cornerRadii, cornerAngles, &step, &fillets);
     if (hasStartHook)
-        addStartHook(ends[0], &values, false);
+        addStartHook(ends[0], values, flip);
     if (hasEndHook)
-        addEndHook(ends[1], &values, false);
-    return es;
+        addEndHook(ends[1], values, flip);
 }
 
 // ---- Drawing ----------------------------------------------------------------
 
 Adesk::Boolean KorvaneSpatial::subWorldDraw(AcGiWorldDraw* worldDraw) {
     assertReadEnabled();
-    reloadTextStyle();
-    updateIfFlagged();
-    if (isErased())
-        return Adesk::kTrue;
-    {
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-        if (definition.openStatus() == Acad::eOk && definition->isHidden())
-            return Adesk::kTrue;
-    }
-    if (vertices.size() < 2)
+    if (!updateForDrawing() || vertices.size() < 2)
         return Adesk::kTrue;
     worldDraw->subEntityTraits().setSelectionMarker(kOutlineMarker);
     UnitsAndInputs units;

@@ -72,8 +72,7 @@ void expectSameArcs(const KorvaneSpatial& actual, const KorvaneSpatial& expected
     ASSERT_EQ(actual.arcs.size(), expected.arcs.size());
     for (std::size_t i = 0; i < actual.arcs.size(); ++i) {
         ASSERT_NE(actual.arcs[i], nullptr);
-        EXPECT_EQ(std::memcmp(actual.arcs[i].get(), expected.arcs[i].get(), sizeof(SpatialArc)),
-                  0)
+        EXPECT_EQ(std::memcmp(actual.arcs[i].get(), expected.arcs[i].get(), sizeof(SpatialArc)), 0)
             << i;
     }
     EXPECT_EQ(actual.viewAzimuth, expected.viewAzimuth);
@@ -108,10 +107,14 @@ TEST_F(KorvaneSpatialTest, OnlyAHorizontalViewAlongYIsPlanar) {
         double azimuth, elevation;
         bool planar;
     } cases[] = {
-        {90 * kDegree, 0.0, true},          {270 * kDegree, 0.0, true},
-        {90 * kDegree + 5e-7, -5e-7, true}, {90 * kDegree + 2e-6, 0.0, false},
-        {90 * kDegree, 2e-6, false},        {0.0, 0.0, false},
-        {180 * kDegree, 0.0, false},        {330 * kDegree, 30 * kDegree, false},
+        {90 * kDegree, 0.0, true},
+        {270 * kDegree, 0.0, true},
+        {90 * kDegree + 5e-7, -5e-7, true},
+        {90 * kDegree + 2e-6, 0.0, false},
+        {90 * kDegree, 2e-6, false},
+        {0.0, 0.0, false},
+        {180 * kDegree, 0.0, false},
+        {330 * kDegree, 30 * kDegree, false},
         {270 * kDegree, 90 * kDegree, false},
     };
     for (const Case& c : cases) {
@@ -273,10 +276,14 @@ TEST_F(KorvaneSpatialTest, AFoldedShapeInASideViewKeepsThreeVerticesWithTheFolde
          {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 2}},
          90 * kDegree,
          true},
-        {"four vertices in an oblique view stay", {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 2}},
-         330 * kDegree, false},
+        {"four vertices in an oblique view stay",
+         {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 2}},
+         330 * kDegree,
+         false},
         // Too short to fold: drawn as it is, nothing read past its ends.
-        {"three vertices in a side view stay", {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}}, 90 * kDegree,
+        {"three vertices in a side view stay",
+         {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}},
+         90 * kDegree,
          false},
     };
     for (const Case& c : cases) {
@@ -294,8 +301,8 @@ TEST_F(KorvaneSpatialTest, AFoldedShapeInASideViewKeepsThreeVerticesWithTheFolde
             ASSERT_EQ(definition.openStatus(), Acad::eOk);
             KorvaneSpatial probe;
             OmRcBarEnd ends[2];
-            probe.loadOutline(definition.object(), &ends[0], &ends[1], &lengths, &arcRadii,
-                              &radii, &angles);
+            probe.loadOutline(definition.object(), &ends[0], &ends[1], &lengths, &arcRadii, &radii,
+                              &angles);
         }
 
         ASSERT_EQ(summary.rebuildGeometry(), Acad::eOk);
