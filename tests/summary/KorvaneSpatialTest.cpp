@@ -13,8 +13,10 @@
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
+#include "host/db/AcDbText.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/gi/RecordingDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,60 @@ TEST_F(KorvaneSpatialTest, TheOutlinePolylineCarriesTheArcsAndDropsRepeatedPoint
     EXPECT_TRUE(point.isEqualTo(AcGePoint2d(5, 5)));
     AcDbPolyline other;
     EXPECT_EQ(summary.appendOutlineVertices(&other), 5);
+}
+
+/// A figure of two straight pieces joined by a projected arc, with one text
+/// on a direction, one without, and an oblique label.
+std::unique_ptr<KorvaneSpatial> splitFigure() {
+    auto summary = std::make_unique<KorvaneSpatial>();
+    summary->vertices = {{0, 0, 0}, {6, 0, 0}, {5, 1, 0}, {5, 5, 0}};
+    summary->bulges = {0.0, 0.0, 0.0, 0.0};
+    summary->vertexKinds = {1, 2, 1, 32};
+    summary->arcs.push_back(quarterArc());
+    summary->texts = {L"a", L"b"};
+    summary->textPositions = {{1, 1, 0}, {0, 0, 0}};
+    summary->textDirections = {AcGeVector3d::kXAxis, AcGeVector3d(0, 0, 0)};
+    summary->textHeight = 0.1;
+    summary->textWidthFactor = 1.0;
+    auto label = std::make_unique<ObliqueLabel>();
+    label->segmentStart = AcGePoint3d(0, 0, 0);
+    label->corner = AcGePoint3d(1, 0, 0);
+    label->segmentEnd = AcGePoint3d(1, 1, 0);
+    summary->obliqueLabels.push_back(std::move(label));
+    return summary;
+}
+
+TEST_F(KorvaneSpatialTest, TheOutlineIsDrawnInPiecesSplitWhereAnArcStarts) {
+    std::unique_ptr<KorvaneSpatial> summary = splitFigure();
+    RecordingDraw draw;
+    draw.draw(summary.get());
+    const auto plines = draw.primitivesOfKind(RecordedKind::pline);
+    ASSERT_EQ(plines.size(), 3u);
+    EXPECT_EQ(plines[0]->points.size(), 2u); // up to the arc's start
+    EXPECT_EQ(plines[1]->points.size(), 2u); // from the arc's end on
+    EXPECT_GT(plines[2]->points.size(), 2u); // the projected arc
+    EXPECT_TRUE(plines[1]->points.front().isEqualTo(AcGePoint3d(5, 1, 0)));
+
+    summary->vertices.resize(1);
+    RecordingDraw none;
+    none.draw(summary.get());
+    EXPECT_TRUE(none.primitives().empty());
+}
+
+TEST_F(KorvaneSpatialTest, TheExplodeLeavesOutTheLeadersAndTextsWithoutADirection) {
+    std::unique_ptr<KorvaneSpatial> summary = splitFigure();
+    AcDbVoidPtrArray entities;
+    ASSERT_EQ(summary->explode(entities), Acad::eOk);
+    std::vector<std::unique_ptr<AcDbEntity>> owned;
+    for (void* entity : entities)
+        owned.emplace_back(static_cast<AcDbEntity*>(entity));
+    ASSERT_EQ(owned.size(), 2u);
+    const auto* outline = AcDbPolyline::cast(owned[0].get());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->numVerts(), 1u + 1u + 33u + 1u + 1u);
+    const auto* text = AcDbText::cast(owned[1].get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->textStringConst(), L"a");
 }
 
 // ---- Rebuild ---------------------------------------------------------------
