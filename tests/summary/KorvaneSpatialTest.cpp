@@ -127,18 +127,43 @@ TEST_F(KorvaneSpatialTest, OnlyAHorizontalViewAlongYIsPlanar) {
     }
 }
 
-TEST_F(KorvaneSpatialTest, MadeFromSettingsWithoutPlacementsKeepsTheIdentityView) {
+TEST_F(KorvaneSpatialTest, MadeFromSettingsTheViewTakesTheAxesOfTheFirstPlacement) {
     SummaryParameters parameters;
     parameters.viewAzimuth = 0.25;
     parameters.viewElevation = 0.75;
-    SchemeGroup group;
-    group.definitionId = drawing.addPrepared(makeSpatial(54, {{0, 0, 0}, {1, 0, 0}}, {}));
-    const AcGeMatrix3d placement = AcGeMatrix3d::translation(AcGeVector3d(3, 4, 0));
-    KorvaneSpatial summary(parameters, group, placement, AcDbObjectId(), AcDbObjectId());
-    EXPECT_TRUE(summary.placement.isEqualTo(AcGeMatrix3d()));
-    EXPECT_TRUE(summary.viewMatrix.isEqualTo(AcGeMatrix3d()));
-    EXPECT_EQ(summary.viewAzimuth, 0.25);
-    EXPECT_EQ(summary.viewElevation, 0.75);
+    const AcDbObjectId definitionId =
+        drawing.addPrepared(makeSpatial(54, {{0, 0, 0}, {1, 0, 0}}, {}));
+    auto* turned = new PlacementProbe();
+    turned->definitionId = definitionId;
+    turned->origin = AcGePoint3d(4, 5, 6);
+    turned->xAxis = AcGeVector3d::kYAxis;
+    turned->yAxis = -AcGeVector3d::kXAxis;
+    turned->zAxis = AcGeVector3d::kZAxis;
+    const AcDbObjectId placementId = drawing.addPlacement(turned, AcDbObjectId());
+    AcGeMatrix3d turnedView;
+    turnedView.setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
+                              AcGeVector3d::kZAxis);
+    struct Case {
+        const char* name;
+        std::vector<AcDbObjectId> placements;
+        AcGeMatrix3d view;
+    } cases[] = {
+        {"no counted placement: the identity", {}, AcGeMatrix3d()},
+        {"the first placement's axes about the origin", {placementId}, turnedView},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SchemeGroup group;
+        group.definitionId = definitionId;
+        for (const AcDbObjectId& id : c.placements)
+            group.countedIds.append(id);
+        const AcGeMatrix3d placement = AcGeMatrix3d::translation(AcGeVector3d(3, 4, 0));
+        KorvaneSpatial summary(parameters, group, placement, AcDbObjectId(), AcDbObjectId());
+        EXPECT_TRUE(summary.placement.isEqualTo(AcGeMatrix3d()));
+        EXPECT_TRUE(summary.viewMatrix.isEqualTo(c.view));
+        EXPECT_EQ(summary.viewAzimuth, 0.25);
+        EXPECT_EQ(summary.viewElevation, 0.75);
+    }
 }
 
 TEST_F(KorvaneSpatialTest, TheViewAnglesAreExchangedWithTheirChangeBits) {
@@ -389,6 +414,22 @@ TEST_F(KorvaneSpatialTest, ARebuildProjectsTheArcsAndOpensFromThePlacement) {
     ASSERT_NE(summary.arcs[0], nullptr);
     EXPECT_TRUE(summary.firstVertex.isEqualTo(AcGePoint3d(10, 20, 0)));
     EXPECT_TRUE(summary.shapeArcs.empty());
+
+    // The outline alone is seen in the shape's own position: the view
+    // matrix does not turn it, as it turns the full figure.
+    KorvaneSpatial plain, turned;
+    for (KorvaneSpatial* outline : {&plain, &turned})
+        outline->definitionId = definitionId;
+    turned.viewMatrix = AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis);
+    ASSERT_EQ(plain.rebuildOutline(), Acad::eOk);
+    ASSERT_EQ(turned.rebuildOutline(), Acad::eOk);
+    ASSERT_EQ(turned.vertices.size(), plain.vertices.size());
+    for (std::size_t i = 0; i < plain.vertices.size(); ++i)
+        EXPECT_TRUE(turned.vertices[i].isEqualTo(plain.vertices[i])) << i;
+    EXPECT_EQ(plain.arcs.size(), 1u);
+    ASSERT_EQ(plain.rebuildGeometry(), Acad::eOk);
+    ASSERT_EQ(turned.rebuildGeometry(), Acad::eOk);
+    EXPECT_FALSE(turned.vertices[0].isEqualTo(plain.vertices[0]));
 
     KorvaneSpatial missing;
     EXPECT_NE(missing.rebuildGeometry(), Acad::eOk);
