@@ -55,6 +55,7 @@
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
 #include "summary/Korvane.h"
+#include "summary/KorvaneSpatial.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryLabelRecords.h"
@@ -1021,6 +1022,27 @@ void readSummaryDxf(Input& in) {
     Korvane().dxfInFields(&filer);
 }
 
+// The spatial summary's fields behind a complete summary: its arc count,
+// arc blocks and view come from the input.
+void readSpatialSummaryDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    KorvaneSpatial().Korvane::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    KorvaneSpatial().dwgInFields(&filer);
+}
+
+void readSpatialSummaryDxf(Input& in) {
+    DxfMemoryFiler filer(&world().db);
+    KorvaneSpatial().Korvane::dxfOutFields(&filer);
+    filer.writeSubclassData(L"KorvaneSpatial");
+    decodeItems(in, filer);
+    KorvaneSpatial().dxfInFields(&filer);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -1073,6 +1095,8 @@ constexpr Reader kReaders[] = {
     readBarDescriptionDxf,
     readSummaryDwg,
     readSummaryDxf,
+    readSpatialSummaryDwg,
+    readSpatialSummaryDxf,
 };
 
 } // namespace

@@ -495,6 +495,12 @@ protected:
                                              const AcGeVector3d& offset) override;
     /// Leaves the extents unchanged.
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    /// The explode's texts (hidden ones and those without a direction
+    /// left out), dimension items and arc records.
+    void explodeTextsAndItems(AcDbVoidPtrArray& entitySet) const;
+    /// Reloads the text style and runs the lazy update; false when the
+    /// summary is erased or its definition says it is hidden.
+    bool updateForDrawing();
 
 private:
     /// Bit of a label direction's flags: the direction was changed and is

@@ -56,17 +56,19 @@ bool Korvane::textPlacement(std::size_t index, AcGePoint3d* position,
     return !hidden;
 }
 
-Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
-    assertReadEnabled();
+bool Korvane::updateForDrawing() {
     reloadTextStyle();
     updateIfFlagged();
     if (isErased())
+        return false;
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    return definition.openStatus() != Acad::eOk || !definition->isHidden();
+}
+
+Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
+    assertReadEnabled();
+    if (!updateForDrawing())
         return Adesk::kTrue;
-    {
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-        if (definition.openStatus() == Acad::eOk && definition->isHidden())
-            return Adesk::kTrue;
-    }
     worldDraw->subEntityTraits().setSelectionMarker(kOutlineMarker);
     if (vertices.size() < 2)
         return Adesk::kTrue;
@@ -148,7 +150,23 @@ void Korvane::subList() const {
 Acad::ErrorStatus Korvane::subExplode(AcDbVoidPtrArray& entitySet) const {
     assertReadEnabled();
     makeOutlinePolyline(entitySet);
+    explodeTextsAndItems(entitySet);
+    for (const std::unique_ptr<ObliqueLabel>& label : obliqueLabels) {
+        if (label == nullptr)
+            continue;
+        AcDbPolyline* leader =
+            itemPolyline({planPoint(label->segmentStart), planPoint(label->corner),
+                          planPoint(label->segmentEnd)},
+                         *this, itemColor, linetypeId);
+        if (leader == nullptr)
+            return Acad::eOutOfMemory;
+        entitySet.append(leader);
+    }
+    explodeDescription(entitySet);
+    return Acad::eOk;
+}
 
+void Korvane::explodeTextsAndItems(AcDbVoidPtrArray& entitySet) const {
     const std::size_t textCount =
         std::min({texts.size(), textPositions.size(), textDirections.size()});
     for (std::size_t i = 0; i < textCount; ++i) {
@@ -185,20 +203,6 @@ Acad::ErrorStatus Korvane::subExplode(AcDbVoidPtrArray& entitySet) const {
     for (const std::unique_ptr<SummaryArcRecord>& record : arcRecords)
         if (record != nullptr)
             record->explode(entitySet, this, linetypeId, itemColor, textHeight);
-
-    for (const std::unique_ptr<ObliqueLabel>& label : obliqueLabels) {
-        if (label == nullptr)
-            continue;
-        AcDbPolyline* leader =
-            itemPolyline({planPoint(label->segmentStart), planPoint(label->corner),
-                          planPoint(label->segmentEnd)},
-                         *this, itemColor, linetypeId);
-        if (leader == nullptr)
-            return Acad::eOutOfMemory;
-        entitySet.append(leader);
-    }
-    explodeDescription(entitySet);
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus Korvane::makeOutlinePolyline(AcDbVoidPtrArray& entitySet) const {
