@@ -58,32 +58,35 @@ bool Korvane::textPlacement(std::size_t index, AcGePoint3d* position,
 
 Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
     assertReadEnabled();
+    drawFigure(worldDraw, 2);
+    return Adesk::kTrue;
+}
+
+void Korvane::drawFigure(AcGiWorldDraw* worldDraw, std::size_t minimumVertices) {
     reloadTextStyle();
     updateIfFlagged();
     if (isErased())
-        return Adesk::kTrue;
+        return;
     {
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
         if (definition.openStatus() == Acad::eOk && definition->isHidden())
-            return Adesk::kTrue;
+            return;
     }
     worldDraw->subEntityTraits().setSelectionMarker(kOutlineMarker);
-    if (vertices.size() < 2)
-        return Adesk::kTrue;
+    if (vertices.size() < minimumVertices)
+        return;
     AcDbPolyline outline(static_cast<unsigned int>(vertices.size()));
     appendOutlineVertices(&outline);
     UnitsAndInputs units;
     outline.setConstantWidth(outlineWidth(&units));
-    worldDraw->geometry().pline(outline, 0, static_cast<Adesk::UInt32>(vertices.size() - 1));
+    if (!vertices.empty())
+        worldDraw->geometry().pline(outline, 0, static_cast<Adesk::UInt32>(vertices.size() - 1));
     drawTexts(worldDraw);
     drawDescription(worldDraw);
-    return Adesk::kTrue;
 }
 
-void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
+void Korvane::drawSegmentTexts(AcGiWorldDraw* worldDraw) const {
     AcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
-    const Adesk::UInt16 colour = traits.color();
-    traits.setColor(static_cast<Adesk::UInt16>(itemColor));
     const std::size_t textCount =
         std::min({texts.size(), textPositions.size(), textDirections.size()});
     for (std::size_t i = 0; i < textCount; ++i) {
@@ -95,6 +98,13 @@ void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
             worldDraw->geometry().text(position, AcGeVector3d::kZAxis, direction, texts[i].c_str(),
                                        -1, Adesk::kTrue, textStyle);
     }
+}
+
+void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
+    AcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
+    const Adesk::UInt16 colour = traits.color();
+    traits.setColor(static_cast<Adesk::UInt16>(itemColor));
+    drawSegmentTexts(worldDraw);
     traits.setColor(colour);
 
     const AcDbObjectId ownLinetype = AcDbEntity::linetypeId();
@@ -149,26 +159,7 @@ Acad::ErrorStatus Korvane::subExplode(AcDbVoidPtrArray& entitySet) const {
     assertReadEnabled();
     makeOutlinePolyline(entitySet);
 
-    const std::size_t textCount =
-        std::min({texts.size(), textPositions.size(), textDirections.size()});
-    for (std::size_t i = 0; i < textCount; ++i) {
-        AcGePoint3d position;
-        AcGeVector3d direction;
-        if (!textPlacement(i, &position, &direction) || direction.isZeroLength())
-            continue;
-        auto* text = new (std::nothrow) AcDbText();
-        if (text == nullptr)
-            continue;
-        text->setColorIndex(static_cast<Adesk::UInt16>(itemColor));
-        text->setLayer(layerId(), Adesk::kTrue, false);
-        text->setTextString(texts[i].c_str());
-        text->setPosition(position);
-        text->setRotation(AcGeVector3d::kXAxis.angleTo(direction, AcGeVector3d::kZAxis));
-        text->setHeight(textHeight);
-        text->setWidthFactor(textWidthFactor);
-        text->setTextStyle(textStyleId);
-        entitySet.append(text);
-    }
+    explodeTexts(entitySet);
 
     for (const auto* items : {&arcDimensions, &bendDimensions})
         for (const std::unique_ptr<DimensionItem>& item : *items) {
@@ -199,6 +190,29 @@ Acad::ErrorStatus Korvane::subExplode(AcDbVoidPtrArray& entitySet) const {
     }
     explodeDescription(entitySet);
     return Acad::eOk;
+}
+
+void Korvane::explodeTexts(AcDbVoidPtrArray& entitySet) const {
+    const std::size_t textCount =
+        std::min({texts.size(), textPositions.size(), textDirections.size()});
+    for (std::size_t i = 0; i < textCount; ++i) {
+        AcGePoint3d position;
+        AcGeVector3d direction;
+        if (!textPlacement(i, &position, &direction) || direction.isZeroLength())
+            continue;
+        auto* text = new (std::nothrow) AcDbText();
+        if (text == nullptr)
+            continue;
+        text->setColorIndex(static_cast<Adesk::UInt16>(itemColor));
+        text->setLayer(layerId(), Adesk::kTrue, false);
+        text->setTextString(texts[i].c_str());
+        text->setPosition(position);
+        text->setRotation(AcGeVector3d::kXAxis.angleTo(direction, AcGeVector3d::kZAxis));
+        text->setHeight(textHeight);
+        text->setWidthFactor(textWidthFactor);
+        text->setTextStyle(textStyleId);
+        entitySet.append(text);
+    }
 }
 
 Acad::ErrorStatus Korvane::makeOutlinePolyline(AcDbVoidPtrArray& entitySet) const {

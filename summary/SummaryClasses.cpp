@@ -2,7 +2,9 @@
 #include "summary/SummaryClasses.h"
 
 #include "summary/Korvane.h"
+#include "summary/KorvaneRing.h"
 
 void registerSummaryClasses() {
     Korvane::rxInit();
+    KorvaneRing::rxInit();
 }
