@@ -202,8 +202,7 @@ void KorvaneRing::addEndHook(OmRcBarEnd end, std::vector<double>* values, bool f
     addRingHook(end, values, flip, false);
 }
 
-void KorvaneRing::addRingHook(OmRcBarEnd end, std::vector<double>* values, bool flip,
-                              bool start) {
+void KorvaneRing::addRingHook(OmRcBarEnd end, std::vector<double>* values, bool flip, bool start) {
     const std::size_t n = vertices.size();
     if (n < 2)
         return;
@@ -305,10 +304,9 @@ Acad::ErrorStatus KorvaneRing::subExplode(AcDbVoidPtrArray& entitySet) const {
     // Along the drawn diameter line: `xAxis` turns with the figure.
     const double r = diameter / 2.0;
     const AcGePoint3d ends[2] = {centrePoint - r * xAxis, centrePoint + r * xAxis};
-    for (AcDbPolyline* polyline :
-         {ringPolyline(*this, {ends[0], ends[1]}),
-          arrowheadPolyline(*this, ends[0], -xAxis, textHeight),
-          arrowheadPolyline(*this, ends[1], xAxis, textHeight)}) {
+    for (AcDbPolyline* polyline : {ringPolyline(*this, {ends[0], ends[1]}),
+                                   arrowheadPolyline(*this, ends[0], -xAxis, textHeight),
+                                   arrowheadPolyline(*this, ends[1], xAxis, textHeight)}) {
         if (polyline == nullptr)
             return Acad::eOutOfMemory;
         entitySet.append(polyline);

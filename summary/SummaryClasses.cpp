@@ -3,8 +3,10 @@
 
 #include "summary/Korvane.h"
 #include "summary/KorvaneRing.h"
+#include "summary/KorvaneSpring.h"
 
 void registerSummaryClasses() {
     Korvane::rxInit();
     KorvaneRing::rxInit();
+    KorvaneSpring::rxInit();
 }

@@ -5,12 +5,12 @@
 #include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/summary/DxfGroups.h"
 #include "tests/summary/SummaryBaseModule.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
-#include "host/db/DxfMemoryFiler.h"
 
 #include <gtest/gtest.h>
 
@@ -261,23 +261,15 @@ TEST_F(KorvaneRingTest, BothFormsKeepTheRingMembers) {
 }
 
 TEST_F(KorvaneRingTest, TheDxfFormRefusesAGroupOutOfPlace) {
-    KorvaneRing source;
-    DxfMemoryFiler written(&drawing.db);
-    ASSERT_EQ(source.dxfOutFields(&written), Acad::eOk);
-    written.rewind();
-    std::vector<resbuf> groups;
-    resbuf item{};
-    while (!written.atEOF() && written.readResBuf(&item) == Acad::eOk)
-        groups.push_back(item);
-    ASSERT_GE(groups.size(), 3u);
+    const KorvaneRing source;
+    const DxfGroups form(source, &drawing.db);
+    ASSERT_EQ(form.status, Acad::eOk);
+    ASSERT_GE(form.groups.size(), 3u);
     // The diameter, after the marker and the centre, read as a wrong group.
-    groups[groups.size() - 3].restype = AcDb::kDxfInt32;
-    DxfMemoryFiler edited(&drawing.db);
-    for (const resbuf& group : groups)
-        edited.writeResBuf(group);
-    edited.rewind();
+    std::vector<resbuf> edited = form.groups;
+    edited[edited.size() - 3].restype = AcDb::kDxfInt32;
     KorvaneRing target;
-    EXPECT_EQ(target.dxfInFields(&edited), Acad::eUnexpectedDxfGroup);
+    EXPECT_EQ(form.readInto(target, edited), Acad::eUnexpectedDxfGroup);
 }
 
 } // namespace
