@@ -383,9 +383,17 @@ class Korvane : public OmRcEntity {
     void findOpeningPosition(const AcGePoint3d& point, int* position, int* countAfter) const;
     /// Whether the description is drawn, exploded and gripped.
     bool isDescriptionShown() const;
+    /// Brings the figure up to date and draws outline, texts and
+    /// description, unless it is erased, its definition hidden or its
+    /// outline shorter than `minimumVertices`.
+    void drawFigure(AcGiWorldDraw* worldDraw, std::size_t minimumVertices);
+    /// Each text with its selection marker, hidden ones only when shown.
+    void drawSegmentTexts(AcGiWorldDraw* worldDraw) const;
     void drawDescription(AcGiWorldDraw* worldDraw) const;
     void drawDescriptionProxy(AcGiWorldDraw* worldDraw, int unused) const;
     Acad::ErrorStatus explodeDescription(AcDbVoidPtrArray& entitySet) const;
+    /// Appends the shown texts as single-line texts in the summary's colour.
+    void explodeTexts(AcDbVoidPtrArray& entitySet) const;
     Acad::ErrorStatus getDescriptionGrips(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                           AcDbIntArray& geomIds) const;
     Acad::ErrorStatus moveDescriptionGrips(const AcDbIntArray& indices, const AcGeVector3d& offset);
@@ -502,7 +510,8 @@ protected:
     /// summary is erased or its definition says it is hidden.
     bool updateForDrawing();
 
-private:
+    // Shared with the subclasses.
+
     /// Bit of a label direction's flags: the direction was changed and is
     /// examined again by the next rebuild.
     static constexpr Adesk::Int32 kDirectionChanged = 2;

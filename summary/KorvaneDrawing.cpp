@@ -56,6 +56,12 @@ bool Korvane::textPlacement(std::size_t index, AcGePoint3d* position,
     return !hidden;
 }
 
+Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
+    assertReadEnabled();
+    drawFigure(worldDraw, 2);
+    return Adesk::kTrue;
+}
+
 bool Korvane::updateForDrawing() {
     reloadTextStyle();
     updateIfFlagged();
@@ -65,27 +71,24 @@ bool Korvane::updateForDrawing() {
     return definition.openStatus() != Acad::eOk || !definition->isHidden();
 }
 
-Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
-    assertReadEnabled();
+void Korvane::drawFigure(AcGiWorldDraw* worldDraw, std::size_t minimumVertices) {
     if (!updateForDrawing())
-        return Adesk::kTrue;
+        return;
     worldDraw->subEntityTraits().setSelectionMarker(kOutlineMarker);
-    if (vertices.size() < 2)
-        return Adesk::kTrue;
+    if (vertices.size() < minimumVertices)
+        return;
     AcDbPolyline outline(static_cast<unsigned int>(vertices.size()));
     appendOutlineVertices(&outline);
     UnitsAndInputs units;
     outline.setConstantWidth(outlineWidth(&units));
-    worldDraw->geometry().pline(outline, 0, static_cast<Adesk::UInt32>(vertices.size() - 1));
+    if (!vertices.empty())
+        worldDraw->geometry().pline(outline, 0, static_cast<Adesk::UInt32>(vertices.size() - 1));
     drawTexts(worldDraw);
     drawDescription(worldDraw);
-    return Adesk::kTrue;
 }
 
-void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
+void Korvane::drawSegmentTexts(AcGiWorldDraw* worldDraw) const {
     AcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
-    const Adesk::UInt16 colour = traits.color();
-    traits.setColor(static_cast<Adesk::UInt16>(itemColor));
     const std::size_t textCount =
         std::min({texts.size(), textPositions.size(), textDirections.size()});
     for (std::size_t i = 0; i < textCount; ++i) {
@@ -97,6 +100,13 @@ void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
             worldDraw->geometry().text(position, AcGeVector3d::kZAxis, direction, texts[i].c_str(),
                                        -1, Adesk::kTrue, textStyle);
     }
+}
+
+void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
+    AcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
+    const Adesk::UInt16 colour = traits.color();
+    traits.setColor(static_cast<Adesk::UInt16>(itemColor));
+    drawSegmentTexts(worldDraw);
     traits.setColor(colour);
 
     const AcDbObjectId ownLinetype = AcDbEntity::linetypeId();
@@ -167,6 +177,25 @@ Acad::ErrorStatus Korvane::subExplode(AcDbVoidPtrArray& entitySet) const {
 }
 
 void Korvane::explodeTextsAndItems(AcDbVoidPtrArray& entitySet) const {
+    explodeTexts(entitySet);
+    for (const auto* items : {&arcDimensions, &bendDimensions})
+        for (const std::unique_ptr<DimensionItem>& item : *items) {
+            if (item == nullptr)
+                continue;
+            AcGePoint2d start, end;
+            item->firstStroke2d(&start, &end);
+            if (AcDbPolyline* stroke = itemPolyline({start, end}, *this, itemColor, linetypeId))
+                entitySet.append(stroke);
+            item->secondStroke2d(&start, &end);
+            if (AcDbPolyline* stroke = itemPolyline({start, end}, *this, itemColor, linetypeId))
+                entitySet.append(stroke);
+        }
+    for (const std::unique_ptr<SummaryArcRecord>& record : arcRecords)
+        if (record != nullptr)
+            record->explode(entitySet, this, linetypeId, itemColor, textHeight);
+}
+
+void Korvane::explodeTexts(AcDbVoidPtrArray& entitySet) const {
     const std::size_t textCount =
         std::min({texts.size(), textPositions.size(), textDirections.size()});
     for (std::size_t i = 0; i < textCount; ++i) {
@@ -187,22 +216,6 @@ void Korvane::explodeTextsAndItems(AcDbVoidPtrArray& entitySet) const {
         text->setTextStyle(textStyleId);
         entitySet.append(text);
     }
-
-    for (const auto* items : {&arcDimensions, &bendDimensions})
-        for (const std::unique_ptr<DimensionItem>& item : *items) {
-            if (item == nullptr)
-                continue;
-            AcGePoint2d start, end;
-            item->firstStroke2d(&start, &end);
-            if (AcDbPolyline* stroke = itemPolyline({start, end}, *this, itemColor, linetypeId))
-                entitySet.append(stroke);
-            item->secondStroke2d(&start, &end);
-            if (AcDbPolyline* stroke = itemPolyline({start, end}, *this, itemColor, linetypeId))
-                entitySet.append(stroke);
-        }
-    for (const std::unique_ptr<SummaryArcRecord>& record : arcRecords)
-        if (record != nullptr)
-            record->explode(entitySet, this, linetypeId, itemColor, textHeight);
 }
 
 Acad::ErrorStatus Korvane::makeOutlinePolyline(AcDbVoidPtrArray& entitySet) const {
