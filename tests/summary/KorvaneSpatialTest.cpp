@@ -169,28 +169,20 @@ TEST_F(KorvaneSpatialTest, MadeFromSettingsTheViewTakesTheAxesOfTheFirstPlacemen
 TEST_F(KorvaneSpatialTest, TheViewAnglesAreExchangedWithTheirChangeBits) {
     constexpr Adesk::UInt32 kAzimuth = SummaryParameters::kViewAzimuthBit;
     constexpr Adesk::UInt32 kElevation = SummaryParameters::kViewElevationBit;
-    struct Case {
-        const char* name;
-        double recordAzimuth, recordElevation;
-        Adesk::UInt32 maskAfterGet;
-    } getCases[] = {
-        {"same angles: no bit", 1.0, 0.5, 0},
-        {"within 1e-6: no bit", 1.0 + 5e-7, 0.5 - 5e-7, 0},
-        {"azimuth differs", 1.1, 0.5, kAzimuth},
-        {"elevation differs", 1.0, 0.4, kElevation},
-        {"both differ", 2.0, 0.0, kAzimuth | kElevation},
-    };
-    for (const Case& c : getCases) {
-        SCOPED_TRACE(c.name);
+    // The base marks both angles in every case, as it does the formwork and
+    // layer lists, so they are applied only when the dialog clears the bits;
+    // the summary's own angles are copied into the record whatever it held.
+    for (const double recordAzimuth : {1.0, 1.1}) {
+        SCOPED_TRACE(recordAzimuth);
         KorvaneSpatial summary;
         summary.viewAzimuth = 1.0;
         summary.viewElevation = 0.5;
         SummaryParameters record;
-        record.viewAzimuth = c.recordAzimuth;
-        record.viewElevation = c.recordElevation;
+        record.viewAzimuth = recordAzimuth;
+        record.viewElevation = 0.4;
         record.changeMask = 0;
         summary.getParameters(&record);
-        EXPECT_EQ(record.changeMask & (kAzimuth | kElevation), c.maskAfterGet);
+        EXPECT_EQ(record.changeMask & (kAzimuth | kElevation), kAzimuth | kElevation);
         EXPECT_EQ(record.viewAzimuth, 1.0);
         EXPECT_EQ(record.viewElevation, 0.5);
     }
