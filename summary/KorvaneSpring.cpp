@@ -102,8 +102,8 @@ Acad::ErrorStatus KorvaneSpring::dwgInFields(AcDbDwgFiler* filer) {
         return failedRead(filer, Acad::eEndOfFile);
     dimensions.clear();
     for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
-        auto record = std::unique_ptr<SpringDimensionRecord>(new (std::nothrow)
-                                                                 SpringDimensionRecord());
+        auto record =
+            std::unique_ptr<SpringDimensionRecord>(new (std::nothrow) SpringDimensionRecord());
         if (record == nullptr)
             return Acad::eOutOfMemory;
         record->dwgInFields(filer);
@@ -152,8 +152,8 @@ Acad::ErrorStatus KorvaneSpring::dxfInFields(AcDbDxfFiler* filer) {
     for (Adesk::Int32 i = 0; i < count; ++i) {
         if (filer->atEOF())
             return Acad::eUnexpectedDxfGroup;
-        auto record = std::unique_ptr<SpringDimensionRecord>(new (std::nothrow)
-                                                                 SpringDimensionRecord());
+        auto record =
+            std::unique_ptr<SpringDimensionRecord>(new (std::nothrow) SpringDimensionRecord());
         if (record == nullptr)
             return Acad::eOutOfMemory;
         record->dxfInFields(filer);

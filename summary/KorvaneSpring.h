@@ -24,8 +24,7 @@ class KorvaneSpring : public KorvaneRing {
     /// The settings' summary; diameter 1, `xAxis` the base direction and
     /// `yAxis` Z crossed with it.
     KorvaneSpring(const SummaryParameters& parameters, const SchemeGroup& group,
-                  const AcGeMatrix3d& placement, AcDbObjectId textStyleId,
-                  AcDbObjectId linetypeId);
+                  const AcGeMatrix3d& placement, AcDbObjectId textStyleId, AcDbObjectId linetypeId);
     /// A kind-2 summary, as the ring's.
     explicit KorvaneSpring(AcDbObjectId definitionId);
     ~KorvaneSpring() override;
