@@ -2,7 +2,9 @@
 #include "summary/SummaryClasses.h"
 
 #include "summary/Korvane.h"
+#include "summary/KorvaneCut.h"
 
 void registerSummaryClasses() {
     Korvane::rxInit();
+    KorvaneCut::rxInit();
 }

@@ -1,0 +1,314 @@
+// The cut summary: registration, construction from the exchanged settings,
+// its two forms, its settings answer, and erasing with its owner and its
+// bar cut.
+#include "summary/KorvaneCut.h"
+
+#include "cuts/OmRcBarCut.h"
+#include "description/DescriptionClasses.h"
+#include "description/OmShDimension.h"
+#include "summary/CutSchemeParameters.h"
+#include "summary/SummaryClasses.h"
+#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/HostTestClasses.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbTextStyleTable.h"
+#include "host/db/AcDbTextStyleTableRecord.h"
+#include "host/db/DxfMemoryFiler.h"
+#include "host/ed/AcedColour.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+class KorvaneCutTest : public testing::Test {
+protected:
+    KorvaneCutTest() {
+        registerDescriptionClasses();
+        registerDescriptionLookupClasses();
+        definitionId = drawing.addDefinition(makeDefinition({{0, 0, 0}, {100, 0, 0}}));
+    }
+
+    /// A cut summary with every own member set.
+    static void fill(KorvaneCut* summary, AcDbObjectId owner) {
+        summary->barIndex = 4;
+        summary->showSegmentTexts = true;
+        summary->alignLineStart.set(1, 2, 0);
+        summary->alignLineEnd.set(7, -3, 0);
+        summary->ownerEntityId = owner;
+        summary->textHeight = 2.5;
+        summary->itemColor = 5;
+    }
+
+    static void expectSameOwnMembers(const KorvaneCut& target, const KorvaneCut& source) {
+        EXPECT_EQ(target.barIndex, source.barIndex);
+        EXPECT_EQ(target.showSegmentTexts, source.showSegmentTexts);
+        EXPECT_EQ(target.alignLineStart, source.alignLineStart);
+        EXPECT_EQ(target.alignLineEnd, source.alignLineEnd);
+        EXPECT_EQ(target.ownerEntityId, source.ownerEntityId);
+        EXPECT_EQ(target.textHeight, source.textHeight);
+        EXPECT_EQ(target.summaryKind, 3u);
+    }
+
+    BarUsersDrawing drawing;
+    AcDbObjectId definitionId;
+};
+
+TEST_F(KorvaneCutTest, IsRegisteredOnceBelowTheSummary) {
+    AcRxClass* registered = KorvaneCut::desc();
+    ASSERT_NE(registered, nullptr);
+    int maintenance = -1;
+    EXPECT_STREQ(registered->name(), L"KorvaneCut");
+    EXPECT_STREQ(registered->myParent()->name(), L"Korvane");
+    EXPECT_EQ(registered->dwgVersion(maintenance), 23);
+    EXPECT_EQ(maintenance, 0);
+    EXPECT_EQ(registered->proxyFlags(), 1);
+    EXPECT_STREQ(registered->dxfName(), L"KORVANECUT");
+    EXPECT_STREQ(registered->appName(), L"KorvaneCut");
+    std::unique_ptr<AcRxObject> made(registered->create());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->isA(), registered);
+    EXPECT_EQ(static_cast<KorvaneCut*>(made.get())->summaryKind, 3u);
+    EXPECT_EQ(static_cast<KorvaneCut*>(made.get())->barIndex, -1);
+
+    registerSummaryClasses();
+    EXPECT_EQ(KorvaneCut::desc(), registered) << "a second registration keeps the class";
+}
+
+TEST_F(KorvaneCutTest, TheExchangedSettingsMakeASecondaryCutSummary) {
+    CutSchemeParameters parameters;
+    parameters.colourIndex = 0x10003; // only the low 16 bits count
+    parameters.drawBarWidth = 1;
+    parameters.showSegmentTexts = 1;
+    parameters.gapRatio = 0.5;
+    parameters.textHeight = 4.0;
+    parameters.textWidthFactor = 0.8;
+    const AcGeMatrix3d placement = AcGeMatrix3d::translation(AcGeVector3d(3, 4, 0));
+    const KorvaneCut summary(parameters, definitionId, placement);
+
+    EXPECT_EQ(summary.itemColor, 3);
+    EXPECT_TRUE(summary.drawBarWidth);
+    EXPECT_TRUE(summary.showSegmentTexts);
+    EXPECT_DOUBLE_EQ(summary.textOffset, summary.textHeight * 0.5);
+    EXPECT_DOUBLE_EQ(summary.textWidthFactor, 0.8);
+    EXPECT_EQ(summary.filletDiameter, 1000.0);
+    EXPECT_TRUE(summary.secondary);
+    EXPECT_TRUE(summary.showHiddenTexts);
+    EXPECT_FALSE(summary.labelBends);
+    EXPECT_FALSE(summary.autoLabelDirections);
+    EXPECT_EQ(summary.updateFlags, 0xFFFFFFFFu);
+    EXPECT_EQ(summary.summaryKind, 3u);
+    EXPECT_EQ(summary.openingAngle1, 0.0);
+    EXPECT_EQ(summary.openingAngle2, 0.0);
+    EXPECT_EQ(summary.labelTemplate[0], 0);
+    EXPECT_EQ(summary.secondaryLabelTemplate[0], 0);
+    EXPECT_EQ(summary.radiusTemplate[0], 0);
+    EXPECT_EQ(summary.definitionId, definitionId);
+    EXPECT_EQ(summary.placement, placement);
+    EXPECT_EQ(summary.barIndex, -1);
+    EXPECT_TRUE(summary.baseDirection.isEqualTo(AcGeVector3d::kXAxis));
+}
+
+TEST_F(KorvaneCutTest, TheBaseDirectionFollowsAUcsInTheDrawingPlaneOnly) {
+    struct Case {
+        AcGeVector3d x;
+        AcGeVector3d y;
+        AcGeVector3d expected;
+    } const cases[] = {
+        {AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kXAxis},
+        {AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kYAxis},
+        {AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis},
+        {AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(drawing.db.setUcs(AcGePoint3d::kOrigin, c.x, c.y), Acad::eOk);
+        const KorvaneCut summary(CutSchemeParameters{}, definitionId, AcGeMatrix3d());
+        EXPECT_TRUE(summary.baseDirection.isEqualTo(c.expected))
+            << c.x.x << "," << c.x.y << " / " << c.y.x << "," << c.y.y << "," << c.y.z;
+    }
+}
+
+TEST_F(KorvaneCutTest, BothFormsKeepTheOwnMembers) {
+    const AcDbObjectId owner = drawing.addFormwork(1.0);
+    KorvaneCut source;
+    fill(&source, owner);
+    KorvaneCut fromDwg;
+    ASSERT_EQ(dwgRoundTripOn(source, fromDwg, AcDb::kFileFiler, &drawing.db), Acad::eOk);
+    expectSameOwnMembers(fromDwg, source);
+    KorvaneCut fromDxf;
+    ASSERT_EQ(dxfRoundTripOn(source, fromDxf, AcDb::kFileFiler, &drawing.db), Acad::eOk);
+    expectSameOwnMembers(fromDxf, source);
+}
+
+class KorvaneCutDxfTest : public KorvaneCutTest {
+protected:
+    KorvaneCutDxfTest() : written(&drawing.db) {
+        fill(&source, drawing.addFormwork(1.0));
+        EXPECT_EQ(source.dxfOutFields(&written), Acad::eOk);
+        written.rewind();
+        resbuf item{};
+        while (!written.atEOF() && written.readResBuf(&item) == Acad::eOk)
+            groups.push_back(item);
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (groups[i].restype == AcDb::kDxfSubclass &&
+                std::wstring(groups[i].resval.rstring) == L"KorvaneCut")
+                marker = i;
+    }
+
+    Acad::ErrorStatus readEdited(const std::function<void(std::vector<resbuf>&)>& edit,
+                                 KorvaneCut* target) {
+        std::vector<resbuf> changed = groups;
+        edit(changed);
+        DxfMemoryFiler filer(&drawing.db);
+        for (const resbuf& item : changed)
+            filer.writeResBuf(item);
+        filer.rewind();
+        return target->dxfInFields(&filer);
+    }
+
+    KorvaneCut source;
+    DxfMemoryFiler written;
+    std::vector<resbuf> groups;
+    std::size_t marker = 0;
+};
+
+TEST_F(KorvaneCutDxfTest, TheOwnGroupsCloseTheForm) {
+    const std::vector<short> codes = {100, 90, 90, 10, 10, 330};
+    ASSERT_EQ(groups.size(), marker + codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(groups[marker + i].restype, codes[i]) << i;
+}
+
+TEST_F(KorvaneCutDxfTest, AGroupOutOfPlaceEndsTheRead) {
+    for (std::size_t at = 1; at <= 5; ++at) {
+        KorvaneCut target;
+        EXPECT_EQ(readEdited(
+                      [&](std::vector<resbuf>& changed) {
+                          resbuf& item = changed[marker + at];
+                          item.restype = AcDb::kDxfReal;
+                          item.resval.rreal = 1.0;
+                      },
+                      &target),
+                  Acad::eUnexpectedDxfGroup)
+            << at;
+        EXPECT_EQ(target.barIndex, -1) << "nothing kept from a broken record";
+    }
+}
+
+TEST_F(KorvaneCutDxfTest, AMissingMarkerAnswersTheFilersStatusAndReadsNothing) {
+    KorvaneCut target;
+    // The stream ends where the marker was: the filer has not failed.
+    EXPECT_EQ(readEdited(
+                  [&](std::vector<resbuf>& changed) {
+                      changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(marker),
+                                    changed.end());
+                  },
+                  &target),
+              Acad::eOk);
+    EXPECT_EQ(target.barIndex, -1);
+    EXPECT_TRUE(target.ownerEntityId.isNull());
+}
+
+TEST_F(KorvaneCutTest, TheSettingsAnswerTheExchangedForm) {
+    struct Case {
+        double textHeight;
+        double textOffset;
+        double gapRatio;
+    } const cases[] = {{2.0, 0.5, 0.25}, {0.0, 0.5, 0.2}, {1e-7, 0.5, 0.2}};
+    for (const Case& c : cases) {
+        KorvaneCut summary;
+        summary.textHeight = c.textHeight;
+        summary.textOffset = c.textOffset;
+        summary.itemColor = 1;
+        summary.drawBarWidth = true;
+        summary.showSegmentTexts = true;
+        summary.textWidthFactor = 0.7;
+        CutSchemeParameters parameters;
+        parameters.textHeight = -1.0;
+        summary.getCutSchemeParameters(&parameters);
+        EXPECT_DOUBLE_EQ(parameters.gapRatio, c.gapRatio) << c.textHeight;
+        EXPECT_EQ(parameters.colourIndex, 1);
+        EXPECT_EQ(parameters.rgb, 0x00FF0000u);
+        EXPECT_EQ(parameters.drawBarWidth, 1);
+        EXPECT_EQ(parameters.showSegmentTexts, 1);
+        EXPECT_DOUBLE_EQ(parameters.textWidthFactor, 0.7);
+        EXPECT_EQ(parameters.textHeight, c.textHeight);
+        EXPECT_EQ(std::u16string(parameters.textStyleName), u"STANDARD");
+    }
+    KorvaneCut summary;
+    summary.getCutSchemeParameters(nullptr);
+}
+
+TEST_F(KorvaneCutTest, ALongStyleNameKeepsTheFieldsTerminator) {
+    AcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, drawing.db.textStyleTableId(), AcDb::kForWrite), Acad::eOk);
+    auto* record = new AcDbTextStyleTableRecord();
+    const std::wstring name(300, L'S');
+    ASSERT_EQ(record->setName(name.c_str()), Acad::eOk);
+    AcDbObjectId styleId;
+    ASSERT_EQ(table->add(styleId, record), Acad::eOk);
+    record->close();
+    table->close();
+
+    KorvaneCut summary;
+    summary.textStyleId = styleId;
+    CutSchemeParameters parameters;
+    summary.getCutSchemeParameters(&parameters);
+    EXPECT_EQ(std::u16string(parameters.textStyleName), std::u16string(255, u'S'));
+}
+
+class KorvaneCutEraseTest : public KorvaneCutTest {
+protected:
+    KorvaneCutEraseTest() {
+        ownerId = appendToModelSpace(new OmShDimension());
+        cutId = appendToModelSpace(new OmRcBarCut());
+        auto* summary = new KorvaneCut();
+        summary->ownerEntityId = ownerId;
+        summary->sourceId = cutId;
+        summaryId = appendToModelSpace(summary);
+    }
+
+    static bool isErased(AcDbObjectId id) {
+        AcDbObject* object = nullptr;
+        EXPECT_EQ(acdbOpenObject(object, id, AcDb::kForRead, true), Acad::eOk);
+        const bool erased = object->isErased();
+        object->close();
+        return erased;
+    }
+
+    AcDbObjectId ownerId;
+    AcDbObjectId cutId;
+    AcDbObjectId summaryId;
+};
+
+TEST_F(KorvaneCutEraseTest, ErasingTheCutSummaryErasesItsBarCut) {
+    drawing.erase(summaryId);
+    EXPECT_TRUE(isErased(summaryId));
+    EXPECT_TRUE(isErased(cutId));
+    EXPECT_FALSE(isErased(ownerId));
+}
+
+TEST_F(KorvaneCutEraseTest, TheOwnersEraseKeepsTheBarCut) {
+    AcDbObjectPointer<OmShDimension> owner(ownerId, AcDb::kForRead);
+    ASSERT_EQ(owner.openStatus(), Acad::eOk);
+    AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForRead);
+    ASSERT_EQ(summary.openStatus(), Acad::eOk);
+    summary->relatedObjectErased(owner.object(), Adesk::kFalse);
+    EXPECT_FALSE(summary->isErased()) << "an unerase of the owner";
+    summary->relatedObjectErased(summary.object(), Adesk::kTrue);
+    EXPECT_FALSE(summary->isErased()) << "not from an annotation";
+    summary->relatedObjectErased(owner.object(), Adesk::kTrue);
+    EXPECT_TRUE(summary->isErased());
+    EXPECT_FALSE(summary->erasingFromOwner);
+    summary.close();
+    EXPECT_FALSE(isErased(cutId));
+}
+
+} // namespace
