@@ -95,4 +95,8 @@ protected:
                                        AcDbIntArray& geomIds) const override;
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
                                           const AcGeVector3d& offset) override;
+
+private:
+    static bool isCloned(AcDbIdMapping& idMap, AcDbObjectId id);
+    void cloneBarCuts(AcDbObjectId cutId, AcDbObject* owner, AcDbIdMapping& idMap) const;
 };

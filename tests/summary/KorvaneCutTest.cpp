@@ -3,7 +3,10 @@
 // bar cut.
 #include "summary/KorvaneCut.h"
 
+#include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarCut.h"
+#include "cuts/OmRcBarRowCut.h"
+#include "cutview/Miradex.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShDimension.h"
 #include "summary/CutSchemeParameters.h"
@@ -12,14 +15,18 @@
 #include "tests/bar/definition/BarUsers.h"
 #include "tests/support/HostTestClasses.h"
 
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/ed/AcedColour.h"
+#include "host/ed/SelectionSets.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +34,8 @@
 namespace {
 
 using namespace omrc::test;
+
+constexpr double kPi = 3.14159265358979323846;
 
 class KorvaneCutTest : public testing::Test {
 protected:
@@ -309,6 +318,211 @@ TEST_F(KorvaneCutEraseTest, TheOwnersEraseKeepsTheBarCut) {
     EXPECT_FALSE(summary->erasingFromOwner);
     summary.close();
     EXPECT_FALSE(isErased(cutId));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KorvaneCutTest, TheAlignmentOffsetMovesTheLongestCrossingSegmentOntoTheLine) {
+    struct Case {
+        const char* what;
+        AcGePoint3d start;
+        AcGePoint3d end;
+        std::vector<AcGePoint3d> outline;
+        std::vector<double> bulges;
+        AcGeVector3d expected;
+    } const cases[] = {
+        {"equal points: no shift",
+         {5, 5, 0},
+         {5, 5, 0},
+         {{0, 0, 0}, {10, 0, 0}},
+         {0, 0},
+         {7, 7, 0}},
+        // The fold runs along X through the origin and meets the line x = 4
+        // at (4, 0); a segment meets the line at Y and d = (4, 0) - Y.
+        {"a crossing segment",
+         {4, -10, 0},
+         {4, 10, 0},
+         {{0, 2, 0}, {10, 2, 0}},
+         {0, 0},
+         {0, -2, 0}},
+        {"a longer crossing later",
+         {4, -10, 0},
+         {4, 10, 0},
+         {{0, 2, 0}, {10, 2, 0}, {10, -5, 0}, {-5, -5, 0}},
+         {0, 0, 0, 0},
+         {0, 5, 0}},
+        {"a shorter crossing later is not examined",
+         {4, -10, 0},
+         {4, 10, 0},
+         {{0, 2, 0}, {10, 2, 0}, {3, 2.5, 0}},
+         {0, 0, 0},
+         {0, -2, 0}},
+        {"a segment along the fold meets by its line",
+         {4, -10, 0},
+         {4, 10, 0},
+         {{5, 1, 0}, {9, 1, 0}},
+         {0, 0},
+         {0, -1, 0}},
+        // A half circle from (0,-1) to (0,1) bulging out to x = 1.
+        {"an arc segment", {0.5, -10, 0}, {0.5, 10, 0}, {{0, -1, 0}, {0, 1, 0}}, {1, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        KorvaneCut summary;
+        summary.alignLineStart = c.start;
+        summary.alignLineEnd = c.end;
+        summary.vertices = c.outline;
+        summary.bulges = c.bulges;
+        AcGeVector3d offset(7, 7, 0);
+        summary.alignOffset(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, &offset);
+        if (std::string(c.what) == "an arc segment") {
+            // The arc's crossing with x = 0.5 lies at y = ±0.866; either
+            // way the fold's crossing point (0.5, 0) is reached along y.
+            EXPECT_NEAR(offset.x, 0.0, 1e-9) << c.what;
+            EXPECT_NEAR(std::fabs(offset.y), std::sqrt(0.75), 1e-9) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(offset.isEqualTo(c.expected))
+            << c.what << ": " << offset.x << "," << offset.y << "," << offset.z;
+    }
+}
+
+TEST_F(KorvaneCutTest, WithoutACrossingTheFigureIsCentredOnTheBar) {
+    KorvaneCut summary;
+    // A line along the fold: no crossing point.
+    summary.alignLineStart.set(0, 50, 0);
+    summary.alignLineEnd.set(10, 50, 0);
+    summary.vertices = {{0, 2, 0}, {10, 2, 0}, {10, 6, 0}};
+    summary.bulges = {0, 0, 0};
+    summary.placement = AcGeMatrix3d::translation(AcGeVector3d(3, 0, 0));
+    AcGeVector3d offset;
+    summary.alignOffset(AcGePoint3d(8, 1, 0), AcGeVector3d::kXAxis, &offset);
+    // Along the fold: from the placement's origin to the bar's; across it
+    // the figure's middle comes onto the bar.
+    double size[2] = {};
+    AcGePoint3d corner, outlineCorner;
+    const AcGeVector3d across = AcGeVector3d::kXAxis.crossProduct(AcGeVector3d::kZAxis);
+    summary.getOrientedSize(AcGeVector3d::kXAxis, across, size, &corner, &outlineCorner, false);
+    const AcGePoint3d middle = AcGePoint3d(corner.x, corner.y, 0) + across * (size[1] / 2);
+    EXPECT_NEAR(offset.x, 5.0, 1e-9);
+    EXPECT_NEAR(offset.y, (AcGePoint3d(8, 1, 0) - middle).dotProduct(across) * across.y, 1e-9);
+}
+
+class KorvaneCutFollowTest : public KorvaneCutTest {
+protected:
+    AcDbObjectId addSummaryOf(AcDbObjectId cutId, int barIndex = -1) {
+        auto* summary = new KorvaneCut();
+        summary->sourceId = cutId;
+        summary->barIndex = barIndex;
+        return appendToModelSpace(summary);
+    }
+
+    AcGeMatrix3d placementAfterUpdate(AcDbObjectId summaryId) {
+        AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForWrite);
+        EXPECT_EQ(summary.openStatus(), Acad::eOk);
+        summary->updateFromSource();
+        return summary->placement;
+    }
+};
+
+TEST_F(KorvaneCutFollowTest, ASingleBarCutPlacesTheFigureAtItsDrawing) {
+    auto* cut = new OmRcBarCut();
+    cut->placementMatrix = AcGeMatrix3d::translation(AcGeVector3d(3, 4, 0));
+    const AcDbObjectId summaryId = addSummaryOf(appendToModelSpace(cut));
+    EXPECT_EQ(placementAfterUpdate(summaryId), AcGeMatrix3d::translation(AcGeVector3d(3, 4, 0)));
+}
+
+TEST_F(KorvaneCutFollowTest, ARowBarOnEdgeIsFoldedDownTowardsTheReader) {
+    const AcGeMatrix3d upright = AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kXAxis);
+    struct Case {
+        const char* what;
+        double turn; // of the upright bar about Z
+        int barIndex;
+        AcGeVector3d xAxis;
+    } const cases[] = {
+        {"axis at 0 degrees: folded by -90", 0.0, 0, AcGeVector3d::kXAxis},
+        {"axis at 180 degrees: folded by +90", kPi, 0, -AcGeVector3d::kXAxis},
+        {"index -1: the first bar", 0.0, -1, AcGeVector3d::kXAxis},
+        {"index beyond the row: the first bar", 0.0, 5, AcGeVector3d::kXAxis},
+    };
+    for (const Case& c : cases) {
+        auto* row = new OmRcBarRowCut();
+        AcGeMatrix3d bar = AcGeMatrix3d::rotation(c.turn, AcGeVector3d::kZAxis) * upright;
+        AcGeMatrix3d second = AcGeMatrix3d::translation(AcGeVector3d(0, 100, 0));
+        AcArray<AcGeMatrix3d*> bars;
+        bars.append(&bar);
+        bars.append(&second);
+        row->setBarMatrices(bars);
+        const AcDbObjectId summaryId = addSummaryOf(appendToModelSpace(row), c.barIndex);
+        const AcGeMatrix3d placement = placementAfterUpdate(summaryId);
+        AcGePoint3d origin;
+        AcGeVector3d x, y, z;
+        placement.getCoordSystem(origin, x, y, z);
+        EXPECT_TRUE(x.isEqualTo(c.xAxis)) << c.what << ": " << x.x << "," << x.y << "," << x.z;
+        EXPECT_TRUE(y.isEqualTo(AcGeVector3d::kYAxis))
+            << c.what << " reads upright: " << y.x << "," << y.y << "," << y.z;
+        EXPECT_TRUE(origin.isEqualTo(AcGePoint3d::kOrigin)) << c.what;
+    }
+}
+
+TEST_F(KorvaneCutFollowTest, TheBarCutMovesWithItsSummaryUnlessACutViewMovesIt) {
+    struct Case {
+        const char* what;
+        bool viewSelected;
+        AcGeVector3d cutMoved;
+    } const cases[] = {
+        {"alone", false, {5, 0, 0}},
+        {"with a cut view", true, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const AcDbObjectId cutId = appendToModelSpace(new OmRcBarCut());
+        const AcDbObjectId summaryId = addSummaryOf(cutId);
+        const AcDbObjectId viewId = appendToModelSpace(new Miradex());
+        hostSelectionSets().setCurrent(c.viewSelected ? std::vector<AcDbObjectId>{summaryId, viewId}
+                                                      : std::vector<AcDbObjectId>{summaryId});
+        {
+            AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForWrite);
+            summary->transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)));
+        }
+        hostSelectionSets().setCurrent({});
+        AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
+        AcGePoint3d moved = cut->getDrawMatrix() * AcGePoint3d::kOrigin;
+        EXPECT_TRUE((moved - AcGePoint3d::kOrigin).isEqualTo(c.cutMoved))
+            << c.what << ": " << moved.x << "," << moved.y;
+    }
+}
+
+TEST_F(KorvaneCutFollowTest, ACopyTakesItsBarCutAlongAndNeedsABlockOwner) {
+    const AcDbObjectId cutId = appendToModelSpace(new OmRcBarRowCut());
+    const AcDbObjectId summaryId = addSummaryOf(cutId);
+    AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForRead);
+    {
+        AcDbObjectPointer<OmRcBarDefinition> notABlock(definitionId, AcDb::kForWrite);
+        AcDbIdMapping map;
+        AcDbObject* clone = nullptr;
+        EXPECT_EQ(summary->deepClone(notABlock.object(), clone, map, Adesk::kTrue),
+                  Acad::eIllegalCloneOwner);
+        EXPECT_EQ(clone, nullptr);
+    }
+    AcDbObjectPointer<AcDbBlockTableRecord> space(summary->ownerId(), AcDb::kForWrite);
+    ASSERT_EQ(space.openStatus(), Acad::eOk);
+    AcDbIdMapping map;
+    AcDbObject* clone = nullptr;
+    ASSERT_EQ(summary->deepClone(space.object(), clone, map, Adesk::kTrue), Acad::eOk);
+    ASSERT_NE(clone, nullptr);
+    auto* copy = KorvaneCut::cast(clone);
+    ASSERT_NE(copy, nullptr);
+    AcDbIdPair pair(cutId, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(map.compute(pair) && pair.isCloned());
+    clone->close();
+    AcDbObjectPointer<OmRcBarRowCut> cutCopy(pair.value(), AcDb::kForRead);
+    ASSERT_EQ(cutCopy.openStatus(), Acad::eOk);
+    EXPECT_EQ(cutCopy->cloned, 1);
+    // Copied once: a second clone with the same map makes nothing.
+    AcDbObject* again = nullptr;
+    EXPECT_EQ(summary->deepClone(space.object(), again, map, Adesk::kTrue), Acad::eOk);
+    EXPECT_EQ(again, nullptr);
 }
 
 } // namespace
