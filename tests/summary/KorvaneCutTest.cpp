@@ -22,6 +22,7 @@
 #include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/ed/AcedColour.h"
+#include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
 
 #include <gtest/gtest.h>
@@ -523,6 +524,69 @@ TEST_F(KorvaneCutFollowTest, ACopyTakesItsBarCutAlongAndNeedsABlockOwner) {
     AcDbObject* again = nullptr;
     EXPECT_EQ(summary->deepClone(space.object(), again, map, Adesk::kTrue), Acad::eOk);
     EXPECT_EQ(again, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KorvaneCutEraseTest, TheBarCutStaysWhenTheOwnerOrADrawingExplodeErases) {
+    struct Case {
+        const char* what;
+        const ACHAR* command;
+        bool fromOwner;
+        bool cutErased;
+    } const cases[] = {
+        {"ERASE", L"ERASE", false, true},
+        {"the drawing explode", L"OMRCDRAWINGEXPLODE", false, false},
+        {"the owner's erase", L"ERASE", true, false},
+    };
+    for (const Case& c : cases) {
+        const AcDbObjectId cut = appendToModelSpace(new OmRcBarCut());
+        auto* made = new KorvaneCut();
+        made->sourceId = cut;
+        const AcDbObjectId id = appendToModelSpace(made);
+        ASSERT_TRUE(hostVariables().set(L"CMDNAMES", std::wstring(c.command)));
+        ASSERT_TRUE(hostVariables().set(L"CMDACTIVE", Adesk::Int16{1}));
+        {
+            AcDbObjectPointer<KorvaneCut> summary(id, AcDb::kForWrite);
+            summary->erasingFromOwner = c.fromOwner;
+            EXPECT_EQ(summary->erase(), Acad::eOk) << c.what;
+        }
+        hostVariables().set(L"CMDNAMES", std::wstring());
+        hostVariables().set(L"CMDACTIVE", Adesk::Int16{0});
+        EXPECT_TRUE(isErased(id)) << c.what;
+        EXPECT_EQ(isErased(cut), c.cutErased) << c.what;
+    }
+}
+
+TEST_F(KorvaneCutTest, OnlyTheGeometryFlagRebuildsAndHiddenSegmentTextsGo) {
+    struct Case {
+        const char* what;
+        Adesk::UInt32 flags;
+        bool showSegmentTexts;
+        bool textsKept;
+    } const cases[] = {
+        {"geometry, texts hidden", Korvane::kUpdateGeometry, false, false},
+        {"geometry, texts shown", Korvane::kUpdateGeometry, true, true},
+        {"other flags do nothing", Korvane::kUpdateText | Korvane::kUpdateDefinition, false, true},
+    };
+    for (const Case& c : cases) {
+        KorvaneCut summary;
+        summary.definitionId = definitionId;
+        summary.textHeight = 2.0;
+        summary.textWidthFactor = 1.0;
+        summary.showSegmentTexts = c.showSegmentTexts;
+        summary.texts = {L"kept"};
+        summary.textPositions = {AcGePoint3d::kOrigin};
+        summary.textDirections = {AcGeVector3d::kXAxis};
+        summary.textFlags = {0};
+        summary.updateFlags = c.flags;
+        summary.updateIfFlagged();
+        EXPECT_EQ(summary.updateFlags, 0u) << c.what;
+        EXPECT_EQ(!summary.texts.empty(), c.textsKept) << c.what;
+        EXPECT_EQ(summary.textPositions.size(), summary.texts.size()) << c.what;
+    }
 }
 
 } // namespace
