@@ -4,6 +4,7 @@
 #include "summary/KorvaneCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "bar/placement/OmRcBarReference.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/Miradex.h"
@@ -11,8 +12,10 @@
 #include "description/OmShDimension.h"
 #include "summary/CutSchemeParameters.h"
 #include "summary/SummaryClasses.h"
+#include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/definition/BarUsers.h"
+#include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
@@ -586,6 +589,50 @@ TEST_F(KorvaneCutTest, OnlyTheGeometryFlagRebuildsAndHiddenSegmentTextsGo) {
         EXPECT_EQ(summary.updateFlags, 0u) << c.what;
         EXPECT_EQ(!summary.texts.empty(), c.textsKept) << c.what;
         EXPECT_EQ(summary.textPositions.size(), summary.texts.size()) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class KorvaneCutGripTest : public testing::Test {
+protected:
+    void SetUp() override {
+        registerBarClasses();
+        registerDescriptionClasses();
+        registerDescriptionLookupClasses();
+        definitionId = drawing.addBar({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
+        formworkId = drawing.addFormwork(1.0);
+        cutId = drawing.addCut(formworkId);
+        placementId = drawing.addPlacement(definitionId, cutId, AcGePoint3d(5, 2, 0));
+        barCutId = drawing.addBarCut(placementId);
+        auto* summary = new KorvaneCut();
+        summary->sourceId = barCutId;
+        summary->placement = AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0));
+        summaryId = appendToModelSpace(summary);
+    }
+
+    PlacementDrawing drawing;
+    AcDbObjectId definitionId, formworkId, cutId, placementId, barCutId, summaryId;
+};
+
+TEST_F(KorvaneCutGripTest, ThePlacementsGripsAreCarriedIntoTheSummary) {
+    AcGePoint3dArray own;
+    AcDbIntArray modes, ids;
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        ASSERT_EQ(placement->getGripPoints(own, modes, ids), Acad::eOk);
+    }
+    ASSERT_FALSE(own.isEmpty());
+    AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForRead);
+    AcGePoint3dArray grips;
+    ASSERT_EQ(summary->getGripPoints(grips, modes, ids), Acad::eOk);
+    ASSERT_EQ(grips.length(), own.length());
+    for (int i = 0; i < own.length(); ++i) {
+        // From the placement's frame at (5, 2) into the summary's at (100, 0).
+        const AcGePoint3d expected(own[i].x - 5 + 100, own[i].y - 2, 0);
+        EXPECT_TRUE(grips[i].isEqualTo(expected)) << i << ": " << grips[i].x << "," << grips[i].y;
     }
 }
 
