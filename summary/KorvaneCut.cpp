@@ -1,5 +1,6 @@
 // The cut summary: registration, construction, filing, its erase with and
-// without its owner, its definition list and its settings exchange.
+// without its owner, its definition list, its settings exchange, and how it
+// follows, moves, grips and copies its bar cut.
 #include "summary/KorvaneCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
