@@ -10,7 +10,8 @@
 namespace {
 
 /// The summary module's classes in their order of registration.
-constexpr const ACHAR* kRegisteredClasses[] = {L"Korvane"};
+constexpr const ACHAR* kRegisteredClasses[] = {L"Korvane", L"KorvaneCut", L"KorvaneRing",
+                                               L"KorvaneSpring", L"KorvaneSpatial"};
 
 /// The classes this module registered itself.
 ModuleClassSet& ownClasses() {
