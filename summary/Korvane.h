@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+class AcDbDeepCloneFiler;
 class AcDbIdMapping;
 class AcDbPolyline;
 class AcDbTransactionManager;
@@ -53,6 +54,8 @@ struct FilletOverride {
 ///
 /// Among the kind-1 summaries of one definition at most one is the main
 /// summary (`secondary` 0): it counts the bars and shows the full label.
+class AcDbDeepCloneFiler;
+
 class Korvane : public OmRcEntity {
     ACRX_DECLARE_MEMBERS(Korvane);
 
@@ -485,6 +488,14 @@ protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
     Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                    Adesk::Boolean isPrimary = Adesk::kTrue) const override;
+    /// The copy of a deep clone: a new object of this class appended to the
+    /// block table record `owner`, this summary's data copied into it through
+    /// `filer` (whose owned-object queue the caller may walk), its ids in flux
+    /// and the pair entered as cloned. `*copy` stays null when this summary
+    /// was cloned already; 221 for an owner that is no block table record.
+    Acad::ErrorStatus cloneIntoOwner(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                     Adesk::Boolean isPrimary, AcDbDeepCloneFiler& filer,
+                                     Korvane** copy) const;
     void subList() const override;
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
                                         const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,

@@ -464,29 +464,11 @@ Acad::ErrorStatus KorvaneCut::subMoveGripPointsAt(const AcDbIntArray& indices,
 Acad::ErrorStatus KorvaneCut::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
                                            AcDbIdMapping& idMap, Adesk::Boolean isPrimary) const {
     assertReadEnabled();
-    clone = nullptr;
-    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false, isPrimary, true);
-    if (idMap.compute(pair) && !pair.value().isNull())
-        return Acad::eOk;
-    std::unique_ptr<KorvaneCut> made(KorvaneCut::cast(isA()->create()));
-    if (made == nullptr)
-        return Acad::eOutOfMemory;
-    auto* record = AcDbBlockTableRecord::cast(owner);
-    if (record == nullptr)
-        return Acad::eIllegalCloneOwner;
-    if (const Acad::ErrorStatus es = record->appendAcDbEntity(made.get()); es != Acad::eOk)
-        return es;
-    KorvaneCut* copy = made.release();
-    clone = copy;
-
     AcDbDeepCloneFiler filer;
-    dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
-    copy->dwgIn(&filer);
-    copy->setAcDbObjectIdsInFlux();
-    pair.setValue(copy->objectId());
-    pair.setIsCloned(true);
-    idMap.assign(pair);
+    Korvane* copy = nullptr;
+    if (Acad::ErrorStatus es = cloneIntoOwner(owner, clone, idMap, isPrimary, filer, &copy);
+        es != Acad::eOk || copy == nullptr)
+        return es;
 
     AcDbObjectId ownedId;
     while (filer.getNextOwnedObject(ownedId)) {

@@ -168,14 +168,28 @@ Acad::ErrorStatus Korvane::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::L
 Acad::ErrorStatus Korvane::subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                         Adesk::Boolean isPrimary) const {
     assertReadEnabled();
+    AcDbDeepCloneFiler filer;
+    Korvane* copy = nullptr;
+    const Acad::ErrorStatus es = cloneIntoOwner(owner, clone, idMap, isPrimary, filer, &copy);
+    if (es == Acad::eOk && copy != nullptr)
+        copy->attachToDefinition(true);
+    return es;
+}
+
+Acad::ErrorStatus Korvane::cloneIntoOwner(AcDbObject* owner, AcDbObject*& clone,
+                                          AcDbIdMapping& idMap, Adesk::Boolean isPrimary,
+                                          AcDbDeepCloneFiler& filer, Korvane** copy) const {
     clone = nullptr;
+    *copy = nullptr;
     AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false, isPrimary, true);
     if (idMap.compute(pair) && !pair.value().isNull())
         return Acad::eOk;
     AcRxObject* created = isA()->create();
     if (created == nullptr)
         return Acad::eOutOfMemory;
-    std::unique_ptr<Korvane> made(Korvane::cast(created));
+    // The language's cast: a subclass can be registered while the base's
+    // class is not, and the registry then knows no parent to walk to.
+    std::unique_ptr<Korvane> made(dynamic_cast<Korvane*>(created));
     if (made == nullptr) {
         delete created;
         return Acad::eWrongObjectType;
@@ -185,18 +199,16 @@ Acad::ErrorStatus Korvane::subDeepClone(AcDbObject* owner, AcDbObject*& clone, A
         return Acad::eIllegalCloneOwner;
     if (Acad::ErrorStatus es = record->appendAcDbEntity(made.get()); es != Acad::eOk)
         return es;
-    Korvane* copy = made.release();
-    clone = copy;
+    *copy = made.release();
+    clone = *copy;
 
-    AcDbDeepCloneFiler filer;
     dwgOut(&filer);
     filer.seek(0, AcDb::kSeekFromStart);
-    copy->dwgIn(&filer);
-    copy->setAcDbObjectIdsInFlux();
-    pair.setValue(copy->objectId());
+    (*copy)->dwgIn(&filer);
+    (*copy)->setAcDbObjectIdsInFlux();
+    pair.setValue((*copy)->objectId());
     pair.setIsCloned(true);
     idMap.assign(pair);
-    copy->attachToDefinition(true);
     return Acad::eOk;
 }
 
