@@ -72,13 +72,8 @@ Korvane::Korvane(const SummaryParameters& parameters, const SchemeGroup& group,
     copyTemplate(secondaryLabelTemplate, parameters.secondaryLabelTemplate);
     copyTemplate(radiusTemplate, parameters.radiusTemplate);
 
-    textHeight = parameters.textHeight;
-    UnitsAndInputs units;
-    units.loadTextSizeFunctions();
-    units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
-    textOffset = textHeight * parameters.gapRatio;
-    textWidthFactor = parameters.textWidthFactor;
-    itemColor = static_cast<Adesk::Int16>(parameters.colourIndex);
+    takeTextSettings(parameters.textHeight, parameters.gapRatio, parameters.textWidthFactor,
+                     parameters.colourIndex);
 
     textStyleId = textStyle;
     linetypeId = linetype;
@@ -298,4 +293,15 @@ void Korvane::orientPlacement(int viewKind) {
     placement(2, 1) = 0.0;
     placement(2, 2) = placement.scale();
     placement(2, 3) = 0.0;
+}
+
+void Korvane::takeTextSettings(double height, double gapRatio, double widthFactor,
+                               Adesk::Int32 colourIndex) {
+    textHeight = height;
+    UnitsAndInputs units;
+    units.loadTextSizeFunctions();
+    units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
+    textOffset = textHeight * gapRatio;
+    textWidthFactor = widthFactor;
+    itemColor = static_cast<Adesk::Int16>(colourIndex);
 }

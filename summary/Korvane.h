@@ -488,6 +488,10 @@ protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
     Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                    Adesk::Boolean isPrimary = Adesk::kTrue) const override;
+    /// Takes a settings record's text height (converted from the settings'
+    /// form into the drawing), gap ratio, width factor and colour index.
+    void takeTextSettings(double height, double gapRatio, double widthFactor,
+                          Adesk::Int32 colourIndex);
     /// The copy of a deep clone: a new object of this class appended to the
     /// block table record `owner`, this summary's data copied into it through
     /// `filer` (whose owned-object queue the caller may walk), its ids in flux

@@ -93,13 +93,8 @@ KorvaneCut::KorvaneCut(const CutSchemeParameters& parameters, AcDbObjectId defin
     secondaryLabelTemplate[0] = 0;
     radiusTemplate[0] = 0;
 
-    textHeight = parameters.textHeight;
-    UnitsAndInputs units;
-    units.loadTextSizeFunctions();
-    units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
-    textOffset = textHeight * parameters.gapRatio;
-    textWidthFactor = parameters.textWidthFactor;
-    itemColor = static_cast<Adesk::Int16>(parameters.colourIndex);
+    takeTextSettings(parameters.textHeight, parameters.gapRatio, parameters.textWidthFactor,
+                     parameters.colourIndex);
 
     filletDiameter = 1000.0;
     drawBarWidth = parameters.drawBarWidth != 0;
