@@ -262,6 +262,15 @@ class Korvane : public OmRcEntity {
 
     // The outline.
 
+    /// What a definition's outline gives the figure: its two ends, the
+    /// segment values, arc radii, corner radii and angles, and the step the
+    /// segment values are rounded to.
+    struct OutlineSource {
+        OmRcBarEnd ends[2];
+        std::vector<double> values, arcRadii, cornerRadii, cornerAngles;
+        double segmentStep = 0.0;
+    };
+    Acad::ErrorStatus loadOutline(OmRcBarDefinition* definition, OutlineSource* outline);
     Acad::ErrorStatus loadOutline(OmRcBarDefinition* definition, OmRcBarEnd* startEnd,
                                   OmRcBarEnd* endEnd, std::vector<double>* segmentValues,
                                   std::vector<double>* arcRadii, std::vector<double>* cornerRadii,

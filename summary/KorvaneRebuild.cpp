@@ -96,12 +96,9 @@ Acad::ErrorStatus Korvane::rebuildGeometry() {
     }
 
     clearGeometry();
-    double totalStep = 0.0, segmentStep = 0.0, arcStep = 0.0;
-    definition->getRoundingSteps(&totalStep, &segmentStep, &arcStep);
-
-    OmRcBarEnd ends[2];
-    std::vector<double> values, arcRadii, cornerRadii, cornerAngles;
-    loadOutline(definition, &ends[0], &ends[1], &values, &arcRadii, &cornerRadii, &cornerAngles);
+    OutlineSource outline;
+    loadOutline(definition, &outline);
+    auto& [ends, values, arcRadii, cornerRadii, cornerAngles, segmentStep] = outline;
 
     if (auto* base = OmRcBarBaseDefinition::cast(definition)) {
         isBaseDefinition = 1;
@@ -172,12 +169,9 @@ Acad::ErrorStatus Korvane::rebuildOutline() {
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
     if (definition.openStatus() != Acad::eOk)
         return definition.openStatus();
-    double totalStep = 0.0, segmentStep = 0.0, arcStep = 0.0;
-    definition->getRoundingSteps(&totalStep, &segmentStep, &arcStep);
-    OmRcBarEnd ends[2];
-    std::vector<double> values, arcRadii, cornerRadii, cornerAngles;
-    const Acad::ErrorStatus es = loadOutline(definition.object(), &ends[0], &ends[1], &values,
-                                             &arcRadii, &cornerRadii, &cornerAngles);
+    OutlineSource outline;
+    const Acad::ErrorStatus es = loadOutline(definition.object(), &outline);
+    auto& [ends, values, arcRadii, cornerRadii, cornerAngles, segmentStep] = outline;
     hasStartHook = ends[0].type != 0;
     hasEndHook = ends[1].type != 0;
     applyPlacement();
@@ -187,6 +181,13 @@ Acad::ErrorStatus Korvane::rebuildOutline() {
     if (hasEndHook)
         addEndHook(ends[1], &values, false);
     return es;
+}
+
+Acad::ErrorStatus Korvane::loadOutline(OmRcBarDefinition* definition, OutlineSource* outline) {
+    double totalStep = 0.0, arcStep = 0.0;
+    definition->getRoundingSteps(&totalStep, &outline->segmentStep, &arcStep);
+    return loadOutline(definition, &outline->ends[0], &outline->ends[1], &outline->values,
+                       &outline->arcRadii, &outline->cornerRadii, &outline->cornerAngles);
 }
 
 Acad::ErrorStatus Korvane::loadOutline(OmRcBarDefinition* definition, OmRcBarEnd* startEnd,

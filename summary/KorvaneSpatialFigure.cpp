@@ -49,12 +49,9 @@ Acad::ErrorStatus KorvaneSpatial::rebuildGeometry() {
         return definition.openStatus();
 
     clearGeometry();
-    double totalStep = 0.0, segmentStep = 0.0, arcStep = 0.0;
-    definition->getRoundingSteps(&totalStep, &segmentStep, &arcStep);
-    OmRcBarEnd ends[2];
-    std::vector<double> values, arcRadii, cornerRadii, cornerAngles;
-    const Acad::ErrorStatus es = loadOutline(definition.object(), &ends[0], &ends[1], &values,
-                                             &arcRadii, &cornerRadii, &cornerAngles);
+    OutlineSource outline;
+    const Acad::ErrorStatus es = loadOutline(definition.object(), &outline);
+    auto& [ends, values, arcRadii, cornerRadii, cornerAngles, segmentStep] = outline;
 
     std::vector<SpatialBendRecord> bends;
     const bool mirrored = project(viewMatrix, cornerRadii, &bends);
@@ -107,12 +104,9 @@ Acad::ErrorStatus KorvaneSpatial::rebuildOutline() {
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
     if (definition.openStatus() != Acad::eOk)
         return definition.openStatus();
-    double totalStep = 0.0, segmentStep = 0.0, arcStep = 0.0;
-    definition->getRoundingSteps(&totalStep, &segmentStep, &arcStep);
-    OmRcBarEnd ends[2];
-    std::vector<double> values, arcRadii, cornerRadii, cornerAngles;
-    const Acad::ErrorStatus es = loadOutline(definition.object(), &ends[0], &ends[1], &values,
-                                             &arcRadii, &cornerRadii, &cornerAngles);
+    OutlineSource outline;
+    const Acad::ErrorStatus es = loadOutline(definition.object(), &outline);
+    auto& [ends, values, arcRadii, cornerRadii, cornerAngles, segmentStep] = outline;
     AcGeMatrix3d view;
     spatialViewMatrix(definition->getShapeType(), vertices, &view);
     std::vector<SpatialBendRecord> bends;
