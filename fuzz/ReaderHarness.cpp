@@ -54,14 +54,17 @@
 #include "formwork/OmShEllipse.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
+#include "modules/korvane/SchemeStream.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneSpatial.h"
+#include "summary/SpringDimensionRecord.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryLabelRecords.h"
 #include "tests/core/BaseClassProbes.h"
 #include "tests/description/TestDescription.h"
 
+#include "host/db/AcDbAlignedDimension.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/DwgMemoryFiler.h"
@@ -1043,6 +1046,57 @@ void readSpatialSummaryDxf(Input& in) {
     KorvaneSpatial().dxfInFields(&filer);
 }
 
+/// A bar scheme's box, as a caller passes it with its scheme-data stream.
+const SchemeBox kSchemeBox{AcGePoint3d(1, 2, 0), AcGeVector3d(3, 0, 0), AcGeVector3d(0, 2, 0)};
+
+/// The scheme-data stream as the grip export lists it.
+void readSchemeGripList(Input& in) {
+    DwgMemoryFiler filer;
+    filer.lendBytes(in.remaining());
+    AcGePoint3dArray grips;
+    readSchemeGrips(&filer, kSchemeBox, &grips);
+}
+
+/// The scheme-data stream as the grip export moves grips in it, then listed.
+void moveSchemeGripList(Input& in) {
+    const Bytes rest = in.remaining();
+    DwgMemoryFiler filer;
+    filer.setBytes(std::vector<Adesk::UInt8>(rest.begin(), rest.end()));
+    AcDbIntArray indices;
+    indices.append(0);
+    indices.append(2);
+    moveSchemeGrips(&filer, kSchemeBox.x, kSchemeBox.y, indices, AcGeVector3d(1, 1, 0));
+    filer.resetFilerStatus();
+    filer.seek(0, AcDb::kSeekFromStart);
+    AcGePoint3dArray grips;
+    readSchemeGrips(&filer, kSchemeBox, &grips);
+}
+
+/// The scheme-data stream as a drawing call reads it: the opening state,
+/// the grip count, then the grips applied to texts and spring dimensions.
+void readSchemeStreamAsDrawn(Input& in) {
+    DwgMemoryFiler filer;
+    filer.lendBytes(in.remaining());
+    if (isSchemeStreamEmpty(&filer))
+        return;
+    filer.seek(0, AcDb::kSeekFromStart);
+    SchemeOpeningState state;
+    if (readSchemeState(&filer, &state) != Acad::eOk)
+        return;
+    Adesk::Int32 count = 0;
+    if (!peekGripCount(&filer, &count))
+        return;
+    std::vector<AcGePoint2d> pairs;
+    readGripPairs(&filer, &count, &pairs);
+    std::vector<AcGePoint3d> positions(3);
+    applyTextGrips(positions, pairs, kSchemeBox);
+    SpringDimensionRecord first({0, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+    SpringDimensionRecord second({0, 1, 0}, {0, 2, 0}, {-1, 1, 0});
+    SpringDimensionRecord* records[] = {&first, &second};
+    AcDbAlignedDimension label;
+    applySpringGrips(records, &label, pairs, kSchemeBox);
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -1097,6 +1151,9 @@ constexpr Reader kReaders[] = {
     readSummaryDxf,
     readSpatialSummaryDwg,
     readSpatialSummaryDxf,
+    readSchemeGripList,
+    moveSchemeGripList,
+    readSchemeStreamAsDrawn,
 };
 
 } // namespace

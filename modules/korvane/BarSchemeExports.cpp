@@ -234,9 +234,9 @@ void applyGripData(AcDbDwgFiler* stream, BarSchemeContext& context) {
 }
 
 OM_EXPORT int drawBarScheme(AcGiWorldDraw* worldDraw, AcDbObjectId* definitionId,
-                            AcGePoint3d* origin, AcGeVector3d* x, AcGeVector3d* y,
-                            int outlineColor, int textColor, double textHeight,
-                            AcDbDwgFiler* stream, int numberingStyle) {
+                            AcGePoint3d* origin, AcGeVector3d* x, AcGeVector3d* y, int outlineColor,
+                            int textColor, double textHeight, AcDbDwgFiler* stream,
+                            int numberingStyle) {
     return drawBarScheme01(worldDraw, definitionId, origin, x, y, outlineColor, textColor,
                            textHeight, stream, numberingStyle, /*straightBar=*/0);
 }
@@ -267,8 +267,8 @@ OM_EXPORT int drawBarScheme03(AcGiWorldDraw* worldDraw, AcDbObjectId* definition
                               AcGePoint3d* origin, AcGeVector3d* x, AcGeVector3d* y,
                               int outlineColor, int textColor, double textHeight,
                               AcDbDwgFiler* stream, int numberingStyle, int straightBar,
-                              double widthFactor, AcDbObjectId* textStyleId,
-                              int textLineWeight, int outlineLineWeight) {
+                              double widthFactor, AcDbObjectId* textStyleId, int textLineWeight,
+                              int outlineLineWeight) {
     return runSchemeCall(fullCall(worldDraw, definitionId, origin, x, y, outlineColor, textColor,
                                   textHeight, stream, numberingStyle, straightBar, widthFactor,
                                   textStyleId, textLineWeight, outlineLineWeight),
@@ -296,8 +296,8 @@ OM_EXPORT int saveAsBarScheme03(AcGiWorldDraw* worldDraw, AcDbObjectId* definiti
                                 AcGePoint3d* origin, AcGeVector3d* x, AcGeVector3d* y,
                                 int outlineColor, int textColor, double textHeight,
                                 AcDbDwgFiler* stream, int numberingStyle, int straightBar,
-                                double widthFactor, AcDbObjectId* textStyleId,
-                                int textLineWeight, int outlineLineWeight) {
+                                double widthFactor, AcDbObjectId* textStyleId, int textLineWeight,
+                                int outlineLineWeight) {
     return runSchemeCall(fullCall(worldDraw, definitionId, origin, x, y, outlineColor, textColor,
                                   textHeight, stream, numberingStyle, straightBar, widthFactor,
                                   textStyleId, textLineWeight, outlineLineWeight),
@@ -306,8 +306,7 @@ OM_EXPORT int saveAsBarScheme03(AcGiWorldDraw* worldDraw, AcDbObjectId* definiti
 
 OM_EXPORT int getSchemeGripPoints(AcDbDwgFiler* stream, AcGePoint3d* origin, AcGeVector3d* x,
                                   AcGeVector3d* y, AcGePoint3dArray* grips) {
-    if (stream == nullptr || origin == nullptr || x == nullptr || y == nullptr ||
-        grips == nullptr)
+    if (stream == nullptr || origin == nullptr || x == nullptr || y == nullptr || grips == nullptr)
         return Acad::eInvalidInput;
     return readSchemeGrips(stream, {*origin, *x, *y}, grips);
 }

@@ -26,9 +26,9 @@ class AcGiWorldDraw;
 struct BarSchemeContext;
 
 OM_EXPORT int drawBarScheme(AcGiWorldDraw* worldDraw, AcDbObjectId* definitionId,
-                            AcGePoint3d* origin, AcGeVector3d* x, AcGeVector3d* y,
-                            int outlineColor, int textColor, double textHeight,
-                            AcDbDwgFiler* stream, int numberingStyle);
+                            AcGePoint3d* origin, AcGeVector3d* x, AcGeVector3d* y, int outlineColor,
+                            int textColor, double textHeight, AcDbDwgFiler* stream,
+                            int numberingStyle);
 /// `straightBar` nonzero lays a two-vertex bar horizontally when it runs more
 /// vertically than horizontally.
 OM_EXPORT int drawBarScheme01(AcGiWorldDraw* worldDraw, AcDbObjectId* definitionId,
@@ -47,8 +47,8 @@ OM_EXPORT int drawBarScheme03(AcGiWorldDraw* worldDraw, AcDbObjectId* definition
                               AcGePoint3d* origin, AcGeVector3d* x, AcGeVector3d* y,
                               int outlineColor, int textColor, double textHeight,
                               AcDbDwgFiler* stream, int numberingStyle, int straightBar,
-                              double widthFactor, AcDbObjectId* textStyleId,
-                              int textLineWeight, int outlineLineWeight);
+                              double widthFactor, AcDbObjectId* textStyleId, int textLineWeight,
+                              int outlineLineWeight);
 /// The proxy graphics of a scheme without a stream: computed text places, a
 /// stirrup opened at its start. Always 0.
 OM_EXPORT int saveAsBarScheme(AcGiWorldDraw* worldDraw, AcDbObjectId* definitionId,
@@ -59,8 +59,8 @@ OM_EXPORT int saveAsBarScheme03(AcGiWorldDraw* worldDraw, AcDbObjectId* definiti
                                 AcGePoint3d* origin, AcGeVector3d* x, AcGeVector3d* y,
                                 int outlineColor, int textColor, double textHeight,
                                 AcDbDwgFiler* stream, int numberingStyle, int straightBar,
-                                double widthFactor, AcDbObjectId* textStyleId,
-                                int textLineWeight, int outlineLineWeight);
+                                double widthFactor, AcDbObjectId* textStyleId, int textLineWeight,
+                                int outlineLineWeight);
 
 /// Appends the stored grips, read from the stream's position (the caller
 /// sets it at the start), to `grips`; answers the filer's status. A count
