@@ -7,9 +7,6 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/db/AcDbTextStyleConversion.h"
-#include "host/db/AcDbTextStyleTableRecord.h"
-#include "host/gi/AcGiTextStyle.h"
 #include "host/gi/AcGiWorldDraw.h"
 #include "summary/HooksAndOpening.h"
 #include "summary/SpringDimensionRecord.h"
@@ -96,9 +93,8 @@ int runSchemeCall(const SchemeCall& call, SchemeOutput output) {
     context.setOutlineColor(lowColorBits(call.outlineColor));
     context.setTextColor(lowColorBits(call.textColor));
     if (call.setsTextStyle)
-        fillSchemeTextStyle(&context.textStyle,
-                            call.textStyleId != nullptr ? *call.textStyleId : AcDbObjectId::kNull,
-                            call.textHeight, call.widthFactor);
+        context.setTextStyle(call.textStyleId != nullptr ? *call.textStyleId : AcDbObjectId::kNull,
+                             call.widthFactor);
     context.setTextLineWeight(call.textLineWeight);
     context.setOutlineLineWeight(call.outlineLineWeight);
     context.build();
@@ -146,20 +142,6 @@ SchemeCall fullCall(AcGiWorldDraw* worldDraw, AcDbObjectId* definitionId, AcGePo
 }
 
 } // namespace
-
-void fillSchemeTextStyle(AcGiTextStyle* style, AcDbObjectId styleId, double textHeight,
-                         double widthFactor) {
-    fromAcDbTextStyle(*style, styleId);
-    AcDbObjectPointer<AcDbTextStyleTableRecord> record(styleId, AcDb::kForRead);
-    if (record.openStatus() == Acad::eOk) {
-        const ACHAR* font = nullptr;
-        if (record->fileName(font) == Acad::eOk)
-            style->setFileName(font);
-    }
-    style->loadStyleRec();
-    style->setTextSize(textHeight);
-    style->setXScale(widthFactor);
-}
 
 Acad::ErrorStatus readOrInitState(AcDbDwgFiler* stream, BarSchemeContext& context) {
     if (!isSchemeStreamEmpty(stream)) {

@@ -21,7 +21,6 @@
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
 
-class AcGiTextStyle;
 class AcGiWorldDraw;
 struct BarSchemeContext;
 
@@ -87,8 +86,3 @@ void syncGripData(AcDbDwgFiler* stream, BarSchemeContext& context);
 bool gripCountChanged(AcDbDwgFiler* stream, const BarSchemeContext& context);
 void writeGripData(AcDbDwgFiler* stream, BarSchemeContext& context);
 void applyGripData(AcDbDwgFiler* stream, BarSchemeContext& context);
-
-/// Fills `style` from the record `styleId` (and its font file when the
-/// record opens), at `textHeight` with `widthFactor`.
-void fillSchemeTextStyle(AcGiTextStyle* style, AcDbObjectId styleId, double textHeight,
-                         double widthFactor);
