@@ -69,14 +69,9 @@ protected:
     }
 
     AcDbObjectId add(std::unique_ptr<OmRcBarDefinition> definition, const Prepare& prepare = {}) {
-        definition->diameter = 0.01;
-        definition->item = std::wstring(L"1");
-        definition->ownerIds = std::make_unique<AcDbObjectIdArray>();
-        definition->summaryIds = std::make_unique<AcDbObjectIdArray>();
         if (prepare)
             prepare(*definition);
-        definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-        return drawing.addDefinition(std::move(definition));
+        return drawing.addPrepared(std::move(definition));
     }
 
     static std::unique_ptr<BarSchemeContext> built(AcDbObjectId id, const Box& box = kWideBox,
@@ -89,8 +84,8 @@ protected:
 
     /// The scheme's own lists in its local frame, before any fit.
     static std::unique_ptr<BarSchemeContext> laidOut(AcDbObjectId id) {
-        auto scheme = std::make_unique<BarSchemeContext>(id, kWideBox.origin, kWideBox.x,
-                                                         kWideBox.y, 0.1, 0);
+        auto scheme =
+            std::make_unique<BarSchemeContext>(id, kWideBox.origin, kWideBox.x, kWideBox.y, 0.1, 0);
         OmRcBarEnd ends[2];
         double diameter = 0.0;
         std::vector<double> lengths, radii;
@@ -111,9 +106,9 @@ double firstTurn(const BarSchemeContext& scheme) {
 
 TEST_F(BarSchemeContextTest, AnOpenBarFillsTheBoxInOneDirectionAndIsCentredInTheOther) {
     // Both texts lie inside the bar's own box, so the fit is exact.
-    const auto scheme = built(addBar({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}}),
-                              Box{AcGePoint3d(10, 10, 0), AcGeVector3d(100, 0, 0),
-                                  AcGeVector3d(0, 80, 0)});
+    const auto scheme =
+        built(addBar({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}}),
+              Box{AcGePoint3d(10, 10, 0), AcGeVector3d(100, 0, 0), AcGeVector3d(0, 80, 0)});
     ASSERT_EQ(scheme->status, kSchemeDrawn);
     EXPECT_EQ(scheme->texts.strings.size(), 2u);
     ASSERT_EQ(scheme->texts.positions.size(), 2u);
@@ -133,12 +128,10 @@ TEST_F(BarSchemeContextTest, AnOpenBarFillsTheBoxInOneDirectionAndIsCentredInThe
 }
 
 TEST_F(BarSchemeContextTest, FailuresEmptyEveryListAndTightBoxesLeaveTheFigureUnplaced) {
-    const AcDbObjectId variable = addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {},
-                                         [](OmRcBarDefinition& definition) {
-                                             addVariantsMoving(definition, 2,
-                                                               {AcGeVector3d(0, 0, 0),
-                                                                AcGeVector3d(0, 0.5, 0)});
-                                         });
+    const AcDbObjectId variable =
+        addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, [](OmRcBarDefinition& definition) {
+            addVariantsMoving(definition, 2, {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0.5, 0)});
+        });
     // The text of a vertical bar stands beside it, 0.125 wide with its gap.
     const AcDbObjectId vertical = addBar({{0, 0, 0}, {0, 1, 0}});
     struct Case {
@@ -188,10 +181,14 @@ TEST_F(BarSchemeContextTest, SegmentTextsAreLabelsLxOrLengths) {
     } cases[] = {
         {"lengths", addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), 0, {L"1.000", L"1.000"}},
         {"a base definition", add(std::move(base)), 0, {L"lx", L"lx"}},
-        {"variable segments in letters", addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, variable),
-         2, {L"a", L"b"}},
+        {"variable segments in letters",
+         addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, variable),
+         2,
+         {L"a", L"b"}},
         {"variable segments in capital Xs",
-         addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, variable), 1, {L"X1", L"X2"}},
+         addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, variable),
+         1,
+         {L"X1", L"X2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,8 +206,8 @@ TEST_F(BarSchemeContextTest, AMirroringPlacementNegatesBulgesAndReversesHooks) {
                               [&](OmRcBarDefinition& d) { d.placement = placement; }));
     };
     const auto plain = arcBar(AcGeMatrix3d());
-    const auto mirrored = arcBar(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin,
-                                                                   AcGeVector3d::kXAxis)));
+    const auto mirrored =
+        arcBar(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis)));
     ASSERT_EQ(plain->bulges.size(), 3u);
     ASSERT_EQ(mirrored->bulges.size(), 3u);
     EXPECT_GT(std::fabs(plain->bulges[1]), 0.1);
@@ -224,8 +221,7 @@ TEST_F(BarSchemeContextTest, HooksAddTwoPointsAndATextAtEachEnd) {
     const auto scheme = built(addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {},
                                      [](OmRcBarDefinition& d) { d.ends[0] = d.ends[1] = hook(); }));
     ASSERT_EQ(scheme->status, kSchemeDrawn);
-    EXPECT_EQ(scheme->vertexFlags,
-              (std::vector<Adesk::Int32>{k8, k16, k1, k1, k16, k8, k32}));
+    EXPECT_EQ(scheme->vertexFlags, (std::vector<Adesk::Int32>{k8, k16, k1, k1, k16, k8, k32}));
     EXPECT_EQ(scheme->texts.strings.size(), 4u);
     EXPECT_EQ(scheme->texts.positions.size(), 4u);
     EXPECT_EQ(scheme->texts.flags.size(), 4u);
@@ -309,8 +305,7 @@ TEST_F(BarSchemeContextTest, AClosedOutlineKeepsItsTextsOutsideWhicheverWayItRun
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
     for (const auto& [x, y] : centres(*ccw)) {
-        const bool inside =
-            x / 1e6 > minX && x / 1e6 < maxX && y / 1e6 > minY && y / 1e6 < maxY;
+        const bool inside = x / 1e6 > minX && x / 1e6 < maxX && y / 1e6 > minY && y / 1e6 < maxY;
         EXPECT_FALSE(inside) << x / 1e6 << ", " << y / 1e6;
     }
 }
