@@ -91,9 +91,8 @@ void BarSchemeContext::draw(AcGiWorldDraw* worldDraw) {
     AcDbPolyline outline(static_cast<unsigned int>(outlinePoints.size()));
     for (std::size_t i = 0; i < outlinePoints.size(); ++i) {
         const double bulge = i < bulges.size() ? bulges[i] : 0.0;
-        outline.addVertexAt(outline.numVerts(),
-                            AcGePoint2d(outlinePoints[i].x, outlinePoints[i].y), bulge, -1.0,
-                            -1.0);
+        outline.addVertexAt(outline.numVerts(), AcGePoint2d(outlinePoints[i].x, outlinePoints[i].y),
+                            bulge, -1.0, -1.0);
         if (i < vertexFlags.size() && vertexFlags[i] == kSpatialArcVertex) {
             worldDraw->geometry().pline(outline);
             outline.reset(Adesk::kFalse, 0);
@@ -139,8 +138,7 @@ void BarSchemeContext::saveAs(AcGiWorldDraw* worldDraw) {
         break;
     case kSpringScheme: {
         AcDbPolyline wave(0);
-        addSpringVertices(&wave, springHeights, springPitches, springFrame(),
-                          kProxySpringSegments);
+        addSpringVertices(&wave, springHeights, springPitches, springFrame(), kProxySpringSegments);
         std::vector<AcGePoint3d> points(wave.numVerts());
         for (unsigned int i = 0; i < wave.numVerts(); ++i)
             wave.getPointAt(i, points[i]);

@@ -182,8 +182,8 @@ Acad::ErrorStatus BarSchemeContext::layoutPlain(OmRcBarDefinition* definition,
         ++i;
     }
 
-    const AcGeMatrix3d placed = flattened(
-        AcGeMatrix3d::scaling(units()->sizeFactor()) * definition->placementMatrix());
+    const AcGeMatrix3d placed =
+        flattened(AcGeMatrix3d::scaling(units()->sizeFactor()) * definition->placementMatrix());
     for (AcGePoint3d& point : outlinePoints)
         point.transformBy(placed);
 
@@ -228,8 +228,8 @@ Acad::ErrorStatus BarSchemeContext::layoutRing(OmRcBarDefinition* definition) {
 
     const double bar = definition->getDiameter();
     const double measured = definition->measuredOnAxis != 0 ? ringDiameter : ringDiameter + bar;
-    for (double value : {std::fabs((sweep - kTwoPi) * 0.5 * measured), ringDiameter - bar,
-                         kPi * measured}) {
+    for (double value :
+         {std::fabs((sweep - kTwoPi) * 0.5 * measured), ringDiameter - bar, kPi * measured}) {
         std::optional<std::wstring> text = lengthText(value);
         if (!text)
             return kLayoutTextFailed;
@@ -285,8 +285,8 @@ Acad::ErrorStatus BarSchemeContext::layoutSpatial(OmRcBarDefinition* definition,
         }
         const AcGePoint3d middle = shape.at(i + 1)->drawnPoint;
         const AcGePoint3d end = shape.at(i + 2)->drawnPoint;
-        auto bend = std::unique_ptr<AcGeCircArc3d>(new (std::nothrow)
-                                                       AcGeCircArc3d(start, middle, end));
+        auto bend =
+            std::unique_ptr<AcGeCircArc3d>(new (std::nothrow) AcGeCircArc3d(start, middle, end));
         if (bend == nullptr)
             return kLayoutTextFailed;
         radii->push_back(bend->radius());

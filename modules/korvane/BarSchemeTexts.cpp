@@ -79,9 +79,9 @@ bool BarSchemeContext::placeArcText(const AcGePoint3d& a, const AcGePoint3d& b, 
     return farSide;
 }
 
-Adesk::Int32 BarSchemeContext::placeRadiusText(const AcGePoint3d& centreOfArc,
-                                               const AcGePoint3d& p, const AcGePoint3d& q,
-                                               const AcGePoint2d& size, AcGePoint3d* position,
+Adesk::Int32 BarSchemeContext::placeRadiusText(const AcGePoint3d& centreOfArc, const AcGePoint3d& p,
+                                               const AcGePoint3d& q, const AcGePoint2d& size,
+                                               AcGePoint3d* position,
                                                AcGeVector3d* direction) const {
     Adesk::Int32 flags = 0;
     const AcGeVector3d u = (centreOfArc - p).normal();
