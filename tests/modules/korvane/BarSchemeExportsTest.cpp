@@ -2,11 +2,20 @@
 // of a first and a later drawing, the grips, and the answers of failures.
 #include "modules/korvane/BarSchemeExports.h"
 
+#include "modules/korvane/BarSchemeContext.h"
 #include "modules/korvane/SchemeStream.h"
 
+#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "host/db/AcDbAlignedDimension.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/gi/AcGiGeometry.h"
 #include "host/gi/RecordingDraw.h"
+#include "host/gi/SvgPicture.h"
+#include "summary/SpringDimensionRecord.h"
+#include "tests/bar/placement/GripShapes.h"
 #include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/summary/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +66,7 @@ protected:
         return places;
     }
 
+    omrc::test::SummaryBaseModule units;
     PlacementDrawing drawing;
     RecordingDraw record;
     AcDbObjectId threeSegments;
@@ -247,10 +257,9 @@ TEST_F(BarSchemeExports, FailuresAnswerTheirStatusAndDrawNothing) {
          28},
         {"a box smaller than the texts", threeSegments, Stream::fresh, 0, 0.05, false, 2, 28},
         {"a variable definition dragged", variableId, Stream::fresh, 0, 10, true, 0, 0},
-        {"a null definition: the opening state is written, off", AcDbObjectId(), Stream::fresh,
-         0, 10, false, 3, 28},
-        {"a stream cut inside its opening state", threeSegments, Stream::cut, 0, 10, false, 0,
-         20},
+        {"a null definition: the opening state is written, off", AcDbObjectId(), Stream::fresh, 0,
+         10, false, 3, 28},
+        {"a stream cut inside its opening state", threeSegments, Stream::cut, 0, 10, false, 0, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,9 +269,9 @@ TEST_F(BarSchemeExports, FailuresAnswerTheirStatusAndDrawNothing) {
         x = AcGeVector3d(c.boxSize, 0, 0);
         y = AcGeVector3d(0, c.boxSize, 0);
         record.settings.isDragging = c.dragging;
-        EXPECT_EQ(draw(c.definition, c.stream == Stream::none ? nullptr : &stream,
-                       c.numberingStyle),
-                  c.status);
+        EXPECT_EQ(
+            draw(c.definition, c.stream == Stream::none ? nullptr : &stream, c.numberingStyle),
+            c.status);
         EXPECT_TRUE(record.primitives().empty());
         EXPECT_EQ(stream.bytes().size(), c.streamSize);
         if (c.streamSize == 28) {
@@ -294,6 +303,118 @@ TEST_F(BarSchemeExports, FailuresAnswerTheirStatusAndDrawNothing) {
     AcDbObjectId none;
     EXPECT_EQ(saveAsBarScheme(&record.worldDraw(), &none, &origin, &x, &y, 1, 2, 0.1), 0);
     EXPECT_TRUE(record.primitives().empty());
+}
+
+AcDbObjectId addSpring(PlacementDrawing& drawing) {
+    auto spring = std::make_unique<OmRcBarDefinitionSpring>();
+    spring->ringDiameter = 0.4;
+    for (double pitch : {0.1, 0.25})
+        spring->pitches.append(pitch);
+    for (double height : {1.0, 0.5})
+        spring->heights.append(height);
+    return drawing.addPrepared(std::move(spring));
+}
+
+// A spring's grips come two per dimension record: its dimension line, moved
+// onto the line from its first point, and its text.
+TEST_F(BarSchemeExports, ASpringKeepsItsDimensionLinesAndTextsInTheStream) {
+    const AcDbObjectId spring = addSpring(drawing);
+    DwgMemoryFiler stream;
+    ASSERT_EQ(draw(spring, &stream), 1);
+
+    const auto context = [&] {
+        auto scheme = std::make_unique<BarSchemeContext>(spring, origin, x, y, 0.1, 0);
+        EXPECT_EQ(readOrInitState(&stream, *scheme), Acad::eOk);
+        scheme->build();
+        return scheme;
+    };
+    std::unique_ptr<BarSchemeContext> computed = context();
+    ASSERT_EQ(computed->status, kSchemeDrawn);
+    ASSERT_NE(computed->labelDimension, nullptr);
+    const size_t records = computed->springDimensions.items.size();
+    ASSERT_GT(records, 0u);
+    EXPECT_EQ(readBack(&stream).count, static_cast<Adesk::Int32>(2 * records));
+
+    // Move the first dimension line's grip and the first text's grip.
+    AcDbIntArray indices;
+    indices.append(0);
+    indices.append(1);
+    AcGeVector3d offset(0.5, 0.75, 0);
+    ASSERT_EQ(moveSchemeGripPointsAt(&stream, &x, &y, &indices, &offset), Acad::eOk);
+    AcGePoint3dArray grips;
+    stream.seek(0, AcDb::kSeekFromStart);
+    ASSERT_EQ(getSchemeGripPoints(&stream, &origin, &x, &y, &grips), Acad::eOk);
+    ASSERT_EQ(grips.length(), static_cast<int>(2 * records));
+
+    std::unique_ptr<BarSchemeContext> applied = context();
+    syncGripData(&stream, *applied);
+    EXPECT_EQ(applied->status, kSchemeDrawn);
+    const SpringDimensionRecord& before = *computed->springDimensions.items[0];
+    const SpringDimensionRecord& after = *applied->springDimensions.items[0];
+    const AcGeVector3d along = (before.dimensionLinePoint - before.firstPoint).normal();
+    const AcGePoint3d foot =
+        before.firstPoint + along * (grips[0] - before.firstPoint).dotProduct(along);
+    EXPECT_NEAR(after.dimensionLinePoint.distanceTo(foot), 0.0, 1e-9);
+    AcGePoint3d text;
+    alignedDimensionTextOffset(after, &text, applied->labelDimension.get());
+    EXPECT_NEAR(text.distanceTo(grips[1]), 0.0, 1e-9);
+    // The records whose grips did not move keep their places.
+    EXPECT_EQ(applied->springDimensions.items.back()->dimensionLinePoint,
+              computed->springDimensions.items.back()->dimensionLinePoint);
+}
+
+// Pictures of four kinds of scheme, each in its box, to look at:
+// BarScheme-*.svg beside the build's module folder.
+TEST_F(BarSchemeExports, SchemesOfFourKindsArePicturedThroughTheFullExport) {
+    auto ring = std::make_unique<OmRcBarDefinitionRing>();
+    ring->ringDiameter = 1.0;
+    ring->sweepAngle = 2 * 3.14159265358979 + 0.5;
+    ring->diameter = 0.01;
+    struct Picture {
+        const char* name;
+        AcDbObjectId definition;
+        /// The scheme draws its texts itself (a spring's dimensions draw
+        /// theirs).
+        bool ownTexts;
+    } pictures[] = {
+        {"LBar", drawing.addBar({{0, 0, 0}, {3, 0, 0}, {3, 1.5, 0}}, {}), true},
+        {"Ring", drawing.addPrepared(std::move(ring)), true},
+        {"Spring", addSpring(drawing), false},
+        {"Spatial",
+         drawing.addPrepared(omrc::test::makeSpatial(
+             0, {{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1, 0, 1}, {1, 1, 1}}, {1})),
+         true},
+    };
+    y = AcGeVector3d(0, 6, 0);
+    constexpr int kTextWeight = AcDb::kLnWt030;
+    constexpr int kOutlineWeight = AcDb::kLnWt050;
+    for (Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        record.clear();
+        const AcGePoint3d corners[] = {origin, origin + x, origin + x + y, origin + y, origin};
+        record.worldDraw().geometry().polyline(5, corners);
+        DwgMemoryFiler stream;
+        EXPECT_EQ(drawBarScheme03(&record.worldDraw(), &p.definition, &origin, &x, &y, 1, 5, 0.25,
+                                  &stream, 0, 0, 0.8, nullptr, kTextWeight, kOutlineWeight),
+                  1);
+        const auto texts = record.primitivesOfKind(RecordedKind::textWithStyle);
+        EXPECT_FALSE(texts.empty());
+        for (const RecordedPrimitive* text : texts) {
+            if (p.ownTexts) {
+                EXPECT_EQ(text->traits.lineWeight, kTextWeight);
+            }
+        }
+        // The outline in its weight; a spring's dimensions draw plines too.
+        int outlines = 0;
+        for (const RecordedPrimitive* pline : record.primitivesOfKind(RecordedKind::pline)) {
+            outlines += pline->traits.lineWeight == kOutlineWeight ? 1 : 0;
+            EXPECT_TRUE(pline->traits.lineWeight == kOutlineWeight ||
+                        pline->traits.lineWeight == kTextWeight);
+        }
+        EXPECT_GE(outlines, 1);
+        const std::string path = std::string(OMRC_MODULE_DIR) + "/../BarScheme-" + p.name + ".svg";
+        EXPECT_TRUE(writeSvgPicture(path, record.primitives(), SvgLookup()));
+    }
 }
 
 } // namespace
