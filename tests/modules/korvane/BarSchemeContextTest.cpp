@@ -15,6 +15,7 @@
 #include "tests/summary/SummaryBaseModule.h"
 
 #include "host/ap/HostProfile.h"
+#include "host/db/AcDbAlignedDimension.h"
 #include "host/db/LinetypeFile.h"
 #include "host/gi/AcGiSubEntityTraits.h"
 #include "host/gi/RecordingDraw.h"
@@ -322,6 +323,44 @@ TEST_F(BarSchemeContextTest, ASpringOfOneSectionIsPaddedWithZeros) {
     EXPECT_EQ(scheme->diameter, 0.4);
     EXPECT_TRUE(scheme->outlinePoints.empty());
     EXPECT_TRUE(scheme->texts.strings.empty());
+}
+
+TEST_F(BarSchemeContextTest, ASpringIsDimensionedThroughItsOwnLabelDimension) {
+    auto spring = std::make_unique<OmRcBarDefinitionSpring>();
+    spring->ringDiameter = 0.4;
+    for (double value : {0.1, 0.2})
+        spring->pitches.append(value);
+    for (double value : {1.0, 0.6})
+        spring->heights.append(value);
+    const auto scheme = built(drawing.addPrepared(std::move(spring)));
+    ASSERT_EQ(scheme->status, kSchemeDrawn);
+    EXPECT_FALSE(scheme->springDimensions.items.empty());
+    EXPECT_EQ(scheme->springDimensions.texts.size(), scheme->springDimensions.items.size());
+    EXPECT_TRUE(scheme->texts.positions.empty()) << "a spring has no free texts";
+
+    ASSERT_NE(scheme->labelDimension, nullptr);
+    const AcDbAlignedDimension& dimension = *scheme->labelDimension;
+    EXPECT_DOUBLE_EQ(dimension.dimasz(), 0.05);
+    EXPECT_DOUBLE_EQ(dimension.dimtxt(), 0.1);
+    EXPECT_DOUBLE_EQ(dimension.dimgap(), scheme->gap / 2.0);
+    EXPECT_DOUBLE_EQ(dimension.dimexo(), 0.05);
+    EXPECT_DOUBLE_EQ(dimension.dimexe(), 0.1);
+    EXPECT_STREQ(dimension.dimblk(), L"Open30");
+    EXPECT_EQ(dimension.dimtad(), 1);
+    EXPECT_EQ(dimension.dimtmove(), 2);
+    EXPECT_TRUE(dimension.dimtih());
+    EXPECT_DOUBLE_EQ(dimension.dimscale(), 1.0);
+    EXPECT_FALSE(dimension.dimsah());
+    EXPECT_EQ(dimension.colorIndex(), 7) << "a text colour of 0 dimensions in 7";
+    for (const AcCmColor& color : {dimension.dimclrt(), dimension.dimclrd(), dimension.dimclre()})
+        EXPECT_EQ(color.colorIndex(), 7);
+
+    RecordingDraw draw;
+    scheme->draw(&draw.worldDraw());
+    std::size_t dimensionTexts = 0;
+    for (const RecordedPrimitive& primitive : draw.primitives())
+        dimensionTexts += primitive.depth > 0 && !primitive.string.empty();
+    EXPECT_EQ(dimensionTexts, scheme->springDimensions.items.size());
 }
 
 /// Primitives drawn with a linetype of their own.
