@@ -507,6 +507,40 @@ TEST(BarSchemeTexts, AHalfCircleBendIsMarkedFromItsChordsMiddle) {
     EXPECT_EQ(scheme.texts.flags.size(), 1u);
 }
 
+TEST(BarSchemeTexts, TheShapesBoxTakesInItsArcsAndTheTotalBoxItsTexts) {
+    struct Case {
+        const char* name;
+        double bulge;
+        double minimumY;
+        double maximumY;
+    } cases[] = {
+        {"a half circle below the chord", 1.0, -1.0, 0.0},
+        {"a half circle above the chord", -1.0, 0.0, 1.0},
+        {"a quarter arc", std::tan(kPi / 8), -(std::sqrt(2.0) - 1.0), 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scheme = handMade();
+        scheme->outlinePoints = {{0, 0, 0}, {2, 0, 0}};
+        scheme->bulges = {c.bulge, 0.0};
+        scheme->vertexFlags = {k2, k32};
+        AcGePoint2d shape, total;
+        AcGePoint3d shapeMinimum, totalMinimum;
+        scheme->measureExtents(&shape, &shapeMinimum, &total, &totalMinimum);
+        EXPECT_NEAR(shapeMinimum.y, c.minimumY, 1e-12);
+        EXPECT_NEAR(shapeMinimum.y + shape.y, c.maximumY, 1e-12);
+        EXPECT_NEAR(shape.x, 2.0, 1e-12);
+
+        // A text above the chord's end widens the total box only.
+        scheme->texts.append(L"2.000", AcGePoint3d(2, 1.5, 0), AcGeVector3d::kXAxis, 0);
+        const AcGePoint2d size = scheme->textSize(L"2.000");
+        scheme->measureExtents(&shape, &shapeMinimum, &total, &totalMinimum);
+        EXPECT_NEAR(shapeMinimum.y + shape.y, 1.5, 1e-12);
+        EXPECT_NEAR(totalMinimum.y + total.y, 1.5 + size.y, 1e-12);
+        EXPECT_NEAR(totalMinimum.x + total.x, 2.0 + size.x, 1e-12);
+    }
+}
+
 class BarSchemeDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
