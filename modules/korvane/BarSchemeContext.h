@@ -72,7 +72,7 @@ struct BarSchemeContext {
     static constexpr Adesk::Int32 kTextEndsAtAnchor = 4;
 
     /// Status of a layout that could not make a text, an arc or a label.
-    static constexpr Acad::ErrorStatus kLayoutTextFailed = static_cast<Acad::ErrorStatus>(6);
+    static constexpr Acad::ErrorStatus kLayoutTextFailed = Acad::eOutOfMemory;
 
     /// The stirrup-opening angle of a new stream: 30 degrees.
     static constexpr double kDefaultOpeningAngle = 0.5235987755983;

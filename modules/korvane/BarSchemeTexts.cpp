@@ -195,11 +195,11 @@ void BarSchemeContext::addRadiusMarks(std::span<const double> radii) {
         // A straight "arc" has no centre to mark.
         if (bulge == 0.0)
             continue;
-        std::optional<std::wstring> value = lengthText(radius);
-        if (!value)
-            continue;
-        const std::wstring text = L"R=" + *value;
-        const AcGePoint2d size = textSize(text);
+        // A text that cannot be made is left out; its mark stays.
+        const std::optional<std::wstring> value = lengthText(radius);
+        const std::optional<std::wstring> text =
+            value ? std::optional<std::wstring>(L"R=" + *value) : std::nullopt;
+        const AcGePoint2d size = text ? textSize(*text) : AcGePoint2d(0.0, 0.0);
 
         const AcGePoint3d& p = outlinePoints[i];
         const AcGePoint3d& q = outlinePoints[i + 1];
@@ -216,10 +216,12 @@ void BarSchemeContext::addRadiusMarks(std::span<const double> radii) {
         mark->setOffsetOnce(size.x + 2.0 * gap);
         radiusMarks.push_back(std::move(mark));
 
+        if (!text)
+            continue;
         AcGePoint3d position;
         AcGeVector3d direction;
         const Adesk::Int32 flags = placeRadiusText(arcCentre, p, q, size, &position, &direction);
-        texts.append(text, position, direction, flags);
+        texts.append(*text, position, direction, flags);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tests/summary/SummaryBaseModule.h"
 
 #include "host/ap/HostProfile.h"
+#include "host/db/AcDbAlignedDimension.h"
 #include "host/db/LinetypeFile.h"
 #include "host/gi/AcGiSubEntityTraits.h"
 #include "host/gi/RecordingDraw.h"
@@ -324,6 +325,44 @@ TEST_F(BarSchemeContextTest, ASpringOfOneSectionIsPaddedWithZeros) {
     EXPECT_TRUE(scheme->texts.strings.empty());
 }
 
+TEST_F(BarSchemeContextTest, ASpringIsDimensionedThroughItsOwnLabelDimension) {
+    auto spring = std::make_unique<OmRcBarDefinitionSpring>();
+    spring->ringDiameter = 0.4;
+    for (double value : {0.1, 0.2})
+        spring->pitches.append(value);
+    for (double value : {1.0, 0.6})
+        spring->heights.append(value);
+    const auto scheme = built(drawing.addPrepared(std::move(spring)));
+    ASSERT_EQ(scheme->status, kSchemeDrawn);
+    EXPECT_FALSE(scheme->springDimensions.items.empty());
+    EXPECT_EQ(scheme->springDimensions.texts.size(), scheme->springDimensions.items.size());
+    EXPECT_TRUE(scheme->texts.positions.empty()) << "a spring has no free texts";
+
+    ASSERT_NE(scheme->labelDimension, nullptr);
+    const AcDbAlignedDimension& dimension = *scheme->labelDimension;
+    EXPECT_DOUBLE_EQ(dimension.dimasz(), 0.05);
+    EXPECT_DOUBLE_EQ(dimension.dimtxt(), 0.1);
+    EXPECT_DOUBLE_EQ(dimension.dimgap(), scheme->gap / 2.0);
+    EXPECT_DOUBLE_EQ(dimension.dimexo(), 0.05);
+    EXPECT_DOUBLE_EQ(dimension.dimexe(), 0.1);
+    EXPECT_STREQ(dimension.dimblk(), L"Open30");
+    EXPECT_EQ(dimension.dimtad(), 1);
+    EXPECT_EQ(dimension.dimtmove(), 2);
+    EXPECT_TRUE(dimension.dimtih());
+    EXPECT_DOUBLE_EQ(dimension.dimscale(), 1.0);
+    EXPECT_FALSE(dimension.dimsah());
+    EXPECT_EQ(dimension.colorIndex(), 7) << "a text colour of 0 dimensions in 7";
+    for (const AcCmColor& color : {dimension.dimclrt(), dimension.dimclrd(), dimension.dimclre()})
+        EXPECT_EQ(color.colorIndex(), 7);
+
+    RecordingDraw draw;
+    scheme->draw(&draw.worldDraw());
+    std::size_t dimensionTexts = 0;
+    for (const RecordedPrimitive& primitive : draw.primitives())
+        dimensionTexts += primitive.depth > 0 && !primitive.string.empty();
+    EXPECT_EQ(dimensionTexts, scheme->springDimensions.items.size());
+}
+
 /// Primitives drawn with a linetype of their own.
 std::size_t dashedCount(const RecordingDraw& draw) {
     return static_cast<std::size_t>(
@@ -466,6 +505,40 @@ TEST(BarSchemeTexts, AHalfCircleBendIsMarkedFromItsChordsMiddle) {
     EXPECT_EQ(scheme.texts.strings[0], L"R=1.000");
     EXPECT_EQ(scheme.texts.positions.size(), 1u);
     EXPECT_EQ(scheme.texts.flags.size(), 1u);
+}
+
+TEST(BarSchemeTexts, TheShapesBoxTakesInItsArcsAndTheTotalBoxItsTexts) {
+    struct Case {
+        const char* name;
+        double bulge;
+        double minimumY;
+        double maximumY;
+    } cases[] = {
+        {"a half circle below the chord", 1.0, -1.0, 0.0},
+        {"a half circle above the chord", -1.0, 0.0, 1.0},
+        {"a quarter arc", std::tan(kPi / 8), -(std::sqrt(2.0) - 1.0), 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scheme = handMade();
+        scheme->outlinePoints = {{0, 0, 0}, {2, 0, 0}};
+        scheme->bulges = {c.bulge, 0.0};
+        scheme->vertexFlags = {k2, k32};
+        AcGePoint2d shape, total;
+        AcGePoint3d shapeMinimum, totalMinimum;
+        scheme->measureExtents(&shape, &shapeMinimum, &total, &totalMinimum);
+        EXPECT_NEAR(shapeMinimum.y, c.minimumY, 1e-12);
+        EXPECT_NEAR(shapeMinimum.y + shape.y, c.maximumY, 1e-12);
+        EXPECT_NEAR(shape.x, 2.0, 1e-12);
+
+        // A text above the chord's end widens the total box only.
+        scheme->texts.append(L"2.000", AcGePoint3d(2, 1.5, 0), AcGeVector3d::kXAxis, 0);
+        const AcGePoint2d size = scheme->textSize(L"2.000");
+        scheme->measureExtents(&shape, &shapeMinimum, &total, &totalMinimum);
+        EXPECT_NEAR(shapeMinimum.y + shape.y, 1.5, 1e-12);
+        EXPECT_NEAR(totalMinimum.y + total.y, 1.5 + size.y, 1e-12);
+        EXPECT_NEAR(totalMinimum.x + total.x, 2.0 + size.x, 1e-12);
+    }
 }
 
 class BarSchemeDrawing : public ::testing::Test {
