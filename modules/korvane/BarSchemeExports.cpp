@@ -205,7 +205,11 @@ void writeGripData(AcDbDwgFiler* stream, BarSchemeContext& context) {
 void applyGripData(AcDbDwgFiler* stream, BarSchemeContext& context) {
     Adesk::Int32 count = 0;
     std::vector<AcGePoint2d> pairs;
-    readGripPairs(stream, &count, &pairs);
+    if (readGripPairs(stream, &count, &pairs) != Acad::eOk) {
+        // A grip list cut short places the texts it holds; the stream's
+        // end-of-file would keep every later call from reading it at all.
+        stream->resetFilerStatus();
+    }
     if (!gripCountFits(context, count))
         return;
     if (context.kind == kSpringScheme)

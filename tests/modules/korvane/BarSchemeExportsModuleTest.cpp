@@ -12,15 +12,15 @@ namespace {
 TEST(BarSchemeExportsModule, EveryExportIsFoundByNameAndAnswers) {
     const HMODULE module = LoadLibraryW(L"Korvane.arx");
     ASSERT_NE(module, nullptr);
-    for (const char* name :
-         {"drawBarScheme", "drawBarScheme01", "drawBarScheme02", "drawBarScheme03",
-          "saveAsBarScheme", "saveAsBarScheme03", "getSchemeGripPoints", "moveSchemeGripPointsAt"}) {
+    for (const char* name : {"drawBarScheme", "drawBarScheme01", "drawBarScheme02",
+                             "drawBarScheme03", "saveAsBarScheme", "saveAsBarScheme03",
+                             "getSchemeGripPoints", "moveSchemeGripPointsAt"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(GetProcAddress(module, name), nullptr);
     }
 
-    using MoveGrips = int (*)(AcDbDwgFiler*, AcGeVector3d*, AcGeVector3d*, AcDbIntArray*,
-                              AcGeVector3d*);
+    using MoveGrips =
+        int (*)(AcDbDwgFiler*, AcGeVector3d*, AcGeVector3d*, AcDbIntArray*, AcGeVector3d*);
     const auto moveGrips =
         reinterpret_cast<MoveGrips>(GetProcAddress(module, "moveSchemeGripPointsAt"));
     ASSERT_NE(moveGrips, nullptr);

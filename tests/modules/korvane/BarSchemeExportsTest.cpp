@@ -200,6 +200,9 @@ TEST_F(BarSchemeExports, AGripListCutShortPlacesOnlyTheTextsItHolds) {
     EXPECT_NEAR(drawn[0].distanceTo(computed[0] + offset), 0.0, 1e-9);
     EXPECT_NEAR(drawn[1].distanceTo(computed[1]), 0.0, 1e-9);
     EXPECT_NEAR(drawn[2].distanceTo(computed[2]), 0.0, 1e-9);
+    // The stream stays readable: the next call draws the same.
+    EXPECT_EQ(draw(threeSegments, &stream), 0);
+    EXPECT_EQ(textPlaces(), drawn);
 }
 
 TEST_F(BarSchemeExports, AStirrupKeepsTheOpeningItsPlacementChoseAfterTheBarIsErased) {
