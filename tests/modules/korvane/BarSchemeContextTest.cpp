@@ -143,6 +143,8 @@ TEST_F(BarSchemeContextTest, FailuresEmptyEveryListAndTightBoxesLeaveTheFigureUn
         Adesk::Int32 status;
     } cases[] = {
         {"no definition", AcDbObjectId::kNull, 0, kWideBox, kSchemeFailed},
+        {"an object that is no bar definition", drawing.addFormwork(1.0), 0, kWideBox,
+         kSchemeFailed},
         {"a label in numbering style 5", variable, 5, kWideBox, kSchemeFailed},
         {"a box narrower than the texts", vertical, 0,
          Box{AcGePoint3d::kOrigin, AcGeVector3d(0.1, 0, 0), AcGeVector3d(0, 50, 0)},
@@ -226,6 +228,13 @@ TEST_F(BarSchemeContextTest, HooksAddTwoPointsAndATextAtEachEnd) {
     EXPECT_EQ(scheme->texts.strings.size(), 4u);
     EXPECT_EQ(scheme->texts.positions.size(), 4u);
     EXPECT_EQ(scheme->texts.flags.size(), 4u);
+}
+
+TEST_F(BarSchemeContextTest, AnArcFlagWithoutRoomForItsArcIsAStraightSegment) {
+    const auto scheme = built(addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {1}));
+    ASSERT_EQ(scheme->status, kSchemeDrawn);
+    EXPECT_EQ(scheme->vertexFlags, (std::vector<Adesk::Int32>{k1, k1, k1}));
+    EXPECT_TRUE(scheme->radiusMarks.empty());
 }
 
 TEST_F(BarSchemeContextTest, TheStraightBarFlagLaysAVerticalBarDown) {
