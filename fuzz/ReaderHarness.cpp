@@ -56,6 +56,7 @@
 #include "formwork/OmShPolyline.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneSpatial.h"
+#include "summary/KorvaneSpring.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryLabelRecords.h"
@@ -1043,6 +1044,36 @@ void readSpatialSummaryDxf(Input& in) {
     KorvaneSpatial().dxfInFields(&filer);
 }
 
+// A summary subclass's own fields behind a complete summary of its parent
+// class `Complete`: what follows comes from the input.
+template <class Summary, class Complete> void readSummaryTailDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    Summary().Complete::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    Summary().dwgInFields(&filer);
+}
+
+template <class Summary, class Complete> void readSummaryTailDxf(Input& in, const ACHAR* marker) {
+    DxfMemoryFiler filer(&world().db);
+    Summary().Complete::dxfOutFields(&filer);
+    filer.writeSubclassData(marker);
+    decodeItems(in, filer);
+    Summary().dxfInFields(&filer);
+}
+
+// The spring summary's sections, record count and records.
+void readSpringSummaryDwg(Input& in) {
+    readSummaryTailDwg<KorvaneSpring, KorvaneRing>(in);
+}
+
+void readSpringSummaryDxf(Input& in) {
+    readSummaryTailDxf<KorvaneSpring, KorvaneRing>(in, L"KorvaneSpring");
+}
+
 using Reader = void (*)(Input&);
 
 constexpr Reader kReaders[] = {
@@ -1097,6 +1128,8 @@ constexpr Reader kReaders[] = {
     readSummaryDxf,
     readSpatialSummaryDwg,
     readSpatialSummaryDxf,
+    readSpringSummaryDwg,
+    readSpringSummaryDxf,
 };
 
 } // namespace

@@ -173,10 +173,11 @@ void KorvaneSpring::styleDimension(AcDbAlignedDimension* dimension) const {
 void KorvaneSpring::getOrientedSize(const AcGeVector3d& u, const AcGeVector3d& v, double size[2],
                                     AcGePoint3d* corner, AcGePoint3d* outlineCorner, bool) const {
     const double t = textHeight;
-    const double height = std::accumulate(
-        heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(
-                                               std::min(heights.size(), std::size_t{kSections})),
-        0.0);
+    const double height =
+        std::accumulate(heights.begin(),
+                        heights.begin() + static_cast<std::ptrdiff_t>(
+                                              std::min(heights.size(), std::size_t{kSections})),
+                        0.0);
     AcGeVector2d extents;
     AcGePoint3d low;
     springOutlineExtents(u, v, frame(1.0), height, &extents, &low);
@@ -257,8 +258,7 @@ Acad::ErrorStatus KorvaneSpring::makeOutlinePolyline(AcDbVoidPtrArray& entitySet
     UnitsAndInputs units;
     outline->setConstantWidth(outlineWidth(&units));
     const double s = units.sizeFactor();
-    addSpringVertices(outline, scaled(heights, s), scaled(pitches, s), frame(s),
-                      kSegmentsPerTurn);
+    addSpringVertices(outline, scaled(heights, s), scaled(pitches, s), frame(s), kSegmentsPerTurn);
     entitySet.append(outline);
     return Acad::eOk;
 }
@@ -274,8 +274,8 @@ Acad::ErrorStatus KorvaneSpring::subExplode(AcDbVoidPtrArray& entitySet) const {
     for (std::size_t i = 0; i < dimensions.size(); ++i) {
         if (!isDimensionShown(i))
             continue;
-        auto dimension = std::unique_ptr<AcDbAlignedDimension>(new (std::nothrow)
-                                                                   AcDbAlignedDimension());
+        auto dimension =
+            std::unique_ptr<AcDbAlignedDimension>(new (std::nothrow) AcDbAlignedDimension());
         if (dimension == nullptr)
             return Acad::eOutOfMemory;
         styleDimension(dimension.get());
