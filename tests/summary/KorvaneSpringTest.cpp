@@ -5,6 +5,7 @@
 
 #include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/family/OmRcBarDefinitionSpring.h"
+#include "core/VxDataConcrete.h"
 #include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/summary/DxfGroups.h"
 #include "tests/summary/SummaryBaseModule.h"
@@ -212,6 +213,29 @@ TEST_F(KorvaneSpringTest, TheTemplateTakesTheSummarysSizesAndColour) {
     }
 }
 
+/// The base module's live concrete settings.
+VxDataConcrete* liveConcrete() {
+    static VxDataConcrete record;
+    return &record;
+}
+
+TEST(KorvaneSpringStyle, TheLiveConcreteSettingsGiveTheArrowAndExtensionSizes) {
+    SummaryBaseModule module({{"getDataConcrete", asExport(&liveConcrete)}});
+    VxDataConcreteDim& sizes = liveConcrete()->concreteDim;
+    sizes.sizes[VxDataConcreteDim::kArrowSize] = 0.003;
+    sizes.sizes[VxDataConcreteDim::kExtension] = 0.004;
+    KorvaneSpring summary;
+    summary.textHeight = 0.1;
+    summary.textOffset = 0.05;
+    AcDbAlignedDimension dimension;
+    summary.styleDimension(&dimension);
+    UnitsAndInputs units;
+    const double f = units.sizeFactor() * units.drawingScale();
+    EXPECT_DOUBLE_EQ(dimension.dimasz(), 0.003 * f);
+    EXPECT_DOUBLE_EQ(dimension.dimexe(), 0.004 * f);
+    EXPECT_DOUBLE_EQ(dimension.dimtxt(), 0.1) << "the text keeps the summary's height";
+}
+
 TEST_F(KorvaneSpringTest, TextsAlongTheBaseDirectionsBackAreTurnedToRead) {
     struct Case {
         const char* name;
@@ -368,6 +392,26 @@ TEST_F(KorvaneSpringTest, TheHelixIsDrawnAtTheSizeFactorWithItsDimensions) {
             markers.push_back(marker);
     EXPECT_EQ(markers, (std::vector<Adesk::LongPtr>{10000, 10001, 10002, 10003, 10004, 10005, 10006,
                                                     10007, 10008}));
+
+    // The proxy graphics: the exploded helix's vertices as a plain polyline,
+    // then the eight texts.
+    AcDbVoidPtrArray entities;
+    ASSERT_EQ(summary->makeOutlinePolyline(entities), Acad::eOk);
+    auto* outline = static_cast<AcDbPolyline*>(entities[0]);
+    EXPECT_EQ(outline->colorIndex(), 256);
+    RecordingDraw proxy;
+    summary->saveAs(&proxy.worldDraw(), AcDb::kR13Save);
+    const auto plain = proxy.primitivesOfKind(RecordedKind::polyline);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(plain[0]->points.size(), outline->numVerts());
+    AcGePoint3d last;
+    outline->getPointAt(outline->numVerts() - 1, last);
+    expectNear(plain[0]->points.back(), last, "the helix's last vertex");
+    std::size_t texts = 0;
+    for (const RecordedPrimitive& primitive : proxy.primitives())
+        texts += primitive.kind == RecordedKind::textWithStyle && primitive.depth == 0 ? 1 : 0;
+    EXPECT_EQ(texts, 8u);
+    deleteAll(entities);
 }
 
 TEST_F(KorvaneSpringTest, BothFormsKeepSectionsAndRecords) {
