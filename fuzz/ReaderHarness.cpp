@@ -58,6 +58,7 @@
 #include "summary/Korvane.h"
 #include "summary/KorvaneSpatial.h"
 #include "summary/SpringDimensionRecord.h"
+#include "summary/KorvaneSpring.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryLabelRecords.h"
@@ -1095,6 +1096,34 @@ void readSchemeStreamAsDrawn(Input& in) {
     SpringDimensionRecord* records[] = {&first, &second};
     AcDbAlignedDimension label;
     applySpringGrips(records, &label, pairs, kSchemeBox);
+// A summary subclass's own fields behind a complete summary of its parent
+// class `Complete`: what follows comes from the input.
+template <class Summary, class Complete> void readSummaryTailDwg(Input& in) {
+    DwgMemoryFiler header(&world().db);
+    Summary().Complete::dwgOutFields(&header);
+    std::vector<Adesk::UInt8> bytes = header.bytes();
+    const Bytes rest = in.remaining();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    DwgMemoryFiler filer(&world().db);
+    filer.setBytes(std::move(bytes));
+    Summary().dwgInFields(&filer);
+}
+
+template <class Summary, class Complete> void readSummaryTailDxf(Input& in, const ACHAR* marker) {
+    DxfMemoryFiler filer(&world().db);
+    Summary().Complete::dxfOutFields(&filer);
+    filer.writeSubclassData(marker);
+    decodeItems(in, filer);
+    Summary().dxfInFields(&filer);
+}
+
+// The spring summary's sections, record count and records.
+void readSpringSummaryDwg(Input& in) {
+    readSummaryTailDwg<KorvaneSpring, KorvaneRing>(in);
+}
+
+void readSpringSummaryDxf(Input& in) {
+    readSummaryTailDxf<KorvaneSpring, KorvaneRing>(in, L"KorvaneSpring");
 }
 
 using Reader = void (*)(Input&);
@@ -1154,6 +1183,8 @@ constexpr Reader kReaders[] = {
     readSchemeGripList,
     moveSchemeGripList,
     readSchemeStreamAsDrawn,
+    readSpringSummaryDwg,
+    readSpringSummaryDxf,
 };
 
 } // namespace
