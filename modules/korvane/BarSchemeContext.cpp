@@ -210,7 +210,9 @@ void BarSchemeContext::measureExtents(AcGePoint2d* shapeSize, AcGePoint3d* shape
         double height = 0.0;
         for (double section : springHeights)
             height += section;
-        *shapeMinimum = *totalMinimum = centre - xUnit * (diameter / 2.0);
+        // Measured in the local frame, where the coil runs along world Y: the
+        // fit then turns it onto the box's axes.
+        *shapeMinimum = *totalMinimum = centre - AcGeVector3d::kXAxis * (diameter / 2.0);
         *shapeSize = AcGePoint2d(diameter, height);
         *totalSize = AcGePoint2d(diameter + 12.0 * textHeight, height + 2.0 * textHeight);
         return;
@@ -301,8 +303,12 @@ void BarSchemeContext::transformScheme(const AcGeMatrix3d& fit) {
         break;
     case kSpringScheme: {
         centre.transformBy(fit);
-        const double sizeFactor = units()->sizeFactor();
-        const double k = sizeFactor != 0.0 ? s / sizeFactor : s;
+        // The dimension items place the lengths converted into drawing units;
+        // dividing by that conversion (not by the size factor, which may
+        // differ from it) lays them on the coil, which is fitted unconverted.
+        double unitLength = 1.0;
+        units()->loadDimensionFunctions().RozmerProNacteni(&unitLength, nullptr, -1, 0);
+        const double k = unitLength != 0.0 ? s / unitLength : s;
         createLabelDimension();
         buildSpringTurns(&springDimensions, springHeights, springPitches, springFrame(), textHeight,
                          k, units());

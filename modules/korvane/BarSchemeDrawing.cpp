@@ -211,6 +211,10 @@ void BarSchemeContext::drawRingDiameter(AcGiWorldDraw* worldDraw) {
 void BarSchemeContext::drawSpringDimensions(AcGiWorldDraw* worldDraw) {
     if (labelDimension == nullptr)
         return;
+    // The dimensions are drawn in the texts' traits, like every other mark.
+    AcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
+    traits.setColor(static_cast<Adesk::UInt16>(textColor));
+    traits.setLineWeight(lineWeightOf(textLineWeight));
     const auto& records = springDimensions.items;
     for (std::size_t i = 0; i < records.size() && i < springDimensions.texts.size(); ++i) {
         labelDimension->setDimensionText(springDimensions.texts[i].c_str());

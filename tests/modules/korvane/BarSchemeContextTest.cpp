@@ -95,6 +95,17 @@ protected:
         return scheme;
     }
 
+    /// A spring of diameter 0.4 in two sections of different pitches.
+    AcDbObjectId addTwoSectionSpring() {
+        auto spring = std::make_unique<OmRcBarDefinitionSpring>();
+        spring->ringDiameter = 0.4;
+        for (double value : {0.1, 0.2})
+            spring->pitches.append(value);
+        for (double value : {1.0, 0.6})
+            spring->heights.append(value);
+        return drawing.addPrepared(std::move(spring));
+    }
+
     SummaryBaseModule units;
     PlacementDrawing drawing;
 };
@@ -335,13 +346,7 @@ TEST_F(BarSchemeContextTest, ASpringOfOneSectionIsPaddedWithZeros) {
 }
 
 TEST_F(BarSchemeContextTest, ASpringIsDimensionedThroughItsOwnLabelDimension) {
-    auto spring = std::make_unique<OmRcBarDefinitionSpring>();
-    spring->ringDiameter = 0.4;
-    for (double value : {0.1, 0.2})
-        spring->pitches.append(value);
-    for (double value : {1.0, 0.6})
-        spring->heights.append(value);
-    const auto scheme = built(drawing.addPrepared(std::move(spring)));
+    const auto scheme = built(addTwoSectionSpring());
     ASSERT_EQ(scheme->status, kSchemeDrawn);
     EXPECT_FALSE(scheme->springDimensions.items.empty());
     EXPECT_EQ(scheme->springDimensions.texts.size(), scheme->springDimensions.items.size());
@@ -370,6 +375,61 @@ TEST_F(BarSchemeContextTest, ASpringIsDimensionedThroughItsOwnLabelDimension) {
     for (const RecordedPrimitive& primitive : draw.primitives())
         dimensionTexts += primitive.depth > 0 && !primitive.string.empty();
     EXPECT_EQ(dimensionTexts, scheme->springDimensions.items.size());
+}
+
+// The coil is fitted unconverted while the dimension items place converted
+// lengths (the base module here converts by 10, the size factor stays 1): the
+// items must still lie on the fitted coil, inside the box, and draw in the
+// texts' traits rather than the outline's.
+TEST_F(BarSchemeContextTest, ASpringsDimensionsLieOnItsCoilInsideTheBoxInTheTextTraits) {
+    const AcDbObjectId id = addTwoSectionSpring();
+    const Box turned{AcGePoint3d(5, -5, 0), AcGeVector3d(0, 20, 0), AcGeVector3d(-40, 0, 0)};
+    for (const Box& box : {kWideBox, turned}) {
+        auto scheme = std::make_unique<BarSchemeContext>(id, box.origin, box.x, box.y, 0.1, 0);
+        scheme->setOutlineColor(1);
+        scheme->setTextColor(5);
+        scheme->setOutlineLineWeight(AcDb::kLnWt050);
+        scheme->setTextLineWeight(AcDb::kLnWt030);
+        scheme->build();
+        ASSERT_EQ(scheme->status, kSchemeDrawn);
+        const auto& records = scheme->springDimensions.items;
+        ASSERT_EQ(records.size(), 5u);
+
+        const AcGeVector3d across = box.x.normal();
+        const AcGeVector3d up = box.y.normal();
+        for (const auto& record : records) {
+            for (const AcGePoint3d& point :
+                 {record->firstPoint, record->secondPoint, record->dimensionLinePoint}) {
+                const AcGeVector3d v = point - box.origin;
+                EXPECT_GE(v.dotProduct(across), -1e-9);
+                EXPECT_LE(v.dotProduct(across), box.x.length() + 1e-9);
+                EXPECT_GE(v.dotProduct(up), -1e-9);
+                EXPECT_LE(v.dotProduct(up), box.y.length() + 1e-9);
+            }
+        }
+        // The coil diameter spans the drawn coil, the total height its length.
+        EXPECT_NEAR(records[0]->firstPoint.distanceTo(records[0]->secondPoint), scheme->diameter,
+                    1e-9);
+        EXPECT_NEAR(records[1]->firstPoint.distanceTo(records[1]->secondPoint),
+                    scheme->springHeights[0] + scheme->springHeights[1], 1e-9);
+
+        for (const bool proxy : {false, true}) {
+            RecordingDraw draw;
+            if (proxy)
+                scheme->saveAs(&draw.worldDraw());
+            else
+                scheme->draw(&draw.worldDraw());
+            std::size_t dimensionParts = 0;
+            for (const RecordedPrimitive& primitive : draw.primitives()) {
+                if (primitive.depth == 0)
+                    continue;
+                ++dimensionParts;
+                EXPECT_EQ(primitive.traits.lineWeight, AcDb::kLnWt030);
+                EXPECT_EQ(primitive.traits.color.colorIndex(), 5);
+            }
+            EXPECT_GT(dimensionParts, records.size());
+        }
+    }
 }
 
 /// Primitives drawn with a linetype of their own.

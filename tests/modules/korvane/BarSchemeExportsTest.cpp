@@ -376,17 +376,12 @@ TEST_F(BarSchemeExports, SchemesOfFourKindsArePicturedThroughTheFullExport) {
     struct Picture {
         const char* name;
         AcDbObjectId definition;
-        /// The scheme draws its texts itself (a spring's dimensions draw
-        /// theirs).
-        bool ownTexts;
     } pictures[] = {
-        {"LBar", drawing.addBar({{0, 0, 0}, {3, 0, 0}, {3, 1.5, 0}}, {}), true},
-        {"Ring", drawing.addPrepared(std::move(ring)), true},
-        {"Spring", addSpring(drawing), false},
-        {"Spatial",
-         drawing.addPrepared(omrc::test::makeSpatial(
-             0, {{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1, 0, 1}, {1, 1, 1}}, {1})),
-         true},
+        {"LBar", drawing.addBar({{0, 0, 0}, {3, 0, 0}, {3, 1.5, 0}}, {})},
+        {"Ring", drawing.addPrepared(std::move(ring))},
+        {"Spring", addSpring(drawing)},
+        {"Spatial", drawing.addPrepared(omrc::test::makeSpatial(
+                        0, {{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1, 0, 1}, {1, 1, 1}}, {1}))},
     };
     y = AcGeVector3d(0, 6, 0);
     constexpr int kTextWeight = AcDb::kLnWt030;
@@ -402,11 +397,9 @@ TEST_F(BarSchemeExports, SchemesOfFourKindsArePicturedThroughTheFullExport) {
                   1);
         const auto texts = record.primitivesOfKind(RecordedKind::textWithStyle);
         EXPECT_FALSE(texts.empty());
-        for (const RecordedPrimitive* text : texts) {
-            if (p.ownTexts) {
-                EXPECT_EQ(text->traits.lineWeight, kTextWeight);
-            }
-        }
+        // A spring's dimension texts too.
+        for (const RecordedPrimitive* text : texts)
+            EXPECT_EQ(text->traits.lineWeight, kTextWeight);
         // The outline in its weight; a spring's dimensions draw plines too.
         int outlines = 0;
         for (const RecordedPrimitive* pline : record.primitivesOfKind(RecordedKind::pline)) {
