@@ -57,8 +57,8 @@
 #include "modules/korvane/SchemeStream.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneSpatial.h"
-#include "summary/SpringDimensionRecord.h"
 #include "summary/KorvaneSpring.h"
+#include "summary/SpringDimensionRecord.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryLabelRecords.h"
@@ -1096,6 +1096,8 @@ void readSchemeStreamAsDrawn(Input& in) {
     SpringDimensionRecord* records[] = {&first, &second};
     AcDbAlignedDimension label;
     applySpringGrips(records, &label, pairs, kSchemeBox);
+}
+
 // A summary subclass's own fields behind a complete summary of its parent
 // class `Complete`: what follows comes from the input.
 template <class Summary, class Complete> void readSummaryTailDwg(Input& in) {
