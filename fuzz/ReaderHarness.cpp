@@ -55,6 +55,8 @@
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
 #include "summary/Korvane.h"
+#include "summary/KorvaneCut.h"
+#include "summary/KorvaneRing.h"
 #include "summary/KorvaneSpatial.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
@@ -1022,25 +1024,52 @@ void readSummaryDxf(Input& in) {
     Korvane().dxfInFields(&filer);
 }
 
-// The spatial summary's fields behind a complete summary: its arc count,
-// arc blocks and view come from the input.
-void readSpatialSummaryDwg(Input& in) {
+// A summary subclass's own fields behind a complete summary's: they come
+// from the input.
+template <class Summary> void readSubclassSummaryDwg(Input& in) {
     DwgMemoryFiler header(&world().db);
-    KorvaneSpatial().Korvane::dwgOutFields(&header);
+    Summary().Korvane::dwgOutFields(&header);
     std::vector<Adesk::UInt8> bytes = header.bytes();
     const Bytes rest = in.remaining();
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     DwgMemoryFiler filer(&world().db);
     filer.setBytes(std::move(bytes));
-    KorvaneSpatial().dwgInFields(&filer);
+    Summary().dwgInFields(&filer);
+}
+
+template <class Summary> void readSubclassSummaryDxf(Input& in, const ACHAR* marker) {
+    DxfMemoryFiler filer(&world().db);
+    Summary().Korvane::dxfOutFields(&filer);
+    filer.writeSubclassData(marker);
+    decodeItems(in, filer);
+    Summary().dxfInFields(&filer);
+}
+
+// The spatial summary's arc count, arc blocks and view.
+void readSpatialSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneSpatial>(in);
 }
 
 void readSpatialSummaryDxf(Input& in) {
-    DxfMemoryFiler filer(&world().db);
-    KorvaneSpatial().Korvane::dxfOutFields(&filer);
-    filer.writeSubclassData(L"KorvaneSpatial");
-    decodeItems(in, filer);
-    KorvaneSpatial().dxfInFields(&filer);
+    readSubclassSummaryDxf<KorvaneSpatial>(in, L"KorvaneSpatial");
+}
+
+// The cut summary's bar index, text switch, alignment line and owner.
+void readCutSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneCut>(in);
+}
+
+void readCutSummaryDxf(Input& in) {
+    readSubclassSummaryDxf<KorvaneCut>(in, L"KorvaneCut");
+}
+
+// The ring summary's centre, diameter and axes.
+void readRingSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneRing>(in);
+}
+
+void readRingSummaryDxf(Input& in) {
+    readSubclassSummaryDxf<KorvaneRing>(in, L"KorvaneRing");
 }
 
 using Reader = void (*)(Input&);
@@ -1097,6 +1126,10 @@ constexpr Reader kReaders[] = {
     readSummaryDxf,
     readSpatialSummaryDwg,
     readSpatialSummaryDxf,
+    readCutSummaryDwg,
+    readCutSummaryDxf,
+    readRingSummaryDwg,
+    readRingSummaryDxf,
 };
 
 } // namespace
