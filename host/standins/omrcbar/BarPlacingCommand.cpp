@@ -212,8 +212,9 @@ Acad::ErrorStatus makeSummary(int item, AcDbObjectId definitionId, const AcGePoi
     Korvane* added = summary.release();
     es = added->attachToDefinition(true);
     if (es == Acad::eOk) {
-        // The description goes beside the figure, so the figure is built first.
-        added->updateIfFlagged();
+        // The description goes beside the figure, so the figure is built
+        // first; the first drawing rebuilds it again with the label texts.
+        added->rebuildGeometry();
         const AcDbObjectId layer = added->layerId();
         double size[2] = {0.0, 0.0};
         es = added->createDescription(&parameters, currentDataItemingBar(), /*layoutAngle=*/0.0,

@@ -458,10 +458,10 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // arrowheads, the diameter text and its label beside the figure, reading
     // upwards.
     for (const char* piece :
-         {"M10150 -1500L9850 -1500\"", ">292000.000</text>",
+         {"M10150 -1500L9850 -1500\"", ">292.000</text>",
           "translate(10280 -1201) rotate(-90) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">1\u2300"
-          "8000/942478 - 1000.000 ks<"})
+          "8000/942478 - 1.000 ks<"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
