@@ -56,6 +56,8 @@
 #include "formwork/OmShPolyline.h"
 #include "modules/korvane/SchemeStream.h"
 #include "summary/Korvane.h"
+#include "summary/KorvaneCut.h"
+#include "summary/KorvaneRing.h"
 #include "summary/KorvaneSpatial.h"
 #include "summary/KorvaneSpring.h"
 #include "summary/SpringDimensionRecord.h"
@@ -1026,25 +1028,53 @@ void readSummaryDxf(Input& in) {
     Korvane().dxfInFields(&filer);
 }
 
-// The spatial summary's fields behind a complete summary: its arc count,
-// arc blocks and view come from the input.
-void readSpatialSummaryDwg(Input& in) {
+// A summary subclass's own fields behind a complete summary of its parent
+// class `Parent`: they come from the input.
+template <class Summary, class Parent = Korvane> void readSubclassSummaryDwg(Input& in) {
     DwgMemoryFiler header(&world().db);
-    KorvaneSpatial().Korvane::dwgOutFields(&header);
+    Summary().Parent::dwgOutFields(&header);
     std::vector<Adesk::UInt8> bytes = header.bytes();
     const Bytes rest = in.remaining();
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     DwgMemoryFiler filer(&world().db);
     filer.setBytes(std::move(bytes));
-    KorvaneSpatial().dwgInFields(&filer);
+    Summary().dwgInFields(&filer);
+}
+
+template <class Summary, class Parent = Korvane>
+void readSubclassSummaryDxf(Input& in, const ACHAR* marker) {
+    DxfMemoryFiler filer(&world().db);
+    Summary().Parent::dxfOutFields(&filer);
+    filer.writeSubclassData(marker);
+    decodeItems(in, filer);
+    Summary().dxfInFields(&filer);
+}
+
+// The spatial summary's arc count, arc blocks and view.
+void readSpatialSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneSpatial>(in);
 }
 
 void readSpatialSummaryDxf(Input& in) {
-    DxfMemoryFiler filer(&world().db);
-    KorvaneSpatial().Korvane::dxfOutFields(&filer);
-    filer.writeSubclassData(L"KorvaneSpatial");
-    decodeItems(in, filer);
-    KorvaneSpatial().dxfInFields(&filer);
+    readSubclassSummaryDxf<KorvaneSpatial>(in, L"KorvaneSpatial");
+}
+
+// The cut summary's bar index, text switch, alignment line and owner.
+void readCutSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneCut>(in);
+}
+
+void readCutSummaryDxf(Input& in) {
+    readSubclassSummaryDxf<KorvaneCut>(in, L"KorvaneCut");
+}
+
+// The ring summary's centre, diameter and axes.
+void readRingSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneRing>(in);
+}
+
+void readRingSummaryDxf(Input& in) {
+    readSubclassSummaryDxf<KorvaneRing>(in, L"KorvaneRing");
 }
 
 /// A bar scheme's box, as a caller passes it with its scheme-data stream.
@@ -1098,34 +1128,13 @@ void readSchemeStreamAsDrawn(Input& in) {
     applySpringGrips(records, &label, pairs, kSchemeBox);
 }
 
-// A summary subclass's own fields behind a complete summary of its parent
-// class `Complete`: what follows comes from the input.
-template <class Summary, class Complete> void readSummaryTailDwg(Input& in) {
-    DwgMemoryFiler header(&world().db);
-    Summary().Complete::dwgOutFields(&header);
-    std::vector<Adesk::UInt8> bytes = header.bytes();
-    const Bytes rest = in.remaining();
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
-    DwgMemoryFiler filer(&world().db);
-    filer.setBytes(std::move(bytes));
-    Summary().dwgInFields(&filer);
-}
-
-template <class Summary, class Complete> void readSummaryTailDxf(Input& in, const ACHAR* marker) {
-    DxfMemoryFiler filer(&world().db);
-    Summary().Complete::dxfOutFields(&filer);
-    filer.writeSubclassData(marker);
-    decodeItems(in, filer);
-    Summary().dxfInFields(&filer);
-}
-
 // The spring summary's sections, record count and records.
 void readSpringSummaryDwg(Input& in) {
-    readSummaryTailDwg<KorvaneSpring, KorvaneRing>(in);
+    readSubclassSummaryDwg<KorvaneSpring, KorvaneRing>(in);
 }
 
 void readSpringSummaryDxf(Input& in) {
-    readSummaryTailDxf<KorvaneSpring, KorvaneRing>(in, L"KorvaneSpring");
+    readSubclassSummaryDxf<KorvaneSpring, KorvaneRing>(in, L"KorvaneSpring");
 }
 
 using Reader = void (*)(Input&);
@@ -1187,6 +1196,10 @@ constexpr Reader kReaders[] = {
     readSchemeStreamAsDrawn,
     readSpringSummaryDwg,
     readSpringSummaryDxf,
+    readCutSummaryDwg,
+    readCutSummaryDxf,
+    readRingSummaryDwg,
+    readRingSummaryDxf,
 };
 
 } // namespace
