@@ -139,10 +139,9 @@ void createCutSummary(AcDbObjectId barCutId, AcGePoint3d* lineStart, AcGePoint3d
 
 } // namespace
 
-OM_EXPORT void droopScheme2Cut(AcDbObjectId* barCutId, AcGePoint3d* lineStart,
-                               AcGePoint3d* lineEnd, Adesk::Int32 index,
-                               CutSchemeParameters* parameters, AcDbObjectId ownerId,
-                               AcDbObjectId* summaryId) {
+OM_EXPORT void droopScheme2Cut(AcDbObjectId* barCutId, AcGePoint3d* lineStart, AcGePoint3d* lineEnd,
+                               Adesk::Int32 index, CutSchemeParameters* parameters,
+                               AcDbObjectId ownerId, AcDbObjectId* summaryId) {
     if (barCutId == nullptr || lineStart == nullptr || lineEnd == nullptr || summaryId == nullptr)
         return;
     if (summaryId->isValid()) {

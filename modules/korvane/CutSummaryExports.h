@@ -17,10 +17,9 @@ struct CutSchemeParameters;
 /// id written to `*summaryId`; bars of rings, springs, spatial and base
 /// definitions get none. Every failure is silent; a summary that cannot
 /// join its definition's list is erased again and `*summaryId` set null.
-OM_EXPORT void droopScheme2Cut(AcDbObjectId* barCutId, AcGePoint3d* lineStart,
-                               AcGePoint3d* lineEnd, Adesk::Int32 index,
-                               CutSchemeParameters* parameters, AcDbObjectId ownerId,
-                               AcDbObjectId* summaryId);
+OM_EXPORT void droopScheme2Cut(AcDbObjectId* barCutId, AcGePoint3d* lineStart, AcGePoint3d* lineEnd,
+                               Adesk::Int32 index, CutSchemeParameters* parameters,
+                               AcDbObjectId ownerId, AcDbObjectId* summaryId);
 
 /// Fills `parameters` (when not null) with the settings of the cut summary
 /// `*summaryId` and answers 0; the status of the open when the id does not

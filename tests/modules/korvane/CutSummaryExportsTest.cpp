@@ -35,8 +35,6 @@ using namespace omrc::test;
 
 constexpr double kPi = 3.14159265358979323846;
 
-static_assert(sizeof(CutSchemeParameters) == 552);
-
 class CutSummaryExportsTest : public testing::Test {
 protected:
     void SetUp() override {

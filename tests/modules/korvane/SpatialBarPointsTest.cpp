@@ -171,8 +171,7 @@ TEST_F(SpatialBarPointsTest, PointsAreScaledFirstThenPlaced) {
     settings.sizeFactor = 2.0;
     UnitsAndInputs scope(&settings);
     ASSERT_EQ(UnitsAndInputs().sizeFactor(), 2.0) << "the base module keeps the record";
-    fileSpatial(1, {{0, 0, 0}, {1, 2, 3}}, {},
-                AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0)));
+    fileSpatial(1, {{0, 0, 0}, {1, 2, 3}}, {}, AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0)));
     int viewKind = 1;
     bool answer = false;
     const std::vector<PassedPoint> points = pointsOf(1, 1, &viewKind, &answer);
