@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,7 +163,7 @@ void passArcSamples(SpatialPointCallback callback, const AcGePoint3d& start,
         passPoint(callback, AcGePoint3d(samples[k].x, samples[k].y, 0.0), false);
 }
 
-std::wstring itemText(int item) {
+std::wstring decimalText(int item) {
     return std::to_wstring(item);
 }
 
@@ -184,7 +185,7 @@ OM_EXPORT bool GetBarPointsSpatial(int item, int referenceItem, int* viewKind,
                                    SpatialPointCallback callback) {
     if (viewKind == nullptr || callback == nullptr)
         return false;
-    const std::wstring text = itemText(item);
+    const std::wstring text = decimalText(item);
     AcDbObjectId id;
     if (getDictionaryEntry(text.c_str(), &id, nullptr) != Acad::eOk)
         return false;
@@ -192,9 +193,12 @@ OM_EXPORT bool GetBarPointsSpatial(int item, int referenceItem, int* viewKind,
     const AcGeMatrix3d scale = AcGeMatrix3d::scaling(UnitsAndInputs().sizeFactor());
     AcGeMatrix3d view = viewMatrix(*viewKind, /*mirrored=*/false);
     int kind = *viewKind;
-    if (!sameOrientation(itemText(referenceItem).c_str(), text.c_str(), view)) {
+    if (!sameOrientation(decimalText(referenceItem).c_str(), text.c_str(), view)) {
         view = viewMatrix(*viewKind, /*mirrored=*/true);
-        kind += kMirroredKindShift;
+        // A kind that no view knows stays unmirrored; only the top few, whose
+        // shift would overflow, keep their number as well.
+        if (kind <= std::numeric_limits<int>::max() - kMirroredKindShift)
+            kind += kMirroredKindShift;
     }
 
     SpatialShape shape;

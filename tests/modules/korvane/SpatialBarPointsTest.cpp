@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -211,6 +212,7 @@ TEST_F(SpatialMirroringTest, OnlyAReferenceOfTheOppositeHandednessMirrorsTheView
         {"the mirror image, front view", kMirrorImage, 2, 5},
         {"the mirror image, side view", kMirrorImage, 3, 6},
         {"the mirror image, unknown view", kMirrorImage, 9, 12},
+        {"the mirror image, the largest kind", kMirrorImage, INT_MAX, INT_MAX},
         {"a flat reference", kFlat, 1, 1},
         {"a plain reference", kPlain, 1, 1},
         {"no reference", kMissing, 1, 1},
@@ -225,7 +227,7 @@ TEST_F(SpatialMirroringTest, OnlyAReferenceOfTheOppositeHandednessMirrorsTheView
         EXPECT_TRUE(answer);
         EXPECT_EQ(viewKind, c.expectedKind);
         ASSERT_EQ(seen.size(), normal.size());
-        const bool mirrored = c.expectedKind != c.viewKind;
+        const bool mirrored = c.reference == kMirrorImage;
         const bool identity = c.viewKind > 3;
         for (std::size_t i = 0; i < seen.size(); ++i) {
             const double expected = mirrored && !identity ? -normal[i].x : normal[i].x;
