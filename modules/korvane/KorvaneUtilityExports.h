@@ -70,8 +70,7 @@ OM_EXPORT bool LoadBarToSlide(int kind);
 /// The model-space formworks the end-of-command passes found, and whether the
 /// list may still miss some (true before the first pass or without a
 /// document).
-OM_EXPORT void getAllForms(AcApDocument* document, AcDbObjectIdArray* formworks,
-                           bool* incomplete);
+OM_EXPORT void getAllForms(AcApDocument* document, AcDbObjectIdArray* formworks, bool* incomplete);
 
 /// A new summary of a definition object, belonging to no database, of the
 /// class the definition's kind asks for (spring, ring, spatial, else the
