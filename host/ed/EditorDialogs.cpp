@@ -29,10 +29,9 @@ constexpr Adesk::Int16 kErrnoInvalidCall = 1;
 bool dialogRequested = false;
 
 bool isStyleCommand(const std::wstring& name) {
-    return std::ranges::any_of(std::array{L"STYLE", L"_STYLE", L"'STYLE", L"_'STYLE"},
-                               [&name](const wchar_t* known) {
-                                   return _wcsicmp(name.c_str(), known) == 0;
-                               });
+    return std::ranges::any_of(
+        std::array{L"STYLE", L"_STYLE", L"'STYLE", L"_'STYLE"},
+        [&name](const wchar_t* known) { return _wcsicmp(name.c_str(), known) == 0; });
 }
 
 /// The style command: its dialog or its prompt takes one answer.
@@ -66,8 +65,8 @@ int refuseCommand() {
 } // namespace
 
 bool acedSetColorDialog(int& colorIndex, bool allowMetaColor, int currentLayerColor) {
-    hostTranscript().append(L"[colour dialog on " + std::to_wstring(colorIndex) + L", layer colour " +
-                            std::to_wstring(currentLayerColor) + L"]\n");
+    hostTranscript().append(L"[colour dialog on " + std::to_wstring(colorIndex) +
+                            L", layer colour " + std::to_wstring(currentLayerColor) + L"]\n");
     constexpr std::array kAccepted = {Kind::integer, Kind::empty, Kind::cancel};
     const std::optional<ScriptedAnswer> answer =
         hostScriptedAnswers().takeOneOf(L"colour dialog", kAccepted);
@@ -79,8 +78,7 @@ bool acedSetColorDialog(int& colorIndex, bool allowMetaColor, int currentLayerCo
     const bool isTrueColor = chosen >= kFirstTrueColor && chosen <= kLastTrueColor;
     const bool isMetaColor = chosen == kByBlock || chosen == kByLayer;
     if (!isTrueColor && !(allowMetaColor && isMetaColor)) {
-        hostScriptedAnswers().refuseLast(L"colour " + std::to_wstring(chosen) +
-                                         L" is not offered");
+        hostScriptedAnswers().refuseLast(L"colour " + std::to_wstring(chosen) + L" is not offered");
         return false;
     }
     hostTranscript().append(L"[colour " + std::to_wstring(chosen) + L"]\n");

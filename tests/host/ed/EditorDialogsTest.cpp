@@ -44,14 +44,10 @@ TEST_F(EditorDialogs, ColourDialogTakesAnOfferedIndexAndCancelsOtherwise) {
         int index; // afterwards; 7 going in
     };
     const Case cases[] = {
-        {"TrueColour", {42}, false, true, 42},
-        {"ByLayerAllowed", {256}, true, true, 256},
-        {"ByBlockAllowed", {0}, true, true, 0},
-        {"ByLayerNotAllowed", {256}, false, false, 7},
-        {"OutsideThePalette", {300}, true, false, 7},
-        {"Enter", {EmptyAnswer{}}, true, false, 7},
-        {"Esc", {CancelAnswer{}}, true, false, 7},
-        {"Unanswered", {}, true, false, 7},
+        {"TrueColour", {42}, false, true, 42},        {"ByLayerAllowed", {256}, true, true, 256},
+        {"ByBlockAllowed", {0}, true, true, 0},       {"ByLayerNotAllowed", {256}, false, false, 7},
+        {"OutsideThePalette", {300}, true, false, 7}, {"Enter", {EmptyAnswer{}}, true, false, 7},
+        {"Esc", {CancelAnswer{}}, true, false, 7},    {"Unanswered", {}, true, false, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
