@@ -27,10 +27,12 @@ inline constexpr Adesk::Int32 kCrossingMissing = 8;
 /// keyword list; the text buffer of kCrossingTextUnits (out); an unused
 /// pointer; a flag; an unused pointer; 0. Answers kCrossingSelected,
 /// kCrossingTyped, or another value that ends the caller's selection.
-using SelectByCrossingFunction = Adesk::Int32 (*)(
-    const ACHAR* prompt, AcDbObjectIdArray* picked, AcGePoint3d* pickPoint, void*, void*,
-    bool, AcRxClass* itemClass, bool, bool, const AcArray<AcRxClass*>* classes,
-    const ACHAR* keywords, ACHAR* typedText, void*, bool, void*, Adesk::Int32);
+using SelectByCrossingFunction = Adesk::Int32 (*)(const ACHAR* prompt, AcDbObjectIdArray* picked,
+                                                  AcGePoint3d* pickPoint, void*, void*, bool,
+                                                  AcRxClass* itemClass, bool, bool,
+                                                  const AcArray<AcRxClass*>* classes,
+                                                  const ACHAR* keywords, ACHAR* typedText, void*,
+                                                  bool, void*, Adesk::Int32);
 
 /// Runs SelectByCrossing of "OmShDescription.arx", loaded for this call, as
 /// the item relaying uses it (no keywords, no text buffer); kCrossingMissing

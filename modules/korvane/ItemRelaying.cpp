@@ -73,8 +73,8 @@ AcDbObjectIdArray impliedItems() {
     for (Adesk::Int32 i = 0; i < length; ++i) {
         ads_name entity = {0, 0};
         AcDbObjectId id;
-        if (acedSSName(selection, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk &&
-            isRelayItem(id))
+        if (acedSSName(selection, i, entity) == RTNORM &&
+            acdbGetObjectId(id, entity) == Acad::eOk && isRelayItem(id))
             items.append(id);
     }
     acedSSFree(selection);
@@ -309,9 +309,8 @@ void ItemRelaying() {
     RelayText target{};
     AcGeMatrix3d chosen;
     {
-        const SummaryDialogLibrary library(
-            texts.text(kMissingLibraryText, kSummaryDialogLibrary),
-            texts.text(kMissingFunctionText, kSummaryDialogLibrary));
+        const SummaryDialogLibrary library(texts.text(kMissingLibraryText, kSummaryDialogLibrary),
+                                           texts.text(kMissingFunctionText, kSummaryDialogLibrary));
         if (!library.isLoaded())
             return;
         if (const auto relaying =
@@ -319,9 +318,9 @@ void ItemRelaying() {
             RelayText sourceText{};
             copyBounded(std::wstring_view(sourceItem), std::span(sourceText));
             RelayText second{};
-            answer = relaying(adsw_acadMainWnd(), sourceText.data(), listRelayTargets,
-                              pickRelayTarget, checkRelayTargetName, target.data(), second.data(),
-                              &chosen);
+            answer =
+                relaying(adsw_acadMainWnd(), sourceText.data(), listRelayTargets, pickRelayTarget,
+                         checkRelayTargetName, target.data(), second.data(), &chosen);
             chosen(2, 3) = 0.0;
         }
     }

@@ -5,6 +5,7 @@
 #include "core/ProductMessageBox.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
+#include "modules/korvane/KorvaneUtilities.h"
 
 #include <array>
 
@@ -48,21 +49,10 @@ SummaryDialogLibrary::SummaryDialogLibrary(std::wstring missingLibrary,
         showMessage(missingLibrary.c_str(), MB_ICONERROR);
 }
 
-namespace {
-
-ConcreteTexts libraryTexts() {
-    ConcreteTexts texts;
-    texts.load({kMissingLibraryText, kMissingFunctionText});
-    return texts;
+SummaryDialogLibrary::SummaryDialogLibrary() : library(LoadLibraryW(kSummaryDialogLibrary)) {
+    if (library == nullptr)
+        messageByResource(kMissingLibraryText, MB_ICONERROR, kSummaryDialogLibrary);
 }
-
-} // namespace
-
-SummaryDialogLibrary::SummaryDialogLibrary(const ConcreteTexts& texts)
-    : SummaryDialogLibrary(texts.text(kMissingLibraryText, kSummaryDialogLibrary),
-                           texts.text(kMissingFunctionText, kSummaryDialogLibrary)) {}
-
-SummaryDialogLibrary::SummaryDialogLibrary() : SummaryDialogLibrary(libraryTexts()) {}
 
 SummaryDialogLibrary::~SummaryDialogLibrary() {
     if (library != nullptr)
@@ -73,7 +63,11 @@ FARPROC SummaryDialogLibrary::find(const char* name) const {
     if (library == nullptr)
         return nullptr;
     const FARPROC function = GetProcAddress(library, name);
-    if (function == nullptr)
-        showMessage(missingFunction.c_str(), MB_ICONERROR);
+    if (function == nullptr) {
+        if (missingFunction)
+            showMessage(missingFunction->c_str(), MB_ICONERROR);
+        else
+            messageByResource(kMissingFunctionText, MB_ICONERROR, kSummaryDialogLibrary);
+    }
     return function;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,10 +74,12 @@ using CheckRelayTargetNameFunction = bool (*)(const char16_t* itemText);
 /// target and second buffers (kRelayTextUnits each, the target empty on
 /// entry) and the transform (identity on entry); 1 when confirmed, with the
 /// target's item text in its buffer.
-using ShowDlgItemRelayingFunction =
-    Adesk::Int32 (*)(HWND owner, const char16_t* sourceItem, ListRelayTargetsFunction list,
-                     PickRelayTargetFunction pick, CheckRelayTargetNameFunction check,
-                     char16_t* targetItem, char16_t* secondText, AcGeMatrix3d* transform);
+using ShowDlgItemRelayingFunction = Adesk::Int32 (*)(HWND owner, const char16_t* sourceItem,
+                                                     ListRelayTargetsFunction list,
+                                                     PickRelayTargetFunction pick,
+                                                     CheckRelayTargetNameFunction check,
+                                                     char16_t* targetItem, char16_t* secondText,
+                                                     AcGeMatrix3d* transform);
 
 /// Numbered texts of "OmRcConcrete.vxr" loaded together, each cut to 299
 /// characters.
@@ -104,8 +107,8 @@ public:
     /// the error icon. `missingFunction` is shown for each function that
     /// cannot be found.
     SummaryDialogLibrary(std::wstring missingLibrary, std::wstring missingFunction);
-    /// The same, the two texts loaded from "OmRcConcrete.vxr" (5640 and 5930,
-    /// each followed by "Korvane.dll").
+    /// The same, with the module's resource messages 5640 and 5930, each
+    /// followed by "Korvane.dll".
     SummaryDialogLibrary();
     ~SummaryDialogLibrary();
     SummaryDialogLibrary(const SummaryDialogLibrary&) = delete;
@@ -116,16 +119,14 @@ public:
     /// The function `name` of the library; null, after the missing-function
     /// message, when it is not there; null without a message when the
     /// library is not loaded.
-    template <class Function>
-    Function function(const char* name) const {
+    template <class Function> Function function(const char* name) const {
         return reinterpret_cast<Function>(find(name));
     }
 
 private:
-    explicit SummaryDialogLibrary(const ConcreteTexts& texts);
     FARPROC find(const char* name) const;
 
     HMODULE library = nullptr;
-    std::wstring missingFunction;
+    /// Null: the module's resource message.
+    std::optional<std::wstring> missingFunction;
 };
-

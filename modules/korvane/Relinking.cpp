@@ -72,9 +72,8 @@ bool readDefinitionItem(AcDbObjectId id, std::wstring* itemText, AcGeMatrix3d* p
 Acad::ErrorStatus collectReferencesOfDefinition(const AcDbObjectId* definition,
                                                 AcDbObjectIdArray* placements) {
     AcDbBlockTableRecord* modelSpace = nullptr;
-    if (const Acad::ErrorStatus es =
-            openBlock(acdbHostApplicationServices()->workingDatabase(), L"*Model_Space",
-                      AcDb::kForRead, &modelSpace);
+    if (const Acad::ErrorStatus es = openBlock(acdbHostApplicationServices()->workingDatabase(),
+                                               L"*Model_Space", AcDb::kForRead, &modelSpace);
         es != Acad::eOk)
         return es;
     AcDbBlockTableRecordIterator* iterator = nullptr;
@@ -127,8 +126,7 @@ void relinkReferences(const AcDbObjectIdArray& placements, const AcGeMatrix3d& x
     }
 }
 
-Adesk::Int32 replaceAllItems(const AcDbObjectId* newDefinition,
-                             const AcDbObjectId* oldDefinition) {
+Adesk::Int32 replaceAllItems(const AcDbObjectId* newDefinition, const AcDbObjectId* oldDefinition) {
     ConcreteTexts texts;
     if (!texts.load({kMissingLibraryText, kMissingFunctionText}))
         return -1;
@@ -146,20 +144,18 @@ Adesk::Int32 replaceAllItems(const AcDbObjectId* newDefinition,
     Adesk::Int32 answer = -1;
     AcGeMatrix3d chosen;
     {
-        const SummaryDialogLibrary library(
-            texts.text(kMissingLibraryText, kSummaryDialogLibrary),
-            texts.text(kMissingFunctionText, kSummaryDialogLibrary));
+        const SummaryDialogLibrary library(texts.text(kMissingLibraryText, kSummaryDialogLibrary),
+                                           texts.text(kMissingFunctionText, kSummaryDialogLibrary));
         if (!library.isLoaded())
             return -1;
-        if (const auto replace =
-                library.function<ShowDlgReplaceAllFunction>("showDlgReplaceAll"))
+        if (const auto replace = library.function<ShowDlgReplaceAllFunction>("showDlgReplaceAll"))
             answer = replace(adsw_acadMainWnd(), oldItem.c_str(), newItem.c_str(), &chosen);
     }
     if (answer == 1) {
         AcDbObjectIdArray placements;
         collectReferencesOfDefinition(oldDefinition, &placements);
-        relinkReferences(placements, oldPlacement.inverse() * chosen * newPlacement,
-                         newDefinition, oldDefinition);
+        relinkReferences(placements, oldPlacement.inverse() * chosen * newPlacement, newDefinition,
+                         oldDefinition);
     }
     return answer;
 }

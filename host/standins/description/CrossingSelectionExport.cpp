@@ -48,9 +48,8 @@ void handBack(const std::wstring& word, ACHAR* typedText) {
 OM_EXPORT Adesk::Int32 SelectByCrossing(const ACHAR* prompt, AcDbObjectIdArray* picked,
                                         AcGePoint3d* pickPoint, void*, void*, bool,
                                         AcRxClass* itemClass, bool, bool,
-                                        const AcArray<AcRxClass*>* classes,
-                                        const ACHAR* keywords, ACHAR* typedText, void*, bool,
-                                        void*, Adesk::Int32) {
+                                        const AcArray<AcRxClass*>* classes, const ACHAR* keywords,
+                                        ACHAR* typedText, void*, bool, void*, Adesk::Int32) {
     using Kind = ScriptedAnswers::Kind;
     constexpr std::array kAccepted = {Kind::selection, Kind::pick,  Kind::keyword,
                                       Kind::text,      Kind::empty, Kind::cancel};

@@ -76,8 +76,7 @@ DialogControls& DialogControls::field(std::wstring name, std::wstring shown, Set
     return *this;
 }
 
-DialogControls& DialogControls::arrayField(std::wstring name, std::wstring shown,
-                                           EntrySetter set) {
+DialogControls& DialogControls::arrayField(std::wstring name, std::wstring shown, EntrySetter set) {
     controls.push_back({std::move(name), std::move(shown), {}, std::move(set), {}});
     return *this;
 }
@@ -182,9 +181,9 @@ bool DialogControls::take(std::wstring_view token, std::wstring* reason) {
     const auto [name, index] = splitIndex(token.substr(0, equals));
     const std::wstring_view value = token.substr(equals + 1);
     const Control* control = name.empty() ? nullptr : find(name);
-    const bool isFit = control != nullptr &&
-                       (index ? control->setEntry && control->setEntry(*index, value)
-                              : control->set && control->set(value));
+    const bool isFit =
+        control != nullptr && (index ? control->setEntry && control->setEntry(*index, value)
+                                     : control->set && control->set(value));
     if (control == nullptr || (index ? !control->setEntry : !control->set))
         *reason = L"no field \"" + std::wstring(token.substr(0, equals)) + L"\"";
     else if (!isFit)

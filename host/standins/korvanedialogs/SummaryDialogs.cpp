@@ -149,9 +149,8 @@ OM_EXPORT Adesk::Int32 showDlgReplaceAll(HWND, const ACHAR* oldItem, const ACHAR
 OM_EXPORT Adesk::Int32 showDlgItemRelaying(HWND, const char16_t* sourceItem,
                                            ListRelayTargetsFunction list,
                                            PickRelayTargetFunction pick,
-                                           CheckRelayTargetNameFunction check,
-                                           char16_t* targetItem, char16_t* secondText,
-                                           AcGeMatrix3d* transform) {
+                                           CheckRelayTargetNameFunction check, char16_t* targetItem,
+                                           char16_t* secondText, AcGeMatrix3d* transform) {
     ScriptDialog dialog(L"showDlgItemRelaying");
     dialog.line(L"source item", textOf(sourceItem));
     if (targetItem != nullptr)

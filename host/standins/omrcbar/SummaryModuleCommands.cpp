@@ -24,8 +24,7 @@ constexpr std::size_t kItemSize = 64;
 
 /// Calls the export `name` of "Korvane.arx" through `call`; the missing
 /// module or export is reported.
-template <class Function, class Call>
-void callSummaryModule(const char* name, Call call) {
+template <class Function, class Call> void callSummaryModule(const char* name, Call call) {
     const HMODULE module = LoadLibraryW(L"Korvane.arx");
     if (module == nullptr) {
         showUnableToFind(L"Korvane.arx");

@@ -126,8 +126,7 @@ TEST_F(ScriptDialogTest, ABadTokenInAScriptStopsTheScript) {
     const Run run = runScript(L"TESTDIALOG count=2 size=4 1\n");
     acedRegCmds->removeGroup(L"TEST_DIALOG");
     EXPECT_FALSE(run.isOk);
-    EXPECT_EQ(run.diagnostic,
-              L"cadhost: test.scr:1: no field \"size\" in dialog Test");
+    EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: no field \"size\" in dialog Test");
 }
 
 /// A command that asks for a number, while a dialog may be open beside it.

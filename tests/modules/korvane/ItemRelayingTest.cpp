@@ -21,8 +21,8 @@ namespace {
 using namespace omrc::test;
 
 /// A tilted placement frame: turned about the world X axis.
-const AcGeMatrix3d kTilted = AcGeMatrix3d::rotation(0.3, AcGeVector3d::kXAxis) *
-                             AcGeMatrix3d::translation({0, 0, 7});
+const AcGeMatrix3d kTilted =
+    AcGeMatrix3d::rotation(0.3, AcGeVector3d::kXAxis) * AcGeMatrix3d::translation({0, 0, 7});
 
 class ItemRelayingTest : public KorvaneModuleTest {
 protected:
@@ -63,8 +63,10 @@ protected:
 TEST_F(ItemRelayingTest, APreselectedBarCutIsTheSourceWithoutACrossingPrompt) {
     const AcDbObjectId cut = drawing.addBarCut(placement);
     hostSelectionSets().setCurrent({cut});
-    const std::wstring shown = relay({std::wstring(L"target=62"), 1});
+    const std::wstring shown = relay({EmptyAnswer{}, std::wstring(L"target=62"), 1});
     EXPECT_FALSE(wasAsked(L"Select a bar item")) << testing::PrintToString(shown);
+    EXPECT_TRUE(wasAsked(L"Select the bar items to relay"));
+    EXPECT_TRUE(hostScriptedAnswers().allAnswered());
     EXPECT_NE(shown.find(L"[dialog showDlgItemRelaying]\nsource item: 61\n"), std::wstring::npos);
     EXPECT_EQ(definitionOf(placement), target);
     EXPECT_TRUE(messages().empty());
@@ -100,8 +102,24 @@ TEST_F(ItemRelayingTest, ASourceThatCannotBeRelayedIsRefused) {
     }
 }
 
+TEST_F(ItemRelayingTest, OnlyPlacementsOfTheSourceJoinFromTheItemSelection) {
+    const AcDbObjectId same = drawing.addPlacement(source, cutId, {0, 100, 0});
+    const AcDbObjectId sameByCut = drawing.addPlacement(source, cutId, {0, 150, 0});
+    const AcDbObjectId cutOfSame = drawing.addBarCut(sameByCut);
+    const AcDbObjectId foreign = drawing.addPlacement(target, cutId, {0, 120, 0});
+    const AcDbObjectId third = fileBar(L"63");
+    // The first item's placement moves though the item selection leaves it out.
+    relay({SelectionAnswer{{pickOf(placement)}},
+           SelectionAnswer{{pickOf(same), pickOf(foreign), pickOf(cutOfSame)}},
+           std::wstring(L"target=63"), 1});
+    EXPECT_EQ(definitionOf(placement), third);
+    EXPECT_EQ(definitionOf(same), third);
+    EXPECT_EQ(definitionOf(sameByCut), third);
+    EXPECT_EQ(definitionOf(foreign), target);
+}
+
 TEST_F(ItemRelayingTest, ATargetNotFiledRelinksNothing) {
-    relay({SelectionAnswer{{pickOf(placement)}}, std::wstring(L"target=99"), 1});
+    relay({SelectionAnswer{{pickOf(placement)}}, EmptyAnswer{}, std::wstring(L"target=99"), 1});
     EXPECT_EQ(definitionOf(placement), source);
 }
 
@@ -112,7 +130,7 @@ TEST_F(ItemRelayingTest, ASpatialTargetKeepsItsFrameAndThePlainSourceIsFlattened
         L"82", [](OmRcBarDefinition& d) { d.placement = kTilted; });
     const AcDbObjectId item = drawing.addPlacement(tiltedSource, cutId, {0, 90, 0});
     const AcDbObjectId summary = addRecordingSummary(tiltedSource);
-    relay({SelectionAnswer{{pickOf(item)}}, std::wstring(L"target=82"), 1});
+    relay({SelectionAnswer{{pickOf(item)}}, EmptyAnswer{}, std::wstring(L"target=82"), 1});
     EXPECT_EQ(definitionOf(item), spatial);
     const auto told = toldOf(summary);
     ASSERT_EQ(told.size(), 1u);
@@ -127,7 +145,7 @@ TEST_F(ItemRelayingTest, TheDialogsButtonsListPickAndCheckTargets) {
         drawing.addBarCut(drawing.addPlacement(target, cutId, {0, 200, 0}));
     const AcDbObjectId yardItem = drawing.addPlacement(yard, cutId, {0, 300, 0});
     const std::wstring shown =
-        relay({SelectionAnswer{{pickOf(placement)}}, std::wstring(L"!list"),
+        relay({SelectionAnswer{{pickOf(placement)}}, EmptyAnswer{}, std::wstring(L"!list"),
                std::wstring(L"!check"), std::wstring(L"92"), std::wstring(L"!check"),
                std::wstring(L"62"), std::wstring(L"!pick"), SelectionAnswer{{pickOf(yardItem)}},
                std::wstring(L"!pick"), SelectionAnswer{{pickOf(targetCut)}}, 1});
@@ -147,7 +165,7 @@ TEST_F(ItemRelayingTest, ALongItemTextReachesTheDialogCutTo199Units) {
     const std::wstring item(300, L'7');
     const AcDbObjectId longBar = fileBar(item.c_str());
     const AcDbObjectId longItem = drawing.addPlacement(longBar, cutId, {0, 400, 0});
-    const std::wstring shown = relay({SelectionAnswer{{pickOf(longItem)}}, 0});
+    const std::wstring shown = relay({SelectionAnswer{{pickOf(longItem)}}, EmptyAnswer{}, 0});
     EXPECT_NE(shown.find(L"source item: " + item.substr(0, 199) + L"\n"), std::wstring::npos)
         << testing::PrintToString(shown.substr(0, 400));
 }
@@ -158,17 +176,16 @@ TEST_F(ItemRelayingTest, AMissingLibraryOrDialogEndsWithItsMessage) {
     std::error_code error;
     std::filesystem::create_symlink(std::filesystem::path(OMRC_MODULE_DIR) / "OmRcConcrete.vxr",
                                     only.path() / "OmRcConcrete.vxr", error);
-    std::filesystem::create_symlink(std::filesystem::path(OMRC_MODULE_DIR) /
-                                        "OmShDescription.arx",
+    std::filesystem::create_symlink(std::filesystem::path(OMRC_MODULE_DIR) / "OmShDescription.arx",
                                     only.path() / "OmShDescription.arx", error);
     ModuleTable::instance().setModuleFolder(only.path().wstring());
-    relay({SelectionAnswer{{pickOf(placement)}}});
+    relay({SelectionAnswer{{pickOf(placement)}}, EmptyAnswer{}});
     EXPECT_EQ(messages(), (std::vector<std::pair<std::wstring, unsigned>>{
-                              {L"Cannot load the dialog library Korvane.dll", MB_ICONERROR}}));
+                              {L"The library cannot be loaded: Korvane.dll", MB_ICONERROR}}));
     {
         const ScopedInProcessModule empty(L"Korvane.dll", {});
         InProcessBaseModule::messages.clear();
-        relay({SelectionAnswer{{pickOf(placement)}}});
+        relay({SelectionAnswer{{pickOf(placement)}}, EmptyAnswer{}});
     }
     EXPECT_EQ(messages(), (std::vector<std::pair<std::wstring, unsigned>>{
                               {L"A dialog function is missing in Korvane.dll", MB_ICONERROR}}));

@@ -99,8 +99,7 @@ protected:
 
     static AcDbObjectId definitionOf(AcDbObjectId placementId) {
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-        return placement.openStatus() == Acad::eOk ? placement->getDefinitionId()
-                                                   : AcDbObjectId();
+        return placement.openStatus() == Acad::eOk ? placement->getDefinitionId() : AcDbObjectId();
     }
 
     static AcGeMatrix3d barPlacementOf(AcDbObjectId placementId) {

@@ -152,7 +152,7 @@ TEST_F(RelinkingTest, AMissingDialogLibraryOrDialogIsShownAndAnswersMinusOne) {
         bool hasLibrary;
         const wchar_t* message;
     } cases[] = {
-        {"no library", false, L"Cannot load the dialog library Korvane.dll"},
+        {"no library", false, L"The library cannot be loaded: Korvane.dll"},
         {"no dialog", true, L"A dialog function is missing in Korvane.dll"},
     };
     for (const auto& c : cases) {
@@ -162,8 +162,8 @@ TEST_F(RelinkingTest, AMissingDialogLibraryOrDialogIsShownAndAnswersMinusOne) {
             dialogs.emplace(L"Korvane.dll", ModuleTable::Exports{});
         InProcessBaseModule::messages.clear();
         EXPECT_EQ(replaceAllItems(&newBar, &oldBar), -1);
-        EXPECT_EQ(messages(), (std::vector<std::pair<std::wstring, unsigned>>{
-                                  {c.message, MB_ICONERROR}}));
+        EXPECT_EQ(messages(),
+                  (std::vector<std::pair<std::wstring, unsigned>>{{c.message, MB_ICONERROR}}));
         EXPECT_EQ(definitionOf(placement), oldBar);
     }
 }
