@@ -63,9 +63,9 @@ TEST_F(KorvaneDialogsTest, TheStandInsRecordDialogsEditTheirRecords) {
     useModules({L"Korvane.dll"});
     const SummaryDialogLibrary library;
     ASSERT_TRUE(library.isLoaded());
-    const char* const present[] = {"showSummaryDlg", "showDlgItemExt", "hideDlgItemExt",
-                                   "showDlgParamExt", "deleteBarItem", "enableDlgParameters",
-                                   "showDlgForEdit", "showDlgOpening", "showDlgReplaceAll",
+    const char* const present[] = {"showSummaryDlg",     "showDlgItemExt", "hideDlgItemExt",
+                                   "showDlgParamExt",    "deleteBarItem",  "enableDlgParameters",
+                                   "showDlgForEdit",     "showDlgOpening", "showDlgReplaceAll",
                                    "showDlgItemRelaying"};
     for (const char* name : present)
         EXPECT_NE(library.function<FARPROC>(name), nullptr) << name;
@@ -80,7 +80,7 @@ TEST_F(KorvaneDialogsTest, TheStandInsRecordDialogsEditTheirRecords) {
           ScriptedAnswer(std::wstring(L"itemMask=4")), ScriptedAnswer(1)})
         hostScriptedAnswers().push(answer);
     EXPECT_EQ(library.function<ShowDlgForEditFunction>("showDlgForEdit")(&lists, &parameters,
-                                                                        &iteming, &itemMask),
+                                                                         &iteming, &itemMask),
               1);
     EXPECT_EQ(parameters.textHeight, 2.5);
     EXPECT_EQ(lists.scope, 1);
