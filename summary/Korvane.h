@@ -365,6 +365,8 @@ class Korvane : public OmRcEntity {
                                const AcDbObjectIdArray& oldReferences,
                                const AcDbObjectIdArray& newReferences);
     Acad::ErrorStatus setDefinition(AcDbObjectId id);
+    /// The bar definition the summary stands for.
+    AcDbObjectId getDefinitionId() const { return definitionId; }
     double followDefinitionMatrix();
     void setSourceTransform(const AcGeMatrix3d& matrix);
     void flattenPlacement();

@@ -39,6 +39,11 @@ std::optional<ScriptedAnswer> CommandScript::answer(const ScriptedAnswers::Reque
     const ScriptToken& token = tokens[next++];
     line = token.line;
     hostTranscript().append(token.display() + L"\n");
+    // A dialog open beside the command takes its button tokens at any
+    // prompt; the prompt then waits for the token after them.
+    if (!request.isDialog && !token.isQuoted && !token.isList && token.text.starts_with(L'!') &&
+        hostScriptedAnswers().pressOpenDialogButton(std::wstring_view(token.text).substr(1)))
+        return answer(request);
     std::variant<ScriptedAnswer, TokenProblem> converted = answerOfToken(token, request);
     if (TokenProblem* problem = std::get_if<TokenProblem>(&converted)) {
         answerProblem = ScriptProblem{token.line, std::move(problem->message)};

@@ -1,6 +1,7 @@
 // Object ownership, handles and the named-object dictionary.
 #include "host/db/AcDbDatabase.h"
 
+#include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/DxfKeptData.h"
@@ -72,6 +73,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     object->stub = stub;
     id = AcDbObjectId(stub);
     UndoRecorder::instance().recordAppend(object);
+    tellReactors([&](AcDbDatabaseReactor* reactor) { reactor->objectAppended(this, object); });
     return Acad::eOk;
 }
 

@@ -17,11 +17,13 @@
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcRxObject.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class AcDbDatabaseReactor;
 class AcDbDictionary;
 class AcDbIdMapping;
 class AcDbObject;
@@ -150,6 +152,18 @@ class AcDbDatabase : public AcRxObject {
     Acad::ErrorStatus dxfIn(const ACHAR* fileName);
     const std::wstring& lastFileMessage() const { return fileMessage; }
 
+    // Reactors (AcDbDatabaseReactor.cpp). The database tells them, in the
+    // order added, of every object added, modified (at the close of the
+    // write open) and erased or unerased.
+
+    /// eInvalidInput for null or a reactor attached already.
+    Acad::ErrorStatus addReactor(AcDbDatabaseReactor* reactor);
+    /// eInvalidInput when `reactor` is not attached.
+    Acad::ErrorStatus removeReactor(AcDbDatabaseReactor* reactor);
+    const std::vector<AcDbDatabaseReactor*>& reactors() const { return databaseReactors; }
+    /// Tells each attached reactor through `notify`.
+    void tellReactors(const std::function<void(AcDbDatabaseReactor*)>& notify);
+
 private:
     friend class DrawingFileAccess;
 
@@ -186,4 +200,5 @@ private:
     AcGeVector3d ucsYAxis{0.0, 1.0, 0.0};
     std::unique_ptr<DxfKeptData> keptDxf; // null until a DXF file is read
     std::wstring fileMessage;
+    std::vector<AcDbDatabaseReactor*> databaseReactors; // not owned
 };

@@ -5,6 +5,8 @@
 // so they can never disagree with it.
 #include "host/db/AcDbObject.h"
 
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbStub.h"
@@ -339,17 +341,23 @@ void AcDbObject::recordUndo() {
     UndoRecorder::instance().recordChange(this);
 }
 
-// The transient reactors hear of the modification here.
+// The transient reactors, then the database's, hear of the modification here.
 void AcDbObject::notifyModified() {
     // A reactor may detach itself while it is told.
     const std::vector<AcDbObjectReactor*> told = transientReactors;
     for (AcDbObjectReactor* reactor : told)
         reactor->modified(this);
+    if (AcDbDatabase* db = database(); db != nullptr)
+        db->tellReactors([&](AcDbDatabaseReactor* reactor) { reactor->objectModified(db, this); });
 }
 
-// The transient reactors hear of the erase here.
+// The transient reactors, then the database's, hear of the erase here.
 void AcDbObject::notifyErased(bool erasing) {
     const std::vector<AcDbObjectReactor*> told = transientReactors;
     for (AcDbObjectReactor* reactor : told)
         reactor->erased(this, erasing);
+    if (AcDbDatabase* db = database(); db != nullptr)
+        db->tellReactors([&](AcDbDatabaseReactor* reactor) {
+            reactor->objectErased(db, this, erasing ? Adesk::kTrue : Adesk::kFalse);
+        });
 }

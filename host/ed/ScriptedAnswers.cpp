@@ -116,6 +116,21 @@ void ScriptedAnswers::clear() {
     source = nullptr;
 }
 
+void ScriptedAnswers::addOpenDialog(OpenDialog* dialog) {
+    openDialogs.push_back(dialog);
+}
+
+void ScriptedAnswers::removeOpenDialog(OpenDialog* dialog) {
+    std::erase(openDialogs, dialog);
+}
+
+bool ScriptedAnswers::pressOpenDialogButton(std::wstring_view name) {
+    // A button's callback may close its dialog: walk a copy.
+    const std::vector<OpenDialog*> open = openDialogs;
+    return std::any_of(open.rbegin(), open.rend(),
+                       [name](OpenDialog* dialog) { return dialog->press(name); });
+}
+
 ScriptedAnswers& hostScriptedAnswers() {
     static ScriptedAnswers* const answers = new ScriptedAnswers();
     return *answers;

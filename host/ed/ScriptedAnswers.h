@@ -73,6 +73,9 @@ public:
         std::wstring_view keywords = {};
         /// Any word is taken as a keyword (acedInitGet's arbitrary input).
         bool arbitraryInput = false;
+        /// A dialog's own question: its `!name` tokens press its own
+        /// buttons, never those of a dialog open beside the command.
+        bool isDialog = false;
 
         bool accepts(Kind kind) const {
             return std::ranges::find(accepted, kind) != accepted.end();
@@ -90,6 +93,16 @@ public:
         virtual std::optional<ScriptedAnswer> answer(const Request& request) = 0;
         /// The command refused the last answer drawn, for `reason`.
         virtual void refuse(std::wstring_view /*reason*/) {}
+    };
+
+    /// A dialog open beside the running command (a modeless dialog): the
+    /// script presses its buttons with `!name` tokens at the command's
+    /// prompts. Not owned; it removes itself before it goes.
+    class OpenDialog {
+    public:
+        virtual ~OpenDialog() = default;
+        /// Presses the button `name`; false when the dialog has none.
+        virtual bool press(std::wstring_view name) = 0;
     };
 
     /// The kind of an answer.
@@ -141,6 +154,13 @@ public:
     /// Forgets the answers and the questions, and detaches the source.
     void clear();
 
+    /// Adds a dialog that opened beside the command; removes it again.
+    void addOpenDialog(OpenDialog* dialog);
+    void removeOpenDialog(OpenDialog* dialog);
+    /// Presses the button `name` of the dialog opened last that has one;
+    /// false when no open dialog has it.
+    bool pressOpenDialogButton(std::wstring_view name);
+
 private:
     template <class T>
     std::optional<T> take(Kind kind, std::wstring_view question, std::span<const int> allowed);
@@ -154,6 +174,7 @@ private:
     std::deque<ScriptedAnswer> answers;
     std::vector<Question> questions;
     Source* source = nullptr;
+    std::vector<OpenDialog*> openDialogs;
 };
 
 /// The host's one queue of scripted answers.

@@ -5,11 +5,12 @@
 #include "bar/family/LMItemsList.h"
 #include "bar/family/ProductModuleCalls.h"
 #include "core/ErrorReports.h"
+#include "host/standins/dialogs/ScriptDialog.h"
 #include "host/win/QuotedFormat.h"
-#include "host/win/UserHooks.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -30,21 +31,14 @@ std::wstring questionText(int message) {
     return formatQuoted(L"Question %d", message).value_or(L"");
 }
 
-/// Shows the dialog `name` with its `fields` and answers the script's
-/// number; unanswered, 0.
-int askDialog(const std::wstring& name, const std::wstring& fields) {
-    showToUser(L"[dialog " + name + L"]\n" + fields);
-    const std::optional<int> answer = askUserInteger(L"dialog " + name, {});
-    if (!answer) {
-        showToUser(L"[unanswered: 0]\n");
-        return 0;
-    }
-    showToUser(L"[answer " + std::to_wstring(*answer) + L"]\n");
-    return *answer;
-}
-
-std::wstring field(const std::wstring& name, const std::wstring& value) {
-    return name + L": " + value + L"\n";
+/// Shows the dialog `name` with its lines and answers the script's number;
+/// unanswered, 0.
+int askDialog(const std::wstring& name,
+              std::initializer_list<std::pair<std::wstring, std::wstring>> lines) {
+    ScriptDialog dialog(name);
+    for (const auto& [label, value] : lines)
+        dialog.line(label, value);
+    return dialog.run();
 }
 
 std::wstring textOf(const ACHAR* text) {
@@ -68,33 +62,34 @@ static_assert(std::is_same_v<decltype(&ErrBar), ErrBarFunction>);
 /// The number asked for is taken by an item that is not placed; 6 or 1
 /// replaces it.
 OM_EXPORT int WarningDlg(HWND /*owner*/, const ACHAR* itemText) {
-    return askDialog(L"WarningDlg", field(L"item", textOf(itemText)));
+    return askDialog(L"WarningDlg", {{L"item", textOf(itemText)}});
 }
 
 /// The number asked for is taken by a placed item; 1 renumbers it to the
 /// next number, 17 cancels, another answer moves it to the first free one.
 OM_EXPORT int BarWarningDlg(HWND /*owner*/, const ACHAR* itemText) {
-    return askDialog(L"BarWarningDlg", field(L"item", textOf(itemText)));
+    return askDialog(L"BarWarningDlg", {{L"item", textOf(itemText)}});
 }
 
 /// The base definitions a new bar could join, one line each, the number asked
 /// for last; answers the chosen number.
 OM_EXPORT int SelectLMPosNum(HWND /*owner*/, LMItemsList* candidates) {
-    std::wstring lines;
+    ScriptDialog dialog(L"SelectLMPosNum");
     for (const LMItemsList* node = candidates; node != nullptr; node = node->next())
-        lines += field(L"item " + std::to_wstring(node->itemNumber()),
-                       L"diameter " + numberText(node->diameter()) + L", length " +
-                           numberText(node->length()) + L", text " + node->text() + L", member " +
-                           node->memberText());
-    return askDialog(L"SelectLMPosNum", lines);
+        dialog.line(L"item " + std::to_wstring(node->itemNumber()),
+                    L"diameter " + numberText(node->diameter()) + L", length " +
+                        numberText(node->length()) + L", text " + node->text() + L", member " +
+                        node->memberText());
+    return dialog.run();
 }
 
 /// An equal shape is filed as the candidate item: 1 uses it, 2 keeps the new one.
 OM_EXPORT int BmWarningDlg(HWND /*owner*/, double* diameter, const ACHAR* text,
                            const ACHAR* candidateItem) {
     return askDialog(L"BmWarningDlg",
-                     field(L"diameter", diameter != nullptr ? numberText(*diameter) : L"(none)") +
-                         field(L"text", textOf(text)) + field(L"item", textOf(candidateItem)));
+                     {{L"diameter", diameter != nullptr ? numberText(*diameter) : L"(none)"},
+                      {L"text", textOf(text)},
+                      {L"item", textOf(candidateItem)}});
 }
 
 static_assert(std::is_same_v<decltype(&WarningDlg), WarningDlgFunction>);

@@ -178,6 +178,7 @@ void registerBarFilingCommand() {
     registerBarPlacingCommands(kGroup);
     registerBarRowCommand(kGroup);
     registerBarVariableRowCommand(kGroup);
+    registerSummaryModuleCommands(kGroup);
 }
 
 void removeBarFilingCommand() {

@@ -34,3 +34,6 @@ void registerBarRowCommand(const ACHAR* group);
 void registerBarVariableRowCommand(const ACHAR* group);
 /// Removes the module's group again.
 void removeBarFilingCommand();
+/// Adds the commands that call the summary module to `group`
+/// (SummaryModuleCommands.cpp).
+void registerSummaryModuleCommands(const ACHAR* group);

@@ -1,0 +1,39 @@
+// The database reactor's notifications do nothing by default; the database
+// tells its reactors from here.
+#include "host/db/AcDbDatabaseReactor.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/rx/AcRxClass.h"
+
+#include <algorithm>
+
+ACRX_DEFINE_HOST_MEMBERS(AcDbDatabaseReactor, AcRxObject, nullptr, nullptr);
+
+void AcDbDatabaseReactor::objectAppended(const AcDbDatabase*, const AcDbObject*) {}
+void AcDbDatabaseReactor::objectModified(const AcDbDatabase*, const AcDbObject*) {}
+void AcDbDatabaseReactor::objectErased(const AcDbDatabase*, const AcDbObject*, Adesk::Boolean) {}
+
+Acad::ErrorStatus AcDbDatabase::addReactor(AcDbDatabaseReactor* reactor) {
+    if (reactor == nullptr ||
+        std::ranges::find(databaseReactors, reactor) != databaseReactors.end())
+        return Acad::eInvalidInput;
+    databaseReactors.push_back(reactor);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::removeReactor(AcDbDatabaseReactor* reactor) {
+    const auto it = std::ranges::find(databaseReactors, reactor);
+    if (it == databaseReactors.end())
+        return Acad::eInvalidInput;
+    databaseReactors.erase(it);
+    return Acad::eOk;
+}
+
+void AcDbDatabase::tellReactors(const std::function<void(AcDbDatabaseReactor*)>& notify) {
+    // A reactor may detach itself or another one while it is told; one
+    // detached meanwhile is not told.
+    const std::vector<AcDbDatabaseReactor*> round = databaseReactors;
+    for (AcDbDatabaseReactor* reactor : round)
+        if (std::ranges::find(databaseReactors, reactor) != databaseReactors.end())
+            notify(reactor);
+}

@@ -1,0 +1,159 @@
+// The summary records' fields offered to the script.
+#include "host/standins/korvanedialogs/SummaryDialogFields.h"
+
+#include "core/VxDataItemingBar.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "summary/OpeningParameters.h"
+#include "summary/SummaryDialogLists.h"
+#include "summary/SummaryParameters.h"
+
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+using P = SummaryParameters;
+
+struct TextField {
+    const wchar_t* name;
+    char16_t (P::*member)[P::kTextUnits];
+    Adesk::UInt32 bit;
+};
+
+constexpr TextField kTextFields[] = {
+    {L"summaryLayerKeyword", &P::summaryLayerKeyword, P::kSummaryLayerKeywordBit},
+    {L"descriptionLayer3Keyword", &P::descriptionLayer3Keyword, P::kDescriptionLayer3KeywordBit},
+    {L"descriptionLayerKeyword", &P::descriptionLayerKeyword, P::kDescriptionLayerKeywordBit},
+    {L"descriptionLayer4Keyword", &P::descriptionLayer4Keyword, P::kDescriptionLayer4KeywordBit},
+    {L"summaryTextStyle", &P::summaryTextStyle, P::kSummaryTextStyleBit},
+    {L"mainLabelTemplate", &P::mainLabelTemplate, P::kMainLabelTemplateBit},
+    {L"secondaryLabelTemplate", &P::secondaryLabelTemplate, P::kSecondaryLabelTemplateBit},
+    {L"radiusTemplate", &P::radiusTemplate, P::kRadiusTemplateBit},
+    {L"bendTemplate", &P::bendTemplate, P::kBendTemplateBit},
+};
+
+struct RealField {
+    const wchar_t* name;
+    double P::*member;
+    Adesk::UInt32 bit;
+};
+
+constexpr RealField kRealFields[] = {
+    {L"viewAzimuth", &P::viewAzimuth, P::kViewAzimuthBit},
+    {L"viewElevation", &P::viewElevation, P::kViewElevationBit},
+    {L"gapRatio", &P::gapRatio, P::kGapRatioBit},
+    {L"textHeight", &P::textHeight, P::kTextHeightBit},
+    {L"textWidthFactor", &P::textWidthFactor, P::kTextWidthFactorBit},
+    {L"thickBarDiameter", &P::thickBarDiameter, P::kThickBarDiameterBit},
+    {L"descriptionAngle", &P::descriptionAngle, P::kDescriptionAngleBit},
+    {L"descriptionRelativeAngle", &P::descriptionRelativeAngle, P::kDescriptionAngleModeBit},
+};
+
+struct IntField {
+    const wchar_t* name;
+    Adesk::Int32 P::*member;
+    Adesk::UInt32 bit;
+};
+
+constexpr IntField kIntFields[] = {
+    {L"descriptionAngleMode", &P::descriptionAngleMode, P::kDescriptionAngleModeBit},
+    {L"drawBarWidth", &P::drawBarWidth, P::kDrawBarWidthBit},
+    {L"labelBendRadii", &P::labelBendRadii, P::kLabelBendRadiiBit},
+    {L"autoObliqueLabels", &P::autoObliqueLabels, P::kAutoObliqueLabelsBit},
+    {L"showMainLabel", &P::showMainLabel, P::kShowMainLabelBit},
+    {L"showSecondaryLabel", &P::showSecondaryLabel, P::kShowSecondaryLabelBit},
+    {L"showBendAnnotation", &P::showBendAnnotation, P::kShowBendAnnotationBit},
+    {L"colourIndex", &P::colourIndex, P::kColourIndexBit},
+};
+
+/// `name[i]` over the entries of an array whose length the dialog keeps.
+template <class T>
+void addArrayEntries(DialogControls& dialog, const wchar_t* name, AcArray<T>* entries) {
+    std::wstring shown;
+    for (int i = 0; i < entries->length(); ++i)
+        shown += (i == 0 ? L"" : L" ") + std::to_wstring(entries->at(i));
+    dialog.arrayField(name, shown, [entries](std::size_t index, std::wstring_view text) {
+        if (index >= static_cast<std::size_t>(entries->length()))
+            return false;
+        if constexpr (std::is_same_v<T, double>) {
+            const std::optional<double> value = realValue(text);
+            if (value)
+                entries->at(static_cast<int>(index)) = *value;
+            return value.has_value();
+        } else {
+            const std::optional<Adesk::Int32> value = integerValue(text);
+            if (value)
+                entries->at(static_cast<int>(index)) = *value;
+            return value.has_value();
+        }
+    });
+}
+
+} // namespace
+
+void addParameterFields(DialogControls& dialog, SummaryParameters* parameters) {
+    if (parameters == nullptr)
+        return;
+    Adesk::UInt32* mask = &parameters->changeMask;
+    for (const TextField& f : kTextFields)
+        dialog.textField(f.name, std::span(parameters->*f.member),
+                         [mask, bit = f.bit] { *mask |= bit; });
+    for (const RealField& f : kRealFields)
+        dialog.realField(f.name, &(parameters->*f.member), [mask, bit = f.bit] { *mask |= bit; });
+    for (const IntField& f : kIntFields)
+        dialog.intField(f.name, &(parameters->*f.member), [mask, bit = f.bit] { *mask |= bit; });
+}
+
+void addListFields(DialogControls& dialog, SummaryDialogLists* lists) {
+    if (lists == nullptr)
+        return;
+    dialog.realField(L"rowAngle", &lists->rowAngle)
+        .realField(L"crossRowLimit", &lists->crossRowLimit)
+        .intField(L"useSecondRow", &lists->useSecondRow)
+        .intField(L"mergeOrientations", &lists->mergeOrientations)
+        .intField(L"inPlaneOnly", &lists->inPlaneOnly)
+        .intField(L"scope", &lists->scope)
+        .intField(L"formworkChoice", &lists->formworkChoice)
+        .intField(L"layerChoice", &lists->layerChoice);
+    addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags);
+    addArrayEntries(dialog, L"layerChecks", &lists->layerChecks);
+    addArrayEntries(dialog, L"elementCounts", &lists->elementCounts);
+}
+
+void addItemingFields(DialogControls& dialog, VxDataItemingBar* iteming) {
+    if (iteming == nullptr)
+        return;
+    dialog.intField(L"frameMode", &iteming->frameMode)
+        .realField(L"markerFactor", &iteming->markerFactor)
+        .realField(L"markerDiameter", &iteming->markerDiameter);
+}
+
+void addOpeningFields(DialogControls& dialog, OpeningParameters* opening) {
+    if (opening == nullptr)
+        return;
+    dialog.intField(L"enabled", &opening->enabled)
+        .intField(L"firstSideCount", &opening->firstSideCount)
+        .intField(L"openingVertex", &opening->openingVertex)
+        .intField(L"firstSideFlag", &opening->firstSideFlag)
+        .realField(L"firstSideAngle", &opening->firstSideAngle)
+        .intField(L"secondSideCount", &opening->secondSideCount)
+        .intField(L"verticesAfterOpening", &opening->verticesAfterOpening)
+        .intField(L"secondSideFlag", &opening->secondSideFlag)
+        .realField(L"secondSideAngle", &opening->secondSideAngle);
+}
+
+void addMatrixField(DialogControls& dialog, AcGeMatrix3d* matrix) {
+    if (matrix == nullptr)
+        return;
+    std::wstring shown;
+    for (int i = 0; i < 16; ++i)
+        shown += (i == 0 ? L"" : L" ") + std::to_wstring((*matrix)(i / 4, i % 4));
+    dialog.arrayField(L"matrix", shown, [matrix](std::size_t index, std::wstring_view text) {
+        const std::optional<double> value = realValue(text);
+        if (index >= 16 || !value)
+            return false;
+        (*matrix)(static_cast<int>(index / 4), static_cast<int>(index % 4)) = *value;
+        return true;
+    });
+}

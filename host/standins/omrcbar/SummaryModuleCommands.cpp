@@ -1,0 +1,80 @@
+// The product's commands that hand over to the summary module: each calls
+// one export of "Korvane.arx" by name, as the product's own commands do.
+// OMRCITEMRELAYING runs the item relaying command body; OMRCREPLACEALL takes
+// two item texts and offers to move every placement of the first item's
+// definition to the second's.
+#include "core/DictionaryUtilities.h"
+#include "core/ProductMessageBox.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/AcutPrintf.h"
+#include "host/standins/omrcbar/BarFilingCommand.h"
+#include "host/win/WinModule.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+using ItemRelayingFunction = void (*)();
+using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
+                                                 const AcDbObjectId* oldDefinition);
+
+constexpr std::size_t kItemSize = 64;
+
+/// Calls the export `name` of "Korvane.arx" through `call`; the missing
+/// module or export is reported.
+template <class Function, class Call> void callSummaryModule(const char* name, Call call) {
+    const HMODULE module = LoadLibraryW(L"Korvane.arx");
+    if (module == nullptr) {
+        showUnableToFind(L"Korvane.arx");
+        return;
+    }
+    if (const auto function = reinterpret_cast<Function>(GetProcAddress(module, name)))
+        call(function);
+    else
+        showUnableToFind(name);
+    FreeLibrary(module);
+}
+
+/// The definition filed under the item typed at `prompt`; null when the
+/// answer is no filed item.
+std::optional<AcDbObjectId> askFiledItem(const ACHAR* prompt) {
+    std::array<ACHAR, kItemSize> item{};
+    if (acedGetString(0, prompt, item.data(), item.size()) != RTNORM)
+        return std::nullopt;
+    AcDbObjectId id;
+    if (getDictionaryEntry(item.data(), &id, L"OMRC_BAR_DICT") != Acad::eOk) {
+        acutPrintf(L"\nNo bar is filed under the item %ls.\n", item.data());
+        return std::nullopt;
+    }
+    return id;
+}
+
+void itemRelayingCommand() {
+    callSummaryModule<ItemRelayingFunction>("ItemRelaying",
+                                            [](ItemRelayingFunction relay) { relay(); });
+}
+
+void replaceAllCommand() {
+    const std::optional<AcDbObjectId> oldDefinition = askFiledItem(L"\nItem to replace: ");
+    if (!oldDefinition)
+        return;
+    const std::optional<AcDbObjectId> newDefinition = askFiledItem(L"\nItem to replace it by: ");
+    if (!newDefinition)
+        return;
+    callSummaryModule<ReplaceAllItemsFunction>(
+        "replaceAllItems", [&](ReplaceAllItemsFunction replace) {
+            const int answer = replace(&*newDefinition, &*oldDefinition);
+            acutPrintf(L"\nreplaceAllItems answered %d.\n", answer);
+        });
+}
+
+} // namespace
+
+void registerSummaryModuleCommands(const ACHAR* group) {
+    acedRegCmds->addCommand(group, L"OMRCITEMRELAYING", L"OMRCITEMRELAYING", ACRX_CMD_MODAL,
+                            itemRelayingCommand);
+    acedRegCmds->addCommand(group, L"OMRCREPLACEALL", L"OMRCREPLACEALL", ACRX_CMD_MODAL,
+                            replaceAllCommand);
+}

@@ -1,0 +1,146 @@
+// Database reactors: each attached reactor hears of an object added, of a
+// write open that changed an object as it closes, and of an erase or
+// unerase; UNDO's replay reaches them with the object marked as being undone.
+#include "host/db/AcDbDatabaseReactor.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/UndoRecorder.h"
+#include "tests/support/HostTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using omrc::test::TestEntity;
+
+/// Notes every notification with what the object answered at that moment.
+class NotificationLog : public AcDbDatabaseReactor {
+public:
+    struct Heard {
+        std::string what;
+        AcDbObjectId id;
+        bool writeEnabled;
+        bool modified;
+        bool undoing;
+        bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> heard;
+    AcDbDatabase* detachFrom = nullptr;
+
+    void objectAppended(const AcDbDatabase*, const AcDbObject* object) override {
+        note("appended", object);
+    }
+    void objectModified(const AcDbDatabase*, const AcDbObject* object) override {
+        note("modified", object);
+    }
+    void objectErased(const AcDbDatabase*, const AcDbObject* object,
+                      Adesk::Boolean erased) override {
+        note(erased ? "erased" : "unerased", object);
+    }
+
+private:
+    void note(const char* what, const AcDbObject* object) {
+        heard.push_back({what, object->objectId(), object->isWriteEnabled(), object->isModified(),
+                         object->isUndoing()});
+        if (detachFrom != nullptr)
+            detachFrom->removeReactor(this);
+    }
+};
+
+class AcDbDatabaseReactorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEntity::rxInit();
+        ASSERT_EQ(db.addReactor(&log), Acad::eOk);
+    }
+    void TearDown() override { db.removeReactor(&log); }
+
+    AcDbObjectId addEntity() {
+        AcDbObjectId id;
+        auto* entity = new TestEntity();
+        EXPECT_EQ(db.addAcDbObject(id, entity), Acad::eOk);
+        entity->close();
+        return id;
+    }
+
+    static void setErased(AcDbObjectId id, bool erasing) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite, true), Acad::eOk);
+        EXPECT_EQ(object->erase(erasing), Acad::eOk);
+        object->close();
+    }
+
+    AcDbDatabase db;
+    NotificationLog log;
+};
+
+TEST_F(AcDbDatabaseReactorTest, ReactorsHearOfAddsChangesAndErasesAsTheyHappen) {
+    const AcDbObjectId id = addEntity();
+    TestEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+    entity->close(); // a write open that changed nothing tells nobody
+    ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+    entity->assertWriteEnabled();
+    entity->position.x = 4.0;
+    entity->close();
+    setErased(id, true);
+    setErased(id, false);
+
+    using H = NotificationLog::Heard;
+    // At the close of the write open the object notifies: it is no longer
+    // writable, but still marked modified.
+    const std::vector<H> expected = {
+        {"appended", id, true, false, false}, {"modified", id, false, true, false},
+        {"erased", id, true, true, false},    {"modified", id, false, true, false},
+        {"unerased", id, true, true, false},  {"modified", id, false, true, false},
+    };
+    EXPECT_EQ(log.heard, expected);
+}
+
+TEST_F(AcDbDatabaseReactorTest, UndoTellsTheReactorsWithTheObjectBeingUndone) {
+    const AcDbObjectId id = addEntity();
+    UndoRecorder& recorder = UndoRecorder::instance();
+    recorder.beginGroup(&db, L"ERASE");
+    setErased(id, true);
+    recorder.endGroup();
+    log.heard.clear();
+
+    recorder.undo(&db, 1);
+    ASSERT_FALSE(log.heard.empty());
+    for (const auto& heard : log.heard)
+        EXPECT_TRUE(heard.undoing) << heard.what;
+    EXPECT_EQ(log.heard.front().what, "unerased");
+}
+
+TEST_F(AcDbDatabaseReactorTest, AReactorDetachedWhileOthersAreToldHearsNothingMore) {
+    NotificationLog second;
+    EXPECT_EQ(db.addReactor(&log), Acad::eInvalidInput) << "attached once only";
+    EXPECT_EQ(db.addReactor(nullptr), Acad::eInvalidInput);
+    ASSERT_EQ(db.addReactor(&second), Acad::eOk);
+    EXPECT_EQ(db.reactors(), (std::vector<AcDbDatabaseReactor*>{&log, &second}));
+
+    struct Detacher : AcDbDatabaseReactor {
+        AcDbDatabase* database = nullptr;
+        AcDbDatabaseReactor* other = nullptr;
+        void objectAppended(const AcDbDatabase*, const AcDbObject*) override {
+            database->removeReactor(other);
+        }
+    } detacher;
+    detacher.database = &db;
+    detacher.other = &second;
+    ASSERT_EQ(db.removeReactor(&log), Acad::eOk);
+    ASSERT_EQ(db.removeReactor(&second), Acad::eOk);
+    db.addReactor(&detacher);
+    db.addReactor(&second);
+    addEntity();
+    EXPECT_TRUE(second.heard.empty());
+    EXPECT_EQ(db.reactors(), std::vector<AcDbDatabaseReactor*>{&detacher});
+    EXPECT_EQ(db.removeReactor(&second), Acad::eInvalidInput);
+    db.removeReactor(&detacher);
+    db.addReactor(&log);
+}
+
+} // namespace

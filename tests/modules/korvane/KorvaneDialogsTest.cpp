@@ -1,0 +1,121 @@
+// The summary dialog library as the module loads it for one command, and its
+// stand-in answering from the script: the record dialogs edit their records
+// by member name and mark the change bits, and the extension dialog stays
+// open with the offered items' texts until it is hidden.
+#include "modules/korvane/KorvaneDialogs.h"
+
+#include "tests/modules/korvane/KorvaneModuleFixture.h"
+
+#include "core/VxDataItemingBar.h"
+#include "host/win/ModuleTestHook.h"
+#include "host/win/WinModule.h"
+#include "summary/OpeningParameters.h"
+#include "summary/SummaryDialogLists.h"
+#include "summary/SummaryParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace omrc::test;
+
+class KorvaneDialogsTest : public KorvaneModuleTest {
+protected:
+    void SetUp() override {
+        KorvaneModuleTest::SetUp();
+        // The module keeps its texts loaded while it runs.
+        texts = LoadLibraryW(L"OmRcConcrete.vxr");
+    }
+    void TearDown() override {
+        if (texts != nullptr)
+            FreeLibrary(texts);
+        KorvaneModuleTest::TearDown();
+    }
+    HMODULE texts = nullptr;
+};
+
+TEST_F(KorvaneDialogsTest, AMissingLibraryOrFunctionShowsItsResourceMessage) {
+    const struct {
+        const char* name;
+        std::optional<ModuleTable::Exports> library;
+        const wchar_t* message;
+    } cases[] = {
+        {"no library", std::nullopt, L"The library cannot be loaded: Korvane.dll"},
+        {"no function", ModuleTable::Exports{}, L"A dialog function is missing in Korvane.dll"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InProcessBaseModule::messages.clear();
+        std::optional<ScopedInProcessModule> module;
+        if (c.library)
+            module.emplace(L"Korvane.dll", *c.library);
+        const SummaryDialogLibrary library;
+        EXPECT_EQ(library.isLoaded(), c.library.has_value());
+        EXPECT_EQ(library.function<ShowSummaryDlgFunction>("showSummaryDlg"), nullptr);
+        EXPECT_EQ(messages(),
+                  (std::vector<std::pair<std::wstring, unsigned>>{{c.message, MB_ICONERROR}}));
+    }
+}
+
+TEST_F(KorvaneDialogsTest, TheStandInsRecordDialogsEditTheirRecords) {
+    useModules({L"Korvane.dll"});
+    const SummaryDialogLibrary library;
+    ASSERT_TRUE(library.isLoaded());
+    const char* const present[] = {"showSummaryDlg",     "showDlgItemExt", "hideDlgItemExt",
+                                   "showDlgParamExt",    "deleteBarItem",  "enableDlgParameters",
+                                   "showDlgForEdit",     "showDlgOpening", "showDlgReplaceAll",
+                                   "showDlgItemRelaying"};
+    for (const char* name : present)
+        EXPECT_NE(library.function<FARPROC>(name), nullptr) << name;
+
+    SummaryDialogLists lists;
+    SummaryParameters parameters;
+    VxDataItemingBar iteming;
+    Adesk::Int32 itemMask = 0;
+    for (const ScriptedAnswer& answer :
+         {ScriptedAnswer(std::wstring(L"textHeight=2.5")), ScriptedAnswer(std::wstring(L"scope=1")),
+          ScriptedAnswer(std::wstring(L"summaryTextStyle=ISO")),
+          ScriptedAnswer(std::wstring(L"itemMask=4")), ScriptedAnswer(1)})
+        hostScriptedAnswers().push(answer);
+    EXPECT_EQ(library.function<ShowDlgForEditFunction>("showDlgForEdit")(&lists, &parameters,
+                                                                         &iteming, &itemMask),
+              1);
+    EXPECT_EQ(parameters.textHeight, 2.5);
+    EXPECT_EQ(lists.scope, 1);
+    EXPECT_EQ(itemMask, 4);
+    EXPECT_EQ(parameters.changeMask,
+              SummaryParameters::kTextHeightBit | SummaryParameters::kSummaryTextStyleBit);
+    EXPECT_EQ(parameters.summaryTextStyle[0], u'I');
+
+    OpeningParameters opening;
+    hostScriptedAnswers().push(std::wstring(L"secondSideAngle=0.5"));
+    EXPECT_EQ(library.function<ShowDlgOpeningFunction>("showDlgOpening")(nullptr, &opening), 0)
+        << "unanswered";
+    EXPECT_EQ(opening.secondSideAngle, 0.5);
+}
+
+TEST_F(KorvaneDialogsTest, TheExtensionDialogListsItsItemsUntilHidden) {
+    useModules({L"Korvane.dll"});
+    AcDbObjectIdArray offered;
+    offered.append(fileBar(L"5"));
+    offered.append(fileBar(L"6"));
+    const SummaryDialogLibrary library;
+    ASSERT_TRUE(library.isLoaded());
+    EXPECT_EQ(library.function<ShowDlgItemExtFunction>("showDlgItemExt")(nullptr, nullptr, nullptr,
+                                                                         &offered),
+              1);
+    library.function<DeleteBarItemFunction>("deleteBarItem")(L"5");
+    EXPECT_TRUE(hostScriptedAnswers().pressOpenDialogButton(L"rows"));
+    library.function<HideDlgItemExtFunction>("hideDlgItemExt")();
+    EXPECT_FALSE(hostScriptedAnswers().pressOpenDialogButton(L"rows"));
+    EXPECT_NE(hostTranscript().text().find(L"[dialog showDlgItemExt open]\nitem: 5\nitem: 6\n"
+                                           L"[rows]\n[removed item 5]\n"
+                                           L"[dialog showDlgItemExt]\nitem: 6\n[rows]\n"
+                                           L"[dialog showDlgItemExt closed]\n"),
+              std::wstring::npos)
+        << testing::PrintToString(hostTranscript().text());
+}
+
+} // namespace
