@@ -13,6 +13,7 @@
 #include "host/ap/AcAp.h"
 #include "host/rx/AcadErrorStatus.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,7 +66,12 @@ public:
     Acad::ErrorStatus closeDocument(AcApDocument* document);
 
 private:
-    AcApDocManager() = default;
+    /// Shows the dynamic linker the open drawings (visitDocuments).
+    AcApDocManager();
+
+    /// Calls `each` once for every open document, with its database working;
+    /// the working database is put back afterwards.
+    void visitDocuments(const std::function<void()>& each);
 
     bool isOpen(const AcApDocument* document) const;
     void makeCurrent(AcApDocument* document);
