@@ -23,8 +23,8 @@ void arxCommand() {
         RTNORM)
         return;
     std::array<ACHAR, kMostModuleNameCharacters + 1> name{};
-    const int status = acedGetString(1, L"\nEnter the module's file name: ", name.data(),
-                                     name.size());
+    const int status =
+        acedGetString(1, L"\nEnter the module's file name: ", name.data(), name.size());
     if (status == RTERROR)
         failCurrentCommand(L"the module name is longer than " +
                            std::to_wstring(kMostModuleNameCharacters) + L" characters");

@@ -39,9 +39,9 @@ TEST(UndoCommandsTest, ARegisteredCommandCountsByItsGlobalName) {
     ASSERT_EQ(acedRegCmds->addCommand(L"UNDOCMDTEST", L"UNDO", L"RUECKGAENGIG", ACRX_CMD_MODAL,
                                       doNothing),
               Acad::eOk);
-    ASSERT_EQ(acedRegCmds->addCommand(L"UNDOCMDTEST", L"MYREDRAW", L"MREDO", ACRX_CMD_MODAL,
-                                      doNothing),
-              Acad::eOk);
+    ASSERT_EQ(
+        acedRegCmds->addCommand(L"UNDOCMDTEST", L"MYREDRAW", L"MREDO", ACRX_CMD_MODAL, doNothing),
+        Acad::eOk);
     expectAnswers({{L"rueckgaengig", true}, {L"MREDO", false}, {L"undo", true}});
     acedRegCmds->removeGroup(L"UNDOCMDTEST");
 }

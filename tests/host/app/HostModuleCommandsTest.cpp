@@ -76,14 +76,12 @@ TEST_F(HostModuleCommandsTest, ArxTellsTheModuleOfEveryOpenDrawing) {
         bool loadedAfter;
     };
     const Case cases[] = {
-        {"load", L"ARX Load Unlocking.arx",
-         Heard{{1, first()}, {3, first()}, {3, other()}},
+        {"load", L"ARX Load Unlocking.arx", Heard{{1, first()}, {3, first()}, {3, other()}},
          L"cadhost: Unlocking.arx answered 0 to message 3\n", true},
         {"loaded already", L"ARX Load Unlocking.arx", Heard{},
          L"cadhost: Unlocking.arx is already loaded\n", true},
-        {"unload", L"ARX Unload Unlocking.arx",
-         Heard{{4, first()}, {4, other()}, {2, first()}}, L"cadhost: unloaded Unlocking.arx\n",
-         false},
+        {"unload", L"ARX Unload Unlocking.arx", Heard{{4, first()}, {4, other()}, {2, first()}},
+         L"cadhost: unloaded Unlocking.arx\n", false},
         {"not loaded", L"ARX Unload Unlocking.arx", Heard{},
          L"cadhost: Unlocking.arx is not loaded\n", false},
     };
