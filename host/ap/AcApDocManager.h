@@ -41,6 +41,8 @@ public:
     Acad::ErrorStatus addReactor(AcApDocManagerReactor* reactor);
     /// eInvalidInput when the reactor was not added.
     Acad::ErrorStatus removeReactor(AcApDocManagerReactor* reactor);
+    /// The reactors added, in order.
+    const std::vector<AcApDocManagerReactor*>& reactorList() const { return reactors; }
 
     /// Locks the document in `mode` (kWrite, kRead ...) for the command
     /// `globalCommandName`, or for code when it is null. eInvalidInput for a

@@ -21,10 +21,10 @@
 OMRC_DEFINE_MEMBERS(OmRcSummaryReact);
 
 void OmRcSummaryReact::rxInit() {
-    registerSystemClass(OmRcSummaryReactRunTimeClass,
-                        ClassRegistration{L"AcDbDatabaseReactor", 0, 0, 0, createObject, nullptr,
-                                          nullptr},
-                        nullptr);
+    registerSystemClass(
+        OmRcSummaryReactRunTimeClass,
+        ClassRegistration{L"AcDbDatabaseReactor", 0, 0, 0, createObject, nullptr, nullptr},
+        nullptr);
 }
 
 AcRxObject* OmRcSummaryReact::createObject() {
@@ -137,8 +137,7 @@ void OmRcSummaryDocReact::documentToBeDestroyed(AcApDocument* document) {
 
 void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
                                                      AcAp::DocLockMode myCurrentMode,
-                                                     AcAp::DocLockMode myNewMode,
-                                                     AcAp::DocLockMode,
+                                                     AcAp::DocLockMode myNewMode, AcAp::DocLockMode,
                                                      const ACHAR* globalCommandName) {
     if (myCurrentMode != AcAp::kWrite || myNewMode != AcAp::kNotLocked)
         return;

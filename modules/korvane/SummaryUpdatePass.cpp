@@ -163,8 +163,7 @@ void handleErasedSummaries(SummaryChangeRecord& record) {
             continue;
         AcDbObjectIdArray candidates;
         {
-            AcDbObjectPointer<OmRcBarDefinition> definition(summary->definitionId,
-                                                            AcDb::kForWrite);
+            AcDbObjectPointer<OmRcBarDefinition> definition(summary->definitionId, AcDb::kForWrite);
             if (definition.openStatus() != Acad::eOk)
                 continue;
             definition->removeSummaryId(id);

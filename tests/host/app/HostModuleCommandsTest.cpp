@@ -115,4 +115,14 @@ TEST_F(HostModuleCommandsTest, ALockedModuleIsRefusedUntilTheHostQuits) {
     EXPECT_EQ(GetModuleHandleW(L"Locked.arx"), nullptr);
 }
 
+TEST_F(HostModuleCommandsTest, TheSummaryModuleStaysLoadedUntilTheHostQuits) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
+    ASSERT_TRUE(runScript(L"ARX Load Korvane.arx").isOk);
+    hostTranscript().clear();
+    EXPECT_TRUE(runScript(L"ARX Unload Korvane.arx").isOk);
+    EXPECT_NE(hostTranscript().text().find(L"cadhost: Korvane.arx is locked and stays loaded\n"),
+              std::wstring::npos);
+    EXPECT_NE(GetModuleHandleW(L"Korvane.arx"), nullptr);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/UndoRecorder.h"
+#include "host/rx/AcRxFatalError.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,18 @@ TEST_F(SummaryChangeRecordTest, ACutSummaryWhoseOwnerDoesNotOpenChangesNothing) 
     record().clearChanges();
     touch(id);
     EXPECT_EQ(listsOf(record()), Lists{});
+}
+
+TEST(OmRcSummaryReactTest, AnotherClassUnderItsNameStopsTheHost) {
+    AcRxClass* other = newAcRxClass(L"OmRcSummaryReact", L"AcRxObject", 0, 0, 0, nullptr, nullptr,
+                                    nullptr, nullptr);
+    try {
+        OmRcSummaryReact::rxInit();
+        ADD_FAILURE() << "registered over another class";
+    } catch (const AcRxFatalError& error) {
+        EXPECT_EQ(error.message(), L"Class mismatch");
+    }
+    deleteAcRxClass(other);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ public:
     AcDbObjectId addYardDefinition(AcDbObjectId baseId, const ACHAR* item);
     /// A kind 1 summary of the definition in model space, listed by
     /// `listedBy` when given.
-    AcDbObjectId addSummary(AcDbObjectId definitionId, AcDbObjectId listedBy, bool secondary = false);
+    AcDbObjectId addSummary(AcDbObjectId definitionId, AcDbObjectId listedBy,
+                            bool secondary = false);
     /// A placement of the definition in model space, derived from `source`.
     AcDbObjectId addPlacement(AcDbObjectId definitionId, AcDbObjectId source = {});
     /// A formwork in model space.
