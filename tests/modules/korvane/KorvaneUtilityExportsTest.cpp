@@ -9,6 +9,7 @@
 #include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "formwork/OmRcFormwork.h"
+#include "modules/korvane/ModelSpaceFormworks.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneRing.h"
 #include "summary/KorvaneSpatial.h"
@@ -426,6 +427,28 @@ TEST_F(KorvaneDefinitionExports, TemporarySummaryFollowsTheDefinitionsKind) {
     }
     const AcDbLine line;
     EXPECT_EQ(temporarySummaryFor(&line), nullptr);
+}
+
+TEST_F(KorvaneDefinitionExports, FormworksAreThoseThePassesFoundInModelSpace) {
+    const auto check = [](AcApDocument* from, const std::vector<AcDbObjectId>& listed,
+                          bool isIncomplete) {
+        AcDbObjectIdArray formworks;
+        formworks.append(AcDbObjectId()); // emptied first
+        bool incomplete = !isIncomplete;
+        getAllForms(from, &formworks, &incomplete);
+        EXPECT_EQ(std::vector<AcDbObjectId>(formworks.begin(), formworks.end()), listed);
+        EXPECT_EQ(incomplete, isIncomplete);
+    };
+    // Before any pass the list is empty and incomplete; the module's list
+    // lives as long as the module, so a pass of an earlier test may show.
+    check(document, modelSpaceFormworks(), !modelSpaceFormworksComplete());
+    const AcDbObjectId formwork = drawing.addFormwork(1.0);
+    addModelSpaceFormwork(formwork);
+    markModelSpaceFormworksComplete();
+    ASSERT_FALSE(modelSpaceFormworks().empty());
+    check(document, modelSpaceFormworks(), false);
+    EXPECT_EQ(modelSpaceFormworks().back(), formwork);
+    check(nullptr, {}, true);
 }
 
 } // namespace
