@@ -5,6 +5,7 @@
 #include "core/ModuleClassSet.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/win/WinTypes.h"
+#include "modules/korvane/KorvaneUtilityExports.h"
 #include "summary/SummaryClasses.h"
 
 namespace {
@@ -27,6 +28,8 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*) {
         ownClasses().registerClasses(kRegisteredClasses, registerSummaryClasses);
         break;
     case AcRx::kUnloadAppMsg:
+        // The side database hangs on a pointer of this module alone.
+        deleteDatabase();
         ownClasses().deleteClasses();
         break;
     default:

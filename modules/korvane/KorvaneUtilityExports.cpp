@@ -312,8 +312,8 @@ bool LoadBarToSlide(int kind) {
         AcDbObjectIdArray ids;
         ids.append(id);
         AcArray<double> noValues;
-        readObjects(&ids, &noValues, nullptr, nullptr, &AcGeVector3d::kXAxis,
-                    &AcGeVector3d::kYAxis, &AcGeVector3d::kZAxis, kViewerShowOne);
+        readObjects(&ids, &noValues, nullptr, nullptr, &AcGeVector3d::kXAxis, &AcGeVector3d::kYAxis,
+                    &AcGeVector3d::kZAxis, kViewerShowOne);
     }
     FreeLibrary(viewer);
     return readObjects != nullptr;

@@ -72,7 +72,9 @@ std::vector<ViewerCall> viewerCalls;
 int recordReadObjects(AcDbObjectIdArray* ids, AcArray<double>* values, void* first, void* second,
                       const AcGeVector3d* x, const AcGeVector3d* y, const AcGeVector3d* z,
                       int mode) {
-    ViewerCall call{{}, values->length(), first == nullptr && second == nullptr,
+    ViewerCall call{{},
+                    values->length(),
+                    first == nullptr && second == nullptr,
                     x->isEqualTo(AcGeVector3d::kXAxis) && y->isEqualTo(AcGeVector3d::kYAxis) &&
                         z->isEqualTo(AcGeVector3d::kZAxis),
                     mode};
@@ -95,9 +97,7 @@ protected:
 
     /// VXRCBIN names the fixture folder of the sample drawing, whose objects
     /// 4D, 4E, 4F and 50 are the sample bars.
-    static void useSampleFolder() {
-        ::setenv("VXRCBIN", fixturePath("samplebars").c_str(), 1);
-    }
+    static void useSampleFolder() { ::setenv("VXRCBIN", fixturePath("samplebars").c_str(), 1); }
 
     static std::vector<std::wstring> shownTexts() {
         std::vector<std::wstring> texts;
@@ -398,7 +398,8 @@ TEST_F(KorvaneDefinitionExports, TemporarySummaryFollowsTheDefinitionsKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AcDbObjectId id = drawing.addDefinition(std::unique_ptr<OmRcBarDefinition>(c.definition));
+        const AcDbObjectId id =
+            drawing.addDefinition(std::unique_ptr<OmRcBarDefinition>(c.definition));
         AcDbObjectPointer<AcDbObject> opened(id, AcDb::kForRead);
         ASSERT_EQ(opened.openStatus(), Acad::eOk);
         const std::unique_ptr<Korvane> summary(temporarySummaryFor(opened.object()));
@@ -431,6 +432,5 @@ TEST_F(KorvaneDefinitionExports, FormworksAreThoseThePassesFoundInModelSpace) {
     EXPECT_EQ(modelSpaceFormworks().back(), formwork);
     check(nullptr, {}, true);
 }
-
 
 } // namespace
