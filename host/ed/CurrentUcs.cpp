@@ -22,11 +22,16 @@ Acad::ErrorStatus acedSetCurrentUCS(const AcGeMatrix3d& ucs) {
 }
 
 Acad::ErrorStatus acedGetCurrentUCS(AcGeMatrix3d& ucs) {
-    const AcDbDatabase* const database = acdbHostApplicationServices()->workingDatabase();
+    return acdbUcsMatrix(ucs) ? Acad::eOk : Acad::eNoDatabase;
+}
+
+bool acdbUcsMatrix(AcGeMatrix3d& ucs, AcDbDatabase* database) {
     if (database == nullptr)
-        return Acad::eNoDatabase;
+        database = acdbHostApplicationServices()->workingDatabase();
+    if (database == nullptr)
+        return false;
     const AcGeVector3d xAxis = database->ucsxdir();
     const AcGeVector3d yAxis = database->ucsydir();
     ucs.setCoordSystem(database->ucsorg(), xAxis, yAxis, xAxis.crossProduct(yAxis));
-    return Acad::eOk;
+    return true;
 }

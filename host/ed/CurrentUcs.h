@@ -20,3 +20,10 @@ Acad::ErrorStatus acedGetCurrentUCS(AcGeMatrix3d& ucs);
 /// Every matrix acedSetCurrentUCS was given, in order, refused ones too;
 /// tests read and clear it.
 std::vector<AcGeMatrix3d>& recordedUcsChanges();
+
+class AcDbDatabase;
+
+/// The current UCS of `database` (the working drawing when null) as a
+/// matrix, origin and axes as its columns: true; false, `ucs` unchanged,
+/// without a drawing.
+bool acdbUcsMatrix(AcGeMatrix3d& ucs, AcDbDatabase* database = nullptr);

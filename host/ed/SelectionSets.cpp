@@ -8,10 +8,12 @@
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
 #include "host/win/WinCrt.h"
+#include "host/win/WinWindow.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -48,12 +50,39 @@ void refusePick(const EntityPick& pick) {
     hostScriptedAnswers().refuseLast(reason);
 }
 
-/// The user's selection at the prompt.
-int selectInteractively(ads_name ss) {
+SelectionOtherCallback otherCallback = nullptr;
+
+/// Hands text typed at the selection prompt to the other-input callback.
+/// The prompt then goes on until a key sent to the document window ends it:
+/// nullopt to go on, else the selection's result (Enter selects nothing).
+std::optional<int> passTypedText(const std::wstring& text) {
+    if (resbuf* result = otherCallback(text.c_str()))
+        acutRelRb(result);
+    const std::optional<WPARAM> key = takeDocumentKey();
+    if (!key)
+        return std::nullopt;
+    return *key == kEnterCharacter ? RTERROR : RTCAN;
+}
+
+/// The user's selection at the prompt (the host's own when null); with
+/// `takesOtherInput`, typed text goes to the other-input callback.
+int selectInteractively(ads_name ss, const ACHAR* prompt = nullptr, bool takesOtherInput = false) {
     using Kind = ScriptedAnswers::Kind;
     constexpr std::array kAccepted = {Kind::selection, Kind::pick, Kind::empty, Kind::cancel};
-    const std::optional<ScriptedAnswer> answer =
-        hostScriptedAnswers().takeOneOf(showInputPrompt(nullptr, L"\nSelect objects: "), kAccepted);
+    constexpr std::array kAcceptedWithText = {Kind::selection, Kind::pick, Kind::empty,
+                                              Kind::cancel, Kind::text};
+    const bool passesText = takesOtherInput && otherCallback != nullptr;
+    takeDocumentKey(); // a key sent before the prompt ends nothing
+    std::optional<ScriptedAnswer> answer;
+    for (;;) {
+        const std::wstring question = showInputPrompt(prompt, L"\nSelect objects: ");
+        answer = passesText ? hostScriptedAnswers().takeOneOf(question, kAcceptedWithText)
+                            : hostScriptedAnswers().takeOneOf(question, kAccepted);
+        if (!answer || ScriptedAnswers::kindOf(*answer) != Kind::text)
+            break;
+        if (const std::optional<int> ended = passTypedText(std::get<std::wstring>(*answer)))
+            return *ended;
+    }
     if (!answer)
         return RTCAN;
     std::vector<EntityPick> picks;
@@ -88,6 +117,14 @@ int selectInteractively(ads_name ss) {
 bool isImpliedMode(const ACHAR* mode) {
     return std::ranges::any_of(std::array{L"_I", L"I", L"_I.", L"I."},
                                [mode](const ACHAR* name) { return _wcsicmp(mode, name) == 0; });
+}
+
+/// The mode without its leading underscore.
+std::wstring_view modeName(const ACHAR* mode) {
+    std::wstring_view name = mode;
+    if (name.starts_with(L'_'))
+        name.remove_prefix(1);
+    return name;
 }
 
 resbuf* appendRb(resbuf*& tail, int type) {
@@ -146,7 +183,18 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const res
             appendOnce(members, SelectionMember{id, false, AcGePoint3d(), 0});
         return keep(std::move(members), ss);
     }
+    if (modeName(mode) == L":?")
+        return selectInteractively(ss, nullptr, /*takesOtherInput=*/true);
+    if (modeName(mode) == L":$") {
+        const auto* prompts = static_cast<const ACHAR* const*>(pt1);
+        return selectInteractively(ss, prompts != nullptr ? prompts[0] : nullptr);
+    }
     return RTREJ;
+}
+
+int acedSSSetOtherCallbackPtr(SelectionOtherCallback callback) {
+    otherCallback = callback;
+    return RTNORM;
 }
 
 int acedSSLength(const ads_name ss, Adesk::Int32* length) {

@@ -54,6 +54,13 @@ SelectionSets& hostSelectionSets();
 ///   entity, or a single EntityPick); RTERROR for an empty answer or a
 ///   selection that finds nothing, RTCAN on a cancel or no answer;
 /// - "_I", "I", "_I." or "I.": the current selection set; RTERROR when empty.
+/// - ":?" (or "_:?"): the user selects, and text typed at the prompt goes to
+///   the callback acedSSSetOtherCallbackPtr set (without one, text cancels).
+///   The prompt then asks again until Enter or Esc is sent to the document
+///   window (SendMessageW), which ends it: Enter as an empty answer
+///   (RTERROR), Esc as a cancel (RTCAN).
+/// - ":$" (or "_:$"): the user selects at the first of the two prompts `pt1`
+///   points to (an array of two texts; the host's prompt when null).
 /// Any other mode is RTREJ. The filter is not used by these modes. On RTNORM
 /// `ss` names the new set, which the caller frees with acedSSFree.
 int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter,
@@ -80,3 +87,10 @@ int acedSSFree(const ads_name ss);
 
 /// The ids of the current selection set.
 Acad::ErrorStatus acedGetCurrentSelectionSet(AcDbObjectIdArray& ids);
+
+/// The callback that takes text typed at a selection prompt; it answers a
+/// result list (freed by the host) or null.
+using SelectionOtherCallback = resbuf* (*)(const ACHAR* typedText);
+
+/// Sets (null: clears) the callback of the ":?" mode. RTNORM.
+int acedSSSetOtherCallbackPtr(SelectionOtherCallback callback);

@@ -4,10 +4,9 @@
 // loaded and starts listening to the documents; each loaded drawing gets the
 // module's one database reactor. Unloading takes all of it back. The module
 // never unlocks itself: the host unloads it when it quits.
-#include "modules/korvane/KorvaneEntryPoint.h"
-
 #include "core/ModuleClassSet.h"
 #include "core/ProductMessageBox.h"
+#include "modules/korvane/KorvaneUtilityExports.h"
 #include "modules/korvane/SummaryReactors.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneCut.h"
@@ -70,6 +69,8 @@ void initApplication(void* applicationId) {
 
 void unloadApplication() {
     ModuleState& state = moduleState();
+    // The side database hangs on a pointer of this module alone.
+    deleteDatabase();
     deleteSummaryReactor();
     state.summaryClasses.deleteClasses();
     if (state.reactorClass != nullptr)
@@ -82,10 +83,6 @@ void unloadApplication() {
 }
 
 } // namespace
-
-HMODULE summaryResourceLibrary() {
-    return moduleState().resourceLibrary;
-}
 
 OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applicationId) {
     AcDbDatabase* const working = acdbHostApplicationServices()->workingDatabase();

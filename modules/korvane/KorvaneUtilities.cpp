@@ -1,0 +1,69 @@
+// The summary commands' shared routines: the resource message box, the view
+// kind of a matrix, and the two callbacks that reach their command through a
+// module-wide pointer.
+#include "modules/korvane/KorvaneUtilities.h"
+
+#include "core/ProductMessageBox.h"
+#include "host/ge/AcGeVector3d.h"
+#include "host/win/WinCrt.h"
+#include "host/win/WinModule.h"
+#include "host/win/WinUser.h"
+#include "host/win/WinWindow.h"
+
+#include <cwchar>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kResourceTextSize = 300;
+constexpr std::size_t kSuffixLimit = 50;
+constexpr double kDegreesToRadians = 3.14159265358979 / 180.0;
+
+} // namespace
+
+LayerKeywordList*& layerKeywordTarget() {
+    static LayerKeywordList* list = nullptr;
+    return list;
+}
+
+double*& typedAngleTarget() {
+    static double* angle = nullptr;
+    return angle;
+}
+
+Adesk::Int32 messageByResource(Adesk::Int32 resourceId, Adesk::Int32 style, const ACHAR* suffix) {
+    // The library the module keeps loaded; without it the text is empty and
+    // the box still shows the suffix.
+    wchar_t text[kResourceTextSize] = {};
+    LoadStringW(GetModuleHandleW(L"OmRcConcrete.vxr"), static_cast<UINT>(resourceId), text,
+                kResourceTextSize);
+    std::wstring message = text;
+    if (suffix != nullptr)
+        message += std::wstring_view(suffix).substr(0, kSuffixLimit);
+    return messageBox(adsw_acadMainWnd(), message.c_str(), static_cast<UINT>(style));
+}
+
+void collectLayerKeyword(const ACHAR* keyword) {
+    LayerKeywordList* const list = layerKeywordTarget();
+    if (list == nullptr || keyword == nullptr)
+        return;
+    if (ACHAR* copy = _wcsdup(keyword))
+        list->append(copy);
+}
+
+Adesk::Int32 viewKindOf(const AcGeMatrix3d& matrix) {
+    const AcGeVector3d zImage = matrix * AcGeVector3d::kZAxis;
+    if (zImage.isParallelTo(AcGeVector3d::kZAxis))
+        return 0;
+    if (zImage.isPerpendicularTo(AcGeVector3d::kZAxis))
+        return 1;
+    return 2;
+}
+
+resbuf* typedAngleCallback(const ACHAR* typedText) {
+    if (double* const angle = typedAngleTarget(); angle != nullptr && typedText != nullptr)
+        *angle = std::wcstod(typedText, nullptr) * kDegreesToRadians;
+    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, 0);
+    return nullptr;
+}
