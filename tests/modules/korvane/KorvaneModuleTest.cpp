@@ -9,13 +9,17 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
+#include "host/win/ModuleTable.h"
 #include "host/win/WinModule.h"
+#include "tests/host/win/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +130,31 @@ TEST_F(KorvaneModuleTest, LoadsAndUnloadsAHundredTimesWithTwoDrawingsOpen) {
         acrxDynamicLinker->unloadAllApps();
         ASSERT_EQ(GetModuleHandleW(L"Korvane.arx"), nullptr);
     }
+    expectNothingLeft();
+}
+
+TEST_F(KorvaneModuleTest, GoesOnWithoutItsTextsLibraryAfterSayingSoOnce) {
+    // Every module of the folder but the texts library, in a folder of its own.
+    const std::wstring folder = ModuleTable::instance().moduleFolder();
+    TempFolder modules;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder)))
+        if (entry.path().filename() != "OmRcConcrete.vxr")
+            std::filesystem::create_symlink(entry.path(), modules.path() / entry.path().filename());
+    ModuleTable::instance().setModuleFolder(modules.path().wstring());
+    hostTranscript().clear();
+    const bool loaded = acrxDynamicLinker->loadForDrawings(L"Korvane.arx");
+    const std::wstring transcript = hostTranscript().text();
+    acrxDynamicLinker->unloadAllApps();
+    ModuleTable::instance().setModuleFolder(folder);
+
+    ASSERT_TRUE(loaded);
+    const std::wstring message = L"[message box \"MARVEK\", flags 16, no owner]\n"
+                                 L"Can't load library OmRcConcrete.vxr\n";
+    const size_t shown = transcript.find(message);
+    EXPECT_NE(shown, std::wstring::npos) << std::string(transcript.begin(), transcript.end());
+    EXPECT_EQ(transcript.find(message, shown + 1), std::wstring::npos) << "shown once";
+    EXPECT_NE(transcript.find(L"Korvane.arx answered 0 to message 3"), std::wstring::npos)
+        << "the drawings get their reactor all the same";
     expectNothingLeft();
 }
 

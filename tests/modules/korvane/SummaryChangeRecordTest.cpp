@@ -5,11 +5,16 @@
 // repeated ids.
 #include "tests/modules/korvane/SummaryModuleFixture.h"
 
+#include "cuts/OmRcBarCut.h"
+#include "cuts/OmRcBarRowCut.h"
+#include "description/DescriptionClasses.h"
+#include "description/OmShBarRowDimension.h"
 #include "formwork/OmRcFormwork.h"
 #include "summary/KorvaneCut.h"
 #include "tests/bar/definition/BarUsers.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxFatalError.h"
 
@@ -179,6 +184,39 @@ TEST_F(SummaryChangeRecordTest, ACutSummaryWhoseOwnerDoesNotOpenChangesNothing) 
     record().clearChanges();
     touch(id);
     EXPECT_EQ(listsOf(record()), Lists{});
+}
+
+TEST_F(SummaryChangeRecordTest, ACutSummaryOfARowDimensionHidesTheBarsOfItsRowCuts) {
+    registerDescriptionClasses();
+    removeSummaryReactor(db()); // while the objects are made
+    auto* rowCut = new OmRcBarRowCut();
+    for (int shown : {1, 0, 1})
+        rowCut->barVisibility.append(shown);
+    const AcDbObjectId rowCutId = appendToModelSpace(rowCut);
+    const AcDbObjectId plainCutId = appendToModelSpace(new OmRcBarCut());
+    auto* dimension = new OmShBarRowDimension();
+    AcDbObjectIdArray cuts;
+    cuts.append(rowCutId);
+    cuts.append(plainCutId);
+    dimension->setBarCutIds(cuts);
+    const AcDbObjectId dimensionId = appendToModelSpace(dimension);
+    auto* cutSummary = new KorvaneCut();
+    cutSummary->setOwnerEntity(dimensionId);
+    const AcDbObjectId summaryId = appendToModelSpace(cutSummary);
+
+    const auto visibilityOf = [rowCutId] {
+        AcDbObjectPointer<OmRcBarRowCut> shown(rowCutId, AcDb::kForRead);
+        EXPECT_EQ(shown.openStatus(), Acad::eOk);
+        std::vector<int> flags;
+        if (shown.openStatus() == Acad::eOk)
+            flags.assign(shown->barVisibility.begin(), shown->barVisibility.end());
+        return flags;
+    };
+    touch(summaryId);
+    EXPECT_EQ(visibilityOf(), (std::vector<int>{1, 0, 1})) << "no reactor, no change";
+    addSummaryReactor(db());
+    touch(summaryId);
+    EXPECT_EQ(visibilityOf(), (std::vector<int>{0, 0, 0}));
 }
 
 TEST(OmRcSummaryReactTest, AnotherClassUnderItsNameStopsTheHost) {
