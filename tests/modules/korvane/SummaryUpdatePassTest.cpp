@@ -140,6 +140,23 @@ TEST_F(SummaryUpdatePassTest, AnErasedMainSummaryHandsItsRoleToTheFirstOfTheRest
     EXPECT_TRUE(recordIsEmpty());
 }
 
+TEST_F(SummaryUpdatePassTest, AMainSummaryLeftWithoutPlacementsHandsItsRoleOn) {
+    const AcDbObjectId placement = addPlacement(definition);
+    const AcDbObjectId other = addSummary(definition, definition, /*secondary=*/true);
+    {
+        AcDbObjectPointer<Korvane> counting(main, AcDb::kForWrite);
+        ASSERT_EQ(counting.openStatus(), Acad::eOk);
+        counting->referenceIds.append(placement);
+    }
+    endCommand(L"SETUP");
+
+    erase(placement);
+    endCommand(L"ERASE");
+    EXPECT_TRUE(isSecondary(main));
+    EXPECT_FALSE(isSecondary(other));
+    EXPECT_TRUE(recordIsEmpty());
+}
+
 TEST_F(SummaryUpdatePassTest, KeepsTheDefinitionsSummaryListsInOrder) {
     const AcDbObjectId other = addDefinition(L"2");
     const AcDbObjectId unlisted = addSummary(other, AcDbObjectId());
