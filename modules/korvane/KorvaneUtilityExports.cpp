@@ -11,6 +11,7 @@
 #include "core/ValueTexts.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
+#include "modules/korvane/ModelSpaceFormworks.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneRing.h"
 #include "summary/KorvaneSpatial.h"
@@ -316,4 +317,14 @@ bool LoadBarToSlide(int kind) {
     }
     FreeLibrary(viewer);
     return readObjects != nullptr;
+}
+
+void getAllForms(AcApDocument* document, AcDbObjectIdArray* formworks, bool* incomplete) {
+    formworks->setLogicalLength(0);
+    *incomplete = true;
+    if (document == nullptr)
+        return;
+    for (AcDbObjectId formwork : modelSpaceFormworks())
+        formworks->append(formwork);
+    *incomplete = !modelSpaceFormworksComplete();
 }

@@ -9,6 +9,7 @@
 #include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/family/OmRcBarDefinitionSpring.h"
 #include "formwork/OmRcFormwork.h"
+#include "modules/korvane/ModelSpaceFormworks.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneRing.h"
 #include "summary/KorvaneSpatial.h"
@@ -18,7 +19,6 @@
 #include "tests/core/InProcessBaseModule.h"
 
 #include "host/ap/AcApDocManager.h"
-#include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
@@ -35,13 +35,13 @@
 #include "host/win/WinModule.h"
 #include "host/win/WinWindow.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
-#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -58,26 +58,6 @@ const HostStringEntry* concreteTexts(size_t* count) {
     };
     *count = std::size(kTexts);
     return kTexts;
-}
-
-/// Writes a sample drawing whose objects 4D, 4E, 4F and 50 are lines, in
-/// the host's binary container, as "SampleBars.dwg" in `folder`.
-void writeSampleBars(const std::filesystem::path& folder) {
-    AcDbDatabase sample;
-    AcDbBlockTableRecord* space = nullptr;
-    const AcDbObjectId spaceId =
-        AcDbSymbolTable::lookUpRecord(sample.blockTableId(), L"*Model_Space");
-    ASSERT_EQ(acdbOpenObject(space, spaceId, AcDb::kForWrite), Acad::eOk);
-    ASSERT_LT(sample.handseed().asUInt64(), 0x4Du);
-    while (sample.handseed().asUInt64() <= 0x50) {
-        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
-        AcDbObjectId id;
-        ASSERT_EQ(space->appendAcDbEntity(id, line), Acad::eOk);
-        line->close();
-    }
-    space->close();
-    const std::wstring path = (folder / "SampleBars.dwg").wstring();
-    ASSERT_EQ(sample.saveAs(path.c_str()), Acad::eOk);
 }
 
 /// The viewer's ReadObjects as a test double: what each call passed.
@@ -116,6 +96,10 @@ protected:
         ::unsetenv("VXRCBIN");
     }
 
+    /// VXRCBIN names the fixture folder of the sample drawing, whose objects
+    /// 4D, 4E, 4F and 50 are the sample bars.
+    static void useSampleFolder() { ::setenv("VXRCBIN", fixturePath("samplebars").c_str(), 1); }
+
     static std::vector<std::wstring> shownTexts() {
         std::vector<std::wstring> texts;
         for (const InProcessBaseModule::Message& message : InProcessBaseModule::messages) {
@@ -147,8 +131,7 @@ TEST_F(KorvaneSideDatabase, AFileThatCannotBeReadIsReportedWithItsPath) {
 }
 
 TEST_F(KorvaneSideDatabase, EachKindShowsItsSampleInTheViewer) {
-    writeSampleBars(folder.path());
-    ::setenv("VXRCBIN", folder.path().c_str(), 1);
+    useSampleFolder();
     ASSERT_EQ(createDatabase(), 0);
     ScopedInProcessModule viewer(L"OmVxViewEx18.arx",
                                  {{"ReadObjects", asExport(&recordReadObjects)}});
@@ -170,8 +153,7 @@ TEST_F(KorvaneSideDatabase, EachKindShowsItsSampleInTheViewer) {
 }
 
 TEST_F(KorvaneSideDatabase, ASecondReadReplacesTheFirst) {
-    writeSampleBars(folder.path());
-    ::setenv("VXRCBIN", folder.path().c_str(), 1);
+    useSampleFolder();
     ASSERT_EQ(createDatabase(), 0);
     ASSERT_EQ(createDatabase(), 0);
     EXPECT_TRUE(deleteDatabase());
@@ -179,8 +161,7 @@ TEST_F(KorvaneSideDatabase, ASecondReadReplacesTheFirst) {
 }
 
 TEST_F(KorvaneSideDatabase, AMissingViewerIsReportedAndAMissingFunctionIsNot) {
-    writeSampleBars(folder.path());
-    ::setenv("VXRCBIN", folder.path().c_str(), 1);
+    useSampleFolder();
     ASSERT_EQ(createDatabase(), 0);
     EXPECT_FALSE(LoadBarToSlide(0));
     EXPECT_EQ(shownTexts(), std::vector<std::wstring>{L"Missing library: OmVxViewEx18.arx"});
@@ -429,6 +410,28 @@ TEST_F(KorvaneDefinitionExports, TemporarySummaryFollowsTheDefinitionsKind) {
     }
     const AcDbLine line;
     EXPECT_EQ(temporarySummaryFor(&line), nullptr);
+}
+
+TEST_F(KorvaneDefinitionExports, FormworksAreThoseThePassesFoundInModelSpace) {
+    const auto check = [](AcApDocument* from, const std::vector<AcDbObjectId>& listed,
+                          bool isIncomplete) {
+        AcDbObjectIdArray formworks;
+        formworks.append(AcDbObjectId()); // emptied first
+        bool incomplete = !isIncomplete;
+        getAllForms(from, &formworks, &incomplete);
+        EXPECT_EQ(std::vector<AcDbObjectId>(formworks.begin(), formworks.end()), listed);
+        EXPECT_EQ(incomplete, isIncomplete);
+    };
+    // Before any pass the list is empty and incomplete; the module's list
+    // lives as long as the module, so a pass of an earlier test may show.
+    check(document, modelSpaceFormworks(), !modelSpaceFormworksComplete());
+    const AcDbObjectId formwork = drawing.addFormwork(1.0);
+    addModelSpaceFormwork(formwork);
+    markModelSpaceFormworksComplete();
+    ASSERT_FALSE(modelSpaceFormworks().empty());
+    check(document, modelSpaceFormworks(), false);
+    EXPECT_EQ(modelSpaceFormworks().back(), formwork);
+    check(nullptr, {}, true);
 }
 
 } // namespace
