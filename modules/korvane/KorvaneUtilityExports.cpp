@@ -34,7 +34,9 @@
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
