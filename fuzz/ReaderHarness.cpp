@@ -54,14 +54,20 @@
 #include "formwork/OmShEllipse.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
+#include "modules/korvane/SchemeStream.h"
 #include "summary/Korvane.h"
+#include "summary/KorvaneCut.h"
+#include "summary/KorvaneRing.h"
 #include "summary/KorvaneSpatial.h"
+#include "summary/KorvaneSpring.h"
+#include "summary/SpringDimensionRecord.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryLabelRecords.h"
 #include "tests/core/BaseClassProbes.h"
 #include "tests/description/TestDescription.h"
 
+#include "host/db/AcDbAlignedDimension.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/DwgMemoryFiler.h"
@@ -1022,25 +1028,113 @@ void readSummaryDxf(Input& in) {
     Korvane().dxfInFields(&filer);
 }
 
-// The spatial summary's fields behind a complete summary: its arc count,
-// arc blocks and view come from the input.
-void readSpatialSummaryDwg(Input& in) {
+// A summary subclass's own fields behind a complete summary of its parent
+// class `Parent`: they come from the input.
+template <class Summary, class Parent = Korvane> void readSubclassSummaryDwg(Input& in) {
     DwgMemoryFiler header(&world().db);
-    KorvaneSpatial().Korvane::dwgOutFields(&header);
+    Summary().Parent::dwgOutFields(&header);
     std::vector<Adesk::UInt8> bytes = header.bytes();
     const Bytes rest = in.remaining();
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     DwgMemoryFiler filer(&world().db);
     filer.setBytes(std::move(bytes));
-    KorvaneSpatial().dwgInFields(&filer);
+    Summary().dwgInFields(&filer);
+}
+
+template <class Summary, class Parent = Korvane>
+void readSubclassSummaryDxf(Input& in, const ACHAR* marker) {
+    DxfMemoryFiler filer(&world().db);
+    Summary().Parent::dxfOutFields(&filer);
+    filer.writeSubclassData(marker);
+    decodeItems(in, filer);
+    Summary().dxfInFields(&filer);
+}
+
+// The spatial summary's arc count, arc blocks and view.
+void readSpatialSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneSpatial>(in);
 }
 
 void readSpatialSummaryDxf(Input& in) {
-    DxfMemoryFiler filer(&world().db);
-    KorvaneSpatial().Korvane::dxfOutFields(&filer);
-    filer.writeSubclassData(L"KorvaneSpatial");
-    decodeItems(in, filer);
-    KorvaneSpatial().dxfInFields(&filer);
+    readSubclassSummaryDxf<KorvaneSpatial>(in, L"KorvaneSpatial");
+}
+
+// The cut summary's bar index, text switch, alignment line and owner.
+void readCutSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneCut>(in);
+}
+
+void readCutSummaryDxf(Input& in) {
+    readSubclassSummaryDxf<KorvaneCut>(in, L"KorvaneCut");
+}
+
+// The ring summary's centre, diameter and axes.
+void readRingSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneRing>(in);
+}
+
+void readRingSummaryDxf(Input& in) {
+    readSubclassSummaryDxf<KorvaneRing>(in, L"KorvaneRing");
+}
+
+/// A bar scheme's box, as a caller passes it with its scheme-data stream.
+const SchemeBox kSchemeBox{AcGePoint3d(1, 2, 0), AcGeVector3d(3, 0, 0), AcGeVector3d(0, 2, 0)};
+
+/// The scheme-data stream as the grip export lists it.
+void readSchemeGripList(Input& in) {
+    DwgMemoryFiler filer;
+    filer.lendBytes(in.remaining());
+    AcGePoint3dArray grips;
+    readSchemeGrips(&filer, kSchemeBox, &grips);
+}
+
+/// The scheme-data stream as the grip export moves grips in it, then listed.
+void moveSchemeGripList(Input& in) {
+    const Bytes rest = in.remaining();
+    DwgMemoryFiler filer;
+    filer.setBytes(std::vector<Adesk::UInt8>(rest.begin(), rest.end()));
+    AcDbIntArray indices;
+    indices.append(0);
+    indices.append(2);
+    moveSchemeGrips(&filer, kSchemeBox.x, kSchemeBox.y, indices, AcGeVector3d(1, 1, 0));
+    filer.resetFilerStatus();
+    filer.seek(0, AcDb::kSeekFromStart);
+    AcGePoint3dArray grips;
+    readSchemeGrips(&filer, kSchemeBox, &grips);
+}
+
+/// The scheme-data stream as a drawing call reads it: the opening state,
+/// the grip count, then the grips applied to texts and spring dimensions.
+void readSchemeStreamAsDrawn(Input& in) {
+    DwgMemoryFiler filer;
+    filer.lendBytes(in.remaining());
+    if (isSchemeStreamEmpty(&filer))
+        return;
+    filer.seek(0, AcDb::kSeekFromStart);
+    SchemeOpeningState state;
+    if (readSchemeState(&filer, &state) != Acad::eOk)
+        return;
+    Adesk::Int32 count = 0;
+    if (!peekGripCount(&filer, &count))
+        return;
+    std::vector<AcGePoint2d> pairs;
+    readGripPairs(&filer, &count, &pairs);
+    std::vector<AcGePoint3d> positions(3);
+    applyTextGrips(positions, pairs, kSchemeBox);
+    SpringDimensionRecord first({0, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+    SpringDimensionRecord second({0, 1, 0}, {0, 2, 0}, {-1, 1, 0});
+    SpringDimensionRecord* records[] = {&first, &second};
+    AcDbAlignedDimension label;
+    applySpringGrips(records, &label, pairs, kSchemeBox);
+}
+
+// The spring summary's sections, record count and records.
+void readSpringSummaryDwg(Input& in) {
+    readSubclassSummaryDwg<KorvaneSpring, KorvaneRing>(in);
+}
+
+void readSpringSummaryDxf(Input& in) {
+    readSubclassSummaryDxf<KorvaneSpring, KorvaneRing>(in, L"KorvaneSpring");
 }
 
 using Reader = void (*)(Input&);
@@ -1097,6 +1191,15 @@ constexpr Reader kReaders[] = {
     readSummaryDxf,
     readSpatialSummaryDwg,
     readSpatialSummaryDxf,
+    readSchemeGripList,
+    moveSchemeGripList,
+    readSchemeStreamAsDrawn,
+    readSpringSummaryDwg,
+    readSpringSummaryDxf,
+    readCutSummaryDwg,
+    readCutSummaryDxf,
+    readRingSummaryDwg,
+    readRingSummaryDxf,
 };
 
 } // namespace

@@ -579,6 +579,37 @@ int KorvaneCut::barVariantIndex() const {
     return variants[barIndex];
 }
 
+AcGeMatrix3d KorvaneCut::barMatrix(const OmRcBarCut& cut, int barIndex) {
+    const auto* row = OmRcBarRowCut::cast(&cut);
+    if (row == nullptr)
+        return cut.getDrawMatrix();
+    AcArray<AcGeMatrix3d*> bars;
+    row->getBarMatrices(bars);
+    const AcGeMatrix3d* bar = nullptr;
+    if (barIndex >= 0 && barIndex < bars.length())
+        bar = bars[barIndex];
+    for (int i = 0; bar == nullptr && i < bars.length(); ++i)
+        bar = bars[i];
+    if (bar == nullptr)
+        return cut.getDrawMatrix();
+    return cut.getViewPlacement() * *bar;
+}
+
+bool KorvaneCut::foldUpright(AcGeMatrix3d* matrix, AcGePoint3d* base, AcGeVector3d* axis) {
+    const AcGeVector3d v = *matrix * AcGeVector3d::kZAxis;
+    if (!v.isPerpendicularTo(AcGeVector3d::kZAxis))
+        return false;
+    // The bar stands on edge: fold it down into the drawing plane, turned so
+    // that it reads upright.
+    *axis = (-v.crossProduct(AcGeVector3d::kZAxis)).normal();
+    *base = *matrix * AcGePoint3d::kOrigin;
+    base->z = 0.0;
+    const double a = AcGeVector3d::kXAxis.angleTo(*axis, AcGeVector3d::kZAxis);
+    const double turn = a > kTurnFrom && a < kTurnTo ? kQuarterTurn : -kQuarterTurn;
+    *matrix = AcGeMatrix3d::rotation(turn, *axis, *base) * *matrix;
+    return true;
+}
+
 void KorvaneCut::updateFromSource() {
     AcDbObjectPointer<OmRcBarCut> cut(sourceId, AcDb::kForRead);
     if (cut.openStatus() != Acad::eOk)
@@ -589,30 +620,15 @@ void KorvaneCut::updateFromSource() {
         definitionId = cutDefinition;
         attachToDefinition(false);
     }
-    const auto* row = OmRcBarRowCut::cast(cut.object());
-    AcGeMatrix3d matrix = cut->getDrawMatrix();
-    if (row != nullptr) {
-        AcArray<AcGeMatrix3d*> bars;
-        row->getBarMatrices(bars);
-        const AcGeMatrix3d* bar = nullptr;
-        if (barIndex >= 0 && barIndex < bars.length())
-            bar = bars[barIndex];
-        for (int i = 0; bar == nullptr && i < bars.length(); ++i)
-            bar = bars[i];
-        if (bar != nullptr)
-            matrix = cut->getViewPlacement() * *bar;
-    }
+    const bool isRow = cut->isKindOf(OmRcBarRowCut::desc());
+    AcGeMatrix3d matrix = barMatrix(*cut.object(), barIndex);
     const AcGeVector3d v = matrix * AcGeVector3d::kZAxis;
+    AcGePoint3d origin;
+    AcGeVector3d w;
     if (v.isParallelTo(AcGeVector3d::kZAxis)) {
         placement = matrix;
-    } else if (row != nullptr && v.isPerpendicularTo(AcGeVector3d::kZAxis)) {
-        // The bar stands on edge: fold it down into the drawing plane.
-        const AcGeVector3d w = (-v.crossProduct(AcGeVector3d::kZAxis)).normal();
-        AcGePoint3d origin = matrix * AcGePoint3d::kOrigin;
-        origin.z = 0.0;
-        const double a = AcGeVector3d::kXAxis.angleTo(w, AcGeVector3d::kZAxis);
-        const double turn = a > kTurnFrom && a < kTurnTo ? kQuarterTurn : -kQuarterTurn;
-        placement = AcGeMatrix3d::rotation(turn, w, origin) * matrix;
+    } else if (isRow && foldUpright(&matrix, &origin, &w)) {
+        placement = matrix;
         flattenPlacement();
         rebuildGeometry();
         AcGeVector3d offset;

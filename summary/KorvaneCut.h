@@ -4,6 +4,7 @@
 
 #include "summary/Korvane.h"
 
+class OmRcBarCut;
 struct CutSchemeParameters;
 
 /// A summary of kind 3 of the bar seen in a bar cut (`sourceId`), or of one
@@ -73,6 +74,16 @@ public:
                      AcGeVector3d* offset) const;
     /// The settings in the exchanged form; nothing for a null record.
     void getCutSchemeParameters(CutSchemeParameters* parameters) const;
+    /// The matrix that places the figure of a bar cut: its draw matrix, or
+    /// for a row cut its placement times the matrix of bar `barIndex` (the
+    /// first bar that has one when that bar has none); a row cut without bar
+    /// matrices answers its draw matrix.
+    static AcGeMatrix3d barMatrix(const OmRcBarCut& cut, int barIndex);
+    /// When the matrix stands the figure on edge (its Z axis lies in the
+    /// drawing plane), turns it a quarter turn about the horizontal `axis`
+    /// through `base` into the drawing plane, so that it reads upright, and
+    /// answers true; otherwise changes nothing and answers false.
+    static bool foldUpright(AcGeMatrix3d* matrix, AcGePoint3d* base, AcGeVector3d* axis);
 
     // Members.
 

@@ -11,6 +11,7 @@
 #include "summary/HooksAndOpening.h"
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryLabelLayout.h"
+#include "summary/SummaryVertices.h"
 #include "summary/VariableLengthList.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-constexpr double kTwoPi = 6.28318530718;
 
 /// The size factor of the current unit settings: definition units times it
 /// give drawing units.
@@ -40,43 +40,6 @@ AcGeMatrix3d rotationOf(const AcGeMatrix3d& placement) {
     AcGeMatrix3d rotation;
     rotation.setCoordSystem(AcGePoint3d::kOrigin, x.normal(), y.normal(), z.normal());
     return rotation;
-}
-
-/// The bulge of the arc from `start` over `middle` to `end`, and its radius.
-void arcThroughThree(const AcGePoint3d& start, const AcGePoint3d& middle, const AcGePoint3d& end,
-                     double* bulge, double* radius) {
-    const AcGeVector3d a = middle - start;
-    const AcGeVector3d b = end - start;
-    const double turn = a.crossProduct(b).z;
-    const double angle1 = a.angleTo(b);
-    const double length1 = a.length();
-    const AcGeVector3d a2 = middle - end;
-    const AcGeVector3d b2 = start - end;
-    const double angle2 = a2.angleTo(b2);
-    const double length2 = a2.length();
-    *bulge = std::tan((angle1 + angle2) / 2.0);
-    if (turn < 0.0)
-        *bulge = -*bulge;
-    *radius =
-        angle1 > 1e-6 ? length2 / (2.0 * std::sin(angle1)) : length1 / (2.0 * std::sin(angle2));
-}
-
-/// The sum of the turns along the outline, each in (-π, π]; positive for an
-/// outline that winds counter-clockwise. Zero-length legs are passed over.
-double windingSum(const std::vector<AcGePoint3d>& vertices) {
-    AcGeVector3d previous = vertices[1] - vertices[0];
-    double sum = 0.0;
-    for (std::size_t i = 2; i < vertices.size(); ++i) {
-        const AcGeVector3d leg = vertices[i] - vertices[i - 1];
-        if (leg.isZeroLength())
-            continue;
-        double angle = previous.angleTo(leg, AcGeVector3d::kZAxis);
-        if (angle > kPi)
-            angle -= kTwoPi;
-        sum += angle;
-        previous = leg;
-    }
-    return sum;
 }
 
 } // namespace

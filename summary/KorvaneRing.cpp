@@ -349,17 +349,7 @@ Acad::ErrorStatus KorvaneRing::subGetGripPoints(AcGePoint3dArray& gripPoints,
 Acad::ErrorStatus KorvaneRing::subMoveGripPointsAt(const AcDbIntArray& indices,
                                                    const AcGeVector3d& offset) {
     assertWriteEnabled();
-    AcGePoint3dArray descriptionGrips;
-    AcDbIntArray modes, ids;
-    getDescriptionGrips(descriptionGrips, modes, ids);
-    const int c = descriptionGrips.length();
-
-    AcDbIntArray own;
-    for (int index : indices)
-        if (index < c)
-            own.append(index);
-    if (!own.isEmpty())
-        moveDescriptionGrips(own, offset);
+    const int c = moveDescriptionGripsAmong(indices, offset);
 
     if (indices.contains(c)) {
         const Acad::ErrorStatus es = transformBy(AcGeMatrix3d::translation(offset));
@@ -378,6 +368,22 @@ Acad::ErrorStatus KorvaneRing::subMoveGripPointsAt(const AcDbIntArray& indices,
         matrix(2, 3) = 0.0;
     }
     return Acad::eOk;
+}
+
+int KorvaneRing::moveDescriptionGripsAmong(const AcDbIntArray& indices,
+                                           const AcGeVector3d& offset) {
+    AcGePoint3dArray descriptionGrips;
+    AcDbIntArray modes, ids;
+    getDescriptionGrips(descriptionGrips, modes, ids);
+    const int c = descriptionGrips.length();
+
+    AcDbIntArray own;
+    for (int index : indices)
+        if (index < c)
+            own.append(index);
+    if (!own.isEmpty())
+        moveDescriptionGrips(own, offset);
+    return c;
 }
 
 // Filing.

@@ -81,6 +81,10 @@ protected:
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
                                           const AcGeVector3d& offset) override;
 
+    /// Moves the description's grips named among `indices` (those below
+    /// its grip count); answers that count.
+    int moveDescriptionGripsAmong(const AcDbIntArray& indices, const AcGeVector3d& offset);
+
 private:
     /// The ring's outline: two arcs of half the sweep each, then the hooks.
     void appendRing(double startAngle, double sweepAngle, const OmRcBarEnd ends[2],

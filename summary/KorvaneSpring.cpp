@@ -44,6 +44,11 @@ Acad::ErrorStatus KorvaneSpring::rebuildOutline() {
         AcDbObjectPointer<AcDbObject> other(definitionId, AcDb::kForRead);
         return other.openStatus();
     }
+    takeSections(spring.object());
+    return Acad::eOk;
+}
+
+void KorvaneSpring::takeSections(OmRcBarDefinitionSpring* spring) {
     diameter = spring->getRingDiameter();
     pitches.assign(static_cast<std::size_t>(spring->pitchCount()), 0.0);
     for (int i = 0; i < spring->pitchCount(); ++i)
@@ -51,7 +56,6 @@ Acad::ErrorStatus KorvaneSpring::rebuildOutline() {
     heights.assign(static_cast<std::size_t>(spring->heightCount()), 0.0);
     for (int i = 0; i < spring->heightCount(); ++i)
         spring->getHeight(i, &heights[static_cast<std::size_t>(i)]);
-    return Acad::eOk;
 }
 
 bool KorvaneSpring::canSummarize(AcRxClass* definitionClass) const {

@@ -165,3 +165,36 @@ double roundToStep(double value, double step) {
         return value;
     return std::floor((value + 0.5 * step) / step) * step;
 }
+
+void arcThroughThree(const AcGePoint3d& start, const AcGePoint3d& middle, const AcGePoint3d& end,
+                     double* bulge, double* radius) {
+    const AcGeVector3d p = middle - start;
+    const AcGeVector3d q = end - start;
+    const double alpha = p.angleTo(q);
+    const AcGeVector3d r = middle - end;
+    const AcGeVector3d u = start - end;
+    const double beta = r.angleTo(u);
+    *bulge = std::tan((alpha + beta) / 2.0);
+    if (p.crossProduct(q).z < 0.0)
+        *bulge = -*bulge;
+    *radius =
+        alpha > 1e-6 ? r.length() / (2.0 * std::sin(alpha)) : p.length() / (2.0 * std::sin(beta));
+}
+
+double windingSum(std::span<const AcGePoint3d> points) {
+    constexpr double kPi = 3.14159265358979;
+    constexpr double kTwoPi = 6.28318530718;
+    AcGeVector3d previous = points[1] - points[0];
+    double sum = 0.0;
+    for (std::size_t i = 2; i < points.size(); ++i) {
+        const AcGeVector3d step = points[i] - points[i - 1];
+        if (step.isZeroLength())
+            continue;
+        double angle = previous.angleTo(step, AcGeVector3d::kZAxis);
+        if (angle > kPi)
+            angle -= kTwoPi;
+        sum += angle;
+        previous = step;
+    }
+    return sum;
+}

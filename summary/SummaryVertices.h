@@ -5,6 +5,9 @@
 
 #include "bar/definition/OmRcBarVertexArray.h"
 
+#include "host/ge/AcGePoint3d.h"
+
+#include <span>
 #include <vector>
 
 class OmRcBarDefinition;
@@ -27,3 +30,13 @@ void loadMiddleVariantVertices(OmRcBarDefinition& definition, OmRcBarVertexArray
 /// `value` rounded to the nearest multiple of `step`, halves up; the value
 /// itself for a step not above 1e-6.
 double roundToStep(double value, double step);
+
+/// The bulge of the arc from `start` over `middle` to `end` (negative when it
+/// turns clockwise in XY) and its radius.
+void arcThroughThree(const AcGePoint3d& start, const AcGePoint3d& middle, const AcGePoint3d& end,
+                     double* bulge, double* radius);
+
+/// The sum of the turns along an outline of at least two points, each in
+/// (-π, π]; positive for an outline that winds counterclockwise. Zero-length
+/// steps are passed over.
+double windingSum(std::span<const AcGePoint3d> points);

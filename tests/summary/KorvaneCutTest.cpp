@@ -18,21 +18,28 @@
 #include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/support/HostTestClasses.h"
 
+#include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/AcedColour.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDictionary.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -634,6 +641,159 @@ TEST_F(KorvaneCutGripTest, ThePlacementsGripsAreCarriedIntoTheSummary) {
         const AcGePoint3d expected(own[i].x - 5 + 100, own[i].y - 2, 0);
         EXPECT_TRUE(grips[i].isEqualTo(expected)) << i << ": " << grips[i].x << "," << grips[i].y;
     }
+}
+
+/// An owner of cut summaries that lists who told it of an erase.
+class OwnerProbe : public OmShDimension {
+public:
+    static AcRxClass* desc() {
+        return AcRxClass::cast(acrxClassDictionary->at(L"KorvaneCutOwnerProbe"));
+    }
+    AcRxClass* isA() const override { return desc(); }
+    static void rxInit() {
+        if (desc() == nullptr)
+            newAcRxClass(L"KorvaneCutOwnerProbe", L"OmShDimension", 1, 0, 0,
+                         [] { return static_cast<AcRxObject*>(new OwnerProbe()); });
+    }
+
+    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override {
+        if (erasing)
+            told.push_back(source->objectId());
+    }
+
+    static inline std::vector<AcDbObjectId> told;
+};
+
+TEST_F(KorvaneCutEraseTest, AnEraseTellsTheOwnerAndTakesTheBarCutButTheUndoOfItsMakingDoesNot) {
+    OwnerProbe::rxInit();
+    struct Case {
+        const char* what;
+        bool undone; // erased by undoing the group that made it, else by ERASE
+        bool told;
+        bool cutErased;
+    } const cases[] = {
+        {"ERASE", false, true, true},
+        {"UNDO of its making", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnerProbe::told.clear();
+        const AcDbObjectId owner = appendToModelSpace(new OwnerProbe());
+        const AcDbObjectId cut = appendToModelSpace(new OmRcBarCut());
+        auto* made = new KorvaneCut();
+        made->ownerEntityId = owner;
+        made->sourceId = cut;
+        UndoRecorder::instance().beginGroup(&drawing.db, L"MAKE");
+        const AcDbObjectId id = appendToModelSpace(made);
+        UndoRecorder::instance().endGroup();
+        if (c.undone)
+            UndoRecorder::instance().undo(&drawing.db, 1);
+        else
+            drawing.erase(id);
+        EXPECT_TRUE(isErased(id));
+        EXPECT_EQ(OwnerProbe::told,
+                  c.told ? std::vector<AcDbObjectId>{id} : std::vector<AcDbObjectId>{});
+        EXPECT_EQ(isErased(cut), c.cutErased);
+        EXPECT_FALSE(isErased(owner));
+    }
+}
+
+/// A bar cut that lists the grip moves it is handed.
+class GripProbeCut : public OmRcBarCut {
+public:
+    static AcRxClass* desc() {
+        return AcRxClass::cast(acrxClassDictionary->at(L"KorvaneCutGripProbeCut"));
+    }
+    AcRxClass* isA() const override { return desc(); }
+    static void rxInit() {
+        if (desc() == nullptr)
+            newAcRxClass(L"KorvaneCutGripProbeCut", L"OmRcBarCut", 1, 0, 0,
+                         [] { return static_cast<AcRxObject*>(new GripProbeCut()); });
+    }
+
+    static inline std::vector<std::pair<std::vector<int>, AcGeVector3d>> moves;
+
+protected:
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                          const AcGeVector3d& offset) override {
+        moves.push_back({{indices.begin(), indices.end()}, offset});
+        return Acad::eOk;
+    }
+};
+
+TEST_F(KorvaneCutGripTest, AGripMovesATextOrReachesTheBarCut) {
+    // The bar cut's part runs in the current document's transaction; the
+    // objects stay in the test's drawing.
+    struct OpenDocument {
+        explicit OpenDocument(AcDbDatabase* drawing)
+            : document(acDocManager->openDocument(std::make_unique<AcDbDatabase>())) {
+            acdbHostApplicationServices()->setWorkingDatabase(drawing);
+        }
+        ~OpenDocument() { acDocManager->closeDocument(document); }
+        AcApDocument* document;
+    } const open(&drawing.db);
+    GripProbeCut::rxInit();
+    GripProbeCut::moves.clear();
+    const AcDbObjectId probeId = appendToModelSpace(new GripProbeCut());
+    {
+        AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForWrite);
+        summary->sourceId = probeId;
+        summary->vertices = {{0, 0, 0}, {2, 0, 0}};
+        summary->bulges = {0, 0};
+        summary->textHeight = 1.0;
+        summary->texts.push_back(L"100");
+        summary->textPositions.emplace_back(1, 0, 0);
+        summary->textDirections.push_back(AcGeVector3d::kXAxis);
+        summary->textFlags.push_back(0);
+        summary->textMatrices.push_back(std::make_unique<AcGeMatrix3d>());
+    }
+    const AcGeVector3d offset(3, 4, 0);
+    using Moves = std::vector<std::pair<std::vector<int>, AcGeVector3d>>;
+    struct Case {
+        const char* what;
+        std::vector<int> indices;
+        AcGeVector3d textMoved;
+        Moves cutMoves;
+    } const cases[] = {
+        // The summary's own grips come first, without its placement grip:
+        // grip 0 is the text's, the bar cut's are counted from 1.
+        {"the text's grip", {0}, offset, {}},
+        {"the bar's second grip", {2}, AcGeVector3d::kIdentity, {{{1}, offset}}},
+        {"both", {0, 1}, offset, {{{0}, offset}}},
+    };
+    AcGeVector3d textBefore = AcGeVector3d::kIdentity;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GripProbeCut::moves.clear();
+        AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForWrite);
+        AcDbIntArray indices;
+        for (const int index : c.indices)
+            indices.append(index);
+        ASSERT_EQ(summary->moveGripPointsAt(indices, offset), Acad::eOk);
+        const AcGeVector3d text = summary->textMatrices[0]->translation();
+        EXPECT_TRUE((text - textBefore).isEqualTo(c.textMoved))
+            << text.x << "," << text.y << "," << text.z;
+        textBefore = text;
+        EXPECT_EQ(GripProbeCut::moves, c.cutMoves);
+    }
+}
+
+TEST_F(KorvaneCutGripTest, FollowingABarCutOfAnotherItemMovesTheSummaryToThatDefinitionsList) {
+    const AcDbObjectId otherId = drawing.addBar({{0, 0, 0}, {20, 0, 0}});
+    const auto listed = [this](AcDbObjectId definition) {
+        AcDbObjectPointer<OmRcBarDefinition> open(definition, AcDb::kForRead);
+        const AcDbObjectIdArray* summaries = open->getSummaryIds();
+        return summaries != nullptr && summaries->contains(summaryId);
+    };
+    AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForWrite);
+    summary->definitionId = otherId;
+    ASSERT_EQ(summary->attachToDefinition(true), Acad::eOk);
+    ASSERT_TRUE(listed(otherId));
+
+    summary->updateFromSource();
+    EXPECT_EQ(summary->definitionId, definitionId);
+    EXPECT_FALSE(listed(otherId));
+    EXPECT_TRUE(listed(definitionId));
 }
 
 } // namespace

@@ -8,8 +8,7 @@
 #include "summary/VariableLengthList.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/definition/BarUsers.h"
-#include "tests/host/win/TempFolder.h"
-#include "tests/support/DrawingFiles.h"
+#include "tests/summary/SummaryDrawingFiles.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -187,31 +186,14 @@ TEST_F(KorvaneFilingTest, DrawingsWithASummarySaveTheSameBytesAgainInBothForms) 
     made->linetypeId = AcDbObjectId::kNull;
     made->textStyleId = drawing.db.textstyle();
     const AcDbObjectId summaryId = appendToModelSpace(made.release());
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
-        AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
-        AcDbObjectId id;
-        ASSERT_EQ(db->getAcDbObjectId(id, false, summaryId.handle()), Acad::eOk);
-        AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
-        ASSERT_EQ(summary.openStatus(), Acad::eOk);
-        EXPECT_EQ(summary->vertices.size(), 3u);
-        EXPECT_EQ(summary->texts[1], L"R=5 \x00e9");
-        EXPECT_EQ(summary->definitionId.handle(), definitionId.handle());
-        EXPECT_EQ(summary->description != nullptr, form == DrawingForm::container);
-    }
-
-    TempFolder folder;
-    const auto file = folder.path() / "summary.dxf";
-    saveDrawing(drawing.db, DrawingForm::dxf, file);
-    const std::string output = ezdxfAuditOf(file);
-    SCOPED_TRACE(output);
-    for (const char* line : {"errors 0", "fixes 0"})
-        EXPECT_NE(("\n" + output).find(std::string("\n") + line + "\n"), std::string::npos) << line;
-    EXPECT_NE(output.find("KORVANE"), std::string::npos);
+    expectSummarySettlesInBothForms<Korvane>(
+        drawing.db, summaryId, [&](const Korvane& summary, DrawingForm form) {
+            EXPECT_EQ(summary.vertices.size(), 3u);
+            EXPECT_EQ(summary.texts[1], L"R=5 \x00e9");
+            EXPECT_EQ(summary.definitionId.handle(), definitionId.handle());
+            EXPECT_EQ(summary.description != nullptr, form == DrawingForm::container);
+        });
+    expectCleanEzdxfAudit(drawing.db, "KORVANE");
 }
 
 TEST_F(KorvaneFilingTest, ASummaryOfAnErasedDefinitionLosesItsDescription) {

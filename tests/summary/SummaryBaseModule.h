@@ -10,6 +10,7 @@
 #include "host/win/ModuleTestHook.h"
 
 #include <cwchar>
+#include <utility>
 
 namespace omrc::test {
 
@@ -17,16 +18,21 @@ class SummaryBaseModule {
 public:
     static constexpr double kDrawingUnitsPerStored = 10.0;
 
-    SummaryBaseModule()
+    /// The conversions, and the `extra` exports beside them.
+    explicit SummaryBaseModule(ModuleTable::Exports extra = {})
         : previous(DllArray::install(&cache)),
-          module(baseModuleFileName(), {{"RozmerProNacteni", asExport(&toDrawingUnits)},
-                                        {"RozmerProNacteniC", asExport(&lengthText)},
-                                        {"RozmerTextuKotyProNacteni", asExport(&dimensionText)}}) {}
+          module(baseModuleFileName(), withConversions(std::move(extra))) {}
     ~SummaryBaseModule() { DllArray::install(previous); }
     SummaryBaseModule(const SummaryBaseModule&) = delete;
     SummaryBaseModule& operator=(const SummaryBaseModule&) = delete;
 
 private:
+    static ModuleTable::Exports withConversions(ModuleTable::Exports exports) {
+        exports.insert({{"RozmerProNacteni", asExport(&toDrawingUnits)},
+                        {"RozmerProNacteniC", asExport(&lengthText)},
+                        {"RozmerTextuKotyProNacteni", asExport(&dimensionText)}});
+        return exports;
+    }
     static Adesk::Int32 toDrawingUnits(double* length, ACHAR*, Adesk::Int32, Adesk::Int32) {
         *length *= kDrawingUnitsPerStored;
         return 1;

@@ -1,9 +1,13 @@
 // The bar module's placing command, its drawing-unit and scale commands,
 // and its summary command, which stands in for the summary module's
-// scheme commands until they exist.
+// scheme commands until they exist: it makes the summary the definition's
+// class asks for and labels it with its bar description.
 #include "host/standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/definition/SpaceEntityIterator.h"
+#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
@@ -20,6 +24,9 @@
 #include "host/ed/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "summary/Korvane.h"
+#include "summary/KorvaneRing.h"
+#include "summary/KorvaneSpatial.h"
+#include "summary/KorvaneSpring.h"
 #include "summary/SchemeGroup.h"
 #include "summary/SummaryParameters.h"
 
@@ -149,9 +156,42 @@ void scanModelSpace(AcDbObjectId definitionId, AcDbObjectIdArray* formworks, Sch
 /// drawing reads well with at any units and scale.
 constexpr double kSummaryTextHeight = 60.0;
 
+/// The summary a definition of `definitionClass` asks for, by its exact
+/// class: a spring definition is a ring definition too, but gets a spring
+/// summary. A plain summary is laid into the plan.
+std::unique_ptr<Korvane> summaryFor(AcRxClass* definitionClass, const SummaryParameters& parameters,
+                                    const SchemeGroup& group, const AcGeMatrix3d& placement,
+                                    AcDbObjectId textStyleId) {
+    std::unique_ptr<Korvane> summary;
+    if (definitionClass == OmRcBarDefinitionRing::desc()) {
+        summary = std::make_unique<KorvaneRing>(parameters, group, placement, textStyleId,
+                                                AcDbObjectId::kNull);
+    } else if (definitionClass == OmRcBarDefinitionSpring::desc()) {
+        summary = std::make_unique<KorvaneSpring>(parameters, group, placement, textStyleId,
+                                                  AcDbObjectId::kNull);
+    } else if (definitionClass == OmRcBarDefinitionSpatial::desc()) {
+        summary = std::make_unique<KorvaneSpatial>(parameters, group, placement, textStyleId,
+                                                   AcDbObjectId::kNull);
+    } else {
+        summary = std::make_unique<Korvane>(parameters, group, placement, textStyleId,
+                                            AcDbObjectId::kNull);
+        summary->orientPlacement(0);
+    }
+    summary->setColorIndex(256);
+    return summary;
+}
+
 /// A summary of the definition with the default settings (but the text
-/// height) at `point`, in the current space and entered in its definition.
+/// height) at `point`, in the current space, entered in its definition and
+/// labelled with its bar description on the summary's layer.
 Acad::ErrorStatus makeSummary(int item, AcDbObjectId definitionId, const AcGePoint3d& point) {
+    AcRxClass* definitionClass = nullptr;
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+        if (definition.openStatus() != Acad::eOk)
+            return definition.openStatus();
+        definitionClass = definition->isA();
+    }
     SummaryParameters parameters;
     // The summary takes its text height in the settings' form, on paper.
     double textHeight = kSummaryTextHeight;
@@ -161,11 +201,9 @@ Acad::ErrorStatus makeSummary(int item, AcDbObjectId definitionId, const AcGePoi
     parameters.textHeight = textHeight;
     SchemeGroup group(item, definitionId);
     scanModelSpace(definitionId, &parameters.formworkFilter, &group);
-    auto summary = std::make_unique<Korvane>(
-        parameters, group, AcGeMatrix3d::translation(point.asVector()),
-        acdbHostApplicationServices()->workingDatabase()->textstyle(), AcDbObjectId::kNull);
-    summary->orientPlacement(0);
-    summary->setColorIndex(256);
+    std::unique_ptr<Korvane> summary =
+        summaryFor(definitionClass, parameters, group, AcGeMatrix3d::translation(point.asVector()),
+                   acdbHostApplicationServices()->workingDatabase()->textstyle());
     AcDbObjectId id;
     Acad::ErrorStatus es = appendToSpace(summary.get(), &id, /*blockName=*/nullptr,
                                          /*closeEntity=*/false, /*reuseOpenBlock=*/false);
@@ -173,6 +211,15 @@ Acad::ErrorStatus makeSummary(int item, AcDbObjectId definitionId, const AcGePoi
         return es;
     Korvane* added = summary.release();
     es = added->attachToDefinition(true);
+    if (es == Acad::eOk) {
+        // The description goes beside the figure, so the figure is built
+        // first; the first drawing rebuilds it again with the label texts.
+        added->rebuildGeometry();
+        const AcDbObjectId layer = added->layerId();
+        double size[2] = {0.0, 0.0};
+        es = added->createDescription(&parameters, currentDataItemingBar(), /*layoutAngle=*/0.0,
+                                      size, &layer, &layer, &layer);
+    }
     added->close();
     return es;
 }

@@ -308,7 +308,14 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Formwork \"Column\": 1 cuts",
                                   "Item 10 filed in state 1 as item 10",
                                   "Item 10 placed with status 0",
+                                  "Item 11 filed in state 1 as item 11",
+                                  "Item 11 placed with status 0",
                                   "Summary of item 10 made with status 0",
+                                  "Summary of item 11 made with status 0",
+                                  "Command: MOVE",
+                                  "1 found",
+                                  "Command: ROTATE",
+                                  "1 found",
                                   "Picture written to out/beam.svg",
                                   "Command: STRETCH",
                                   "1 found",
@@ -325,7 +332,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // exploded row among them), the formwork cuts (the section's PLINE, LINE
     // and ARC went into the cut, the sections' outlines into their cuts; the
     // copied formwork has cuts of its own, and so has the column) and the rows
-    // (the edited one among them), the variable row and the L-bar's summary in
+    // (the edited one among them), the variable row, the L-bar's summary and the ring's in
     // model space, and no audit errors; and the cut view with its 8 bar cuts,
     // its 2D cut and its title moved below it; and the bar description of one
     // of its bar cuts.
@@ -342,6 +349,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "variable = [e for e in doc.modelspace() if e.dxftype() == "
                   "'OMRCBARROWVARREFERENCE']\n"
                   "summaries = [e for e in doc.modelspace() if e.dxftype() == 'KORVANE']\n"
+                  "rings = [e for e in doc.modelspace() if e.dxftype() == 'KORVANERING']\n"
                   "views = [e for e in doc.modelspace() if e.dxftype() == 'MIRADEX']\n"
                   "barCuts = [e for e in doc.modelspace() if e.dxftype() == 'OMRCBARCUT']\n"
                   "cuts2d = [e for e in doc.modelspace() if e.dxftype() == 'OMRCFORMWORKCUT2D']\n"
@@ -351,11 +359,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "e.dxftype() == 'TEXT']\n"
                   "print(len(auditor.errors), len(lines), lines[0].closed, [tuple(p[:2]) for p in "
                   "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
-                  "len(variable), len(summaries), len(views), len(barCuts), len(cuts2d), "
+                  "len(variable), len(summaries), len(rings), len(views), len(barCuts), "
+                  "len(cuts2d), "
                   "len(descriptions), titles)\n");
     EXPECT_EQ(status, 0) << printed;
-    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 16 6 0 "
-                       "4 1 1 1 8 1 1 [('Section A - A', (9000.0, -3950.0))]\n");
+    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 17 6 0 "
+                       "4 1 1 1 1 8 1 1 [('Section A - A', (9000.0, -3950.0))]\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -426,11 +435,33 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
           "translate(8295 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">1"})
         EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
-    // The L-bar's summary, rebuilt after its bar was stretched: the short leg
-    // and the long leg drawn 12 wide, and the length beside each leg.
+    // The L-bar's summary, moved to (7600, 1000), turned by 90 degrees and
+    // rebuilt after its bar was stretched: the short leg now upwards and the
+    // long leg leftwards, drawn 12 wide, the length beside each leg turned
+    // with it and still reading (the short leg's from below), and its
+    // description's label, read back from the binary form, beside the long
+    // leg and turned from reading upwards to reading from the left.
     for (const char* piece :
-         {"M8000 -1506L8400 -1506L8400 -1494L8000 -1494Z",
-          "M8394 -1500L8394 -2800L8406 -2800L8406 -1500Z", ">400.000</text>", ">1300.000</text>"})
+         {"M7594 -1000L7594 -1400L7606 -1400L7606 -1000Z",
+          "M7600 -1394L6300 -1394L6300 -1406L7600 -1406Z",
+          "translate(7576 -1074) rotate(-90)\" font-size=\"86\" fill=\"#000000\" stroke=\"none\" "
+          "xml:space=\"preserve\">400.000<",
+          "translate(6806 -1424) rotate(0)\" font-size=\"86\" fill=\"#000000\" stroke=\"none\" "
+          "xml:space=\"preserve\">1300.000<",
+          "translate(6834 -1455) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
+          "stroke=\"none\" xml:space=\"preserve\">10<",
+          "translate(6978 -1480) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
+          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
+          "12000/1700000 - 1.000 ks<"})
+        EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
+    // The ring's summary where it was made: the diameter line between its
+    // arrowheads, the diameter text and its label beside the figure, reading
+    // upwards.
+    for (const char* piece :
+         {"M10150 -1500L9850 -1500\"", ">292.000</text>",
+          "translate(10280 -1201) rotate(-90) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
+          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
+          "8000/942478 - 1.000 ks<"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
