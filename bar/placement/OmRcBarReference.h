@@ -162,6 +162,8 @@ class OmRcBarReference : public OmRcEntity {
                          const AcGeVector3d& zAxis, bool reset);
     /// The bar definition the placement draws.
     virtual AcDbObjectId getDefinitionId() const;
+    /// The definition used before the last definition swap; null when none.
+    AcDbObjectId getPreviousDefinitionId() const { return previousDefinitionId; }
     /// Switches to another definition, registers with it and tells the bar
     /// table module: its answer, 0 when it is not loaded.
     virtual int setDefinitionId(AcDbObjectId id, int unused);

@@ -9,6 +9,7 @@
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/rx/AcRxDynamicLinker.h"
 
 #include <algorithm>
 #include <string>
@@ -25,6 +26,26 @@ const ACHAR* releaseName(const std::wstring& commandName, std::wstring& storage)
 }
 
 } // namespace
+
+AcApDocManager::AcApDocManager() {
+    acrxDynamicLinker->setDrawingVisit(
+        [this](const std::function<void()>& each) { visitDocuments(each); });
+}
+
+void AcApDocManager::visitDocuments(const std::function<void()>& each) {
+    std::vector<AcApDocument*> round;
+    for (const auto& document : documents)
+        round.push_back(document.get());
+    AcDbHostApplicationServices* const services = acdbHostApplicationServices();
+    AcDbDatabase* const working = services->workingDatabase();
+    for (AcApDocument* document : round) {
+        if (!isOpen(document))
+            continue;
+        services->setWorkingDatabase(document->database());
+        each();
+    }
+    services->setWorkingDatabase(working);
+}
 
 AcApDocManager& AcApDocManager::instance() {
     static AcApDocManager* const manager = new AcApDocManager();

@@ -13,6 +13,7 @@
 #include "host/ap/AcAp.h"
 #include "host/rx/AcadErrorStatus.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     Acad::ErrorStatus addReactor(AcApDocManagerReactor* reactor);
     /// eInvalidInput when the reactor was not added.
     Acad::ErrorStatus removeReactor(AcApDocManagerReactor* reactor);
+    /// The reactors added, in order.
+    const std::vector<AcApDocManagerReactor*>& reactorList() const { return reactors; }
 
     /// Locks the document in `mode` (kWrite, kRead ...) for the command
     /// `globalCommandName`, or for code when it is null. eInvalidInput for a
@@ -65,7 +68,12 @@ public:
     Acad::ErrorStatus closeDocument(AcApDocument* document);
 
 private:
-    AcApDocManager() = default;
+    /// Shows the dynamic linker the open drawings (visitDocuments).
+    AcApDocManager();
+
+    /// Calls `each` once for every open document, with its database working;
+    /// the working database is put back afterwards.
+    void visitDocuments(const std::function<void()>& each);
 
     bool isOpen(const AcApDocument* document) const;
     void makeCurrent(AcApDocument* document);

@@ -108,3 +108,11 @@ void drawModelSpace(AcDbDatabase* database, RecordingDraw& recorder);
 /// The drawing the commands work on (the working database); null when
 /// there is none.
 AcDbDatabase* commandDrawing();
+
+// HostModuleCommands.cpp
+
+/// ARX: Load or Unload, then a module's file name. Load loads it (message 1)
+/// and sends message 3 for each open drawing; Unload sends message 4 for
+/// each open drawing, then message 2, and frees it. A module loaded already,
+/// not loaded, or locked is named in the transcript and stays as it is.
+void arxCommand();

@@ -28,6 +28,7 @@ constexpr HostCommand kCommands[] = {
     {L"SETVAR", setvarCommand}, {L"SETQ", setqCommand},
     {L"LINE", lineCommand},     {L"ARC", arcCommand},
     {L"CIRCLE", circleCommand}, {L"ELLIPSE", ellipseCommand},
+    {L"ARX", arxCommand},
 };
 
 /// The drags of stretch points and grips.

@@ -14,7 +14,8 @@ void AcDbDatabaseReactor::objectModified(const AcDbDatabase*, const AcDbObject*)
 void AcDbDatabaseReactor::objectErased(const AcDbDatabase*, const AcDbObject*, Adesk::Boolean) {}
 
 Acad::ErrorStatus AcDbDatabase::addReactor(AcDbDatabaseReactor* reactor) {
-    if (reactor == nullptr || std::ranges::find(databaseReactors, reactor) != databaseReactors.end())
+    if (reactor == nullptr ||
+        std::ranges::find(databaseReactors, reactor) != databaseReactors.end())
         return Acad::eInvalidInput;
     databaseReactors.push_back(reactor);
     return Acad::eOk;

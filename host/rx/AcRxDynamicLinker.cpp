@@ -182,7 +182,44 @@ bool AcRxDynamicLinker::sendMessageToApps(AcRx::AppMsgCode message) {
 void AcRxDynamicLinker::unloadAllApps() {
     while (!apps.empty()) {
         const HMODULE module = apps.back().module;
-        send(apps.back(), AcRx::kUnloadAppMsg);
+        sendForDrawings(module, AcRx::kUnloadDwgMsg);
+        if (const App* app = findApp(module))
+            send(*app, AcRx::kUnloadAppMsg);
         unload(module);
     }
+}
+
+void AcRxDynamicLinker::setDrawingVisit(DrawingVisit visit) {
+    visitDrawings = std::move(visit);
+}
+
+void AcRxDynamicLinker::sendForDrawings(HMODULE module, AcRx::AppMsgCode message) {
+    if (!visitDrawings)
+        return;
+    visitDrawings([&] {
+        if (const App* app = findApp(module))
+            send(*app, message);
+    });
+}
+
+bool AcRxDynamicLinker::loadForDrawings(const ACHAR* fileName) {
+    if (fileName == nullptr)
+        return false;
+    if (const App* app = findApp(fileName)) {
+        report(app->fileName + L" is already loaded");
+        return false;
+    }
+    if (!loadModule(fileName, /*printit=*/true, /*asCmd=*/true))
+        return false;
+    if (const App* app = findApp(fileName))
+        sendForDrawings(app->module, AcRx::kLoadDwgMsg);
+    return true;
+}
+
+bool AcRxDynamicLinker::unloadForDrawings(const ACHAR* fileName) {
+    const App* app = findApp(fileName);
+    if (app == nullptr || app->isLocked)
+        return unloadModule(fileName, /*printit=*/true, /*asCmd=*/true);
+    sendForDrawings(app->module, AcRx::kUnloadDwgMsg);
+    return unloadModule(fileName, /*printit=*/true, /*asCmd=*/true);
 }

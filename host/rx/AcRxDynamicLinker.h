@@ -6,6 +6,7 @@
 #include "host/rx/AcRxObject.h"
 #include "host/win/WinTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,25 @@ class AcRxDynamicLinker : public AcRxObject {
     bool sendMessageToApps(AcRx::AppMsgCode message);
 
     /// Stops and unloads every application, the last loaded first, locked or
-    /// not and whatever they answer: the host is quitting.
+    /// not and whatever they answer: the host is quitting. Each first hears
+    /// message 4 for every open drawing, then message 2.
     void unloadAllApps();
+
+    // The ARX command's loading and unloading, which also tell the
+    // application of the drawings open at that moment.
+
+    /// loadModule, then message 3 for each open drawing. A module loaded
+    /// already is reported, and nothing else happens: false.
+    bool loadForDrawings(const ACHAR* fileName);
+    /// Message 4 for each open drawing, then unloadModule. A module not
+    /// loaded, or locked, is reported and stays as it is: false.
+    bool unloadForDrawings(const ACHAR* fileName);
+
+    /// How the linker reaches the open drawings: `visit` calls its argument
+    /// once for each, with that drawing's database working. The document
+    /// manager sets it; without it the linker knows of no drawing.
+    using DrawingVisit = std::function<void(const std::function<void()>& eachDrawing)>;
+    void setDrawingVisit(DrawingVisit visit);
 
 private:
     struct App {
@@ -67,8 +85,12 @@ private:
     const App* findApp(const ACHAR* fileName) const;
     AcRx::AppRetCode send(const App& app, AcRx::AppMsgCode message);
     void unload(HMODULE module);
+    /// Sends `message` to the application of `module` once per open drawing,
+    /// while it is still loaded.
+    void sendForDrawings(HMODULE module, AcRx::AppMsgCode message);
 
     std::vector<App> apps;
+    DrawingVisit visitDrawings;
 };
 
 /// The name of the dynamic linker in the system registry.

@@ -36,7 +36,8 @@ public:
     void objectModified(const AcDbDatabase*, const AcDbObject* object) override {
         note("modified", object);
     }
-    void objectErased(const AcDbDatabase*, const AcDbObject* object, Adesk::Boolean erased) override {
+    void objectErased(const AcDbDatabase*, const AcDbObject* object,
+                      Adesk::Boolean erased) override {
         note(erased ? "erased" : "unerased", object);
     }
 
@@ -92,9 +93,9 @@ TEST_F(AcDbDatabaseReactorTest, ReactorsHearOfAddsChangesAndErasesAsTheyHappen) 
     // At the close of the write open the object notifies: it is no longer
     // writable, but still marked modified.
     const std::vector<H> expected = {
-        {"appended", id, true, false, false},  {"modified", id, false, true, false},
-        {"erased", id, true, true, false},     {"modified", id, false, true, false},
-        {"unerased", id, true, true, false},   {"modified", id, false, true, false},
+        {"appended", id, true, false, false}, {"modified", id, false, true, false},
+        {"erased", id, true, true, false},    {"modified", id, false, true, false},
+        {"unerased", id, true, true, false},  {"modified", id, false, true, false},
     };
     EXPECT_EQ(log.heard, expected);
 }

@@ -1,0 +1,41 @@
+// ARX: loading and unloading an application module by hand, while drawings
+// are open.
+#include "host/app/HostCommandBodies.h"
+
+#include "host/app/CommandFrame.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/rx/AcRxDynamicLinker.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+/// The longest module name the command takes, terminator excluded.
+constexpr size_t kMostModuleNameCharacters = 259;
+
+} // namespace
+
+void arxCommand() {
+    std::array<ACHAR, 16> keyword{};
+    acedInitGet(1, L"Load Unload");
+    if (acedGetKword(L"\nEnter an option [Load/Unload]: ", keyword.data(), keyword.size()) !=
+        RTNORM)
+        return;
+    std::array<ACHAR, kMostModuleNameCharacters + 1> name{};
+    const int status =
+        acedGetString(1, L"\nEnter the module's file name: ", name.data(), name.size());
+    if (status == RTERROR)
+        failCurrentCommand(L"the module name is longer than " +
+                           std::to_wstring(kMostModuleNameCharacters) + L" characters");
+    if (status != RTNORM)
+        return;
+    if (name[0] == L'\0') {
+        failCurrentCommand(L"no module name was given");
+        return;
+    }
+    if (std::wstring(keyword.data()) == L"Load")
+        acrxDynamicLinker->loadForDrawings(name.data());
+    else
+        acrxDynamicLinker->unloadForDrawings(name.data());
+}

@@ -1,0 +1,63 @@
+// What happened during the running command to the objects summaries depend
+// on, per document: the database reactor fills it, the end-of-command pass
+// reads and empties it.
+#pragma once
+
+#include "host/db/AcDbObjectId.h"
+
+#include <map>
+
+class AcDbObject;
+
+/// What replaces a placement that was erased, exploded or derived from.
+struct PlacementReplacement {
+    bool erased = false;
+    /// The parts of the exploded placement, as the summary reported them.
+    AcDbObjectIdArray newReferences;
+    /// Modified placements whose auxiliary id is the placement.
+    AcDbObjectIdArray derivedReferences;
+};
+
+/// The changes of one document. Every list keeps insertion order and holds
+/// each valid id once; the add operations answer the index appended, or -1
+/// (nothing appended) for an invalid or repeated id.
+struct SummaryChangeRecord {
+    AcDbObjectIdArray modifiedDefinitions;
+    AcDbObjectIdArray modifiedReferences;
+    AcDbObjectIdArray modifiedFormworks;
+    AcDbObjectIdArray erasedDefinitions;
+    AcDbObjectIdArray erasedReferences;
+    AcDbObjectIdArray erasedSummaries;
+    /// True once a pass found the document's model space.
+    bool modelSpaceScanned = false;
+    /// Every formwork a pass found in model space; only grows.
+    AcDbObjectIdArray modelSpaceFormworks;
+    /// By placement id, in ascending id order.
+    std::map<AcDbObjectId, PlacementReplacement> replacements;
+
+    int addModifiedDefinition(AcDbObjectId id);
+    int addModifiedReference(AcDbObjectId id);
+    int addModifiedFormwork(AcDbObjectId id);
+    int addErasedDefinition(AcDbObjectId id);
+    int addErasedReference(AcDbObjectId id);
+    int addErasedSummary(AcDbObjectId id);
+    int addModelSpaceFormwork(AcDbObjectId id);
+
+    /// Sets `erased` of the placement's entry (made when missing); 0, or -1
+    /// for a null object or one without a valid id.
+    int markReferenceErased(const AcDbObject* placement);
+    /// Lists the placement among the derived ones of the entry of its
+    /// auxiliary id; -1 for a null object, an invalid own or auxiliary id, or
+    /// one listed there already.
+    int addSourceModification(const AcDbObject* placement);
+    /// Appends each valid id of `parts` not yet listed to the new references
+    /// of the placement's entry; the index of the last appended, -1 when
+    /// none was (no entry is made for an invalid placement id).
+    int addExplodedReferences(AcDbObjectId placementId, const AcDbObjectIdArray* parts);
+
+    /// Empties the six change lists and the replacements.
+    void clearChanges();
+};
+
+/// Appends `id` to `ids` when valid and not listed; its index, or -1.
+int appendOnce(AcDbObjectIdArray& ids, AcDbObjectId id);

@@ -1,0 +1,228 @@
+// The summary module's reactors: what the database reactor records of each
+// notification, and the document reactor's records and lock changes.
+#include "modules/korvane/SummaryReactors.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/placement/OmRcBarReference.h"
+#include "core/ClassRegistration.h"
+#include "core/UndoCommands.h"
+#include "cuts/OmRcBarRowCut.h"
+#include "description/OmShBarRowDimension.h"
+#include "formwork/OmRcFormwork.h"
+#include "summary/Korvane.h"
+#include "summary/KorvaneCut.h"
+
+#include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocument.h"
+#include "host/db/AcDbDatabase.h"
+
+#include <cwchar>
+
+OMRC_DEFINE_MEMBERS(OmRcSummaryReact);
+
+void OmRcSummaryReact::rxInit() {
+    registerSystemClass(
+        OmRcSummaryReactRunTimeClass,
+        ClassRegistration{L"AcDbDatabaseReactor", 0, 0, 0, createObject, nullptr, nullptr},
+        nullptr);
+}
+
+AcRxObject* OmRcSummaryReact::createObject() {
+    return new OmRcSummaryReact();
+}
+
+OmRcSummaryReact::OmRcSummaryReact()
+    : referenceClass(OmRcBarReference::desc()), definitionClass(OmRcBarDefinition::desc()),
+      formworkClass(OmRcFormwork::desc()) {}
+
+namespace {
+
+bool isOfClass(const AcDbObject* object, AcRxClass* aClass) {
+    return aClass != nullptr && object->isKindOf(aClass);
+}
+
+/// The record of the document of `database`, when it has a document and the
+/// module's document reactor exists; null otherwise.
+SummaryChangeRecord* recordOf(const AcDbDatabase* database) {
+    OmRcSummaryDocReact* documents = summaryDocumentReactor();
+    AcApDocument* document = acDocManager->document(database);
+    if (documents == nullptr || document == nullptr)
+        return nullptr;
+    return &documents->changeRecordOf(document);
+}
+
+/// Hides every bar of the row cuts listed by a row dimension that owns a
+/// modified cut summary.
+void hideRowCutBars(const KorvaneCut& summary) {
+    AcDbObject* owner = nullptr;
+    const AcDbObjectId ownerId = summary.ownerEntity();
+    Acad::ErrorStatus es = acdbOpenObject(owner, ownerId, AcDb::kForRead);
+    if (es == Acad::eWasOpenForWrite)
+        es = acdbOpenObject(owner, ownerId, AcDb::kForNotify);
+    if (es != Acad::eOk)
+        return;
+    if (const auto* dimension = OmShBarRowDimension::cast(owner)) {
+        AcDbObjectIdArray cutIds;
+        dimension->getBarCutIds(&cutIds);
+        for (const AcDbObjectId& cutId : cutIds) {
+            AcDbObject* listed = nullptr;
+            if (acdbOpenObject(listed, cutId, AcDb::kForWrite) != Acad::eOk)
+                continue;
+            if (auto* rowCut = OmRcBarRowCut::cast(listed)) {
+                AcArray<int> hidden;
+                for (int i = 0; i < rowCut->barVisibility.length(); ++i)
+                    hidden.append(0);
+                rowCut->setBarVisibility(&hidden);
+            }
+            listed->close();
+        }
+    }
+    owner->close();
+}
+
+} // namespace
+
+void OmRcSummaryReact::objectAppended(const AcDbDatabase*, const AcDbObject*) {}
+
+void OmRcSummaryReact::objectErased(const AcDbDatabase* database, const AcDbObject* object,
+                                    Adesk::Boolean erasing) {
+    if (object->isUndoing() || !erasing)
+        return;
+    SummaryChangeRecord* record = recordOf(database);
+    if (record == nullptr)
+        return;
+    if (isOfClass(object, referenceClass)) {
+        record->addErasedReference(object->objectId());
+        record->markReferenceErased(object);
+    } else if (isOfClass(object, definitionClass)) {
+        record->addErasedDefinition(object->objectId());
+    } else if (isOfClass(object, Korvane::desc())) {
+        record->addErasedSummary(object->objectId());
+    }
+}
+
+void OmRcSummaryReact::objectModified(const AcDbDatabase* database, const AcDbObject* object) {
+    if (object->isUndoing() || !object->isModified())
+        return;
+    if (SummaryChangeRecord* record = recordOf(database)) {
+        if (isOfClass(object, definitionClass)) {
+            record->addModifiedDefinition(object->objectId());
+        } else if (isOfClass(object, referenceClass)) {
+            record->addModifiedReference(object->objectId());
+            record->addSourceModification(object);
+        } else if (isOfClass(object, formworkClass)) {
+            record->addModifiedFormwork(object->objectId());
+        }
+    }
+    if (const auto* cutSummary = KorvaneCut::cast(object))
+        hideRowCutBars(*cutSummary);
+}
+
+OmRcSummaryDocReact::OmRcSummaryDocReact() {
+    acDocManager->addReactor(this);
+}
+
+OmRcSummaryDocReact::~OmRcSummaryDocReact() {
+    acDocManager->removeReactor(this);
+}
+
+AcRxClass* OmRcSummaryDocReact::isA() const {
+    static RegisteredClass hostClass(L"AcApDocManagerReactor");
+    return hostClass.find();
+}
+
+void OmRcSummaryDocReact::documentToBeDestroyed(AcApDocument* document) {
+    changeRecords.erase(document);
+}
+
+void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
+                                                     AcAp::DocLockMode myCurrentMode,
+                                                     AcAp::DocLockMode myNewMode, AcAp::DocLockMode,
+                                                     const ACHAR* globalCommandName) {
+    if (myCurrentMode != AcAp::kWrite || myNewMode != AcAp::kNotLocked)
+        return;
+    if (document == nullptr || document->database() == nullptr)
+        return;
+    if (globalCommandName == nullptr || globalCommandName[0] != L'#')
+        return;
+    if (std::wcscmp(globalCommandName, L"#PARTIALREGEN") == 0 ||
+        isUndoCommand(globalCommandName + 1))
+        return;
+    runSummaryUpdatePass(document->database(), changeRecordOf(document));
+}
+
+void OmRcSummaryDocReact::documentLockModeChanged(AcApDocument*, AcAp::DocLockMode,
+                                                  AcAp::DocLockMode, AcAp::DocLockMode,
+                                                  const ACHAR*) {}
+
+SummaryChangeRecord& OmRcSummaryDocReact::changeRecordOf(AcApDocument* document) {
+    return changeRecords[document];
+}
+
+bool OmRcSummaryDocReact::hasChangeRecord(const AcApDocument* document) const {
+    return changeRecords.contains(document);
+}
+
+namespace {
+
+/// The module's reactors, from the first drawing (database reactor) or the
+/// initialisation (document reactor) to the unload.
+struct ModuleReactors {
+    OmRcSummaryReact* database = nullptr;
+    OmRcSummaryDocReact* documents = nullptr;
+};
+
+ModuleReactors& moduleReactors() {
+    static ModuleReactors reactors;
+    return reactors;
+}
+
+} // namespace
+
+OmRcSummaryReact* summaryReactor() {
+    return moduleReactors().database;
+}
+
+OmRcSummaryDocReact* summaryDocumentReactor() {
+    return moduleReactors().documents;
+}
+
+void addSummaryReactor(AcDbDatabase* database) {
+    if (database == nullptr)
+        return;
+    OmRcSummaryReact*& reactor = moduleReactors().database;
+    if (reactor == nullptr)
+        reactor = new OmRcSummaryReact();
+    database->addReactor(reactor);
+}
+
+void removeSummaryReactor(AcDbDatabase* database) {
+    if (database != nullptr && moduleReactors().database != nullptr)
+        database->removeReactor(moduleReactors().database);
+}
+
+void deleteSummaryReactor() {
+    delete moduleReactors().database;
+    moduleReactors().database = nullptr;
+}
+
+void createSummaryDocumentReactor() {
+    if (moduleReactors().documents == nullptr)
+        moduleReactors().documents = new OmRcSummaryDocReact();
+}
+
+void deleteSummaryDocumentReactor() {
+    delete moduleReactors().documents;
+    moduleReactors().documents = nullptr;
+}
+
+void notifySummaryRfrExploded(const AcDbObjectId* explodedPlacement,
+                              const AcDbObjectIdArray* newPlacements) {
+    OmRcSummaryDocReact* documents = summaryDocumentReactor();
+    if (documents == nullptr || explodedPlacement == nullptr || !explodedPlacement->isValid())
+        return;
+    AcApDocument* document = acDocManager->document(explodedPlacement->database());
+    if (document == nullptr)
+        return;
+    documents->changeRecordOf(document).addExplodedReferences(*explodedPlacement, newPlacements);
+}

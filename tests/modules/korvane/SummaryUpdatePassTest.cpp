@@ -1,0 +1,167 @@
+// The end-of-command pass: it runs when a command's write lock is released,
+// but not after PARTIALREGEN or an undo command, whose changes wait; it
+// flags the summaries of what changed, hands the main role on, keeps the
+// definitions' summary lists in order, and leaves the record empty.
+#include "tests/modules/korvane/SummaryModuleFixture.h"
+
+#include "modules/korvane/ModelSpaceFormworks.h"
+
+#include "bar/placement/OmRcBarReference.h"
+#include "summary/KorvaneCut.h"
+#include "tests/bar/definition/BarUsers.h"
+
+#include "host/ap/AcApDocManager.h"
+#include "host/db/AcDbObjectPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using namespace omrc::test;
+
+class SummaryUpdatePassTest : public SummaryModuleTest {
+public:
+    void SetUp() override {
+        SummaryModuleTest::SetUp();
+        definition = addDefinition(L"1");
+        main = addSummary(definition, definition);
+        endCommand(L"SETUP");
+        clearFlags(main);
+    }
+
+    bool recordIsEmpty() const {
+        const SummaryChangeRecord& r = record();
+        return r.modifiedDefinitions.isEmpty() && r.modifiedReferences.isEmpty() &&
+               r.modifiedFormworks.isEmpty() && r.erasedDefinitions.isEmpty() &&
+               r.erasedReferences.isEmpty() && r.erasedSummaries.isEmpty() &&
+               r.replacements.empty();
+    }
+
+    AcDbObjectId definition, main;
+};
+
+TEST_F(SummaryUpdatePassTest, RunsAtTheEndOfACommandButNotAfterUndoOrPartialRegen) {
+    touch(definition);
+    for (const ACHAR* waiting : {L"PARTIALREGEN", L"U", L"undo", L"Redo", L"MREDO"}) {
+        endCommand(waiting);
+        EXPECT_EQ(updateFlagsOf(main), 0u) << waiting;
+        EXPECT_FALSE(recordIsEmpty()) << waiting;
+    }
+    ASSERT_EQ(acDocManager->lockDocument(document, AcAp::kWrite), Acad::eOk);
+    ASSERT_EQ(acDocManager->unlockDocument(document), Acad::eOk);
+    EXPECT_EQ(updateFlagsOf(main), 0u) << "a lock taken by code has no command name";
+
+    endCommand(L"UNDOX");
+    EXPECT_EQ(updateFlagsOf(main), 11u);
+    EXPECT_TRUE(recordIsEmpty());
+}
+
+TEST_F(SummaryUpdatePassTest, FlagsTheSummariesOfWhatChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(SummaryUpdatePassTest&)> run;
+    };
+    const Case cases[] = {
+        {"a yard definition flags its base's summaries",
+         [](auto& t) {
+             const AcDbObjectId yard = t.addYardDefinition(t.definition, L"Y1");
+             t.endCommand(L"SETUP");
+             clearFlags(t.main);
+             touch(yard);
+             t.endCommand(L"STRETCH");
+             EXPECT_EQ(updateFlagsOf(t.main), 11u);
+         }},
+        {"a moved placement flags its current and its previous definition's summaries",
+         [](auto& t) {
+             const AcDbObjectId other = t.addDefinition(L"2");
+             const AcDbObjectId otherSummary = t.addSummary(other, other);
+             const AcDbObjectId placement = t.addPlacement(t.definition);
+             {
+                 AcDbObjectPointer<OmRcBarReference> swapped(placement, AcDb::kForWrite);
+                 ASSERT_EQ(swapped.openStatus(), Acad::eOk);
+                 swapped->setDefinitionId(other, 0);
+             }
+             t.endCommand(L"SWAP");
+             clearFlags(t.main);
+             clearFlags(otherSummary);
+             touch(placement);
+             t.endCommand(L"MOVE");
+             EXPECT_EQ(updateFlagsOf(t.main), 1u);
+             EXPECT_EQ(updateFlagsOf(otherSummary), 1u);
+         }},
+        {"a modified formwork flags every summary counted by formwork",
+         [](auto& t) {
+             const AcDbObjectId counted = t.addDefinition(L"3", /*countedByFormwork=*/true);
+             const AcDbObjectId countedSummary = t.addSummary(counted, counted);
+             const AcDbObjectId formwork = t.addFormwork();
+             t.endCommand(L"SETUP");
+             clearFlags(countedSummary);
+             clearFlags(t.main);
+             touch(formwork);
+             t.endCommand(L"MOVE");
+             EXPECT_EQ(updateFlagsOf(countedSummary), 1u);
+             EXPECT_EQ(updateFlagsOf(t.main), 0u) << "not counted by formwork, not placed";
+             EXPECT_TRUE(std::ranges::find(modelSpaceFormworks(), formwork) !=
+                         modelSpaceFormworks().end());
+             EXPECT_TRUE(modelSpaceFormworksComplete());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run(*this);
+        EXPECT_TRUE(recordIsEmpty());
+    }
+}
+
+TEST_F(SummaryUpdatePassTest, AnErasedMainSummaryHandsItsRoleToTheFirstOfTheRest) {
+    const AcDbObjectId second = addSummary(definition, definition, /*secondary=*/true);
+    const AcDbObjectId third = addSummary(definition, definition, /*secondary=*/true);
+    endCommand(L"SETUP");
+
+    erase(third);
+    endCommand(L"ERASE");
+    EXPECT_EQ(summariesOf(definition), (std::vector<AcDbObjectId>{main, second}));
+    EXPECT_FALSE(isSecondary(main)) << "a secondary one only leaves the list";
+    EXPECT_TRUE(isSecondary(second));
+
+    const AcDbObjectId fourth = addSummary(definition, definition, /*secondary=*/true);
+    endCommand(L"SETUP");
+    // The main summary goes, and the definition, whose list changes, is
+    // modified too: its summaries rebuild as well.
+    erase(main);
+    endCommand(L"ERASE");
+    EXPECT_EQ(summariesOf(definition), (std::vector<AcDbObjectId>{second, fourth}));
+    EXPECT_FALSE(isSecondary(second));
+    EXPECT_EQ(updateFlagsOf(second) & 1u, 1u);
+    EXPECT_TRUE(isSecondary(fourth));
+    EXPECT_TRUE(recordIsEmpty());
+}
+
+TEST_F(SummaryUpdatePassTest, KeepsTheDefinitionsSummaryListsInOrder) {
+    const AcDbObjectId other = addDefinition(L"2");
+    const AcDbObjectId unlisted = addSummary(other, AcDbObjectId());
+    auto* cutSummary = new KorvaneCut();
+    cutSummary->definitionId = other;
+    appendToModelSpace(cutSummary);
+    endCommand(L"SETUP");
+    EXPECT_EQ(summariesOf(other), std::vector<AcDbObjectId>{unlisted})
+        << "the unlisted summary joins its definition's list, the cut summary never";
+
+    // A summary listed by a definition it does not link leaves that list
+    // when the definition changes.
+    {
+        AcDbObjectPointer<OmRcBarDefinition> listing(definition, AcDb::kForWrite);
+        ASSERT_EQ(listing.openStatus(), Acad::eOk);
+        listing->assertWriteEnabled();
+        listing->getSummaryIds()->append(unlisted);
+    }
+    endCommand(L"LIST");
+    EXPECT_EQ(summariesOf(definition), std::vector<AcDbObjectId>{main});
+    EXPECT_EQ(updateFlagsOf(main), 11u);
+    EXPECT_TRUE(recordIsEmpty());
+}
+
+} // namespace
