@@ -34,7 +34,9 @@
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -262,7 +264,12 @@ int createDatabase() {
         showConcreteText(kTextNoSampleFolder);
         return kStatusNoSampleFolder;
     }
-    const std::wstring path = std::wstring(folder) + L"\\SampleBars.dwg";
+    std::wstring path;
+    try {
+        path = std::wstring(folder) + L"\\SampleBars.dwg";
+    } catch (const std::bad_alloc&) {
+        return kStatusNoMemory; // the path cannot be built
+    }
     auto* const database =
         new (std::nothrow) AcDbDatabase(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
     if (database == nullptr)
