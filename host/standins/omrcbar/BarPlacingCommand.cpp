@@ -152,9 +152,10 @@ void scanModelSpace(AcDbObjectId definitionId, AcDbObjectIdArray* formworks, Sch
     }
 }
 
-/// The height of the summary's texts in drawing units, which the example's
-/// drawing reads well with at any units and scale.
-constexpr double kSummaryTextHeight = 60.0;
+/// The height of the summary's texts in drawing units: small enough that the
+/// lengths of a ring a few hundred across fit their chords, and still read
+/// beside the legs of a bent bar.
+constexpr double kSummaryTextHeight = 30.0;
 
 /// The summary a definition of `definitionClass` asks for, by its exact
 /// class: a spring definition is a ring definition too, but gets a spring

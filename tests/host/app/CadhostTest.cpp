@@ -435,30 +435,33 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
           "translate(8295 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">1"})
         EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
-    // The L-bar's summary, moved to (7600, 1000), turned by 90 degrees and
-    // rebuilt after its bar was stretched: the short leg now upwards and the
-    // long leg leftwards, drawn 12 wide, the length beside each leg turned
-    // with it and still reading (the short leg's from below), and its
-    // description's label, read back from the binary form, beside the long
-    // leg and turned from reading upwards to reading from the left.
+    // The L-bar's summary, moved to (7600, 1000), turned clockwise by 90
+    // degrees and rebuilt after its bar was stretched: the short leg now
+    // upwards and the long leg rightwards, drawn 12 wide, the length above
+    // the long leg and beside the short leg (read from below), and its
+    // description's label, read back from the binary form, below the long
+    // leg, clear of the lengths, and turned from reading upwards to reading
+    // from the left.
     for (const char* piece :
-         {"M7594 -1000L7594 -1400L7606 -1400L7606 -1000Z",
-          "M7600 -1394L6300 -1394L6300 -1406L7600 -1406Z",
-          "translate(7576 -1074) rotate(-90)\" font-size=\"86\" fill=\"#000000\" stroke=\"none\" "
+         {"M7606 -1000L7606 -600L7594 -600L7594 -1000Z",
+          "M7600 -606L8900 -606L8900 -594L7600 -594Z",
+          "translate(7588 -737) rotate(-90)\" font-size=\"43\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">400.000<",
-          "translate(6806 -1424) rotate(0)\" font-size=\"86\" fill=\"#000000\" stroke=\"none\" "
+          "translate(8178 -612) rotate(0)\" font-size=\"43\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">1300.000<",
-          "translate(6834 -1455) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
+          "translate(7682 -445) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">10<",
-          "translate(6978 -1480) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
+          "translate(7825 -470) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">1\u2300"
           "12000/1700000 - 1.000 ks<"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The ring's summary where it was made: the diameter line between its
-    // arrowheads, the diameter text and its label beside the figure, reading
-    // upwards.
+    // arrowheads, the diameter text above it at the summaries' text height,
+    // and its label beside the figure, reading upwards.
     for (const char* piece :
-         {"M10150 -1500L9850 -1500\"", ">292.000</text>",
+         {"M10150 -1500L9850 -1500\"",
+          "translate(9937 -1512) rotate(0)\" font-size=\"43\" fill=\"#000000\" stroke=\"none\" "
+          "xml:space=\"preserve\">292.000<",
           "translate(10280 -1201) rotate(-90) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">1\u2300"
           "8000/942478 - 1.000 ks<"})
