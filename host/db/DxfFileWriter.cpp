@@ -468,6 +468,12 @@ void DxfFileWriter::makeMissingRecords() {
     }
 }
 
+int DxfFileWriter::madeRecordCount(AcDbHandle owner) const {
+    return static_cast<int>(std::count_if(made.begin(), made.end(), [owner](const MadeRecord& r) {
+        return r.owner == owner && r.type == L"APPID";
+    }));
+}
+
 Acad::ErrorStatus DxfFileWriter::madeRecords(AcDbHandle owner, std::wstring_view recordType) {
     for (const MadeRecord& record : made) {
         if (record.owner != owner || record.type != recordType)
@@ -666,7 +672,8 @@ Acad::ErrorStatus DxfFileWriter::tables() {
             }
             continue;
         }
-        if (Acad::ErrorStatus es = objectRecord(const_cast<AcDbSymbolTable*>(table), name);
+        if (Acad::ErrorStatus es = objectRecord(const_cast<AcDbSymbolTable*>(table), name,
+                                                madeRecordCount(table->objectId().handle()));
             es != Acad::eOk)
             return es;
         for (AcDbObjectId recordId : DrawingFileAccess::recordsOf(table))
@@ -689,7 +696,9 @@ Acad::ErrorStatus DxfFileWriter::tables() {
 }
 
 Acad::ErrorStatus DxfFileWriter::keptTable(AcDbObject* table, std::string_view kind) {
-    if (Acad::ErrorStatus es = objectRecord(table, kind); es != Acad::eOk)
+    if (Acad::ErrorStatus es =
+            objectRecord(table, kind, madeRecordCount(table->objectId().handle()));
+        es != Acad::eOk)
         return es;
     if (const auto owned = keptOwned.find(table->objectId().handle().asUInt64());
         owned != keptOwned.end())
@@ -754,7 +763,8 @@ Acad::ErrorStatus DxfFileWriter::entitiesOf(AcDbObject* block) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_view tableKind) {
+Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_view tableKind,
+                                              int addedEntries) {
     unwritten.erase(object);
     filer.clear();
     const Acad::ErrorStatus es =
@@ -779,6 +789,11 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
         if (nameToSkip && read.restype == kGroupSectionName) {
             nameToSkip = false;
             continue;
+        }
+        if (addedEntries != 0 && !tableKind.empty() && read.restype == kGroupFlags) {
+            const int count = std::clamp(read.resval.rint + addedEntries, 0, 32767);
+            read.resval.rint = static_cast<short>(count);
+            addedEntries = 0;
         }
         int code = read.restype;
         if (first && code == AcDb::kDxfHandle && recordType == kDxfDimStyleRecord)

@@ -109,9 +109,14 @@ private:
     /// True for the kept records the TABLES and BLOCKS sections write.
     bool isSectionRecord(const AcDbObject* object) const;
     Acad::ErrorStatus entitiesOf(AcDbObject* block);
+    /// How many application records this save adds to the table `owner`.
+    int madeRecordCount(AcDbHandle owner) const;
     /// `tableKind` makes the record a TABLE of that name; a kept table's own
     /// group 2 then stays out of the record's body.
-    Acad::ErrorStatus objectRecord(AcDbObject* object, std::string_view tableKind = {});
+    /// `addedEntries` raises a table's entry count (its first group 70) by
+    /// the records this save adds to it.
+    Acad::ErrorStatus objectRecord(AcDbObject* object, std::string_view tableKind = {},
+                                   int addedEntries = 0);
     void polylineVertices(AcDbObject* polyline);
     /// The object behind `id` when the file still has to write it.
     AcDbObject* pending(AcDbObjectId id) const;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ using omrc::test::runEzdxfScript;
 
 bool hasLine(const std::string& output, const std::string& line) {
     return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(DxfFileEzdxf, OpensAndAuditsWithoutErrorsWithTheSystemsClassNames) {
@@ -81,6 +88,31 @@ TEST(DxfFileEzdxf, ADrawingEzdxfWroteKeepsThroughOpenAndSaveWhatTheHostDoesNotUs
           "LINE RED {'OMRC_TEST': [(1001, 'OMRC_TEST'), (1000, 'hello'), (1040, 2.5), (1070, 7)]}",
           "ARC 0 {}", "CIRCLE 0 {}", "LWPOLYLINE 0 {}", "TEXT 0 {}", "layer RED 1"})
         EXPECT_TRUE(hasLine(contents, line)) << line << "\n" << contents;
+}
+
+TEST(DxfFileEzdxf, AnApplicationTheSaveRegistersCountsInTheTableAndTheNextSaveIsTheSame) {
+    TempFolder folder;
+    const std::string written = (folder.path() / "ezdxf.dxf").string();
+    ASSERT_EQ(runEzdxfScript("ezdxf_small_drawing.py", {written, "R2000"}), "");
+    // The table names another application than the one the line's extended
+    // data names, so the save adds a record to the table the file brought.
+    std::string text = fileText(written);
+    const std::size_t table = text.find("\nAPPID\n");
+    const std::size_t name = text.find("\nOMRC_TEST\n", table);
+    ASSERT_NE(name, std::string::npos);
+    ASSERT_LT(name, text.find("\nENDTAB\n", table));
+    text.replace(name, 11, "\nOMRC_ELSE\n");
+    std::ofstream(written, std::ios::binary) << text;
+
+    const std::string first = (folder.path() / "first.dxf").string();
+    const std::string second = (folder.path() / "second.dxf").string();
+    omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, written), DrawingForm::dxf,
+                            first);
+    omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, first), DrawingForm::dxf,
+                            second);
+    EXPECT_EQ(fileText(first), fileText(second));
+    const std::string output = runEzdxfScript("ezdxf_format.py", {first});
+    EXPECT_TRUE(hasLine(output, "errors 0 fixes 0")) << output;
 }
 
 struct ForeignVersion {
