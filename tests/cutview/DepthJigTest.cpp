@@ -79,9 +79,9 @@ TEST_F(DepthJigTest, EachEndingAnswersAsTheCallersExpect) {
 TEST_F(DepthJigTest, TheDepthSideIsPerpendicularToTheCutLineInTheUcsPlane) {
     // The UCS turned about world X: its Z axis is world -Y, its origin far
     // away, which plays no part in the depth.
-    ASSERT_EQ(drawing.db.setUcs(AcGePoint3d(100, 200, 300), AcGeVector3d::kXAxis,
-                                AcGeVector3d::kZAxis),
-              Acad::eOk);
+    ASSERT_EQ(
+        drawing.db.setUcs(AcGePoint3d(100, 200, 300), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis),
+        Acad::eOk);
     DepthJig jig(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 0, 4));
     EXPECT_EQ(jig.ucsNormal, AcGeVector3d(0, -1, 0));
     push({AcGePoint3d(10, 7, 1)});
@@ -98,8 +98,8 @@ TEST_F(DepthJigTest, TheDepthSideIsPerpendicularToTheCutLineInTheUcsPlane) {
 }
 
 TEST_F(DepthJigTest, OrthoModeIsOffDuringTheDragAndOnAgainAfterItAlsoAfterEsc) {
-    for (const ScriptedAnswer& answer : {ScriptedAnswer(AcGePoint3d(0, 3, 0)),
-                                         ScriptedAnswer(CancelAnswer{})}) {
+    for (const ScriptedAnswer& answer :
+         {ScriptedAnswer(AcGePoint3d(0, 3, 0)), ScriptedAnswer(CancelAnswer{})}) {
         resbuf on{};
         on.restype = RTSHORT;
         on.resval.rint = 1;
@@ -136,8 +136,8 @@ TEST_F(DepthJigTest, TheOutlineIsDrawnInColourTwoOnlyWhileDragging) {
         if (!dragging)
             continue;
         EXPECT_EQ(lines[0]->traits.color.colorIndex(), 2);
-        EXPECT_EQ(lines[0]->points,
-                  (std::vector<AcGePoint3d>{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 0}}));
+        EXPECT_EQ(lines[0]->points, (std::vector<AcGePoint3d>{
+                                        {0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 0}}));
     }
 }
 

@@ -122,14 +122,14 @@ TEST_F(CutDialogLibraryTest, TheCutDialogsEditTheSettingsAndCallTheModuleBack) {
     const RecordingCutViewModule module;
     const CutDialogLibrary library;
     ASSERT_TRUE(library.isLoaded());
-    for (const char* name : {"CutDlg", "DrawCutDlg", "CutDlgEdit", "VisibilityInCutDlg",
-                             "UpdateVisDlg", "EndCutDlg"})
+    for (const char* name :
+         {"CutDlg", "DrawCutDlg", "CutDlgEdit", "VisibilityInCutDlg", "UpdateVisDlg", "EndCutDlg"})
         EXPECT_NE(library.function<FARPROC>(name), nullptr) << name;
 
     CutViewSettings settings;
-    push({std::wstring(L"scale=50"), std::wstring(L"sectionName=B"),
-          std::wstring(L"titleShown=1"), std::wstring(L"!SetFormworkCuts"), std::wstring(L"Wall 2"),
-          std::wstring(L"!GetCutPlane"), std::wstring(L"!Get3DCuts"), 1});
+    push({std::wstring(L"scale=50"), std::wstring(L"sectionName=B"), std::wstring(L"titleShown=1"),
+          std::wstring(L"!SetFormworkCuts"), std::wstring(L"Wall 2"), std::wstring(L"!GetCutPlane"),
+          std::wstring(L"!Get3DCuts"), 1});
     EXPECT_EQ(library.function<CutDlgFunction>("CutDlg")(&settings), 1);
     EXPECT_EQ(settings.scale, 50.0);
     EXPECT_EQ(textOfField(settings.sectionName), L"B");
