@@ -6,6 +6,7 @@
 
 #include "tests/cuts/CutDrawing.h"
 #include "tests/host/win/TempFolder.h"
+#include "tests/support/DrawingFiles.h"
 
 #include "core/ProductRelease.h"
 #include "cutview/CutViewClasses.h"
@@ -265,5 +266,55 @@ TEST_F(ComputeCutPlaneTest, TheDepthPointMovesOntoThePerpendicularOnTheDraggedSi
         EXPECT_TRUE(u.normal().isEqualTo(c.planeU)) << u.x << " " << u.y << " " << u.z;
     }
 }
+
+/// The drawing-cut dialog's GenCutView button makes a view of the fixture's
+/// formwork cut, dragged to (40, 10) and unturned; the dialog then closes.
+class MakeCutViewDrawingFiles : public MakeCutViewTest,
+                                public testing::WithParamInterface<DrawingForm> {};
+
+TEST_P(MakeCutViewDrawingFiles, AViewMadeByTheCommandSurvivesSaveOpenAndSave) {
+    const ScopedInProcessModule cutViewModule(
+        kCutViewModule, {{"GenCutView", reinterpret_cast<FARPROC>(&GenCutView)}});
+    const HMODULE loaded = LoadLibraryW(kCutViewModule);
+    const AcGePoint3d position(40, 10, 0);
+    // Enter at the cut line's first point opens the drawing-cut dialog.
+    push({EmptyAnswer{}, std::wstring(L"!GenCutView"),
+          EntityPick{formworkCutId.handle().asUInt64(), AcGePoint3d()}, EmptyAnswer{}, position,
+          position + AcGeVector3d::kXAxis, 0});
+    MakeCutView();
+    FreeLibrary(loaded);
+    SCOPED_TRACE(testing::PrintToString(hostTranscript().text()));
+    AcDbObjectIdArray views;
+    {
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
+        formwork->getCutViews(&views);
+    }
+    ASSERT_FALSE(views.isEmpty());
+    const AcDbObjectId viewId = views.last();
+
+    TempFolder folder;
+    // The fixture's bar definition holds values filing never makes, so the
+    // drawing goes through a file once before the comparison.
+    const DrawingRoundTrip trip = settledRoundTrip(drawing.db, GetParam(), folder.path());
+    ASSERT_FALSE(trip.first.empty());
+    EXPECT_TRUE(trip.first == trip.second) << "the second save differs from the first";
+    AcDbObjectId id;
+    ASSERT_EQ(trip.reopened->getAcDbObjectId(id, false, viewId.handle()), Acad::eOk);
+    AcDbObjectPointer<Miradex> view(id, AcDb::kForRead);
+    ASSERT_EQ(view.openStatus(), Acad::eOk);
+    EXPECT_TRUE(view->origin.isEqualTo(position));
+
+    if (GetParam() != DrawingForm::dxf)
+        return;
+    const std::string output = ezdxfAuditOf(folder.path() / "second.dxf");
+    SCOPED_TRACE(output);
+    for (const char* expected : {"errors 0", "fixes 0"})
+        EXPECT_NE(("\n" + output).find(std::string("\n") + expected + "\n"), std::string::npos)
+            << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, MakeCutViewDrawingFiles,
+                         testing::Values(DrawingForm::container, DrawingForm::dxf),
+                         [](const auto& info) { return std::string(formName(info.param)); });
 
 } // namespace
