@@ -1,15 +1,11 @@
 // The formwork module's cut-view command, run from a script against a
-// cut-view module that records what it is handed: the record is filled from
-// its defaults and the answers, the picked entities and the position go
-// along, and the status says whether GenCutView was there to call. The
+// cut-view module that records its calls: it hands over to MakeCutView, and
+// the status says when that was not there to call. The
 // cut-view module takes the current element from the base module of its own
 // host release, so the formwork command makes its formwork current in both.
 #include "tests/host/app/ScriptSession.h"
 
-#include "cutview/CutViewSettings.h"
-#include "host/db/AcDbLine.h"
 #include "host/ed/Transcript.h"
-#include "host/ge/AcGePoint3d.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/ModuleTestHook.h"
 #include "host/win/WinModule.h"
@@ -23,47 +19,18 @@ namespace {
 
 using namespace omrc::test;
 
-/// What the recording GenCutView was handed, copied while it ran.
-struct Handed {
-    int calls = 0;
-    std::vector<AcDbObjectId> formworkCuts;
-    AcGePoint3d position;
-    double scale = 0.0;
-    std::u16string sectionName;
-    std::u16string titlePrefix;
-    std::u16string titleBody;
-    double titleTextHeight = 0.0;
-    int titleShown = 0;
-    int scaleTextShown = 0;
-    std::u16string titleTextStyle;
-    double labelTextHeight = 0.0;
-    int anchorPosition = -1;
-};
-Handed handed;
+/// How often the recording MakeCutView ran.
+int makeCutViewCalls = 0;
 
-void recordGenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
-                      AcGePoint3d* position) {
-    ++handed.calls;
-    for (int i = 0; i < formworkCuts->length(); ++i)
-        handed.formworkCuts.push_back(formworkCuts->at(i));
-    handed.position = *position;
-    handed.scale = settings->scale;
-    handed.sectionName = std::u16string(settings->sectionName);
-    handed.titlePrefix = std::u16string(settings->titlePrefix);
-    handed.titleBody = std::u16string(settings->titleBody);
-    handed.titleTextHeight = settings->titleTextHeight;
-    handed.titleShown = settings->titleShown;
-    handed.scaleTextShown = settings->scaleTextShown;
-    handed.titleTextStyle = std::u16string(settings->titleTextStyle);
-    handed.labelTextHeight = settings->labelTextHeight;
-    handed.anchorPosition = settings->anchorPosition;
+void recordMakeCutView() {
+    ++makeCutViewCalls;
 }
 
 class CutViewCommandTest : public ScriptSession {
 protected:
     void SetUp() override {
         ScriptSession::SetUp();
-        handed = Handed();
+        makeCutViewCalls = 0;
         ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
         ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
         hostTranscript().clear();
@@ -88,60 +55,23 @@ protected:
     }
 };
 
-TEST_F(CutViewCommandTest, HandsTheAnswersAndThePickedCutsToGenCutView) {
-    const AcDbObjectId first = appendToModelSpace(new AcDbLine({0, 0, 0}, {10, 0, 0}));
-    const AcDbObjectId second = appendToModelSpace(new AcDbLine({0, 5, 0}, {10, 5, 0}));
-    const Run run =
-        runWithCutViewModule(L"OMRCGENCUTVIEW [" + handlePick(first) + L" " + handlePick(second) +
-                                 L"] 9000,-2000 20 A Section \"A - A\" 50\n",
-                             {{"GenCutView", asExport(&recordGenCutView)}});
-    ASSERT_TRUE(run.isOk) << run.diagnostic;
-
-    ASSERT_EQ(handed.calls, 1);
-    EXPECT_EQ(handed.formworkCuts, (std::vector<AcDbObjectId>{first, second}));
-    EXPECT_EQ(handed.position, AcGePoint3d(9000, -2000, 0));
-    EXPECT_EQ(handed.scale, 20.0);
-    EXPECT_EQ(handed.sectionName, u"A");
-    EXPECT_EQ(handed.titlePrefix, u"Section");
-    EXPECT_EQ(handed.titleBody, u"A - A") << "the body keeps its spaces";
-    EXPECT_EQ(handed.titleTextHeight, 50.0);
-    EXPECT_EQ(handed.titleShown, 1);
-    EXPECT_EQ(handed.scaleTextShown, 1);
-    EXPECT_EQ(handed.titleTextStyle, u"STANDARD");
-    EXPECT_EQ(handed.labelTextHeight, 0.25) << "what is not asked keeps its default";
-    EXPECT_EQ(handed.anchorPosition, 0);
-    EXPECT_TRUE(transcriptHas(L"Cut view: status 0\n"));
-}
-
-TEST_F(CutViewCommandTest, CallsNothingForARefusedNumberAndSays76WithoutGenCutView) {
-    struct Case {
+TEST_F(CutViewCommandTest, HandsOverToMakeCutViewAndSays76WithoutIt) {
+    const struct {
         const char* name;
-        std::wstring script;
         ModuleTable::Exports exports;
-        bool isOk;
-        const wchar_t* status;
+        int calls;
+    } cases[] = {
+        {"the module's export", {{"MakeCutView", asExport(&recordMakeCutView)}}, 1},
+        {"a module without the export", {}, 0},
     };
-    const ModuleTable::Exports recording = {{"GenCutView", asExport(&recordGenCutView)}};
-    const Case cases[] = {
-        {"a scale of zero", L"OMRCGENCUTVIEW \"\" 0,0 0\n", recording, true, nullptr},
-        {"a text height that is no number", L"OMRCGENCUTVIEW \"\" 0,0 1 A B C 5mm\n", recording,
-         true, nullptr},
-        {"a module without the export",
-         L"OMRCGENCUTVIEW \"\" 0,0 1 A B C 5\n",
-         {},
-         true,
-         L"Cut view: status 76\n"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         hostTranscript().clear();
-        const Run run = runWithCutViewModule(c.script, c.exports);
-        EXPECT_EQ(run.isOk, c.isOk) << run.diagnostic;
-        EXPECT_EQ(handed.calls, 0);
-        if (c.status != nullptr)
-            EXPECT_TRUE(transcriptHas(c.status)) << c.status;
-        else
-            EXPECT_FALSE(transcriptHas(L"Cut view: status"));
+        makeCutViewCalls = 0;
+        const Run run = runWithCutViewModule(L"OMRCMAKECUTVIEW\n", c.exports);
+        ASSERT_TRUE(run.isOk) << run.diagnostic;
+        EXPECT_EQ(makeCutViewCalls, c.calls);
+        EXPECT_EQ(transcriptHas(L"Cut view: status 76\n"), c.calls == 0);
     }
 }
 
