@@ -13,8 +13,14 @@
 #include "formwork/OmRcFormwork.h"
 #include "modules/miradex/MiradexReactors.h"
 
+#include "cutview/MiradexMark.h"
+#include "cutview/MiradexScale.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbText.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
 
@@ -213,6 +219,77 @@ TEST_F(MiradexReactorsTest, RemapClonedIdsMapsBothWays) {
     EXPECT_EQ(remapClonedIds(viewId, mapping), AcDbObjectId::kNull);
     EXPECT_EQ(remapClonedIds(definitionId, mapping), AcDbObjectId::kNull);
     EXPECT_EQ(remapClonedIds(AcDbObjectId::kNull, mapping), AcDbObjectId::kNull);
+}
+
+/// Copies of a view and of a section mark, made by a plain deep clone in
+/// model space and relinked afterwards.
+class RelinkCopiesTest : public MiradexReactorsTest {
+protected:
+    void SetUp() override {
+        MiradexReactorsTest::SetUp();
+        titleId = appendToModelSpace(new AcDbText(AcGePoint3d::kOrigin, L"SECTION A"));
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        auto* name = new ACHAR[2]{L'A', L'\0'};
+        view->setSectionName(name);
+        view->setTitleStyle(3);
+        view->setTitlePrefix(L"SECTION");
+        view->setTitleBody(L"A");
+        view->setTitleTextId(titleId);
+        modelSpaceId = view->ownerId();
+    }
+
+    /// Copies `ids` into model space and relinks the copies.
+    AcDbIdMapping copy(AcDbObjectIdArray ids) {
+        AcDbIdMapping mapping(AcDb::kDcCopy);
+        AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+        EXPECT_EQ(database->deepCloneObjects(ids, modelSpaceId, mapping), Acad::eOk);
+        relinkCopies(mapping);
+        return mapping;
+    }
+
+    std::wstring textOf(AcDbObjectId id) const {
+        AcDbObjectPointer<AcDbText> text(id, AcDb::kForRead);
+        return text.openStatus() == Acad::eOk ? text->textStringConst() : L"?";
+    }
+
+    AcDbObjectId titleId;
+    AcDbObjectId modelSpaceId;
+};
+
+TEST_F(RelinkCopiesTest, ACopiedViewTakesTheNextSectionNameAndItsTitle) {
+    const AcDbObjectId scaleId = appendToModelSpace(new MiradexScale());
+    {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+        view->setScaleTextId(scaleId);
+    }
+    AcDbObjectIdArray ids;
+    ids.append(viewId);
+    ids.append(titleId);
+    ids.append(scaleId);
+    const AcDbIdMapping mapping = copy(ids);
+    const AcDbObjectId viewCopy = remapClonedIds(viewId, mapping);
+    const AcDbObjectId titleCopy = remapClonedIds(titleId, mapping);
+    ASSERT_TRUE(viewCopy.isValid());
+    AcDbObjectPointer<Miradex> view(viewCopy, AcDb::kForRead);
+    ASSERT_EQ(view.openStatus(), Acad::eOk);
+    EXPECT_EQ(std::wstring(view->getSectionName()), L"B");
+    EXPECT_EQ(view->getTitleTextId(), titleCopy);
+    EXPECT_EQ(view->scaleTextId, remapClonedIds(scaleId, mapping));
+    EXPECT_EQ(textOf(titleCopy), L"SECTION B");
+    EXPECT_EQ(textOf(titleId), L"SECTION A");
+}
+
+TEST_F(RelinkCopiesTest, AMarkCopiedWithoutItsSourceViewJoinsThatViewsMarks) {
+    auto* mark = new MiradexMark();
+    mark->sourceViewId = viewId;
+    const AcDbObjectId markId = appendToModelSpace(mark);
+    AcDbObjectIdArray ids;
+    ids.append(markId);
+    const AcDbIdMapping mapping = copy(ids);
+    const AcDbObjectId markCopy = remapClonedIds(markId, mapping);
+    ASSERT_TRUE(markCopy.isValid());
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+    EXPECT_TRUE(view->shownMarkIds.contains(markCopy));
 }
 
 } // namespace
