@@ -10,6 +10,7 @@
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
 #include "cutview/UpdateBatch.h"
+#include "description/OmShBarDescription.h"
 #include "formwork/OmRcFormwork.h"
 #include "modules/miradex/MiradexReactors.h"
 
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,56 @@ TEST_F(RelinkCopiesTest, AMarkCopiedWithoutItsSourceViewJoinsThatViewsMarks) {
     ASSERT_TRUE(markCopy.isValid());
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
     EXPECT_TRUE(view->shownMarkIds.contains(markCopy));
+}
+
+TEST_F(RelinkCopiesTest, ADescriptionCopiedWithOneOfItsTwoBarCutsKeepsOnlyThatLine) {
+    AcDbObjectId cutIds[2];
+    for (AcDbObjectId& cutId : cutIds) {
+        auto* cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
+                                   AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+        cut->viewPlacement.setToTranslation({10, 0, 0});
+        cutId = appendToModelSpace(cut);
+    }
+    auto* description = new OmShBarDescription();
+    auto node = std::make_unique<OmShRefLineNode>();
+    for (const AcDbObjectId cutId : cutIds) {
+        auto line = std::make_unique<OmShRefLine>();
+        line->setObjectId(cutId);
+        line->appendPoint(AcGePoint3d(10, 0, 0));
+        node->appendLine(std::move(line));
+    }
+    description->referenceLines.appendNode(std::move(node));
+    const AcDbObjectId descriptionId = appendToModelSpace(description);
+    {
+        AcDbObjectPointer<OmShBarDescription> open(descriptionId, AcDb::kForWrite);
+        ASSERT_EQ(open->registerWithDescribed(), Acad::eOk);
+    }
+    AcDbObjectIdArray ids;
+    ids.append(descriptionId);
+    ids.append(cutIds[0]);
+    const AcDbIdMapping mapping = copy(ids);
+    const AcDbObjectId descriptionCopy = remapClonedIds(descriptionId, mapping);
+    const AcDbObjectId cutCopy = remapClonedIds(cutIds[0], mapping);
+    ASSERT_TRUE(descriptionCopy.isValid());
+    ASSERT_TRUE(cutCopy.isValid());
+
+    const auto referenced = [](AcDbObjectId id) {
+        AcDbObjectPointer<OmShBarDescription> open(id, AcDb::kForRead);
+        AcDbObjectIdArray referencedIds;
+        open->getReferencedIds(referencedIds, false);
+        return referencedIds;
+    };
+    const auto lists = [](AcDbObjectId cutId, AcDbObjectId id) {
+        AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
+        return cut->annotationIds != nullptr && cut->annotationIds->contains(id);
+    };
+    const AcDbObjectIdArray kept = referenced(descriptionCopy);
+    ASSERT_EQ(kept.length(), 1);
+    EXPECT_EQ(kept[0], cutCopy);
+    EXPECT_TRUE(lists(cutCopy, descriptionCopy));
+    EXPECT_FALSE(lists(cutIds[1], descriptionCopy));
+    EXPECT_EQ(referenced(descriptionId).length(), 2);
+    EXPECT_TRUE(lists(cutIds[1], descriptionId));
 }
 
 } // namespace
