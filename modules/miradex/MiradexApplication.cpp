@@ -17,6 +17,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcEditorReactor.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -41,6 +42,7 @@ void registerCutViewModuleClasses() {
 /// What the module holds from initialisation to unload.
 struct ModuleState {
     ModuleClassSet classes;
+    AcEditorReactor* editorReactor = nullptr;
     MiradexDocReact* documentReactor = nullptr;
     /// Parallel: entry i of `reactors` is attached to entry i of
     /// `databases`.
@@ -59,6 +61,19 @@ ModuleState& moduleState() {
 /// then the reactor records nothing.
 AcDbDatabaseReactor* makeRefReactor() {
     return new AcDbDatabaseReactor();
+}
+
+/// The module's editor reactor.
+///
+/// TODO: the command bracketing of the cut views takes this place; until
+/// then the reactor does nothing.
+AcEditorReactor* makeEdReactor() {
+    return new AcEditorReactor();
+}
+
+/// The host's editor, from the system registry.
+AcEditor* hostEditor() {
+    return AcEditor::cast(acrxSysRegistry()->at(ACED_EDITOR_OBJ));
 }
 
 void detachRefReactorAt(int index) {
@@ -80,6 +95,11 @@ void initCutViewApplication() {
     state.classes.registerClasses(kRegisteredClasses, registerCutViewModuleClasses);
     // The reactors are made here and deleted at unload: the module's code,
     // and with it what they point into, goes when the host frees the file.
+    if (state.editorReactor == nullptr) {
+        state.editorReactor = makeEdReactor();
+        if (AcEditor* editor = hostEditor())
+            editor->addReactor(state.editorReactor);
+    }
     if (state.documentReactor == nullptr) {
         state.documentReactor = new MiradexDocReact();
         acDocManager->addReactor(state.documentReactor);
@@ -89,6 +109,12 @@ void initCutViewApplication() {
 
 void unloadCutViewApplication() {
     ModuleState& state = moduleState();
+    if (state.editorReactor != nullptr) {
+        if (AcEditor* editor = hostEditor())
+            editor->removeReactor(state.editorReactor);
+        delete state.editorReactor;
+        state.editorReactor = nullptr;
+    }
     if (state.documentReactor != nullptr) {
         acDocManager->removeReactor(state.documentReactor);
         delete state.documentReactor;
@@ -116,6 +142,10 @@ void removeRefReactor() {
     AcDbDatabase* const database = acdbHostApplicationServices()->workingDatabase();
     if (int index = 0; moduleState().databases.find(database, index))
         detachRefReactorAt(index);
+}
+
+AcEditorReactor* cutViewEdReactor() {
+    return moduleState().editorReactor;
 }
 
 MiradexDocReact* cutViewDocReactor() {

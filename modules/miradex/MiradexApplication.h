@@ -3,16 +3,17 @@
 // loaded while it runs.
 #pragma once
 
+#include "host/db/AcDb.h"
+#include "host/db/AcDbObjectId.h"
 #include "host/rx/AcArray.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
-#include "host/db/AcDb.h"
-#include "host/db/AcDbObjectId.h"
 #include "host/win/WinTypes.h"
 
 class AcDbDatabase;
 class AcDbDatabaseReactor;
 class AcDbObject;
+class AcEditorReactor;
 class AcRxClass;
 class MiradexDocReact;
 class UpdateBatch;
@@ -31,8 +32,9 @@ void addRefReactor();
 /// the pair; nothing for a drawing that has none.
 void removeRefReactor();
 
-/// The module's document reactor from initialisation to unload; null
-/// otherwise.
+/// The module's editor and document reactors from initialisation to
+/// unload; null otherwise.
+AcEditorReactor* cutViewEdReactor();
 MiradexDocReact* cutViewDocReactor();
 /// The drawings with a database reactor, and their reactors, index for
 /// index.

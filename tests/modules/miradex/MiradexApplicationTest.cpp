@@ -13,6 +13,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcEditorReactor.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 
@@ -77,6 +78,9 @@ TEST_F(MiradexApplication, KeepsOneReactorPerDrawingPairedWithItsDatabase) {
         withWorking(document, addRefReactor);
     withWorking(documents[0], addRefReactor); // refused: no double recording
     ASSERT_EQ(refReactors().length(), 3);
+    const auto& editing = acedEditor->reactorList();
+    EXPECT_NE(std::find(editing.begin(), editing.end(), cutViewEdReactor()), editing.end());
+    const size_t editorReactors = editing.size();
     AcDbDatabaseReactor* const secondReactor = refReactors()[1];
 
     withWorking(documents[1], removeRefReactor);
@@ -105,6 +109,8 @@ TEST_F(MiradexApplication, KeepsOneReactorPerDrawingPairedWithItsDatabase) {
     for (const AcApDocument* document : kept)
         EXPECT_TRUE(document->database()->reactors().empty()) << "detached at unload";
     EXPECT_EQ(cutViewDocReactor(), nullptr);
+    EXPECT_EQ(cutViewEdReactor(), nullptr);
+    EXPECT_EQ(acedEditor->reactorList().size(), editorReactors - 1);
     const auto& listening = acDocManager->reactorList();
     EXPECT_TRUE(std::none_of(listening.begin(), listening.end(), [](AcApDocManagerReactor* r) {
         return dynamic_cast<MiradexDocReact*>(r) != nullptr;

@@ -1,10 +1,15 @@
 // The cut-view module: loading it registers the cut view and the bar cuts
 // under the bases the bar module registered; unloading it takes back exactly
-// the classes it registered.
+// the classes it registered, and every reactor it made, however often the
+// ARX command loads and unloads it.
+#include "tests/host/app/ScriptSession.h"
+#include "tests/modules/EntryMessage.h"
+
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcEditorReactor.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -74,6 +79,7 @@ class MiradexEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         documentReactorsBefore = acDocManager->reactorList().size();
+        editorReactorsBefore = acedEditor->reactorList().size();
         for (AcApDocument*& document : documents) {
             document = acDocManager->openDocument(std::make_unique<AcDbDatabase>());
             ASSERT_NE(document, nullptr);
@@ -88,18 +94,8 @@ protected:
                 acDocManager->closeDocument(document);
     }
 
-    /// Sends `message` to the module's entry with `database` working.
     static int send(int message, AcDbDatabase* database) {
-        using Entry = int (*)(int, void*);
-        const auto entry = reinterpret_cast<Entry>(
-            GetProcAddress(GetModuleHandleW(L"Miradex.arx"), "acrxEntryPoint"));
-        EXPECT_NE(entry, nullptr);
-        AcDbHostApplicationServices* services = acdbHostApplicationServices();
-        AcDbDatabase* const working = services->workingDatabase();
-        services->setWorkingDatabase(database);
-        const int answer = entry != nullptr ? entry(message, nullptr) : -1;
-        services->setWorkingDatabase(working);
-        return answer;
+        return omrc::test::sendToEntry(L"Miradex.arx", message, database);
     }
 
     size_t reactorsOn(int document) const {
@@ -113,11 +109,13 @@ protected:
             }
         }
         EXPECT_EQ(acDocManager->reactorList().size(), documentReactorsBefore);
+        EXPECT_EQ(acedEditor->reactorList().size(), editorReactorsBefore);
         EXPECT_EQ(lookUp(L"Miradex"), nullptr);
     }
 
     std::array<AcApDocument*, 3> documents{};
     size_t documentReactorsBefore = 0;
+    size_t editorReactorsBefore = 0;
 };
 
 TEST_F(MiradexEntryTest, GivesEachDrawingOneReactorUntilItsMessageFourAndLeavesNoneAtUnload) {
@@ -125,6 +123,7 @@ TEST_F(MiradexEntryTest, GivesEachDrawingOneReactorUntilItsMessageFourAndLeavesN
     EXPECT_FALSE(acrxDynamicLinker->isApplicationLocked(L"Miradex.arx")) << "unlocked itself";
     EXPECT_TRUE(acrxDynamicLinker->isAppMDIAware(L"Miradex.arx"));
     EXPECT_EQ(acDocManager->reactorList().size(), documentReactorsBefore + 1);
+    EXPECT_EQ(acedEditor->reactorList().size(), editorReactorsBefore + 1);
 
     struct Step {
         const char* name;
@@ -155,17 +154,45 @@ TEST_F(MiradexEntryTest, GivesEachDrawingOneReactorUntilItsMessageFourAndLeavesN
     expectNothingLeft();
 }
 
-TEST_F(MiradexEntryTest, LoadsAndUnloadsAHundredTimesWithTwoDrawingsOpen) {
-    ASSERT_EQ(acDocManager->closeDocument(documents[2]), Acad::eOk);
-    documents[2] = nullptr;
-    for (int cycle = 0; cycle < 100; ++cycle) {
-        ASSERT_TRUE(acrxDynamicLinker->loadForDrawings(L"Miradex.arx"));
-        ASSERT_EQ(reactorsOn(0), 1u);
-        ASSERT_EQ(reactorsOn(1), 1u);
-        ASSERT_TRUE(acrxDynamicLinker->unloadForDrawings(L"Miradex.arx"));
-        ASSERT_EQ(GetModuleHandleW(L"Miradex.arx"), nullptr);
+/// A script session with a second drawing open and the bar module loaded.
+class MiradexScriptCycles : public omrc::test::ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        documentReactorsBefore = acDocManager->reactorList().size();
+        editorReactorsBefore = acedEditor->reactorList().size();
+        second = acDocManager->openDocument(std::make_unique<AcDbDatabase>());
+        ASSERT_NE(second, nullptr);
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
     }
-    expectNothingLeft();
+    void TearDown() override {
+        acrxDynamicLinker->unloadAllApps();
+        acDocManager->closeDocument(second);
+        ScriptSession::TearDown();
+    }
+
+    AcApDocument* second = nullptr;
+    size_t documentReactorsBefore = 0;
+    size_t editorReactorsBefore = 0;
+};
+
+TEST_F(MiradexScriptCycles, ArxLoadsAndUnloadsTheModuleAHundredTimesLeavingNothingBehind) {
+    AcDbDatabase* const drawings[] = {db(), second->database()};
+    ASSERT_TRUE(runScript(L"ARX Load Miradex.arx\n").isOk);
+    for (const AcDbDatabase* drawing : drawings)
+        EXPECT_EQ(drawing->reactors().size(), 1u);
+    std::wstring cycles = L"ARX Unload Miradex.arx\n";
+    for (int cycle = 1; cycle < 100; ++cycle)
+        cycles += L"ARX Load Miradex.arx\nARX Unload Miradex.arx\n";
+    const Run run = runScript(cycles);
+    ASSERT_TRUE(run.isOk) << std::wstring(run.diagnostic);
+
+    EXPECT_EQ(GetModuleHandleW(L"Miradex.arx"), nullptr);
+    for (const AcDbDatabase* drawing : drawings)
+        EXPECT_TRUE(drawing->reactors().empty());
+    EXPECT_EQ(acDocManager->reactorList().size(), documentReactorsBefore);
+    EXPECT_EQ(acedEditor->reactorList().size(), editorReactorsBefore);
+    EXPECT_EQ(lookUp(L"Miradex"), nullptr);
 }
 
 } // namespace
