@@ -3,11 +3,11 @@
 // loaded while it runs.
 #pragma once
 
+#include "host/db/AcDb.h"
+#include "host/db/AcDbObjectId.h"
 #include "host/rx/AcArray.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
-#include "host/db/AcDb.h"
-#include "host/db/AcDbObjectId.h"
 #include "host/win/WinTypes.h"
 
 class AcDbDatabase;
