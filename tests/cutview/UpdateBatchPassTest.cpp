@@ -21,8 +21,7 @@ namespace {
 using Told = std::vector<std::pair<AcDbObjectId, bool>>;
 
 /// Keeps every erasing or unerasing it is told of, in order.
-template <class Base>
-class Listening : public Base {
+template <class Base> class Listening : public Base {
 public:
     void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override {
         told.emplace_back(source->objectId(), erasing != Adesk::kFalse);
@@ -84,8 +83,7 @@ protected:
         batch.changes.addBarCutChange(change);
     }
 
-    template <class T>
-    static Told toldTo(AcDbObjectId id) {
+    template <class T> static Told toldTo(AcDbObjectId id) {
         AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead, true);
         EXPECT_EQ(object.openStatus(), Acad::eOk);
         return dynamic_cast<const Listening<T>&>(*object.object()).told;
@@ -162,8 +160,7 @@ TEST_F(UpdateBatchPass, ReportsOtherChangesToEveryLinkedObjectAndKeepsThePlaceme
         batch.processChanges();
 
         EXPECT_FALSE(isErased(placementHearing));
-        EXPECT_EQ(toldTo<PlacementProbe>(placementHearing),
-                  (Told{{firstCutId, c.erased != 0}}));
+        EXPECT_EQ(toldTo<PlacementProbe>(placementHearing), (Told{{firstCutId, c.erased != 0}}));
         EXPECT_EQ(toldTo<OmShBarDescription>(descriptionId).back(),
                   std::make_pair(firstCutId, c.erased != 0));
         Told toView = toldTo<Miradex>(listeningViewId);

@@ -124,15 +124,14 @@ TEST_F(MiradexApplication, HandsOutOneSharedObjectThroughTheDocumentsBatch) {
     EXPECT_EQ(state, -1);
 
     AcDbObject* forRead = nullptr;
-    ASSERT_EQ(
-        omrcGetObjectDocData(forRead, AcDbEntity::desc(), id, AcDb::kForRead, &state, false),
-        Acad::eOk);
+    ASSERT_EQ(omrcGetObjectDocData(forRead, AcDbEntity::desc(), id, AcDb::kForRead, &state, false),
+              Acad::eOk);
     EXPECT_EQ(state, 1);
     AcDbObject* forWrite = nullptr;
     Adesk::Int32 writeState = 0;
-    ASSERT_EQ(omrcGetObjectDocData(forWrite, AcDbEntity::desc(), id, AcDb::kForWrite, &writeState,
-                                   false),
-              Acad::eOk);
+    ASSERT_EQ(
+        omrcGetObjectDocData(forWrite, AcDbEntity::desc(), id, AcDb::kForWrite, &writeState, false),
+        Acad::eOk);
     EXPECT_EQ(forWrite, forRead);
     EXPECT_EQ(writeState, 3);
     EXPECT_TRUE(forWrite->isWriteEnabled());
