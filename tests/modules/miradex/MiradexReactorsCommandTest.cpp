@@ -9,6 +9,7 @@
 #include "cuts/BarCutClasses.h"
 #include "cutview/CutViewClasses.h"
 #include "cutview/CutViewState.h"
+#include "cutview/Miradex.h"
 #include "cutview/UpdateBatch.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
@@ -18,11 +19,15 @@
 #include "modules/miradex/MiradexReactors.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,10 +99,8 @@ TEST_F(MiradexReactorsCommand, RecordingOneTable) {
     };
     const std::wstring placement = L"[" + handlePick(placementId) + L"]";
     const Case cases[] = {
-        {L"MOVE " + placement + L" 0,0 0,100\n", 1},
-        {L"UNDO 1\n", 0},
-        {L"ROTATE " + placement + L" 0,0 90\n", 1},
-        {L"COPY " + placement + L" 0,0 0,500\n", 1},
+        {L"MOVE " + placement + L" 0,0 0,100\n", 1}, {L"UNDO 1\n", 0},
+        {L"ROTATE " + placement + L" 0,0 90\n", 1},  {L"COPY " + placement + L" 0,0 0,500\n", 1},
         {L"ERASE " + placement + L"\n", 0},
     };
     for (const Case& c : cases) {
@@ -109,6 +112,39 @@ TEST_F(MiradexReactorsCommand, RecordingOneTable) {
         EXPECT_FALSE(cutViewDocReactor()->currentBatch().isRecordingSuspended());
         EXPECT_FALSE(undoCommandRunning);
     }
+}
+
+/// COPY of a view alone copies its title text with it, and the copy takes
+/// the next section name into its own title.
+TEST_F(MiradexReactorsCommand, ACopiedViewBringsItsTitleTextWithTheNextName) {
+    const AcDbObjectId titleId =
+        appendToModelSpace(new AcDbText(AcGePoint3d(0, -10, 0), L"SECTION A"));
+    auto* view = new Miradex();
+    view->cut2dIds.append(
+        appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(50, 20, 0))));
+    view->setSectionName(new ACHAR[2]{L'A', L'\0'});
+    view->setTitleStyle(3);
+    view->setTitlePrefix(L"SECTION");
+    view->setTitleBody(L"A");
+    view->setTitleTextId(titleId);
+    const AcDbObjectId viewId = appendToModelSpace(view);
+    const std::vector<AcDbObjectId> before = modelSpaceEntities();
+
+    const Run done = runScript(L"COPY [" + handlePick(viewId) + L"] 0,0 100,0\n");
+    ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    AcDbObjectId viewCopy;
+    for (const AcDbObjectId id : modelSpaceEntities())
+        if (std::find(before.begin(), before.end(), id) == before.end() &&
+            AcDbObjectPointer<Miradex>(id, AcDb::kForRead).openStatus() == Acad::eOk)
+            viewCopy = id;
+    AcDbObjectPointer<Miradex> copied(viewCopy, AcDb::kForRead);
+    ASSERT_EQ(copied.openStatus(), Acad::eOk);
+    EXPECT_EQ(std::wstring(copied->getSectionName()), L"B");
+    const AcDbObjectId titleCopy = copied->getTitleTextId();
+    ASSERT_NE(titleCopy, titleId);
+    AcDbObjectPointer<AcDbText> title(titleCopy, AcDb::kForRead);
+    ASSERT_EQ(title.openStatus(), Acad::eOk);
+    EXPECT_EQ(std::wstring(title->textStringConst()), L"SECTION B");
 }
 
 } // namespace
