@@ -58,7 +58,7 @@ void cloneViewCompanions(AcDbObjectId copyId, AcDbObjectId ownerId, AcDbIdMappin
     AcDbObjectPointer<Miradex> view(copyId, AcDb::kForRead);
     if (view.openStatus() != Acad::eOk)
         return;
-    CarriedIds carried{view->formworkId,    view->titleTextId,    view->scaleTextId,
+    CarriedIds carried{view->formworkId,    view->titleTextId,  view->scaleTextId,
                        view->sectionMarkId, view->shownMarkIds, {}};
     view->getElementText(nullptr, 0, &carried.elementText);
     if (validCopyOf(mapping, carried.formwork).isValid())
@@ -167,8 +167,7 @@ void relinkDescriptionCopy(OmShBarDescription* copy, const AcDbIdMapping& mappin
             if (barCut.openStatus() != Acad::eOk || barCut->annotationIds == nullptr ||
                 !barCut->annotationIds->contains(sourceId))
                 continue;
-            AcDbObjectPointer<OmRcBarCut> cutCopy(remapClonedIds(cutId, mapping),
-                                                  AcDb::kForWrite);
+            AcDbObjectPointer<OmRcBarCut> cutCopy(remapClonedIds(cutId, mapping), AcDb::kForWrite);
             if (cutCopy.openStatus() == Acad::eOk) {
                 if (cutCopy->annotationIds == nullptr ||
                     !cutCopy->annotationIds->contains(copy->objectId()))

@@ -11,6 +11,8 @@
 #include "cutview/UpdateBatch.h"
 #include "formwork/FormworkSelection.h"
 #include "formwork/OmRcFormwork.h"
+#include "modules/miradex/MiradexApplication.h"
+#include "modules/miradex/MiradexDocReact.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
@@ -211,8 +213,66 @@ void endCommand(UpdateBatch& batch, const ACHAR* name, CommandEnd how) {
     }
     if (isElementCommand(name))
         batch.resumeRecording();
-    if (how != CommandEnd::failed &&
-        (equalsIgnoringCase(name, L"OMRCINSERTTOCUT") || equalsIgnoringCase(name, L"OMRCMAKEDEFBAR")))
+    if (how != CommandEnd::failed && (equalsIgnoringCase(name, L"OMRCINSERTTOCUT") ||
+                                      equalsIgnoringCase(name, L"OMRCMAKEDEFBAR")))
         batch.processChanges();
     undoCommandRunning = false;
+}
+
+namespace {
+
+/// The batch of the current document; null while the module is not
+/// initialised.
+UpdateBatch* currentBatch() {
+    MiradexDocReact* documents = cutViewDocReactor();
+    return documents != nullptr ? &documents->currentBatch() : nullptr;
+}
+
+} // namespace
+
+void OmRcRefReactor::objectAppended(const AcDbDatabase*, const AcDbObject* object) {
+    noteObjectAppended(object);
+}
+
+void OmRcRefReactor::objectModified(const AcDbDatabase*, const AcDbObject* object) {
+    if (UpdateBatch* batch = currentBatch())
+        recordObjectModified(*batch, object);
+}
+
+void OmRcRefReactor::objectErased(const AcDbDatabase* database, const AcDbObject* object,
+                                  Adesk::Boolean erased) {
+    if (UpdateBatch* batch = batchOfDatabase(database))
+        recordObjectErased(*batch, object, erased != 0);
+}
+
+void OmRcEdReactor::beginDeepClone(AcDbDatabase*, AcDbIdMapping&) {}
+
+void OmRcEdReactor::beginDeepCloneXlation(AcDbIdMapping& idMap, Acad::ErrorStatus*) {
+    cloneCutViewCompanions(idMap);
+}
+
+void OmRcEdReactor::abortDeepClone(AcDbIdMapping&) {}
+
+void OmRcEdReactor::endDeepClone(AcDbIdMapping& idMap) {
+    relinkCopies(idMap);
+}
+
+void OmRcEdReactor::commandWillStart(const ACHAR* globalCommandName) {
+    if (UpdateBatch* batch = currentBatch())
+        startCommand(*batch, globalCommandName);
+}
+
+void OmRcEdReactor::commandEnded(const ACHAR* globalCommandName) {
+    if (UpdateBatch* batch = currentBatch())
+        endCommand(*batch, globalCommandName, CommandEnd::ended);
+}
+
+void OmRcEdReactor::commandCancelled(const ACHAR* globalCommandName) {
+    if (UpdateBatch* batch = currentBatch())
+        endCommand(*batch, globalCommandName, CommandEnd::cancelled);
+}
+
+void OmRcEdReactor::commandFailed(const ACHAR* globalCommandName) {
+    if (UpdateBatch* batch = currentBatch())
+        endCommand(*batch, globalCommandName, CommandEnd::failed);
 }

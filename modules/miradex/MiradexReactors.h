@@ -8,6 +8,7 @@
 
 #include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/ed/AcEditorReactor.h"
 #include "host/rx/Adesk.h"
 
 class AcDbDatabase;
@@ -23,6 +24,20 @@ public:
     void objectModified(const AcDbDatabase* database, const AcDbObject* object) override;
     void objectErased(const AcDbDatabase* database, const AcDbObject* object,
                       Adesk::Boolean erased) override;
+};
+
+/// One instance for the module; it has no data. It works on the batch of
+/// the current document.
+class OmRcEdReactor : public AcEditorReactor {
+public:
+    void beginDeepClone(AcDbDatabase* to, AcDbIdMapping& idMap) override;
+    void beginDeepCloneXlation(AcDbIdMapping& idMap, Acad::ErrorStatus* status) override;
+    void abortDeepClone(AcDbIdMapping& idMap) override;
+    void endDeepClone(AcDbIdMapping& idMap) override;
+    void commandWillStart(const ACHAR* globalCommandName) override;
+    void commandEnded(const ACHAR* globalCommandName) override;
+    void commandCancelled(const ACHAR* globalCommandName) override;
+    void commandFailed(const ACHAR* globalCommandName) override;
 };
 
 /// How a command came to its end.

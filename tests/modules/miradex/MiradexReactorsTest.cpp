@@ -20,6 +20,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbIdMapping.h"
+#include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbText.h"
 #include "host/ed/HostVariables.h"
