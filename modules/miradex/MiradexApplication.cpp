@@ -12,10 +12,10 @@
 #include "cutview/MiradexScale.h"
 #include "cutview/UpdateBatch.h"
 #include "modules/miradex/MiradexDocReact.h"
+#include "modules/miradex/MiradexReactors.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbDatabase.h"
-#include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/AcEditorReactor.h"
 #include "host/rx/AcRxClass.h"
@@ -42,33 +42,17 @@ void registerCutViewModuleClasses() {
 /// What the module holds from initialisation to unload.
 struct ModuleState {
     ModuleClassSet classes;
-    AcEditorReactor* editorReactor = nullptr;
+    OmRcEdReactor* editorReactor = nullptr;
     MiradexDocReact* documentReactor = nullptr;
     /// Parallel: entry i of `reactors` is attached to entry i of
     /// `databases`.
     AcArray<AcDbDatabase*> databases{0, 4};
-    AcArray<AcDbDatabaseReactor*> reactors{0, 4};
+    AcArray<OmRcRefReactor*> reactors{0, 4};
 };
 
 ModuleState& moduleState() {
     static ModuleState state;
     return state;
-}
-
-/// A database reactor for one drawing.
-///
-/// TODO: the recording reactor of the cut views takes this place; until
-/// then the reactor records nothing.
-AcDbDatabaseReactor* makeRefReactor() {
-    return new AcDbDatabaseReactor();
-}
-
-/// The module's editor reactor.
-///
-/// TODO: the command bracketing of the cut views takes this place; until
-/// then the reactor does nothing.
-AcEditorReactor* makeEdReactor() {
-    return new AcEditorReactor();
 }
 
 /// The host's editor, from the system registry.
@@ -78,7 +62,7 @@ AcEditor* hostEditor() {
 
 void detachRefReactorAt(int index) {
     ModuleState& state = moduleState();
-    AcDbDatabaseReactor* reactor = state.reactors[index];
+    OmRcRefReactor* reactor = state.reactors[index];
     state.reactors.removeAt(index);
     state.databases[index]->removeReactor(reactor);
     delete reactor;
@@ -96,7 +80,7 @@ void initCutViewApplication() {
     // The reactors are made here and deleted at unload: the module's code,
     // and with it what they point into, goes when the host frees the file.
     if (state.editorReactor == nullptr) {
-        state.editorReactor = makeEdReactor();
+        state.editorReactor = new OmRcEdReactor();
         if (AcEditor* editor = hostEditor())
             editor->addReactor(state.editorReactor);
     }
@@ -132,7 +116,7 @@ void addRefReactor() {
     // One reactor per drawing: a second would record every change twice.
     if (database == nullptr || state.databases.contains(database))
         return;
-    AcDbDatabaseReactor* reactor = makeRefReactor();
+    auto* reactor = new OmRcRefReactor();
     database->addReactor(reactor);
     state.databases.append(database);
     state.reactors.append(reactor);
@@ -144,7 +128,7 @@ void removeRefReactor() {
         detachRefReactorAt(index);
 }
 
-AcEditorReactor* cutViewEdReactor() {
+OmRcEdReactor* cutViewEdReactor() {
     return moduleState().editorReactor;
 }
 
@@ -156,7 +140,7 @@ const AcArray<AcDbDatabase*>& refReactorDatabases() {
     return moduleState().databases;
 }
 
-const AcArray<AcDbDatabaseReactor*>& refReactors() {
+const AcArray<OmRcRefReactor*>& refReactors() {
     return moduleState().reactors;
 }
 

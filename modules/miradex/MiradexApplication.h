@@ -11,11 +11,11 @@
 #include "host/win/WinTypes.h"
 
 class AcDbDatabase;
-class AcDbDatabaseReactor;
 class AcDbObject;
-class AcEditorReactor;
 class AcRxClass;
 class MiradexDocReact;
+class OmRcEdReactor;
+class OmRcRefReactor;
 class UpdateBatch;
 
 /// Loads the drawing settings application, registers the module's classes,
@@ -34,12 +34,12 @@ void removeRefReactor();
 
 /// The module's editor and document reactors from initialisation to
 /// unload; null otherwise.
-AcEditorReactor* cutViewEdReactor();
+OmRcEdReactor* cutViewEdReactor();
 MiradexDocReact* cutViewDocReactor();
 /// The drawings with a database reactor, and their reactors, index for
 /// index.
 const AcArray<AcDbDatabase*>& refReactorDatabases();
-const AcArray<AcDbDatabaseReactor*>& refReactors();
+const AcArray<OmRcRefReactor*>& refReactors();
 
 /// The batch of the document of `database` (that of databases without a
 /// document for one without); null while the module is not initialised.

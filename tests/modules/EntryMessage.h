@@ -15,9 +15,9 @@ namespace omrc::test {
 inline int sendToEntry(const ACHAR* fileName, int message, AcDbDatabase* database) {
     using Entry = int (*)(int, void*);
     const HMODULE module = GetModuleHandleW(fileName);
-    const auto entry =
-        module != nullptr ? reinterpret_cast<Entry>(GetProcAddress(module, "acrxEntryPoint"))
-                          : nullptr;
+    const auto entry = module != nullptr
+                           ? reinterpret_cast<Entry>(GetProcAddress(module, "acrxEntryPoint"))
+                           : nullptr;
     EXPECT_NE(entry, nullptr);
     AcDbHostApplicationServices* services = acdbHostApplicationServices();
     AcDbDatabase* const working = services->workingDatabase();

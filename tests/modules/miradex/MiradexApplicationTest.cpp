@@ -3,6 +3,7 @@
 // lock change that runs the pass, and the object access through a batch.
 #include "modules/miradex/MiradexApplication.h"
 #include "modules/miradex/MiradexDocReact.h"
+#include "modules/miradex/MiradexReactors.h"
 #include "tests/bar/definition/BarUsers.h"
 
 #include "core/CoreClasses.h"
