@@ -346,7 +346,9 @@ Acad::ErrorStatus MiradexMark::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus MiradexMark::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // A copy's ids are translated while it is open for read.
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = OmRcEntity::dwgInFields(filer); es != Acad::eOk)
         return es;
     Adesk::UInt32 mark = 0;

@@ -153,7 +153,9 @@ Acad::ErrorStatus MiradexScale::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus MiradexScale::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // A copy's ids are translated while it is open for read.
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbText::dwgInFields(filer); es != Acad::eOk)
         return es;
     Adesk::UInt32 mark = 0;

@@ -226,8 +226,6 @@ void UpdateBatch::updateBarCutDescriptions() {
     resumeRecording();
 }
 
-void UpdateBatch::processChanges() {}
-
 Acad::ErrorStatus ungetObjectDocData(AcDbObjectId id, Adesk::Int32 state) {
     using UngetFunction = Acad::ErrorStatus (*)(AcDbObjectId, Adesk::Int32*);
     const HMODULE module = GetModuleHandleW(L"Miradex.arx");

@@ -137,10 +137,11 @@ public:
     void commandEnded(const ACHAR* commandName);
     /// Tells the bar descriptions of each bar cut modified in the command.
     void updateBarCutDescriptions();
-    /// The end-of-command pass.
-    ///
-    /// TODO: the pass comes with the cut-view module's front end; until
-    /// then it closes nothing and changes nothing.
+    /// The end-of-command pass: carries what the command recorded to the
+    /// bar definitions, cut views, placements, descriptions and row
+    /// dimensions, erases the placements whose cut the user erased, empties
+    /// the lists and closes every object it opened. Nothing it does is
+    /// recorded.
     void processChanges();
 
     Adesk::Int32 recordingSuspended = 0;

@@ -102,7 +102,9 @@ Acad::ErrorStatus OmShBarDescription::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus OmShBarDescription::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // A copy's ids are translated while it is open for read.
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = OmShDescription::dwgInFields(filer); es != Acad::eOk)
         return es;
     filer->readInt32(&barLoadedMark);

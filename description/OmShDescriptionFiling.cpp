@@ -71,7 +71,9 @@ Acad::ErrorStatus OmShDescription::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus OmShDescription::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // A copy's ids are translated while it is open for read.
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk)
         return filer->filerStatus();
     templateLines.dwgInFields(filer);

@@ -55,6 +55,8 @@ std::optional<ScriptedAnswer> ScriptedAnswers::takeFront(const Request& request,
         answer = std::move(answers.front());
     if (answer || isDrawn)
         answers.pop_front();
+    if (answer && kindOf(*answer) == Kind::cancel)
+        ++cancels;
     questions.push_back({asked, std::wstring(request.question), answer.has_value()});
     return answer;
 }

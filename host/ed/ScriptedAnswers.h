@@ -151,6 +151,10 @@ public:
     /// The answers not taken yet.
     size_t remaining() const { return answers.size(); }
 
+    /// How many cancels (Esc) questions have taken since the process began;
+    /// the command frame compares it before and after a command.
+    size_t cancelsTaken() const { return cancels; }
+
     /// Forgets the answers and the questions, and detaches the source.
     void clear();
 
@@ -175,6 +179,7 @@ private:
     std::vector<Question> questions;
     Source* source = nullptr;
     std::vector<OpenDialog*> openDialogs;
+    size_t cancels = 0;
 };
 
 /// The host's one queue of scripted answers.

@@ -16,6 +16,7 @@
 #include "host/win/ModuleTable.h"
 #include "host/win/WinModule.h"
 #include "tests/host/win/TempFolder.h"
+#include "tests/modules/EntryMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,8 @@ protected:
         acDocManager->closeDocument(first);
     }
 
-    /// Sends `message` to the module's entry with `database` working.
     static int send(int message, AcDbDatabase* database) {
-        using Entry = int (*)(int, void*);
-        const auto entry = reinterpret_cast<Entry>(
-            GetProcAddress(GetModuleHandleW(L"Korvane.arx"), "acrxEntryPoint"));
-        EXPECT_NE(entry, nullptr);
-        AcDbHostApplicationServices* services = acdbHostApplicationServices();
-        AcDbDatabase* const working = services->workingDatabase();
-        services->setWorkingDatabase(database);
-        const int answer = entry != nullptr ? entry(message, nullptr) : -1;
-        services->setWorkingDatabase(working);
-        return answer;
+        return omrc::test::sendToEntry(L"Korvane.arx", message, database);
     }
 
     /// The module's database reactors attached to `database`.

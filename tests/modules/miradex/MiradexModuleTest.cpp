@@ -1,6 +1,15 @@
 // The cut-view module: loading it registers the cut view and the bar cuts
 // under the bases the bar module registered; unloading it takes back exactly
-// the classes it registered.
+// the classes it registered, and every reactor it made, however often the
+// ARX command loads and unloads it.
+#include "tests/host/app/ScriptSession.h"
+#include "tests/modules/EntryMessage.h"
+
+#include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocument.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcEditorReactor.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -8,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iterator>
 #include <memory>
 
@@ -61,6 +71,128 @@ TEST(MiradexModuleTest, ExportsTheTitleRestylingOfThePlacement) {
     ASSERT_NE(changeText, nullptr);
     EXPECT_TRUE(changeText()) << "no title is being dragged";
     FreeLibrary(module);
+}
+
+/// Three drawings open and the bar module loaded, as the host has them when
+/// the cut-view module comes.
+class MiradexEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        documentReactorsBefore = acDocManager->reactorList().size();
+        editorReactorsBefore = acedEditor->reactorList().size();
+        for (AcApDocument*& document : documents) {
+            document = acDocManager->openDocument(std::make_unique<AcDbDatabase>());
+            ASSERT_NE(document, nullptr);
+        }
+        ASSERT_EQ(acDocManager->setCurDocument(documents[0]), Acad::eOk);
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
+    }
+    void TearDown() override {
+        acrxDynamicLinker->unloadAllApps();
+        for (AcApDocument* document : documents)
+            if (document != nullptr)
+                acDocManager->closeDocument(document);
+    }
+
+    static int send(int message, AcDbDatabase* database) {
+        return omrc::test::sendToEntry(L"Miradex.arx", message, database);
+    }
+
+    size_t reactorsOn(int document) const {
+        return documents[static_cast<size_t>(document)]->database()->reactors().size();
+    }
+
+    void expectNothingLeft() const {
+        for (const AcApDocument* document : documents) {
+            if (document != nullptr) {
+                EXPECT_TRUE(document->database()->reactors().empty());
+            }
+        }
+        EXPECT_EQ(acDocManager->reactorList().size(), documentReactorsBefore);
+        EXPECT_EQ(acedEditor->reactorList().size(), editorReactorsBefore);
+        EXPECT_EQ(lookUp(L"Miradex"), nullptr);
+    }
+
+    std::array<AcApDocument*, 3> documents{};
+    size_t documentReactorsBefore = 0;
+    size_t editorReactorsBefore = 0;
+};
+
+TEST_F(MiradexEntryTest, GivesEachDrawingOneReactorUntilItsMessageFourAndLeavesNoneAtUnload) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"Miradex.arx", false));
+    EXPECT_FALSE(acrxDynamicLinker->isApplicationLocked(L"Miradex.arx")) << "unlocked itself";
+    EXPECT_TRUE(acrxDynamicLinker->isAppMDIAware(L"Miradex.arx"));
+    EXPECT_EQ(acDocManager->reactorList().size(), documentReactorsBefore + 1);
+    EXPECT_EQ(acedEditor->reactorList().size(), editorReactorsBefore + 1);
+
+    struct Step {
+        const char* name;
+        int message;
+        int working;
+        std::array<size_t, 3> reactors;
+    };
+    const Step steps[] = {
+        {"message 4 before any 3 changes nothing", 4, 0, {0, 0, 0}},
+        {"message 3 attaches one", 3, 0, {1, 0, 0}},
+        {"a second message 3 is refused", 3, 0, {1, 0, 0}},
+        {"to the second drawing", 3, 1, {1, 1, 0}},
+        {"to the third", 3, 2, {1, 1, 1}},
+        {"message 5 changes nothing", 5, 1, {1, 1, 1}},
+        {"message 4 detaches the working drawing's only", 4, 1, {1, 0, 1}},
+        {"again: nothing left to detach", 4, 1, {1, 0, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(send(step.message, documents[static_cast<size_t>(step.working)]->database()), 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(reactorsOn(i), step.reactors[static_cast<size_t>(i)]) << i;
+    }
+    ASSERT_EQ(acDocManager->closeDocument(documents[1]), Acad::eOk);
+    documents[1] = nullptr;
+
+    ASSERT_TRUE(acrxDynamicLinker->unloadModule(L"Miradex.arx", false));
+    expectNothingLeft();
+}
+
+/// A script session with a second drawing open and the bar module loaded.
+class MiradexScriptCycles : public omrc::test::ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        documentReactorsBefore = acDocManager->reactorList().size();
+        editorReactorsBefore = acedEditor->reactorList().size();
+        second = acDocManager->openDocument(std::make_unique<AcDbDatabase>());
+        ASSERT_NE(second, nullptr);
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
+    }
+    void TearDown() override {
+        acrxDynamicLinker->unloadAllApps();
+        acDocManager->closeDocument(second);
+        ScriptSession::TearDown();
+    }
+
+    AcApDocument* second = nullptr;
+    size_t documentReactorsBefore = 0;
+    size_t editorReactorsBefore = 0;
+};
+
+TEST_F(MiradexScriptCycles, ArxLoadsAndUnloadsTheModuleAHundredTimesLeavingNothingBehind) {
+    AcDbDatabase* const drawings[] = {db(), second->database()};
+    ASSERT_TRUE(runScript(L"ARX Load Miradex.arx\n").isOk);
+    for (const AcDbDatabase* drawing : drawings)
+        EXPECT_EQ(drawing->reactors().size(), 1u);
+    std::wstring cycles = L"ARX Unload Miradex.arx\n";
+    for (int cycle = 1; cycle < 100; ++cycle)
+        cycles += L"ARX Load Miradex.arx\nARX Unload Miradex.arx\n";
+    const Run run = runScript(cycles);
+    ASSERT_TRUE(run.isOk) << std::wstring(run.diagnostic);
+
+    EXPECT_EQ(GetModuleHandleW(L"Miradex.arx"), nullptr);
+    for (const AcDbDatabase* drawing : drawings)
+        EXPECT_TRUE(drawing->reactors().empty());
+    EXPECT_EQ(acDocManager->reactorList().size(), documentReactorsBefore);
+    EXPECT_EQ(acedEditor->reactorList().size(), editorReactorsBefore);
+    EXPECT_EQ(lookUp(L"Miradex"), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,278 @@
+// What the cut-view module's reactors record while a command runs, and how
+// they prepare and close the command's update batch.
+#include "modules/miradex/MiradexReactors.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/placement/OmRcBarReference.h"
+#include "core/UndoCommands.h"
+#include "cuts/OmRcBarCut.h"
+#include "cutview/CutViewState.h"
+#include "cutview/Miradex.h"
+#include "cutview/UpdateBatch.h"
+#include "formwork/FormworkSelection.h"
+#include "formwork/OmRcFormwork.h"
+#include "modules/miradex/MiradexApplication.h"
+#include "modules/miradex/MiradexDocReact.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/HostVariables.h"
+#include "host/ed/SelectionSets.h"
+#include "host/rx/AdsDefs.h"
+
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+
+namespace {
+
+bool equalsIgnoringCase(const ACHAR* name, const ACHAR* other) {
+    if (name == nullptr)
+        return false;
+    for (; *name != L'\0' && *other != L'\0'; ++name, ++other)
+        if (std::towupper(*name) != std::towupper(*other))
+            return false;
+    return *name == *other;
+}
+
+bool isNamed(const ACHAR* name, const ACHAR* other) {
+    return name != nullptr && std::wcscmp(name, other) == 0;
+}
+
+/// The running command's name from CMDNAMES into `record`; none when it
+/// cannot be read as a text.
+void takeCommandName(CommandRecord& record) {
+    resbuf names{};
+    if (acedGetVar(L"CMDNAMES", &names) != RTNORM || names.restype != RTSTR)
+        return;
+    record.setName(names.resval.rstring);
+    std::free(names.resval.rstring);
+}
+
+/// Whether the placement's change is left out because a copy of whole
+/// formworks carries it: the placement is not stretched, whole formworks are
+/// selected and the command copies.
+bool isCopiedWithFormwork(const OmRcBarReference& placement, bool wholeFormwork,
+                          const ReferenceChange& change) {
+    if (placement.isStretching() || !wholeFormwork)
+        return false;
+    for (const ACHAR* copying : {L"COPY", L"MIRROR", L"OMRCMAKECUTVIEW", L""})
+        if (change.compareName(copying) == 0)
+            return true;
+    return false;
+}
+
+/// Merges `change` into the batch's record of the same placement and
+/// whole-formwork flag, or appends it.
+void mergeReferenceChange(UpdateBatch& batch, const ReferenceChange& change) {
+    for (ReferenceChange& listed : batch.referenceChanges) {
+        if (listed.referenceId != change.referenceId ||
+            listed.wholeFormworkSelected != change.wholeFormworkSelected)
+            continue;
+        for (const AcDbObjectId id : change.definitionIds)
+            listed.addDefinitionId(id);
+        for (const AcDbObjectId id : change.formworkCutIds)
+            listed.addFormworkCutId(id);
+        return;
+    }
+    batch.referenceChanges.append(change);
+}
+
+/// The cut views of the placement's formwork become views to update.
+void addFormworkViews(UpdateBatch& batch, const OmRcBarReference& placement) {
+    AcDbObjectId formworkId;
+    const_cast<OmRcBarReference&>(placement).getFormworkId(&formworkId);
+    OmRcFormwork* formwork = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(formwork, formworkId, AcDb::kForRead);
+    if (es == Acad::eWasOpenForWrite)
+        es = acdbOpenObject(formwork, formworkId, AcDb::kForNotify);
+    if (es != Acad::eOk)
+        return;
+    AcDbObjectIdArray views;
+    formwork->getCutViews(&views);
+    formwork->close();
+    batch.addCutViewsToUpdate(views);
+}
+
+/// Steps 5 to 12 of a modified placement, with recording suspended.
+void recordPlacement(UpdateBatch& batch, const OmRcBarReference& placement,
+                     const ReferenceChange& named) {
+    AcDbObjectPointer<OmRcBarDefinition> definition(placement.getDefinitionId(), AcDb::kForRead);
+    if (definition.openStatus() != Acad::eOk || isNamed(definition->getItem(), L"0"))
+        return;
+    const bool wholeFormwork = isWholeFormworkSelected();
+    if (isCopiedWithFormwork(placement, wholeFormwork, named))
+        return;
+    ReferenceChange change = named;
+    change.referenceId = placement.objectId();
+    change.addDefinitionId(placement.getDefinitionId());
+    change.addFormworkCutId(placement.getOwnerId());
+    change.wholeFormworkSelected = wholeFormwork;
+    mergeReferenceChange(batch, change);
+    addFormworkViews(batch, placement);
+}
+
+/// Recomputes the view's limits; a view whose limits collapse to a point
+/// erases itself.
+void refreshCutView(AcDbObjectId id) {
+    AcDbObjectPointer<Miradex> view(id, AcDb::kForWrite);
+    if (view.openStatus() == Acad::eOk)
+        view->refresh();
+}
+
+/// Refreshes the drawing's last entity when it is a cut view.
+///
+/// TODO: waits for the host's last-entity call; until then nothing.
+void refreshLastCutView() {}
+
+/// Refreshes every cut view of the drawing.
+void refreshEveryCutView() {
+    resbuf filter{};
+    filter.restype = 0;
+    ACHAR typeName[] = L"MIRADEX";
+    filter.resval.rstring = typeName;
+    ads_name views{};
+    if (acedSSGet(L"_X", nullptr, nullptr, &filter, views) != RTNORM)
+        return;
+    Adesk::Int32 count = 0;
+    acedSSLength(views, &count);
+    for (Adesk::Int32 i = 0; i < count; ++i) {
+        ads_name entity{};
+        AcDbObjectId id;
+        if (acedSSName(views, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
+            refreshCutView(id);
+    }
+    acedSSFree(views);
+}
+
+} // namespace
+
+bool isElementCommand(const ACHAR* name) {
+    for (const ACHAR* element : {L"OMRCNEWELEMENT", L"OMRCFORMWORK", L"OMRCSETACTUALELEMENT",
+                                 L"OMRCSETTINGVIEW", L"OMRCDRAWINGEXPLODE", L"OMRCCOPYALL"})
+        if (equalsIgnoringCase(name, element))
+            return true;
+    return false;
+}
+
+void noteObjectAppended(const AcDbObject* object) {
+    if (const auto* barCut = OmRcBarCut::cast(object))
+        const_cast<OmRcBarCut*>(barCut)->barDefinitionId();
+}
+
+void recordObjectModified(UpdateBatch& batch, const AcDbObject* object) {
+    if (object == nullptr || batch.isRecordingSuspended())
+        return;
+    if (OmRcBarCut::cast(object) != nullptr)
+        batch.addModifiedBarCut(object->objectId());
+    const auto* placement = OmRcBarReference::cast(object);
+    if (placement == nullptr)
+        return;
+    ReferenceChange named;
+    takeCommandName(named);
+    if (undoCommandRunning || named.compareName(L"OMRCHOLECREATIONUNDO") == 0 ||
+        named.compareName(L"ERASE") == 0)
+        return;
+    batch.suspendRecording();
+    recordPlacement(batch, *placement, named);
+    batch.resumeRecording();
+}
+
+void recordObjectErased(UpdateBatch& batch, const AcDbObject* object, bool erased) {
+    if (object == nullptr || batch.isRecordingSuspended())
+        return;
+    if (Miradex::cast(object) != nullptr) {
+        batch.changes.addErasedCutView(object->objectId());
+        return;
+    }
+    if (OmRcBarCut::cast(object) == nullptr)
+        return;
+    BarCutChange change;
+    takeCommandName(change);
+    change.barCutId = object->objectId();
+    change.erased = erased ? 1 : 0;
+    batch.changes.addBarCutChange(change);
+}
+
+void startCommand(UpdateBatch& batch, const ACHAR* name) {
+    batch.modifiedBarCuts.setLogicalLength(0);
+    if (isNamed(name, L"REGEN"))
+        refreshEveryCutView();
+    if (isElementCommand(name))
+        batch.suspendRecording();
+    if (name != nullptr && isUndoCommand(name))
+        undoCommandRunning = true;
+}
+
+void endCommand(UpdateBatch& batch, const ACHAR* name, CommandEnd how) {
+    batch.updateBarCutDescriptions();
+    batch.commandEnded(name);
+    if (how == CommandEnd::ended && isNamed(name, L"OMRCMAKECUTVIEW")) {
+        batch.suspendRecording();
+        refreshLastCutView();
+        batch.resumeRecording();
+    }
+    if (isElementCommand(name))
+        batch.resumeRecording();
+    if (how != CommandEnd::failed && (equalsIgnoringCase(name, L"OMRCINSERTTOCUT") ||
+                                      equalsIgnoringCase(name, L"OMRCMAKEDEFBAR")))
+        batch.processChanges();
+    undoCommandRunning = false;
+}
+
+namespace {
+
+/// The batch of the current document; null while the module is not
+/// initialised.
+UpdateBatch* currentBatch() {
+    MiradexDocReact* documents = cutViewDocReactor();
+    return documents != nullptr ? &documents->currentBatch() : nullptr;
+}
+
+} // namespace
+
+void OmRcRefReactor::objectAppended(const AcDbDatabase*, const AcDbObject* object) {
+    noteObjectAppended(object);
+}
+
+void OmRcRefReactor::objectModified(const AcDbDatabase*, const AcDbObject* object) {
+    if (UpdateBatch* batch = currentBatch())
+        recordObjectModified(*batch, object);
+}
+
+void OmRcRefReactor::objectErased(const AcDbDatabase* database, const AcDbObject* object,
+                                  Adesk::Boolean erased) {
+    if (UpdateBatch* batch = batchOfDatabase(database))
+        recordObjectErased(*batch, object, erased != 0);
+}
+
+void OmRcEdReactor::beginDeepClone(AcDbDatabase*, AcDbIdMapping&) {}
+
+void OmRcEdReactor::beginDeepCloneXlation(AcDbIdMapping& idMap, Acad::ErrorStatus*) {
+    cloneCutViewCompanions(idMap);
+}
+
+void OmRcEdReactor::abortDeepClone(AcDbIdMapping&) {}
+
+void OmRcEdReactor::endDeepClone(AcDbIdMapping& idMap) {
+    relinkCopies(idMap);
+}
+
+void OmRcEdReactor::commandWillStart(const ACHAR* globalCommandName) {
+    if (UpdateBatch* batch = currentBatch())
+        startCommand(*batch, globalCommandName);
+}
+
+void OmRcEdReactor::commandEnded(const ACHAR* globalCommandName) {
+    if (UpdateBatch* batch = currentBatch())
+        endCommand(*batch, globalCommandName, CommandEnd::ended);
+}
+
+void OmRcEdReactor::commandCancelled(const ACHAR* globalCommandName) {
+    if (UpdateBatch* batch = currentBatch())
+        endCommand(*batch, globalCommandName, CommandEnd::cancelled);
+}
+
+void OmRcEdReactor::commandFailed(const ACHAR* globalCommandName) {
+    if (UpdateBatch* batch = currentBatch())
+        endCommand(*batch, globalCommandName, CommandEnd::failed);
+}
