@@ -111,7 +111,7 @@ TEST_F(EditorReactorTest, TheEditorIsInTheRegistryAndTakesEachReactorOnce) {
 TEST_F(EditorReactorTest, HostCommandsAreToldInOrderBeforeTheLockFalls) {
     struct Case {
         std::wstring command;
-        std::wstring script; // after the command name
+        std::wstring script;               // after the command name
         std::vector<std::wstring> between; // told between the start and the end
     };
     const std::vector<std::wstring> copy = {L"beginDeepClone 0", L"beginDeepCloneXlation",
@@ -131,8 +131,7 @@ TEST_F(EditorReactorTest, HostCommandsAreToldInOrderBeforeTheLockFalls) {
         const Run done = runScript(c.command + c.script);
         ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
         std::vector<std::wstring> expected = {
-            L"lock 2->4 " + c.command,
-            L"commandWillStart " + c.command + L" [" + c.command + L"]"};
+            L"lock 2->4 " + c.command, L"commandWillStart " + c.command + L" [" + c.command + L"]"};
         expected.insert(expected.end(), c.between.begin(), c.between.end());
         expected.push_back(L"commandEnded " + c.command + L" [" + c.command + L"]");
         expected.push_back(L"lock 4->2 #" + c.command);
@@ -149,9 +148,9 @@ TEST_F(EditorReactorTest, EscTellsCancelledAndAFailureTellsFailed) {
 
     log.clear();
     EXPECT_FALSE(runScript(L"SCALE [" + handlePick(source) + L"] 0,0 -1").isOk);
-    EXPECT_EQ(log, (std::vector<std::wstring>{L"lock 2->4 SCALE", L"commandWillStart SCALE [SCALE]",
-                                              L"commandFailed SCALE [SCALE]",
-                                              L"lock 4->2 #SCALE"}));
+    EXPECT_EQ(log,
+              (std::vector<std::wstring>{L"lock 2->4 SCALE", L"commandWillStart SCALE [SCALE]",
+                                         L"commandFailed SCALE [SCALE]", L"lock 4->2 #SCALE"}));
 }
 
 TEST_F(EditorReactorTest, ARefusedTranslationAbortsTheCloneAndTheCopyFails) {
@@ -159,10 +158,10 @@ TEST_F(EditorReactorTest, ARefusedTranslationAbortsTheCloneAndTheCopyFails) {
     const size_t entities = modelSpaceEntities().size();
     editorReactor.refusesXlation = true;
     EXPECT_FALSE(runScript(L"COPY [" + handlePick(source) + L"] 0,0 0,5").isOk);
-    EXPECT_EQ(log, (std::vector<std::wstring>{
-                       L"lock 2->4 COPY", L"commandWillStart COPY [COPY]", L"beginDeepClone 0",
-                       L"beginDeepCloneXlation", L"abortDeepClone", L"commandFailed COPY [COPY]",
-                       L"lock 4->2 #COPY"}));
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"lock 2->4 COPY", L"commandWillStart COPY [COPY]",
+                                              L"beginDeepClone 0", L"beginDeepCloneXlation",
+                                              L"abortDeepClone", L"commandFailed COPY [COPY]",
+                                              L"lock 4->2 #COPY"}));
     EXPECT_EQ(modelSpaceEntities().size(), entities);
 }
 
