@@ -17,7 +17,7 @@ TEST(AcutGeometry, AnglesRunCounterClockwiseFromXAndIgnoreZ) {
         double angle;
     };
     const Case cases[] = {
-        {{1, 0, 0}, 0.0},         {{0, 1, 5}, kPi / 2},  {{-1, 0, -5}, kPi},
+        {{1, 0, 0}, 0.0},          {{0, 1, 5}, kPi / 2},    {{-1, 0, -5}, kPi},
         {{0, -1, 0}, 3 * kPi / 2}, {{-1, -1e-300, 0}, kPi}, {{0, 0, 7}, 0.0},
     };
     const ads_point origin = {0, 0, 0};
