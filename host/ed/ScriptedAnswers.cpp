@@ -49,6 +49,12 @@ bool ScriptedAnswers::drawFromSource(const Request& request) {
 }
 
 std::optional<ScriptedAnswer> ScriptedAnswers::takeFront(const Request& request, Kind asked) {
+    if (takeSentCancel()) {
+        const bool isTaken = request.accepts(Kind::cancel);
+        questions.push_back({asked, std::wstring(request.question), isTaken});
+        ++cancels;
+        return isTaken ? std::optional<ScriptedAnswer>(CancelAnswer{}) : std::nullopt;
+    }
     const bool isDrawn = drawFromSource(request);
     std::optional<ScriptedAnswer> answer;
     if (!answers.empty() && fits(answers.front(), request))
@@ -116,6 +122,7 @@ void ScriptedAnswers::clear() {
     answers.clear();
     questions.clear();
     source = nullptr;
+    isCancelSent = false;
 }
 
 void ScriptedAnswers::addOpenDialog(OpenDialog* dialog) {

@@ -120,9 +120,12 @@ void refreshCutView(AcDbObjectId id) {
 }
 
 /// Refreshes the drawing's last entity when it is a cut view.
-///
-/// TODO: waits for the host's last-entity call; until then nothing.
-void refreshLastCutView() {}
+void refreshLastCutView() {
+    ads_name last{};
+    AcDbObjectId id;
+    if (acdbEntLast(last) == RTNORM && acdbGetObjectId(id, last) == Acad::eOk)
+        refreshCutView(id);
+}
 
 /// Refreshes every cut view of the drawing.
 void refreshEveryCutView() {

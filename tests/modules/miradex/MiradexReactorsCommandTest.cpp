@@ -147,4 +147,22 @@ TEST_F(MiradexReactorsCommand, ACopiedViewBringsItsTitleTextWithTheNextName) {
     EXPECT_EQ(std::wstring(title->textStringConst()), L"SECTION B");
 }
 
+/// REGEN erases every cut view whose limits collapse to a point.
+TEST_F(MiradexReactorsCommand, RegenErasesTheViewsThatShowNothing) {
+    const auto addView = [this](const AcGePoint3d& to) {
+        auto* view = new Miradex();
+        view->cut2dIds.append(appendToModelSpace(new AcDbLine(AcGePoint3d(5, 5, 0), to)));
+        return appendToModelSpace(view);
+    };
+    const AcDbObjectId collapsed = addView(AcGePoint3d(5, 5, 0));
+    const AcDbObjectId shown = addView(AcGePoint3d(50, 20, 0));
+    const Run done = runScript(L"REGEN\n");
+    ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    EXPECT_TRUE(stateOf(collapsed).second);
+    EXPECT_FALSE(stateOf(shown).second);
+    AcDbObjectPointer<Miradex> view(shown, AcDb::kForRead);
+    ASSERT_NE(view->limits, nullptr);
+    EXPECT_EQ(view->limits->length(), 4);
+}
+
 } // namespace

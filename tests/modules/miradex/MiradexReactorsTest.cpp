@@ -211,6 +211,41 @@ TEST_F(MiradexReactorsTest, CommandsBracketTheUndoFlagAndTheModifiedBarCuts) {
     EXPECT_FALSE(undoCommandRunning);
 }
 
+/// The end of OMRCMAKECUTVIEW refreshes the last entity when it is a cut
+/// view (one whose one 2D cut is a point then erases itself); the ends of
+/// OMRCINSERTTOCUT and OMRCMAKEDEFBAR run the pass at once (which empties
+/// the batch), but not when they fail.
+TEST_F(MiradexReactorsTest, CommandEndsRefreshTheNewViewOrRunThePass) {
+    struct Case {
+        const ACHAR* command;
+        CommandEnd how;
+        bool lastViewErased;
+        bool passRun;
+    };
+    const Case cases[] = {
+        {L"OMRCMAKECUTVIEW", CommandEnd::ended, true, false},
+        {L"OMRCMAKECUTVIEW", CommandEnd::cancelled, false, false},
+        {L"omrcmakecutview", CommandEnd::ended, false, false},
+        {L"omrcInsertToCut", CommandEnd::ended, false, true},
+        {L"OMRCMAKEDEFBAR", CommandEnd::cancelled, false, true},
+        {L"OMRCMAKEDEFBAR", CommandEnd::failed, false, false},
+        {L"MOVE", CommandEnd::ended, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::wstring(c.command) << static_cast<int>(c.how));
+        auto* view = new Miradex();
+        view->cut2dIds.append(appendToModelSpace(new AcDbLine({5, 5, 0}, {5, 5, 0})));
+        const AcDbObjectId lastId = appendToModelSpace(view);
+        batch.referenceChanges.setLogicalLength(0);
+        batch.referenceChanges.append(ReferenceChange());
+        endCommand(batch, c.command, c.how);
+        AcDbObjectPointer<Miradex> last(lastId, AcDb::kForRead, true);
+        EXPECT_EQ(last->isErased(), c.lastViewErased);
+        EXPECT_EQ(batch.referenceChanges.isEmpty(), c.passRun);
+        EXPECT_EQ(batch.recordingSuspended, 0);
+    }
+}
+
 TEST_F(MiradexReactorsTest, RemapClonedIdsMapsBothWays) {
     AcDbIdMapping mapping;
     const AcDbObjectId source = placementId;
