@@ -19,3 +19,18 @@ OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* sett
 /// Export signature, shared with the modules that call it by name.
 using GenCutViewFunction = void (*)(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
                                     AcGePoint3d* position);
+
+/// Receives the name of one formwork cut the user chose.
+using CutNameReceiver = void (*)(const ACHAR* name);
+
+/// Lets the user choose formwork cuts parallel to the first chosen one,
+/// adding and removing by pick, then hands each chosen cut's name to
+/// `receiver` and forgets the choice: the dialog names the cuts it wants
+/// back through SetFormworkCuts. True, also when the user cancels (no names
+/// then); false when a picked entity cannot be opened.
+OM_EXPORT bool Get3DCuts(CutNameReceiver receiver);
+
+/// Chooses every formwork cut of the current element named exactly `name`
+/// (appended to the chosen cuts); the status of opening or closing the
+/// element.
+OM_EXPORT int SetFormworkCuts(const ACHAR* name);
