@@ -182,3 +182,6 @@ OM_EXPORT int SetFormworkCuts(const ACHAR* name) {
     }
     return formwork.close();
 }
+
+static_assert(std::is_same_v<decltype(&Get3DCuts), Get3DCutsFunction>);
+static_assert(std::is_same_v<decltype(&SetFormworkCuts), SetFormworkCutsFunction>);

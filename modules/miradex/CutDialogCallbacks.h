@@ -2,6 +2,8 @@
 // they are open, and that other modules call by name in their place.
 #pragma once
 
+#include "modules/miradex/CutDialogLibrary.h"
+
 #include "host/db/AcDbObjectId.h"
 #include "host/win/WinTypes.h"
 
@@ -19,9 +21,6 @@ OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* sett
 /// Export signature, shared with the modules that call it by name.
 using GenCutViewFunction = void (*)(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
                                     AcGePoint3d* position);
-
-/// Receives the name of one formwork cut the user chose.
-using CutNameReceiver = void (*)(const ACHAR* name);
 
 /// Lets the user choose formwork cuts parallel to the first chosen one,
 /// adding and removing by pick, then hands each chosen cut's name to

@@ -4,14 +4,14 @@
 // it again in the dialog.
 #include "modules/miradex/EditCutView.h"
 
+#include "modules/miradex/CutDialogLibrary.h"
+
 #include "core/BoundedText.h"
 #include "cutview/CutViewSettings.h"
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
 
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
-#include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 
 #include <array>
@@ -174,27 +174,16 @@ void writeBack(const AcDbObjectIdArray& viewIds, const S& merged) {
 OM_EXPORT void EditCutView(AcDbObjectIdArray* viewIds) {
     if (viewIds == nullptr || viewIds->isEmpty())
         return;
-    const HMODULE library = LoadLibraryW(kCutDialogLibrary);
-    if (library == nullptr) {
-        acutPrintf(L"\nLibrary 'Miradex.dll' not found!");
+    const CutDialogLibrary library;
+    const auto cutDlgEdit = library.function<CutDlgEditFunction>("CutDlgEdit");
+    if (cutDlgEdit == nullptr)
         return;
-    }
-    const auto cutDlgEdit =
-        reinterpret_cast<CutDlgEditFunction>(GetProcAddress(library, "CutDlgEdit"));
-    if (cutDlgEdit == nullptr) {
-        acutPrintf(L"\nFunction 'CutDlgEdit' not found!");
-        FreeLibrary(library);
-        return;
-    }
-    {
-        auto merged = std::make_unique<S>();
-        const EditedSettingsScope edited(merged.get());
-        mergeViews(*viewIds, merged.get());
-        merged->mainWindow = adsw_acadMainWnd();
-        if (cutDlgEdit(merged.get()) == 1)
-            writeBack(*viewIds, *merged);
-    }
-    FreeLibrary(library);
+    auto merged = std::make_unique<S>();
+    const EditedSettingsScope edited(merged.get());
+    mergeViews(*viewIds, merged.get());
+    merged->mainWindow = adsw_acadMainWnd();
+    if (cutDlgEdit(merged.get()) == 1)
+        writeBack(*viewIds, *merged);
 }
 
 static_assert(std::is_same_v<decltype(&EditCutView), EditCutViewFunction>);

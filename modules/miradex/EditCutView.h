@@ -4,16 +4,9 @@
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
-#include "host/rx/Adesk.h"
 #include "host/win/WinTypes.h"
 
 struct CutViewSettings;
-
-/// The file name of the cut dialog library.
-inline constexpr const ACHAR* kCutDialogLibrary = L"Miradex.dll";
-
-/// The edit dialog of the cut dialog library: 1 when the user confirms.
-using CutDlgEditFunction = Adesk::Int32 (*)(CutViewSettings* settings);
 
 /// Lets the user edit the settings of the cut views `viewIds` in one dialog.
 /// Every setting on which the views differ starts unflagged; only flagged
