@@ -166,8 +166,7 @@ TEST_F(VisibilityTest, HidingTheRestOfTheViewAndUndoingItRestoresTheFlags) {
     EXPECT_EQ(selected[0], b) << "of the selection only b is of the item in the view";
     EXPECT_EQ(selected[1], a) << "the reference is always taken";
     EXPECT_EQ(hidden, (std::vector<bool>{true, true, false, false, true}));
-    EXPECT_EQ(undone, (std::vector<bool>{true, true, false, true, true}))
-        << "c was hidden before";
+    EXPECT_EQ(undone, (std::vector<bool>{true, true, false, true, true})) << "c was hidden before";
     EXPECT_NE(hostTranscript().text().find(L"Bar item 1."), std::wstring::npos);
 }
 

@@ -169,6 +169,19 @@ TEST_F(EditCutViewTest, AFirstViewThatDoesNotOpenLeavesTheDefaultsToCompareWith)
     EXPECT_EQ(EditDialog::flags[CutViewSettings::kSectionNameSame], 1);
 }
 
+TEST_F(EditCutViewTest, TheTitleCountsAsShownWhenAnyViewShowsIt) {
+    {
+        AcDbObjectPointer<Miradex> titled(secondViewId, AcDb::kForWrite);
+        titled->setTitleTextId(placementId); // any entity: only its presence is read
+    }
+    EditDialog::answer = 0;
+
+    EditCutView(&views);
+
+    EXPECT_EQ(EditDialog::titleShown, 1);
+    EXPECT_EQ(EditDialog::flags[CutViewSettings::kTitleShownSame], 0);
+}
+
 TEST_F(EditCutViewTest, EndsWithItsMessageWithoutTheDialogOrWithoutViews) {
     dialogs.emplace(L"Miradex.dll", ModuleTable::Exports{});
     EditCutView(&views);
