@@ -54,8 +54,8 @@ void updateDialog(Adesk::Int32 position) {
 class DocumentWriteLock {
 public:
     DocumentWriteLock() : document(acDocManager->curDocument()) {
-        locked = document != nullptr &&
-                 acDocManager->lockDocument(document, AcAp::kWrite) == Acad::eOk;
+        locked =
+            document != nullptr && acDocManager->lockDocument(document, AcAp::kWrite) == Acad::eOk;
     }
     ~DocumentWriteLock() {
         if (locked)
