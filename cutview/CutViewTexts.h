@@ -26,6 +26,9 @@ Adesk::Int64 sectionNameValue(const ACHAR* name);
 /// database's model space (ties keep the first met): its last character
 /// advanced by one. "1" when there is no view or no view has a name.
 std::wstring getNextSectionName();
+/// That largest section name itself; "0" when there is no view or no view
+/// has a name.
+std::wstring highestSectionName();
 
 /// The id of the text style `name` of `database`: eNoList without a
 /// database, eKeyNotFound for a shape file or a name it lacks, else the

@@ -550,7 +550,7 @@ Adesk::Int64 sectionNameValue(const ACHAR* name) {
     return value;
 }
 
-std::wstring getNextSectionName() {
+std::wstring highestSectionName() {
     std::wstring best = L"0";
     Adesk::Int64 bestValue = sectionNameValue(best.c_str());
     AcDbBlockTableRecord* modelSpace = nullptr;
@@ -574,6 +574,11 @@ std::wstring getNextSectionName() {
         delete iterator;
         modelSpace->close();
     }
+    return best;
+}
+
+std::wstring getNextSectionName() {
+    std::wstring best = highestSectionName();
     if (!best.empty())
         ++best.back();
     return best;

@@ -18,7 +18,8 @@
 /// The editor's own variables and their values. CMDNAMES (the running
 /// command's global name, "" between commands) is read-only to the modules:
 /// the host sets it through set(). The others start as CMDACTIVE 0, CVPORT 2
-/// (the first model-space viewport; 1 is paper space), ERRNO 0 and OSMODE 0.
+/// (the first model-space viewport; 1 is paper space), ERRNO 0, OSMODE 0 and
+/// ORTHOMODE 0 (0 or 1: the cursor held to the axes).
 /// VIEWSIZE is the height of the editor's viewport (ActiveViewport),
 /// read-only, and like the drawing's values answers RTERROR while there is no
 /// working database. There is one set per process (hostVariables()).

@@ -467,4 +467,42 @@ TEST(VxDataCopyTest, AssignmentCopiesEveryFieldThroughAStream) {
     expectSame(barSource, barCopy);
 }
 
+/// A formwork drawing record that counts its own string allocations.
+class CountingFormworkDraw : public VxDataFormworkDraw {
+public:
+    wchar_t* allocString(int count) const override {
+        allocated.push_back(count);
+        return VxDataFormworkDraw::allocString(count);
+    }
+    void freeString(wchar_t* text) const override {
+        if (text != nullptr)
+            ++freed;
+        VxDataFormworkDraw::freeString(text);
+    }
+    mutable std::vector<int> allocated;
+    mutable int freed = 0;
+};
+
+TEST(VxDataFormworkDrawTest, SetTextGoesThroughTheRecordsOwnAllocation) {
+    const struct {
+        const wchar_t* text;
+        std::vector<int> allocated;
+    } cases[] = {
+        {nullptr, {}},
+        {L"", {1}},
+        {L"A5", {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text != nullptr ? c.text : L"(null)");
+        CountingFormworkDraw record;
+        record.setText(c.text);
+        EXPECT_EQ(record.freed, 1) << "the default text is released";
+        EXPECT_EQ(record.allocated, c.allocated);
+        if (c.text == nullptr)
+            EXPECT_EQ(record.text, nullptr);
+        else
+            EXPECT_STREQ(record.text, c.text);
+    }
+}
+
 } // namespace

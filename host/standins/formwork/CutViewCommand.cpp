@@ -76,9 +76,25 @@ void cutViewCommand() {
     acutPrintf(L"\nCut view: status %d\n", static_cast<int>(es));
 }
 
+/// The cut-view module's MakeCutView, called by name; a line when the module
+/// or its export is missing.
+void makeCutViewCommand() {
+    const HMODULE module = GetModuleHandleW(L"Miradex.arx");
+    const auto makeCutView =
+        module != nullptr ? reinterpret_cast<void (*)()>(GetProcAddress(module, "MakeCutView"))
+                          : nullptr;
+    if (makeCutView == nullptr) {
+        acutPrintf(L"\nCut view: status %d\n", static_cast<int>(Acad::eModuleOrExportMissing));
+        return;
+    }
+    makeCutView();
+}
+
 } // namespace
 
 void registerCutViewCommand() {
     acedRegCmds->addCommand(kGroup, L"OMRCGENCUTVIEW", L"OMRCGENCUTVIEW", ACRX_CMD_MODAL,
                             cutViewCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCMAKECUTVIEW", L"OMRCMAKECUTVIEW", ACRX_CMD_MODAL,
+                            makeCutViewCommand);
 }

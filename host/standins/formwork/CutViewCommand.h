@@ -5,6 +5,8 @@
 // formwork cuts picked and the view's position to the cut-view module's
 // GenCutView, called by name, and writes the status of that call. It does
 // nothing else.
+// OMRCMAKECUTVIEW hands over to the cut-view module's MakeCutView, called by
+// name, which asks for everything itself.
 #pragma once
 
 /// Registers the command in the module's own group.

@@ -54,16 +54,11 @@ struct IntField {
 };
 
 constexpr IntField kIntFields[] = {
-    {L"anchorPosition", &S::anchorPosition},
-    {L"showObliqueCuts", &S::showObliqueCuts},
-    {L"barCutWideOff", &S::barCutWideOff},
-    {L"titleStyle", &S::titleStyle},
-    {L"endMarkStyle", &S::endMarkStyle},
-    {L"labelDirection", &S::labelDirection},
-    {L"barCutEndStyle", &S::barCutEndStyle},
-    {L"barCutOption", &S::barCutOption},
-    {L"barCutDashed", &S::barCutDashed},
-    {L"barCutDrawMode", &S::barCutDrawMode},
+    {L"anchorPosition", &S::anchorPosition}, {L"showObliqueCuts", &S::showObliqueCuts},
+    {L"barCutWideOff", &S::barCutWideOff},   {L"titleStyle", &S::titleStyle},
+    {L"endMarkStyle", &S::endMarkStyle},     {L"labelDirection", &S::labelDirection},
+    {L"barCutEndStyle", &S::barCutEndStyle}, {L"barCutOption", &S::barCutOption},
+    {L"barCutDashed", &S::barCutDashed},     {L"barCutDrawMode", &S::barCutDrawMode},
 };
 
 struct FlagField {
@@ -72,9 +67,12 @@ struct FlagField {
 };
 
 constexpr FlagField kFlagFields[] = {
-    {L"scaleTextShown", &S::scaleTextShown},   {L"titleShown", &S::titleShown},
-    {L"markShown", &S::markShown},             {L"wholeSectionLine", &S::wholeSectionLine},
-    {L"endMarksShown", &S::endMarksShown},     {L"labelsShown", &S::labelsShown},
+    {L"scaleTextShown", &S::scaleTextShown},
+    {L"titleShown", &S::titleShown},
+    {L"markShown", &S::markShown},
+    {L"wholeSectionLine", &S::wholeSectionLine},
+    {L"endMarksShown", &S::endMarksShown},
+    {L"labelsShown", &S::labelsShown},
     {L"elementTextShown", &S::elementTextShown},
 };
 

@@ -1,0 +1,420 @@
+// The cut-view module's command that makes a new cut view.
+#include "modules/miradex/MakeCutView.h"
+
+#include "core/DatabaseUtilities.h"
+#include "core/LayerLocking.h"
+#include "core/ProductMessageBox.h"
+#include "core/ProductSettings.h"
+#include "core/VxDataFormworkDraw.h"
+#include "cuts/OmRcBarCut.h"
+#include "cutview/CutViewCreation.h"
+#include "cutview/CutViewSettings.h"
+#include "cutview/CutViewState.h"
+#include "cutview/CutViewTexts.h"
+#include "cutview/DepthJig.h"
+#include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
+#include "cutview/MiradexRegeneration.h"
+#include "formwork/OmRcFormworkCut.h"
+#include "formwork/OmRcFormworkCut2d.h"
+#include "modules/miradex/CutDialogLibrary.h"
+
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/CoordinateConversions.h"
+#include "host/ed/AcEdInput.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/AcutPrintf.h"
+#include "host/ed/CurrentUcs.h"
+#include "host/ed/ResultBuffers.h"
+#include "host/ed/SelectionSets.h"
+#include "host/win/WinUser.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Resource texts of the command.
+constexpr Adesk::UInt32 kKeywordsText = 1;
+constexpr Adesk::UInt32 kFirstPointPrompt = 5482;
+constexpr Adesk::UInt32 kSecondPointPrompt = 5483;
+constexpr Adesk::UInt32 kDepthPrompt = 5484;
+constexpr Adesk::UInt32 kSeveralViewsText = 5485;
+constexpr Adesk::UInt32 kViewChoicePrompt = 5486;
+constexpr Adesk::UInt32 kNoViewQuestion = 5487;
+
+/// The drawing-cut dialog's answer that asks for the view.
+constexpr Adesk::Int32 kDrawCutCreate = 14;
+
+/// The angle of the line from `from` to `to` in the UCS's XY plane, in
+/// [0, 2 pi).
+double angleOf(const AcGePoint3d& from, const AcGePoint3d& to) {
+    double angle = std::atan2(to.y - from.y, to.x - from.x);
+    if (angle < 0.0)
+        angle += kTwoPi;
+    return angle;
+}
+
+/// The point `distance` from `from` at `angle` in the UCS's XY plane.
+AcGePoint3d polar(const AcGePoint3d& from, double angle, double distance) {
+    return AcGePoint3d(from.x + distance * std::cos(angle), from.y + distance * std::sin(angle),
+                       from.z);
+}
+
+AcGePoint3d toWorld(const AcGePoint3d& ucsPoint) {
+    const ads_point from = {ucsPoint.x, ucsPoint.y, ucsPoint.z};
+    ads_point to = {ucsPoint.x, ucsPoint.y, ucsPoint.z};
+    acdbUcs2Wcs(from, to, /*vec=*/false);
+    return AcGePoint3d(to[0], to[1], to[2]);
+}
+
+AcGePoint3d toUcs(const AcGePoint3d& worldPoint) {
+    const ads_point from = {worldPoint.x, worldPoint.y, worldPoint.z};
+    ads_point to = {worldPoint.x, worldPoint.y, worldPoint.z};
+    acdbWcs2Ucs(from, to, /*vec=*/false);
+    return AcGePoint3d(to[0], to[1], to[2]);
+}
+
+/// The text numbered `id`, copied out of loadConcreteString's buffer.
+std::wstring text(Adesk::UInt32 id) {
+    return loadConcreteString(id);
+}
+
+/// A point answer with z set to 0 in the UCS.
+AcGePoint3d flatPoint(const ads_point point) {
+    return AcGePoint3d(point[0], point[1], 0.0);
+}
+
+/// Where the picking loop goes next.
+enum class Next { firstPoint, secondPoint, depth, done };
+
+/// The command's flags: the drawing-cut dialog wanted, or the end.
+struct Flags {
+    bool withoutElement = true;
+    bool stop = false;
+};
+
+/// The cut view an entity picked at the choice stands for: a cut view, a bar
+/// cut's or a 2D formwork image's view, or the view a section mark is drawn
+/// in; null for anything else.
+AcDbObjectId viewOfPick(AcDbObjectId entityId) {
+    AcDbObjectPointer<AcDbEntity> entity(entityId, AcDb::kForRead);
+    if (entity.openStatus() != Acad::eOk)
+        return {};
+    if (Miradex::cast(entity.object()) != nullptr)
+        return entityId;
+    if (auto* barCut = OmRcBarCut::cast(entity.object())) {
+        AcDbObjectIdArray views;
+        barCut->getCutViewIds(&views);
+        return views.isEmpty() ? AcDbObjectId() : views.first();
+    }
+    if (auto* image = OmRcFormworkCut2d::cast(entity.object()))
+        return image->cutViewId();
+    if (auto* mark = MiradexMark::cast(entity.object()))
+        return mark->sourceViewId;
+    return {};
+}
+
+/// The cut views whose 2D formwork images the polygon of `corners` (UCS)
+/// crosses, each once; RTNORM or the selection's failure.
+int viewsCrossedBy(const AcGePoint3d (&corners)[4], AcDbObjectIdArray* entities,
+                   AcDbObjectIdArray* views) {
+    resbuf* polygon = nullptr;
+    resbuf** tail = &polygon;
+    for (const AcGePoint3d& corner : corners) {
+        *tail = acutNewRb(RT3DPOINT);
+        (*tail)->resval.rpoint[0] = corner.x;
+        (*tail)->resval.rpoint[1] = corner.y;
+        (*tail)->resval.rpoint[2] = corner.z;
+        tail = &(*tail)->rbnext;
+    }
+    ads_name selection = {};
+    const int status = acedSSGet(L"_CP", polygon, nullptr, nullptr, selection);
+    acutRelRb(polygon);
+    if (status != RTNORM)
+        return status;
+    Adesk::Int32 length = 0;
+    acedSSLength(selection, &length);
+    for (Adesk::Int32 i = 0; i < length; ++i) {
+        ads_name name = {};
+        AcDbObjectId id;
+        if (acedSSName(selection, i, name) != RTNORM || acdbGetObjectId(id, name) != Acad::eOk)
+            continue;
+        entities->append(id);
+        AcDbObjectPointer<OmRcFormworkCut2d> image(id, AcDb::kForRead);
+        if (image.openStatus() != Acad::eOk)
+            continue;
+        if (const AcDbObjectId view = image->cutViewId(); !view.isNull() && !views->contains(view))
+            views->append(view);
+    }
+    acedSSFree(selection);
+    return RTNORM;
+}
+
+/// The view the user picks among several, by an entity of the selection;
+/// null when the user gives anything but a pick.
+AcDbObjectId pickView(const AcDbObjectIdArray& selected) {
+    acutPrintf(L"%s", text(kSeveralViewsText).c_str());
+    const std::wstring prompt = text(kViewChoicePrompt);
+    for (;;) {
+        ads_name name = {};
+        ads_point point = {};
+        if (acedEntSel(prompt.c_str(), name, point) != RTNORM)
+            return {};
+        AcDbObjectId id;
+        if (acdbGetObjectId(id, name) != Acad::eOk || !selected.contains(id))
+            continue;
+        if (const AcDbObjectId view = viewOfPick(id); !view.isNull())
+            return view;
+    }
+}
+
+/// The cut line drawn in `viewId`: the settings' element, defining cut and
+/// cut geometry, then the cut dialog.
+void cutInView(AcDbObjectId viewId, const AcGePoint3d (&ucsPoints)[4], int dragStatus,
+               const CutDialogLibrary& library) {
+    AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+    if (view.openStatus() != Acad::eOk)
+        return;
+    CutViewSettings* settings = currentCutViewSettings;
+    view->getFormworkId(&settings->elementId);
+    settings->definingCutId = view->getDefiningCutId();
+    AcGeMatrix3d modelToView;
+    if (!view->getModelToViewMatrix(settings->definingCutId, &modelToView, false))
+        return;
+    computeCutPlane(ucsPoints[0], ucsPoints[1], ucsPoints[2], ucsPoints[3], dragStatus,
+                    modelToView.inverse());
+    settings->sourceViewId = viewId;
+    cutViewCreationMode = 2;
+    view.close();
+    showCutDialog(library);
+}
+
+/// The cut line and depth drawn in a cut view of the current element, up to
+/// the dialog; sets the flags as the user answers.
+void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
+    flags.withoutElement = false;
+    AcGePoint3d first, second, firstWorld, secondWorld;
+    Next next = Next::firstPoint;
+    while (next != Next::done && !flags.withoutElement && !flags.stop) {
+        if (next == Next::firstPoint) {
+            ads_point answer = {};
+            const int status = acedGetPoint(nullptr, text(kFirstPointPrompt).c_str(), answer);
+            if (status == RTNONE)
+                flags.withoutElement = true;
+            else if (status == RTCAN)
+                flags.stop = true;
+            else if (status == RTNORM) {
+                first = flatPoint(answer);
+                firstWorld = toWorld(first);
+                next = Next::secondPoint;
+            }
+            continue;
+        }
+        if (next == Next::secondPoint) {
+            acedInitGet(0, text(kKeywordsText).c_str());
+            const ads_point base = {first.x, first.y, first.z};
+            ads_point answer = {};
+            const int status = acedGetPoint(base, text(kSecondPointPrompt).c_str(), answer);
+            if (status == RTNONE)
+                flags.withoutElement = true;
+            else if (status == RTCAN)
+                flags.stop = true;
+            else if (status == RTKWORD)
+                next = Next::firstPoint;
+            else if (status == RTNORM && !flatPoint(answer).isEqualTo(first)) {
+                second = flatPoint(answer);
+                secondWorld = toWorld(second);
+                next = Next::depth;
+            }
+            continue;
+        }
+        // The depth, dragged from the middle of the cut line.
+        const AcGePoint3d middle =
+            polar(first, angleOf(first, second), first.distanceTo(second) / 2.0);
+        const AcGePoint3d middleWorld = toWorld(middle);
+        acedInitGet(0, text(kKeywordsText).c_str());
+        AcGePoint3d depthWorld;
+        int status = RTNONE;
+        {
+            DepthJig jig(firstWorld, secondWorld);
+            status = jig.drag(text(kDepthPrompt).c_str(), depthWorld);
+        }
+        if (status == RTNONE) {
+            flags.withoutElement = true;
+            continue;
+        }
+        if (status == RTCAN) {
+            flags.stop = true;
+            continue;
+        }
+        if (status == RTKWORD) {
+            next = Next::secondPoint;
+            continue;
+        }
+        if (status != RTNORM)
+            continue;
+        // The element: the cut views whose 2D images the cut plane's outline
+        // crosses.
+        const AcGeVector3d depth = depthWorld - middleWorld;
+        const AcGePoint3d corners[4] = {first, second, toUcs(secondWorld + depth),
+                                        toUcs(firstWorld + depth)};
+        AcDbObjectIdArray selected, views;
+        viewsCrossedBy(corners, &selected, &views);
+        AcDbObjectId viewId;
+        if (views.length() > 1) {
+            viewId = pickView(selected);
+            if (viewId.isNull()) {
+                flags.stop = true;
+                continue;
+            }
+        } else if (views.isEmpty()) {
+            const int answer = showMessage(text(kNoViewQuestion).c_str(), 33);
+            if (answer == 1)
+                flags.withoutElement = true;
+            else if (answer == 2)
+                flags.stop = true;
+            continue;
+        } else {
+            viewId = views.first();
+        }
+        const AcGePoint3d ucsPoints[4] = {first, second, toUcs(depthWorld), middle};
+        cutInView(viewId, ucsPoints, status, library);
+        flags.stop = true;
+    }
+}
+
+} // namespace
+
+double angleDifference(double a, double b) {
+    double difference = a - b;
+    while (difference < 0.0)
+        difference += kTwoPi;
+    while (difference > kTwoPi)
+        difference -= kTwoPi;
+    return difference;
+}
+
+void computeCutPlane(const AcGePoint3d& first, const AcGePoint3d& second,
+                     const AcGePoint3d& depthPoint, const AcGePoint3d& middle, int /*dragStatus*/,
+                     const AcGeMatrix3d& worldToElement) {
+    CutViewSettings* settings = currentCutViewSettings;
+    if (settings == nullptr)
+        return;
+    const double lineAngle = angleOf(first, second);
+    const double side =
+        angleDifference(angleOf(middle, depthPoint), lineAngle) > std::numbers::pi ? -1.0 : 1.0;
+    const AcGePoint3d depthOnNormal = polar(middle, lineAngle + side * std::numbers::pi / 2.0,
+                                            middle.distanceTo(depthPoint));
+
+    AcGePoint3d p1 = toWorld(first);
+    AcGePoint3d p2 = toWorld(second);
+    AcGePoint3d pm = toWorld(middle);
+    AcGePoint3d pd = toWorld(depthOnNormal);
+    settings->markLineStart = p1;
+    settings->markLineEnd = p2;
+    settings->markDepthVector = pd - pm;
+
+    p1.transformBy(worldToElement);
+    p2.transformBy(worldToElement);
+    pm.transformBy(worldToElement);
+    pd.transformBy(worldToElement);
+    settings->cutLineStart = p1;
+    settings->cutLineEnd = p2;
+    settings->depthVector = pd - pm;
+
+    AcDbObjectPointer<OmRcFormworkCut> cut(settings->definingCutId, AcDb::kForRead);
+    if (cut.openStatus() != Acad::eOk)
+        return;
+    AcGePoint3d origin;
+    AcGeVector3d xAxis, yAxis, zAxis;
+    cut->getCoordSystem(&origin, &xAxis, &yAxis, &zAxis);
+    const AcGeVector3d line = p2 - p1;
+    if (settings->depthVector.isCodirectionalTo(line.crossProduct(zAxis)))
+        settings->cutPlane.set(p1, zAxis, line);
+    else
+        settings->cutPlane.set(p1, line, zAxis);
+}
+
+bool hasCutViewOfActualElement() {
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    if (openBlock(acdbHostApplicationServices()->workingDatabase(), L"*Model_Space",
+                  AcDb::kForRead, &modelSpace) != Acad::eOk)
+        return false;
+    bool found = false;
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    modelSpace->newIterator(iterator);
+    for (iterator->start(); !found && !iterator->done(); iterator->step()) {
+        AcDbEntity* entity = nullptr;
+        if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (Miradex* view = Miradex::cast(entity)) {
+            AcDbObjectId formworkId;
+            view->getFormworkId(&formworkId);
+            found = formworkId == getActualFormwork();
+        }
+        entity->close();
+    }
+    delete iterator;
+    modelSpace->close();
+    return found;
+}
+
+void findHighestCutViewName() {
+    const std::wstring highest = highestSectionName();
+    if (VxDataFormworkDraw* record = currentDataFormworkDraw())
+        record->setText(highest.c_str());
+}
+
+void showCutDialog(const CutDialogLibrary& library) {
+    const auto cutDlg = library.function<CutDlgFunction>("CutDlg");
+    if (cutDlg == nullptr)
+        return;
+    const auto endCutDlg = library.function<EndCutDlgFunction>("EndCutDlg");
+    if (cutDlg(currentCutViewSettings) == 1)
+        createCutView(nullptr, nullptr, /*fixedStartAngle=*/true);
+    if (endCutDlg != nullptr)
+        endCutDlg();
+}
+
+void showDrawCutDialog(const CutDialogLibrary& library) {
+    const auto drawCutDlg = library.function<DrawCutDlgFunction>("DrawCutDlg");
+    if (drawCutDlg == nullptr)
+        return;
+    while (drawCutDlg(currentCutViewSettings) == kDrawCutCreate &&
+           createCutView(nullptr, nullptr, /*fixedStartAngle=*/true) != Acad::eOk) {
+    }
+}
+
+OM_EXPORT void MakeCutView() {
+    findHighestCutViewName();
+    AcDbObjectIdArray lockedLayers;
+    unlockLayers(AcDbObjectId::kNull, &lockedLayers);
+    {
+        const CutDialogLibrary library;
+        if (library.isLoaded()) {
+            auto settings = std::make_unique<CutViewSettings>();
+            currentCutViewSettings = settings.get();
+            settings->mainWindow = adsw_acadMainWnd();
+            Flags flags;
+            if (hasCutViewOfActualElement())
+                pickCutLine(flags, library);
+            if (flags.withoutElement) {
+                AcGeMatrix3d ucs;
+                const bool ucsKept = acedGetCurrentUCS(ucs) == Acad::eOk;
+                showDrawCutDialog(library);
+                if (ucsKept)
+                    acedSetCurrentUCS(ucs);
+            }
+            currentCutViewSettings = nullptr;
+        }
+    }
+    relockLayers(&lockedLayers);
+}

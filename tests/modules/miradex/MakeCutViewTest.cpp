@@ -1,0 +1,269 @@
+// The command that makes a cut view, from scripts with the stand-in dialog
+// library answering: which dialog comes when, how the cut line's inputs end,
+// the messages of a missing library or function with the layers locked
+// again, and the cut geometry the cut line gives.
+#include "modules/miradex/MakeCutView.h"
+
+#include "tests/cuts/CutDrawing.h"
+#include "tests/host/win/TempFolder.h"
+
+#include "core/ProductRelease.h"
+#include "cutview/CutViewClasses.h"
+#include "cutview/CutViewSettings.h"
+#include "cutview/CutViewState.h"
+#include "cutview/Miradex.h"
+#include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
+#include "modules/miradex/CutDialogCallbacks.h"
+#include "modules/miradex/CutDialogLibrary.h"
+
+#include "core/VxDataFormworkDraw.h"
+#include "host/db/AcDbLayerTableRecord.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/ed/Transcript.h"
+#include "host/win/ModuleTable.h"
+#include "host/win/ModuleTestHook.h"
+#include "host/win/WinModule.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace omrc::test;
+
+/// Makes the formwork the stand-in base module's current formwork element.
+void setActualFormwork(AcDbObjectId formworkId) {
+    const HMODULE base = LoadLibraryW(baseModuleFileName());
+    ASSERT_NE(base, nullptr);
+    const auto set =
+        reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(base, "SetActualFormwork"));
+    ASSERT_NE(set, nullptr);
+    set(formworkId);
+    FreeLibrary(base);
+}
+
+class MakeCutViewTest : public CutTest {
+protected:
+    void SetUp() override {
+        CutTest::SetUp();
+        registerCutViewClasses();
+        hostScriptedAnswers().clear();
+        hostTranscript().clear();
+        setActualFormwork(formworkId);
+    }
+    void TearDown() override {
+        setActualFormwork(AcDbObjectId::kNull);
+        currentCutViewSettings = nullptr;
+        cutViewCreationMode = 0;
+        cutViewFormworkCuts.setLogicalLength(0);
+        EXPECT_EQ(hostScriptedAnswers().remaining(), 0u);
+        hostScriptedAnswers().clear();
+        CutTest::TearDown();
+    }
+    static void push(std::initializer_list<ScriptedAnswer> answers) {
+        for (const ScriptedAnswer& answer : answers)
+            hostScriptedAnswers().push(answer);
+    }
+    /// How often the transcript shows `text`.
+    static int countInTranscript(std::wstring_view text) {
+        const std::wstring& all = hostTranscript().text();
+        int count = 0;
+        for (auto at = all.find(text); at != std::wstring::npos; at = all.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    /// A view of the current formwork, made from its cut at (40, 10).
+    void makeViewOfTheElement() {
+        CutViewSettings settings;
+        AcDbObjectIdArray cuts;
+        cuts.append(formworkCutId);
+        AcGePoint3d position(40, 10, 0);
+        GenCutView(&cuts, &settings, &position);
+        currentCutViewSettings = nullptr;
+        ASSERT_TRUE(hasCutViewOfActualElement());
+        hostTranscript().clear();
+    }
+    /// The texts of the questions asked, in order.
+    static std::vector<std::wstring> asked() {
+        std::vector<std::wstring> texts;
+        for (const ScriptedAnswers::Question& question : hostScriptedAnswers().asked())
+            texts.push_back(question.text);
+        return texts;
+    }
+};
+
+TEST_F(MakeCutViewTest, WithoutAViewOfTheElementTheDrawingCutDialogComesStraightAway) {
+    setActualFormwork(AcDbObjectId::kNull);
+    EXPECT_FALSE(hasCutViewOfActualElement());
+    push({0});
+    MakeCutView();
+    EXPECT_EQ(countInTranscript(L"[dialog DrawCutDlg]"), 1);
+    EXPECT_EQ(asked().size(), 1u) << "only the dialog asks";
+    EXPECT_EQ(currentCutViewSettings, nullptr);
+}
+
+TEST_F(MakeCutViewTest, EnterAtAnyInputOpensTheDrawingCutDialog) {
+    makeViewOfTheElement();
+    const struct {
+        const char* name;
+        std::vector<ScriptedAnswer> answers;
+        std::size_t pointQuestions;
+    } cases[] = {
+        {"at the first point", {EmptyAnswer{}}, 1},
+        {"at the second point", {AcGePoint3d(1, 1, 0), EmptyAnswer{}}, 2},
+        {"a second point equal to the first is asked again",
+         {AcGePoint3d(1, 1, 0), AcGePoint3d(1, 1, 5), EmptyAnswer{}},
+         3},
+        {"in the depth drag", {AcGePoint3d(1, 1, 0), AcGePoint3d(5, 1, 0), EmptyAnswer{}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostScriptedAnswers().clear();
+        hostTranscript().clear();
+        for (const ScriptedAnswer& answer : c.answers)
+            hostScriptedAnswers().push(answer);
+        hostScriptedAnswers().push(0);
+        MakeCutView();
+        EXPECT_EQ(countInTranscript(L"[dialog DrawCutDlg]"), 1);
+        EXPECT_EQ(asked().size(), c.pointQuestions + 1);
+        EXPECT_TRUE(hostScriptedAnswers().allAnswered());
+    }
+}
+
+TEST_F(MakeCutViewTest, EscAtTheFirstPointEndsWithoutADialog) {
+    makeViewOfTheElement();
+    push({CancelAnswer{}});
+    MakeCutView();
+    EXPECT_EQ(countInTranscript(L"[dialog"), 0);
+}
+
+TEST_F(MakeCutViewTest, TheDrawingCutDialogComesAgainWhileTheCreationFails) {
+    // Nothing defines a cut, so every creation fails.
+    setActualFormwork(AcDbObjectId::kNull);
+    push({14, 14, 0});
+    MakeCutView();
+    EXPECT_EQ(countInTranscript(L"[dialog DrawCutDlg]"), 3);
+}
+
+TEST_F(MakeCutViewTest, AMissingLibraryIsToldAndTheLockedLayersAreLockedAgain) {
+    AcDbObjectId layerId;
+    {
+        AcDbObjectPointer<AcDbEntity> formwork(formworkId, AcDb::kForRead);
+        layerId = formwork->layerId();
+        AcDbObjectPointer<AcDbLayerTableRecord> layer(layerId, AcDb::kForWrite);
+        ASSERT_EQ(layer.openStatus(), Acad::eOk);
+        layer->setIsLocked(true);
+    }
+    const TempFolder empty;
+    const std::wstring folder = ModuleTable::instance().moduleFolder();
+    ModuleTable::instance().setModuleFolder(empty.path().wstring());
+    MakeCutView();
+    ModuleTable::instance().setModuleFolder(folder);
+    EXPECT_EQ(hostTranscript().text(), L"\nLibrary 'Miradex.dll' not found!");
+    AcDbObjectPointer<AcDbLayerTableRecord> layer(layerId, AcDb::kForRead);
+    EXPECT_TRUE(layer->isLocked());
+}
+
+Adesk::Int32 answerOne(CutViewSettings*) {
+    return 1;
+}
+
+TEST_F(MakeCutViewTest, WithoutEndCutDlgTheCutDialogStillComesAndItsMessageOnce) {
+    const ScopedInProcessModule library(kCutDialogLibrary,
+                                        {{"CutDlg", reinterpret_cast<FARPROC>(&answerOne)}});
+    CutViewSettings settings;
+    currentCutViewSettings = &settings;
+    {
+        const CutDialogLibrary loaded;
+        showCutDialog(loaded);
+    }
+    EXPECT_EQ(countInTranscript(L"\nFunction 'EndCutDlg' not found!"), 1);
+    EXPECT_EQ(countInTranscript(L"\nFunction 'CutDlg' not found!"), 0);
+}
+
+TEST_F(MakeCutViewTest, TheHighestSectionNameGoesToTheFormworkDrawingRecord) {
+    makeViewOfTheElement();
+    {
+        AcDbObjectPointer<Miradex> view(
+            [&] {
+                AcDbObjectIdArray views;
+                AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
+                formwork->getCutViews(&views);
+                return views.first();
+            }(),
+            AcDb::kForWrite);
+        ASSERT_EQ(view.openStatus(), Acad::eOk);
+        view->setSectionName(new ACHAR[2]{L'C', L'\0'});
+    }
+    push({EmptyAnswer{}, 0});
+    MakeCutView();
+    const HMODULE base = LoadLibraryW(baseModuleFileName());
+    const auto record = reinterpret_cast<VxDataFormworkDraw* (*)()>(
+        GetProcAddress(base, "getDataFormworkDraw"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record()->text, L"C");
+    FreeLibrary(base);
+}
+
+TEST(AngleDifference, BringsTheDifferenceIntoOneTurn) {
+    constexpr double pi = std::numbers::pi;
+    const struct {
+        double a, b, expected;
+    } cases[] = {{1.0, 0.5, 0.5}, {0.5, 1.0, 2 * pi - 0.5}, {7 * pi, 0.0, pi}, {0.0, 0.0, 0.0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(angleDifference(c.a, c.b), c.expected, 1e-12) << c.a << " " << c.b;
+}
+
+class ComputeCutPlaneTest : public MakeCutViewTest {
+protected:
+    void SetUp() override {
+        MakeCutViewTest::SetUp();
+        currentCutViewSettings = &settings;
+        settings.definingCutId = formworkCutId;
+        AcDbObjectPointer<OmRcFormworkCut> cut(formworkCutId, AcDb::kForWrite);
+        cut->setCoordSystem(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                            AcGeVector3d::kZAxis);
+    }
+    CutViewSettings settings;
+};
+
+TEST_F(ComputeCutPlaneTest, TheDepthPointMovesOntoThePerpendicularOnTheDraggedSide) {
+    // The cut line from (0,0) to (4,0), its middle (2,0); the element lies
+    // 100 along world X from the world.
+    AcGeMatrix3d toElement;
+    toElement.setToTranslation(AcGeVector3d(-100, 0, 0));
+    const struct {
+        const char* name;
+        AcGePoint3d depthPoint;
+        AcGeVector3d depth;
+        AcGeVector3d planeU;
+    } cases[] = {
+        // l = (4,0,0), z = Z: l x z = (0,-4,0); a depth down is codirectional.
+        {"dragged below, off the middle", {3, -5, 0}, {0, -std::hypot(1.0, 5.0), 0}, {0, 0, 1}},
+        {"dragged above", {2, 3, 0}, {0, 3, 0}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        computeCutPlane({0, 0, 0}, {4, 0, 0}, c.depthPoint, {2, 0, 0}, 0, toElement);
+        EXPECT_TRUE(settings.markLineStart.isEqualTo({0, 0, 0}));
+        EXPECT_TRUE(settings.markLineEnd.isEqualTo({4, 0, 0}));
+        EXPECT_TRUE(settings.markDepthVector.isEqualTo(c.depth));
+        EXPECT_TRUE(settings.cutLineStart.isEqualTo({-100, 0, 0}));
+        EXPECT_TRUE(settings.cutLineEnd.isEqualTo({-96, 0, 0}));
+        EXPECT_TRUE(settings.depthVector.isEqualTo(c.depth));
+        AcGePoint3d origin;
+        AcGeVector3d u, v;
+        settings.cutPlane.getCoordSystem(origin, u, v);
+        EXPECT_TRUE(origin.isEqualTo({-100, 0, 0}));
+        EXPECT_TRUE(u.normal().isEqualTo(c.planeU)) << u.x << " " << u.y << " " << u.z;
+    }
+}
+
+} // namespace
