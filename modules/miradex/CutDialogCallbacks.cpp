@@ -6,15 +6,20 @@
 #include "core/ProductMessageBox.h"
 #include "core/ProductSettings.h"
 #include "cutview/CutViewCreation.h"
+#include "cutview/CutViewSettings.h"
 #include "cutview/CutViewState.h"
+#include "cutview/DepthJig.h"
 #include "cutview/MiradexRegeneration.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
+#include "modules/miradex/MakeCutView.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
+#include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
 
 #include <string>
@@ -24,6 +29,7 @@ namespace {
 
 /// The texts of the formwork cut pick.
 enum : Adesk::UInt32 {
+    kCutLineKeywordsText = 1,
     kPickKeywordsText = 6,
     kAddingKeywordText = 7,
     kRemovingKeywordText = 8,
@@ -34,6 +40,9 @@ enum : Adesk::UInt32 {
     kRemovePromptText = 5480,
     kRemovedFormatText = 5481,
     kNextAddPromptText = 5488,
+    kFirstPointPromptText = 5468,
+    kSecondPointPromptText = 5469,
+    kDepthPromptText = 5484,
 };
 
 /// The information icon of the product's message box.
@@ -79,6 +88,28 @@ const ACHAR* nameOf(const OmRcFormworkCut& cut) {
     return cut.getName() != nullptr ? cut.getName() : L"";
 }
 
+/// A point answer in the UCS, with z set to 0.
+AcGePoint3d flatPoint(const ads_point point) {
+    return AcGePoint3d(point[0], point[1], 0.0);
+}
+
+AcGePoint3d ucsToWorld(const AcGePoint3d& point) {
+    const ads_point from = {point.x, point.y, point.z};
+    ads_point to = {point.x, point.y, point.z};
+    acdbUcs2Wcs(from, to, /*vec=*/false);
+    return AcGePoint3d(to[0], to[1], to[2]);
+}
+
+AcGePoint3d worldToUcs(const AcGePoint3d& point) {
+    const ads_point from = {point.x, point.y, point.z};
+    ads_point to = {point.x, point.y, point.z};
+    acdbWcs2Ucs(from, to, /*vec=*/false);
+    return AcGePoint3d(to[0], to[1], to[2]);
+}
+
+/// Where the cut line's input goes next.
+enum class CutLineStep { firstPoint, secondPoint, depth };
+
 } // namespace
 
 OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
@@ -93,6 +124,63 @@ OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* sett
 }
 
 static_assert(std::is_same_v<decltype(&GenCutView), GenCutViewFunction>);
+
+OM_EXPORT int GetCutPlane() {
+    // The plane is written into the settings of the creation under way.
+    if (currentCutViewSettings == nullptr)
+        return 0;
+    AcGePoint3d first, second, firstWorld, secondWorld, depthWorld;
+    int dragStatus = RTNONE;
+    CutLineStep step = CutLineStep::firstPoint;
+    while (dragStatus != RTNORM) {
+        if (step == CutLineStep::firstPoint) {
+            ads_point answer = {};
+            if (acedGetPoint(nullptr, concreteText(kFirstPointPromptText).c_str(), answer) !=
+                RTNORM)
+                return 0;
+            first = flatPoint(answer);
+            firstWorld = ucsToWorld(first);
+            step = CutLineStep::secondPoint;
+        } else if (step == CutLineStep::secondPoint) {
+            acedInitGet(0, concreteText(kCutLineKeywordsText).c_str());
+            const ads_point base = {first.x, first.y, first.z};
+            ads_point answer = {};
+            const int status =
+                acedGetPoint(base, concreteText(kSecondPointPromptText).c_str(), answer);
+            if (status == RTKWORD) {
+                step = CutLineStep::firstPoint;
+            } else if (status != RTNORM) {
+                return 0;
+            } else if (!flatPoint(answer).isEqualTo(first)) {
+                second = flatPoint(answer);
+                secondWorld = ucsToWorld(second);
+                step = CutLineStep::depth;
+            }
+        } else {
+            acedInitGet(0, concreteText(kCutLineKeywordsText).c_str());
+            DepthJig jig(firstWorld, secondWorld);
+            dragStatus = jig.drag(concreteText(kDepthPromptText).c_str(), depthWorld);
+            if (dragStatus == RTCAN)
+                return 0;
+            if (dragStatus == RTKWORD)
+                step = CutLineStep::secondPoint;
+        }
+    }
+    const AcGePoint3d middle = first + (second - first) / 2.0;
+
+    CutViewSettings& settings = *currentCutViewSettings;
+    settings.elementId = getActualFormwork();
+    AcDbObjectPointer<OmRcFormwork> formwork(settings.elementId, AcDb::kForRead);
+    if (formwork.openStatus() != Acad::eOk)
+        return formwork.openStatus();
+    settings.definingCutId = formwork->actualCutId();
+    formwork.close();
+    cutViewFormworkCuts.setLogicalLength(0);
+    computeCutPlane(first, second, worldToUcs(depthWorld), middle, dragStatus,
+                    AcGeMatrix3d::kIdentity);
+    cutViewCreationMode = 0;
+    return 1;
+}
 
 OM_EXPORT bool Get3DCuts(CutNameReceiver receiver) {
     for (const AcDbObjectId id : cutViewFormworkCuts)
@@ -183,5 +271,6 @@ OM_EXPORT int SetFormworkCuts(const ACHAR* name) {
     return formwork.close();
 }
 
+static_assert(std::is_same_v<decltype(&GetCutPlane), GetCutPlaneFunction>);
 static_assert(std::is_same_v<decltype(&Get3DCuts), Get3DCutsFunction>);
 static_assert(std::is_same_v<decltype(&SetFormworkCuts), SetFormworkCutsFunction>);

@@ -22,6 +22,12 @@ OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* sett
 using GenCutViewFunction = void (*)(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
                                     AcGePoint3d* position);
 
+/// Lets the user draw a cut line and drag its depth on the current element:
+/// 1 when the cut plane of the current settings was set; 0 when the user
+/// cancelled (or no creation is under way); the status of a failed open of
+/// the current element.
+OM_EXPORT int GetCutPlane();
+
 /// Lets the user choose formwork cuts parallel to the first chosen one,
 /// adding and removing by pick, then hands each chosen cut's name to
 /// `receiver` and forgets the choice: the dialog names the cuts it wants

@@ -220,6 +220,38 @@ TEST_F(CallbacksTest, ACancelledPickReportsNoNamesAndForgetsTheChoice) {
     EXPECT_TRUE(cutViewFormworkCuts.isEmpty());
 }
 
+TEST_F(CallbacksTest, GetCutPlaneSetsTheCutOfTheDrawnLineOnTheCurrentElement) {
+    CutViewSettings settings;
+    currentCutViewSettings = &settings;
+    {
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+        formwork->actualCut = crossCutId;
+    }
+
+    hostScriptedAnswers().push(EmptyAnswer{});
+    EXPECT_EQ(GetCutPlane(), 0) << "Enter at the first point";
+    EXPECT_TRUE(settings.elementId.isNull());
+
+    cutViewFormworkCuts.append(crossCutId);
+    cutViewCreationMode = 1;
+    for (ScriptedAnswer answer : std::initializer_list<ScriptedAnswer>{
+             AcGePoint3d(0, 0, 0), AcGePoint3d(0, 0, 5), // the same point flattened: asked again
+             AcGePoint3d(4, 0, 0), AcGePoint3d(1, 3, 0)})
+        hostScriptedAnswers().push(answer);
+
+    EXPECT_EQ(GetCutPlane(), 1);
+
+    EXPECT_EQ(settings.elementId, formworkId);
+    EXPECT_EQ(settings.definingCutId, crossCutId);
+    EXPECT_TRUE(cutViewFormworkCuts.isEmpty());
+    EXPECT_EQ(cutViewCreationMode, 0);
+    EXPECT_TRUE(settings.markLineStart.isEqualTo(AcGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(settings.markLineEnd.isEqualTo(AcGePoint3d(4, 0, 0)));
+    EXPECT_TRUE(settings.markDepthVector.isEqualTo(AcGeVector3d(0, 3, 0)))
+        << "from the middle, perpendicular to the line";
+    currentCutViewSettings = nullptr;
+}
+
 TEST_F(CallbacksTest, SetFormworkCutsAppendsEveryCutOfTheName) {
     EXPECT_EQ(SetFormworkCuts(L"A"), Acad::eOk);
     EXPECT_EQ(SetFormworkCuts(L"none"), Acad::eOk);
