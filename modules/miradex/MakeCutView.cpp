@@ -311,8 +311,8 @@ void computeCutPlane(const AcGePoint3d& first, const AcGePoint3d& second,
     const double lineAngle = angleOf(first, second);
     const double side =
         angleDifference(angleOf(middle, depthPoint), lineAngle) > std::numbers::pi ? -1.0 : 1.0;
-    const AcGePoint3d depthOnNormal =
-        polar(middle, lineAngle + side * std::numbers::pi / 2.0, middle.distanceTo(depthPoint));
+    const AcGePoint3d depthOnNormal = polar(middle, lineAngle + side * std::numbers::pi / 2.0,
+                                            middle.distanceTo(depthPoint));
 
     AcGePoint3d p1 = toWorld(first);
     AcGePoint3d p2 = toWorld(second);
@@ -345,8 +345,8 @@ void computeCutPlane(const AcGePoint3d& first, const AcGePoint3d& second,
 
 bool hasCutViewOfActualElement() {
     AcDbBlockTableRecord* modelSpace = nullptr;
-    if (openBlock(acdbHostApplicationServices()->workingDatabase(), L"*Model_Space", AcDb::kForRead,
-                  &modelSpace) != Acad::eOk)
+    if (openBlock(acdbHostApplicationServices()->workingDatabase(), L"*Model_Space",
+                  AcDb::kForRead, &modelSpace) != Acad::eOk)
         return false;
     bool found = false;
     AcDbBlockTableRecordIterator* iterator = nullptr;

@@ -205,8 +205,8 @@ TEST_F(MakeCutViewTest, TheHighestSectionNameGoesToTheFormworkDrawingRecord) {
     push({EmptyAnswer{}, 0});
     MakeCutView();
     const HMODULE base = LoadLibraryW(baseModuleFileName());
-    const auto record =
-        reinterpret_cast<VxDataFormworkDraw* (*)()>(GetProcAddress(base, "getDataFormworkDraw"));
+    const auto record = reinterpret_cast<VxDataFormworkDraw* (*)()>(
+        GetProcAddress(base, "getDataFormworkDraw"));
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record()->text, L"C");
     FreeLibrary(base);
