@@ -9,6 +9,7 @@
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
 #include <algorithm>
@@ -107,6 +108,24 @@ Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* document, AcAp::Doc
     tellReactors(round, reactors, [&](AcApDocManagerReactor* r) {
         r->documentLockModeChanged(document, before, mode, mode, globalCommandName);
     });
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* document, const ACHAR* text,
+                                                      bool /*activate*/, bool /*wrapUpInactiveDoc*/,
+                                                      bool /*echoString*/) {
+    if (!isOpen(document) || text == nullptr)
+        return Acad::eInvalidInput;
+    constexpr ACHAR kEscape = 27;
+    std::wstring typed;
+    for (const ACHAR* c = text; *c != L'\0'; ++c) {
+        if (*c == kEscape)
+            hostScriptedAnswers().sendCancel();
+        else
+            typed += *c;
+    }
+    if (!typed.empty())
+        sent.push_back(std::move(typed));
     return Acad::eOk;
 }
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class AcApDocManagerReactor;
@@ -54,6 +55,17 @@ public:
     /// eNotDone for one that is not locked.
     Acad::ErrorStatus unlockDocument(AcApDocument* document);
 
+    /// Sends text to the document's command line as if typed. Each Esc (27)
+    /// in it cancels the input pending (or else the next one asked); the
+    /// other characters are kept in sentStrings() and run nothing.
+    /// eInvalidInput for a document of no one or a null text.
+    Acad::ErrorStatus sendStringToExecute(AcApDocument* document, const ACHAR* text,
+                                          bool activate = true, bool wrapUpInactiveDoc = false,
+                                          bool echoString = true);
+    /// The texts sent, without their Esc characters, in order; tests read
+    /// and clear it.
+    std::vector<std::wstring>& sentStrings() { return sent; }
+
     /// Makes the document current (and its database the working one).
     Acad::ErrorStatus setCurDocument(AcApDocument* document);
 
@@ -81,6 +93,7 @@ private:
     std::vector<std::unique_ptr<AcApDocument>> documents;
     std::vector<AcApDocManagerReactor*> reactors;
     AcApDocument* current = nullptr;
+    std::vector<std::wstring> sent;
 };
 
 /// The process's document manager.

@@ -6,7 +6,9 @@
 #include "host/db/UndoRecorder.h"
 #include "host/ed/AcEdCommand.h"
 #include "host/ed/AcEdInput.h"
+#include "host/ed/AcEditorReactor.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxFatalError.h"
@@ -41,6 +43,21 @@ void callCommandFunction(AcRxFunctionPtr function) {
     }
 }
 
+/// Tells the editor's reactors how the command ended: failed, cancelled
+/// (an Esc was taken while it ran) or ended.
+void tellCommandEnd(const std::wstring& globalName, const CommandOutcome& outcome,
+                    bool isCancelled) {
+    const ACHAR* const name = globalName.c_str();
+    acedEditor->tell([&](AcEditorReactor* reactor) {
+        if (outcome.isFailed)
+            reactor->commandFailed(name);
+        else if (isCancelled)
+            reactor->commandCancelled(name);
+        else
+            reactor->commandEnded(name);
+    });
+}
+
 } // namespace
 
 void failCurrentCommand(std::wstring_view reason) {
@@ -66,7 +83,11 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     acDocManager->lockDocument(document, AcAp::kWrite, globalName.c_str(), localName.c_str(),
                                /*prompt=*/false);
     UndoRecorder::instance().beginGroup(document->database(), globalName, /*keepsEmpty=*/true);
+    acedEditor->tell(
+        [&](AcEditorReactor* reactor) { reactor->commandWillStart(globalName.c_str()); });
+    const size_t cancelsBefore = hostScriptedAnswers().cancelsTaken();
     callCommandFunction(function);
+    tellCommandEnd(globalName, outcome, hostScriptedAnswers().cancelsTaken() != cancelsBefore);
     acDocManager->unlockDocument(document);
     UndoRecorder::instance().endGroup();
     setCommandVariables(L"", 0);

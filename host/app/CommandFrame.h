@@ -6,8 +6,10 @@
 //   3. the changes to its drawing are recorded as one undo group, kept even
 //      when the command changes nothing (U then undoes that command), but
 //      not for UNDO, U and REDO themselves;
-//   4. the command's function runs; whatever it throws is caught here and
-//      makes the command a failure;
+//   4. the editor's reactors hear commandWillStart; the command's function
+//      runs; whatever it throws is caught here and makes the command a
+//      failure; the reactors then hear commandFailed, commandCancelled (an
+//      Esc was taken while it ran) or commandEnded;
 //   5. the lock is released, so the document-manager reactors see it fall
 //      from write to not locked with "#" and the global name (the modules'
 //      end-of-command passes run there, inside the undo group);

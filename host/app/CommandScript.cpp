@@ -42,8 +42,12 @@ std::optional<ScriptedAnswer> CommandScript::answer(const ScriptedAnswers::Reque
     // A dialog open beside the command takes its button tokens at any
     // prompt; the prompt then waits for the token after them.
     if (!request.isDialog && !token.isQuoted && !token.isList && token.text.starts_with(L'!') &&
-        hostScriptedAnswers().pressOpenDialogButton(std::wstring_view(token.text).substr(1)))
+        hostScriptedAnswers().pressOpenDialogButton(std::wstring_view(token.text).substr(1))) {
+        // A button that sent Esc to the editor cancels the prompt.
+        if (hostScriptedAnswers().takeSentCancel())
+            return CancelAnswer{};
         return answer(request);
+    }
     std::variant<ScriptedAnswer, TokenProblem> converted = answerOfToken(token, request);
     if (TokenProblem* problem = std::get_if<TokenProblem>(&converted)) {
         answerProblem = ScriptProblem{token.line, std::move(problem->message)};

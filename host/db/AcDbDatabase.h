@@ -91,6 +91,10 @@ class AcDbDatabase : public AcRxObject {
 
     bool tilemode() const { return tileMode; }
     Acad::ErrorStatus setTilemode(bool mode);
+    /// Ortho mode: points picked are kept to the UCS axes from the base
+    /// point. Off in a new database; not saved with the drawing.
+    bool orthomode() const { return orthoMode; }
+    Acad::ErrorStatus setOrthomode(bool mode);
     AcDb::MeasurementValue measurement() const { return measurementValue; }
     /// eInvalidInput for a value other than kEnglish and kMetric.
     Acad::ErrorStatus setMeasurement(AcDb::MeasurementValue value);
@@ -193,6 +197,7 @@ private:
     AcDbObjectId currentLayer;
     AcDbObjectId currentTextStyle;
     bool tileMode = true;
+    bool orthoMode = false;
     AcDb::MeasurementValue measurementValue = AcDb::kEnglish;
     Adesk::Int16 isolineCount = 4;
     AcGePoint3d ucsOrigin{0.0, 0.0, 0.0};

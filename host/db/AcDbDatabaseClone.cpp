@@ -1,10 +1,12 @@
 // Deep clone of a list of objects within the database: the clones are made
-// and closed first, then their ids are translated through the map.
+// and closed first, then their ids are translated through the map. The
+// editor's reactors are told of each step.
 #include "host/db/AcDbDatabase.h"
 
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObject.h"
+#include "host/ed/AcEditorReactor.h"
 
 #include <vector>
 
@@ -99,6 +101,7 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(AcDbObjectIdArray& objectIds, A
     AcDbObject* ownerObject = nullptr;
     if (Acad::ErrorStatus es = acdbOpenObject(ownerObject, owner, AcDb::kForWrite); es != Acad::eOk)
         return es;
+    acedEditor->tell([&](AcEditorReactor* reactor) { reactor->beginDeepClone(this, idMap); });
     Acad::ErrorStatus es = Acad::eOk;
     for (const AcDbObjectId id : objectIds) {
         AcDbObject* source = nullptr;
@@ -114,7 +117,16 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(AcDbObjectIdArray& objectIds, A
             break;
     }
     ownerObject->close();
+    if (es == Acad::eOk && !deferXlation)
+        acedEditor->tell([&](AcEditorReactor* reactor) {
+            if (es == Acad::eOk)
+                reactor->beginDeepCloneXlation(idMap, &es);
+        });
     if (!deferXlation)
         translateClones(idMap);
+    if (es != Acad::eOk)
+        acedEditor->tell([&](AcEditorReactor* reactor) { reactor->abortDeepClone(idMap); });
+    else if (!deferXlation)
+        acedEditor->tell([&](AcEditorReactor* reactor) { reactor->endDeepClone(idMap); });
     return es;
 }

@@ -1,10 +1,15 @@
-// The database's header values: tile mode, measurement, isolines and the UCS.
+// The database's header values: tile mode, ortho mode, measurement, isolines and the UCS.
 #include "host/db/AcDbDatabase.h"
 
 #include "host/ge/GeMath.h"
 
 Acad::ErrorStatus AcDbDatabase::setTilemode(bool mode) {
     tileMode = mode;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::setOrthomode(bool mode) {
+    orthoMode = mode;
     return Acad::eOk;
 }
 

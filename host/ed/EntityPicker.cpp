@@ -14,11 +14,14 @@
 #include "host/ed/HostVariables.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGePoint2d.h"
 #include "host/gi/RecordingDraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -262,6 +265,160 @@ std::optional<PickHit> findEntityAt(const AcGePoint3d& point) {
         }
     }
     return hit;
+}
+
+namespace {
+
+/// What an entity draws, seen in a plane: its points and its segments.
+struct PlaneOutline {
+    std::vector<AcGePoint2d> points;
+    std::vector<std::pair<AcGePoint2d, AcGePoint2d>> segments;
+
+    void addChain(const std::vector<AcGePoint2d>& chain, bool closed) {
+        if (chain.size() == 1)
+            points.push_back(chain.front());
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+            segments.emplace_back(chain[i], chain[i + 1]);
+        if (closed && chain.size() > 2)
+            segments.emplace_back(chain.back(), chain.front());
+    }
+};
+
+constexpr int kChordsPerTurn = 256;
+// Infinite lines are compared as segments this far each way.
+constexpr double kFarReach = 1e9;
+
+/// The outline of what `id` draws, mapped by `toPlane`; empty when it
+/// cannot be read.
+PlaneOutline planeOutline(AcDbObjectId id, const AcGeMatrix3d& toPlane) {
+    PlaneOutline outline;
+    AcDbEntity* entity = nullptr;
+    const Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForRead);
+    if (es != Acad::eOk && es != Acad::eWasOpenForWrite && es != Acad::eObjectBusy)
+        return outline;
+    RecordingDraw recording;
+    recording.draw(entity);
+    if (es == Acad::eOk)
+        entity->close();
+    const auto flat = [&toPlane](AcGePoint3d point) {
+        point.transformBy(toPlane);
+        return AcGePoint2d(point.x, point.y);
+    };
+    for (const RecordedPrimitive& p : recording.primitives()) {
+        const std::vector<AcGePoint3d> world = p.worldPoints();
+        std::vector<AcGePoint2d> chain;
+        switch (p.kind) {
+        case RecordedKind::polyline:
+        case RecordedKind::polygon:
+        case RecordedKind::worldLine:
+        case RecordedKind::shell:
+        case RecordedKind::mesh:
+            for (const AcGePoint3d& point : world)
+                chain.push_back(flat(point));
+            outline.addChain(chain,
+                             p.kind != RecordedKind::polyline && p.kind != RecordedKind::worldLine);
+            break;
+        case RecordedKind::polypoint:
+        case RecordedKind::text:
+        case RecordedKind::textWithStyle:
+            for (const AcGePoint3d& point : world)
+                outline.points.push_back(flat(point));
+            break;
+        case RecordedKind::circle:
+        case RecordedKind::circleThreePoints:
+        case RecordedKind::circularArc:
+        case RecordedKind::circularArcThreePoints: {
+            if (world.empty())
+                break;
+            const AcGeCircArc3d arc = worldArc(p);
+            const double sweep = arc.endAng() - arc.startAng();
+            const int chords = std::max(
+                1, static_cast<int>(std::ceil(sweep / (2 * std::numbers::pi) * kChordsPerTurn)));
+            for (int i = 0; i <= chords; ++i)
+                chain.push_back(flat(arc.evalPoint(arc.startAng() + sweep * i / chords)));
+            outline.addChain(chain, false);
+            break;
+        }
+        case RecordedKind::xline:
+        case RecordedKind::ray: {
+            if (world.size() < 2)
+                break;
+            const AcGeVector3d along = (world[1] - world[0]).normal() * kFarReach;
+            const AcGePoint3d from = p.kind == RecordedKind::ray ? world[0] : world[0] - along;
+            outline.addChain({flat(from), flat(world[0] + along)}, false);
+            break;
+        }
+        case RecordedKind::pline:
+            break;
+        }
+    }
+    return outline;
+}
+
+double cross(const AcGePoint2d& o, const AcGePoint2d& a, const AcGePoint2d& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+bool onSegment(const AcGePoint2d& p, const AcGePoint2d& a, const AcGePoint2d& b) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+/// True when the two closed segments share a point.
+bool segmentsMeet(const AcGePoint2d& a, const AcGePoint2d& b, const AcGePoint2d& c,
+                  const AcGePoint2d& d) {
+    const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
+    return (d1 == 0 && onSegment(a, c, d)) || (d2 == 0 && onSegment(b, c, d)) ||
+           (d3 == 0 && onSegment(c, a, b)) || (d4 == 0 && onSegment(d, a, b));
+}
+
+/// True when `point` lies inside the polygon (even-odd rule).
+bool isInside(const AcGePoint2d& point, const std::vector<AcGePoint2d>& polygon) {
+    bool inside = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const AcGePoint2d& a = polygon[i];
+        const AcGePoint2d& b = polygon[j];
+        if ((a.y > point.y) != (b.y > point.y) &&
+            point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool crosses(const PlaneOutline& outline, const std::vector<AcGePoint2d>& polygon) {
+    const auto touchesEdge = [&polygon](const AcGePoint2d& a, const AcGePoint2d& b) {
+        for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+            if (segmentsMeet(a, b, polygon[j], polygon[i]))
+                return true;
+        return false;
+    };
+    for (const AcGePoint2d& point : outline.points)
+        if (isInside(point, polygon) || touchesEdge(point, point))
+            return true;
+    for (const auto& [a, b] : outline.segments)
+        if (isInside(a, polygon) || touchesEdge(a, b))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<AcDbObjectId> entitiesCrossingPolygon(const std::vector<AcGePoint3d>& polygon,
+                                                  const AcGeMatrix3d& toPlane) {
+    std::vector<AcDbObjectId> selected;
+    if (polygon.size() < 3)
+        return selected;
+    std::vector<AcGePoint2d> flatPolygon;
+    for (AcGePoint3d corner : polygon) {
+        corner.transformBy(toPlane);
+        flatPolygon.emplace_back(corner.x, corner.y);
+    }
+    for (const AcDbObjectId id : currentSpaceEntityIds())
+        if (crosses(planeOutline(id, toPlane), flatPolygon))
+            selected.push_back(id);
+    return selected;
 }
 
 Adesk::Int32 markerOfEntityAt(AcDbObjectId id, const AcGePoint3d& point) {

@@ -8,6 +8,7 @@
 
 #include "host/db/AcDbObjectId.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/Adesk.h"
 
@@ -34,6 +35,15 @@ std::optional<PickHit> findEntityAt(const AcGePoint3d& point);
 /// The selection marker of the primitive of entity `id` nearest to `point`
 /// within the aperture; 0 when none lies there or the entity cannot be read.
 Adesk::Int32 markerOfEntityAt(AcDbObjectId id, const AcGePoint3d& point);
+
+/// The live entities of the current space (as for findEntityAt) that a
+/// crossing polygon selects: those drawn with any part inside the polygon or
+/// on its outline. `polygon` is in world coordinates; the polygon and the
+/// entities are compared in the plane `toPlane` maps them to (its X and Y;
+/// Z is dropped). Arcs and circles are compared as chords of at most 1/256
+/// of a turn. Fewer than three points select nothing.
+std::vector<AcDbObjectId> entitiesCrossingPolygon(const std::vector<AcGePoint3d>& polygon,
+                                                  const AcGeMatrix3d& toPlane);
 
 /// The live entities of the working database's current space (as for
 /// findEntityAt), in drawing order; empty without a working database.

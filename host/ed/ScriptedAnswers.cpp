@@ -49,12 +49,20 @@ bool ScriptedAnswers::drawFromSource(const Request& request) {
 }
 
 std::optional<ScriptedAnswer> ScriptedAnswers::takeFront(const Request& request, Kind asked) {
+    if (takeSentCancel()) {
+        const bool isTaken = request.accepts(Kind::cancel);
+        questions.push_back({asked, std::wstring(request.question), isTaken});
+        ++cancels;
+        return isTaken ? std::optional<ScriptedAnswer>(CancelAnswer{}) : std::nullopt;
+    }
     const bool isDrawn = drawFromSource(request);
     std::optional<ScriptedAnswer> answer;
     if (!answers.empty() && fits(answers.front(), request))
         answer = std::move(answers.front());
     if (answer || isDrawn)
         answers.pop_front();
+    if (answer && kindOf(*answer) == Kind::cancel)
+        ++cancels;
     questions.push_back({asked, std::wstring(request.question), answer.has_value()});
     return answer;
 }
@@ -114,6 +122,7 @@ void ScriptedAnswers::clear() {
     answers.clear();
     questions.clear();
     source = nullptr;
+    isCancelSent = false;
 }
 
 void ScriptedAnswers::addOpenDialog(OpenDialog* dialog) {

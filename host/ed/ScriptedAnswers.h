@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -151,7 +152,18 @@ public:
     /// The answers not taken yet.
     size_t remaining() const { return answers.size(); }
 
-    /// Forgets the answers and the questions, and detaches the source.
+    /// Esc sent to the editor (sendStringToExecute): the question pending, or
+    /// else the next one asked, is cancelled without taking an answer.
+    void sendCancel() { isCancelSent = true; }
+    /// True, once, when an Esc was sent and no question has taken it yet.
+    bool takeSentCancel() { return std::exchange(isCancelSent, false); }
+
+    /// How many cancels (Esc) questions have taken since the process began;
+    /// the command frame compares it before and after a command.
+    size_t cancelsTaken() const { return cancels; }
+
+    /// Forgets the answers, the questions and an Esc sent, and detaches the
+    /// source.
     void clear();
 
     /// Adds a dialog that opened beside the command; removes it again.
@@ -175,6 +187,8 @@ private:
     std::vector<Question> questions;
     Source* source = nullptr;
     std::vector<OpenDialog*> openDialogs;
+    size_t cancels = 0;
+    bool isCancelSent = false;
 };
 
 /// The host's one queue of scripted answers.

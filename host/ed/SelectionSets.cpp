@@ -1,18 +1,27 @@
 // The editor's selection sets and the selection functions over them.
 #include "host/ed/SelectionSets.h"
 
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEntity.h"
 #include "host/db/AcDbHandle.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbSymbolTable.h"
 #include "host/ed/AcEdInput.h"
+#include "host/ed/CurrentUcs.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/ResultBuffers.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
+#include "host/rx/AcRxClass.h"
 #include "host/win/WinCrt.h"
 #include "host/win/WinWindow.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -127,6 +136,83 @@ std::wstring_view modeName(const ACHAR* mode) {
     return name;
 }
 
+bool isZeroName(const ads_name name) {
+    return name == nullptr || (name[0] == 0 && name[1] == 0);
+}
+
+std::vector<SelectionMember> unpicked(const std::vector<AcDbObjectId>& ids) {
+    std::vector<SelectionMember> members;
+    for (const AcDbObjectId id : ids)
+        appendOnce(members, SelectionMember{id, false, AcGePoint3d(), 0});
+    return members;
+}
+
+/// The type names a filter lets pass (empty: every type); nullopt for a
+/// filter with groups other than the type name.
+std::optional<std::vector<std::wstring>> filterTypeNames(const resbuf* filter) {
+    std::vector<std::wstring> names;
+    for (const resbuf* rb = filter; rb != nullptr; rb = rb->rbnext) {
+        if ((rb->restype != 0 && rb->restype != RTDXF0) || rb->resval.rstring == nullptr)
+            return std::nullopt;
+        names.emplace_back(rb->resval.rstring);
+    }
+    return names;
+}
+
+/// Every live entity of model space and paper space whose type `names` lists.
+std::vector<AcDbObjectId> entitiesOfTypes(const std::vector<std::wstring>& names) {
+    std::vector<AcDbObjectId> ids;
+    AcDbDatabase* const db = acdbHostApplicationServices()->workingDatabase();
+    if (db == nullptr)
+        return ids;
+    for (const ACHAR* space : {L"*Model_Space", L"*Paper_Space"}) {
+        AcDbBlockTableRecord* block = nullptr;
+        if (acdbOpenObject(block, AcDbSymbolTable::lookUpRecord(db->blockTableId(), space),
+                           AcDb::kForRead) != Acad::eOk)
+            continue;
+        AcDbBlockTableRecordIterator* iterator = nullptr;
+        if (block->newIterator(iterator) == Acad::eOk) {
+            for (; !iterator->done(); iterator->step()) {
+                AcDbEntity* entity = nullptr;
+                if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+                    continue;
+                const ACHAR* type = entity->isA()->dxfName();
+                if (names.empty() || std::ranges::any_of(names, [type](const std::wstring& name) {
+                        return _wcsicmp(name.c_str(), type) == 0;
+                    }))
+                    ids.push_back(entity->objectId());
+                entity->close();
+            }
+            delete iterator;
+        }
+        block->close();
+    }
+    return ids;
+}
+
+/// The corners of a crossing polygon given in the UCS, in world coordinates.
+std::vector<AcGePoint3d> worldCorners(const resbuf* corners, const AcGeMatrix3d& ucs) {
+    std::vector<AcGePoint3d> points;
+    for (const resbuf* rb = corners; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype != RT3DPOINT && rb->restype != RTPOINT)
+            continue;
+        const ads_real* p = rb->resval.rpoint;
+        AcGePoint3d point(p[0], p[1], rb->restype == RT3DPOINT ? p[2] : 0.0);
+        points.push_back(point.transformBy(ucs));
+    }
+    return points;
+}
+
+int selectCrossing(const resbuf* corners, ads_name ss) {
+    AcGeMatrix3d ucs;
+    if (!acdbUcsMatrix(ucs))
+        return RTERROR;
+    const std::vector<AcGePoint3d> polygon = worldCorners(corners, ucs);
+    if (polygon.size() < 3)
+        return RTERROR;
+    return keep(unpicked(entitiesCrossingPolygon(polygon, ucs.inverse())), ss);
+}
+
 resbuf* appendRb(resbuf*& tail, int type) {
     resbuf* next = acutNewRb(type);
     tail->rbnext = next;
@@ -163,7 +249,7 @@ SelectionSets& hostSelectionSets() {
     return *selectionSets;
 }
 
-int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const resbuf* /*filter*/,
+int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const resbuf* filter,
               ads_name ss) {
     if (ss == nullptr)
         return RTERROR;
@@ -177,12 +263,14 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const res
     }
     if (mode == nullptr)
         return selectInteractively(ss);
-    if (isImpliedMode(mode)) {
-        std::vector<SelectionMember> members;
-        for (AcDbObjectId id : hostSelectionSets().current())
-            appendOnce(members, SelectionMember{id, false, AcGePoint3d(), 0});
-        return keep(std::move(members), ss);
+    if (isImpliedMode(mode))
+        return keep(unpicked(hostSelectionSets().current()), ss);
+    if (_wcsicmp(std::wstring(modeName(mode)).c_str(), L"X") == 0) {
+        const std::optional<std::vector<std::wstring>> types = filterTypeNames(filter);
+        return types ? keep(unpicked(entitiesOfTypes(*types)), ss) : RTREJ;
     }
+    if (_wcsicmp(std::wstring(modeName(mode)).c_str(), L"CP") == 0)
+        return selectCrossing(static_cast<const resbuf*>(pt1), ss);
     if (modeName(mode) == L":?")
         return selectInteractively(ss, nullptr, /*takesOtherInput=*/true);
     if (modeName(mode) == L":$") {
@@ -200,6 +288,28 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const res
         return status;
     }
     return RTREJ;
+}
+
+int acedSSSetFirst(const ads_name pickfirst, const ads_name /*grips*/) {
+    if (isZeroName(pickfirst)) {
+        hostSelectionSets().setCurrent({});
+        return RTNORM;
+    }
+    const std::vector<SelectionMember>* members = hostSelectionSets().find(pickfirst);
+    if (members == nullptr)
+        return RTERROR;
+    std::vector<AcDbObjectId> ids;
+    for (const SelectionMember& member : *members)
+        ids.push_back(member.id);
+    hostSelectionSets().setCurrent(std::move(ids));
+    return RTNORM;
+}
+
+int acdbEntLast(ads_name name) {
+    const std::vector<AcDbObjectId> ids = currentSpaceEntityIds();
+    if (name == nullptr || ids.empty())
+        return RTERROR;
+    return acdbGetAdsName(name, ids.back()) == Acad::eOk ? RTNORM : RTERROR;
 }
 
 int acedSSSetOtherCallbackPtr(SelectionOtherCallback callback) {

@@ -62,7 +62,16 @@ SelectionSets& hostSelectionSets();
 /// - ":$" (or "_:$"): the user selects at the first of the two prompts `pt1`
 ///   points to (an array of two texts; the host's prompt when null);
 ///   the selection becomes the current selection set.
-/// Any other mode is RTREJ. The filter is not used by these modes. On RTNORM
+/// - "X" (or "_X"): every live entity of model space and paper space that
+///   the filter passes. The filter may name entity types only (group 0,
+///   compared with the class's DXF name without regard to case; any one of
+///   several given); a filter with other groups is RTREJ. RTERROR when
+///   nothing passes.
+/// - "CP" (or "_CP"): a crossing polygon, `pt1` a chain of RT3DPOINT or
+///   RTPOINT corners in the current UCS: the entities of the current space
+///   drawn inside it or across its outline, compared in the UCS plane.
+///   RTERROR for fewer than three corners or when nothing is selected.
+/// Any other mode is RTREJ. Only "X" uses the filter. On RTNORM
 /// `ss` names the new set, which the caller frees with acedSSFree.
 int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter,
               ads_name ss);
@@ -85,6 +94,16 @@ int acedSSNameX(resbuf** details, const ads_name ss, Adesk::Int32 i, unsigned in
 
 /// Frees the set: RTNORM, or RTERROR when it is not a live set.
 int acedSSFree(const ads_name ss);
+
+/// Makes the entities of `pickfirst` the current selection set (the
+/// implied selection); a null or zero name, or an empty set, clears it. The
+/// second set (grips) is accepted and not used. RTNORM; RTERROR, nothing
+/// changing, for a name that is no live set.
+int acedSSSetFirst(const ads_name pickfirst, const ads_name grips);
+
+/// The name of the last live entity of the working database's current
+/// space: RTNORM; RTERROR when there is none or `name` is null.
+int acdbEntLast(ads_name name);
 
 /// The ids of the current selection set.
 Acad::ErrorStatus acedGetCurrentSelectionSet(AcDbObjectIdArray& ids);

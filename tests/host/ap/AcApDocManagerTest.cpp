@@ -6,6 +6,8 @@
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 
@@ -120,6 +122,28 @@ TEST_F(DocManagerTest, AReactorMayRemoveItselfWhileItIsTold) {
     EXPECT_EQ(leaving.seen.size(), 2u) << "one lock, then gone";
     EXPECT_EQ(reactor.seen.size(), 4u);
     EXPECT_EQ(acDocManager->removeReactor(&leaving), Acad::eInvalidInput);
+}
+
+TEST_F(DocManagerTest, EscSentToExecuteCancelsTheNextPromptAndKeepsItsAnswer) {
+    AcApDocument* document = open();
+    hostScriptedAnswers().push(AcGePoint3d(1, 2, 0));
+    acDocManager->sentStrings().clear();
+    ASSERT_EQ(acDocManager->sendStringToExecute(document, L"\x1b"
+                                                          L"LINE "),
+              Acad::eOk);
+    ads_point point = {0, 0, 0};
+    EXPECT_EQ(acedGetPoint(nullptr, L"\nPoint: ", point), RTCAN);
+    EXPECT_EQ(acedGetPoint(nullptr, L"\nPoint: ", point), RTNORM);
+    EXPECT_EQ(point[1], 2.0);
+    EXPECT_EQ(acDocManager->sentStrings(), std::vector<std::wstring>{L"LINE "});
+
+    AcApDocument* const none = nullptr;
+    EXPECT_EQ(acDocManager->sendStringToExecute(none, L"\x1b"), Acad::eInvalidInput);
+    EXPECT_EQ(acDocManager->sendStringToExecute(document, nullptr), Acad::eInvalidInput);
+    EXPECT_EQ(acedGetPoint(nullptr, L"\nPoint: ", point), RTCAN) << "no answer left";
+    EXPECT_FALSE(hostScriptedAnswers().takeSentCancel()) << "a refused call sends nothing";
+    hostScriptedAnswers().clear();
+    acDocManager->sentStrings().clear();
 }
 
 TEST(AcApDocManagerReactorClass, IsFoundByName) {

@@ -248,4 +248,143 @@ TEST_F(EntitySelection, AnInteractiveSelectionAnswersEmptyAndCancel) {
     }
 }
 
+/// The entities of the set `mode` selects (RTNORM), or the failing result.
+struct Selected {
+    int result = RTNORM;
+    std::vector<AcDbObjectId> ids;
+};
+
+Selected select(const ACHAR* mode, const void* pt1, const resbuf* filter = nullptr) {
+    Selected selected;
+    ads_name ss = {0, 0};
+    selected.result = acedSSGet(mode, pt1, nullptr, filter, ss);
+    Adesk::Int32 length = 0;
+    if (selected.result != RTNORM || acedSSLength(ss, &length) != RTNORM)
+        return selected;
+    for (Adesk::Int32 i = 0; i < length; ++i) {
+        ads_name entity = {0, 0};
+        AcDbObjectId id;
+        if (acedSSName(ss, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
+            selected.ids.push_back(id);
+    }
+    acedSSFree(ss);
+    return selected;
+}
+
+/// A chain of RT3DPOINT corners; freed with acutRelRb.
+resbuf* cornerChain(const std::vector<AcGePoint3d>& corners) {
+    resbuf* head = nullptr;
+    resbuf** tail = &head;
+    for (const AcGePoint3d& corner : corners) {
+        *tail = acutNewRb(RT3DPOINT);
+        (*tail)->resval.rpoint[0] = corner.x;
+        (*tail)->resval.rpoint[1] = corner.y;
+        (*tail)->resval.rpoint[2] = corner.z;
+        tail = &(*tail)->rbnext;
+    }
+    return head;
+}
+
+std::vector<AcGePoint3d> square(double x0, double y0, double x1, double y1) {
+    return {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+}
+
+TEST_F(EntitySelection, ACrossingPolygonInTheUcsTakesWhatItTouchesOrHolds) {
+    struct Case {
+        const char* name;
+        std::vector<AcGePoint3d> corners; // in the UCS
+        AcGePoint3d ucsOrigin;
+        std::vector<AcDbObjectId> expected; // none: RTERROR
+    };
+    const Case cases[] = {
+        {"AcrossTheLine", square(4, -1, 6, 1), {}, {line}},
+        {"HoldingThePolylineWhole", square(-1, 19, 11, 31), {}, {path}},
+        {"AcrossTheArcsTop", square(29, 4, 31, 6), {}, {arc}},
+        {"TouchingTheLinesEnd", square(10, -1, 12, 1), {}, {line}},
+        {"InsideTheArcsMissingHalf", square(29, -3, 31, -1), {}, {}},
+        {"InsideNothing", square(2, 2, 3, 3), {}, {}},
+        {"TwoEntities", {{5, -1, 0}, {12, 25, 0}, {8, 26, 0}}, {}, {line, path}},
+        {"InAMovedUcs", square(4, -1, 6, 1), {0, 20, 0}, {path}},
+        {"TwoCorners", {{0, 0, 0}, {20, 20, 0}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(db()->setUcs(c.ucsOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis), Acad::eOk);
+        resbuf* corners = cornerChain(c.corners);
+        const Selected selected = select(L"_CP", corners);
+        acutRelRb(corners);
+        EXPECT_EQ(selected.result, c.expected.empty() ? RTERROR : RTNORM);
+        EXPECT_EQ(selected.ids, c.expected);
+    }
+}
+
+TEST_F(EntitySelection, EverythingSelectionFiltersByTypeName) {
+    AcDbEntity* erased = nullptr;
+    const AcDbObjectId gone =
+        appendToModelSpace(new AcDbLine(AcGePoint3d(0, 5, 0), AcGePoint3d(1, 5, 0)));
+    ASSERT_EQ(acdbOpenObject(erased, gone, AcDb::kForWrite), Acad::eOk);
+    erased->erase();
+    erased->close();
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<short, const ACHAR*>> filter;
+        int result;
+        std::vector<AcDbObjectId> expected;
+    };
+    const Case cases[] = {
+        {"NoFilter", {}, RTNORM, {line, path, arc}},
+        {"Lines", {{0, L"LINE"}}, RTNORM, {line}},
+        {"EitherType", {{0, L"arc"}, {0, L"LINE"}}, RTNORM, {line, arc}},
+        {"NoCircles", {{0, L"CIRCLE"}}, RTERROR, {}},
+        {"ALayerFilter", {{8, L"0"}}, RTREJ, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resbuf* filter = nullptr;
+        resbuf** tail = &filter;
+        std::vector<std::wstring> texts;
+        for (const auto& [code, text] : c.filter) {
+            *tail = acutNewRb(RTSTR);
+            (*tail)->restype = code;
+            (*tail)->resval.rstring = const_cast<ACHAR*>(text);
+            tail = &(*tail)->rbnext;
+        }
+        const Selected selected = select(L"_X", nullptr, filter);
+        for (resbuf* rb = filter; rb != nullptr;) {
+            resbuf* next = rb->rbnext;
+            rb->rbnext = nullptr;
+            rb->resval.rstring = nullptr;
+            acutRelRb(rb);
+            rb = next;
+        }
+        EXPECT_EQ(selected.result, c.result);
+        EXPECT_EQ(selected.ids, c.expected);
+    }
+}
+
+TEST_F(EntitySelection, SetFirstMakesTheImpliedSelectionAndEntLastNamesTheNewest) {
+    hostScriptedAnswers().push(SelectionAnswer{{EntityPick{handleOf(path), {}}}});
+    ads_name ss = {0, 0};
+    ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+    ASSERT_EQ(acedSSSetFirst(ss, nullptr), RTNORM);
+    acedSSFree(ss);
+    EXPECT_EQ(select(L"_I.", nullptr).ids, std::vector<AcDbObjectId>{path});
+    const ads_name empty = {0, 0};
+    EXPECT_EQ(acedSSSetFirst(ss, empty), RTERROR) << "a freed set";
+    EXPECT_EQ(select(L"_I", nullptr).ids, std::vector<AcDbObjectId>{path}) << "kept";
+    EXPECT_EQ(acedSSSetFirst(empty, empty), RTNORM);
+    EXPECT_EQ(select(L"_I", nullptr).result, RTERROR);
+
+    ads_name last = {0, 0};
+    ASSERT_EQ(acdbEntLast(last), RTNORM);
+    EXPECT_EQ(idOf(last), arc);
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, arc, AcDb::kForWrite), Acad::eOk);
+    entity->erase();
+    entity->close();
+    ASSERT_EQ(acdbEntLast(last), RTNORM);
+    EXPECT_EQ(idOf(last), path);
+}
+
 } // namespace
