@@ -103,7 +103,7 @@ AcDbObjectId takePreselected() {
             acdbGetObjectId(id, entity);
         acedSSFree(preselected);
     }
-    hostSelectionSets().setCurrent({});
+    acedSSSetFirst(nullptr, nullptr);
     return id;
 }
 
@@ -368,7 +368,9 @@ OM_EXPORT void SetVisibilityUndo() {
 }
 
 OM_EXPORT void SetVisibilityExit() {
-    // Interim until the document manager sends strings to a document.
+    if (AcApDocument* document = acDocManager->curDocument())
+        acDocManager->sendStringToExecute(document, L"\x1b", /*activate=*/true,
+                                          /*wrapUpInactiveDoc=*/false, /*echoString=*/true);
 }
 
 OM_EXPORT void EditCutViewDrawing() {

@@ -141,7 +141,6 @@ TEST_F(VisibilityTest, HidingTheRestOfTheViewAndUndoingItRestoresTheFlags) {
     }
     hostScriptedAnswers().push(pickOf(a));
     hostScriptedAnswers().push(selectionOf({b, other, elsewhere}));
-    hostScriptedAnswers().push(CancelAnswer{}); // the next reference pick
     std::vector<bool> hidden;
     std::vector<bool> undone;
     AcDbObjectIdArray selected;
@@ -156,6 +155,7 @@ TEST_F(VisibilityTest, HidingTheRestOfTheViewAndUndoingItRestoresTheFlags) {
         for (const AcDbObjectId id : {a, b, c, other, elsewhere})
             undone.push_back(isShown(id));
         EXPECT_EQ(visibilityEdit().block->undoAvailable, 0);
+        SetVisibilityExit(); // cancels the next pick, which ends the command
     };
 
     EditCutViewDrawing();
