@@ -2,6 +2,8 @@
 // they are open, and that other modules call by name in their place.
 #pragma once
 
+#include "modules/miradex/CutDialogLibrary.h"
+
 #include "host/db/AcDbObjectId.h"
 #include "host/win/WinTypes.h"
 
@@ -19,3 +21,21 @@ OM_EXPORT void GenCutView(AcDbObjectIdArray* formworkCuts, CutViewSettings* sett
 /// Export signature, shared with the modules that call it by name.
 using GenCutViewFunction = void (*)(AcDbObjectIdArray* formworkCuts, CutViewSettings* settings,
                                     AcGePoint3d* position);
+
+/// Lets the user draw a cut line and drag its depth on the current element:
+/// 1 when the cut plane of the current settings was set; 0 when the user
+/// cancelled (or no creation is under way); the status of a failed open of
+/// the current element.
+OM_EXPORT int GetCutPlane();
+
+/// Lets the user choose formwork cuts parallel to the first chosen one,
+/// adding and removing by pick, then hands each chosen cut's name to
+/// `receiver` and forgets the choice: the dialog names the cuts it wants
+/// back through SetFormworkCuts. True, also when the user cancels (no names
+/// then); false when a picked entity cannot be opened.
+OM_EXPORT bool Get3DCuts(CutNameReceiver receiver);
+
+/// Chooses every formwork cut of the current element named exactly `name`
+/// (appended to the chosen cuts); the status of opening or closing the
+/// element.
+OM_EXPORT int SetFormworkCuts(const ACHAR* name);

@@ -11,6 +11,7 @@
 #include "formwork/FormworkClasses.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/standins/formwork/CutViewCommand.h"
+#include "host/standins/formwork/CutViewEditCommands.h"
 #include "host/standins/formwork/FormworkCutCommand.h"
 #include "host/standins/formwork/FormworkElementCommands.h"
 #include "host/win/WinTypes.h"
@@ -40,6 +41,7 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId)
         registerFormworkCutCommand();
         registerFormworkElementCommands();
         registerCutViewCommand();
+        registerCutViewEditCommands();
         break;
     case AcRx::kUnloadAppMsg:
         removeFormworkCutCommand();
