@@ -409,12 +409,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
     // and 556 high, and around the title and scale text moved below it once
-    // the moved bar made the view follow; the bars it cuts drawn as dots
-    // along the cut's face (three of them here), and the title with the scale
-    // text.
+    // the moved bar made the view follow; the bars it cuts drawn as circles
+    // along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw
+    // mode, and the title with the scale text.
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 2800L8800 2800L8800 4150", "M9000 3000L11000 3000",
-          "M9006 3156L", "M9006 3306L", "M9006 3456L",
+          "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
           "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
           "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
@@ -426,9 +426,10 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // bubble holds the item number and the description line stands beside
     // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
     // of the text height).
-    EXPECT_EQ(svg.find("M9006 3506L"), std::string::npos) << "the dot left where it was\n" << svg;
+    EXPECT_EQ(svg.find("M9000 3500L9001 3500"), std::string::npos) << "the dot left where it was\n"
+                                                                   << svg;
     for (const char* described :
-         {"M9006 3526L", "M8272 3320L9000 3526\"",
+         {"M9000 3520L9001 3520", "M8272 3320L9000 3526\"",
           "translate(8176 3350) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">2<",
           "translate(8295 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
