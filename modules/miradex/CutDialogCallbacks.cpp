@@ -93,20 +93,6 @@ AcGePoint3d flatPoint(const ads_point point) {
     return AcGePoint3d(point[0], point[1], 0.0);
 }
 
-AcGePoint3d ucsToWorld(const AcGePoint3d& point) {
-    const ads_point from = {point.x, point.y, point.z};
-    ads_point to = {point.x, point.y, point.z};
-    acdbUcs2Wcs(from, to, /*vec=*/false);
-    return AcGePoint3d(to[0], to[1], to[2]);
-}
-
-AcGePoint3d worldToUcs(const AcGePoint3d& point) {
-    const ads_point from = {point.x, point.y, point.z};
-    ads_point to = {point.x, point.y, point.z};
-    acdbWcs2Ucs(from, to, /*vec=*/false);
-    return AcGePoint3d(to[0], to[1], to[2]);
-}
-
 /// Where the cut line's input goes next.
 enum class CutLineStep { firstPoint, secondPoint, depth };
 

@@ -68,20 +68,6 @@ AcGePoint3d polar(const AcGePoint3d& from, double angle, double distance) {
                        from.z);
 }
 
-AcGePoint3d toWorld(const AcGePoint3d& ucsPoint) {
-    const ads_point from = {ucsPoint.x, ucsPoint.y, ucsPoint.z};
-    ads_point to = {ucsPoint.x, ucsPoint.y, ucsPoint.z};
-    acdbUcs2Wcs(from, to, /*vec=*/false);
-    return AcGePoint3d(to[0], to[1], to[2]);
-}
-
-AcGePoint3d toUcs(const AcGePoint3d& worldPoint) {
-    const ads_point from = {worldPoint.x, worldPoint.y, worldPoint.z};
-    ads_point to = {worldPoint.x, worldPoint.y, worldPoint.z};
-    acdbWcs2Ucs(from, to, /*vec=*/false);
-    return AcGePoint3d(to[0], to[1], to[2]);
-}
-
 /// The text numbered `id`, copied out of loadConcreteString's buffer.
 std::wstring text(Adesk::UInt32 id) {
     return loadConcreteString(id);
@@ -213,7 +199,7 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
                 flags.stop = true;
             else if (status == RTNORM) {
                 first = flatPoint(answer);
-                firstWorld = toWorld(first);
+                firstWorld = ucsToWorld(first);
                 next = Next::secondPoint;
             }
             continue;
@@ -231,7 +217,7 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
                 next = Next::firstPoint;
             else if (status == RTNORM && !flatPoint(answer).isEqualTo(first)) {
                 second = flatPoint(answer);
-                secondWorld = toWorld(second);
+                secondWorld = ucsToWorld(second);
                 next = Next::depth;
             }
             continue;
@@ -239,7 +225,7 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
         // The depth, dragged from the middle of the cut line.
         const AcGePoint3d middle =
             polar(first, angleOf(first, second), first.distanceTo(second) / 2.0);
-        const AcGePoint3d middleWorld = toWorld(middle);
+        const AcGePoint3d middleWorld = ucsToWorld(middle);
         acedInitGet(0, text(kKeywordsText).c_str());
         AcGePoint3d depthWorld;
         int status = RTNONE;
@@ -264,8 +250,8 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
         // The element: the cut views whose 2D images the cut plane's outline
         // crosses.
         const AcGeVector3d depth = depthWorld - middleWorld;
-        const AcGePoint3d corners[4] = {first, second, toUcs(secondWorld + depth),
-                                        toUcs(firstWorld + depth)};
+        const AcGePoint3d corners[4] = {first, second, worldToUcs(secondWorld + depth),
+                                        worldToUcs(firstWorld + depth)};
         AcDbObjectIdArray selected, views;
         viewsCrossedBy(corners, &selected, &views);
         AcDbObjectId viewId;
@@ -285,13 +271,27 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
         } else {
             viewId = views.first();
         }
-        const AcGePoint3d ucsPoints[4] = {first, second, toUcs(depthWorld), middle};
+        const AcGePoint3d ucsPoints[4] = {first, second, worldToUcs(depthWorld), middle};
         cutInView(viewId, ucsPoints, status, library);
         flags.stop = true;
     }
 }
 
 } // namespace
+
+AcGePoint3d ucsToWorld(const AcGePoint3d& ucsPoint) {
+    const ads_point from = {ucsPoint.x, ucsPoint.y, ucsPoint.z};
+    ads_point to = {ucsPoint.x, ucsPoint.y, ucsPoint.z};
+    acdbUcs2Wcs(from, to, /*vec=*/false);
+    return AcGePoint3d(to[0], to[1], to[2]);
+}
+
+AcGePoint3d worldToUcs(const AcGePoint3d& worldPoint) {
+    const ads_point from = {worldPoint.x, worldPoint.y, worldPoint.z};
+    ads_point to = {worldPoint.x, worldPoint.y, worldPoint.z};
+    acdbWcs2Ucs(from, to, /*vec=*/false);
+    return AcGePoint3d(to[0], to[1], to[2]);
+}
 
 double angleDifference(double a, double b) {
     double difference = a - b;
@@ -314,10 +314,10 @@ void computeCutPlane(const AcGePoint3d& first, const AcGePoint3d& second,
     const AcGePoint3d depthOnNormal =
         polar(middle, lineAngle + side * std::numbers::pi / 2.0, middle.distanceTo(depthPoint));
 
-    AcGePoint3d p1 = toWorld(first);
-    AcGePoint3d p2 = toWorld(second);
-    AcGePoint3d pm = toWorld(middle);
-    AcGePoint3d pd = toWorld(depthOnNormal);
+    AcGePoint3d p1 = ucsToWorld(first);
+    AcGePoint3d p2 = ucsToWorld(second);
+    AcGePoint3d pm = ucsToWorld(middle);
+    AcGePoint3d pd = ucsToWorld(depthOnNormal);
     settings->markLineStart = p1;
     settings->markLineEnd = p2;
     settings->markDepthVector = pd - pm;

@@ -26,6 +26,11 @@ void showCutDialog(const CutDialogLibrary& library);
 /// view, and the dialog comes again while that fails.
 void showDrawCutDialog(const CutDialogLibrary& library);
 
+/// A point of the current UCS in world coordinates, and a world point in
+/// the current UCS.
+AcGePoint3d ucsToWorld(const AcGePoint3d& ucsPoint);
+AcGePoint3d worldToUcs(const AcGePoint3d& worldPoint);
+
 /// The cut geometry of the current settings from the cut line `first` to
 /// `second`, its middle and the dragged depth point, all in the UCS: the
 /// depth point moved onto the perpendicular through the middle on the
