@@ -16,6 +16,7 @@
 #include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/definition/BarUsers.h"
 #include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/summary/DxfGroups.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/ap/AcApDocManager.h"
@@ -169,13 +170,8 @@ TEST_F(KorvaneCutTest, BothFormsKeepTheOwnMembers) {
 
 class KorvaneCutDxfTest : public KorvaneCutTest {
 protected:
-    KorvaneCutDxfTest() : written(&drawing.db) {
-        fill(&source, drawing.addFormwork(1.0));
-        EXPECT_EQ(source.dxfOutFields(&written), Acad::eOk);
-        written.rewind();
-        resbuf item{};
-        while (!written.atEOF() && written.readResBuf(&item) == Acad::eOk)
-            groups.push_back(item);
+    KorvaneCutDxfTest() : form((fill(&source, drawing.addFormwork(1.0)), source), &drawing.db) {
+        EXPECT_EQ(form.status, Acad::eOk);
         for (std::size_t i = 0; i < groups.size(); ++i)
             if (groups[i].restype == AcDb::kDxfSubclass &&
                 std::wstring(groups[i].resval.rstring) == L"KorvaneCut")
@@ -186,16 +182,12 @@ protected:
                                  KorvaneCut* target) {
         std::vector<resbuf> changed = groups;
         edit(changed);
-        DxfMemoryFiler filer(&drawing.db);
-        for (const resbuf& item : changed)
-            filer.writeResBuf(item);
-        filer.rewind();
-        return target->dxfInFields(&filer);
+        return form.readInto(*target, changed);
     }
 
     KorvaneCut source;
-    DxfMemoryFiler written;
-    std::vector<resbuf> groups;
+    omrc::test::DxfGroups form;
+    std::vector<resbuf>& groups = form.groups;
     std::size_t marker = 0;
 };
 

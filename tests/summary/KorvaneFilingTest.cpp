@@ -8,6 +8,7 @@
 #include "summary/VariableLengthList.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/bar/definition/BarUsers.h"
+#include "tests/summary/DxfGroups.h"
 #include "tests/summary/SummaryDrawingFiles.h"
 #include "tests/support/HostTestClasses.h"
 
@@ -381,12 +382,8 @@ TEST_F(KorvaneStreamTest, TheRetiredListsIdsAreDropped) {
 // The DXF form of an empty summary as groups, edited and read again.
 class KorvaneDxfTest : public KorvaneFilingTest {
 protected:
-    KorvaneDxfTest() : written(&drawing.db) {
-        EXPECT_EQ(empty.dxfOutFields(&written), Acad::eOk);
-        written.rewind();
-        resbuf item{};
-        while (!written.atEOF() && written.readResBuf(&item) == Acad::eOk)
-            groups.push_back(item);
+    KorvaneDxfTest() : form(empty, &drawing.db) {
+        EXPECT_EQ(form.status, Acad::eOk);
         for (std::size_t i = 0; i < groups.size(); ++i)
             if (groups[i].restype == AcDb::kDxfSubclass &&
                 std::wstring(groups[i].resval.rstring) == L"Korvane")
@@ -399,11 +396,7 @@ protected:
                                  Korvane* target) {
         std::vector<resbuf> changed = groups;
         edit(changed);
-        DxfMemoryFiler filer(&drawing.db);
-        for (const resbuf& item : changed)
-            filer.writeResBuf(item);
-        filer.rewind();
-        return target->dxfInFields(&filer);
+        return form.readInto(*target, changed);
     }
 
     // Positions after the marker.
@@ -415,8 +408,8 @@ protected:
     static constexpr std::size_t kDescriptionAt = 59;
 
     Korvane empty;
-    DxfMemoryFiler written;
-    std::vector<resbuf> groups;
+    omrc::test::DxfGroups form;
+    std::vector<resbuf>& groups = form.groups;
     std::size_t marker = 0;
 };
 
