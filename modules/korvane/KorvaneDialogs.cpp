@@ -45,7 +45,7 @@ int ConcreteTexts::show(UINT id, UINT flags, std::wstring_view suffix) const {
 SummaryDialogLibrary::SummaryDialogLibrary(std::wstring missingLibrary,
                                            std::wstring missingFunction)
     : library(LoadLibraryW(kSummaryDialogLibrary)), missingFunction(std::move(missingFunction)) {
-    if (library == nullptr)
+    if (library == nullptr && !missingLibrary.empty())
         showMessage(missingLibrary.c_str(), MB_ICONERROR);
 }
 
@@ -64,9 +64,10 @@ FARPROC SummaryDialogLibrary::find(const char* name) const {
         return nullptr;
     const FARPROC function = GetProcAddress(library, name);
     if (function == nullptr) {
-        if (missingFunction)
-            showMessage(missingFunction->c_str(), MB_ICONERROR);
-        else
+        if (missingFunction) {
+            if (!missingFunction->empty())
+                showMessage(missingFunction->c_str(), MB_ICONERROR);
+        } else
             messageByResource(kMissingFunctionText, MB_ICONERROR, kSummaryDialogLibrary);
     }
     return function;

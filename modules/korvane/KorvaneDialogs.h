@@ -105,7 +105,7 @@ class SummaryDialogLibrary {
 public:
     /// Loads "Korvane.dll"; when it is missing, shows `missingLibrary` with
     /// the error icon. `missingFunction` is shown for each function that
-    /// cannot be found.
+    /// cannot be found. An empty message is not shown.
     SummaryDialogLibrary(std::wstring missingLibrary, std::wstring missingFunction);
     /// The same, with the module's resource messages 5640 and 5930, each
     /// followed by "Korvane.dll".

@@ -1,0 +1,95 @@
+// The bar module's commands that change summaries already drawn, run from a
+// script with the real modules: OMRCEDITSUMMARY edits the selected summaries
+// through the edit dialog.
+#include "tests/host/app/ScriptSession.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/Transcript.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDynamicLinker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+class SummaryEditCommandsTest : public ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"Korvane.arx", false));
+        // A formwork cut with a stirrup (item 1) and a bar (item 2) placed
+        // in it, each with a summary.
+        ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n").isOk);
+        ASSERT_TRUE(runScript(L"OMRCCUT B-B 1 [" + handlePick(modelSpaceEntities().back()) +
+                              L"]\n")
+                        .isOk);
+        ASSERT_TRUE(
+            runScript(L"OMRCFORMWORK 1000 Beam [" + handlePick(modelSpaceEntities().back()) + L"]\n")
+                .isOk);
+        const Run made = runScript(L"OMRCBAR 8 1 0,0 200,0 200,300 0,300 0,0 \"\" 6\n"
+                                   L"OMRCBAR 12 2 0,0 1000,0 \"\" 6\n"
+                                   L"OMRCPLACE 1 50,50 51,50\n"
+                                   L"OMRCPLACE 2 40,40 40,41\n"
+                                   L"OMRCSUMMARY 1 2000,0\n"
+                                   L"OMRCSUMMARY 2 4000,500\n");
+        ASSERT_TRUE(made.isOk) << made.diagnostic;
+        for (const AcDbObjectId id : modelSpaceEntities()) {
+            AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+            if (object.openStatus() == Acad::eOk &&
+                std::wstring_view(object->isA()->name()) == L"Korvane")
+                summaries.push_back(id);
+        }
+        ASSERT_EQ(summaries.size(), 2u);
+    }
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    /// The settings the summaries have in common, as the edit dialog shows
+    /// them (cancelled).
+    std::wstring commonSettings(const std::vector<AcDbObjectId>& ids) {
+        hostTranscript().clear();
+        const Run run = runScript(L"OMRCEDITSUMMARY " + picks(ids) + L" 0\n");
+        EXPECT_TRUE(run.isOk) << run.diagnostic;
+        return hostTranscript().text();
+    }
+    static bool shows(const std::wstring& shown, const std::wstring& line) {
+        return shown.find(L"\n" + line + L"\n") != std::wstring::npos;
+    }
+
+    std::wstring picks(const std::vector<AcDbObjectId>& ids) const {
+        std::wstring text = L"[";
+        for (const AcDbObjectId id : ids)
+            text += (text.size() > 1 ? L" " : L"") + handlePick(id);
+        return text + L"]";
+    }
+
+    std::vector<AcDbObjectId> summaries;
+};
+
+TEST_F(SummaryEditCommandsTest, EditSummaryWritesTheConfirmedDialogIntoEverySelectedSummary) {
+    const std::wstring before = commonSettings(summaries);
+    EXPECT_TRUE(shows(before, L"[dialog showDlgForEdit]")) << testing::PrintToString(before);
+    EXPECT_FALSE(shows(before, L"textHeight: 0.003000"));
+    const Run cancelled =
+        runScript(L"OMRCEDITSUMMARY " + picks(summaries) + L" textHeight=0.003 0\n");
+    ASSERT_TRUE(cancelled.isOk) << cancelled.diagnostic
+                                << testing::PrintToString(hostTranscript().text());
+    EXPECT_EQ(commonSettings(summaries), before);
+    const Run run = runScript(L"OMRCEDITSUMMARY " + picks(summaries) + L" textHeight=0.003 1\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    for (const AcDbObjectId id : summaries) {
+        const std::wstring after = commonSettings({id});
+        EXPECT_TRUE(shows(after, L"textHeight: 0.003000")) << testing::PrintToString(after);
+    }
+}
+
+} // namespace
