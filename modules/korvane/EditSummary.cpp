@@ -116,11 +116,10 @@ void offerLayers(VxConcreteLayer& layers, const SummaryParameters& parameters,
                 filtered.push_back(std::move(keyword));
     for (const char16_t* offered : lists->layerKeywords) {
         const std::wstring keyword = offered != nullptr ? fromUtf16(offered) : std::wstring();
-        const bool checked =
-            lists->layerChoice != 1 ||
-            std::ranges::any_of(filtered, [&keyword](const std::wstring& f) {
-                return _wcsicmp(f.c_str(), keyword.c_str()) == 0;
-            });
+        const bool checked = lists->layerChoice != 1 ||
+                             std::ranges::any_of(filtered, [&keyword](const std::wstring& f) {
+                                 return _wcsicmp(f.c_str(), keyword.c_str()) == 0;
+                             });
         lists->layerChecks.append(checked ? 1 : 0);
     }
 }

@@ -46,24 +46,31 @@ SummaryDialogLibrary::SummaryDialogLibrary(std::wstring missingLibrary,
                                            std::wstring missingFunction)
     : library(LoadLibraryW(kSummaryDialogLibrary)), missingFunction(std::move(missingFunction)) {
     if (library == nullptr && !missingLibrary.empty())
-        showMessage(missingLibrary.c_str(), MB_ICONERROR);
+        missingAnswer = showMessage(missingLibrary.c_str(), MB_ICONERROR);
 }
 
 SummaryDialogLibrary::SummaryDialogLibrary() : library(LoadLibraryW(kSummaryDialogLibrary)) {
     if (library == nullptr)
-        messageByResource(kMissingLibraryText, MB_ICONERROR, kSummaryDialogLibrary);
+        missingAnswer = messageByResource(kMissingLibraryText, MB_ICONERROR, kSummaryDialogLibrary);
 }
 
 SummaryDialogLibrary::~SummaryDialogLibrary() {
-    if (library != nullptr)
-        FreeLibrary(library);
+    free();
 }
 
-FARPROC SummaryDialogLibrary::find(const char* name) const {
+BOOL SummaryDialogLibrary::free() {
+    if (library == nullptr)
+        return 0;
+    const BOOL freed = FreeLibrary(library);
+    library = nullptr;
+    return freed;
+}
+
+FARPROC SummaryDialogLibrary::find(const char* name, bool quietly) const {
     if (library == nullptr)
         return nullptr;
     const FARPROC function = GetProcAddress(library, name);
-    if (function == nullptr) {
+    if (function == nullptr && !quietly) {
         if (missingFunction) {
             if (!missingFunction->empty())
                 showMessage(missingFunction->c_str(), MB_ICONERROR);

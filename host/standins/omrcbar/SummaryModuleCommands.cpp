@@ -2,7 +2,9 @@
 // one export of "Korvane.arx" by name, as the product's own commands do.
 // OMRCITEMRELAYING runs the item relaying command body; OMRCREPLACEALL takes
 // two item texts and offers to move every placement of the first item's
-// definition to the second's. OMRCEDITSUMMARY edits the selected summaries.
+// definition to the second's. OMRCEDITSUMMARY edits the selected summaries,
+// OMRCSTIRRUPOPENING opens a summary's figure and OMRCSUMMARYALIGN lines
+// summaries up.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ed/AcEdCommandStack.h"
@@ -19,6 +21,8 @@ namespace {
 
 using ItemRelayingFunction = void (*)();
 using EditSummaryFunction = void (*)(AcDbObjectIdArray* summaryIds);
+using StirrupOpeningFunction = Adesk::Int32 (*)();
+using BarSummaryAlignFunction = void (*)();
 using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
                                                  const AcDbObjectId* oldDefinition);
 
@@ -96,6 +100,17 @@ void editSummaryCommand() {
                                            [&ids](EditSummaryFunction edit) { edit(&ids); });
 }
 
+void stirrupOpeningCommand() {
+    callSummaryModule<StirrupOpeningFunction>("StirrupOpening", [](StirrupOpeningFunction open) {
+        acutPrintf(L"\nStirrupOpening answered %d.\n", open());
+    });
+}
+
+void summaryAlignCommand() {
+    callSummaryModule<BarSummaryAlignFunction>("BarSummaryAlign",
+                                               [](BarSummaryAlignFunction align) { align(); });
+}
+
 } // namespace
 
 void registerSummaryModuleCommands(const ACHAR* group) {
@@ -105,4 +120,8 @@ void registerSummaryModuleCommands(const ACHAR* group) {
                             replaceAllCommand);
     acedRegCmds->addCommand(group, L"OMRCEDITSUMMARY", L"OMRCEDITSUMMARY", ACRX_CMD_MODAL,
                             editSummaryCommand);
+    acedRegCmds->addCommand(group, L"OMRCSTIRRUPOPENING", L"OMRCSTIRRUPOPENING", ACRX_CMD_MODAL,
+                            stirrupOpeningCommand);
+    acedRegCmds->addCommand(group, L"OMRCSUMMARYALIGN", L"OMRCSUMMARYALIGN", ACRX_CMD_MODAL,
+                            summaryAlignCommand);
 }

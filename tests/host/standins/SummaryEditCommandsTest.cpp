@@ -1,6 +1,7 @@
 // The bar module's commands that change summaries already drawn, run from a
 // script with the real modules: OMRCEDITSUMMARY edits the selected summaries
-// through the edit dialog.
+// through the edit dialog, OMRCSTIRRUPOPENING opens a summary's figure
+// through the opening dialog.
 #include "tests/host/app/ScriptSession.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -27,12 +28,11 @@ protected:
         // A formwork cut with a stirrup (item 1) and a bar (item 2) placed
         // in it, each with a summary.
         ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n").isOk);
-        ASSERT_TRUE(runScript(L"OMRCCUT B-B 1 [" + handlePick(modelSpaceEntities().back()) +
-                              L"]\n")
-                        .isOk);
         ASSERT_TRUE(
-            runScript(L"OMRCFORMWORK 1000 Beam [" + handlePick(modelSpaceEntities().back()) + L"]\n")
-                .isOk);
+            runScript(L"OMRCCUT B-B 1 [" + handlePick(modelSpaceEntities().back()) + L"]\n").isOk);
+        ASSERT_TRUE(runScript(L"OMRCFORMWORK 1000 Beam [" +
+                              handlePick(modelSpaceEntities().back()) + L"]\n")
+                        .isOk);
         const Run made = runScript(L"OMRCBAR 8 1 0,0 200,0 200,300 0,300 0,0 \"\" 6\n"
                                    L"OMRCBAR 12 2 0,0 1000,0 \"\" 6\n"
                                    L"OMRCPLACE 1 50,50 51,50\n"
@@ -90,6 +90,22 @@ TEST_F(SummaryEditCommandsTest, EditSummaryWritesTheConfirmedDialogIntoEverySele
         const std::wstring after = commonSettings({id});
         EXPECT_TRUE(shows(after, L"textHeight: 0.003000")) << testing::PrintToString(after);
     }
+}
+
+TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePickedSummary) {
+    const std::wstring stirrup = handlePick(summaries[0]);
+    const Run run =
+        runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" enabled=1 firstSideCount=1 0\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_TRUE(shows(hostTranscript().text(), L"StirrupOpening answered 1."));
+    hostTranscript().clear();
+    const Run again = runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" 0\n");
+    ASSERT_TRUE(again.isOk) << again.diagnostic;
+    const std::wstring shown = hostTranscript().text();
+    for (const wchar_t* line :
+         {L"enabled: 1", L"firstSideCount: 1", L"openingVertex: 1", L"verticesAfterOpening: 1"})
+        EXPECT_TRUE(shows(shown, line)) << testing::PrintToString(line) << "\n"
+                                        << testing::PrintToString(shown);
 }
 
 } // namespace
