@@ -73,10 +73,10 @@ void writeSettings(AcDbObjectId recordId, const SummaryParameters& parameters) {
     if (auto* record = AcDbXrecord::cast(object)) {
         const std::wstring main = textOfField(parameters.mainLabelTemplate);
         const std::wstring secondary = textOfField(parameters.secondaryLabelTemplate);
-        if (resbuf* chain = acutBuildList(
-                kShowMainLabelCode, parameters.showMainLabel, kMainLabelTemplateCode,
-                main.c_str(), kShowSecondaryLabelCode, parameters.showSecondaryLabel,
-                kSecondaryLabelTemplateCode, secondary.c_str(), 0)) {
+        if (resbuf* chain =
+                acutBuildList(kShowMainLabelCode, parameters.showMainLabel, kMainLabelTemplateCode,
+                              main.c_str(), kShowSecondaryLabelCode, parameters.showSecondaryLabel,
+                              kSecondaryLabelTemplateCode, secondary.c_str(), 0)) {
             record->setFromRbChain(*chain);
             acutRelRb(chain);
         }

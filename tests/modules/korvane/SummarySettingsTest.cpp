@@ -94,8 +94,8 @@ protected:
     }
 
     InProcessBaseModule base{InProcessBaseModule::kNone};
-    ScopedInProcessModule standardExport{
-        baseModuleFileName(), {{"getConcreteStandard", asExport(&getConcreteStandard)}}};
+    ScopedInProcessModule standardExport{baseModuleFileName(),
+                                         {{"getConcreteStandard", asExport(&getConcreteStandard)}}};
     std::unique_ptr<AcDbDatabase> db = std::make_unique<AcDbDatabase>();
     AcDbDatabase* previous = nullptr;
 };
@@ -137,9 +137,9 @@ TEST_F(SummarySettingsTest, TheWriterMakesOneRecordUnderTheStandardsKeyWithExact
         const auto entries = settingsEntries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].first, c.key);
-        EXPECT_EQ(itemsOf(entries[0].second),
-                  (std::vector<std::wstring>{L"90:0", L"1:&N&P&S&D1/&L1 - &T ks", L"91:1",
-                                             L"2:&N ks"}));
+        EXPECT_EQ(
+            itemsOf(entries[0].second),
+            (std::vector<std::wstring>{L"90:0", L"1:&N&P&S&D1/&L1 - &T ks", L"91:1", L"2:&N ks"}));
     }
 }
 
