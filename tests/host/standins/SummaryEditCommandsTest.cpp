@@ -1,16 +1,20 @@
 // The bar module's commands that change summaries already drawn, run from a
 // script with the real modules: OMRCEDITSUMMARY edits the selected summaries
 // through the edit dialog, OMRCSTIRRUPOPENING opens a summary's figure
-// through the opening dialog.
+// through the opening dialog, OMRCSUMMARYALIGN lines the selected summaries'
+// descriptions up.
 #include "tests/host/app/ScriptSession.h"
 
+#include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
+#include "host/ge/AcGePoint3d.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,17 @@ protected:
         return shown.find(L"\n" + line + L"\n") != std::wstring::npos;
     }
 
+    /// The first grip of the summary: its description's.
+    static AcGePoint3d firstGripOf(AcDbObjectId id) {
+        AcDbEntityPointer summary(id, AcDb::kForRead);
+        AcGePoint3dArray grips;
+        AcDbIntArray modes, geomIds;
+        if (summary.openStatus() != Acad::eOk ||
+            summary->getGripPoints(grips, modes, geomIds) != Acad::eOk || grips.isEmpty())
+            return {};
+        return grips[0];
+    }
+
     std::wstring picks(const std::vector<AcDbObjectId>& ids) const {
         std::wstring text = L"[";
         for (const AcDbObjectId id : ids)
@@ -106,6 +121,26 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePicke
          {L"enabled: 1", L"firstSideCount: 1", L"openingVertex: 1", L"verticesAfterOpening: 1"})
         EXPECT_TRUE(shows(shown, line)) << testing::PrintToString(line) << "\n"
                                         << testing::PrintToString(shown);
+}
+
+TEST_F(SummaryEditCommandsTest, SummaryAlignPutsTheDescriptionsOnOneLineAcrossIt) {
+    const AcGePoint3d first = firstGripOf(summaries[0]);
+    const AcGePoint3d second = firstGripOf(summaries[1]);
+    ASSERT_GT(std::abs(first.y - second.y), 1.0) << "the summaries start apart";
+    ASSERT_LT(first.x, second.x);
+    // Enter at the angle: along the UCS X axis, the first summary the reference.
+    const Run run = runScript(L"OMRCSUMMARYALIGN " + picks(summaries) + L" \"\"\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_TRUE(firstGripOf(summaries[0]).isEqualTo(first)) << "the reference stays";
+    const AcGePoint3d aligned = firstGripOf(summaries[1]);
+    EXPECT_NEAR(aligned.y, first.y, 1e-6);
+    EXPECT_NEAR(aligned.x, second.x, 1e-6) << "nothing moves along the line";
+    // At 90 degrees both lie at one height: the earlier stays the reference
+    // and the other moves along X onto its line.
+    const Run across = runScript(L"OMRCSUMMARYALIGN " + picks(summaries) + L" 90\n");
+    ASSERT_TRUE(across.isOk) << across.diagnostic;
+    EXPECT_NEAR(firstGripOf(summaries[1]).x, first.x, 1e-6);
+    EXPECT_NEAR(firstGripOf(summaries[1]).y, first.y, 1e-6);
 }
 
 } // namespace
