@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace {
@@ -165,8 +164,8 @@ void EditSummary(AcDbObjectIdArray* summaryIds) {
         return;
     const AcDbObjectIdArray& ids = *summaryIds;
     VxConcreteLayer layers;
-    const SummaryDialogLibrary library(missingMessage(kMissingLibraryText),
-                                       missingMessage(kMissingFunctionText));
+    SummaryDialogLibrary library(missingMessage(kMissingLibraryText),
+                                 missingMessage(kMissingFunctionText));
     if (!library.isLoaded())
         return;
     const auto editDialog = library.function<ShowDlgForEditFunction>("showDlgForEdit");
@@ -193,6 +192,7 @@ void EditSummary(AcDbObjectIdArray* summaryIds) {
     lists.ownerWindow = adsw_acadDocWnd();
 
     const Adesk::Int32 answer = editDialog(&lists, &parameters, &iteming, &itemMask);
+    library.free();
     if (answer != 1)
         return;
     if ((parameters.changeMask & kListBits) == 0)

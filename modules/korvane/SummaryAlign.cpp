@@ -62,8 +62,7 @@ bool descriptionPointOf(AcDbObjectId id, AcGePoint3d* point) {
 
 } // namespace
 
-std::size_t alignmentReference(const AcGeVector3d& direction,
-                               std::span<const AcGePoint3d> points) {
+std::size_t alignmentReference(const AcGeVector3d& direction, std::span<const AcGePoint3d> points) {
     std::size_t reference = 0;
     for (std::size_t i = 1; i < points.size(); ++i)
         if (direction.dotProduct(points[i].asVector()) <

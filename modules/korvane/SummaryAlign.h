@@ -15,8 +15,7 @@ OM_EXPORT void BarSummaryAlign();
 
 /// The index of the reference among the description points: the smallest
 /// projection on `direction`, the earlier one on a tie; 0 for no points.
-std::size_t alignmentReference(const AcGeVector3d& direction,
-                               std::span<const AcGePoint3d> points);
+std::size_t alignmentReference(const AcGeVector3d& direction, std::span<const AcGePoint3d> points);
 
 /// The translation that brings `point` onto the line through `reference`
 /// along the unit `direction`, without moving it along that line.
