@@ -5,6 +5,7 @@
 // descriptions up.
 #include "tests/host/app/ScriptSession.h"
 
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
@@ -141,6 +142,21 @@ TEST_F(SummaryEditCommandsTest, SummaryAlignPutsTheDescriptionsOnOneLineAcrossIt
     ASSERT_TRUE(across.isOk) << across.diagnostic;
     EXPECT_NEAR(firstGripOf(summaries[1]).x, first.x, 1e-6);
     EXPECT_NEAR(firstGripOf(summaries[1]).y, first.y, 1e-6);
+}
+
+TEST_F(SummaryEditCommandsTest, SummaryAlignTakesItsDirectionInTheUcs) {
+    // The UCS X axis along world Y: Enter aligns on a vertical line through
+    // the lower description.
+    ASSERT_EQ(db()->setUcs(AcGePoint3d(100, 100, 0), AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis),
+              Acad::eOk);
+    const AcGePoint3d first = firstGripOf(summaries[0]);
+    const AcGePoint3d second = firstGripOf(summaries[1]);
+    ASSERT_LT(first.y, second.y);
+    const Run run = runScript(L"OMRCSUMMARYALIGN " + picks(summaries) + L" \"\"\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_TRUE(firstGripOf(summaries[0]).isEqualTo(first));
+    EXPECT_NEAR(firstGripOf(summaries[1]).x, first.x, 1e-6);
+    EXPECT_NEAR(firstGripOf(summaries[1]).y, second.y, 1e-6);
 }
 
 } // namespace
