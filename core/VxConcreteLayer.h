@@ -89,7 +89,7 @@ public:
     AcDbObjectId makeConcreteLayer(const ACHAR* keyword, Adesk::Int16 group, Adesk::Int16 value,
                                    void* extra);
 
-    /// Hands every layer name of the group to the callback; false when not resolved.
+    /// Hands every layer keyword of the group to the callback; false when not resolved.
     bool GetKeyWordLayers(LayerNameCallback callback, Adesk::Int16 group);
 
     /// Writes the keyword the layer manager gives for the layer in the group

@@ -45,28 +45,36 @@ int ConcreteTexts::show(UINT id, UINT flags, std::wstring_view suffix) const {
 SummaryDialogLibrary::SummaryDialogLibrary(std::wstring missingLibrary,
                                            std::wstring missingFunction)
     : library(LoadLibraryW(kSummaryDialogLibrary)), missingFunction(std::move(missingFunction)) {
-    if (library == nullptr)
-        showMessage(missingLibrary.c_str(), MB_ICONERROR);
+    if (library == nullptr && !missingLibrary.empty())
+        missingAnswer = showMessage(missingLibrary.c_str(), MB_ICONERROR);
 }
 
 SummaryDialogLibrary::SummaryDialogLibrary() : library(LoadLibraryW(kSummaryDialogLibrary)) {
     if (library == nullptr)
-        messageByResource(kMissingLibraryText, MB_ICONERROR, kSummaryDialogLibrary);
+        missingAnswer = messageByResource(kMissingLibraryText, MB_ICONERROR, kSummaryDialogLibrary);
 }
 
 SummaryDialogLibrary::~SummaryDialogLibrary() {
-    if (library != nullptr)
-        FreeLibrary(library);
+    free();
 }
 
-FARPROC SummaryDialogLibrary::find(const char* name) const {
+BOOL SummaryDialogLibrary::free() {
+    if (library == nullptr)
+        return 0;
+    const BOOL freed = FreeLibrary(library);
+    library = nullptr;
+    return freed;
+}
+
+FARPROC SummaryDialogLibrary::find(const char* name, bool quietly) const {
     if (library == nullptr)
         return nullptr;
     const FARPROC function = GetProcAddress(library, name);
-    if (function == nullptr) {
-        if (missingFunction)
-            showMessage(missingFunction->c_str(), MB_ICONERROR);
-        else
+    if (function == nullptr && !quietly) {
+        if (missingFunction) {
+            if (!missingFunction->empty())
+                showMessage(missingFunction->c_str(), MB_ICONERROR);
+        } else
             messageByResource(kMissingFunctionText, MB_ICONERROR, kSummaryDialogLibrary);
     }
     return function;

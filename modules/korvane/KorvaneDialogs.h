@@ -105,7 +105,7 @@ class SummaryDialogLibrary {
 public:
     /// Loads "Korvane.dll"; when it is missing, shows `missingLibrary` with
     /// the error icon. `missingFunction` is shown for each function that
-    /// cannot be found.
+    /// cannot be found. An empty message is not shown.
     SummaryDialogLibrary(std::wstring missingLibrary, std::wstring missingFunction);
     /// The same, with the module's resource messages 5640 and 5930, each
     /// followed by "Korvane.dll".
@@ -115,6 +115,11 @@ public:
     SummaryDialogLibrary& operator=(const SummaryDialogLibrary&) = delete;
 
     bool isLoaded() const { return library != nullptr; }
+    /// The answer of the box shown because the library is missing; 0 when
+    /// none was shown.
+    int missingLibraryAnswer() const { return missingAnswer; }
+    /// Frees the library now; what freeing answered (0 when it was not loaded).
+    BOOL free();
 
     /// The function `name` of the library; null, after the missing-function
     /// message, when it is not there; null without a message when the
@@ -122,11 +127,16 @@ public:
     template <class Function> Function function(const char* name) const {
         return reinterpret_cast<Function>(find(name));
     }
+    /// The same without a message when the function is not there.
+    template <class Function> Function optionalFunction(const char* name) const {
+        return reinterpret_cast<Function>(find(name, /*quietly=*/true));
+    }
 
 private:
-    FARPROC find(const char* name) const;
+    FARPROC find(const char* name, bool quietly = false) const;
 
     HMODULE library = nullptr;
+    int missingAnswer = 0;
     /// Null: the module's resource message.
     std::optional<std::wstring> missingFunction;
 };

@@ -7,6 +7,8 @@
 #include "summary/SummaryDialogLists.h"
 #include "summary/SummaryParameters.h"
 
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -69,56 +71,86 @@ constexpr IntField kIntFields[] = {
 
 /// `name[i]` over the entries of an array whose length the dialog keeps.
 template <class T>
-void addArrayEntries(DialogControls& dialog, const wchar_t* name, AcArray<T>* entries) {
+void addArrayEntries(DialogControls& dialog, const wchar_t* name, AcArray<T>* entries,
+                     const std::function<void()>& edited) {
     std::wstring shown;
     for (int i = 0; i < entries->length(); ++i)
         shown += (i == 0 ? L"" : L" ") + std::to_wstring(entries->at(i));
-    dialog.arrayField(name, shown, [entries](std::size_t index, std::wstring_view text) {
+    dialog.arrayField(name, shown, [entries, edited](std::size_t index, std::wstring_view text) {
         if (index >= static_cast<std::size_t>(entries->length()))
             return false;
-        if constexpr (std::is_same_v<T, double>) {
-            const std::optional<double> value = realValue(text);
-            if (value)
-                entries->at(static_cast<int>(index)) = *value;
-            return value.has_value();
-        } else {
-            const std::optional<Adesk::Int32> value = integerValue(text);
-            if (value)
-                entries->at(static_cast<int>(index)) = *value;
-            return value.has_value();
-        }
+        std::optional<T> value;
+        if constexpr (std::is_same_v<T, double>)
+            value = realValue(text);
+        else
+            value = integerValue(text);
+        if (!value)
+            return false;
+        entries->at(static_cast<int>(index)) = *value;
+        if (edited)
+            edited();
+        return true;
     });
+}
+
+/// Clears `bit` of `mask` after an edit; nothing without a mask.
+std::function<void()> clearing(Adesk::UInt32* mask, Adesk::UInt32 bit) {
+    if (mask == nullptr)
+        return {};
+    return [mask, bit] { *mask &= ~bit; };
+}
+
+/// What an edit of the setting of `bit` does to the record's change mask.
+std::function<void()> markEdit(SummaryParameters* parameters, Adesk::UInt32 bit, MaskEdit edit) {
+    Adesk::UInt32* mask = &parameters->changeMask;
+    if (edit == MaskEdit::clearBit)
+        return clearing(mask, bit);
+    return [mask, bit] { *mask |= bit; };
 }
 
 } // namespace
 
-void addParameterFields(DialogControls& dialog, SummaryParameters* parameters) {
+void addParameterFields(DialogControls& dialog, SummaryParameters* parameters, MaskEdit edit) {
+    if (parameters == nullptr)
+        return;
+    for (const TextField& f : kTextFields)
+        dialog.textField(f.name, std::span(parameters->*f.member),
+                         markEdit(parameters, f.bit, edit));
+    for (const RealField& f : kRealFields)
+        dialog.realField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+    for (const IntField& f : kIntFields)
+        dialog.intField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+}
+
+void addChangeMaskField(DialogControls& dialog, SummaryParameters* parameters) {
     if (parameters == nullptr)
         return;
     Adesk::UInt32* mask = &parameters->changeMask;
-    for (const TextField& f : kTextFields)
-        dialog.textField(f.name, std::span(parameters->*f.member),
-                         [mask, bit = f.bit] { *mask |= bit; });
-    for (const RealField& f : kRealFields)
-        dialog.realField(f.name, &(parameters->*f.member), [mask, bit = f.bit] { *mask |= bit; });
-    for (const IntField& f : kIntFields)
-        dialog.intField(f.name, &(parameters->*f.member), [mask, bit = f.bit] { *mask |= bit; });
+    dialog.field(L"changeMask", std::to_wstring(*mask), [mask](std::wstring_view text) {
+        const std::optional<double> value = realValue(text);
+        if (!value || *value < 0 || *value > 4294967295.0 || *value != std::floor(*value))
+            return false;
+        *mask = static_cast<Adesk::UInt32>(*value);
+        return true;
+    });
 }
 
-void addListFields(DialogControls& dialog, SummaryDialogLists* lists) {
+void addListFields(DialogControls& dialog, SummaryDialogLists* lists, Adesk::UInt32* mask) {
     if (lists == nullptr)
         return;
+    const std::function<void()> formworkEdited = clearing(mask, P::kFormworkFilterBit);
+    const std::function<void()> layerEdited = clearing(mask, P::kLayerFilterBit);
     dialog.realField(L"rowAngle", &lists->rowAngle)
         .realField(L"crossRowLimit", &lists->crossRowLimit)
         .intField(L"useSecondRow", &lists->useSecondRow)
         .intField(L"mergeOrientations", &lists->mergeOrientations)
         .intField(L"inPlaneOnly", &lists->inPlaneOnly)
         .intField(L"scope", &lists->scope)
-        .intField(L"formworkChoice", &lists->formworkChoice)
-        .intField(L"layerChoice", &lists->layerChoice);
-    addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags);
-    addArrayEntries(dialog, L"layerChecks", &lists->layerChecks);
-    addArrayEntries(dialog, L"elementCounts", &lists->elementCounts);
+        .intField(L"formworkChoice", &lists->formworkChoice, formworkEdited)
+        .intField(L"layerChoice", &lists->layerChoice, layerEdited);
+    addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags, formworkEdited);
+    addArrayEntries(dialog, L"layerChecks", &lists->layerChecks, layerEdited);
+    addArrayEntries(dialog, L"elementCounts", &lists->elementCounts, formworkEdited);
 }
 
 void addItemingFields(DialogControls& dialog, VxDataItemingBar* iteming) {

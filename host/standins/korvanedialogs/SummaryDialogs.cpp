@@ -12,6 +12,7 @@
 #include "host/win/UserHooks.h"
 #include "host/win/WinTypes.h"
 #include "modules/korvane/KorvaneDialogs.h"
+#include "summary/SummaryParameters.h"
 
 #include <algorithm>
 #include <array>
@@ -124,8 +125,10 @@ OM_EXPORT Adesk::Int32 enableDlgParameters() {
 OM_EXPORT Adesk::Int32 showDlgForEdit(SummaryDialogLists* lists, SummaryParameters* parameters,
                                       VxDataItemingBar* iteming, Adesk::Int32* itemMask) {
     ScriptDialog dialog(L"showDlgForEdit");
-    addListFields(dialog, lists);
-    addParameterFields(dialog, parameters);
+    // An edited setting becomes common to every summary edited: its bit clears.
+    addListFields(dialog, lists, parameters != nullptr ? &parameters->changeMask : nullptr);
+    addParameterFields(dialog, parameters, MaskEdit::clearBit);
+    addChangeMaskField(dialog, parameters);
     addItemingFields(dialog, iteming);
     if (itemMask != nullptr)
         dialog.intField(L"itemMask", itemMask);

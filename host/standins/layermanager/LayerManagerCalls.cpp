@@ -78,7 +78,7 @@ OM_EXPORT AcDbObjectId MakeConcreteLayer(const ACHAR* keyword, Adesk::Int16 grou
     return existing.isNull() ? addLayer(*db, name) : existing;
 }
 
-/// Hands the callback the name of every layer of the group in the working
+/// Hands the callback the keyword of every layer of the group in the working
 /// drawing, in table order; false without a callback or a readable table.
 OM_EXPORT bool GetKeyWordLayers(VxConcreteLayer::LayerNameCallback callback, Adesk::Int16 group) {
     AcDbDatabase* db = workingDatabase();
@@ -94,8 +94,10 @@ OM_EXPORT bool GetKeyWordLayers(VxConcreteLayer::LayerNameCallback callback, Ade
         AcDbObjectId layerId;
         iterator->getRecordId(layerId);
         const ACHAR* name = AcDbSymbolTable::recordNameOf(layerId);
-        if (name != nullptr && keywordOf(name, group))
-            names.emplace_back(name);
+        if (name == nullptr)
+            continue;
+        if (std::optional<std::wstring> keyword = keywordOf(name, group))
+            names.push_back(std::move(*keyword));
     }
     delete iterator;
     table->close();

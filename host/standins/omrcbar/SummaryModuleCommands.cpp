@@ -2,12 +2,15 @@
 // one export of "Korvane.arx" by name, as the product's own commands do.
 // OMRCITEMRELAYING runs the item relaying command body; OMRCREPLACEALL takes
 // two item texts and offers to move every placement of the first item's
-// definition to the second's.
+// definition to the second's. OMRCEDITSUMMARY edits the selected summaries,
+// OMRCSTIRRUPOPENING opens a summary's figure and OMRCSUMMARYALIGN lines
+// summaries up.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
+#include "host/ed/SelectionSets.h"
 #include "host/standins/omrcbar/BarFilingCommand.h"
 #include "host/win/WinModule.h"
 
@@ -17,6 +20,9 @@
 namespace {
 
 using ItemRelayingFunction = void (*)();
+using EditSummaryFunction = void (*)(AcDbObjectIdArray* summaryIds);
+using StirrupOpeningFunction = Adesk::Int32 (*)();
+using BarSummaryAlignFunction = void (*)();
 using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
                                                  const AcDbObjectId* oldDefinition);
 
@@ -70,6 +76,41 @@ void replaceAllCommand() {
         });
 }
 
+/// The ids of the entities the user selects; empty when nothing was.
+AcDbObjectIdArray selectedIds() {
+    AcDbObjectIdArray ids;
+    ads_name selection = {0, 0};
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) != RTNORM)
+        return ids;
+    Adesk::Int32 length = 0;
+    acedSSLength(selection, &length);
+    for (Adesk::Int32 i = 0; i < length; ++i) {
+        ads_name entity = {0, 0};
+        AcDbObjectId id;
+        if (acedSSName(selection, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
+            ids.append(id);
+    }
+    acedSSFree(selection);
+    return ids;
+}
+
+void editSummaryCommand() {
+    AcDbObjectIdArray ids = selectedIds();
+    callSummaryModule<EditSummaryFunction>("EditSummary",
+                                           [&ids](EditSummaryFunction edit) { edit(&ids); });
+}
+
+void stirrupOpeningCommand() {
+    callSummaryModule<StirrupOpeningFunction>("StirrupOpening", [](StirrupOpeningFunction open) {
+        acutPrintf(L"\nStirrupOpening answered %d.\n", open());
+    });
+}
+
+void summaryAlignCommand() {
+    callSummaryModule<BarSummaryAlignFunction>("BarSummaryAlign",
+                                               [](BarSummaryAlignFunction align) { align(); });
+}
+
 } // namespace
 
 void registerSummaryModuleCommands(const ACHAR* group) {
@@ -77,4 +118,10 @@ void registerSummaryModuleCommands(const ACHAR* group) {
                             itemRelayingCommand);
     acedRegCmds->addCommand(group, L"OMRCREPLACEALL", L"OMRCREPLACEALL", ACRX_CMD_MODAL,
                             replaceAllCommand);
+    acedRegCmds->addCommand(group, L"OMRCEDITSUMMARY", L"OMRCEDITSUMMARY", ACRX_CMD_MODAL,
+                            editSummaryCommand);
+    acedRegCmds->addCommand(group, L"OMRCSTIRRUPOPENING", L"OMRCSTIRRUPOPENING", ACRX_CMD_MODAL,
+                            stirrupOpeningCommand);
+    acedRegCmds->addCommand(group, L"OMRCSUMMARYALIGN", L"OMRCSUMMARYALIGN", ACRX_CMD_MODAL,
+                            summaryAlignCommand);
 }

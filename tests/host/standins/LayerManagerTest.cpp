@@ -77,7 +77,7 @@ TEST_F(LayerManager, AKeywordGivesARealLayerOnceAndTheLayerGivesTheKeywordBack) 
     EXPECT_FALSE(keywordOfLayer(tooLong.c_str(), 5, keyword)) << "never past the buffer";
 }
 
-TEST_F(LayerManager, TheCallbackReceivesTheLayersOfTheGroupInTableOrder) {
+TEST_F(LayerManager, TheCallbackReceivesTheKeywordsOfTheGroupInTableOrder) {
     makeLayer(L"TEXTS", 2, 0, nullptr);
     makeLayer(L"BARS", 5, 0, nullptr);
     makeLayer(L"MARKS", 2, 0, nullptr);
@@ -85,7 +85,7 @@ TEST_F(LayerManager, TheCallbackReceivesTheLayersOfTheGroupInTableOrder) {
     collectedNames = &names;
     EXPECT_TRUE(keywordLayers(&collectName, 2));
     collectedNames = nullptr;
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"RC2_TEXTS", L"RC2_MARKS"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"TEXTS", L"MARKS"}));
     EXPECT_FALSE(keywordLayers(nullptr, 2));
 }
 

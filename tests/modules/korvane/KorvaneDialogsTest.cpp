@@ -1,6 +1,7 @@
 // The summary dialog library as the module loads it for one command, and its
 // stand-in answering from the script: the record dialogs edit their records
-// by member name and mark the change bits, and the extension dialog stays
+// by member name and mark the change bits (the edit dialog clears them), and
+// the extension dialog stays
 // open with the offered items' texts until it is hidden.
 #include "modules/korvane/KorvaneDialogs.h"
 
@@ -73,18 +74,15 @@ TEST_F(KorvaneDialogsTest, TheStandInsRecordDialogsEditTheirRecords) {
     SummaryDialogLists lists;
     SummaryParameters parameters;
     VxDataItemingBar iteming;
-    Adesk::Int32 itemMask = 0;
     for (const ScriptedAnswer& answer :
          {ScriptedAnswer(std::wstring(L"textHeight=2.5")), ScriptedAnswer(std::wstring(L"scope=1")),
-          ScriptedAnswer(std::wstring(L"summaryTextStyle=ISO")),
-          ScriptedAnswer(std::wstring(L"itemMask=4")), ScriptedAnswer(1)})
+          ScriptedAnswer(std::wstring(L"summaryTextStyle=ISO")), ScriptedAnswer(1)})
         hostScriptedAnswers().push(answer);
-    EXPECT_EQ(library.function<ShowDlgForEditFunction>("showDlgForEdit")(&lists, &parameters,
-                                                                         &iteming, &itemMask),
-              1);
+    EXPECT_EQ(
+        library.function<ShowSummaryDlgFunction>("showSummaryDlg")(&lists, &parameters, &iteming),
+        1);
     EXPECT_EQ(parameters.textHeight, 2.5);
     EXPECT_EQ(lists.scope, 1);
-    EXPECT_EQ(itemMask, 4);
     EXPECT_EQ(parameters.changeMask,
               SummaryParameters::kTextHeightBit | SummaryParameters::kSummaryTextStyleBit);
     EXPECT_EQ(parameters.summaryTextStyle[0], u'I');
@@ -94,6 +92,51 @@ TEST_F(KorvaneDialogsTest, TheStandInsRecordDialogsEditTheirRecords) {
     EXPECT_EQ(library.function<ShowDlgOpeningFunction>("showDlgOpening")(nullptr, &opening), 0)
         << "unanswered";
     EXPECT_EQ(opening.secondSideAngle, 0.5);
+}
+
+TEST_F(KorvaneDialogsTest, TheEditDialogClearsTheBitOfAnEditedSetting) {
+    useModules({L"Korvane.dll"});
+    const SummaryDialogLibrary library;
+    ASSERT_TRUE(library.isLoaded());
+    const auto edit = library.function<ShowDlgForEditFunction>("showDlgForEdit");
+    ASSERT_NE(edit, nullptr);
+    using P = SummaryParameters;
+    constexpr Adesk::UInt32 kAll = 0xFFFFFFFF;
+    const struct {
+        const wchar_t* token;
+        Adesk::UInt32 mask;
+    } cases[] = {
+        {L"textHeight=2.5", kAll & ~P::kTextHeightBit},
+        {L"summaryTextStyle=ISO", kAll & ~P::kSummaryTextStyleBit},
+        {L"showBendAnnotation=1", kAll & ~P::kShowBendAnnotationBit},
+        {L"formworkChoice=1", kAll & ~P::kFormworkFilterBit},
+        {L"formworkFlags[0]=0", kAll & ~P::kFormworkFilterBit},
+        {L"elementCounts[0]=4", kAll & ~P::kFormworkFilterBit},
+        {L"layerChoice=1", kAll & ~P::kLayerFilterBit},
+        {L"layerChecks[0]=0", kAll & ~P::kLayerFilterBit},
+        {L"scope=1", kAll},
+        {L"itemMask=4", kAll},
+        {L"changeMask=201326592", P::kFormworkFilterBit | P::kLayerFilterBit},
+        {L"changeMask=-1", kAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.token)));
+        hostScriptedAnswers().clear();
+        SummaryDialogLists lists;
+        lists.formworkFlags.append(1);
+        lists.elementCounts.append(2.0);
+        lists.layerChecks.append(1);
+        SummaryParameters parameters;
+        parameters.changeMask = kAll;
+        VxDataItemingBar iteming;
+        Adesk::Int32 itemMask = 0;
+        hostScriptedAnswers().push(std::wstring(c.token));
+        hostScriptedAnswers().push(1);
+        // A refused token stops the script and the dialog answers 0.
+        const bool refused = std::wstring_view(c.token) == L"changeMask=-1";
+        EXPECT_EQ(edit(&lists, &parameters, &iteming, &itemMask), refused ? 0 : 1);
+        EXPECT_EQ(parameters.changeMask, c.mask);
+    }
 }
 
 TEST_F(KorvaneDialogsTest, TheExtensionDialogListsItsItemsUntilHidden) {

@@ -1,0 +1,81 @@
+// The summary and the opening point picked, the opening dialog shown, the
+// record written back into the summary.
+#include "modules/korvane/SummaryOpening.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/CoordinateConversions.h"
+#include "host/ed/AcEdInput.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/AcutPrintf.h"
+#include "modules/korvane/KorvaneDialogs.h"
+#include "summary/Korvane.h"
+#include "summary/OpeningParameters.h"
+
+namespace {
+
+constexpr UINT kSummaryPrompt = 5910;
+constexpr UINT kOpeningPointPrompt = 5945;
+
+/// The summary the user picks, its opening parameters read into `opening`;
+/// null when the pick ends without one. Picks of anything else are asked again.
+AcDbObjectId pickSummary(const std::wstring& prompt, OpeningParameters* opening) {
+    for (;;) {
+        acutPrintf(L"\n");
+        ads_name entity = {0, 0};
+        ads_point picked = {0, 0, 0};
+        if (acedEntSel(prompt.c_str(), entity, picked) != RTNORM)
+            return AcDbObjectId::kNull;
+        AcDbObjectId id;
+        if (acdbGetObjectId(id, entity) != Acad::eOk)
+            continue;
+        AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
+        if (summary.openStatus() != Acad::eOk)
+            continue;
+        summary->getOpeningParameters(opening);
+        return id;
+    }
+}
+
+} // namespace
+
+Adesk::Int32 StirrupOpening() {
+    OpeningParameters opening;
+    ConcreteTexts texts;
+    texts.load({kSummaryPrompt, kOpeningPointPrompt});
+
+    const AcDbObjectId summaryId = pickSummary(texts.text(kSummaryPrompt), &opening);
+    if (summaryId.isNull())
+        return 0;
+
+    acutPrintf(L"\n");
+    ads_point point = {0, 0, 0};
+    const int status = acedGetPoint(nullptr, texts.text(kOpeningPointPrompt).c_str(), point);
+    if (status == RTNONE) {
+        opening.openingVertex = 1;
+        opening.verticesAfterOpening = 1;
+    } else if (status == RTNORM) {
+        acdbUcs2Wcs(point, point, /*vec=*/false);
+        AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
+        if (summary.openStatus() == Acad::eOk)
+            summary->findOpeningPosition(AcGePoint3d(point[0], point[1], point[2]),
+                                         &opening.openingVertex, &opening.verticesAfterOpening);
+        if (opening.openingVertex == 0)
+            opening.openingVertex = 1;
+        if (opening.verticesAfterOpening == 0)
+            opening.verticesAfterOpening = 1;
+    } else {
+        return status;
+    }
+
+    SummaryDialogLibrary library;
+    if (!library.isLoaded())
+        return library.missingLibraryAnswer();
+    if (const auto dialog = library.optionalFunction<ShowDlgOpeningFunction>("showDlgOpening")) {
+        // The record goes back whatever the dialog answers.
+        dialog(&summaryId, &opening);
+        AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
+        if (summary.openStatus() == Acad::eOk)
+            summary->setOpeningParameters(&opening);
+    }
+    return library.free();
+}
