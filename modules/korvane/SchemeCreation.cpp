@@ -55,7 +55,6 @@ AcGePoint3d flattened(AcGePoint3d point) {
     return point;
 }
 
-
 /// Makes the four layers of the parameters' keywords; false when any of
 /// them is null.
 bool makeSummaryLayers(VxConcreteLayer* manager, const SummaryParameters& parameters,
@@ -139,8 +138,7 @@ void describe(Korvane* summary, const SummaryPlacement& placement, const AcGeVec
 /// otherwise the status, with nothing left behind but an erased summary.
 Adesk::Int32 makeAttachedSummary(SchemeGroup* group, SummaryPlacement* placement,
                                  const AcGeMatrix3d& matrix, Adesk::Int32 viewKind,
-                                 bool reportFailedShape, AcGeVector3d* direction,
-                                 Korvane** made) {
+                                 bool reportFailedShape, AcGeVector3d* direction, Korvane** made) {
     std::unique_ptr<Korvane> summary;
     {
         AcDbObjectPointer<AcDbObject> opened(group->definitionId, AcDb::kForRead);
@@ -252,8 +250,7 @@ Adesk::Int32 createSummaries(SchemeGroupArray* inPlane, SchemeGroupArray* edgeOn
         placement.linetypeId = AcDbObjectId::kNull;
     summaryRowDirections(lists->rowAngle, &placement.u, &placement.v);
     placement.firstRowStart = AcGePoint3d(lists->firstRowStart[0], lists->firstRowStart[1], 0.0);
-    placement.secondRowStart =
-        AcGePoint3d(lists->secondRowStart[0], lists->secondRowStart[1], 0.0);
+    placement.secondRowStart = AcGePoint3d(lists->secondRowStart[0], lists->secondRowStart[1], 0.0);
     placement.useSecondRow = lists->useSecondRow != 0;
     placement.crossRowLimit = lists->crossRowLimit;
 
@@ -292,9 +289,9 @@ Adesk::Int32 placeCutViewSummary(SchemeGroup* group, SummaryPlacement* placement
 
     AcGeVector3d direction;
     Korvane* summary = nullptr;
-    const Adesk::Int32 status = makeAttachedSummary(group, placement, matrix, viewKind,
-                                                    /*reportFailedShape=*/true, &direction,
-                                                    &summary);
+    const Adesk::Int32 status =
+        makeAttachedSummary(group, placement, matrix, viewKind,
+                            /*reportFailedShape=*/true, &direction, &summary);
     if (status != 0)
         return status;
 
@@ -306,8 +303,8 @@ Adesk::Int32 placeCutViewSummary(SchemeGroup* group, SummaryPlacement* placement
     candidate += along * (slot.start - candidate).dotProduct(along);
     const double overhang = overhangOf(slot.corner - centre, slot.size[0], slot.size[1],
                                        placement->u, placement->v, along);
-    const double gap = findFreeOffset(*slot.rects, candidate, along, slot.across,
-                                      slot.acrossExtent, slot.alongExtent);
+    const double gap = findFreeOffset(*slot.rects, candidate, along, slot.across, slot.acrossExtent,
+                                      slot.alongExtent);
     const AcGeVector3d shift =
         (origin - centre) + along * ((slot.start - origin).dotProduct(along) + overhang + gap);
     moveIntoPlace(summary, slot, shift);
@@ -318,9 +315,9 @@ Adesk::Int32 placeDefinitionSummary(SchemeGroup* group, SummaryPlacement* placem
                                     Adesk::Int32 viewKind) {
     AcGeVector3d direction;
     Korvane* summary = nullptr;
-    const Adesk::Int32 status = makeAttachedSummary(group, placement, group->matrix, viewKind,
-                                                    /*reportFailedShape=*/false, &direction,
-                                                    &summary);
+    const Adesk::Int32 status =
+        makeAttachedSummary(group, placement, group->matrix, viewKind,
+                            /*reportFailedShape=*/false, &direction, &summary);
     if (status != 0)
         return status;
 
@@ -438,8 +435,8 @@ Korvane* createSummaryFor(OmRcBarDefinition* definition, const SummaryParameters
     case SummaryClass::None:
         return nullptr;
     case SummaryClass::Ring:
-        made = new (std::nothrow)
-            KorvaneRing(*parameters, *group, scaleOnly, textStyleId, linetypeId);
+        made =
+            new (std::nothrow) KorvaneRing(*parameters, *group, scaleOnly, textStyleId, linetypeId);
         break;
     case SummaryClass::Spring:
         made = new (std::nothrow)

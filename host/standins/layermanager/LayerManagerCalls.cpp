@@ -67,12 +67,19 @@ Acad::ErrorStatus setLocked(AcDbObjectId layerId, bool locked) {
 } // namespace
 
 /// The layer of the keyword in the group, created when the drawing lacks it;
-/// the null id for an empty keyword or without a working drawing.
+/// the null id for an empty keyword or without a working drawing. The name
+/// of an existing layer of the group stands for its own keyword, so a layer
+/// name read back from an entity makes no layer of its own.
 OM_EXPORT AcDbObjectId MakeConcreteLayer(const ACHAR* keyword, Adesk::Int16 group,
                                          Adesk::Int16 /*value*/, void* /*extra*/) {
     AcDbDatabase* db = workingDatabase();
     if (keyword == nullptr || *keyword == 0 || db == nullptr)
         return AcDbObjectId::kNull;
+    if (keywordOf(keyword, group)) {
+        const AcDbObjectId named = AcDbSymbolTable::lookUpRecord(db->layerTableId(), keyword);
+        if (!named.isNull())
+            return named;
+    }
     const std::wstring name = layerNameOf(keyword, group);
     const AcDbObjectId existing = AcDbSymbolTable::lookUpRecord(db->layerTableId(), name.c_str());
     return existing.isNull() ? addLayer(*db, name) : existing;

@@ -64,6 +64,9 @@ TEST_F(LayerManager, AKeywordGivesARealLayerOnceAndTheLayerGivesTheKeywordBack) 
     EXPECT_EQ(makeLayer(L"BARS", 5, 0, nullptr), bars) << "an existing layer is reused";
     EXPECT_NE(makeLayer(L"BARS", 7, 0, nullptr), bars) << "each group has its own";
     EXPECT_TRUE(makeLayer(L"", 5, 0, nullptr).isNull());
+    EXPECT_EQ(makeLayer(L"RC5_BARS", 5, 0, nullptr), bars)
+        << "a layer's own name, read back from an entity, stands for its keyword";
+    EXPECT_TRUE(AcDbSymbolTable::lookUpRecord(db()->layerTableId(), L"RC5_RC5_BARS").isNull());
 
     ACHAR keyword[kLayerKeywordSize] = L"untouched";
     EXPECT_TRUE(keywordOfLayer(L"RC5_BARS", 5, keyword));
