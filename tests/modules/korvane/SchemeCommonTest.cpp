@@ -7,12 +7,12 @@
 #include "core/VxDataItemingBar.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
-#include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/ModuleTestHook.h"
 #include "tests/core/InProcessBaseModule.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/SymbolRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +21,7 @@
 
 namespace {
 
-class SchemeCommonTest : public omrc::test::EditorFixture {
-protected:
-    AcDbObjectId addTextStyle(const ACHAR* name) {
-        AcDbTextStyleTable* table = nullptr;
-        EXPECT_EQ(acdbOpenObject(table, db()->textStyleTableId(), AcDb::kForWrite), Acad::eOk);
-        auto* style = new AcDbTextStyleTableRecord();
-        style->setName(name);
-        AcDbObjectId id;
-        EXPECT_EQ(table->add(id, style), Acad::eOk);
-        style->close();
-        table->close();
-        return id;
-    }
-};
+using SchemeCommonTest = omrc::test::EditorFixture;
 
 TEST_F(SchemeCommonTest, SelectionToIdsEmptiesTheArrayAndTakesTheSetInOrder) {
     const AcDbObjectId first = appendToModelSpace(new AcDbLine({0, 0, 0}, {1, 0, 0}));
@@ -85,9 +72,9 @@ TEST_F(SchemeCommonTest, InitItemingSettingsCopiesTheBaseModulesRecordAndClearsT
         InProcessBaseModule base{InProcessBaseModule::kNone};
         std::optional<ScopedInProcessModule> module;
         if (exported)
-            module.emplace(baseModuleFileName(),
-                           ModuleTable::Exports{
-                               {"getDataItemingBar", asExport(&getDataItemingBar)}});
+            module.emplace(
+                baseModuleFileName(),
+                ModuleTable::Exports{{"getDataItemingBar", asExport(&getDataItemingBar)}});
         VxDataItemingBar settings;
         const VxDataItemingBar defaults;
         EXPECT_EQ(initItemingSettings(&settings), exported);
@@ -113,8 +100,10 @@ TEST_F(SchemeCommonTest, InitItemingSettingsCopiesTheBaseModulesRecordAndClearsT
 }
 
 TEST_F(SchemeCommonTest, ApplyItemingTextStyleReplacesNamesTheDrawingLacks) {
-    const AcDbObjectId narrow = addTextStyle(L"Narrow");
-    addTextStyle(L"Wide");
+    using omrc::test::addSymbolRecord;
+    const AcDbObjectId narrow =
+        addSymbolRecord<AcDbTextStyleTableRecord>(db()->textStyleTableId(), L"Narrow");
+    addSymbolRecord<AcDbTextStyleTableRecord>(db()->textStyleTableId(), L"Wide");
     struct Case {
         const ACHAR* first;
         const ACHAR* second;
