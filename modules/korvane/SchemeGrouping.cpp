@@ -225,12 +225,10 @@ void groupSchemeItems(const AcDbObjectIdArray& barCuts, const SummaryDialogLists
         list->sort(compareGroupNumbers);
 }
 
-Acad::ErrorStatus collectGroupsOfDefinitions(const SchemeGroupArray& inPlane,
-                                             const SchemeGroupArray& edgeOn,
-                                             const SchemeGroupArray& oblique,
-                                             const SummaryDialogLists& lists,
-                                             const SummaryParameters& parameters,
-                                             SchemeGroupArray* definitions) {
+Acad::ErrorStatus
+collectGroupsOfDefinitions(const SchemeGroupArray& inPlane, const SchemeGroupArray& edgeOn,
+                           const SchemeGroupArray& oblique, const SummaryDialogLists& lists,
+                           const SummaryParameters& parameters, SchemeGroupArray* definitions) {
     const AcGeMatrix3d alignment = definitionAlignment(lists.definitionAngle);
     const AcDbObjectIdArray& formworks =
         parameters.formworkFilter.isEmpty() ? lists.formworkIds : parameters.formworkFilter;
@@ -257,8 +255,8 @@ Acad::ErrorStatus collectGroupsOfDefinitions(const SchemeGroupArray& inPlane,
             continue;
         Adesk::Int32 index = 0;
         bool listed = false;
-        for (const SchemeGroupArray* list : {&inPlane, &edgeOn, &oblique,
-                                             static_cast<const SchemeGroupArray*>(definitions)})
+        for (const SchemeGroupArray* list :
+             {&inPlane, &edgeOn, &oblique, static_cast<const SchemeGroupArray*>(definitions)})
             listed = listed || list->findByDefinition(definitionId, &index);
         if (listed)
             continue;

@@ -42,14 +42,11 @@ void groupSchemeItems(const AcDbObjectIdArray& barCuts, const SummaryDialogLists
 /// four lists holds yet, its matrix turned by definitionAngle about world Z;
 /// sorted by position number. Answers the status of the last formwork opened,
 /// or 6 when a group could not be made (the groups made so far stay).
-Acad::ErrorStatus collectGroupsOfDefinitions(const SchemeGroupArray& inPlane,
-                                             const SchemeGroupArray& edgeOn,
-                                             const SchemeGroupArray& oblique,
-                                             const SummaryDialogLists& lists,
-                                             const SummaryParameters& parameters,
-                                             SchemeGroupArray* definitions);
+Acad::ErrorStatus
+collectGroupsOfDefinitions(const SchemeGroupArray& inPlane, const SchemeGroupArray& edgeOn,
+                           const SchemeGroupArray& oblique, const SummaryDialogLists& lists,
+                           const SummaryParameters& parameters, SchemeGroupArray* definitions);
 
 /// -1, 0 or 1 as the position number of `first` is below, equal to or above
 /// that of `second`.
 Adesk::Int32 compareGroupNumbers(const SchemeGroup* first, const SchemeGroup* second);
-

@@ -28,7 +28,8 @@ namespace {
 using namespace omrc::test;
 
 const AcGeMatrix3d kInPlane;
-const AcGeMatrix3d kInPlaneTurned = AcGeMatrix3d::rotation(1.5707963267948966, AcGeVector3d::kZAxis);
+const AcGeMatrix3d kInPlaneTurned =
+    AcGeMatrix3d::rotation(1.5707963267948966, AcGeVector3d::kZAxis);
 const AcGeMatrix3d kEdgeOn = AcGeMatrix3d::rotation(1.5707963267948966, AcGeVector3d::kYAxis);
 const AcGeMatrix3d kOblique = AcGeMatrix3d::rotation(0.7853981633974483, AcGeVector3d::kXAxis);
 
@@ -158,7 +159,9 @@ struct GroupingCase {
     const char* expected;
 };
 
-void PrintTo(const GroupingCase& groupingCase, std::ostream* out) { *out << groupingCase.name; }
+void PrintTo(const GroupingCase& groupingCase, std::ostream* out) {
+    *out << groupingCase.name;
+}
 
 class GroupingTable : public SchemeGroupingTest,
                       public ::testing::WithParamInterface<GroupingCase> {};
