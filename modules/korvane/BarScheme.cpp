@@ -146,10 +146,10 @@ Adesk::Int32 callDialog(SummaryDialogLists* lists, SummaryParameters* parameters
 void writeFormworkChanges(const SummaryDialogLists& lists, const AcArray<double>& keptCounts,
                           const AcArray<Adesk::Int32>& keptFlags) {
     for (int i = 0; i < lists.formworkIds.length(); ++i) {
-        const bool countChanged = i < lists.elementCounts.length() && i < keptCounts.length() &&
-                                  std::fabs(keptCounts[i] - lists.elementCounts[i]) >=
-                                      kElementCountStep &&
-                                  lists.elementCounts[i] > 0.0;
+        const bool countChanged =
+            i < lists.elementCounts.length() && i < keptCounts.length() &&
+            std::fabs(keptCounts[i] - lists.elementCounts[i]) >= kElementCountStep &&
+            lists.elementCounts[i] > 0.0;
         const bool flagChanged = i < lists.formworkFlags.length() && i < keptFlags.length() &&
                                  lists.formworkFlags[i] != keptFlags[i];
         if (!countChanged && !flagChanged)

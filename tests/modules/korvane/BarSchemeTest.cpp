@@ -181,8 +181,8 @@ protected:
     AcDbObjectId beamPlacement, columnPlacement;
     AcDbObjectId beamView, columnView;
     AcDbObjectId beamCut, columnCut;
-    ScopedInProcessModule recordingLibrary{
-        L"Korvane.dll", {{"showSummaryDlg", asExport(&RecordingDialog::show)}}};
+    ScopedInProcessModule recordingLibrary{L"Korvane.dll",
+                                           {{"showSummaryDlg", asExport(&RecordingDialog::show)}}};
 };
 
 TEST_F(BarSchemeTest, TextTypedAtTheSelectionIsTheAngleInDegreesAndEndsInStateTwo) {
@@ -266,10 +266,16 @@ TEST_F(BarSchemeTest, TheScopeAndTheFormworkFlagsChooseTheSummariesMade) {
     } cases[] = {
         {"scope 2 in state 2", std::nullopt, {L"scope=2"}, 1, 0},
         {"a cancelled dialog", std::nullopt, {L"scope=0"}, 0, 0},
-        {"no flag set: every formwork", std::nullopt,
-         {L"scope=0", L"formworkChoice=1", L"formworkFlags[0]=0", L"formworkFlags[1]=0"}, 1, 2},
-        {"the flagged formwork", std::nullopt,
-         {L"scope=0", L"formworkChoice=1", L"formworkFlags[1]=0"}, 1, 1},
+        {"no flag set: every formwork",
+         std::nullopt,
+         {L"scope=0", L"formworkChoice=1", L"formworkFlags[0]=0", L"formworkFlags[1]=0"},
+         1,
+         2},
+        {"the flagged formwork",
+         std::nullopt,
+         {L"scope=0", L"formworkChoice=1", L"formworkFlags[1]=0"},
+         1,
+         1},
         {"the view's bars and the other definitions", beamView, {L"scope=0"}, 1, 2},
         {"the view's bars only", beamView, {L"scope=2"}, 1, 1},
     };
