@@ -121,8 +121,7 @@ protected:
         ASSERT_NE(summary->description, nullptr);
         double descriptionSize[2] = {0.0, 0.0};
         summary->description->getTextSize(&descriptionSize[0], &descriptionSize[1]);
-        summary->extendBoundsByDescription(placement.u, placement.v, descriptionSize, corner,
-                                           size);
+        summary->extendBoundsByDescription(placement.u, placement.v, descriptionSize, corner, size);
     }
 
     SummaryParameters parameters;
@@ -136,8 +135,12 @@ TEST_F(SchemeCreationTest, RowDirectionsFollowTheUcsUnlessItFlattensThemAway) {
         double angle;
         AcGeVector3d ucsX, ucsY, u, v;
     } cases[] = {
-        {"270 degrees, world", 4.712388980384685, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-         {0, -1, 0}, {1, 0, 0}},
+        {"270 degrees, world",
+         4.712388980384685,
+         AcGeVector3d::kXAxis,
+         AcGeVector3d::kYAxis,
+         {0, -1, 0},
+         {1, 0, 0}},
         {"turned UCS", 0.0, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, {0, 1, 0}, {-1, 0, 0}},
         {"UCS X upright", 0.0, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis, {1, 0, 0}, {0, 1, 0}},
     };
@@ -171,12 +174,18 @@ TEST_F(SchemeCreationTest, TheSummaryClassFollowsTheDefinitionsExactClass) {
         AcRxClass* summaryClass;
         bool scaleOnly;
     } cases[] = {
-        {"plain", [] { return makeBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, L"40"); },
+        {"plain",
+         [] {
+             return makeBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, L"40");
+         },
          SummaryClass::Plain, SummaryClass::Plain, Korvane::desc(), false},
-        {"ring", [] { return makeRing(1.0, 6.0, 12.0, L"41"); }, SummaryClass::Ring, SummaryClass::Ring,
-         KorvaneRing::desc(), true},
-        {"spring", [] { return makeSpring(1.0, {{0.1, 0.5}}, L"42"); }, SummaryClass::Spring,
-         SummaryClass::Spring, KorvaneSpring::desc(), true},
+        {"ring", [] { return makeRing(1.0, 6.0, 12.0, L"41"); }, SummaryClass::Ring,
+         SummaryClass::Ring, KorvaneRing::desc(), true},
+        {"spring",
+         [] {
+             return makeSpring(1.0, {{0.1, 0.5}}, L"42");
+         },
+         SummaryClass::Spring, SummaryClass::Spring, KorvaneSpring::desc(), true},
         {"derived from the ring", [] { return makeRing<DerivedRing>(1.0, 6.0, 12.0, L"43"); },
          SummaryClass::Ring, SummaryClass::Plain, Korvane::desc(), false},
     };
@@ -271,14 +280,25 @@ TEST_F(SchemeCreationTest, TheSecondRowTakesSteepBarsOutsideThePlaneOnly) {
     }
 }
 
-TEST_F(SchemeCreationTest, WithoutTheLayerManagerNothingIsMade) {
-    SchemeGroupArray inPlane;
-    inPlane.append(groupAt(fileBar(L"7"), {50, 0, 0}));
-    SchemeGroupArray none;
-    SummaryDialogLists lists;
-    EXPECT_EQ(createSummaries(&inPlane, &none, &none, &none, &lists, &parameters, &settings),
-              kStatusNoSummaryLayers);
-    EXPECT_TRUE(inPlane.at(0)->summaryId.isNull());
+TEST_F(SchemeCreationTest, WithoutTheLayerManagerOrOneOfItsLayersNothingIsMade) {
+    const AcDbObjectId definition = fileBar(L"7");
+    for (const bool withManager : {false, true}) {
+        SCOPED_TRACE(withManager);
+        if (withManager) {
+            useModules({L"OmRcLayerManager.arx"});
+            // No layer for an empty keyword.
+            parameters.descriptionLayer4Keyword[0] = u'\0';
+        }
+        SchemeGroupArray inPlane;
+        inPlane.append(groupAt(definition, {50, 0, 0}));
+        SchemeGroupArray none;
+        SummaryDialogLists lists;
+        EXPECT_EQ(createSummaries(&inPlane, &none, &none, &none, &lists, &parameters, &settings),
+                  kStatusNoSummaryLayers);
+        EXPECT_TRUE(inPlane.at(0)->summaryId.isNull());
+    }
+    AcDbObjectPointer<OmRcBarDefinition> opened(definition, AcDb::kForRead);
+    EXPECT_TRUE(opened->getSummaryIds()->isEmpty());
 }
 
 TEST_F(SchemeCreationTest, DefinitionSummariesAreBuiltAtTheRowStartOnceACutViewSummaryWasPlaced) {
@@ -296,9 +316,9 @@ TEST_F(SchemeCreationTest, DefinitionSummariesAreBuiltAtTheRowStartOnceACutViewS
         lists.scope = 0;
         lists.firstRowStart[0] = 10;
         lists.firstRowStart[1] = 20;
-        ASSERT_EQ(createSummaries(&inPlane, &none, &none, &definitions, &lists, &parameters,
-                                  &settings),
-                  0);
+        ASSERT_EQ(
+            createSummaries(&inPlane, &none, &none, &definitions, &lists, &parameters, &settings),
+            0);
         const AcGePoint3d built = definitions.at(0)->matrix * AcGePoint3d::kOrigin;
         EXPECT_EQ(built, withCutView ? AcGePoint3d(10, 20, 0) : AcGePoint3d(300, 400, 0));
         EXPECT_TRUE(definitions.at(0)->summaryId.isValid());
@@ -310,8 +330,7 @@ TEST_F(SchemeCreationTest, OnlyFailedCutViewShapesAreNamedInTheMessage) {
     // Two vertices at one point: the summary finds no direction for the
     // segment between them.
     const auto degenerate = [](OmRcBarDefinition& definition) {
-        definition.vertices =
-            makeChain({{0, 0, 0}, {100, 0, 0}, {100, 0, 0}, {100, 100, 0}}, {});
+        definition.vertices = makeChain({{0, 0, 0}, {100, 0, 0}, {100, 0, 0}, {100, 100, 0}}, {});
     };
     SchemeGroupArray inPlane;
     inPlane.append(groupAt(fileBar(L"8", degenerate), {50, 0, 0}));
@@ -321,8 +340,7 @@ TEST_F(SchemeCreationTest, OnlyFailedCutViewShapesAreNamedInTheMessage) {
     SummaryDialogLists lists;
     lists.scope = 0;
     InProcessBaseModule::messages.clear();
-    EXPECT_EQ(createSummaries(&inPlane, &none, &none, &definitions, &lists, &parameters,
-                              &settings),
+    EXPECT_EQ(createSummaries(&inPlane, &none, &none, &definitions, &lists, &parameters, &settings),
               0);
     EXPECT_EQ(messages(), (std::vector<std::pair<std::wstring, unsigned>>{
                               {L"No summary could be drawn for the bar items: 8 ", 64}}));
@@ -370,7 +388,8 @@ TEST_F(SchemeCreationTest, MainSummaryAndNamesOfDefinitions) {
 }
 
 TEST_F(SchemeCreationTest, TheBarsDirectionComesFromItsShapeOrTheMatrix) {
-    const AcGeMatrix3d quarterTurn = AcGeMatrix3d::rotation(1.570796326794895, AcGeVector3d::kZAxis);
+    const AcGeMatrix3d quarterTurn =
+        AcGeMatrix3d::rotation(1.570796326794895, AcGeVector3d::kZAxis);
     const AcGeMatrix3d upright = AcGeMatrix3d::rotation(-1.570796326794895, AcGeVector3d::kYAxis);
     const AcDbObjectId diagonal = drawing.fileDefinition(makeBar({{0, 0, 0}, {1, 1, 0}}, L"3"));
     const struct {
