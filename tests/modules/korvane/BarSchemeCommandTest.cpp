@@ -84,8 +84,7 @@ TEST_F(BarSchemeCommandTest, APlainEntityIsWarnedOfAndACancelledDialogMakesNothi
     const std::vector<AcDbObjectId> placements = entitiesOf(L"OmRcBarReference");
     ASSERT_FALSE(placements.empty());
     hostTranscript().clear();
-    const Run run =
-        runScript(L"OMRCBARSCHEME [" + handlePick(placements[0]) + L"] 1 \"\" 0\n");
+    const Run run = runScript(L"OMRCBARSCHEME [" + handlePick(placements[0]) + L"] 1 \"\" 0\n");
     ASSERT_TRUE(run.isOk) << toUtf8(run.diagnostic);
     const std::wstring shown = hostTranscript().text();
     EXPECT_NE(shown.find(L"The selected objects name no cut view, or cut views of different "

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -300,6 +301,17 @@ TEST_F(BarSchemeTest, ADialogHandingBackFewerCountsThanFormworksIsReadWithinThem
     scheme({EmptyAnswer{}});
     EXPECT_EQ(valuesOf(formworkId), std::make_pair(1.0, 0));
     EXPECT_EQ(valuesOf(otherFormworkId), std::make_pair(1.0, 1));
+}
+
+TEST_F(BarSchemeTest, NoDialogIsShownAfterACancelOrWithoutTheLayerManager) {
+    scheme({CancelAnswer{}});
+    EXPECT_EQ(RecordingDialog::shown, 0);
+    EXPECT_TRUE(messages().empty());
+    std::filesystem::remove(modules.path() / "OmRcLayerManager.arx");
+    scheme({EmptyAnswer{}});
+    EXPECT_EQ(RecordingDialog::shown, 0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].first.find(L"OmRcLayerManager.arx"), std::wstring::npos);
 }
 
 TEST_F(BarSchemeTest, AMissingDialogLibraryIsNamedInAnErrorBox) {
