@@ -4,7 +4,7 @@
 // two item texts and offers to move every placement of the first item's
 // definition to the second's. OMRCEDITSUMMARY edits the selected summaries,
 // OMRCSTIRRUPOPENING opens a summary's figure and OMRCSUMMARYALIGN lines
-// summaries up.
+// summaries up. OMRCBARSCHEME runs the bar summary command body.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ed/AcEdCommandStack.h"
@@ -23,6 +23,7 @@ using ItemRelayingFunction = void (*)();
 using EditSummaryFunction = void (*)(AcDbObjectIdArray* summaryIds);
 using StirrupOpeningFunction = Adesk::Int32 (*)();
 using BarSummaryAlignFunction = void (*)();
+using BarSchemeFunction = void (*)();
 using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
                                                  const AcDbObjectId* oldDefinition);
 
@@ -60,6 +61,10 @@ std::optional<AcDbObjectId> askFiledItem(const ACHAR* prompt) {
 void itemRelayingCommand() {
     callSummaryModule<ItemRelayingFunction>("ItemRelaying",
                                             [](ItemRelayingFunction relay) { relay(); });
+}
+
+void barSchemeCommand() {
+    callSummaryModule<BarSchemeFunction>("BarScheme", [](BarSchemeFunction scheme) { scheme(); });
 }
 
 void replaceAllCommand() {
@@ -124,4 +129,6 @@ void registerSummaryModuleCommands(const ACHAR* group) {
                             stirrupOpeningCommand);
     acedRegCmds->addCommand(group, L"OMRCSUMMARYALIGN", L"OMRCSUMMARYALIGN", ACRX_CMD_MODAL,
                             summaryAlignCommand);
+    acedRegCmds->addCommand(group, L"OMRCBARSCHEME", L"OMRCBARSCHEME", ACRX_CMD_MODAL,
+                            barSchemeCommand);
 }

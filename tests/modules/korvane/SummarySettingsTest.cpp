@@ -1,7 +1,8 @@
 // The summary settings record in the working drawing: one Xrecord per design
 // standard with exactly 90, 1, 91, 2; a reader that takes any order, creates
 // nothing and marks the record complete only with all four values; foreign
-// entries under either key stop both; and the record through drawing files.
+// entries under either key stop both; and the record through drawing files
+// and an independent DXF reader.
 #include "modules/korvane/SummarySettings.h"
 
 #include "core/BoundedText.h"
@@ -273,6 +274,13 @@ TEST_F(SummarySettingsTest, TheRecordIsReadBackFromBothDrawingForms) {
         TempFolder folder;
         const auto file = folder.path() / "settings";
         omrc::test::saveDrawing(*db, form, file);
+        if (form == DrawingForm::dxf) {
+            EXPECT_EQ(
+                omrc::test::runEzdxfScript("ezdxf_xrecord.py", {file.string(), "OmRc_SummaryDict"}),
+                "errors 0 fixes 0\n"
+                "Mask_CSN XRECORD [(90, 0), (1, '&N \xc5\xbe'), (91, 1), (2, "
+                "'&N&P&S&D1/&L1')]\n");
+        }
         const auto reopened = omrc::test::openDrawing(form, file);
         use(reopened.get());
         SummaryParameters read;
