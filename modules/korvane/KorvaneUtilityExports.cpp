@@ -3,15 +3,13 @@
 #include "modules/korvane/KorvaneUtilityExports.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
 #include "core/BoundedText.h"
 #include "core/ProductMessageBox.h"
 #include "core/ValueTexts.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "modules/korvane/ModelSpaceFormworks.h"
+#include "modules/korvane/SchemeCreation.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneRing.h"
 #include "summary/KorvaneSpatial.h"
@@ -245,15 +243,19 @@ int getSchemeAsPoly(const AcDbObjectId* definition, AcDbPolyline* polyline, int 
 }
 
 Korvane* temporarySummaryFor(const AcDbObject* definition) {
-    if (OmRcBarDefinition::cast(definition) == nullptr)
-        return nullptr;
     const AcDbObjectId id = definition->objectId();
-    if (OmRcBarDefinitionSpring::cast(definition) != nullptr)
+    switch (summaryClassFor(definition, SummaryClassMatch::Kind)) {
+    case SummaryClass::None:
+        return nullptr;
+    case SummaryClass::Spring:
         return new KorvaneSpring(id);
-    if (OmRcBarDefinitionRing::cast(definition) != nullptr)
+    case SummaryClass::Ring:
         return new KorvaneRing(id);
-    if (OmRcBarDefinitionSpatial::cast(definition) != nullptr)
+    case SummaryClass::Spatial:
         return new KorvaneSpatial(id);
+    case SummaryClass::Plain:
+        break;
+    }
     return new Korvane(id);
 }
 

@@ -83,6 +83,12 @@ Adesk::Int32 createSummaries(SchemeGroupArray* inPlane, SchemeGroupArray* edgeOn
                              const SummaryDialogLists* lists, const SummaryParameters* parameters,
                              const VxDataItemingBar* settings);
 
+/// The first and second row directions of the dialog's row angle (radians),
+/// taken through the current UCS of the working drawing into the drawing
+/// plane and normalised; the untransformed pair when the UCS lays either onto
+/// nothing.
+void summaryRowDirections(double rowAngle, AcGeVector3d* u, AcGeVector3d* v);
+
 /// Makes, attaches and places the summary of a cut-view group of view kind
 /// 0 (in plane), 1 (edge-on) or 2 (oblique): across its row it keeps the
 /// bar's position, along it it takes the first free place from the row start.
@@ -137,8 +143,7 @@ SummaryClass summaryClassFor(const AcDbObject* definition, SummaryClassMatch mat
 /// cannot be made.
 Korvane* createSummaryFor(OmRcBarDefinition* definition, const SummaryParameters* parameters,
                           const SchemeGroup* group, const AcGeMatrix3d& matrix,
-                          AcDbObjectId textStyleId, AcDbObjectId linetypeId,
-                          Adesk::Int32 viewKind);
+                          AcDbObjectId textStyleId, AcDbObjectId linetypeId, Adesk::Int32 viewKind);
 
 /// The item texts of the bar definitions of the list, each followed by one
 /// blank, in list order; objects that do not open or have no item text are

@@ -1,0 +1,503 @@
+// Summary creation and the two-row layout.
+#include "modules/korvane/SchemeCreation.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/definition/OmRcBarVertexArray.h"
+#include "bar/family/OmRcBarDefinitionBinder.h"
+#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "core/BoundedText.h"
+#include "core/DatabaseUtilities.h"
+#include "core/ProductMessageBox.h"
+#include "core/ValueTexts.h"
+#include "core/VxConcreteLayer.h"
+#include "summary/Korvane.h"
+#include "summary/KorvaneRing.h"
+#include "summary/KorvaneSpatial.h"
+#include "summary/KorvaneSpring.h"
+#include "summary/SchemeGroup.h"
+#include "summary/SummaryDialogLists.h"
+#include "summary/SummaryParameters.h"
+
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/CurrentUcs.h"
+#include "host/win/QuotedFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kHalfPi = 1.570796326794895;
+constexpr double kZeroLength = 1e-6;
+/// The names of the definitions whose summary shape failed, as its one "%s".
+constexpr UINT kTextShapesFailed = 5933;
+constexpr UINT kInformationIcon = 64;
+constexpr Adesk::UInt16 kByLayer = 256;
+constexpr Adesk::Int32 kInPlane = 0;
+constexpr Adesk::Int32 kEdgeOn = 1;
+constexpr Adesk::Int32 kOblique = 2;
+
+AcGeVector3d flattened(AcGeVector3d vector) {
+    vector.z = 0.0;
+    return vector;
+}
+
+AcGePoint3d flattened(AcGePoint3d point) {
+    point.z = 0.0;
+    return point;
+}
+
+
+/// Makes the four layers of the parameters' keywords; false when any of
+/// them is null.
+bool makeSummaryLayers(VxConcreteLayer* manager, const SummaryParameters& parameters,
+                       SummaryPlacement* placement) {
+    const struct {
+        std::span<const char16_t> keyword;
+        Adesk::Int16 group;
+        AcDbObjectId* layer;
+    } layers[] = {
+        {parameters.summaryLayerKeyword, 5, &placement->summaryLayer},
+        {parameters.descriptionLayer3Keyword, 7, &placement->descriptionLayers[0]},
+        {parameters.descriptionLayerKeyword, 8, &placement->descriptionLayers[1]},
+        {parameters.descriptionLayer4Keyword, 11, &placement->descriptionLayers[2]},
+    };
+    for (const auto& layer : layers) {
+        const std::wstring keyword = textOfField(layer.keyword);
+        *layer.layer = manager->makeConcreteLayer(keyword.c_str(), layer.group, 0, nullptr);
+        if (layer.layer->isNull())
+            return false;
+    }
+    return true;
+}
+
+/// Shows message 5933 naming the definitions whose summary shape failed.
+void reportFailedShapes(const AcDbObjectIdArray& leftovers) {
+    std::wstring names;
+    if (leftovers.isEmpty() || !listDefinitionNames(leftovers, &names))
+        return;
+    std::wstring format;
+    if (readConcreteString(kTextShapesFailed, &format) <= 0)
+        return;
+    if (const std::optional<std::wstring> text = formatQuoted(format, names))
+        showMessage(text->c_str(), kInformationIcon);
+}
+
+/// Places every group of the list; false when the list held none.
+bool placeCutViewGroups(SchemeGroupArray* groups, SummaryPlacement* placement,
+                        Adesk::Int32 viewKind) {
+    bool placedAny = false;
+    for (int i = 0; groups != nullptr && i < groups->length(); ++i) {
+        if (SchemeGroup* const group = groups->at(i)) {
+            placeCutViewSummary(group, placement, viewKind);
+            placedAny = true;
+        }
+    }
+    return placedAny;
+}
+
+/// How far the box reaches behind its reference point along the row: the
+/// first corner behind it, in the order of the corners, decides.
+double overhangOf(const AcGeVector3d& corner0, double extentU, double extentV,
+                  const AcGeVector3d& u, const AcGeVector3d& v, const AcGeVector3d& along) {
+    const AcGeVector3d corner1 = corner0 + u * extentU;
+    const AcGeVector3d corner2 = corner1 + v * extentV;
+    const AcGeVector3d corner3 = corner0 + v * extentV;
+    for (const AcGeVector3d& corner : {corner0, corner1, corner2, corner3}) {
+        const double projection = corner.dotProduct(along);
+        if (projection < 0.0)
+            return -projection;
+    }
+    return 0.0;
+}
+
+/// The description of a summary on the row along `along`, laid beside the
+/// figure; the box of the figure grows to cover it.
+void describe(Korvane* summary, const SummaryPlacement& placement, const AcGeVector3d& along,
+              double size[2], AcGePoint3d* corner) {
+    const double layoutAngle = AcGeVector3d::kXAxis.angleTo(along, AcGeVector3d::kZAxis);
+    double descriptionSize[2] = {0.0, 0.0};
+    if (summary->createDescription(placement.parameters, placement.settings, layoutAngle,
+                                   descriptionSize, &placement.descriptionLayers[0],
+                                   &placement.descriptionLayers[1],
+                                   &placement.descriptionLayers[2]) != Acad::eOk)
+        return; // no description to make room for
+    summary->extendBoundsByDescription(placement.u, placement.v, descriptionSize, corner, size);
+}
+
+/// Makes the summary of the group's definition with `matrix`, puts it on
+/// its layer, appends it to the current space (the group gets its id) and
+/// attaches it to its definition. On success the summary is answered open;
+/// otherwise the status, with nothing left behind but an erased summary.
+Adesk::Int32 makeAttachedSummary(SchemeGroup* group, SummaryPlacement* placement,
+                                 const AcGeMatrix3d& matrix, Adesk::Int32 viewKind,
+                                 bool reportFailedShape, AcGeVector3d* direction,
+                                 Korvane** made) {
+    std::unique_ptr<Korvane> summary;
+    {
+        AcDbObjectPointer<AcDbObject> opened(group->definitionId, AcDb::kForRead);
+        if (opened.openStatus() != Acad::eOk)
+            return opened.openStatus();
+        OmRcBarDefinition* const definition = OmRcBarDefinition::cast(opened.object());
+        if (definition == nullptr)
+            return kStatusNotBarDefinition;
+        orientationOfDefinition(definition, matrix, viewKind, direction);
+        summary.reset(createSummaryFor(definition, placement->parameters, group, matrix,
+                                       placement->textStyleId, placement->linetypeId, viewKind));
+    }
+    if (summary == nullptr)
+        return kStatusNoSummary;
+    summary->rebuildGeometry();
+    if ((summary->summaryKind & Korvane::kDegenerateSegment) != 0) {
+        if (reportFailedShape && !placement->leftovers.contains(group->definitionId))
+            placement->leftovers.append(group->definitionId);
+        return kStatusShapeFailed;
+    }
+    Acad::ErrorStatus es =
+        summary->setLayer(placement->summaryLayer, Adesk::kTrue, /*allowHiddenLayer=*/false);
+    if (es != Acad::eOk)
+        return es;
+    es = appendToSpace(summary.get(), &group->summaryId, nullptr, /*closeEntity=*/false,
+                       /*reuseOpenBlock=*/false);
+    if (es != Acad::eOk)
+        return es;
+    Korvane* const appended = summary.release();
+    es = appended->attachToDefinition(true);
+    if (es != Acad::eOk) {
+        appended->erase(Adesk::kTrue);
+        appended->close();
+        return es;
+    }
+    *made = appended;
+    return 0;
+}
+
+/// The row a placed summary takes, and the summary's box measured on it
+/// with its description.
+struct RowSlot {
+    AcGeVector3d along;
+    AcGeVector3d across;
+    AcGePoint3d start;
+    OccupiedRects* rects = nullptr;
+    /// Extents of the box along u and v, its corner of smallest coordinates
+    /// and the same corner of the outline alone.
+    double size[2] = {0.0, 0.0};
+    AcGePoint3d corner;
+    AcGePoint3d outlineCorner;
+    double alongExtent = 0.0;
+    double acrossExtent = 0.0;
+};
+
+/// Measures the summary, chooses its row from the bar's direction and the
+/// view kind, and lays its description beside it for that row.
+RowSlot chooseRow(Korvane* summary, SummaryPlacement* placement, const AcGeVector3d& direction,
+                  Adesk::Int32 viewKind) {
+    const AcGeVector3d& u = placement->u;
+    const AcGeVector3d& v = placement->v;
+    RowSlot slot;
+    summary->getOrientedSize(u, v, slot.size, &slot.corner, &slot.outlineCorner, false);
+    double angle = u.angleTo(direction);
+    if (angle > kHalfPi)
+        angle = kPi - angle;
+    const bool second =
+        placement->useSecondRow && placement->crossRowLimit >= angle && viewKind != kInPlane;
+    slot.along = second ? v : u;
+    slot.across = second ? u : v;
+    slot.start = second ? placement->secondRowStart : placement->firstRowStart;
+    slot.rects = second ? &placement->secondRow : &placement->firstRow;
+    describe(summary, *placement, slot.along, slot.size, &slot.corner);
+    slot.alongExtent = second ? slot.size[1] : slot.size[0];
+    slot.acrossExtent = second ? slot.size[0] : slot.size[1];
+    return slot;
+}
+
+/// Records the box moved by `shift` in its row, then moves the summary and
+/// its description by it, lets it rebuild there and closes it.
+void moveIntoPlace(Korvane* summary, const RowSlot& slot, const AcGeVector3d& shift) {
+    addOccupiedRect(slot.rects, flattened(slot.corner + shift), slot.acrossExtent,
+                    slot.alongExtent);
+    summary->moveDescriptionBy(shift);
+    summary->clearUpdateFlags();
+    summary->moveBy(shift);
+    summary->updateIfFlagged();
+    summary->close();
+}
+
+} // namespace
+
+Adesk::Int32 createSummaries(SchemeGroupArray* inPlane, SchemeGroupArray* edgeOn,
+                             SchemeGroupArray* oblique, SchemeGroupArray* definitions,
+                             const SummaryDialogLists* lists, const SummaryParameters* parameters,
+                             const VxDataItemingBar* settings) {
+    VxConcreteLayer layerManager;
+    if (!layerManager.isLoaded())
+        return kStatusNoSummaryLayers;
+    SummaryPlacement placement;
+    placement.parameters = parameters;
+    placement.settings = settings;
+    if (!makeSummaryLayers(&layerManager, *parameters, &placement))
+        return kStatusNoSummaryLayers;
+    const std::wstring styleName = textOfField(parameters->summaryTextStyle);
+    if (findTextStyleId(styleName.c_str(), &placement.textStyleId) != Acad::eOk)
+        placement.textStyleId = AcDbObjectId::kNull;
+    if (loadLinetype(L"DASHED", &placement.linetypeId) != Acad::eOk)
+        placement.linetypeId = AcDbObjectId::kNull;
+    summaryRowDirections(lists->rowAngle, &placement.u, &placement.v);
+    placement.firstRowStart = AcGePoint3d(lists->firstRowStart[0], lists->firstRowStart[1], 0.0);
+    placement.secondRowStart =
+        AcGePoint3d(lists->secondRowStart[0], lists->secondRowStart[1], 0.0);
+    placement.useSecondRow = lists->useSecondRow != 0;
+    placement.crossRowLimit = lists->crossRowLimit;
+
+    bool firstPlaced = !placeCutViewGroups(inPlane, &placement, kInPlane);
+    if (lists->scope != 2 || lists->inPlaneOnly == 0) {
+        if (placeCutViewGroups(edgeOn, &placement, kEdgeOn))
+            firstPlaced = false;
+        if (placeCutViewGroups(oblique, &placement, kOblique))
+            firstPlaced = false;
+    }
+    reportFailedShapes(placement.leftovers);
+
+    if (lists->scope != 2) {
+        for (int i = 0; definitions != nullptr && i < definitions->length(); ++i) {
+            SchemeGroup* const group = definitions->at(i);
+            if (group == nullptr)
+                continue;
+            if (!firstPlaced) {
+                // Built at the row start once the cut-view summaries took
+                // their places, so that it does not land among them.
+                group->matrix(0, 3) = placement.firstRowStart.x;
+                group->matrix(1, 3) = placement.firstRowStart.y;
+            }
+            placeDefinitionSummary(group, &placement, kOblique);
+        }
+    }
+    return 0;
+}
+
+Adesk::Int32 placeCutViewSummary(SchemeGroup* group, SummaryPlacement* placement,
+                                 Adesk::Int32 viewKind) {
+    AcGeMatrix3d matrix = group->matrix;
+    const AcGePoint3d origin = flattened(matrix * AcGePoint3d::kOrigin);
+    for (int row = 0; row < 3; ++row)
+        matrix(row, 3) = 0.0;
+
+    AcGeVector3d direction;
+    Korvane* summary = nullptr;
+    const Adesk::Int32 status = makeAttachedSummary(group, placement, matrix, viewKind,
+                                                    /*reportFailedShape=*/true, &direction,
+                                                    &summary);
+    if (status != 0)
+        return status;
+
+    const RowSlot slot = chooseRow(summary, placement, direction, viewKind);
+    AcGePoint3d centre;
+    summary->centre(centre);
+    const AcGeVector3d& along = slot.along;
+    AcGePoint3d candidate = origin + (slot.corner - centre);
+    candidate += along * (slot.start - candidate).dotProduct(along);
+    const double overhang = overhangOf(slot.corner - centre, slot.size[0], slot.size[1],
+                                       placement->u, placement->v, along);
+    const double gap = findFreeOffset(*slot.rects, candidate, along, slot.across,
+                                      slot.acrossExtent, slot.alongExtent);
+    const AcGeVector3d shift =
+        (origin - centre) + along * ((slot.start - origin).dotProduct(along) + overhang + gap);
+    moveIntoPlace(summary, slot, shift);
+    return 0;
+}
+
+Adesk::Int32 placeDefinitionSummary(SchemeGroup* group, SummaryPlacement* placement,
+                                    Adesk::Int32 viewKind) {
+    AcGeVector3d direction;
+    Korvane* summary = nullptr;
+    const Adesk::Int32 status = makeAttachedSummary(group, placement, group->matrix, viewKind,
+                                                    /*reportFailedShape=*/false, &direction,
+                                                    &summary);
+    if (status != 0)
+        return status;
+
+    const RowSlot slot = chooseRow(summary, placement, direction, viewKind);
+    const AcGeVector3d& along = slot.along;
+    // Taken from the outline corner, the point the move is measured from, so
+    // that the box begins exactly at the free offset from the row start.
+    const double overhang = std::max(0.0, -(slot.corner - slot.outlineCorner).dotProduct(along));
+    const double gap = findFreeOffset(*slot.rects, slot.start, along, slot.across,
+                                      slot.acrossExtent, slot.alongExtent);
+    const AcGeVector3d shift = (slot.start - slot.outlineCorner) + along * (overhang + gap);
+    moveIntoPlace(summary, slot, shift);
+    return 0;
+}
+
+void summaryRowDirections(double rowAngle, AcGeVector3d* u, AcGeVector3d* v) {
+    const AcGeVector3d plainU(std::cos(rowAngle), std::sin(rowAngle), 0.0);
+    const AcGeVector3d plainV(-std::sin(rowAngle), std::cos(rowAngle), 0.0);
+    AcGeMatrix3d ucs;
+    acdbUcsMatrix(ucs, acdbHostApplicationServices()->workingDatabase());
+    *u = flattened(ucs * plainU);
+    *v = flattened(ucs * plainV);
+    if (u->length() < kZeroLength || v->length() < kZeroLength) {
+        *u = plainU;
+        *v = plainV;
+    }
+    u->normalize();
+    v->normalize();
+}
+
+double findFreeOffset(const OccupiedRects& rects, const AcGePoint3d& candidate,
+                      const AcGeVector3d& along, const AcGeVector3d& across, double acrossExtent,
+                      double alongExtent) {
+    std::vector<double> starts;
+    std::vector<double> ends;
+    for (const OccupiedRect& rect : rects) {
+        const AcGeVector3d delta = rect.origin - candidate;
+        const double offsetAcross = delta.dotProduct(across);
+        if (!(-rect.across < offsetAcross && offsetAcross < acrossExtent))
+            continue;
+        starts.push_back(delta.dotProduct(along));
+        ends.push_back((delta + along * rect.along).dotProduct(along));
+    }
+    if (starts.empty())
+        return 0.0;
+    std::sort(starts.begin(), starts.end());
+    std::sort(ends.begin(), ends.end());
+    if (starts.front() > alongExtent)
+        return 0.0;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        if (starts[i + 1] - ends[i] > alongExtent)
+            return ends[i];
+    }
+    return ends.back();
+}
+
+Adesk::Int32 addOccupiedRect(OccupiedRects* rects, const AcGePoint3d& origin, double acrossExtent,
+                             double alongExtent) {
+    try {
+        rects->push_back({origin, acrossExtent, alongExtent});
+    } catch (const std::bad_alloc&) {
+        return kStatusNoSummary;
+    }
+    return 0;
+}
+
+void orientationOfDefinition(OmRcBarDefinition* definition, const AcGeMatrix3d& matrix,
+                             Adesk::Int32 viewKind, AcGeVector3d* direction) {
+    if (viewKind == kInPlane || viewKind == kOblique) {
+        const AcRxClass* const exact = definition->isA();
+        if (exact == OmRcBarDefinition::desc() || exact == OmRcBarDefinitionBinder::desc() ||
+            exact == OmRcBarDefinitionSpatial::desc()) {
+            OmRcBarVertexArray* shape = nullptr;
+            definition->getShape(&shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+            if (shape != nullptr && shape->length() >= 2) {
+                const AcGeVector3d first =
+                    flattened(matrix * (shape->at(1)->point - shape->at(0)->point));
+                if (first.length() > kZeroLength) {
+                    *direction = first.normal();
+                    return;
+                }
+            }
+        }
+    }
+    AcGeVector3d axis = flattened(matrix * AcGeVector3d::kXAxis);
+    if (axis.length() < kZeroLength)
+        axis = flattened(matrix * AcGeVector3d::kYAxis);
+    *direction = axis.normal();
+}
+
+SummaryClass summaryClassFor(const AcDbObject* definition, SummaryClassMatch match) {
+    if (OmRcBarDefinition::cast(definition) == nullptr)
+        return SummaryClass::None;
+    const auto is = [definition, match](AcRxClass* wanted) {
+        return match == SummaryClassMatch::Exact ? definition->isA() == wanted
+                                                 : definition->isKindOf(wanted);
+    };
+    // A spring is a kind of ring: asked first.
+    if (is(OmRcBarDefinitionSpring::desc()))
+        return SummaryClass::Spring;
+    if (is(OmRcBarDefinitionRing::desc()))
+        return SummaryClass::Ring;
+    if (is(OmRcBarDefinitionSpatial::desc()))
+        return SummaryClass::Spatial;
+    return SummaryClass::Plain;
+}
+
+Korvane* createSummaryFor(OmRcBarDefinition* definition, const SummaryParameters* parameters,
+                          const SchemeGroup* group, const AcGeMatrix3d& matrix,
+                          AcDbObjectId textStyleId, AcDbObjectId linetypeId,
+                          Adesk::Int32 viewKind) {
+    const AcGeMatrix3d scaleOnly = AcGeMatrix3d::scaling(matrix.scale());
+    Korvane* made = nullptr;
+    switch (summaryClassFor(definition, SummaryClassMatch::Exact)) {
+    case SummaryClass::None:
+        return nullptr;
+    case SummaryClass::Ring:
+        made = new (std::nothrow)
+            KorvaneRing(*parameters, *group, scaleOnly, textStyleId, linetypeId);
+        break;
+    case SummaryClass::Spring:
+        made = new (std::nothrow)
+            KorvaneSpring(*parameters, *group, scaleOnly, textStyleId, linetypeId);
+        break;
+    case SummaryClass::Spatial:
+        made =
+            new (std::nothrow) KorvaneSpatial(*parameters, *group, matrix, textStyleId, linetypeId);
+        break;
+    case SummaryClass::Plain:
+        made = new (std::nothrow) Korvane(*parameters, *group, matrix, textStyleId, linetypeId);
+        if (made != nullptr)
+            made->orientPlacement(viewKind);
+        break;
+    }
+    if (made != nullptr)
+        made->setColorIndex(kByLayer);
+    return made;
+}
+
+bool listDefinitionNames(const AcDbObjectIdArray& ids, std::wstring* names) {
+    try {
+        std::wstring text;
+        for (const AcDbObjectId& id : ids) {
+            AcDbObjectPointer<AcDbObject> opened(id, AcDb::kForRead);
+            if (opened.openStatus() != Acad::eOk)
+                continue;
+            const OmRcBarDefinition* const definition = OmRcBarDefinition::cast(opened.object());
+            if (definition == nullptr || definition->getItem() == nullptr)
+                continue;
+            text += definition->getItem();
+            text += L' ';
+        }
+        *names = std::move(text);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool hasSummary(AcDbObjectId definitionId) {
+    AcDbObjectIdArray summaries;
+    {
+        AcDbObjectPointer<AcDbObject> opened(definitionId, AcDb::kForRead);
+        if (opened.openStatus() != Acad::eOk)
+            return false;
+        const OmRcBarDefinition* const definition = OmRcBarDefinition::cast(opened.object());
+        if (definition == nullptr || definition->getSummaryIds() == nullptr)
+            return false;
+        summaries = *definition->getSummaryIds();
+    }
+    for (const AcDbObjectId& id : summaries) {
+        AcDbObjectPointer<AcDbObject> opened(id, AcDb::kForRead);
+        if (opened.openStatus() != Acad::eOk)
+            continue;
+        const Korvane* const summary = Korvane::cast(opened.object());
+        if (summary != nullptr && !summary->secondary && (summary->summaryKind & 0xF) == 1)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,395 @@
+// Making the summaries of the summary commands and laying them out in rows:
+// the free-offset search, the row frame, the factory's choice of class, and
+// where placed summaries end up.
+#include "modules/korvane/SchemeCreation.h"
+
+#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/modules/korvane/KorvaneModuleFixture.h"
+
+#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "core/DatabaseUtilities.h"
+#include "core/VxDataItemingBar.h"
+#include "description/OmShBarDescription.h"
+#include "formwork/OmRcFormwork.h"
+#include "summary/KorvaneRing.h"
+#include "summary/KorvaneSpatial.h"
+#include "summary/KorvaneSpring.h"
+#include "summary/SchemeGroup.h"
+#include "summary/SummaryDialogLists.h"
+#include "summary/SummaryParameters.h"
+
+#include "host/db/AcDbLine.h"
+#include "host/ed/CurrentUcs.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace omrc::test;
+
+constexpr double kTolerance = 1e-9;
+
+/// A ring definition class of its own, derived from the ring.
+class DerivedRing : public OmRcBarDefinitionRing {
+public:
+    using OmRcBarDefinitionRing::OmRcBarDefinitionRing;
+    DerivedRing() = default;
+    static AcRxClass* desc() {
+        return AcRxClass::cast(acrxClassDictionary->at(L"DerivedRingDefinition"));
+    }
+    AcRxClass* isA() const override { return desc(); }
+    static void rxInit() {
+        if (desc() == nullptr)
+            newAcRxClass(L"DerivedRingDefinition", L"OmRcBarDefinitionRing", 1, 0, 0,
+                         [] { return static_cast<AcRxObject*>(new DerivedRing()); });
+    }
+};
+
+void expectNear(const AcGeVector3d& actual, const AcGeVector3d& expected) {
+    EXPECT_NEAR(actual.x, expected.x, kTolerance);
+    EXPECT_NEAR(actual.y, expected.y, kTolerance);
+    EXPECT_NEAR(actual.z, expected.z, kTolerance);
+}
+
+TEST(FindFreeOffset, TakesTheFirstGapLongerThanTheCandidate) {
+    // Candidate at the origin, 2 long along X and 1 across (Y).
+    const struct {
+        const char* name;
+        OccupiedRects rects;
+        double offset;
+    } cases[] = {
+        {"empty row", {}, 0.0},
+        {"starts 2.5 along", {{{2.5, 0, 0}, 1.0, 3.0}}, 0.0},
+        {"starts exactly 2 along", {{{2.0, 0, 0}, 1.0, 3.0}}, 5.0},
+        {"starts before, ends 3 after", {{{-1.0, 0, 0}, 1.0, 4.0}}, 3.0},
+        {"touches above", {{{0.0, 1.0, 0}, 1.0, 3.0}}, 0.0},
+        {"touches below", {{{0.0, -1.0, 0}, 1.0, 3.0}}, 0.0},
+        {"overlaps below", {{{0.0, -0.5, 0}, 1.0, 3.0}}, 3.0},
+        {"gap of 3 between", {{{0, 0, 0}, 1.0, 2.0}, {{5, 0, 0}, 1.0, 3.0}}, 2.0},
+        {"gap of exactly 2 between", {{{4, 0, 0}, 1.0, 4.0}, {{0, 0, 0}, 1.0, 2.0}}, 8.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(findFreeOffset(c.rects, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                        AcGeVector3d::kYAxis, 1.0, 2.0),
+                         c.offset);
+    }
+}
+
+class SchemeCreationTest : public KorvaneModuleTest {
+protected:
+    void SetUp() override {
+        KorvaneModuleTest::SetUp();
+        placement.parameters = &parameters;
+        placement.settings = &settings;
+        placement.summaryLayer = drawing.db.clayer();
+        for (AcDbObjectId& layer : placement.descriptionLayers)
+            layer = drawing.db.clayer();
+        findTextStyleId(L"STANDARD", &placement.textStyleId);
+        // The summaries count the bars placed in the fixture's formwork cut.
+        parameters.formworkFilter.append(formworkId);
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
+        formwork->cutIds.append(cutId);
+    }
+    void TearDown() override {
+        acedSetCurrentUCS(AcGeMatrix3d::kIdentity);
+        KorvaneModuleTest::TearDown();
+    }
+
+    /// A group of one new placement of the definition in the formwork's cut.
+    std::unique_ptr<SchemeGroup> groupAt(AcDbObjectId definition, const AcGePoint3d& at) {
+        auto group = std::make_unique<SchemeGroup>(7, definition);
+        const AcDbObjectId placementId = drawing.addPlacement(definition, cutId);
+        group->addIds(placementId, &placementId);
+        group->matrix = AcGeMatrix3d::translation(at.asVector());
+        return group;
+    }
+
+    /// The box of a placed summary with its description, as the placement
+    /// measured it.
+    void boxOf(AcDbObjectId summaryId, AcGePoint3d* corner, double size[2]) const {
+        AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
+        ASSERT_EQ(summary.openStatus(), Acad::eOk);
+        AcGePoint3d outlineCorner;
+        summary->getOrientedSize(placement.u, placement.v, size, corner, &outlineCorner, false);
+        ASSERT_NE(summary->description, nullptr);
+        double descriptionSize[2] = {0.0, 0.0};
+        summary->description->getTextSize(&descriptionSize[0], &descriptionSize[1]);
+        summary->extendBoundsByDescription(placement.u, placement.v, descriptionSize, corner,
+                                           size);
+    }
+
+    SummaryParameters parameters;
+    VxDataItemingBar settings;
+    SummaryPlacement placement;
+};
+
+TEST_F(SchemeCreationTest, RowDirectionsFollowTheUcsUnlessItFlattensThemAway) {
+    const struct {
+        const char* name;
+        double angle;
+        AcGeVector3d ucsX, ucsY, u, v;
+    } cases[] = {
+        {"270 degrees, world", 4.712388980384685, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+         {0, -1, 0}, {1, 0, 0}},
+        {"turned UCS", 0.0, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, {0, 1, 0}, {-1, 0, 0}},
+        {"UCS X upright", 0.0, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGeMatrix3d ucs;
+        const AcGeVector3d z = c.ucsX.crossProduct(c.ucsY);
+        for (int row = 0; row < 3; ++row) {
+            ucs(row, 0) = c.ucsX[row];
+            ucs(row, 1) = c.ucsY[row];
+            ucs(row, 2) = z[row];
+        }
+        ASSERT_EQ(acedSetCurrentUCS(ucs), Acad::eOk);
+        AcGeVector3d u;
+        AcGeVector3d v;
+        summaryRowDirections(c.angle, &u, &v);
+        expectNear(u, c.u);
+        expectNear(v, c.v);
+    }
+}
+
+TEST_F(SchemeCreationTest, TheSummaryClassFollowsTheDefinitionsExactClass) {
+    DerivedRing::rxInit();
+    const AcGeMatrix3d matrix = AcGeMatrix3d::translation({10, 5, 0}) *
+                                AcGeMatrix3d::rotation(0.5, AcGeVector3d::kZAxis) *
+                                AcGeMatrix3d::scaling(2.0);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<OmRcBarDefinition>()> make;
+        SummaryClass byKind, byExactClass;
+        AcRxClass* summaryClass;
+        bool scaleOnly;
+    } cases[] = {
+        {"plain", [] { return makeBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, L"40"); },
+         SummaryClass::Plain, SummaryClass::Plain, Korvane::desc(), false},
+        {"ring", [] { return makeRing(1.0, 6.0, 12.0, L"41"); }, SummaryClass::Ring, SummaryClass::Ring,
+         KorvaneRing::desc(), true},
+        {"spring", [] { return makeSpring(1.0, {{0.1, 0.5}}, L"42"); }, SummaryClass::Spring,
+         SummaryClass::Spring, KorvaneSpring::desc(), true},
+        {"derived from the ring", [] { return makeRing<DerivedRing>(1.0, 6.0, 12.0, L"43"); },
+         SummaryClass::Ring, SummaryClass::Plain, Korvane::desc(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = drawing.fileDefinition(c.make());
+        AcDbObjectPointer<OmRcBarDefinition> definition(id, AcDb::kForRead);
+        ASSERT_EQ(definition.openStatus(), Acad::eOk);
+        EXPECT_EQ(summaryClassFor(definition.object(), SummaryClassMatch::Kind), c.byKind);
+        EXPECT_EQ(summaryClassFor(definition.object(), SummaryClassMatch::Exact), c.byExactClass);
+
+        SchemeGroup group(1, id);
+        const std::unique_ptr<Korvane> summary(createSummaryFor(
+            definition.object(), &parameters, &group, matrix, placement.textStyleId, {}, 0));
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(summary->isA(), c.summaryClass);
+        EXPECT_EQ(summary->colorIndex(), 256);
+        if (c.scaleOnly)
+            EXPECT_EQ(summary->placement, AcGeMatrix3d::scaling(2.0));
+        else
+            EXPECT_NE(summary->placement, AcGeMatrix3d::scaling(2.0));
+    }
+    AcDbLine line;
+    EXPECT_EQ(summaryClassFor(&line, SummaryClassMatch::Kind), SummaryClass::None);
+}
+
+TEST_F(SchemeCreationTest, CutViewSummariesSlideAlongTheRowOnlyWhenTheyMeet) {
+    const AcDbObjectId definition = fileBar(L"7");
+    const struct {
+        const char* name;
+        AcGePoint3d second;
+        bool behindFirst;
+    } cases[] = {
+        {"one height", {80, 0, 0}, true},
+        {"clearly apart across the row", {50, 1000, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        placement.firstRow.clear();
+        const auto first = groupAt(definition, {50, 0, 0});
+        const auto second = groupAt(definition, c.second);
+        ASSERT_EQ(placeCutViewSummary(first.get(), &placement, 0), 0);
+        ASSERT_EQ(placeCutViewSummary(second.get(), &placement, 0), 0);
+        ASSERT_EQ(placement.firstRow.size(), 2u);
+        const OccupiedRect& a = placement.firstRow[0];
+        const OccupiedRect& b = placement.firstRow[1];
+        EXPECT_NEAR(a.origin.x, 0.0, kTolerance);
+        EXPECT_NEAR(b.origin.x, c.behindFirst ? a.origin.x + a.along : 0.0, kTolerance);
+        // Across the row each stays beside its bar.
+        EXPECT_NEAR(b.origin.y - a.origin.y, c.second.y, kTolerance);
+        for (const auto* group : {first.get(), second.get()}) {
+            AcGePoint3d corner;
+            double size[2] = {0.0, 0.0};
+            boxOf(group->summaryId, &corner, size);
+            const OccupiedRect& rect = group == first.get() ? a : b;
+            EXPECT_NEAR(corner.x, rect.origin.x, 1e-6);
+            EXPECT_NEAR(corner.y, rect.origin.y, 1e-6);
+        }
+    }
+}
+
+TEST_F(SchemeCreationTest, ADefinitionSummarysBoxBeginsExactlyAtItsFoundOffset) {
+    const AcDbObjectId definition = fileBar(L"7");
+    placement.firstRowStart = AcGePoint3d(10, 20, 0);
+    // In the way across the whole row, from 3 before the row start to 7
+    // after it.
+    addOccupiedRect(&placement.firstRow, {7, -1000, 0}, 2000, 10);
+    const auto group = groupAt(definition, {300, 400, 0});
+    ASSERT_EQ(placeDefinitionSummary(group.get(), &placement, 2), 0);
+    ASSERT_EQ(placement.firstRow.size(), 2u);
+    EXPECT_NEAR(placement.firstRow[1].origin.x, 17.0, kTolerance);
+
+    AcGePoint3d corner;
+    double size[2] = {0.0, 0.0};
+    boxOf(group->summaryId, &corner, size);
+    EXPECT_NEAR(corner.x, 17.0, 1e-6);
+    AcDbObjectPointer<OmRcBarDefinition> opened(definition, AcDb::kForRead);
+    EXPECT_TRUE(opened->getSummaryIds()->contains(group->summaryId));
+}
+
+TEST_F(SchemeCreationTest, TheSecondRowTakesSteepBarsOutsideThePlaneOnly) {
+    const AcDbObjectId definition = fileBar(L"7");
+    placement.useSecondRow = true;
+    placement.crossRowLimit = 1.6;
+    for (const Adesk::Int32 viewKind : {0, 2}) {
+        SCOPED_TRACE(viewKind);
+        placement.firstRow.clear();
+        placement.secondRow.clear();
+        const auto group = groupAt(definition, {50, 0, 0});
+        ASSERT_EQ(placeCutViewSummary(group.get(), &placement, viewKind), 0);
+        EXPECT_EQ(placement.secondRow.size(), viewKind == 0 ? 0u : 1u);
+    }
+}
+
+TEST_F(SchemeCreationTest, WithoutTheLayerManagerNothingIsMade) {
+    SchemeGroupArray inPlane;
+    inPlane.append(groupAt(fileBar(L"7"), {50, 0, 0}));
+    SchemeGroupArray none;
+    SummaryDialogLists lists;
+    EXPECT_EQ(createSummaries(&inPlane, &none, &none, &none, &lists, &parameters, &settings),
+              kStatusNoSummaryLayers);
+    EXPECT_TRUE(inPlane.at(0)->summaryId.isNull());
+}
+
+TEST_F(SchemeCreationTest, DefinitionSummariesAreBuiltAtTheRowStartOnceACutViewSummaryWasPlaced) {
+    useModules({L"OmRcLayerManager.arx"});
+    const AcDbObjectId definition = fileBar(L"7");
+    for (const bool withCutView : {false, true}) {
+        SCOPED_TRACE(withCutView);
+        SchemeGroupArray inPlane;
+        if (withCutView)
+            inPlane.append(groupAt(definition, {50, 0, 0}));
+        SchemeGroupArray definitions;
+        definitions.append(groupAt(definition, {300, 400, 0}));
+        SchemeGroupArray none;
+        SummaryDialogLists lists;
+        lists.scope = 0;
+        lists.firstRowStart[0] = 10;
+        lists.firstRowStart[1] = 20;
+        ASSERT_EQ(createSummaries(&inPlane, &none, &none, &definitions, &lists, &parameters,
+                                  &settings),
+                  0);
+        const AcGePoint3d built = definitions.at(0)->matrix * AcGePoint3d::kOrigin;
+        EXPECT_EQ(built, withCutView ? AcGePoint3d(10, 20, 0) : AcGePoint3d(300, 400, 0));
+        EXPECT_TRUE(definitions.at(0)->summaryId.isValid());
+    }
+}
+
+TEST_F(SchemeCreationTest, OnlyFailedCutViewShapesAreNamedInTheMessage) {
+    useModules({L"OmRcLayerManager.arx"});
+    // Two vertices at one point: the summary finds no direction for the
+    // segment between them.
+    const auto degenerate = [](OmRcBarDefinition& definition) {
+        definition.vertices =
+            makeChain({{0, 0, 0}, {100, 0, 0}, {100, 0, 0}, {100, 100, 0}}, {});
+    };
+    SchemeGroupArray inPlane;
+    inPlane.append(groupAt(fileBar(L"8", degenerate), {50, 0, 0}));
+    SchemeGroupArray definitions;
+    definitions.append(groupAt(fileBar(L"9", degenerate), {50, 0, 0}));
+    SchemeGroupArray none;
+    SummaryDialogLists lists;
+    lists.scope = 0;
+    InProcessBaseModule::messages.clear();
+    EXPECT_EQ(createSummaries(&inPlane, &none, &none, &definitions, &lists, &parameters,
+                              &settings),
+              0);
+    EXPECT_EQ(messages(), (std::vector<std::pair<std::wstring, unsigned>>{
+                              {L"No summary could be drawn for the bar items: 8 ", 64}}));
+    EXPECT_TRUE(inPlane.at(0)->summaryId.isNull());
+    EXPECT_TRUE(definitions.at(0)->summaryId.isNull());
+
+    EXPECT_EQ(placeDefinitionSummary(definitions.at(0), &placement, 2), kStatusShapeFailed);
+    EXPECT_TRUE(placement.leftovers.isEmpty());
+    EXPECT_EQ(placeCutViewSummary(inPlane.at(0), &placement, 0), kStatusShapeFailed);
+    EXPECT_EQ(placement.leftovers.length(), 1);
+}
+
+TEST_F(SchemeCreationTest, MainSummaryAndNamesOfDefinitions) {
+    const AcDbObjectId seven = fileBar(L"7");
+    const AcDbObjectId twelve = fileBar(L"12");
+    std::wstring names;
+    AcDbObjectIdArray ids;
+    for (const AcDbObjectId id : {seven, formworkId, twelve})
+        ids.append(id);
+    ASSERT_TRUE(listDefinitionNames(ids, &names));
+    EXPECT_EQ(names, L"7 12 ");
+
+    EXPECT_FALSE(hasSummary(seven));
+    const struct {
+        const char* name;
+        Adesk::UInt32 kind;
+        bool secondary;
+        bool main;
+    } cases[] = {
+        {"made from a definition", 2, false, false},
+        {"secondary", 1, true, false},
+        {"main", 1, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId definition = fileBar(std::to_wstring(20 + (&c - cases)).c_str());
+        const AcDbObjectId summaryId = addRecordingSummary(definition);
+        {
+            AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
+            summary->summaryKind = c.kind;
+            summary->secondary = c.secondary;
+        }
+        EXPECT_EQ(hasSummary(definition), c.main);
+    }
+}
+
+TEST_F(SchemeCreationTest, TheBarsDirectionComesFromItsShapeOrTheMatrix) {
+    const AcGeMatrix3d quarterTurn = AcGeMatrix3d::rotation(1.570796326794895, AcGeVector3d::kZAxis);
+    const AcGeMatrix3d upright = AcGeMatrix3d::rotation(-1.570796326794895, AcGeVector3d::kYAxis);
+    const AcDbObjectId diagonal = drawing.fileDefinition(makeBar({{0, 0, 0}, {1, 1, 0}}, L"3"));
+    const struct {
+        const char* name;
+        AcGeMatrix3d matrix;
+        Adesk::Int32 viewKind;
+        AcGeVector3d direction;
+    } cases[] = {
+        {"shape, in plane", quarterTurn, 0, AcGeVector3d(-1, 1, 0).normal()},
+        {"matrix X, edge-on", quarterTurn, 1, {0, 1, 0}},
+        {"matrix Y when X stands upright", upright, 1, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectPointer<OmRcBarDefinition> definition(diagonal, AcDb::kForRead);
+        AcGeVector3d direction;
+        orientationOfDefinition(definition.object(), c.matrix, c.viewKind, &direction);
+        expectNear(direction, c.direction);
+    }
+}
+
+} // namespace
