@@ -19,6 +19,10 @@ AcDb::DwgDataType typeOf(short code) {
     return acdbGroupCodeToType(static_cast<AcDb::DxfCode>(code));
 }
 
+constexpr const ACHAR* kSubclassName = L"AcDbXrecord";
+constexpr AcDb::DxfCode kDxfCloning = static_cast<AcDb::DxfCode>(280);
+constexpr Adesk::Int16 kCloningKeepExisting = 1;
+
 bool isInteger(AcDb::DwgDataType type) {
     return type == AcDb::kDwgInt8 || type == AcDb::kDwgInt16 || type == AcDb::kDwgInt32;
 }
@@ -27,23 +31,49 @@ bool isInteger(AcDb::DwgDataType type) {
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbXrecord, AcDbObject, L"XRECORD", &makeXrecord);
 
+bool AcDbXrecord::itemOf(const resbuf& buffer, Item* item) {
+    const AcDb::DwgDataType type = typeOf(buffer.restype);
+    item->code = buffer.restype;
+    if (type == AcDb::kDwgInt32)
+        item->value = static_cast<Adesk::Int32>(buffer.resval.rlong);
+    else if (isInteger(type))
+        item->value = static_cast<Adesk::Int32>(buffer.resval.rint);
+    else if (type == AcDb::kDwgReal)
+        item->value = buffer.resval.rreal;
+    else if (type == AcDb::kDwgText)
+        item->value = std::wstring(buffer.resval.rstring != nullptr ? buffer.resval.rstring : L"");
+    else if (type == AcDb::kDwg3Real)
+        item->value =
+            AcGePoint3d(buffer.resval.rpoint[0], buffer.resval.rpoint[1], buffer.resval.rpoint[2]);
+    else
+        return false;
+    return true;
+}
+
+void AcDbXrecord::bufferOf(const Item& item, resbuf* buffer) {
+    buffer->restype = item.code;
+    const AcDb::DwgDataType type = typeOf(item.code);
+    if (type == AcDb::kDwgInt32)
+        buffer->resval.rlong = std::get<Adesk::Int32>(item.value);
+    else if (isInteger(type))
+        buffer->resval.rint = static_cast<short>(std::get<Adesk::Int32>(item.value));
+    else if (type == AcDb::kDwgReal)
+        buffer->resval.rreal = std::get<double>(item.value);
+    else if (type == AcDb::kDwgText)
+        buffer->resval.rstring = const_cast<ACHAR*>(std::get<std::wstring>(item.value).c_str());
+    else {
+        const AcGePoint3d& p = std::get<AcGePoint3d>(item.value);
+        buffer->resval.rpoint[0] = p.x;
+        buffer->resval.rpoint[1] = p.y;
+        buffer->resval.rpoint[2] = p.z;
+    }
+}
+
 Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& chain) {
     std::vector<Item> read;
-    for (const resbuf* item = &chain; item != nullptr; item = item->rbnext) {
-        const AcDb::DwgDataType type = typeOf(item->restype);
-        Item kept{item->restype, Adesk::Int32{0}};
-        if (type == AcDb::kDwgInt32)
-            kept.value = static_cast<Adesk::Int32>(item->resval.rlong);
-        else if (isInteger(type))
-            kept.value = static_cast<Adesk::Int32>(item->resval.rint);
-        else if (type == AcDb::kDwgReal)
-            kept.value = item->resval.rreal;
-        else if (type == AcDb::kDwgText)
-            kept.value = std::wstring(item->resval.rstring != nullptr ? item->resval.rstring : L"");
-        else if (type == AcDb::kDwg3Real)
-            kept.value =
-                AcGePoint3d(item->resval.rpoint[0], item->resval.rpoint[1], item->resval.rpoint[2]);
-        else
+    for (const resbuf* buffer = &chain; buffer != nullptr; buffer = buffer->rbnext) {
+        Item kept;
+        if (!itemOf(*buffer, &kept))
             return Acad::eInvalidInput;
         read.push_back(std::move(kept));
     }
@@ -56,21 +86,14 @@ Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** chain) const {
     resbuf* last = nullptr;
     for (const Item& item : items) {
         resbuf* next = acutNewRb(item.code);
-        const AcDb::DwgDataType type = typeOf(item.code);
-        if (type == AcDb::kDwgInt32)
-            next->resval.rlong = std::get<Adesk::Int32>(item.value);
-        else if (isInteger(type))
-            next->resval.rint = static_cast<short>(std::get<Adesk::Int32>(item.value));
-        else if (type == AcDb::kDwgReal)
-            next->resval.rreal = std::get<double>(item.value);
-        else if (type == AcDb::kDwgText)
-            next->resval.rstring = wcsdup(std::get<std::wstring>(item.value).c_str());
-        else {
-            const AcGePoint3d& p = std::get<AcGePoint3d>(item.value);
-            next->resval.rpoint[0] = p.x;
-            next->resval.rpoint[1] = p.y;
-            next->resval.rpoint[2] = p.z;
+        if (next == nullptr) {
+            acutRelRb(*chain);
+            *chain = nullptr;
+            return Acad::eOutOfMemory;
         }
+        bufferOf(item, next);
+        if (typeOf(item.code) == AcDb::kDwgText)
+            next->resval.rstring = acutNewString(next->resval.rstring);
         (last != nullptr ? last->rbnext : *chain) = next;
         last = next;
     }
@@ -135,6 +158,41 @@ Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* filer) {
             filer->setFilerStatus(Acad::eInvalidInput);
         }
         if (filer->filerStatus() == Acad::eOk)
+            items.push_back(std::move(item));
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbXrecord::dxfOutFields(AcDbDxfFiler* filer) const {
+    assertReadEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk)
+        return es;
+    filer->writeSubclassData(kSubclassName);
+    filer->writeInt16(kDxfCloning, kCloningKeepExisting);
+    for (const Item& item : items) {
+        resbuf buffer{};
+        bufferOf(item, &buffer);
+        filer->writeResBuf(buffer);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbXrecord::dxfInFields(AcDbDxfFiler* filer) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk)
+        return es;
+    if (!filer->atSubclassData(kSubclassName))
+        return Acad::eDxfSubclassMissing;
+    items.clear();
+    resbuf buffer{};
+    bool first = true;
+    while (!filer->atEOF() && filer->readItem(&buffer) == Acad::eOk) {
+        // The cloning flag leads the items; a 280 later on is an item.
+        const bool cloningFlag = first && buffer.restype == kDxfCloning;
+        first = false;
+        Item item;
+        if (!cloningFlag && itemOf(buffer, &item))
             items.push_back(std::move(item));
     }
     return filer->filerStatus();

@@ -4,7 +4,11 @@
 // texts and points keep their group codes and values through the DWG form
 // (a UInt32 item count, then per item Int16 group code and the value in the
 // width of the code's type). A record may live outside a database, embedded
-// in another object that files it inside its own record.
+// in another object that files it inside its own record, or in a database,
+// filed in a dictionary like any object. Its DXF form is the object
+// "XRECORD": subclass "AcDbXrecord", 280 (cloning: keep existing), then the
+// items as they are; a reader passes over items of a type the record does
+// not keep (a handle, binary data).
 #pragma once
 
 #include "host/db/AcDbObject.h"
@@ -29,11 +33,18 @@ class AcDbXrecord : public AcDbObject {
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
 private:
     struct Item {
         short code = 0;
         std::variant<Adesk::Int32, double, std::wstring, AcGePoint3d> value;
     };
+    /// The item a buffer gives; false for a type the record does not keep.
+    static bool itemOf(const resbuf& buffer, Item* item);
+    /// The buffer of an item; its text stays the item's own.
+    static void bufferOf(const Item& item, resbuf* buffer);
+
     std::vector<Item> items;
 };
