@@ -257,6 +257,18 @@ AcDbObjectIdArray* OmRcBarCut::getRowDimensionIds() const {
     return rowDimensionIds;
 }
 
+AcDbObjectIdArray* OmRcBarCut::getAnnotationIds() const {
+    return annotationIds;
+}
+
+AcDbObjectId OmRcBarCut::getCutViewId() const {
+    return cutViewId;
+}
+
+bool OmRcBarCut::isShown() const {
+    return shown;
+}
+
 void OmRcBarCut::setClonePending(int value) {
     clonePending = value;
 }

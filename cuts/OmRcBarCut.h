@@ -224,6 +224,12 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     AcGeMatrix3d getViewPlacement() const;
     /// The row dimensions grouping this cut; may be null.
     AcDbObjectIdArray* getRowDimensionIds() const;
+    /// The descriptions and row dimensions linked to this cut; may be null.
+    AcDbObjectIdArray* getAnnotationIds() const;
+    /// The cut view the cut belongs to.
+    AcDbObjectId getCutViewId() const;
+    /// The shown flag (setShown).
+    bool isShown() const;
     void setClonePending(int value);
     /// The centre of the view scale; asks for write access.
     void setViewBasePoint(const AcGePoint3d& point);

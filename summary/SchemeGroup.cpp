@@ -1,6 +1,7 @@
 // Scheme groups and the lookups the summary commands group bars with.
 #include "summary/SchemeGroup.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -130,4 +131,14 @@ bool SchemeGroupArray::mergeAt(Adesk::Int32 number, Adesk::Int32 index,
         return false;
     group->addIdArrays(references, counted);
     return true;
+}
+
+void SchemeGroupArray::sort(Adesk::Int32 (*compare)(const SchemeGroup*, const SchemeGroup*)) {
+    std::stable_sort(
+        groups.begin(), groups.end(),
+        [compare](const std::unique_ptr<SchemeGroup>& a, const std::unique_ptr<SchemeGroup>& b) {
+            if (a == nullptr || b == nullptr)
+                return a != nullptr && b == nullptr;
+            return compare(a.get(), b.get()) < 0;
+        });
 }

@@ -77,6 +77,9 @@ public:
     /// when there is no group there or it has another number.
     bool mergeAt(Adesk::Int32 number, Adesk::Int32 index, const AcDbObjectIdArray& references,
                  const AcDbObjectIdArray* counted);
+    /// Orders the groups by `compare` (-1, 0, 1); the order of groups it
+    /// holds equal is not defined. Null entries go last.
+    void sort(Adesk::Int32 (*compare)(const SchemeGroup*, const SchemeGroup*));
 
 private:
     /// The index of the first group `matches` accepts.

@@ -2,7 +2,8 @@
 // one export of "Korvane.arx" by name, as the product's own commands do.
 // OMRCITEMRELAYING runs the item relaying command body; OMRCREPLACEALL takes
 // two item texts and offers to move every placement of the first item's
-// definition to the second's.
+// definition to the second's. OMRCBARSCHEME runs the bar summary command
+// body.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ed/AcEdCommandStack.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using ItemRelayingFunction = void (*)();
+using BarSchemeFunction = void (*)();
 using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
                                                  const AcDbObjectId* oldDefinition);
 
@@ -56,6 +58,10 @@ void itemRelayingCommand() {
                                             [](ItemRelayingFunction relay) { relay(); });
 }
 
+void barSchemeCommand() {
+    callSummaryModule<BarSchemeFunction>("BarScheme", [](BarSchemeFunction scheme) { scheme(); });
+}
+
 void replaceAllCommand() {
     const std::optional<AcDbObjectId> oldDefinition = askFiledItem(L"\nItem to replace: ");
     if (!oldDefinition)
@@ -77,4 +83,6 @@ void registerSummaryModuleCommands(const ACHAR* group) {
                             itemRelayingCommand);
     acedRegCmds->addCommand(group, L"OMRCREPLACEALL", L"OMRCREPLACEALL", ACRX_CMD_MODAL,
                             replaceAllCommand);
+    acedRegCmds->addCommand(group, L"OMRCBARSCHEME", L"OMRCBARSCHEME", ACRX_CMD_MODAL,
+                            barSchemeCommand);
 }
