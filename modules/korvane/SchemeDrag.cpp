@@ -200,8 +200,8 @@ int dragExtractedScheme(VxDragScheme* jig) {
     }};
     std::array<AcDbObjectId, 4> layerIds;
     for (std::size_t i = 0; i < keywords.size(); ++i) {
-        const std::wstring keyword = textOfField(std::span(keywords[i].first,
-                                                           SummaryParameters::kTextUnits));
+        const std::wstring keyword =
+            textOfField(std::span(keywords[i].first, SummaryParameters::kTextUnits));
         layerIds[i] = layers.makeConcreteLayer(keyword.c_str(), keywords[i].second, 0, nullptr);
         if (layerIds[i].isNull())
             return kFailed;

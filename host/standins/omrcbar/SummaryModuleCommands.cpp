@@ -3,7 +3,7 @@
 // OMRCITEMRELAYING runs the item relaying command body; OMRCREPLACEALL takes
 // two item texts and offers to move every placement of the first item's
 // definition to the second's. OMRCBARSCHEME runs the bar summary command
-// body.
+// body, OMRCEXTRACTBAR the extraction of summaries one item at a time.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ed/AcEdCommandStack.h"
@@ -19,6 +19,7 @@ namespace {
 
 using ItemRelayingFunction = void (*)();
 using BarSchemeFunction = void (*)();
+using ExtractBarFunction = void (*)();
 using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
                                                  const AcDbObjectId* oldDefinition);
 
@@ -76,6 +77,11 @@ void replaceAllCommand() {
         });
 }
 
+void extractBarCommand() {
+    callSummaryModule<ExtractBarFunction>("ExtractBar",
+                                          [](ExtractBarFunction extract) { extract(); });
+}
+
 } // namespace
 
 void registerSummaryModuleCommands(const ACHAR* group) {
@@ -85,4 +91,6 @@ void registerSummaryModuleCommands(const ACHAR* group) {
                             replaceAllCommand);
     acedRegCmds->addCommand(group, L"OMRCBARSCHEME", L"OMRCBARSCHEME", ACRX_CMD_MODAL,
                             barSchemeCommand);
+    acedRegCmds->addCommand(group, L"OMRCEXTRACTBAR", L"OMRCEXTRACTBAR", ACRX_CMD_MODAL,
+                            extractBarCommand);
 }

@@ -184,7 +184,8 @@ TEST_F(SchemeDragTest, EachFailureAnswersMinusOne) {
          [this] { jig.itemSettings = &itemSettings; }},
         {"no definition", [this] { group.definitionId = AcDbObjectId(); },
          [this] { group.definitionId = definition; }},
-        {"no layer manager", [this] { ModuleTable::instance().setModuleFolder(noModules.path().wstring()); },
+        {"no layer manager",
+         [this] { ModuleTable::instance().setModuleFolder(noModules.path().wstring()); },
          [this] { useModules({}); }},
     };
     for (const auto& c : cases) {
