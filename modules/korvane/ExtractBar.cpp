@@ -76,7 +76,8 @@ bool hasParameterSummary(const OmRcBarDefinition& definition) {
         return false;
     for (const AcDbObjectId id : *summaries) {
         AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
-        if (summary.openStatus() == Acad::eOk && (summary->summaryKind & 0xF) == kParameterSummaryKind)
+        if (summary.openStatus() == Acad::eOk &&
+            (summary->summaryKind & 0xF) == kParameterSummaryKind)
             return true;
     }
     return false;
@@ -264,13 +265,14 @@ void runLoop(Extraction& run, const std::wstring& firstPrompt, const std::wstrin
                 text.fill(L'\0');
                 run.parameters.selectionActive = 1;
                 acutPrintf(L"\n");
-                result = selectByCrossing(
-                    (isFirstSelection ? firstPrompt : nextPrompt).c_str(), &picked, &pickPoint,
-                    OmRcBarCut::desc(), classes, kParameterKeyword, text.data());
+                result = selectByCrossing((isFirstSelection ? firstPrompt : nextPrompt).c_str(),
+                                          &picked, &pickPoint, OmRcBarCut::desc(), classes,
+                                          kParameterKeyword, text.data());
                 acutPrintf(L"\n");
                 if (result != kCrossingSelected && result != kCrossingTyped)
                     break;
-                if (result == kCrossingTyped && std::wstring_view(text.data()) == kParameterKeyword) {
+                if (result == kCrossingTyped &&
+                    std::wstring_view(text.data()) == kParameterKeyword) {
                     run.editParameters();
                     continue;
                 }

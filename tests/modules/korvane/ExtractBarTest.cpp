@@ -8,9 +8,9 @@
 
 #include "modules/korvane/SchemeDrag.h"
 
+#include "core/VxDataItemingBar.h"
 #include "summary/SummaryDialogLists.h"
 #include "summary/SummaryParameters.h"
-#include "core/VxDataItemingBar.h"
 
 #include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/family/OmRcBarYardDefinition.h"
@@ -147,8 +147,7 @@ TEST_F(ExtractBarTest, APreselectedBarCutIsExtractedWithoutASelectionPromptAndTh
     const AcDbObjectId bar = ownedBar(L"11");
     const AcDbObjectId other = ownedBar(L"12");
     const AcDbObjectId cut = drawing.addBarCut(drawing.addPlacement(bar, cutId, {0, 0, 0}));
-    const AcDbObjectId otherCut =
-        drawing.addBarCut(drawing.addPlacement(other, cutId, {0, 40, 0}));
+    const AcDbObjectId otherCut = drawing.addBarCut(drawing.addPlacement(other, cutId, {0, 40, 0}));
     hostSelectionSets().setCurrent({cut, otherCut});
     const std::wstring shown =
         extract({AcGePoint3d(300, 300, 0), AcGePoint3d(320, 280, 0), EmptyAnswer{}, EmptyAnswer{}});
@@ -156,7 +155,8 @@ TEST_F(ExtractBarTest, APreselectedBarCutIsExtractedWithoutASelectionPromptAndTh
     EXPECT_TRUE(summariesOf(other).isEmpty());
     EXPECT_FALSE(wasAsked(L"Select a bar cut"));
     EXPECT_EQ(timesAsked(L"Select the next bar cut"), 1);
-    EXPECT_NE(shown.find(L"[removed item 11]"), std::wstring::npos) << testing::PrintToString(shown);
+    EXPECT_NE(shown.find(L"[removed item 11]"), std::wstring::npos)
+        << testing::PrintToString(shown);
     EXPECT_NE(shown.find(L"[dialog showDlgItemExt closed]"), std::wstring::npos);
     EXPECT_EQ(acDocManager->activationCalls(), (std::vector<bool>{false, true}));
     EXPECT_TRUE(hostScriptedAnswers().allAnswered());
@@ -189,12 +189,12 @@ TEST_F(ExtractBarTest, DboxOpensTheParameterDialogAndTheSameItemIsDraggedAgain) 
     const AcDbObjectId bar = ownedBar(L"31");
     const AcDbObjectId cut = drawing.addBarCut(drawing.addPlacement(bar, cutId, {0, 0, 0}));
     const std::wstring shown = extract({
-        KeywordAnswer{L"DBOX"}, 0,                      // at the selection: dialog, cancelled
-        SelectionAnswer{{pickOf(cut)}},                 // the cut
+        KeywordAnswer{L"DBOX"}, 0,                        // at the selection: dialog, cancelled
+        SelectionAnswer{{pickOf(cut)}},                   // the cut
         AcGePoint3d(300, 300, 0), KeywordAnswer{L"DBOX"}, // in the description drag
-        std::wstring(L"textHeight=0.005"), 1,           // confirmed
-        AcGePoint3d(320, 280, 0), EmptyAnswer{},        // the repeat: description only
-        EmptyAnswer{},                                  // next selection ends
+        std::wstring(L"textHeight=0.005"), 1,             // confirmed
+        AcGePoint3d(320, 280, 0), EmptyAnswer{},          // the repeat: description only
+        EmptyAnswer{},                                    // next selection ends
     });
     EXPECT_EQ(timesAsked(L"Select a bar cut"), 2) << "the first prompt until a drag ran";
     EXPECT_EQ(timesAsked(L"Place the summary"), 1);
@@ -213,10 +213,11 @@ TEST_F(ExtractBarTest, SetUpFailuresEndTheCommandWithTheirMessages) {
     const auto deleteItem = [](const ACHAR*) -> Adesk::Int32 { return 0; };
     const auto parameters = [](SummaryDialogLists*, SummaryParameters*,
                                VxDataItemingBar*) -> Adesk::Int32 { return 0; };
-    const ModuleTable::Exports failingDialog = {
-        {"showDlgItemExt", asExport(+answerMinusTwo)}, {"hideDlgItemExt", asExport(+nothing)},
-        {"showDlgParamExt", asExport(+parameters)},    {"deleteBarItem", asExport(+deleteItem)},
-        {"enableDlgParameters", asExport(+nothing)}};
+    const ModuleTable::Exports failingDialog = {{"showDlgItemExt", asExport(+answerMinusTwo)},
+                                                {"hideDlgItemExt", asExport(+nothing)},
+                                                {"showDlgParamExt", asExport(+parameters)},
+                                                {"deleteBarItem", asExport(+deleteItem)},
+                                                {"enableDlgParameters", asExport(+nothing)}};
     ModuleTable::Exports noDelete = failingDialog;
     noDelete.erase("deleteBarItem");
     // The bar dictionary is made with the first bar filed.
@@ -226,9 +227,13 @@ TEST_F(ExtractBarTest, SetUpFailuresEndTheCommandWithTheirMessages) {
         bool withBarDictionary;
         std::vector<std::pair<std::wstring, unsigned>> shown;
     } cases[] = {
-        {"no bar dictionary", failingDialog, false,
+        {"no bar dictionary",
+         failingDialog,
+         false,
          {{L"The bar items cannot be listed.", MB_ICONERROR}}},
-        {"dialog answers -2", failingDialog, true,
+        {"dialog answers -2",
+         failingDialog,
+         true,
          {{L"The item dialog could not be shown.", MB_ICONERROR}}},
         {"a function missing", noDelete, true, {}},
     };
