@@ -9,6 +9,7 @@
 #include "modules/korvane/SchemeDrag.h"
 
 #include "core/VxDataItemingBar.h"
+#include "summary/KorvaneCut.h"
 #include "summary/SummaryDialogLists.h"
 #include "summary/SummaryParameters.h"
 
@@ -160,6 +161,44 @@ TEST_F(ExtractBarTest, APreselectedBarCutIsExtractedWithoutASelectionPromptAndTh
     EXPECT_NE(shown.find(L"[dialog showDlgItemExt closed]"), std::wstring::npos);
     EXPECT_EQ(acDocManager->activationCalls(), (std::vector<bool>{false, true}));
     EXPECT_TRUE(hostScriptedAnswers().allAnswered());
+}
+
+TEST_F(ExtractBarTest, ACutSummaryStandsForItsBarCutAndAYardCutGivesItsBase) {
+    const AcDbObjectId bar = ownedBar(L"13");
+    const AcDbObjectId barCut = drawing.addBarCut(drawing.addPlacement(bar, cutId, {0, 0, 0}));
+    auto* cutSummary = new KorvaneCut();
+    cutSummary->sourceId = barCut;
+    const AcDbObjectId cutSummaryId = appendToModelSpace(cutSummary);
+
+    const AcDbObjectId base = fileBar<OmRcBarBaseDefinition>(L"14");
+    const AcDbObjectId yard = ownedBar<OmRcBarYardDefinition>(L"15");
+    {
+        AcDbObjectPointer<OmRcBarBaseDefinition> open(base, AcDb::kForWrite);
+        ASSERT_EQ(open->linkYardDefinitionId(yard, 1), Acad::eOk);
+    }
+    const AcDbObjectId yardCut = drawing.addBarCut(drawing.addPlacement(yard, cutId, {0, 40, 0}));
+
+    const struct {
+        const char* name;
+        AcDbObjectId picked;
+        AcDbObjectId summarised;
+        const wchar_t* removed;
+    } cases[] = {
+        {"cut summary", cutSummaryId, bar, L"[removed item 13]"},
+        {"yard cut", yardCut, base, L"[removed item 15]"},
+    };
+    double x = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostScriptedAnswers().clear();
+        x += 100;
+        const std::wstring shown =
+            extract({SelectionAnswer{{pickOf(c.picked)}}, AcGePoint3d(x, 0, 0),
+                     AcGePoint3d(x, 50, 0), EmptyAnswer{}, EmptyAnswer{}});
+        EXPECT_EQ(summariesOf(c.summarised).length(), 1);
+        EXPECT_NE(shown.find(c.removed), std::wstring::npos) << testing::PrintToString(shown);
+    }
+    EXPECT_TRUE(summariesOf(yard).isEmpty());
 }
 
 TEST_F(ExtractBarTest, ATypedItemIsExtractedFromItsDefinitionAndUnknownOrYardItemsEndSilently) {
