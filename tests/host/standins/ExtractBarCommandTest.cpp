@@ -23,8 +23,8 @@ class ExtractBarCommandTest : public ScriptSession {
 protected:
     void SetUp() override {
         ScriptSession::SetUp();
-        for (const wchar_t* name : {L"OmRcBar.arx", L"OmRcFormwork.arx", L"Miradex.arx",
-                                    L"Korvane.arx"})
+        for (const wchar_t* name :
+             {L"OmRcBar.arx", L"OmRcFormwork.arx", L"Miradex.arx", L"Korvane.arx"})
             ASSERT_TRUE(acrxDynamicLinker->loadModule(name, false)) << name;
         // Items 2 (along the beam, cut by the section) and 3 (across it)
         // placed in the beam's cut B-B; the section through the cut gives the
