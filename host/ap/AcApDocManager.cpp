@@ -170,6 +170,18 @@ Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* document) {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcApDocManager::disableDocumentActivation() {
+    activationEnabled = false;
+    activationChanges.push_back(false);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::enableDocumentActivation() {
+    activationEnabled = true;
+    activationChanges.push_back(true);
+    return Acad::eOk;
+}
+
 AcApDocument* AcApDocManager::openDocument(std::unique_ptr<AcDbDatabase> database) {
     if (database == nullptr || document(database.get()) != nullptr)
         return nullptr;

@@ -69,6 +69,15 @@ public:
     /// Makes the document current (and its database the working one).
     Acad::ErrorStatus setCurDocument(AcApDocument* document);
 
+    /// Keeps the user from switching documents until the enable call, as a
+    /// command with a modeless dialog beside it does. eOk; calls do not nest.
+    Acad::ErrorStatus disableDocumentActivation();
+    Acad::ErrorStatus enableDocumentActivation();
+    bool isDocumentActivationEnabled() const { return activationEnabled; }
+    /// Each disable (false) and enable (true) call, in order; tests read
+    /// and clear it.
+    std::vector<bool>& activationCalls() { return activationChanges; }
+
     // The host's own operations: opening and closing drawings.
 
     /// Takes a drawing into a new document, which becomes current when there
@@ -94,6 +103,8 @@ private:
     std::vector<AcApDocManagerReactor*> reactors;
     AcApDocument* current = nullptr;
     std::vector<std::wstring> sent;
+    bool activationEnabled = true;
+    std::vector<bool> activationChanges;
 };
 
 /// The process's document manager.

@@ -1,6 +1,7 @@
 // The jig's drag loop over the scripted answers.
 #include "host/ed/AcEdJig.h"
 
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/CoordinateConversions.h"
@@ -8,10 +9,13 @@
 #include "host/ed/ScriptedAnswers.h"
 #include "host/gi/RecordingDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <cwctype>
 #include <numbers>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -36,6 +40,29 @@ std::optional<double> numberIn(const std::wstring& text) {
     if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+/// The status of `word`, typed from the keyword list `keywords`: kKW1 for
+/// the first local name, and so on; kOther for a word the list does not
+/// name among its first nine.
+AcEdJig::DragStatus keywordStatus(std::wstring_view word, std::wstring_view keywords) {
+    keywords = keywords.substr(0, keywords.find(L'_'));
+    int position = 0;
+    for (size_t start = 0; start < keywords.size();) {
+        const size_t end = std::min(keywords.find(L' ', start), keywords.size());
+        const std::wstring_view keyword = keywords.substr(start, end - start);
+        start = end + 1;
+        if (keyword.empty())
+            continue;
+        const bool isSame = std::ranges::equal(word, keyword, [](wchar_t a, wchar_t b) {
+            return std::towupper(static_cast<wint_t>(a)) == std::towupper(static_cast<wint_t>(b));
+        });
+        if (isSame)
+            return position < AcEdJig::kKW9 ? AcEdJig::DragStatus(AcEdJig::kKW1 + position)
+                                            : AcEdJig::kOther;
+        ++position;
+    }
+    return AcEdJig::kOther;
 }
 
 } // namespace
@@ -79,14 +106,21 @@ AcEdJig::DragStatus AcEdJig::acquire(AcGePoint3d& point, double* degrees) {
     std::vector<Kind> kinds = {Kind::point};
     if (degrees != nullptr)
         kinds.push_back(Kind::text);
+    if (!keywords_.empty())
+        kinds.push_back(Kind::keyword);
     if ((controls_ & kNullResponseAccepted) != 0)
         kinds.push_back(Kind::empty);
     kinds.push_back(Kind::cancel);
     const std::wstring question = showInputPrompt(prompt_.c_str(), L"");
     ScriptedAnswers& answers = hostScriptedAnswers();
-    const std::optional<ScriptedAnswer> answer = answers.takeOneOf(question, kinds);
+    const std::optional<ScriptedAnswer> answer =
+        answers.takeOneOf({question, kinds, {}, keywords_});
     if (!answer)
         return kCancel;
+    if (const KeywordAnswer* keyword = std::get_if<KeywordAnswer>(&*answer)) {
+        keepLastKeyword(keyword->word);
+        return keywordStatus(keyword->word, keywords_);
+    }
     if (const AcGePoint3d* typed = std::get_if<AcGePoint3d>(&*answer)) {
         point = converted(*typed, true);
         return kNormal;
@@ -107,8 +141,22 @@ AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
     return acquire(point, nullptr);
 }
 
-AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point, const AcGePoint3d& /*base*/) {
-    return acquire(point, nullptr);
+AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point, const AcGePoint3d& base) {
+    const DragStatus status = acquire(point, nullptr);
+    const AcDbDatabase* const db = acdbHostApplicationServices()->workingDatabase();
+    if (status != kNormal || (controls_ & kGovernedByOrthoMode) == 0 || db == nullptr ||
+        !db->orthomode())
+        return status;
+    // Ortho mode keeps the point on the UCS axis through the base that lies
+    // nearer to it.
+    const AcGePoint3d from = converted(base, false);
+    AcGePoint3d to = converted(point, false);
+    if (std::abs(to.x - from.x) >= std::abs(to.y - from.y))
+        to.y = from.y;
+    else
+        to.x = from.x;
+    point = converted(to, true);
+    return status;
 }
 
 AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& base) {

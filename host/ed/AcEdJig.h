@@ -23,8 +23,18 @@ public:
     enum DragStatus {
         kNoChange = -6,
         kCancel = -4,
+        kOther = -3,
         kNull = -1,
         kNormal = 0,
+        kKW1 = 1,
+        kKW2,
+        kKW3,
+        kKW4,
+        kKW5,
+        kKW6,
+        kKW7,
+        kKW8,
+        kKW9,
     };
 
     /// Flags of setUserInputControls the stand-in honours; the others are
@@ -59,8 +69,11 @@ public:
 
     /// Takes the next cursor position, in world coordinates: kNormal with the
     /// point; kNull for Enter when kNullResponseAccepted is set (otherwise
-    /// Enter is no answer); kCancel for Esc. The base point only draws the
-    /// rubber band. `point` is unchanged unless kNormal.
+    /// Enter is no answer); kCancel for Esc; kKW1 + n for the keyword at
+    /// position n of the keyword list (kOther past the ninth). The base point draws the rubber
+    /// band; with kGovernedByOrthoMode set and the drawing's ortho mode on,
+    /// the point is kept on the UCS X or Y axis through the base, whichever
+    /// is nearer. `point` is unchanged unless kNormal.
     DragStatus acquirePoint(AcGePoint3d& point);
     DragStatus acquirePoint(AcGePoint3d& point, const AcGePoint3d& base);
 
@@ -76,6 +89,12 @@ public:
     void setDispPrompt(const ACHAR* prompt) { prompt_ = prompt != nullptr ? prompt : L""; }
     const ACHAR* dispPrompt() const { return prompt_.c_str(); }
 
+    /// The keywords the acquire functions take besides their input, as
+    /// acedInitGet lists them: local names separated by spaces, optionally
+    /// followed by "_" and their global names. Empty: no keywords.
+    void setKeywordList(const ACHAR* keywords) { keywords_ = keywords != nullptr ? keywords : L""; }
+    const ACHAR* keywordList() const { return keywords_.c_str(); }
+
     void setUserInputControls(UserInputControls controls) { controls_ = controls; }
     UserInputControls userInputControls() const { return controls_; }
 
@@ -88,6 +107,7 @@ private:
     DragStatus acquire(AcGePoint3d& point, double* degrees);
 
     std::wstring prompt_;
+    std::wstring keywords_;
     UserInputControls controls_ = UserInputControls(0);
     CursorType cursor_ = kNoSpecialCursor;
 };

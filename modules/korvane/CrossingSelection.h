@@ -9,7 +9,9 @@
 #include "host/win/WinTypes.h"
 
 #include <cstddef>
+#include <functional>
 
+class AcDbObject;
 class AcRxClass;
 
 /// Units of the buffer that takes a typed word, terminator included.
@@ -39,3 +41,17 @@ using SelectByCrossingFunction = Adesk::Int32 (*)(const ACHAR* prompt, AcDbObjec
 /// when the module or the function is missing.
 Adesk::Int32 selectItemsByCrossing(const ACHAR* prompt, AcDbObjectIdArray* picked,
                                    AcRxClass* itemClass, const AcArray<AcRxClass*>& classes);
+
+/// Runs SelectByCrossing of "OmShDescription.arx", loaded for this call, with
+/// a keyword list and a text buffer of kCrossingTextUnits that takes a typed
+/// keyword or other word (kCrossingTyped); the point of the first pick goes
+/// to `pickPoint`. kCrossingMissing when the module or the function is
+/// missing.
+Adesk::Int32 selectByCrossing(const ACHAR* prompt, AcDbObjectIdArray* picked,
+                              AcGePoint3d* pickPoint, AcRxClass* itemClass,
+                              const AcArray<AcRxClass*>& classes, const ACHAR* keywords,
+                              ACHAR* typedText);
+
+/// The entities of the implied selection (made before the command) that
+/// open for read and that `wanted` accepts, in selection order.
+AcDbObjectIdArray impliedSelection(const std::function<bool(const AcDbObject*)>& wanted);

@@ -50,35 +50,13 @@ void showText(UINT id, UINT flags) {
         texts.show(id, flags);
 }
 
-/// The item's class among the item classes of the source selection.
-bool isRelayItem(AcDbObjectId id) {
-    AcDbObject* object = nullptr;
-    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-        return false;
-    const bool isItem = object->isKindOf(OmRcBarReference::desc()) ||
-                        object->isKindOf(OmRcBarCut::desc()) ||
-                        object->isKindOf(KorvaneCut::desc());
-    object->close();
-    return isItem;
-}
-
-/// The items of the implied selection (made before the command).
+/// The items of the implied selection (made before the command): bar
+/// placements, bar cuts and cut summaries.
 AcDbObjectIdArray impliedItems() {
-    AcDbObjectIdArray items;
-    ads_name selection = {0, 0};
-    if (acedSSGet(L"_I", nullptr, nullptr, nullptr, selection) != RTNORM)
-        return items;
-    Adesk::Int32 length = 0;
-    acedSSLength(selection, &length);
-    for (Adesk::Int32 i = 0; i < length; ++i) {
-        ads_name entity = {0, 0};
-        AcDbObjectId id;
-        if (acedSSName(selection, i, entity) == RTNORM &&
-            acdbGetObjectId(id, entity) == Acad::eOk && isRelayItem(id))
-            items.append(id);
-    }
-    acedSSFree(selection);
-    return items;
+    return impliedSelection([](const AcDbObject* object) {
+        return object->isKindOf(OmRcBarReference::desc()) || object->isKindOf(OmRcBarCut::desc()) ||
+               object->isKindOf(KorvaneCut::desc());
+    });
 }
 
 /// The placements the user selects beside the first: those of `source`, each

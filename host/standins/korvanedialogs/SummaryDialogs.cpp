@@ -31,17 +31,33 @@ std::wstring textOf(const char16_t* text) {
     return text != nullptr ? textOfField(std::span(text, kRelayTextUnits)) : L"(none)";
 }
 
+/// A dialog of the three records the summary commands hand over.
+Adesk::Int32 runRecordDialog(const wchar_t* name, SummaryDialogLists* lists,
+                             SummaryParameters* parameters, VxDataItemingBar* iteming) {
+    ScriptDialog dialog(name);
+    addListFields(dialog, lists);
+    addParameterFields(dialog, parameters);
+    addItemingFields(dialog, iteming);
+    return dialog.run();
+}
+
 /// The extension dialog: the item texts of the offered definitions, shown
-/// from showDlgItemExt to hideDlgItemExt.
+/// from showDlgItemExt to hideDlgItemExt; its parameter button opens the
+/// parameter dialog on the records it was shown with.
 struct ItemExtension {
     ModelessScriptDialog dialog{L"showDlgItemExt"};
     std::vector<std::wstring> rows;
+    SummaryDialogLists* lists = nullptr;
+    SummaryParameters* parameters = nullptr;
+    VxDataItemingBar* iteming = nullptr;
 
     void build() {
         dialog.clearControls();
         for (const std::wstring& row : rows)
             dialog.line(L"item", row);
         dialog.button(L"rows", [this] { dialog.refresh(); });
+        dialog.button(L"param",
+                      [this] { runRecordDialog(L"showDlgParamExt", lists, parameters, iteming); });
     }
 };
 
@@ -72,16 +88,16 @@ void showOffer(const char16_t* itemText, void*, void*, bool isSpatial) {
 
 OM_EXPORT Adesk::Int32 showSummaryDlg(SummaryDialogLists* lists, SummaryParameters* parameters,
                                       VxDataItemingBar* iteming) {
-    ScriptDialog dialog(L"showSummaryDlg");
-    addListFields(dialog, lists);
-    addParameterFields(dialog, parameters);
-    addItemingFields(dialog, iteming);
-    return dialog.run();
+    return runRecordDialog(L"showSummaryDlg", lists, parameters, iteming);
 }
 
-OM_EXPORT Adesk::Int32 showDlgItemExt(SummaryDialogLists*, SummaryParameters*, VxDataItemingBar*,
+OM_EXPORT Adesk::Int32 showDlgItemExt(SummaryDialogLists* lists, SummaryParameters* parameters,
+                                      VxDataItemingBar* iteming,
                                       const AcDbObjectIdArray* offeredItems) {
     ItemExtension& extension = itemExtension();
+    extension.lists = lists;
+    extension.parameters = parameters;
+    extension.iteming = iteming;
     extension.rows.clear();
     if (offeredItems != nullptr)
         for (const AcDbObjectId id : *offeredItems)
@@ -92,17 +108,17 @@ OM_EXPORT Adesk::Int32 showDlgItemExt(SummaryDialogLists*, SummaryParameters*, V
 }
 
 OM_EXPORT Adesk::Int32 hideDlgItemExt() {
-    itemExtension().dialog.hide();
+    ItemExtension& extension = itemExtension();
+    extension.dialog.hide();
+    extension.lists = nullptr;
+    extension.parameters = nullptr;
+    extension.iteming = nullptr;
     return 0;
 }
 
 OM_EXPORT Adesk::Int32 showDlgParamExt(SummaryDialogLists* lists, SummaryParameters* parameters,
                                        VxDataItemingBar* iteming) {
-    ScriptDialog dialog(L"showDlgParamExt");
-    addListFields(dialog, lists);
-    addParameterFields(dialog, parameters);
-    addItemingFields(dialog, iteming);
-    return dialog.run();
+    return runRecordDialog(L"showDlgParamExt", lists, parameters, iteming);
 }
 
 OM_EXPORT Adesk::Int32 deleteBarItem(const ACHAR* itemText) {

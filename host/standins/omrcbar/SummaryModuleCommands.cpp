@@ -4,7 +4,8 @@
 // two item texts and offers to move every placement of the first item's
 // definition to the second's. OMRCEDITSUMMARY edits the selected summaries,
 // OMRCSTIRRUPOPENING opens a summary's figure and OMRCSUMMARYALIGN lines
-// summaries up. OMRCBARSCHEME runs the bar summary command body.
+// summaries up. OMRCBARSCHEME runs the bar summary command body,
+// OMRCEXTRACTBAR the extraction of summaries one item at a time.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ed/AcEdCommandStack.h"
@@ -24,6 +25,7 @@ using EditSummaryFunction = void (*)(AcDbObjectIdArray* summaryIds);
 using StirrupOpeningFunction = Adesk::Int32 (*)();
 using BarSummaryAlignFunction = void (*)();
 using BarSchemeFunction = void (*)();
+using ExtractBarFunction = void (*)();
 using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
                                                  const AcDbObjectId* oldDefinition);
 
@@ -116,6 +118,11 @@ void summaryAlignCommand() {
                                                [](BarSummaryAlignFunction align) { align(); });
 }
 
+void extractBarCommand() {
+    callSummaryModule<ExtractBarFunction>("ExtractBar",
+                                          [](ExtractBarFunction extract) { extract(); });
+}
+
 } // namespace
 
 void registerSummaryModuleCommands(const ACHAR* group) {
@@ -131,4 +138,6 @@ void registerSummaryModuleCommands(const ACHAR* group) {
                             summaryAlignCommand);
     acedRegCmds->addCommand(group, L"OMRCBARSCHEME", L"OMRCBARSCHEME", ACRX_CMD_MODAL,
                             barSchemeCommand);
+    acedRegCmds->addCommand(group, L"OMRCEXTRACTBAR", L"OMRCEXTRACTBAR", ACRX_CMD_MODAL,
+                            extractBarCommand);
 }

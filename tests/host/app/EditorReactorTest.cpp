@@ -153,6 +153,24 @@ TEST_F(EditorReactorTest, EscTellsCancelledAndAFailureTellsFailed) {
                                          L"commandFailed SCALE [SCALE]", L"lock 4->2 #SCALE"}));
 }
 
+TEST_F(EditorReactorTest, ADialogButtonSendingEscCancelsThePromptItWasPressedAt) {
+    struct ExitDialog : ScriptedAnswers::OpenDialog {
+        bool press(std::wstring_view name) override {
+            return name == L"exit" && acDocManager->sendStringToExecute(acDocManager->curDocument(),
+                                                                        L"\x1b") == Acad::eOk;
+        }
+    } dialog;
+    hostScriptedAnswers().addOpenDialog(&dialog);
+    const size_t entities = modelSpaceEntities().size();
+    const Run done = runScript(L"LINE 0,0 !exit REGEN");
+    hostScriptedAnswers().removeOpenDialog(&dialog);
+    ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    EXPECT_EQ(modelSpaceEntities().size(), entities) << "the line's second point was cancelled";
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[2], L"commandCancelled LINE [LINE]");
+    EXPECT_EQ(log.back(), L"lock 4->2 #REGEN") << "the next token is the next command";
+}
+
 TEST_F(EditorReactorTest, ARefusedTranslationAbortsTheCloneAndTheCopyFails) {
     const AcDbObjectId source = line();
     const size_t entities = modelSpaceEntities().size();

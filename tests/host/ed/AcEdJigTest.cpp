@@ -2,7 +2,9 @@
 // functions' statuses and values, and the drawing of an accepted sample.
 #include "host/ed/AcEdJig.h"
 
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
+#include "host/ed/AcEdInput.h"
 #include "host/ed/CurrentUcs.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
@@ -160,12 +162,84 @@ TEST_F(Jig, APointIsTakenInTheUcsAndAnsweredInTheWorld) {
     EXPECT_NEAR(angle, std::numbers::pi / 2, 1e-12);
 }
 
+TEST_F(Jig, OrthoModeKeepsAGovernedPointOnTheNearerUcsAxisThroughTheBase) {
+    // A UCS whose origin is at (10,0,0) and whose X axis is the world's Y.
+    AcGeMatrix3d ucs;
+    ucs.setCoordSystem(AcGePoint3d(10, 0, 0), AcGeVector3d(0, 1, 0), AcGeVector3d(-1, 0, 0),
+                       AcGeVector3d(0, 0, 1));
+    ASSERT_EQ(acedSetCurrentUCS(ucs), Acad::eOk);
+    struct Case {
+        bool ortho;
+        int controls;
+        AcGePoint3d cursor;   // in the UCS
+        AcGePoint3d expected; // in the world
+    };
+    const Case cases[] = {
+        {true, AcEdJig::kGovernedByOrthoMode, {5, 1, 0}, {10, 5, 0}},
+        {true, AcEdJig::kGovernedByOrthoMode, {1, -5, 0}, {15, 0, 0}},
+        {false, AcEdJig::kGovernedByOrthoMode, {5, 1, 0}, {9, 5, 0}},
+        {true, 0, {5, 1, 0}, {9, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(db()->setOrthomode(c.ortho), Acad::eOk);
+        hostScriptedAnswers().push(c.cursor);
+        AcEdJig jig;
+        jig.setUserInputControls(AcEdJig::UserInputControls(c.controls));
+        AcGePoint3d point;
+        ASSERT_EQ(jig.acquirePoint(point, AcGePoint3d(10, 0, 0)), AcEdJig::kNormal);
+        EXPECT_TRUE(point.isEqualTo(c.expected)) << c.ortho << " " << c.controls;
+    }
+}
+
+TEST_F(Jig, AKeywordOfTheListEndsTheDragWithItsPositionsStatus) {
+    struct Case {
+        const char* name;
+        const wchar_t* keywords;
+        const wchar_t* typed;
+        bool isAngle;
+        AcEdJig::DragStatus expected;
+    };
+    const Case cases[] = {
+        {"the only keyword", L"DBOX", L"DBOX", false, AcEdJig::kKW1},
+        {"the second, any case, global names after", L"Dbox Other _DBOX OTHER", L"oTHER", false,
+         AcEdJig::kKW2},
+        {"at an angle", L"DBOX", L"DBOX", true, AcEdJig::kKW1},
+        {"past the ninth", L"A B C D E F G H I J", L"J", false, AcEdJig::kOther},
+        {"without a list", L"", L"DBOX", false, AcEdJig::kCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostScriptedAnswers().clear();
+        acedClearLastInput();
+        hostScriptedAnswers().push(KeywordAnswer{c.typed});
+        LineJig jig(131);
+        jig.setKeywordList(c.keywords);
+        double angle = -1.0;
+        const AcEdJig::DragStatus status =
+            c.isAngle ? jig.acquireAngle(angle, AcGePoint3d()) : jig.drag();
+        EXPECT_EQ(status, c.expected);
+        EXPECT_EQ(jig.updates, 0);
+        EXPECT_EQ(angle, -1.0);
+        const bool isTaken = c.expected != AcEdJig::kCancel;
+        EXPECT_EQ(hostScriptedAnswers().remaining(), isTaken ? 0u : 1u);
+        ACHAR word[16] = L"";
+        EXPECT_EQ(acedGetInput(word), isTaken ? RTNORM : RTERROR);
+        if (isTaken) {
+            EXPECT_STREQ(word, c.typed);
+        }
+    }
+}
+
 TEST_F(Jig, TheSettingsAreKept) {
     AcEdJig jig;
     EXPECT_EQ(jig.specialCursorType(), AcEdJig::kNoSpecialCursor);
     jig.setSpecialCursorType(AcEdJig::kRubberBand);
     jig.setUserInputControls(AcEdJig::UserInputControls(131));
     jig.setDispPrompt(nullptr);
+    jig.setKeywordList(L"DBOX");
+    EXPECT_STREQ(jig.keywordList(), L"DBOX");
+    jig.setKeywordList(nullptr);
+    EXPECT_STREQ(jig.keywordList(), L"");
     EXPECT_EQ(jig.specialCursorType(), AcEdJig::kRubberBand);
     EXPECT_EQ(jig.userInputControls(), 131);
     EXPECT_STREQ(jig.dispPrompt(), L"");

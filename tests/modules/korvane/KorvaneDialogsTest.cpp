@@ -139,26 +139,34 @@ TEST_F(KorvaneDialogsTest, TheEditDialogClearsTheBitOfAnEditedSetting) {
     }
 }
 
-TEST_F(KorvaneDialogsTest, TheExtensionDialogListsItsItemsUntilHidden) {
+TEST_F(KorvaneDialogsTest, TheExtensionDialogListsItsItemsAndEditsItsParametersUntilHidden) {
     useModules({L"Korvane.dll"});
     AcDbObjectIdArray offered;
     offered.append(fileBar(L"5"));
     offered.append(fileBar(L"6"));
     const SummaryDialogLibrary library;
     ASSERT_TRUE(library.isLoaded());
-    EXPECT_EQ(library.function<ShowDlgItemExtFunction>("showDlgItemExt")(nullptr, nullptr, nullptr,
-                                                                         &offered),
+    SummaryParameters parameters;
+    EXPECT_EQ(library.function<ShowDlgItemExtFunction>("showDlgItemExt")(nullptr, &parameters,
+                                                                         nullptr, &offered),
               1);
     library.function<DeleteBarItemFunction>("deleteBarItem")(L"5");
     EXPECT_TRUE(hostScriptedAnswers().pressOpenDialogButton(L"rows"));
+    // The parameter button edits the records the dialog was shown with.
+    hostScriptedAnswers().push(std::wstring(L"textHeight=4"));
+    hostScriptedAnswers().push(1);
+    EXPECT_TRUE(hostScriptedAnswers().pressOpenDialogButton(L"param"));
+    EXPECT_EQ(parameters.textHeight, 4.0);
     library.function<HideDlgItemExtFunction>("hideDlgItemExt")();
     EXPECT_FALSE(hostScriptedAnswers().pressOpenDialogButton(L"rows"));
     EXPECT_NE(hostTranscript().text().find(L"[dialog showDlgItemExt open]\nitem: 5\nitem: 6\n"
-                                           L"[rows]\n[removed item 5]\n"
-                                           L"[dialog showDlgItemExt]\nitem: 6\n[rows]\n"
-                                           L"[dialog showDlgItemExt closed]\n"),
+                                           L"[rows]\n[param]\n[removed item 5]\n"
+                                           L"[dialog showDlgItemExt]\nitem: 6\n[rows]\n[param]\n"
+                                           L"[dialog showDlgParamExt]\n"),
               std::wstring::npos)
         << testing::PrintToString(hostTranscript().text());
+    EXPECT_NE(hostTranscript().text().find(L"[answer 1]\n[dialog showDlgItemExt closed]\n"),
+              std::wstring::npos);
 }
 
 } // namespace

@@ -1,0 +1,323 @@
+// The extracted summary's drag: the summary made, dragged by its end vertex
+// (or held to the ortho guide through its source cut), its description made,
+// dragged and turned, and the whole appended and linked at the end.
+#include "modules/korvane/SchemeDrag.h"
+
+#include "modules/korvane/KorvaneUtilities.h"
+#include "modules/korvane/SchemeCreation.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+#include "core/BoundedText.h"
+#include "core/DatabaseUtilities.h"
+#include "core/UnitsAndInputs.h"
+#include "core/VxConcreteLayer.h"
+#include "description/OmShBarDescription.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcutPrintf.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "host/ge/AcGeTol.h"
+#include "summary/Korvane.h"
+#include "summary/SchemeGroup.h"
+#include "summary/SummaryParameters.h"
+
+#include <array>
+#include <cmath>
+#include <new>
+#include <string>
+
+namespace {
+
+/// Moves below this are no move; turns below it no turn.
+constexpr double kSampleTolerance = 1e-6;
+/// Units of a formatted number, terminator included.
+constexpr std::size_t kTextUnits = 300;
+
+OmShBarDescription* allocateDescription() {
+    return new (std::nothrow) OmShBarDescription();
+}
+
+std::wstring textOf(const char16_t* text) {
+    return text != nullptr ? textOfField(std::span(text, std::char_traits<char16_t>::length(text)))
+                           : std::wstring();
+}
+
+/// Sets the jig's prompt to "\r" + `prompt`; a null prompt keeps the host's.
+void setDragPrompt(VxDragScheme* jig, const char16_t* prompt, const std::wstring& suffix = {}) {
+    if (prompt != nullptr)
+        jig->setDispPrompt((L"\r" + textOf(prompt) + suffix).c_str());
+}
+
+void deleteSummary(VxDragScheme* jig) {
+    delete jig->summary;
+    jig->summary = nullptr;
+    jig->description = nullptr;
+}
+
+AcGePoint3d flat(AcGePoint3d point) {
+    point.z = 0.0;
+    return point;
+}
+
+/// The distance from `point` to the line through `origin` along `axis`.
+double distanceToLine(const AcGePoint3d& point, const AcGePoint3d& origin,
+                      const AcGeVector3d& axis) {
+    const AcGeVector3d unit = axis.normal();
+    const AcGeVector3d offset = point - origin;
+    return (offset - unit * offset.dotProduct(unit)).length();
+}
+
+AcGePoint3d closestOnLine(const AcGePoint3d& point, const AcGePoint3d& origin,
+                          const AcGeVector3d& axis) {
+    const AcGeVector3d unit = axis.normal();
+    return origin + unit * (point - origin).dotProduct(unit);
+}
+
+/// The angle from world X to `direction` about world Z.
+double angleFromWorldX(const AcGeVector3d& direction) {
+    return AcGeVector3d::kXAxis.angleTo(direction, AcGeVector3d::kZAxis);
+}
+
+} // namespace
+
+DragDescriptionAllocator allocateDragDescription = allocateDescription;
+
+VxDragScheme::VxDragScheme() {
+    const AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    if (database == nullptr)
+        return;
+    const AcGeVector3d ucsX = database->ucsxdir();
+    const AcGeVector3d ucsY = database->ucsydir();
+    if (ucsX.isPerpendicularTo(AcGeVector3d::kZAxis) &&
+        ucsY.isPerpendicularTo(AcGeVector3d::kZAxis)) {
+        xAxis = ucsX;
+        yAxis = ucsY;
+    }
+}
+
+VxDragScheme::~VxDragScheme() {
+    deleteSummary(this);
+}
+
+AcEdJig::DragStatus VxDragScheme::sampler() {
+    setKeywordList(L"DBOX");
+    if (inputKind == 0) {
+        AcGePoint3d point;
+        const DragStatus status = acquirePoint(point);
+        if (status != kNormal)
+            return status;
+        AcGePoint3d& last = target == 0 ? schemePoint : descriptionPoint;
+        if (point.distanceTo(last) < kSampleTolerance)
+            return kNoChange;
+        last = point;
+        return kNormal;
+    }
+    if (inputKind == 1) {
+        setUserInputControls(kNullResponseAccepted);
+        double angle = 0.0;
+        const DragStatus status = acquireAngle(angle, descriptionPoint);
+        if (status == kNull) {
+            currentAngle = defaultAngle;
+            return kNormal;
+        }
+        if (status != kNormal)
+            return status;
+        if (std::abs(angle - currentAngle) < kSampleTolerance)
+            return kNoChange;
+        currentAngle = angle;
+        return kNormal;
+    }
+    return kCancel;
+}
+
+Adesk::Boolean VxDragScheme::update() {
+    if (target == 0) {
+        rebuildDraggedScheme();
+    } else if (target == 1 && description != nullptr) {
+        if (inputKind == 0)
+            description->setPosition(descriptionPoint);
+        else
+            description->setAngle(currentAngle);
+    }
+    return Adesk::kTrue;
+}
+
+AcDbEntity* VxDragScheme::entity() const {
+    return target == 0 || target == 1 ? summary : nullptr;
+}
+
+void VxDragScheme::rebuildDraggedScheme() {
+    if (summary == nullptr)
+        return;
+    AcGePoint3d end;
+    summary->getEndPoint(&end, startAtFirstVertex);
+    const AcGePoint3d p = flat(end);
+    const AcGePoint3d q = flat(summary->firstVertex);
+
+    AcGeVector3d displacement = schemePoint - p;
+    const AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    if (hasSourcePoint && group != nullptr && database != nullptr && database->orthomode()) {
+        AcGePoint3d origin;
+        AcGeVector3d axes[3];
+        group->matrix.getCoordSystem(origin, axes[0], axes[1], axes[2]);
+        for (AcGeVector3d& axis : axes)
+            axis.normalize();
+        AcGeMatrix3d frame;
+        frame.setCoordSystem(origin, axes[0], axes[1], axes[2]);
+        AcGeVector3d d = (p - q).transformBy(frame);
+        d.z = 0.0;
+        const AcGePoint3d shifted = sourcePoint + d;
+        const AcGeVector3d guide = distanceToLine(schemePoint, shifted, yAxis) >
+                                           distanceToLine(schemePoint, shifted, xAxis)
+                                       ? xAxis
+                                       : yAxis;
+        const AcGePoint3d r = closestOnLine(schemePoint + (q - p), sourcePoint, guide);
+        displacement = r - q;
+    }
+    if (displacement.length() > kSampleTolerance)
+        summary->moveBy(displacement);
+}
+
+int dragExtractedScheme(VxDragScheme* jig) {
+    constexpr int kFailed = -1;
+    if (jig == nullptr || jig->group == nullptr || jig->parameters == nullptr ||
+        jig->itemSettings == nullptr)
+        return kFailed;
+    SchemeGroup* group = jig->group;
+    const SummaryParameters* parameters = jig->parameters;
+
+    VxConcreteLayer layers;
+    const bool isRepeat = jig->summary != nullptr;
+    deleteSummary(jig);
+    if (!layers.isLoaded())
+        return kFailed;
+
+    const std::array<std::pair<const char16_t*, Adesk::Int16>, 4> keywords{{
+        {parameters->summaryLayerKeyword, 5},
+        {parameters->descriptionLayer3Keyword, 7},
+        {parameters->descriptionLayerKeyword, 8},
+        {parameters->descriptionLayer4Keyword, 11},
+    }};
+    std::array<AcDbObjectId, 4> layerIds;
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        const std::wstring keyword =
+            textOfField(std::span(keywords[i].first, SummaryParameters::kTextUnits));
+        layerIds[i] = layers.makeConcreteLayer(keyword.c_str(), keywords[i].second, 0, nullptr);
+        if (layerIds[i].isNull())
+            return kFailed;
+    }
+    const auto& [summaryLayer, layer7, descriptionLayer, layer11] = layerIds;
+
+    AcDbObjectId textStyleId;
+    const std::wstring styleName = textOfField(parameters->summaryTextStyle);
+    if (findTextStyleId(styleName.c_str(), &textStyleId) != Acad::eOk)
+        return kFailed;
+    AcDbObjectId linetypeId;
+    if (loadLinetype(L"DASHED", &linetypeId) != Acad::eOk)
+        return kFailed;
+
+    OmRcBarDefinition* definition = nullptr;
+    if (acdbOpenObject(definition, group->definitionId, AcDb::kForRead) != Acad::eOk)
+        return kFailed;
+    const Adesk::Int32 viewKind = viewKindOf(group->matrix);
+    jig->summary = createSummaryFor(definition, parameters, group, group->matrix, textStyleId,
+                                    linetypeId, viewKind);
+    definition->close();
+    if (jig->summary == nullptr)
+        return kFailed;
+    Korvane* summary = jig->summary;
+    summary->rebuildGeometry();
+    summary->setLayer(summaryLayer, Adesk::kTrue, false);
+
+    jig->hasSourcePoint = group->secondId.isValid();
+    if (jig->hasSourcePoint)
+        jig->sourcePoint = flat(AcGePoint3d(AcGePoint3d::kOrigin).transformBy(group->matrix));
+
+    AcEdJig::DragStatus status = AcEdJig::kNormal;
+    if (isRepeat) {
+        jig->rebuildDraggedScheme();
+    } else {
+        jig->target = 0;
+        jig->inputKind = 0;
+        setDragPrompt(jig, parameters->summaryDragPrompt);
+        status = jig->drag();
+        acutPrintf(L"\n");
+    }
+    if (status != AcEdJig::kNormal) {
+        deleteSummary(jig);
+        return status;
+    }
+
+    std::wstring label;
+    summary->buildLabelText(&label);
+    AcGeVector3d placementX;
+    summary->placementXDirection(&placementX);
+
+    OmShBarDescription* description = allocateDragDescription();
+    if (description == nullptr)
+        return kFailed;
+    const std::wstring labelTemplate = textOfField(parameters->mainLabelTemplate);
+    description->initialize(jig->itemSettings, labelTemplate.c_str(), AcDbObjectId());
+    description->setLayers(descriptionLayer, descriptionLayer, layer7, layer11);
+    description->setLayer(descriptionLayer, Adesk::kTrue, false);
+    description->setTextLines(label.c_str(), nullptr);
+
+    double angle = 0.0;
+    if (parameters->descriptionAngleMode != 0) {
+        angle = angleFromWorldX(placementX);
+    } else {
+        const AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+        const AcGeVector3d ucsX = database != nullptr ? database->ucsxdir() : AcGeVector3d::kXAxis;
+        angle = angleFromWorldX(ucsX) + parameters->descriptionAngle;
+    }
+    description->setAngle(angle);
+    jig->currentAngle = angle;
+    jig->defaultAngle = angle;
+
+    summary->setDescription(description);
+    jig->description = description;
+    if (hasSummary(group->definitionId))
+        summary->setSecondary(1);
+
+    if (summary->isDescriptionShown()) {
+        jig->target = 1;
+        jig->inputKind = 0;
+        setDragPrompt(jig, parameters->descriptionPointPrompt);
+        status = jig->drag();
+        acutPrintf(L"\n");
+        if (status == AcEdJig::kNormal) {
+            jig->inputKind = 1;
+            if (parameters->descriptionAnglePrompt != nullptr) {
+                ACHAR degrees[kTextUnits] = {};
+                UnitsAndInputs units;
+                units.loadFormatFunctions().FormatujDouble(
+                    degrees, 180.0 * jig->defaultAngle / 3.14159265358979, 3);
+                setDragPrompt(jig, parameters->descriptionAnglePrompt,
+                              L" <" + std::wstring(degrees) + L">:");
+            }
+            status = jig->drag();
+            acutPrintf(L"\n");
+        }
+    }
+
+    if (status > AcEdJig::kNormal)
+        return status;
+    if (status != AcEdJig::kNormal) {
+        deleteSummary(jig);
+        return status;
+    }
+    if (appendToSpace(summary, &group->summaryId, nullptr, /*closeEntity=*/false,
+                      /*reuseOpenBlock=*/false) != Acad::eOk)
+        return kFailed;
+    // From here the database owns the summary.
+    jig->summary = nullptr;
+    jig->description = nullptr;
+    if (summary->attachToDefinition(true) != Acad::eOk) {
+        summary->erase();
+        summary->close();
+        group->summaryId = AcDbObjectId();
+        return kFailed;
+    }
+    summary->close();
+    return 0;
+}
