@@ -2,7 +2,8 @@
 // one export of "Korvane.arx" by name, as the product's own commands do.
 // OMRCITEMRELAYING runs the item relaying command body; OMRCREPLACEALL takes
 // two item texts and offers to move every placement of the first item's
-// definition to the second's.
+// definition to the second's. OMRCSCHEMEDESC and OMRCOBLIQUEDESC run the
+// description commands of the summary figure.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ed/AcEdCommandStack.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using ItemRelayingFunction = void (*)();
+using CommandBodyFunction = void (*)();
 using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
                                                  const AcDbObjectId* oldDefinition);
 
@@ -70,6 +72,11 @@ void replaceAllCommand() {
         });
 }
 
+/// Runs the command body exported as `name`.
+void runSummaryCommand(const char* name) {
+    callSummaryModule<CommandBodyFunction>(name, [](CommandBodyFunction body) { body(); });
+}
+
 } // namespace
 
 void registerSummaryModuleCommands(const ACHAR* group) {
@@ -77,4 +84,8 @@ void registerSummaryModuleCommands(const ACHAR* group) {
                             itemRelayingCommand);
     acedRegCmds->addCommand(group, L"OMRCREPLACEALL", L"OMRCREPLACEALL", ACRX_CMD_MODAL,
                             replaceAllCommand);
+    acedRegCmds->addCommand(group, L"OMRCSCHEMEDESC", L"OMRCSCHEMEDESC", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("SchemeDesc"); });
+    acedRegCmds->addCommand(group, L"OMRCOBLIQUEDESC", L"OMRCOBLIQUEDESC", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("ObliqueDesc"); });
 }
