@@ -19,9 +19,9 @@
 #include "summary/Korvane.h"
 
 #include <cmath>
-#include <tuple>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -63,9 +63,8 @@ std::optional<MemberDescription> describeMember(const ads_name ss, Adesk::Int32 
     if (acedSSNameX(&details, ss, i) != RTNORM)
         return std::nullopt;
     MemberDescription member;
-    const resbuf* third = details != nullptr && details->rbnext != nullptr
-                              ? details->rbnext->rbnext
-                              : nullptr;
+    const resbuf* third =
+        details != nullptr && details->rbnext != nullptr ? details->rbnext->rbnext : nullptr;
     if (third != nullptr && third->restype == RTENAME)
         acdbGetObjectId(member.id, third->resval.rlname);
     const resbuf* fourth = third != nullptr ? third->rbnext : nullptr;
@@ -231,7 +230,8 @@ std::optional<PickedLabel> pickLabel(const ConcreteTexts& texts) {
             // label belongs to the segment from that start to the leader's
             // end, which the angle is measured against and the side taken of.
             if (found)
-                label.end = summary->obliqueLabels[static_cast<std::size_t>(label.index)]->segmentEnd;
+                label.end =
+                    summary->obliqueLabels[static_cast<std::size_t>(label.index)]->segmentEnd;
         }
         entity->close();
         if (found)
@@ -324,8 +324,8 @@ void ObliqueDesc() {
     for (;;) {
         summaries.setLogicalLength(0);
         ads_name ss = {};
-        std::tie(status, keyword) = selectWithKeywords(texts.text(kSummariesPrompt),
-                                                       texts.text(kSummariesKeywords), ss);
+        std::tie(status, keyword) =
+            selectWithKeywords(texts.text(kSummariesPrompt), texts.text(kSummariesKeywords), ss);
         if (status != RTNORM)
             break;
         AcDbObjectIdArray selected;
@@ -376,8 +376,8 @@ void setObliqueLabelDirections(UnitsAndInputs& units, const AcDbObjectIdArray& s
 
 void placeObliqueLabel(UnitsAndInputs& units) {
     ConcreteTexts texts;
-    if (!texts.load({kLabelPrompt, kLabelAnglePrompt, kAngleKeywords, kSidePrompt,
-                     kAlongOrAcrossMessage}))
+    if (!texts.load(
+            {kLabelPrompt, kLabelAnglePrompt, kAngleKeywords, kSidePrompt, kAlongOrAcrossMessage}))
         return;
     const std::optional<PickedLabel> label = pickLabel(texts);
     if (!label)
@@ -397,8 +397,8 @@ void placeObliqueLabel(UnitsAndInputs& units) {
     for (;;) {
         angle = labelAngle; // the default, which Enter keeps
         acedInitGet(RSG_OTHER, texts.text(kAngleKeywords).c_str());
-        status = units.VXgetAngle(&angle, texts.text(kLabelAnglePrompt).c_str(), nullptr,
-                                  labelAngle);
+        status =
+            units.VXgetAngle(&angle, texts.text(kLabelAnglePrompt).c_str(), nullptr, labelAngle);
         if (status != RTNORM ||
             std::fmod(std::fabs(segmentAngle - angle), kRightAngle) >= kRefusedAngleBand)
             break;

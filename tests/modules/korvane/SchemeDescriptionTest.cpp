@@ -263,11 +263,17 @@ TEST_F(SchemeDescriptionTest, RemovalTakesThePickedLabelsOrAllOfThem) {
         std::vector<bool> textsLeftHidden; // the hidden bits of the texts left
     };
     const Case cases[] = {
-        {"by a text of the second label", {SelectionAnswer{{pickAt(textPoint(5))}}}, 1,
+        {"by a text of the second label",
+         {SelectionAnswer{{pickAt(textPoint(5))}}},
+         1,
          {false, true, false, false}},
-        {"by the leader of the first", {SelectionAnswer{{pickAt(leaderPoint(0))}}}, 1,
+        {"by the leader of the first",
+         {SelectionAnswer{{pickAt(leaderPoint(0))}}},
+         1,
          {false, true, false, false}},
-        {"a segment text is no label", {SelectionAnswer{{pickAt(textPoint(0))}}}, 2,
+        {"a segment text is no label",
+         {SelectionAnswer{{pickAt(textPoint(0))}}},
+         2,
          {false, true, false, false, false, false}},
         {"a keyword removes all", {KeywordAnswer{L"All"}}, 0, {false, true}},
         {"Enter removes none", {EmptyAnswer{}}, 2, {false, true, false, false, false, false}},
