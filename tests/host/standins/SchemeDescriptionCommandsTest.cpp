@@ -110,6 +110,13 @@ TEST_F(SchemeDescriptionCommandsTest, SchemeDescHidesThePickedTextAndShowsItAgai
     ASSERT_TRUE(shown.isOk) << shown.diagnostic;
     EXPECT_EQ(drawnItems(), before);
 
+    // A later text prompt takes no typed text: the script stops there, and
+    // the text picked before is still hidden.
+    const Run refused = runScript(L"OMRCSCHEMEDESC " + summary + L" " + leg + L" all\n");
+    EXPECT_FALSE(refused.isOk);
+    EXPECT_NE(refused.diagnostic.find(L"is no answer"), std::wstring::npos) << refused.diagnostic;
+    EXPECT_EQ(drawnItems(), expected);
+
     // Text typed at the first text prompt hides every text.
     const Run all = runScript(L"OMRCSCHEMEDESC " + summary + L" all\n");
     ASSERT_TRUE(all.isOk) << all.diagnostic;
@@ -125,8 +132,8 @@ TEST_F(SchemeDescriptionCommandsTest, ObliqueDescTurnsOrRemovesTheLabels) {
     // A selection without a summary is refused (its message box answered
     // 1) and asked again.
     hostTranscript().clear();
-    const Run turned = runScript(L"OMRCOBLIQUEDESC [" + handlePick(formwork) + L"] 1 [" +
-                                 summary + L"] 45\n");
+    const Run turned =
+        runScript(L"OMRCOBLIQUEDESC [" + handlePick(formwork) + L"] 1 [" + summary + L"] 45\n");
     ASSERT_TRUE(turned.isOk) << turned.diagnostic;
     const std::wstring& said = hostTranscript().text();
     EXPECT_NE(said.find(L"No summary is selected."), std::wstring::npos);
@@ -144,8 +151,7 @@ TEST_F(SchemeDescriptionCommandsTest, ObliqueDescTurnsOrRemovesTheLabels) {
 }
 
 TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRemovesAllLabelsOnAKeywordInTheRemoval) {
-    const Run removed =
-        runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] Remove All\n");
+    const Run removed = runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] Remove All\n");
     ASSERT_TRUE(removed.isOk) << removed.diagnostic;
     EXPECT_FALSE(drawnItems().contains(kLeader));
 }
