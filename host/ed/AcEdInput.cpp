@@ -2,6 +2,7 @@
 #include "host/ed/AcEdInput.h"
 
 #include "host/db/AcDbObjectId.h"
+#include "host/ed/AcEdUserInput.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/ScriptedAnswers.h"
@@ -50,8 +51,10 @@ int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point) {
     using Kind = ScriptedAnswers::Kind;
     constexpr std::array kAccepted = {Kind::pick, Kind::point, Kind::keyword, Kind::empty,
                                       Kind::cancel};
-    const std::optional<ScriptedAnswer> answer =
-        hostScriptedAnswers().takeOneOf(showInputPrompt(prompt, L"\nSelect object: "), kAccepted);
+    const InputSettings settings = takeInputSettings();
+    const std::wstring question = showInputPrompt(prompt, L"\nSelect object: ");
+    const std::optional<ScriptedAnswer> answer = hostScriptedAnswers().takeOneOf(
+        {question, kAccepted, {}, settings.keywords, (settings.flags & RSG_OTHER) != 0});
     if (!answer)
         return RTCAN;
     EntityPick pick;

@@ -16,7 +16,8 @@
 /// live entity is a miss); a pick without a handle, or a point answer, takes
 /// the entity found at the point (EntityPicker). RTNORM with the entity's
 /// name and the picked point; a miss gives RTERROR with ERRNO 7; an empty
-/// answer RTERROR with ERRNO 52; a keyword RTKWORD (acedGetInput gives it);
+/// answer RTERROR with ERRNO 52; a keyword RTKWORD (acedGetInput gives it),
+/// the keywords and arbitrary input being those acedInitGet set last;
 /// a cancel RTCAN. Null `name` or `point` is RTERROR.
 int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point);
 

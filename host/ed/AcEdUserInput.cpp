@@ -11,20 +11,15 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Kind = ScriptedAnswers::Kind;
 
-/// What acedInitGet set for the next input call.
-struct InitGet {
-    int flags = 0;
-    std::wstring keywords;
-};
-
-InitGet& pendingInitGet() {
-    static InitGet* const pending = new InitGet();
+InputSettings& pendingInitGet() {
+    static InputSettings* const pending = new InputSettings();
     return *pending;
 }
 
@@ -32,8 +27,7 @@ InitGet& pendingInitGet() {
 /// besides keywords, an empty answer and a cancel, as acedInitGet allows;
 /// the settings of acedInitGet are used up.
 std::optional<ScriptedAnswer> ask(const ACHAR* prompt, std::vector<Kind> kinds) {
-    const InitGet settings = std::move(pendingInitGet());
-    pendingInitGet() = InitGet();
+    const InputSettings settings = takeInputSettings();
     const bool takesKeywords = !settings.keywords.empty() || (settings.flags & RSG_OTHER) != 0;
     if (takesKeywords && std::ranges::find(kinds, Kind::keyword) == kinds.end())
         kinds.push_back(Kind::keyword);
@@ -81,8 +75,12 @@ int copyWhole(const std::wstring& text, ACHAR* result, size_t bufLen) {
 } // namespace
 
 int acedInitGet(int flags, const ACHAR* keywords) {
-    pendingInitGet() = InitGet{flags, keywords != nullptr ? keywords : L""};
+    pendingInitGet() = InputSettings{flags, keywords != nullptr ? keywords : L""};
     return RTNORM;
+}
+
+InputSettings takeInputSettings() {
+    return std::exchange(pendingInitGet(), InputSettings());
 }
 
 int acedGetPoint(const ads_point /*basePoint*/, const ACHAR* prompt, ads_point result) {

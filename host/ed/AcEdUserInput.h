@@ -10,6 +10,7 @@
 #include "host/rx/AdsDefs.h"
 
 #include <cstddef>
+#include <string>
 
 /// acedInitGet flags the host honours: an empty answer refused, and any word
 /// taken as a keyword (arbitrary input).
@@ -20,6 +21,16 @@ constexpr int RSG_OTHER = 0x0080;
 /// capitals of each the shortest abbreviation) of the next input call only.
 /// RTNORM.
 int acedInitGet(int flags, const ACHAR* keywords);
+
+/// What acedInitGet set for the next input call.
+struct InputSettings {
+    int flags = 0;
+    std::wstring keywords;
+};
+
+/// Uses up the settings of acedInitGet, for the host's input functions that
+/// live elsewhere (acedEntSel, the base module's input stand-ins).
+InputSettings takeInputSettings();
 
 /// Asks for a point (UCS). RTNORM with the point; RTNONE for an empty
 /// answer; RTKWORD; RTCAN. The base point only draws the rubber band, which

@@ -12,3 +12,10 @@ int acutPrintfArgs(const ACHAR* format, std::span<const FormatArg> args) {
     hostTranscript().append(*text);
     return RTNORM;
 }
+
+int acedPrompt(const ACHAR* text) {
+    if (text == nullptr)
+        return RTERROR;
+    hostTranscript().append(text);
+    return RTNORM;
+}

@@ -17,3 +17,7 @@ template <class... Args> int acutPrintf(const ACHAR* format, const Args&... args
     const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
     return acutPrintfArgs(format, list);
 }
+
+/// Writes the text as it is (no format) to the transcript: RTNORM; RTERROR
+/// for null.
+int acedPrompt(const ACHAR* text);

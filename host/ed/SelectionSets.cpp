@@ -60,12 +60,14 @@ void refusePick(const EntityPick& pick) {
 }
 
 SelectionOtherCallback otherCallback = nullptr;
+SelectionKwordCallback kwordCallback = nullptr;
 
-/// Hands text typed at the selection prompt to the other-input callback.
-/// The prompt then goes on until a key sent to the document window ends it:
-/// nullopt to go on, else the selection's result (Enter selects nothing).
-std::optional<int> passTypedText(const std::wstring& text) {
-    if (resbuf* result = otherCallback(text.c_str()))
+/// Hands what was typed at the selection prompt to `callback`. The prompt
+/// then goes on until a key sent to the document window ends it: nullopt to
+/// go on, else the selection's result (Enter selects nothing).
+template <class Callback>
+std::optional<int> passTyped(Callback callback, const std::wstring& text) {
+    if (resbuf* result = callback(text.c_str()))
         acutRelRb(result);
     const std::optional<WPARAM> key = takeDocumentKey();
     if (!key)
@@ -73,23 +75,41 @@ std::optional<int> passTypedText(const std::wstring& text) {
     return *key == kEnterCharacter ? RTERROR : RTCAN;
 }
 
-/// The user's selection at the prompt (the host's own when null); with
-/// `takesOtherInput`, typed text goes to the other-input callback.
-int selectInteractively(ads_name ss, const ACHAR* prompt = nullptr, bool takesOtherInput = false) {
+/// What a selection prompt takes besides the user's selection.
+struct TypedInput {
+    /// Text typed goes to the other-input callback.
+    bool takesText = false;
+    /// Keywords of this list (null: none) go to the keyword callback.
+    const ACHAR* keywords = nullptr;
+};
+
+/// The user's selection at the prompt (the host's own when null); typed
+/// text and keywords go to the callbacks as `typed` allows.
+int selectInteractively(ads_name ss, const ACHAR* prompt = nullptr, TypedInput typed = {}) {
     using Kind = ScriptedAnswers::Kind;
-    constexpr std::array kAccepted = {Kind::selection, Kind::pick, Kind::empty, Kind::cancel};
-    constexpr std::array kAcceptedWithText = {Kind::selection, Kind::pick, Kind::empty,
-                                              Kind::cancel, Kind::text};
-    const bool passesText = takesOtherInput && otherCallback != nullptr;
+    std::vector<Kind> accepted = {Kind::selection, Kind::pick, Kind::empty, Kind::cancel};
+    const bool passesText = typed.takesText && otherCallback != nullptr;
+    const bool passesKeywords = typed.keywords != nullptr && kwordCallback != nullptr;
+    if (passesText)
+        accepted.push_back(Kind::text);
+    if (passesKeywords)
+        accepted.push_back(Kind::keyword);
     takeDocumentKey(); // a key sent before the prompt ends nothing
     std::optional<ScriptedAnswer> answer;
     for (;;) {
         const std::wstring question = showInputPrompt(prompt, L"\nSelect objects: ");
-        answer = passesText ? hostScriptedAnswers().takeOneOf(question, kAcceptedWithText)
-                            : hostScriptedAnswers().takeOneOf(question, kAccepted);
-        if (!answer || ScriptedAnswers::kindOf(*answer) != Kind::text)
+        answer = hostScriptedAnswers().takeOneOf(
+            {question, accepted, {}, passesKeywords ? typed.keywords : L""});
+        if (!answer)
             break;
-        if (const std::optional<int> ended = passTypedText(std::get<std::wstring>(*answer)))
+        std::optional<int> ended;
+        if (ScriptedAnswers::kindOf(*answer) == Kind::text)
+            ended = passTyped(otherCallback, std::get<std::wstring>(*answer));
+        else if (ScriptedAnswers::kindOf(*answer) == Kind::keyword)
+            ended = passTyped(kwordCallback, std::get<KeywordAnswer>(*answer).word);
+        else
+            break;
+        if (ended)
             return *ended;
     }
     if (!answer)
@@ -249,7 +269,7 @@ SelectionSets& hostSelectionSets() {
     return *selectionSets;
 }
 
-int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const resbuf* filter,
+int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter,
               ads_name ss) {
     if (ss == nullptr)
         return RTERROR;
@@ -272,10 +292,14 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const res
     if (_wcsicmp(std::wstring(modeName(mode)).c_str(), L"CP") == 0)
         return selectCrossing(static_cast<const resbuf*>(pt1), ss);
     if (modeName(mode) == L":?")
-        return selectInteractively(ss, nullptr, /*takesOtherInput=*/true);
-    if (modeName(mode) == L":$") {
+        return selectInteractively(ss, nullptr, {.takesText = true});
+    const std::wstring_view name = modeName(mode);
+    const bool takesKeywords = name == L":$:K" || name == L":K:$";
+    if (name == L":$" || takesKeywords) {
         const auto* prompts = static_cast<const ACHAR* const*>(pt1);
-        const int status = selectInteractively(ss, prompts != nullptr ? prompts[0] : nullptr);
+        const auto* keywords = takesKeywords ? static_cast<const ACHAR*>(pt2) : nullptr;
+        const int status = selectInteractively(ss, prompts != nullptr ? prompts[0] : nullptr,
+                                               {.keywords = keywords});
         // What was selected becomes the current selection set, which the
         // command reads back with acedGetCurrentSelectionSet.
         if (const std::vector<SelectionMember>* members = hostSelectionSets().find(ss);
@@ -314,6 +338,11 @@ int acdbEntLast(ads_name name) {
 
 int acedSSSetOtherCallbackPtr(SelectionOtherCallback callback) {
     otherCallback = callback;
+    return RTNORM;
+}
+
+int acedSSSetKwordCallbackPtr(SelectionKwordCallback callback) {
+    kwordCallback = callback;
     return RTNORM;
 }
 

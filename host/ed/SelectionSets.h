@@ -62,6 +62,11 @@ SelectionSets& hostSelectionSets();
 /// - ":$" (or "_:$"): the user selects at the first of the two prompts `pt1`
 ///   points to (an array of two texts; the host's prompt when null);
 ///   the selection becomes the current selection set.
+/// - ":$:K" (or "_:$:K", ":K:$"): as ":$", and the keywords of the list
+///   `pt2` points to (a text as acedInitGet takes) may be typed at the
+///   prompt: each goes to the callback acedSSSetKwordCallbackPtr set, and the
+///   prompt asks again until Enter or Esc is sent to the document window, as
+///   for ":?". Without a callback no keyword is taken.
 /// - "X" (or "_X"): every live entity of model space and paper space that
 ///   the filter passes. The filter may name entity types only (group 0,
 ///   compared with the class's DXF name without regard to case; any one of
@@ -114,3 +119,11 @@ using SelectionOtherCallback = resbuf* (*)(const ACHAR* typedText);
 
 /// Sets (null: clears) the callback of the ":?" mode. RTNORM.
 int acedSSSetOtherCallbackPtr(SelectionOtherCallback callback);
+
+/// The callback that takes a keyword typed at a selection prompt (the
+/// keyword as the list names it); it answers a result list (freed by the
+/// host) or null.
+using SelectionKwordCallback = resbuf* (*)(const ACHAR* keyword);
+
+/// Sets (null: clears) the keyword callback of the ":K" mode. RTNORM.
+int acedSSSetKwordCallbackPtr(SelectionKwordCallback callback);

@@ -49,7 +49,7 @@ AcDbObjectIdArray askSummaries(const ConcreteTexts& texts) {
         acedSSFree(selection);
         if (!summaries.isEmpty())
             return summaries;
-        acutPrintf(L"%ls", texts.text(kNoSummaryText).c_str());
+        acutPrintf(L"\n%ls", texts.text(kNoSummaryText).c_str());
     }
 }
 

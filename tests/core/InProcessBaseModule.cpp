@@ -5,7 +5,15 @@
 #include "core/UnitsAndInputs.h"
 #include "host/win/ModuleTable.h"
 
+#include "host/ed/AcEdInput.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/ScriptedAnswers.h"
+
 #include <algorithm>
+#include <cwchar>
+#include <numbers>
+#include <optional>
+#include <string>
 
 UnitSettings InProcessBaseModule::settings;
 std::vector<InProcessBaseModule::Message> InProcessBaseModule::messages;
@@ -42,6 +50,24 @@ Adesk::Int32 getConcreteSettings(VxDataConcrete* settings) {
     return 1;
 }
 
+/// A text answer: a number of degrees (RTNORM, stored in radians), empty
+/// (RTNONE), any other word (RTKWORD); RTCAN without one.
+Adesk::Int32 getAngle(double* angle, const ACHAR* prompt, const double*, double) {
+    takeInputSettings();
+    const std::optional<std::wstring> typed =
+        hostScriptedAnswers().takeText(showInputPrompt(prompt, L""));
+    if (!typed)
+        return RTCAN;
+    if (typed->empty())
+        return RTNONE;
+    wchar_t* end = nullptr;
+    const double degrees = std::wcstod(typed->c_str(), &end);
+    if (end == typed->c_str() || *end != L'\0')
+        return RTKWORD;
+    *angle = degrees * std::numbers::pi / 180.0;
+    return RTNORM;
+}
+
 ModuleTable::Exports exportsOf(unsigned chosen) {
     ModuleTable::Exports exports;
     if (chosen & InProcessBaseModule::kSettingPtr) {
@@ -54,6 +80,8 @@ ModuleTable::Exports exportsOf(unsigned chosen) {
         exports["MsgBox"] = asExport(&msgBox);
     if (chosen & InProcessBaseModule::kConcreteSettings)
         exports["getConcreteSettings"] = asExport(&getConcreteSettings);
+    if (chosen & InProcessBaseModule::kGetAngle)
+        exports["VXgetAngle"] = asExport(&getAngle);
     return exports;
 }
 

@@ -1,6 +1,6 @@
 // The product's base module as an in-process test module: the unit settings,
-// number formatting, message box and concrete settings exports, each of which
-// a test can leave out.
+// number formatting, message box, concrete settings and angle input exports,
+// each of which a test can leave out.
 #pragma once
 
 #include "core/DllArray.h"
@@ -41,7 +41,8 @@ public:
         kFormatDouble = 2, ///< FormatujDouble
         kMsgBox = 4,
         kConcreteSettings = 8, ///< getConcreteSettings
-        kAll = 15,
+        kGetAngle = 16,        ///< VXgetAngle: degrees typed, as the base module's stand-in
+        kAll = 31,
     };
 
     struct Message {

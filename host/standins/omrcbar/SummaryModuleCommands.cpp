@@ -5,7 +5,9 @@
 // definition to the second's. OMRCEDITSUMMARY edits the selected summaries,
 // OMRCSTIRRUPOPENING opens a summary's figure and OMRCSUMMARYALIGN lines
 // summaries up. OMRCBARSCHEME runs the bar summary command body,
-// OMRCEXTRACTBAR the extraction of summaries one item at a time.
+// OMRCEXTRACTBAR the extraction of summaries one item at a time, and
+// OMRCSCHEMEDESC and OMRCOBLIQUEDESC the description commands of the summary
+// figure.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "host/ed/AcEdCommandStack.h"
@@ -20,12 +22,10 @@
 
 namespace {
 
-using ItemRelayingFunction = void (*)();
+/// A command body of the summary module: it asks for everything it needs.
+using CommandBodyFunction = void (*)();
 using EditSummaryFunction = void (*)(AcDbObjectIdArray* summaryIds);
 using StirrupOpeningFunction = Adesk::Int32 (*)();
-using BarSummaryAlignFunction = void (*)();
-using BarSchemeFunction = void (*)();
-using ExtractBarFunction = void (*)();
 using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
                                                  const AcDbObjectId* oldDefinition);
 
@@ -60,13 +60,9 @@ std::optional<AcDbObjectId> askFiledItem(const ACHAR* prompt) {
     return id;
 }
 
-void itemRelayingCommand() {
-    callSummaryModule<ItemRelayingFunction>("ItemRelaying",
-                                            [](ItemRelayingFunction relay) { relay(); });
-}
-
-void barSchemeCommand() {
-    callSummaryModule<BarSchemeFunction>("BarScheme", [](BarSchemeFunction scheme) { scheme(); });
+/// Runs the command body exported as `name`.
+void runSummaryCommand(const char* name) {
+    callSummaryModule<CommandBodyFunction>(name, [](CommandBodyFunction body) { body(); });
 }
 
 void replaceAllCommand() {
@@ -113,21 +109,11 @@ void stirrupOpeningCommand() {
     });
 }
 
-void summaryAlignCommand() {
-    callSummaryModule<BarSummaryAlignFunction>("BarSummaryAlign",
-                                               [](BarSummaryAlignFunction align) { align(); });
-}
-
-void extractBarCommand() {
-    callSummaryModule<ExtractBarFunction>("ExtractBar",
-                                          [](ExtractBarFunction extract) { extract(); });
-}
-
 } // namespace
 
 void registerSummaryModuleCommands(const ACHAR* group) {
     acedRegCmds->addCommand(group, L"OMRCITEMRELAYING", L"OMRCITEMRELAYING", ACRX_CMD_MODAL,
-                            itemRelayingCommand);
+                            [] { runSummaryCommand("ItemRelaying"); });
     acedRegCmds->addCommand(group, L"OMRCREPLACEALL", L"OMRCREPLACEALL", ACRX_CMD_MODAL,
                             replaceAllCommand);
     acedRegCmds->addCommand(group, L"OMRCEDITSUMMARY", L"OMRCEDITSUMMARY", ACRX_CMD_MODAL,
@@ -135,9 +121,13 @@ void registerSummaryModuleCommands(const ACHAR* group) {
     acedRegCmds->addCommand(group, L"OMRCSTIRRUPOPENING", L"OMRCSTIRRUPOPENING", ACRX_CMD_MODAL,
                             stirrupOpeningCommand);
     acedRegCmds->addCommand(group, L"OMRCSUMMARYALIGN", L"OMRCSUMMARYALIGN", ACRX_CMD_MODAL,
-                            summaryAlignCommand);
+                            [] { runSummaryCommand("BarSummaryAlign"); });
     acedRegCmds->addCommand(group, L"OMRCBARSCHEME", L"OMRCBARSCHEME", ACRX_CMD_MODAL,
-                            barSchemeCommand);
+                            [] { runSummaryCommand("BarScheme"); });
     acedRegCmds->addCommand(group, L"OMRCEXTRACTBAR", L"OMRCEXTRACTBAR", ACRX_CMD_MODAL,
-                            extractBarCommand);
+                            [] { runSummaryCommand("ExtractBar"); });
+    acedRegCmds->addCommand(group, L"OMRCSCHEMEDESC", L"OMRCSCHEMEDESC", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("SchemeDesc"); });
+    acedRegCmds->addCommand(group, L"OMRCOBLIQUEDESC", L"OMRCOBLIQUEDESC", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("ObliqueDesc"); });
 }

@@ -3,6 +3,7 @@
 // them, angles in degrees), a point answer a picked point.
 #include "core/UnitsAndInputs.h"
 #include "host/ed/AcEdInput.h"
+#include "host/ed/AcEdUserInput.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/rx/AdsDefs.h"
 #include "host/win/WinTypes.h"
@@ -16,8 +17,10 @@
 
 namespace {
 
-/// Shows the prompt and takes the typed answer; nullopt when the script has none.
+/// Shows the prompt and takes the typed answer; nullopt when the script has
+/// none. The settings of acedInitGet are used up, as by the host's own input.
 std::optional<std::wstring> takeTyped(const ACHAR* prompt) {
+    takeInputSettings();
     return hostScriptedAnswers().takeText(showInputPrompt(prompt, L""));
 }
 

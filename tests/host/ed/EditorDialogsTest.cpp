@@ -1,6 +1,6 @@
 // The host's colour dialog, the text style command run from a module, entity
 // updates, the current UCS as a matrix, and the selection modes that take
-// typed text (":?") and the module's own prompts (":$").
+// typed text (":?"), the module's own prompts (":$") and keywords (":K").
 #include "host/ed/EditorDialogs.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -26,6 +26,7 @@ protected:
     void TearDown() override {
         acedInitDialog(0);
         acedSSSetOtherCallbackPtr(nullptr);
+        acedSSSetKwordCallbackPtr(nullptr);
         takeDocumentKey();
         recordedCommandCalls().clear();
         recordedEntityUpdates().clear();
@@ -214,6 +215,66 @@ TEST_F(EditorDialogs, OwnPromptsModeShowsTheFirstPrompt) {
     acedSSFree(ss);
     EXPECT_NE(hostTranscript().text().find(L"Select the bars to relay: "), std::wstring::npos);
     EXPECT_EQ(hostTranscript().text().find(L"Select objects: "), std::wstring::npos);
+}
+
+std::vector<std::wstring> keywordsTaken;
+
+resbuf* endOnKeyword(const ACHAR* keyword) {
+    keywordsTaken.emplace_back(keyword);
+    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, 0);
+    return nullptr;
+}
+
+TEST_F(EditorDialogs, AKeywordReachesTheKeywordCallbackWhichEndsTheSelection) {
+    const AcDbObjectId line =
+        appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+    const ACHAR* prompts[] = {L"\nSelect summaries [Label]: ", L""};
+    struct Case {
+        const char* name;
+        const ACHAR* mode;
+        bool withCallback;
+        ScriptedAnswer answer;
+        int result;
+        std::vector<std::wstring> keywords;
+    };
+    const Case cases[] = {
+        {"keyword ends with Enter", L"_:$:K", true, KeywordAnswer{L"Label"}, RTERROR, {L"Label"}},
+        {"the options in either order",
+         L":K:$",
+         true,
+         KeywordAnswer{L"Label"},
+         RTERROR,
+         {L"Label"}},
+        {"a selection still selects",
+         L"_:$:K",
+         true,
+         SelectionAnswer{{EntityPick{line.handle().asUInt64(), {}}}},
+         RTNORM,
+         {}},
+        {"without a callback no keyword is taken",
+         L"_:$:K",
+         false,
+         KeywordAnswer{L"Label"},
+         RTCAN,
+         {}},
+        {"without :K no keyword is taken", L"_:$", true, KeywordAnswer{L"Label"}, RTCAN, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        omrc::test::resetEditorState();
+        hostSelectionSets().setCurrent({});
+        keywordsTaken.clear();
+        acedSSSetKwordCallbackPtr(c.withCallback ? &endOnKeyword : nullptr);
+        hostScriptedAnswers().push(c.answer);
+        ads_name ss = {0, 0};
+        EXPECT_EQ(acedSSGet(c.mode, prompts, L"Label", nullptr, ss), c.result);
+        EXPECT_EQ(keywordsTaken, c.keywords);
+        AcDbObjectIdArray current;
+        acedGetCurrentSelectionSet(current);
+        EXPECT_EQ(current.length(), c.result == RTNORM ? 1 : 0);
+        if (c.result == RTNORM)
+            acedSSFree(ss);
+    }
 }
 
 } // namespace

@@ -118,7 +118,8 @@ protected:
         return shown;
     }
 
-    InProcessBaseModule base{InProcessBaseModule::kMsgBox | InProcessBaseModule::kConcreteSettings};
+    InProcessBaseModule base{InProcessBaseModule::kMsgBox | InProcessBaseModule::kConcreteSettings |
+                             InProcessBaseModule::kGetAngle};
     TempFolder modules;
     AcApDocument* document = nullptr;
 };

@@ -65,7 +65,7 @@ TEST_F(SummaryAlignTest, ASelectionWithoutSummariesIsAskedAgain) {
     const std::wstring& shown = hostTranscript().text();
     const std::wstring ask = L"Select the bar summaries to align:";
     const std::size_t first = shown.find(ask);
-    const std::size_t none = shown.find(L"No bar summary was selected.");
+    const std::size_t none = shown.find(L"No bar summary is selected.");
     ASSERT_NE(none, std::wstring::npos) << testing::PrintToString(shown);
     EXPECT_LT(first, none);
     EXPECT_NE(shown.find(ask, none), std::wstring::npos) << "asked again";
