@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kResourceTextSize = 300;
 constexpr Adesk::Int32 kAnglePrompt = 5643;
 constexpr Adesk::Int32 kLibraryMissing = 5640;
 constexpr Adesk::Int32 kNoCommonFormwork = 5644;
@@ -46,13 +45,6 @@ constexpr double kElementCountStep = 0.001;
 
 using ShowSummaryDlgFunction = Adesk::Int32 (*)(SummaryDialogLists*, SummaryParameters*,
                                                 VxDataItemingBar*);
-
-std::wstring resourceText(Adesk::Int32 id) {
-    wchar_t text[kResourceTextSize] = {};
-    LoadStringW(GetModuleHandleW(L"OmRcConcrete.vxr"), static_cast<UINT>(id), text,
-                kResourceTextSize);
-    return text;
-}
 
 /// Selection states of the prompt loop.
 enum SelectionState : Adesk::Int32 {

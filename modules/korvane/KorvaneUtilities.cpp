@@ -32,13 +32,17 @@ double*& typedAngleTarget() {
     return angle;
 }
 
-Adesk::Int32 messageByResource(Adesk::Int32 resourceId, Adesk::Int32 style, const ACHAR* suffix) {
-    // The library the module keeps loaded; without it the text is empty and
-    // the box still shows the suffix.
+std::wstring resourceText(Adesk::Int32 resourceId) {
     wchar_t text[kResourceTextSize] = {};
     LoadStringW(GetModuleHandleW(L"OmRcConcrete.vxr"), static_cast<UINT>(resourceId), text,
                 kResourceTextSize);
-    std::wstring message = text;
+    return text;
+}
+
+Adesk::Int32 messageByResource(Adesk::Int32 resourceId, Adesk::Int32 style, const ACHAR* suffix) {
+    // Without the library the text is empty and the box still shows the
+    // suffix.
+    std::wstring message = resourceText(resourceId);
     if (suffix != nullptr)
         message += std::wstring_view(suffix).substr(0, kSuffixLimit);
     return messageBox(adsw_acadMainWnd(), message.c_str(), static_cast<UINT>(style));

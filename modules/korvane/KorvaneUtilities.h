@@ -13,6 +13,8 @@
 #include "host/rx/Adesk.h"
 #include "host/rx/AdsDefs.h"
 
+#include <string>
+
 /// The keyword list collectLayerKeyword appends to: heap copies made with
 /// _wcsdup, owned (and freed) by the command that set the list.
 using LayerKeywordList = AcArray<ACHAR*>;
@@ -23,6 +25,11 @@ LayerKeywordList*& layerKeywordTarget();
 /// Where typedAngleCallback stores the typed angle (radians); null outside
 /// the call that uses it.
 double*& typedAngleTarget();
+
+/// Text `resourceId` of "OmRcConcrete.vxr" (the library the module keeps
+/// loaded), at most 299 characters; empty when the library is not loaded or
+/// has no such text.
+std::wstring resourceText(Adesk::Int32 resourceId);
 
 /// Shows text `resourceId` of "OmRcConcrete.vxr" (the library the module keeps
 /// loaded; an empty text when it is not loaded or has no such text), followed
