@@ -11,6 +11,7 @@
 #include "formwork/OmRcFormwork.h"
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/win/HostStringEntry.h"
 #include "host/win/ModuleTestHook.h"
 #include "modules/korvane/ModelSpaceFormworks.h"
 #include "summary/SummaryClasses.h"
@@ -25,6 +26,13 @@ namespace {
 
 using namespace omrc::test;
 using P = SummaryParameters;
+
+/// The resource texts without the one for a missing dialog library.
+const HostStringEntry* textsButLibrary(size_t* count) {
+    static const HostStringEntry kTexts[] = {{5930, L"A dialog function is missing in "}};
+    *count = std::size(kTexts);
+    return kTexts;
+}
 
 class EditSummaryTest : public KorvaneModuleTest {
 protected:
@@ -160,13 +168,16 @@ TEST_F(EditSummaryTest, OneListTakenOverRebuildsNeitherFilter) {
 }
 
 TEST_F(EditSummaryTest, AMissingLibraryOrDialogShowsItsMessage) {
+    using Messages = std::vector<std::pair<std::wstring, unsigned>>;
     const struct {
         const char* name;
         bool hasLibrary;
-        const wchar_t* message;
+        bool hasLibraryText;
+        Messages shown;
     } cases[] = {
-        {"no library", false, L"The library cannot be loaded: Korvane.dll"},
-        {"no dialog", true, L"A dialog function is missing in Korvane.dll"},
+        {"no library", false, true, {{L"The library cannot be loaded: Korvane.dll", MB_ICONERROR}}},
+        {"no dialog", true, true, {{L"A dialog function is missing in Korvane.dll", MB_ICONERROR}}},
+        {"no library and no text saying so", false, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,9 +188,12 @@ TEST_F(EditSummaryTest, AMissingLibraryOrDialogShowsItsMessage) {
         std::optional<ScopedInProcessModule> library;
         if (c.hasLibrary)
             library.emplace(L"Korvane.dll", ModuleTable::Exports{});
+        std::optional<ScopedInProcessModule> texts;
+        if (!c.hasLibraryText)
+            texts.emplace(L"OmRcConcrete.vxr", ModuleTable::Exports{{kHostStringTableExport,
+                                                                     asExport(&textsButLibrary)}});
         const std::wstring shown = edit({filtered}, {std::wstring(L"textHeight=1"), 1});
-        EXPECT_EQ(messages(),
-                  (std::vector<std::pair<std::wstring, unsigned>>{{c.message, MB_ICONERROR}}));
+        EXPECT_EQ(messages(), c.shown);
         EXPECT_EQ(shown.find(L"[dialog"), std::wstring::npos);
         EXPECT_EQ(settingsOf(filtered), (Settings{0.002, {formworkA}, {top}}));
     }

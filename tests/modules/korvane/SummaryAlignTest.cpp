@@ -1,16 +1,21 @@
 // Lining summaries up: the reference among the description points, the move
-// onto its line, and the selection asked again while it holds no summary.
+// onto its line, summaries without a description left where they are, and
+// the selection asked again while it holds no summary.
 #include "modules/korvane/SummaryAlign.h"
 
 #include "tests/modules/korvane/KorvaneModuleFixture.h"
 
+#include "description/OmShBarDescription.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/SelectionSets.h"
+#include "host/ge/AcGeMatrix3d.h"
 #include "summary/KorvaneCut.h"
 #include "summary/SummaryClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,7 +58,64 @@ protected:
         registerSummaryClasses();
     }
     static EntityPick pickOf(AcDbObjectId id) { return EntityPick{id.handle().asUInt64(), {}}; }
+
+    /// A summary placed at `at`, with a description at `described` when given.
+    static AcDbObjectId addSummary(const AcGePoint3d& at,
+                                   std::optional<AcGePoint3d> described = std::nullopt) {
+        auto* summary = new Korvane();
+        summary->placement = AcGeMatrix3d::translation(at.asVector());
+        if (described) {
+            summary->setDescription(new OmShBarDescription());
+            summary->description->setPosition(*described);
+        }
+        return appendToModelSpace(summary);
+    }
+
+    struct Placed {
+        AcGePoint3d origin;
+        std::optional<AcGePoint3d> described;
+    };
+    static Placed placedOf(AcDbObjectId id) {
+        AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
+        Placed placed{summary->placement * AcGePoint3d::kOrigin, std::nullopt};
+        if (AcGePoint3d point; summary->descriptionPosition(&point))
+            placed.described = point;
+        return placed;
+    }
 };
+
+TEST_F(SummaryAlignTest, SummariesWithADescriptionMoveOntoTheReferenceLineAndTheOthersStay) {
+    const AcDbObjectId moved = addSummary({0, 0, 0}, AcGePoint3d(5, 2, 0));
+    const AcDbObjectId undescribed = addSummary({40, 30, 0});
+    const AcDbObjectId reference = addSummary({0, 10, 0}, AcGePoint3d(1, 7, 0));
+    const AcDbObjectId below = addSummary({0, -10, 0}, AcGePoint3d(3, -4, 0));
+    hostScriptedAnswers().push(
+        SelectionAnswer{{pickOf(moved), pickOf(undescribed), pickOf(reference), pickOf(below)}});
+    hostScriptedAnswers().push(std::wstring()); // Enter: along the UCS X axis
+    BarSummaryAlign();
+    EXPECT_TRUE(hostScriptedAnswers().allAnswered());
+    const struct {
+        const char* name;
+        AcDbObjectId id;
+        AcGePoint3d origin;
+        std::optional<AcGePoint3d> described;
+    } expected[] = {
+        {"moved up", moved, {0, 5, 0}, AcGePoint3d(5, 7, 0)},
+        {"without a description", undescribed, {40, 30, 0}, std::nullopt},
+        {"the reference", reference, {0, 10, 0}, AcGePoint3d(1, 7, 0)},
+        {"moved down", below, {0, 1, 0}, AcGePoint3d(3, 7, 0)},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const Placed placed = placedOf(e.id);
+        EXPECT_TRUE(placed.origin.isEqualTo(e.origin)) << placed.origin.x << "," << placed.origin.y;
+        ASSERT_EQ(placed.described.has_value(), e.described.has_value());
+        if (e.described) {
+            EXPECT_TRUE(placed.described->isEqualTo(*e.described))
+                << placed.described->x << "," << placed.described->y;
+        }
+    }
+}
 
 TEST_F(SummaryAlignTest, ASelectionWithoutSummariesIsAskedAgain) {
     const AcDbObjectId cutSummary = appendToModelSpace(new KorvaneCut());

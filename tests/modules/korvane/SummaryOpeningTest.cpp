@@ -6,6 +6,7 @@
 #include "tests/modules/korvane/KorvaneModuleFixture.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/ge/AcGeVector3d.h"
 #include "host/win/ModuleTestHook.h"
 #include "host/win/WinModule.h"
 #include "summary/OpeningParameters.h"
@@ -15,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,33 @@ protected:
         return opening;
     }
 
+    /// A closed stirrup 200 by 300.
+    AcDbObjectId fileStirrup() {
+        return fileBar(L"1", [](OmRcBarDefinition& definition) {
+            definition.vertices =
+                makeChain({{0, 0, 0}, {200, 0, 0}, {200, 300, 0}, {0, 300, 0}, {0, 0, 0}});
+        });
+    }
+
+    /// A summary of the definition, its figure built.
+    static AcDbObjectId addSummaryOf(AcDbObjectId definitionId) {
+        const AcDbObjectId id = appendToModelSpace(new Korvane(definitionId));
+        AcDbObjectPointer<Korvane> open(id, AcDb::kForWrite);
+        EXPECT_EQ(open->rebuildGeometry(), Acad::eOk);
+        return id;
+    }
+
+    /// The main vertices of the summary's figure, in world coordinates.
+    static std::vector<AcGePoint3d> mainVerticesOf(AcDbObjectId id) {
+        AcDbObjectPointer<Korvane> open(id, AcDb::kForRead);
+        std::vector<AcGePoint3d> main;
+        for (std::size_t i = 0; i < open->vertices.size() && i < open->vertexKinds.size(); ++i)
+            if ((open->vertexKinds[i] &
+                 (Korvane::kStraight | Korvane::kShapeArc | Korvane::kLastVertex)) != 0)
+                main.push_back(open->vertices[i]);
+        return main;
+    }
+
     static bool shows(const std::wstring& line) {
         return hostTranscript().text().find(L"\n" + line + L"\n") != std::wstring::npos;
     }
@@ -87,6 +116,41 @@ TEST_F(SummaryOpeningTest, TheDialogGetsTheOpeningAndTheRecordIsWrittenBackWhate
         const OpeningParameters written = openingOf(summary);
         EXPECT_EQ(written.enabled, 1);
         EXPECT_EQ(written.firstSideCount, 2);
+    }
+}
+
+TEST_F(SummaryOpeningTest, APointOnAClosedStirrupOpensItAtTheNearestInnerMainVertex) {
+    useModules({L"Korvane.dll"});
+    const AcDbObjectId definition = fileStirrup();
+    const std::vector<AcGePoint3d> main = mainVerticesOf(addSummaryOf(definition));
+    ASSERT_EQ(main.size(), 5u) << "closed: the first corner again at the end";
+    // Points are picked in the UCS, its origin well away from the world's.
+    const AcGeVector3d ucsOrigin(1000, 500, 0);
+    ASSERT_EQ(drawing.db.setUcs(AcGePoint3d::kOrigin + ucsOrigin, AcGeVector3d::kXAxis,
+                                AcGeVector3d::kYAxis),
+              Acad::eOk);
+    const struct {
+        const char* name;
+        std::size_t near;
+        int openingVertex;
+        int verticesAfter;
+    } cases[] = {
+        {"the second corner", 1, 1, 3},
+        {"the third corner", 2, 2, 2},
+        {"the last corner before the closing one", 3, 3, 1},
+        {"the first corner, also the closing one: the first, then the one after it", 0, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A summary counting no bars erases itself once rebuilt: one each.
+        const AcDbObjectId stirrup = addSummaryOf(definition);
+        const AcGePoint3d picked = main[c.near] + AcGeVector3d(3, -2, 0) - ucsOrigin;
+        EXPECT_EQ(open({pickOf(stirrup), picked, std::wstring(L"secondSideCount=2"), 0}), TRUE);
+        EXPECT_TRUE(hostScriptedAnswers().allAnswered());
+        EXPECT_TRUE(shows(L"openingVertex: " + std::to_wstring(c.openingVertex)))
+            << testing::PrintToString(hostTranscript().text());
+        EXPECT_TRUE(shows(L"verticesAfterOpening: " + std::to_wstring(c.verticesAfter)));
+        EXPECT_EQ(openingOf(stirrup).secondSideCount, 2) << "written back";
     }
 }
 
