@@ -29,6 +29,7 @@ constexpr std::string_view kHostVariables[] = {
 // listed here.
 constexpr const ACHAR* kBuiltInClasses[] = {
     L"AcDbDictionary",
+    L"AcDbXrecord",
     L"AcDbBlockTableRecord",
     L"AcDbLayerTableRecord",
     L"AcDbLinetypeTableRecord",

@@ -289,6 +289,10 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: OMRCMAKECUTVIEW",
                                   "[dialog DrawCutDlg]",
                                   "[answer 0]",
+                                  "Command: OMRCMAKECUTVIEW",
+                                  "[dialog CutDlg]",
+                                  "[answer 1]",
+                                  "[EndCutDlg]",
                                   "Command: MOVE",
                                   "1 found",
                                   "Saved out/beam.dxf",
@@ -309,8 +313,23 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Item 10 placed with status 0",
                                   "Item 11 filed in state 1 as item 11",
                                   "Item 11 placed with status 0",
-                                  "Summary of item 10 made with status 0",
-                                  "Summary of item 11 made with status 0",
+                                  "Item 12 filed in state 1 as item 12",
+                                  "Item 12 placed with status 0",
+                                  "Item 8 placed with status 0",
+                                  "Command: OMRCBARSCHEME",
+                                  "[dialog showSummaryDlg]",
+                                  "[answer 1]",
+                                  "Command: MOVE",
+                                  "1 found",
+                                  "Command: OMRCEXTRACTBAR",
+                                  "[dialog showDlgItemExt open]",
+                                  "item: 10",
+                                  "item: 11",
+                                  "item: 12",
+                                  "item: 8",
+                                  "[removed item 10]",
+                                  "[removed item 11]",
+                                  "[dialog showDlgItemExt closed]",
                                   "Command: MOVE",
                                   "1 found",
                                   "Command: ROTATE",
@@ -322,9 +341,40 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
+                                  "Command: OMRCEXTRACTBAR",
+                                  "[dialog showDlgItemExt open]",
+                                  "[removed item 12]",
+                                  "[removed item 8]",
+                                  "[dialog showDlgItemExt closed]",
+                                  "Command: OMRCEDITSUMMARY",
+                                  "[dialog showDlgForEdit]",
+                                  "textHeight=0.003",
+                                  "[answer 1]",
+                                  "Command: OMRCSCHEMEDESC",
+                                  "Select a text of the summary to hide or show, or type anything "
+                                  "to hide all: ",
+                                  "Select a further text: ",
+                                  "Command: OMRCOBLIQUEDESC",
+                                  "Direction angle of all labels [Remove]: ",
+                                  "Command: OMRCSTIRRUPOPENING",
+                                  "[dialog showDlgOpening]",
+                                  "[answer 1]",
+                                  "StirrupOpening answered 1.",
+                                  "Command: OMRCSUMMARYALIGN",
+                                  "Angle of the alignment line <0>: ",
+                                  "Saved out/beam.dxf",
+                                  "Saved out/beam.cdwg",
+                                  "cadhost: opened out/beam.dxf",
+                                  "cadhost: opened out/beam.cdwg",
+                                  "Picture written to out/beam.svg",
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
+    // No answer refused or left over, and no command warned of anything.
+    for (const std::string& line : run.lines)
+        EXPECT_FALSE(line.starts_with("[refused") || line.starts_with("[unanswered") ||
+                     line.starts_with("[message box"))
+            << line;
 
     // The DXF as an independent reader sees it: the closed outline of four
     // corners first, the two rows' paths, the placements (the six of the
@@ -334,7 +384,10 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // (the edited one among them), the variable row, the L-bar's summary and the ring's in
     // model space, and no audit errors; and the cut view with its 8 bar cuts,
     // its 2D cut and its title moved below it; and the bar description of one
-    // of its bar cuts.
+    // of its bar cuts; the second view, cut from the first, with its own
+    // title; the summaries of the bending schedule, the extracted bars and
+    // the ring, with their class records; and the summary settings that
+    // OMRCBARSCHEME's dialog wrote into the drawing.
     const auto [status, printed] =
         runPython(workingFolder.path(),
                   "import ezdxf\n"
@@ -360,10 +413,17 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                   "lines[0].get_points()], len(bars), len(cuts), len(others), len(rows), "
                   "len(variable), len(summaries), len(rings), len(views), len(barCuts), "
                   "len(cuts2d), "
-                  "len(descriptions), titles)\n");
+                  "len(descriptions), titles)\n"
+                  "classes = {c.dxf.name for c in doc.classes}\n"
+                  "settings = doc.rootdict.get('OmRc_SummaryDict')\n"
+                  "print('KORVANE' in classes, 'KORVANERING' in classes, "
+                  "[(key, record.dxftype(), [tag.code for tag in record.tags]) for key, record in "
+                  "settings.items()])\n");
     EXPECT_EQ(status, 0) << printed;
-    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 17 6 0 "
-                       "4 1 1 1 1 8 1 1 [('Section A - A', (9000.0, -3950.0))]\n");
+    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 19 7 0 "
+                       "4 1 4 1 2 16 2 1 [('Section A - A', (9000.0, -3950.0)), ('Section B - B', "
+                       "(7300.0, -5700.0))]\n"
+                       "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
 
     // What the format asks for, which the host's files once lacked.
     const std::string format = omrc::test::runEzdxfScript(
@@ -371,7 +431,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* line : {
              "errors 0 fixes 0",
              "tables VPORT LTYPE LAYER STYLE VIEW UCS APPID DIMSTYLE BLOCK_RECORD",
-             "appids ACAD",
+             "appids ACAD OMRC_CUTVIEW_ELEM",
              "insunits 4",
              "lwpolyline codes 0 5 6 8 10 20 38 42 43 48 60 62 70 90 100 210 220 230 330 370",
              "block markers without a handle 0",
@@ -435,37 +495,49 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
           "translate(8295 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">1"})
         EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
-    // The L-bar's summary, moved to (7600, 1000), turned clockwise by 90
-    // degrees and rebuilt after its bar was stretched: the short leg now
-    // upwards and the long leg rightwards, drawn 12 wide, the length above
-    // the long leg and beside the short leg (read from below), and its
-    // description's label, read back from the binary form, below the long
-    // leg, clear of the lengths, and turned from reading upwards to reading
-    // from the left.
-    for (const char* piece :
-         {"M7606 -1000L7606 -600L7594 -600L7594 -1000Z",
-          "M7600 -606L8900 -606L8900 -594L7600 -594Z",
-          "translate(7588 -737) rotate(-90)\" font-size=\"43\" fill=\"#000000\" stroke=\"none\" "
-          "xml:space=\"preserve\">400.000<",
-          "translate(8178 -612) rotate(0)\" font-size=\"43\" fill=\"#000000\" stroke=\"none\" "
-          "xml:space=\"preserve\">1300.000<",
-          "translate(7682 -445) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">10<",
-          "translate(7825 -470) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
-          "12000/1700000 - 1.000 ks<"})
+    // The summaries, drawn from the binary form, which carries their
+    // labels. Each text below: its place, its turn and its font size (1/0.7
+    // of the text height), then the text.
+    const auto text = [](const std::string& place, const std::string& size) {
+        return "translate(" + place + "\" font-size=\"" + size +
+               "\" fill=\"#000000\" stroke=\"none\" xml:space=\"preserve\">";
+    };
+    for (const std::string& piece : {
+             // The bending schedule of the first cut view, moved below the
+             // beam: the straight bar of item 2 from 1000 to 6900, 12 wide,
+             // its length above it in the text height the edit dialog set
+             // (3 mm at 1:20), its label below it counting the view's 8 bars.
+             std::string("M6900 2506L1000 2506L1000 2494L6900 2494Z"),
+             text("3806 2476) rotate(0)", "86") + "5900.000<",
+             text("3687 2630) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                             "12000/5900000 - 8.000 ks<",
+             // The L-bar's summary, moved to (7600, 1000), turned
+             // counterclockwise by 90 degrees and rebuilt after its bar was
+             // stretched: the short leg leftwards, the long leg upwards and
+             // 1300 long, both 12 wide; the long leg's length and the label
+             // beside it reading upwards.
+             std::string("M7600 -1006L8000 -1006L8000 -994L7600 -994Z"),
+             std::string("M7994 -1000L7994 -2300L8006 -2300L8006 -1000Z"),
+             text("7984 -1554) rotate(-90)", "57") + "1300.000<",
+             text("7825 -1395) rotate(-90) scale(1 1)", "71") + "1\u2300"
+                                                                "12000/1700000 - 1.000 ks<",
+             // The ring's summary where it was extracted: the diameter line
+             // between its arrowheads and the diameter text above it. The
+             // labels of the ring, the oblique bar and the stirrup aligned on
+             // one line at y 1600 (the ring's the reference).
+             std::string("M10150 -1500L9850 -1500\""),
+             text("9916 -1516) rotate(0)", "57") + "292.000<",
+             text("10202 -1600) rotate(0) scale(1 1)", "143") + "11<",
+             text("12452 -1600) rotate(0) scale(1 1)", "143") + "12<",
+             text("14376 -1600) rotate(0) scale(1 1)", "143") + "8<",
+             // The oblique leg's labels turned to 45 degrees: its
+             // projections on the two directions.
+             text("11867 -1739) rotate(-45)", "57") + "176.777<",
+             text("11839 -1682) rotate(45)", "57") + "176.777<",
+         })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
-    // The ring's summary where it was made: the diameter line between its
-    // arrowheads, the diameter text above it at the summaries' text height,
-    // and its label beside the figure, reading upwards.
-    for (const char* piece :
-         {"M10150 -1500L9850 -1500\"",
-          "translate(9937 -1512) rotate(0)\" font-size=\"43\" fill=\"#000000\" stroke=\"none\" "
-          "xml:space=\"preserve\">292.000<",
-          "translate(10280 -1201) rotate(-90) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
-          "8000/942478 - 1.000 ks<"})
-        EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
+    // The oblique bar's "0.000" text, at its bend, hidden.
+    EXPECT_EQ(svg.find("translate(11940 -1544)"), std::string::npos) << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 

@@ -136,6 +136,9 @@ TEST(XrecordInDrawing, EzdxfReadsItAsXrecordWithItsTags) {
     EXPECT_EQ(output, "errors 0 fixes 0\n"
                       "Mask_CSN XRECORD [(90, 1), (1, '&N&P - &T ks \xc4\x8d'), (91, -7), (2, ''), "
                       "(40, 0.25)]\n");
+    // XRECORD is an object type every reader knows: the file names no class for it.
+    const std::string format = omrc::test::runEzdxfScript("ezdxf_format.py", {file.string()});
+    EXPECT_EQ(format.find("class AcDbXrecord"), std::string::npos) << format;
 }
 
 TEST(XrecordDxf, TakesTheCloningFlagOnlyBeforeTheItemsAndPassesOverHandles) {
