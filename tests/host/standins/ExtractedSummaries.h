@@ -20,8 +20,8 @@ struct ExtractedSummary {
 inline std::wstring extractSummariesLine(std::initializer_list<ExtractedSummary> summaries) {
     std::wstring line = L"OMRCEXTRACTBAR";
     for (const ExtractedSummary& summary : summaries)
-        line += L" " + summary.item + L" " + summary.point + L" " + summary.descriptionPoint +
-                L" \"\"";
+        line +=
+            L" " + summary.item + L" " + summary.point + L" " + summary.descriptionPoint + L" \"\"";
     return line + L" \"\"\n";
 }
 

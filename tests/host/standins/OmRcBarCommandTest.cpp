@@ -4,7 +4,9 @@
 // script there. Its placing and unit commands, and the host's editing
 // commands on the placements they make: each command moves a placement or
 // refuses and leaves it, a copy of a placement without an owner cut fails
-// and leaves no copy, and UNDO puts every stream back.
+// and leaves no copy, and UNDO puts every stream back. OMRCEXTRACTBAR,
+// which the module hands to the summary module, makes the summary of a typed
+// filed item under its own command name.
 #include "tests/host/app/ScriptSession.h"
 #include "tests/host/standins/ExtractedSummaries.h"
 
