@@ -1,31 +1,14 @@
 // The depth drag and its outline.
 #include "cutview/DepthJig.h"
 
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/CoordinateConversions.h"
-#include "host/ed/HostVariables.h"
 #include "host/gi/AcGiSubEntityTraits.h"
 #include "host/gi/AcGiViewportDraw.h"
 #include "host/gi/AcGiViewportGeometry.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
-
-namespace {
-
-/// ORTHOMODE as the editor holds it; false when it cannot be read.
-bool orthoModeOn() {
-    resbuf value{};
-    return acedGetVar(L"ORTHOMODE", &value) == RTNORM && value.restype == RTSHORT &&
-           value.resval.rint != 0;
-}
-
-void setOrthoMode(bool on) {
-    resbuf value{};
-    value.restype = RTSHORT;
-    value.resval.rint = on ? 1 : 0;
-    acedSetVar(L"ORTHOMODE", &value);
-}
-
-} // namespace
 
 DraggCutPlane::DraggCutPlane(const AcGePoint3d& first, const AcGePoint3d& second)
     : points{first, second, second, first, first} {}
@@ -65,9 +48,10 @@ DepthJig::~DepthJig() {
 }
 
 int DepthJig::drag(const ACHAR* prompt, AcGePoint3d& point) {
-    const bool orthoWasOn = orthoModeOn();
+    AcDbDatabase* const db = acdbHostApplicationServices()->workingDatabase();
+    const bool orthoWasOn = db != nullptr && db->orthomode();
     if (orthoWasOn)
-        setOrthoMode(false);
+        db->setOrthomode(false);
     setSpecialCursorType(kRubberBand);
     // Enter ends the drag without a depth, which the commands take as the
     // choice of the drawing-cut dialog.
@@ -75,7 +59,7 @@ int DepthJig::drag(const ACHAR* prompt, AcGePoint3d& point) {
     setDispPrompt(prompt);
     const DragStatus status = AcEdJig::drag();
     if (orthoWasOn)
-        setOrthoMode(true);
+        db->setOrthomode(true);
     switch (status) {
     case kNormal:
     case kNoChange:

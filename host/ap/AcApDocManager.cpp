@@ -99,6 +99,8 @@ Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* document, AcAp::Doc
                                                const ACHAR* /*localCommandName*/, bool /*prompt*/) {
     if (!isOpen(document) || mode == AcAp::kNotLocked || mode == AcAp::kNone)
         return Acad::eInvalidInput;
+    if (locksRefused)
+        return Acad::eNotDone;
     const AcAp::DocLockMode before = document->lockMode();
     const std::vector<AcApDocManagerReactor*> round = reactors;
     tellReactors(round, reactors, [&](AcApDocManagerReactor* r) {

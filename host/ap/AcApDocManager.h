@@ -47,7 +47,8 @@ public:
 
     /// Locks the document in `mode` (kWrite, kRead ...) for the command
     /// `globalCommandName`, or for code when it is null. eInvalidInput for a
-    /// document of no one, or for kNotLocked or kNone as a mode.
+    /// document of no one, or for kNotLocked or kNone as a mode; eNotDone,
+    /// with nothing changed and no reactor told, while locks are refused.
     Acad::ErrorStatus lockDocument(AcApDocument* document, AcAp::DocLockMode mode = AcAp::kWrite,
                                    const ACHAR* globalCommandName = nullptr,
                                    const ACHAR* localCommandName = nullptr, bool prompt = true);
@@ -87,6 +88,9 @@ public:
     /// first remaining document becomes current when it was. eInvalidInput
     /// for a document of no one.
     Acad::ErrorStatus closeDocument(AcApDocument* document);
+    /// Refuses every later lockDocument (as when another application holds
+    /// the document) until called with false; tests use it.
+    void setLocksRefused(bool refused) { locksRefused = refused; }
 
 private:
     /// Shows the dynamic linker the open drawings (visitDocuments).
@@ -105,6 +109,7 @@ private:
     std::vector<std::wstring> sent;
     bool activationEnabled = true;
     std::vector<bool> activationChanges;
+    bool locksRefused = false;
 };
 
 /// The process's document manager.

@@ -10,6 +10,8 @@
 ACRX_DEFINE_HOST_MEMBERS(AcDbDatabaseReactor, AcRxObject, nullptr, nullptr);
 
 void AcDbDatabaseReactor::objectAppended(const AcDbDatabase*, const AcDbObject*) {}
+void AcDbDatabaseReactor::objectOpenedForModify(const AcDbDatabase*, const AcDbObject*) {}
+
 void AcDbDatabaseReactor::objectModified(const AcDbDatabase*, const AcDbObject*) {}
 void AcDbDatabaseReactor::objectErased(const AcDbDatabase*, const AcDbObject*, Adesk::Boolean) {}
 

@@ -19,6 +19,8 @@ class AcDbDatabaseReactor : public AcRxObject {
 
     /// An object was just added to `database`; it is still open for write.
     virtual void objectAppended(const AcDbDatabase* database, const AcDbObject* object);
+    /// `object` was just opened for write, or its read open upgraded.
+    virtual void objectOpenedForModify(const AcDbDatabase* database, const AcDbObject* object);
     /// A write open that changed `object` is closing: isModified() is true,
     /// and isUndoing() too while UNDO or REDO puts the object back.
     virtual void objectModified(const AcDbDatabase* database, const AcDbObject* object);

@@ -90,6 +90,18 @@ Acad::ErrorStatus AcDbObject::refusal(AcDb::OpenMode mode) const {
     return Acad::eOk;
 }
 
+namespace {
+
+/// Tells the database's reactors that `object` was opened for write or
+/// upgraded to it.
+void notifyOpenedForModify(AcDbObject* object) {
+    if (AcDbDatabase* db = object->database(); db != nullptr)
+        db->tellReactors(
+            [&](AcDbDatabaseReactor* reactor) { reactor->objectOpenedForModify(db, object); });
+}
+
+} // namespace
+
 // Moves `open` into `mode` and lets the subclass refuse; a refusal restores it.
 Acad::ErrorStatus AcDbObject::enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges) {
     const Open before = open;
@@ -128,6 +140,8 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
         return es;
     }
     obj = object;
+    if (mode == AcDb::kForWrite)
+        notifyOpenedForModify(object);
     return Acad::eOk;
 }
 
@@ -208,7 +222,10 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
         return Acad::eObjectBusy;
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
-    return enterMode(*reader, AcDb::kForWrite, true);
+    const Acad::ErrorStatus es = enterMode(*reader, AcDb::kForWrite, true);
+    if (es == Acad::eOk)
+        notifyOpenedForModify(this);
+    return es;
 }
 
 Acad::ErrorStatus AcDbObject::downgradeOpen() {

@@ -35,9 +35,9 @@ constexpr std::array<VariableRule, 10> kRules = {{
     {L"CVPORT", Home::editor, RTSHORT, false, 1, kNoLimit},
     {L"ERRNO", Home::editor, RTSHORT, false, 0, kNoLimit},
     {L"OSMODE", Home::editor, RTSHORT, false, 0, kNoLimit},
-    {L"ORTHOMODE", Home::editor, RTSHORT, false, 0, 1},
     {L"ISOLINES", Home::drawing, RTSHORT, false, 0, 2047},
     {L"MEASUREMENT", Home::drawing, RTSHORT, false, 0, 1},
+    {L"ORTHOMODE", Home::drawing, RTSHORT, false, 0, 1},
     {L"TILEMODE", Home::drawing, RTSHORT, false, 0, 1},
     {L"VIEWSIZE", Home::view, RTREAL, true, 0, 0},
 }};
@@ -61,6 +61,8 @@ std::optional<Adesk::Int16> drawingValue(std::wstring_view name) {
         return static_cast<Adesk::Int16>(db->tilemode() ? 1 : 0);
     if (compareNoCase(name, L"MEASUREMENT") == 0)
         return static_cast<Adesk::Int16>(db->measurement());
+    if (compareNoCase(name, L"ORTHOMODE") == 0)
+        return static_cast<Adesk::Int16>(db->orthomode() ? 1 : 0);
     return db->isolines();
 }
 
@@ -72,6 +74,8 @@ bool setDrawingValue(std::wstring_view name, Adesk::Int16 value) {
         return db->setTilemode(value != 0) == Acad::eOk;
     if (compareNoCase(name, L"MEASUREMENT") == 0)
         return db->setMeasurement(static_cast<AcDb::MeasurementValue>(value)) == Acad::eOk;
+    if (compareNoCase(name, L"ORTHOMODE") == 0)
+        return db->setOrthomode(value != 0) == Acad::eOk;
     return db->setIsolines(value) == Acad::eOk;
 }
 
@@ -107,7 +111,6 @@ void HostVariables::reset() {
     values.emplace(L"CVPORT", Adesk::Int16{2});
     values.emplace(L"ERRNO", Adesk::Int16{0});
     values.emplace(L"OSMODE", Adesk::Int16{0});
-    values.emplace(L"ORTHOMODE", Adesk::Int16{0});
 }
 
 const HostVariables::Value* HostVariables::find(std::wstring_view name) const {

@@ -2,7 +2,7 @@
 // Callers can rely on: names compare without regard to case; each variable
 // has one type (RTSHORT, RTREAL or RTSTR) and a write of another type is
 // refused with RTREJ; an unknown name answers RTERROR; the drawing's own
-// values (TILEMODE, MEASUREMENT, ISOLINES) are those of the working database
+// values (TILEMODE, MEASUREMENT, ISOLINES, ORTHOMODE) are those of the working database
 // and answer RTERROR while there is none. A text read with acedGetVar is a
 // new copy (malloc), which the caller frees with free().
 #pragma once
@@ -18,8 +18,7 @@
 /// The editor's own variables and their values. CMDNAMES (the running
 /// command's global name, "" between commands) is read-only to the modules:
 /// the host sets it through set(). The others start as CMDACTIVE 0, CVPORT 2
-/// (the first model-space viewport; 1 is paper space), ERRNO 0, OSMODE 0 and
-/// ORTHOMODE 0 (0 or 1: the cursor held to the axes).
+/// (the first model-space viewport; 1 is paper space), ERRNO 0 and OSMODE 0.
 /// VIEWSIZE is the height of the editor's viewport (ActiveViewport),
 /// read-only, and like the drawing's values answers RTERROR while there is no
 /// working database. There is one set per process (hostVariables()).

@@ -143,8 +143,8 @@ OM_EXPORT int GetCutPlane() {
                 step = CutLineStep::depth;
             }
         } else {
-            acedInitGet(0, concreteText(kCutLineKeywordsText).c_str());
             DepthJig jig(firstWorld, secondWorld);
+            jig.setKeywordList(concreteText(kCutLineKeywordsText).c_str());
             dragStatus = jig.drag(concreteText(kDepthPromptText).c_str(), depthWorld);
             if (dragStatus == RTCAN)
                 return 0;

@@ -26,6 +26,7 @@
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ed/AcutGeometry.h"
 #include "host/ed/AcutPrintf.h"
 #include "host/ed/CurrentUcs.h"
 #include "host/ed/ResultBuffers.h"
@@ -56,16 +57,24 @@ constexpr Adesk::Int32 kDrawCutCreate = 14;
 /// The angle of the line from `from` to `to` in the UCS's XY plane, in
 /// [0, 2 pi).
 double angleOf(const AcGePoint3d& from, const AcGePoint3d& to) {
-    double angle = std::atan2(to.y - from.y, to.x - from.x);
-    if (angle < 0.0)
-        angle += kTwoPi;
-    return angle;
+    const ads_point a = {from.x, from.y, from.z};
+    const ads_point b = {to.x, to.y, to.z};
+    return acutAngle(a, b);
+}
+
+/// The distance between two points.
+double distanceOf(const AcGePoint3d& from, const AcGePoint3d& to) {
+    const ads_point a = {from.x, from.y, from.z};
+    const ads_point b = {to.x, to.y, to.z};
+    return acutDistance(a, b);
 }
 
 /// The point `distance` from `from` at `angle` in the UCS's XY plane.
 AcGePoint3d polar(const AcGePoint3d& from, double angle, double distance) {
-    return AcGePoint3d(from.x + distance * std::cos(angle), from.y + distance * std::sin(angle),
-                       from.z);
+    const ads_point a = {from.x, from.y, from.z};
+    ads_point result = {};
+    acutPolar(a, angle, distance, result);
+    return AcGePoint3d(result[0], result[1], result[2]);
 }
 
 /// The text numbered `id`, copied out of loadConcreteString's buffer.
@@ -224,13 +233,13 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
         }
         // The depth, dragged from the middle of the cut line.
         const AcGePoint3d middle =
-            polar(first, angleOf(first, second), first.distanceTo(second) / 2.0);
+            polar(first, angleOf(first, second), distanceOf(first, second) / 2.0);
         const AcGePoint3d middleWorld = ucsToWorld(middle);
-        acedInitGet(0, text(kKeywordsText).c_str());
         AcGePoint3d depthWorld;
         int status = RTNONE;
         {
             DepthJig jig(firstWorld, secondWorld);
+            jig.setKeywordList(text(kKeywordsText).c_str());
             status = jig.drag(text(kDepthPrompt).c_str(), depthWorld);
         }
         if (status == RTNONE) {
@@ -312,7 +321,7 @@ void computeCutPlane(const AcGePoint3d& first, const AcGePoint3d& second,
     const double side =
         angleDifference(angleOf(middle, depthPoint), lineAngle) > std::numbers::pi ? -1.0 : 1.0;
     const AcGePoint3d depthOnNormal =
-        polar(middle, lineAngle + side * std::numbers::pi / 2.0, middle.distanceTo(depthPoint));
+        polar(middle, lineAngle + side * std::numbers::pi / 2.0, distanceOf(middle, depthPoint));
 
     AcGePoint3d p1 = ucsToWorld(first);
     AcGePoint3d p2 = ucsToWorld(second);

@@ -8,6 +8,7 @@
 #include "description/OmShBarDescription.h"
 #include "description/OmShBarRowDimension.h"
 
+#include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbObjectPointer.h"
 
 #include <gtest/gtest.h>
@@ -195,14 +196,28 @@ TEST_F(UpdateBatchPass, ADefinitionLearnsItsFormworkCutOnlyWhenItLacksIt) {
         definition->removeOwnerId(otherCutId);
     }
     ASSERT_EQ(ownerCount(), 0);
-    // Twice: the second pass finds the cut listed and leaves the list as it is.
+    /// Counts the definition's opens for write.
+    struct ModifiedCount : AcDbDatabaseReactor {
+        void objectOpenedForModify(const AcDbDatabase*, const AcDbObject* object) override {
+            count += object->objectId() == watched ? 1 : 0;
+        }
+        AcDbObjectId watched;
+        int count = 0;
+    } modified;
+    modified.watched = definitionId;
+    ASSERT_EQ(drawing.db.addReactor(&modified), Acad::eOk);
+    // Twice: the second pass finds the cut listed and does not even open the
+    // definition for write.
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
+        modified.count = 0;
         batch.referenceChanges.append(change);
         batch.processChanges();
         EXPECT_EQ(ownerCount(), 1);
+        EXPECT_EQ(modified.count, pass == 0 ? 1 : 0);
         expectEmptied();
     }
+    drawing.db.removeReactor(&modified);
 }
 
 TEST_F(UpdateBatchPass, AnEmptyBatchClosesNothingAndLeavesRecordingAsItWas) {

@@ -29,6 +29,7 @@ void resetEditorState() {
     hostActiveViewport() = ActiveViewport();
     recordedViewChanges().clear();
     acedClearLastInput();
+    acDocManager->setLocksRefused(false);
 }
 
 void EditorFixture::SetUp() {

@@ -82,6 +82,19 @@ TEST_F(DocManagerTest, ReactorsSeeLocksByCodeAndTheReleaseOfACommandsLock) {
     EXPECT_EQ(reactor.seen, expected);
 }
 
+TEST_F(DocManagerTest, ARefusedLockChangesNothingAndTellsNoOne) {
+    AcApDocument* document = open();
+    ASSERT_EQ(acDocManager->lockDocument(document, AcAp::kWrite, L"MOVE", L"MOVE"), Acad::eOk);
+    reactor.seen.clear();
+    acDocManager->setLocksRefused(true);
+    EXPECT_EQ(acDocManager->lockDocument(document, AcAp::kRead), Acad::eNotDone);
+    acDocManager->setLocksRefused(false);
+    EXPECT_TRUE(reactor.seen.empty());
+    EXPECT_EQ(document->lockMode(), AcAp::kWrite);
+    EXPECT_EQ(acDocManager->unlockDocument(document), Acad::eOk);
+    EXPECT_EQ(acDocManager->unlockDocument(document), Acad::eNotDone) << "only the command's lock";
+}
+
 TEST_F(DocManagerTest, TheWorkingDatabaseFollowsTheCurrentDocument) {
     AcApDocument* first = open();
     AcApDocument* second = open();

@@ -1,5 +1,6 @@
 // Database reactors: each attached reactor hears of an object added, of a
-// write open that changed an object as it closes, and of an erase or
+// write open as it begins, of a write open that changed an object as it
+// closes, and of an erase or
 // unerase; UNDO's replay reaches them with the object marked as being undone.
 #include "host/db/AcDbDatabaseReactor.h"
 
@@ -32,6 +33,9 @@ public:
 
     void objectAppended(const AcDbDatabase*, const AcDbObject* object) override {
         note("appended", object);
+    }
+    void objectOpenedForModify(const AcDbDatabase*, const AcDbObject* object) override {
+        note("opened", object);
     }
     void objectModified(const AcDbDatabase*, const AcDbObject* object) override {
         note("modified", object);
@@ -81,8 +85,9 @@ TEST_F(AcDbDatabaseReactorTest, ReactorsHearOfAddsChangesAndErasesAsTheyHappen) 
     const AcDbObjectId id = addEntity();
     TestEntity* entity = nullptr;
     ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
-    entity->close(); // a write open that changed nothing tells nobody
-    ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+    entity->close(); // a write open that changed nothing tells no modification
+    ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(entity->upgradeOpen(), Acad::eOk);
     entity->assertWriteEnabled();
     entity->position.x = 4.0;
     entity->close();
@@ -92,9 +97,12 @@ TEST_F(AcDbDatabaseReactorTest, ReactorsHearOfAddsChangesAndErasesAsTheyHappen) 
     using H = NotificationLog::Heard;
     // At the close of the write open the object notifies: it is no longer
     // writable, but still marked modified.
+    // Every write open and upgrade is told as it begins.
     const std::vector<H> expected = {
-        {"appended", id, true, false, false}, {"modified", id, false, true, false},
-        {"erased", id, true, true, false},    {"modified", id, false, true, false},
+        {"appended", id, true, false, false}, {"opened", id, true, false, false},
+        {"opened", id, true, false, false},   {"modified", id, false, true, false},
+        {"opened", id, true, false, false},   {"erased", id, true, true, false},
+        {"modified", id, false, true, false}, {"opened", id, true, false, false},
         {"unerased", id, true, true, false},  {"modified", id, false, true, false},
     };
     EXPECT_EQ(log.heard, expected);
@@ -109,10 +117,12 @@ TEST_F(AcDbDatabaseReactorTest, UndoTellsTheReactorsWithTheObjectBeingUndone) {
     log.heard.clear();
 
     recorder.undo(&db, 1);
-    ASSERT_FALSE(log.heard.empty());
-    for (const auto& heard : log.heard)
-        EXPECT_TRUE(heard.undoing) << heard.what;
-    EXPECT_EQ(log.heard.front().what, "unerased");
+    // The undo's own write open comes first, before the object is undone.
+    ASSERT_GE(log.heard.size(), 2u);
+    EXPECT_EQ(log.heard.front().what, "opened");
+    for (size_t i = 1; i < log.heard.size(); ++i)
+        EXPECT_TRUE(log.heard[i].undoing) << log.heard[i].what;
+    EXPECT_EQ(log.heard[1].what, "unerased");
 }
 
 TEST_F(AcDbDatabaseReactorTest, AReactorDetachedWhileOthersAreToldHearsNothingMore) {

@@ -37,10 +37,15 @@ TEST_F(HostVariablesTest, DrawingValuesAreTheWorkingDatabasesOwn) {
     resbuf metric = shortValue(1);
     ASSERT_EQ(acedSetVar(L"MEASUREMENT", &metric), RTNORM);
     EXPECT_EQ(db()->measurement(), AcDb::kMetric);
+    resbuf ortho = shortValue(1);
+    ASSERT_EQ(acedSetVar(L"ORTHOMODE", &ortho), RTNORM);
+    EXPECT_TRUE(db()->orthomode());
 
     ASSERT_EQ(db()->setIsolines(12), Acad::eOk);
     EXPECT_EQ(readShort(L"ISOLINES"), 12);
     EXPECT_EQ(readShort(L"TILEMODE"), 0);
+    ASSERT_EQ(db()->setOrthomode(false), Acad::eOk);
+    EXPECT_EQ(readShort(L"ORTHOMODE"), 0);
 
     hostActiveViewport().height = 250.0;
     resbuf viewSize{};

@@ -9,6 +9,10 @@
 #include "cutview/Miradex.h"
 #include "modules/miradex/CutViewVisibility.h"
 
+#include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocument.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"
@@ -19,6 +23,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -201,6 +206,35 @@ TEST_F(VisibilityTest, UndoTakesBackOnlyTheLastStyleChange) {
     SetVisibilityUndo();
     EXPECT_EQ(block.records.length(), 1) << "the selection stays";
     visibilityEdit().block = nullptr;
+}
+
+TEST_F(VisibilityTest, ARefusedDocumentLockLeavesTheCommandsLockInPlace) {
+    AcDbDatabase* const working = acdbHostApplicationServices()->workingDatabase();
+    AcApDocument* document = acDocManager->openDocument(std::make_unique<AcDbDatabase>());
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(acDocManager->setCurDocument(document), Acad::eOk);
+    ASSERT_EQ(acDocManager->lockDocument(document, AcAp::kWrite, L"OMRCEDITCUTVIEWDRAWING"),
+              Acad::eOk);
+    VisibilityDialogBlock block;
+    visibilityEdit().block = &block;
+    VisibilityRecord selection;
+    VisibilityItem item;
+    acdbGetAdsName(item.entity, a);
+    selection.items.append(item);
+    block.records.append(selection);
+
+    acDocManager->setLocksRefused(true);
+    SetVisibility(false, false);
+    SetVisibilityUse();
+    SetVisibilityUndo();
+    acDocManager->setLocksRefused(false);
+    visibilityEdit().block = nullptr;
+
+    EXPECT_EQ(document->lockMode(), AcAp::kWrite);
+    EXPECT_EQ(acDocManager->unlockDocument(document), Acad::eOk);
+    EXPECT_EQ(acDocManager->unlockDocument(document), Acad::eNotDone) << "only the command's lock";
+    acDocManager->closeDocument(document);
+    acdbHostApplicationServices()->setWorkingDatabase(working);
 }
 
 TEST_F(VisibilityTest, APreselectedBarCutIsTheReferenceWithoutAPrompt) {

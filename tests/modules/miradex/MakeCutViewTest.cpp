@@ -13,6 +13,7 @@
 #include "cutview/CutViewSettings.h"
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
+#include "cutview/MiradexMark.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "modules/miradex/CutDialogCallbacks.h"
@@ -20,6 +21,7 @@
 
 #include "core/VxDataFormworkDraw.h"
 #include "host/db/AcDbLayerTableRecord.h"
+#include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
@@ -80,12 +82,11 @@ protected:
             ++count;
         return count;
     }
-    /// A view of the current formwork, made from its cut at (40, 10).
-    void makeViewOfTheElement() {
+    /// A view of the current formwork, made from its cut at `position`.
+    void makeViewOfTheElement(AcGePoint3d position = AcGePoint3d(40, 10, 0)) {
         CutViewSettings settings;
         AcDbObjectIdArray cuts;
         cuts.append(formworkCutId);
-        AcGePoint3d position(40, 10, 0);
         GenCutView(&cuts, &settings, &position);
         currentCutViewSettings = nullptr;
         ASSERT_TRUE(hasCutViewOfActualElement());
@@ -123,6 +124,13 @@ TEST_F(MakeCutViewTest, EnterAtAnyInputOpensTheDrawingCutDialog) {
          {AcGePoint3d(1, 1, 0), AcGePoint3d(1, 1, 5), EmptyAnswer{}},
          3},
         {"in the depth drag", {AcGePoint3d(1, 1, 0), AcGePoint3d(5, 1, 0), EmptyAnswer{}}, 3},
+        {"after a keyword at the second point, which goes back to the first",
+         {AcGePoint3d(1, 1, 0), KeywordAnswer{L"Back"}, EmptyAnswer{}},
+         3},
+        // The depth drag ends on a keyword without a depth, as on Enter.
+        {"a keyword in the depth drag",
+         {AcGePoint3d(1, 1, 0), AcGePoint3d(5, 1, 0), KeywordAnswer{L"Back"}},
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +219,125 @@ TEST_F(MakeCutViewTest, TheHighestSectionNameGoesToTheFormworkDrawingRecord) {
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record()->text, L"C");
     FreeLibrary(base);
+}
+
+/// The element's cut outlined by one line, so that its 2D images in the
+/// views can be crossed: a view made at (40, 10) shows it from (40, 9) to
+/// (42, 10). The cut lines drawn below run across it from (39, 9.5) to
+/// (43, 9.5), unless they are drawn elsewhere.
+class MakeCutViewInAView : public MakeCutViewTest {
+protected:
+    void SetUp() override {
+        MakeCutViewTest::SetUp();
+        const AcDbObjectId line =
+            appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 1, 0)));
+        AcDbObjectIdArray pieces;
+        pieces.append(line);
+        AcDbObjectPointer<OmRcFormworkCut> cut(formworkCutId, AcDb::kForWrite);
+        ASSERT_EQ(cut->addEntities(pieces, true), Acad::eOk);
+        cut.close();
+        makeViewOfTheElement();
+        firstViewId = viewsOfTheElement().last();
+    }
+    AcDbObjectIdArray viewsOfTheElement() const {
+        AcDbObjectIdArray views;
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
+        formwork->getCutViews(&views);
+        return views;
+    }
+    /// The view in which the section mark of `viewId` is drawn.
+    static AcDbObjectId markedIn(AcDbObjectId viewId) {
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+        EXPECT_EQ(view.openStatus(), Acad::eOk);
+        AcDbObjectPointer<MiradexMark> mark(view->sectionMarkId, AcDb::kForRead);
+        EXPECT_EQ(mark.openStatus(), Acad::eOk);
+        return mark.openStatus() == Acad::eOk ? mark->sourceViewId : AcDbObjectId();
+    }
+    /// The cut line at the height `y`, and a depth dragged to `depthPoint`.
+    static void drawCutLine(const AcGePoint3d& depthPoint, double y = 9.5) {
+        push({AcGePoint3d(39, y, 0), AcGePoint3d(43, y, 0), depthPoint});
+    }
+    /// The cut dialog's 1, the bar cuts kept although no formwork cut lies
+    /// in the depth, and the view dragged to (60, 10) unturned.
+    static void createFromTheCutDialog() {
+        push({1, 6, AcGePoint3d(60, 10, 0), AcGePoint3d(61, 10, 0)});
+    }
+    AcDbObjectId firstViewId;
+};
+
+TEST_F(MakeCutViewInAView, ACutLineAcrossOneViewOpensTheCutDialogAndTheNewViewIsMarkedInIt) {
+    drawCutLine(AcGePoint3d(41, 11, 0));
+    push({0});
+    MakeCutView();
+    EXPECT_EQ(countInTranscript(L"[dialog CutDlg]"), 1);
+    EXPECT_EQ(countInTranscript(L"[dialog DrawCutDlg]"), 0);
+    EXPECT_EQ(viewsOfTheElement().length(), 1) << "the dialog answered 0";
+
+    hostTranscript().clear();
+    drawCutLine(AcGePoint3d(41, 11, 0));
+    createFromTheCutDialog();
+    MakeCutView();
+    EXPECT_TRUE(hostScriptedAnswers().allAnswered());
+    const AcDbObjectIdArray views = viewsOfTheElement();
+    ASSERT_EQ(views.length(), 2);
+    EXPECT_EQ(markedIn(views.last()), firstViewId);
+    AcDbObjectPointer<Miradex> made(views.last(), AcDb::kForRead);
+    EXPECT_TRUE(made->origin.isEqualTo(AcGePoint3d(60, 10, 0)));
+}
+
+TEST_F(MakeCutViewInAView, ACutLineAcrossTwoViewsAsksForAPickAmongTheirEntities) {
+    // A second view at (40, 12) shows the cut from (40, 11) to (42, 12).
+    makeViewOfTheElement(AcGePoint3d(40, 12, 0));
+    const AcDbObjectId secondViewId = viewsOfTheElement().last();
+    AcDbObjectId barCutOfTheSecond;
+    {
+        AcDbObjectPointer<Miradex> second(secondViewId, AcDb::kForRead);
+        ASSERT_FALSE(second->barCutIds.isEmpty());
+        barCutOfTheSecond = second->barCutIds.first();
+    }
+    const auto pickOf = [](AcDbObjectId id) {
+        return EntityPick{id.handle().asUInt64(), AcGePoint3d()};
+    };
+    // The depth reaches over both images. The element's own cut lies
+    // outside the crossing polygon: picking it asks again.
+    drawCutLine(AcGePoint3d(41, 12.5, 0));
+    push({pickOf(formworkCutId), pickOf(barCutOfTheSecond)});
+    createFromTheCutDialog();
+    MakeCutView();
+    EXPECT_EQ(countInTranscript(L"The cut line crosses several cut views."), 1);
+    EXPECT_EQ(countInTranscript(L"Pick the cut view to cut: "), 2);
+    const AcDbObjectIdArray views = viewsOfTheElement();
+    ASSERT_EQ(views.length(), 3);
+    EXPECT_EQ(markedIn(views.last()), secondViewId);
+
+    // Any answer but a pick ends the command.
+    hostTranscript().clear();
+    drawCutLine(AcGePoint3d(41, 12.5, 0));
+    push({CancelAnswer{}});
+    MakeCutView();
+    EXPECT_EQ(countInTranscript(L"[dialog"), 0);
+}
+
+TEST_F(MakeCutViewInAView, ACutLineAcrossNoViewAsksWhetherTheDrawingCutDialogShouldCome) {
+    const struct {
+        const char* name;
+        int answer;
+        int drawCutDialogs;
+    } cases[] = {{"OK", 1, 1}, {"Cancel", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostTranscript().clear();
+        // A cut line above the image, its depth dragged further up.
+        drawCutLine(AcGePoint3d(41, 25, 0), 20.0);
+        push({c.answer});
+        if (c.drawCutDialogs > 0)
+            push({0});
+        MakeCutView();
+        EXPECT_EQ(countInTranscript(L"flags 33"), 1);
+        EXPECT_EQ(countInTranscript(L"The cut line crosses no cut view."), 1);
+        EXPECT_EQ(countInTranscript(L"[dialog DrawCutDlg]"), c.drawCutDialogs);
+        EXPECT_EQ(countInTranscript(L"[dialog CutDlg]"), 0);
+    }
 }
 
 TEST(AngleDifference, BringsTheDifferenceIntoOneTurn) {
