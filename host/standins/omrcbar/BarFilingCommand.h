@@ -14,19 +14,14 @@
 // owner cut, or to model space without one. OMRCVARROW puts a variable row
 // in the place of a picked row, sets its guide curves from picked polylines
 // (each with the side it guides) or, without one, builds them from its bars,
-// and rebuilds its variants. OMRCSUMMARY makes the summary of a filed item
-// at a picked point, with the default summary settings (its texts of a
-// height for the example's drawing), the formworks of
-// model space and the item's placements there, enters it in its definition
-// and writes the status; it stands in for the summary module's scheme
-// commands until they exist.
+// and rebuilds its variants.
 #pragma once
 
 #include "host/rx/AdsDefs.h"
 
 /// Registers the commands in the module's own group.
 void registerBarFilingCommand();
-/// Adds the placing, unit and summary commands to `group` (BarPlacingCommand.cpp).
+/// Adds the placing and unit commands to `group` (BarPlacingCommand.cpp).
 void registerBarPlacingCommands(const ACHAR* group);
 /// Adds the row command to `group` (BarRowCommand.cpp).
 void registerBarRowCommand(const ACHAR* group);

@@ -1,13 +1,6 @@
-// The bar module's placing command, its drawing-unit and scale commands,
-// and its summary command, which stands in for the summary module's
-// scheme commands until they exist: it makes the summary the definition's
-// class asks for and labels it with its bar description.
+// The bar module's placing command and its drawing-unit and scale commands.
 #include "host/standins/omrcbar/BarFilingCommand.h"
 
-#include "bar/definition/SpaceEntityIterator.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
@@ -15,20 +8,12 @@
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "formwork/OmRcFormwork.h"
-#include "host/db/AcDbDatabase.h"
-#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
-#include "summary/Korvane.h"
-#include "summary/KorvaneRing.h"
-#include "summary/KorvaneSpatial.h"
-#include "summary/KorvaneSpring.h"
-#include "summary/SchemeGroup.h"
-#include "summary/SummaryParameters.h"
 
 #include <cmath>
 #include <cwchar>
@@ -135,110 +120,6 @@ void setDrawingScaleCommand() {
     setUnitFactor(L"\nDrawing scale 1:", &UnitSettings::drawingScale, L"Invalid scale");
 }
 
-/// The formworks of model space, and the placements of the definition there.
-void scanModelSpace(AcDbObjectId definitionId, AcDbObjectIdArray* formworks, SchemeGroup* group) {
-    SpaceEntityIterator entities;
-    AcDbObjectId id;
-    while (entities.getEntityId(&id, /*stepAfterwards=*/true) == Acad::eOk) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        if (OmRcFormwork::cast(object) != nullptr)
-            formworks->append(id);
-        const OmRcBarReference* placement = OmRcBarReference::cast(object);
-        if (placement != nullptr && placement->getDefinitionId() == definitionId)
-            group->addIds(id, &id);
-        object->close();
-    }
-}
-
-/// The height of the summary's texts in drawing units: small enough that the
-/// lengths of a ring a few hundred across fit their chords, and still read
-/// beside the legs of a bent bar.
-constexpr double kSummaryTextHeight = 30.0;
-
-/// The summary a definition of `definitionClass` asks for, by its exact
-/// class: a spring definition is a ring definition too, but gets a spring
-/// summary. A plain summary is laid into the plan.
-std::unique_ptr<Korvane> summaryFor(AcRxClass* definitionClass, const SummaryParameters& parameters,
-                                    const SchemeGroup& group, const AcGeMatrix3d& placement,
-                                    AcDbObjectId textStyleId) {
-    std::unique_ptr<Korvane> summary;
-    if (definitionClass == OmRcBarDefinitionRing::desc()) {
-        summary = std::make_unique<KorvaneRing>(parameters, group, placement, textStyleId,
-                                                AcDbObjectId::kNull);
-    } else if (definitionClass == OmRcBarDefinitionSpring::desc()) {
-        summary = std::make_unique<KorvaneSpring>(parameters, group, placement, textStyleId,
-                                                  AcDbObjectId::kNull);
-    } else if (definitionClass == OmRcBarDefinitionSpatial::desc()) {
-        summary = std::make_unique<KorvaneSpatial>(parameters, group, placement, textStyleId,
-                                                   AcDbObjectId::kNull);
-    } else {
-        summary = std::make_unique<Korvane>(parameters, group, placement, textStyleId,
-                                            AcDbObjectId::kNull);
-        summary->orientPlacement(0);
-    }
-    summary->setColorIndex(256);
-    return summary;
-}
-
-/// A summary of the definition with the default settings (but the text
-/// height) at `point`, in the current space, entered in its definition and
-/// labelled with its bar description on the summary's layer.
-Acad::ErrorStatus makeSummary(int item, AcDbObjectId definitionId, const AcGePoint3d& point) {
-    AcRxClass* definitionClass = nullptr;
-    {
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-        if (definition.openStatus() != Acad::eOk)
-            return definition.openStatus();
-        definitionClass = definition->isA();
-    }
-    SummaryParameters parameters;
-    // The summary takes its text height in the settings' form, on paper.
-    double textHeight = kSummaryTextHeight;
-    UnitsAndInputs units;
-    units.loadTextSizeFunctions();
-    units.RozmerTextuProUlozeniAcad(nullptr, &textHeight);
-    parameters.textHeight = textHeight;
-    SchemeGroup group(item, definitionId);
-    scanModelSpace(definitionId, &parameters.formworkFilter, &group);
-    std::unique_ptr<Korvane> summary =
-        summaryFor(definitionClass, parameters, group, AcGeMatrix3d::translation(point.asVector()),
-                   acdbHostApplicationServices()->workingDatabase()->textstyle());
-    AcDbObjectId id;
-    Acad::ErrorStatus es = appendToSpace(summary.get(), &id, /*blockName=*/nullptr,
-                                         /*closeEntity=*/false, /*reuseOpenBlock=*/false);
-    if (es != Acad::eOk)
-        return es;
-    Korvane* added = summary.release();
-    es = added->attachToDefinition(true);
-    if (es == Acad::eOk) {
-        // The description goes beside the figure, so the figure is built
-        // first; the first drawing rebuilds it again with the label texts.
-        added->rebuildGeometry();
-        const AcDbObjectId layer = added->layerId();
-        double size[2] = {0.0, 0.0};
-        es = added->createDescription(&parameters, currentDataItemingBar(), /*layoutAngle=*/0.0,
-                                      size, &layer, &layer, &layer);
-    }
-    added->close();
-    return es;
-}
-
-void summaryCommand() {
-    int item = 0;
-    if (acedGetInt(L"\nItem: ", &item) != RTNORM)
-        return;
-    const std::optional<AcGePoint3d> point = askWorldPoint(L"\nSummary point: ");
-    if (!point)
-        return;
-    AcDbObjectId definitionId;
-    Acad::ErrorStatus es = getDefinitionIdByNumber(item, &definitionId, nullptr);
-    if (es == Acad::eOk)
-        es = makeSummary(item, definitionId, *point);
-    acutPrintf(L"\nSummary of item %d made with status %d\n", item, static_cast<int>(es));
-}
-
 } // namespace
 
 void registerBarPlacingCommands(const ACHAR* group) {
@@ -247,5 +128,4 @@ void registerBarPlacingCommands(const ACHAR* group) {
                             setDrawingUnitsCommand);
     acedRegCmds->addCommand(group, L"OMRCSCALE", L"OMRCSCALE", ACRX_CMD_MODAL,
                             setDrawingScaleCommand);
-    acedRegCmds->addCommand(group, L"OMRCSUMMARY", L"OMRCSUMMARY", ACRX_CMD_MODAL, summaryCommand);
 }

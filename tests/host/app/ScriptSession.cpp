@@ -10,10 +10,13 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/rx/AcRxClass.h"
 
 #include <sstream>
+#include <string_view>
 
 namespace omrc::test {
 
@@ -58,6 +61,17 @@ std::vector<AcDbObjectId> ScriptSession::modelSpaceEntities() const {
     delete iterator;
     space->close();
     return ids;
+}
+
+std::vector<AcDbObjectId> ScriptSession::modelSpaceEntitiesOf(const wchar_t* className) const {
+    std::vector<AcDbObjectId> found;
+    for (const AcDbObjectId id : modelSpaceEntities()) {
+        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+        if (object.openStatus() == Acad::eOk &&
+            std::wstring_view(object->isA()->name()) == className)
+            found.push_back(id);
+    }
+    return found;
 }
 
 std::pair<std::vector<Adesk::UInt8>, bool> ScriptSession::stateOf(AcDbObjectId id) const {

@@ -25,6 +25,8 @@ protected:
 
     /// The live entities of the current drawing's model space, in order.
     std::vector<AcDbObjectId> modelSpaceEntities() const;
+    /// Those of them whose run-time class is named `className`.
+    std::vector<AcDbObjectId> modelSpaceEntitiesOf(const wchar_t* className) const;
 
     /// The object's stream through the undo filer, and whether it is erased.
     std::pair<std::vector<Adesk::UInt8>, bool> stateOf(AcDbObjectId id) const;

@@ -4,10 +4,7 @@
 #include "tests/host/app/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
-#include "host/db/AcDbObject.h"
-#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
-#include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
 #include <gtest/gtest.h>
@@ -52,25 +49,13 @@ protected:
         acrxDynamicLinker->unloadAllApps();
     }
 
-    /// The model-space entities of the run-time class `className`.
-    std::vector<AcDbObjectId> entitiesOf(const wchar_t* className) const {
-        std::vector<AcDbObjectId> found;
-        for (const AcDbObjectId id : modelSpaceEntities()) {
-            AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
-            if (object.openStatus() == Acad::eOk &&
-                std::wstring(object->isA()->name()) == className)
-                found.push_back(id);
-        }
-        return found;
-    }
-
     bool transcriptHas(const wchar_t* text) const {
         return hostTranscript().text().find(text) != std::wstring::npos;
     }
 };
 
 TEST_F(ExtractBarCommandTest, APickedBarCutOrATypedItemBecomesASummaryDraggedIntoPlace) {
-    const std::vector<AcDbObjectId> barCuts = entitiesOf(L"OmRcBarCut");
+    const std::vector<AcDbObjectId> barCuts = modelSpaceEntitiesOf(L"OmRcBarCut");
     ASSERT_EQ(barCuts.size(), 1u);
     const Run run = runScript(L"OMRCEXTRACTBAR [" + handlePick(barCuts[0]) +
                               L"] 10000,-2000 10200,-2200 \"\" 3 12000,-2000 12100,-2100 \"\" "
@@ -84,7 +69,7 @@ TEST_F(ExtractBarCommandTest, APickedBarCutOrATypedItemBecomesASummaryDraggedInt
     EXPECT_TRUE(transcriptHas(L"Select the next bar cut or type an item [DBOX]: "));
     EXPECT_TRUE(transcriptHas(L"[removed item 3]"));
     EXPECT_TRUE(transcriptHas(L"[dialog showDlgItemExt closed]"));
-    EXPECT_EQ(entitiesOf(L"Korvane").size(), 2u);
+    EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u);
     EXPECT_EQ(acDocManager->activationCalls(), (std::vector<bool>{false, true}));
 
     // Both items now have their summary: none is offered again.
@@ -101,7 +86,7 @@ TEST_F(ExtractBarCommandTest, DboxAtTheSelectionOpensTheParameterDialogFromTheSc
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     EXPECT_TRUE(transcriptHas(L"[dialog showDlgParamExt]"));
     EXPECT_TRUE(transcriptHas(L"[removed item 2]"));
-    const std::vector<AcDbObjectId> summaries = entitiesOf(L"Korvane");
+    const std::vector<AcDbObjectId> summaries = modelSpaceEntitiesOf(L"Korvane");
     ASSERT_EQ(summaries.size(), 1u);
 }
 

@@ -4,8 +4,11 @@
 // script there. Its placing and unit commands, and the host's editing
 // commands on the placements they make: each command moves a placement or
 // refuses and leaves it, a copy of a placement without an owner cut fails
-// and leaves no copy, and UNDO puts every stream back.
+// and leaves no copy, and UNDO puts every stream back. OMRCEXTRACTBAR,
+// which the module hands to the summary module, makes the summary of a typed
+// filed item under its own command name.
 #include "tests/host/app/ScriptSession.h"
+#include "tests/host/standins/ExtractedSummaries.h"
 
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
@@ -209,18 +212,8 @@ protected:
 
     std::wstring transcript() const { return hostTranscript().text(); }
 
-    /// The model-space entities of class "OmRcBarReference".
     std::vector<AcDbObjectId> placements() const {
-        std::vector<AcDbObjectId> found;
-        for (const AcDbObjectId id : modelSpaceEntities()) {
-            AcDbObject* object = nullptr;
-            if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-                continue;
-            if (std::wstring(object->isA()->name()) == L"OmRcBarReference")
-                found.push_back(id);
-            object->close();
-        }
-        return found;
+        return modelSpaceEntitiesOf(L"OmRcBarReference");
     }
 
     /// The middle of the entity's extents.
@@ -338,30 +331,24 @@ TEST_F(BarPlacingCommandTest, EditingCommandsMoveOrRefuseAPlacementAndUndoPutsEv
     }
 }
 
-TEST_F(OmRcBarCommandTest, MakesTheSummaryOfAFiledItemAtThePoint) {
-    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"Korvane.arx", false));
+TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {
+    for (const ACHAR* module : {L"OmRcFormwork.arx", L"Korvane.arx"})
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false));
+    // Item 5 placed in a formwork cut; item 7 is not filed.
+    const Run made = runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                               L"OMRCCUT B-B 1 [150,0]\n"
+                               L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                               L"OMRCBAR 12 5 0,0 1000,0 0,1000 \"\" 6\n"
+                               L"OMRCPLACE 5 50,50 51,50\n");
+    ASSERT_TRUE(made.isOk) << made.diagnostic;
     LockReleases releases;
     acDocManager->addReactor(&releases);
-    const Run run = runScript(L"OMRCBAR 12 5 0,0 1000,0 0,1000 \"\" 6\n"
-                              L"OMRCSUMMARY 5 2000,0\n"
-                              L"OMRCSUMMARY 7 2000,0\n");
+    const Run run =
+        runScript(extractSummariesLine({{L"5", L"2000,0", L"2000,-300"}}) + L"OMRCEXTRACTBAR 7\n");
     acDocManager->removeReactor(&releases);
     ASSERT_TRUE(run.isOk) << run.diagnostic;
-    EXPECT_EQ(releases.names.at(1), L"#OMRCSUMMARY");
-    const std::wstring& said = hostTranscript().text();
-    EXPECT_NE(said.find(L"Summary of item 5 made with status 0"), std::wstring::npos);
-    EXPECT_EQ(said.find(L"Summary of item 7 made with status 0"), std::wstring::npos)
-        << "an item not filed makes none";
-
-    std::vector<AcDbObjectId> summaries;
-    for (AcDbObjectId id : modelSpaceEntities()) {
-        AcDbObject* object = nullptr;
-        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
-        if (std::wstring(object->isA()->name()) == L"Korvane")
-            summaries.push_back(id);
-        object->close();
-    }
-    EXPECT_EQ(summaries.size(), 1U);
+    EXPECT_EQ(releases.names, (std::vector<std::wstring>{L"#OMRCEXTRACTBAR", L"#OMRCEXTRACTBAR"}));
+    EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 1U) << "an item not filed makes none";
 }
 
 } // namespace

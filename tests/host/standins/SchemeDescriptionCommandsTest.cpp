@@ -3,11 +3,11 @@
 // hides the segment texts picked on the summary, OMRCOBLIQUEDESC sets and
 // removes the directions of its oblique labels.
 #include "tests/host/app/ScriptSession.h"
+#include "tests/host/standins/ExtractedSummaries.h"
 
 #include "host/db/AcDbEntity.h"
 #include "host/ed/Transcript.h"
 #include "host/gi/RecordingDraw.h"
-#include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +34,12 @@ protected:
                                    L"OMRCCUT C-C 1 [8200,-1600 8000,-1400 8200,-1200]\n"
                                    L"OMRCFORMWORK 3000 Column [8200,-1600]\n"
                                    L"OMRCBAR 12 10 0,400 0,0 300,300 \"\"\n"
-                                   L"OMRCPLACE 10 8050,-1250 8050,-1251\n"
-                                   L"OMRCSUMMARY 10 8000,1500\n");
+                                   L"OMRCPLACE 10 8050,-1250 8050,-1251\n" +
+                                   extractSummariesLine({{L"10", L"8000,1500", L"8000,1000"}}));
         ASSERT_TRUE(made.isOk) << made.diagnostic;
-        for (const AcDbObjectId id : modelSpaceEntities()) {
-            AcDbEntity* entity = nullptr;
-            ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
-            if (std::wstring(entity->isA()->name()) == L"Korvane")
-                summaryId = id;
-            entity->close();
-        }
-        ASSERT_FALSE(summaryId.isNull());
+        const std::vector<AcDbObjectId> summaries = modelSpaceEntitiesOf(L"Korvane");
+        ASSERT_EQ(summaries.size(), 1u);
+        summaryId = summaries.front();
     }
     void TearDown() override {
         ScriptSession::TearDown();

@@ -4,13 +4,13 @@
 // through the opening dialog, OMRCSUMMARYALIGN lines the selected summaries'
 // descriptions up.
 #include "tests/host/app/ScriptSession.h"
+#include "tests/host/standins/ExtractedSummaries.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGePoint3d.h"
-#include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +41,11 @@ protected:
         const Run made = runScript(L"OMRCBAR 8 1 0,0 200,0 200,300 0,300 0,0 \"\" 6\n"
                                    L"OMRCBAR 12 2 0,0 1000,0 \"\" 6\n"
                                    L"OMRCPLACE 1 50,50 51,50\n"
-                                   L"OMRCPLACE 2 40,40 40,41\n"
-                                   L"OMRCSUMMARY 1 2000,0\n"
-                                   L"OMRCSUMMARY 2 4000,500\n");
+                                   L"OMRCPLACE 2 40,40 40,41\n" +
+                                   extractSummariesLine({{L"1", L"2000,0", L"2000,-300"},
+                                                         {L"2", L"4000,500", L"4000,200"}}));
         ASSERT_TRUE(made.isOk) << made.diagnostic;
-        for (const AcDbObjectId id : modelSpaceEntities()) {
-            AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
-            if (object.openStatus() == Acad::eOk &&
-                std::wstring_view(object->isA()->name()) == L"Korvane")
-                summaries.push_back(id);
-        }
+        summaries = modelSpaceEntitiesOf(L"Korvane");
         ASSERT_EQ(summaries.size(), 2u);
     }
     void TearDown() override {

@@ -3,10 +3,7 @@
 // from the cut view.
 #include "tests/host/app/ScriptSession.h"
 
-#include "host/db/AcDbEntity.h"
-#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
-#include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
 
@@ -52,22 +49,10 @@ protected:
         ScriptSession::TearDown();
         acrxDynamicLinker->unloadAllApps();
     }
-
-    /// The model-space entities of that class name.
-    std::vector<AcDbObjectId> entitiesOf(const wchar_t* className) const {
-        std::vector<AcDbObjectId> found;
-        for (const AcDbObjectId id : modelSpaceEntities()) {
-            AcDbEntityPointer entity(id, AcDb::kForRead);
-            if (entity.openStatus() == Acad::eOk &&
-                std::wstring(entity->isA()->name()) == className)
-                found.push_back(id);
-        }
-        return found;
-    }
 };
 
 TEST_F(BarSchemeCommandTest, MakesTheSummariesOfTheSelectedCutView) {
-    const std::vector<AcDbObjectId> views = entitiesOf(L"Miradex");
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
     ASSERT_EQ(views.size(), 1u);
     hostTranscript().clear();
     const Run run = runScript(L"OMRCBARSCHEME [" + handlePick(views[0]) + L"] scope=0 1\n");
@@ -77,11 +62,11 @@ TEST_F(BarSchemeCommandTest, MakesTheSummariesOfTheSelectedCutView) {
     EXPECT_NE(shown.find(L"[dialog showSummaryDlg]\n"), std::wstring::npos);
     EXPECT_EQ(shown.find(L"no cut view"), std::wstring::npos) << toUtf8(shown);
     // The two bars are seen end-on in the view: one summary each.
-    EXPECT_EQ(entitiesOf(L"Korvane").size(), 2u) << toUtf8(shown);
+    EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u) << toUtf8(shown);
 }
 
 TEST_F(BarSchemeCommandTest, APlainEntityIsWarnedOfAndACancelledDialogMakesNothing) {
-    const std::vector<AcDbObjectId> placements = entitiesOf(L"OmRcBarReference");
+    const std::vector<AcDbObjectId> placements = modelSpaceEntitiesOf(L"OmRcBarReference");
     ASSERT_FALSE(placements.empty());
     hostTranscript().clear();
     const Run run = runScript(L"OMRCBARSCHEME [" + handlePick(placements[0]) + L"] 1 \"\" 0\n");
@@ -92,7 +77,7 @@ TEST_F(BarSchemeCommandTest, APlainEntityIsWarnedOfAndACancelledDialogMakesNothi
               std::wstring::npos)
         << toUtf8(shown);
     EXPECT_NE(shown.find(L"[answer 0]"), std::wstring::npos) << toUtf8(shown);
-    EXPECT_TRUE(entitiesOf(L"Korvane").empty());
+    EXPECT_TRUE(modelSpaceEntitiesOf(L"Korvane").empty());
 }
 
 } // namespace
