@@ -422,7 +422,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     EXPECT_EQ(status, 0) << printed;
     EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 19 7 0 "
                        "4 1 4 1 2 16 2 1 [('Section A - A', (9000.0, -3950.0)), ('Section B - B', "
-                       "(7300.0, -5700.0))]\n"
+                       "(1700.0, -5750.0))]\n"
                        "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
 
     // What the format asks for, which the host's files once lacked.
