@@ -14,6 +14,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbLinetypeTable.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbViewportTable.h"
 #include "host/db/LinetypeFile.h"
@@ -297,4 +298,14 @@ void getCommonFormwork(const AcDbObjectIdArray& ids, AcDbObjectId* formworkId) {
             return;
         }
     }
+}
+
+void setHighlighted(AcDbObjectId id, bool highlighted) {
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    if (entity.openStatus() != Acad::eOk)
+        return;
+    if (highlighted)
+        entity->highlight();
+    else
+        entity->unhighlight();
 }

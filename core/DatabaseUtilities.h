@@ -91,3 +91,7 @@ Acad::ErrorStatus collectFormworks(AcDbObjectIdArray* formworkIds);
 /// taken, and a later view with another valid formwork makes the result
 /// null.
 void getCommonFormwork(const AcDbObjectIdArray& ids, AcDbObjectId* formworkId);
+
+/// Highlights or unhighlights the entity; nothing when it does not open for
+/// read.
+void setHighlighted(AcDbObjectId id, bool highlighted);

@@ -3,6 +3,7 @@
 // the user pick formwork cuts and SetFormworkCuts chooses them by name.
 #include "modules/miradex/CutDialogCallbacks.h"
 
+#include "core/DatabaseUtilities.h"
 #include "core/ProductMessageBox.h"
 #include "core/ProductSettings.h"
 #include "cutview/CutViewCreation.h"
@@ -50,17 +51,6 @@ constexpr UINT kInformationIcon = 64;
 
 std::wstring concreteText(Adesk::UInt32 id) {
     return loadConcreteString(id);
-}
-
-/// Highlights or unhighlights the entity when it opens for read.
-void setHighlighted(AcDbObjectId id, bool highlighted) {
-    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
-    if (entity.openStatus() != Acad::eOk)
-        return;
-    if (highlighted)
-        entity->highlight();
-    else
-        entity->unhighlight();
 }
 
 /// The Z axis of the formwork cut; false when it is not one or does not open.

@@ -5,6 +5,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/family/OmRcBarYardDefinition.h"
+#include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexRegeneration.h"
@@ -79,16 +80,6 @@ VisibilityItem itemOf(AcDbObjectId id) {
 void appendChange(VisibilityDialogBlock* block, VisibilityRecord record) {
     block->records.append(std::move(record));
     block->undoAvailable = 1;
-}
-
-void setHighlighted(AcDbObjectId id, bool highlighted) {
-    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
-    if (entity.openStatus() != Acad::eOk)
-        return;
-    if (highlighted)
-        entity->highlight();
-    else
-        entity->unhighlight();
 }
 
 /// The single pre-selected entity, or null; the pre-selection is emptied.
