@@ -5,6 +5,9 @@
 #include "cutview/Miradex.h"
 #include "description/DescriptionClasses.h"
 
+#include "core/ProductRelease.h"
+#include "host/win/WinModule.h"
+
 namespace omrc::test {
 
 void CutTest::SetUp() {
@@ -63,6 +66,16 @@ std::unique_ptr<CountingCut> CutTest::makeFilled() const {
     cut->endOpen[1] = true;
     cut->shown = false;
     return cut;
+}
+
+void setActualFormwork(AcDbObjectId formworkId) {
+    const HMODULE base = LoadLibraryW(baseModuleFileName());
+    ASSERT_NE(base, nullptr);
+    const auto set =
+        reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(base, "SetActualFormwork"));
+    ASSERT_NE(set, nullptr);
+    set(formworkId);
+    FreeLibrary(base);
 }
 
 } // namespace omrc::test

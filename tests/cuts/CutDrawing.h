@@ -44,6 +44,10 @@ public:
     std::vector<bool> withMatrix;
 };
 
+/// Makes the formwork the stand-in base module's current formwork element
+/// (the null id: none).
+void setActualFormwork(AcDbObjectId formworkId);
+
 /// A drawing with a bar definition, a formwork, one of its cuts, a
 /// placement of the definition in that cut and a cut view of the formwork.
 class CutTest : public ::testing::Test {

@@ -81,17 +81,6 @@ public:
     std::vector<std::pair<AcGePlane, bool>> regenerated;
 };
 
-/// Makes the formwork the stand-in base module's current formwork element.
-void setActualFormwork(AcDbObjectId formworkId) {
-    const HMODULE base = LoadLibraryW(baseModuleFileName());
-    ASSERT_NE(base, nullptr);
-    using Setter = void (*)(AcDbObjectId);
-    const auto set = reinterpret_cast<Setter>(GetProcAddress(base, "SetActualFormwork"));
-    ASSERT_NE(set, nullptr);
-    set(formworkId);
-    FreeLibrary(base);
-}
-
 /// The live entities of `type` (and classes below it) in the working
 /// drawing's model space, in their order there.
 std::vector<AcDbObjectId> liveEntitiesOf(const AcRxClass* type) {

@@ -30,17 +30,6 @@ namespace {
 
 using namespace omrc::test;
 
-/// Makes the formwork the stand-in base module's current formwork element.
-void setActualFormwork(AcDbObjectId formworkId) {
-    const HMODULE base = LoadLibraryW(baseModuleFileName());
-    ASSERT_NE(base, nullptr);
-    const auto set =
-        reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(base, "SetActualFormwork"));
-    ASSERT_NE(set, nullptr);
-    set(formworkId);
-    FreeLibrary(base);
-}
-
 /// The fixture's bar in a cut of the current formwork, and a formwork cut
 /// across world X at x = 0.5, 3 deep, that crosses it.
 class GenCutViewTest : public CutTest {

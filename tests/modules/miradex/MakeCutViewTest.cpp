@@ -41,17 +41,6 @@ namespace {
 
 using namespace omrc::test;
 
-/// Makes the formwork the stand-in base module's current formwork element.
-void setActualFormwork(AcDbObjectId formworkId) {
-    const HMODULE base = LoadLibraryW(baseModuleFileName());
-    ASSERT_NE(base, nullptr);
-    const auto set =
-        reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(base, "SetActualFormwork"));
-    ASSERT_NE(set, nullptr);
-    set(formworkId);
-    FreeLibrary(base);
-}
-
 class MakeCutViewTest : public CutTest {
 protected:
     void SetUp() override {
