@@ -188,9 +188,9 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: ROTATE",
                                   "Command: MIRROR",
                                   "Command: SCALE",
-                                  "Entity 18 refused (1: refused or not done)",
+                                  "Entity 19 refused (1: refused or not done)",
                                   "Command: EXPLODE",
-                                  "Entity 17 refused (2: not applicable or refused)",
+                                  "Entity 18 refused (2: not applicable or refused)",
                                   "Command: U",
                                   "Undone: EXPLODE",
                                   "Item 6 filed in state 1 as item 6",
@@ -471,21 +471,22 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // and 556 high, and around the title and scale text moved below it once
     // the moved bar made the view follow; the bars it cuts drawn as circles
     // along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw
-    // mode, and the title with the scale text.
+    // mode, and the title with the scale text: the drawing's scale 1:20
+    // over the view's own 1, drawn once.
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 2800L8800 2800L8800 4150", "M9000 3000L11000 3000",
           "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
           "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
           "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
-          "xml:space=\"preserve\"> 1:1<"})
+          "xml:space=\"preserve\"> 1:20<"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     // The moved bar's cut: its dot, 50 below the one above it when the view
     // was made, followed the bar 20 up and then 40 down, and the
     // description's leader runs from its bubble to the dot's centre. The
     // bubble holds the item number and the description line stands beside
     // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
-    // of the text height).
+    // of the text height): one bar of 12.
     EXPECT_EQ(svg.find("M9000 3500L9001 3500"), std::string::npos) << "the dot left where it was\n"
                                                                    << svg;
     for (const char* described :
@@ -493,7 +494,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
           "translate(8176 3350) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">2<",
           "translate(8295 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">1"})
+          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
+          "12<"})
         EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
     // The summaries, drawn from the binary form, which carries their
     // labels. Each text below: its place, its turn and its font size (1/0.7
@@ -505,12 +507,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const std::string& piece : {
              // The bending schedule of the first cut view, moved below the
              // beam: the straight bar of item 2 from 1000 to 6900, 12 wide,
-             // its length above it in the text height the edit dialog set
-             // (3 mm at 1:20), its label below it counting the view's 8 bars.
+             // its length above it, its label below it counting the view's
+             // 8 bars.
              std::string("M6900 2506L1000 2506L1000 2494L6900 2494Z"),
-             text("3806 2476) rotate(0)", "86") + "5900.000<",
-             text("3687 2630) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                             "12000/5900000 - 8.000 ks<",
+             std::string(">5900<"),
+             text("3843 2630) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                             "12/5900 - 8 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the short leg leftwards, the long leg upwards and
@@ -518,15 +520,17 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
              // beside it reading upwards.
              std::string("M7600 -1006L8000 -1006L8000 -994L7600 -994Z"),
              std::string("M7994 -1000L7994 -2300L8006 -2300L8006 -1000Z"),
-             text("7984 -1554) rotate(-90)", "57") + "1300.000<",
+             text("7984 -1602) rotate(-90)", "57") + "1300<",
              text("7825 -1395) rotate(-90) scale(1 1)", "71") + "1\u2300"
-                                                                "12000/1700000 - 1.000 ks<",
+                                                                "12/1700 - 1 ks<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
              // one line at y 1600 (the ring's the reference).
              std::string("M10150 -1500L9850 -1500\""),
-             text("9916 -1516) rotate(0)", "57") + "292.000<",
+             text("9964 -1516) rotate(0)", "57") + "292<",
+             text("10345 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                               "8/942.478 - 1 ks<",
              text("10202 -1600) rotate(0) scale(1 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(1 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(1 1)", "143") + "8<",
@@ -536,8 +540,13 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
              text("11839 -1682) rotate(45)", "57") + "176.777<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
-    // The oblique bar's "0.000" text, at its bend, hidden.
-    EXPECT_EQ(svg.find("translate(11940 -1544)"), std::string::npos) << svg;
+    // The stirrup's label: one bar of 8, 1000 long.
+    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                                         "8/1000 - 1 ks<"),
+              std::string::npos)
+        << svg;
+    // The oblique bar's "250" text, on its vertical leg, hidden.
+    EXPECT_EQ(svg.find(">250<"), std::string::npos) << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
 }
 
