@@ -6,11 +6,13 @@
 // Every text fits in kUnitTextSize wide characters.
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
+#include "core/ValueTexts.h"
 #include "host/standins/vxbase/DrawingUnits.h"
 #include "host/win/WinTypes.h"
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -66,14 +68,11 @@ void writeNumber(ACHAR* text, double value, int decimals) {
 /// drawing's dimension texts leave them out ("5900", "942.478").
 void writeLength(ACHAR* text, double length, double perMetre) {
     writeNumber(text, length * perMetre, current().lengthDecimals);
-    if (std::wcschr(text, L'.') == nullptr || std::wcschr(text, L'e') != nullptr)
+    if (std::wcschr(text, L'e') != nullptr)
         return;
-    size_t end = std::wcslen(text);
-    while (end > 0 && text[end - 1] == L'0')
-        --end;
-    if (end > 0 && text[end - 1] == L'.')
-        --end;
-    text[end] = L'\0';
+    std::wstring trimmed = text;
+    stripTrailingZeros(&trimmed);
+    std::swprintf(text, kUnitTextSize, L"%ls", trimmed.c_str());
 }
 
 /// Drawing units per metre of text on paper: a text 5 mm high on a 1:20

@@ -41,8 +41,8 @@ void readDrawingUnits(UnitSettings* record) {
     double drawingScale = 1.0;
     if (found == Acad::eOk) {
         resbuf* chain = nullptr;
-        if (auto* xrecord = AcDbXrecord::cast(object); xrecord != nullptr &&
-                                                      xrecord->rbChain(&chain) == Acad::eOk) {
+        if (auto* xrecord = AcDbXrecord::cast(object);
+            xrecord != nullptr && xrecord->rbChain(&chain) == Acad::eOk) {
             for (const resbuf* item = chain; item != nullptr; item = item->rbnext) {
                 if (item->restype == kUnitsPerMetreCode)
                     unitsPerMetre = usable(item->resval.rreal);

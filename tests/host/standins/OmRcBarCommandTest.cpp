@@ -388,6 +388,29 @@ TEST_F(BarPlacingCommandTest, EditingCommandsMoveOrRefuseAPlacementAndUndoPutsEv
     }
 }
 
+TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"PLINE 1000,0 1300,0 1300,400 1000,400 Close\n"
+                          L"OMRCCUT C-C 1 [1150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n")
+                    .isOk);
+    hostTranscript().clear();
+    // The cut of "Beam" refused with a message; its name stays free, so
+    // another cut makes the element under it.
+    const Run run = runScript(L"OMRCFORMWORK 1000 Other [150,0]\n"
+                              L"OMRCFORMWORK 1000 Other [1150,0]\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& said = hostTranscript().text();
+    EXPECT_NE(said.find(L"The formwork cut \"B-B\" belongs to the element \"Beam\"; no "
+                        L"formwork is made.\n"),
+              std::wstring::npos)
+        << std::string(said.begin(), said.end());
+    EXPECT_NE(said.find(L"Formwork \"Other\": 1 cuts\n"), std::wstring::npos);
+    EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
+}
+
 TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {
     for (const ACHAR* module : {L"OmRcFormwork.arx", L"Korvane.arx"})
         ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false));
