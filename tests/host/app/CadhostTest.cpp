@@ -13,8 +13,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -548,6 +550,107 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     // The oblique bar's "250" text, on its vertical leg, hidden.
     EXPECT_EQ(svg.find(">250<"), std::string::npos) << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
+}
+
+/// The texts of a picture, in the order drawn.
+std::vector<std::string> pictureTexts(const std::string& svg) {
+    std::vector<std::string> texts;
+    const std::regex text(R"(<text [^>]*>([^<]*)</text>)");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
+         ++it)
+        texts.push_back((*it)[1]);
+    return texts;
+}
+
+/// A schedule label "&N&P&S&D1/&L1 - &T ks" read back: bars per placement,
+/// diameter and length in millimetres, count.
+struct Label {
+    int bars = 0;
+    double diameter = 0.0;
+    double length = 0.0;
+    int count = 0;
+};
+
+std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
+    std::vector<Label> labels;
+    const std::regex label(R"(^(\d+)\xE2\x8C\x80([0-9.]+)/([0-9.]+) - (\d+) ks$)");
+    for (const std::string& text : texts) {
+        std::smatch parts;
+        if (std::regex_match(text, parts, label))
+            labels.push_back({std::stoi(parts[1]), std::stod(parts[2]), std::stod(parts[3]),
+                              std::stoi(parts[4])});
+    }
+    return labels;
+}
+
+// Every figure of the example's labels, schedule and description, against
+// the values worked out by hand from the script, in millimetres: once as the
+// session leaves the drawing (1000 units per metre), and once more after
+// OMRCUNITS 1 makes it a drawing in metres and the summaries are written
+// anew. The labels give the same figures in both, to the millimetre; the
+// schedule's segment texts give them in the drawing's units.
+TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres) {
+    TempFolder workingFolder;
+    fs::create_directory(workingFolder.path() / "out");
+    std::ofstream(workingFolder.path() / "metres.scr")
+        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
+        << "\nOMRCUNITS 1\n"
+           "OMRCEDITSUMMARY [h:76 h:77 h:78 h:7C h:7D] textHeight=0.0025 1\n"
+           "SVGOUT out/metres.svg\n";
+    const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+
+    // By hand: item 2 of 12, 50 to 5950 (5900), 8 bars in the view; item 10
+    // of 12, legs 400 and 1000 stretched by 300 (1700); item 11 of 8 on a
+    // circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of 12,
+    // down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
+    // in all); item 8 of 8, 100 + 400 + 100 + 400.
+    const std::vector<Label> expectedLabels = {
+        {1, 12, 5900, 8}, {1, 12, 1700, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
+    const std::vector<double> segments = {5900, 400, 1300, 942.478, 292, 280, 100, 400};
+    struct Picture {
+        const char* file;
+        double unitsPerMetre;
+    };
+    for (const Picture& picture :
+         {Picture{"out/beam.svg", 1000.0}, Picture{"out/metres.svg", 1.0}}) {
+        SCOPED_TRACE(picture.file);
+        const std::vector<std::string> texts =
+            pictureTexts(fileText(workingFolder.path() / picture.file));
+        const std::vector<Label> labels = labelsOf(texts);
+        ASSERT_EQ(labels.size(), expectedLabels.size()) << ::testing::PrintToString(texts);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
+            EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
+            EXPECT_NEAR(labels[i].length, expectedLabels[i].length, 0.5) << "to the millimetre";
+            EXPECT_EQ(labels[i].count, expectedLabels[i].count);
+        }
+        // The description line of item 2's bar cut, and the item bubbles.
+        for (const char* text : {"1\u2300"
+                                 "12",
+                                 "2", "10", "11", "12", "8", " 1:20"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+        // The schedule's segment texts, in the drawing's units, to the
+        // millimetre.
+        for (double millimetres : segments) {
+            const double expected = millimetres / 1000.0 * picture.unitsPerMetre;
+            const double halfMillimetre = 0.0005 * picture.unitsPerMetre;
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const std::string& text) {
+                                        char* end = nullptr;
+                                        const double value = std::strtod(text.c_str(), &end);
+                                        return end != text.c_str() && *end == '\0' &&
+                                               std::abs(value - expected) <= halfMillimetre;
+                                    }))
+                << millimetres << " mm\n"
+                << ::testing::PrintToString(texts);
+        }
+        // No count written as a length, and no length with zeros it does
+        // not need ("8.000 ks", "5900.000").
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(".000"), std::string::npos) << text;
+    }
 }
 
 TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore) {
