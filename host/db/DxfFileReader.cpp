@@ -1080,10 +1080,15 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     }
     if (!kept.empty())
         DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
-    if (es == Acad::eOk && stoppedAt() != nullptr) {
+    // A group the class did not expect where it stood: the record holds
+    // more than the class reads, which is no damage to the file.
+    const bool unexpectedGroup = es == Acad::eDxfSubclassMissing ||
+                                 es == Acad::eUnexpectedDxfGroup ||
+                                 es == Acad::eUnexpectedDxfGroupPushedBack;
+    if ((es == Acad::eOk && stoppedAt() != nullptr) || (builtInEntity && unexpectedGroup)) {
         if (builtInEntity) {
-            // A host entity that does not take every group is kept whole,
-            // as a proxy of its record.
+            // A host entity that does not take every group, or meets one it
+            // does not expect, is kept whole, as a proxy of its record.
             AcDbObject* kept = newKeptRecord(record);
             DrawingFileAccess::replace(record.object, kept);
             record.object = kept;

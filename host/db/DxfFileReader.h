@@ -4,8 +4,9 @@
 // extended data, tables, the named-object dictionary, header values); an
 // object whose class is not registered comes back as a proxy that keeps its
 // groups, and so do a host entity's record that the entity does not read
-// whole (another program's record with more than the host's entity holds,
-// or a polyline followed by VERTEX records of their own), the VERTEX,
+// whole (another program's record with more than the host's entity holds or
+// with a group where the entity does not expect one, as a paper-space
+// entity's 67, or a polyline followed by VERTEX records of their own), the VERTEX,
 // ATTRIB and SEQEND records another program wrote, the tables the host does
 // not use with their records and the BLOCK and ENDBLK records; any other
 // object that leaves a group unread refuses the file, naming the group and
@@ -147,8 +148,10 @@ private:
     /// and ends (the next marker); both the groups' size without one.
     std::pair<size_t, size_t> entityPart(const std::vector<Group>& groups) const;
     /// Reads the object's groups into it. A host entity that leaves groups
-    /// unread is kept whole as a proxy instead; any other object that does
-    /// refuses the file, naming the line of the group.
+    /// unread, or meets one it does not expect, is kept whole as a proxy
+    /// instead; the host's other objects keep the groups they leave; any
+    /// other object that leaves one refuses the file, naming the line of
+    /// the group.
     Acad::ErrorStatus readObject(Record& record);
     /// Refuses a drawing without its required records or with an object
     /// whose owner cannot own it, naming the object's line.

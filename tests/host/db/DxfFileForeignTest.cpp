@@ -114,7 +114,11 @@ std::vector<std::string> lostGroupsOf(const std::vector<Record>& before,
     for (const Record& record : before) {
         const auto found = std::find_if(after.begin(), after.end(),
                                         [&](const Record& r) { return r.handle == record.handle; });
-        if (found == after.end() || found->section != record.section ||
+        // An entity may stand in ENTITIES or in its block's definition.
+        const auto section = [](const std::string& name) {
+            return name == "ENTITIES" ? std::string("BLOCKS") : name;
+        };
+        if (found == after.end() || section(found->section) != section(record.section) ||
             found->type != record.type) {
             lost.push_back(record.type + " " + record.handle);
             continue;
@@ -183,6 +187,16 @@ TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
         const std::vector<std::string> lost = lostGroups(fileText(caseFile(name)), fileText(saved));
         EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
     }
+}
+
+TEST_F(ForeignDxf, PaperSpaceEntitiesOpenAndComeBackWhole) {
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("paper_space"));
+    const auto saved = folder->path() / "paper_space-saved.dxf";
+    omrc::test::saveDrawing(*db, DrawingForm::dxf, saved);
+    std::vector<Record> before = entityRecords(fileText(caseFile("paper_space")));
+    ASSERT_EQ(before.size(), 2u);
+    const std::vector<std::string> lost = lostGroupsOf(before, entityRecords(fileText(saved)));
+    EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
 }
 
 TEST_F(ForeignDxf, ALineWithItsPropertiesAfterItsClassMarkerIsTheHostsLine) {

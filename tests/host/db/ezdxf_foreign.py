@@ -115,12 +115,22 @@ def top_handle_drawing():
     return text_of(doc)
 
 
+def paper_space():
+    """A line and a text in paper space (group 67)."""
+    doc = ezdxf.new("R2000")
+    layout = doc.layout("Layout1")
+    layout.add_line((0, 0), (100, 50))
+    layout.add_text("Sheet", dxfattribs={"height": 5}).set_placement((10, 10))
+    return text_of(doc)
+
+
 CASES = {
     "thickness_and_extrusion": thickness_and_extrusion,
     "polyline_3d": polyline_3d,
     "properties_after_the_marker": properties_after_the_marker,
     "inserts_with_attributes": inserts_with_attributes,
     "without_owners": without_owners,
+    "paper_space": paper_space,
     "top_block": lambda: with_top_handle(top_handle_drawing(), "BLOCK", 2, "PART"),
     "top_endblk": lambda: with_top_handle(top_handle_drawing(), "ENDBLK", 8, "PARTS"),
     "top_appid": lambda: with_top_handle(top_handle_drawing(), "APPID", 2, "MYAPP"),
