@@ -179,7 +179,7 @@ std::string ForeignDxf::written;
 
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
     for (const char* name : {"thickness_and_extrusion", "polyline_3d",
-                             "properties_after_the_marker", "inserts_with_attributes"}) {
+                             "properties_after_the_marker", "inserts_with_attributes", "image"}) {
         SCOPED_TRACE(name);
         const auto saved = folder->path() / (std::string(name) + "-saved.dxf");
         omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, caseFile(name)),

@@ -124,6 +124,14 @@ def paper_space():
     return text_of(doc)
 
 
+def image():
+    """An image with its definition and the definition's reactor."""
+    doc = ezdxf.new("R2000")
+    definition = doc.add_image_def("photo.png", size_in_pixel=(640, 480))
+    doc.modelspace().add_image(definition, insert=(0, 0), size_in_units=(6.4, 4.8))
+    return text_of(doc)
+
+
 CASES = {
     "thickness_and_extrusion": thickness_and_extrusion,
     "polyline_3d": polyline_3d,
@@ -131,6 +139,7 @@ CASES = {
     "inserts_with_attributes": inserts_with_attributes,
     "without_owners": without_owners,
     "paper_space": paper_space,
+    "image": image,
     "top_block": lambda: with_top_handle(top_handle_drawing(), "BLOCK", 2, "PART"),
     "top_endblk": lambda: with_top_handle(top_handle_drawing(), "ENDBLK", 8, "PARTS"),
     "top_appid": lambda: with_top_handle(top_handle_drawing(), "APPID", 2, "MYAPP"),
