@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -158,11 +159,25 @@ std::pair<int, std::string> runPython(const fs::path& folder, const std::string&
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(output)};
 }
 
-TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
-    TempFolder workingFolder;
-    fs::create_directory(workingFolder.path() / "out");
-    const CadhostRun run =
-        runCadhost(workingFolder.path(), {std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr"});
+/// The example session, run once for the tests of what it leaves.
+class CadhostExample : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<TempFolder>();
+        fs::create_directory(folder->path() / "out");
+        run = runCadhost(folder->path(), {std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr"});
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+
+    static std::unique_ptr<TempFolder> folder;
+    static CadhostRun run;
+};
+
+std::unique_ptr<TempFolder> CadhostExample::folder;
+CadhostRun CadhostExample::run;
+
+TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
+    const TempFolder& workingFolder = *folder;
     ASSERT_EQ(run.status, 0) << joined(run.lines);
     EXPECT_TRUE(appearInOrder(run.lines,
                               {
@@ -651,6 +666,32 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
         for (const std::string& text : texts)
             EXPECT_EQ(text.find(".000"), std::string::npos) << text;
     }
+}
+
+TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    // Each kind of the system's entities in the example's model space: how
+    // many there are, how many carry proxy graphics and how many of them
+    // ezdxf's drawing add-on drew; then the layouts an R2000 reader finds.
+    // Every entity that draws anything carries its drawing; one placement
+    // and the second view's section mark draw nothing, in the host's own
+    // picture as well.
+    const std::string drawn = omrc::test::runEzdxfScript(
+        "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
+    EXPECT_EQ(drawn, "KORVANE entities 4 graphics 4 drawn 4\n"
+                     "KORVANERING entities 1 graphics 1 drawn 1\n"
+                     "MIRADEX entities 2 graphics 2 drawn 2\n"
+                     "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
+                     "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
+                     "OMRCBARCUT entities 16 graphics 16 drawn 16\n"
+                     "OMRCBARREFERENCE entities 19 graphics 18 drawn 18\n"
+                     "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
+                     "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
+                     "OMRCFORMWORK entities 4 graphics 4 drawn 4\n"
+                     "OMRCFORMWORKCUT entities 7 graphics 7 drawn 7\n"
+                     "OMRCFORMWORKCUT2D entities 2 graphics 2 drawn 2\n"
+                     "OMSHBARDESCRIPTION entities 1 graphics 1 drawn 1\n"
+                     "layouts Model Layout1\n");
 }
 
 TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore) {

@@ -59,9 +59,10 @@ protected:
     /// The drawing as DXF, without the value of $HANDSEED: handles handed
     /// out are not handed out again after an undo. The records a DXF file
     /// needs and the drawing lacks (its BLOCK and ENDBLK records, the tables
-    /// it has no records of) take the handles from the seed on, so theirs are
-    /// written as their distance from the seed; every object of the drawing
-    /// keeps its own handle.
+    /// it has no records of, the dictionaries of groups and layouts with the
+    /// layouts) take the handles from the seed on, so theirs are written as
+    /// their distance from the seed; every object of the drawing keeps its
+    /// own handle.
     std::string savedDxf(const char* name) {
         const Adesk::UInt64 seed = db()->handseed().asUInt64();
         const std::vector<uint8_t> bytes =
@@ -71,7 +72,7 @@ protected:
         std::string code;
         std::string value;
         while (std::getline(lines, code) && std::getline(lines, value)) {
-            const bool isHandle = code == "  5" || code == "105" || code == "330";
+            const bool isHandle = code == "  5" || code == "105" || code == "330" || code == "350";
             if (text.ends_with("$HANDSEED\n") && code == "  5")
                 value.clear();
             else if (isHandle && std::stoull(value, nullptr, 16) >= seed)
