@@ -135,10 +135,13 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
             return damaged(L"handle " + record.handle.asText() + L" is used twice");
         if (record.classIndex >= classes.size())
             return damaged(L"object " + record.handle.asText() + L" names no class");
-        // Only a proxy read from a DXF file keeps its data in DXF form, and
-        // that reader never keeps a record of a built-in class so: the DXF
-        // form of such a record would read back as the built-in object.
-        if (record.dxfForm && namesDxfBuiltInClass(classes[record.classIndex]))
+        // Only a proxy read from a DXF file keeps its data in DXF form. That
+        // reader keeps a record of a built-in class so only for an entity
+        // whose class does not read every group of it, and reads it back
+        // the same way; the DXF form of any other built-in record would read
+        // back as the built-in object.
+        if (record.dxfForm && !classes[record.classIndex].isEntity &&
+            namesDxfBuiltInClass(classes[record.classIndex]))
             return damaged(L"object " + record.handle.asText() + L" keeps DXF data of class " +
                            classes[record.classIndex].dxfName);
         if (!record.xdata.empty() && record.xdata.front().code != AcDb::kDxfRegAppName)

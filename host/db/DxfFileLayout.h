@@ -50,7 +50,8 @@ bool isDxfBuiltInClass(const AcRxClass* aClass);
 /// True when a DXF reader would make an object of a built-in class from a
 /// record of `saved`, found by its C++ name or by its DXF name. Data kept in
 /// DXF form under such a class cannot be written back as kept data: the
-/// reader would hand it to the built-in class instead.
+/// reader would hand it to the built-in class instead, unless it is an entity
+/// that the class does not read whole.
 bool namesDxfBuiltInClass(const SavedClass& saved);
 
 /// A table whose records the host keeps as proxies ("TABLE"), its name
