@@ -506,11 +506,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
              // The bending schedule of the first cut view, moved below the
              // beam: the straight bar of item 2 from 1000 to 6900, 12 wide,
              // its length above it in the text height the edit dialog set
-             // (3 mm at 1:20), its label below it counting the view's 8 bars.
+             // (3 mm at 1:20), its label below it counting the view's bars:
+             // 16 since the formwork keeps its cut through ERASE and U.
              std::string("M6900 2506L1000 2506L1000 2494L6900 2494Z"),
              text("3806 2476) rotate(0)", "86") + "5900.000<",
-             text("3687 2630) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                             "12000/5900000 - 8.000 ks<",
+             text("3675 2630) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                             "12000/5900000 - 16.000 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the short leg leftwards, the long leg upwards and
