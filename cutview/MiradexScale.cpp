@@ -103,10 +103,13 @@ void MiradexScale::syncTextStyle() {
     drawStyle.setBigFontFileName(bigFontFile.c_str());
 }
 
+// The label is the same in every viewport, so the world draw draws it and
+// answers true: asking for the viewport draw as well would draw it twice in
+// one place.
 Adesk::Boolean MiradexScale::subWorldDraw(AcGiWorldDraw* worldDraw) {
     OmRcDrawContext context(worldDraw);
     formatScaleText(context);
-    return Adesk::kFalse;
+    return Adesk::kTrue;
 }
 
 void MiradexScale::subViewportDraw(AcGiViewportDraw* viewportDraw) {

@@ -3,7 +3,7 @@
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ProductMessageBox.h"
-#include "core/UnitsAndInputs.h"
+#include "core/ValueTexts.h"
 #include "core/VxConcreteLayer.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewSettings.h"
@@ -50,8 +50,6 @@ constexpr double kLineSpacing = 1.5;
 constexpr Adesk::UInt32 kMissingTextStyleText = 5475;
 // Room the element count needs behind the prefix, terminator included.
 constexpr int kElementCountRoom = 20;
-// What the base module writes a formatted dimension into.
-constexpr int kDimensionTextSize = 64;
 // Section names ordered exactly: up to nine characters fit in 64 bits.
 constexpr std::size_t kExactNameLength = 9;
 
@@ -63,15 +61,11 @@ std::wstring joined(std::span<const char16_t> first, std::span<const char16_t> s
     return joinedTexts(textOfField(first).c_str(), textOfField(second).c_str());
 }
 
-/// The element count written by the base module, at most the module's
-/// buffer size; empty when it writes nothing.
+/// The element count as a count: a whole number without decimals.
 std::wstring formattedCount(double count) {
-    std::array<ACHAR, kDimensionTextSize> text{};
-    UnitsAndInputs units;
-    units.loadDimensionFunctions();
-    units.RozmerProNacteniC(&count, text.data(), -4, -1);
-    text.back() = L'\0';
-    return text.data();
+    // A count is no length: the units' length texts would scale it by the
+    // drawing's units per metre.
+    return formatDecimal(count, 3);
 }
 
 /// The element count of `formworkId` (0 when it does not open) and the

@@ -41,14 +41,10 @@ void cut(std::wstring* text) {
         text->resize(kTextLimit);
 }
 
-/// A count or multiplicity in the current units' number format.
+/// A count or multiplicity as a count: a whole number without decimals, and
+/// never through the units' length conversion, which would scale it.
 std::wstring formatNumber(double value) {
-    UnitsAndInputs units;
-    units.loadDimensionFunctions();
-    ACHAR text[kUnitTextSize] = {};
-    units.RozmerProNacteni(&value, text, -2, -1);
-    text[kUnitTextSize - 1] = L'\0';
-    return text;
+    return formatDecimal(value, 3);
 }
 
 /// The lengths of the "&L" family.

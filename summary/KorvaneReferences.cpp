@@ -28,7 +28,7 @@
 namespace {
 
 /// The summary module's export that lists the formworks of a document.
-using GetAllFormsFunction = bool (*)(AcApDocument* document, AcDbObjectIdArray* ids,
+using GetAllFormsFunction = void (*)(AcApDocument* document, AcDbObjectIdArray* ids,
                                      bool* incomplete);
 
 /// The text of the variable lengths' label in the concrete resource library.

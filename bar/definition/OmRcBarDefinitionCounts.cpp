@@ -54,15 +54,15 @@ Acad::ErrorStatus placedBarCountText(const OmRcBarDefinition& definition, int co
 
 Acad::ErrorStatus OmRcBarDefinition::getValueText(int code, std::wstring* text) {
     switch (code) {
+    // A text the definition does not have is empty: the caller's buffer may
+    // hold anything before.
     case 1:
-        if (item.has_value())
-            *text = *item;
+        *text = item.value_or(std::wstring());
         return Acad::eOk;
     case 5:
         return placedBarCountText(*this, code, text, nullptr);
     case 6:
-        if (text2.has_value())
-            *text = *text2;
+        *text = text2.value_or(std::wstring());
         return Acad::eOk;
     case 7:
         *text = formatCount(diameter);

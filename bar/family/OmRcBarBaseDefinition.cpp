@@ -34,7 +34,6 @@
 namespace {
 
 constexpr const ACHAR* kSubclassName = L"OmRcBarBaseDefinition";
-constexpr Adesk::Int16 kClassMark = 23;
 constexpr double kSameTolerance = 1e-10;
 constexpr double kMultiplierNearOne = 0.001;
 constexpr const ACHAR* kSourcePath = L"..\\..\\..\\..\\Concrete\\Bar\\Arx\\OmRcBarBaseDefinition";

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const ACHAR* kSubclassName = L"OmRcBarYardDefinition";
-constexpr Adesk::Int16 kClassMark = 23;
 
 constexpr int kFirstNotFiled = 0x40;
 constexpr int kSecondNotFiled = 0x80;

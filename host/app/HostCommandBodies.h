@@ -101,7 +101,7 @@ void saveAsCommand();
 void openCommand();
 /// SVGOUT: writes a picture of model space to the file named.
 void svgOutCommand();
-/// Draws every entity of model space into `recorder` under the host's draw
+/// Draws every visible entity of model space into `recorder` under the host's draw
 /// open, in the order they were appended.
 void drawModelSpace(AcDbDatabase* database, RecordingDraw& recorder);
 

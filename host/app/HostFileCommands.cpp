@@ -130,7 +130,9 @@ void drawModelSpace(AcDbDatabase* database, RecordingDraw& recorder) {
             if (iterator->getEntityId(id) != Acad::eOk ||
                 acdbOpenObjectForDraw(entity, id) != Acad::eOk)
                 continue;
-            recorder.draw(entity);
+            // An invisible entity is not drawn, as the editor shows it.
+            if (entity->visibility() == AcDb::kVisible)
+                recorder.draw(entity);
             entity->close();
         }
         delete iterator;

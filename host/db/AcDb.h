@@ -36,13 +36,14 @@ enum Visibility { kVisible = 0, kInvisible = 1 };
 enum MeasurementValue : int { kEnglish = 0, kMetric = 1 };
 
 /// The kinds of 3D polyline: simple (straight segments through the
-/// vertices) and the smoothed kinds, which the stand-in only records.
-enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
+/// vertices) and the smoothed kinds, which the stand-in only records. Of a
+/// fixed type, so that a setter can refuse any other number.
+enum Poly3dType : int { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
 
 /// The kinds of 2D polyline: simple (straight and bulged segments through
 /// the vertices) and the fitted and smoothed kinds, which the stand-in only
-/// records.
-enum Poly2dType {
+/// records. Of a fixed type, so that a setter can refuse any other number.
+enum Poly2dType : int {
     k2dSimplePoly = 0,
     k2dFitCurvePoly = 1,
     k2dQuadSplinePoly = 2,

@@ -96,6 +96,16 @@ Acad::ErrorStatus DrawingFileAccess::place(AcDbDatabase& db, AcDbHandle handle,
     return Acad::eOk;
 }
 
+void DrawingFileAccess::replace(AcDbObject* placed, AcDbObject* replacement) {
+    AcDbStub* stub = placed->stub;
+    placed->stub = nullptr;
+    stub->object = replacement;
+    stub->objectErased = replacement->isErased();
+    replacement->stub = stub;
+    replacement->opens.clear();
+    delete placed;
+}
+
 std::wstring DrawingFileAccess::handleFault(AcDbHandle handle) {
     if (handle.isNull())
         return L"the null handle";

@@ -63,6 +63,10 @@ public:
     /// eInvalidInput for the null handle and for one no object can have.
     static Acad::ErrorStatus place(AcDbDatabase& db, AcDbHandle handle, AcDbObject* object);
 
+    /// Puts `replacement` (a new object that belongs to no database) under
+    /// the handle of the placed object `placed`, closed, and deletes
+    /// `placed`: the ids handed out for it lead to the replacement.
+    static void replace(AcDbObject* placed, AcDbObject* replacement);
     /// What is wrong with the handle a file gives an object, or with its
     /// handle seed, for a message; "" when a database can take it. Handles
     /// stop below the seed's limit, so reading never wraps the seed.

@@ -9,6 +9,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLinetypeTable.h"
+#include "host/db/AcDbProxyEntity.h"
 #include "host/db/AcDbProxyObject.h"
 #include "host/db/AcDbRegAppTable.h"
 #include "host/db/AcDbStub.h"
@@ -157,6 +158,11 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
             return L"its table does not list it";
         return nameFault(DrawingFileAccess::nameOf(record));
     }
+    // A record another program wrote that the host keeps whole may own
+    // records of its own (the vertices of a polyline, the attributes of an
+    // insert, an image's reactor); they are kept the same way.
+    if (AcDbProxyEntity::cast(owner) != nullptr)
+        return {};
     if (AcDbEntity::cast(object) != nullptr) {
         if (AcDbBlockTableRecord::cast(owner) == nullptr)
             return ownedBy();

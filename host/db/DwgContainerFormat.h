@@ -16,7 +16,10 @@
 //   (UInt32), whether the data is a run of DXF items (bool, only for a proxy
 //   read from a DXF file), extension dictionary, persistent reactors (UInt32
 //   count, handles), extended data (a run of DXF items), then the object's
-//   own stream (UInt32 length and the bytes its dwgOut wrote);
+//   own stream (UInt32 length and the bytes its dwgOut wrote); from
+//   version 3, after an entity's stream (an object of a class saved as an
+//   entity class) its proxy graphics (UInt32 length and the bytes; none for
+//   an entity of a class the DXF format names, and for a proxy);
 // - from version 2, the handle of the registered-application table (null
 //   for a drawing that registered no application).
 // Texts of the container itself are the stream's UTF-16 texts; the objects'
@@ -31,9 +34,9 @@
 namespace dwgc {
 
 constexpr char kMagic[8] = {'C', 'A', 'D', 'H', 'O', 'S', 'T', 'C'};
-// Version 2 added the registered-application table's handle; version 1
-// files are still read.
-constexpr Adesk::UInt32 kFormatVersion = 2;
+// Version 2 added the registered-application table's handle, version 3 the
+// entities' proxy graphics; files of versions 1 and 2 are still read.
+constexpr Adesk::UInt32 kFormatVersion = 3;
 constexpr size_t kHeadSize = 28;
 
 /// The CRC-32 (the polynomial of zip and PNG) of `bytes`.

@@ -119,6 +119,16 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
             return damaged(L"object " + std::to_wstring(i));
         record.data = content.subspan(start, dataLength);
         filer.seek(static_cast<Adesk::Int64>(dataLength), AcDb::kSeekFromCurrent);
+        // An entity's proxy graphics are drawn anew by each save.
+        if (version >= 3 && record.classIndex < classes.size() &&
+            classes[record.classIndex].isEntity) {
+            Adesk::UInt32 graphicsLength = 0;
+            filer.readUInt32(&graphicsLength);
+            const auto graphics = static_cast<size_t>(filer.tell());
+            if (filer.filerStatus() != Acad::eOk || graphicsLength > content.size() - graphics)
+                return damaged(L"object " + std::to_wstring(i));
+            filer.seek(static_cast<Adesk::Int64>(graphicsLength), AcDb::kSeekFromCurrent);
+        }
         if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
             return damaged(fault);
         if (!handles.insert(record.handle.asUInt64()).second)

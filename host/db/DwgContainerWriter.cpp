@@ -2,10 +2,12 @@
 #include "host/db/DwgContainerWriter.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEntity.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgContainerFormat.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/ProxyContent.h"
+#include "host/db/ProxyGraphics.h"
 #include "host/db/SavedClass.h"
 #include "host/win/CodePage.h"
 
@@ -64,6 +66,8 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
         objectClass.push_back(entry->second);
     }
 
+    const proxygraphics::LayerIndex layerIndex = proxygraphics::layerIndexOf(db);
+
     DwgMemoryFiler content(&db, AcDb::kFileFiler);
     // Room for an ordinary drawing at once: the pages a save does not fill
     // are never touched, and the content is not copied as it grows.
@@ -96,8 +100,14 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
     for (size_t i = 0; i < objects.size(); ++i) {
         const AcDbObject* object = objects[i];
         filer.clear();
-        const Acad::ErrorStatus es =
-            DrawingFileAccess::withReadAccess(object, [&] { return object->dwgOut(&filer); });
+        auto* entity = AcDbEntity::cast(const_cast<AcDbObject*>(object));
+        std::vector<Adesk::UInt8> graphics;
+        // The drawing first, as the DXF file draws it.
+        const Acad::ErrorStatus es = DrawingFileAccess::withReadAccess(object, [&] {
+            if (entity != nullptr && proxygraphics::isDrawnForOthers(entity))
+                graphics = proxygraphics::of(entity, proxygraphics::Form::container, layerIndex);
+            return object->dwgOut(&filer);
+        });
         if (es != Acad::eOk) {
             failure = L"object " + object->objectId().handle().asText() + L" (" +
                       classes[objectClass[i]].name + L"): " + acadErrorStatusMeaning(es);
@@ -117,6 +127,11 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
         content.writeUInt32(static_cast<Adesk::UInt32>(data.size()));
         if (!data.empty())
             content.writeBytes(data.data(), data.size());
+        if (classes[objectClass[i]].isEntity) {
+            content.writeUInt32(static_cast<Adesk::UInt32>(graphics.size()));
+            if (!graphics.empty())
+                content.writeBytes(graphics.data(), graphics.size());
+        }
     }
     content.writeAcDbHandle(roots.regAppTable.handle());
 

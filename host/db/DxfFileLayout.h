@@ -59,6 +59,12 @@ bool namesDxfBuiltInClass(const SavedClass& saved);
 inline constexpr const ACHAR* kDxfTableRecord = L"TABLE";
 inline constexpr const ACHAR* kDxfBlockBegin = L"BLOCK";
 inline constexpr const ACHAR* kDxfBlockEnd = L"ENDBLK";
+/// The dictionaries of groups and of layouts in the named-object
+/// dictionary, and their record types.
+inline constexpr const ACHAR* kGroupDictionary = L"ACAD_GROUP";
+inline constexpr const ACHAR* kLayoutDictionary = L"ACAD_LAYOUT";
+inline constexpr const ACHAR* kDxfDictionary = L"DICTIONARY";
+inline constexpr const ACHAR* kDxfLayout = L"LAYOUT";
 /// A DIMSTYLE record gives its handle in group 105, not 5.
 inline constexpr const ACHAR* kDxfDimStyleRecord = L"DIMSTYLE";
 inline constexpr int kDxfDimStyleHandle = 105;

@@ -16,14 +16,19 @@
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
 #include "host/db/DxfKeptData.h"
+#include "host/db/DxfMadeRecords.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/db/OwnedDxfItem.h"
+#include "host/db/ProxyContent.h"
+#include "host/db/ProxyGraphics.h"
 #include "host/ge/GeMath.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cwctype>
 #include <limits>
 #include <unordered_set>
 
@@ -36,6 +41,9 @@ constexpr int kGroupSectionName = 2;
 constexpr int kGroupVariable = 9;
 constexpr int kGroupComment = 999;
 constexpr int kGroupControl = 102;
+constexpr int kGroupPaperSpace = 67;
+constexpr int kGroupProxyGraphicsSize = 92;
+constexpr int kGroupBinary = 310;
 constexpr int kGroupXDataFirst = 1000;
 constexpr int kGroupXDataLast = 1071;
 constexpr int kGroupMostCode = 1071;
@@ -168,6 +176,7 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     text = bytes;
     position = 0;
     lineNumber = 0;
+    headerLine = 0;
     pushedBack = false;
     failure.clear();
     if (bytes.starts_with(kBinarySentinel))
@@ -180,8 +189,11 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
 Acad::ErrorStatus DxfFileReader::parse() {
     Group group{};
     while (true) {
-        if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk)
+        if (Acad::ErrorStatus es = nextGroup(group); es != Acad::eOk) {
+            if (es == Acad::eEndOfFile && lineNumber == 0)
+                return fail(1, L"the file is empty");
             return es == Acad::eEndOfFile ? fail(lineNumber, L"the file ends before EOF") : es;
+        }
         const std::string_view name = trimmed(valueOf(group));
         if (group.code != kGroupName)
             return fail(lineOf(group), L"group 0 expected");
@@ -195,13 +207,17 @@ Acad::ErrorStatus DxfFileReader::parse() {
         const std::string_view section = trimmed(valueOf(group));
         // The version is checked before any other section is parsed, since
         // another version may lay its sections out differently.
+        // A missing version is named at the header, or at the first section
+        // of a file without one.
         if (section != "HEADER")
-            if (Acad::ErrorStatus es = checkVersion(currentLine); es != Acad::eOk)
+            if (Acad::ErrorStatus es = checkVersion(headerLine != 0 ? headerLine : currentLine);
+                es != Acad::eOk)
                 return es;
         Acad::ErrorStatus es = Acad::eOk;
-        if (section == "HEADER")
+        if (section == "HEADER") {
+            headerLine = currentLine;
             es = parseHeader();
-        else if (section == "CLASSES")
+        } else if (section == "CLASSES")
             es = parseSection(Section::classes);
         else if (section == "TABLES")
             es = parseSection(Section::tables);
@@ -216,7 +232,8 @@ Acad::ErrorStatus DxfFileReader::parse() {
         if (es != Acad::eOk)
             return es;
     }
-    if (Acad::ErrorStatus es = checkVersion(lineNumber); es != Acad::eOk)
+    if (Acad::ErrorStatus es = checkVersion(headerLine != 0 ? headerLine : lineNumber);
+        es != Acad::eOk)
         return es;
     if (!objectsStarted)
         return fail(lineNumber, L"the file has no OBJECTS section");
@@ -235,7 +252,10 @@ Acad::ErrorStatus DxfFileReader::checkVersion(size_t line) {
                               widened(kVersion) + L" (R2000) only");
     const Group& group = version->second.front();
     const std::string_view found = trimmed(valueOf(group));
-    if (found == kVersion)
+    // The version's letters in either case.
+    if (found.size() == kVersion.size() &&
+        std::equal(found.begin(), found.end(), kVersion.begin(),
+                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
         return Acad::eOk;
     // The value stands on the line after its group code.
     return fail(lineOf(group) + 1, L"DXF version " + widened(found) + releaseOf(found) +
@@ -327,6 +347,7 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
                 if (scratch.empty() || scratch.front().code != kGroupSectionName)
                     return fail(record.line, L"TABLE without its name");
                 record.tableKind = trimmed(valueOf(scratch.front()));
+                currentPlace = record.tableKind;
                 if (isDxfHostTable(record.tableKind)) {
                     scratch.erase(scratch.begin());
                 } else {
@@ -343,21 +364,28 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
                 return es;
             break;
         case Section::blocks:
-            // BLOCK and ENDBLK are kept when they carry a handle; the host's
-            // files from before that have none.
-            if (type == "VERTEX" || type == "SEQEND")
-                continue;
-            if ((type == "BLOCK" || type == "ENDBLK") &&
-                (scratch.empty() || scratch.front().code != AcDb::kDxfHandle))
+        case Section::entities: {
+            // The VERTEX and SEQEND records the host writes after its own
+            // polylines carry no handle, and BLOCK and ENDBLK in the host's
+            // files from before it kept them neither: the reader passes
+            // over those. Another program's, with their handles, are kept.
+            const bool handled = !scratch.empty() && scratch.front().code == AcDb::kDxfHandle;
+            if (section == Section::blocks && type == "BLOCK") {
+                const auto name = std::find_if(scratch.begin(), scratch.end(), [](const Group& g) {
+                    return g.code == kGroupSectionName;
+                });
+                currentPlace = name != scratch.end() ? trimmed(valueOf(*name)) : std::string_view();
+            }
+            if (!handled && (type == "VERTEX" || type == "SEQEND" ||
+                             (section == Section::blocks && (type == "BLOCK" || type == "ENDBLK"))))
                 continue;
             break;
-        case Section::entities:
-            if (type == "VERTEX" || type == "SEQEND")
-                continue;
-            break;
+        }
         case Section::objects:
             break;
         }
+        if (section == Section::tables || section == Section::blocks)
+            record.place = currentPlace;
         if (es = parseObject(std::move(record)); es != Acad::eOk)
             return es;
     }
@@ -612,7 +640,7 @@ void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, Owned
     }
 }
 
-AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
+AcDbObject* DxfFileReader::newObjectFor(const Record& record, bool keepWhole) const {
     if (!record.tableKind.empty()) {
         for (const DxfTableKind& kind : dxfTableKinds())
             if (kind.name == record.tableKind)
@@ -654,9 +682,13 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record) const {
                 subclassMarkers.push_back(dxf::decodeText(trimmed(valueOf(group)), codePage));
         known = builtInClasses.emplace(kind, dxfBuiltInClass(record.type, subclassMarkers)).first;
     }
-    if (AcRxClass* builtIn = known->second)
+    if (AcRxClass* builtIn = known->second; builtIn != nullptr && !keepWhole)
         if (AcDbObject* object = newObjectOf(builtIn))
             return object;
+    return newKeptRecord(record);
+}
+
+AcDbObject* DxfFileReader::newKeptRecord(const Record& record) {
     SavedClass unknown;
     unknown.dxfName = record.type;
     unknown.isEntity = record.section == Section::entities || record.section == Section::blocks;
@@ -672,15 +704,49 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
                (record.type == L"APPID" ||
                 (record.type == kDxfTableRecord && record.tableKind == "APPID"));
     };
-    const auto isRemade = [&isApps](const Record& record) {
+    // The named-object dictionary's groups of dictionaries and layouts, and
+    // the layouts those list.
+    const auto root = std::find_if(records.begin(), records.end(), [](const Record& record) {
+        return record.section == Section::objects;
+    });
+    std::unordered_set<Adesk::UInt64> madeDictionaries;
+    if (root != records.end())
+        for (size_t i = 0; i + 1 < root->groups.size(); ++i) {
+            const std::string_view key = trimmed(valueOf(root->groups[i]));
+            if (root->groups[i].code == 3 && root->groups[i + 1].code == 350 &&
+                (key == "ACAD_GROUP" || key == "ACAD_LAYOUT"))
+                madeDictionaries.insert(root->groups[i + 1].number.handle);
+        }
+    const auto isOfMadeKind = [&](const Record& record) {
         if (record.section == Section::blocks)
             return record.type == kDxfBlockBegin || record.type == kDxfBlockEnd;
+        if (record.section == Section::objects)
+            return (record.type == kDxfDictionary &&
+                    madeDictionaries.count(record.handle.asUInt64()) != 0) ||
+                   (record.type == kDxfLayout &&
+                    madeDictionaries.count(record.owner.asUInt64()) != 0);
         if (record.section != Section::tables)
             return false;
         const auto order = dxfTableOrder();
         return isApps(record) ||
                (record.type == kDxfTableRecord && !isDxfHostTable(record.tableKind) &&
                 std::find(order.begin(), order.end(), record.tableKind) != order.end());
+    };
+    // A record of such a kind is one the writer made when it holds what the
+    // writer makes, and a made table owns only made records.
+    std::unordered_set<Adesk::UInt64> made;
+    for (const Record& record : records)
+        if (isOfMadeKind(record) && holdsWhatIsMade(record))
+            made.insert(record.handle.asUInt64());
+    for (const Record& record : records)
+        if (!record.owner.isNull() && made.count(record.handle.asUInt64()) == 0)
+            made.erase(record.owner.asUInt64());
+    // A layout is made only in a made dictionary.
+    for (const Record& record : records)
+        if (record.type == kDxfLayout && made.count(record.owner.asUInt64()) == 0)
+            made.erase(record.handle.asUInt64());
+    const auto isRemade = [&made](const Record& record) {
+        return made.count(record.handle.asUInt64()) != 0;
     };
     AcDbHandle top;
     for (const Record& record : records)
@@ -693,10 +759,162 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
             first = record.handle;
     if (first.isNull())
         return first;
+    std::unordered_set<Adesk::UInt64> leftOut;
+    for (const Record& record : records)
+        if (isRemade(record) && !(record.handle < first))
+            leftOut.insert(record.handle.asUInt64());
+    // The named-object dictionary no longer lists what is left out.
+    if (root != records.end()) {
+        for (size_t i = 0; i + 1 < root->groups.size();) {
+            if (root->groups[i].code == 3 && root->groups[i + 1].code == 350 &&
+                leftOut.count(root->groups[i + 1].number.handle) != 0)
+                root->groups.erase(root->groups.begin() + static_cast<std::ptrdiff_t>(i),
+                                   root->groups.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            else
+                ++i;
+        }
+    }
     std::erase_if(records, [&](const Record& record) {
-        return isRemade(record) && !(record.handle < first);
+        return leftOut.count(record.handle.asUInt64()) != 0;
     });
     return first;
+}
+
+void DxfFileReader::giveOwners() {
+    // Names compare without regard to case: files of older programs spell
+    // the spaces in capitals.
+    const auto key = [this](std::string_view name) {
+        std::wstring upper = dxf::decodeText(name, codePage);
+        for (wchar_t& c : upper)
+            c = static_cast<wchar_t>(std::towupper(c));
+        return upper;
+    };
+    std::map<std::string_view, AcDbHandle, std::less<>> tables;
+    std::map<std::wstring, AcDbHandle> blocks;
+    std::unordered_map<Adesk::UInt64, AcDbHandle> listedBy;
+    for (const Record& record : records) {
+        if (!record.tableKind.empty())
+            tables.emplace(record.tableKind, record.handle);
+        if (record.section == Section::tables && record.place == "BLOCK_RECORD")
+            for (const Group& group : record.groups)
+                if (group.code == kGroupSectionName) {
+                    blocks.emplace(key(valueOf(group)), record.handle);
+                    break;
+                }
+        if (record.section == Section::objects && record.type == kDxfDictionary)
+            for (const Group& group : record.groups)
+                if (group.code == 350 || group.code == 360)
+                    listedBy.emplace(group.number.handle, record.handle);
+    }
+    const auto blockNamed = [&](std::wstring name) {
+        const auto found = blocks.find(name);
+        return found != blocks.end() ? found->second : AcDbHandle();
+    };
+    bool namedObjects = true;
+    for (Record& record : records) {
+        const bool first = namedObjects && record.section == Section::objects;
+        if (first)
+            namedObjects = false;
+        if (!record.owner.isNull() || !record.tableKind.empty() || first)
+            continue;
+        AcDbHandle owner;
+        switch (record.section) {
+        case Section::tables:
+            if (const auto table = tables.find(record.place); table != tables.end())
+                owner = table->second;
+            break;
+        case Section::blocks:
+            owner = blockNamed(key(record.place));
+            break;
+        case Section::entities: {
+            const bool paper =
+                std::any_of(record.groups.begin(), record.groups.end(), [](const Group& g) {
+                    return g.code == kGroupPaperSpace && g.number.integer == 1;
+                });
+            owner = blockNamed(paper ? L"*PAPER_SPACE" : L"*MODEL_SPACE");
+            break;
+        }
+        case Section::objects:
+            if (const auto lister = listedBy.find(record.handle.asUInt64());
+                lister != listedBy.end())
+                owner = lister->second;
+            break;
+        case Section::none:
+        case Section::header:
+        case Section::classes:
+            break;
+        }
+        if (owner.isNull())
+            continue;
+        // The owner as the file would have given it, after the handle.
+        Group ownerGroup = record.groups.front();
+        ownerGroup.code = AcDb::kDxfSoftPointerId;
+        ownerGroup.number.handle = owner.asUInt64();
+        record.groups.insert(record.groups.begin() + 1, ownerGroup);
+        record.owner = owner;
+    }
+}
+
+bool DxfFileReader::holdsWhatIsMade(const Record& record) {
+    // The record's own groups, after its handle and owner.
+    size_t own = 0;
+    while (own < record.groups.size() && own < 2 &&
+           (record.groups[own].code == AcDb::kDxfHandle ||
+            record.groups[own].code == AcDb::kDxfSoftPointerId))
+        ++own;
+    std::vector<OwnedDxfItem> items = itemsOf(std::vector<Group>(
+        record.groups.begin() + static_cast<std::ptrdiff_t>(own), record.groups.end()));
+    const auto textOf = [&items](short code, size_t from = 0) -> std::wstring {
+        for (size_t i = from; i < items.size(); ++i)
+            if (items[i].code == code)
+                return items[i].text;
+        return {};
+    };
+    if (record.type == kDxfTableRecord) {
+        const auto count = std::find_if(items.begin(), items.end(),
+                                        [](const OwnedDxfItem& item) { return item.code == 70; });
+        if (count == items.end())
+            return false;
+        std::vector<OwnedDxfItem> table =
+            dxfmade::table(dxf::decodeText(record.tableKind, codePage), count->integer);
+        // A table of the host's kinds holds its name in the record's type.
+        if (isDxfHostTable(record.tableKind))
+            table.erase(table.begin());
+        return dxfmade::sameItems(items, table);
+    }
+    if (record.type == L"APPID")
+        return dxfmade::sameItems(items, dxfmade::application(textOf(2)));
+    if (record.type == kDxfBlockBegin)
+        return dxfmade::sameItems(items, dxfmade::blockBegin(textOf(2)));
+    if (record.type == kDxfBlockEnd)
+        return dxfmade::sameItems(items, dxfmade::blockEnd());
+    if (record.type == kDxfDictionary) {
+        // Its entries are the layouts, which are checked on their own.
+        const std::vector<OwnedDxfItem> head = dxfmade::dictionary();
+        if (items.size() < head.size())
+            return false;
+        std::vector<OwnedDxfItem> rest(items.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                                       items.end());
+        items.resize(head.size());
+        for (size_t i = 0; i < rest.size(); ++i)
+            if (rest[i].code != (i % 2 == 0 ? 3 : 350))
+                return false;
+        return rest.size() % 2 == 0 && dxfmade::sameItems(items, head);
+    }
+    if (record.type == kDxfLayout) {
+        const auto layout = std::find_if(items.begin(), items.end(), [](const OwnedDxfItem& item) {
+            return item.code == AcDb::kDxfSubclass && item.text == L"AcDbLayout";
+        });
+        if (layout == items.end() || items.back().code != AcDb::kDxfSoftPointerId)
+            return false;
+        const auto at = static_cast<size_t>(layout - items.begin());
+        const auto tab = std::find_if(layout, items.end(),
+                                      [](const OwnedDxfItem& item) { return item.code == 71; });
+        return tab != items.end() &&
+               dxfmade::sameItems(
+                   items, dxfmade::layout(textOf(1, at), items.back().handle, tab->integer));
+    }
+    return false;
 }
 
 Acad::ErrorStatus DxfFileReader::load() {
@@ -713,9 +931,14 @@ Acad::ErrorStatus DxfFileReader::load() {
     };
 
     const AcDbHandle firstMade = leaveOutMadeRecords();
+    giveOwners();
     DrawingRoots roots;
-    for (Record& record : records) {
-        record.object = newObjectFor(record);
+    for (size_t i = 0; i < records.size(); ++i) {
+        Record& record = records[i];
+        // A polyline whose vertices stand in VERTEX records of their own, as
+        // other programs write it, is kept whole with them.
+        const bool vertexRecords = i + 1 < records.size() && records[i + 1].type == L"VERTEX";
+        record.object = newObjectFor(record, vertexRecords);
         if (record.object == nullptr)
             return abandon(fail(record.line, L"no class makes " + record.type + L" objects"));
         DrawingFileAccess::place(db, record.handle, record.object);
@@ -759,23 +982,136 @@ Acad::ErrorStatus DxfFileReader::load() {
     return Acad::eOk;
 }
 
+namespace {
+
+// The properties every entity has: another program may write them after
+// its class's subclass marker.
+constexpr short kEntityPropertyCodes[] = {6, 8, 48, 60, 62, 370};
+
+bool isEntityProperty(Adesk::Int64 code) {
+    return std::find(std::begin(kEntityPropertyCodes), std::end(kEntityPropertyCodes), code) !=
+           std::end(kEntityPropertyCodes);
+}
+
+} // namespace
+
+std::pair<size_t, size_t> DxfFileReader::entityPart(const std::vector<Group>& groups) const {
+    const auto isMarker = [this](const Group& group, std::string_view name) {
+        return group.code == AcDb::kDxfSubclass &&
+               (name.empty() || trimmed(valueOf(group)) == name);
+    };
+    const auto entity = std::find_if(groups.begin(), groups.end(),
+                                     [&](const Group& g) { return isMarker(g, "AcDbEntity"); });
+    if (entity == groups.end())
+        return {groups.size(), groups.size()};
+    const auto next =
+        std::find_if(entity + 1, groups.end(), [&](const Group& g) { return isMarker(g, {}); });
+    return {static_cast<size_t>(entity - groups.begin()),
+            static_cast<size_t>(next - groups.begin())};
+}
+
+void DxfFileReader::gatherEntityProperties(std::vector<Group>& groups) const {
+    // The properties after the class's marker move before it, in their order.
+    const auto next = groups.begin() + static_cast<std::ptrdiff_t>(entityPart(groups).second);
+    std::stable_partition(next, groups.end(),
+                          [](const Group& g) { return isEntityProperty(g.code); });
+}
+
+void DxfFileReader::dropProxyGraphics(std::vector<Group>& groups) const {
+    const auto [first, next] = entityPart(groups);
+    const auto begin = groups.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = groups.begin() + static_cast<std::ptrdiff_t>(next);
+    groups.erase(std::remove_if(begin, end,
+                                [](const Group& g) {
+                                    return g.code == kGroupProxyGraphicsSize ||
+                                           g.code == kGroupBinary;
+                                }),
+                 end);
+}
+
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
-    AcDbObject* object = record.object;
-    filer.clear();
-    size_t used = 0;
-    for (size_t i = 0; i < record.groups.size(); i += used) {
-        itemAt(record.groups, i, objectItem, used);
-        objectItem.writeTo(&filer, &db);
+    const bool builtInEntity = ProxyContent::of(record.object) == nullptr &&
+                               AcDbEntity::cast(record.object) != nullptr &&
+                               isDxfBuiltInClass(record.object->isA());
+    if (builtInEntity)
+        gatherEntityProperties(record.groups);
+    else if (const auto* entity = AcDbEntity::cast(record.object);
+             entity != nullptr && proxygraphics::isDrawnForOthers(entity))
+        dropProxyGraphics(record.groups);
+    // The first group of each item, so that a group the object's reader
+    // stopped at can be named by its line.
+    itemStarts.clear();
+    const auto readInto = [&](AcDbObject* object) {
+        filer.clear();
+        size_t used = 0;
+        for (size_t i = 0; i < record.groups.size(); i += used) {
+            itemStarts.push_back(i);
+            itemAt(record.groups, i, objectItem, used);
+            objectItem.writeTo(&filer, &db);
+        }
+        filer.rewind();
+        return DrawingFileAccess::withLoadAccess(object, [&] { return object->dxfIn(&filer); });
+    };
+    Acad::ErrorStatus es = readInto(record.object);
+    // The group the reader left first, or the one it failed at; none when
+    // it took every one.
+    const auto groupOfItem = [&](size_t item) -> const Group* {
+        return item < itemStarts.size() ? &record.groups[itemStarts[item]] : nullptr;
+    };
+    const auto stoppedAt = [&] { return groupOfItem(filer.position()); };
+    // The host's own tables, records, dictionaries and Xrecords keep the
+    // groups they do not read, each where it stood, and read the rest.
+    const bool keepsGroups = ProxyContent::of(record.object) == nullptr &&
+                             AcDbEntity::cast(record.object) == nullptr &&
+                             isDxfBuiltInClass(record.object->isA());
+    std::vector<DxfKeptGroup> kept;
+    while (keepsGroups && es == Acad::eOk && stoppedAt() != nullptr) {
+        const size_t item = filer.position();
+        const size_t from = itemStarts[item];
+        const size_t to =
+            item + 1 < itemStarts.size() ? itemStarts[item + 1] : record.groups.size();
+        size_t used = 0;
+        itemAt(record.groups, from, kept.emplace_back().item, used);
+        kept.back().position = item;
+        record.groups.erase(record.groups.begin() + static_cast<std::ptrdiff_t>(from),
+                            record.groups.begin() + static_cast<std::ptrdiff_t>(to));
+        itemStarts.clear();
+        es = readInto(record.object);
     }
-    filer.rewind();
-    const Acad::ErrorStatus es =
-        DrawingFileAccess::withLoadAccess(object, [&] { return object->dxfIn(&filer); });
+    if (!kept.empty())
+        DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
+    // A group the class did not expect where it stood: the record holds
+    // more than the class reads, which is no damage to the file.
+    const bool unexpectedGroup = es == Acad::eDxfSubclassMissing ||
+                                 es == Acad::eUnexpectedDxfGroup ||
+                                 es == Acad::eUnexpectedDxfGroupPushedBack;
+    if ((es == Acad::eOk && stoppedAt() != nullptr) || (builtInEntity && unexpectedGroup)) {
+        if (builtInEntity) {
+            // A host entity that does not take every group, or meets one it
+            // does not expect, is kept whole, as a proxy of its record.
+            AcDbObject* kept = newKeptRecord(record);
+            DrawingFileAccess::replace(record.object, kept);
+            record.object = kept;
+            itemStarts.clear();
+            es = readInto(kept);
+        } else {
+            const Group& left = *stoppedAt();
+            fail(lineOf(left), L"object " + record.handle.asText() + L" (" + record.type +
+                                   L"): group " + std::to_wstring(left.code) +
+                                   L" is not read by its class");
+            return Acad::eDxfError;
+        }
+    }
     if (es != Acad::eOk) {
-        fail(record.line, L"object " + record.handle.asText() + L" (" + record.type + L"): " +
-                              acadErrorStatusMeaning(es));
+        const Group* left = groupOfItem(filer.stopPosition());
+        fail(left != nullptr ? lineOf(*left) : record.line,
+             L"object " + record.handle.asText() + L" (" + record.type + L"): " +
+                 (left != nullptr ? L"at group " + std::to_wstring(left->code) + L": " : L"") +
+                 acadErrorStatusMeaning(es));
         return es;
     }
-    DrawingFileAccess::attach(object, DrawingFileAccess::idOf(db, record.extensionDictionary),
+    DrawingFileAccess::attach(record.object,
+                              DrawingFileAccess::idOf(db, record.extensionDictionary),
                               DrawingFileAccess::idsOf(db, record.reactors), itemsOf(record.xdata));
     // The object holds what its groups gave; their memory goes at once.
     std::vector<Group>().swap(record.groups);

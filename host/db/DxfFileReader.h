@@ -3,11 +3,17 @@
 // same database (handles, owners, links, reactors, extension dictionaries,
 // extended data, tables, the named-object dictionary, header values); an
 // object whose class is not registered comes back as a proxy that keeps its
-// groups, and so do the tables the host does not use with their records and
-// the BLOCK and ENDBLK records; the header variables the host does not set
-// and the class records are kept with the database (DxfKeptData); every
-// damage to the file gives a status and a message naming the line, never a
-// crash. Another version, or a binary DXF file, is refused by name.
+// groups, and so do a host entity's record that the entity does not read
+// whole (another program's record with more than the host's entity holds or
+// with a group where the entity does not expect one, as a paper-space
+// entity's 67, or a polyline followed by VERTEX records of their own), the VERTEX,
+// ATTRIB and SEQEND records another program wrote, the tables the host does
+// not use with their records and the BLOCK and ENDBLK records; any other
+// object that leaves a group unread refuses the file, naming the group and
+// its line; the header variables the host does not set and the class
+// records are kept with the database (DxfKeptData); every damage to the
+// file gives a status and a message naming the line, never a crash.
+// Another version, or a binary DXF file, is refused by name.
 //
 // The whole file is checked before the database is touched: its structure,
 // its handles and every value against its group code. A failure after that
@@ -67,6 +73,9 @@ private:
     struct Record {
         std::wstring type;
         std::string_view tableKind;
+        /// Where the record stands: in TABLES the kind of its table, in
+        /// BLOCKS the name of its block.
+        std::string_view place;
         Section section = Section::none;
         size_t line = 0;
         AcDbHandle handle;
@@ -111,12 +120,38 @@ private:
     Acad::ErrorStatus load();
     /// Leaves out the records the host's writer made for the file alone
     /// (the format's tables the host does not use, APPID records, BLOCK and
-    /// ENDBLK, when they lie above every other handle of the file; the APPID
-    /// table and records only from the first made record of another kind
-    /// on); answers
-    /// the first of their handles, or the null handle when there are none.
+    /// ENDBLK, the dictionaries of groups and layouts and the layouts): those
+    /// that hold what the writer makes and lie above every other handle of
+    /// the file (the APPID table and records only from the first made record
+    /// of another kind on). Answers the first of their handles, or the null
+    /// handle when there are none.
     AcDbHandle leaveOutMadeRecords();
-    AcDbObject* newObjectFor(const Record& record) const;
+    /// Whether a record holds what the writer makes for a record of its
+    /// kind for the file alone (DxfMadeRecords).
+    bool holdsWhatIsMade(const Record& record);
+    /// Gives a record the file gives no owner the owner other readers give
+    /// it: a table record its table, an entity the block it stands in (in
+    /// ENTITIES model space, or paper space with group 67), an object the
+    /// dictionary that lists it.
+    void giveOwners();
+    /// The object a record makes; `keepWhole` makes it a proxy that keeps
+    /// the record's groups, whatever its type.
+    AcDbObject* newObjectFor(const Record& record, bool keepWhole) const;
+    static AcDbObject* newKeptRecord(const Record& record);
+    /// Moves the entity properties (layer, colour and the like) that follow
+    /// a host entity's class marker into its AcDbEntity part.
+    void gatherEntityProperties(std::vector<Group>& groups) const;
+    /// Drops the proxy graphics from the common part of an entity whose
+    /// class draws it: each save draws them anew.
+    void dropProxyGraphics(std::vector<Group>& groups) const;
+    /// Where the AcDbEntity part of a record's groups starts (its marker)
+    /// and ends (the next marker); both the groups' size without one.
+    std::pair<size_t, size_t> entityPart(const std::vector<Group>& groups) const;
+    /// Reads the object's groups into it. A host entity that leaves groups
+    /// unread, or meets one it does not expect, is kept whole as a proxy
+    /// instead; the host's other objects keep the groups they leave; any
+    /// other object that leaves one refuses the file, naming the line of
+    /// the group.
     Acad::ErrorStatus readObject(Record& record);
     /// Refuses a drawing without its required records or with an object
     /// whose owner cannot own it, naming the object's line.
@@ -136,6 +171,10 @@ private:
     /// The line of current's code.
     size_t currentLine = 0;
     bool pushedBack = false;
+    /// The table or block the records being parsed stand in.
+    std::string_view currentPlace;
+    /// The line of the HEADER section's name; 0 before it is met.
+    size_t headerLine = 0;
     UINT codePage = 0;
     std::map<std::string, std::vector<Group>, std::less<>> variables;
     std::vector<std::string> variableOrder;
@@ -152,6 +191,8 @@ private:
     /// One filer and item for every object, emptied before each.
     DxfMemoryFiler filer;
     OwnedDxfItem objectItem;
+    /// The first group of each item in the filer, for the record being read.
+    std::vector<size_t> itemStarts;
     bool objectsStarted = false;
     std::wstring failure;
 };

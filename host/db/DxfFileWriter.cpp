@@ -7,18 +7,22 @@
 #include "host/db/AcDb3dPolylineVertex.h"
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbObjectIterator.h"
+#include "host/db/AcDbProxyEntity.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
 #include "host/db/DxfKeptData.h"
+#include "host/db/DxfMadeRecords.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/HostFiling.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/ProxyContent.h"
+#include "host/db/ProxyGraphics.h"
 #include "host/db/SavedClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/win/CodePage.h"
@@ -70,26 +74,16 @@ constexpr int kXCode = 10;
 constexpr short kGroupSubclass = 100;
 constexpr short kGroupFlags = 70;
 constexpr short kGroupAppName = 1001;
+constexpr int kGroupProxyGraphicsSize = 92;
+constexpr int kGroupBinary = 310;
+// The bytes of proxy graphics in one binary group, as the format writes them.
+constexpr size_t kProxyGraphicsChunk = 127;
 constexpr const ACHAR* kAcadApp = L"ACAD";
 constexpr Adesk::Int16 kInsunitsInches = 1;
 constexpr Adesk::Int16 kInsunitsMillimetres = 4;
 /// The format's tables that the host keeps as proxies (APPID only for a
 /// drawing without registered applications of its own).
 constexpr const ACHAR* kKeptTables[] = {L"VIEW", L"UCS", L"APPID", L"DIMSTYLE"};
-
-OwnedDxfItem textItem(short code, std::wstring_view text) {
-    OwnedDxfItem item;
-    item.code = code;
-    item.text = text;
-    return item;
-}
-
-OwnedDxfItem integerItem(short code, Adesk::Int64 value) {
-    OwnedDxfItem item;
-    item.code = code;
-    item.integer = value;
-    return item;
-}
 
 /// The first of a DXF proxy's own groups with `code`, or null.
 const OwnedDxfItem* keptGroup(const AcDbObject* object, short code) {
@@ -336,6 +330,7 @@ Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
 
 Acad::ErrorStatus DxfFileWriter::writeSections() {
     failure.clear();
+    layerIndex = proxygraphics::layerIndexOf(db);
     makeMissingRecords();
     unwritten.reset(objects);
     // Room for an ordinary drawing's text at once, so that a large file is
@@ -357,6 +352,14 @@ Acad::ErrorStatus DxfFileWriter::writeSections() {
     if (namedObjects != nullptr)
         if (Acad::ErrorStatus es = objectRecord(namedObjects); es != Acad::eOk)
             return es;
+    // The dictionaries made for the file, then the layouts they list.
+    if (Acad::ErrorStatus es = madeRecords(db.namedObjectsDictionaryId().handle(), kDxfDictionary);
+        es != Acad::eOk)
+        return es;
+    for (const MadeRecord& record : made)
+        if (record.type == kDxfDictionary)
+            if (Acad::ErrorStatus es = madeRecords(record.handle, kDxfLayout); es != Acad::eOk)
+                return es;
     for (AcDbObject* object : objects)
         if (unwritten.contains(object) && !isSectionRecord(object))
             if (Acad::ErrorStatus es = objectRecord(object); es != Acad::eOk)
@@ -378,6 +381,15 @@ void DxfFileWriter::indexKeptRecords() {
         else if (const OwnedDxfItem* name = keptGroup(object, kGroupSectionName))
             keptTables.emplace(name->text, object);
     }
+    // The blocks renamed since their BLOCK record was read: the name it
+    // holds, and the block's name now.
+    renamedBlocks.clear();
+    for (const AcDbObject* object : objects)
+        if (isKeptRecordOfType(object, kDxfBlockBegin))
+            if (const OwnedDxfItem* read = keptGroup(object, kGroupSectionName))
+                if (const ACHAR* name = AcDbSymbolTable::recordNameOf(object->ownerId());
+                    name != nullptr && read->text != name)
+                    renamedBlocks.emplace(read->text, name);
 }
 
 AcDbHandle DxfFileWriter::makeRecord(const ACHAR* recordType, AcDbHandle owner,
@@ -432,17 +444,13 @@ void DxfFileWriter::makeMissingRecords() {
             continue;
         const AcDbHandle table = makeRecord(
             kDxfTableRecord, AcDbHandle(),
-            {textItem(kGroupSectionName, kind), textItem(kGroupSubclass, L"AcDbSymbolTable"),
-             integerItem(kGroupFlags, apps ? static_cast<Adesk::Int64>(missingApps.size()) : 0)});
+            dxfmade::table(kind, apps ? static_cast<Adesk::Int64>(missingApps.size()) : 0));
         madeTables.emplace(kind, table);
         if (apps)
             appTable = table;
     }
     for (const std::wstring& app : missingApps)
-        makeRecord(L"APPID", appTable,
-                   {textItem(kGroupSubclass, L"AcDbSymbolTableRecord"),
-                    textItem(kGroupSubclass, L"AcDbRegAppTableRecord"),
-                    textItem(kGroupSectionName, app), integerItem(kGroupFlags, 0)});
+        makeRecord(L"APPID", appTable, dxfmade::application(app));
 
     const auto* blockTable = AcDbSymbolTable::cast(AcDbStub::objectOf(db.blockTableId().stub()));
     if (blockTable == nullptr)
@@ -452,19 +460,53 @@ void DxfFileWriter::makeMissingRecords() {
         const ACHAR* name = AcDbSymbolTable::recordNameOf(blockId);
         if (block == nullptr || block->isErased() || name == nullptr)
             continue;
-        if (keptRecordOf(blockId, kDxfBlockBegin) == nullptr) {
-            OwnedDxfItem base;
-            base.code = kXCode;
-            makeRecord(kDxfBlockBegin, blockId.handle(),
-                       {textItem(kGroupSubclass, L"AcDbEntity"), textItem(8, L"0"),
-                        textItem(kGroupSubclass, L"AcDbBlockBegin"),
-                        textItem(kGroupSectionName, name), integerItem(kGroupFlags, 0), base,
-                        textItem(3, name), textItem(kGroupText, L"")});
-        }
+        if (keptRecordOf(blockId, kDxfBlockBegin) == nullptr)
+            makeRecord(kDxfBlockBegin, blockId.handle(), dxfmade::blockBegin(name));
         if (keptRecordOf(blockId, kDxfBlockEnd) == nullptr)
-            makeRecord(kDxfBlockEnd, blockId.handle(),
-                       {textItem(kGroupSubclass, L"AcDbEntity"), textItem(8, L"0"),
-                        textItem(kGroupSubclass, L"AcDbBlockEnd")});
+            makeRecord(kDxfBlockEnd, blockId.handle(), dxfmade::blockEnd());
+    }
+    makeLayouts();
+}
+
+void DxfFileWriter::makeLayouts() {
+    rootEntries.clear();
+    const AcDbObjectId rootId = db.namedObjectsDictionaryId();
+    const auto* root = AcDbDictionary::cast(AcDbStub::objectOf(rootId.stub()));
+    if (root == nullptr)
+        return;
+    bool hasGroups = false;
+    bool hasLayouts = false;
+    DrawingFileAccess::withReadAccess(root, [&] {
+        hasGroups = root->has(kGroupDictionary);
+        hasLayouts = root->has(kLayoutDictionary);
+        return Acad::eOk;
+    });
+    const std::vector<OwnedDxfItem> dictionary = dxfmade::dictionary();
+    const auto addEntry = [](std::vector<OwnedDxfItem>& items, std::wstring_view key,
+                             AcDbHandle object) {
+        for (OwnedDxfItem& item : dxfmade::entry(key, object))
+            items.push_back(std::move(item));
+    };
+    if (!hasGroups)
+        addEntry(rootEntries, kGroupDictionary,
+                 makeRecord(kDxfDictionary, rootId.handle(), dictionary));
+    if (hasLayouts)
+        return;
+    const AcDbHandle layouts = makeRecord(kDxfDictionary, rootId.handle(), dictionary);
+    addEntry(rootEntries, kLayoutDictionary, layouts);
+    // Model space's layout, then paper space's, each for its block.
+    const std::pair<const ACHAR*, const ACHAR*> spaces[] = {{L"*Model_Space", L"Model"},
+                                                            {L"*Paper_Space", L"Layout1"}};
+    int tab = 0;
+    for (const auto& [block, name] : spaces) {
+        const AcDbObjectId blockId = AcDbSymbolTable::lookUpRecord(db.blockTableId(), block);
+        if (blockId.isNull())
+            continue;
+        const AcDbHandle layout =
+            makeRecord(kDxfLayout, layouts, dxfmade::layout(name, blockId.handle(), tab++));
+        for (MadeRecord& record : made)
+            if (record.handle == layouts)
+                addEntry(record.items, name, layout);
     }
 }
 
@@ -758,8 +800,31 @@ Acad::ErrorStatus DxfFileWriter::entitiesOf(AcDbObject* block) {
         return Acad::eOk;
     for (AcDbObjectId entityId : DrawingFileAccess::entitiesOf(record))
         if (AcDbObject* entity = pending(entityId))
-            if (Acad::ErrorStatus es = objectRecord(entity); es != Acad::eOk)
+            if (Acad::ErrorStatus es = entityRecord(entity); es != Acad::eOk)
                 return es;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileWriter::entityRecord(AcDbObject* entity) {
+    if (Acad::ErrorStatus es = objectRecord(entity); es != Acad::eOk)
+        return es;
+    if (AcDbProxyEntity::cast(entity) == nullptr)
+        return Acad::eOk;
+    const auto owned = keptOwned.find(entity->objectId().handle().asUInt64());
+    if (owned == keptOwned.end())
+        return Acad::eOk;
+    // The vertices or attributes follow the record that owns them, and the
+    // SEQEND that closes them comes last, whatever its handle.
+    std::vector<AcDbObject*> following;
+    for (AcDbObject* kept : owned->second)
+        if (AcDbEntity::cast(kept) != nullptr && unwritten.contains(kept))
+            following.push_back(kept);
+    std::stable_partition(following.begin(), following.end(), [](const AcDbObject* kept) {
+        return !isKeptRecordOfType(kept, L"SEQEND");
+    });
+    for (AcDbObject* kept : following)
+        if (Acad::ErrorStatus es = entityRecord(kept); es != Acad::eOk)
+            return es;
     return Acad::eOk;
 }
 
@@ -767,8 +832,16 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
                                               int addedEntries) {
     unwritten.erase(object);
     filer.clear();
-    const Acad::ErrorStatus es =
-        DrawingFileAccess::withReadAccess(object, [&] { return object->dxfOut(&filer); });
+    auto* entity = AcDbEntity::cast(object);
+    const bool drawnForOthers = entity != nullptr && proxygraphics::isDrawnForOthers(entity);
+    std::vector<Adesk::UInt8> graphics;
+    // The drawing first: an entity that brings itself up to date while it
+    // draws then files what it draws.
+    const Acad::ErrorStatus es = DrawingFileAccess::withReadAccess(object, [&] {
+        if (drawnForOthers)
+            graphics = proxygraphics::of(entity, proxygraphics::Form::dxf, layerIndex);
+        return object->dxfOut(&filer);
+    });
     if (es != Acad::eOk) {
         failure = objectLabel(object) + L": " + acadErrorStatusMeaning(es);
         return es;
@@ -785,7 +858,35 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     bool first = true;
     // A kept table holds its name among its own groups; it stands above.
     bool nameToSkip = !tableKind.empty() && ProxyContent::of(object) != nullptr;
+    // The proxy graphics close the entity's common part, before the marker
+    // of its class.
+    bool inEntityPart = false;
+    // The groups of the file the object's class did not read, where they
+    // stood among its own.
+    const DxfKeptData& keptData = DrawingFileAccess::keptDxfOf(db);
+    const auto keptGroups = keptData.objectGroups.find(object->objectId().handle().asUInt64());
+    const std::vector<DxfKeptGroup> none;
+    const std::vector<DxfKeptGroup>& kept =
+        keptGroups != keptData.objectGroups.end() ? keptGroups->second : none;
+    auto nextKept = kept.begin();
+    const auto keptUpTo = [&](size_t position) {
+        for (; nextKept != kept.end() && nextKept->position <= position; ++nextKept)
+            if (Acad::ErrorStatus es = item(nextKept->item); es != Acad::eOk)
+                return es;
+        return Acad::eOk;
+    };
+    size_t filed = 0;
     while (filer.readResBuf(&read) == Acad::eOk) {
+        if (Acad::ErrorStatus keptStatus = keptUpTo(filed++); keptStatus != Acad::eOk) {
+            failure = objectLabel(object) + L": a kept group cannot be written";
+            return keptStatus;
+        }
+        if (read.restype == kGroupSubclass) {
+            if (inEntityPart)
+                proxyGraphics(graphics);
+            inEntityPart = read.resval.rstring != nullptr &&
+                           std::wstring_view(read.resval.rstring) == L"AcDbEntity";
+        }
         if (nameToSkip && read.restype == kGroupSectionName) {
             nameToSkip = false;
             continue;
@@ -798,6 +899,12 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
         int code = read.restype;
         if (first && code == AcDb::kDxfHandle && recordType == kDxfDimStyleRecord)
             code = kDxfDimStyleHandle;
+        // A kept record names a renamed block by its name now.
+        if (const std::wstring* renamed = renamedBlockName(recordType, read)) {
+            textGroup(code, *renamed);
+            first = false;
+            continue;
+        }
         if (Acad::ErrorStatus itemStatus = filedItem(read, code); itemStatus != Acad::eOk) {
             failure = objectLabel(object) + L": group " + std::to_wstring(read.restype) +
                       L" cannot be written";
@@ -821,6 +928,16 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
         }
         first = false;
     }
+    if (inEntityPart)
+        proxyGraphics(graphics);
+    if (Acad::ErrorStatus keptStatus = keptUpTo(static_cast<size_t>(-1)); keptStatus != Acad::eOk) {
+        failure = objectLabel(object) + L": a kept group cannot be written";
+        return keptStatus;
+    }
+    if (object->objectId() == db.namedObjectsDictionaryId())
+        for (const OwnedDxfItem& entry : rootEntries)
+            if (Acad::ErrorStatus itemStatus = item(entry); itemStatus != Acad::eOk)
+                return itemStatus;
     for (const OwnedDxfItem& xdataItem : DrawingFileAccess::xdataOf(object))
         if (Acad::ErrorStatus itemStatus = item(xdataItem); itemStatus != Acad::eOk) {
             failure = objectLabel(object) + L": extended data cannot be written";
@@ -829,6 +946,33 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     if (AcDb3dPolyline::cast(object) != nullptr || AcDb2dPolyline::cast(object) != nullptr)
         polylineVertices(object);
     return Acad::eOk;
+}
+
+const std::wstring* DxfFileWriter::renamedBlockName(std::wstring_view recordType,
+                                                    const resbuf& read) const {
+    // The block's name in a BLOCK record (2 and 3), and the name of the block
+    // an INSERT or a DIMENSION draws (2).
+    const bool names =
+        (recordType == kDxfBlockBegin && (read.restype == 2 || read.restype == 3)) ||
+        ((recordType == L"INSERT" || recordType == L"DIMENSION") && read.restype == 2);
+    if (!names || renamedBlocks.empty() || filer.lastReadType() != AcDb::kDwgText ||
+        read.resval.rstring == nullptr)
+        return nullptr;
+    const auto found = renamedBlocks.find(read.resval.rstring);
+    return found != renamedBlocks.end() ? &found->second : nullptr;
+}
+
+void DxfFileWriter::proxyGraphics(std::vector<Adesk::UInt8>& graphics) {
+    if (graphics.empty())
+        return;
+    group(kGroupProxyGraphicsSize, integerText(static_cast<Adesk::Int64>(graphics.size())));
+    for (size_t at = 0; at < graphics.size(); at += kProxyGraphicsChunk) {
+        scratch.clear();
+        dxf::appendBytes(scratch, reinterpret_cast<const char*>(graphics.data() + at),
+                         std::min(kProxyGraphicsChunk, graphics.size() - at));
+        group(kGroupBinary, scratch);
+    }
+    graphics.clear();
 }
 
 void DxfFileWriter::polylineVertices(AcDbObject* object) {

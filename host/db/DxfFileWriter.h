@@ -5,7 +5,9 @@
 // object writes its own groups through dxfOutFields, and the writer adds only
 // what the format keeps outside them (the record's type, the persistent
 // reactors and the extension dictionary as 102 groups after the handle, the
-// extended data after the object's groups); erased objects are left out.
+// proxy graphics of an entity of a class the format does not name as 92 and
+// 310 groups at the end of its common part, the extended data after the
+// object's groups); erased objects are left out.
 //
 // The format asks for records no class of the host stands for: the VIEW,
 // UCS and DIMSTYLE tables and the BLOCK and ENDBLK records around each
@@ -16,19 +18,31 @@
 // other of the file, and leaves them out, so the drawing read back is the one
 // saved and its next save makes them again under the same handles.
 //
+// The named-object dictionary of an R2000 drawing lists the dictionaries
+// ACAD_GROUP and ACAD_LAYOUT, the latter with a LAYOUT for model space and
+// one for paper space: those the drawing lacks are made for the file alone
+// as well, and the named-object dictionary's record lists them last.
+//
+// A block renamed after its BLOCK record was read from a file goes by its
+// name now in that record and in the kept INSERT and DIMENSION records that
+// name it.
+//
 // The APPID table is the drawing's registered applications. It must name
 // "ACAD" and every application that names extended data: the records of
 // those the drawing has not registered (and the whole table, for a drawing
 // that registered none) are made for the file alone as well.
 // The VERTEX and SEQEND records after a polyline are written without
 // handles, and the reader passes over them: a polyline keeps its vertices in
-// its own record as well, which is what the reader takes.
+// its own record as well, which is what the reader takes. Another program's
+// VERTEX, ATTRIB and SEQEND records, kept whole, follow the kept record
+// that owns them.
 #pragma once
 
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/OwnedDxfItem.h"
+#include "host/db/ProxyGraphics.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
 
@@ -93,6 +107,9 @@ private:
     /// Indexes the kept proxies, then makes the records the format asks
     /// for that the drawing lacks, under the handles past its seed.
     void makeMissingRecords();
+    /// The ACAD_GROUP and ACAD_LAYOUT dictionaries the drawing lacks, and
+    /// the layouts of model space and paper space in the latter.
+    void makeLayouts();
     void indexKeptRecords();
     AcDbHandle makeRecord(const ACHAR* recordType, AcDbHandle owner,
                           std::vector<OwnedDxfItem> items);
@@ -109,6 +126,8 @@ private:
     /// True for the kept records the TABLES and BLOCKS sections write.
     bool isSectionRecord(const AcDbObject* object) const;
     Acad::ErrorStatus entitiesOf(AcDbObject* block);
+    /// An entity's record; after a kept one, the kept entities it owns.
+    Acad::ErrorStatus entityRecord(AcDbObject* entity);
     /// How many application records this save adds to the table `owner`.
     int madeRecordCount(AcDbHandle owner) const;
     /// `tableKind` makes the record a TABLE of that name; a kept table's own
@@ -118,6 +137,13 @@ private:
     Acad::ErrorStatus objectRecord(AcDbObject* object, std::string_view tableKind = {},
                                    int addedEntries = 0);
     void polylineVertices(AcDbObject* polyline);
+    /// The name now of the renamed block that the group `read` of a kept
+    /// record of `recordType` names, or null.
+    const std::wstring* renamedBlockName(std::wstring_view recordType, const resbuf& read) const;
+    /// The groups of an entity's proxy graphics (none for none); empties
+    /// them, so that they are written once.
+    void proxyGraphics(std::vector<Adesk::UInt8>& graphics);
+
     /// The object behind `id` when the file still has to write it.
     AcDbObject* pending(AcDbObjectId id) const;
 
@@ -187,12 +213,19 @@ private:
     /// handle, in handle order.
     std::map<std::wstring, AcDbObject*> keptTables;
     std::map<Adesk::UInt64, std::vector<AcDbObject*>> keptOwned;
+    /// The blocks renamed since a file was read: old name to new.
+    std::map<std::wstring, std::wstring> renamedBlocks;
     std::vector<MadeRecord> made;
     std::map<std::wstring, AcDbHandle> madeTables;
+    /// The entries of the made dictionaries, at the end of the named-object
+    /// dictionary's groups.
+    std::vector<OwnedDxfItem> rootEntries;
     AcDbHandle nextHandle; // the file's handle seed once the records are made
     /// One filer for every object, emptied before each.
     DxfMemoryFiler filer;
     std::wstring failure;
+    /// The layers by their place in the LAYER table, made once per save.
+    proxygraphics::LayerIndex layerIndex;
     /// Holds a record type made from a class name, while its record is written.
     std::wstring recordTypeRoom;
 };

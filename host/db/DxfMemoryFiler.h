@@ -23,6 +23,11 @@ public:
     /// next object; what was handed out before is no longer valid.
     void clear();
     int itemCount() const { return static_cast<int>(items.size()); }
+    /// The index of the item readResBuf hands out next.
+    size_t position() const { return cursor; }
+    /// The index of the item a reader that failed stopped at: the one it
+    /// read last, or the one it pushed back.
+    size_t stopPosition() const { return canPushBack && cursor > 0 ? cursor - 1 : cursor; }
 
     Acad::ErrorStatus filerStatus() const override { return status; }
     AcDb::FilerType filerType() const override { return type; }

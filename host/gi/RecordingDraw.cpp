@@ -10,10 +10,14 @@ RecordingDraw::RecordingDraw()
 void RecordingDraw::draw(AcGiDrawable* drawable) {
     if (drawable == nullptr)
         return;
+    startDrawing(drawable);
+    drawInBoth(drawable);
+}
+
+void RecordingDraw::startDrawing(AcGiDrawable* drawable) {
     traits.reset();
     geometry.resetStacks();
     drawable->setAttributes(&traits);
-    drawInBoth(drawable);
 }
 
 void RecordingDraw::drawInBoth(AcGiDrawable* drawable) {

@@ -45,6 +45,15 @@ public:
     /// linetype and lineweight), then worldDraw, then viewportDraw when
     /// worldDraw answers false. A null drawable draws nothing.
     void draw(AcGiDrawable* drawable);
+    /// Draws one drawable as the host does for a save: the traits start as
+    /// for draw() and the drawable sets its own, then `routine` draws it
+    /// into the world draw (an entity's saveAs).
+    template <class Routine> void drawForSave(AcGiDrawable* drawable, Routine&& routine) {
+        if (drawable == nullptr)
+            return;
+        startDrawing(drawable);
+        routine(world);
+    }
 
     const std::vector<RecordedPrimitive>& primitives() const { return geometry.records(); }
     /// The records of one kind, in drawing order; they point into
@@ -62,6 +71,8 @@ private:
     friend class RecordingViewportDraw;
     friend class RecordingWorldDraw;
 
+    /// Resets the traits and stacks and lets the drawable set its traits.
+    void startDrawing(AcGiDrawable* drawable);
     /// worldDraw, then viewportDraw when it answers false.
     void drawInBoth(AcGiDrawable* drawable);
     Adesk::Boolean drawNested(AcGiDrawable* drawable);

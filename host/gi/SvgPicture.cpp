@@ -636,8 +636,11 @@ private:
 
 std::string SvgShapeWriter::strokeAttributes(const Paint& paint) const {
     const double widthPixels = std::max(1.0, paint.lineWeightMm * kPixelsPerMm);
-    std::string attributes = " stroke=\"" + SvgText::color(paint.rgb) + "\" stroke-width=\"" +
-                             text.number(widthPixels * unitsPerPixel) + "\"";
+    std::string attributes = " stroke=\"";
+    attributes += SvgText::color(paint.rgb);
+    attributes += "\" stroke-width=\"";
+    attributes += text.number(widthPixels * unitsPerPixel);
+    attributes += '"';
     if (paint.filled)
         attributes += " fill=\"" + SvgText::color(paint.rgb) + "\"";
     if (!paint.dashes.empty()) {

@@ -9,8 +9,9 @@
 
 namespace AcRx {
 
-/// The messages the host sends to acrxEntryPoint. A module ignores any other code.
-enum AppMsgCode {
+/// The messages the host sends to acrxEntryPoint. A module ignores any other
+/// code, which the fixed type can hold.
+enum AppMsgCode : int {
     kInitAppMsg = 1,   // just loaded: initialise
     kUnloadAppMsg = 2, // about to be unloaded
     kLoadDwgMsg = 3,   // a drawing has become the working drawing

@@ -21,11 +21,11 @@ ensure_packages() {
 # The packages every build needs.
 BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
 
-# One LLVM version for the fuzz compiler, its runtime and the formatter, so
-# that a formatting check or a fuzz build never depends on what else the
-# machine happens to have.
+# One LLVM version for the test and fuzz compiler, its runtime, its linker
+# and the formatter, so that a formatting check or a test build never depends
+# on what else the machine happens to have.
 LLVM_VERSION=14
-CLANG_PACKAGES=("clang-$LLVM_VERSION" "libclang-rt-$LLVM_VERSION-dev")
+CLANG_PACKAGES=("clang-$LLVM_VERSION" "libclang-rt-$LLVM_VERSION-dev" "lld-$LLVM_VERSION")
 CLANGXX="clang++-$LLVM_VERSION"
 FORMAT_PACKAGES=("clang-format-$LLVM_VERSION")
 CLANG_FORMAT="clang-format-$LLVM_VERSION"

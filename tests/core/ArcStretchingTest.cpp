@@ -16,7 +16,6 @@ namespace {
 using getest::near;
 using getest::onUnitCircle;
 
-constexpr double kPi = std::numbers::pi;
 const double kRoot2 = std::sqrt(2.0);
 
 /// The three arc points and their offsets, in and out.

@@ -73,7 +73,7 @@ TEST_F(UnitsAndInputsTest, EveryGroupResolvesFromTheStandIn) {
     ACHAR text[kUnitTextSize] = {};
     double length = 1.25;
     EXPECT_EQ(units.RozmerTextuKotyProNacteni(&length, text), 1);
-    EXPECT_EQ(std::wstring(text), L"1.250");
+    EXPECT_EQ(std::wstring(text), L"1.25") << "a length text leaves trailing zeros out";
     EXPECT_EQ(units.FormatujDouble(text, 2.0 / 3.0, 2), 1);
     EXPECT_EQ(std::wstring(text), L"0.67");
 }
@@ -126,8 +126,8 @@ TEST_F(UnitsAndInputsTest, ExportMissingFromTheGroupIsNotCalled) {
 }
 
 // The stand-in converts by the current record: lengths stored in metres,
-// shown in drawing units; text sizes in metres on paper drawn at the drawing
-// scale.
+// shown in drawing units with the record's decimals at most (no trailing
+// zeros); text sizes in metres on paper drawn at the drawing scale.
 TEST_F(UnitsAndInputsTest, StandInConvertsByTheCurrentRecord) {
     UnitSettings settings;
     settings.unitsPerMetre = 1000.0;
@@ -141,7 +141,7 @@ TEST_F(UnitsAndInputsTest, StandInConvertsByTheCurrentRecord) {
     EXPECT_DOUBLE_EQ(length, 1.5);
     ACHAR text[kUnitTextSize] = {};
     units.RozmerProNacteni(&length, text, -2, -1);
-    EXPECT_EQ(std::wstring(text), L"1500.0");
+    EXPECT_EQ(std::wstring(text), L"1500");
     units.RozmerProNacteni(&length, nullptr, -1, 0);
     EXPECT_DOUBLE_EQ(length, 1500.0);
 
@@ -149,7 +149,7 @@ TEST_F(UnitsAndInputsTest, StandInConvertsByTheCurrentRecord) {
         Adesk::Int32 unit;
         const wchar_t* text;
     };
-    const Case cases[] = {{1, L"0.1"}, {2, L"12.5"}, {3, L"125.0"}, {4, L"4.9"}, {-1, L"125.0"}};
+    const Case cases[] = {{1, L"0.1"}, {2, L"12.5"}, {3, L"125"}, {4, L"4.9"}, {-1, L"125"}};
     for (const Case& c : cases) {
         double stored = 0.125;
         units.RozmerProNacteniC(&stored, text, -3, c.unit);

@@ -307,7 +307,7 @@ TEST_F(PlacementJigRun, AGivenPositionPlacesTheViewWithoutAskingAndStacksTheText
     const Line lines[] = {
         {"title", titleId, L"Section A - A", 0.0},
         {"scale text", scaleId, L"M", -3.0},
-        {"element text", elementTextOf(outcome.viewId), L"Elements 1.000", -6.0},
+        {"element text", elementTextOf(outcome.viewId), L"Elements 1", -6.0},
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.name);

@@ -83,9 +83,9 @@ TEST_F(MiradexScaleTest, DrawsAndExplodesTheLabelNotItsOwnString) {
 
     RecordingDraw draw;
     draw.draw(scaleText.get());
-    // The world draw answers false, so the viewport draw draws it as well.
+    // Drawn once: the world draw answers true, and no viewport draws it again.
     const auto texts = draw.primitivesOfKind(RecordedKind::textWithStyle);
-    ASSERT_EQ(texts.size(), 2U);
+    ASSERT_EQ(texts.size(), 1U);
     for (const RecordedPrimitive* text : texts) {
         EXPECT_EQ(text->string, L"A 1:12.5");
         EXPECT_EQ(text->points[0], AcGePoint3d(2, 3, 0));

@@ -227,7 +227,7 @@ TEST_F(DescriptionLinksTest, ErasingADescriptionWithoutNodesTellsOnlyTheExactLin
         *told = &cut->told;
         return cut;
     };
-    auto rowCutOf = [this](bool** told) {
+    auto rowCutOf = [](bool** told) {
         auto* cut = new Told<OmRcBarRowCut>();
         *told = &cut->told;
         return cut;

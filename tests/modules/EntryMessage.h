@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/rx/AcRxEntryPoint.h"
 #include "host/win/WinModule.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,17 @@ namespace omrc::test {
 /// `database` working, which is put back afterwards; the entry's answer, or
 /// -1 (and a failure) when the module or its entry is missing.
 inline int sendToEntry(const ACHAR* fileName, int message, AcDbDatabase* database) {
-    using Entry = int (*)(int, void*);
     const HMODULE module = GetModuleHandleW(fileName);
-    const auto entry = module != nullptr
-                           ? reinterpret_cast<Entry>(GetProcAddress(module, "acrxEntryPoint"))
-                           : nullptr;
+    const auto entry =
+        module != nullptr
+            ? reinterpret_cast<AcRxEntryPointFunction>(GetProcAddress(module, "acrxEntryPoint"))
+            : nullptr;
     EXPECT_NE(entry, nullptr);
     AcDbHostApplicationServices* services = acdbHostApplicationServices();
     AcDbDatabase* const working = services->workingDatabase();
     services->setWorkingDatabase(database);
-    const int answer = entry != nullptr ? entry(message, nullptr) : -1;
+    const int answer =
+        entry != nullptr ? entry(static_cast<AcRx::AppMsgCode>(message), nullptr) : -1;
     services->setWorkingDatabase(working);
     return answer;
 }

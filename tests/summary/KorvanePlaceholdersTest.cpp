@@ -31,8 +31,10 @@ namespace {
 
 using namespace omrc::test;
 
-/// The base module's number formats: counts with "%g", lengths with three
-/// decimals times the unit code.
+/// The base module's number formats in a drawing in millimetres: a stored
+/// length in drawing units with three decimals, lengths in a unit with three
+/// decimals times the unit code. Counts are no lengths and never come out
+/// of them.
 class NumberFormats {
 public:
     NumberFormats()
@@ -45,7 +47,7 @@ public:
 
 private:
     static Adesk::Int32 number(double* value, ACHAR* text, Adesk::Int32, Adesk::Int32) {
-        std::swprintf(text, kUnitTextSize, L"%g", *value);
+        std::swprintf(text, kUnitTextSize, L"%.3f", *value * 1000.0);
         return 1;
     }
     static Adesk::Int32 length(double* value, ACHAR* text, Adesk::Int32, Adesk::Int32 unit) {

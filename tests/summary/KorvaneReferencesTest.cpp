@@ -130,7 +130,6 @@ TEST_F(KorvaneReferencesTest, TheFormworksComeFromTheSummaryModuleWithoutLoading
         ids->setLogicalLength(0);
         ids->append(listed);
         *incomplete = incompleteAnswer;
-        return true;
     };
     listed = drawing.addFormwork(1.0);
     const AcDbObjectId summaryId = addSummary(addBar());

@@ -85,7 +85,7 @@ std::string comparableDxf(AcDbDatabase& db, const std::filesystem::path& path) {
     std::string code;
     std::string value;
     while (std::getline(lines, code) && std::getline(lines, value)) {
-        const bool isHandle = code == "  5" || code == "105" || code == "330";
+        const bool isHandle = code == "  5" || code == "105" || code == "330" || code == "350";
         if (text.ends_with("$HANDSEED\n") && code == "  5")
             value.clear();
         else if (isHandle && std::stoull(value, nullptr, 16) >= seed)

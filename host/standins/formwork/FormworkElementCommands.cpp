@@ -7,6 +7,7 @@
 #include "core/ProductSettings.h"
 #include "formwork/FormworkNames.h"
 #include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "host/standins/formwork/FormworkCutCommand.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -17,6 +18,9 @@
 
 #include <cwchar>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -40,6 +44,39 @@ void setActualFormwork(AcDbObjectId id) {
     }
 }
 
+/// The name of the cut, empty when it has none or does not open.
+std::wstring cutName(AcDbObjectId cutId) {
+    AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+    const ACHAR* name = cut.openStatus() == Acad::eOk ? cut->getName() : nullptr;
+    return name != nullptr ? name : L"";
+}
+
+/// The cut's name and the name of the element that already shows one of the
+/// picked cuts among its own; nothing when none does. A pick on an element
+/// drawn over its cut picks the element, and so its cut. A cut an element
+/// only keeps hidden (a section took its place there) may become an element
+/// of its own.
+std::optional<std::pair<std::wstring, std::wstring>> takenCut(const AcDbObjectIdArray& picked) {
+    for (const AcDbObjectId id : picked) {
+        AcDbObjectPointer<OmRcFormwork> element(id, AcDb::kForRead);
+        if (element.openStatus() == Acad::eOk && element->formworkCutCount() > 0)
+            return std::pair{cutName(element->formworkCutAt(0)), element->getName()};
+    }
+    AcDbObjectIdArray elements;
+    collectFormworks(&elements);
+    for (const AcDbObjectId elementId : elements) {
+        AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForRead);
+        if (element.openStatus() != Acad::eOk)
+            continue;
+        AcDbObjectIdArray shown;
+        element->getFormworkCuts(&shown);
+        for (const AcDbObjectId cutId : picked)
+            if (shown.contains(cutId))
+                return std::pair{cutName(cutId), element->getName()};
+    }
+    return std::nullopt;
+}
+
 void formworkCommand() {
     ACHAR depthText[kNameSize] = {};
     ACHAR name[kNameSize] = {};
@@ -56,6 +93,13 @@ void formworkCommand() {
                    static_cast<int>(e.code));
         return;
     }
+    if (const auto taken = takenCut(cuts)) {
+        acutPrintf(L"\nThe formwork cut \"%s\" belongs to the element \"%s\"; no formwork is "
+                   L"made.\n",
+                   taken->first.c_str(), taken->second.c_str());
+        unregisterFormworkName(name);
+        return;
+    }
     AcDbObjectId id;
     if (appendToSpace(made.get(), &id, L"*Model_Space", false, false) != Acad::eOk) {
         unregisterFormworkName(name);
@@ -69,6 +113,20 @@ void formworkCommand() {
     acutPrintf(L"\nFormwork \"%s\": %d cuts\n", name, formwork->formworkCutCount());
     formwork->close();
     setActualFormwork(id);
+}
+
+/// Makes the first formwork element picked current, as choosing an element
+/// does in the product; a pick of no element leaves the current one.
+void currentFormworkCommand() {
+    for (const AcDbObjectId id : selectEntities()) {
+        AcDbObjectPointer<OmRcFormwork> element(id, AcDb::kForRead);
+        if (element.openStatus() != Acad::eOk)
+            continue;
+        acutPrintf(L"\nFormwork \"%s\" is current\n", element->getName().c_str());
+        setActualFormwork(id);
+        return;
+    }
+    acutPrintf(L"\nNo formwork element is picked; the current one stays.\n");
 }
 
 void sectionCommand() {
@@ -94,5 +152,7 @@ void sectionCommand() {
 void registerFormworkElementCommands() {
     acedRegCmds->addCommand(kGroup, L"OMRCFORMWORK", L"OMRCFORMWORK", ACRX_CMD_MODAL,
                             formworkCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCCURRENTFORMWORK", L"OMRCCURRENTFORMWORK", ACRX_CMD_MODAL,
+                            currentFormworkCommand);
     acedRegCmds->addCommand(kGroup, L"OMRCSECTION", L"OMRCSECTION", ACRX_CMD_MODAL, sectionCommand);
 }

@@ -7,6 +7,7 @@
 #include "bar/family/DefinitionInsertion.h"
 #include "bar/family/OmRcBarDefinitionRing.h"
 #include "core/ProductSettings.h"
+#include "core/UnitsAndInputs.h"
 #include "core/VxDataBar.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
@@ -48,8 +49,14 @@ bool askText(const ACHAR* prompt, ACHAR (&text)[size], const ACHAR* refusal) {
     return status == RTNORM;
 }
 
-/// A diameter as typed; nothing for a cancelled prompt or a text that is
-/// not a positive finite number as a whole, which is refused.
+/// The factor that carries a definition's metres into drawing units: what
+/// the user types and picks is divided by it before it is filed.
+double drawingUnitsPerMetre() {
+    return UnitsAndInputs().sizeFactor();
+}
+
+/// A diameter as typed, in drawing units; nothing for a cancelled prompt or
+/// a text that is not a positive finite number as a whole, which is refused.
 std::optional<double> askDiameter(const ACHAR* prompt = L"\nDiameter: ") {
     constexpr const ACHAR* kInvalid = L"Invalid diameter";
     ACHAR text[64] = {};
@@ -90,8 +97,8 @@ void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* i
     reportFiling(item, state, filedAs);
 }
 
-/// The picked points until Enter; nothing for a cancelled prompt.
-std::unique_ptr<OmRcBarVertexArray> askPoints() {
+/// The picked points until Enter, in metres; nothing for a cancelled prompt.
+std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
     auto chain = std::make_unique<OmRcBarVertexArray>();
     for (;;) {
         ads_point picked = {};
@@ -100,25 +107,27 @@ std::unique_ptr<OmRcBarVertexArray> askPoints() {
             return chain;
         if (answer != RTNORM)
             return nullptr;
-        chain->append(new OmRcBarVertex(AcGePoint3d(picked[0], picked[1], picked[2])));
+        chain->append(new OmRcBarVertex(
+            AcGePoint3d(picked[0] / perMetre, picked[1] / perMetre, picked[2] / perMetre)));
     }
 }
 
-/// The bar diameter and the item text every filing command opens with;
-/// nothing for a cancelled or refused answer.
-std::optional<double> askDiameterAndItem(ACHAR (&item)[kItemSize]) {
+/// The bar diameter in metres and the item text every filing command opens
+/// with; nothing for a cancelled or refused answer.
+std::optional<double> askDiameterAndItem(ACHAR (&item)[kItemSize], double perMetre) {
     const std::optional<double> diameter = askDiameter();
     if (!diameter || !askText(L"\nItem: ", item, L"Invalid item"))
         return std::nullopt;
-    return diameter;
+    return *diameter / perMetre;
 }
 
 void fileBarCommand() {
+    const double perMetre = drawingUnitsPerMetre();
     ACHAR item[kItemSize] = {};
-    const std::optional<double> diameter = askDiameterAndItem(item);
+    const std::optional<double> diameter = askDiameterAndItem(item, perMetre);
     if (!diameter)
         return;
-    const std::unique_ptr<OmRcBarVertexArray> chain = askPoints();
+    const std::unique_ptr<OmRcBarVertexArray> chain = askPoints(perMetre);
     if (chain == nullptr)
         return;
 
@@ -152,13 +161,15 @@ void fileBarCommand() {
 }
 
 void fileRingCommand() {
+    const double perMetre = drawingUnitsPerMetre();
     ACHAR item[kItemSize] = {};
-    const std::optional<double> diameter = askDiameterAndItem(item);
+    const std::optional<double> diameter = askDiameterAndItem(item, perMetre);
     if (!diameter)
         return;
-    const std::optional<double> ringDiameter = askDiameter(L"\nRing diameter: ");
+    std::optional<double> ringDiameter = askDiameter(L"\nRing diameter: ");
     if (!ringDiameter)
         return;
+    *ringDiameter /= perMetre;
     VxDataBar settings;
     loadBarSettings(settings);
     auto ring = std::make_unique<OmRcBarDefinitionRing>(

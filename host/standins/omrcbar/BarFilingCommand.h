@@ -2,13 +2,17 @@
 // lock reports each as "#" and its name, as the host does for every command):
 // OMRCBAR files a bar definition from a diameter, an item text and picked
 // points, OMRCRING a full ring from a bar diameter, an item text and a ring
-// diameter, each in the working drawing's dictionary under its item. They
-// write the filing's status to the transcript and do nothing else.
+// diameter, each in the working drawing's dictionary under its item. What
+// they take is in drawing units and what they file in metres, as every
+// definition keeps it: the size factor of the current unit settings carries
+// one into the other. They write the filing's status to the transcript and
+// do nothing else.
 // OMRCPLACE places a filed item: an item number, an origin and a point on
 // the bar's X direction in the UCS plane; the placement joins the actual cut
 // of the current formwork element when there is one, else model space
-// without an owner, and its status is written. OMRCUNITS sets the base
-// module's drawing units per metre. OMRCROW builds a row of a picked
+// without an owner, and its status is written. OMRCUNITS sets the drawing
+// units per metre and OMRCSCALE the drawing scale, both kept in the drawing
+// by the base module. OMRCROW builds a row of a picked
 // placement's bar along a picked polyline, from the offsets, orientation
 // mode, overlap hiding and groups answered, and adds it to the placement's
 // owner cut, or to model space without one. OMRCVARROW puts a variable row

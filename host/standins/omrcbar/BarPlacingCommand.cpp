@@ -4,6 +4,8 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
+#include "core/DllArray.h"
+#include "core/ProductRelease.h"
 #include "core/ProductSettings.h"
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
@@ -14,6 +16,7 @@
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/win/WinModule.h"
 
 #include <cmath>
 #include <cwchar>
@@ -90,8 +93,11 @@ void placeBarCommand() {
     acutPrintf(L"\nItem %d placed with status %d\n", item, static_cast<int>(es));
 }
 
-/// Asks for a factor above 0 and writes it into the base module's current
-/// record; anything else is refused as the `refusal`.
+using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double drawingScale);
+
+/// Asks for a factor above 0 and files it, the other setting kept, in the
+/// drawing's unit settings through the base module; anything else, or a
+/// base module that cannot file it, is refused as the `refusal`.
 void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal) {
     ACHAR text[64] = {};
     if (acedGetString(0, prompt, text, 64) != RTNORM)
@@ -99,14 +105,24 @@ void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR
     ACHAR* end = nullptr;
     const double factor = std::wcstod(text, &end);
     UnitsAndInputs units;
-    UnitSettings* settings = units.getSettingPtr();
-    if (end == text || *end != L'\0' || !std::isfinite(factor) || !(factor > 0.0) ||
-        settings == nullptr) {
+    const UnitSettings* settings = units.getSettingPtr();
+    const HMODULE base = loadModule(baseModuleFileName());
+    const auto setDrawingUnits =
+        base != nullptr
+            ? reinterpret_cast<SetDrawingUnitsFunction>(GetProcAddress(base, "SetDrawingUnits"))
+            : nullptr;
+    bool filed = false;
+    if (end != text && *end == L'\0' && std::isfinite(factor) && factor > 0.0 &&
+        settings != nullptr && setDrawingUnits != nullptr) {
+        UnitSettings changed = *settings;
+        changed.*field = factor;
+        filed = setDrawingUnits(changed.unitsPerMetre, changed.drawingScale) != 0;
+    }
+    if (!filed) {
         acutPrintf(L"\n*%ls*\n", refusal);
         hostScriptedAnswers().refuseLast(refusal);
         return;
     }
-    settings->*field = factor;
     acutPrintf(L"%ls%ls\n", prompt, text);
 }
 

@@ -1,14 +1,18 @@
 // The base module's units: the current unit-settings record, and lengths and
 // text sizes converted and written by it. Lengths are stored in metres and
 // shown in drawing units; text sizes are stored in metres on paper and drawn
-// in drawing units at the drawing scale. Every text fits in kUnitTextSize
-// wide characters.
+// in drawing units at the drawing scale. The module's own record holds the
+// working drawing's units and scale, read again whenever it is asked for.
+// Every text fits in kUnitTextSize wide characters.
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
+#include "core/ValueTexts.h"
+#include "host/standins/vxbase/DrawingUnits.h"
 #include "host/win/WinTypes.h"
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -16,8 +20,16 @@ namespace {
 UnitSettings ownSettings;
 UnitSettings* currentSettings = &ownSettings;
 
+/// The current record; the module's own one first takes the working
+/// drawing's settings.
+UnitSettings& current() {
+    if (currentSettings == &ownSettings)
+        readDrawingUnits(&ownSettings);
+    return *currentSettings;
+}
+
 const UnitSettings& settingsOr(const UnitSettings* settings) {
-    return settings != nullptr ? *settings : *currentSettings;
+    return settings != nullptr ? *settings : current();
 }
 
 /// A factor that cannot scale (not above 0, or not a number) counts as 1.
@@ -38,7 +50,7 @@ double unitsPerMetre(Adesk::Int32 unitCode) {
     case 4:
         return 39.37007874015748;
     default:
-        return usableFactor(currentSettings->unitsPerMetre);
+        return usableFactor(current().unitsPerMetre);
     }
 }
 
@@ -52,9 +64,15 @@ void writeNumber(ACHAR* text, double value, int decimals) {
 }
 
 /// Writes a stored length in the unit given as units per metre, with the
-/// current number of decimals.
+/// current number of decimals at most: trailing zeros are left out, as a
+/// drawing's dimension texts leave them out ("5900", "942.478").
 void writeLength(ACHAR* text, double length, double perMetre) {
-    writeNumber(text, length * perMetre, currentSettings->lengthDecimals);
+    writeNumber(text, length * perMetre, current().lengthDecimals);
+    if (std::wcschr(text, L'e') != nullptr)
+        return;
+    std::wstring trimmed = text;
+    stripTrailingZeros(&trimmed);
+    std::swprintf(text, kUnitTextSize, L"%ls", trimmed.c_str());
 }
 
 /// Drawing units per metre of text on paper: a text 5 mm high on a 1:20
@@ -66,12 +84,19 @@ double textSizeFactor(const UnitSettings& settings) {
 } // namespace
 
 OM_EXPORT UnitSettings* GetSettingPtr() {
-    return currentSettings;
+    return &current();
 }
 
 /// Null makes the module's own record current again.
 OM_EXPORT void SetSettingPtr(UnitSettings* settings) {
     currentSettings = settings != nullptr ? settings : &ownSettings;
+}
+
+/// The stand-in's own: files the drawing units per metre and the drawing
+/// scale in the working drawing, as the product's units dialog does; the
+/// module's own record takes them from there. 1 when they are filed.
+OM_EXPORT Adesk::Int32 SetDrawingUnits(double unitsPerMetre, double drawingScale) {
+    return writeDrawingUnits(unitsPerMetre, drawingScale) == Acad::eOk ? 1 : 0;
 }
 
 OM_EXPORT Adesk::Int32 RozmerProUlozeni(const UnitSettings* settings, double* length) {
@@ -87,7 +112,7 @@ OM_EXPORT Adesk::Int32 RozmerProNacteni(double* length, ACHAR* text, Adesk::Int3
                                         Adesk::Int32 /*unit*/) {
     if (length == nullptr)
         return 0;
-    const double perMetre = usableFactor(currentSettings->unitsPerMetre);
+    const double perMetre = usableFactor(current().unitsPerMetre);
     if (text != nullptr)
         writeLength(text, *length, perMetre);
     else
@@ -137,7 +162,7 @@ OM_EXPORT Adesk::Int32 RozmerTextuKotyProUlozeni(const UnitSettings* settings, d
 OM_EXPORT Adesk::Int32 RozmerTextuKotyProNacteni(double* length, ACHAR* text) {
     if (length == nullptr || text == nullptr)
         return 0;
-    writeLength(text, *length, usableFactor(currentSettings->unitsPerMetre));
+    writeLength(text, *length, usableFactor(current().unitsPerMetre));
     return 1;
 }
 
@@ -161,7 +186,7 @@ OM_EXPORT Adesk::Int32 FormatujString(ACHAR* text, const ACHAR* source) {
 OM_EXPORT Adesk::Int32 FormatujDouble(ACHAR* text, double value, Adesk::Int32 decimals) {
     if (text == nullptr)
         return 0;
-    writeNumber(text, value, decimals >= 0 ? decimals : currentSettings->lengthDecimals);
+    writeNumber(text, value, decimals >= 0 ? decimals : current().lengthDecimals);
     return 1;
 }
 

@@ -95,6 +95,15 @@ TEST(OmRcBarDefinitionCounts, ValueTextsAnswerTheirCodes) {
     for (const Case& c : cases)
         EXPECT_EQ(valueText(id, c.code), std::make_pair(c.status, std::wstring(c.text)))
             << "code " << c.code;
+
+    // A text the definition lacks leaves nothing of what the buffer held,
+    // so that a label's placeholder for it stays empty.
+    auto plainBar = makeBar({{0, 0, 0}, {1, 0, 0}}, L"3");
+    plainBar->item.reset();
+    const AcDbObjectId plain = drawing.addDefinition(std::move(plainBar));
+    for (int code : {1, 6})
+        EXPECT_EQ(valueText(plain, code), std::make_pair(Acad::eOk, std::wstring()))
+            << "code " << code;
 }
 
 TEST(OmRcBarDefinitionCounts, AverageLengthRunsOverTheBarsOfTheRows) {

@@ -174,7 +174,8 @@ TEST(OmRcBarVertexArray, AssigningAChainToItselfKeepsItsVertices) {
     fill(&chain, {{0}, {1}, {2}});
     addSamples(&chain);
 
-    chain = chain;
+    OmRcBarVertexArray& itself = chain;
+    chain = itself;
 
     EXPECT_EQ(xs(chain), (std::vector<double>{0, 1, 2}));
     EXPECT_FALSE(hasSamples(chain));

@@ -53,7 +53,8 @@ TEST(OmRcBarVertex, AssigningAVertexWithoutSamplesDropsTheOldOnes) {
     EXPECT_TRUE(target.point.isEqualTo(plain.point));
     EXPECT_EQ(target.arcStart, 0);
 
-    target = target; // self-assignment keeps what it has
+    const OmRcBarVertex& itself = target;
+    target = itself; // self-assignment keeps what it has
     EXPECT_TRUE(target.point.isEqualTo(plain.point));
 }
 

@@ -13,8 +13,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,11 +159,25 @@ std::pair<int, std::string> runPython(const fs::path& folder, const std::string&
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(output)};
 }
 
-TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
-    TempFolder workingFolder;
-    fs::create_directory(workingFolder.path() / "out");
-    const CadhostRun run =
-        runCadhost(workingFolder.path(), {std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr"});
+/// The example session, run once for the tests of what it leaves.
+class CadhostExample : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<TempFolder>();
+        fs::create_directory(folder->path() / "out");
+        run = runCadhost(folder->path(), {std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr"});
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+
+    static std::unique_ptr<TempFolder> folder;
+    static CadhostRun run;
+};
+
+std::unique_ptr<TempFolder> CadhostExample::folder;
+CadhostRun CadhostExample::run;
+
+TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
+    const TempFolder& workingFolder = *folder;
     ASSERT_EQ(run.status, 0) << joined(run.lines);
     EXPECT_TRUE(appearInOrder(run.lines,
                               {
@@ -188,9 +205,9 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: ROTATE",
                                   "Command: MIRROR",
                                   "Command: SCALE",
-                                  "Entity 18 refused (1: refused or not done)",
+                                  "Entity 19 refused (1: refused or not done)",
                                   "Command: EXPLODE",
-                                  "Entity 17 refused (2: not applicable or refused)",
+                                  "Entity 18 refused (2: not applicable or refused)",
                                   "Command: U",
                                   "Undone: EXPLODE",
                                   "Item 6 filed in state 1 as item 6",
@@ -283,8 +300,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
-                                  "Command: OMRCFORMWORK",
-                                  "Formwork \"Beam2\": 1 cuts",
+                                  "Command: OMRCCURRENTFORMWORK",
+                                  "Formwork \"Beam\" is current",
                                   "Section: status 0",
                                   "Command: OMRCMAKECUTVIEW",
                                   "[dialog DrawCutDlg]",
@@ -336,7 +353,7 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "1 found",
                                   "Picture written to out/beam.svg",
                                   "Command: STRETCH",
-                                  "1 found",
+                                  "2 found",
                                   "Saved out/beam.dxf",
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
@@ -468,24 +485,25 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
-    // and 556 high, and around the title and scale text moved below it once
-    // the moved bar made the view follow; the bars it cuts drawn as circles
-    // along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw
-    // mode, and the title with the scale text.
+    // and 1500 high with its near side slanted (the section is made on
+    // "Beam" itself, whose cut was moved on its own), and around the title and
+    // scale text moved below it once the moved bar made the view follow; the bars it cuts drawn as
+    // circles along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
+    // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
-         {"M8800 4150L11200 4150L11200 2800L8800 2800L8800 4150", "M9000 3000L11000 3000",
+         {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9300 2056L11000 2056",
           "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
           "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
           "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
-          "xml:space=\"preserve\"> 1:1<"})
+          "xml:space=\"preserve\"> 1:20<"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     // The moved bar's cut: its dot, 50 below the one above it when the view
     // was made, followed the bar 20 up and then 40 down, and the
     // description's leader runs from its bubble to the dot's centre. The
     // bubble holds the item number and the description line stands beside
     // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
-    // of the text height).
+    // of the text height): one bar of 12.
     EXPECT_EQ(svg.find("M9000 3500L9001 3500"), std::string::npos) << "the dot left where it was\n"
                                                                    << svg;
     for (const char* described :
@@ -493,7 +511,8 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
           "translate(8176 3350) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
           "stroke=\"none\" xml:space=\"preserve\">2<",
           "translate(8295 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">1"})
+          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
+          "12<"})
         EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
     // The summaries, drawn from the binary form, which carries their
     // labels. Each text below: its place, its turn and its font size (1/0.7
@@ -505,13 +524,12 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const std::string& piece : {
              // The bending schedule of the first cut view, moved below the
              // beam: the straight bar of item 2 from 1000 to 6900, 12 wide,
-             // its length above it in the text height the edit dialog set
-             // (3 mm at 1:20), its label below it counting the view's bars:
-             // 16 since the formwork keeps its cut through ERASE and U.
+             // its length above it, its label below it counting the view's
+             // 8 bars.
              std::string("M6900 2506L1000 2506L1000 2494L6900 2494Z"),
-             text("3806 2476) rotate(0)", "86") + "5900.000<",
-             text("3675 2630) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                             "12000/5900000 - 16.000 ks<",
+             std::string(">5900<"),
+             text("3843 2630) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                             "12/5900 - 8 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the short leg leftwards, the long leg upwards and
@@ -519,15 +537,17 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
              // beside it reading upwards.
              std::string("M7600 -1006L8000 -1006L8000 -994L7600 -994Z"),
              std::string("M7994 -1000L7994 -2300L8006 -2300L8006 -1000Z"),
-             text("7984 -1554) rotate(-90)", "57") + "1300.000<",
+             text("7984 -1602) rotate(-90)", "57") + "1300<",
              text("7825 -1395) rotate(-90) scale(1 1)", "71") + "1\u2300"
-                                                                "12000/1700000 - 1.000 ks<",
+                                                                "12/1700 - 1 ks<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
              // one line at y 1600 (the ring's the reference).
              std::string("M10150 -1500L9850 -1500\""),
-             text("9916 -1516) rotate(0)", "57") + "292.000<",
+             text("9964 -1516) rotate(0)", "57") + "292<",
+             text("10345 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                               "8/942.478 - 1 ks<",
              text("10202 -1600) rotate(0) scale(1 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(1 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(1 1)", "143") + "8<",
@@ -537,9 +557,141 @@ TEST(CadhostTest, RunsTheExampleSessionAndLeavesItsFiles) {
              text("11839 -1682) rotate(45)", "57") + "176.777<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
-    // The oblique bar's "0.000" text, at its bend, hidden.
-    EXPECT_EQ(svg.find("translate(11940 -1544)"), std::string::npos) << svg;
+    // The stirrup's label: one bar of 8, 1000 long.
+    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                                         "8/1000 - 1 ks<"),
+              std::string::npos)
+        << svg;
+    // The oblique bar's "250" text, on its vertical leg, hidden.
+    EXPECT_EQ(svg.find(">250<"), std::string::npos) << svg;
     EXPECT_FALSE(fileText(workingFolder.path() / "out/beam.cdwg").empty());
+}
+
+/// The texts of a picture, in the order drawn.
+std::vector<std::string> pictureTexts(const std::string& svg) {
+    std::vector<std::string> texts;
+    const std::regex text(R"(<text [^>]*>([^<]*)</text>)");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
+         ++it)
+        texts.push_back((*it)[1]);
+    return texts;
+}
+
+/// A schedule label "&N&P&S&D1/&L1 - &T ks" read back: bars per placement,
+/// diameter and length in millimetres, count.
+struct Label {
+    int bars = 0;
+    double diameter = 0.0;
+    double length = 0.0;
+    int count = 0;
+};
+
+std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
+    std::vector<Label> labels;
+    const std::regex label(R"(^(\d+)\xE2\x8C\x80([0-9.]+)/([0-9.]+) - (\d+) ks$)");
+    for (const std::string& text : texts) {
+        std::smatch parts;
+        if (std::regex_match(text, parts, label))
+            labels.push_back({std::stoi(parts[1]), std::stod(parts[2]), std::stod(parts[3]),
+                              std::stoi(parts[4])});
+    }
+    return labels;
+}
+
+// Every figure of the example's labels, schedule and description, against
+// the values worked out by hand from the script, in millimetres: once as the
+// session leaves the drawing (1000 units per metre), and once more after
+// OMRCUNITS 1 makes it a drawing in metres and the summaries are written
+// anew. The labels give the same figures in both, to the millimetre; the
+// schedule's segment texts give them in the drawing's units.
+TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres) {
+    TempFolder workingFolder;
+    fs::create_directory(workingFolder.path() / "out");
+    std::ofstream(workingFolder.path() / "metres.scr")
+        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
+        << "\nOMRCUNITS 1\n"
+           "OMRCEDITSUMMARY [h:75 h:76 h:77 h:7B h:7C] textHeight=0.0025 1\n"
+           "SVGOUT out/metres.svg\n";
+    const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+
+    // By hand: item 2 of 12, 50 to 5950 (5900), 8 bars in the view; item 10
+    // of 12, legs 400 and 1000 stretched by 300 (1700); item 11 of 8 on a
+    // circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of 12,
+    // down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
+    // in all); item 8 of 8, 100 + 400 + 100 + 400.
+    const std::vector<Label> expectedLabels = {
+        {1, 12, 5900, 8}, {1, 12, 1700, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
+    const std::vector<double> segments = {5900, 400, 1300, 942.478, 292, 280, 100, 400};
+    struct Picture {
+        const char* file;
+        double unitsPerMetre;
+    };
+    for (const Picture& picture :
+         {Picture{"out/beam.svg", 1000.0}, Picture{"out/metres.svg", 1.0}}) {
+        SCOPED_TRACE(picture.file);
+        const std::vector<std::string> texts =
+            pictureTexts(fileText(workingFolder.path() / picture.file));
+        const std::vector<Label> labels = labelsOf(texts);
+        ASSERT_EQ(labels.size(), expectedLabels.size()) << ::testing::PrintToString(texts);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
+            EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
+            EXPECT_NEAR(labels[i].length, expectedLabels[i].length, 0.5) << "to the millimetre";
+            EXPECT_EQ(labels[i].count, expectedLabels[i].count);
+        }
+        // The description line of item 2's bar cut, and the item bubbles.
+        for (const char* text : {"1\u2300"
+                                 "12",
+                                 "2", "10", "11", "12", "8", " 1:20"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+        // The schedule's segment texts, in the drawing's units, to the
+        // millimetre.
+        for (double millimetres : segments) {
+            const double expected = millimetres / 1000.0 * picture.unitsPerMetre;
+            const double halfMillimetre = 0.0005 * picture.unitsPerMetre;
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const std::string& text) {
+                                        char* end = nullptr;
+                                        const double value = std::strtod(text.c_str(), &end);
+                                        return end != text.c_str() && *end == '\0' &&
+                                               std::abs(value - expected) <= halfMillimetre;
+                                    }))
+                << millimetres << " mm\n"
+                << ::testing::PrintToString(texts);
+        }
+        // No count written as a length, and no length with zeros it does
+        // not need ("8.000 ks", "5900.000").
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(".000"), std::string::npos) << text;
+    }
+}
+
+TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    // Each kind of the system's entities in the example's model space: how
+    // many there are, how many carry proxy graphics and how many of them
+    // ezdxf's drawing add-on drew; then the layouts an R2000 reader finds.
+    // Every entity that draws anything carries its drawing; one placement
+    // and the second view's section mark draw nothing, in the host's own
+    // picture as well.
+    const std::string drawn = omrc::test::runEzdxfScript(
+        "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
+    EXPECT_EQ(drawn, "KORVANE entities 4 graphics 4 drawn 4\n"
+                     "KORVANERING entities 1 graphics 1 drawn 1\n"
+                     "MIRADEX entities 2 graphics 2 drawn 2\n"
+                     "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
+                     "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
+                     "OMRCBARCUT entities 16 graphics 16 drawn 16\n"
+                     "OMRCBARREFERENCE entities 19 graphics 18 drawn 18\n"
+                     "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
+                     "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
+                     "OMRCFORMWORK entities 3 graphics 3 drawn 3\n"
+                     "OMRCFORMWORKCUT entities 7 graphics 7 drawn 7\n"
+                     "OMRCFORMWORKCUT2D entities 2 graphics 2 drawn 2\n"
+                     "OMSHBARDESCRIPTION entities 1 graphics 1 drawn 1\n"
+                     "layouts Model Layout1\n");
 }
 
 TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore) {

@@ -7,6 +7,7 @@
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEntity.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/Transcript.h"
 #include "tests/host/win/TempFolder.h"
@@ -106,8 +107,13 @@ TEST_F(HostFileCommandsTest, AFileThatCannotBeWrittenOrReadFailsTheCommandAndKee
     EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "no file is left behind";
 }
 
-TEST_F(HostFileCommandsTest, SvgOutDrawsModelSpaceWithoutTheErasedEntities) {
+TEST_F(HostFileCommandsTest, SvgOutDrawsModelSpaceWithoutTheErasedOrInvisibleEntities) {
     ASSERT_TRUE(runScript(L"PLINE 0,2000 100,2100 \"\"\nERASE 50,2050").isOk);
+    ASSERT_TRUE(runScript(L"PLINE 0,3000 100,3100 \"\"").isOk);
+    AcDbEntity* hidden = nullptr;
+    ASSERT_EQ(acdbOpenObject(hidden, modelSpaceEntities().back(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(hidden->setVisibility(AcDb::kInvisible), Acad::eOk);
+    hidden->close();
     const std::filesystem::path picture = folder.path() / "beam.svg";
     ASSERT_TRUE(runScript(L"SVGOUT \"" + picture.wstring() + L"\"").isOk);
     const std::string svg = readText(picture);
@@ -115,7 +121,8 @@ TEST_F(HostFileCommandsTest, SvgOutDrawsModelSpaceWithoutTheErasedEntities) {
     size_t paths = 0;
     for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1))
         ++paths;
-    EXPECT_EQ(paths, 4u) << "one per side of the outline, none for the erased line\n" << svg;
+    EXPECT_EQ(paths, 4u) << "one per side of the outline, none for the erased or hidden line\n"
+                         << svg;
     EXPECT_NE(hostTranscript().text().find(L"Picture written to "), std::wstring::npos);
     const Run again = runScript(L"SVGOUT \"" + folder.path().wstring() + L"/no/such.svg\"");
     EXPECT_EQ(again.diagnostic.substr(0, 49), L"cadhost: test.scr:1: command SVGOUT failed: canno");

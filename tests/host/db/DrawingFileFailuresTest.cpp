@@ -185,7 +185,16 @@ std::string withCrLf(const std::string& text) {
 }
 
 const DxfDamage kDxfDamages[] = {
-    {"Empty", "", L"ends before EOF"},
+    {"Empty", "", L"line 1: the file is empty"},
+    {"HeaderWithoutTheVersion",
+     "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n4\n  0\nENDSEC\n  0\nSECTION\n  2\n"
+     "OBJECTS\n  0\nENDSEC\n  0\nEOF\n",
+     L"line 3: no $ACADVER in the header"},
+    // The version in lower case is the version: the file is read on, up to
+    // the drawing's structure.
+    {"VersionInLowerCase",
+     minimalDxf("", "").replace(minimalDxf("", "").find("AC1015"), 6, "ac1015"),
+     L"the drawing has no block table"},
     {"NoEof", minimalDxf("", "").substr(0, minimalDxf("", "").size() - 8), L"ends before EOF"},
     {"AnotherVersion", minimalDxf("", "").replace(minimalDxf("", "").find("AC1015"), 6, "AC1027"),
      L"AC1015"},

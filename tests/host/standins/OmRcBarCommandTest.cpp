@@ -9,6 +9,7 @@
 // filed item under its own command name.
 #include "tests/host/app/ScriptSession.h"
 #include "tests/host/standins/ExtractedSummaries.h"
+#include "tests/host/win/TempFolder.h"
 
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
@@ -18,6 +19,7 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbExtents.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -43,34 +46,24 @@ public:
     std::vector<std::wstring> names;
 };
 
-/// The base module's unit record while the object lives, its units per
-/// metre and drawing scale put back afterwards; null settings without the
-/// module.
+/// The base module's unit record, which holds the working drawing's units
+/// and scale whenever it is asked for; null without the module.
 struct BaseUnits {
-    BaseUnits() {
-        const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
-            base != nullptr ? GetProcAddress(base, "GetSettingPtr") : nullptr);
-        settings = getSettings != nullptr ? getSettings() : nullptr;
-        if (settings != nullptr) {
-            unitsBefore = settings->unitsPerMetre;
-            scaleBefore = settings->drawingScale;
-        }
-    }
+    explicit BaseUnits(const wchar_t* fileName = L"OmVxBase18.dbx")
+        : base(LoadLibraryW(fileName)) {}
     ~BaseUnits() {
-        if (settings != nullptr) {
-            settings->unitsPerMetre = unitsBefore;
-            settings->drawingScale = scaleBefore;
-        }
         if (base != nullptr)
             FreeLibrary(base);
     }
     BaseUnits(const BaseUnits&) = delete;
     BaseUnits& operator=(const BaseUnits&) = delete;
 
-    HMODULE base = LoadLibraryW(L"OmVxBase18.dbx");
-    UnitSettings* settings = nullptr;
-    double unitsBefore = 1.0;
-    double scaleBefore = 1.0;
+    HMODULE base = nullptr;
+    const UnitSettings* settings() const {
+        const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
+            base != nullptr ? GetProcAddress(base, "GetSettingPtr") : nullptr);
+        return getSettings != nullptr ? getSettings() : nullptr;
+    }
     /// The base module's text size at the drawing's units and scale.
     double drawnTextSize(double size) const {
         const auto drawn = reinterpret_cast<UnitsAndInputs::RozmerTextuProNacteniAcadFunction>(
@@ -184,13 +177,10 @@ TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsL
 }
 
 TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAreRefused) {
-    // A drawing in millimetres: the base module's unit record says so.
-    BaseUnits units;
-    ASSERT_NE(units.settings, nullptr);
-    units.settings->unitsPerMetre = 1000.0;
-    hostTranscript().clear();
-    // The bar over 12 m asks whether it may stand; 7 (no) leaves it unfiled.
-    const Run run = runScript(L"OMRCBAR 16 1 50,50 5950,50 \"\"\n"
+    // A drawing in millimetres. The bar over 12 m asks whether it may stand;
+    // 7 (no) leaves it unfiled.
+    const Run run = runScript(L"OMRCUNITS 1000\n"
+                              L"OMRCBAR 16 1 50,50 5950,50 \"\"\n"
                               L"OMRCBAR 12 2 0,0 11000,0 11000,900 \"\"\n"
                               L"OMRCBAR 12 3 0,0 12500,0 \"\" 7\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
@@ -274,18 +264,85 @@ TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
 
 TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits) {
     BaseUnits units;
-    ASSERT_NE(units.settings, nullptr);
+    ASSERT_NE(units.settings(), nullptr);
     const Run done = run(L"OMRCUNITS 1000\n"
                          L"OMRCSCALE 20\n"
                          L"OMRCBAR 16 1 0,0 11900,0 \"\"\n"
                          L"OMRCBAR 16 2 0,0 12100,0 \"\" 7\n");
     ASSERT_TRUE(done.isOk) << done.diagnostic;
-    EXPECT_EQ(units.settings->unitsPerMetre, 1000.0);
-    EXPECT_EQ(units.settings->drawingScale, 20.0);
+    // Both releases of the base module read the drawing's settings: the
+    // cut-view module's scale texts see the scale the bar module set.
+    for (const wchar_t* release : {L"OmVxBase18.dbx", L"OmVxBase17.dbx"}) {
+        const BaseUnits base(release);
+        ASSERT_NE(base.settings(), nullptr);
+        EXPECT_EQ(base.settings()->unitsPerMetre, 1000.0);
+        EXPECT_EQ(base.settings()->sizeFactor, 1000.0) << "the definitions' metres in millimetres";
+        EXPECT_EQ(base.settings()->drawingScale, 20.0);
+    }
     EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "5 mm on paper at 1:20 in millimetres";
     EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
+}
+
+TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
+    // The length of a placement along X, as drawn.
+    const auto drawnLength = [](AcDbObjectId id) {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        if (entity == nullptr)
+            return 0.0;
+        AcDbExtents extents;
+        EXPECT_EQ(entity->getGeomExtents(extents), Acad::eOk);
+        entity->close();
+        return extents.maxPoint().x - extents.minPoint().x;
+    };
+    // A bar of 12 mm, 1.5 m long, typed in a drawing in millimetres.
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 1500,0 \"\"\nOMRCPLACE 5 0,0 1,0\n").isOk);
+    ASSERT_EQ(placements().size(), 1U);
+    const AcDbObjectId millimetres = placements().front();
+    EXPECT_NEAR(drawnLength(millimetres), 1500.0, 12.0);
+    // The same bar typed in metres once the drawing is in metres holds the
+    // same metres: it is nothing new, item 5 serves it. The bar placed is
+    // drawn in the drawing's new units.
+    ASSERT_TRUE(run(L"OMRCUNITS 1\nOMRCBAR 0.012 6 0,0 1.5,0 \"\"\n").isOk);
+    EXPECT_NE(transcript().find(L"Item 6 filed in state 2 as item 5\n"), std::wstring::npos);
+    EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
+    EXPECT_NEAR(drawnLength(millimetres), 1.5, 0.012);
+}
+
+TEST_F(BarPlacingCommandTest, UnitsScaleAndMeasurementAreSavedAndOpenedWithTheDrawing) {
+    TempFolder folder;
+    BaseUnits units;
+    struct Case {
+        const wchar_t* form;
+        const wchar_t* item;
+        const wchar_t* end;
+    };
+    for (const auto& [form, item, end] :
+         {Case{L"Dxf", L"7", L"500,0"}, Case{L"Binary", L"8", L"600,0"}}) {
+        SCOPED_TRACE(std::string(form, form + std::wcslen(form)));
+        const std::wstring file = L"\"" + (folder.path() / "units").wstring() + form + L"\"";
+        // Saved in millimetres at 1:20, changed, and opened again.
+        const Run done =
+            run(std::wstring(L"SETVAR MEASUREMENT 1\nOMRCUNITS 1000\nOMRCSCALE 20\n") + L"SAVEAS " +
+                form + L" " + file + L"\n" + L"SETVAR MEASUREMENT 0\nOMRCUNITS 1\nOMRCSCALE 1\n" +
+                L"OPEN " + form + L" " + file + L"\n" + L"OMRCBAR 12 " + item + L" 0,0 " + end +
+                L" \"\"\n");
+        ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+        const UnitSettings* settings = units.settings();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->unitsPerMetre, 1000.0);
+        EXPECT_EQ(settings->sizeFactor, 1000.0);
+        EXPECT_EQ(settings->drawingScale, 20.0);
+        EXPECT_EQ(acdbHostApplicationServices()->workingDatabase()->measurement(), AcDb::kMetric);
+        EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "a new text's height";
+        // A bar of 500 or 600 mm is filed without a question.
+        EXPECT_NE(transcript().find(std::wstring(L"Item ") + item + L" filed in state 1 as item " +
+                                    item + L"\n"),
+                  std::wstring::npos);
+        EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
+    }
 }
 
 TEST_F(BarPlacingCommandTest, EditingCommandsMoveCopyOrRefuseAPlacementAndUndoPutsEveryStreamBack) {
@@ -348,6 +405,29 @@ TEST_F(BarPlacingCommandTest, TheCutCommandTakesOnlyCurvesAsPieces) {
               std::wstring::npos)
         << std::string(said.begin(), said.end());
     EXPECT_EQ(modelSpaceEntities(), entitiesBefore);
+}
+
+TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"PLINE 1000,0 1300,0 1300,400 1000,400 Close\n"
+                          L"OMRCCUT C-C 1 [1150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n")
+                    .isOk);
+    hostTranscript().clear();
+    // The cut of "Beam" refused with a message; its name stays free, so
+    // another cut makes the element under it.
+    const Run run = runScript(L"OMRCFORMWORK 1000 Other [150,0]\n"
+                              L"OMRCFORMWORK 1000 Other [1150,0]\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& said = hostTranscript().text();
+    EXPECT_NE(said.find(L"The formwork cut \"B-B\" belongs to the element \"Beam\"; no "
+                        L"formwork is made.\n"),
+              std::wstring::npos)
+        << std::string(said.begin(), said.end());
+    EXPECT_NE(said.find(L"Formwork \"Other\": 1 cuts\n"), std::wstring::npos);
+    EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
 }
 
 TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {

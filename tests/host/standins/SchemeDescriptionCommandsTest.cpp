@@ -76,14 +76,16 @@ std::wstring typed(const AcGePoint3d& point) {
     return std::to_wstring(point.x) + L"," + std::to_wstring(point.y);
 }
 
-// The summary's figure: its texts carry the markers 10001 to 10005 (10003
-// the length of the straight leg) and the leader of its oblique label 10006.
+// The summary's figure: its texts carry the markers 10001 to 10004 (10003
+// the length of the straight leg) and the leader of its oblique label 10005.
+// A bar of 12 is thinner than the summary's thick bar (32), so its sharp
+// bend has no text of its own.
 constexpr Adesk::LongPtr kLegText = 10003;
-constexpr Adesk::LongPtr kLeader = 10006;
+constexpr Adesk::LongPtr kLeader = 10005;
 
 TEST_F(SchemeDescriptionCommandsTest, SchemeDescHidesThePickedTextAndShowsItAgain) {
     const std::map<Adesk::LongPtr, AcGePoint3d> before = drawnItems();
-    ASSERT_EQ(before.size(), 6u);
+    ASSERT_EQ(before.size(), 5u);
     ASSERT_TRUE(before.contains(kLegText));
     const std::wstring leg = typed(before.at(kLegText));
     const std::wstring summary = handlePick(summaryId);

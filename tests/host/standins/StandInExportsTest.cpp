@@ -42,6 +42,7 @@ const std::vector<const char*> kBaseModuleExports = {
     "GetActualFormwork",
     "MsgBox",
     "SetActualFormwork",
+    "SetDrawingUnits",
 };
 
 struct StandIn {

@@ -1,0 +1,410 @@
+// The proxy graphics stream of an entity, from its recorded drawing.
+#include "host/db/ProxyGraphics.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbStub.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/db/DrawingFileAccess.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfFileLayout.h"
+#include "host/db/DxfMemoryFiler.h"
+#include "host/db/ProxyContent.h"
+#include "host/gi/RecordingDraw.h"
+#include "host/rx/AcRxClass.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace proxygraphics {
+
+namespace {
+
+// The commands of the stream.
+enum Command : Adesk::UInt32 {
+    kCircle = 2,
+    kCircleThreePoints = 3,
+    kCircularArc = 4,
+    kCircularArcThreePoints = 5,
+    kPolyline = 6,
+    kPolygon = 7,
+    kMesh = 8,
+    kShell = 9,
+    kText = 10,
+    kXline = 12,
+    kRay = 13,
+    kColor = 14,
+    kLayer = 16,
+    kFill = 20,
+    kTrueColor = 22,
+    kLineWeight = 23,
+    kPolylineWithNormal = 32,
+    kUnicodeText = 36,
+};
+
+// The shortest chord of an arc, relative to the size of its coordinates.
+constexpr double kShortestChord = 1e-9;
+
+// A true colour: its kind in the high byte, the red, green and blue below.
+constexpr Adesk::UInt32 kTrueColorRgb = 0xC2000000u;
+
+class Stream {
+public:
+    Stream() { bytes.resize(8); }
+
+    void begin(Command command) {
+        start = bytes.size();
+        put(Adesk::UInt32{0});
+        put(static_cast<Adesk::UInt32>(command));
+    }
+    void end() {
+        const auto length = static_cast<Adesk::UInt32>(bytes.size() - start);
+        std::memcpy(bytes.data() + start, &length, sizeof length);
+        ++count;
+    }
+    template <class T> void put(T value) {
+        Adesk::UInt8 raw[sizeof value];
+        std::memcpy(raw, &value, sizeof value);
+        bytes.insert(bytes.end(), raw, raw + sizeof value);
+    }
+    void put(const AcGePoint3d& point) {
+        put(point.x);
+        put(point.y);
+        put(point.z);
+    }
+    void put(const AcGeVector3d& vector) {
+        put(vector.x);
+        put(vector.y);
+        put(vector.z);
+    }
+    /// A text of bytes or of UTF-16 code units, ended by a zero unit and
+    /// padded to four bytes.
+    template <class Unit> void putPadded(const std::basic_string<Unit>& text) {
+        for (Unit unit : text)
+            put(unit);
+        put(Unit{0});
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    }
+    /// The finished stream; empty when no command was written.
+    std::vector<Adesk::UInt8> finish() {
+        if (count == 0)
+            return {};
+        const auto length = static_cast<Adesk::UInt32>(bytes.size());
+        std::memcpy(bytes.data(), &length, sizeof length);
+        std::memcpy(bytes.data() + 4, &count, sizeof count);
+        return std::move(bytes);
+    }
+
+private:
+    std::vector<Adesk::UInt8> bytes;
+    size_t start = 0;
+    Adesk::UInt32 count = 0;
+};
+
+/// The traits the stream has set so far.
+struct StreamTraits {
+    std::optional<Adesk::UInt32> color;
+    std::optional<Adesk::UInt32> layer;
+    std::optional<bool> fill;
+    std::optional<Adesk::Int32> lineWeight;
+};
+
+template <class T> bool changes(std::optional<T>& current, T value) {
+    if (current == value)
+        return false;
+    current = value;
+    return true;
+}
+
+void setTraits(Stream& out, StreamTraits& current, const RecordedTraits& traits,
+               const LayerIndex& layerIndex) {
+    const AcCmEntityColor& color = traits.color;
+    if (color.isByColor()) {
+        const Adesk::UInt32 raw = kTrueColorRgb | (Adesk::UInt32{color.red()} << 16) |
+                                  (Adesk::UInt32{color.green()} << 8) | color.blue();
+        if (changes(current.color, raw)) {
+            out.begin(kTrueColor);
+            out.put(raw);
+            out.end();
+        }
+    } else if (const Adesk::UInt32 index = color.colorIndex(); changes(current.color, index)) {
+        out.begin(kColor);
+        out.put(index);
+        out.end();
+    }
+    if (const std::optional<Adesk::UInt32> layer = layerIndex(traits.layer))
+        if (changes(current.layer, *layer)) {
+            out.begin(kLayer);
+            out.put(*layer);
+            out.end();
+        }
+    if (changes(current.fill, traits.fillType == kAcGiFillAlways)) {
+        out.begin(kFill);
+        out.put(Adesk::UInt32{*current.fill ? 1u : 0u});
+        out.end();
+    }
+    if (changes(current.lineWeight, static_cast<Adesk::Int32>(traits.lineWeight))) {
+        out.begin(kLineWeight);
+        out.put(*current.lineWeight);
+        out.end();
+    }
+}
+
+/// Whether the chord from `from` to `to` is too short for an arc that
+/// other programs can tell from a point.
+bool isPointLike(const AcGePoint3d& from, const AcGePoint3d& to) {
+    return from.distanceTo(to) <= kShortestChord * (1.0 + from.asVector().length());
+}
+
+void putPoints(Stream& out, const std::vector<AcGePoint3d>& points) {
+    out.put(static_cast<Adesk::UInt32>(points.size()));
+    for (const AcGePoint3d& point : points)
+        out.put(point);
+}
+
+void polyline(Stream& out, const std::vector<AcGePoint3d>& points) {
+    if (points.empty())
+        return;
+    out.begin(kPolyline);
+    putPoints(out, points);
+    out.end();
+}
+
+/// The three points of a bulged segment: start, middle of the arc, end.
+AcGePoint3d arcMiddle(const AcGePoint3d& from, const AcGePoint3d& to, double bulge,
+                      const AcGeVector3d& normal) {
+    const AcGeVector3d chord = to - from;
+    // A positive bulge turns counter-clockwise about the normal, so the
+    // middle lies on the right of the chord, at the sagitta.
+    return from + chord / 2.0 +
+           chord.crossProduct(normal).normal() * (bulge * chord.length() / 2.0);
+}
+
+/// A polyline with bulges: its straight runs and its arcs.
+void pline(Stream& out, const RecordedPrimitive& primitive) {
+    const std::vector<AcGePoint3d> points = primitive.worldPoints();
+    const AcGeVector3d normal = (primitive.transform * primitive.normal).normal();
+    std::vector<AcGePoint3d> run;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const double bulge = i < primitive.bulges.size() ? primitive.bulges[i] : 0.0;
+        if (bulge == 0.0 || isPointLike(points[i], points[i + 1]) || normal.isZeroLength()) {
+            if (run.empty())
+                run.push_back(points[i]);
+            run.push_back(points[i + 1]);
+            continue;
+        }
+        polyline(out, run);
+        run.clear();
+        out.begin(kCircularArcThreePoints);
+        out.put(points[i]);
+        out.put(arcMiddle(points[i], points[i + 1], bulge, normal));
+        out.put(points[i + 1]);
+        out.put(Adesk::UInt32{0});
+        out.end();
+    }
+    polyline(out, run);
+}
+
+/// The mesh and shell commands end with the flags of their edge, face and
+/// vertex data: none.
+void noMeshData(Stream& out) {
+    for (int i = 0; i < 3; ++i)
+        out.put(Adesk::UInt32{0});
+}
+
+void text(Stream& out, const RecordedPrimitive& primitive) {
+    const double scale = primitive.transform.scale();
+    bool ascii = true;
+    for (wchar_t c : primitive.string)
+        ascii = ascii && c > 0 && c < 0x80;
+    out.begin(ascii ? kText : kUnicodeText);
+    out.put(primitive.transform * primitive.points.front());
+    out.put((primitive.transform * primitive.normal).normal());
+    out.put(primitive.transform * primitive.direction);
+    out.put(primitive.height * scale);
+    out.put(primitive.widthFactor);
+    out.put(primitive.oblique);
+    if (ascii) {
+        out.putPadded(std::string(primitive.string.begin(), primitive.string.end()));
+    } else {
+        std::u16string units;
+        for (wchar_t c : primitive.string) {
+            const auto code = static_cast<char32_t>(c);
+            if (code < 0x10000) {
+                units.push_back(static_cast<char16_t>(code));
+            } else {
+                units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+                units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+            }
+        }
+        out.putPadded(units);
+    }
+    out.end();
+}
+
+void primitive(Stream& out, const RecordedPrimitive& drawn) {
+    const AcGeMatrix3d& transform = drawn.transform;
+    const std::vector<AcGePoint3d> points = drawn.worldPoints();
+    switch (drawn.kind) {
+    case RecordedKind::circle:
+        out.begin(kCircle);
+        out.put(points.front());
+        out.put(drawn.radius * transform.scale());
+        out.put((transform * drawn.normal).normal());
+        out.end();
+        return;
+    case RecordedKind::circleThreePoints:
+        out.begin(kCircleThreePoints);
+        for (const AcGePoint3d& point : points)
+            out.put(point);
+        out.end();
+        return;
+    case RecordedKind::circularArc:
+        out.begin(kCircularArc);
+        out.put(points.front());
+        out.put(drawn.radius * transform.scale());
+        out.put((transform * drawn.normal).normal());
+        out.put((transform * drawn.startVector).normal());
+        out.put(drawn.sweepAngle);
+        out.put(static_cast<Adesk::UInt32>(drawn.arcType));
+        out.end();
+        return;
+    case RecordedKind::circularArcThreePoints:
+        // An arc whose ends meet is none that other programs can draw: a
+        // bend of no radius draws nothing.
+        if (isPointLike(points[0], points[2]))
+            return;
+        out.begin(kCircularArcThreePoints);
+        for (const AcGePoint3d& point : points)
+            out.put(point);
+        out.put(static_cast<Adesk::UInt32>(drawn.arcType));
+        out.end();
+        return;
+    case RecordedKind::polyline:
+        if (drawn.hasNormal) {
+            out.begin(kPolylineWithNormal);
+            putPoints(out, points);
+            out.put((transform * drawn.normal).normal());
+            out.end();
+        } else {
+            polyline(out, points);
+        }
+        return;
+    case RecordedKind::worldLine:
+        polyline(out, points);
+        return;
+    case RecordedKind::polypoint:
+        for (const AcGePoint3d& point : points)
+            polyline(out, {point});
+        return;
+    case RecordedKind::polygon:
+        out.begin(kPolygon);
+        putPoints(out, points);
+        out.end();
+        return;
+    case RecordedKind::mesh:
+        out.begin(kMesh);
+        out.put(drawn.rows);
+        out.put(drawn.columns);
+        for (const AcGePoint3d& point : points)
+            out.put(point);
+        noMeshData(out);
+        out.end();
+        return;
+    case RecordedKind::shell:
+        out.begin(kShell);
+        putPoints(out, points);
+        out.put(static_cast<Adesk::UInt32>(drawn.faceList.size()));
+        for (Adesk::Int32 entry : drawn.faceList)
+            out.put(entry);
+        noMeshData(out);
+        out.end();
+        return;
+    case RecordedKind::text:
+    case RecordedKind::textWithStyle:
+        text(out, drawn);
+        return;
+    case RecordedKind::xline:
+    case RecordedKind::ray:
+        out.begin(drawn.kind == RecordedKind::xline ? kXline : kRay);
+        out.put(points[0]);
+        out.put(points[1]);
+        out.end();
+        return;
+    case RecordedKind::pline:
+        pline(out, drawn);
+        return;
+    }
+}
+
+/// The stream of what `entity` draws for a save.
+std::vector<Adesk::UInt8> drawn(AcDbEntity* entity, AcDbDatabase* database,
+                                const LayerIndex& layerIndex) {
+    RecordingDraw recording;
+    recording.settings.database = database;
+    recording.settings.regenType = kAcGiSaveWorldDrawForProxy;
+    recording.drawForSave(
+        entity, [entity](AcGiWorldDraw& world) { entity->saveAs(&world, AcDb::kR13Save); });
+    if (recording.primitives().empty()) {
+        // A class that draws only for a viewport: its plan view.
+        recording.settings.regenType = kAcGiStandardDisplay;
+        recording.draw(entity);
+    }
+    Stream out;
+    StreamTraits current;
+    for (const RecordedPrimitive& drawn : recording.primitives()) {
+        setTraits(out, current, drawn.traits, layerIndex);
+        primitive(out, drawn);
+    }
+    return out.finish();
+}
+
+} // namespace
+
+LayerIndex layerIndexOf(const AcDbDatabase& db) {
+    auto layers = std::make_shared<std::map<AcDbObjectId, Adesk::UInt32>>();
+    if (const auto* table = AcDbSymbolTable::cast(AcDbStub::objectOf(db.layerTableId().stub())))
+        for (AcDbObjectId recordId : DrawingFileAccess::recordsOf(table))
+            if (const AcDbObject* record = AcDbStub::objectOf(recordId.stub());
+                record != nullptr && !record->isErased())
+                layers->emplace(recordId, static_cast<Adesk::UInt32>(layers->size()));
+    return [layers](AcDbObjectId layer) -> std::optional<Adesk::UInt32> {
+        const auto found = layers->find(layer);
+        return found != layers->end() ? std::optional<Adesk::UInt32>(found->second) : std::nullopt;
+    };
+}
+
+std::vector<Adesk::UInt8> of(AcDbEntity* entity, Form form, const LayerIndex& layerIndex) {
+    // A copy of what the file holds of the entity draws, so that a drawing
+    // read back draws the same, and a save leaves the drawing as it was even
+    // where an entity brings itself up to date while it draws. The copy
+    // belongs to no database and goes as the host's drag copies go.
+    std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(entity->isA()->create()));
+    if (copy == nullptr)
+        return {};
+    AcDbDatabase* database = entity->database();
+    if (form == Form::dxf) {
+        DxfMemoryFiler filed(database, AcDb::kFileFiler);
+        if (entity->dxfOut(&filed) != Acad::eOk)
+            return {};
+        filed.rewind();
+        if (copy->dxfIn(&filed) != Acad::eOk)
+            return {};
+    } else {
+        DwgMemoryFiler filed(database, AcDb::kFileFiler);
+        if (entity->dwgOut(&filed) != Acad::eOk)
+            return {};
+        filed.seek(0, AcDb::kSeekFromStart);
+        if (copy->dwgIn(&filed) != Acad::eOk)
+            return {};
+    }
+    return drawn(copy.get(), database, layerIndex);
+}
+
+bool isDrawnForOthers(const AcDbEntity* entity) {
+    return ProxyContent::of(entity) == nullptr && !isDxfBuiltInClass(entity->isA());
+}
+
+} // namespace proxygraphics

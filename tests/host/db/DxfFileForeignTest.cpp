@@ -1,0 +1,361 @@
+// Drawings other programs wrote (made by ezdxf in the test, from Debian's own
+// python): the host reads every record whole, keeps it whole as a proxy, or
+// refuses the file naming the line and the group; a save gives back every
+// group it read, in the order of the records.
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbLayerTableRecord.h"
+#include "host/db/AcDbLine.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/db/AcDbSymbolTableRecord.h"
+#include "host/rx/AcRxClass.h"
+#include "tests/host/db/SampleDrawing.h"
+#include "tests/host/win/TempFolder.h"
+#include "tests/support/DrawingFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using omrc::test::DrawingForm;
+using omrc::test::runEzdxfScript;
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string trimmed(std::string text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    const auto last = text.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+/// One record of a DXF file: its type, handle and section, and its groups
+/// after the type.
+struct Record {
+    std::string type;
+    std::string handle;
+    std::string section;
+    std::vector<std::pair<int, std::string>> groups;
+};
+
+/// Every record of a DXF file that carries a handle, in file order.
+std::vector<Record> recordsOf(const std::string& text) {
+    std::vector<std::pair<int, std::string>> groups;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t codeEnd = text.find('\n', at);
+        const size_t valueEnd = text.find('\n', codeEnd + 1);
+        if (codeEnd == std::string::npos || valueEnd == std::string::npos)
+            break;
+        groups.emplace_back(std::stoi(text.substr(at, codeEnd - at)),
+                            trimmed(text.substr(codeEnd + 1, valueEnd - codeEnd - 1)));
+        at = valueEnd + 1;
+    }
+    std::vector<Record> records;
+    std::string section;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const auto& [code, value] = groups[i];
+        if (code == 2 && i > 0 && groups[i - 1] == std::pair<int, std::string>(0, "SECTION"))
+            section = value;
+        if (code == 0) {
+            records.push_back({value, "", section, {}});
+            continue;
+        }
+        if (records.empty())
+            continue;
+        if ((code == 5 || code == 105) && records.back().handle.empty())
+            records.back().handle = value;
+        records.back().groups.emplace_back(code, value);
+    }
+    std::erase_if(records, [](const Record& r) { return r.handle.empty(); });
+    return records;
+}
+
+/// The records of the ENTITIES section and of the blocks' entities that
+/// carry a handle, in file order.
+std::vector<Record> entityRecords(const std::string& text) {
+    std::vector<Record> records = recordsOf(text);
+    std::erase_if(records, [](const Record& r) {
+        return (r.section != "ENTITIES" && r.section != "BLOCKS") || r.type == "BLOCK" ||
+               r.type == "ENDBLK";
+    });
+    return records;
+}
+
+bool sameValue(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    double x = 0.0;
+    double y = 0.0;
+    const auto [endA, errorA] = std::from_chars(a.data(), a.data() + a.size(), x);
+    const auto [endB, errorB] = std::from_chars(b.data(), b.data() + b.size(), y);
+    return errorA == std::errc() && errorB == std::errc() && endA == a.data() + a.size() &&
+           endB == b.data() + b.size() && std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(x));
+}
+
+/// What of the records `before` the records `after` lack: a record missing
+/// or in another section, or a group it does not give back.
+std::vector<std::string> lostGroupsOf(const std::vector<Record>& before,
+                                      const std::vector<Record>& after) {
+    std::vector<std::string> lost;
+    for (const Record& record : before) {
+        const auto found = std::find_if(after.begin(), after.end(),
+                                        [&](const Record& r) { return r.handle == record.handle; });
+        // An entity may stand in ENTITIES or in its block's definition.
+        const auto section = [](const std::string& name) {
+            return name == "ENTITIES" ? std::string("BLOCKS") : name;
+        };
+        if (found == after.end() || section(found->section) != section(record.section) ||
+            found->type != record.type) {
+            lost.push_back(record.type + " " + record.handle);
+            continue;
+        }
+        std::vector<std::pair<int, std::string>> left = found->groups;
+        for (const auto& group : record.groups) {
+            const auto match = std::find_if(left.begin(), left.end(), [&group](const auto& kept) {
+                return kept.first == group.first && sameValue(kept.second, group.second);
+            });
+            if (match == left.end())
+                lost.push_back(record.type + " " + record.handle + ": group " +
+                               std::to_string(group.first) + " " + group.second);
+            else
+                left.erase(match);
+        }
+    }
+    return lost;
+}
+
+/// What of the original's entity records the saved file lacks: a record
+/// missing or out of its place, or a group it does not give back.
+std::vector<std::string> lostGroups(const std::string& original, const std::string& saved) {
+    const std::vector<Record> before = entityRecords(original);
+    const std::vector<Record> after = entityRecords(saved);
+    std::vector<std::string> lost = lostGroupsOf(before, after);
+    std::vector<std::string> orderBefore;
+    std::vector<std::string> orderAfter;
+    for (const Record& record : before)
+        orderBefore.push_back(record.type + " " + record.handle);
+    for (const Record& record : after)
+        orderAfter.push_back(record.type + " " + record.handle);
+    if (orderBefore != orderAfter)
+        lost.push_back(
+            "the records are not in their order: " + testing::PrintToString(orderBefore) +
+            " became " + testing::PrintToString(orderAfter));
+    return lost;
+}
+
+class ForeignDxf : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<TempFolder>();
+        written = runEzdxfScript("ezdxf_foreign.py", {folder->path().string()});
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+    void SetUp() override { ASSERT_EQ(written, ""); }
+
+    static std::filesystem::path caseFile(const std::string& name) {
+        return folder->path() / (name + ".dxf");
+    }
+
+    static std::unique_ptr<TempFolder> folder;
+    static std::string written;
+};
+
+std::unique_ptr<TempFolder> ForeignDxf::folder;
+std::string ForeignDxf::written;
+
+TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
+    for (const char* name : {"thickness_and_extrusion", "polyline_3d",
+                             "properties_after_the_marker", "inserts_with_attributes", "image"}) {
+        SCOPED_TRACE(name);
+        const auto saved = folder->path() / (std::string(name) + "-saved.dxf");
+        omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, caseFile(name)),
+                                DrawingForm::dxf, saved);
+        const std::vector<std::string> lost = lostGroups(fileText(caseFile(name)), fileText(saved));
+        EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
+    }
+}
+
+TEST_F(ForeignDxf, PaperSpaceEntitiesOpenAndComeBackWhole) {
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("paper_space"));
+    const auto saved = folder->path() / "paper_space-saved.dxf";
+    omrc::test::saveDrawing(*db, DrawingForm::dxf, saved);
+    std::vector<Record> before = entityRecords(fileText(caseFile("paper_space")));
+    ASSERT_EQ(before.size(), 2u);
+    const std::vector<std::string> lost = lostGroupsOf(before, entityRecords(fileText(saved)));
+    EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
+}
+
+TEST_F(ForeignDxf, ALineWithItsPropertiesAfterItsClassMarkerIsTheHostsLine) {
+    const auto db =
+        omrc::test::openDrawing(DrawingForm::dxf, caseFile("properties_after_the_marker"));
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space,
+                             AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"*Model_Space"),
+                             AcDb::kForRead),
+              Acad::eOk);
+    AcDbBlockTableRecordIterator* entities = nullptr;
+    space->newIterator(entities);
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(entities->getEntity(entity, AcDb::kForRead), Acad::eOk);
+    const auto* line = AcDbLine::cast(entity);
+    ASSERT_NE(line, nullptr) << "the line is kept as a proxy";
+    EXPECT_EQ(line->startPoint(), AcGePoint3d(1, 2, 0));
+    EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
+    EXPECT_EQ(line->colorIndex(), 1);
+    EXPECT_EQ(std::wstring(AcDbSymbolTable::recordNameOf(line->layerId())), L"RED");
+    entity->close();
+    delete entities;
+    space->close();
+}
+
+/// The class names of the entities of the block `name`, in order.
+std::vector<std::wstring> entityClassesOf(AcDbDatabase& db, const ACHAR* name) {
+    std::vector<std::wstring> classes;
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, AcDbSymbolTable::lookUpRecord(db.blockTableId(), name),
+                       AcDb::kForRead) != Acad::eOk)
+        return classes;
+    AcDbBlockTableRecordIterator* entities = nullptr;
+    block->newIterator(entities);
+    for (; !entities->done(); entities->step()) {
+        AcDbEntity* entity = nullptr;
+        if (entities->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+            continue;
+        classes.push_back(entity->isA()->name());
+        entity->close();
+    }
+    delete entities;
+    block->close();
+    return classes;
+}
+
+TEST_F(ForeignDxf, AFileWithoutOwnerGroupsOpensAsOtherReadersOpenIt) {
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("without_owners"));
+    EXPECT_EQ(entityClassesOf(*db, L"*Model_Space"),
+              (std::vector<std::wstring>{L"AcDbLine", L"AcDbProxyEntity"}));
+    EXPECT_EQ(entityClassesOf(*db, L"PART"), std::vector<std::wstring>{L"AcDbCircle"});
+    EXPECT_FALSE(AcDbSymbolTable::lookUpRecord(db->layerTableId(), L"RED").isNull());
+}
+
+TEST_F(ForeignDxf, TheSavedInsertsWithAttributesReadInEzdxf) {
+    const auto saved = folder->path() / "inserts-saved.dxf";
+    omrc::test::saveDrawing(
+        *omrc::test::openDrawing(DrawingForm::dxf, caseFile("inserts_with_attributes")),
+        DrawingForm::dxf, saved);
+    const std::string output = runEzdxfScript("ezdxf_foreign.py", {"--read", saved.string()});
+    EXPECT_EQ(output, "readfile INSERT TAG=value 0, INSERT TAG=value 1\n"
+                      "recover INSERT TAG=value 0, INSERT TAG=value 1\n");
+}
+
+TEST_F(ForeignDxf, ARecordUnderTheTopHandleKeepsWhatItHolds) {
+    // Another program made the record last; the host's writer makes records
+    // of these kinds for the file alone, and the reader must tell them apart.
+    for (const char* name : {"top_block", "top_endblk", "top_appid", "top_view_table"}) {
+        SCOPED_TRACE(name);
+        const auto saved = folder->path() / (std::string(name) + "-saved.dxf");
+        omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, caseFile(name)),
+                                DrawingForm::dxf, saved);
+        std::vector<Record> before = recordsOf(fileText(caseFile(name)));
+        // The record under the top handle, and what its table lists.
+        std::erase_if(before, [](const Record& r) {
+            const bool listed =
+                std::find(r.groups.begin(), r.groups.end(),
+                          std::pair<int, std::string>(330, "FFF0")) != r.groups.end();
+            return r.handle != "FFF0" && !listed;
+        });
+        ASSERT_FALSE(before.empty());
+        const std::vector<std::string> lost = lostGroupsOf(before, recordsOf(fileText(saved)));
+        EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
+    }
+}
+
+TEST_F(ForeignDxf, ABlockRenamedThroughTheHostIsRenamedInItsRecordsAndInserts) {
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("top_appid"));
+    AcDbSymbolTableRecord* block = nullptr;
+    ASSERT_EQ(acdbOpenObject(block, AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"PART"),
+                             AcDb::kForWrite),
+              Acad::eOk);
+    EXPECT_EQ(block->setName(L"WHEEL"), Acad::eOk);
+    block->close();
+    const auto saved = folder->path() / "renamed.dxf";
+    omrc::test::saveDrawing(*db, DrawingForm::dxf, saved);
+    std::vector<std::string> names;
+    for (const Record& record : recordsOf(fileText(saved)))
+        for (const auto& [code, value] : record.groups)
+            if ((code == 2 && (record.type == "BLOCK" || record.type == "INSERT" ||
+                               record.type == "BLOCK_RECORD")) ||
+                (code == 3 && record.type == "BLOCK"))
+                if (value == "PART" || value == "WHEEL")
+                    names.push_back(record.type + " " + std::to_string(code) + " " + value);
+    EXPECT_EQ(names, (std::vector<std::string>{"BLOCK_RECORD 2 WHEEL", "BLOCK 2 WHEEL",
+                                               "BLOCK 3 WHEEL", "INSERT 2 WHEEL"}));
+}
+
+struct Refusal {
+    const char* name;
+    const char* record;
+    /// Where the group goes: after this marker's line, or with null at the
+    /// end of the record's own groups.
+    const char* afterMarker;
+    /// The file's status: the reader's own when it refuses the group.
+    Acad::ErrorStatus status;
+    std::wstring message;
+};
+
+class ForeignDxfRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(ForeignDxfRefusal, NamesTheLineAndTheGroupAClassDoesNotRead) {
+    omrc::test::SampleDrawing sample;
+    TempFolder folder;
+    const auto file = folder.path() / "sample.dxf";
+    omrc::test::saveDrawing(sample.database(), DrawingForm::dxf, file);
+    std::string text = fileText(file);
+    const size_t record = text.find(std::string("\n  0\n") + GetParam().record + "\n");
+    ASSERT_NE(record, std::string::npos);
+    size_t at = 0;
+    if (GetParam().afterMarker != nullptr) {
+        const size_t marker =
+            text.find(std::string("\n100\n") + GetParam().afterMarker + "\n", record);
+        ASSERT_NE(marker, std::string::npos);
+        at = text.find('\n', marker + 5) + 1;
+    } else {
+        at = std::min(text.find("\n  0\n", record + 1), text.find("\n1001\n", record + 1)) + 1;
+    }
+    text.insert(at, " 40\n1.5\n");
+    const size_t line = static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+    std::ofstream(file, std::ios::binary) << text;
+
+    Acad::ErrorStatus es = Acad::eOk;
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, file, &es);
+    EXPECT_EQ(es, GetParam().status);
+    EXPECT_EQ(db->lastFileMessage().rfind(L"line " + std::to_wstring(line) + L": ", 0), 0u)
+        << db->lastFileMessage();
+    EXPECT_NE(db->lastFileMessage().find(GetParam().message), std::wstring::npos)
+        << db->lastFileMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, ForeignDxfRefusal,
+    testing::Values(Refusal{"ObjectLeavesAGroup", "TESTOBJECT", nullptr, Acad::eDxfError,
+                            L"(TESTOBJECT): group 40 is not read by its class"},
+                    Refusal{"EntityLeavesAGroup", "TESTENTITY", nullptr, Acad::eDxfError,
+                            L"(TESTENTITY): group 40 is not read by its class"},
+                    Refusal{"ObjectStopsAtAGroup", "TESTOBJECT", "TestObject",
+                            Acad::eUnexpectedDxfGroup, L"(TESTOBJECT): at group 40: "}),
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,167 @@
+# Writes, with ezdxf, the small R2000 drawings of other programs that the
+# host must read without losing a group, one file per case into the folder
+# given as the argument; prints nothing on success. With "--read FILE" it
+# reads a file back through ezdxf's reader and its recovering reader and
+# prints the inserts of model space with their attributes.
+import io
+import sys
+
+import ezdxf
+
+
+def text_of(doc):
+    stream = io.StringIO()
+    doc.write(stream)
+    return stream.getvalue()
+
+
+def save(folder, name, text):
+    with open(f"{folder}/{name}.dxf", "wt", encoding="cp1252", newline="\n") as out:
+        out.write(text)
+
+
+def thickness_and_extrusion():
+    """A circle and a text seen from below, with thickness."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    below = {"thickness": 2, "extrusion": (0, 0, -1)}
+    msp.add_circle((-20, 10), 5, dxfattribs=below)
+    msp.add_text("Under", dxfattribs=below).set_placement((-20, 10))
+    return text_of(doc)
+
+
+def polyline_3d():
+    doc = ezdxf.new("R2000")
+    doc.modelspace().add_polyline3d([(0, 0, 0), (1, 2, 3), (4, 5, 6)])
+    return text_of(doc)
+
+
+def properties_after_the_marker():
+    """A line whose layer and colour follow its AcDbLine marker, as the open
+    C++ libraries write it."""
+    doc = ezdxf.new("R2000")
+    doc.layers.add("RED", color=1)
+    line = doc.modelspace().add_line((1, 2), (3, 4), dxfattribs={"layer": "RED", "color": 1})
+    lines = text_of(doc).split("\n")
+    handle = line.dxf.handle
+    start = next(i for i in range(0, len(lines), 2)
+                 if lines[i].strip() == "5" and lines[i + 1] == handle)
+    marker = next(i for i in range(start, len(lines), 2)
+                  if lines[i].strip() == "100" and lines[i + 1] == "AcDbLine")
+    moved = [i for i in range(start, marker, 2) if lines[i].strip() in ("8", "62")]
+    pairs = [lines[i:i + 2] for i in moved]
+    for i in reversed(moved):
+        del lines[i:i + 2]
+    at = marker - 2 * len(moved) + 2
+    for pair in reversed(pairs):
+        lines[at:at] = pair
+    return "\n".join(lines)
+
+
+def inserts_with_attributes():
+    doc = ezdxf.new("R2000")
+    block = doc.blocks.new("TAGGED")
+    block.add_attdef("TAG", (0, 0))
+    msp = doc.modelspace()
+    for i in range(2):
+        msp.add_blockref("TAGGED", (10 * i, 0)).add_attrib("TAG", f"value {i}", (10 * i, 0))
+    return text_of(doc)
+
+
+def without_owners():
+    """A drawing whose records name no owner, as some libraries write R2000:
+    a line on a layer of its own, and an insert of a block with a circle."""
+    doc = ezdxf.new("R2000")
+    doc.layers.add("RED", color=1)
+    doc.blocks.new("PART").add_circle((5, 5), 2)
+    doc.modelspace().add_line((1, 2), (3, 4), dxfattribs={"layer": "RED"})
+    doc.modelspace().add_blockref("PART", (10, 0))
+    lines = text_of(doc).split("\n")
+    pairs = [lines[i:i + 2] for i in range(0, len(lines) - 1, 2)]
+    return "\n".join("\n".join(pair) for pair in pairs if pair[0].strip() != "330") + "\n"
+
+
+def with_top_handle(text, record_type, name_code, name):
+    """The text with the record of `record_type` named `name` (its group
+    `name_code`) under the drawing's top handle, as a program that made it
+    last would have it, and every reference to it following."""
+    lines = text.split("\n")
+    pairs = [[lines[i], lines[i + 1]] for i in range(0, len(lines) - 1, 2)]
+    start = next(i for i, (code, value) in enumerate(pairs)
+                 if code.strip() == "0" and value == record_type and any(
+                     c.strip() == str(name_code) and v == name
+                     for c, v in pairs[i + 1:next(j for j in range(i + 1, len(pairs))
+                                                  if pairs[j][0].strip() == "0")]))
+    old = next(v for c, v in pairs[start + 1:] if c.strip() in ("5", "105"))
+    top = "FFF0"
+    for pair in pairs:
+        if pair[0].strip() in ("5", "105", "330", "340", "350", "360") and pair[1] == old:
+            pair[1] = top
+    seed = next(i for i, (c, v) in enumerate(pairs) if v == "$HANDSEED")
+    pairs[seed + 1][1] = "FFF1"
+    return "\n".join("\n".join(pair) for pair in pairs) + "\n"
+
+
+def top_handle_drawing():
+    doc = ezdxf.new("R2000")
+    doc.layers.add("PARTS", color=3)
+    doc.appids.new("MYAPP")
+    doc.views.new("FRONT", dxfattribs={"height": 50, "width": 80})
+    block = doc.blocks.new("PART", base_point=(2, 3), dxfattribs={"description": "a part"})
+    block.block.dxf.layer = "PARTS"
+    block.endblk.dxf.layer = "PARTS"
+    block.add_line((0, 0), (1, 1))
+    doc.modelspace().add_blockref("PART", (10, 0))
+    return text_of(doc)
+
+
+def paper_space():
+    """A line and a text in paper space (group 67)."""
+    doc = ezdxf.new("R2000")
+    layout = doc.layout("Layout1")
+    layout.add_line((0, 0), (100, 50))
+    layout.add_text("Sheet", dxfattribs={"height": 5}).set_placement((10, 10))
+    return text_of(doc)
+
+
+def image():
+    """An image with its definition and the definition's reactor."""
+    doc = ezdxf.new("R2000")
+    definition = doc.add_image_def("photo.png", size_in_pixel=(640, 480))
+    doc.modelspace().add_image(definition, insert=(0, 0), size_in_units=(6.4, 4.8))
+    return text_of(doc)
+
+
+CASES = {
+    "thickness_and_extrusion": thickness_and_extrusion,
+    "polyline_3d": polyline_3d,
+    "properties_after_the_marker": properties_after_the_marker,
+    "inserts_with_attributes": inserts_with_attributes,
+    "without_owners": without_owners,
+    "paper_space": paper_space,
+    "image": image,
+    "top_block": lambda: with_top_handle(top_handle_drawing(), "BLOCK", 2, "PART"),
+    "top_endblk": lambda: with_top_handle(top_handle_drawing(), "ENDBLK", 8, "PARTS"),
+    "top_appid": lambda: with_top_handle(top_handle_drawing(), "APPID", 2, "MYAPP"),
+    "top_view_table": lambda: with_top_handle(top_handle_drawing(), "TABLE", 2, "VIEW"),
+}
+
+def inserts(doc):
+    return ", ".join(
+        "INSERT " + " ".join(f"{a.dxf.tag}={a.dxf.text}" for a in insert.attribs)
+        for insert in doc.modelspace().query("INSERT"))
+
+
+def read_back(path):
+    print("readfile", inserts(ezdxf.readfile(path)))
+    from ezdxf import recover
+    doc, auditor = recover.readfile(path)
+    print("recover", inserts(doc))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "--read":
+        read_back(sys.argv[2])
+    else:
+        for name, make in CASES.items():
+            save(sys.argv[1], name, make())
