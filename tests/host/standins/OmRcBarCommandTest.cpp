@@ -13,6 +13,7 @@
 
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
+#include "formwork/OmRcFormwork.h"
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"
 #include "host/db/AcDbDatabase.h"
@@ -20,6 +21,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -428,6 +430,39 @@ TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
         << std::string(said.begin(), said.end());
     EXPECT_NE(said.find(L"Formwork \"Other\": 1 cuts\n"), std::wstring::npos);
     EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
+}
+
+// A reopened drawing has no current element: the element picked becomes it
+// again, and a pick of anything else leaves the current one.
+TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"PLINE 1000,0 1300,0 1300,400 1000,400 Close\n"
+                          L"OMRCCUT C-C 1 [1150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                          L"OMRCFORMWORK 1000 Other [1150,0]\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> elements = modelSpaceEntitiesOf(L"OmRcFormwork");
+    const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    ASSERT_EQ(elements.size(), 2U);
+    ASSERT_FALSE(cuts.empty());
+    hostTranscript().clear();
+    // "Other" is current: the section cuts across its cut only once "Beam"
+    // is picked, and a pick of a cut changes nothing.
+    const Run run = runScript(L"OMRCCURRENTFORMWORK [" + handlePick(cuts.front()) + L"]\n" +
+                              L"OMRCCURRENTFORMWORK [" + handlePick(elements.front()) + L"]\n" +
+                              L"OMRCSECTION 150,-10 150,410\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& said = hostTranscript().text();
+    for (const wchar_t* line : {L"No formwork element is picked; the current one stays.\n",
+                                L"Formwork \"Beam\" is current\n", L"Section: status 0\n"})
+        EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
+    for (const auto& [element, cutCount] : {std::pair{elements.front(), 2}, {elements.back(), 1}}) {
+        AcDbObjectPointer<OmRcFormwork> formwork(element, AcDb::kForRead);
+        ASSERT_EQ(formwork.openStatus(), Acad::eOk);
+        EXPECT_EQ(formwork->formworkCutCount(), cutCount) << formwork->getName();
+    }
 }
 
 TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {
