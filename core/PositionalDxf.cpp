@@ -114,3 +114,30 @@ Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected, Ac
                              *value = AcDbObjectId();
                      });
 }
+
+namespace {
+
+/// The largest count the 8-bit group holds.
+constexpr int kShortCountLimit = 127;
+
+} // namespace
+
+void dxfOutCount(AcDbDxfFiler* filer, int count) {
+    if (count > kShortCountLimit)
+        filer->writeInt32(AcDb::kDxfInt32, count);
+    else
+        filer->writeInt8(AcDb::kDxfInt8, static_cast<Adesk::Int8>(count));
+}
+
+bool dxfInCount(AcDbDxfFiler* filer, int* count) {
+    resbuf item{};
+    if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk) {
+        failedRead(filer, es);
+        return false;
+    }
+    if (item.restype == AcDb::kDxfInt8)
+        *count = std::max(0, static_cast<int>(static_cast<Adesk::Int8>(item.resval.rint)));
+    else if (item.restype == AcDb::kDxfInt32)
+        *count = std::max(0, static_cast<int>(item.resval.rlong));
+    return true;
+}

@@ -41,3 +41,10 @@ Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected,
                                  std::optional<std::wstring>* value);
 /// An id group; a name that is no id of the filer's world reads as the null id.
 Acad::ErrorStatus readPositional(AcDbDxfFiler* filer, AcDb::DxfCode expected, AcDbObjectId* value);
+
+/// A count of entries: an 8-bit group (code 280) while it fits, a 32-bit one
+/// (code 90) above, so that a long list keeps its count.
+void dxfOutCount(AcDbDxfFiler* filer, int count);
+/// Takes one group: an 8-bit or a 32-bit count sets `count` (never below
+/// 0); another group leaves it. False when no group could be read.
+bool dxfInCount(AcDbDxfFiler* filer, int* count);

@@ -18,36 +18,10 @@ constexpr Adesk::UInt32 kRecordMark = 23;
 constexpr const ACHAR* kSubclassName = L"OmRcBarRowCut";
 
 constexpr AcDb::DxfCode kDxfValue = AcDb::kDxfInt8;
-constexpr AcDb::DxfCode kDxfLongCount = AcDb::kDxfInt32;
 constexpr AcDb::DxfCode kDxfOrigin = AcDb::kDxfXCoord;
 constexpr AcDb::DxfCode kDxfXAxis = dxfCodeAfter(AcDb::kDxfXCoord, 1);
 constexpr AcDb::DxfCode kDxfYAxis = dxfCodeAfter(AcDb::kDxfXCoord, 2);
 constexpr AcDb::DxfCode kDxfZAxis = dxfCodeAfter(AcDb::kDxfXCoord, 3);
-/// The largest count the 8-bit group holds.
-constexpr int kShortCountLimit = 127;
-
-void dxfOutCount(AcDbDxfFiler* filer, int count) {
-    if (count > kShortCountLimit)
-        filer->writeInt32(kDxfLongCount, count);
-    else
-        filer->writeInt8(kDxfValue, static_cast<Adesk::Int8>(count));
-}
-
-/// Takes one group: an 8-bit or a 32-bit count sets `count` (never below
-/// 0); another group leaves it. False when no group could be read.
-bool dxfInCount(AcDbDxfFiler* filer, int* count) {
-    resbuf item{};
-    if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk) {
-        failedRead(filer, es);
-        return false;
-    }
-    if (item.restype == kDxfValue)
-        *count = std::max(0, static_cast<int>(static_cast<Adesk::Int8>(item.resval.rint)));
-    else if (item.restype == kDxfLongCount)
-        *count = std::max(0, static_cast<int>(item.resval.rlong));
-    return true;
-}
-
 /// A bar's coordinate system as a record holds it.
 struct CoordSystem {
     AcGePoint3d origin;

@@ -333,18 +333,22 @@ AcDbObjectId Miradex::getSectionMarkId() const {
 }
 
 void Miradex::setSectionMarkId(AcDbObjectId id) {
+    assertWriteEnabled();
     sectionMarkId = id;
 }
 
 void Miradex::clearSectionMarkId() {
+    assertWriteEnabled();
     sectionMarkId = AcDbObjectId::kNull;
 }
 
 void Miradex::addShownMark(AcDbObjectId id) {
+    assertWriteEnabled();
     shownMarkIds.append(id);
 }
 
 void Miradex::removeShownMark(AcDbObjectId id) {
+    assertWriteEnabled();
     shownMarkIds.remove(id);
 }
 

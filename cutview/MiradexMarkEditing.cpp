@@ -505,7 +505,10 @@ Acad::ErrorStatus MiradexMark::subClose() {
 }
 
 Acad::ErrorStatus MiradexMark::subErase(Adesk::Boolean erasing) {
-    if (eraseGuard <= 0 && sourceViewId.isValid() && cutViewId.isValid() && erasing) {
+    // A mark that undo takes back was made by the command being undone: its
+    // views are put back by the same replay.
+    if (eraseGuard <= 0 && !isUndoing() && sourceViewId.isValid() && cutViewId.isValid() &&
+        erasing) {
         AcDbObjectIdArray selected;
         acedGetCurrentSelectionSet(selected);
         if (!selected.contains(sourceViewId) && !selected.contains(cutViewId))

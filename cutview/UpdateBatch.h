@@ -143,6 +143,10 @@ public:
     /// the lists and closes every object it opened. Nothing it does is
     /// recorded.
     void processChanges();
+    /// Empties the lists without carrying anything out and closes every
+    /// object the registry holds: after an undo or redo, whose replay put
+    /// every object back as it was, changes recorded on the way are moot.
+    void dropChanges();
 
     Adesk::Int32 recordingSuspended = 0;
     Adesk::Int32 collectingReferences = 0;

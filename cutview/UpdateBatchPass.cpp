@@ -185,6 +185,13 @@ void UpdateBatch::processChanges() {
     applyAll(changes.referenceLinks, registry);
     applyAll(changes.cutViewLinks, registry);
 
+    dropChanges();
+    resumeRecording();
+}
+
+void UpdateBatch::dropChanges() {
+    cutViewsToUpdate.setLogicalLength(0);
+    referenceChanges.setLogicalLength(0);
     changes.erasedCutViews.setLogicalLength(0);
     changes.barCutChanges.setLogicalLength(0);
     changes.descriptionLinks.setLogicalLength(0);
@@ -192,7 +199,5 @@ void UpdateBatch::processChanges() {
     changes.referencesToErase.setLogicalLength(0);
     changes.referenceLinks.setLogicalLength(0);
     changes.cutViewLinks.setLogicalLength(0);
-
     registry.closeAll();
-    resumeRecording();
 }

@@ -403,6 +403,8 @@ void OmRcFormwork::relatedObjectErased(const AcDbObject* source, Adesk::Boolean 
     if (OmRcFormworkCut::cast(source) != nullptr) {
         if (upgradeOpen() != Acad::eOk && !isWriteEnabled())
             return;
+        // Asked before the lists change, so that undo puts them back.
+        assertWriteEnabled();
         if (erasing) {
             for (AcDbObjectId& viewCut : viewCuts) {
                 if (viewCut == id)
@@ -420,6 +422,7 @@ void OmRcFormwork::relatedObjectErased(const AcDbObject* source, Adesk::Boolean 
     if (std::wstring_view(source->isA()->name()) == L"Miradex") {
         if (upgradeOpen() != Acad::eOk && !isWriteEnabled())
             return;
+        assertWriteEnabled();
         if (erasing)
             removeCutView(id);
         else

@@ -50,12 +50,7 @@ Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
     setName(nullptr);
     barReferences.removeAll();
     hasBarReferenceList = false;
-    if (pieceSnapshot != nullptr) {
-        for (AcDbEntity* piece : *pieceSnapshot)
-            delete piece;
-        delete pieceSnapshot;
-        pieceSnapshot = nullptr;
-    }
+    dropSnapshot();
     if (Acad::ErrorStatus es = OmRcOwner::dwgInFields(filer); es != Acad::eOk)
         return es;
     Adesk::UInt32 mark = 0;
@@ -129,6 +124,7 @@ Acad::ErrorStatus OmRcFormworkCut::dxfInFields(AcDbDxfFiler* filer) {
     setName(nullptr);
     barReferences.removeAll();
     hasBarReferenceList = false;
+    dropSnapshot();
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
     AcDbObjectIdArray* ids = nullptr;

@@ -340,11 +340,22 @@ Acad::ErrorStatus OmRcFormwork::createSectionCut(const OmRcFormworkCut* source,
     polyline->setClosed(Adesk::kTrue);
     polyline->transformBy(cutToWorld);
     AcDbObjectId polylineId;
-    if (appendToSpace(polyline, &polylineId, L"*Model_Space", true, false) != Acad::eOk)
+    Acad::ErrorStatus outlined = appendToSpace(polyline, &polylineId, L"*Model_Space", true, false);
+    if (outlined != Acad::eOk) {
         delete polyline;
-    AcDbObjectIdArray pieces;
-    pieces.append(polylineId);
-    cut->addEntities(pieces, Adesk::kTrue);
+    } else {
+        AcDbObjectIdArray pieces;
+        pieces.append(polylineId);
+        outlined = cut->addEntities(pieces, Adesk::kTrue);
+    }
+    if (outlined != Acad::eOk) {
+        // A section cut without its outline would stay in the drawing as an
+        // empty cut: it goes again, and the caller hears why.
+        cut->erase();
+        cut->close();
+        newCutId = AcDbObjectId::kNull;
+        return outlined;
+    }
 
     if (!keepName) {
         if (const HMODULE library = LoadLibraryW(L"OmRcConcrete.vxr")) {

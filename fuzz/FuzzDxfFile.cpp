@@ -1,15 +1,14 @@
 // The libFuzzer entry of the DXF file reader.
 #include "fuzz/DrawingFileHarness.h"
 
-#include "bar/BarModuleClasses.h"
+#include "fuzz/SystemClasses.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The system's classes, as in a session with the bar module loaded, so
+    // The system's classes, as in a session with every module loaded, so
     // the reader makes the system's own objects instead of proxies.
-    static const bool registered = (registerBarModuleClasses(), true);
-    (void)registered;
+    registerSystemClasses();
     return reportFinding(dxfInputFinding(data, size));
 }

@@ -125,7 +125,9 @@ Acad::ErrorStatus OmRcBarDefinition::findEqualDefinition(std::wstring* itemBuffe
                            !candidate->isVariable();
         if (equal) {
             copyItemText(*candidate, itemBuffer);
-            if (candidate->text1 == text1) {
+            // A first text that was never set is saved, and so read back
+            // and undone, as the empty text: the two are one text.
+            if (candidate->text1.value_or(std::wstring()) == text1.value_or(std::wstring())) {
                 if (equalId != nullptr)
                     *equalId = candidate->objectId();
                 candidate->close();

@@ -593,6 +593,10 @@ Acad::ErrorStatus buildTubeSamples(OmRcBarDefinition& definition) {
 Acad::ErrorStatus checkBarLimits(const OmRcBarDefinition& definition) {
     const double total = definition.getLength(/*stored=*/true, /*withEnds=*/true,
                                               /*byVariant=*/false, /*variant=*/0);
+    // A length that overflows (points near the largest double) is no
+    // length: the shape cannot be filed, whatever the limit.
+    if (!std::isfinite(total))
+        return Acad::eInvalidInput;
     const double maximum = readMaxBarLength(definition.diameter * 1000.0);
     if (maximum > 1e-10 && maximum < total && (definition.checkFlags & kCheckMaxBarLength) != 0)
         return Acad::eAboveMaxBarLength;

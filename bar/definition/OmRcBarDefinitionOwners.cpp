@@ -143,6 +143,8 @@ Acad::ErrorStatus OmRcBarDefinition::addOwnerId(AcDbObjectId id) {
     WriteAccess access(*this);
     if (!access.isGranted())
         return Acad::eNotOpenForWrite;
+    // Asked before the list changes, so that undo puts it back.
+    assertWriteEnabled();
     // A definition built outside the normal constructors may lack the list;
     // its first owner makes it.
     if (ownerIds == nullptr)
@@ -157,6 +159,7 @@ Acad::ErrorStatus OmRcBarDefinition::removeOwnerId(AcDbObjectId id) {
     WriteAccess access(*this);
     if (!access.isGranted())
         return Acad::eNotOpenForWrite;
+    assertWriteEnabled();
     ownerIds->remove(id);
     return Acad::eOk;
 }

@@ -565,6 +565,9 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, Ac
             }
             piece->ends[second ? 0 : 1].type = 0;
         }
+        // A piece has two free ends: a ring's closure would make filing
+        // refuse its open arc.
+        piece->closure = -1;
         // The second piece's vertices are taken relative to the cut; the
         // translation keeps placement × vertex where the source put it.
         if (second)

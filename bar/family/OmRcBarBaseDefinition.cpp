@@ -309,7 +309,8 @@ bool OmRcBarBaseDefinition::matchShape(OmRcBarDefinition& other, AcGeMatrix3d* t
     const double ownLength = getLength(true, true, false, 0);
     const double otherLength = other.getLength(true, true, false, 0);
     return std::fabs(diameter - other.diameter) <= kSameTolerance &&
-           std::fabs(ownLength - otherLength) <= kSameTolerance && text1 == other.text1;
+           std::fabs(ownLength - otherLength) <= kSameTolerance &&
+           text1.value_or(std::wstring()) == other.text1.value_or(std::wstring());
 }
 
 double OmRcBarBaseDefinition::getLength(bool stored, bool withEnds, bool, int) const {

@@ -228,7 +228,7 @@ Acad::ErrorStatus SpringSections<Derived, Base>::dxfOutFields(AcDbDxfFiler* file
     filer->writeSubclassData(Derived::kSpringMarker);
     const int count = std::min(pitches.length(), heights.length());
     if (!pitches.isEmpty()) {
-        filer->writeInt16(AcDb::kDxfInt8, static_cast<Adesk::Int16>(count));
+        dxfOutCount(filer, count);
         for (int i = 0; i < count; ++i) {
             filer->writeDouble(AcDb::kDxfReal, pitches[i]);
             filer->writeDouble(static_cast<AcDb::DxfCode>(AcDb::kDxfReal + 1), heights[i]);
@@ -244,8 +244,8 @@ Acad::ErrorStatus SpringSections<Derived, Base>::dxfInFields(AcDbDxfFiler* filer
     if (!filer->atSubclassData(Derived::kSpringMarker))
         return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
     // A spring without sections ends with its marker.
-    Adesk::Int16 count = 0;
-    if (!filer->atEOF() && readPositional(filer, AcDb::kDxfInt8, &count) == Acad::eOk) {
+    int count = 0;
+    if (!filer->atEOF() && dxfInCount(filer, &count)) {
         pitches.removeAll();
         heights.removeAll();
         for (int i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {

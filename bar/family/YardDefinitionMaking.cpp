@@ -40,7 +40,8 @@ bool multiplierApplies(double multiplier) {
 }
 
 bool sameItem(const OmRcBarDefinition& base, const OmRcBarDefinition& source) {
-    return base.diameter == source.diameter && base.text1 == source.text1;
+    return base.diameter == source.diameter &&
+           base.text1.value_or(std::wstring()) == source.text1.value_or(std::wstring());
 }
 
 std::wstring joinedTexts(const OmRcBarDefinition& definition) {

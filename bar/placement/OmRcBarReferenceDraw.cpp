@@ -13,6 +13,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbFullSubentPath.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/ed/AcutPrintf.h"
 #include "host/ed/HostVariables.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGePlane.h"
@@ -100,8 +101,9 @@ void OmRcBarReference::subViewportDraw(AcGiViewportDraw* viewportDraw) {
         // The definition is gone for good: the placement leaves the drawing.
         // One that is only erased is not drawn and comes back with UNDO.
         AcDbObjectPointer<OmRcBarReference> self(objectId(), AcDb::kForWrite);
-        if (self.openStatus() == Acad::eOk)
-            self->erase();
+        if (self.openStatus() == Acad::eOk && self->erase() == Acad::eOk)
+            acutPrintf(L"\nBar placement %s erased: its bar definition is gone.\n",
+                       objectId().handle().asText().c_str());
         return;
     }
     if (definition.openStatus() != Acad::eOk || definition->isAProxy())

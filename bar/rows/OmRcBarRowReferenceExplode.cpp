@@ -90,7 +90,9 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
     AcGeVector3dArray directions;
     if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, 0); es != Acad::eOk)
         return es;
-    {
+    // A row placed outside every cut has no owner to leave and its bars
+    // join none.
+    if (!ownerId.isNull()) {
         // An owner on a locked layer is unlocked for the change and locked
         // again.
         UnlockedOpen<OmRcFormworkCut> owner(ownerId);
@@ -208,7 +210,7 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
         i += bars;
     }
 
-    if (!newIds.isEmpty()) {
+    if (!newIds.isEmpty() && !ownerId.isNull()) {
         UnlockedOpen<OmRcFormworkCut> owner(ownerId);
         if (owner.status != Acad::eOk)
             return fail(reportFailure(owner.status, kOwnerNotOpenedLine));

@@ -87,6 +87,8 @@ bool CommandScript::run() {
         if (!hostDrawingSession().afterCommand())
             return stop(commandLine,
                         L"an application refused the drawing " + token.text + L" opened");
+        if (afterEachCommand)
+            afterEachCommand(token.text);
     }
     return true;
 }

@@ -19,8 +19,10 @@
 #include "host/app/ScriptToken.h"
 #include "host/ed/ScriptedAnswers.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CommandScript : public ScriptedAnswers::Source {
@@ -38,6 +40,13 @@ public:
     /// none did.
     const std::wstring& diagnostic() const { return failure; }
 
+    /// Called after each command that ran, with its name as the script
+    /// gave it, before the next command is read (tests look at the drawing
+    /// between commands there).
+    void setAfterEachCommand(std::function<void(const std::wstring& command)> hook) {
+        afterEachCommand = std::move(hook);
+    }
+
     std::optional<ScriptedAnswer> answer(const ScriptedAnswers::Request& request) override;
     void refuse(std::wstring_view reason) override;
 
@@ -52,6 +61,7 @@ private:
     /// The first answer the running command could not be given.
     std::optional<ScriptProblem> answerProblem;
     std::wstring failure;
+    std::function<void(const std::wstring& command)> afterEachCommand;
 };
 
 /// Reads a command script: the whole file as UTF-8, split into tokens. On

@@ -92,7 +92,7 @@ double AcDbArc::startAngle() const {
 }
 
 Acad::ErrorStatus AcDbArc::setStartAngle(double angle) {
-    if (!std::isfinite(angle))
+    if (!isFileableAngle(angle))
         return Acad::eInvalidInput;
     assertWriteEnabled();
     start = angle;
@@ -105,7 +105,7 @@ double AcDbArc::endAngle() const {
 }
 
 Acad::ErrorStatus AcDbArc::setEndAngle(double angle) {
-    if (!std::isfinite(angle))
+    if (!isFileableAngle(angle))
         return Acad::eInvalidInput;
     assertWriteEnabled();
     end = angle;

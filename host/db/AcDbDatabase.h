@@ -72,10 +72,12 @@ class AcDbDatabase : public AcRxObject {
     AcDbObjectId textStyleTableId() const { return textStyleTable; }
     AcDbObjectId viewportTableId() const { return viewportTable; }
     /// The registered applications; null until the first is registered
-    /// (acdbRegApp), so a new drawing's handles do not depend on it.
-    AcDbObjectId regAppTableId() const { return regAppTable; }
+    /// (acdbRegApp), so a new drawing's handles do not depend on it, and
+    /// null again once the command that made the table is undone.
+    AcDbObjectId regAppTableId() const;
     /// Makes the registered-application table, with "ACAD", for a drawing
-    /// that has none; eOk and nothing made when it has one.
+    /// that has none (or only an undone one); eOk and nothing made when it
+    /// has one.
     Acad::ErrorStatus addRegAppTable();
 
     /// The current layer and text style, which new entities and texts take.

@@ -2,19 +2,35 @@
 #include "host/db/AcDbDatabase.h"
 
 #include "host/db/DrawingFileIo.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DwgContainerReader.h"
 #include "host/db/DwgContainerWriter.h"
 #include "host/db/DxfFileReader.h"
 #include "host/db/DxfFileWriter.h"
 
+namespace {
+
+/// eInvalidInput with the fault in `message` when the drawing holds what
+/// its own readers would refuse: such a save would report success for a
+/// file that cannot be opened, and the old file is kept instead.
+Acad::ErrorStatus checkSavable(AcDbDatabase& db, std::wstring& message) {
+    const DrawingStructureFault fault = findSaveFault(db);
+    if (fault.what.empty())
+        return Acad::eOk;
+    message = L"not saved: " + fault.what;
+    return Acad::eInvalidInput;
+}
+
+} // namespace
+
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
     std::vector<Adesk::UInt8> bytes;
     DwgContainerWriter writer(*this);
     std::wstring message;
-    Acad::ErrorStatus es = writer.write(bytes);
-    if (es != Acad::eOk)
+    Acad::ErrorStatus es = checkSavable(*this, message);
+    if (es == Acad::eOk && (es = writer.write(bytes)) != Acad::eOk)
         message = writer.message();
-    else
+    if (es == Acad::eOk)
         es = replaceWholeFile(fileName, bytes, message);
     fileMessage = es == Acad::eOk ? std::wstring() : message;
     return es;
@@ -37,10 +53,10 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName) {
     std::string text;
     DxfFileWriter writer(*this);
     std::wstring message;
-    Acad::ErrorStatus es = writer.write(text);
-    if (es != Acad::eOk)
+    Acad::ErrorStatus es = checkSavable(*this, message);
+    if (es == Acad::eOk && (es = writer.write(text)) != Acad::eOk)
         message = writer.message();
-    else
+    if (es == Acad::eOk)
         es = replaceWholeFile(
             fileName, {reinterpret_cast<const Adesk::UInt8*>(text.data()), text.size()}, message);
     fileMessage = es == Acad::eOk ? std::wstring() : message;

@@ -6,6 +6,7 @@
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLinetypeTable.h"
 #include "host/db/AcDbRegAppTable.h"
+#include "host/db/AcDbStub.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbViewportTable.h"
 
@@ -58,8 +59,13 @@ void AcDbDatabase::buildDefaultTables() {
     currentTextStyle = AcDbSymbolTable::lookUpRecord(textStyleTable, L"STANDARD");
 }
 
+AcDbObjectId AcDbDatabase::regAppTableId() const {
+    const AcDbObject* table = AcDbStub::objectOf(regAppTable.stub());
+    return table != nullptr && !table->isErased() ? regAppTable : AcDbObjectId();
+}
+
 Acad::ErrorStatus AcDbDatabase::addRegAppTable() {
-    if (!regAppTable.isNull())
+    if (!regAppTableId().isNull())
         return Acad::eOk;
     regAppTable = addTable<AcDbRegAppTable>(*this, {newRecord<AcDbRegAppTableRecord>(L"ACAD")});
     return regAppTable.isNull() ? Acad::eNotDone : Acad::eOk;

@@ -140,8 +140,15 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
         return es;
     }
     obj = object;
-    if (mode == AcDb::kForWrite)
+    if (mode == AcDb::kForWrite) {
+        object->recordUndo();
         notifyOpenedForModify(object);
+    } else {
+        // What a command reads it may still change, through a cache its
+        // const methods keep (a piece's grip count): the state as the
+        // command found it is recorded on first sight.
+        UndoRecorder::instance().recordChange(object);
+    }
     return Acad::eOk;
 }
 
@@ -223,8 +230,10 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
     const Acad::ErrorStatus es = enterMode(*reader, AcDb::kForWrite, true);
-    if (es == Acad::eOk)
+    if (es == Acad::eOk) {
+        recordUndo();
         notifyOpenedForModify(this);
+    }
     return es;
 }
 
@@ -258,7 +267,10 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
         return Acad::eWasOpenForRead;
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
-    return enterMode(*holder, AcDb::kForWrite, true);
+    const Acad::ErrorStatus es = enterMode(*holder, AcDb::kForWrite, true);
+    if (es == Acad::eOk)
+        recordUndo();
+    return es;
 }
 
 Acad::ErrorStatus AcDbObject::downgradeToNotify(Adesk::Boolean wasWritable) {
@@ -293,10 +305,8 @@ void AcDbObject::assertReadEnabled() const {
 void AcDbObject::assertWriteEnabled(Adesk::Boolean autoUndo, Adesk::Boolean recordModified) {
     if (!isWriteEnabled())
         acrx_abort(L"assertWriteEnabled: the object is not open for write");
-    if (autoUndo && isResident() && !undoRecorded) {
-        undoRecorded = true;
+    if (autoUndo)
         recordUndo();
-    }
     if (recordModified)
         modified = true;
 }
@@ -355,7 +365,12 @@ Acad::ErrorStatus AcDbObject::subErase(Adesk::Boolean) {
 
 // The state before the first change of this write open, for UNDO.
 void AcDbObject::recordUndo() {
-    UndoRecorder::instance().recordChange(this);
+    // Not only once per open: an object held open for write across commands
+    // is recorded afresh in each command's group (the recorder keeps one
+    // record per object and group).
+    // The flag is set while a drawing reader loads the object.
+    if (isResident() && !undoRecorded)
+        UndoRecorder::instance().recordChange(this);
 }
 
 // The transient reactors, then the database's, hear of the modification here.

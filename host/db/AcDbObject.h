@@ -266,6 +266,10 @@ private:
     virtual bool isOnLockedLayer() const;
 
     // Points where undo and reactors attach.
+    /// Records the state before this write open's first change, once per
+    /// open: at the open itself, so that a change made without asking
+    /// assertWriteEnabled first (a notification handler, subErase) is
+    /// undone as well.
     void recordUndo();
     void notifyModified();
     void notifyErased(bool erasing);

@@ -63,7 +63,9 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::subErase(Adesk::Boolean erasing) {
-    if (erasing && isPermanent())
+    // A record that undo takes back was made by the command being undone:
+    // the drawing had none before it.
+    if (erasing && isPermanent() && !isUndoing())
         return Acad::eNotApplicable;
     return AcDbObject::subErase(erasing);
 }

@@ -81,7 +81,7 @@ double AcDbViewportTableRecord::height() const {
 }
 
 Acad::ErrorStatus AcDbViewportTableRecord::setHeight(double value) {
-    if (!(value > 0.0))
+    if (!isUsableView(value, viewWidth, lens, direction))
         return Acad::eInvalidInput;
     assertWriteEnabled();
     viewHeight = value;
@@ -94,7 +94,7 @@ double AcDbViewportTableRecord::width() const {
 }
 
 Acad::ErrorStatus AcDbViewportTableRecord::setWidth(double value) {
-    if (!(value > 0.0))
+    if (!isUsableView(viewHeight, value, lens, direction))
         return Acad::eInvalidInput;
     assertWriteEnabled();
     viewWidth = value;

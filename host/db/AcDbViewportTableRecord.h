@@ -25,10 +25,11 @@ class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
     AcGePoint2d centerPoint() const;
     void setCenterPoint(const AcGePoint2d& centre);
     double height() const;
-    /// eInvalidInput at 0 or below.
+    /// eInvalidInput at 0 or below, and for a height the readers refuse
+    /// with the width: not finite, or the width over it not finite.
     Acad::ErrorStatus setHeight(double viewHeight);
     double width() const;
-    /// eInvalidInput at 0 or below.
+    /// eInvalidInput as setHeight, for the width.
     Acad::ErrorStatus setWidth(double viewWidth);
 
     AcGePoint3d target() const;

@@ -28,8 +28,8 @@ std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db)
 }
 
 DrawingRoots DrawingFileAccess::rootsOf(const AcDbDatabase& db) {
-    return {db.namedObjects,   db.blockTable,    db.layerTable, db.linetypeTable,
-            db.textStyleTable, db.viewportTable, db.regAppTable};
+    return {db.namedObjects,   db.blockTable,    db.layerTable,     db.linetypeTable,
+            db.textStyleTable, db.viewportTable, db.regAppTableId()};
 }
 
 AcDbObjectId DrawingFileAccess::idOf(AcDbDatabase& db, AcDbHandle handle) {

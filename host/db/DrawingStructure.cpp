@@ -16,6 +16,7 @@
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbViewportTable.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/rx/AcRxClass.h"
 
@@ -45,8 +46,10 @@ const RootKind kRootKinds[] = {
     {&DrawingRoots::regAppTable, &AcDbRegAppTable::desc, L"registered-application table", false},
 };
 
+/// The object of `id` as a saved file would hold it: none when erased.
 AcDbObject* objectOf(AcDbObjectId id) {
-    return AcDbStub::objectOf(id.stub());
+    AcDbObject* object = AcDbStub::objectOf(id.stub());
+    return object != nullptr && !object->isErased() ? object : nullptr;
 }
 
 /// "object 1F (AcDbLine)".
@@ -216,5 +219,18 @@ DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db) {
     for (const AcDbObject* object : objects)
         if (std::wstring what = listingFault(object); !what.empty())
             return faultOf(object, what);
+    return {};
+}
+
+DrawingStructureFault findSaveFault(AcDbDatabase& db) {
+    if (DrawingStructureFault fault = findDrawingStructureFault(db); !fault.what.empty())
+        return fault;
+    DwgMemoryFiler filer(&db, AcDb::kFileFiler);
+    for (const AcDbObject* object : DrawingFileAccess::savedObjects(db)) {
+        filer.clear();
+        DrawingFileAccess::withReadAccess(object, [&] { return object->dwgOut(&filer); });
+        if (filer.wroteNonFinite())
+            return faultOf(object, L"it holds a real that is not finite");
+    }
     return {};
 }

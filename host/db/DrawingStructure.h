@@ -21,5 +21,11 @@ struct DrawingStructureFault {
 };
 
 /// The first fault of the drawing `db` holds; an empty `what` when it is
-/// sound. Reads the objects without opening them.
+/// sound. Reads the objects without opening them; erased objects count as
+/// gone, as no file holds them.
 DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db);
+
+/// What both drawing writers check before they write, so that no save
+/// succeeds with a file its own readers refuse: the structure above, and
+/// that no object writes a real that is not finite (NaN or an infinity).
+DrawingStructureFault findSaveFault(AcDbDatabase& db);

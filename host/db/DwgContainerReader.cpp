@@ -197,6 +197,15 @@ Acad::ErrorStatus DwgContainerReader::load() {
             return abandon(fail(es, L"object " + record.handle.asText() + L" (" +
                                         classes[record.classIndex].name + L"): " +
                                         acadErrorStatusMeaning(es)));
+        // A record its class does not read to the end is of another class
+        // (a row's record under a placement's class): what is left would be
+        // lost without a word.
+        if (filer.unread() != 0)
+            return abandon(
+                fail(Acad::eBadDwgHeader, L"object " + record.handle.asText() + L" (" +
+                                              classes[record.classIndex].name + L"): " +
+                                              std::to_wstring(filer.unread()) +
+                                              L" bytes of its record are not read by its class"));
         DrawingFileAccess::attach(object, idOf(record.extensionDictionary),
                                   DrawingFileAccess::idsOf(db, record.reactors),
                                   std::move(record.xdata));

@@ -48,6 +48,7 @@ void DwgMemoryFiler::lendBytes(std::span<const Adesk::UInt8> bytes) {
     length = bytes.size();
     position = 0;
     status = Acad::eOk;
+    nonFinite = false;
     bytesCopyStale = true;
 }
 

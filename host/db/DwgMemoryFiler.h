@@ -14,6 +14,7 @@
 #include "host/db/AcDbStub.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,11 @@ public:
     /// Empties the stream for a new writing, keeping its buffer, moves to
     /// the start and clears the status.
     void clear();
+    /// The bytes after the position: those a reading has not taken.
+    size_t unread() const { return length - position; }
+    /// True when a real written since the last clear() was NaN or an
+    /// infinity, which no drawing reader takes back.
+    bool wroteNonFinite() const { return nonFinite; }
     /// Makes room for `bytes` bytes in all, so that a stream of about that
     /// size is written without growing.
     void reserve(size_t bytes);
@@ -180,6 +186,7 @@ private:
     mutable std::vector<Adesk::UInt8> bytesCopy;
     mutable bool bytesCopyStale = false;
     Acad::ErrorStatus status = Acad::eOk;
+    bool nonFinite = false;
     AcDbDatabase* db;
     AcDb::FilerType type;
 };
@@ -281,6 +288,7 @@ inline Acad::ErrorStatus DwgMemoryFiler::readDouble(double* value) {
     return readRaw(value, sizeof *value);
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) {
+    nonFinite = nonFinite || !std::isfinite(value);
     return writeRaw(&value, sizeof value);
 }
 
@@ -300,6 +308,8 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int co
     double xyz[3] = {value.x, value.y, 0.0};
     if constexpr (requires { value.z; })
         xyz[2] = value.z;
+    nonFinite =
+        nonFinite || !std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]);
     return writeRaw(xyz, sizeof(double) * static_cast<size_t>(count));
 }
 

@@ -1,11 +1,15 @@
 // Undo groups: recording the objects' streams, and putting them back.
 #include "host/db/UndoRecorder.h"
 
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObject.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgMemoryFiler.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -34,7 +38,8 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     if (depth++ > 0)
         return;
     recordingDatabase = database;
-    current = Group{std::wstring(commandName), {}};
+    current = Group{std::wstring(commandName), {}, {}};
+    headerBefore = database != nullptr ? headerOf(*database) : HeaderValues{};
     recorded.clear();
     keepsEmpty = keepsEmptyGroup;
     replayedInGroup = false;
@@ -46,11 +51,19 @@ void UndoRecorder::endGroup() {
     AcDbDatabase* const database = std::exchange(recordingDatabase, nullptr);
     Group group = std::exchange(current, Group());
     recorded.clear();
-    const bool isKept = !group.changes.empty() || (keepsEmpty && !replayedInGroup);
-    if (database == nullptr || !isKept)
-        return;
+    // Objects are recorded when opened for write; those left as they were
+    // are no change.
     for (Change& change : group.changes)
         change.after = stateNow(change.id);
+    std::erase_if(group.changes,
+                  [](const Change& change) { return isSame(change.before, change.after); });
+    // What a replay changed is the replayed groups' own.
+    if (database != nullptr && !replayedInGroup)
+        if (const HeaderValues after = headerOf(*database); !(after == headerBefore))
+            group.header.emplace(headerBefore, after);
+    const bool isKept = !group.changes.empty() || group.header || (keepsEmpty && !replayedInGroup);
+    if (database == nullptr || !isKept)
+        return;
     History& history = histories[database];
     history.redoable.clear();
     history.undoable.push_back(std::move(group));
@@ -82,6 +95,36 @@ UndoRecorder::State UndoRecorder::stateOf(AcDbObject* object) {
         return Acad::eOk;
     });
     return state;
+}
+
+bool UndoRecorder::isSame(const State& a, const State& b) {
+    const auto sameItem = [](const OwnedDxfItem& x, const OwnedDxfItem& y) {
+        return x.code == y.code &&
+               std::equal(std::begin(x.reals), std::end(x.reals), std::begin(y.reals),
+                          std::end(y.reals),
+                          [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; }) &&
+               x.integer == y.integer && x.handle == y.handle && x.text == y.text &&
+               x.bytes == y.bytes && x.planar == y.planar;
+    };
+    return a.stream == b.stream && a.isErased == b.isErased &&
+           a.extensionDictionary == b.extensionDictionary && a.reactors == b.reactors &&
+           std::equal(a.xdata.begin(), a.xdata.end(), b.xdata.begin(), b.xdata.end(), sameItem);
+}
+
+UndoRecorder::HeaderValues UndoRecorder::headerOf(const AcDbDatabase& database) {
+    return {database.tilemode(), database.orthomode(), static_cast<int>(database.measurement()),
+            database.isolines(), database.ucsorg(),    database.ucsxdir(),
+            database.ucsydir(),  database.clayer(),    database.textstyle()};
+}
+
+void UndoRecorder::restoreHeader(AcDbDatabase& database, const HeaderValues& values) {
+    database.setTilemode(values.tilemode);
+    database.setOrthomode(values.orthomode);
+    database.setMeasurement(static_cast<AcDb::MeasurementValue>(values.measurement));
+    database.setIsolines(values.isolines);
+    database.setUcs(values.ucsOrigin, values.ucsXAxis, values.ucsYAxis);
+    database.setClayer(values.currentLayer);
+    database.setTextstyle(values.currentTextStyle);
 }
 
 UndoRecorder::State UndoRecorder::stateNow(AcDbObjectId id) {
@@ -139,6 +182,8 @@ UndoRecorder::Replay UndoRecorder::undo(AcDbDatabase* database, int count) {
         for (auto change = group.changes.rbegin(); change != group.changes.rend(); ++change)
             if (!restore(change->id, change->before))
                 ++replay.skippedObjects;
+        if (group.header)
+            restoreHeader(*database, group.header->first);
         replay.groups.push_back(group.name);
         undone.push_back(std::move(group));
     }
@@ -163,6 +208,8 @@ UndoRecorder::Replay UndoRecorder::redo(AcDbDatabase* database) {
         for (const Change& change : group->changes)
             if (!restore(change.id, change.after))
                 ++replay.skippedObjects;
+        if (group->header)
+            restoreHeader(*database, group->header->second);
         replay.groups.push_back(group->name);
         history.undoable.push_back(std::move(*group));
     }

@@ -2,15 +2,15 @@
 // through the undo filer, so that UNDO, U and REDO can put the objects back.
 //
 // A command opens a group for the drawing it works on. The first time an
-// object is opened for write in the group (its first assertWriteEnabled),
-// its whole DWG stream, its erased flag and what it carries beside its
-// fields (extended data, persistent reactors, extension dictionary) are
-// recorded as they were before the change; an object added to the drawing is recorded as not there
-// before (undo erases it). When the group ends, each recorded object's stream and flag as the
-// command left it are recorded beside, for REDO. Undoing reads the earlier stream back into the
-// object with the undo filer and erases or unerases it (subErase runs), while isUndoing() is true
-// and nothing is recorded; REDO does the same with the later state. The streams then match the
-// recorded ones byte for byte.
+// object is opened for write in the group (an open, upgrade or first
+// assertWriteEnabled, whichever comes first), its whole DWG stream, its erased flag and what it
+// carries beside its fields (extended data, persistent reactors, extension dictionary) are recorded
+// as they were before the change; an object added to the drawing is recorded as not there before
+// (undo erases it). When the group ends, each recorded object's stream and flag as the command left
+// it are recorded beside, for REDO; an object left as it was is dropped from the group. Undoing
+// reads the earlier stream back into the object with the undo filer and erases or unerases it
+// (subErase runs), while isUndoing() is true and nothing is recorded; REDO does the same with the
+// later state. The streams then match the recorded ones byte for byte.
 //
 // While a replay runs, no other object can be opened for write: what an erase
 // or unerase would do to other objects is put back by the replay itself.
@@ -24,6 +24,8 @@
 
 #include "host/db/AcDbObjectId.h"
 #include "host/db/OwnedDxfItem.h"
+#include "host/ge/AcGePoint3d.h"
+#include "host/ge/AcGeVector3d.h"
 #include "host/rx/Adesk.h"
 
 #include <map>
@@ -31,6 +33,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class AcDbDatabase;
@@ -103,9 +106,24 @@ private:
         State before;
         State after;
     };
+    /// The drawing's header values a command can set (SETVAR and the like).
+    struct HeaderValues {
+        bool tilemode = true;
+        bool orthomode = false;
+        int measurement = 0;
+        Adesk::Int16 isolines = 0;
+        AcGePoint3d ucsOrigin;
+        AcGeVector3d ucsXAxis;
+        AcGeVector3d ucsYAxis;
+        AcDbObjectId currentLayer;
+        AcDbObjectId currentTextStyle;
+        bool operator==(const HeaderValues&) const = default;
+    };
     struct Group {
         std::wstring name;
         std::vector<Change> changes;
+        /// The header values before and after the group, when it changed them.
+        std::optional<std::pair<HeaderValues, HeaderValues>> header;
     };
     struct History {
         std::vector<Group> undoable;
@@ -122,13 +140,18 @@ private:
     static State stateOf(AcDbObject* object);
     /// The state of the object of `id` now; not there when it is gone.
     static State stateNow(AcDbObjectId id);
+    /// True when the two states are one: a restore would change nothing.
+    static bool isSame(const State& a, const State& b);
     /// Puts the object of `id` into `state`; false when it cannot be opened
     /// for write.
     bool restore(AcDbObjectId id, const State& state);
+    static HeaderValues headerOf(const AcDbDatabase& database);
+    static void restoreHeader(AcDbDatabase& database, const HeaderValues& values);
 
     std::map<const AcDbDatabase*, History> histories;
     AcDbDatabase* recordingDatabase = nullptr;
     Group current;
+    HeaderValues headerBefore;
     std::set<AcDbObjectId> recorded;
     /// The object the replay is putting back; null between objects.
     AcDbObjectId restoring;

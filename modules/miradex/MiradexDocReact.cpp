@@ -3,6 +3,7 @@
 #include "modules/miradex/MiradexDocReact.h"
 
 #include "core/RegisteredClass.h"
+#include "core/UndoCommands.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
@@ -37,7 +38,12 @@ void MiradexDocReact::documentLockModeWillChange(AcApDocument* document,
     if (globalCommandName[0] != L'#')
         return;
     UpdateBatch& batch = batchOf(document);
-    if (!batch.isRecordingSuspended())
+    // The replay of an undo or redo puts back every object the command
+    // changed, the pass's own changes with them: doing the pass again would
+    // change the drawing the replay restored (a mark listed twice).
+    if (isUndoCommand(globalCommandName + 1))
+        batch.dropChanges();
+    else if (!batch.isRecordingSuspended())
         batch.processChanges();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace omrc::test {
 
@@ -74,6 +75,24 @@ DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
     DrawingRoundTrip trip = roundTripDrawing(*settling.reopened, form, folder);
     trip.settledFrom = std::move(settling.reopened);
     return trip;
+}
+
+std::string comparableDxf(AcDbDatabase& db, const std::filesystem::path& path) {
+    const Adesk::UInt64 seed = db.handseed().asUInt64();
+    const std::vector<uint8_t> bytes = saveDrawing(db, DrawingForm::dxf, path);
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string text;
+    std::string code;
+    std::string value;
+    while (std::getline(lines, code) && std::getline(lines, value)) {
+        const bool isHandle = code == "  5" || code == "105" || code == "330" || code == "350";
+        if (text.ends_with("$HANDSEED\n") && code == "  5")
+            value.clear();
+        else if (isHandle && std::stoull(value, nullptr, 16) >= seed)
+            value = "seed+" + std::to_string(std::stoull(value, nullptr, 16) - seed);
+        text += code + "\n" + value + "\n";
+    }
+    return text;
 }
 
 std::string ezdxfAuditOf(const std::filesystem::path& path) {

@@ -52,6 +52,15 @@ DrawingRoundTrip roundTripDrawing(AcDbDatabase& db, DrawingForm form,
 DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
                                   const std::filesystem::path& folder);
 
+/// The drawing saved as DXF to `path`, as text to compare across an undo:
+/// handles handed out are not handed out again after one, so the value of
+/// $HANDSEED is left out, and the records a DXF file needs and the drawing
+/// lacks (its BLOCK and ENDBLK records, the tables it has no records of, the
+/// dictionaries of groups and layouts with the layouts), which take the
+/// handles from the seed on, have theirs written as their distance from the
+/// seed; every object of the drawing keeps its own handle.
+std::string comparableDxf(AcDbDatabase& db, const std::filesystem::path& path);
+
 /// The bytes of a file; empty when it cannot be read.
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);

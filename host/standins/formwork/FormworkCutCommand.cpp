@@ -4,6 +4,7 @@
 #include "core/DatabaseUtilities.h"
 #include "formwork/OmRcFormworkCut.h"
 
+#include "host/db/AcDbCurve.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
@@ -44,6 +45,16 @@ void formworkCutCommand() {
         acedGetInt(L"\nCut type: ", &type) != RTNORM)
         return;
     const AcDbObjectIdArray outline = selectEntities();
+    // The pieces are erased once taken: anything but a curve (a cut, a
+    // placement, a view) would take all that hangs on it along.
+    for (const AcDbObjectId id : outline) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() == Acad::eOk && AcDbCurve::cast(entity.object()) == nullptr) {
+            acutPrintf(L"\nThe cut takes only curves as pieces, not %s %s: nothing is cut\n",
+                       entity->isA()->name(), id.handle().asText().c_str());
+            return;
+        }
+    }
     auto* cut = new OmRcFormworkCut(name, type);
     cut->setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                         AcGeVector3d::kZAxis);

@@ -115,6 +115,20 @@ void formworkCommand() {
     setActualFormwork(id);
 }
 
+/// Makes the first formwork element picked current, as choosing an element
+/// does in the product; a pick of no element leaves the current one.
+void currentFormworkCommand() {
+    for (const AcDbObjectId id : selectEntities()) {
+        AcDbObjectPointer<OmRcFormwork> element(id, AcDb::kForRead);
+        if (element.openStatus() != Acad::eOk)
+            continue;
+        acutPrintf(L"\nFormwork \"%s\" is current\n", element->getName().c_str());
+        setActualFormwork(id);
+        return;
+    }
+    acutPrintf(L"\nNo formwork element is picked; the current one stays.\n");
+}
+
 void sectionCommand() {
     ads_point first = {}, second = {};
     if (acedGetPoint(nullptr, L"\nFirst point: ", first) != RTNORM ||
@@ -138,5 +152,7 @@ void sectionCommand() {
 void registerFormworkElementCommands() {
     acedRegCmds->addCommand(kGroup, L"OMRCFORMWORK", L"OMRCFORMWORK", ACRX_CMD_MODAL,
                             formworkCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCCURRENTFORMWORK", L"OMRCCURRENTFORMWORK", ACRX_CMD_MODAL,
+                            currentFormworkCommand);
     acedRegCmds->addCommand(kGroup, L"OMRCSECTION", L"OMRCSECTION", ACRX_CMD_MODAL, sectionCommand);
 }

@@ -250,13 +250,11 @@ AcDbObjectId fileRing(double ringDiameter, double sweep, const wchar_t* item) {
     return id;
 }
 
-// The cut at one point builds each ring piece as a three-point arc, but
-// copies the ring's closure (1, closed) into the plain piece, whose filing
-// then refuses the open arc (292): neither piece is filed, whichever chord
-// is cut, and the ring stays as it was. On the last chord the second arc
-// runs through the last vertex twice; the host still finds a middle point
-// there, so that cut ends the same way rather than with -1.
-TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesNoPieceAndStaysAsItWas) {
+// The cut at one point builds each ring piece as a three-point arc with two
+// free ends: both pieces are open and filed, whichever chord is cut, and the
+// ring stays as it was. On the last chord the second arc runs through the
+// last vertex twice; the host still finds a middle point there.
+TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesItsTwoOpenPieces) {
     struct Case {
         const char* name;
         double sweep;
@@ -275,12 +273,15 @@ TEST_F(OmRcBarDefinitionSplitTest, ARingCutAtOnePointFilesNoPieceAndStaysAsItWas
         const AcGePoint3d to = source->vertices->at(c.chord + 1)->point;
         AcDbObjectId id1;
         AcDbObjectId id2;
-        EXPECT_EQ(splitAt(*source, from + (to - from) / 2.0, item + 1, item + 2, &id1, &id2),
-                  0x40 | 0x80);
+        EXPECT_EQ(splitAt(*source, from + (to - from) / 2.0, item + 1, item + 2, &id1, &id2), 0);
         expectSourceIntact(*source, text.c_str(), item);
-        EXPECT_TRUE(entry(std::to_wstring(item + 1).c_str()).isNull());
-        EXPECT_TRUE(entry(std::to_wstring(item + 2).c_str()).isNull());
-        EXPECT_EQ(source->getVertexCount(), c.sweep > kPi ? 37 : 6);
+        EXPECT_EQ(entry(std::to_wstring(item + 1).c_str()), id1);
+        EXPECT_EQ(entry(std::to_wstring(item + 2).c_str()), id2);
+        for (const AcDbObjectId id : {id1, id2}) {
+            ASSERT_FALSE(id.isNull());
+            OpenForWrite piece(id);
+            EXPECT_LT(piece->getClosure(), 0) << "a piece has two free ends";
+        }
         item += 10;
     }
 }

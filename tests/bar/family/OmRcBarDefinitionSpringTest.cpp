@@ -180,8 +180,10 @@ TEST_F(SpringTest, ASpringOfTwoOwnersGivesTheChangeToANewSpring) {
 TEST_F(SpringTest, BothFormatsFileTheSectionsAfterTheRing) {
     const auto sections = makeSpring(200.0, {{100, 300}, {50, 100}});
     const auto none = makeSpring(200.0, {});
+    // More sections than an 8-bit count holds: the count takes a wider group.
+    const auto many = makeSpring(200.0, std::vector<std::pair<double, double>>(128, {10, 20}));
     for (bool dwg : {true, false}) {
-        for (const OmRcBarDefinitionSpring* source : {sections.get(), none.get()}) {
+        for (const OmRcBarDefinitionSpring* source : {sections.get(), none.get(), many.get()}) {
             SCOPED_TRACE(testing::Message()
                          << (dwg ? "DWG" : "DXF") << ' ' << source->pitchCount());
             OmRcBarDefinitionSpring read;
@@ -190,7 +192,9 @@ TEST_F(SpringTest, BothFormatsFileTheSectionsAfterTheRing) {
                       Acad::eOk);
             EXPECT_EQ(listOf(read.pitches), listOf(source->pitches));
             EXPECT_EQ(listOf(read.heights), listOf(source->heights));
-            EXPECT_EQ(read.getVertexCount(), source->pitchCount() == 0 ? 0 : 109 + 72);
+            if (source != many.get()) {
+                EXPECT_EQ(read.getVertexCount(), source->pitchCount() == 0 ? 0 : 109 + 72);
+            }
         }
     }
 

@@ -76,13 +76,17 @@ TEST_F(OmRcBarReferenceClone, RefusesAPrimaryCloneIntoAnotherKindOfOwner) {
         cloneOf(placementId, AcDb::kDcCopy, Acad::eIllegalCloneOwner, definitionId).isNull());
 }
 
-TEST_F(OmRcBarReferenceClone, ACopyWithoutAnOwnerCutSaysItFailed) {
+// A placement outside every cut (the example's five bars): its copy joins
+// no cut either.
+TEST_F(OmRcBarReferenceClone, ACopyWithoutAnOwnerCutJoinsNoCut) {
     const AcDbObjectId placementId = drawing.addPlacement(definitionId);
     hostTranscript().clear();
-    cloneOf(placementId, AcDb::kDcCopy, Acad::eNullObjectId);
-    EXPECT_NE(hostTranscript().text().find(L"-> Failed: OmRcFormworkCut::appendBarReference("),
-              std::wstring::npos)
-        << "the failure is printed with the status text";
+    const AcDbObjectId cloneId = cloneOf(placementId, AcDb::kDcCopy);
+    ASSERT_FALSE(cloneId.isNull());
+    AcDbObjectPointer<OmRcBarReference> clone(cloneId, AcDb::kForRead);
+    EXPECT_TRUE(clone->getOwnerId().isNull());
+    EXPECT_EQ(hostTranscript().text().find(L"-> Failed"), std::wstring::npos);
+    EXPECT_TRUE(placementsOfCut().isEmpty());
 }
 
 TEST_F(OmRcBarReferenceClone, ACopyForAnotherDrawingStaysOutOfItsSourcesCut) {

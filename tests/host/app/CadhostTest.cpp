@@ -300,8 +300,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
                                   "Picture written to out/beam.svg",
-                                  "Command: OMRCFORMWORK",
-                                  "Formwork \"Beam2\": 1 cuts",
+                                  "Command: OMRCCURRENTFORMWORK",
+                                  "Formwork \"Beam\" is current",
                                   "Section: status 0",
                                   "Command: OMRCMAKECUTVIEW",
                                   "[dialog DrawCutDlg]",
@@ -353,7 +353,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "1 found",
                                   "Picture written to out/beam.svg",
                                   "Command: STRETCH",
-                                  "1 found",
+                                  "2 found",
                                   "Saved out/beam.dxf",
                                   "Saved out/beam.cdwg",
                                   "cadhost: opened out/beam.cdwg",
@@ -485,13 +485,13 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
-    // and 556 high, and around the title and scale text moved below it once
-    // the moved bar made the view follow; the bars it cuts drawn as circles
-    // along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw
-    // mode, and the title with the scale text: the drawing's scale 1:20
-    // over the view's own 1, drawn once.
+    // and 1500 high with its near side slanted (the section is made on
+    // "Beam" itself, whose cut was moved on its own), and around the title and
+    // scale text moved below it once the moved bar made the view follow; the bars it cuts drawn as
+    // circles along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
+    // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
-         {"M8800 4150L11200 4150L11200 2800L8800 2800L8800 4150", "M9000 3000L11000 3000",
+         {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9300 2056L11000 2056",
           "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
           "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
@@ -610,7 +610,7 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
     std::ofstream(workingFolder.path() / "metres.scr")
         << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
         << "\nOMRCUNITS 1\n"
-           "OMRCEDITSUMMARY [h:76 h:77 h:78 h:7C h:7D] textHeight=0.0025 1\n"
+           "OMRCEDITSUMMARY [h:75 h:76 h:77 h:7B h:7C] textHeight=0.0025 1\n"
            "SVGOUT out/metres.svg\n";
     const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
@@ -687,7 +687,7 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
                      "OMRCBARREFERENCE entities 19 graphics 18 drawn 18\n"
                      "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
                      "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
-                     "OMRCFORMWORK entities 4 graphics 4 drawn 4\n"
+                     "OMRCFORMWORK entities 3 graphics 3 drawn 3\n"
                      "OMRCFORMWORKCUT entities 7 graphics 7 drawn 7\n"
                      "OMRCFORMWORKCUT2D entities 2 graphics 2 drawn 2\n"
                      "OMSHBARDESCRIPTION entities 1 graphics 1 drawn 1\n"

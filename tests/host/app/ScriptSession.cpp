@@ -14,6 +14,8 @@
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDynamicLinker.h"
+#include "host/rx/AcRxEntryPoint.h"
 
 #include <sstream>
 #include <string_view>
@@ -28,9 +30,13 @@ void ScriptSession::SetUp() {
 void ScriptSession::TearDown() {
     removeHostCommands();
     EditorFixture::TearDown();
-    // OPEN replaces the fixture's document with one of its own.
-    while (AcApDocument* opened = acDocManager->curDocument())
+    // OPEN replaces the fixture's document with one of its own. The modules
+    // are told it goes, as the host tells them: one that keeps a list of
+    // its drawings would otherwise hold a deleted one.
+    while (AcApDocument* opened = acDocManager->curDocument()) {
+        acrxDynamicLinker->sendMessageToApps(AcRx::kUnloadDwgMsg);
         acDocManager->closeDocument(opened);
+    }
 }
 
 ScriptSession::Run ScriptSession::runScript(const std::wstring& script) {

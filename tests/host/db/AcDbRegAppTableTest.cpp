@@ -7,6 +7,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/ResultBuffers.h"
 #include "host/rx/AdsDefs.h"
 #include "tests/host/win/TempFolder.h"
@@ -73,6 +74,32 @@ TEST_F(RegAppTable, AnApplicationIsRegisteredOnceWhateverItsCase) {
     ASSERT_EQ(table->getAt(L"ACAD", acad), Acad::eOk);
     AcDbObjectPointer<AcDbRegAppTableRecord> record(acad, AcDb::kForWrite);
     EXPECT_NE(record->erase(), Acad::eOk) << "a drawing cannot do without ACAD";
+}
+
+// The first registration makes the table inside the command: undoing the
+// command takes the table back whole, and the drawing saves and opens as it
+// did before.
+TEST_F(RegAppTable, UndoingTheFirstRegistrationLeavesNoTableBehind) {
+    UndoRecorder& recorder = UndoRecorder::instance();
+    recorder.beginGroup(db(), L"REGISTER", /*keepsEmpty=*/true);
+    ASSERT_EQ(acdbRegApp(L"OMRC_CUTVIEW_ELEM"), RTNORM);
+    recorder.endGroup();
+    ASSERT_EQ(recorder.undo(db(), 1).skippedObjects, 0);
+    EXPECT_TRUE(db()->regAppTableId().isNull());
+
+    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
+        SCOPED_TRACE(omrc::test::formName(form));
+        TempFolder folder;
+        const auto trip = omrc::test::roundTripDrawing(*db(), form, folder.path());
+        ASSERT_NE(trip.reopened, nullptr);
+        EXPECT_TRUE(trip.reopened->regAppTableId().isNull());
+    }
+
+    recorder.redo(db());
+    EXPECT_EQ(registered(*db()), (std::vector<std::wstring>{L"ACAD", L"OMRC_CUTVIEW_ELEM"}));
+    recorder.undo(db(), 1);
+    EXPECT_EQ(acdbRegApp(L"SECOND"), RTNORM) << "a new table replaces the undone one";
+    EXPECT_EQ(registered(*db()), (std::vector<std::wstring>{L"ACAD", L"SECOND"}));
 }
 
 TEST_F(RegAppTable, BothFormsKeepTheRegisteredApplications) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -121,11 +123,21 @@ TEST_F(ViewportTable, AViewThatCannotBeShownIsRefusedOnReading) {
     auto* copy = new AcDbViewportTableRecord();
     EXPECT_NE(copy->dwgIn(&filer), Acad::eOk) << "a shortened stream";
     copy->close();
-    // So small a height that the width over it, which DXF keeps, overflows.
-    ASSERT_EQ(source->setHeight(1e-309), Acad::eOk);
+    // So small a height that the width over it, which DXF keeps, overflows:
+    // the setter refuses it as the readers do, so the stream is patched.
+    EXPECT_EQ(source->setHeight(1e-309), Acad::eInvalidInput);
+    constexpr double kMarked = 12345.5;
+    ASSERT_EQ(source->setHeight(kMarked), Acad::eOk);
     DwgMemoryFiler tiny(db());
     ASSERT_EQ(source->dwgOut(&tiny), Acad::eOk);
-    tiny.setBytes(tiny.bytes());
+    std::vector<Adesk::UInt8> tinyBytes = tiny.bytes();
+    const auto* marked = reinterpret_cast<const Adesk::UInt8*>(&kMarked);
+    const auto at =
+        std::search(tinyBytes.begin(), tinyBytes.end(), marked, marked + sizeof kMarked);
+    ASSERT_NE(at, tinyBytes.end());
+    const double tinyHeight = 1e-309;
+    std::memcpy(&*at, &tinyHeight, sizeof tinyHeight);
+    tiny.setBytes(tinyBytes);
     copy = new AcDbViewportTableRecord();
     EXPECT_EQ(copy->dwgIn(&tiny), Acad::eInvalidInput) << "a height too small for its width";
     copy->close();

@@ -392,6 +392,49 @@ TEST_P(FailedSave, AnObjectThatCannotBeWrittenLeavesTheOldFileAndNoOtherFile) {
     EXPECT_TRUE(keptTheOldFileAlone());
 }
 
+// What the readers refuse, no save writes: the save fails, names the
+// object, and the old file stays.
+TEST_P(FailedSave, ADrawingItsReadersWouldRefuseLeavesTheOldFile) {
+    struct Case {
+        const char* name;
+        AcDbObjectId (*add)(AcDbDatabase& db);
+        const wchar_t* what;
+    };
+    const Case cases[] = {
+        {"an entity outside every block",
+         [](AcDbDatabase& db) {
+             auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+             AcDbObjectId id;
+             db.addAcDbObject(id, line);
+             line->close();
+             return id;
+         },
+         L"it has no owner"},
+        {"a line to a point that is not finite",
+         [](AcDbDatabase& db) {
+             const double nan = std::numeric_limits<double>::quiet_NaN();
+             return omrc::test::appendToBlock(
+                 db, L"*Model_Space", new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(nan, 0, 0)));
+         },
+         L"it holds a real that is not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = c.add(sample.database());
+        EXPECT_EQ(saveAgain(), Acad::eInvalidInput);
+        const std::wstring& message = sample.database().lastFileMessage();
+        EXPECT_NE(message.find(L"object " + id.handle().asText() + L" (AcDbLine): " + c.what),
+                  std::wstring::npos)
+            << toUtf8(message);
+        EXPECT_TRUE(keptTheOldFileAlone());
+        AcDbObject* added = nullptr;
+        ASSERT_EQ(acdbOpenObject(added, id, AcDb::kForWrite), Acad::eOk);
+        added->erase();
+        added->close();
+    }
+    EXPECT_EQ(saveAgain(), Acad::eOk) << "the drawing without them saves";
+}
+
 TEST_P(FailedSave, AFolderThatCannotBeWrittenLeavesTheOldFile) {
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     if (::access(folder.path().c_str(), W_OK) == 0) {

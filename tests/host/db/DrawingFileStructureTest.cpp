@@ -7,6 +7,7 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DwgContainerWriter.h"
 #include "host/win/Utf8Text.h"
 #include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
@@ -187,8 +188,14 @@ TEST_P(BadContainerStructure, IsRefusedWithAMessageNamingTheObject) {
     modelSpace->close();
     GetParam().damage(db, lineId);
 
+    // The save refuses such a drawing too: the container writer alone
+    // writes the file the reader is shown.
     TempFolder folder;
-    saveDrawing(db, DrawingForm::container, folder.path() / "bad.cdwg");
+    EXPECT_EQ(omrc::test::trySaveDrawing(db, DrawingForm::container, folder.path() / "bad.cdwg"),
+              Acad::eInvalidInput);
+    std::vector<Adesk::UInt8> bytes;
+    ASSERT_EQ(DwgContainerWriter(db).write(bytes), Acad::eOk);
+    omrc::test::writeFileBytes(folder.path() / "bad.cdwg", bytes);
     Acad::ErrorStatus es = Acad::eOk;
     auto reopened = openDrawing(DrawingForm::container, folder.path() / "bad.cdwg", &es);
     EXPECT_EQ(es, Acad::eBadDwgHeader);

@@ -530,9 +530,12 @@ TEST(HostEntityDxf, ReadersTakeANormalOfNoDirectionAsTheZAxis) {
 namespace {
 
 TEST(HostEntityBinary, AnArcWhoseAngleOverflowsInDegreesIsRefused) {
-    // DXF writes the angle in degrees, where it would be infinite.
-    AcDbArc arc(AcGePoint3d(0, 0, 0), 1.0, 0.0, 1.0);
-    ASSERT_EQ(arc.setStartAngle(1e308), Acad::eOk);
+    // DXF writes the angle in degrees, where it would be infinite: the
+    // setters refuse it as the readers do.
+    AcDbArc arc(AcGePoint3d(0, 0, 0), 1.0, 1e308, 1.0);
+    EXPECT_EQ(arc.setStartAngle(1e308), Acad::eInvalidInput);
+    EXPECT_EQ(arc.setEndAngle(-1e308), Acad::eInvalidInput);
+    EXPECT_EQ(arc.startAngle(), 1e308);
     AcDbDeepCloneFiler filer;
     ASSERT_EQ(arc.dwgOut(&filer), Acad::eOk);
     filer.seek(0, AcDb::kSeekFromStart);

@@ -32,6 +32,9 @@ public:
     };
     std::vector<Call> calls;
     AcDbObjectId neighbour;
+    /// Moves itself in subErase, before erase() asks for write, as an owner
+    /// that clears its lists there does.
+    bool movesOnErase = false;
 
 protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override {
@@ -42,6 +45,8 @@ protected:
         calls.push_back({erasing != Adesk::kFalse, isUndoing(), es});
         if (!neighbour.isNull())
             calls.back().neighbourOpen = moveNeighbour();
+        if (movesOnErase && erasing && !isUndoing())
+            position.x += 1.0;
         return TestEntity::subErase(erasing);
     }
 
@@ -123,6 +128,28 @@ TEST_F(UndoRecorderTest, UndoAndRedoPutBackTheRecordedStreamsExactly) {
              moveTo(id, 9.0);
          }},
         {"an erase", [](AcDbObjectId id) { erase(id); }},
+        // Notification handlers change their lists as soon as they hold the
+        // object for write, without asking assertWriteEnabled first.
+        {"a change without asking for write",
+         [](AcDbObjectId id) {
+             TestEntity* entity = nullptr;
+             ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+             entity->position.x = 5.0;
+             entity->close();
+         }},
+        {"a change after an upgrade from read",
+         [](AcDbObjectId id) {
+             TestEntity* entity = nullptr;
+             ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+             ASSERT_EQ(entity->upgradeOpen(), Acad::eOk);
+             entity->position.x = 5.0;
+             entity->close();
+         }},
+        {"an erase whose subErase changes the object",
+         [](AcDbObjectId id) {
+             probe(id).movesOnErase = true;
+             erase(id);
+         }},
         {"a change, then an erase",
          [](AcDbObjectId id) {
              moveTo(id, 7.0);
@@ -284,6 +311,8 @@ TEST_F(UndoRecorderTest, NothingIsRecordedOutsideAGroupForAnotherDrawingOrWithou
     recorder.beginGroup(&db, L"LOOK");
     AcDbObject* object = nullptr;
     ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+    object->close();
+    ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
     object->close();
     recorder.endGroup();
 

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
@@ -56,30 +55,8 @@ protected:
         ASSERT_TRUE(result.isOk) << std::string(result.diagnostic.begin(), result.diagnostic.end());
     }
 
-    /// The drawing as DXF, without the value of $HANDSEED: handles handed
-    /// out are not handed out again after an undo. The records a DXF file
-    /// needs and the drawing lacks (its BLOCK and ENDBLK records, the tables
-    /// it has no records of, the dictionaries of groups and layouts with the
-    /// layouts) take the handles from the seed on, so theirs are written as
-    /// their distance from the seed; every object of the drawing keeps its
-    /// own handle.
     std::string savedDxf(const char* name) {
-        const Adesk::UInt64 seed = db()->handseed().asUInt64();
-        const std::vector<uint8_t> bytes =
-            saveDrawing(*db(), DrawingForm::dxf, folder.path() / (std::string(name) + ".dxf"));
-        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-        std::string text;
-        std::string code;
-        std::string value;
-        while (std::getline(lines, code) && std::getline(lines, value)) {
-            const bool isHandle = code == "  5" || code == "105" || code == "330" || code == "350";
-            if (text.ends_with("$HANDSEED\n") && code == "  5")
-                value.clear();
-            else if (isHandle && std::stoull(value, nullptr, 16) >= seed)
-                value = "seed+" + std::to_string(std::stoull(value, nullptr, 16) - seed);
-            text += code + "\n" + value + "\n";
-        }
-        return text;
+        return comparableDxf(*db(), folder.path() / (std::string(name) + ".dxf"));
     }
 
     TempFolder folder;
@@ -105,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UndoCase{"EraseOfNothing", L"", L"ERASE 9000,9000"},
                     UndoCase{"SaveAs", L"", L"SAVEAS Dxf \"FOLDER/saved.dxf\""},
                     UndoCase{"SvgOut", L"", L"SVGOUT \"FOLDER/picture.svg\""},
+                    UndoCase{"SetvarMeasurement", L"", L"SETVAR MEASUREMENT 1"},
                     UndoCase{"FirstBarOfTheDrawing", L"", kFirstBar},
                     UndoCase{"FirstBarAfterASave", L"SAVEAS Dxf \"FOLDER/empty.dxf\"", kFirstBar},
                     UndoCase{"SecondBar", kFirstBar, L"OMRCBAR 4 2 0,0 0,5 \"\""},

@@ -3,8 +3,8 @@
 // a taken item files nothing, and an answer the command refuses stops the
 // script there. Its placing and unit commands, and the host's editing
 // commands on the placements they make: each command moves a placement or
-// refuses and leaves it, a copy of a placement without an owner cut fails
-// and leaves no copy, and UNDO puts every stream back. OMRCEXTRACTBAR,
+// refuses and leaves it, a copy of a placement without an owner cut joins
+// no cut, and UNDO puts every stream back. OMRCEXTRACTBAR,
 // which the module hands to the summary module, makes the summary of a typed
 // filed item under its own command name.
 #include "tests/host/app/ScriptSession.h"
@@ -13,6 +13,7 @@
 
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
+#include "formwork/OmRcFormwork.h"
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"
 #include "host/db/AcDbDatabase.h"
@@ -20,6 +21,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -345,23 +347,24 @@ TEST_F(BarPlacingCommandTest, UnitsScaleAndMeasurementAreSavedAndOpenedWithTheDr
     }
 }
 
-TEST_F(BarPlacingCommandTest, EditingCommandsMoveOrRefuseAPlacementAndUndoPutsEveryStreamBack) {
+TEST_F(BarPlacingCommandTest, EditingCommandsMoveCopyOrRefuseAPlacementAndUndoPutsEveryStreamBack) {
     struct Case {
         const char* name;
         std::wstring script; // after the command name and the selection
         std::wstring command;
         AcGeVector3d moved; // of the placement's middle
         std::wstring said;  // in the transcript, when not empty
+        size_t placed;      // placements after the command
     };
-    const std::wstring copyFailed = L"-> Failed: OmRcFormworkCut::appendBarReference(";
+    // A placement outside every cut has no owner: its copy joins none.
     const Case cases[] = {
-        {"MOVE", L"0,0 5,7", L"MOVE", {5, 7, 0}, L""},
-        {"ROTATE", L"0,0 90", L"ROTATE", {-500, 500, 0}, L""},
-        {"MIRROR erasing the source", L"0,100 10,100 Yes", L"MIRROR", {0, 200, 0}, L""},
-        {"SCALE", L"0,0 2", L"SCALE", {0, 0, 0}, L"refused (1:"},
-        {"EXPLODE", L"", L"EXPLODE", {0, 0, 0}, L"refused (2:"},
-        {"COPY", L"0,0 0,5", L"COPY", {0, 0, 0}, copyFailed},
-        {"MIRROR keeping the source", L"0,100 10,100 \"\"", L"MIRROR", {0, 0, 0}, copyFailed},
+        {"MOVE", L"0,0 5,7", L"MOVE", {5, 7, 0}, L"", 1},
+        {"ROTATE", L"0,0 90", L"ROTATE", {-500, 500, 0}, L"", 1},
+        {"MIRROR erasing the source", L"0,100 10,100 Yes", L"MIRROR", {0, 200, 0}, L"", 1},
+        {"SCALE", L"0,0 2", L"SCALE", {0, 0, 0}, L"refused (1:", 1},
+        {"EXPLODE", L"", L"EXPLODE", {0, 0, 0}, L"refused (2:", 1},
+        {"COPY", L"0,0 0,5", L"COPY", {0, 0, 0}, L"", 2},
+        {"MIRROR keeping the source", L"0,100 10,100 \"\"", L"MIRROR", {0, 0, 0}, L"", 2},
     };
     ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\nOMRCPLACE 5 0,0 1,0\n").isOk);
     ASSERT_EQ(placements().size(), 1U);
@@ -372,20 +375,38 @@ TEST_F(BarPlacingCommandTest, EditingCommandsMoveOrRefuseAPlacementAndUndoPutsEv
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Run done = run(c.command + L" [" + handlePick(placement) + L"] " + c.script + L"\n");
-        const bool fails = c.said == copyFailed;
-        EXPECT_EQ(done.isOk, !fails) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+        EXPECT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
         const std::wstring said = transcript();
         EXPECT_NE(said.find(c.said), std::wstring::npos) << std::string(said.begin(), said.end());
-        EXPECT_EQ(modelSpaceEntities(), entitiesBefore) << "no copy stays";
+        EXPECT_EQ(placements().size(), c.placed);
         EXPECT_TRUE(middleOf(placement).isEqualTo(middle + c.moved, AcGeTol()))
             << middleOf(placement).x << "," << middleOf(placement).y;
 
-        // A failed command leaves nothing to undo.
-        if (!fails) {
-            ASSERT_TRUE(run(L"U\n").isOk);
-        }
+        ASSERT_TRUE(run(L"U\n").isOk);
+        EXPECT_EQ(modelSpaceEntities(), entitiesBefore) << "U takes a copy back";
         EXPECT_EQ(stateOf(placement), before);
     }
+}
+
+// The formwork module's cut erases the pieces it takes: anything but a
+// curve would take what hangs on it along, so such a selection makes no cut.
+TEST_F(BarPlacingCommandTest, TheCutCommandTakesOnlyCurvesAsPieces) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\nOMRCPLACE 5 0,0 1,0\n"
+                    L"PLINE 0,0 100,0 100,100 Close\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> entitiesBefore = modelSpaceEntities();
+    ASSERT_EQ(entitiesBefore.size(), 2U);
+    const AcDbObjectId placement = placements().front();
+    const Run done = run(L"OMRCCUT B-B 1 [" + handlePick(entitiesBefore.back()) + L" " +
+                         handlePick(placement) + L"]\n");
+    EXPECT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    const std::wstring said = transcript();
+    EXPECT_NE(said.find(L"The cut takes only curves as pieces, not OmRcBarReference " +
+                        placement.handle().asText() + L": nothing is cut"),
+              std::wstring::npos)
+        << std::string(said.begin(), said.end());
+    EXPECT_EQ(modelSpaceEntities(), entitiesBefore);
 }
 
 TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
@@ -409,6 +430,39 @@ TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
         << std::string(said.begin(), said.end());
     EXPECT_NE(said.find(L"Formwork \"Other\": 1 cuts\n"), std::wstring::npos);
     EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
+}
+
+// A reopened drawing has no current element: the element picked becomes it
+// again, and a pick of anything else leaves the current one.
+TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"PLINE 1000,0 1300,0 1300,400 1000,400 Close\n"
+                          L"OMRCCUT C-C 1 [1150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                          L"OMRCFORMWORK 1000 Other [1150,0]\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> elements = modelSpaceEntitiesOf(L"OmRcFormwork");
+    const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    ASSERT_EQ(elements.size(), 2U);
+    ASSERT_FALSE(cuts.empty());
+    hostTranscript().clear();
+    // "Other" is current: the section cuts across its cut only once "Beam"
+    // is picked, and a pick of a cut changes nothing.
+    const Run run = runScript(L"OMRCCURRENTFORMWORK [" + handlePick(cuts.front()) + L"]\n" +
+                              L"OMRCCURRENTFORMWORK [" + handlePick(elements.front()) + L"]\n" +
+                              L"OMRCSECTION 150,-10 150,410\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& said = hostTranscript().text();
+    for (const wchar_t* line : {L"No formwork element is picked; the current one stays.\n",
+                                L"Formwork \"Beam\" is current\n", L"Section: status 0\n"})
+        EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
+    for (const auto& [element, cutCount] : {std::pair{elements.front(), 2}, {elements.back(), 1}}) {
+        AcDbObjectPointer<OmRcFormwork> formwork(element, AcDb::kForRead);
+        ASSERT_EQ(formwork.openStatus(), Acad::eOk);
+        EXPECT_EQ(formwork->formworkCutCount(), cutCount) << formwork->getName();
+    }
 }
 
 TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {

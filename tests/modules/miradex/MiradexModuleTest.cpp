@@ -9,6 +9,7 @@
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObject.h"
 #include "host/ed/AcEditorReactor.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
@@ -151,6 +152,32 @@ TEST_F(MiradexEntryTest, GivesEachDrawingOneReactorUntilItsMessageFourAndLeavesN
     documents[1] = nullptr;
 
     ASSERT_TRUE(acrxDynamicLinker->unloadModule(L"Miradex.arx", false));
+    expectNothingLeft();
+}
+
+// Objects made by the module live on in a drawing: unloading it would leave
+// them without their code, and the next call into one would crash the host.
+TEST_F(MiradexEntryTest, RefusesToUnloadWhileADrawingHoldsItsObjects) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"Miradex.arx", false));
+    AcDbDatabase* const drawing = documents[0]->database();
+    ASSERT_EQ(send(3, drawing), 0);
+    auto* mark = AcDbObject::cast(lookUp(L"MiradexMark")->create());
+    ASSERT_NE(mark, nullptr);
+    AcDbObjectId markId;
+    ASSERT_EQ(drawing->addAcDbObject(markId, mark), Acad::eOk);
+    ASSERT_EQ(mark->erase(), Acad::eOk) << "undo could bring an erased one back";
+    mark->close();
+
+    EXPECT_FALSE(acrxDynamicLinker->unloadModule(L"Miradex.arx", false));
+    EXPECT_NE(GetModuleHandleW(L"Miradex.arx"), nullptr);
+    EXPECT_NE(lookUp(L"MiradexMark"), nullptr);
+
+    // Without the drawing it unloads.
+    ASSERT_EQ(send(4, drawing), 0);
+    ASSERT_EQ(acDocManager->closeDocument(documents[0]), Acad::eOk);
+    documents[0] = nullptr;
+    ASSERT_EQ(acDocManager->setCurDocument(documents[1]), Acad::eOk);
+    EXPECT_TRUE(acrxDynamicLinker->unloadModule(L"Miradex.arx", false));
     expectNothingLeft();
 }
 
