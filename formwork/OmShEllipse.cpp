@@ -38,6 +38,10 @@ OMRC_DEFINE_REGISTRATION(OmShEllipse, L"OmShEntity", 23, 0, 125, createObject, L
 namespace {
 
 constexpr const ACHAR* kSubclassName = L"OmShEllipse";
+// An elliptical arc's angles, in radians; an ellipse whose angles meet
+// writes none, as files from before had none, and reads back whole.
+constexpr int kDxfStartAngle = 40;
+constexpr int kDxfEndAngle = 41;
 
 } // namespace
 
@@ -215,10 +219,16 @@ Acad::ErrorStatus OmShEllipse::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk || !filer->atSubclassData(kSubclassName))
         return filer->filerStatus();
-    return shfamily::readUntilForeign(filer, 5, [&](const resbuf& item) {
+    return shfamily::readUntilForeign(filer, 7, [&](const resbuf& item) {
         switch (item.restype) {
         case 10:
             centerPoint = db::pointOf(item);
+            return true;
+        case kDxfStartAngle:
+            startAngleValue = item.resval.rreal;
+            return true;
+        case kDxfEndAngle:
+            endAngleValue = item.resval.rreal;
             return true;
         case 11:
             normalVector = db::vectorOf(item);
@@ -244,6 +254,10 @@ Acad::ErrorStatus OmShEllipse::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeVector3d(static_cast<AcDb::DxfCode>(11), normalVector);
     filer->writeVector3d(static_cast<AcDb::DxfCode>(12), axisA);
     filer->writeVector3d(static_cast<AcDb::DxfCode>(13), axisB);
+    if (!asShape().isFull()) {
+        filer->writeDouble(static_cast<AcDb::DxfCode>(kDxfStartAngle), startAngleValue);
+        filer->writeDouble(static_cast<AcDb::DxfCode>(kDxfEndAngle), endAngleValue);
+    }
     return Acad::eOk;
 }
 

@@ -17,7 +17,8 @@ class AcDbEllipse;
 /// centre + cos t A + sin t B.
 ///
 /// DWG: the host entity's fields, UInt32 23, the class version, then the
-/// members; angles and step only from version 2.
+/// members; angles and step only from version 2. DXF: 10 centre, 11 normal,
+/// 12 A, 13 B, and 40 and 41 the angles unless they meet.
 ///
 /// It is drawn per viewport as a polyline whose segments follow its size on
 /// screen (at most 10,000, 500 while dragging). A full ellipse (start and end

@@ -106,6 +106,9 @@ TEST(OmShFamily, EveryKindComesBackFromBothDrawingFiles) {
         AcDbEntity* ellipseBack = reopened(3);
         ASSERT_NE(OmShEllipse::cast(ellipseBack), nullptr);
         EXPECT_EQ(OmShEllipse::cast(ellipseBack)->axisA, AcGeVector3d(3, 0, 0));
+        double endAngle = 0.0;
+        OmShEllipse::cast(ellipseBack)->endAngle(endAngle);
+        EXPECT_EQ(endAngle, 2.0) << "a partial ellipse stays partial";
         ellipseBack->close();
         AcDbEntity* polylineBack = reopened(4);
         ASSERT_NE(OmShPolyline::cast(polylineBack), nullptr);
