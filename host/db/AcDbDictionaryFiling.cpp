@@ -75,7 +75,10 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
     clearEntries();
     resbuf item{};
     while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
-        if (item.restype == kDxfHardOwnerFlag || item.restype == kDxfMergeStyle)
+        // A flag the dictionary does not write so stays with the file's
+        // groups, in place of the one it writes.
+        if ((item.restype == kDxfHardOwnerFlag && item.resval.rint == kSoftOwner) ||
+            (item.restype == kDxfMergeStyle && item.resval.rint == kMergeKeepExisting))
             continue;
         if (item.restype != kDxfEntryKey) {
             filer->pushBackItem();

@@ -6,6 +6,7 @@
 #include "host/db/AcDbStub.h"
 #include "host/db/HostFiling.h"
 #include "host/rx/AcRxClass.h"
+#include "host/win/WinCrt.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ AcRxObject* makeLayerTableRecord() {
 constexpr const ACHAR* kSubclassName = L"AcDbLayerTableRecord";
 constexpr const ACHAR* kLayerZero = L"0";
 constexpr const ACHAR* kFileLinetype = L"Continuous";
+
+bool isContinuous(const ACHAR* name) {
+    return name != nullptr && _wcsicmp(name, kFileLinetype) == 0;
+}
 constexpr Adesk::UInt16 kWhite = 7;
 
 // Bits of the DWG flags.
@@ -194,7 +199,9 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
                               static_cast<Adesk::UInt8>(item.resval.rlong));
             return true;
         case AcDb::kDxfLinetypeName:
-            return true;
+            // Another linetype stays with the file's groups, in place of
+            // the one the layer writes.
+            return isContinuous(item.resval.rstring);
         case kDxfPlottable:
             plottable = item.resval.rint != 0;
             return true;

@@ -171,8 +171,11 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         case AcDb::kDxfInt16:
         case kDxfAlignment:
         case kDxfDashCount:
-        case kDxfElementType:
             return true;
+        case kDxfElementType:
+            // A text or shape element stays with the file's groups, the
+            // element's own after it as well.
+            return item.resval.rint == kSimpleDash;
         default:
             return false;
         }

@@ -32,7 +32,8 @@ bool AcDbText::hasValidValues() const {
            std::isfinite(textWidthFactor) && std::isfinite(textRotation) &&
            std::isfinite(textOblique) && ge::isFinite(textPosition) && ge::isFinite(alignment) &&
            horizontal >= AcDb::kTextLeft && horizontal <= AcDb::kTextFit &&
-           vertical >= AcDb::kTextBase && vertical <= AcDb::kTextTop;
+           vertical >= AcDb::kTextBase && vertical <= AcDb::kTextTop &&
+           (generationFlags & ~kMirrorFlags) == 0;
 }
 
 ACHAR* AcDbText::textString() const {

@@ -86,9 +86,11 @@ class AcDbText : public AcDbEntity {
 
     /// DWG: position, alignment point (points), text (text), style (hard
     /// pointer), height, rotation, width factor, oblique (doubles), normal
-    /// (vector), horizontal and vertical mode (Int16). DXF: 100 "AcDbText",
+    /// (vector), horizontal mode with the generation flags times 256 above it
+    /// (Int16), vertical mode (Int16). DXF: 100 "AcDbText",
     /// 10 position, 40 height, 1 text, 50 rotation, 41 width factor, 51
-    /// oblique, 7 style name, 71 generation flags (0), 72 horizontal mode, 11
+    /// oblique, 7 style name, 71 generation flags (2 mirrored in X, 4 in Y:
+    /// kept as read, not drawn), 72 horizontal mode, 11
     /// alignment point, 210 normal, 100 "AcDbText", 73 vertical mode; points
     /// in object coordinates, angles in degrees.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
@@ -123,4 +125,7 @@ private:
     AcGeVector3d textNormal = AcGeVector3d::kZAxis;
     AcDb::TextHorzMode horizontal = AcDb::kTextLeft;
     AcDb::TextVertMode vertical = AcDb::kTextBase;
+    /// Mirrored in X (2) and in Y (4): the generation flags a text keeps.
+    static constexpr Adesk::Int16 kMirrorFlags = 6;
+    Adesk::Int16 generationFlags = 0;
 };

@@ -21,6 +21,10 @@ constexpr AcDb::DxfCode kDxfGenerationFlags = static_cast<AcDb::DxfCode>(71);
 constexpr AcDb::DxfCode kDxfHorizontalMode = static_cast<AcDb::DxfCode>(72);
 constexpr AcDb::DxfCode kDxfVerticalMode = static_cast<AcDb::DxfCode>(73);
 constexpr AcDb::DxfCode kDxfAlignmentPoint = static_cast<AcDb::DxfCode>(11);
+// The generation flags ride above the horizontal mode in the DWG form, so
+// that a text without them files as before.
+constexpr int kFlagsShift = 8;
+constexpr Adesk::Int16 kHorizontalMask = 0xFF;
 
 } // namespace
 
@@ -38,7 +42,7 @@ Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
         out.writeDouble(textWidthFactor);
         out.writeDouble(textOblique);
         out.writeVector3d(textNormal);
-        out.writeInt16(static_cast<Adesk::Int16>(horizontal));
+        out.writeInt16(static_cast<Adesk::Int16>(horizontal | generationFlags << kFlagsShift));
         out.writeInt16(static_cast<Adesk::Int16>(vertical));
     });
 }
@@ -68,7 +72,8 @@ Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
         return es;
     style = readStyle;
     textNormal = db::usableNormal(textNormal);
-    horizontal = static_cast<AcDb::TextHorzMode>(readHorizontal);
+    horizontal = static_cast<AcDb::TextHorzMode>(readHorizontal & kHorizontalMask);
+    generationFlags = static_cast<Adesk::Int16>(readHorizontal >> kFlagsShift);
     vertical = static_cast<AcDb::TextVertMode>(readVertical);
     return hasValidValues() ? Acad::eOk : Acad::eInvalidInput;
 }
@@ -94,7 +99,7 @@ Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeString(
         AcDb::kDxfTextStyleName,
         db::recordNameOr(writtenStyle, AcDbTextStyleTableRecord::desc(), kDefaultStyleName));
-    filer->writeInt16(kDxfGenerationFlags, 0);
+    filer->writeInt16(kDxfGenerationFlags, generationFlags);
     filer->writeInt16(kDxfHorizontalMode, static_cast<Adesk::Int16>(horizontal));
     filer->writePoint3d(kDxfAlignmentPoint, db::worldToEcs(alignment, textNormal));
     filer->writeVector3d(AcDb::kDxfNormalX, textNormal);
@@ -139,7 +144,9 @@ Acad::ErrorStatus AcDbText::dxfInFields(AcDbDxfFiler* filer) {
                                     filer->database(), database());
             return true;
         case kDxfGenerationFlags:
-            return true;
+            // Other flags leave the text to be kept whole.
+            generationFlags = item.resval.rint;
+            return (item.resval.rint & ~kMirrorFlags) == 0;
         case kDxfHorizontalMode:
             horizontal = static_cast<AcDb::TextHorzMode>(item.resval.rint);
             return true;

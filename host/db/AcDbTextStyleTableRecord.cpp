@@ -180,9 +180,12 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         case AcDb::kDxfAngle:
             oblique = db::toRadians(item.resval.rreal);
             return true;
+        // A value the record does not write so stays with the file's
+        // groups, in place of the one it writes.
         case kDxfGenerationFlags:
+            return item.resval.rint == 0;
         case kDxfLastHeight:
-            return true;
+            return item.resval.rreal == size;
         case kDxfFontFile:
             fontFile = item.resval.rstring;
             return true;

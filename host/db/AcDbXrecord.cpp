@@ -3,10 +3,12 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HostFiling.h"
 #include "host/ed/ResultBuffers.h"
 #include "host/rx/AcRxClass.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -24,7 +26,52 @@ constexpr AcDb::DxfCode kDxfCloning = static_cast<AcDb::DxfCode>(280);
 constexpr Adesk::Int16 kCloningKeepExisting = 1;
 
 bool isInteger(AcDb::DwgDataType type) {
-    return type == AcDb::kDwgInt8 || type == AcDb::kDwgInt16 || type == AcDb::kDwgInt32;
+    return type == AcDb::kDwgInt8 || type == AcDb::kDwgInt16 || type == AcDb::kDwgBool ||
+           type == AcDb::kDwgInt32;
+}
+
+bool isText(AcDb::DwgDataType type) {
+    return type == AcDb::kDwgText || type == AcDb::kDwgHandle;
+}
+
+bool isId(AcDb::DwgDataType type) {
+    return type == AcDb::kDwgHardOwnershipId || type == AcDb::kDwgSoftOwnershipId ||
+           type == AcDb::kDwgHardPointerId || type == AcDb::kDwgSoftPointerId;
+}
+
+// No binary item of a DXF file is longer.
+constexpr Adesk::UInt32 kLongestBinary = 0xFFFF;
+
+void writeId(AcDbDwgFiler* filer, AcDb::DwgDataType type, AcDbObjectId id) {
+    if (type == AcDb::kDwgHardOwnershipId)
+        filer->writeHardOwnershipId(id);
+    else if (type == AcDb::kDwgSoftOwnershipId)
+        filer->writeSoftOwnershipId(id);
+    else if (type == AcDb::kDwgHardPointerId)
+        filer->writeHardPointerId(id);
+    else
+        filer->writeSoftPointerId(id);
+}
+
+AcDbObjectId readId(AcDbDwgFiler* filer, AcDb::DwgDataType type) {
+    if (type == AcDb::kDwgHardOwnershipId) {
+        AcDbHardOwnershipId id;
+        filer->readHardOwnershipId(&id);
+        return id;
+    }
+    if (type == AcDb::kDwgSoftOwnershipId) {
+        AcDbSoftOwnershipId id;
+        filer->readSoftOwnershipId(&id);
+        return id;
+    }
+    if (type == AcDb::kDwgHardPointerId) {
+        AcDbHardPointerId id;
+        filer->readHardPointerId(&id);
+        return id;
+    }
+    AcDbSoftPointerId id;
+    filer->readSoftPointerId(&id);
+    return id;
 }
 
 } // namespace
@@ -40,12 +87,22 @@ bool AcDbXrecord::itemOf(const resbuf& buffer, Item* item) {
         item->value = static_cast<Adesk::Int32>(buffer.resval.rint);
     else if (type == AcDb::kDwgReal)
         item->value = buffer.resval.rreal;
-    else if (type == AcDb::kDwgText)
+    else if (isText(type))
         item->value = std::wstring(buffer.resval.rstring != nullptr ? buffer.resval.rstring : L"");
     else if (type == AcDb::kDwg3Real)
         item->value =
             AcGePoint3d(buffer.resval.rpoint[0], buffer.resval.rpoint[1], buffer.resval.rpoint[2]);
-    else
+    else if (type == AcDb::kDwgInt64)
+        item->value = buffer.resval.mnInt64;
+    else if (type == AcDb::kDwgBChunk) {
+        const ads_binary& bytes = buffer.resval.rbinary;
+        item->value = bytes.buf != nullptr ? std::vector<char>(bytes.buf, bytes.buf + bytes.clen)
+                                           : std::vector<char>();
+    } else if (isId(type)) {
+        AcDbObjectId id;
+        acdbGetObjectId(id, buffer.resval.rlname);
+        item->value = id;
+    } else
         return false;
     return true;
 }
@@ -59,8 +116,16 @@ void AcDbXrecord::bufferOf(const Item& item, resbuf* buffer) {
         buffer->resval.rint = static_cast<short>(std::get<Adesk::Int32>(item.value));
     else if (type == AcDb::kDwgReal)
         buffer->resval.rreal = std::get<double>(item.value);
-    else if (type == AcDb::kDwgText)
+    else if (isText(type))
         buffer->resval.rstring = const_cast<ACHAR*>(std::get<std::wstring>(item.value).c_str());
+    else if (type == AcDb::kDwgInt64)
+        buffer->resval.mnInt64 = std::get<Adesk::Int64>(item.value);
+    else if (type == AcDb::kDwgBChunk) {
+        const std::vector<char>& bytes = std::get<std::vector<char>>(item.value);
+        buffer->resval.rbinary.clen = static_cast<Adesk::UInt16>(bytes.size());
+        buffer->resval.rbinary.buf = bytes.empty() ? nullptr : const_cast<char*>(bytes.data());
+    } else if (isId(type))
+        acdbGetAdsName(buffer->resval.rlname, std::get<AcDbObjectId>(item.value));
     else {
         const AcGePoint3d& p = std::get<AcGePoint3d>(item.value);
         buffer->resval.rpoint[0] = p.x;
@@ -92,8 +157,13 @@ Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** chain) const {
             return Acad::eOutOfMemory;
         }
         bufferOf(item, next);
-        if (typeOf(item.code) == AcDb::kDwgText)
+        if (isText(typeOf(item.code)))
             next->resval.rstring = acutNewString(next->resval.rstring);
+        if (typeOf(item.code) == AcDb::kDwgBChunk && next->resval.rbinary.clen != 0) {
+            char* bytes = static_cast<char*>(std::malloc(next->resval.rbinary.clen));
+            std::memcpy(bytes, next->resval.rbinary.buf, next->resval.rbinary.clen);
+            next->resval.rbinary.buf = bytes;
+        }
         (last != nullptr ? last->rbnext : *chain) = next;
         last = next;
     }
@@ -113,8 +183,17 @@ Acad::ErrorStatus AcDbXrecord::dwgOutFields(AcDbDwgFiler* filer) const {
             filer->writeInt16(static_cast<Adesk::Int16>(std::get<Adesk::Int32>(item.value)));
         else if (type == AcDb::kDwgReal)
             filer->writeDouble(std::get<double>(item.value));
-        else if (type == AcDb::kDwgText)
+        else if (isText(type))
             filer->writeString(std::get<std::wstring>(item.value).c_str());
+        else if (type == AcDb::kDwgInt64)
+            filer->writeInt64(std::get<Adesk::Int64>(item.value));
+        else if (type == AcDb::kDwgBChunk) {
+            const std::vector<char>& bytes = std::get<std::vector<char>>(item.value);
+            filer->writeUInt32(static_cast<Adesk::UInt32>(bytes.size()));
+            if (!bytes.empty())
+                filer->writeBytes(bytes.data(), bytes.size());
+        } else if (isId(type))
+            writeId(filer, type, std::get<AcDbObjectId>(item.value));
         else
             filer->writePoint3d(std::get<AcGePoint3d>(item.value));
     }
@@ -145,7 +224,7 @@ Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* filer) {
             double value = 0.0;
             filer->readDouble(&value);
             item.value = value;
-        } else if (type == AcDb::kDwgText) {
+        } else if (isText(type)) {
             ACHAR* text = nullptr;
             filer->readString(&text);
             item.value = std::wstring(text != nullptr ? text : L"");
@@ -154,6 +233,26 @@ Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* filer) {
             AcGePoint3d point;
             filer->readPoint3d(&point);
             item.value = point;
+        } else if (type == AcDb::kDwgInt64) {
+            Adesk::Int64 value = 0;
+            filer->readInt64(&value);
+            item.value = value;
+        } else if (type == AcDb::kDwgBChunk) {
+            Adesk::UInt32 length = 0;
+            filer->readUInt32(&length);
+            // The length is checked against what is left, so a damaged
+            // length never sizes memory.
+            if (length > kLongestBinary ||
+                static_cast<Adesk::Int64>(length) > db::bytesLeft(filer)) {
+                filer->setFilerStatus(Acad::eInvalidInput);
+            } else {
+                std::vector<char> bytes(length);
+                if (length != 0)
+                    filer->readBytes(bytes.data(), length);
+                item.value = std::move(bytes);
+            }
+        } else if (isId(type)) {
+            item.value = readId(filer, type);
         } else {
             filer->setFilerStatus(Acad::eInvalidInput);
         }

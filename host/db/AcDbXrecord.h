@@ -1,17 +1,18 @@
 // The host's extended record: a chain of result buffers kept by an object.
 // Callers can rely on: setFromRbChain keeps a copy of the chain, rbChain hands
-// out a new copy (freed with acutRelRb); integers (8, 16 and 32 bits), reals,
-// texts and points keep their group codes and values through the DWG form
-// (a UInt32 item count, then per item Int16 group code and the value in the
-// width of the code's type). A record may live outside a database, embedded
-// in another object that files it inside its own record, or in a database,
-// filed in a dictionary like any object. Its DXF form is the object
-// "XRECORD": subclass "AcDbXrecord", 280 (cloning: keep existing), then the
-// items as they are; a reader passes over items of a type the record does
-// not keep (a handle, binary data).
+// out a new copy (freed with acutRelRb); integers (8, 16, 32 and 64 bits and
+// Booleans), reals, texts and handles, points, binary data and ids keep their
+// group codes and values through the DWG form (a UInt32 item count, then per
+// item Int16 group code and the value in the width of the code's type:
+// Booleans as Int16, binary data as UInt32 length and bytes, ids as the id
+// of their kind). A record may live outside a database, embedded in another
+// object that files it inside its own record, or in a database, filed in a
+// dictionary like any object. Its DXF form is the object "XRECORD": subclass
+// "AcDbXrecord", 280 (cloning: keep existing), then the items as they are.
 #pragma once
 
 #include "host/db/AcDbObject.h"
+#include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/AdsDefs.h"
 
@@ -39,7 +40,9 @@ class AcDbXrecord : public AcDbObject {
 private:
     struct Item {
         short code = 0;
-        std::variant<Adesk::Int32, double, std::wstring, AcGePoint3d> value;
+        std::variant<Adesk::Int32, double, std::wstring, AcGePoint3d, Adesk::Int64,
+                     std::vector<char>, AcDbObjectId>
+            value;
     };
     /// The item a buffer gives; false for a type the record does not keep.
     static bool itemOf(const resbuf& buffer, Item* item);

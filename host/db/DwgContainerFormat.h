@@ -21,7 +21,10 @@
 //   entity class) its proxy graphics (UInt32 length and the bytes; none for
 //   an entity of a class the DXF format names, and for a proxy);
 // - from version 2, the handle of the registered-application table (null
-//   for a drawing that registered no application).
+//   for a drawing that registered no application);
+// - from version 4, what a DXF file the drawing came from held that the host
+//   does not use itself (DxfKeptData.h); a drawing without it is written as
+//   version 3.
 // Texts of the container itself are the stream's UTF-16 texts; the objects'
 // own code-page texts are read under the recorded code page.
 #pragma once
@@ -35,8 +38,10 @@ namespace dwgc {
 
 constexpr char kMagic[8] = {'C', 'A', 'D', 'H', 'O', 'S', 'T', 'C'};
 // Version 2 added the registered-application table's handle, version 3 the
-// entities' proxy graphics; files of versions 1 and 2 are still read.
-constexpr Adesk::UInt32 kFormatVersion = 3;
+// entities' proxy graphics, version 4 the kept DXF data; files of every
+// earlier version are still read.
+constexpr Adesk::UInt32 kFormatVersion = 4;
+constexpr Adesk::UInt32 kFormatVersionWithoutKeptDxf = 3;
 constexpr size_t kHeadSize = 28;
 
 /// The CRC-32 (the polynomial of zip and PNG) of `bytes`.

@@ -11,6 +11,7 @@
 #include "host/db/DwgContainerFormat.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfFileLayout.h"
+#include "host/db/DxfKeptData.h"
 #include "host/db/HostFiling.h"
 
 #include <algorithm>
@@ -155,6 +156,8 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
         if (filer.filerStatus() != Acad::eOk)
             return damaged(L"the registered-application table");
     }
+    if (version >= 4 && dwgInKeptDxf(&filer, kept) != Acad::eOk)
+        return damaged(L"the data kept from a DXF file");
     if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
         return damaged(L"bytes after the last object");
     return Acad::eOk;
@@ -231,5 +234,7 @@ Acad::ErrorStatus DwgContainerReader::load() {
         !DrawingFileAccess::setUcs(db, {ucs[0], ucs[1], ucs[2]}, {ucs[3], ucs[4], ucs[5]},
                                    {ucs[6], ucs[7], ucs[8]}))
         return abandon(fail(Acad::eBadDwgHeader, L"damaged content: the drawing's header values"));
+    if (!kept.emptyForContainer())
+        DrawingFileAccess::keptDxfOf(db) = std::move(kept);
     return Acad::eOk;
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "host/db/AcDbHandle.h"
+#include "host/db/DxfKeptData.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/SavedClass.h"
 #include "host/rx/AcadErrorStatus.h"
@@ -64,5 +65,6 @@ private:
     double ucs[9] = {};
     std::vector<SavedClass> classes;
     std::vector<Record> records;
+    DxfKeptData kept;
     std::wstring failure;
 };

@@ -6,6 +6,7 @@
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgContainerFormat.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/db/DxfKeptData.h"
 #include "host/db/ProxyContent.h"
 #include "host/db/ProxyGraphics.h"
 #include "host/db/SavedClass.h"
@@ -134,11 +135,17 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
         }
     }
     content.writeAcDbHandle(roots.regAppTable.handle());
+    // What a DXF file gave that the host does not use itself; a drawing
+    // without such data is written in the format before it, byte for byte.
+    const DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
+    if (!kept.emptyForContainer())
+        dwgOutKeptDxf(&content, kept);
 
     const std::span<const Adesk::UInt8> body = content.written();
     out.reserve(dwgc::kHeadSize + body.size());
     out.insert(out.end(), std::begin(dwgc::kMagic), std::end(dwgc::kMagic));
-    append(out, dwgc::kFormatVersion);
+    append(out,
+           kept.emptyForContainer() ? dwgc::kFormatVersionWithoutKeptDxf : dwgc::kFormatVersion);
     append(out, static_cast<Adesk::UInt32>(GetACP()));
     append(out, static_cast<Adesk::UInt64>(body.size()));
     append(out, dwgc::crc32(body));

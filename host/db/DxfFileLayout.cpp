@@ -72,6 +72,12 @@ bool isDxfHostVariable(std::string_view name) {
            std::end(kHostVariables);
 }
 
+Adesk::Int16 dxfInsertUnitsOf(AcDb::MeasurementValue measurement) {
+    constexpr Adesk::Int16 kInches = 1;
+    constexpr Adesk::Int16 kMillimetres = 4;
+    return measurement == AcDb::kMetric ? kMillimetres : kInches;
+}
+
 AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
                            std::span<const std::wstring> subclassMarkers) {
     AcRxClass* first = nullptr;

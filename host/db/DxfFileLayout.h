@@ -40,6 +40,10 @@ std::span<const std::string_view> dxfTableOrder();
 /// writes itself; a file's other variables are kept as they were.
 bool isDxfHostVariable(std::string_view name);
 
+/// The $INSUNITS a drawing of `measurement` writes unless its file gave
+/// another: millimetres (4) for metric, else inches (1).
+Adesk::Int16 dxfInsertUnitsOf(AcDb::MeasurementValue measurement);
+
 /// The host class named `dxfName` without a CLASSES record, or null. Where
 /// two host classes share a DXF name (the 2D and the 3D polyline are both
 /// "POLYLINE"), the one whose class name is among the record's subclass

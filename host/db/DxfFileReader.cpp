@@ -102,7 +102,8 @@ bool inRange(Adesk::Int64 value, Adesk::Int64 low, Adesk::Int64 high) {
 } // namespace
 
 DxfFileReader::DxfFileReader(AcDbDatabase& database)
-    : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {}
+    : db(database), hostCodePage(GetACP()), codePage(hostCodePage),
+      filer(&database, AcDb::kFileFiler) {}
 
 Acad::ErrorStatus DxfFileReader::fail(size_t line, std::wstring what) {
     failure = L"line " + std::to_wstring(line) + L": " + std::move(what);
@@ -1138,11 +1139,21 @@ std::vector<OwnedDxfItem> DxfFileReader::itemsOf(const std::vector<Group>& group
 
 void DxfFileReader::keepTheRest() {
     DxfKeptData& kept = DrawingFileAccess::keptDxfOf(db);
-    for (const std::string& name : variableOrder)
-        if (!isDxfHostVariable(name))
-            kept.headerVariables.push_back({name, itemsOf(variables.find(name)->second)});
+    for (const std::string& name : variableOrder) {
+        if (isDxfHostVariable(name))
+            continue;
+        std::vector<OwnedDxfItem> items = itemsOf(variables.find(name)->second);
+        // The units the drawing's measurement gives are written without
+        // being kept, as the host's own files have them.
+        if (name == "$INSUNITS" && items.size() == 1 && items.front().code == 70 &&
+            items.front().integer == dxfInsertUnitsOf(db.measurement()))
+            continue;
+        kept.headerVariables.push_back({name, std::move(items)});
+    }
     for (const std::vector<Group>& groups : classRecords)
         kept.classRecords.push_back(itemsOf(groups));
+    if (codePage != hostCodePage)
+        kept.codePage = codePage;
 }
 
 Acad::ErrorStatus DxfFileReader::applyHeader() {

@@ -175,6 +175,8 @@ private:
     std::string_view currentPlace;
     /// The line of the HEADER section's name; 0 before it is met.
     size_t headerLine = 0;
+    /// The host's code page, and the one the file names.
+    UINT hostCodePage = 0;
     UINT codePage = 0;
     std::map<std::string, std::vector<Group>, std::less<>> variables;
     std::vector<std::string> variableOrder;

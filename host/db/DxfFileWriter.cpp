@@ -79,8 +79,6 @@ constexpr int kGroupBinary = 310;
 // The bytes of proxy graphics in one binary group, as the format writes them.
 constexpr size_t kProxyGraphicsChunk = 127;
 constexpr const ACHAR* kAcadApp = L"ACAD";
-constexpr Adesk::Int16 kInsunitsInches = 1;
-constexpr Adesk::Int16 kInsunitsMillimetres = 4;
 /// The format's tables that the host keeps as proxies (APPID only for a
 /// drawing without registered applications of its own).
 constexpr const ACHAR* kKeptTables[] = {L"VIEW", L"UCS", L"APPID", L"DIMSTYLE"};
@@ -142,7 +140,11 @@ constexpr size_t kLongestLine = 16;
 } // namespace
 
 DxfFileWriter::DxfFileWriter(AcDbDatabase& database)
-    : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {}
+    : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {
+    // A drawing read from a file in another code page writes in that one.
+    if (const UINT kept = DrawingFileAccess::keptDxfOf(db).codePage; kept != 0)
+        codePage = kept;
+}
 
 char* DxfFileWriter::room(size_t count) {
     if (text->size() - used < count)
@@ -610,8 +612,7 @@ Acad::ErrorStatus DxfFileWriter::header() {
     if (std::none_of(kept.headerVariables.begin(), kept.headerVariables.end(),
                      [](const DxfHeaderVariable& v) { return v.name == "$INSUNITS"; })) {
         variable("$INSUNITS");
-        group(70, integerText(db.measurement() == AcDb::kMetric ? kInsunitsMillimetres
-                                                                : kInsunitsInches));
+        group(70, integerText(dxfInsertUnitsOf(db.measurement())));
     }
     for (const DxfHeaderVariable& keptVariable : kept.headerVariables) {
         variable(keptVariable.name);
@@ -869,10 +870,17 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     const std::vector<DxfKeptGroup>& kept =
         keptGroups != keptData.objectGroups.end() ? keptGroups->second : none;
     auto nextKept = kept.begin();
+    // The codes of the kept groups written before the current item: a class
+    // keeps the file's value of a group it writes with a value of its own in
+    // place of that group, which then goes.
+    std::vector<short> keptBefore;
     const auto keptUpTo = [&](size_t position) {
-        for (; nextKept != kept.end() && nextKept->position <= position; ++nextKept)
+        keptBefore.clear();
+        for (; nextKept != kept.end() && nextKept->position <= position; ++nextKept) {
             if (Acad::ErrorStatus es = item(nextKept->item); es != Acad::eOk)
                 return es;
+            keptBefore.push_back(nextKept->item.code);
+        }
         return Acad::eOk;
     };
     size_t filed = 0;
@@ -881,6 +889,8 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
             failure = objectLabel(object) + L": a kept group cannot be written";
             return keptStatus;
         }
+        if (std::find(keptBefore.begin(), keptBefore.end(), read.restype) != keptBefore.end())
+            continue;
         if (read.restype == kGroupSubclass) {
             if (inEntityPart)
                 proxyGraphics(graphics);

@@ -2,11 +2,13 @@
 // the header variables it does not set, the class records, and the groups of
 // the host's own tables, records, dictionaries and Xrecords that their
 // classes do not read. A database keeps them from the DXF file it was read
-// from, so that a save writes them back as they were; the binary container
-// does not carry them.
+// from, so that a save writes them back as they were, in either form: the
+// binary container carries them (dwgOutKeptDxf, dwgInKeptDxf), all but the
+// class records, whose classes it files with their objects.
 #pragma once
 
 #include "host/db/OwnedDxfItem.h"
+#include "host/rx/AcadErrorStatus.h"
 
 #include <map>
 #include <string>
@@ -31,4 +33,24 @@ struct DxfKeptData {
     std::vector<std::vector<OwnedDxfItem>> classRecords;
     /// The groups kept of each object, by its handle, in the file's order.
     std::map<Adesk::UInt64, std::vector<DxfKeptGroup>> objectGroups;
+    /// The code page the file named when it is not the host's own, so that
+    /// a save writes its texts and $DWGCODEPAGE in it again; 0 for none.
+    Adesk::UInt32 codePage = 0;
+
+    /// Whether the container has nothing of it to carry.
+    bool emptyForContainer() const {
+        return headerVariables.empty() && objectGroups.empty() && codePage == 0;
+    }
 };
+
+/// The kept data in a binary stream: the code page (UInt32); the header
+/// variables (UInt32 count; each its name as a text and its run of items);
+/// the objects' groups (UInt32 count; each the object's handle, then a run of the groups'
+/// positions as UInt32 and a run of their items).
+void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept);
+/// Reads what dwgOutKeptDxf wrote, taking entries as long as the stream
+/// holds them. A variable name that is no DXF variable name, or one that
+/// the host writes itself, and an object's positions that do not match its
+/// items or do not rise, are damage: eInvalidDxfCode. Otherwise the filer's
+/// status.
+Acad::ErrorStatus dwgInKeptDxf(AcDbDwgFiler* filer, DxfKeptData& kept);

@@ -125,7 +125,9 @@ Acad::ErrorStatus OwnedDxfItem::writeTo(AcDbDxfFiler* filer, AcDbDatabase* datab
 void dwgOutDxfItems(AcDbDwgFiler* filer, const std::vector<OwnedDxfItem>& items) {
     filer->writeUInt32(static_cast<Adesk::UInt32>(items.size()));
     for (const OwnedDxfItem& item : items) {
-        filer->writeInt16(item.code);
+        // A planar point writes its code negated and no Z.
+        const bool planar = item.planar && item.type() == AcDb::kDwg3Real;
+        filer->writeInt16(planar ? static_cast<Adesk::Int16>(-item.code) : item.code);
         switch (item.type()) {
         case AcDb::kDwgText:
         case AcDb::kDwgHandle:
@@ -146,8 +148,8 @@ void dwgOutDxfItems(AcDbDwgFiler* filer, const std::vector<OwnedDxfItem>& items)
             filer->writeDouble(item.reals[0]);
             break;
         case AcDb::kDwg3Real:
-            for (double real : item.reals)
-                filer->writeDouble(real);
+            for (int axis = 0; axis < (planar ? 2 : 3); ++axis)
+                filer->writeDouble(item.reals[axis]);
             break;
         case AcDb::kDwgInt8:
         case AcDb::kDwgInt16:
@@ -180,6 +182,14 @@ void dwgInDxfItems(AcDbDwgFiler* filer, std::vector<OwnedDxfItem>& items) {
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         OwnedDxfItem item;
         filer->readInt16(&item.code);
+        if (item.code < 0 && item.code != std::numeric_limits<short>::min()) {
+            item.code = static_cast<short>(-item.code);
+            item.planar = true;
+            if (item.type() != AcDb::kDwg3Real) {
+                filer->setFilerStatus(Acad::eInvalidDxfCode);
+                break;
+            }
+        }
         switch (item.type()) {
         case AcDb::kDwgText:
         case AcDb::kDwgHandle:
@@ -209,8 +219,8 @@ void dwgInDxfItems(AcDbDwgFiler* filer, std::vector<OwnedDxfItem>& items) {
             filer->readDouble(&item.reals[0]);
             break;
         case AcDb::kDwg3Real:
-            for (double& real : item.reals)
-                filer->readDouble(&real);
+            for (int axis = 0; axis < (item.planar ? 2 : 3); ++axis)
+                filer->readDouble(&item.reals[axis]);
             break;
         case AcDb::kDwgInt8:
         case AcDb::kDwgInt16:

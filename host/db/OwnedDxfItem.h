@@ -29,8 +29,8 @@ struct OwnedDxfItem {
     std::vector<char> bytes;
     /// A point given by X and Y alone, as the format writes some (the
     /// vertices of a lightweight polyline, the 2D points of the header and of
-    /// table records): written back without its Z group. The binary run of
-    /// items below does not keep the mark.
+    /// table records): written back without its Z group, and kept so by the
+    /// binary run of items below.
     bool planar = false;
 
     AcDb::DwgDataType type() const;
@@ -52,7 +52,8 @@ struct OwnedDxfItem {
 bool fitsIntegerType(AcDb::DwgDataType type, Adesk::Int64 value);
 
 /// A run of items in a binary stream: UInt32 count, then per item its code
-/// (Int16) and its value in the width of its type. The reader takes items
+/// (Int16) and its value in the width of its type; a planar point its code
+/// negated and X and Y alone. The reader takes items
 /// as long as the stream holds them (the count never sizes memory) and
 /// fails the filer with eInvalidDxfCode for a code without a type or an
 /// integer that does not fit its code.

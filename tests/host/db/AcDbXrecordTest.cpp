@@ -141,7 +141,7 @@ TEST(XrecordInDrawing, EzdxfReadsItAsXrecordWithItsTags) {
     EXPECT_EQ(format.find("class AcDbXrecord"), std::string::npos) << format;
 }
 
-TEST(XrecordDxf, TakesTheCloningFlagOnlyBeforeTheItemsAndPassesOverHandles) {
+TEST(XrecordDxf, TakesTheCloningFlagOnlyBeforeTheItemsAndKeepsHandles) {
     AcDbXrecord record;
     DxfMemoryFiler filer(nullptr);
     filer.writeSubclassData(L"AcDbXrecord");
@@ -157,9 +157,13 @@ TEST(XrecordDxf, TakesTheCloningFlagOnlyBeforeTheItemsAndPassesOverHandles) {
     EXPECT_EQ(chain->restype, 90);
     EXPECT_EQ(chain->resval.rlong, 4);
     ASSERT_NE(chain->rbnext, nullptr);
-    EXPECT_EQ(chain->rbnext->restype, 280);
-    EXPECT_EQ(chain->rbnext->resval.rint, 3);
-    EXPECT_EQ(chain->rbnext->rbnext, nullptr);
+    EXPECT_EQ(chain->rbnext->restype, 1005);
+    EXPECT_STREQ(chain->rbnext->resval.rstring, L"2A");
+    const resbuf* last = chain->rbnext->rbnext;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->restype, 280);
+    EXPECT_EQ(last->resval.rint, 3);
+    EXPECT_EQ(last->rbnext, nullptr);
     acutRelRb(chain);
 }
 

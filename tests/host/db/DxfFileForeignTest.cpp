@@ -51,8 +51,8 @@ struct Record {
     std::vector<std::pair<int, std::string>> groups;
 };
 
-/// Every record of a DXF file that carries a handle, in file order.
-std::vector<Record> recordsOf(const std::string& text) {
+/// The groups of a DXF file, in file order.
+std::vector<std::pair<int, std::string>> groupsOf(const std::string& text) {
     std::vector<std::pair<int, std::string>> groups;
     size_t at = 0;
     while (at < text.size()) {
@@ -64,6 +64,12 @@ std::vector<Record> recordsOf(const std::string& text) {
                             trimmed(text.substr(codeEnd + 1, valueEnd - codeEnd - 1)));
         at = valueEnd + 1;
     }
+    return groups;
+}
+
+/// Every record of a DXF file that carries a handle, in file order.
+std::vector<Record> recordsOf(const std::string& text) {
+    const std::vector<std::pair<int, std::string>> groups = groupsOf(text);
     std::vector<Record> records;
     std::string section;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -189,6 +195,156 @@ TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
     }
 }
 
+/// The class names of the entities of the block `name`, in order.
+std::vector<std::wstring> entityClassesOf(AcDbDatabase& db, const ACHAR* name) {
+    std::vector<std::wstring> classes;
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, AcDbSymbolTable::lookUpRecord(db.blockTableId(), name),
+                       AcDb::kForRead) != Acad::eOk)
+        return classes;
+    AcDbBlockTableRecordIterator* entities = nullptr;
+    block->newIterator(entities);
+    for (; !entities->done(); entities->step()) {
+        AcDbEntity* entity = nullptr;
+        if (entities->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+            continue;
+        classes.push_back(entity->isA()->name());
+        entity->close();
+    }
+    delete entities;
+    block->close();
+    return classes;
+}
+
+/// The case's drawing opened and saved as DXF, at once or through the
+/// container: saved as one, opened from it, then saved as DXF.
+std::string savedAgain(const std::filesystem::path& folder, const std::filesystem::path& file,
+                       DrawingForm through) {
+    const std::string name = file.stem().string() + "-" + omrc::test::formName(through);
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, file);
+    if (through == DrawingForm::container) {
+        const auto container = folder / (name + ".cdwg");
+        omrc::test::saveDrawing(*db, DrawingForm::container, container);
+        const auto reopened = omrc::test::openDrawing(DrawingForm::container, container);
+        omrc::test::saveDrawing(*reopened, DrawingForm::dxf, folder / (name + ".dxf"));
+    } else {
+        omrc::test::saveDrawing(*db, DrawingForm::dxf, folder / (name + ".dxf"));
+    }
+    return fileText(folder / (name + ".dxf"));
+}
+
+constexpr DrawingForm kBothForms[] = {DrawingForm::dxf, DrawingForm::container};
+
+/// Each header variable of a DXF file with its groups.
+std::map<std::string, std::vector<std::pair<int, std::string>>> headerOf(const std::string& text) {
+    std::map<std::string, std::vector<std::pair<int, std::string>>> variables;
+    std::string name;
+    for (const auto& [code, value] : groupsOf(text)) {
+        if (code == 0 && value == "ENDSEC")
+            break;
+        if (code == 9)
+            name = value;
+        else if (!name.empty())
+            variables[name].emplace_back(code, value);
+    }
+    return variables;
+}
+
+TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackThroughTheContainer) {
+    for (const char* name : {"thickness_and_extrusion", "polyline_3d",
+                             "properties_after_the_marker", "inserts_with_attributes", "image"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> lost =
+            lostGroups(fileText(caseFile(name)),
+                       savedAgain(folder->path(), caseFile(name), DrawingForm::container));
+        EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
+    }
+}
+
+TEST_F(ForeignDxf, HeaderVariablesComeBackInBothForms) {
+    const auto before = headerOf(fileText(caseFile("header_variables")));
+    ASSERT_EQ(before.at("$INSUNITS"), (std::vector<std::pair<int, std::string>>{{70, "6"}}));
+    for (const DrawingForm form : kBothForms) {
+        SCOPED_TRACE(omrc::test::formName(form));
+        const auto after = headerOf(savedAgain(folder->path(), caseFile("header_variables"), form));
+        std::vector<std::string> lost;
+        for (const auto& [name, groups] : before) {
+            const auto found = after.find(name);
+            const bool same =
+                found != after.end() && found->second.size() == groups.size() &&
+                std::equal(groups.begin(), groups.end(), found->second.begin(),
+                           [](const auto& a, const auto& b) {
+                               return a.first == b.first && sameValue(a.second, b.second);
+                           });
+            if (!same && name != "$HANDSEED")
+                lost.push_back(name);
+        }
+        EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
+    }
+}
+
+TEST_F(ForeignDxf, PointsOfXAndYAloneStaySoInBothForms) {
+    // Only Z codes (30-37) that a record did not have; 38 and 39 are
+    // elevation and thickness.
+    const auto zCodes = [](const Record& record) {
+        return std::count_if(record.groups.begin(), record.groups.end(), [](const auto& group) {
+            return group.first >= 30 && group.first <= 37;
+        });
+    };
+    std::vector<Record> before = recordsOf(fileText(caseFile("planar_points")));
+    std::erase_if(before, [](const Record& r) {
+        return r.type != "VIEW" && r.type != "HATCH" && r.type != "VIEWPORT" && r.type != "LAYOUT";
+    });
+    ASSERT_EQ(before.size(), 5u) << "a view, a hatch, a viewport, two layouts";
+    for (const DrawingForm form : kBothForms) {
+        SCOPED_TRACE(omrc::test::formName(form));
+        const std::vector<Record> after =
+            recordsOf(savedAgain(folder->path(), caseFile("planar_points"), form));
+        std::vector<std::string> gained = lostGroupsOf(before, after);
+        for (const Record& record : before) {
+            const auto found = std::find_if(after.begin(), after.end(), [&](const Record& r) {
+                return r.handle == record.handle;
+            });
+            if (found == after.end() || zCodes(*found) != zCodes(record))
+                gained.push_back(record.type + " " + record.handle);
+        }
+        EXPECT_TRUE(gained.empty()) << testing::PrintToString(gained);
+    }
+}
+
+TEST_F(ForeignDxf, TableAndObjectValuesComeBackInBothForms) {
+    // The viewport's view, snap and grid, a layer's linetype and lineweight,
+    // a style's last height, a complex
+    // linetype's text, a hard-owning dictionary, an Xrecord's Boolean,
+    // 64-bit, binary and handle items, a mirrored text (the host's own).
+    std::vector<Record> before = recordsOf(fileText(caseFile("table_values")));
+    std::erase_if(before, [](const Record& r) {
+        return r.type != "LAYER" && r.type != "STYLE" && r.type != "LTYPE" &&
+               r.type != "DICTIONARY" && r.type != "XRECORD" && r.type != "TEXT" &&
+               r.type != "VPORT";
+    });
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("table_values"));
+    EXPECT_EQ(entityClassesOf(*db, L"*Model_Space"),
+              (std::vector<std::wstring>{L"AcDbLine", L"AcDbText"}));
+    for (const DrawingForm form : kBothForms) {
+        SCOPED_TRACE(omrc::test::formName(form));
+        const std::vector<std::string> lost = lostGroupsOf(
+            before, recordsOf(savedAgain(folder->path(), caseFile("table_values"), form)));
+        EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
+    }
+}
+
+TEST_F(ForeignDxf, ADrawingInAnotherCodePageIsSavedInIt) {
+    for (const DrawingForm form : kBothForms) {
+        SCOPED_TRACE(omrc::test::formName(form));
+        const std::string saved = savedAgain(folder->path(), caseFile("code_page"), form);
+        EXPECT_EQ(headerOf(saved).at("$DWGCODEPAGE"),
+                  (std::vector<std::pair<int, std::string>>{{3, "ANSI_1252"}}));
+        // The layer's name in that page's byte, not escaped.
+        EXPECT_NE(saved.find("\n  2\nA\xD1O\n"), std::string::npos);
+    }
+}
+
 TEST_F(ForeignDxf, PaperSpaceEntitiesOpenAndComeBackWhole) {
     const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("paper_space"));
     const auto saved = folder->path() / "paper_space-saved.dxf";
@@ -220,27 +376,6 @@ TEST_F(ForeignDxf, ALineWithItsPropertiesAfterItsClassMarkerIsTheHostsLine) {
     entity->close();
     delete entities;
     space->close();
-}
-
-/// The class names of the entities of the block `name`, in order.
-std::vector<std::wstring> entityClassesOf(AcDbDatabase& db, const ACHAR* name) {
-    std::vector<std::wstring> classes;
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, AcDbSymbolTable::lookUpRecord(db.blockTableId(), name),
-                       AcDb::kForRead) != Acad::eOk)
-        return classes;
-    AcDbBlockTableRecordIterator* entities = nullptr;
-    block->newIterator(entities);
-    for (; !entities->done(); entities->step()) {
-        AcDbEntity* entity = nullptr;
-        if (entities->getEntity(entity, AcDb::kForRead) != Acad::eOk)
-            continue;
-        classes.push_back(entity->isA()->name());
-        entity->close();
-    }
-    delete entities;
-    block->close();
-    return classes;
 }
 
 TEST_F(ForeignDxf, AFileWithoutOwnerGroupsOpensAsOtherReadersOpenIt) {

@@ -132,6 +132,66 @@ def image():
     return text_of(doc)
 
 
+def header_variables():
+    """Header variables away from their defaults, metres among them."""
+    doc = ezdxf.new("R2000")
+    doc.header["$INSUNITS"] = 6
+    doc.header["$LTSCALE"] = 2.5
+    doc.header["$LUPREC"] = 2
+    doc.header["$EXTMIN"] = (-1, -2, 0)
+    doc.header["$LIMMAX"] = (420, 297)
+    doc.modelspace().add_line((0, 0), (1, 1))
+    return text_of(doc)
+
+
+def planar_points():
+    """Records the host keeps whole with points of X and Y alone: a view, a
+    hatch's boundary, a paper-space viewport and its layout."""
+    doc = ezdxf.new("R2000")
+    doc.views.new("FRONT", dxfattribs={"height": 50, "width": 80, "center": (5, 6)})
+    hatch = doc.modelspace().add_hatch(color=3)
+    hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10)], is_closed=True)
+    doc.layout("Layout1").add_viewport((100, 100), (200, 150), (0, 0), 100)
+    return text_of(doc)
+
+
+def table_values():
+    """Values of the tables, objects and texts the host reads that it writes
+    otherwise for its own drawings."""
+    doc = ezdxf.new("R2000")
+    active = doc.viewports.get("*Active")[0]
+    active.dxf.height = 1000
+    active.dxf.aspect_ratio = 1.34
+    active.dxf.snap_spacing = (5, 5)
+    active.dxf.grid_spacing = (20, 20)
+    active.dxf.snap_on = 1
+    active.dxf.grid_on = 1
+    doc.linetypes.add("DASHED2", pattern=[0.6, 0.5, -0.1], description="Dashed __ __")
+    doc.linetypes.add(
+        "GAS", pattern='A,.5,-.2,["GAS",STANDARD,S=.1,U=0.0,X=-0.1,Y=-.05],-.25',
+        description="Gas ----GAS----", length=1)
+    doc.layers.add("WALLS", color=2, linetype="DASHED2").dxf.lineweight = 50
+    doc.styles.add("NOTES", font="arial.ttf").dxf.last_height = 3.5
+    record = doc.objects.add_xrecord(doc.rootdict.dxf.handle)
+    record.reset([(290, 1), (160, 123456789012), (310, b"\x01\x02"), (320, "0")])
+    doc.rootdict["NOTES"] = record
+    held = doc.objects.add_dictionary(doc.rootdict.dxf.handle, hard_owned=True)
+    doc.rootdict["HELD"] = held
+    doc.modelspace().add_line((0, 0), (1, 1), dxfattribs={"layer": "WALLS"})
+    doc.modelspace().add_text("Mirrored", dxfattribs={"text_generation_flag": 2})
+    return text_of(doc)
+
+
+def code_page():
+    """A drawing in another code page than the host's, with a layer whose
+    name that page writes and the host's does not."""
+    doc = ezdxf.new("R2000")
+    doc.header["$DWGCODEPAGE"] = "ANSI_1252"
+    doc.layers.add("A\u00d1O", color=2)
+    doc.modelspace().add_line((0, 0), (1, 1), dxfattribs={"layer": "A\u00d1O"})
+    return text_of(doc)
+
+
 CASES = {
     "thickness_and_extrusion": thickness_and_extrusion,
     "polyline_3d": polyline_3d,
@@ -140,6 +200,10 @@ CASES = {
     "without_owners": without_owners,
     "paper_space": paper_space,
     "image": image,
+    "header_variables": header_variables,
+    "planar_points": planar_points,
+    "table_values": table_values,
+    "code_page": code_page,
     "top_block": lambda: with_top_handle(top_handle_drawing(), "BLOCK", 2, "PART"),
     "top_endblk": lambda: with_top_handle(top_handle_drawing(), "ENDBLK", 8, "PARTS"),
     "top_appid": lambda: with_top_handle(top_handle_drawing(), "APPID", 2, "MYAPP"),
