@@ -19,7 +19,8 @@
 //   own stream (UInt32 length and the bytes its dwgOut wrote); from
 //   version 3, after an entity's stream (an object of a class saved as an
 //   entity class) its proxy graphics (UInt32 length and the bytes; none for
-//   an entity of a class the DXF format names, and for a proxy);
+//   an entity of a class the DXF format names and for a DXF proxy, those a
+//   binary proxy was read with);
 // - from version 2, the handle of the registered-application table (null
 //   for a drawing that registered no application);
 // - from version 4, what a DXF file the drawing came from held that the host

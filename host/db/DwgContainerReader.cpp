@@ -13,6 +13,7 @@
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfKeptData.h"
 #include "host/db/HostFiling.h"
+#include "host/db/ProxyContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,8 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
             return damaged(L"object " + std::to_wstring(i));
         record.data = content.subspan(start, dataLength);
         filer.seek(static_cast<Adesk::Int64>(dataLength), AcDb::kSeekFromCurrent);
-        // An entity's proxy graphics are drawn anew by each save.
+        // An entity's proxy graphics are drawn anew by each save; only a
+        // proxy keeps them.
         if (version >= 3 && record.classIndex < classes.size() &&
             classes[record.classIndex].isEntity) {
             Adesk::UInt32 graphicsLength = 0;
@@ -128,6 +130,7 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
             const auto graphics = static_cast<size_t>(filer.tell());
             if (filer.filerStatus() != Acad::eOk || graphicsLength > content.size() - graphics)
                 return damaged(L"object " + std::to_wstring(i));
+            record.graphics = content.subspan(graphics, graphicsLength);
             filer.seek(static_cast<Adesk::Int64>(graphicsLength), AcDb::kSeekFromCurrent);
         }
         if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
@@ -178,8 +181,12 @@ Acad::ErrorStatus DwgContainerReader::load() {
     for (Record& record : records) {
         const SavedClass& saved = classes[record.classIndex];
         record.object = record.dxfForm ? nullptr : newObjectOf(saved);
-        if (record.object == nullptr)
+        if (record.object == nullptr) {
             record.object = newProxyOf(saved, record.dxfForm);
+            if (ProxyContent* proxy = ProxyContent::of(record.object);
+                proxy != nullptr && !record.dxfForm)
+                proxy->graphics.assign(record.graphics.begin(), record.graphics.end());
+        }
         DrawingFileAccess::place(db, record.handle, record.object);
     }
     const auto idOf = [this](AcDbHandle handle) { return DrawingFileAccess::idOf(db, handle); };

@@ -46,6 +46,7 @@ private:
         std::vector<AcDbHandle> reactors;
         std::vector<OwnedDxfItem> xdata;
         std::span<const Adesk::UInt8> data;
+        std::span<const Adesk::UInt8> graphics;
         AcDbObject* object = nullptr;
     };
 

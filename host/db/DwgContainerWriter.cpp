@@ -107,6 +107,9 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
         const Acad::ErrorStatus es = DrawingFileAccess::withReadAccess(object, [&] {
             if (entity != nullptr && proxygraphics::isDrawnForOthers(entity))
                 graphics = proxygraphics::of(entity, proxygraphics::Form::container, layerIndex);
+            else if (const ProxyContent* proxy = ProxyContent::of(object);
+                     proxy != nullptr && !proxy->dxfForm)
+                graphics = proxy->graphics;
             return object->dwgOut(&filer);
         });
         if (es != Acad::eOk) {

@@ -20,6 +20,7 @@ constexpr AcDb::DxfCode kDxfAppName = AcDb::kDxfAttributePrompt;
 constexpr AcDb::DxfCode kDxfProxyFlags = AcDb::kDxfInt32;
 constexpr AcDb::DxfCode kDxfDataLength = static_cast<AcDb::DxfCode>(AcDb::kDxfInt32 + 1);
 constexpr AcDb::DxfCode kDxfIsEntity = AcDb::kDxfBool;
+constexpr AcDb::DxfCode kDxfGraphicsLength = static_cast<AcDb::DxfCode>(AcDb::kDxfInt32 + 2);
 constexpr size_t kChunkSize = 127;
 
 } // namespace
@@ -80,6 +81,12 @@ Acad::ErrorStatus ProxyContent::dxfOutFields(const AcDbObject& proxy, AcDbDxfFil
     for (size_t start = 0; start < dwgData.size(); start += kChunkSize)
         filer->writeBytes(AcDb::kDxfBinaryChunk, dwgData.data() + start,
                           std::min(kChunkSize, dwgData.size() - start));
+    if (!graphics.empty()) {
+        filer->writeInt32(kDxfGraphicsLength, static_cast<Adesk::Int32>(graphics.size()));
+        for (size_t start = 0; start < graphics.size(); start += kChunkSize)
+            filer->writeBytes(AcDb::kDxfBinaryChunk, graphics.data() + start,
+                              std::min(kChunkSize, graphics.size() - start));
+    }
     return filer->filerStatus();
 }
 
@@ -131,15 +138,27 @@ Acad::ErrorStatus ProxyContent::dxfInFields(AcDbObject& proxy, AcDbDxfFiler* fil
     }
     // The chunks are taken as they come; the announced length must match
     // what they hold, so the count never sizes memory on its own.
-    dwgData.clear();
-    db::readGroups(filer, [this](const resbuf& chunk) {
-        if (chunk.restype != AcDb::kDxfBinaryChunk)
-            return false;
-        dwgData.insert(dwgData.end(), chunk.resval.rbinary.buf,
-                       chunk.resval.rbinary.buf + chunk.resval.rbinary.clen);
-        return true;
-    });
-    if (length < 0 || static_cast<size_t>(length) != dwgData.size())
+    const auto readChunks = [filer](std::vector<Adesk::UInt8>& bytes, size_t length) {
+        bytes.clear();
+        db::readGroups(filer, [&](const resbuf& chunk) {
+            if (chunk.restype != AcDb::kDxfBinaryChunk || bytes.size() >= length)
+                return false;
+            bytes.insert(bytes.end(), chunk.resval.rbinary.buf,
+                         chunk.resval.rbinary.buf + chunk.resval.rbinary.clen);
+            return true;
+        });
+        return bytes.size() == length;
+    };
+    if (length < 0 || !readChunks(dwgData, static_cast<size_t>(length)))
         return Acad::eInvalidInput;
+    graphics.clear();
+    if (savedClass.isEntity && !filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
+        if (item.restype != kDxfGraphicsLength) {
+            filer->pushBackItem();
+        } else if (item.resval.rlong <= 0 ||
+                   !readChunks(graphics, static_cast<size_t>(item.resval.rlong))) {
+            return Acad::eInvalidInput;
+        }
+    }
     return filer->filerStatus();
 }

@@ -42,4 +42,9 @@ public:
     bool dxfForm = false;
     std::vector<Adesk::UInt8> dwgData;
     std::vector<OwnedDxfItem> dxfData;
+    /// A binary proxy entity's proxy graphics, as the file gave them: no
+    /// save can draw them anew without the class, so both forms carry them
+    /// on (in DXF after the data: 92 their length, then 310 chunks). A DXF
+    /// proxy keeps them among its items.
+    std::vector<Adesk::UInt8> graphics;
 };

@@ -2,7 +2,7 @@
 // a save, in the format's graphics stream, so that a program without the
 // entity's class still shows it. Both drawing files carry it for every
 // entity of a class the format does not name; the readers pass over it, as
-// each save draws it anew.
+// each save draws it anew, but for a proxy, which keeps what it was read with.
 //
 // The stream: its length and its command count (UInt32 each), then per
 // command its length (header included) and kind (UInt32 each) and its data,

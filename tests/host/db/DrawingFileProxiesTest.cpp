@@ -9,6 +9,9 @@
 #include "host/db/AcDbProxyEntity.h"
 #include "host/db/AcDbProxyObject.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/ProxyContent.h"
+#include "host/gi/AcGiWorldDraw.h"
+#include "host/gi/AcGiWorldGeometry.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "tests/host/db/SampleDrawing.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -30,7 +34,8 @@ using omrc::test::saveDrawing;
 
 constexpr int kProbeProxyFlags = 1;
 
-// A module's entity class: a number and a link, filed in both formats.
+// A module's entity class: a number and a link, filed in both formats, and a
+// line drawn from the origin to (number, 1).
 class ProbeEntity : public AcDbEntity {
 public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"ProbeEntity")); }
@@ -77,6 +82,12 @@ public:
         filer->readItem(&item);
         acdbGetObjectId(link, item.resval.rlname);
         return filer->filerStatus();
+    }
+
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override {
+        const AcGePoint3d points[] = {{0, 0, 0}, {static_cast<double>(number), 1, 0}};
+        worldDraw->geometry().polyline(2, points);
+        return Adesk::kTrue;
     }
 
     Adesk::Int32 number = 0;
@@ -133,6 +144,14 @@ TEST_P(ProxiesTest, AnUnregisteredClassOpensAsAProxyThatSavesBackUnchanged) {
     EXPECT_STREQ(entityProxy->originalDxfName(), L"PROBEENTITY");
     EXPECT_STREQ(entityProxy->applicationDescription(), L"ProbeApp");
     EXPECT_EQ(entityProxy->proxyFlags(), kProbeProxyFlags);
+    // The graphics the save drew, which no later save can draw again: a
+    // binary proxy holds them, a DXF one among its groups.
+    const ProxyContent* content = ProxyContent::of(proxy);
+    const bool drawn = content->dxfForm
+                           ? std::any_of(content->dxfData.begin(), content->dxfData.end(),
+                                         [](const OwnedDxfItem& item) { return item.code == 92; })
+                           : !content->graphics.empty();
+    EXPECT_TRUE(drawn) << "the proxy lost the graphics it was saved with";
     EXPECT_EQ(proxy->ownerId(), recordId(reopened->blockTableId(), L"*Model_Space"));
     proxy->close();
 
