@@ -313,15 +313,15 @@ TEST_F(ForeignDxf, PointsOfXAndYAloneStaySoInBothForms) {
 }
 
 TEST_F(ForeignDxf, TableAndObjectValuesComeBackInBothForms) {
-    // The viewport's view, snap and grid, a layer's linetype and lineweight,
-    // a style's last height, a complex
-    // linetype's text, a hard-owning dictionary, an Xrecord's Boolean,
-    // 64-bit, binary and handle items, a mirrored text (the host's own).
+    // The viewport's view, snap and grid, the blocks' layouts, a layer's
+    // linetype and lineweight, a style's last height, a complex linetype's
+    // text, a hard-owning dictionary, an Xrecord's Boolean, 64-bit, binary
+    // and handle items, a mirrored text (the host's own).
     std::vector<Record> before = recordsOf(fileText(caseFile("table_values")));
     std::erase_if(before, [](const Record& r) {
         return r.type != "LAYER" && r.type != "STYLE" && r.type != "LTYPE" &&
                r.type != "DICTIONARY" && r.type != "XRECORD" && r.type != "TEXT" &&
-               r.type != "VPORT";
+               r.type != "VPORT" && r.type != "BLOCK_RECORD";
     });
     const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("table_values"));
     EXPECT_EQ(entityClassesOf(*db, L"*Model_Space"),
