@@ -23,6 +23,7 @@
 
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/ed/AcutPrintf.h"
 
 #include <cwchar>
 #include <memory>
@@ -42,24 +43,33 @@ bool listedIn(const AcDbIntArray& indices, int value) {
 
 // The frame shared by the grip and stretch edits.
 
+namespace {
+
+/// Tells the user that the bar cannot be edited because its definition does
+/// not open (gone, or of another class in a damaged file): what the user
+/// can act on, not where in the code it was found.
+Acad::ErrorStatus reportNoDefinition(AcDbObjectId definitionId, Acad::ErrorStatus es) {
+    acutPrintf(L"\nThe bar's definition %ls cannot be opened (%ls): the bar is not edited.\n",
+               definitionId.handle().asText().c_str(), acadErrorStatusMeaning(es));
+    return es;
+}
+
+} // namespace
+
 Acad::ErrorStatus OmRcBarReference::holdDefinitionForEdit() {
     if (database() != nullptr) {
         OmRcBarDefinition* opened = nullptr;
         const Acad::ErrorStatus es = acdbOpenObject(opened, definitionId, AcDb::kForWrite);
-        if (es != Acad::eOk) {
-            OMRC_ERROR_BOX(es, kSourcePath, isA()->name());
-            return es;
-        }
+        if (es != Acad::eOk)
+            return reportNoDefinition(definitionId, es);
         dragDefinition = opened;
         return Acad::eOk;
     }
     if (dragDefinition != nullptr)
         return Acad::eOk;
     AcDbObjectPointer<OmRcBarDefinition> source(definitionId, AcDb::kForRead);
-    if (source.openStatus() != Acad::eOk) {
-        OMRC_ERROR_BOX(source.openStatus(), kSourcePath, isA()->name());
-        return source.openStatus();
-    }
+    if (source.openStatus() != Acad::eOk)
+        return reportNoDefinition(definitionId, source.openStatus());
     std::unique_ptr<OmRcBarDefinition> copy = privateCopyOf(*source.object());
     if (copy == nullptr)
         return Acad::eOutOfMemory;

@@ -14,6 +14,7 @@
 #include "tests/core/ProductModulesFixture.h"
 
 #include "host/ed/SelectionSets.h"
+#include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,22 @@ TEST_F(OmRcBarReferenceStretch, APlacementOutsideTheDrawingStretchesItsPrivateCo
     database->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NEAR(shape[1]->point.x, 10.0, 1e-9) << "the drawing's definition stays";
     EXPECT_EQ(outside.getDefinitionId(), definitionId);
+}
+
+// A damaged drawing can point a bar at an object of another class: the
+// user hears what is wrong with the bar, not a line of the program's source.
+TEST_F(OmRcBarReferenceStretch, ABarWhoseDefinitionIsOfAnotherClassIsNotEditedAndSaysWhy) {
+    ViewedPlacement outside(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                            AcGeVector3d::kZAxis, AcDbObjectId::kNull, cutId, nullptr, 1.0);
+    hostTranscript().clear();
+    EXPECT_EQ(outside.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eNotThatKindOfClass);
+    const std::wstring said = hostTranscript().text();
+    EXPECT_NE(said.find(L"The bar's definition " + cutId.handle().asText() +
+                        L" cannot be opened (an object of the wrong class): the bar is not "
+                        L"edited."),
+              std::wstring::npos)
+        << std::string(said.begin(), said.end());
+    EXPECT_EQ(said.find(L"on line"), std::wstring::npos);
 }
 
 } // namespace
