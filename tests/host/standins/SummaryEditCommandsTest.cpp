@@ -103,6 +103,21 @@ TEST_F(SummaryEditCommandsTest, EditSummaryWritesTheConfirmedDialogIntoEverySele
     }
 }
 
+// A text height that cannot be meant is refused in the dialog with its own
+// message; the script stops there and the summaries keep their settings.
+TEST_F(SummaryEditCommandsTest, EditSummaryRefusesATextHeightThatCannotBeMeant) {
+    const std::wstring before = commonSettings(summaries);
+    for (const wchar_t* height : {L"0", L"-0.003", L"1e308", L"nan"}) {
+        SCOPED_TRACE(testing::PrintToString(height));
+        const Run run =
+            runScript(L"OMRCEDITSUMMARY " + picks(summaries) + L" textHeight=" + height + L" 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: Invalid text height: a height above 0 up "
+                                  L"to 1000000 in dialog showDlgForEdit");
+        EXPECT_EQ(commonSettings(summaries), before);
+    }
+}
+
 TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePickedSummary) {
     const std::wstring stirrup = handlePick(summaries[0]);
     const Run run =
