@@ -134,6 +134,38 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePicke
                                         << testing::PrintToString(shown);
 }
 
+// An opening the figure cannot take is refused with its reason and not
+// stored: the dialog shows the summary's opening as it was.
+TEST_F(SummaryEditCommandsTest, StirrupOpeningRefusesCountsAndAVertexTheFigureDoesNotHave) {
+    const std::wstring stirrup = handlePick(summaries[0]);
+    // The opening as the dialog shows it, left unanswered.
+    const auto shownOpening = [&] {
+        hostTranscript().clear();
+        EXPECT_TRUE(runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" 0\n").isOk);
+        const std::wstring shown = hostTranscript().text();
+        return shown.substr(std::min(shown.find(L"[dialog showDlgOpening]"), shown.size()));
+    };
+    const std::wstring before = shownOpening();
+    struct Case {
+        const wchar_t* edit;
+        const wchar_t* reason;
+    };
+    for (const auto& [edit, reason] :
+         {Case{L"firstSideCount=-5", L"a side turns no fewer than 0 vertices, not -5"},
+          Case{L"secondSideCount=2147483647", L"a side turns 0 to "},
+          Case{L"openingVertex=999", L"the opening is at vertex 1 to "},
+          Case{L"firstSideAngle=1e308", L"a side angle is at most a full turn"}}) {
+        SCOPED_TRACE(testing::PrintToString(edit));
+        hostTranscript().clear();
+        const Run run = runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" " + edit + L" 1\n");
+        ASSERT_TRUE(run.isOk) << run.diagnostic;
+        EXPECT_NE(hostTranscript().text().find(std::wstring(L"\nInvalid opening: ") + reason),
+                  std::wstring::npos)
+            << testing::PrintToString(hostTranscript().text());
+        EXPECT_EQ(shownOpening(), before) << "nothing stored";
+    }
+}
+
 TEST_F(SummaryEditCommandsTest, SummaryAlignPutsTheDescriptionsOnOneLineAcrossIt) {
     const AcGePoint3d first = firstGripOf(summaries[0]);
     const AcGePoint3d second = firstGripOf(summaries[1]);
