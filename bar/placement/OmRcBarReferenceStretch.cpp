@@ -24,7 +24,9 @@
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/AcutPrintf.h"
+#include "host/ge/GeMath.h"
 
+#include <cmath>
 #include <cwchar>
 #include <memory>
 
@@ -165,6 +167,22 @@ bool OmRcBarReference::beginEdit(const AcDbIntArray& indices, const AcGeVector3d
     frame->toDefinition = frame->toWorld.inverse();
     frame->localOffset = AcGeVector3d(offset).transformBy(frame->toDefinition);
     frame->placedOffset = AcGeVector3d(frame->localOffset).transformBy(frame->toWorld);
+    // A placement that is not finite (a damaged file's NaN origin, which
+    // reading keeps) or a move that is not would carry its NaN into the
+    // definition: the edit is refused before anything changes.
+    const auto isFiniteMatrix = [](const AcGeMatrix3d& m) {
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                if (!std::isfinite(m(row, column)))
+                    return false;
+        return true;
+    };
+    if (!isFiniteMatrix(frame->toWorld) || !isFiniteMatrix(frame->toDefinition) ||
+        !ge::isFinite(frame->localOffset) || !ge::isFinite(frame->placedOffset)) {
+        acutPrintf(L"\nThe bar's placement or its move is not finite: the bar is not edited.\n");
+        *status = Acad::eInvalidInput;
+        return false;
+    }
     *status = holdDefinitionForEdit();
     if (*status != Acad::eOk)
         return false;
