@@ -101,7 +101,9 @@ bool opensAsOther(AcDbObjectId id, AcRxClass* type) {
     return object.openStatus() == Acad::eOk && !object->isKindOf(type);
 }
 
-/// Replaces `*list` by the ids read, unless the stored list is empty.
+/// Replaces `*list` by the ids read. A list stored empty empties it too:
+/// undo reads the view back into itself, and a shown mark undone with the
+/// view that made it must leave the list it joined.
 template <class Keep>
 Acad::ErrorStatus dwgInList(AcDbDwgFiler* filer, AcDbObjectIdArray* list, Keep keep) {
     AcDbObjectIdArray* read = nullptr;
@@ -109,12 +111,11 @@ Acad::ErrorStatus dwgInList(AcDbDwgFiler* filer, AcDbObjectIdArray* list, Keep k
         delete read;
         return es;
     }
-    if (read != nullptr && !read->isEmpty()) {
-        list->setLogicalLength(0);
+    list->setLogicalLength(0);
+    if (read != nullptr)
         for (AcDbObjectId id : *read)
             if (keep(*list, id))
                 list->append(id);
-    }
     delete read;
     return filer->filerStatus();
 }

@@ -254,4 +254,8 @@ private:
     std::unique_ptr<AcArray<Adesk::Int32>> barCountsPerElement;
     Adesk::UInt8 elementCountChanged = 0;
     Adesk::UInt32 version = kClassVersion;
+    /// Set on the copy a deep clone makes, until its first transform: the
+    /// copy's cuts are cloned as primary as the element, so the command that
+    /// places the copy moves them itself.
+    bool freshCopy = false;
 };

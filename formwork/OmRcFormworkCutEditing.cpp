@@ -295,9 +295,27 @@ Acad::ErrorStatus OmRcFormworkCut::subDeepClone(AcDbObject* owner, AcDbObject*& 
         copy->freshCopy = 1;
     AcDbObjectIdArray selected;
     getSelectionIds(&selected, database());
-    if (es != Acad::eOk || copy == nullptr || selected.contains(formwork) ||
-        context == AcDb::kDcExplode || context == AcDb::kDcInsert || context == AcDb::kDcWblock)
+    if (es != Acad::eOk || copy == nullptr || context == AcDb::kDcExplode ||
+        context == AcDb::kDcInsert || context == AcDb::kDcWblock)
         return es;
+    AcDbIdPair formworkCopy(formwork, AcDbObjectId::kNull, false);
+    if (selected.contains(formwork) ||
+        (idMap.compute(formworkCopy) && !formworkCopy.value().isNull())) {
+        // Copied with its element, the cut carries copies of its bars: they
+        // go where the cut goes, as primary as the cut, so that the command
+        // places them with it, and the id translation points the copy's
+        // list at them.
+        for (const AcDbObjectId placementId : barReferences) {
+            AcDbObjectPointer<AcDbEntity> placement(placementId, AcDb::kForRead);
+            if (placement.openStatus() != Acad::eOk)
+                continue;
+            AcDbObject* placementClone = nullptr;
+            placement->deepClone(owner, placementClone, idMap, isPrimary);
+            if (placementClone != nullptr)
+                placementClone->close();
+        }
+        return es;
+    }
     {
         AcDbObjectPointer<OmRcFormwork> owningFormwork(formwork, AcDb::kForWrite);
         if (owningFormwork.openStatus() == Acad::eOk)

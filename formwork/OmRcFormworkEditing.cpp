@@ -211,6 +211,10 @@ Acad::ErrorStatus OmRcFormwork::subTransformBy(const AcGeMatrix3d& xform) {
         return Acad::eOk;
     }
     // The corners follow the cuts the next time the box is computed.
+    if (freshCopy) {
+        freshCopy = false;
+        return Acad::eOk;
+    }
     AcDbObjectIdArray movedByCommand;
     getSelectionIds(&movedByCommand, database());
     if (!isRunningCommand(L"SCALE") && !isRunningCommand(L"AECDWGUNITSSETUP"))
@@ -250,6 +254,7 @@ Acad::ErrorStatus OmRcFormwork::subDeepClone(AcDbObject* owner, AcDbObject*& clo
     filer.seek(0, AcDb::kSeekFromStart);
     copy->dwgIn(&filer);
     copy->setOwnerId(cloneOwner);
+    copy->freshCopy = true;
     // Members and cut views stay as far as the command copies them too.
     AcDbObjectIdArray selected;
     getSelectionIds(&selected, database());

@@ -142,6 +142,8 @@ void OmRcBarDefinition::getShapeVectors(AcGeVector3d* startVectorOut, AcGeVector
 
 int OmRcBarDefinition::setCheckFlags(int flags) {
     const int previous = checkFlags;
+    if (flags != previous && isWriteEnabled())
+        assertWriteEnabled();
     checkFlags = flags;
     return previous;
 }

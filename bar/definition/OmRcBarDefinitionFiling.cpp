@@ -232,6 +232,11 @@ Acad::ErrorStatus OmRcBarDefinition::dwgOutBarFields(AcDbDwgFiler* filer, bool w
         filer->writeInt8(shown ? 1 : 0);
     if (dataVersion >= kVersionWithCountedByFormwork)
         filer->writeInt8(countedByFormwork ? 1 : 0);
+    // The checks a Yes to a length question switched off are no part of the
+    // file, but U must switch them on again, so that the next edit past the
+    // limit is asked once more.
+    if (filer->filerType() == AcDb::kUndoFiler)
+        filer->writeInt32(checkFlags);
     return filer->filerStatus();
 }
 
@@ -368,6 +373,8 @@ Acad::ErrorStatus OmRcBarDefinition::dwgInBarFields(AcDbDwgFiler* filer, bool wi
         filer->readInt8(&byte);
         countedByFormwork = byte >= 1;
     }
+    if (filer->filerType() == AcDb::kUndoFiler)
+        filer->readInt32(&checkFlags);
     if (filer->filerStatus() == Acad::eOk && !hasFiniteReals())
         return Acad::eInvalidInput;
     if (withVertices)

@@ -81,12 +81,16 @@ Acad::ErrorStatus OmRcBarReference::subDeepClone(AcDbObject* owner, AcDbObject*&
     }
 
     // A copy stays with its source's owner cut unless that cut is copied
-    // too, and then takes the copy of the cut instead. A copy into another
-    // drawing stays out of the cut, which lives in this one, and a copy of
-    // a bar placed outside every cut joins none.
+    // too (selected, or copied already with its formwork element), and then
+    // takes the copy of the cut instead. A copy into another drawing stays
+    // out of the cut, which lives in this one, and a copy of a bar placed
+    // outside every cut joins none.
     AcDbObjectIdArray selected;
     acedGetCurrentSelectionSet(selected);
-    if (context != AcDb::kDcWblock && !ownerId.isNull() && !selected.contains(ownerId)) {
+    AcDbIdPair ownerCopy(ownerId, AcDbObjectId::kNull, false);
+    const bool ownerCopied = idMap.compute(ownerCopy) && !ownerCopy.value().isNull();
+    if (context != AcDb::kDcWblock && !ownerId.isNull() && !selected.contains(ownerId) &&
+        !ownerCopied) {
         if (Acad::ErrorStatus es = copy->appendToOwner(copy); es != Acad::eOk) {
             acutPrintf(L"-> Failed: OmRcFormworkCut::appendBarReference(%s).\n",
                        acadErrorStatusText(es));

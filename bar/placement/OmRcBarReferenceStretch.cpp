@@ -23,7 +23,10 @@
 
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/ed/AcutPrintf.h"
+#include "host/ge/GeMath.h"
 
+#include <cmath>
 #include <cwchar>
 #include <memory>
 
@@ -42,24 +45,33 @@ bool listedIn(const AcDbIntArray& indices, int value) {
 
 // The frame shared by the grip and stretch edits.
 
+namespace {
+
+/// Tells the user that the bar cannot be edited because its definition does
+/// not open (gone, or of another class in a damaged file): what the user
+/// can act on, not where in the code it was found.
+Acad::ErrorStatus reportNoDefinition(AcDbObjectId definitionId, Acad::ErrorStatus es) {
+    acutPrintf(L"\nThe bar's definition %ls cannot be opened (%ls): the bar is not edited.\n",
+               definitionId.handle().asText().c_str(), acadErrorStatusMeaning(es));
+    return es;
+}
+
+} // namespace
+
 Acad::ErrorStatus OmRcBarReference::holdDefinitionForEdit() {
     if (database() != nullptr) {
         OmRcBarDefinition* opened = nullptr;
         const Acad::ErrorStatus es = acdbOpenObject(opened, definitionId, AcDb::kForWrite);
-        if (es != Acad::eOk) {
-            OMRC_ERROR_BOX(es, kSourcePath, isA()->name());
-            return es;
-        }
+        if (es != Acad::eOk)
+            return reportNoDefinition(definitionId, es);
         dragDefinition = opened;
         return Acad::eOk;
     }
     if (dragDefinition != nullptr)
         return Acad::eOk;
     AcDbObjectPointer<OmRcBarDefinition> source(definitionId, AcDb::kForRead);
-    if (source.openStatus() != Acad::eOk) {
-        OMRC_ERROR_BOX(source.openStatus(), kSourcePath, isA()->name());
-        return source.openStatus();
-    }
+    if (source.openStatus() != Acad::eOk)
+        return reportNoDefinition(definitionId, source.openStatus());
     std::unique_ptr<OmRcBarDefinition> copy = privateCopyOf(*source.object());
     if (copy == nullptr)
         return Acad::eOutOfMemory;
@@ -155,6 +167,22 @@ bool OmRcBarReference::beginEdit(const AcDbIntArray& indices, const AcGeVector3d
     frame->toDefinition = frame->toWorld.inverse();
     frame->localOffset = AcGeVector3d(offset).transformBy(frame->toDefinition);
     frame->placedOffset = AcGeVector3d(frame->localOffset).transformBy(frame->toWorld);
+    // A placement that is not finite (a damaged file's NaN origin, which
+    // reading keeps) or a move that is not would carry its NaN into the
+    // definition: the edit is refused before anything changes.
+    const auto isFiniteMatrix = [](const AcGeMatrix3d& m) {
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                if (!std::isfinite(m(row, column)))
+                    return false;
+        return true;
+    };
+    if (!isFiniteMatrix(frame->toWorld) || !isFiniteMatrix(frame->toDefinition) ||
+        !ge::isFinite(frame->localOffset) || !ge::isFinite(frame->placedOffset)) {
+        acutPrintf(L"\nThe bar's placement or its move is not finite: the bar is not edited.\n");
+        *status = Acad::eInvalidInput;
+        return false;
+    }
     *status = holdDefinitionForEdit();
     if (*status != Acad::eOk)
         return false;

@@ -10,7 +10,8 @@
 // Every count comes from the file: lists grow one read value at a time, so a
 // count beyond the stream ends the read at its end, and a spacing list that
 // could not come from a row (an odd number of values, a group count that is
-// not a whole number of bars a row can hold) ends it with 301.
+// not a number of bars a row can hold) ends it with 3: the record is damaged,
+// not of a newer version.
 #include "bar/rows/OmRcBarRowReference.h"
 
 #include "core/EmbeddedObjectFiling.h"
@@ -169,7 +170,7 @@ Acad::ErrorStatus OmRcBarRowReference::dwgInFields(AcDbDwgFiler* filer) {
         appendListValue(&value);
     }
     if (!isSoundSpacingList(spacings.get()))
-        return Acad::eNewerDataVersion;
+        return Acad::eInvalidInput;
     variantIndices.setLogicalLength(0);
     filer->readInt32(&count);
     for (Adesk::Int32 i = 0; i < count; ++i) {
@@ -322,7 +323,7 @@ Acad::ErrorStatus OmRcBarRowReference::dxfInFields(AcDbDxfFiler* filer) {
     if (status != Acad::eOk)
         return status;
     if (!isSoundSpacingList(spacings.get()))
-        return Acad::eNewerDataVersion;
+        return Acad::eInvalidInput;
     path = std::make_unique<AcDbPolyline>();
     if (!embedded)
         return Acad::eEmbeddedObjectMissing;

@@ -13,6 +13,7 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbLinetypeTableRecord.h"
+#include "host/db/AcDbSymbolTable.h"
 #include "host/db/DirectDwgFiler.h"
 #include "host/db/HostFiling.h"
 
@@ -21,6 +22,18 @@ namespace {
 constexpr const ACHAR* kSubclassName = L"AcDbEntity";
 constexpr const ACHAR* kDefaultLayerName = L"0";
 constexpr const ACHAR* kDefaultLinetypeName = L"ByLayer";
+
+/// The name written for an entity without a linetype record: the name of
+/// the drawing's "ByLayer" record as the reader finds it (names compare
+/// without regard to case), spelt as the drawing spells it, so that the
+/// entity read back names the same record and writes the same name again.
+const ACHAR* defaultLinetypeName(const AcDbDatabase* db) {
+    if (db != nullptr)
+        if (const ACHAR* name = AcDbSymbolTable::recordNameOf(
+                AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), kDefaultLinetypeName)))
+            return name;
+    return kDefaultLinetypeName;
+}
 
 } // namespace
 
@@ -77,9 +90,10 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeSubclassData(kSubclassName);
     filer->writeString(AcDb::kDxfLayerName,
                        db::recordNameOr(layer, AcDbLayerTableRecord::desc(), kDefaultLayerName));
+    const AcDbDatabase* drawing = filer->database() != nullptr ? filer->database() : database();
     filer->writeString(
         AcDb::kDxfLinetypeName,
-        db::recordNameOr(linetype, AcDbLinetypeTableRecord::desc(), kDefaultLinetypeName));
+        db::recordNameOr(linetype, AcDbLinetypeTableRecord::desc(), defaultLinetypeName(drawing)));
     filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(color));
     filer->writeInt16(AcDb::kDxfLineWeight, static_cast<Adesk::Int16>(weight));
     filer->writeDouble(AcDb::kDxfLinetypeScale, scale);

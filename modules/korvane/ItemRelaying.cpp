@@ -12,6 +12,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinUser.h"
 #include "modules/korvane/CrossingSelection.h"
@@ -304,11 +305,17 @@ void ItemRelaying() {
     }
     if (answer != 1)
         return;
+    // The dialog answers whatever item was typed: one that is not filed is
+    // said so, rather than relaying nothing without a word.
+    const std::wstring targetItem = textOfField(std::span(target));
     AcDbObjectId targetId;
-    getDictionaryEntry(textOfField(std::span(target)).c_str(), &targetId, kBarDictionary);
     AcDbObject* object = nullptr;
-    if (acdbOpenObject(object, targetId, AcDb::kForRead) != Acad::eOk)
+    if (getDictionaryEntry(targetItem.c_str(), &targetId, kBarDictionary) != Acad::eOk ||
+        acdbOpenObject(object, targetId, AcDb::kForRead) != Acad::eOk) {
+        acutPrintf(L"\nNo bar is filed under the item %ls; nothing is relayed.\n",
+                   targetItem.c_str());
         return;
+    }
     AcGeMatrix3d targetMatrix;
     if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object))
         targetMatrix = relayMatrix(*definition);

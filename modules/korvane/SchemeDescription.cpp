@@ -19,6 +19,7 @@
 #include "summary/Korvane.h"
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -244,6 +245,17 @@ double angleInPlane(const AcGeVector3d& v) {
     return AcGeVector3d::kXAxis.angleTo(v, AcGeVector3d::kZAxis);
 }
 
+/// An angle typed beyond a full turn either way cannot be meant (1e308
+/// degrees gives no direction one could see): the user is told, and the
+/// command changes nothing. True for an angle that can be taken.
+bool isTakenAngle(double angle) {
+    constexpr double kFullTurn = 2.0 * std::numbers::pi;
+    if (std::fabs(angle) <= kFullTurn)
+        return true;
+    acutPrintf(L"\nInvalid angle: at most a full turn either way; nothing is changed.\n");
+    return false;
+}
+
 } // namespace
 
 Adesk::Int32& obliqueKeywordFlag() {
@@ -365,6 +377,8 @@ void setObliqueLabelDirections(UnitsAndInputs& units, const AcDbObjectIdArray& s
         return;
     if (status == RTNONE)
         angle = 0.0;
+    if (!isTakenAngle(angle))
+        return;
     AcGeMatrix3d ucs;
     acdbUcsMatrix(ucs);
     AcGeVector3d u = ucs * AcGeVector3d(std::cos(angle), std::sin(angle), 0.0);
@@ -413,6 +427,8 @@ void placeObliqueLabel(UnitsAndInputs& units) {
         return;
     if (status == RTNONE)
         angle = labelAngle;
+    if (!isTakenAngle(angle))
+        return;
 
     const ads_point base = {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0};
     ads_point picked = {};

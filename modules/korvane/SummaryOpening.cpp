@@ -11,6 +11,11 @@
 #include "summary/Korvane.h"
 #include "summary/OpeningParameters.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
 namespace {
 
 constexpr UINT kSummaryPrompt = 5910;
@@ -34,6 +39,37 @@ AcDbObjectId pickSummary(const std::wstring& prompt, OpeningParameters* opening)
         summary->getOpeningParameters(opening);
         return id;
     }
+}
+
+/// The main vertices of the summary's figure, which the opening's counts
+/// and vertex refer to; 0 for a figure of two or fewer.
+int mainVertexCount(const Korvane& summary) {
+    int position = 0;
+    int after = 0;
+    summary.findOpeningPosition(AcGePoint3d::kOrigin, &position, &after);
+    return position > 0 ? position + after + 1 : 0;
+}
+
+/// What makes the opening the dialog answered impossible for a figure of
+/// `mainCount` main vertices; empty when it can be drawn. A summary without
+/// a figure yet has no vertices to hold the counts against, only their sign.
+std::wstring openingFault(const OpeningParameters& opening, int mainCount) {
+    for (const Adesk::Int32 count : {opening.firstSideCount, opening.secondSideCount}) {
+        if (count < 0)
+            return L"a side turns no fewer than 0 vertices, not " + std::to_wstring(count);
+        if (mainCount > 0 && count > mainCount)
+            return L"a side turns 0 to " + std::to_wstring(mainCount) + L" vertices, not " +
+                   std::to_wstring(count);
+    }
+    const int lastVertex = std::max(1, mainCount - 2);
+    if (mainCount > 0 && (opening.openingVertex < 1 || opening.openingVertex > lastVertex))
+        return L"the opening is at vertex 1 to " + std::to_wstring(lastVertex) + L", not " +
+               std::to_wstring(opening.openingVertex);
+    constexpr double kFullTurn = 2.0 * std::numbers::pi;
+    for (const double angle : {opening.firstSideAngle, opening.secondSideAngle})
+        if (!(std::fabs(angle) <= kFullTurn))
+            return L"a side angle is at most a full turn";
+    return {};
 }
 
 } // namespace
@@ -74,8 +110,15 @@ Adesk::Int32 StirrupOpening() {
         // The record goes back whatever the dialog answers.
         dialog(&summaryId, &opening);
         AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
-        if (summary.openStatus() == Acad::eOk)
-            summary->setOpeningParameters(&opening);
+        if (summary.openStatus() == Acad::eOk) {
+            // What the figure cannot take is refused, not stored.
+            if (const std::wstring fault =
+                    openingFault(opening, mainVertexCount(*summary.object()));
+                !fault.empty())
+                acutPrintf(L"\nInvalid opening: %ls; the summary is not changed.\n", fault.c_str());
+            else
+                summary->setOpeningParameters(&opening);
+        }
     }
     return library.free();
 }

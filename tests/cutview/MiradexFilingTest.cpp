@@ -249,14 +249,18 @@ TEST_F(MiradexFiling, TheReaderFiltersTheStoredLists) {
     for (AcDbObjectId id : {formworkCutId, line, formworkCutId})
         formworkCuts.append(id);
     Miradex read;
-    read.cut2dIds.append(line); // an empty stored list leaves the list as it is
+    // An empty stored list empties the list: undo reads a view back into
+    // itself, and a mark undone must leave the list of shown marks.
+    read.cut2dIds.append(line);
+    read.shownMarkIds.append(line);
     ASSERT_EQ(dwgInto(read, olderRecord(5, L"A", barCuts, formworkCuts)), Acad::eOk);
     ASSERT_EQ(read.barCutIds.length(), 2) << "the line is dropped, the erased cut kept";
     EXPECT_EQ(read.barCutIds[0], live);
     EXPECT_EQ(read.barCutIds[1], erased);
     ASSERT_EQ(read.formworkCutIds.length(), 1) << "once, and no line";
     EXPECT_EQ(read.formworkCutIds[0], formworkCutId);
-    EXPECT_EQ(read.cut2dIds.length(), 1);
+    EXPECT_TRUE(read.cut2dIds.isEmpty());
+    EXPECT_TRUE(read.shownMarkIds.isEmpty());
 }
 
 TEST_F(MiradexFiling, AViewWithoutLimitsWritesFourOriginPoints) {

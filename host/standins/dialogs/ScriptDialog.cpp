@@ -67,17 +67,17 @@ std::optional<double> realValue(std::wstring_view text) {
 }
 
 DialogControls& DialogControls::line(std::wstring label, std::wstring value) {
-    controls.push_back({std::move(label), std::move(value), {}, {}, {}});
+    controls.push_back({std::move(label), std::move(value), {}, {}, {}, {}});
     return *this;
 }
 
 DialogControls& DialogControls::field(std::wstring name, std::wstring shown, Setter set) {
-    controls.push_back({std::move(name), std::move(shown), std::move(set), {}, {}});
+    controls.push_back({std::move(name), std::move(shown), std::move(set), {}, {}, {}});
     return *this;
 }
 
 DialogControls& DialogControls::arrayField(std::wstring name, std::wstring shown, EntrySetter set) {
-    controls.push_back({std::move(name), std::move(shown), {}, std::move(set), {}});
+    controls.push_back({std::move(name), std::move(shown), {}, std::move(set), {}, {}});
     return *this;
 }
 
@@ -97,16 +97,25 @@ DialogControls& DialogControls::intField(std::wstring name, Adesk::Int32* value,
 
 DialogControls& DialogControls::realField(std::wstring name, double* value,
                                           std::function<void()> edited) {
-    return field(std::move(name), std::to_wstring(*value),
-                 [value, edited = std::move(edited)](std::wstring_view text) {
-                     const std::optional<double> typed = realValue(text);
-                     if (!typed)
-                         return false;
-                     *value = *typed;
-                     if (edited)
-                         edited();
-                     return true;
-                 });
+    constexpr double kAny = std::numeric_limits<double>::infinity();
+    return boundedRealField(std::move(name), value, -kAny, kAny, {}, std::move(edited));
+}
+
+DialogControls& DialogControls::boundedRealField(std::wstring name, double* value, double least,
+                                                 double most, std::wstring refusal,
+                                                 std::function<void()> edited) {
+    field(std::move(name), std::to_wstring(*value),
+          [value, least, most, edited = std::move(edited)](std::wstring_view text) {
+              const std::optional<double> typed = realValue(text);
+              if (!typed || !(*typed > least && *typed <= most))
+                  return false;
+              *value = *typed;
+              if (edited)
+                  edited();
+              return true;
+          });
+    controls.back().refusal = std::move(refusal);
+    return *this;
 }
 
 DialogControls& DialogControls::textField(std::wstring name, std::span<char16_t> text,
@@ -134,7 +143,7 @@ DialogControls& DialogControls::textField(std::wstring name, std::span<char16_t>
 }
 
 DialogControls& DialogControls::button(std::wstring name, std::function<void()> press) {
-    controls.push_back({std::move(name), {}, {}, {}, std::move(press)});
+    controls.push_back({std::move(name), {}, {}, {}, std::move(press), {}});
     return *this;
 }
 
@@ -186,6 +195,8 @@ bool DialogControls::take(std::wstring_view token, std::wstring* reason) {
                                      : control->set && control->set(value));
     if (control == nullptr || (index ? !control->setEntry : !control->set))
         *reason = L"no field \"" + std::wstring(token.substr(0, equals)) + L"\"";
+    else if (!isFit && !control->refusal.empty())
+        *reason = control->refusal;
     else if (!isFit)
         *reason = L"\"" + std::wstring(value) + L"\" does not fit the field \"" +
                   std::wstring(token.substr(0, equals)) + L"\"";

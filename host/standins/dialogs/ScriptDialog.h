@@ -45,6 +45,11 @@ public:
     DialogControls& intField(std::wstring name, Adesk::Int32* value,
                              std::function<void()> edited = {});
     DialogControls& realField(std::wstring name, double* value, std::function<void()> edited = {});
+    /// A number field that takes only values above `least` and up to
+    /// `most`, as the dialog's own check does: any other answer is refused
+    /// with `refusal`.
+    DialogControls& boundedRealField(std::wstring name, double* value, double least, double most,
+                                     std::wstring refusal, std::function<void()> edited = {});
     /// A terminated UTF-16 text field; a value that leaves no room for the
     /// terminator does not fit.
     DialogControls& textField(std::wstring name, std::span<char16_t> text,
@@ -70,6 +75,9 @@ private:
         Setter set;
         EntrySetter setEntry;
         std::function<void()> press;
+        /// The field's own message for a value it does not take; empty for
+        /// the frame's.
+        std::wstring refusal;
     };
     const Control* find(std::wstring_view name) const;
     std::vector<Control> controls;

@@ -10,6 +10,7 @@
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
+#include "host/standins/CommandRefusals.h"
 
 namespace {
 
@@ -41,9 +42,19 @@ namespace {
 void formworkCutCommand() {
     ACHAR name[kNameSize] = {};
     int type = 0;
-    if (acedGetString(1, L"\nCut name: ", name, kNameSize) != RTNORM ||
-        acedGetInt(L"\nCut type: ", &type) != RTNORM)
+    if (acedGetString(1, L"\nCut name: ", name, kNameSize) != RTNORM)
         return;
+    if (name[0] == L'\0') {
+        standin::refuseAnswer(L"Invalid cut name: a name is needed");
+        return;
+    }
+    if (acedGetInt(L"\nCut type: ", &type) != RTNORM)
+        return;
+    // 0 a plan cut, 1 and 2 vertical cuts along world X and Y, 3 any other.
+    if (type < 0 || type > 3) {
+        standin::refuseAnswer(L"Invalid cut type: 0 to 3");
+        return;
+    }
     const AcDbObjectIdArray outline = selectEntities();
     // The pieces are erased once taken: anything but a curve (a cut, a
     // placement, a view) would take all that hangs on it along.

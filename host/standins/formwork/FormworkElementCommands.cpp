@@ -8,6 +8,7 @@
 #include "formwork/FormworkNames.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
+#include "host/standins/CommandRefusals.h"
 #include "host/standins/formwork/FormworkCutCommand.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -77,17 +78,46 @@ std::optional<std::pair<std::wstring, std::wstring>> takenCut(const AcDbObjectId
     return std::nullopt;
 }
 
+/// True when one of the picked entities is a formwork cut, or an element
+/// with a cut (a pick on it picks its cut, see takenCut).
+bool holdsFormworkCut(const AcDbObjectIdArray& picked) {
+    for (const AcDbObjectId id : picked) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() != Acad::eOk)
+            continue;
+        if (OmRcFormworkCut::cast(entity.object()) != nullptr)
+            return true;
+        if (const auto* element = OmRcFormwork::cast(entity.object());
+            element != nullptr && element->formworkCutCount() > 0)
+            return true;
+    }
+    return false;
+}
+
 void formworkCommand() {
     ACHAR depthText[kNameSize] = {};
     ACHAR name[kNameSize] = {};
-    if (acedGetString(0, L"\nDepth: ", depthText, kNameSize) != RTNORM ||
-        acedGetString(1, L"\nFormwork name: ", name, kNameSize) != RTNORM)
+    if (acedGetString(0, L"\nDepth: ", depthText, kNameSize) != RTNORM)
         return;
-    const double depth = std::wcstod(depthText, nullptr);
+    const std::optional<double> depth = standin::finiteNumberOf(depthText);
+    if (!depth || !(*depth > 0.0)) {
+        standin::refuseAnswer(L"Invalid depth: a length above 0 is needed");
+        return;
+    }
+    if (acedGetString(1, L"\nFormwork name: ", name, kNameSize) != RTNORM)
+        return;
+    if (name[0] == L'\0') {
+        standin::refuseAnswer(L"Invalid formwork name: a name is needed");
+        return;
+    }
     const AcDbObjectIdArray cuts = selectEntities();
+    if (!holdsFormworkCut(cuts)) {
+        standin::refuseAnswer(L"No formwork cut is picked: a formwork needs one");
+        return;
+    }
     std::unique_ptr<OmRcFormwork> made;
     try {
-        made = std::make_unique<OmRcFormwork>(depth, name);
+        made = std::make_unique<OmRcFormwork>(*depth, name);
     } catch (const OmRcException& e) {
         acutPrintf(L"\nThe formwork name \"%s\" is taken (%d); no formwork is made.\n", name,
                    static_cast<int>(e.code));

@@ -116,8 +116,16 @@ void addParameterFields(DialogControls& dialog, SummaryParameters* parameters, M
     for (const TextField& f : kTextFields)
         dialog.textField(f.name, std::span(parameters->*f.member),
                          markEdit(parameters, f.bit, edit));
-    for (const RealField& f : kRealFields)
-        dialog.realField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+    for (const RealField& f : kRealFields) {
+        // The dialog's own check: a text height of 0, below it or beyond any
+        // drawing cannot be meant.
+        if (f.member == &P::textHeight)
+            dialog.boundedRealField(f.name, &(parameters->*f.member), 0.0, 1e6,
+                                    L"Invalid text height: a height above 0 up to 1000000",
+                                    markEdit(parameters, f.bit, edit));
+        else
+            dialog.realField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+    }
     for (const IntField& f : kIntFields)
         dialog.intField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
 }

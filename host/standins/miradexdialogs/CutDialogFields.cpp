@@ -31,19 +31,26 @@ constexpr TextField kTextFields[] = {
     {L"elementValueText", &S::elementValueText},
 };
 
+/// A number field; the dialog's own check refuses a scale or a text height
+/// of 0, below it or beyond any drawing, with the field's message.
 struct RealField {
     const wchar_t* name;
     double S::*member;
+    const wchar_t* refusal = nullptr; // none: any finite number
+    double least = 0.0;               // refused itself
+    double most = 0.0;
 };
 
 constexpr RealField kRealFields[] = {
     {L"rotation", &S::rotation},
-    {L"scale", &S::scale},
+    {L"scale", &S::scale, L"Invalid scale: a factor above 0.000001 up to 1000000", 1e-6, 1e6},
     {L"sectionLineWidth", &S::sectionLineWidth},
     {L"endPieceLength", &S::endPieceLength},
     {L"endMarkSize", &S::endMarkSize},
-    {L"titleTextHeight", &S::titleTextHeight},
-    {L"labelTextHeight", &S::labelTextHeight},
+    {L"titleTextHeight", &S::titleTextHeight,
+     L"Invalid title text height: a height above 0 up to 1000000", 0.0, 1e6},
+    {L"labelTextHeight", &S::labelTextHeight,
+     L"Invalid label text height: a height above 0 up to 1000000", 0.0, 1e6},
     {L"titleWidthFactor", &S::titleWidthFactor},
     {L"labelWidthFactor", &S::labelWidthFactor},
 };
@@ -92,8 +99,12 @@ void addCutViewFields(DialogControls& dialog, CutViewSettings* settings, bool wi
         return;
     for (const TextField& f : kTextFields)
         dialog.textField(f.name, std::span(settings->*f.member));
-    for (const RealField& f : kRealFields)
-        dialog.realField(f.name, &(settings->*f.member));
+    for (const RealField& f : kRealFields) {
+        if (f.refusal == nullptr)
+            dialog.realField(f.name, &(settings->*f.member));
+        else
+            dialog.boundedRealField(f.name, &(settings->*f.member), f.least, f.most, f.refusal);
+    }
     for (const IntField& f : kIntFields)
         dialog.intField(f.name, &(settings->*f.member));
     for (const FlagField& f : kFlagFields) {

@@ -12,11 +12,12 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
-#include "host/ed/ScriptedAnswers.h"
 #include "host/ge/AcGeMatrix3d.h"
+#include "host/standins/CommandRefusals.h"
 
 #include <cmath>
 #include <cwchar>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -32,12 +33,7 @@ constexpr double kFullTurn = 2.0 * std::numbers::pi;
 /// The characters an item text may take, its end included.
 constexpr size_t kItemSize = 64;
 
-/// Says that the answer just given is refused, as the user sees it and to a
-/// running script, which stops there.
-void refuseAnswer(const ACHAR* message) {
-    acutPrintf(L"\n*%s*\n", message);
-    hostScriptedAnswers().refuseLast(message);
-}
+using standin::refuseAnswer;
 
 /// Asks for a text that fits `text`; false when the prompt is cancelled or
 /// the answer is refused as too long.
@@ -62,13 +58,34 @@ std::optional<double> askDiameter(const ACHAR* prompt = L"\nDiameter: ") {
     ACHAR text[64] = {};
     if (!askText(prompt, text, kInvalid))
         return std::nullopt;
-    ACHAR* end = nullptr;
-    const double diameter = std::wcstod(text, &end);
-    if (end == text || *end != L'\0' || !std::isfinite(diameter) || !(diameter > 0.0)) {
+    const std::optional<double> diameter = standin::finiteNumberOf(text);
+    if (!diameter || !(*diameter > 0.0)) {
         refuseAnswer(kInvalid);
         return std::nullopt;
     }
     return diameter;
+}
+
+/// The item typed at the prompt: a whole number from 1 up, which the item
+/// registers take; false for a cancelled prompt or a refused answer.
+bool askItem(ACHAR (&item)[kItemSize]) {
+    if (!askText(L"\nItem: ", item, L"Invalid item"))
+        return false;
+    if (item[0] == L'\0') {
+        refuseAnswer(L"Invalid item: an item number is needed");
+        return false;
+    }
+    ACHAR* end = nullptr;
+    std::wcstol(item, &end, 10);
+    if (end == item || *end != L'\0') {
+        refuseAnswer(L"Invalid item: not a whole number");
+        return false;
+    }
+    if (!standin::wholeNumberOf(item, 1, std::numeric_limits<Adesk::Int32>::max())) {
+        refuseAnswer(L"Invalid item: items are numbered from 1 to 2147483647");
+        return false;
+    }
+    return true;
 }
 
 /// The current bar settings into `settings`; the defaults stay when the base
@@ -100,6 +117,9 @@ void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* i
 /// The picked points until Enter, in metres; nothing for a cancelled prompt.
 std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
     auto chain = std::make_unique<OmRcBarVertexArray>();
+    // The length as typed: one that overflows would give the bar no length.
+    double typedLength = 0.0;
+    AcGePoint3d previous;
     for (;;) {
         ads_point picked = {};
         const int answer = acedGetPoint(nullptr, L"\nPoint: ", picked);
@@ -107,6 +127,14 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
             return chain;
         if (answer != RTNORM)
             return nullptr;
+        const AcGePoint3d typed(picked[0], picked[1], picked[2]);
+        if (chain->length() > 0)
+            typedLength += typed.distanceTo(previous);
+        if (!std::isfinite(typedLength)) {
+            refuseAnswer(L"Invalid point: the bar would be longer than any length");
+            return nullptr;
+        }
+        previous = typed;
         chain->append(new OmRcBarVertex(
             AcGePoint3d(picked[0] / perMetre, picked[1] / perMetre, picked[2] / perMetre)));
     }
@@ -116,7 +144,7 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
 /// with; nothing for a cancelled or refused answer.
 std::optional<double> askDiameterAndItem(ACHAR (&item)[kItemSize], double perMetre) {
     const std::optional<double> diameter = askDiameter();
-    if (!diameter || !askText(L"\nItem: ", item, L"Invalid item"))
+    if (!diameter || !askItem(item))
         return std::nullopt;
     return *diameter / perMetre;
 }

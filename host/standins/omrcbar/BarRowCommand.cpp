@@ -11,7 +11,7 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutPrintf.h"
-#include "host/ed/ScriptedAnswers.h"
+#include "host/standins/CommandRefusals.h"
 
 #include <cmath>
 #include <cwchar>
@@ -25,14 +25,70 @@ std::optional<double> askNumber(const ACHAR* prompt) {
     ACHAR text[64] = {};
     if (acedGetString(0, prompt, text, 64) != RTNORM)
         return std::nullopt;
-    ACHAR* end = nullptr;
-    const double value = std::wcstod(text, &end);
-    if (end == text || *end != L'\0' || !std::isfinite(value)) {
-        acutPrintf(L"\n*Invalid number*\n");
-        hostScriptedAnswers().refuseLast(L"Invalid number");
+    const std::optional<double> value = standin::finiteNumberOf(text);
+    if (!value)
+        standin::refuseAnswer(L"Invalid number");
+    return value;
+}
+
+/// An offset from a path end: no longer than the path, whose length is
+/// `pathLength`; nothing for a cancelled or refused answer.
+std::optional<double> askOffset(const ACHAR* prompt, double pathLength, const ACHAR* refusal) {
+    const std::optional<double> offset = askNumber(prompt);
+    if (offset && !(std::fabs(*offset) <= pathLength)) {
+        standin::refuseAnswer(refusal);
         return std::nullopt;
     }
-    return value;
+    return offset;
+}
+
+/// The length of the polyline of `id`; nothing when it is no polyline.
+std::optional<double> pathLengthOf(AcDbObjectId id) {
+    AcDbObjectPointer<AcDbPolyline> path(id, AcDb::kForRead);
+    double end = 0.0;
+    double length = 0.0;
+    if (path.openStatus() != Acad::eOk || path->getEndParam(end) != Acad::eOk ||
+        path->getDistAtParam(end, length) != Acad::eOk)
+        return std::nullopt;
+    return length;
+}
+
+/// The groups of bars and their spacings until Enter; nothing for a
+/// cancelled or refused answer. A group holds one bar or more, a row at
+/// most kMostBars, and a spacing is a length above 0 that the group's bars
+/// can span.
+std::optional<std::vector<std::pair<double, double>>> askGroups() {
+    std::vector<std::pair<double, double>> groups;
+    int bars = 0;
+    for (;;) {
+        int count = 0;
+        const int answer = acedGetInt(L"\nBars in the group, Enter when done: ", &count);
+        if (answer == RTNONE)
+            return groups;
+        if (answer != RTNORM)
+            return std::nullopt;
+        if (count < 1) {
+            standin::refuseAnswer(L"Invalid group: a group holds 1 bar or more");
+            return std::nullopt;
+        }
+        if (count > OmRcBarRowReference::kMostBars - 1 - bars) {
+            standin::refuseAnswer(L"Invalid group: a row holds at most 65535 bars");
+            return std::nullopt;
+        }
+        bars += count;
+        const std::optional<double> spacing = askNumber(L"\nSpacing: ");
+        if (!spacing)
+            return std::nullopt;
+        if (!(*spacing > 0.0)) {
+            standin::refuseAnswer(L"Invalid spacing: a length above 0 is needed");
+            return std::nullopt;
+        }
+        if (!std::isfinite(*spacing * count)) {
+            standin::refuseAnswer(L"Invalid spacing: the group would be longer than any length");
+            return std::nullopt;
+        }
+        groups.emplace_back(count, *spacing);
+    }
 }
 
 std::optional<AcDbObjectId> askEntity(const ACHAR* prompt) {
@@ -80,9 +136,15 @@ void placeRowCommand() {
     const std::optional<AcDbObjectId> pathId = placementId ? askEntity(L"\nPath: ") : std::nullopt;
     if (!pathId)
         return;
+    // The path is asked for its length only; what is no polyline is
+    // refused once everything is answered.
+    const double pathLength = pathLengthOf(*pathId).value_or(HUGE_VAL);
     OmRcBarRowSettings settings;
-    const std::optional<double> start = askNumber(L"\nStart offset: ");
-    const std::optional<double> end = start ? askNumber(L"\nEnd offset: ") : std::nullopt;
+    const std::optional<double> start =
+        askOffset(L"\nStart offset: ", pathLength, L"Invalid start offset: longer than the path");
+    const std::optional<double> end = start ? askOffset(L"\nEnd offset: ", pathLength,
+                                                        L"Invalid end offset: longer than the path")
+                                            : std::nullopt;
     int mode = 0;
     int hiding = 0;
     if (!end)
@@ -108,18 +170,9 @@ void placeRowCommand() {
     settings.endOffset = *end;
     settings.hiding = hiding;
     settings.outlineWidth = *width;
-    std::vector<std::pair<double, double>> groups;
-    for (;;) {
-        int count = 0;
-        const int answer = acedGetInt(L"\nBars in the group, Enter when done: ", &count);
-        if (answer == RTNONE)
-            break;
-        const std::optional<double> spacing =
-            answer == RTNORM ? askNumber(L"\nSpacing: ") : std::nullopt;
-        if (!spacing)
-            return;
-        groups.emplace_back(count, *spacing);
-    }
+    const std::optional<std::vector<std::pair<double, double>>> groups = askGroups();
+    if (!groups)
+        return;
 
     AcDbObjectPointer<OmRcBarReference> placement(*placementId, AcDb::kForRead);
     AcDbObjectPointer<AcDbPolyline> path(*pathId, AcDb::kForRead);
@@ -131,7 +184,7 @@ void placeRowCommand() {
     int shown = 0;
     const Acad::ErrorStatus es =
         addRow(*placement.object(), settings, static_cast<Adesk::UInt8>(mode), *path.object(),
-               groups, &bars, &shown);
+               *groups, &bars, &shown);
     acutPrintf(L"\nRow of %d bars, %d shown, placed with status %d\n", bars, shown,
                static_cast<int>(es));
 }

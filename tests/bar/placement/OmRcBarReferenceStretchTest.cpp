@@ -14,9 +14,11 @@
 #include "tests/core/ProductModulesFixture.h"
 
 #include "host/ed/SelectionSets.h"
+#include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -228,6 +230,42 @@ TEST_F(OmRcBarReferenceStretch, APlacementOutsideTheDrawingStretchesItsPrivateCo
     database->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NEAR(shape[1]->point.x, 10.0, 1e-9) << "the drawing's definition stays";
     EXPECT_EQ(outside.getDefinitionId(), definitionId);
+}
+
+// A NaN origin, which reading keeps, must not reach the definition through
+// an edit: the edit is refused and the definition stays as it was.
+TEST_F(OmRcBarReferenceStretch, APlacementWithANaNOriginIsNotEditedAndItsDefinitionStays) {
+    const AcDbObjectId definitionId = fileBar({{0, 0, 0}, {10, 0, 0}});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    ViewedPlacement broken(AcGePoint3d(nan, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                           AcGeVector3d::kZAxis, AcDbObjectId::kNull, definitionId, nullptr, 1.0);
+    hostTranscript().clear();
+    EXPECT_EQ(broken.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eInvalidInput);
+    EXPECT_EQ(broken.moveGripPointsAt(indexList({1}), {5, 0, 0}), Acad::eInvalidInput);
+    EXPECT_NE(hostTranscript().text().find(
+                  L"The bar's placement or its move is not finite: the bar is not edited."),
+              std::wstring::npos);
+    OpenDefinition definition(definitionId, AcDb::kForRead);
+    OmRcBarVertexArray shape;
+    definition->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(shape.length(), 2);
+    EXPECT_NEAR(shape[1]->point.x, 10.0, 1e-9);
+}
+
+// A damaged drawing can point a bar at an object of another class: the
+// user hears what is wrong with the bar, not a line of the program's source.
+TEST_F(OmRcBarReferenceStretch, ABarWhoseDefinitionIsOfAnotherClassIsNotEditedAndSaysWhy) {
+    ViewedPlacement outside(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                            AcGeVector3d::kZAxis, AcDbObjectId::kNull, cutId, nullptr, 1.0);
+    hostTranscript().clear();
+    EXPECT_EQ(outside.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eNotThatKindOfClass);
+    const std::wstring said = hostTranscript().text();
+    EXPECT_NE(said.find(L"The bar's definition " + cutId.handle().asText() +
+                        L" cannot be opened (an object of the wrong class): the bar is not "
+                        L"edited."),
+              std::wstring::npos)
+        << std::string(said.begin(), said.end());
+    EXPECT_EQ(said.find(L"on line"), std::wstring::npos);
 }
 
 } // namespace

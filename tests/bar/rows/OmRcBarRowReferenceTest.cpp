@@ -140,11 +140,14 @@ TEST_F(OmRcBarRowReferenceTest, RefusesNewerVersionsEmptyPathsAndDamagedCounts) 
         {"a path stream of length 0", pathSizeAt, int32(0), Acad::eNewerDataVersion},
         {"a path size beyond the stream", pathSizeAt, int32(0x7fffffff), Acad::eNewerDataVersion},
         {"a spacing count beyond the stream", countAt, int32(0x7ffffff0), Acad::eEndOfFile},
-        {"an odd spacing list", countAt, int32(1), Acad::eNewerDataVersion},
-        {"a group count above 65535", countAt + 4, real(65536), Acad::eNewerDataVersion},
+        // Damage, not a newer version: the message must not send the user
+        // looking for a newer program.
+        {"an odd spacing list", countAt, int32(1), Acad::eInvalidInput},
+        {"a group count above 65535", countAt + 4, real(65536), Acad::eInvalidInput},
+        {"a group count of 1e9", countAt + 4, real(1e9), Acad::eInvalidInput},
         {"a NaN group count", countAt + 4, real(std::numeric_limits<double>::quiet_NaN()),
-         Acad::eNewerDataVersion},
-        {"an infinite group count", countAt + 4, real(INFINITY), Acad::eNewerDataVersion},
+         Acad::eInvalidInput},
+        {"an infinite group count", countAt + 4, real(INFINITY), Acad::eInvalidInput},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -236,7 +239,7 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
              to.writeDouble(static_cast<AcDb::DxfCode>(40), 2.0);
              copy(to, embedded, items.size());
          },
-         Acad::eNewerDataVersion},
+         Acad::eInvalidInput},
         {"a group count above 65535",
          [&](DxfMemoryFiler& to, size_t) {
              copy(to, 0, embedded);
@@ -244,7 +247,7 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
              to.writeDouble(static_cast<AcDb::DxfCode>(40), 100.0);
              copy(to, embedded, items.size());
          },
-         Acad::eNewerDataVersion},
+         Acad::eInvalidInput},
     };
     for (const Case& c : cases) {
         DxfMemoryFiler filer(&drawing.db);

@@ -437,7 +437,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                   "[(key, record.dxftype(), [tag.code for tag in record.tags]) for key, record in "
                   "settings.items()])\n");
     EXPECT_EQ(status, 0) << printed;
-    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 19 7 0 "
+    // 21 bars: the copy of the element carries copies of the two bars of its cut.
+    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 21 7 0 "
                        "4 1 4 1 2 16 2 1 [('Section A - A', (9000.0, -3950.0)), ('Section B - B', "
                        "(1700.0, -5750.0))]\n"
                        "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
@@ -610,7 +611,7 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
     std::ofstream(workingFolder.path() / "metres.scr")
         << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
         << "\nOMRCUNITS 1\n"
-           "OMRCEDITSUMMARY [h:75 h:76 h:77 h:7B h:7C] textHeight=0.0025 1\n"
+           "OMRCEDITSUMMARY [h:77 h:78 h:79 h:7D h:7E] textHeight=0.0025 1\n"
            "SVGOUT out/metres.svg\n";
     const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
@@ -684,7 +685,7 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
                      "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
                      "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
                      "OMRCBARCUT entities 16 graphics 16 drawn 16\n"
-                     "OMRCBARREFERENCE entities 19 graphics 18 drawn 18\n"
+                     "OMRCBARREFERENCE entities 21 graphics 20 drawn 20\n"
                      "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
                      "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
                      "OMRCFORMWORK entities 3 graphics 3 drawn 3\n"

@@ -79,10 +79,12 @@ TEST_F(CutViewCommandTest, AFormworkMadeCurrentIsCurrentInTheBaseModulesOfBothRe
     using GetActualFormworkFunction = AcDbObjectId (*)();
     // The base modules are looked at only afterwards: the command must reach
     // one that no module had loaded yet, and keep it loaded.
-    const Run run = runScript(L"OMRCFORMWORK 2000 CurrentInBoth \"\"\n");
+    const Run run = runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                              L"OMRCCUT B-B 1 [150,0]\n"
+                              L"OMRCFORMWORK 2000 CurrentInBoth [150,0]\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const HMODULE bases[] = {LoadLibraryW(L"OmVxBase18.dbx"), LoadLibraryW(L"OmVxBase17.dbx")};
-    const std::vector<AcDbObjectId> made = modelSpaceEntities();
+    const std::vector<AcDbObjectId> made = modelSpaceEntitiesOf(L"OmRcFormwork");
     ASSERT_EQ(made.size(), 1u);
     for (const HMODULE base : bases) {
         ASSERT_NE(base, nullptr);

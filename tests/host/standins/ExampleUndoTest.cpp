@@ -30,11 +30,6 @@ using namespace omrc::test;
 /// script's own undo steps: the table passes over them.
 const std::set<std::wstring> kPassedOver = {L"SAVEAS", L"OPEN", L"SVGOUT", L"U", L"UNDO", L"REDO"};
 
-/// Commands whose U does not give the drawing back exactly yet: after the
-/// second cut view is undone, the first view still lists its section mark.
-/// U must still leave a drawing that saves.
-const std::set<std::wstring> kNotYetExact = {L"OMRCMAKECUTVIEW"};
-
 class ExampleUndoTest : public ScriptSession {
 protected:
     void SetUp() override {
@@ -86,9 +81,7 @@ TEST_F(ExampleUndoTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGiveTheD
         const std::string after = saved();
         runHostCommand(L"U");
         const std::string undone = saved();
-        if (!kNotYetExact.contains(command)) {
-            EXPECT_EQ(undone, before) << "U gives back the drawing before the command";
-        }
+        EXPECT_EQ(undone, before) << "U gives back the drawing before the command";
         runHostCommand(L"REDO");
         EXPECT_EQ(saved(), after) << "REDO gives back the drawing after it";
         before = after;

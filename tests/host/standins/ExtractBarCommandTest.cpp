@@ -54,6 +54,39 @@ protected:
     }
 };
 
+// The cut view dialog's own check: a scale or text height that cannot be
+// meant is refused with its message, the script stops and the view keeps
+// its settings.
+TEST_F(ExtractBarCommandTest, TheCutViewDialogRefusesAScaleOrTextHeightThatCannotBeMeant) {
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
+    ASSERT_EQ(views.size(), 1U);
+    const std::wstring edit = L"OMRCEDITCUTVIEW [" + handlePick(views.front()) + L"] ";
+    struct Case {
+        const wchar_t* field;
+        const wchar_t* refusal;
+    };
+    const Case cases[] = {
+        {L"scale=0", L"Invalid scale: a factor above 0.000001 up to 1000000"},
+        {L"scale=-1", L"Invalid scale: a factor above 0.000001 up to 1000000"},
+        {L"scale=1e-300", L"Invalid scale: a factor above 0.000001 up to 1000000"},
+        {L"scale=1e308", L"Invalid scale: a factor above 0.000001 up to 1000000"},
+        {L"titleTextHeight=0", L"Invalid title text height: a height above 0 up to 1000000"},
+        {L"labelTextHeight=-5", L"Invalid label text height: a height above 0 up to 1000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.field));
+        hostTranscript().clear();
+        const Run run = runScript(edit + c.field + L" 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_NE(run.diagnostic.find(L"cadhost: test.scr:1: " + std::wstring(c.refusal)),
+                  std::wstring::npos)
+            << testing::PrintToString(run.diagnostic);
+    }
+    hostTranscript().clear();
+    ASSERT_TRUE(runScript(edit + L"0\n").isOk);
+    EXPECT_TRUE(transcriptHas(L"\nscale: 1.000000\n")) << "the view's scale stays";
+}
+
 TEST_F(ExtractBarCommandTest, APickedBarCutOrATypedItemBecomesASummaryDraggedIntoPlace) {
     const std::vector<AcDbObjectId> barCuts = modelSpaceEntitiesOf(L"OmRcBarCut");
     ASSERT_EQ(barCuts.size(), 1u);

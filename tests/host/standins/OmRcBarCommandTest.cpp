@@ -11,9 +11,11 @@
 #include "tests/host/standins/ExtractedSummaries.h"
 #include "tests/host/win/TempFolder.h"
 
+#include "bar/placement/OmRcBarReference.h"
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"
 #include "host/db/AcDbDatabase.h"
@@ -178,6 +180,84 @@ TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsL
     }
 }
 
+// Answers that cannot be meant are refused at their prompt, each with its
+// own message: the script stops at that line and nothing is made or filed.
+TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMade) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 1000,0 \"\"\n"
+                          L"OMRCPLACE 5 0,-100 1,-100\n"
+                          L"PLINE 0,-100 3000,-100 \"\"\n"
+                          L"PLINE 0,0 300,0 300,400 0,400 Close\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> entities = modelSpaceEntities();
+    ASSERT_EQ(entities.size(), 3U);
+    const std::wstring row =
+        L"OMRCROW " + handlePick(entities[0]) + L" " + handlePick(entities[1]) + L" ";
+    const auto barCount = [this] {
+        AcDbDictionary* named = nullptr;
+        EXPECT_EQ(db()->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+        AcDbDictionary* bars = nullptr;
+        named->getAt(L"OMRC_BAR_DICT", reinterpret_cast<AcDbObject*&>(bars), AcDb::kForRead);
+        named->close();
+        const int count = bars != nullptr ? bars->numEntries() : 0;
+        if (bars != nullptr)
+            bars->close();
+        return count;
+    };
+    const int filedBefore = barCount();
+    struct Case {
+        const char* name;
+        std::wstring script;
+        std::wstring refusal;
+    };
+    const Case cases[] = {
+        {"an empty item", L"OMRCBAR 12 \"\" 0,0 1000,0 \"\"",
+         L"Invalid item: an item number is needed"},
+        {"an item of letters", L"OMRCBAR 12 \u03a9\u20ac 0,0 1000,0 \"\"",
+         L"Invalid item: not a whole number"},
+        {"an item beyond every number", L"OMRCBAR 12 99999999999999999999 0,0 1000,0 \"\"",
+         L"Invalid item: items are numbered from 1 to 2147483647"},
+        {"a ring of item 0", L"OMRCRING 8 0 400",
+         L"Invalid item: items are numbered from 1 to 2147483647"},
+        {"a bar whose length overflows", L"OMRCBAR 12 7 9e307,0 -9e307,0 \"\"",
+         L"Invalid point: the bar would be longer than any length"},
+        {"a formwork depth of nan", L"OMRCFORMWORK nan Beam [150,0]",
+         L"Invalid depth: a length above 0 is needed"},
+        {"a formwork depth of 0", L"OMRCFORMWORK 0 Beam [150,0]",
+         L"Invalid depth: a length above 0 is needed"},
+        {"a negative formwork depth", L"OMRCFORMWORK -1000 Beam [150,0]",
+         L"Invalid depth: a length above 0 is needed"},
+        {"a formwork without a name", L"OMRCFORMWORK 1000 \"\" [150,0]",
+         L"Invalid formwork name: a name is needed"},
+        {"a formwork of no cuts", L"OMRCFORMWORK 1000 Beam [150,0]",
+         L"No formwork cut is picked: a formwork needs one"},
+        {"cut type 99", L"OMRCCUT B-B 99 [150,0]", L"Invalid cut type: 0 to 3"},
+        {"cut type -1", L"OMRCCUT B-B -1 [150,0]", L"Invalid cut type: 0 to 3"},
+        {"a cut without a name", L"OMRCCUT \"\" 1 [150,0]", L"Invalid cut name: a name is needed"},
+        {"a row group of 0 bars", row + L"50 50 1 0 0 0 150 \"\"",
+         L"Invalid group: a group holds 1 bar or more"},
+        {"a row group of -5 bars", row + L"50 50 1 0 0 -5 150 \"\"",
+         L"Invalid group: a group holds 1 bar or more"},
+        {"a row spacing of 0", row + L"50 50 1 0 0 5 0 \"\"",
+         L"Invalid spacing: a length above 0 is needed"},
+        {"a row spacing of -150", row + L"50 50 1 0 0 5 -150 \"\"",
+         L"Invalid spacing: a length above 0 is needed"},
+        {"a row start offset of 1e308", row + L"1e308 50 1 0 0 5 150 \"\"",
+         L"Invalid start offset: longer than the path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostTranscript().clear();
+        const Run run = runScript(c.script + L"\nPLINE 0,0 1,1 \"\"\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: " + c.refusal);
+        EXPECT_NE(hostTranscript().text().find(L"*" + c.refusal + L"*"), std::wstring::npos)
+            << "the user sees it";
+        EXPECT_EQ(modelSpaceEntities(), entities) << "the script stopped before PLINE";
+        EXPECT_EQ(barCount(), filedBefore);
+    }
+}
+
 TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAreRefused) {
     // A drawing in millimetres. The bar over 12 m asks whether it may stand;
     // 7 (no) leaves it unfiled.
@@ -311,6 +391,28 @@ TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
     EXPECT_NE(transcript().find(L"Item 6 filed in state 2 as item 5\n"), std::wstring::npos);
     EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     EXPECT_NEAR(drawnLength(millimetres), 1.5, 0.012);
+}
+
+// A Yes to the length question switches the check off for the item; U of
+// the edit switches it on again, so the next drag past the limit is asked.
+TEST_F(BarPlacingCommandTest, ALengthQuestionAnsweredYesAndUndoneIsAskedAgain) {
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 10000,0 \"\"\nOMRCPLACE 5 0,0 1,0\n").isOk);
+    ASSERT_EQ(placements().size(), 1U);
+    const std::wstring drag = L"GRIP_STRETCH " + handlePick(placements().front()) +
+                              L" Point 10000,0 \"\" 10000,0 15000,0 6\n";
+    const auto questions = [this] {
+        const std::wstring said = transcript();
+        size_t count = 0;
+        for (size_t at = said.find(L"longer than the longest bar"); at != std::wstring::npos;
+             at = said.find(L"longer than the longest bar", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(run(drag).isOk);
+    const size_t asked = questions();
+    EXPECT_GE(asked, 1U) << std::string(transcript().begin(), transcript().end());
+    ASSERT_TRUE(run(L"U\n" + drag).isOk);
+    EXPECT_EQ(questions(), asked) << "asked again after U";
 }
 
 TEST_F(BarPlacingCommandTest, UnitsScaleAndMeasurementAreSavedAndOpenedWithTheDrawing) {
@@ -462,6 +564,58 @@ TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
         AcDbObjectPointer<OmRcFormwork> formwork(element, AcDb::kForRead);
         ASSERT_EQ(formwork.openStatus(), Acad::eOk);
         EXPECT_EQ(formwork->formworkCutCount(), cutCount) << formwork->getName();
+    }
+}
+
+// A copy of an element moves its cuts by the displacement, once, and each
+// cut copied carries copies of its bars, which move with it.
+TEST_F(BarPlacingCommandTest, ACopyOfAnElementCarriesItsCutsAndTheirBarsByTheDisplacement) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\n"
+                    L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                    L"OMRCCUT B-B 1 [150,0]\n"
+                    L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                    L"OMRCBAR 12 5 0,0 200,0 \"\"\n"
+                    L"OMRCPLACE 5 50,50 51,50\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> elements = modelSpaceEntitiesOf(L"OmRcFormwork");
+    const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    ASSERT_EQ(elements.size(), 1U);
+    ASSERT_EQ(cuts.size(), 1U);
+    ASSERT_EQ(placements().size(), 1U);
+    const AcDbObjectId bar = placements().front();
+    const Run copied = run(L"COPY [" + handlePick(elements.front()) + L"] 0,0 2000,0\n");
+    ASSERT_TRUE(copied.isOk) << std::string(copied.diagnostic.begin(), copied.diagnostic.end());
+
+    // The modules' classes are reached through the entities they made: the
+    // test's own class objects may stem from an earlier load of the module.
+    const auto opened = [](AcDbObjectId id, const wchar_t* className) {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(entity != nullptr && std::wcscmp(entity->isA()->name(), className) == 0);
+        return entity;
+    };
+    ASSERT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
+    const std::vector<AcDbObjectId> cutsAfter = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    ASSERT_EQ(cutsAfter.size(), 2U);
+    const AcDbObjectId cutCopy = cutsAfter.back();
+    EXPECT_TRUE(middleOf(cutCopy).isEqualTo(middleOf(cuts.front()) + AcGeVector3d(2000, 0, 0)))
+        << "at the displacement, not twice it: " << middleOf(cutCopy).x;
+    const std::vector<AcDbObjectId> barsAfter = placements();
+    ASSERT_EQ(barsAfter.size(), 2U) << "the cut's bar is copied with it";
+    const AcDbObjectId barCopy = barsAfter.back();
+    EXPECT_TRUE(middleOf(barCopy).isEqualTo(middleOf(bar) + AcGeVector3d(2000, 0, 0)))
+        << middleOf(barCopy).x;
+    for (const auto& [cutId, barId] : {std::pair{cuts.front(), bar}, {cutCopy, barCopy}}) {
+        auto* cut = static_cast<OmRcFormworkCut*>(opened(cutId, L"OmRcFormworkCut"));
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->barReferenceCount(), 1);
+        EXPECT_EQ(cut->barReferenceAt(0), barId) << "each cut keeps its own bar";
+        cut->close();
+        auto* placed = static_cast<OmRcBarReference*>(opened(barId, L"OmRcBarReference"));
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->getOwnerId(), cutId);
+        placed->close();
     }
 }
 

@@ -147,6 +147,19 @@ TEST_F(SchemeDescriptionCommandsTest, ObliqueDescTurnsOrRemovesTheLabels) {
     EXPECT_FALSE(drawnItems().contains(kLeader));
 }
 
+// An angle beyond a full turn cannot be meant: it is refused with its
+// message and the labels stay as they are.
+TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRefusesAnAngleBeyondAFullTurn) {
+    const std::map<Adesk::LongPtr, AcGePoint3d> before = drawnItems();
+    hostTranscript().clear();
+    const Run run = runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] 1e308\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_NE(hostTranscript().text().find(
+                  L"Invalid angle: at most a full turn either way; nothing is changed."),
+              std::wstring::npos);
+    EXPECT_EQ(drawnItems(), before);
+}
+
 TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRemovesAllLabelsOnAKeywordInTheRemoval) {
     const Run removed = runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] Remove All\n");
     ASSERT_TRUE(removed.isOk) << removed.diagnostic;

@@ -103,6 +103,21 @@ TEST_F(SummaryEditCommandsTest, EditSummaryWritesTheConfirmedDialogIntoEverySele
     }
 }
 
+// A text height that cannot be meant is refused in the dialog with its own
+// message; the script stops there and the summaries keep their settings.
+TEST_F(SummaryEditCommandsTest, EditSummaryRefusesATextHeightThatCannotBeMeant) {
+    const std::wstring before = commonSettings(summaries);
+    for (const wchar_t* height : {L"0", L"-0.003", L"1e308", L"nan"}) {
+        SCOPED_TRACE(testing::PrintToString(height));
+        const Run run =
+            runScript(L"OMRCEDITSUMMARY " + picks(summaries) + L" textHeight=" + height + L" 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: Invalid text height: a height above 0 up "
+                                  L"to 1000000 in dialog showDlgForEdit");
+        EXPECT_EQ(commonSettings(summaries), before);
+    }
+}
+
 TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePickedSummary) {
     const std::wstring stirrup = handlePick(summaries[0]);
     const Run run =
@@ -117,6 +132,38 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePicke
          {L"enabled: 1", L"firstSideCount: 1", L"openingVertex: 1", L"verticesAfterOpening: 1"})
         EXPECT_TRUE(shows(shown, line)) << testing::PrintToString(line) << "\n"
                                         << testing::PrintToString(shown);
+}
+
+// An opening the figure cannot take is refused with its reason and not
+// stored: the dialog shows the summary's opening as it was.
+TEST_F(SummaryEditCommandsTest, StirrupOpeningRefusesCountsAndAVertexTheFigureDoesNotHave) {
+    const std::wstring stirrup = handlePick(summaries[0]);
+    // The opening as the dialog shows it, left unanswered.
+    const auto shownOpening = [&] {
+        hostTranscript().clear();
+        EXPECT_TRUE(runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" 0\n").isOk);
+        const std::wstring shown = hostTranscript().text();
+        return shown.substr(std::min(shown.find(L"[dialog showDlgOpening]"), shown.size()));
+    };
+    const std::wstring before = shownOpening();
+    struct Case {
+        const wchar_t* edit;
+        const wchar_t* reason;
+    };
+    for (const auto& [edit, reason] :
+         {Case{L"firstSideCount=-5", L"a side turns no fewer than 0 vertices, not -5"},
+          Case{L"secondSideCount=2147483647", L"a side turns 0 to "},
+          Case{L"openingVertex=999", L"the opening is at vertex 1 to "},
+          Case{L"firstSideAngle=1e308", L"a side angle is at most a full turn"}}) {
+        SCOPED_TRACE(testing::PrintToString(edit));
+        hostTranscript().clear();
+        const Run run = runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" " + edit + L" 1\n");
+        ASSERT_TRUE(run.isOk) << run.diagnostic;
+        EXPECT_NE(hostTranscript().text().find(std::wstring(L"\nInvalid opening: ") + reason),
+                  std::wstring::npos)
+            << testing::PrintToString(hostTranscript().text());
+        EXPECT_EQ(shownOpening(), before) << "nothing stored";
+    }
 }
 
 TEST_F(SummaryEditCommandsTest, SummaryAlignPutsTheDescriptionsOnOneLineAcrossIt) {

@@ -71,6 +71,17 @@ TEST_F(SummaryModuleCommandsTest, ItemRelayingMovesThePickedBarToTheItemChosenIn
     EXPECT_EQ(itemsPlaced(), (std::vector<std::wstring>{L"1", L"2", L"2"}));
 }
 
+TEST_F(SummaryModuleCommandsTest, ItemRelayingToAnItemNotFiledSaysSoAndMovesNothing) {
+    hostTranscript().clear();
+    const Run run =
+        runScript(L"OMRCITEMRELAYING [" + handlePick(placements[1]) + L"] \"\" target=77 1\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_NE(
+        hostTranscript().text().find(L"No bar is filed under the item 77; nothing is relayed."),
+        std::wstring::npos);
+    EXPECT_EQ(itemsPlaced(), (std::vector<std::wstring>{L"1", L"1", L"2"}));
+}
+
 TEST_F(SummaryModuleCommandsTest, ReplaceAllMovesEveryPlacementOfTheItemWhenConfirmed) {
     const Run cancelled = runScript(L"OMRCREPLACEALL 1 2 0\n");
     ASSERT_TRUE(cancelled.isOk) << cancelled.diagnostic;
