@@ -551,10 +551,11 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              text("10202 -1600) rotate(0) scale(1 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(1 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(1 1)", "143") + "8<",
-             // The oblique leg's labels turned to 45 degrees: its
-             // projections on the two directions.
-             text("11867 -1739) rotate(-45)", "57") + "176.777<",
-             text("11839 -1682) rotate(45)", "57") + "176.777<",
+             // The 45 degree leg keeps its label, which a direction of 45
+             // degrees cannot dimension: its projections across and up,
+             // 280 x cos 45 rounded to the figure's 10.
+             text("12064 -1544) rotate(0)", "57") + "200<",
+             text("12256 -1664) rotate(-90)", "57") + "200<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The stirrup's label: one bar of 8, 1000 long.
