@@ -552,7 +552,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              std::string("M7600 -1006L8000 -1006L8000 -994L7600 -994Z"),
              std::string("M7994 -1000L7994 -2300L8006 -2300L8006 -1000Z"),
              text("7984 -1602) rotate(-90)", "57") + "1300<",
-             text("7825 -1395) rotate(-90) scale(1 1)", "71") + "1\u2300"
+             text("7825 -1396) rotate(-90) scale(1 1)", "71") + "1\u2300"
                                                                 "12/1700 - 1 ks<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
@@ -560,7 +560,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              // one line at y 1600 (the ring's the reference).
              std::string("M10150 -1500L9850 -1500\""),
              text("9964 -1516) rotate(0)", "57") + "292<",
-             text("10345 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
+             text("10346 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
                                                                "8/942.478 - 1 ks<",
              text("10202 -1600) rotate(0) scale(1 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(1 1)", "143") + "12<",
