@@ -353,7 +353,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "1 found",
                                   "Picture written to out/beam-12-summaries.svg",
                                   "Command: STRETCH",
-                                  "2 found",
+                                  "1 found",
                                   "Saved out/beam-13-stretched-summary.dxf",
                                   "Saved out/beam-13-stretched-summary.cdwg",
                                   "cadhost: opened out/beam-13-stretched-summary.cdwg",
@@ -499,13 +499,13 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
-    // and 1500 high with its near side slanted (the section is made on
-    // "Beam" itself, whose cut was moved on its own), and around the title and
+    // and 1500 high (the section is made on "Beam" itself, whose cut was
+    // moved on its own; no later stretch reaches it), and around the title and
     // scale text moved below it once the moved bar made the view follow; the bars it cuts drawn as
     // circles along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
-         {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9300 2056L11000 2056",
+         {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9000 2056L11000 2056",
           "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
           "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
@@ -546,14 +546,14 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                                              "12/5900 - 8 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
-             // stretched: the short leg leftwards, the long leg upwards and
-             // 1300 long, both 12 wide; the long leg's length and the label
+             // stretched: the 300 leg leftwards, the second leg upwards and
+             // 200 long, both 12 wide; the second leg's length and the label
              // beside it reading upwards.
-             std::string("M7600 -1006L8000 -1006L8000 -994L7600 -994Z"),
-             std::string("M7994 -1000L7994 -2300L8006 -2300L8006 -1000Z"),
-             text("7984 -1602) rotate(-90)", "57") + "1300<",
+             std::string("M7600 -1006L7900 -1006L7900 -994L7600 -994Z"),
+             std::string("M7894 -1000L7894 -1200L7906 -1200L7906 -1000Z"),
+             text("7884 -1064) rotate(-90)", "57") + "200<",
              text("7825 -1396) rotate(-90) scale(1 1)", "71") + "1\u2300"
-                                                                "12/1700 - 1 ks<",
+                                                                "12/500 - 1 ks<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
@@ -631,13 +631,14 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
     // By hand: item 2 of 12, 50 to 5950 (5900), 8 bars in the view; item 10
-    // of 12, legs 400 and 1000 stretched by 300 (1700); item 11 of 8 on a
+    // of 12, legs 300 and 300 inside the column, the second stretched 100
+    // back (300 + 200 = 500); item 11 of 8 on a
     // circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of 12,
     // down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
     // in all); item 8 of 8, 100 + 400 + 100 + 400.
     const std::vector<Label> expectedLabels = {
-        {1, 12, 5900, 8}, {1, 12, 1700, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
-    const std::vector<double> segments = {5900, 400, 1300, 942.478, 292, 280, 100, 400};
+        {1, 12, 5900, 8}, {1, 12, 500, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
+    const std::vector<double> segments = {5900, 300, 200, 942.478, 292, 280, 100, 400};
     struct Picture {
         const char* file;
         double unitsPerMetre;
