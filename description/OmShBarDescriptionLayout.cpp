@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -148,9 +149,17 @@ void OmShBarDescription::layoutBubbleTexts(const AcGePoint3d& centre, AcGiTextSt
     }
 }
 
+// A circle sized by the factor alone holds one digit, and an item number of
+// two stood out of it: the circle grows to hold the box of its widest bubble
+// text, with the rectangle's margin, centred in it. A size the user gave is
+// kept as given.
 void OmShBarDescription::updateSizes(AcDbExtents&, double widestBubbleText) {
-    if (!userSized)
-        bubbleRadius = bubbleHeightVector.length() * bubbleFactor / 2.0;
+    if (!userSized) {
+        const double height = bubbleHeightVector.length();
+        bubbleRadius = height * bubbleFactor / 2.0;
+        if (circleMode)
+            bubbleRadius = std::max(bubbleRadius, std::hypot(widestBubbleText, height) * 1.1 / 2.0);
+    }
     if (!circleMode && boxAutoWidth)
         boxHalfWidth = widestBubbleText * 1.1 / 2.0;
 }

@@ -389,7 +389,11 @@ class Korvane : public OmRcEntity {
     bool removeObliqueLabel(int index);
     void removeAllObliqueLabels();
     bool setObliqueDirection(int labelIndex, const AcGeVector3d& direction);
+    /// Turns every oblique label whose segment the direction can dimension.
     void setAllObliqueDirections(const AcGeVector3d& direction);
+    /// True when legs along and across the direction dimension the segment:
+    /// the direction runs neither along it nor across it.
+    static bool dimensionsObliquely(const AcGeVector3d& segment, const AcGeVector3d& direction);
     AcGeVector3d placementXDirection(AcGeVector3d* direction) const;
     void resetPlacementToDefinition();
     double outlineWidth(UnitsAndInputs* units) const;

@@ -315,6 +315,11 @@ void Korvane::placeRadiusText(const AcGePoint3d& centre, const AcGePoint3d& star
     appendText(string, start + across * acrossBy + u * along, direction);
 }
 
+bool Korvane::dimensionsObliquely(const AcGeVector3d& segment, const AcGeVector3d& direction) {
+    const double e = std::fmod(segment.angleTo(direction), kQuarterTurn);
+    return e >= 0.01 && std::fabs(kQuarterTurn - e) >= 0.01;
+}
+
 void Korvane::refreshLabelDirections() {
     const std::size_t segments = vertices.empty() ? 0 : vertices.size() - 1;
     if (labelDirections.size() != segments) {
@@ -331,8 +336,7 @@ void Korvane::refreshLabelDirections() {
                 continue;
             record->flags &= ~kDirectionChanged;
             const AcGeVector3d segment = vertices[i + 1] - vertices[i];
-            const double e = std::fmod(segment.angleTo(record->direction), kQuarterTurn);
-            if (vertexKinds[i] != kStraight || e < 0.01 || std::fabs(kQuarterTurn - e) < 0.01) {
+            if (vertexKinds[i] != kStraight || !dimensionsObliquely(segment, record->direction)) {
                 record->flags &= ~ObliqueLabelDirection::kLabelled;
             } else {
                 record->flags |= ObliqueLabelDirection::kLabelled;

@@ -155,14 +155,25 @@ bool Korvane::setObliqueDirection(int labelIndex, const AcGeVector3d& direction)
     return set;
 }
 
+// Only the segments that carry a label take the direction, and only where it
+// can dimension them: a direction along or across a segment would turn its
+// label into one leg of the segment's own length and one of nought, and given
+// to a segment without a label it would make a straight leg of the figure
+// oblique (a vertical leg of a crank at 45 degrees). Such labels keep theirs.
 void Korvane::setAllObliqueDirections(const AcGeVector3d& direction) {
     assertWriteEnabled();
     setCurrentVersion();
-    for (const auto& record : labelDirections) {
-        if (record != nullptr) {
-            record->direction = direction;
-            record->flags |= kDirectionSetForAll;
-        }
+    for (const auto& label : obliqueLabels) {
+        if (label == nullptr || label->segmentIndex < 0 ||
+            static_cast<std::size_t>(label->segmentIndex) >= labelDirections.size())
+            continue;
+        ObliqueLabelDirection* record =
+            labelDirections[static_cast<std::size_t>(label->segmentIndex)].get();
+        if (record == nullptr ||
+            !dimensionsObliquely(label->segmentEnd - label->segmentStart, direction))
+            continue;
+        record->direction = direction;
+        record->flags |= kDirectionSetForAll;
     }
     updateFlags |= kUpdateGeometry;
     updateFlags |= kUpdateLabelDirections;

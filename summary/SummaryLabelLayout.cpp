@@ -4,6 +4,7 @@
 #include "core/AngleUtilities.h"
 #include "core/UnitsAndInputs.h"
 #include "core/ValueTexts.h"
+#include "summary/Korvane.h"
 #include "summary/VariableLengthList.h"
 
 #include <algorithm>
@@ -249,7 +250,7 @@ void buildObliqueLabels(UnitsAndInputs* units, std::span<const double> lengths,
                         const ObliqueLabelDirections& directions, ObliqueLabels* labels,
                         const AcGeVector3d& xDirection, const AcGiTextStyle& style, double gap,
                         SummaryTextList* texts, bool lengthsOnAxis, double diameter,
-                        const VariableLengthList* variableLengths) {
+                        const VariableLengthList* variableLengths, double step) {
     if (directions.size() >= points.size())
         return;
     const size_t count = directions.size();
@@ -280,6 +281,9 @@ void buildObliqueLabels(UnitsAndInputs* units, std::span<const double> lengths,
                 }
             }
         }
+
+        Korvane::roundToMultiple(step, &firstLeg);
+        Korvane::roundToMultiple(step, &secondLeg);
 
         std::wstring first, second;
         if (variableLengths == nullptr ||

@@ -64,13 +64,15 @@ void computeObliqueLabelDirections(std::span<const AcGePoint3d> points,
 /// are the segment length split along the label's axes; lengths not measured
 /// on the bar's axis are corrected by the bar diameter where the segment's
 /// neighbours run along or across the label. A variable-length list, when
-/// given, supplies the legs' X labels of variable segments.
+/// given, supplies the legs' X labels of variable segments. With a rounding
+/// step the legs are rounded to it as the figure's segment lengths are, so a
+/// segment rounded from 282.8 to 280 at 45 degrees gets legs of 200, not 198.
 void buildObliqueLabels(UnitsAndInputs* units, std::span<const double> lengths,
                         std::span<const AcGePoint3d> points,
                         const ObliqueLabelDirections& directions, ObliqueLabels* labels,
                         const AcGeVector3d& xDirection, const AcGiTextStyle& style, double gap,
                         SummaryTextList* texts, bool lengthsOnAxis, double diameter,
-                        const VariableLengthList* variableLengths);
+                        const VariableLengthList* variableLengths, double step = 0.0);
 
 /// Appends the two leg texts of `label`, each centred on its leg on the side
 /// away from the other leg.

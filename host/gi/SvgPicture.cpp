@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -509,9 +510,41 @@ void ShapeCollector::add(const RecordedPrimitive& primitive) {
     }
 }
 
+/// The end of a wide segment of a pline: where it ends, its direction there
+/// and its half width.
+struct BandEnd {
+    AcGePoint3d point;
+    AcGeVector3d tangent;
+    double halfWidth = 0.0;
+};
+
+/// The joint of two wide segments that meet at an angle, on the outside of
+/// the turn, so the band keeps its width round the corner as the host shows
+/// it: mitred, or bevelled where the mitre would reach further than four
+/// half widths or the widths differ. Empty where the segments run on.
+std::vector<AcGePoint3d> bandJoint(const BandEnd& in, const BandEnd& out,
+                                   const AcGeVector3d& normal) {
+    constexpr double kMitreLimit = 4.0;
+    const double turn = in.tangent.crossProduct(out.tangent).dotProduct(normal);
+    if (std::fabs(turn) < 1e-9)
+        return {};
+    const double side = turn > 0.0 ? -1.0 : 1.0;
+    const AcGeVector3d first = normal.crossProduct(in.tangent) * side;
+    const AcGeVector3d second = normal.crossProduct(out.tangent) * side;
+    const AcGePoint3d& corner = in.point;
+    std::vector<AcGePoint3d> joint = {corner, corner + first * in.halfWidth};
+    const AcGeVector3d bisector = first + second;
+    const double cosine = bisector.isZeroLength() ? 0.0 : bisector.normal().dotProduct(first);
+    if (std::fabs(in.halfWidth - out.halfWidth) < 1e-9 && cosine > 1.0 / kMitreLimit)
+        joint.push_back(corner + bisector.normal() * (in.halfWidth / cosine));
+    joint.push_back(corner + second * out.halfWidth);
+    return joint;
+}
+
 /// A pline record: its thin segments as lines and arcs, each segment that
 /// has a width as a filled band of that width, as the host shows a wide
-/// polyline.
+/// polyline, with a joint where two bands meet at an angle; segments of no
+/// length between them are passed over.
 void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
     const std::vector<AcGePoint3d>& points = primitive.points;
     PathShape thin{{}, false, paintOf(primitive, false)};
@@ -523,6 +556,7 @@ void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
     };
     if (points.size() == 1)
         run.push_back(plan(primitive.transform * points[0]));
+    std::optional<BandEnd> lastBand;
     for (std::size_t i = 0; i + 1 < points.size() && i < primitive.bulges.size(); ++i) {
         const SegmentSamples samples =
             plineSegmentSamples(points[i], points[i + 1], primitive.bulges[i], primitive.normal);
@@ -533,8 +567,21 @@ void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
             addPath({{planOf(bandOutline(samples, startWidth, endWidth), primitive.transform)},
                      true,
                      paintOf(primitive, true)});
+            const std::vector<AcGePoint3d>& along = samples.points;
+            if (along.front().isEqualTo(along.back()))
+                continue;
+            const BandEnd start{along.front(), (along[1] - along[0]).normal(), startWidth / 2.0};
+            if (lastBand && lastBand->point.isEqualTo(start.point)) {
+                const std::vector<AcGePoint3d> joint =
+                    bandJoint(*lastBand, start, primitive.normal);
+                if (!joint.empty())
+                    addPath({{planOf(joint, primitive.transform)}, true, paintOf(primitive, true)});
+            }
+            lastBand = BandEnd{along.back(), (along.back() - along[along.size() - 2]).normal(),
+                               endWidth / 2.0};
             continue;
         }
+        lastBand.reset();
         PlanPoints segment = planOf(samples.points, primitive.transform);
         run.insert(run.end(), segment.begin() + (run.empty() ? 0 : 1), segment.end());
     }

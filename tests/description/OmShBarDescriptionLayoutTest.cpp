@@ -198,6 +198,24 @@ TEST(OmShBarDescriptionLayout, SizesTheMarkerFromItsHeightOrItsWidestBubbleText)
     EXPECT_DOUBLE_EQ(description->boxHalfWidth, 1.1 * widthOf(description->bubbleStyle, L"12") / 2);
     EXPECT_DOUBLE_EQ(description->bubbleRadius, 3.0);
 
+    // A circle at its factor's size holds one digit; for two it grows to
+    // hold the text's box.
+    for (const wchar_t* item : {L"7", L"12"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(item)));
+        auto circle = makeDescription(0.0, {item}, {});
+        circle->userSized = false;
+        circle->bubbleHeightVector = AcGeVector3d(0.0, 3.0, 0.0);
+        circle->bubbleFactor = 1.5;
+        circle->updateLayout(circle->layout, false);
+        const double width = widthOf(circle->bubbleStyle, item);
+        const double corner = std::hypot(width / 2.0, 1.5);
+        EXPECT_GE(circle->bubbleRadius, 2.25);
+        EXPECT_GT(circle->bubbleRadius, corner) << "the text's corners lie inside";
+        if (corner < 2.25) {
+            EXPECT_DOUBLE_EQ(circle->bubbleRadius, 2.25);
+        }
+    }
+
     // A size the user gave stays; a circle keeps its box width.
     description->userSized = true;
     description->bubbleRadius = 1.5;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -117,6 +118,48 @@ TEST_F(KorvaneRingTest, TextsGiveOverlapCircleAndInnerDiameter) {
     EXPECT_EQ(full->texts[0], L"0.000");
     EXPECT_NE(full->summaryKind & Korvane::kDegenerateSegment, 0u)
         << "a full turn has no overlap chord";
+}
+
+/// The four corners of text i of the summary.
+std::vector<AcGePoint3d> textCorners(const KorvaneRing& summary, std::size_t i) {
+    const AcGePoint3d p = summary.textPositions[i];
+    const AcGeVector3d e = summary.textDirections[i];
+    const AcGeVector3d f = AcGeVector3d::kZAxis.crossProduct(e);
+    const AcGePoint2d size =
+        summary.textStyle.extents(summary.texts[i].c_str(), Adesk::kTrue, -1, Adesk::kTrue);
+    return {p, p + e * size.x, p + e * size.x + f * size.y, p + f * size.y};
+}
+
+/// True when the point lies inside the box of four corners.
+bool inside(const std::vector<AcGePoint3d>& box, const AcGePoint3d& point) {
+    const AcGeVector3d e = box[1] - box[0];
+    const AcGeVector3d f = box[3] - box[0];
+    const double u = (point - box[0]).dotProduct(e) / e.lengthSqrd();
+    const double v = (point - box[0]).dotProduct(f) / f.lengthSqrd();
+    return u > 0 && u < 1 && v > 0 && v < 1;
+}
+
+// No text of a full ring runs into the ring or into another: the overlap and
+// the circle's length stand outside the ring, the diameter inside it.
+TEST_F(KorvaneRingTest, TheTextsOfAFullRingStandApartClearOfTheRing) {
+    auto summary = std::make_unique<KorvaneRing>(addRing(2 * kPi));
+    summary->textHeight = 0.02;
+    summary->textOffset = 0.005;
+    summary->textStyle.setTextSize(0.02);
+    ASSERT_EQ(summary->rebuildGeometry(), Acad::eOk);
+    ASSERT_EQ(summary->texts.size(), 3u);
+    const double r = summary->diameter / 2;
+    const std::vector<AcGePoint3d> boxes[3] = {textCorners(*summary, 0), textCorners(*summary, 1),
+                                               textCorners(*summary, 2)};
+    for (const std::size_t outside : {0u, 1u})
+        for (const AcGePoint3d& corner : boxes[outside])
+            EXPECT_GT(corner.asVector().length(), r) << "text " << outside;
+    for (const AcGePoint3d& corner : boxes[2])
+        EXPECT_LT(corner.asVector().length(), r) << "the diameter text";
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            for (const AcGePoint3d& corner : boxes[j])
+                EXPECT_TRUE(i == j || !inside(boxes[i], corner)) << i << " over " << j;
 }
 
 TEST_F(KorvaneRingTest, TheFigureFollowsThePlacement) {

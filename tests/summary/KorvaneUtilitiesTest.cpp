@@ -153,6 +153,7 @@ TEST_F(KorvaneUtilitiesTest, RemovingALabelTakesItsTextsAndRenumbersTheLaterOnes
 TEST_F(KorvaneUtilitiesTest, LabelDirectionsAreSetOneByOneNormalisedOrAllAsGiven) {
     Korvane summary;
     summary.obliqueLabels.push_back(label(0, 1));
+    summary.obliqueLabels.back()->segmentEnd = AcGePoint3d(1, 1, 0);
     summary.obliqueLabels.push_back(label(2, 5)); // no record for segment 5
     for (int i = 0; i < 2; ++i) {
         summary.labelDirections.push_back(std::make_unique<ObliqueLabelDirection>());
@@ -169,11 +170,41 @@ TEST_F(KorvaneUtilitiesTest, LabelDirectionsAreSetOneByOneNormalisedOrAllAsGiven
     EXPECT_EQ(summary.updateFlags, Korvane::kUpdateGeometry);
 
     summary.setAllObliqueDirections(AcGeVector3d(2, 0, 0));
-    for (const auto& record : summary.labelDirections) {
-        EXPECT_EQ(record->direction, AcGeVector3d(2, 0, 0));
-        EXPECT_EQ(record->flags, ObliqueLabelDirection::kLabelled | 2);
-    }
+    EXPECT_EQ(summary.labelDirections[1]->direction, AcGeVector3d(2, 0, 0));
+    EXPECT_EQ(summary.labelDirections[1]->flags, ObliqueLabelDirection::kLabelled | 2);
     EXPECT_EQ(summary.updateFlags, Korvane::kUpdateGeometry | Korvane::kUpdateLabelDirections);
+}
+
+// A crank: segment 0 straight down without a label, segment 1 at 45 degrees
+// with one. Only a direction that dimensions the labelled segment is taken.
+TEST_F(KorvaneUtilitiesTest, AllLabelsTakeADirectionOnlyWhereItDimensionsTheirSegment) {
+    struct Case {
+        const char* name;
+        AcGeVector3d direction;
+        AcGeVector3d labelled;
+    };
+    const Case cases[] = {
+        {"along the world Y axis", AcGeVector3d::kYAxis, AcGeVector3d::kYAxis},
+        {"along the 45 degree segment", AcGeVector3d(1, 1, 0).normal(), AcGeVector3d::kXAxis},
+        {"across the 45 degree segment", AcGeVector3d(-1, 1, 0).normal(), AcGeVector3d::kXAxis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Korvane summary;
+        summary.obliqueLabels.push_back(label(0, 1));
+        summary.obliqueLabels.back()->segmentStart = AcGePoint3d(0, 0, 0);
+        summary.obliqueLabels.back()->segmentEnd = AcGePoint3d(200, 200, 0);
+        for (int i = 0; i < 2; ++i)
+            summary.labelDirections.push_back(std::make_unique<ObliqueLabelDirection>());
+        summary.labelDirections[1]->flags = ObliqueLabelDirection::kLabelled;
+
+        summary.setAllObliqueDirections(c.direction);
+
+        EXPECT_EQ(summary.labelDirections[0]->flags, 0) << "the straight leg stays unlabelled";
+        EXPECT_EQ(summary.labelDirections[0]->direction, AcGeVector3d::kXAxis);
+        EXPECT_TRUE(summary.labelDirections[1]->direction.isEqualTo(c.labelled));
+        EXPECT_TRUE(summary.labelDirections[1]->isLabelled());
+    }
 }
 
 TEST_F(KorvaneUtilitiesTest, ThePlacementsDirectionsAndWidth) {

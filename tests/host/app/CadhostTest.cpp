@@ -218,26 +218,26 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Item 6 filed in state 1 as item 6",
                                   "Item 7 filed in state 2 as item 1",
                                   "Command: SAVEAS",
-                                  "Saved out/beam.dxf",
+                                  "Saved out/beam-01-bars.dxf",
                                   "Command: OPEN",
                                   "cadhost: Miradex.arx answered 0 to message 4",
                                   "cadhost: drawing closed",
-                                  "cadhost: opened out/beam.dxf",
+                                  "cadhost: opened out/beam-01-bars.dxf",
                                   "cadhost: Miradex.arx answered 0 to message 3",
                                   "Command: ERASE",
                                   "1 found",
                                   "Command: U",
                                   "Undone: ERASE",
                                   "Command: SVGOUT",
-                                  "Picture written to out/beam.svg",
+                                  "Picture written to out/beam-01-bars.svg",
                                   "Command: PLINE",
                                   "Command: LINE",
                                   "Command: ARC",
                                   "Command: OMRCCUT",
                                   "Formwork cut \"B-B\": 3 pieces taken, status 0",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.cdwg",
+                                  "Saved out/beam-02-section.dxf",
+                                  "Saved out/beam-02-section.cdwg",
+                                  "cadhost: opened out/beam-02-section.cdwg",
                                   "Command: ERASE",
                                   "1 found",
                                   "Undone: ERASE",
@@ -246,10 +246,10 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: OMRCROW",
                                   "Row of 34 bars, 34 shown, placed with status 0",
                                   "Row of 81 bars, 21 shown, placed with status 0",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.dxf",
-                                  "Picture written to out/beam.svg",
+                                  "Saved out/beam-03-rows.dxf",
+                                  "Saved out/beam-03-rows.cdwg",
+                                  "cadhost: opened out/beam-03-rows.dxf",
+                                  "Picture written to out/beam-03-rows.svg",
                                   "Command: OMRCFORMWORK",
                                   "Formwork \"Beam\": 1 cuts",
                                   "The formwork name \"Beam\" is taken (15002); no formwork is "
@@ -259,29 +259,29 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Section: status 0",
                                   "The formwork name \"Beam1\" is taken (15002); no formwork is "
                                   "made.",
-                                  "Saved out/beam.dxf",
-                                  "cadhost: opened out/beam.cdwg",
-                                  "Picture written to out/beam.svg",
+                                  "Saved out/beam-04-formwork.dxf",
+                                  "cadhost: opened out/beam-04-formwork.cdwg",
+                                  "Picture written to out/beam-04-formwork.svg",
                                   "Command: MOVE",
                                   "Command: STRETCH",
                                   "Command: ERASE",
                                   "Undone: ERASE",
                                   "Row of 5 bars, 5 shown, placed with status 0",
                                   "Command: MIRROR",
-                                  "Saved out/beam.dxf",
-                                  "cadhost: opened out/beam.dxf",
+                                  "Saved out/beam-05-fixed-row.dxf",
+                                  "cadhost: opened out/beam-05-fixed-row.dxf",
                                   "Row of 9 bars, 9 shown, placed with status 0",
                                   "Variable row of 9 bars, guide curves set with status 0",
-                                  "Saved out/beam.dxf",
-                                  "cadhost: opened out/beam.cdwg",
+                                  "Saved out/beam-06-variable-row.dxf",
+                                  "cadhost: opened out/beam-06-variable-row.cdwg",
                                   "Command: GRIP_STRETCH",
                                   "Command: STRETCH",
                                   "1 found",
                                   "Undone: STRETCH",
                                   "Redone: STRETCH",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "Picture written to out/beam.svg",
+                                  "Saved out/beam-07-grips.dxf",
+                                  "Saved out/beam-07-grips.cdwg",
+                                  "Picture written to out/beam-07-grips.svg",
                                   "Command: OMRCROW",
                                   "Row of 4 bars, 4 shown, placed with status 0",
                                   "Command: VPOINT",
@@ -289,17 +289,17 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: STRETCH",
                                   "1 found",
                                   "Command: VPOINT",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.dxf",
+                                  "Saved out/beam-08-row-grips.dxf",
+                                  "Saved out/beam-08-row-grips.cdwg",
+                                  "cadhost: opened out/beam-08-row-grips.dxf",
                                   "Row of 6 bars, 6 shown, placed with status 0",
                                   "Command: MOVE",
                                   "Command: EXPLODE",
                                   "1 found",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.cdwg",
-                                  "Picture written to out/beam.svg",
+                                  "Saved out/beam-09-exploded-row.dxf",
+                                  "Saved out/beam-09-exploded-row.cdwg",
+                                  "cadhost: opened out/beam-09-exploded-row.cdwg",
+                                  "Picture written to out/beam-09-exploded-row.svg",
                                   "Command: OMRCCURRENTFORMWORK",
                                   "Formwork \"Beam\" is current",
                                   "Section: status 0",
@@ -312,18 +312,18 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "[EndCutDlg]",
                                   "Command: MOVE",
                                   "1 found",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.cdwg",
-                                  "Picture written to out/beam.svg",
+                                  "Saved out/beam-10-cut-views.dxf",
+                                  "Saved out/beam-10-cut-views.cdwg",
+                                  "cadhost: opened out/beam-10-cut-views.cdwg",
+                                  "Picture written to out/beam-10-cut-views.svg",
                                   "Command: OMRCSCALE",
                                   "Drawing scale 1:20",
                                   "Command: OMRCBDESC",
                                   "Bar description: initialised 0, registered 0",
                                   "Command: MOVE",
                                   "1 found",
-                                  "cadhost: opened out/beam.cdwg",
-                                  "Picture written to out/beam.svg",
+                                  "cadhost: opened out/beam-11-description.cdwg",
+                                  "Picture written to out/beam-11-description.svg",
                                   "Formwork cut \"C-C\": 3 pieces taken, status 0",
                                   "Formwork \"Column\": 1 cuts",
                                   "Item 10 filed in state 1 as item 10",
@@ -351,13 +351,13 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "1 found",
                                   "Command: ROTATE",
                                   "1 found",
-                                  "Picture written to out/beam.svg",
+                                  "Picture written to out/beam-12-summaries.svg",
                                   "Command: STRETCH",
-                                  "2 found",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.cdwg",
-                                  "Picture written to out/beam.svg",
+                                  "1 found",
+                                  "Saved out/beam-13-stretched-summary.dxf",
+                                  "Saved out/beam-13-stretched-summary.cdwg",
+                                  "cadhost: opened out/beam-13-stretched-summary.cdwg",
+                                  "Picture written to out/beam-13-stretched-summary.svg",
                                   "Command: OMRCEXTRACTBAR",
                                   "[dialog showDlgItemExt open]",
                                   "[removed item 12]",
@@ -387,6 +387,20 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "cadhost: drawing closed",
                               }))
         << joined(run.lines);
+    // Every picture is a stage's own, named for it, and the last one is
+    // out/beam.svg; each stays in the folder.
+    const std::string written = "Picture written to ";
+    std::vector<std::string> pictures;
+    for (const std::string& line : run.lines)
+        if (line.starts_with(written))
+            pictures.push_back(line.substr(written.size()));
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.back(), "out/beam.svg");
+    for (const std::string& picture : pictures) {
+        EXPECT_EQ(std::count(pictures.begin(), pictures.end(), picture), 1) << picture;
+        EXPECT_TRUE(fs::exists(workingFolder.path() / picture)) << picture;
+    }
+
     // No answer refused or left over, and no command warned of anything.
     for (const std::string& line : run.lines)
         EXPECT_FALSE(line.starts_with("[refused") || line.starts_with("[unanswered") ||
@@ -486,13 +500,13 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* leg : {"M5704 -280L", "M5797 -43L5796 -270"})
         EXPECT_NE(svg.find(leg), std::string::npos) << leg << "\n" << svg;
     // The cut view below the section: its frame around its 2D cut, 2000 deep
-    // and 1500 high with its near side slanted (the section is made on
-    // "Beam" itself, whose cut was moved on its own), and around the title and
+    // and 1500 high (the section is made on "Beam" itself, whose cut was
+    // moved on its own; no later stretch reaches it), and around the title and
     // scale text moved below it once the moved bar made the view follow; the bars it cuts drawn as
     // circles along the cut's face once OMRCEDITCUTVIEW set the view's bar cut draw mode, and the
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
-         {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9300 2056L11000 2056",
+         {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9000 2056L11000 2056",
           "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
           "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
@@ -533,29 +547,30 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                                              "12/5900 - 8 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
-             // stretched: the short leg leftwards, the long leg upwards and
-             // 1300 long, both 12 wide; the long leg's length and the label
+             // stretched: the 300 leg leftwards, the second leg upwards and
+             // 200 long, both 12 wide; the second leg's length and the label
              // beside it reading upwards.
-             std::string("M7600 -1006L8000 -1006L8000 -994L7600 -994Z"),
-             std::string("M7994 -1000L7994 -2300L8006 -2300L8006 -1000Z"),
-             text("7984 -1602) rotate(-90)", "57") + "1300<",
-             text("7825 -1395) rotate(-90) scale(1 1)", "71") + "1\u2300"
-                                                                "12/1700 - 1 ks<",
+             std::string("M7600 -1006L7900 -1006L7900 -994L7600 -994Z"),
+             std::string("M7894 -1000L7894 -1200L7906 -1200L7906 -1000Z"),
+             text("7884 -1064) rotate(-90)", "57") + "200<",
+             text("7825 -1396) rotate(-90) scale(1 1)", "71") + "1\u2300"
+                                                                "12/500 - 1 ks<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
              // one line at y 1600 (the ring's the reference).
              std::string("M10150 -1500L9850 -1500\""),
              text("9964 -1516) rotate(0)", "57") + "292<",
-             text("10345 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
+             text("10346 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
                                                                "8/942.478 - 1 ks<",
              text("10202 -1600) rotate(0) scale(1 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(1 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(1 1)", "143") + "8<",
-             // The oblique leg's labels turned to 45 degrees: its
-             // projections on the two directions.
-             text("11867 -1739) rotate(-45)", "57") + "176.777<",
-             text("11839 -1682) rotate(45)", "57") + "176.777<",
+             // The 45 degree leg keeps its label, which a direction of 45
+             // degrees cannot dimension: its projections across and up,
+             // 280 x cos 45 rounded to the figure's 10.
+             text("12064 -1544) rotate(0)", "57") + "200<",
+             text("12256 -1664) rotate(-90)", "57") + "200<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The stirrup's label: one bar of 8, 1000 long.
@@ -617,13 +632,14 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
     // By hand: item 2 of 12, 50 to 5950 (5900), 8 bars in the view; item 10
-    // of 12, legs 400 and 1000 stretched by 300 (1700); item 11 of 8 on a
+    // of 12, legs 300 and 300 inside the column, the second stretched 100
+    // back (300 + 200 = 500); item 11 of 8 on a
     // circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of 12,
     // down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
     // in all); item 8 of 8, 100 + 400 + 100 + 400.
     const std::vector<Label> expectedLabels = {
-        {1, 12, 5900, 8}, {1, 12, 1700, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
-    const std::vector<double> segments = {5900, 400, 1300, 942.478, 292, 280, 100, 400};
+        {1, 12, 5900, 8}, {1, 12, 500, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
+    const std::vector<double> segments = {5900, 300, 200, 942.478, 292, 280, 100, 400};
     struct Picture {
         const char* file;
         double unitsPerMetre;

@@ -111,4 +111,39 @@ TEST(RecordingPline, ThePictureDrawsThinSegmentsAsLinesAndWideOnesAsBands) {
     EXPECT_EQ(thin.substr(thin.size() - 4), "L4 0") << thin;
 }
 
+// Two bands meeting at a corner keep their width round it: a mitre fills the
+// outside of the turn, also across a segment of no length between them (a
+// bend of no radius), and a band that runs straight on gets none.
+TEST(RecordingPline, WideSegmentsMeetingAtACornerAreJoinedOnItsOutside) {
+    struct Case {
+        const char* name;
+        std::vector<AcGePoint2d> points;
+        std::string joint;
+    };
+    const Case cases[] = {
+        {"a corner", {{0, 0}, {10, 0}, {10, 10}}, "M10 0L10 1L11 1L11 0Z"},
+        {"a corner with a bend of no radius",
+         {{0, 0}, {10, 0}, {10, 0}, {10, 10}},
+         "M10 0L10 1L11 1L11 0Z"},
+        {"a turn the other way", {{0, 0}, {10, 0}, {10, -10}}, "M10 0L10 -1L11 -1L11 0Z"},
+        {"straight on", {{0, 0}, {10, 0}, {20, 0}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbPolyline polyline;
+        for (const AcGePoint2d& point : c.points)
+            polyline.addVertexAt(polyline.numVerts(), point);
+        polyline.setConstantWidth(2.0);
+        RecordingDraw recorder;
+        recorder.worldDraw().geometry().pline(polyline);
+        const auto paths = pathsOf(svgPicture(recorder.primitives(), SvgLookup()));
+        std::vector<std::string> joints;
+        for (const auto& [d, filled] : paths)
+            if (filled && d.find("M10 0L") == 0 && d.find("L11 ") != std::string::npos)
+                joints.push_back(d);
+        EXPECT_EQ(joints,
+                  c.joint.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.joint});
+    }
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +67,19 @@ protected:
                 items[marker] = points[0];
         }
         return items;
+    }
+
+    /// The texts the summary draws, in drawing order.
+    std::vector<std::wstring> drawnTexts() const {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, summaryId, AcDb::kForRead), Acad::eOk);
+        RecordingDraw draw;
+        draw.draw(entity);
+        entity->close();
+        std::vector<std::wstring> texts;
+        for (const RecordedPrimitive* text : draw.primitivesOfKind(RecordedKind::textWithStyle))
+            texts.push_back(text->string);
+        return texts;
     }
 
     AcDbObjectId summaryId;
@@ -130,7 +144,7 @@ TEST_F(SchemeDescriptionCommandsTest, ObliqueDescTurnsOrRemovesTheLabels) {
     // 1) and asked again.
     hostTranscript().clear();
     const Run turned =
-        runScript(L"OMRCOBLIQUEDESC [" + handlePick(formwork) + L"] 1 [" + summary + L"] 45\n");
+        runScript(L"OMRCOBLIQUEDESC [" + handlePick(formwork) + L"] 1 [" + summary + L"] 90\n");
     ASSERT_TRUE(turned.isOk) << turned.diagnostic;
     const std::wstring& said = hostTranscript().text();
     EXPECT_NE(said.find(L"No bar summary is selected."), std::wstring::npos);
@@ -157,6 +171,21 @@ TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRefusesAnAngleBeyondAFullTurn) 
     EXPECT_NE(hostTranscript().text().find(
                   L"Invalid angle: at most a full turn either way; nothing is changed."),
               std::wstring::npos);
+    EXPECT_EQ(drawnItems(), before);
+}
+
+// A direction along the 45 degree leg cannot dimension it, and the straight
+// leg carries no label: the figure stays as it was, the 45 degree leg with its
+// projections and the straight leg with its own length.
+TEST_F(SchemeDescriptionCommandsTest, ObliqueDescAlongTheObliqueLegChangesNoLeg) {
+    const std::map<Adesk::LongPtr, AcGePoint3d> before = drawnItems();
+    const std::vector<std::wstring> texts = drawnTexts();
+    ASSERT_EQ(std::count(texts.begin(), texts.end(), L"300"), 2) << "the projections";
+    ASSERT_EQ(std::count(texts.begin(), texts.end(), L"400"), 1) << "the straight leg";
+
+    const Run run = runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] 45\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_EQ(drawnTexts(), texts);
     EXPECT_EQ(drawnItems(), before);
 }
 
