@@ -9,8 +9,10 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/HostFiling.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -37,6 +39,25 @@ struct CoordSystem {
 /// A deep copy of `matrix`; null stays null.
 AcGeMatrix3d* copyOf(const AcGeMatrix3d* matrix) {
     return matrix != nullptr ? new AcGeMatrix3d(*matrix) : nullptr;
+}
+
+/// Makes room for the entries a stream announces, as many as its bytes left
+/// can hold (each entry takes one at least): a row of N bars is then read
+/// without copying its list at every eighth bar, and a count larger than
+/// the stream reserves no more than the stream could fill.
+template <class T>
+void reserveEntries(AcArray<T>* entries, Adesk::UInt32 count, AcDbDwgFiler* filer) {
+    const Adesk::Int64 room = std::min<Adesk::Int64>({count, db::bytesLeft(filer), INT_MAX});
+    if (room > entries->physicalLength())
+        entries->setPhysicalLength(static_cast<int>(room));
+}
+
+/// Appends `value`, doubling the room when the list is full: a DXF count
+/// tells nothing of what follows, so nothing is reserved from it.
+template <class T> void appendGrowing(AcArray<T>* entries, const T& value) {
+    if (entries->length() == entries->physicalLength())
+        entries->setPhysicalLength(std::max(8, 2 * entries->length()));
+    entries->append(value);
 }
 
 void dxfOutMatrix(AcDbDxfFiler* filer, const AcGeMatrix3d& matrix) {
@@ -143,6 +164,7 @@ Acad::ErrorStatus OmRcBarRowCut::dwgInFields(AcDbDwgFiler* filer) {
     barVisibility.setLogicalLength(0);
     Adesk::UInt32 count = 0;
     filer->readUInt32(&count);
+    reserveEntries(&barMatrices, count, filer);
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         Adesk::Int8 present = 0;
         if (filer->readInt8(&present) != Acad::eOk)
@@ -162,6 +184,7 @@ Acad::ErrorStatus OmRcBarRowCut::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
     filer->readUInt32(&count);
+    reserveEntries(&barVisibility, count, filer);
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         Adesk::Boolean flag = 0;
         if (filer->readBoolean(&flag) == Acad::eOk)
@@ -205,7 +228,7 @@ Acad::ErrorStatus OmRcBarRowCut::dxfInFields(AcDbDxfFiler* filer) {
     for (int i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         readPositional(filer, kDxfValue, &present);
         if (present == 0) {
-            barMatrices.append(nullptr);
+            appendGrowing<AcGeMatrix3d*>(&barMatrices, nullptr);
             continue;
         }
         CoordSystem axes;
@@ -215,7 +238,7 @@ Acad::ErrorStatus OmRcBarRowCut::dxfInFields(AcDbDxfFiler* filer) {
         readPositional(filer, kDxfZAxis, &axes.z);
         if (filer->filerStatus() != Acad::eOk)
             break;
-        barMatrices.append(axes.newMatrix());
+        appendGrowing(&barMatrices, axes.newMatrix());
     }
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
@@ -227,7 +250,7 @@ Acad::ErrorStatus OmRcBarRowCut::dxfInFields(AcDbDxfFiler* filer) {
         if (readPositional(filer, kDxfValue, &value) == Acad::eOk)
             flag = value;
         if (filer->filerStatus() == Acad::eOk)
-            barVisibility.append(flag);
+            appendGrowing(&barVisibility, flag);
     }
     return filer->filerStatus();
 }

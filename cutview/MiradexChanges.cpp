@@ -19,10 +19,14 @@
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/SelectionSets.h"
 
+#include <cstdint>
 #include <cwctype>
+#include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,61 @@ void initDisplay(OmRcBarCut* barCut, const CutDisplay& display) {
 
 bool isLiveId(AcDbObjectId id) {
     return id.isValid() && !id.isErased();
+}
+
+/// The bar cuts of a view by their placement, for a MOVE: each placement
+/// moved tells the views it crosses, and each view would otherwise open
+/// all its bar cuts to find the placement's own. The index holds while the
+/// command's selection and the view's list of bar cuts stand; nothing else
+/// changes a bar cut's placement during a MOVE, and no bar cut takes the
+/// grip or stretch edit mode that makes every bar cut of a view answer.
+class BarCutIndex {
+public:
+    /// The view's bar cuts of `placementId`, in the view's order; null when
+    /// the index does not serve the running command. A view whose index is
+    /// built anew drops its dead bar cuts first; `dropped` tells whether it
+    /// had any.
+    const std::vector<AcDbObjectId>* barCutsOf(AcDbObjectId viewId, AcDbObjectIdArray& barCutIds,
+                                               AcDbObjectId placementId, bool* dropped) {
+        *dropped = false;
+        const HostVariables::Value* value = hostVariables().find(L"CMDNAMES");
+        const auto* name = value != nullptr ? std::get_if<std::wstring>(value) : nullptr;
+        if (name == nullptr || *name != L"MOVE")
+            return nullptr;
+        const std::uint64_t generation = hostSelectionSets().generation();
+        Entry& entry = views[viewId];
+        if (entry.generation != generation || entry.database != viewId.database() ||
+            entry.listed != barCutIds.length()) {
+            for (int i = barCutIds.length() - 1; i >= 0; --i)
+                if (!isLiveId(barCutIds[i])) {
+                    barCutIds.removeAt(i);
+                    *dropped = true;
+                }
+            entry = Entry{generation, viewId.database(), barCutIds.length(), {}};
+            for (const AcDbObjectId barCutId : barCutIds) {
+                AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
+                if (barCut.openStatus() == Acad::eOk)
+                    entry.byPlacement[barCut->getPlacementId()].push_back(barCutId);
+            }
+        }
+        const auto found = entry.byPlacement.find(placementId);
+        return found != entry.byPlacement.end() ? &found->second : &kNone;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t generation = 0;
+        AcDbDatabase* database = nullptr;
+        int listed = -1;
+        std::map<AcDbObjectId, std::vector<AcDbObjectId>> byPlacement;
+    };
+    std::map<AcDbObjectId, Entry> views;
+    inline static const std::vector<AcDbObjectId> kNone;
+};
+
+BarCutIndex& barCutIndex() {
+    static BarCutIndex index;
+    return index;
 }
 
 /// Whether the running command's name begins with "GRIP", in any case.
@@ -237,13 +296,9 @@ void Miradex::followPlacementChange(const OmRcBarDefinition* definition,
     const AcDbObjectId cutId = cut->objectId();
 
     bool found = false;
-    for (int i = 0; i < barCutIds.length();) {
-        const AcDbObjectId barCutId = barCutIds[i];
-        if (!isLiveId(barCutId)) {
-            barCutIds.removeAt(i);
-            found = true;
-            continue;
-        }
+    // Tells one bar cut with the view stepped aside; false when the view
+    // cannot be opened again.
+    const auto tell = [&](AcDbObjectId barCutId) {
         updating = 1;
         bool reopened = false;
         {
@@ -252,9 +307,28 @@ void Miradex::followPlacementChange(const OmRcBarDefinition* definition,
             reopened = aside.back();
         }
         updating = 0;
-        if (!reopened)
-            return;
-        ++i;
+        return reopened;
+    };
+    if (const std::vector<AcDbObjectId>* indexed =
+            barCutIndex().barCutsOf(objectId(), barCutIds, placementId, &found)) {
+        // The bar cuts of other placements would not answer. A copy: telling
+        // a bar cut may build the index again.
+        const std::vector<AcDbObjectId> own = *indexed;
+        for (const AcDbObjectId barCutId : own)
+            if (!tell(barCutId))
+                return;
+    } else {
+        for (int i = 0; i < barCutIds.length();) {
+            const AcDbObjectId barCutId = barCutIds[i];
+            if (!isLiveId(barCutId)) {
+                barCutIds.removeAt(i);
+                found = true;
+                continue;
+            }
+            if (!tell(barCutId))
+                return;
+            ++i;
+        }
     }
     if (found)
         return;

@@ -179,6 +179,38 @@ int UpdateBatch::addModifiedBarCut(AcDbObjectId id) {
     return appendNew(modifiedBarCuts, id);
 }
 
+ReferenceChange* UpdateBatch::findReferenceChange(AcDbObjectId referenceId,
+                                                  bool wholeFormworkSelected) {
+    const auto key = std::make_pair(referenceId, wholeFormworkSelected);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 || indexedChanges != referenceChanges.length()) {
+            referenceChangeIndex.clear();
+            for (int i = 0; i < referenceChanges.length(); ++i)
+                referenceChangeIndex.try_emplace(
+                    std::make_pair(referenceChanges[i].referenceId,
+                                   referenceChanges[i].wholeFormworkSelected),
+                    i);
+            indexedChanges = referenceChanges.length();
+        }
+        const auto found = referenceChangeIndex.find(key);
+        if (found == referenceChangeIndex.end())
+            return nullptr;
+        ReferenceChange& listed = referenceChanges[found->second];
+        if (listed.referenceId == referenceId &&
+            listed.wholeFormworkSelected == wholeFormworkSelected)
+            return &listed;
+    }
+    return nullptr;
+}
+
+void UpdateBatch::appendReferenceChange(const ReferenceChange& change) {
+    findReferenceChange(change.referenceId, change.wholeFormworkSelected);
+    const int index = referenceChanges.append(change);
+    referenceChangeIndex.try_emplace(
+        std::make_pair(change.referenceId, change.wholeFormworkSelected), index);
+    indexedChanges = referenceChanges.length();
+}
+
 void UpdateBatch::addCutViewsToUpdate(const AcDbObjectIdArray& ids) {
     appendNewValid(cutViewsToUpdate, ids);
 }

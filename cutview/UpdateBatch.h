@@ -9,8 +9,10 @@
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 /// The part common to the change records: the command (CMDNAMES) that made
 /// the change, or none.
@@ -154,8 +156,20 @@ public:
     AcDbObjectIdArray modifiedBarCuts{0, 8};
     AcDbObjectIdArray cutViewsToUpdate{0, 8};
     AcArray<ReferenceChange> referenceChanges{0, 8};
+    /// The record of a placement and whole-formwork flag, or null: a
+    /// command that changes N placements looks each up N times.
+    ReferenceChange* findReferenceChange(AcDbObjectId referenceId, bool wholeFormworkSelected);
+    /// Appends `change`; findReferenceChange finds it then.
+    void appendReferenceChange(const ReferenceChange& change);
     ChangeSet changes;
     ObjectOpenRegistry registry;
+
+private:
+    /// Where each record of `referenceChanges` is, by placement and flag;
+    /// it covers the first `indexedChanges` records and is built again when
+    /// the list was emptied or filled elsewhere.
+    std::map<std::pair<AcDbObjectId, bool>, int> referenceChangeIndex;
+    int indexedChanges = 0;
 };
 
 /// Releases an object that the cut-view module's registry handed out, as

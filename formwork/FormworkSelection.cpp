@@ -5,10 +5,13 @@
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbEntity.h"
+#include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
 
+#include <cstdint>
+#include <optional>
 #include <variant>
 
 Acad::ErrorStatus lockLayer(AcDbObjectId layerId) {
@@ -55,7 +58,9 @@ Acad::ErrorStatus getSelectionIds(AcDbObjectIdArray* ids, AcDbDatabase*) {
     return acedGetCurrentSelectionSet(*ids);
 }
 
-bool isWholeFormworkSelected() {
+namespace {
+
+bool workOutWholeFormworkSelected() {
     AcDbObjectIdArray selected;
     getSelectionIds(&selected, nullptr);
     bool hasCuts = false;
@@ -94,6 +99,32 @@ bool isWholeFormworkSelected() {
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool isWholeFormworkSelected() {
+    // Every placement, bar cut and cut a command changes asks, so the answer
+    // is kept while the command's selection stands: a MOVE of N placements
+    // would otherwise read the whole selection N times. Outside a command
+    // it is worked out at each call.
+    struct Kept {
+        std::uint64_t generation = 0;
+        AcDbDatabase* database = nullptr;
+        bool whole = false;
+    };
+    static std::optional<Kept> kept;
+    const HostVariables::Value* names = hostVariables().find(L"CMDNAMES");
+    const auto* command = names != nullptr ? std::get_if<std::wstring>(names) : nullptr;
+    if (command == nullptr || command->empty()) {
+        kept.reset();
+        return workOutWholeFormworkSelected();
+    }
+    const std::uint64_t generation = hostSelectionSets().generation();
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    if (!kept || kept->generation != generation || kept->database != database)
+        kept = Kept{generation, database, workOutWholeFormworkSelected()};
+    return kept->whole;
 }
 
 bool isRunningCommand(const ACHAR* name) {

@@ -17,6 +17,8 @@
 #include "host/ed/SelectionSets.h"
 #include "host/ge/AcGePlane.h"
 
+#include <set>
+
 void OmRcFormworkCut::dropSnapshot() {
     if (pieceSnapshot == nullptr)
         return;
@@ -150,11 +152,10 @@ void OmRcFormworkCut::notifyOfEdit() {
                 object->close();
         }
     }
-    if (!hasBarReferenceList || isErased() || objectId().isNull() || freshCopy)
+    if (!hasBarReferenceList || isErased() || objectId().isNull() || freshCopy || flags == 0 ||
+        flags == kPiecesStretched)
         return;
     const AcDbObjectIdArray told = placementsToTell();
-    if (flags == 0 || flags == kPiecesStretched)
-        return;
     AcDbVoidPtrArray snapshot;
     if (pieceSnapshot != nullptr)
         for (AcDbEntity* piece : *pieceSnapshot)
@@ -167,22 +168,22 @@ void OmRcFormworkCut::notifyOfEdit() {
 }
 
 AcDbObjectIdArray OmRcFormworkCut::placementsToTell() const {
-    AcDbObjectIdArray selected;
+    std::set<AcDbObjectId> selected;
     if ((flags & (kTransformed | kPiecesStretched | kOtherChange)) != 0) {
-        acedGetCurrentSelectionSet(selected);
+        AcDbObjectIdArray current;
+        acedGetCurrentSelectionSet(current);
+        selected.insert(current.begin(), current.end());
         // A selected bar cut stands for its placement.
-        for (const AcDbObjectId id : AcDbObjectIdArray(selected)) {
+        for (const AcDbObjectId id : current) {
             AcDbObjectPointer<OmRcBarCut> barCut(id, AcDb::kForRead);
-            if (barCut.openStatus() != Acad::eOk)
-                continue;
-            const AcDbObjectId placementId = barCut->getPlacementId();
-            if (!selected.contains(placementId))
-                selected.append(placementId);
+            if (barCut.openStatus() == Acad::eOk)
+                selected.insert(barCut->getPlacementId());
         }
     }
     const bool underMove = isRunningCommand(L"MOVE");
     AcDbObjectIdArray told;
-    AcDbObjectIdArray definitionsSeen;
+    std::set<AcDbObjectId> toldOnce;
+    std::set<AcDbObjectId> definitionsSeen;
     // An entry that is no placement counts with the definition before it.
     AcDbObjectId definition;
     for (const AcDbObjectId placementId : barReferences) {
@@ -191,11 +192,13 @@ AcDbObjectIdArray OmRcFormworkCut::placementsToTell() const {
             if (placement.openStatus() == Acad::eOk)
                 definition = placement->getDefinitionId();
         }
-        const bool free = !told.contains(placementId) && !selected.contains(placementId);
-        if (free && (underMove || !definitionsSeen.contains(definition)))
+        const bool free = !toldOnce.contains(placementId) && !selected.contains(placementId);
+        if (free && (underMove || !definitionsSeen.contains(definition))) {
             told.append(placementId);
-        else if (!definitionsSeen.contains(definition))
-            definitionsSeen.append(definition);
+            toldOnce.insert(placementId);
+        } else {
+            definitionsSeen.insert(definition);
+        }
     }
     return told;
 }

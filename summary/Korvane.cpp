@@ -56,12 +56,20 @@ double storedOpeningAngle(double angle) {
 
 Korvane::Korvane() {
     copyBounded(L"dbr=&D1", std::span<ACHAR>(bendDiameterTemplate));
-    // A library without the text is no error here: the default stands.
-    if (HMODULE library = loadLibraryBesideModule(kConcreteTextsFileName)) {
+    // A library without the text is no error here: the default stands. The
+    // summary module keeps the library loaded while it runs, and every
+    // summary opened reads it there: loading it finds it in the module
+    // folder first.
+    HMODULE library = GetModuleHandleW(kConcreteTextsFileName);
+    const bool loadedHere = library == nullptr;
+    if (loadedHere)
+        library = loadLibraryBesideModule(kConcreteTextsFileName);
+    if (library != nullptr) {
         ACHAR text[kTemplateLength] = {};
         if (LoadStringW(library, kBendDiameterTextId, text, kTemplateLength) > 0)
             copyBounded(text, std::span<ACHAR>(bendDiameterTemplate));
-        FreeLibrary(library);
+        if (loadedHere)
+            FreeLibrary(library);
     }
 }
 

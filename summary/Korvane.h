@@ -28,6 +28,7 @@ class AcDbTransactionManager;
 class OmRcBarBaseDefinition;
 class OmRcBarDefinition;
 class OmRcBarVertexArray;
+class OmRcFormwork;
 class OmShBarDescription;
 class VxDataItemingBar;
 class UnitsAndInputs;
@@ -357,6 +358,9 @@ class Korvane : public OmRcEntity {
     /// (element count) and one bar count per formwork opened.
     double countBars(std::vector<double>* multipliers, std::vector<int>* counts,
                      bool* incomplete) const;
+    /// The bars of the definition placed in the formwork's cuts on the
+    /// layers of the filter (all without one).
+    int countPlaced(const OmRcFormwork& formwork) const;
     /// The formworks to count in; false when the list may be incomplete.
     bool getFormworkIds(AcDbObjectIdArray* ids) const;
     void buildLabelText(std::wstring* text) const;

@@ -11,6 +11,7 @@
 #include "core/VxDataBar.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
+#include "summary/BarCensus.h"
 #include "summary/SummaryVertices.h"
 #include "summary/VariableLengthList.h"
 
@@ -55,22 +56,6 @@ void flattenMatrix(AcGeMatrix3d* matrix, double zScale) {
     (*matrix)(2, 0) = 0.0;
     (*matrix)(2, 1) = 0.0;
     (*matrix)(2, 2) = zScale;
-}
-
-/// The placements a formwork's cuts list, each once.
-AcDbObjectIdArray placementsOfCuts(const OmRcFormwork& formwork) {
-    AcDbObjectIdArray collected;
-    for (int i = 0; i < formwork.formworkCutCount(); ++i) {
-        AcDbObjectPointer<OmRcFormworkCut> cut(formwork.formworkCutAt(i), AcDb::kForNotify);
-        if (cut.openStatus() != Acad::eOk)
-            continue;
-        AcDbObjectIdArray placements;
-        cut->getBarReferences(&placements);
-        for (const AcDbObjectId& id : placements)
-            if (id.isValid() && !collected.contains(id))
-                collected.append(id);
-    }
-    return collected;
 }
 
 /// A summary made from parameters: the only kind that takes the main role.
@@ -123,6 +108,26 @@ bool Korvane::getFormworkIds(AcDbObjectIdArray* ids) const {
     return !incomplete;
 }
 
+int Korvane::countPlaced(const OmRcFormwork& formwork) const {
+    const auto passes = [this](AcDbObjectId layerId) {
+        return layerFilter.isEmpty() || layerFilter.contains(layerId);
+    };
+    int count = 0;
+    if (BarCensus* census = BarCensus::current()) {
+        for (const BarCensus::Placed& placed : census->placementsOf(formwork, definitionId))
+            if (passes(placed.layerId))
+                count += placed.bars;
+        return count;
+    }
+    for (const AcDbObjectId& placementId : placementsOfCuts(formwork)) {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        if (placement.openStatus() == Acad::eOk && placement->getDefinitionId() == definitionId &&
+            passes(placement->layerId()))
+            count += placement->getBarCount(false);
+    }
+    return count;
+}
+
 double Korvane::countBars(std::vector<double>* multipliers, std::vector<int>* counts,
                           bool* incomplete) const {
     double total = 0.0;
@@ -140,18 +145,8 @@ double Korvane::countBars(std::vector<double>* multipliers, std::vector<int>* co
             continue;
         const double multiplier = formwork->elementCount();
         int count = byFormwork ? formwork->barCount(definitionId) : 0;
-        if (count <= 0) {
-            count = 0;
-            for (const AcDbObjectId& placementId : placementsOfCuts(*formwork.object())) {
-                AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-                if (placement.openStatus() != Acad::eOk ||
-                    placement->getDefinitionId() != definitionId)
-                    continue;
-                if (!layerFilter.isEmpty() && !layerFilter.contains(placement->layerId()))
-                    continue;
-                count += placement->getBarCount(false);
-            }
-        }
+        if (count <= 0)
+            count = countPlaced(*formwork.object());
         total += count * multiplier;
         multipliers->push_back(multiplier);
         counts->push_back(count);

@@ -394,8 +394,10 @@ int acedSSFree(const ads_name ss) {
 }
 
 Acad::ErrorStatus acedGetCurrentSelectionSet(AcDbObjectIdArray& ids) {
+    const std::vector<AcDbObjectId>& current = hostSelectionSets().current();
     ids.setLogicalLength(0);
-    for (AcDbObjectId id : hostSelectionSets().current())
+    ids.setPhysicalLength(static_cast<int>(current.size()));
+    for (AcDbObjectId id : current)
         ids.append(id);
     return Acad::eOk;
 }

@@ -10,6 +10,7 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/AdsDefs.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -36,12 +37,19 @@ public:
     void clear();
 
     const std::vector<AcDbObjectId>& current() const { return currentIds; }
-    void setCurrent(std::vector<AcDbObjectId> ids) { currentIds = std::move(ids); }
+    void setCurrent(std::vector<AcDbObjectId> ids) {
+        currentIds = std::move(ids);
+        ++currentGeneration;
+    }
+    /// A number that changes whenever the current selection set is set, so
+    /// that what is worked out from the set can be kept while it stands.
+    std::uint64_t generation() const { return currentGeneration; }
 
 private:
     std::map<Adesk::IntPtr, std::vector<SelectionMember>> sets;
     Adesk::IntPtr nextName = 1;
     std::vector<AcDbObjectId> currentIds;
+    std::uint64_t currentGeneration = 0;
 };
 
 /// The host's one collection of selection sets.

@@ -16,6 +16,7 @@
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut2d.h"
+#include "summary/BarCensus.h"
 #include "summary/SchemeGroup.h"
 #include "summary/SummaryDialogLists.h"
 #include "summary/SummaryParameters.h"
@@ -248,6 +249,9 @@ void BarScheme() {
     saveSummarySettings(parameters);
     applyItemingTextStyle(&settings);
 
+    // Building the schedule reads the placements and changes none: every
+    // summary's count comes from one reading of each formwork.
+    BarCensus census;
     SchemeGroupArray inPlane, edgeOn, oblique, definitions;
     if (state == kCutViewsOfOneFormwork) {
         AcDbObjectIdArray barCuts;

@@ -64,17 +64,16 @@ bool isCopiedWithFormwork(const OmRcBarReference& placement, bool wholeFormwork,
 /// Merges `change` into the batch's record of the same placement and
 /// whole-formwork flag, or appends it.
 void mergeReferenceChange(UpdateBatch& batch, const ReferenceChange& change) {
-    for (ReferenceChange& listed : batch.referenceChanges) {
-        if (listed.referenceId != change.referenceId ||
-            listed.wholeFormworkSelected != change.wholeFormworkSelected)
-            continue;
-        for (const AcDbObjectId id : change.definitionIds)
-            listed.addDefinitionId(id);
-        for (const AcDbObjectId id : change.formworkCutIds)
-            listed.addFormworkCutId(id);
+    ReferenceChange* listed =
+        batch.findReferenceChange(change.referenceId, change.wholeFormworkSelected);
+    if (listed == nullptr) {
+        batch.appendReferenceChange(change);
         return;
     }
-    batch.referenceChanges.append(change);
+    for (const AcDbObjectId id : change.definitionIds)
+        listed->addDefinitionId(id);
+    for (const AcDbObjectId id : change.formworkCutIds)
+        listed->addFormworkCutId(id);
 }
 
 /// The cut views of the placement's formwork become views to update.

@@ -397,11 +397,19 @@ TEST_F(OmRcFormworkEditingTest, WholeFormworkSelection) {
         {"OneCutMissing", {first, hidden}, false},
         {"ACutWithoutFormwork", {loose}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        hostSelectionSets().setCurrent(c.selection);
-        EXPECT_EQ(isWholeFormworkSelected(), c.whole);
+    // A command keeps the answer while its selection stands; each new
+    // selection is worked out again.
+    for (const ACHAR* command : {L"", L"MOVE"}) {
+        SCOPED_TRACE(command[0] == L'\0' ? "outside a command" : "in a command");
+        setCommand(command);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            hostSelectionSets().setCurrent(c.selection);
+            EXPECT_EQ(isWholeFormworkSelected(), c.whole);
+            EXPECT_EQ(isWholeFormworkSelected(), c.whole) << "asked again";
+        }
     }
+    setCommand(L"");
 }
 
 using OmRcFormworkBookkeepingTest = OmRcFormworkEditingTest;

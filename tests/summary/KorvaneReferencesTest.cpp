@@ -4,6 +4,7 @@
 #include "summary/Korvane.h"
 
 #include "formwork/OmRcFormwork.h"
+#include "summary/BarCensus.h"
 #include "summary/VariableLengthList.h"
 #include "tests/bar/placement/PlacementDrawing.h"
 
@@ -17,6 +18,7 @@
 
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -74,6 +76,9 @@ protected:
     AcApDocument* document = nullptr;
 };
 
+// Each case is counted alone and again with a census open, as a schedule
+// counts: the census reads each formwork once for every definition, and
+// another bar placed in the same cuts must not count.
 TEST_F(KorvaneReferencesTest, BarsAreCountedPerFormworkTimesItsElements) {
     struct Case {
         const char* name;
@@ -95,12 +100,14 @@ TEST_F(KorvaneReferencesTest, BarsAreCountedPerFormworkTimesItsElements) {
         SCOPED_TRACE(c.name);
         const AcDbObjectId bar =
             addBar([&](OmRcBarDefinition& d) { d.countedByFormwork = c.byFormwork; });
+        const AcDbObjectId other = addBar();
         std::vector<AcDbObjectId> formworks;
         for (double elements : c.elements) {
             const AcDbObjectId formwork = drawing.addFormwork(elements);
             const AcDbObjectId cut = drawing.addCut(formwork);
             const AcDbObjectId again = drawing.addCut(formwork);
             for (int i = 0; i < c.placementsPerFormwork; ++i) {
+                drawing.addPlacement(other, cut);
                 const AcDbObjectId placement = drawing.addPlacement(bar, cut);
                 if (c.secondCutListsTheSame) {
                     AcDbObjectPointer<OmRcFormworkCut> second(again, AcDb::kForWrite);
@@ -113,13 +120,19 @@ TEST_F(KorvaneReferencesTest, BarsAreCountedPerFormworkTimesItsElements) {
         }
         const AcDbObjectId summaryId = addSummary(bar, formworks);
         AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
-        std::vector<double> multipliers;
-        std::vector<int> counts;
-        bool incomplete = true;
-        EXPECT_DOUBLE_EQ(summary->countBars(&multipliers, &counts, &incomplete), c.total);
-        EXPECT_EQ(multipliers, c.elements);
-        EXPECT_EQ(counts, c.counts);
-        EXPECT_FALSE(incomplete);
+        for (const bool withCensus : {false, true}) {
+            SCOPED_TRACE(withCensus ? "with a census" : "alone");
+            std::optional<BarCensus> census;
+            if (withCensus)
+                census.emplace();
+            std::vector<double> multipliers;
+            std::vector<int> counts;
+            bool incomplete = true;
+            EXPECT_DOUBLE_EQ(summary->countBars(&multipliers, &counts, &incomplete), c.total);
+            EXPECT_EQ(multipliers, c.elements);
+            EXPECT_EQ(counts, c.counts);
+            EXPECT_FALSE(incomplete);
+        }
     }
 }
 
