@@ -850,4 +850,25 @@ TEST(CadhostScripts, AMessageBoxTakesItsButtonsByWordOrByCode) {
         << lines;
 }
 
+// The README's account of the example session names, in backticks, the
+// commands each stage runs: every one of them is a command of the example.
+TEST(CadhostTest, EveryCommandTheReadmesStagesNameIsOneTheExampleRuns) {
+    const std::string readme = fileText(fs::path(OMRC_SOURCE_DIR) / "README.md");
+    const std::string example = fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr");
+    const size_t start = readme.find("\n## The example session");
+    ASSERT_NE(start, std::string::npos) << "the README has a section on the example";
+    const size_t end = readme.find("\n## ", start + 1);
+    const std::string stages = readme.substr(start, end - start);
+    const std::regex named("`([A-Z][A-Z_]*)( [^`]*)?`");
+    int commands = 0;
+    for (auto it = std::sregex_iterator(stages.begin(), stages.end(), named);
+         it != std::sregex_iterator(); ++it) {
+        const std::string command = (*it)[1];
+        const std::regex run("(^|\n)[ \t]*" + command + "([ \t\n]|$)");
+        EXPECT_TRUE(std::regex_search(example, run)) << command << " is not run by the example";
+        ++commands;
+    }
+    EXPECT_GT(commands, 10) << "the stages name their commands in backticks";
+}
+
 } // namespace
