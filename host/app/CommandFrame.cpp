@@ -3,6 +3,8 @@
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEntity.h"
 #include "host/db/UndoRecorder.h"
 #include "host/ed/AcEdCommand.h"
 #include "host/ed/AcEdInput.h"
@@ -11,6 +13,7 @@
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
+#include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxFatalError.h"
 #include "host/win/Utf8Text.h"
 
@@ -58,6 +61,26 @@ void tellCommandEnd(const std::wstring& globalName, const CommandOutcome& outcom
     });
 }
 
+/// Names in the transcript each entity that `drawing` holds now and did not
+/// before the command (its handle at `seedBefore` or above), as the host's
+/// listing names it: "AcDbPolyline filed as h:17". Entities the command
+/// made and erased again are left out.
+void reportEntitiesMade(AcDbDatabase* drawing, AcDbHandle seedBefore) {
+    const Adesk::UInt64 seed = drawing->handseed().asUInt64();
+    for (Adesk::UInt64 handle = seedBefore.asUInt64(); handle < seed; ++handle) {
+        AcDbObjectId id;
+        if (drawing->getAcDbObjectId(id, false, AcDbHandle(handle)) != Acad::eOk)
+            continue;
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        const AcRxClass* type = entity->isA();
+        hostTranscript().append(std::wstring(type != nullptr ? type->name() : L"Entity") +
+                                L" filed as h:" + id.handle().asText() + L"\n");
+        entity->close();
+    }
+}
+
 } // namespace
 
 void failCurrentCommand(std::wstring_view reason) {
@@ -82,7 +105,9 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     setCommandVariables(globalName, 1);
     acDocManager->lockDocument(document, AcAp::kWrite, globalName.c_str(), localName.c_str(),
                                /*prompt=*/false);
-    UndoRecorder::instance().beginGroup(document->database(), globalName, /*keepsEmpty=*/true);
+    AcDbDatabase* const drawing = document->database();
+    const AcDbHandle seedBefore = drawing->handseed();
+    UndoRecorder::instance().beginGroup(drawing, globalName, /*keepsEmpty=*/true);
     acedEditor->tell(
         [&](AcEditorReactor* reactor) { reactor->commandWillStart(globalName.c_str()); });
     const size_t cancelsBefore = hostScriptedAnswers().cancelsTaken();
@@ -90,6 +115,7 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     tellCommandEnd(globalName, outcome, hostScriptedAnswers().cancelsTaken() != cancelsBefore);
     acDocManager->unlockDocument(document);
     UndoRecorder::instance().endGroup();
+    reportEntitiesMade(drawing, seedBefore);
     setCommandVariables(L"", 0);
     acedClearLastInput();
     hostSelectionSets().setCurrent({});

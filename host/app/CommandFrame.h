@@ -13,8 +13,11 @@
 //   5. the lock is released, so the document-manager reactors see it fall
 //      from write to not locked with "#" and the global name (the modules'
 //      end-of-command passes run there, inside the undo group);
-//   6. the undo group ends; CMDNAMES is emptied, CMDACTIVE is 0, the last
-//      keyword and the current selection set are forgotten.
+//   6. the undo group ends; each entity the command made, and did not erase
+//      again, is named in the transcript by its class and handle
+//      ("AcDbPolyline filed as h:17"), so a script can pick it by handle;
+//      CMDNAMES is emptied, CMDACTIVE is 0, the last keyword and the
+//      current selection set are forgotten.
 #pragma once
 
 #include <string>

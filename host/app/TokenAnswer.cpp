@@ -159,7 +159,9 @@ Outcome Conversion::word() const {
     }
     if (request.accepts(Kind::text))
         return text(token.text);
-    if (takesKeywords())
+    // A question whose values have names (a message box's buttons) lists
+    // them itself.
+    if (takesKeywords() && request.allowed.empty())
         return TokenProblem{L"unknown keyword \"" + token.text + L"\""};
     return noAnswer();
 }

@@ -8,7 +8,9 @@
 // a word is a keyword where keywords are asked (matched without regard to
 // case, the keyword's capitals being its shortest abbreviation), else text;
 // a quoted token is text, and "" is Enter. A token that fits none of the
-// kinds the question takes is no answer.
+// kinds the question takes is no answer. A question whose numbers have names
+// (a message box's buttons: "Yes", "No") takes a name as a keyword, and a
+// token that is none of them is no answer to it.
 #pragma once
 
 #include "host/app/ScriptToken.h"

@@ -77,8 +77,10 @@ int acedEntSel(const ACHAR* prompt, ads_name name, ads_point point) {
         return RTCAN;
     }
     const std::optional<PickHit> hit = resolvePick(pick);
-    if (!hit)
+    if (!hit) {
+        refuseMissedPick(pick, question);
         return failWithErrno(kErrnoPickFailed);
+    }
     acdbGetAdsName(name, hit->id);
     point[0] = pick.point.x;
     point[1] = pick.point.y;

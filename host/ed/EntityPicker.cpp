@@ -1,7 +1,10 @@
 // Picking by drawing: each candidate entity is drawn into a recording and
 // every primitive is measured against the point in the plane of the view, as
 // the host's own pick measures what is on the screen. Meshes, shells and
-// plines are not measured; a text is picked at its position point.
+// plines are not measured; a text is picked anywhere in its box. An entity
+// that draws an outline around its own axis (a bar drawn as the two sides of
+// its tube) is also picked on that axis: its Near snap, asked for each part
+// it drew, lands under the point.
 #include "host/ed/EntityPicker.h"
 
 #include "host/db/AcDbBlockTable.h"
@@ -12,13 +15,18 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/ActiveViewport.h"
 #include "host/ed/HostVariables.h"
+#include "host/ed/Transcript.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint2d.h"
+#include "host/gi/AcGiTextStyle.h"
 #include "host/gi/RecordingDraw.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cwctype>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -27,6 +35,9 @@
 namespace {
 
 constexpr double kFar = std::numeric_limits<double>::infinity();
+
+bool isInside(const AcGePoint2d& point, const std::vector<AcGePoint2d>& polygon);
+
 /// Chords per arc when an arc is seen at a slant and must be sampled.
 constexpr int kSlantArcSamples = 1024;
 
@@ -40,6 +51,9 @@ public:
     /// Distance from the pick to the primitive, and the marker of the part
     /// of it that came nearest; kFar for a primitive that is not measured.
     double measure(const RecordedPrimitive& primitive, Adesk::Int32& marker) const;
+    /// Distance to the nearest of the points the entity's Near snap finds
+    /// under the pick on the part drawn under `marker`; kFar when none.
+    double toNearSnap(const AcDbEntity& entity, Adesk::LongPtr marker) const;
 
 private:
     AcGePoint3d project(const AcGePoint3d& world) const {
@@ -54,6 +68,8 @@ private:
     double toArc(const AcGeCircArc3d& arc) const;
     /// Distance to the chain of points and the index of its nearest segment.
     double toChain(const std::vector<AcGePoint3d>& points, bool closed, size_t& nearest) const;
+    /// Distance to the box a text fills from its position: 0 inside it.
+    double toTextBox(const RecordedPrimitive& text, const AcGePoint3d& position) const;
 
     AcGeMatrix3d toView;
     AcGeVector3d view;
@@ -104,6 +120,52 @@ double ViewMeasure::toChain(const std::vector<AcGePoint3d>& points, bool closed,
         }
     }
     return best;
+}
+
+double ViewMeasure::toNearSnap(const AcDbEntity& entity, Adesk::LongPtr marker) const {
+    AcGePoint3dArray snaps;
+    AcDbIntArray geometryIds;
+    if (entity.getOsnapPoints(AcDb::kOsModeNear, marker, pick, pick, toView, snaps, geometryIds) !=
+        Acad::eOk)
+        return kFar;
+    double best = kFar;
+    for (int i = 0; i < snaps.length(); ++i)
+        best = std::min(best, toPoint(snaps[i]));
+    return best;
+}
+
+double ViewMeasure::toTextBox(const RecordedPrimitive& text, const AcGePoint3d& position) const {
+    AcGiTextStyle style = text.textStyle;
+    if (text.kind == RecordedKind::text) {
+        style.setTextSize(text.height);
+        style.setXScale(text.widthFactor);
+    }
+    const AcGePoint2d size = style.extents(text.string.c_str(), Adesk::kTrue,
+                                           static_cast<int>(text.string.size()), text.raw);
+    AcGeVector3d along = text.direction;
+    AcGeVector3d normal = text.normal;
+    along.transformBy(text.transform);
+    normal.transformBy(text.transform);
+    if (along.isZeroLength() || normal.isZeroLength() || !(size.x > 0.0) || !(size.y > 0.0))
+        return toPoint(position);
+    // From the baseline up to the text size, and below it by what the
+    // descenders add.
+    const double scale = text.transform.scale();
+    along = along.normal() * size.x * scale;
+    const AcGeVector3d upward = normal.crossProduct(along).normal();
+    const AcGeVector3d up = upward * style.textSize() * scale;
+    const AcGePoint3d bottom = position - upward * (size.y - style.textSize()) * scale;
+    const std::vector<AcGePoint3d> corners = {bottom, bottom + along, position + along + up,
+                                              position + up};
+    std::vector<AcGePoint2d> inView;
+    for (const AcGePoint3d& corner : corners) {
+        const AcGePoint3d seen = project(corner);
+        inView.emplace_back(seen.x, seen.y);
+    }
+    if (isInside(AcGePoint2d(pickInView.x, pickInView.y), inView))
+        return 0.0;
+    size_t nearest = 0;
+    return toChain(corners, true, nearest);
 }
 
 /// An arc of a recorded circle or arc, in world coordinates.
@@ -173,7 +235,7 @@ double ViewMeasure::measure(const RecordedPrimitive& p, Adesk::Int32& marker) co
         return points.size() < 2 ? kFar : toSegment(points[0], points[1], true, false);
     case RecordedKind::text:
     case RecordedKind::textWithStyle:
-        return points.empty() ? kFar : toPoint(points[0]);
+        return points.empty() ? kFar : toTextBox(p, points[0]);
     case RecordedKind::mesh:
     case RecordedKind::shell:
     case RecordedKind::pline:
@@ -193,9 +255,8 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
         return kFar;
     RecordingDraw recording;
     recording.draw(entity);
-    if (es == Acad::eOk)
-        entity->close();
     double best = kFar;
+    std::vector<Adesk::LongPtr> markers;
     for (const RecordedPrimitive& primitive : recording.primitives()) {
         Adesk::Int32 primitiveMarker = 0;
         const double d = measure.measure(primitive, primitiveMarker);
@@ -203,7 +264,20 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
             best = d;
             marker = primitiveMarker;
         }
+        if (primitiveMarker > 0 && std::ranges::find(markers, primitiveMarker) == markers.end())
+            markers.push_back(primitiveMarker);
     }
+    if (best > kPickAperture) {
+        for (const Adesk::LongPtr part : markers) {
+            const double d = measure.toNearSnap(*entity, part);
+            if (d <= kPickAperture && d < best) {
+                best = d;
+                marker = static_cast<Adesk::Int32>(part);
+            }
+        }
+    }
+    if (es == Acad::eOk)
+        entity->close();
     return best;
 }
 
@@ -454,6 +528,26 @@ std::optional<PickHit> resolvePick(const EntityPick& pick) {
     else if (es != Acad::eWasOpenForWrite && es != Acad::eObjectBusy)
         return std::nullopt;
     return PickHit{id, markerOfEntityAt(id, pick.point)};
+}
+
+void refuseMissedPick(const EntityPick& pick, std::wstring_view question) {
+    std::wstring picked;
+    if (pick.handle != 0) {
+        picked = L"h:" + AcDbHandle(pick.handle).asText();
+    } else {
+        wchar_t text[96] = {};
+        std::swprintf(text, std::size(text), L"%.10g,%.10g", pick.point.x, pick.point.y);
+        picked = text;
+    }
+    std::wstring_view prompt = question;
+    while (!prompt.empty() && std::iswspace(static_cast<wint_t>(prompt.front())) != 0)
+        prompt.remove_prefix(1);
+    while (!prompt.empty() && std::iswspace(static_cast<wint_t>(prompt.back())) != 0)
+        prompt.remove_suffix(1);
+    const std::wstring reason =
+        L"nothing to pick at " + picked + L" for \"" + std::wstring(prompt) + L"\"";
+    hostTranscript().append(reason + L"\n");
+    hostScriptedAnswers().refuseLast(reason);
 }
 
 bool picksNonEntity(const EntityPick& pick) {

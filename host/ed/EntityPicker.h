@@ -13,6 +13,7 @@
 #include "host/rx/Adesk.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 /// An entity found at a point, with the selection marker of the primitive
@@ -53,6 +54,12 @@ std::vector<AcDbObjectId> currentSpaceEntityIds();
 /// in the working database (the marker of its primitive at the pick's
 /// point); without one, findEntityAt. nullopt for a miss.
 std::optional<PickHit> resolvePick(const EntityPick& pick);
+
+/// Refuses a pick that found nothing (a point with no entity within the
+/// aperture, or a handle that names none) at the prompt `question`: the
+/// transcript and the script's source hear why, so a command script stops
+/// at that answer instead of reading its next answers as commands.
+void refuseMissedPick(const EntityPick& pick, std::wstring_view question);
 
 /// True when `pick` names by handle a live object of the working database
 /// that is no entity (a table record, a dictionary): nothing a user can

@@ -11,8 +11,9 @@ void showToUser(std::wstring_view text) {
         show(text);
 }
 
-std::optional<int> askUserInteger(std::wstring_view question, std::span<const int> allowed) {
+std::optional<int> askUserInteger(std::wstring_view question, std::span<const int> allowed,
+                                  std::wstring_view names) {
     if (const auto askInteger = hostUserHooks().askInteger)
-        return askInteger(question, allowed);
+        return askInteger(question, allowed, names);
     return std::nullopt;
 }

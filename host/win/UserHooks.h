@@ -14,9 +14,11 @@ struct UserHooks {
     /// Shows `text` to the user as it is; line breaks are the caller's.
     void (*show)(std::wstring_view text) = nullptr;
     /// The user's answer to `question`; `allowed`, when not empty, lists the
-    /// values it accepts. Nothing when no answer is given.
-    std::optional<int> (*askInteger)(std::wstring_view question,
-                                     std::span<const int> allowed) = nullptr;
+    /// values it accepts, and `names`, when not empty, names them in the
+    /// same order, separated by spaces ("Yes No"): a name answers its value.
+    /// Nothing when no answer is given.
+    std::optional<int> (*askInteger)(std::wstring_view question, std::span<const int> allowed,
+                                     std::wstring_view names) = nullptr;
 };
 
 /// The host's hooks, set by host/ed.
@@ -26,4 +28,5 @@ UserHooks& hostUserHooks();
 void showToUser(std::wstring_view text);
 
 /// Asks through the askInteger hook; nothing while it is unset.
-std::optional<int> askUserInteger(std::wstring_view question, std::span<const int> allowed);
+std::optional<int> askUserInteger(std::wstring_view question, std::span<const int> allowed,
+                                  std::wstring_view names = {});

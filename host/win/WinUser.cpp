@@ -11,17 +11,32 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-std::span<const int> buttonsOf(UINT type) {
-    static constexpr int kOk[] = {IDOK};
-    static constexpr int kOkCancel[] = {IDOK, IDCANCEL};
-    static constexpr int kAbortRetryIgnore[] = {IDABORT, IDRETRY, IDIGNORE};
-    static constexpr int kYesNoCancel[] = {IDYES, IDNO, IDCANCEL};
-    static constexpr int kYesNo[] = {IDYES, IDNO};
-    static constexpr int kRetryCancel[] = {IDRETRY, IDCANCEL};
-    static constexpr int kCancelTryContinue[] = {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+/// A message box's button: the code it answers and the word that names it.
+struct Button {
+    int code;
+    const wchar_t* name;
+};
+
+constexpr Button kOkButton{IDOK, L"OK"};
+constexpr Button kCancelButton{IDCANCEL, L"Cancel"};
+constexpr Button kYesButton{IDYES, L"Yes"};
+constexpr Button kNoButton{IDNO, L"No"};
+constexpr Button kRetryButton{IDRETRY, L"Retry"};
+
+std::span<const Button> buttonsOf(UINT type) {
+    static constexpr Button kOk[] = {kOkButton};
+    static constexpr Button kOkCancel[] = {kOkButton, kCancelButton};
+    static constexpr Button kAbortRetryIgnore[] = {
+        {IDABORT, L"Abort"}, kRetryButton, {IDIGNORE, L"Ignore"}};
+    static constexpr Button kYesNoCancel[] = {kYesButton, kNoButton, kCancelButton};
+    static constexpr Button kYesNo[] = {kYesButton, kNoButton};
+    static constexpr Button kRetryCancel[] = {kRetryButton, kCancelButton};
+    static constexpr Button kCancelTryContinue[] = {
+        kCancelButton, {IDTRYAGAIN, L"TryAgain"}, {IDCONTINUE, L"Continue"}};
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
         return kOkCancel;
@@ -38,6 +53,17 @@ std::span<const int> buttonsOf(UINT type) {
     default:
         return kOk;
     }
+}
+
+/// The buttons as the transcript shows them: "Yes (6) or No (7)".
+std::wstring buttonList(std::span<const Button> buttons) {
+    std::wstring list;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == buttons.size() ? L" or " : L", ";
+        list += std::wstring(buttons[i].name) + L" (" + std::to_wstring(buttons[i].code) + L")";
+    }
+    return list;
 }
 
 // Only its address matters: the main window is a handle, never a window.
@@ -72,10 +98,20 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     const std::wstring body = text != nullptr ? text : L"";
     const wchar_t* ownerName =
         owner == nullptr ? L"no owner" : (owner == adsw_acadMainWnd() ? L"main window" : L"window");
-    showToUser(L"[message box \"" + title + L"\", flags " + std::to_wstring(type) + L", " +
-               ownerName + L"]\n" + body + L"\n");
+    const std::span<const Button> buttons = buttonsOf(type);
+    const std::wstring choices = buttonList(buttons);
+    // The buttons come first, so the box, its text and its answer stay
+    // together below them.
+    showToUser(L"[message box buttons: " + choices + L"]\n[message box \"" + title + L"\", flags " +
+               std::to_wstring(type) + L", " + ownerName + L"]\n" + body + L"\n");
+    std::vector<int> codes;
+    std::wstring names;
+    for (const Button& each : buttons) {
+        codes.push_back(each.code);
+        names += (names.empty() ? L"" : L" ") + std::wstring(each.name);
+    }
     const std::optional<int> button =
-        askUserInteger(L"message box \"" + title + L"\": " + body, buttonsOf(type));
+        askUserInteger(L"message box \"" + title + L"\" (" + choices + L"): " + body, codes, names);
     if (!button) {
         showToUser(L"[unanswered: 0]\n");
         return 0;

@@ -19,9 +19,11 @@ using ::testing::HasSubstr;
 
 using OmVxExceptionTest = ProductModulesTest;
 
-/// The report's message box in the transcript: caption, error icon, text.
+/// The report's message box in the transcript: its one button, caption,
+/// error icon, text.
 std::wstring reportBox(const std::wstring& caption, const std::wstring& text) {
-    return L"[message box \"" + caption + L"\", flags 16, no owner]\n" + text + L"\n[answer 1]\n";
+    return L"[message box buttons: OK (1)]\n[message box \"" + caption +
+           L"\", flags 16, no owner]\n" + text + L"\n[answer 1]\n";
 }
 
 TEST_F(OmVxExceptionTest, ReportShowsTheCodesTextUnderTheProductCaption) {

@@ -91,7 +91,9 @@ std::optional<std::vector<std::pair<double, double>>> askGroups() {
     }
 }
 
-std::optional<AcDbObjectId> askEntity(const ACHAR* prompt) {
+/// An entity of `type` picked at `prompt`; one of another type is refused
+/// with `refusal`, so a script stops at that answer.
+std::optional<AcDbObjectId> askEntity(const ACHAR* prompt, AcRxClass* type, const ACHAR* refusal) {
     ads_name name = {};
     ads_point picked = {};
     if (acedEntSel(prompt, name, picked) != RTNORM)
@@ -99,6 +101,12 @@ std::optional<AcDbObjectId> askEntity(const ACHAR* prompt) {
     AcDbObjectId id;
     if (acdbGetObjectId(id, name) != Acad::eOk)
         return std::nullopt;
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    if (entity.openStatus() != Acad::eOk || !entity->isKindOf(type)) {
+        acutPrintf(L"\n*%s*\n", refusal);
+        hostScriptedAnswers().refuseLast(refusal);
+        return std::nullopt;
+    }
     return id;
 }
 
@@ -132,8 +140,11 @@ Acad::ErrorStatus addRow(const OmRcBarReference& placement, const OmRcBarRowSett
 }
 
 void placeRowCommand() {
-    const std::optional<AcDbObjectId> placementId = askEntity(L"\nPlacement: ");
-    const std::optional<AcDbObjectId> pathId = placementId ? askEntity(L"\nPath: ") : std::nullopt;
+    const std::optional<AcDbObjectId> placementId =
+        askEntity(L"\nPlacement: ", OmRcBarReference::desc(), L"Not a bar placement");
+    const std::optional<AcDbObjectId> pathId =
+        placementId ? askEntity(L"\nPath: ", AcDbPolyline::desc(), L"Not a polyline")
+                    : std::nullopt;
     if (!pathId)
         return;
     // The path is asked for its length only; what is no polyline is

@@ -748,4 +748,144 @@ TEST(CadhostTest, TheDescriptionModulesCommandTakesOnlyABarCut) {
         << joined(run.lines);
 }
 
+/// Runs `script` as the file test.scr of a folder of its own.
+CadhostRun runScriptText(const std::string& script) {
+    TempFolder workingFolder;
+    std::ofstream(workingFolder.path() / "test.scr") << script;
+    return runCadhost(workingFolder.path(), {"test.scr"});
+}
+
+/// The handles of the lines "<className> filed as h:<handle>", in order.
+std::vector<std::string> handlesFiled(const CadhostRun& run, const std::string& className) {
+    std::vector<std::string> handles;
+    const std::regex filed("^" + className + " filed as (h:[0-9A-F]+)$");
+    for (const std::string& line : run.lines) {
+        std::smatch parts;
+        if (std::regex_match(line, parts, filed))
+            handles.push_back(parts[1]);
+    }
+    return handles;
+}
+
+/// A beam outline and a bar of 16 along its bottom, its axis at y 50 (its
+/// outline at 42 and 58), in millimetres; a path below it at y 20.
+constexpr const char* kBarScript = "SETVAR MEASUREMENT 1\n"
+                                   "OMRCUNITS 1000\n"
+                                   "PLINE 0,0 6000,0 6000,500 0,500 Close\n"
+                                   "OMRCBAR 16 1 50,50 5950,50 \"\"\n"
+                                   "OMRCPLACE 1 50,50 51,50\n"
+                                   "PLINE 1000,20 5000,20 \"\"\n";
+
+TEST(CadhostScripts, EachEntityACommandMakesIsNamedByTheHandleANextScriptPicks) {
+    const CadhostRun first = runScriptText(kBarScript);
+    ASSERT_EQ(first.status, 0) << joined(first.lines);
+    const std::vector<std::string> outlines = handlesFiled(first, "AcDbPolyline");
+    const std::vector<std::string> placements = handlesFiled(first, "OmRcBarReference");
+    ASSERT_EQ(outlines.size(), 2u) << joined(first.lines);
+    ASSERT_EQ(placements.size(), 1u) << joined(first.lines);
+    EXPECT_TRUE(appearInOrder(
+        first.lines, {"Command: PLINE", "AcDbPolyline filed as " + outlines[0], "Command: OMRCBAR",
+                      "Command: OMRCPLACE", "OmRcBarReference filed as " + placements[0]}))
+        << joined(first.lines);
+
+    // The handles are the drawing's own: the same script picks them next time.
+    const CadhostRun second =
+        runScriptText(std::string(kBarScript) + "MOVE [" + placements[0] + "] 0,0 0,100\nERASE [" +
+                      outlines[1] + "]\nERASE [" + placements[0] + "]\n");
+    ASSERT_EQ(second.status, 0) << joined(second.lines);
+    EXPECT_TRUE(appearInOrder(second.lines, {"Command: MOVE", "1 found", "Command: ERASE",
+                                             "1 found", "Command: ERASE", "1 found"}))
+        << joined(second.lines);
+    EXPECT_EQ(handlesFiled(second, "OmRcBarReference"), placements) << "a move makes nothing";
+}
+
+TEST(CadhostScripts, APointOnABarsAxisOrOutlinePicksTheBar) {
+    // The axis, then the outline on either side (the bar is 16 thick).
+    for (const char* point : {"3000,50", "3000,58", "3000,42"}) {
+        SCOPED_TRACE(point);
+        const CadhostRun run = runScriptText(std::string(kBarScript) + "OMRCROW " + point +
+                                             " 3000,20 0 0 0 0 0 2 100 \"\"\n");
+        ASSERT_EQ(run.status, 0) << joined(run.lines);
+        EXPECT_TRUE(appearInOrder(run.lines, {"Row of 3 bars, 3 shown, placed with status 0"}))
+            << joined(run.lines);
+    }
+}
+
+// An answer a prompt cannot take stops the script at its own line with the
+// prompt's message; the answers after it are never read as commands.
+TEST(CadhostScripts, AnAnswerAPromptCannotTakeStopsTheScriptAtItsLine) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::string diagnostic;
+    };
+    const Case cases[] = {
+        {"APointOnNothing", "OMRCROW\n3000,300\n3000,20 0 0 0 0 0 2 100 \"\"\n",
+         "cadhost: test.scr:8: nothing to pick at 3000,300 for \"Placement:\""},
+        {"APathForAPlacement", "OMRCROW\n3000,20\n3000,20 0 0 0 0 0 2 100 \"\"\n",
+         "cadhost: test.scr:8: Not a bar placement"},
+        {"AHandleOfNothing", "OMRCROW\nh:FFF\n3000,20 0 0 0 0 0 2 100 \"\"\n",
+         "cadhost: test.scr:8: nothing to pick at h:FFF for \"Placement:\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CadhostRun run = runScriptText(std::string(kBarScript) + c.lines);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(appearInOrder(run.lines, {c.diagnostic, "cadhost: drawing closed"}))
+            << joined(run.lines);
+        for (const std::string& line : run.lines)
+            EXPECT_EQ(line.find("unknown command"), std::string::npos) << line;
+    }
+}
+
+// A bar longer than the 12 m the concrete library allows asks whether it may
+// stand, in a message box of Yes and No.
+TEST(CadhostScripts, AMessageBoxTakesItsButtonsByWordOrByCode) {
+    struct Case {
+        const char* answer;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"Yes", "[answer 6]"}, {"no", "[answer 7]"}, {"N", "[answer 7]"}, {"6", "[answer 6]"}};
+    const std::string longBar = "SETVAR MEASUREMENT 1\nOMRCUNITS 1000\n"
+                                "OMRCBAR 16 1 0,0 13000,0 \"\"\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const CadhostRun run = runScriptText(longBar + c.answer + "\n");
+        ASSERT_EQ(run.status, 0) << joined(run.lines);
+        EXPECT_TRUE(
+            appearInOrder(run.lines, {"[message box buttons: Yes (6) or No (7)]",
+                                      "[message box \"OmRcBar\", flags 36, main window]", c.line}))
+            << joined(run.lines);
+    }
+    const CadhostRun refused = runScriptText(longBar + "Maybe\n");
+    EXPECT_EQ(refused.status, 1);
+    const std::string lines = joined(refused.lines);
+    EXPECT_NE(lines.find("cadhost: test.scr:4: \"Maybe\" is no answer to \"message box \"OmRcBar\" "
+                         "(Yes (6) or No (7)): "),
+              std::string::npos)
+        << lines;
+}
+
+// The README's account of the example session names, in backticks, the
+// commands each stage runs: every one of them is a command of the example.
+TEST(CadhostTest, EveryCommandTheReadmesStagesNameIsOneTheExampleRuns) {
+    const std::string readme = fileText(fs::path(OMRC_SOURCE_DIR) / "README.md");
+    const std::string example = fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr");
+    const size_t start = readme.find("\n## The example session");
+    ASSERT_NE(start, std::string::npos) << "the README has a section on the example";
+    const size_t end = readme.find("\n## ", start + 1);
+    const std::string stages = readme.substr(start, end - start);
+    const std::regex named("`([A-Z][A-Z_]*)( [^`]*)?`");
+    int commands = 0;
+    for (auto it = std::sregex_iterator(stages.begin(), stages.end(), named);
+         it != std::sregex_iterator(); ++it) {
+        const std::string command = (*it)[1];
+        const std::regex run("(^|\n)[ \t]*" + command + "([ \t\n]|$)");
+        EXPECT_TRUE(std::regex_search(example, run)) << command << " is not run by the example";
+        ++commands;
+    }
+    EXPECT_GT(commands, 10) << "the stages name their commands in backticks";
+}
+
 } // namespace

@@ -7,11 +7,14 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
+#include "host/db/AcDbText.h"
 #include "host/ed/ActiveViewport.h"
+#include "host/ed/EntityPicker.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/ResultBuffers.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"
+#include "host/gi/AcGiTextStyle.h"
 #include "tests/support/EditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +205,30 @@ TEST_F(EntitySelection, ThePointIsMeasuredAlongTheViewAndTheTopEntityWins) {
         acedSSFree(ss);
     }
     EXPECT_NE(under, top);
+}
+
+TEST_F(EntitySelection, AnyPointOfATextsBoxPicksIt) {
+    // "AB" of height 10 from (100, 100): two characters of the fixed metric.
+    const AcDbObjectId text =
+        appendToModelSpace(new AcDbText(AcGePoint3d(100, 100, 0), L"AB", AcDbObjectId(), 10.0));
+    const double width = 2 * AcGiTextStyle::kCharacterWidth * 10.0;
+    struct Case {
+        const char* name;
+        AcGePoint3d point;
+        bool picks;
+    };
+    const Case cases[] = {
+        {"Position", AcGePoint3d(100, 100, 0), true},
+        {"Middle", AcGePoint3d(100 + width / 2, 105, 0), true},
+        {"FarCorner", AcGePoint3d(100 + width, 110, 0), true},
+        {"PastTheEnd", AcGePoint3d(100 + width + 1, 105, 0), false},
+        {"Above", AcGePoint3d(105, 111, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<PickHit> hit = findEntityAt(c.point);
+        EXPECT_EQ(hit.has_value() && hit->id == text, c.picks);
+    }
 }
 
 TEST_F(EntitySelection, TheImpliedSelectionIsTheCurrentSelectionSet) {

@@ -156,7 +156,7 @@ TEST_F(AcRxDynamicLinkerTest, ApplicationsLoadByNameAsTheirModule) {
     AcRxDynamicLinker* linker = acrxDynamicLinker;
     EXPECT_TRUE(linker->loadApp(L"Unlocking", AcadApp::kOnLoadRequest, true));
     EXPECT_NE(GetModuleHandleW(L"Unlocking.arx"), nullptr);
-    for (const wchar_t* name : {L"OmShDrawingSetting", L"", L"..", L"../Unlocking", L"a\\b"})
+    for (const wchar_t* name : {L"NoSuchApplication", L"", L"..", L"../Unlocking", L"a\\b"})
         EXPECT_FALSE(linker->loadApp(name, AcadApp::kOnLoadRequest, true)) << name;
     EXPECT_FALSE(linker->loadApp(nullptr, AcadApp::kOnLoadRequest, true));
 

@@ -99,6 +99,9 @@ TEST_F(MessageBoxTest, ScriptAnswersWithOneOfTheBoxsButtons) {
         {MB_YESNO | MB_ICONQUESTION, {IDNO, IDYES}, IDNO, 1},
         {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {IDYES}, IDYES, 0},
         {MB_YESNOCANCEL, {IDCANCEL}, IDCANCEL, 0},
+        // A button taken by its word.
+        {MB_YESNO, {KeywordAnswer{L"No"}}, IDNO, 0},
+        {MB_OKCANCEL, {KeywordAnswer{L"Cancel"}}, IDCANCEL, 0},
         // Answers that are no button of the box, or of another kind, stay
         // in the queue and leave the box unanswered.
         {MB_YESNO, {IDOK}, 0, 1},
@@ -121,9 +124,11 @@ TEST_F(MessageBoxTest, TranscriptShowsEachBoxAndItsAnswer) {
     MessageBoxW(adsw_acadMainWnd(), L"Replace item 12?", L"Miradex", MB_YESNO | MB_ICONQUESTION);
     MessageBoxW(nullptr, L"Error 'invalid input' on line 12.\nFile 'a.cpp'", nullptr,
                 MB_ICONWARNING);
-    EXPECT_EQ(hostTranscript().text(), L"[message box \"Miradex\", flags 36, main window]\n"
+    EXPECT_EQ(hostTranscript().text(), L"[message box buttons: Yes (6) or No (7)]\n"
+                                       L"[message box \"Miradex\", flags 36, main window]\n"
                                        L"Replace item 12?\n"
                                        L"[answer 6]\n"
+                                       L"[message box buttons: OK (1)]\n"
                                        L"[message box \"Error\", flags 48, no owner]\n"
                                        L"Error 'invalid input' on line 12.\nFile 'a.cpp'\n"
                                        L"[unanswered: 0]\n");
