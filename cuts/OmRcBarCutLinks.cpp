@@ -14,7 +14,7 @@
 
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 
 #include <cwchar>
 

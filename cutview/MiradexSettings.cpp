@@ -25,7 +25,7 @@
 #include "host/db/AcDbRegAppTable.h"
 #include "host/db/AcDbText.h"
 #include "host/db/AcDbTextStyleTable.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ge/AcGeTol.h"
 #include "host/win/QuotedFormat.h"
 #include "host/win/WinUser.h"

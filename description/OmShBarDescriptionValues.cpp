@@ -30,7 +30,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTextStyleConversion.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include <algorithm>
 #include <climits>

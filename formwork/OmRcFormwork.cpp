@@ -12,7 +12,7 @@
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 
 #include <algorithm>
 #include <cmath>

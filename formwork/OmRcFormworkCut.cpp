@@ -9,7 +9,7 @@
 #include "cuts/OmRcBarCut.h"
 
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/AcGeTol.h"
 
 #include <cfloat>

@@ -12,7 +12,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbText.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/gi/AcGiSubEntityTraits.h"
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"

@@ -11,7 +11,7 @@
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "core/ProductSettings.h"
 
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/QuotedFormat.h"
 
 namespace {

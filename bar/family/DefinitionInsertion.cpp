@@ -23,7 +23,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTransactionManager.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/QuotedFormat.h"
 #include "host/win/WinUser.h"
 

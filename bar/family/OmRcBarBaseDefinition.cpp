@@ -24,7 +24,7 @@
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbHostApplicationServices.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/QuotedFormat.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"

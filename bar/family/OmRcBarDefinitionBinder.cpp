@@ -3,7 +3,7 @@
 
 #include "core/ClassRegistration.h"
 
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 
 OMRC_DEFINE_MEMBERS(OmRcBarDefinitionBinder)
 OMRC_DEFINE_REGISTRATION(OmRcBarDefinitionBinder, L"OmRcBarDefinition", 23, 6, 0, createObject,

@@ -10,7 +10,7 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/HostVariables.h"
 
 #include <cstdlib>

@@ -11,8 +11,8 @@
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
 #include "host/ge/AcGePlane.h"

@@ -15,8 +15,8 @@
 #include "core/ScalingAndRounding.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/LispSymbols.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/ge/AcGeCircArc3d.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 #include "core/PolylineSplitting.h"
 
 #include "host/db/AcDbDeepCloneFiler.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
 

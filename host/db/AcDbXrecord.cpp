@@ -3,7 +3,7 @@
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/rx/AcRxClass.h"
 
 #include <cstdlib>

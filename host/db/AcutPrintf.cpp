@@ -1,7 +1,8 @@
-// acutPrintf writes to the transcript through the safe formatter.
-#include "host/ed/AcutPrintf.h"
+// acutPrintf writes to the transcript through the safe formatter, by the
+// hook the editor layer sets (the transcript is the editor's).
+#include "host/db/AcutPrintf.h"
 
-#include "host/ed/Transcript.h"
+#include "host/win/UserHooks.h"
 
 int acutPrintfArgs(const ACHAR* format, std::span<const FormatArg> args) {
     if (format == nullptr)
@@ -9,13 +10,13 @@ int acutPrintfArgs(const ACHAR* format, std::span<const FormatArg> args) {
     const std::optional<std::wstring> text = formatQuotedArgs(format, args);
     if (!text)
         return RTERROR;
-    hostTranscript().append(*text);
+    showToUser(*text);
     return RTNORM;
 }
 
 int acedPrompt(const ACHAR* text) {
     if (text == nullptr)
         return RTERROR;
-    hostTranscript().append(text);
+    showToUser(text);
     return RTNORM;
 }

@@ -1,5 +1,5 @@
 // Result buffers live in the C heap, as the modules free their texts with free().
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include "host/db/AcDbDxfFiler.h"
 #include "host/win/WinCrt.h"

@@ -27,7 +27,7 @@
 #include "host/db/AcDbDictionaryIterator.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"

@@ -12,9 +12,9 @@
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"

@@ -1,6 +1,6 @@
 // The stand-in dialogs' one frame: the transcript shows them, the script
 // answers them.
-#include "host/standins/dialogs/ScriptDialog.h"
+#include "standins/dialogs/ScriptDialog.h"
 
 #include "host/win/UserHooks.h"
 

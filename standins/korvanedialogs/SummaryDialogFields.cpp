@@ -1,5 +1,5 @@
 // The summary records' fields offered to the script.
-#include "host/standins/korvanedialogs/SummaryDialogFields.h"
+#include "standins/korvanedialogs/SummaryDialogFields.h"
 
 #include "core/VxDataItemingBar.h"
 #include "host/ge/AcGeMatrix3d.h"

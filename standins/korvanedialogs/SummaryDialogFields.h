@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/rx/Adesk.h"
-#include "host/standins/dialogs/ScriptDialog.h"
+#include "standins/dialogs/ScriptDialog.h"
 
 class AcGeMatrix3d;
 struct OpeningParameters;

@@ -7,11 +7,11 @@
 #include "core/BoundedText.h"
 #include "host/db/AcDbObject.h"
 #include "host/ed/ScriptedAnswers.h"
-#include "host/standins/dialogs/ScriptDialog.h"
-#include "host/standins/korvanedialogs/SummaryDialogFields.h"
 #include "host/win/UserHooks.h"
 #include "host/win/WinTypes.h"
 #include "modules/korvane/KorvaneDialogs.h"
+#include "standins/dialogs/ScriptDialog.h"
+#include "standins/korvanedialogs/SummaryDialogFields.h"
 #include "summary/SummaryParameters.h"
 
 #include <algorithm>

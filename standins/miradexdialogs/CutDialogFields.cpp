@@ -1,5 +1,5 @@
 // The cut view settings' fields offered to the script.
-#include "host/standins/miradexdialogs/CutDialogFields.h"
+#include "standins/miradexdialogs/CutDialogFields.h"
 
 #include "cutview/CutViewSettings.h"
 

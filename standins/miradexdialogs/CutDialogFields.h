@@ -2,7 +2,7 @@
 // to the script, by member name.
 #pragma once
 
-#include "host/standins/dialogs/ScriptDialog.h"
+#include "standins/dialogs/ScriptDialog.h"
 
 struct CutViewSettings;
 

@@ -9,13 +9,13 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/rx/AdsDefs.h"
-#include "host/standins/dialogs/ScriptDialog.h"
-#include "host/standins/miradexdialogs/CutDialogFields.h"
 #include "host/win/UserHooks.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinTypes.h"
 #include "modules/miradex/CutDialogCallbacks.h"
 #include "modules/miradex/CutDialogLibrary.h"
+#include "standins/dialogs/ScriptDialog.h"
+#include "standins/miradexdialogs/CutDialogFields.h"
 
 #include <cstddef>
 #include <optional>

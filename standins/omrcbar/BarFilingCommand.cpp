@@ -1,5 +1,5 @@
 // The bar module's filing commands: their prompts and the filing.
-#include "host/standins/omrcbar/BarFilingCommand.h"
+#include "standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
@@ -9,9 +9,9 @@
 #include "core/ProductSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxDataBar.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ge/AcGeMatrix3d.h"
 

@@ -7,8 +7,8 @@
 #include "bar/BarModuleClasses.h"
 #include "core/ModuleClassSet.h"
 #include "host/rx/AcRxEntryPoint.h"
-#include "host/standins/omrcbar/BarFilingCommand.h"
 #include "host/win/WinTypes.h"
+#include "standins/omrcbar/BarFilingCommand.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The bar module's placing command and its drawing-unit and scale commands.
-#include "host/standins/omrcbar/BarFilingCommand.h"
+#include "standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
@@ -11,10 +11,10 @@
 #include "core/UnitsAndInputs.h"
 #include "formwork/OmRcFormwork.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/win/WinModule.h"
 

@@ -1,16 +1,16 @@
 // The bar module's row command: a row of a picked placement's bar along a
 // picked polyline, with the offsets, groups, mode (a fixed angle before it)
 // and hiding answered.
-#include "host/standins/omrcbar/BarFilingCommand.h"
+#include "standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/rows/OmRcBarRowReference.h"
 #include "core/DatabaseUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
 
 #include <cmath>

@@ -2,17 +2,17 @@
 // in its place, its guide curves set from picked polylines (each with the
 // segment of the bar shape and the side it guides) or built from its bars,
 // and its variants rebuilt.
-#include "host/standins/omrcbar/BarFilingCommand.h"
+#include "standins/omrcbar/BarFilingCommand.h"
 
 #include "bar/rows/OmRcBarRowVarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/PolylineUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 
 #include <memory>
 #include <optional>

@@ -10,12 +10,12 @@
 // figure.
 #include "core/DictionaryUtilities.h"
 #include "core/ProductMessageBox.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
-#include "host/standins/omrcbar/BarFilingCommand.h"
 #include "host/win/WinModule.h"
+#include "standins/omrcbar/BarFilingCommand.h"
 
 #include <array>
 #include <optional>

@@ -5,10 +5,10 @@
 #include "bar/family/LMItemsList.h"
 #include "bar/family/ProductModuleCalls.h"
 #include "core/ErrorReports.h"
-#include "host/standins/dialogs/ScriptDialog.h"
 #include "host/win/QuotedFormat.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
+#include "standins/dialogs/ScriptDialog.h"
 
 #include <initializer_list>
 #include <optional>

@@ -1,8 +1,8 @@
 // The formwork module's cut-view command.
-#include "host/standins/formwork/CutViewCommand.h"
+#include "standins/omrcformwork/CutViewCommand.h"
 
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinModule.h"
 

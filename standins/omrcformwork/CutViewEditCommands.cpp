@@ -1,14 +1,14 @@
 // The formwork module's cut-view editing commands.
-#include "host/standins/formwork/CutViewEditCommands.h"
+#include "standins/omrcformwork/CutViewEditCommands.h"
 
 #include "cutview/Miradex.h"
-#include "host/standins/formwork/FormworkCutCommand.h"
 #include "modules/miradex/CutViewVisibility.h"
 #include "modules/miradex/EditCutView.h"
+#include "standins/omrcformwork/FormworkCutCommand.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/win/WinModule.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The formwork module's cut command: its prompts and the cut it makes.
-#include "host/standins/formwork/FormworkCutCommand.h"
+#include "standins/omrcformwork/FormworkCutCommand.h"
 
 #include "core/DatabaseUtilities.h"
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbCurve.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The formwork module's element commands.
-#include "host/standins/formwork/FormworkElementCommands.h"
+#include "standins/omrcformwork/FormworkElementCommands.h"
 
 #include "core/DatabaseUtilities.h"
 #include "core/DllArray.h"
@@ -8,12 +8,12 @@
 #include "formwork/FormworkNames.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
-#include "host/standins/formwork/FormworkCutCommand.h"
+#include "standins/omrcformwork/FormworkCutCommand.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/win/WinModule.h"
 
 #include <cwchar>

@@ -10,11 +10,11 @@
 #include "core/ProductSettings.h"
 #include "formwork/FormworkClasses.h"
 #include "host/rx/AcRxEntryPoint.h"
-#include "host/standins/formwork/CutViewCommand.h"
-#include "host/standins/formwork/CutViewEditCommands.h"
-#include "host/standins/formwork/FormworkCutCommand.h"
-#include "host/standins/formwork/FormworkElementCommands.h"
 #include "host/win/WinTypes.h"
+#include "standins/omrcformwork/CutViewCommand.h"
+#include "standins/omrcformwork/CutViewEditCommands.h"
+#include "standins/omrcformwork/FormworkCutCommand.h"
+#include "standins/omrcformwork/FormworkElementCommands.h"
 
 #include <type_traits>
 

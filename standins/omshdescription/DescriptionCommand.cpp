@@ -1,6 +1,6 @@
 // The description module's bar description command: its prompts and the
 // description it makes.
-#include "host/standins/description/DescriptionCommand.h"
+#include "standins/omshdescription/DescriptionCommand.h"
 
 #include "core/DatabaseUtilities.h"
 #include "core/ProductSettings.h"
@@ -8,10 +8,10 @@
 #include "description/OmShBarDescription.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 
 #include <memory>
 

@@ -8,8 +8,8 @@
 #include "core/ModuleClassSet.h"
 #include "description/DescriptionClasses.h"
 #include "host/rx/AcRxEntryPoint.h"
-#include "host/standins/description/DescriptionCommand.h"
 #include "host/win/WinTypes.h"
+#include "standins/omshdescription/DescriptionCommand.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "core/ValueTexts.h"
-#include "host/standins/vxbase/DrawingUnits.h"
 #include "host/win/WinTypes.h"
+#include "standins/omvxbase/DrawingUnits.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -1,13 +1,13 @@
 // The drawing's unit settings, an Xrecord under "VX_UNIT_SETTINGS" in the
 // named-object dictionary: group 40 the drawing units per metre, group 41
 // the drawing scale.
-#include "host/standins/vxbase/DrawingUnits.h"
+#include "standins/omvxbase/DrawingUnits.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbXrecord.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 namespace {
 

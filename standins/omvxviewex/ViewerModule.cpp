@@ -3,7 +3,7 @@
 // how many values came with them, the three axes and the mode) to the
 // transcript, and answers 1.
 #include "host/db/AcDbObjectId.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/AcArray.h"
 #include "host/win/WinTypes.h"

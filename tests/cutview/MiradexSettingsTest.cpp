@@ -16,7 +16,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbText.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include <gtest/gtest.h>
 

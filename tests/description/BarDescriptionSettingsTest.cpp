@@ -14,7 +14,7 @@
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include <gtest/gtest.h>
 

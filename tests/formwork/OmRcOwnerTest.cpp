@@ -16,7 +16,7 @@
 #include "host/db/AcDbSolid.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/Transcript.h"
 #include "host/gi/RecordingDraw.h"
 

@@ -8,8 +8,8 @@
 // which the module hands to the summary module, makes the summary of a typed
 // filed item under its own command name.
 #include "tests/host/app/ScriptSession.h"
-#include "tests/host/standins/ExtractedSummaries.h"
 #include "tests/host/win/TempFolder.h"
+#include "tests/standins/ExtractedSummaries.h"
 
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"

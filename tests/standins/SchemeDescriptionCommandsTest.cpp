@@ -3,7 +3,7 @@
 // hides the segment texts picked on the summary, OMRCOBLIQUEDESC sets and
 // removes the directions of its oblique labels.
 #include "tests/host/app/ScriptSession.h"
-#include "tests/host/standins/ExtractedSummaries.h"
+#include "tests/standins/ExtractedSummaries.h"
 
 #include "host/db/AcDbEntity.h"
 #include "host/ed/Transcript.h"

@@ -2,7 +2,7 @@
 // entries, buttons whose callbacks take their own answers, the answer; a
 // token the dialog cannot take stops it, an unanswered dialog answers 0, and
 // a modeless dialog takes its buttons at the prompts of a running command.
-#include "host/standins/dialogs/ScriptDialog.h"
+#include "standins/dialogs/ScriptDialog.h"
 
 #include "tests/host/app/ScriptSession.h"
 

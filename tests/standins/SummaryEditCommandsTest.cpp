@@ -4,7 +4,7 @@
 // through the opening dialog, OMRCSUMMARYALIGN lines the selected summaries'
 // descriptions up.
 #include "tests/host/app/ScriptSession.h"
-#include "tests/host/standins/ExtractedSummaries.h"
+#include "tests/standins/ExtractedSummaries.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"

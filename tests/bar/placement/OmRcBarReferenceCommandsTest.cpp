@@ -9,7 +9,7 @@
 #include "core/ProductRelease.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
-#include "host/standins/omrcbar/BarFilingCommand.h"
+#include "standins/omrcbar/BarFilingCommand.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/ed/AcEdCommandStack.h"

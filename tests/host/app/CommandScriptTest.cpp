@@ -11,10 +11,10 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/HostVariables.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/DxfMemoryFiler.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
 

@@ -12,7 +12,7 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbXrecord.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/win/ModuleTestHook.h"
 #include "summary/SummaryParameters.h"
 #include "tests/core/InProcessBaseModule.h"
