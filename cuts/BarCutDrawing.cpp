@@ -11,7 +11,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/ArcGeometry.h"
 #include "core/OmRcDrawContext.h"
 #include "core/UnitsAndInputs.h"

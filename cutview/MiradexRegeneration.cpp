@@ -12,9 +12,9 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/LayerUtilities.h"

@@ -2,7 +2,7 @@
 #include "description/DescriptionTemplate.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCut.h"

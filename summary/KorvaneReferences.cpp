@@ -5,8 +5,8 @@
 #include "summary/Korvane.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
 #include "formwork/OmRcFormwork.h"

@@ -1,5 +1,5 @@
 // The filing forms of a segment's dimensioning record.
-#include "bar/family/OmRcBarSegmentLengths.h"
+#include "bar/definition/OmRcBarSegmentLengths.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"

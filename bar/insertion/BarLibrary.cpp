@@ -1,18 +1,18 @@
 // The bar library's chain geometry, factories, yard step for reshaped bars,
 // settings defaults, code tables and vector helpers.
-#include "bar/family/BarLibrary.h"
+#include "bar/insertion/BarLibrary.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertex.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/DefinitionInsertion.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinition.h"
-#include "bar/family/OmRcBarYardDefinitionBinder.h"
-#include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/insertion/DefinitionInsertion.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
 

@@ -1,13 +1,13 @@
 // The insertion workflow: booking passes, the clash dialogs, the messages and
 // the final state of the new definition.
-#include "bar/family/DefinitionInsertion.h"
+#include "bar/insertion/DefinitionInsertion.h"
 
 #include "bar/definition/ConflictQuestion.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/GlobalStruct.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/ProductModuleCalls.h"
+#include "bar/insertion/GlobalStruct.h"
+#include "bar/insertion/ProductModuleCalls.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/DictionaryUtilities.h"
 #include "core/OmRcException.h"
 #include "core/ProductMessageBox.h"

@@ -1,7 +1,7 @@
 // The module's one bar insertion state.
-#include "bar/family/GlobalStruct.h"
+#include "bar/insertion/GlobalStruct.h"
 
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/DllArray.h"
 #include "core/ModuleObjects.h"
 

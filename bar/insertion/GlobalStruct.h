@@ -1,7 +1,7 @@
 // The bar insertion workflow's module-wide state.
 #pragma once
 
-#include "bar/family/VxSStrings.h"
+#include "bar/insertion/VxSStrings.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"

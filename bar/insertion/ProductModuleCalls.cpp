@@ -1,6 +1,6 @@
 // The calls into other product modules, each through one frame: load, find,
 // call, free.
-#include "bar/family/ProductModuleCalls.h"
+#include "bar/insertion/ProductModuleCalls.h"
 
 #include "core/ErrorReports.h"
 #include "host/win/WinModule.h"

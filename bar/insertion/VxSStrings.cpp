@@ -1,5 +1,5 @@
 // The string list's buffer and cursor.
-#include "bar/family/VxSStrings.h"
+#include "bar/insertion/VxSStrings.h"
 
 #include <cstdlib>
 #include <cwchar>

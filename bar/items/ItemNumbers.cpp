@@ -1,5 +1,5 @@
 // Item numbers read from item texts.
-#include "bar/family/ItemNumbers.h"
+#include "bar/items/ItemNumbers.h"
 
 #include <climits>
 #include <cwctype>

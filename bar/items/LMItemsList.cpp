@@ -1,5 +1,5 @@
 // The candidate list's nodes.
-#include "bar/family/LMItemsList.h"
+#include "bar/items/LMItemsList.h"
 
 LMItemsList* LMItemsList::append(Adesk::Int32 itemNumber, double diameter, double length,
                                  const ACHAR* text, const ACHAR* memberText) {

@@ -1,5 +1,5 @@
 // The item number register object: registration and its two saved forms.
-#include "bar/family/OmRcBarItemsDef.h"
+#include "bar/items/OmRcBarItemsDef.h"
 
 #include "core/ClassRegistration.h"
 #include "core/ReadFailure.h"

@@ -1,6 +1,6 @@
 // The yard register object's class; its data and records are the plain
 // register's.
-#include "bar/family/OmRcBarYardItemsDef.h"
+#include "bar/items/OmRcBarYardItemsDef.h"
 
 #include "core/ClassRegistration.h"
 

@@ -1,7 +1,7 @@
 // The register of the item numbers booked in a drawing's yard dictionary.
 #pragma once
 
-#include "bar/family/OmRcBarItemsDef.h"
+#include "bar/items/OmRcBarItemsDef.h"
 
 /// The object "ITEMSYARD" of "OMRC_YARD_DICT": the plain register's list and
 /// records under a class of its own, so that the yard numbers are never taken

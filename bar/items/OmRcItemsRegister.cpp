@@ -1,12 +1,12 @@
 // The item number registers: finding or making the bar and yard dictionaries
 // and their register objects, the list operations, the searches for free
 // numbers, filing a definition under its number, and repair.
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/ItemNumbers.h"
-#include "bar/family/OmRcBarItemsDef.h"
-#include "bar/family/OmRcBarYardItemsDef.h"
+#include "bar/items/ItemNumbers.h"
+#include "bar/items/OmRcBarItemsDef.h"
+#include "bar/items/OmRcBarYardItemsDef.h"
 #include "core/DictionaryUtilities.h"
 #include "core/OmRcException.h"
 

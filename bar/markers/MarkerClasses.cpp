@@ -1,8 +1,8 @@
 // The marker entities' registration.
-#include "bar/family/MarkerClasses.h"
+#include "bar/markers/MarkerClasses.h"
 
-#include "bar/family/OmCbArrow.h"
-#include "bar/family/OmCbCross.h"
+#include "bar/markers/OmCbArrow.h"
+#include "bar/markers/OmCbCross.h"
 
 void registerMarkerClasses() {
     OmCbArrow::rxInit();

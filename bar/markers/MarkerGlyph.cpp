@@ -1,5 +1,5 @@
 // The markers' shared glyph drawing.
-#include "bar/family/MarkerGlyph.h"
+#include "bar/markers/MarkerGlyph.h"
 
 #include "host/ed/HostVariables.h"
 #include "host/gi/AcGiFaceData.h"

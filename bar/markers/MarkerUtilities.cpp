@@ -1,8 +1,8 @@
 // Marker entities in model space.
-#include "bar/family/MarkerUtilities.h"
+#include "bar/markers/MarkerUtilities.h"
 
-#include "bar/family/OmCbArrow.h"
-#include "bar/family/OmCbCross.h"
+#include "bar/markers/OmCbArrow.h"
+#include "bar/markers/OmCbCross.h"
 #include "core/DatabaseUtilities.h"
 
 #include "host/db/AcDbObjectPointer.h"

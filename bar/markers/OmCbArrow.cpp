@@ -1,7 +1,7 @@
 // The arrow marker: its class, construction, edits and glyph.
-#include "bar/family/OmCbArrow.h"
+#include "bar/markers/OmCbArrow.h"
 
-#include "bar/family/MarkerGlyph.h"
+#include "bar/markers/MarkerGlyph.h"
 #include "core/ClassRegistration.h"
 #include "core/SharedConstants.h"
 #include "host/ge/AcGeMatrix3d.h"

@@ -1,7 +1,7 @@
 // The cross marker: its class, construction, glyph and object snap.
-#include "bar/family/OmCbCross.h"
+#include "bar/markers/OmCbCross.h"
 
-#include "bar/family/MarkerGlyph.h"
+#include "bar/markers/MarkerGlyph.h"
 #include "core/ClassRegistration.h"
 #include "core/SharedConstants.h"
 #include "host/ge/AcGeMatrix3d.h"

@@ -3,8 +3,8 @@
 #include "bar/placement/OmRcBarReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/ClassRegistration.h"
 #include "core/PlacementLinks.h"
 #include "core/PolylineUtilities.h"

@@ -6,7 +6,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/MarkerUtilities.h"
+#include "bar/markers/MarkerUtilities.h"
 #include "core/ScalingAndRounding.h"
 #include "formwork/OmRcFormworkCut.h"
 

@@ -10,8 +10,8 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/ErrorReports.h"
 
 #include "host/db/AcDbObjectPointer.h"

@@ -1,18 +1,18 @@
 // The bar family's registration, parents before their children.
-#include "bar/family/BarFamilyClasses.h"
+#include "bar/subclasses/BarFamilyClasses.h"
 
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
-#include "bar/family/OmRcBarItemsDef.h"
-#include "bar/family/OmRcBarYardDefinition.h"
-#include "bar/family/OmRcBarYardDefinitionBinder.h"
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/OmRcBarYardDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinitionSpring.h"
-#include "bar/family/OmRcBarYardItemsDef.h"
+#include "bar/items/OmRcBarItemsDef.h"
+#include "bar/items/OmRcBarYardItemsDef.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
 
 void registerBarFamilyClasses(AppNameChangeFuncPtr appNameChange) {
     OmRcBarItemsDef::rxInit(appNameChange);

@@ -1,15 +1,15 @@
 // The base definition: its class, constructors, records in both formats, its
 // links with the yard definitions and its totals over the formworks.
-#include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OpenForCounting.h"
 #include "bar/definition/SpaceEntityIterator.h"
-#include "bar/family/OmRcBarYardDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
-#include "bar/family/ProductModuleCalls.h"
+#include "bar/insertion/ProductModuleCalls.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/ClassRegistration.h"
 #include "core/ErrorReports.h"
 #include "core/OmRcException.h"

@@ -1,5 +1,5 @@
 // The binder bar definition's class and its listing line.
-#include "bar/family/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
 
 #include "core/ClassRegistration.h"
 

@@ -1,9 +1,9 @@
 // The ring bar definition: its class, its edits and the ring members it
 // instantiates for itself.
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 
-#include "bar/family/OmRcBarDefinitionSpring.h"
-#include "bar/family/RingShapeMembers.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/RingShapeMembers.h"
 #include "core/ClassRegistration.h"
 
 template class RingShape<OmRcBarDefinitionRing, OmRcBarDefinition>;

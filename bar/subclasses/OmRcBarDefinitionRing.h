@@ -1,7 +1,7 @@
 // The ring bar definition: a bar bent on a circle.
 #pragma once
 
-#include "bar/family/RingShape.h"
+#include "bar/subclasses/RingShape.h"
 
 /// A ring: a bar bent on a circle, a closed hoop or an arc, filed under its
 /// item in "OMRC_BAR_DICT". Its kind test is true for spring definitions

@@ -1,8 +1,8 @@
 // The spatial bar definition: its class, list text, segment lengths and
 // wire model.
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 
-#include "bar/family/SpatialWireModel.h"
+#include "bar/subclasses/SpatialWireModel.h"
 #include "core/ClassRegistration.h"
 
 OMRC_DEFINE_MEMBERS(OmRcBarDefinitionSpatial)

@@ -1,8 +1,8 @@
 // The spring (helical) bar definition: its class, its edits and the spring
 // members it instantiates for itself.
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 
-#include "bar/family/SpringSectionsMembers.h"
+#include "bar/subclasses/SpringSectionsMembers.h"
 #include "core/ClassRegistration.h"
 
 template class SpringSections<OmRcBarDefinitionSpring, OmRcBarDefinitionRing>;

@@ -1,8 +1,8 @@
 // The spring (helical) bar definition.
 #pragma once
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/SpringSections.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/SpringSections.h"
 
 /// A spring: a ring wound as a helix, filed under its item in
 /// "OMRC_BAR_DICT". Callers that choose by kind test it before the ring. Its

@@ -1,10 +1,10 @@
 // The yard definition: its class, its record in both formats and its own
 // slots.
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/ClassRegistration.h"
 #include "core/PositionalDxf.h"
 

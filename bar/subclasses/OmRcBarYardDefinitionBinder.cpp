@@ -1,7 +1,7 @@
 // The yard binder's class and its listing line.
-#include "bar/family/OmRcBarYardDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
 
-#include "bar/family/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
 #include "core/ClassRegistration.h"
 
 OMRC_DEFINE_MEMBERS(OmRcBarYardDefinitionBinder)

@@ -1,7 +1,7 @@
 // The binder of the yard list.
 #pragma once
 
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 
 /// A yard definition whose class marks it as a binder. It adds no data; it
 /// lists its own data as a binder rather than its base definition's.

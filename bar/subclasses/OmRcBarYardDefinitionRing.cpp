@@ -1,9 +1,9 @@
 // The yard ring definition: its class, its edits and the ring members it
 // instantiates for itself.
-#include "bar/family/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
 
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/RingShapeMembers.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/RingShapeMembers.h"
 #include "core/ClassRegistration.h"
 
 #include "host/db/AcDbDatabase.h"

@@ -1,7 +1,7 @@
 // The yard ring definition: a ring bar of the yard list.
 #pragma once
 
-#include "bar/family/RingShape.h"
+#include "bar/subclasses/RingShape.h"
 
 /// A ring kept for the yard list: a yard definition, filed in
 /// "OMRC_YARD_DICT", with the ring's members, shape and record (without the

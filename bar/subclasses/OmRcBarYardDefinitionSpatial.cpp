@@ -1,8 +1,8 @@
 // The spatial yard definition: its class, list text, segment lengths and
 // wire model.
-#include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 
-#include "bar/family/SpatialWireModel.h"
+#include "bar/subclasses/SpatialWireModel.h"
 #include "core/ClassRegistration.h"
 
 OMRC_DEFINE_MEMBERS(OmRcBarYardDefinitionSpatial)

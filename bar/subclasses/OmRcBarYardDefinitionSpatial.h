@@ -1,7 +1,7 @@
 // The spatial yard definition.
 #pragma once
 
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 
 class AcGiCommonDraw;
 

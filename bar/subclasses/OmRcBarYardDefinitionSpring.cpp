@@ -1,8 +1,8 @@
 // The yard spring definition: its class, its edits and the spring members it
 // instantiates for itself.
-#include "bar/family/OmRcBarYardDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
 
-#include "bar/family/SpringSectionsMembers.h"
+#include "bar/subclasses/SpringSectionsMembers.h"
 #include "core/ClassRegistration.h"
 
 template class SpringSections<OmRcBarYardDefinitionSpring, OmRcBarYardDefinitionRing>;

@@ -1,8 +1,8 @@
 // The yard spring definition: a spring bar of the yard list.
 #pragma once
 
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/SpringSections.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/SpringSections.h"
 
 /// A spring kept for the yard list, over the yard ring. The host knows it as
 /// a yard definition directly: its kind test is false for the yard ring and

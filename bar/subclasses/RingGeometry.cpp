@@ -1,10 +1,10 @@
 // The circle, the helix, their tube sections, lengths, rounding and limits.
-#include "bar/family/RingGeometry.h"
+#include "bar/subclasses/RingGeometry.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/ProductSettings.h"
 
 #include "host/ge/AcGeLine3d.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 
 #include <functional>
 #include <type_traits>

@@ -2,8 +2,8 @@
 // which instantiates them for its own class.
 #pragma once
 
-#include "bar/family/RingGeometry.h"
-#include "bar/family/RingShape.h"
+#include "bar/subclasses/RingGeometry.h"
+#include "bar/subclasses/RingShape.h"
 
 #include "core/PositionalDxf.h"
 

@@ -1,5 +1,5 @@
 // The wire model and the list text of spatial definitions.
-#include "bar/family/SpatialWireModel.h"
+#include "bar/subclasses/SpatialWireModel.h"
 
 #include "bar/definition/JointSection.h"
 #include "bar/definition/OmRcBarDefinition.h"

@@ -2,8 +2,8 @@
 // each of which instantiates them for its own class.
 #pragma once
 
-#include "bar/family/RingGeometry.h"
-#include "bar/family/SpringSections.h"
+#include "bar/subclasses/RingGeometry.h"
+#include "bar/subclasses/SpringSections.h"
 
 #include "core/PositionalDxf.h"
 

@@ -11,9 +11,9 @@
 #include "modules/korvane/SummarySettings.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"

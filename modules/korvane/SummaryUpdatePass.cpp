@@ -7,8 +7,8 @@
 #include "modules/korvane/SummaryReactors.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "formwork/OmRcFormwork.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneCut.h"

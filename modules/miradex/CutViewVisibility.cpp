@@ -4,7 +4,7 @@
 #include "modules/miradex/CutViewVisibility.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"

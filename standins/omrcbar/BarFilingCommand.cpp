@@ -3,9 +3,9 @@
 
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/BarLibrary.h"
-#include "bar/family/DefinitionInsertion.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/insertion/BarLibrary.h"
+#include "bar/insertion/DefinitionInsertion.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/ProductSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxDataBar.h"

@@ -1,6 +1,6 @@
 // The bar module's item numbering export.
-#include "bar/family/OmRcItemsRegister.h"
-#include "bar/family/ProductModuleCalls.h"
+#include "bar/insertion/ProductModuleCalls.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "host/win/WinTypes.h"
 
 #include <type_traits>

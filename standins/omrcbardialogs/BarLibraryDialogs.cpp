@@ -2,8 +2,8 @@
 // numbered text of "OmRcConcrete.vxr"; the clash, position and equal-shape
 // dialogs write what they show to the transcript and take their answer from
 // the script, as a message box does.
-#include "bar/family/LMItemsList.h"
-#include "bar/family/ProductModuleCalls.h"
+#include "bar/insertion/ProductModuleCalls.h"
+#include "bar/items/LMItemsList.h"
 #include "core/ErrorReports.h"
 #include "host/win/QuotedFormat.h"
 #include "host/win/WinModule.h"

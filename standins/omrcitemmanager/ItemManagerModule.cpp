@@ -1,6 +1,6 @@
 // The item manager module, as far as the system calls it: renaming an item.
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/ProductModuleCalls.h"
+#include "bar/insertion/ProductModuleCalls.h"
 #include "core/DictionaryUtilities.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/win/WinTypes.h"

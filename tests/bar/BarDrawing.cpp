@@ -2,9 +2,9 @@
 #include "tests/bar/BarDrawing.h"
 
 #include "bar/definition/BarDefinitionClasses.h"
-#include "bar/family/BarFamilyClasses.h"
 #include "bar/placement/BarPlacementClasses.h"
 #include "bar/rows/BarRowClasses.h"
+#include "bar/subclasses/BarFamilyClasses.h"
 #include "core/CoreClasses.h"
 
 #include "host/db/AcDbHostApplicationServices.h"

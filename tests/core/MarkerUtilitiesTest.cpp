@@ -1,8 +1,8 @@
 // Arrow and cross markers in model space, and their erasure.
-#include "bar/family/MarkerUtilities.h"
+#include "bar/markers/MarkerUtilities.h"
 
-#include "bar/family/OmCbArrow.h"
-#include "bar/family/OmCbCross.h"
+#include "bar/markers/OmCbArrow.h"
+#include "bar/markers/OmCbCross.h"
 #include "core/SharedConstants.h"
 #include "tests/core/UtilityFixture.h"
 

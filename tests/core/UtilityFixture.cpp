@@ -3,7 +3,7 @@
 
 #include "bar/definition/BarDefinitionClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/MarkerClasses.h"
+#include "bar/markers/MarkerClasses.h"
 #include "bar/placement/BarPlacementClasses.h"
 #include "core/CoreClasses.h"
 #include "cutview/CutViewClasses.h"

@@ -4,7 +4,7 @@
 // their drawn geometry already in the drawing (draw size 1).
 #include "cuts/OmRcBarCut.h"
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 
 #include "core/OmRcDrawContext.h"
 #include "cutview/Miradex.h"

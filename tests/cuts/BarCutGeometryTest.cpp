@@ -5,8 +5,8 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/host/ge/GeExpect.h"
 

@@ -5,8 +5,8 @@
 #include "tests/cuts/CutDrawing.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "cuts/OmRcBarCutRing.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/Miradex.h"

@@ -3,7 +3,7 @@
 // vectors, the anchor that places the drawn view, and the numbered texts.
 #include "tests/cuts/CutDrawing.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "cuts/OmRcBarCutRing.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/CutViewClasses.h"

@@ -2,8 +2,8 @@
 // grips, transform, explode and both saved forms.
 #include "summary/KorvaneRing.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/summary/DxfGroups.h"
 #include "tests/summary/SummaryBaseModule.h"

@@ -3,8 +3,8 @@
 // forms, streams with counts they cannot hold and drawing files included.
 #include "summary/KorvaneSpring.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/VxDataConcrete.h"
 #include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/summary/DxfGroups.h"

@@ -1,7 +1,7 @@
 // The users of a bar definition for the tests.
 #include "tests/bar/definition/BarUsers.h"
 
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/BarCutClasses.h"
 #include "cuts/OmRcBarCut.h"

@@ -4,8 +4,8 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/OmRcEntity.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"

@@ -3,8 +3,8 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/ConflictQuestion.h"
-#include "bar/family/OmRcBarItemsDef.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcBarItemsDef.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarShapeBuilders.h"

@@ -5,7 +5,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/DictionaryUtilities.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"

@@ -2,8 +2,8 @@
 // each is measured along, and the lengths along and across it per variant.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarSegmentLengths.h"
+#include "bar/definition/OmRcBarSegmentLengths.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
 

@@ -5,8 +5,8 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/DictionaryUtilities.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"

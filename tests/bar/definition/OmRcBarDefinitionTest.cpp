@@ -3,7 +3,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/SpaceEntityIterator.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/OmRcException.h"
 #include "core/VxDataBar.h"
 #include "tests/bar/BarDrawing.h"

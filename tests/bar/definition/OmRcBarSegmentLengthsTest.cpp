@@ -1,5 +1,5 @@
 // The segment dimensioning record's filing forms: flags and direction only.
-#include "bar/family/OmRcBarSegmentLengths.h"
+#include "bar/definition/OmRcBarSegmentLengths.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"

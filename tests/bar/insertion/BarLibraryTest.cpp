@@ -1,17 +1,17 @@
 // The bar library: chain geometry, code tables, the factories that make and
 // file a definition by type, and the yard step for a reshaped bar.
-#include "bar/family/BarLibrary.h"
+#include "bar/insertion/BarLibrary.h"
 
 #include "bar/definition/OmRcBarVertex.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinitionBinder.h"
-#include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "core/DictionaryUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 
 #include <gtest/gtest.h>
 

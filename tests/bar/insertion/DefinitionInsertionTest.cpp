@@ -2,11 +2,11 @@
 // number, the clash dialogs' answers, a reused definition, the remembered
 // conflict answers; the placement test; the recent insertions and the
 // string list.
-#include "bar/family/DefinitionInsertion.h"
+#include "bar/insertion/DefinitionInsertion.h"
 
-#include "bar/family/GlobalStruct.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/VxSStrings.h"
+#include "bar/insertion/GlobalStruct.h"
+#include "bar/insertion/VxSStrings.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
 #include "formwork/OmRcFormwork.h"
@@ -18,7 +18,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

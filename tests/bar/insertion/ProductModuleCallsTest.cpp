@@ -2,12 +2,12 @@
 // stand-ins: the dialogs show their arguments and answer from the script, the
 // item functions work on the drawing's register, and a missing module is
 // reported as each call says.
-#include "bar/family/ProductModuleCalls.h"
+#include "bar/insertion/ProductModuleCalls.h"
 
-#include "bar/family/LMItemsList.h"
+#include "bar/items/LMItemsList.h"
 #include "core/DictionaryUtilities.h"
 #include "host/ed/ScriptedAnswers.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // The yard copy of a new definition: its class, its base definition made
 // or chosen with the user, and the bases it refuses.
-#include "bar/family/DefinitionInsertion.h"
+#include "bar/insertion/DefinitionInsertion.h"
 
-#include "bar/family/LMItemsList.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinitionBinder.h"
-#include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/items/LMItemsList.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "core/DictionaryUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 
 #include <gtest/gtest.h>
 

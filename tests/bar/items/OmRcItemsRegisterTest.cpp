@@ -1,10 +1,10 @@
 // The item number register: its dictionary and object, the list operations,
 // and the register object's two saved forms.
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarItemsDef.h"
-#include "bar/family/OmRcBarYardItemsDef.h"
+#include "bar/items/OmRcBarItemsDef.h"
+#include "bar/items/OmRcBarYardItemsDef.h"
 #include "core/DictionaryUtilities.h"
 #include "core/OmRcException.h"
 #include "tests/bar/BarDrawing.h"

@@ -1,11 +1,11 @@
 // The arrow and cross markers on the recording draw: their glyphs at a view
 // height, their constructors and edits, the cross's object snap, and a marker
 // saved with a drawing.
-#include "bar/family/MarkerGlyph.h"
+#include "bar/markers/MarkerGlyph.h"
 
-#include "bar/family/MarkerClasses.h"
-#include "bar/family/OmCbArrow.h"
-#include "bar/family/OmCbCross.h"
+#include "bar/markers/MarkerClasses.h"
+#include "bar/markers/OmCbArrow.h"
+#include "bar/markers/OmCbCross.h"
 #include "core/DatabaseUtilities.h"
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarShapeBuilders.h"

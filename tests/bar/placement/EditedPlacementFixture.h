@@ -4,11 +4,11 @@
 #pragma once
 
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/OmRcBarYardDefinitionSpring.h"
-#include "bar/family/OmRcItemsRegister.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
 #include "tests/bar/placement/GripShapes.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
 
 #include "host/ed/SelectionSets.h"

@@ -3,7 +3,7 @@
 // editor's view; and reading a placement's grips.
 #pragma once
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "tests/bar/placement/PlacementDrawing.h"
 
 #include "host/ed/ActiveViewport.h"

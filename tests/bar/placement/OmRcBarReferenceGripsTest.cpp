@@ -3,9 +3,9 @@
 // seen from, the counts that match the lists, and the linked grips.
 #include "tests/bar/placement/GripShapes.h"
 
-#include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/placement/SpatialShapeCases.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 
 #include "host/ed/LispSymbols.h"
 #include "host/ed/Transcript.h"

@@ -2,7 +2,7 @@
 // a scaled placement, and the vertex queries on the placed shape.
 #include "tests/bar/placement/PlacementDrawing.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/CurrentUcs.h"

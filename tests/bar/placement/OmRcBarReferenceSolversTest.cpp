@@ -5,8 +5,8 @@
 // origin and the definition's points back.
 #include "tests/bar/placement/EditedPlacementFixture.h"
 
-#include "bar/family/OmRcItemsRegister.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
 
 #include "host/ed/SelectionSets.h"

@@ -5,12 +5,12 @@
 #include "tests/bar/placement/EditedPlacementFixture.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/OmRcBarYardDefinitionSpring.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
 #include "tests/bar/definition/BarUsers.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
 
 #include "host/ed/SelectionSets.h"

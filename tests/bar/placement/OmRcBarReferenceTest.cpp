@@ -3,7 +3,7 @@
 // frame after a reshape (placeByMatrix).
 #include "tests/bar/placement/PlacementDrawing.h"
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "cuts/OmRcBarCut.h"
 
 #include "host/db/DwgMemoryFiler.h"

@@ -1,12 +1,12 @@
 // Base and yard definitions and binders in whole drawings: saved in both
 // forms, opened with their links and saved again to the same bytes; the DXF
 // file read by an independent reader without errors.
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarYardDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
 #include "core/DictionaryUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
 

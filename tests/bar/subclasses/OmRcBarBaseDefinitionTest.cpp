@@ -1,17 +1,17 @@
 // The base definition: its record, its links with the yard definitions, its
 // totals over the formworks and its diameter carried to the whole family.
-#include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarYardDefinition.h"
-#include "bar/family/OmRcBarYardDefinitionBinder.h"
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
 #include "core/OmRcException.h"
 #include "core/VxDataBar.h"
 #include "tests/bar/definition/BarUsers.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/core/ProductModulesFixture.h"
 #include "tests/support/HostTestClasses.h"
 

@@ -1,11 +1,11 @@
 // The ring and the yard ring: the generated circle, lengths, rounding, the
 // limits, the edits through the defining points and the record in both
 // formats.
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/host/ge/GeExpect.h"
 #include "tests/support/HostTestClasses.h"
 

@@ -2,10 +2,10 @@
 // for the plain class, the measured ones for the yard class, and in both the
 // drawn points left on the designed points; a spatial definition saved with
 // a drawing.
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 
-#include "bar/family/OmRcBarYardDefinitionSpatial.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarShapeBuilders.h"
 #include "tests/host/win/TempFolder.h"

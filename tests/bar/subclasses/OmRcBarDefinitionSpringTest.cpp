@@ -1,11 +1,11 @@
 // The spring and the yard spring: the helix over its sections, the exact
 // length, the defining shape, the section lists, the coil edits and the
 // record's sections.
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/host/ge/GeExpect.h"
 #include "tests/support/HostTestClasses.h"
 

@@ -1,11 +1,11 @@
 // The yard definition's own part: its record after the plain one in both
 // formats, its filing without a search for an equal definition, and its link
 // to a base definition.
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/DwgMemoryFiler.h"

@@ -2,7 +2,7 @@
 // opened with their members and saved again to the same bytes; the DXF file
 // read by an independent reader without errors.
 #include "core/DictionaryUtilities.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
 

@@ -2,12 +2,12 @@
 // arcs, joint outlines, section circles and selection markers; their list
 // text; and a picture of a placed spatial bar with the markers a command
 // shows beside it.
-#include "bar/family/SpatialWireModel.h"
+#include "bar/subclasses/SpatialWireModel.h"
 
-#include "bar/family/OmCbArrow.h"
-#include "bar/family/OmCbCross.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/markers/OmCbArrow.h"
+#include "bar/markers/OmCbCross.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "host/ed/ActiveViewport.h"
 #include "host/ed/Transcript.h"
 #include "host/ge/AcGeMatrix3d.h"

@@ -3,9 +3,9 @@
 #include "modules/korvane/BarSchemeContext.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/DllArray.h"
 #include "core/ProductRelease.h"
 #include "tests/bar/definition/BarShapeBuilders.h"

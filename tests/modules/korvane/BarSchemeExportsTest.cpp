@@ -5,8 +5,8 @@
 #include "modules/korvane/BarSchemeContext.h"
 #include "modules/korvane/SchemeStream.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "host/db/AcDbAlignedDimension.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/gi/AcGiGeometry.h"

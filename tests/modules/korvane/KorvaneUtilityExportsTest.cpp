@@ -5,9 +5,9 @@
 // definition kind.
 #include "modules/korvane/KorvaneUtilityExports.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "formwork/OmRcFormwork.h"
 #include "modules/korvane/ModelSpaceFormworks.h"
 #include "summary/Korvane.h"

@@ -4,7 +4,7 @@
 
 #include "tests/bar/placement/PlacementDrawing.h"
 
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/CutViewClasses.h"

@@ -3,7 +3,7 @@
 // the refusals that leave the caller's view kind alone.
 #include "modules/korvane/SpatialBarPoints.h"
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "tests/bar/definition/BarShapeBuilders.h"

@@ -1,7 +1,7 @@
 // The summary module's test drawing.
 #include "tests/modules/korvane/SummaryModuleFixture.h"
 
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "formwork/OmRcFormwork.h"
 #include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarUsers.h"
