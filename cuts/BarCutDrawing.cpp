@@ -7,6 +7,9 @@
 // its points, the in-plane polyline takes X and Y only, and every circle
 // faces Z. `drawnPoints` and `drawnKinds` record the characteristic points
 // of the image for later queries; every draw rebuilds them.
+//
+// A door up to description/, cutview/ (LAYERS.md): a bar cut asks its view whether oblique cuts are
+// hidden, and draws the row dimensions on it.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"

@@ -7,6 +7,8 @@
 // The result is a cache of the three source objects: every recompute builds
 // it anew, and the cut writes it without asking for write access, so that a
 // cut open for read (while drawing) can recompute too.
+//
+// A door up to cutview/ (LAYERS.md): a bar cut is cut by its view's planes.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"

@@ -1,6 +1,9 @@
 // The bar cut's links: annotation lists, erase, showing and visibility,
 // placeholder values, listing, and the services offered to the other
 // modules of the product.
+//
+// A door up to description/, cutview/ (LAYERS.md): a bar cut's links: its view and the row
+// dimensions on it.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"

@@ -1,5 +1,8 @@
 // The formwork cut's class, its values, its placement list and its listing,
 // and the placements of a definition collected through several cuts.
+//
+// A door up to bar/, cuts/ (LAYERS.md): a formwork cut lists the placements it holds and registers
+// their classes with its own.
 #include "formwork/OmRcFormworkCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"

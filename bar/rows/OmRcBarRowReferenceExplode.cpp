@@ -1,6 +1,9 @@
 // Exploding a row: one placement per bar, or one shorter row per group of a
 // straight row, put into model space and the owner cut in the row's place;
 // the summaries of the definition are told.
+//
+// A door up to cuts/, summary/ (LAYERS.md): an exploded row hands its row cuts on and tells the
+// summaries.
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
 #include "bar/rows/BarLocalOffset.h"
