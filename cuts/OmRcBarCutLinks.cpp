@@ -11,6 +11,7 @@
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/subclasses/OmRcBarDefinitionBinder.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "core/PlaceholderCodes.h"
 #include "cutview/Miradex.h"
 #include "description/OmShBarRowDimension.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -69,8 +70,7 @@ void OmRcBarCut::relatedObjectErased(const AcDbObject* source, Adesk::Boolean er
 }
 
 Adesk::Int32 OmRcBarCut::getPlaceholderValue(unsigned int valueCode, ACHAR** text) {
-    constexpr unsigned int kBarCount = 2;
-    if (valueCode == kBarCount) {
+    if (valueCode == Placeholder::kBarCount) {
         if (!isKindOfNamed(this, kRowCutClassName)) {
             *text = newText(L"1");
             return Acad::eOk;

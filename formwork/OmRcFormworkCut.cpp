@@ -42,7 +42,7 @@ OmRcFormworkCut::~OmRcFormworkCut() {
 }
 
 AcRxObject* OmRcFormworkCut::createObject() {
-    return new OmRcFormworkCut(nullptr, 3);
+    return new OmRcFormworkCut(nullptr, kObliqueCut);
 }
 
 Acad::ErrorStatus OmRcFormworkCut::getFormworkId(AcDbObjectId* formworkId) {

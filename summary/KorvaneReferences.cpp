@@ -419,9 +419,11 @@ void Korvane::buildVariableLengthList(OmRcBarDefinition* definition) {
         if (definition->getVariantQuantity(i) == 1 && copy->getSegmentCount() == 1)
             oneSegment.push_back(copy->getSegmentLength(0, true, -1));
         if (i == 0)
-            first = copy->getLength(true, true, false, 0);
+            first = copy->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                    /*variant=*/0);
         if (i == variants - 1)
-            last = copy->getLength(true, true, false, 0);
+            last = copy->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                   /*variant=*/0);
     }
 
     double step = -1.0;

@@ -189,8 +189,9 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
                 if (base.openStatus() != Acad::eOk || !sameItem(*base.object(), *source))
                     continue;
                 appendCandidate(candidates, number, base->diameter,
-                                base->getLength(true, true, false, 0), textOrNull(base->text1),
-                                memberTextOf(*base.object()).c_str());
+                                base->getLength(/*stored=*/true, /*withEnds=*/true,
+                                                /*byVariant=*/false, /*variant=*/0),
+                                textOrNull(base->text1), memberTextOf(*base.object()).c_str());
                 useExisting = useExisting || number == *baseNumber;
             }
             if (candidates != nullptr && !useExisting) {

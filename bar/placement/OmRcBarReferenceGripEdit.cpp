@@ -196,10 +196,10 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
     lists.gripVertices.append(vertices[n - 1]->point);
 
     const int shapeType = definition->getShapeType();
-    if (shapeType == 22 || shapeType == 17) {
+    if (shapeType == kShapeCode22 || shapeType == kShapeCode17) {
         int k = lists.gripVertexCount();
         const Acad::ErrorStatus es =
-            shapeType == 22
+            shapeType == kShapeCode22
                 ? moveShape22Grips(definition, k, frame.toWorld, lists.points, lists.gripVertices,
                                    indices, frame.localOffset, frame.placedOffset, shared)
                 : moveShape17Grips(definition, k, frame.toWorld, lists.points, lists.gripVertices,

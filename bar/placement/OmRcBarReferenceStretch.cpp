@@ -247,9 +247,9 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
     }
 
     const int shapeType = definition->getShapeType();
-    if (shapeType == 22 || shapeType == 17) {
+    if (shapeType == kShapeCode22 || shapeType == kShapeCode17) {
         AcDbIntArray grips;
-        if (shapeType == 17) {
+        if (shapeType == kShapeCode17) {
             // The solver reads grips: a vertex becomes its corner number, an
             // arc middle the middle grip of its segment.
             for (int index : indices) {
@@ -264,10 +264,11 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
             grips = indices;
         }
         const Acad::ErrorStatus es =
-            shapeType == 22 ? moveShape22Grips(definition, cornerCount, toWorld, points, corners,
-                                               grips, localOffset, placedOffset, shared)
-                            : moveShape17Grips(definition, cornerCount, toWorld, points, corners,
-                                               grips, localOffset, placedOffset, shared);
+            shapeType == kShapeCode22
+                ? moveShape22Grips(definition, cornerCount, toWorld, points, corners, grips,
+                                   localOffset, placedOffset, shared)
+                : moveShape17Grips(definition, cornerCount, toWorld, points, corners, grips,
+                                   localOffset, placedOffset, shared);
         releaseEditedDefinition();
         return es;
     }

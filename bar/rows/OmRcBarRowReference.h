@@ -66,6 +66,44 @@ class OmRcBarRowReference : public OmRcBarReference {
         kAlongPathWithOffsets = 4,
     };
 
+    /// The questions classify answers, each followed by its answers; -1 when
+    /// the row lacks what the question is about.
+    enum Classify : int {
+        /// The path: bent, or straight (two vertices without a bulge, or
+        /// three in a line without one).
+        kPathShape = 0,
+        kBentPath = 1,
+        kStraightPath = 2,
+        /// How the row explodes: into shorter rows, one a group; or into
+        /// single bars, when a group holds one bar or the path is bent.
+        kExplodeForm = 3,
+        kExplodesToRows = 4,
+        kExplodesToBars = 5,
+        /// How the bars are turned: as placed or radially, or along the path.
+        kBarOrientation = 6,
+        kOrientedByMode = 7,
+        kOrientedAlongPath = 8,
+        /// The bars' angle: following the path, or fixed.
+        kAngleRule = 9,
+        kFollowingAngle = 10,
+        kFixedAngle = 11,
+        /// The definition: constant, variable, or variable along 3D guide
+        /// curves (an unopened definition answers constant).
+        kDefinitionKind = 12,
+        kConstantDefinition = 13,
+        kVariableDefinition = 14,
+        kVariableOn3dGuides = 15,
+        /// The bars' directions: all parallel, or turning along the path.
+        kBarDirections = 16,
+        kParallelBars = 17,
+        kTurningBars = 18,
+        /// The mode, answered as kModeAnswer + the Mode (-2 for another).
+        kModeQuestion = 19,
+        kModeAnswer = 20,
+    };
+    /// classify's answer to kModeQuestion for a mode.
+    static constexpr int modeAnswer(int modeValue) { return kModeAnswer + modeValue; }
+
     /// No path, no groups, follow mode off (fixed angle 0), normal Z and
     /// reference direction X.
     OmRcBarRowReference();
@@ -316,6 +354,7 @@ class OmRcBarRowReference : public OmRcBarReference {
                                 AcDbObjectId* id, AcDbObjectId* firstBarId,
                                 AcDbObjectId* secondBarId, int keepSingle);
     /// Answers a question about the row by code (-2 for an unknown code).
+    /// The questions and their answers are the Classify codes.
     virtual int classify(int question);
     /// Moves the path's first vertex by the offset: on a curved path the
     /// vertex follows the drag in the path's plane and the groups absorb the

@@ -126,7 +126,7 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
 
     auto* self = const_cast<OmRcBarRowReference*>(this);
     const int groups = getGroupCount();
-    const bool singles = self->classify(3) == 5 || groups <= 1 || variable;
+    const bool singles = self->classify(kExplodeForm) == kExplodesToBars || groups <= 1 || variable;
     AcDbPolyline* pathCopy = nullptr;
     if (copyPath(&pathCopy) != Acad::eOk) {
         delete pathCopy;

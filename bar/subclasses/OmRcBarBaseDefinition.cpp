@@ -306,8 +306,10 @@ Acad::ErrorStatus OmRcBarBaseDefinition::dxfInFields(AcDbDxfFiler* filer) {
 bool OmRcBarBaseDefinition::matchShape(OmRcBarDefinition& other, AcGeMatrix3d* transform) {
     if (transform != nullptr)
         transform->setToIdentity();
-    const double ownLength = getLength(true, true, false, 0);
-    const double otherLength = other.getLength(true, true, false, 0);
+    const double ownLength =
+        getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0);
+    const double otherLength =
+        other.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0);
     return std::fabs(diameter - other.diameter) <= kSameTolerance &&
            std::fabs(ownLength - otherLength) <= kSameTolerance &&
            text1.value_or(std::wstring()) == other.text1.value_or(std::wstring());
@@ -328,7 +330,8 @@ double OmRcBarBaseDefinition::getLength(bool stored, bool withEnds, bool, int) c
 Acad::ErrorStatus OmRcBarBaseDefinition::getValueText(int code, std::wstring* text) {
     if (code != 8)
         return OmRcBarDefinition::getValueText(code, text);
-    *text = formatLength(getLength(true, true, false, 0));
+    *text = formatLength(
+        getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0));
     return Acad::eOk;
 }
 

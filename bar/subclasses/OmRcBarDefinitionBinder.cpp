@@ -29,5 +29,7 @@ void printBinderLine(const OmRcBarDefinition& definition) {
                      L"Length : %.4f\n",
                L"", item != nullptr ? item : L"",
                variable ? L"Binder Bar - Variable Length" : L"Binder Bar", name.c_str(), L"",
-               definition.diameter, definition.getLength(true, true, false, 0));
+               definition.diameter,
+               definition.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                    /*variant=*/0));
 }

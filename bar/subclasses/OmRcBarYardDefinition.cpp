@@ -180,10 +180,12 @@ void OmRcBarYardDefinition::printList() {
         return;
     const ACHAR* baseItem = base->getItem();
     const std::wstring baseName = base->name.value_or(std::wstring());
-    acutPrintf(L"\n%14s Item : %s     Type : %s     Name : %s\n%14s Diameter : %.4f     Length : "
-               L"%.4f\n",
-               L"", baseItem != nullptr ? baseItem : L"", L"Slant Bar", baseName.c_str(), L"",
-               base->diameter, base->getLength(true, true, false, 0));
+    acutPrintf(
+        L"\n%14s Item : %s     Type : %s     Name : %s\n%14s Diameter : %.4f     Length : "
+        L"%.4f\n",
+        L"", baseItem != nullptr ? baseItem : L"", L"Slant Bar", baseName.c_str(), L"",
+        base->diameter,
+        base->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0));
     base->close();
 }
 

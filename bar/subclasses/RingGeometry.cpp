@@ -176,7 +176,7 @@ void roundRingLength(const OmRcBarDefinition& definition, Adesk::Int32 adjustDia
     }
     if (zeroVectors) {
         const bool up = rule == RingRounding::Plain
-                            ? definition.shapeType == 36 || adjustDiameter == 1
+                            ? definition.shapeType == kShapeCode36 || adjustDiameter == 1
                             : adjustDiameter == -1;
         const double rounded = (up ? std::ceil(ratio) : std::floor(ratio)) * step;
         if (*length > 0.0 && rounded > 0.0)

@@ -158,7 +158,9 @@ void RingShape<Derived, Base>::setRingParameters(const Adesk::Int32* adjust,
 template <class Derived, class Base>
 bool RingShape<Derived, Base>::isSameRing(const Derived& other) const {
     const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-10; };
-    return near(getLength(true, true, false, 0), other.getLength(true, true, false, 0)) &&
+    return near(getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+                other.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                /*variant=*/0)) &&
            near(this->diameter, other.diameter) && near(ringDiameter, other.ringDiameter);
 }
 

@@ -193,10 +193,10 @@ int dragExtractedScheme(VxDragScheme* jig) {
         return kFailed;
 
     const std::array<std::pair<const char16_t*, Adesk::Int16>, 4> keywords{{
-        {parameters->summaryLayerKeyword, 5},
-        {parameters->descriptionLayer3Keyword, 7},
-        {parameters->descriptionLayerKeyword, 8},
-        {parameters->descriptionLayer4Keyword, 11},
+        {parameters->summaryLayerKeyword, kSummaryLayerGroup},
+        {parameters->descriptionLayer3Keyword, kBubbleTextLayerGroup},
+        {parameters->descriptionLayerKeyword, kDescriptionLayerGroup},
+        {parameters->descriptionLayer4Keyword, kTextLayerGroup},
     }};
     std::array<AcDbObjectId, 4> layerIds;
     for (std::size_t i = 0; i < keywords.size(); ++i) {
@@ -206,7 +206,7 @@ int dragExtractedScheme(VxDragScheme* jig) {
         if (layerIds[i].isNull())
             return kFailed;
     }
-    const auto& [summaryLayer, layer7, descriptionLayer, layer11] = layerIds;
+    const auto& [summaryLayer, bubbleTextLayer, descriptionLayer, textLayer] = layerIds;
 
     AcDbObjectId textStyleId;
     const std::wstring styleName = textOfField(parameters->summaryTextStyle);
@@ -258,7 +258,7 @@ int dragExtractedScheme(VxDragScheme* jig) {
         return kFailed;
     const std::wstring labelTemplate = textOfField(parameters->mainLabelTemplate);
     description->initialize(jig->itemSettings, labelTemplate.c_str(), AcDbObjectId());
-    description->setLayers(descriptionLayer, descriptionLayer, layer7, layer11);
+    description->setLayers(descriptionLayer, descriptionLayer, bubbleTextLayer, textLayer);
     description->setLayer(descriptionLayer, Adesk::kTrue, false);
     description->setTextLines(label.c_str(), nullptr);
 

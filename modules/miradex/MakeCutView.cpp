@@ -271,10 +271,11 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
                 continue;
             }
         } else if (views.isEmpty()) {
-            const int answer = showMessage(text(kNoViewQuestion).c_str(), 33);
-            if (answer == 1)
+            const int answer =
+                showMessage(text(kNoViewQuestion).c_str(), MB_OKCANCEL | MB_ICONQUESTION);
+            if (answer == IDOK)
                 flags.withoutElement = true;
-            else if (answer == 2)
+            else if (answer == IDCANCEL)
                 flags.stop = true;
             continue;
         } else {
