@@ -1,5 +1,5 @@
-// The bar row's class, its constructors, the path's length, the listing and
-// the slots whose behaviour comes with later work.
+// The bar row's class, its constructors and copies, the path's length, the
+// listing and the explode's start item.
 #include "bar/rows/OmRcBarRowReference.h"
 
 #include "bar/rows/OmRcBarRowSpacingCheck.h"

@@ -1,13 +1,17 @@
 // The bar row: one definition placed many times along a path.
 //
-// One class spread over several sources by concern: construction, the path's
-// length and the listing (OmRcBarRowReference.cpp), filing
-// (OmRcBarRowReferenceFiling.cpp), the spacing groups and offsets
-// (OmRcBarRowReferenceGroups.cpp), positions and orientation
-// (OmRcBarRowReferencePositions.cpp), placement matrices
-// (OmRcBarRowReferencePlacement.cpp), drawing and extents
-// (OmRcBarRowReferenceDraw.cpp), the path (OmRcBarRowReferencePath.cpp) and
-// the spacing check of a rescale (OmRcBarRowSpacingCheck.cpp).
+// One class spread over several sources by concern, each named
+// OmRcBarRowReference<Concern>.cpp: construction, copies, the path's length
+// and the listing (no concern), Filing, the spacing groups and offsets
+// (Groups), positions and orientation (Positions), placement matrices
+// (Placement), drawing and extents (Draw), the path (Path) and its ends
+// (Ends), grips and their edits (Grips), transforms (Transforms), following
+// the formwork cut (Following), finding a cut and splitting (FindSplit,
+// Split, SplitPath), explode (Explode), the definition its bars show
+// (DefinitionSwaps), per-bar variants (Variants), single-bar queries
+// (Queries), description values (Values), row dimensions (RowDimensions)
+// and proxy graphics (ProxyGraphics); the spacing check of a rescale is
+// OmRcBarRowSpacingCheck.cpp.
 #pragma once
 
 #include "bar/placement/OmRcBarReference.h"
@@ -47,8 +51,7 @@ struct OmRcBarRowSettings {
 /// at most 65535 bars and 65535 groups.
 ///
 /// The order of the own virtual operations is fixed (other modules call them
-/// by slot). Slots whose behaviour comes later answer 3 for a status, and
-/// otherwise false, 0, null or nothing; noted at each.
+/// by slot).
 class OmRcBarRowReference : public OmRcBarReference {
     ACRX_DECLARE_MEMBERS(OmRcBarRowReference);
 

@@ -185,7 +185,7 @@ AcDbObjectIdArray impliedCuts() {
     });
 }
 
-/// Step 8.1.2: the picked cut (or the bar cut a cut summary stands for)
+/// The picked cut (or the bar cut a cut summary stands for)
 /// into the group; the item text into `text`.
 void takePickedCut(AcDbObjectId picked, const AcGePoint3d& pickPoint, SchemeGroup* group,
                    bool* firstVertex, TextBuffer* text) {
@@ -215,7 +215,7 @@ void takePickedCut(AcDbObjectId picked, const AcGePoint3d& pickPoint, SchemeGrou
         group->definitionId = yard->getBaseDefinition();
 }
 
-/// Step 8.1.3: the typed item into the group; false ends the loop.
+/// The typed item into the group; false ends the loop.
 bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
     if (getDictionaryEntry(text.data(), &group->definitionId, kBarDictionary) != Acad::eOk)
         return false;
