@@ -106,33 +106,206 @@ int settleConflict(OmRcBarDefinition* definition, int code, Adesk::Int32* rememb
 
 } // namespace
 
+namespace {
+
+/// Where one insertion stands between its booking passes.
+struct InsertionPass {
+    /// 1 filed, 2 an equal definition answers, 0 given up, -1 failed.
+    int state = 1;
+    /// Book again: the clash was settled by freeing the number.
+    bool retry = false;
+    /// The taken number's definition (oldId) is replaced by the new one once
+    /// the new one is filed.
+    bool replacementPending = false;
+    AcDbObjectId oldId;
+    /// The item number the definition answers.
+    Adesk::Int32 number = 0;
+};
+
+/// The definition booked, always with the duplicate-key test: without it
+/// the booking would take a taken number's definition out of the
+/// dictionary, where reusing means answering that number. A closure that
+/// contradicts the chain is tried once more as an open shape when asked.
+/// Nothing when the booking failed; its report has told the user.
+std::optional<int> bookDefinition(OmRcBarDefinition* definition, std::wstring* itemBuffer,
+                                  AcGeMatrix3d* matrix, bool retryAsOpenShape) {
+    std::optional<int> booked = book(definition, itemBuffer, matrix, true);
+    if (booked && *booked == kClosureContradicts && retryAsOpenShape) {
+        const Adesk::Int32 savedClosure = definition->closure;
+        definition->setClosureDirect(-1);
+        booked = book(definition, itemBuffer, matrix, true);
+        definition->setClosureDirect(savedClosure);
+    }
+    return booked;
+}
+
+/// The number is taken by placed bars: the user renumbers them to the next
+/// number, gives up, or has them renumbered to the first free number and
+/// replaced by the new definition once it is filed.
+void settlePlacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
+                        InsertionPass* pass) {
+    const int answer = showBarWarningDlg(itemNumber);
+    if (answer == kRenumberToNext) {
+        if (callRenameItem(itemNumber, itemNumber + 1))
+            pass->retry = true;
+        else
+            pass->state = -1;
+        return;
+    }
+    if (answer == kCancel) {
+        definition->eraseDefinition(false);
+        pass->state = 0;
+        return;
+    }
+    int firstFree = 0;
+    if (getDefinitionIdByNumber(itemNumber, &pass->oldId, kBarDictionary) != Acad::eOk) {
+        pass->state = -1;
+    } else if (callFirstFreeItem(&firstFree) && callRenameItem(itemNumber, firstFree)) {
+        pass->retry = true;
+        pass->replacementPending = true;
+    } else {
+        pass->state = -1;
+    }
+}
+
+/// The number is taken by a definition no bar shows: the user has it
+/// erased, freeing the number, or gives up.
+void settleUnplacedNumber(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
+                          InsertionPass* pass) {
+    const int answer = showWarningDlg(itemNumber);
+    if (answer == IDYES || answer == IDOK) {
+        if (eraseItem(numberText(itemNumber < 1 ? 0 : itemNumber).c_str()))
+            pass->retry = true;
+        else
+            pass->state = -1;
+        return;
+    }
+    definition->eraseDefinition(false);
+    pass->state = 0;
+}
+
+/// The limits the user settles, as each conflict's answer is remembered.
+struct ConflictAnswers {
+    Adesk::Int32* tooLong;
+    Adesk::Int32* segmentTooShort;
+    Adesk::Int32* ringTooSmall;
+};
+
+/// What the booking's status makes of this pass: a clash or a conflict
+/// settled with the user, an equal definition's number answered, a refusal
+/// shown.
+void settleBooking(OmRcBarDefinition* definition, int status, Adesk::Int32 itemNumber,
+                   const std::wstring& itemBuffer, const ConflictAnswers& answers,
+                   InsertionPass* pass) {
+    switch (status) {
+    case kNumberTaken:
+        if (isItemPlaced(itemNumber))
+            settlePlacedNumber(definition, itemNumber, pass);
+        else
+            settleUnplacedNumber(definition, itemNumber, pass);
+        break;
+    case kTooLong:
+        pass->state = settleConflict(definition, status, answers.tooLong);
+        break;
+    case kSegmentTooShort:
+        pass->state = settleConflict(definition, status, answers.segmentTooShort);
+        break;
+    case kRingTooSmall:
+        pass->state = settleConflict(definition, status, answers.ringTooSmall);
+        break;
+    case kEqualExists:
+        pass->number = static_cast<Adesk::Int32>(std::wcstol(itemBuffer.c_str(), nullptr, 10));
+        pass->state = 2;
+        break;
+    case kClosureContradicts:
+        showResourceMessage(kClosureDoesNotFit);
+        pass->state = 0;
+        break;
+    case kSegmentBelowTangents:
+        showResourceMessage(kShorterThanTangents);
+        pass->state = 0;
+        break;
+    case kEqualShapeOtherText:
+        definition->eraseDefinition(false);
+        showResourceMessage(kSameShapeOtherText);
+        pass->state = 0;
+        break;
+    case Acad::eOk:
+        pass->state = 1;
+        break;
+    default:
+        showResourceMessage(kCannotFile);
+        pass->state = 0;
+        break;
+    }
+}
+
+/// A filed definition: a pending replacement carried out (the definition
+/// closed and `*definition` null then, since the replacement opens both),
+/// and the filing reported unless quiet.
+void finishFiled(OmRcBarDefinition** definition, bool quiet, InsertionPass* pass) {
+    if (pass->replacementPending) {
+        // The member name is stored first, so nothing is left to do on this
+        // definition after the replacement.
+        std::wstring memberName;
+        if (getCurrentMemberName(&memberName) && !memberName.empty())
+            (*definition)->setMemberName(memberName.c_str());
+        const AcDbObjectId newId = (*definition)->objectId();
+        (*definition)->close();
+        *definition = nullptr;
+        callReplaceAllItems(newId, pass->oldId);
+        if (newId.isNull())
+            pass->state = -1;
+    } else if ((*definition)->objectId().isNull()) {
+        pass->state = -1;
+    }
+    if (pass->state == 1 && pass->number != 0 && !quiet) {
+        const ACHAR* text = loadResourceString(kFiled, 3);
+        acutPrintf(L"%s",
+                   formatQuoted(text != nullptr ? text : L"", pass->number).value_or(L"").c_str());
+    }
+}
+
+/// The definition left as the insertion ends: filed, it takes the current
+/// member name and closes; failed, it is deleted (never filed) or erased;
+/// otherwise it closes.
+void releaseInserted(OmRcBarDefinition* definition, int state) {
+    if (state == 1) {
+        std::wstring memberName;
+        if (getCurrentMemberName(&memberName) && !memberName.empty())
+            definition->setMemberName(memberName.c_str());
+        definition->close();
+    } else if (state == -1) {
+        if (definition->objectId().isNull()) {
+            delete definition;
+        } else {
+            if (definition->isWriteEnabled())
+                definition->erase();
+            definition->close();
+        }
+    } else {
+        definition->close();
+    }
+}
+
+} // namespace
+
 int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
                      Adesk::Int32* outItemNumber, Adesk::Int32* answerTooLong,
                      Adesk::Int32* answerSegmentTooShort, Adesk::Int32* answerRingTooSmall,
                      AcGeMatrix3d* outMatrix, bool quiet, bool retryAsOpenShape,
                      bool reuseExisting) {
-    int state = 1;
-    bool replacementPending = false;
-    AcDbObjectId oldId;
-    Adesk::Int32 number = itemNumber;
+    InsertionPass pass;
+    pass.number = itemNumber;
+    const ConflictAnswers answers{answerTooLong, answerSegmentTooShort, answerRingTooSmall};
     AcGeMatrix3d matrix = AcGeMatrix3d::kIdentity;
-    bool retry = false;
     do {
-        retry = false;
+        pass.retry = false;
         std::wstring itemBuffer;
-        // Always with the duplicate-key test: without it the booking would
-        // take a taken number's definition out of the dictionary, where
-        // reusing means answering that number.
-        std::optional<int> booked = book(definition, &itemBuffer, &matrix, true);
-        if (booked && *booked == kClosureContradicts && retryAsOpenShape) {
-            const Adesk::Int32 savedClosure = definition->closure;
-            definition->setClosureDirect(-1);
-            booked = book(definition, &itemBuffer, &matrix, true);
-            definition->setClosureDirect(savedClosure);
-        }
+        const std::optional<int> booked =
+            bookDefinition(definition, &itemBuffer, &matrix, retryAsOpenShape);
         if (!booked) {
-            // The report has told the user; the pass failed.
-            state = -1;
+            pass.state = -1;
             break;
         }
         int status = *booked;
@@ -142,127 +315,20 @@ int insertDefinition(OmRcBarDefinition* definition, Adesk::Int32 itemNumber,
             itemBuffer = numberText(itemNumber);
             status = kEqualExists;
         }
-        switch (status) {
-        case kNumberTaken:
-            if (isItemPlaced(itemNumber)) {
-                const int answer = showBarWarningDlg(itemNumber);
-                if (answer == kRenumberToNext) {
-                    if (callRenameItem(itemNumber, itemNumber + 1))
-                        retry = true;
-                    else
-                        state = -1;
-                } else if (answer == kCancel) {
-                    definition->eraseDefinition(false);
-                    state = 0;
-                } else {
-                    int firstFree = 0;
-                    if (getDefinitionIdByNumber(itemNumber, &oldId, kBarDictionary) != Acad::eOk) {
-                        state = -1;
-                    } else if (callFirstFreeItem(&firstFree) &&
-                               callRenameItem(itemNumber, firstFree)) {
-                        retry = true;
-                        replacementPending = true;
-                    } else {
-                        state = -1;
-                    }
-                }
-            } else {
-                const int answer = showWarningDlg(itemNumber);
-                if (answer == 6 || answer == 1) {
-                    if (eraseItem(numberText(itemNumber < 1 ? 0 : itemNumber).c_str()))
-                        retry = true;
-                    else
-                        state = -1;
-                } else {
-                    definition->eraseDefinition(false);
-                    state = 0;
-                }
-            }
-            break;
-        case kTooLong:
-            state = settleConflict(definition, status, answerTooLong);
-            break;
-        case kSegmentTooShort:
-            state = settleConflict(definition, status, answerSegmentTooShort);
-            break;
-        case kRingTooSmall:
-            state = settleConflict(definition, status, answerRingTooSmall);
-            break;
-        case kEqualExists:
-            number = static_cast<Adesk::Int32>(std::wcstol(itemBuffer.c_str(), nullptr, 10));
-            state = 2;
-            break;
-        case kClosureContradicts:
-            showResourceMessage(kClosureDoesNotFit);
-            state = 0;
-            break;
-        case kSegmentBelowTangents:
-            showResourceMessage(kShorterThanTangents);
-            state = 0;
-            break;
-        case kEqualShapeOtherText:
-            definition->eraseDefinition(false);
-            showResourceMessage(kSameShapeOtherText);
-            state = 0;
-            break;
-        case Acad::eOk:
-            state = 1;
-            break;
-        default:
-            showResourceMessage(kCannotFile);
-            state = 0;
-            break;
-        }
-        if (state == 1 && status != kNumberTaken) {
-            if (replacementPending) {
-                // The replacement opens both definitions; the member name is
-                // stored first, so nothing is left to do on this one.
-                std::wstring memberName;
-                if (getCurrentMemberName(&memberName) && !memberName.empty())
-                    definition->setMemberName(memberName.c_str());
-                const AcDbObjectId newId = definition->objectId();
-                definition->close();
-                definition = nullptr;
-                callReplaceAllItems(newId, oldId);
-                if (newId.isNull())
-                    state = -1;
-            } else if (definition->objectId().isNull()) {
-                state = -1;
-            }
-            if (state == 1 && number != 0 && !quiet) {
-                const ACHAR* text = loadResourceString(kFiled, 3);
-                acutPrintf(
-                    L"%s",
-                    formatQuoted(text != nullptr ? text : L"", number).value_or(L"").c_str());
-            }
-        }
-    } while (retry);
+        settleBooking(definition, status, itemNumber, itemBuffer, answers, &pass);
+        if (pass.state == 1 && status != kNumberTaken)
+            finishFiled(&definition, quiet, &pass);
+    } while (pass.retry);
 
-    if (definition != nullptr) {
-        if (state == 1) {
-            std::wstring memberName;
-            if (getCurrentMemberName(&memberName) && !memberName.empty())
-                definition->setMemberName(memberName.c_str());
-            definition->close();
-        } else if (state == -1) {
-            if (definition->objectId().isNull()) {
-                delete definition;
-            } else {
-                if (definition->isWriteEnabled())
-                    definition->erase();
-                definition->close();
-            }
-        } else {
-            definition->close();
-        }
-    }
+    if (definition != nullptr)
+        releaseInserted(definition, pass.state);
     if (outItemNumber != nullptr)
-        *outItemNumber = number;
-    if (state != 0)
+        *outItemNumber = pass.number;
+    if (pass.state != 0)
         globalStruct.clearInsertState();
     globalStruct.lastInsertionMatrix = matrix;
-    globalStruct.logInsertion(matrix, number);
-    return state;
+    globalStruct.logInsertion(matrix, pass.number);
+    return pass.state;
 }
 
 bool isItemPlaced(Adesk::Int32 itemNumber) {
