@@ -1,5 +1,5 @@
 // The probes' run-time classes, registered below the object model's bases.
-#include "tests/core/BaseClassProbes.h"
+#include "fuzz/BaseClassProbes.h"
 
 #include "core/CoreClasses.h"
 #include "core/RegisteredClass.h"

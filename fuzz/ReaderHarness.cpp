@@ -54,6 +54,8 @@
 #include "formwork/OmShEllipse.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
+#include "fuzz/BaseClassProbes.h"
+#include "fuzz/TestDescription.h"
 #include "modules/korvane/SchemeStream.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneCut.h"
@@ -64,8 +66,6 @@
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryLabelRecords.h"
-#include "tests/core/BaseClassProbes.h"
-#include "tests/description/TestDescription.h"
 
 #include "host/db/AcDbAlignedDimension.h"
 #include "host/db/AcDbDatabase.h"

@@ -1,5 +1,5 @@
 // The test description.
-#include "tests/description/TestDescription.h"
+#include "fuzz/TestDescription.h"
 
 #include "core/CoreClasses.h"
 #include "core/RegisteredClass.h"

@@ -4,7 +4,7 @@
 #include "bar/markers/OmCbArrow.h"
 #include "bar/markers/OmCbCross.h"
 #include "core/SharedConstants.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"

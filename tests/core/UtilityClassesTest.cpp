@@ -8,7 +8,7 @@
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShPolyline.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbPolyline.h"
 

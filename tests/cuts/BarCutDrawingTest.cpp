@@ -10,10 +10,10 @@
 #include "cutview/Miradex.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarRowDimension.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
 #include "tests/cuts/CutTestSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/GeExpect.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/gi/RecordingDraw.h"

@@ -2,7 +2,7 @@
 // annotation lists, erase and showing, placeholder values, listing, the
 // crossing angle, the view matrices and display style, intersections,
 // snapping, and the services for the other modules.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/subclasses/OmRcBarDefinitionBinder.h"

@@ -8,7 +8,7 @@
 #include "core/VxDataItemingNet.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarDescriptionPlain.h"
-#include "tests/bar/BarDrawing.h"
+#include "tests/support/BarDrawing.h"
 
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLayerTableRecord.h"

@@ -4,12 +4,12 @@
 // the file alone, may differ) and the one saved after REDO is
 // the one saved after it. A command that changes nothing is a step of its
 // own, so U after it leaves the command before it alone.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/rx/AcRxDynamicLinker.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the status says when that was not there to call. The
 // cut-view module takes the current element from the base module of its own
 // host release, so the formwork command makes its formwork current in both.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"

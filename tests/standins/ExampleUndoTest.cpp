@@ -4,7 +4,7 @@
 // each entity of the final drawing give that drawing back. One pass over
 // the example (save, command, save, U, save, REDO, go on), so that it costs
 // about one run of the example.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/app/CommandFrame.h"
 #include "host/app/CommandScript.h"
@@ -13,8 +13,8 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

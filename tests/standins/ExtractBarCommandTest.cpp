@@ -1,7 +1,7 @@
 // OMRCEXTRACTBAR from a script with the real modules: a small beam cut with
 // two bars, its formwork and a cut view of it; a bar cut picked in the view,
 // or an item typed, becomes a summary dragged to the points the script gives.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ed/Transcript.h"

@@ -7,9 +7,9 @@
 // no cut, and UNDO puts every stream back. OMRCEXTRACTBAR,
 // which the module hands to the summary module, makes the summary of a typed
 // filed item under its own command name.
-#include "tests/host/app/ScriptSession.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/standins/ExtractedSummaries.h"
+#include "tests/support/ScriptSession.h"
+#include "tests/support/TempFolder.h"
 
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"

@@ -2,8 +2,8 @@
 // real modules, on a summary of a bar with an oblique segment: OMRCSCHEMEDESC
 // hides the segment texts picked on the summary, OMRCOBLIQUEDESC sets and
 // removes the directions of its oblique labels.
-#include "tests/host/app/ScriptSession.h"
 #include "tests/standins/ExtractedSummaries.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbEntity.h"
 #include "host/ed/Transcript.h"

@@ -4,7 +4,7 @@
 // a modeless dialog takes its buttons at the prompts of a running command.
 #include "standins/dialogs/ScriptDialog.h"
 
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"

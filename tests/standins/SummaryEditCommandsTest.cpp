@@ -3,8 +3,8 @@
 // through the edit dialog, OMRCSTIRRUPOPENING opens a summary's figure
 // through the opening dialog, OMRCSUMMARYALIGN lines the selected summaries'
 // descriptions up.
-#include "tests/host/app/ScriptSession.h"
 #include "tests/standins/ExtractedSummaries.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"

@@ -2,7 +2,7 @@
 // script with the real modules: OMRCITEMRELAYING relays the picked bar to the
 // item set in the dialog, OMRCREPLACEALL moves every placement of one item to
 // another when its dialog is confirmed.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"

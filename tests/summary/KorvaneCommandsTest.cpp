@@ -9,8 +9,8 @@
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarDescription.h"
 #include "summary/SummaryClasses.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

@@ -12,8 +12,8 @@
 #include "core/DllArray.h"
 #include "core/ProductRelease.h"
 #include "core/UnitsAndInputs.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbIdMapping.h"

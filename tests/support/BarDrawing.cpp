@@ -1,5 +1,5 @@
 // The bar tests' drawing and class registration.
-#include "tests/bar/BarDrawing.h"
+#include "tests/support/BarDrawing.h"
 
 #include "bar/definition/BarDefinitionClasses.h"
 #include "bar/placement/BarPlacementClasses.h"

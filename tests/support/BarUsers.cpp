@@ -1,5 +1,5 @@
 // The users of a bar definition for the tests.
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarUsers.h"
 
 #include "bar/items/OmRcItemsRegister.h"
 #include "core/DatabaseUtilities.h"
@@ -12,7 +12,7 @@
 #include "formwork/OmRcFormworkCut.h"
 #include "summary/Korvane.h"
 #include "summary/SummaryClasses.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbObjectPointer.h"

@@ -6,8 +6,8 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/rows/OmRcBarRowReference.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/QuietEntity.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/QuietEntity.h"
 
 #include "host/db/AcDbObject.h"
 #include "host/db/AcDbObjectId.h"

@@ -1,5 +1,5 @@
 // Bar cuts in a drawing for the bar cut tests.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "cutview/Miradex.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "cuts/OmRcBarCut.h"
-#include "tests/bar/QuietEntity.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/QuietEntity.h"
 
 #include "core/OmVxEntity.h"
 

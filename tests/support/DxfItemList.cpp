@@ -1,5 +1,5 @@
 // Reading a memory DXF stream back into plain values.
-#include "tests/core/DxfItemList.h"
+#include "tests/support/DxfItemList.h"
 
 #include <ostream>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "host/ed/ActiveViewport.h"
 

@@ -1,5 +1,5 @@
 // The in-process base module and the isolation around it.
-#include "tests/core/InProcessBaseModule.h"
+#include "tests/support/InProcessBaseModule.h"
 
 #include "core/ProductRelease.h"
 #include "core/UnitsAndInputs.h"

@@ -6,7 +6,7 @@
 #include "core/DllArray.h"
 #include "core/UnitSettings.h"
 #include "host/win/ModuleTestHook.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 // Placements in a drawing for the placement tests.
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "cuts/OmRcBarCut.h"
 

@@ -6,8 +6,8 @@
 
 #include "bar/placement/OmRcBarReference.h"
 #include "formwork/OmRcFormworkCut.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/db/AcDbPolyline.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "host/win/WinModule.h"
 #include "host/win/WinTypes.h"
 #include "host/win/WinUser.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

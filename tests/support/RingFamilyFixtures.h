@@ -8,8 +8,8 @@
 #include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "bar/subclasses/OmRcBarYardDefinitionRing.h"
 #include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <memory>
 #include <numbers>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bar/rows/OmRcBarRowReference.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "host/db/DwgMemoryFiler.h"
 

@@ -1,5 +1,5 @@
 // Running scripts in-process against the editor fixture's drawing.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"

@@ -1,5 +1,5 @@
 // The utilities' fixture: registrations, the test placement and builders.
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "bar/definition/BarDefinitionClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"

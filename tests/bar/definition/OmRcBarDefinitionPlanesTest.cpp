@@ -4,8 +4,8 @@
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "core/VxDataBar.h"
 #include "cutview/Miradex.h"
 #include "summary/Korvane.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/core/ProductModulesFixture.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include "host/ed/SelectionSets.h"
 

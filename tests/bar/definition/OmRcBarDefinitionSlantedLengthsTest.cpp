@@ -4,8 +4,8 @@
 
 #include "bar/definition/OmRcBarSegmentLengths.h"
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

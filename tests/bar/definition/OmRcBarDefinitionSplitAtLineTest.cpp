@@ -10,10 +10,10 @@
 #include "core/DictionaryUtilities.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DictionaryUtilities.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

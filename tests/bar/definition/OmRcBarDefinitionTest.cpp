@@ -6,9 +6,9 @@
 #include "bar/items/OmRcItemsRegister.h"
 #include "core/OmRcException.h"
 #include "core/VxDataBar.h"
-#include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbBlockTable.h"

@@ -5,8 +5,8 @@
 #include "bar/items/OmRcItemsRegister.h"
 #include "bar/subclasses/OmRcBarDefinitionBinder.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include <gtest/gtest.h>
 

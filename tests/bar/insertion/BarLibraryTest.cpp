@@ -11,7 +11,7 @@
 #include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "core/DictionaryUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "bar/items/LMItemsList.h"
 #include "core/DictionaryUtilities.h"
 #include "host/ed/ScriptedAnswers.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "bar/items/OmRcBarYardItemsDef.h"
 #include "core/DictionaryUtilities.h"
 #include "core/OmRcException.h"
-#include "tests/bar/BarDrawing.h"
+#include "tests/support/BarDrawing.h"
 
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"

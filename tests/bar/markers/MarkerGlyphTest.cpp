@@ -7,10 +7,10 @@
 #include "bar/markers/OmCbArrow.h"
 #include "bar/markers/OmCbCross.h"
 #include "core/DatabaseUtilities.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"

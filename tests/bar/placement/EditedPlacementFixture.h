@@ -7,9 +7,9 @@
 #include "bar/items/OmRcItemsRegister.h"
 #include "bar/subclasses/OmRcBarYardDefinitionRing.h"
 #include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
-#include "tests/bar/placement/GripShapes.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/GripShapes.h"
+#include "tests/support/ProductModulesFixture.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/ed/SelectionSets.h"
 

@@ -7,7 +7,7 @@
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/subclasses/OmRcBarYardDefinitionRing.h"
 #include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/ed/SelectionSets.h"
 

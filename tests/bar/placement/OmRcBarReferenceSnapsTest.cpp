@@ -1,6 +1,6 @@
 // The object snaps of a placed bar per segment, a ring snapped as its circle,
 // a scaled placement, and the vertex queries on the placed shape.
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 

@@ -6,8 +6,8 @@
 #include "tests/bar/placement/EditedPlacementFixture.h"
 
 #include "bar/items/OmRcItemsRegister.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/ProductModulesFixture.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/ed/SelectionSets.h"
 

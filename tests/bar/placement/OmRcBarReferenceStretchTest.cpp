@@ -9,9 +9,9 @@
 #include "bar/rows/OmRcBarRowReference.h"
 #include "bar/subclasses/OmRcBarYardDefinitionRing.h"
 #include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/ProductModulesFixture.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/ed/SelectionSets.h"
 

@@ -1,7 +1,7 @@
 // The placement's constructors, the simple operations whose edges can hide a
 // fault, the reads of covers and vertices outside their lists, and the new
 // frame after a reshape (placeByMatrix).
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "cuts/OmRcBarCut.h"

@@ -5,8 +5,8 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/items/OmRcItemsRegister.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/RowFixtures.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

@@ -13,8 +13,8 @@
 #include "bar/subclasses/OmRcBarYardDefinitionRing.h"
 #include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/QuietEntity.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/QuietEntity.h"
 
 #include "host/rx/AcRxFatalError.h"
 

@@ -6,9 +6,9 @@
 #include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
 #include "core/DictionaryUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/RingFamilyFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 

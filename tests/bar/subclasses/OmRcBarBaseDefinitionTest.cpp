@@ -10,10 +10,10 @@
 #include "bar/subclasses/OmRcBarYardDefinitionRing.h"
 #include "core/OmRcException.h"
 #include "core/VxDataBar.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/BarUsers.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/ProductModulesFixture.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"

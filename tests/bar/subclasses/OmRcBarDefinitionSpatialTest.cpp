@@ -6,10 +6,10 @@
 
 #include "bar/items/OmRcItemsRegister.h"
 #include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 

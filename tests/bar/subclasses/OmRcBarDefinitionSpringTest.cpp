@@ -5,9 +5,9 @@
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"

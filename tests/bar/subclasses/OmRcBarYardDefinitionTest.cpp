@@ -5,8 +5,8 @@
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"

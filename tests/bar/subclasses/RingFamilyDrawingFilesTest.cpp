@@ -2,9 +2,9 @@
 // opened with their members and saved again to the same bytes; the DXF file
 // read by an independent reader without errors.
 #include "core/DictionaryUtilities.h"
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/RingFamilyFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 

@@ -4,7 +4,7 @@
 // keyword, a command that throws or cannot add what it drew, a selection of
 // an object that is no entity. The input call waiting for a bad token sees a
 // cancel, so the command cleans up before the script stops.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"

@@ -1,5 +1,5 @@
 // SETQ from a script: T, nil, numbers and text as a user types them.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/ResultBuffers.h"
 #include "host/ed/LispSymbols.h"

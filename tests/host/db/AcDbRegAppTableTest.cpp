@@ -10,9 +10,9 @@
 #include "host/db/ResultBuffers.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AdsDefs.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/ResultBuffers.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "host/gi/RecordingDraw.h"
 #include "host/gi/SvgPicture.h"
 #include "summary/SpringDimensionRecord.h"
-#include "tests/bar/placement/GripShapes.h"
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/GripShapes.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 

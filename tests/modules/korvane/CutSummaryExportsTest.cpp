@@ -12,7 +12,7 @@
 #include "cuts/OmRcBarRowCut.h"
 #include "summary/CutSchemeParameters.h"
 #include "summary/KorvaneCut.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 #include "tests/support/SymbolRecords.h"
 
 #include "host/ap/AcApDocManager.h"

@@ -15,8 +15,8 @@
 #include "summary/KorvaneSpatial.h"
 #include "summary/KorvaneSpring.h"
 #include "summary/OpeningParameters.h"
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/core/InProcessBaseModule.h"
+#include "tests/support/InProcessBaseModule.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbHostApplicationServices.h"

@@ -3,8 +3,8 @@
 // where placed summaries end up.
 #include "modules/korvane/SchemeCreation.h"
 
-#include "tests/bar/subclasses/RingFamilyFixtures.h"
 #include "tests/modules/korvane/KorvaneModuleFixture.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/DatabaseUtilities.h"

@@ -2,7 +2,7 @@
 // into the summaries to make.
 #include "modules/korvane/SchemeGrouping.h"
 
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "cuts/OmRcBarCut.h"

@@ -15,9 +15,9 @@
 #include "host/db/ResultBuffers.h"
 #include "host/win/ModuleTestHook.h"
 #include "summary/SummaryParameters.h"
-#include "tests/core/InProcessBaseModule.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/InProcessBaseModule.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
