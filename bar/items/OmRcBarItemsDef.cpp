@@ -3,6 +3,7 @@
 
 #include "core/ClassRegistration.h"
 #include "core/ReadFailure.h"
+#include "core/RecordReading.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 
@@ -100,7 +101,7 @@ Acad::ErrorStatus OmRcBarItemsDef::dxfInFields(AcDbDxfFiler* filer) {
     if (Acad::ErrorStatus es = OmRcObject::dxfInFields(filer); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(kSubclassName))
-        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
+        return missingSubclassStatus(filer);
     items.setLogicalLength(0);
     resbuf item{};
     if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk)

@@ -16,6 +16,7 @@
 #include "core/OmVxEntity.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
+#include "core/RecordReading.h"
 #include "formwork/OmRcFormwork.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -274,7 +275,7 @@ Acad::ErrorStatus OmRcBarBaseDefinition::dxfInFields(AcDbDxfFiler* filer) {
     if (Acad::ErrorStatus es = dxfInBarFields(filer, /*withVertices=*/true); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(kSubclassName))
-        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
+        return missingSubclassStatus(filer);
     Adesk::Int16 classMark = 0;
     readPositional(filer, AcDb::kDxfInt16, &classMark);
     readPositional(filer, AcDb::kDxfInt16, &version);

@@ -7,6 +7,7 @@
 #include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/ClassRegistration.h"
 #include "core/PositionalDxf.h"
+#include "core/RecordReading.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
@@ -108,7 +109,7 @@ Acad::ErrorStatus OmRcBarYardDefinition::dxfInFields(AcDbDxfFiler* filer) {
     if (Acad::ErrorStatus es = dxfInBarFields(filer, /*withVertices=*/true); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(kSubclassName))
-        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
+        return missingSubclassStatus(filer);
     // The mark and the class version are read and not used.
     Adesk::Int16 unused = 0;
     readPositional(filer, AcDb::kDxfInt16, &unused);
