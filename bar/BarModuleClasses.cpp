@@ -2,10 +2,10 @@
 #include "bar/BarModuleClasses.h"
 
 #include "bar/definition/BarDefinitionClasses.h"
-#include "bar/family/BarFamilyClasses.h"
-#include "bar/family/MarkerClasses.h"
+#include "bar/markers/MarkerClasses.h"
 #include "bar/placement/BarPlacementClasses.h"
 #include "bar/rows/BarRowClasses.h"
+#include "bar/subclasses/BarFamilyClasses.h"
 #include "core/CoreClasses.h"
 #include "host/rx/AcRxClass.h"
 

@@ -8,10 +8,10 @@
 // definitions, each linked to 5 yard definitions.
 #include "bar/BarModuleClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "bench/SavedDrawing.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"

@@ -6,7 +6,7 @@
 // rows of 20 bars each are saved and opened in both forms as well.
 #include "bar/BarModuleClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
 #include "bench/EntityDrawing.h"

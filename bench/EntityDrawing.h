@@ -19,7 +19,8 @@
 
 namespace omrc::bench {
 
-/// The size the figures are given for.
+/// The largest drawing the benchmarks time, the size the README's figures
+/// are given for.
 constexpr int kFullDrawingEntities = 100000;
 
 using EntityMaker = std::function<AcDbEntity*(int index)>;

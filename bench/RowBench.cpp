@@ -2,7 +2,7 @@
 // in a viewport, and taking its extents.
 #include "bar/BarModuleClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/rows/OmRcBarRowReference.h"
 #include "formwork/FormworkClasses.h"
 

@@ -3,7 +3,7 @@
 // formwork and lays out its texts.
 #include "bar/BarModuleClasses.h"
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "formwork/FormworkClasses.h"

@@ -1,9 +1,9 @@
 // Picking an entity with its selection marker.
 #include "core/EntityPicking.h"
 
+#include "host/db/ResultBuffers.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/HostVariables.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/ed/SelectionSets.h"
 
 namespace {

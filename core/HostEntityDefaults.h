@@ -1,6 +1,6 @@
 // The host's own answers for the operations OmVxEntity leaves pure, for an
-// entity class whose own listing, snaps, grips, transforms, explode and
-// extents are not built yet.
+// entity class that does not give its own listing, snaps, grips, transforms,
+// explode or extents.
 #pragma once
 
 #include "host/db/AcDbEntity.h"
@@ -9,8 +9,8 @@
 /// class below them), it answers each host operation the base leaves pure as
 /// AcDbEntity answers it: no grips, snaps or extents (status 30), explode and
 /// transforms refused (eNotApplicable), the host's stretch rule, the host's
-/// listing header, audit and save-as. A class that builds one of these
-/// overrides it as usual; once it builds them all it derives from its base
+/// listing header, audit and save-as. A class that gives one of these
+/// overrides it as usual; a class that gives them all derives from its base
 /// directly.
 template <class Base> class HostEntityDefaults : public Base {
 public:

@@ -19,10 +19,14 @@ bool layerExists(AcDbDatabase* database, const ACHAR* name);
 /// cannot be opened for write or the layer cannot be added.
 Acad::ErrorStatus addTemplateLayer(AcDbDatabase* database, AcDbObjectId* layerId);
 
+/// The modes of checkLockLayer, as the layer manager takes them.
+constexpr Adesk::Int16 kUnlockLayer = 1;
+constexpr Adesk::Int16 kRelockLayer = 0;
+
 /// Asks the product's layer manager (loaded for this one call) to unlock the
-/// layer (mode 1), noting it in *state, or to lock again a layer *state
-/// names as unlocked by it (mode 0). Callers start with a state of 0. Nothing
-/// happens when the layer manager is missing; it reports that itself.
+/// layer (kUnlockLayer), noting it in *state, or to lock again a layer *state
+/// names as unlocked by it (kRelockLayer). Callers start with a state of 0.
+/// Nothing happens when the layer manager is missing; it reports that itself.
 void checkLockLayer(AcDbDatabase* database, AcDbObjectId layerId, Adesk::Int16 mode,
                     Adesk::Int32* state);
 

@@ -4,7 +4,7 @@
 // drawing units; and the drawing services around edits (dictionary lookups,
 // layers and their unlocking, picking, placement links). The markers are
 // entities of the bar family: their utilities are in
-// bar/family/MarkerUtilities.h.
+// bar/markers/MarkerUtilities.h.
 #pragma once
 
 #include "core/ArcGeometry.h"

@@ -13,6 +13,17 @@ class AcDbDatabase;
 /// terminator included; callers pass buffers at least this large.
 constexpr int kLayerKeywordSize = 64;
 
+/// The layer manager's groups of layer keywords, by what the system puts on
+/// the layers of each.
+constexpr Adesk::Int16 kBarLayerGroup = 2;
+constexpr Adesk::Int16 kSummaryLayerGroup = 5;
+constexpr Adesk::Int16 kBubbleTextLayerGroup = 7;
+constexpr Adesk::Int16 kDescriptionLayerGroup = 8;
+/// Texts: a description's lines, a cut view's texts without a title layer.
+constexpr Adesk::Int16 kTextLayerGroup = 11;
+constexpr Adesk::Int16 kMarkLayerGroup = 14;
+constexpr Adesk::Int16 kTitleLayerGroup = 17;
+
 /// A scope object made on the stack for one operation. The constructor loads
 /// the layer manager and resolves its 44 functions in their fixed order; the
 /// destructor frees it. A missing layer manager or function is shown once,

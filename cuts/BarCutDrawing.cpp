@@ -7,11 +7,14 @@
 // its points, the in-plane polyline takes X and Y only, and every circle
 // faces Z. `drawnPoints` and `drawnKinds` record the characteristic points
 // of the image for later queries; every draw rebuilds them.
+//
+// A door up to description/, cutview/ (LAYERS.md): a bar cut asks its view whether oblique cuts are
+// hidden, and draws the row dimensions on it.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/ArcGeometry.h"
 #include "core/OmRcDrawContext.h"
 #include "core/UnitsAndInputs.h"

@@ -2,6 +2,8 @@
 // stretch points as the view shows them and hands their moves back to the
 // placement in model space; moving the image alone moves the bar with it,
 // moving it with its view only places it anew.
+//
+// A door up to cutview/ (LAYERS.md): a bar cut's grips are its placement's, as its view shows them.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/placement/OmRcBarReference.h"

@@ -2,6 +2,9 @@
 // reshaped placement, and the changes a command made that the cut view hands
 // on at its end. A whole formwork moved or turned with its bars takes the
 // section along and leaves the drawn image where it is.
+//
+// A door up to cutview/ (LAYERS.md): a bar cut follows the changes its view hands on at a command's
+// end.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"

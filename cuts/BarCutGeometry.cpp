@@ -7,15 +7,17 @@
 // The result is a cache of the three source objects: every recompute builds
 // it anew, and the cut writes it without asking for write access, so that a
 // cut open for read (while drawing) can recompute too.
+//
+// A door up to cutview/ (LAYERS.md): a bar cut is cut by its view's planes.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/ArcGeometry.h"
 #include "core/UnitsAndInputs.h"
 #include "cuts/CutCrossings.h"

@@ -1,5 +1,7 @@
 // The bar cut in its view: the display style the view hands it and the
 // place and scale at which the view draws it.
+//
+// A door up to cutview/ (LAYERS.md): a bar cut takes its style and place from its view.
 #include "cuts/OmRcBarCut.h"
 
 #include "cutview/Miradex.h"

@@ -4,6 +4,8 @@
 // walks the unfilleted chain (hooks added, model space, split at both
 // planes, the vertices in the slab flagged) two vertices at a time and keeps
 // the candidate leg nearest to the cut plane.
+//
+// A door up to cutview/ (LAYERS.md): an edge-on bar is measured along its view's X axis.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"

@@ -5,8 +5,8 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/OmRcDrawContext.h"
 
 #include "host/db/AcDbObjectPointer.h"

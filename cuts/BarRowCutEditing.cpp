@@ -1,6 +1,8 @@
 // Editing a row cut edits its row: the row's grips and stretch points as the
 // view shows them, handed back to the row in model space; one stretch per row
 // and command however many of its cuts are selected.
+//
+// A door up to description/ (LAYERS.md): a row cut's edits move the row dimensions on it.
 #include "cuts/OmRcBarRowCut.h"
 
 #include "bar/placement/OmRcBarReference.h"

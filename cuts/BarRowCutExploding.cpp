@@ -1,6 +1,9 @@
 // Exploding a row cut: into plain entities, or, under "EXPLODE", the row
 // itself into single placements whose new cuts keep the row cut's style in
 // every view that showed the row.
+//
+// A door up to cutview/ (LAYERS.md): an exploded row cut keeps its style in every view that showed
+// the row.
 #include "cuts/OmRcBarRowCut.h"
 #include "cuts/RowCutExplodeStyles.h"
 

@@ -3,6 +3,9 @@
 // bar matrices from the row, keeping the bars that cross the section. A whole
 // formwork moved or turned with its rows takes the section along and leaves
 // the drawn image where it is.
+//
+// A door up to cutview/ (LAYERS.md): a row cut follows the changes its view hands on at a command's
+// end.
 #include "cuts/OmRcBarRowCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"

@@ -4,7 +4,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "cuts/OmRcBarCutRing.h"
 
 #include "host/db/AcDbObjectPointer.h"

@@ -1,5 +1,7 @@
 // The bar cut copied: the deep clone with the annotations that go along,
 // the write-block clone that never takes a cut, and the links of a copy.
+//
+// A door up to cutview/ (LAYERS.md): a copied bar cut is added to its view's list.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/placement/OmRcBarReference.h"

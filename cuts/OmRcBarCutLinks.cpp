@@ -1,20 +1,24 @@
 // The bar cut's links: annotation lists, erase, showing and visibility,
 // placeholder values, listing, and the services offered to the other
 // modules of the product.
+//
+// A door up to description/, cutview/ (LAYERS.md): a bar cut's links: its view and the row
+// dimensions on it.
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "core/PlaceholderCodes.h"
 #include "cutview/Miradex.h"
 #include "description/OmShBarRowDimension.h"
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 
 #include <cwchar>
 
@@ -66,8 +70,7 @@ void OmRcBarCut::relatedObjectErased(const AcDbObject* source, Adesk::Boolean er
 }
 
 Adesk::Int32 OmRcBarCut::getPlaceholderValue(unsigned int valueCode, ACHAR** text) {
-    constexpr unsigned int kBarCount = 2;
-    if (valueCode == kBarCount) {
+    if (valueCode == Placeholder::kBarCount) {
         if (!isKindOfNamed(this, kRowCutClassName)) {
             *text = newText(L"1");
             return Acad::eOk;

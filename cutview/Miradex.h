@@ -101,8 +101,7 @@ class Miradex : public OmRcEntity {
     /// Appends the view's own id: a cut view is its own cut view.
     void getCutViewIds(AcDbObjectIdArray* cutViewIds) override;
 
-    // Own virtual operations, in slot order. Those not built yet answer
-    // as their one-line bodies say.
+    // Own virtual operations, in slot order.
 
     virtual Acad::ErrorStatus transformPlacement(const AcGeMatrix3d& matrix, bool thisViewOnly,
                                                  bool keepOrigin);

@@ -29,8 +29,6 @@ OMRC_DEFINE_REGISTRATION(MiradexMark, L"OmRcEntity", 23, 1, 0x7D, createObject, 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The layer group of the mark's layer kinds.
-constexpr Adesk::Int16 kMarkLayerGroup = 14;
 // Points and vectors of the label layout.
 const AcGeTol kLayoutTol = [] {
     AcGeTol tol;

@@ -12,9 +12,9 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/LayerUtilities.h"
@@ -172,7 +172,8 @@ public:
         if (placement != nullptr && openedHere)
             placement->close();
         if (!unlockedLayerId.isNull())
-            checkLockLayer(unlockedLayerId.database(), unlockedLayerId, 0, &layerLockState);
+            checkLockLayer(unlockedLayerId.database(), unlockedLayerId, kRelockLayer,
+                           &layerLockState);
     }
 
     /// Opens the placement for write; see createBarCut for the statuses
@@ -208,7 +209,7 @@ private:
         }
         openedHere = true;
         unlockedLayerId = placement->layerId();
-        checkLockLayer(unlockedLayerId.database(), unlockedLayerId, 1, &layerLockState);
+        checkLockLayer(unlockedLayerId.database(), unlockedLayerId, kUnlockLayer, &layerLockState);
         return placement->upgradeOpen();
     }
 

@@ -25,7 +25,7 @@
 #include "host/db/AcDbRegAppTable.h"
 #include "host/db/AcDbText.h"
 #include "host/db/AcDbTextStyleTable.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ge/AcGeTol.h"
 #include "host/win/QuotedFormat.h"
 #include "host/win/WinUser.h"
@@ -39,11 +39,6 @@
 namespace {
 
 constexpr const ACHAR* kModelSpace = L"*Model_Space";
-// Layer groups of the title texts: the title group, else the general one.
-constexpr Adesk::Int16 kTitleLayerGroup = 17;
-constexpr Adesk::Int16 kGeneralLayerGroup = 11;
-// Layer group of the section marks.
-constexpr Adesk::Int16 kMarkLayerGroup = 14;
 // The texts below one another: 1.5 text heights apart.
 constexpr double kLineSpacing = 1.5;
 // The message naming a text style the drawing lacks.
@@ -441,7 +436,7 @@ void Miradex::getSettings(CutViewSettings* settings) const {
     if (!titleTextId.isNull() && acdbOpenObject(title, titleTextId, AcDb::kForRead) == Acad::eOk) {
         ACHAR keyword[kLayerKeywordSize] = {};
         if (keywordOfLayer(layers, title->layerId(), kTitleLayerGroup, keyword) ||
-            keywordOfLayer(layers, title->layerId(), kGeneralLayerGroup, keyword))
+            keywordOfLayer(layers, title->layerId(), kTextLayerGroup, keyword))
             copyBounded(viewOf(keyword), std::span<char16_t>(r.titleLayer));
         r.titleTextHeight = title->height();
         r.titleWidthFactor = title->widthFactor();
@@ -499,7 +494,7 @@ AcDbObjectId titleLayerOf(const ACHAR* layerKey) {
     const AcDbObjectId layerId = layers.makeConcreteLayer(layerKey, kTitleLayerGroup, 0, nullptr);
     if (!layerId.isNull())
         return layerId;
-    return layers.makeConcreteLayer(layerKey, kGeneralLayerGroup, 0, nullptr);
+    return layers.makeConcreteLayer(layerKey, kTextLayerGroup, 0, nullptr);
 }
 
 AcGePoint3d nextTextLine(const AcDbText& text) {

@@ -19,7 +19,7 @@ namespace {
 void relockLayer(OpenObjectEntry& entry) {
     if (!entry.layerId.isValid())
         return;
-    checkLockLayer(entry.layerId.database(), entry.layerId, 0, &entry.layerLockState);
+    checkLockLayer(entry.layerId.database(), entry.layerId, kRelockLayer, &entry.layerLockState);
 }
 
 } // namespace
@@ -108,7 +108,7 @@ Acad::ErrorStatus ObjectOpenRegistry::openPastLockedLayer(AcDbObject*& object,
     entry.openErased = openErased;
     entry.state = kOpened;
     entry.layerId = entity->layerId();
-    checkLockLayer(entry.layerId.database(), entry.layerId, 1, &entry.layerLockState);
+    checkLockLayer(entry.layerId.database(), entry.layerId, kUnlockLayer, &entry.layerLockState);
     const Acad::ErrorStatus status = opened->upgradeOpen();
     if (status != Acad::eOk && status != Acad::eWasOpenForWrite) {
         opened->close();

@@ -1,4 +1,6 @@
 // Bar counts in cut views.
+//
+// A door up to cutview/ (LAYERS.md): bars are counted over the bar cuts of a view.
 #include "description/BarCounts.h"
 
 #include "core/ErrorReports.h"

@@ -4,7 +4,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/ErrorReports.h"
 #include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCut.h"

@@ -5,7 +5,7 @@
 #include "core/PositionalDxf.h"
 
 #include "host/db/AcDbDxfFiler.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 
 /// Reads the field at `expected` into *value. A group of another code is
 /// pushed back and reported ("\nError: expected group code %d"), answering

@@ -8,8 +8,8 @@
 #include "host/db/AcDbObject.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/HostVariables.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/gi/AcGiTextStyle.h"
 
 #include <cwchar>

@@ -2,7 +2,8 @@
 #include "description/DescriptionTemplate.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
+#include "core/PlaceholderCodes.h"
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCut.h"
@@ -30,34 +31,36 @@ bool isBlank(wchar_t c) {
 int codeOfLetter(wchar_t letter) {
     switch (letter) {
     case L'I':
-        return 1;
+        return Placeholder::kItem;
     case L'N':
-        return 2;
+        return Placeholder::kBarCount;
     case L'A':
-        return 3;
+        return Placeholder::kSpacing;
     case L'F':
-        return 4;
+        return Placeholder::kBarsPerLength;
     case L'T':
-        return 5;
+        return Placeholder::kBarsPlaced;
     case L'S':
-        return 6;
+        return Placeholder::kSecondText;
     case L'D':
-        return 7;
+        return Placeholder::kDiameter;
     case L'L':
-        return 8;
+        return Placeholder::kLength;
     case L'B':
-        return 9;
+        return Placeholder::kBarsPointedAt;
     default:
         return 0;
     }
 }
 
 bool isLengthCode(int code) {
-    return code == 3 || code == 7 || code == 8;
+    return code == Placeholder::kSpacing || code == Placeholder::kDiameter ||
+           code == Placeholder::kLength;
 }
 
 bool isCountCode(int code) {
-    return code == 5 || code == 10 || code == 11;
+    return code == Placeholder::kBarsPlaced || code == Placeholder::kBarsPlacedInFormwork ||
+           code == Placeholder::kBarsPlacedPerElement;
 }
 
 /// The decimals of a length by its unit digit and the drawing's unit kind.

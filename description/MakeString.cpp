@@ -4,6 +4,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "core/ErrorReports.h"
+#include "core/PlaceholderCodes.h"
 #include "cuts/OmRcBarCut.h"
 #include "description/DescriptionTemplate.h"
 
@@ -22,10 +23,6 @@ namespace {
 /// The source path the error box names, as file and as caption.
 constexpr const ACHAR* kSourcePath =
     L"Shared module\\Description\\Description_ARX\\DescStringArray";
-
-/// The codes whose values a group sums: "&N" and "&F".
-constexpr int kBarCountCode = 2;
-constexpr int kBarsPerLengthCode = 4;
 
 /// Whether the template shows values that differ between cuts of one
 /// diameter and first text ("&A", "&T", "&L"): its cuts then group by
@@ -68,13 +65,13 @@ struct Group {
         std::wstring result;
         size_t from = 0;
         for (const PlaceholderSpan& span : spans) {
-            if (span.code != kBarCountCode && span.code != kBarsPerLengthCode)
+            if (span.code != Placeholder::kBarCount && span.code != Placeholder::kBarsPerLength)
                 continue;
             const size_t start = std::clamp<size_t>(
                 static_cast<size_t>(std::max<std::int64_t>(span.start, 0)), from, text.size());
             result.append(text, from, start - from);
-            std::wstring sum =
-                span.code == kBarCountCode ? std::to_wstring(barCount) : formatted(barsPerLength);
+            std::wstring sum = span.code == Placeholder::kBarCount ? std::to_wstring(barCount)
+                                                                   : formatted(barsPerLength);
             formatPlaceholderValue(&sum, span.code, span.unit, units.kind, units.decimals, nullptr);
             result += sum;
             from = std::clamp<size_t>(static_cast<size_t>(std::max<std::int64_t>(span.end + 1, 0)),
@@ -150,11 +147,11 @@ void makeString(const ACHAR* templateText, ACHAR** output, const AcDbObjectIdArr
                     group.text = expandedFor(templateText, cut.object(), description, &group.spans);
                     started = true;
                 }
-                group.barCount +=
-                    std::wcstol(answerOf(cut.object(), kBarCountCode).c_str(), nullptr, 10);
+                group.barCount += std::wcstol(
+                    answerOf(cut.object(), Placeholder::kBarCount).c_str(), nullptr, 10);
                 // A cut without a bars-per-length value adds nothing to the sum.
-                group.barsPerLength +=
-                    std::wcstod(answerOf(cut.object(), kBarsPerLengthCode).c_str(), nullptr);
+                group.barsPerLength += std::wcstod(
+                    answerOf(cut.object(), Placeholder::kBarsPerLength).c_str(), nullptr);
                 placed[static_cast<size_t>(j)] = true;
             }
             if (i > 0)

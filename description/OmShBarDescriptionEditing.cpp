@@ -15,7 +15,7 @@
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"

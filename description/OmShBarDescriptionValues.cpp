@@ -14,6 +14,7 @@
 #include "core/DatabaseUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/OmRcEntity.h"
+#include "core/PlaceholderCodes.h"
 #include "core/ProductSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxDataItemingBar.h"
@@ -30,7 +31,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbTextStyleConversion.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,11 +46,6 @@ constexpr short kIndexGroup = 60;
 /// Bubble texts and description lines a description takes at most.
 constexpr int kMostBubbleTexts = 2;
 constexpr int kMostTextLines = 2;
-/// The placeholder codes the description answers itself.
-constexpr unsigned int kBarsPlacedCode = 5;
-constexpr unsigned int kBarsPlacedFirstCode = 10;
-constexpr unsigned int kBarsPlacedSecondCode = 11;
-constexpr unsigned int kBarsPointedAtCode = 9;
 /// Where the bubble texts are made before the layout places them.
 const AcGePoint3d kNewBubbleTextPoint(1.0, 1.0, 0.0);
 /// A new bubble text's height until its style is applied.
@@ -124,12 +120,12 @@ Adesk::Int32 OmShBarDescription::getPlaceholderValue(unsigned int valueCode, ACH
     assertReadEnabled();
     int value = 0;
     switch (valueCode) {
-    case kBarsPointedAtCode:
+    case Placeholder::kBarsPointedAt:
         value = referenceLines.getBarCount();
         break;
-    case kBarsPlacedCode:
-    case kBarsPlacedFirstCode:
-    case kBarsPlacedSecondCode: {
+    case Placeholder::kBarsPlaced:
+    case Placeholder::kBarsPlacedInFormwork:
+    case Placeholder::kBarsPlacedPerElement: {
         // An erased object is dropped from the description: ask again for
         // the object that labels it now.
         Acad::ErrorStatus es = Acad::eOk;

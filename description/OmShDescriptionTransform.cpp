@@ -1,5 +1,8 @@
 // How a description and its reference lines follow the host's transform
 // commands and copies.
+//
+// A door up to cutview/ (LAYERS.md): a description copied beside a copied cut view takes its
+// reference lines along.
 #include "description/OmShDescription.h"
 
 #include "cuts/OmRcBarCut.h"

@@ -10,7 +10,7 @@
 #include "description/OmShRefLineNode.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DxfCodes.h"
 #include "cuts/OmRcBarCut.h"
 #include "description/CBarCutScout.h"

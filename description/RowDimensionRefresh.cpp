@@ -1,4 +1,6 @@
 // Bringing a row dimension up to date before it is described.
+//
+// A door up to cutview/ (LAYERS.md): a row dimension lines up the bar cuts of its view.
 #include "description/BarPositionCache.h"
 #include "description/OmShBarRowDimension.h"
 #include "description/ReachedObject.h"

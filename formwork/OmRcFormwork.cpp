@@ -1,5 +1,8 @@
 // The formwork's class, construction, data, and the bookkeeping of its cuts,
 // cut views, view cuts, bar counts, data records and level sets.
+//
+// A door up to bar/, cutview/ (LAYERS.md): a formwork reads the placements of its cuts and updates
+// its cut views.
 #include "formwork/OmRcFormwork.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
@@ -12,7 +15,7 @@
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 
 #include <algorithm>
 #include <cmath>

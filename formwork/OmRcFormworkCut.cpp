@@ -1,5 +1,8 @@
 // The formwork cut's class, its values, its placement list and its listing,
 // and the placements of a definition collected through several cuts.
+//
+// A door up to bar/, cuts/ (LAYERS.md): a formwork cut lists the placements it holds and registers
+// their classes with its own.
 #include "formwork/OmRcFormworkCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
@@ -9,7 +12,7 @@
 #include "cuts/OmRcBarCut.h"
 
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/AcGeTol.h"
 
 #include <cfloat>
@@ -39,7 +42,7 @@ OmRcFormworkCut::~OmRcFormworkCut() {
 }
 
 AcRxObject* OmRcFormworkCut::createObject() {
-    return new OmRcFormworkCut(nullptr, 3);
+    return new OmRcFormworkCut(nullptr, kObliqueCut);
 }
 
 Acad::ErrorStatus OmRcFormworkCut::getFormworkId(AcDbObjectId* formworkId) {

@@ -30,8 +30,21 @@ class OmRcFormworkCut : public OmRcOwner {
     /// The name that marks a temporary cut.
     static constexpr const ACHAR* kTemporaryName = L"OMRCTMPCUT";
 
+    /// The cut's type: which of the world planes its plane lies in, by the
+    /// axes of its coordinate system (X, Y, Z in the world's order).
+    enum CutType : Adesk::Int32 {
+        /// Axes X, Y, Z: a plan, seen from above.
+        kPlanCut = 0,
+        /// Axes X, Z, Y: a section along the world's X axis.
+        kSectionAlongX = 1,
+        /// Axes Y, Z, X: a section along the world's Y axis.
+        kSectionAlongY = 2,
+        /// Any other plane.
+        kObliqueCut = 3,
+    };
+
     /// A cut named `name` (none for null) of type `type`.
-    explicit OmRcFormworkCut(const ACHAR* name = nullptr, Adesk::Int32 type = 3);
+    explicit OmRcFormworkCut(const ACHAR* name = nullptr, Adesk::Int32 type = kObliqueCut);
     ~OmRcFormworkCut() override;
 
     /// Registers the class below "OmRcOwner" (23/0, proxy flags 125,
@@ -39,7 +52,7 @@ class OmRcFormworkCut : public OmRcOwner {
     /// another class under the name stops the host ("Class mismatch").
     static void rxInit();
     static void rxInit(AppNameChangeFuncPtr appNameChange);
-    /// A cut without a name, of type 3.
+    /// A cut without a name, of type kObliqueCut.
     static AcRxObject* createObject();
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
@@ -170,7 +183,7 @@ class OmRcFormworkCut : public OmRcOwner {
     /// The placements lying in the cut.
     AcDbObjectIdArray barReferences{0, 8};
     /// The cut's type number.
-    Adesk::Int32 type = 3;
+    Adesk::Int32 type = kObliqueCut;
 
 protected:
     void subList() const override;

@@ -2,6 +2,9 @@
 // placements: grips and stretch in its plane, transforms, the snapshot of
 // the old outline, the close and erase notices, copies, explode and
 // visibility.
+//
+// A door up to bar/, cuts/ (LAYERS.md): a formwork cut's edits move its placements and tell their
+// bar cuts.
 #include "formwork/OmRcFormworkCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"

@@ -1,4 +1,6 @@
 // The formwork cut's filing, after its owner level.
+//
+// A door up to bar/ (LAYERS.md): a formwork cut files the list of its placements.
 #include "formwork/OmRcFormworkCut.h"
 
 #include "bar/placement/OmRcBarReference.h"

@@ -54,18 +54,18 @@ bool sectionAxes(Adesk::Int32 sourceType, const AcGeVector3d& line, const AcGeVe
                  bool alongY, AcGeVector3d axes[3], AcGeVector3d* direction) {
     axes[0] = axes[1] = axes[2] = AcGeVector3d();
     switch (sourceType) {
-    case 0:
-    case 3:
+    case OmRcFormworkCut::kPlanCut:
+    case OmRcFormworkCut::kObliqueCut:
         axes[0] = line;
         axes[1] = z;
         *direction = z;
         break;
-    case 1:
+    case OmRcFormworkCut::kSectionAlongX:
         axes[0] = alongY ? -z : line;
         axes[1] = alongY ? line : -z;
         *direction = -z;
         break;
-    case 2:
+    case OmRcFormworkCut::kSectionAlongY:
         axes[0] = z;
         axes[1] = line;
         *direction = z;

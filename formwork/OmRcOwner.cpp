@@ -16,7 +16,7 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbPolyline.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 OMRC_DEFINE_MEMBERS(OmRcOwner)
 OMRC_DEFINE_REGISTRATION(OmRcOwner, L"OmRcEntity", 23, 0, 125, createObject, L"OMRCOWNER",

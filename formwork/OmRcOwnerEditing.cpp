@@ -6,7 +6,7 @@
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbPolyline.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/AcGePlane.h"
 #include "host/gi/AcGiViewportDraw.h"
 

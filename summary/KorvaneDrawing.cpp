@@ -12,7 +12,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbText.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/gi/AcGiSubEntityTraits.h"
 #include "host/gi/AcGiWorldDraw.h"
 #include "host/gi/AcGiWorldGeometry.h"
@@ -154,7 +154,9 @@ void Korvane::subList() const {
     const ACHAR* name = definition->getName();
     acutPrintf(L"\n%14s Item : %d     Name : %s\n%14s Diameter : %.4f     Length : %.4f\n", L"",
                definition->itemAsInt(), name != nullptr ? name : L"", L"",
-               definition->getDiameter(), definition->getLength(true, true, false, 0));
+               definition->getDiameter(),
+               definition->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                     /*variant=*/0));
 }
 
 Acad::ErrorStatus Korvane::subExplode(AcDbVoidPtrArray& entitySet) const {

@@ -27,11 +27,6 @@ namespace {
 using Parameters = SummaryParameters;
 
 constexpr double kTolerance = 1e-6;
-// The layer groups of the layer module.
-constexpr Adesk::Int16 kSummaryLayerGroup = 5;
-constexpr Adesk::Int16 kBubbleTextLayerGroup = 7;
-constexpr Adesk::Int16 kDescriptionLayerGroup = 8;
-constexpr Adesk::Int16 kTextLayerGroup = 11;
 
 bool equalNoCase(const std::wstring& a, const std::wstring& b) {
     if (a.size() != b.size())

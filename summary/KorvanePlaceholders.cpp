@@ -9,10 +9,10 @@
 #include "summary/Korvane.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/UnitsAndInputs.h"
 #include "core/ValueTexts.h"
 #include "summary/VariableLengthList.h"

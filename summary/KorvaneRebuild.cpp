@@ -4,7 +4,7 @@
 #include "summary/Korvane.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/AngleUtilities.h"
 #include "core/UnitsAndInputs.h"
 #include "description/OmShBarDescription.h"

@@ -5,8 +5,8 @@
 #include "summary/Korvane.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
 #include "formwork/OmRcFormwork.h"
@@ -414,9 +414,11 @@ void Korvane::buildVariableLengthList(OmRcBarDefinition* definition) {
         if (definition->getVariantQuantity(i) == 1 && copy->getSegmentCount() == 1)
             oneSegment.push_back(copy->getSegmentLength(0, true, -1));
         if (i == 0)
-            first = copy->getLength(true, true, false, 0);
+            first = copy->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                    /*variant=*/0);
         if (i == variants - 1)
-            last = copy->getLength(true, true, false, 0);
+            last = copy->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                   /*variant=*/0);
     }
 
     double step = -1.0;

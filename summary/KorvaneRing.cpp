@@ -2,7 +2,7 @@
 // with hooks, its texts, drawing, explode, grips, transform and filing.
 #include "summary/KorvaneRing.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/ClassRegistration.h"
 #include "core/PositionalDxf.h"
 #include "core/UnitsAndInputs.h"

@@ -2,8 +2,8 @@
 // projected arcs and texts, its settings exchange and its DWG and DXF forms.
 #include "summary/KorvaneSpatial.h"
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/ClassRegistration.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"

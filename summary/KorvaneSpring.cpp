@@ -2,7 +2,7 @@
 // saved forms.
 #include "summary/KorvaneSpring.h"
 
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/ClassRegistration.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"

@@ -2,7 +2,7 @@
 // aligned dimensions and their texts, drawing, explode, grips and transform.
 #include "summary/KorvaneSpring.h"
 
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/ProductSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxDataConcrete.h"

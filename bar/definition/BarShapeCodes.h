@@ -33,6 +33,8 @@ enum BarShapeCode : Adesk::Int32 {
     /// A straight bar with a hook at each end, scheduled by rounding up when
     /// both hooks point away along the bar.
     kShapeCode23 = 23,
+    /// A ring whose plain rounding of the scheduled length rounds up.
+    kShapeCode36 = 36,
     /// The spatial shapes whose grips and grip edits depend on the side from
     /// which the bar is seen; 45 has one bend arc, 51 and 54 a half circle.
     kShapeCode37 = 37,

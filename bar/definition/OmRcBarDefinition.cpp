@@ -2,8 +2,8 @@
 // plain accessors.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "bar/family/ItemNumbers.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/ItemNumbers.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/ClassRegistration.h"
 #include "core/OmRcException.h"
 #include "core/VxDataBar.h"

@@ -16,7 +16,7 @@
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
 #include "bar/definition/ConflictQuestion.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/OmVxEntity.h"
 
 #include <functional>

@@ -9,9 +9,10 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
+#include "core/PlaceholderCodes.h"
 #include "core/ProductSettings.h"
 
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/QuotedFormat.h"
 
 namespace {
@@ -56,23 +57,23 @@ Acad::ErrorStatus OmRcBarDefinition::getValueText(int code, std::wstring* text) 
     switch (code) {
     // A text the definition does not have is empty: the caller's buffer may
     // hold anything before.
-    case 1:
+    case Placeholder::kItem:
         *text = item.value_or(std::wstring());
         return Acad::eOk;
-    case 5:
+    case Placeholder::kBarsPlaced:
         return placedBarCountText(*this, code, text, nullptr);
-    case 6:
+    case Placeholder::kSecondText:
         *text = text2.value_or(std::wstring());
         return Acad::eOk;
-    case 7:
+    case Placeholder::kDiameter:
         *text = formatCount(diameter);
         return Acad::eOk;
-    case 8:
+    case Placeholder::kLength:
         *text = formatCount(
             getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0));
         return Acad::eOk;
-    case 10:
-    case 11: {
+    case Placeholder::kBarsPlacedInFormwork:
+    case Placeholder::kBarsPlacedPerElement: {
         AcDbObjectIdArray current;
         current.append(getActualFormwork());
         return placedBarCountText(*this, code, text, &current);

@@ -8,9 +8,9 @@
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/family/ItemNumbers.h"
-#include "bar/family/OmRcBarYardDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/ItemNumbers.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/ErrorReports.h"
 #include "core/OmRcException.h"
 

@@ -7,7 +7,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/JointSection.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/ArcGeometry.h"
 #include "core/OmRcDrawContext.h"
 #include "core/UnitsAndInputs.h"

@@ -15,6 +15,7 @@
 #include "core/DxfCodes.h"
 #include "core/OmVxEntity.h"
 #include "core/PositionalDxf.h"
+#include "core/RecordReading.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
@@ -488,7 +489,7 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
     // A record without its marker is not this class's: the filer's own
     // failure, or 52 where the filer has none to give.
     if (!filer->atSubclassData(kSubclassName))
-        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
+        return missingSubclassStatus(filer);
 
     Adesk::Int16 classMark = 0;
     readPositional(filer, AcDb::kDxfInt16, &classMark); // written as 23, never compared

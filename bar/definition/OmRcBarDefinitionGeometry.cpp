@@ -10,8 +10,8 @@
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "core/ArcGeometry.h"
 #include "core/ProductSettings.h"
 #include "core/ScalingAndRounding.h"

@@ -3,7 +3,7 @@
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 
 #include <cmath>
 #include <numbers>

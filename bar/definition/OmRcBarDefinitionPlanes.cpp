@@ -7,7 +7,7 @@
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/UnitsAndInputs.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"

@@ -11,10 +11,10 @@
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/SelectionSets.h"

@@ -4,10 +4,10 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarSegmentLengths.h"
+#include "bar/definition/OmRcBarSegmentLengths.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/OmRcException.h"
 
 #include <algorithm>

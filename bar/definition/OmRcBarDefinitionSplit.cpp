@@ -14,10 +14,10 @@
 #include "bar/definition/BarShapeCodes.h"
 
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DictionaryUtilities.h"
 
 #include "host/db/AcDbDatabase.h"

@@ -4,11 +4,11 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/BoundedText.h"
 
 #include <algorithm>

@@ -1,10 +1,12 @@
 // The bar placement's class, its constructors and its simple operations:
 // texts, frame, definition and owner links, the cut list and the covers.
+//
+// A door up to cuts/ (LAYERS.md): a placement keeps the list of the bar cuts that show it.
 #include "bar/placement/OmRcBarReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/ClassRegistration.h"
 #include "core/PlacementLinks.h"
 #include "core/PolylineUtilities.h"

@@ -6,8 +6,11 @@
 // vertex queries (OmRcBarReferenceSnaps.cpp), properties, close, erase and
 // notifications (OmRcBarReferenceNotifications.cpp), the copy into another
 // owner (OmRcBarReferenceClone.cpp), grip and stretch points
-// (OmRcBarReferenceGrips.cpp), and the shape solvers of the grip and stretch
-// edits (OmRcBarReferenceSolvers.cpp, OmRcBarReferenceSpatialSolvers.cpp).
+// (OmRcBarReferenceGrips.cpp), the grip edit (OmRcBarReferenceGripEdit.cpp),
+// the stretch edit (OmRcBarReferenceStretch.cpp), the shape solvers of both
+// (OmRcBarReferenceSolvers.cpp, OmRcBarReferenceSpatialSolvers.cpp), the
+// covers (OmRcBarReferenceCovers.cpp) and following the owner cut's outline
+// (OmRcBarReferenceFollow.cpp).
 #pragma once
 
 #include "core/OmRcEntity.h"

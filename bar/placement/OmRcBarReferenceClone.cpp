@@ -10,7 +10,7 @@
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 
 #include <memory>

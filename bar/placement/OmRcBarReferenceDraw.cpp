@@ -13,7 +13,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbFullSubentPath.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/HostVariables.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGePlane.h"

@@ -6,13 +6,13 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/MarkerUtilities.h"
+#include "bar/markers/MarkerUtilities.h"
 #include "core/ScalingAndRounding.h"
 #include "formwork/OmRcFormworkCut.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
 #include "host/ge/AcGePlane.h"

@@ -50,6 +50,8 @@ struct OmRcBarReference::GripLists {
             return grip - k + countArcsBefore(kinds, grip - k) + 1;
         return 0;
     }
+
+    struct Drag;
 };
 
 namespace {
@@ -196,10 +198,10 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
     lists.gripVertices.append(vertices[n - 1]->point);
 
     const int shapeType = definition->getShapeType();
-    if (shapeType == 22 || shapeType == 17) {
+    if (shapeType == kShapeCode22 || shapeType == kShapeCode17) {
         int k = lists.gripVertexCount();
         const Acad::ErrorStatus es =
-            shapeType == 22
+            shapeType == kShapeCode22
                 ? moveShape22Grips(definition, k, frame.toWorld, lists.points, lists.gripVertices,
                                    indices, frame.localOffset, frame.placedOffset, shared)
                 : moveShape17Grips(definition, k, frame.toWorld, lists.points, lists.gripVertices,
@@ -228,205 +230,311 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
                                     /*moveCounts=*/false);
 }
 
-AcGePoint3d OmRcBarReference::moveGenericGrips(GripLists& lists, const AcDbIntArray& indices,
-                                               const AcGeMatrix3d& toWorld,
-                                               AcGeVector3d localOffset, AcGeVector3d placedOffset,
-                                               bool stretched, bool* refused) {
-    AcGePoint3dArray& P = lists.points;
-    const int n = P.length();
-    const int k = lists.gripVertexCount();
-    const int segs = lists.segmentCount();
-    const bool row = isRow(this);
-    AcGePoint3d newOrigin = origin;
-    AcDbIntArray hot = indices;
+/// One generic grip edit on the working lists: the grips still to move, the
+/// offsets (a step may change them for the grips after it, as a U-bend
+/// keeps only the part of the drag along its legs) and the origin the edit
+/// gives the placement. The steps move points of `lists.points` and record
+/// each one moved.
+struct OmRcBarReference::GripLists::Drag {
+    GripLists& lists;
+    const AcGeMatrix3d& toWorld;
+    AcDbIntArray hot;
+    AcGeVector3d localOffset;
+    AcGeVector3d placedOffset;
+    AcGePoint3d newOrigin;
+    bool row = false;
 
-    // Right after a stretch, neighbouring points of one arc are not dragged
-    // together: their positions decide, whatever grips named them.
-    if (stretched && hot.length() < n) {
+    /// How a straight segment's ends follow its slide: the move of each end
+    /// and whether it found its place.
+    struct SegmentEnds {
+        AcGeVector3d startMove;
+        AcGeVector3d endMove;
+        bool startFound = false;
+        bool endFound = false;
+        bool bothFound() const { return startFound && endFound; }
+    };
+
+    AcGePoint3dArray& points() { return lists.points; }
+
+    void movePoint(int index, const AcGeVector3d& by) {
+        lists.points[index] += by;
+        recordMoved(index);
+    }
+
+    /// True when two neighbouring points of one arc are among the hot grips:
+    /// right after a stretch their positions decide, whatever grips named
+    /// them, and such a drag is refused.
+    bool dragsNeighboursOfOneArc() const {
+        if (hot.length() >= lists.points.length())
+            return false;
         AcDbIntArray positions;
         for (int grip : hot)
             positions.append(lists.positionOfGrip(grip));
         for (int position : positions)
             if (lists.isMember(position) &&
                 ((positions.contains(position + 1) && lists.isMember(position + 1)) ||
-                 (positions.contains(position - 1) && lists.isMember(position - 1)))) {
-                *refused = true;
-                return newOrigin;
-            }
+                 (positions.contains(position - 1) && lists.isMember(position - 1))))
+                return true;
+        return false;
     }
 
-    const auto movePoint = [&](int index, const AcGeVector3d& by) {
-        P[index] += by;
-        recordMoved(index);
-    };
-    for (int entry = 0; entry < hot.length() && hot.length() < n; ++entry) {
-        const int i = hot[entry];
-        if (i >= 0 && i < k) {
-            // A vertex, with a vertex lying on it in a closed shape.
-            const int ab = countArcsBefore(lists.kinds, i);
-            int co = -1;
-            if (lists.closure > -2 &&
-                findCoincidentVertex(lists.gripVertices, lists.kinds, i, &co) == 1) {
-                movePoint(co, localOffset);
-                for (int other = 0; other < k; ++other)
-                    if (other + countArcsBefore(lists.kinds, other) == co) {
-                        removeFirst(hot, other, &entry);
-                        break;
-                    }
-            }
-            if ((i == 0 || co == 0) && !(row && n == 2))
-                newOrigin += placedOffset;
-            movePoint(i + ab, localOffset);
-            if (ab > 0) {
-                if (i > 0 && lists.isArc(i - 1) && !hot.contains(i - 1)) {
-                    P[i + ab - 1] = arcMiddle(P[i + ab - 2], P[i + ab - 1], P[i + ab]);
-                    recordMoved(i + ab - 1);
-                }
-                if (i < k - 1 && lists.isArc(i)) {
-                    P[i + ab + 1] = arcMiddle(P[i + ab], P[i + ab + 1], P[i + ab + 2]);
-                    recordMoved(i + ab + 1);
-                }
-            }
-        } else if (i >= k && i < 2 * k - 1) {
-            const int D = i - k;
-            const int s0 = D + countArcsBefore(lists.kinds, D);
-            if (lists.isArc(D)) {
-                const bool straightNeighbours =
-                    D > 0 && !lists.isArc(D - 1) && D < segs - 1 && !lists.isArc(D + 1);
-                if (!straightNeighbours) {
-                    // An end arc beside a straight segment (or alone) moves
-                    // its middle; an arc next to an arc stays.
-                    if ((D == 0 && (segs == 1 || !lists.isArc(1))) ||
-                        (D == segs - 1 && D > 0 && !lists.isArc(D - 1)))
-                        movePoint(s0 + 1, localOffset);
-                    continue;
-                }
-                const AcGeCircArc3d arc(P[s0], P[s0 + 1], P[s0 + 2]);
-                AcGeLine3d t0;
-                AcGeLine3d t1;
-                arc.tangent(P[s0], t0, AcGeContext::gTol);
-                arc.tangent(P[s0 + 2], t1, AcGeContext::gTol);
-                const AcGeVector3d g = P[s0] - P[s0 - 1];
-                const AcGeVector3d h = P[s0 + 3] - P[s0 + 2];
-                if (!t0.direction().isParallelTo(g) || !t1.direction().isParallelTo(h)) {
-                    movePoint(s0 + 1, localOffset);
-                    continue;
-                }
-                const AcGeVector3d normal = arc.normal();
-                if (t0.direction().isParallelTo(t1.direction())) {
-                    // A U-bend slides along its legs only, never reversing one.
-                    const AcGeVector3d across = turnedQuarter(t0.direction(), normal).normal();
-                    localOffset -= across * localOffset.dotProduct(across);
-                    if ((P[s0] + localOffset - P[s0 - 1]).isCodirectionalTo(g) &&
-                        (P[s0 + 3] - (P[s0 + 2] + localOffset)).isCodirectionalTo(h))
-                        for (int m = s0; m <= s0 + 2; ++m)
-                            movePoint(m, localOffset);
-                    continue;
-                }
-                // A corner fillet: the new arc touches both legs and the line
-                // across the bisector through the dragged middle.
-                AcGePoint3d corner;
-                if (!t0.intersectWith(t1, corner))
-                    continue;
-                const AcGeVector3d bisector = (corner - arc.center()).normal();
-                const AcGeVector3d across = turnedQuarter(bisector, normal);
-                AcGePoint3d l;
-                AcGePoint3d m;
-                if (!meet(P[s0 + 1] + localOffset, P[s0 + 1] + localOffset + across, P[s0],
-                          t0.direction(), &l) ||
-                    !meet(P[s0 + 1] + localOffset, P[s0 + 1] + localOffset + across, P[s0 + 2],
-                          t1.direction(), &m))
-                    break;
-                const AcGeLineSeg3d first(l, P[s0 - 1]);
-                const AcGeLineSeg3d chord(l, m);
-                const AcGeLineSeg3d third(m, P[s0 + 3]);
-                AcGeCircArc3d fillet;
-                double p1 = 0.0, p2 = 0.0, p3 = 0.0;
-                Adesk::Boolean success = Adesk::kFalse;
-                fillet.set(first, chord, third, p1, p2, p3, success);
-                if (!success || !bisector.isCodirectionalTo(corner - fillet.center()))
-                    continue;
-                P[s0] = first.evalPoint(p1);
-                P[s0 + 1] = l + (m - l) * 0.5;
-                P[s0 + 2] = third.evalPoint(p3);
-                for (int moved = s0; moved <= s0 + 2; ++moved)
-                    recordMoved(moved);
-                continue;
-            }
-            // A straight segment slides across itself; its ends follow the
-            // neighbouring lines where they can.
-            const AcGePoint3d a = P[s0] + localOffset;
-            const AcGePoint3d b = P[s0 + 1] + localOffset;
-            const AcGeVector3d q = turnedQuarter(b - a, AcGeVector3d::kZAxis);
-            AcGeVector3d vs;
-            AcGeVector3d ve;
-            bool fs = false;
-            bool fe = false;
-            AcGePoint3d at;
-            if (D == 0) {
-                vs = localOffset;
-                if (meet(a, b, P[s0], q, &at)) {
-                    vs = at - P[s0];
-                    fs = true;
-                    newOrigin += AcGeVector3d(vs).transformBy(toWorld);
-                }
-            }
-            if (D == segs - 1) {
-                ve = localOffset;
-                if (meet(a, b, P[s0 + 1], q, &at)) {
-                    ve = at - P[s0 + 1];
-                    fe = true;
-                }
-            }
-            if (k > 2) {
-                if (D > 0) {
-                    if (lists.isArc(D - 1)) {
-                        vs = localOffset;
-                        fs = true;
-                        movePoint(s0 - 1, localOffset / 2.0);
-                    } else if (meet(a, b, P[s0], P[s0] - P[s0 - 1], &at)) {
-                        vs = at - P[s0];
-                        fs = true;
-                    }
-                }
-                if (D < segs - 1) {
-                    if (lists.isArc(D + 1)) {
-                        ve = localOffset;
-                        fe = true;
-                        movePoint(s0 + 2, localOffset / 2.0);
-                    } else if (meet(a, b, P[s0 + 1], P[s0 + 2] - P[s0 + 1], &at)) {
-                        ve = at - P[s0 + 1];
-                        fe = true;
-                    }
-                }
-            }
-            if (D == segs - 1 && lists.closure > -2) {
-                if (pointsOnLine(P[0], P[1], P[n - 1], P[n - 2]) == 1 && fs && fe)
-                    movePoint(1, vs);
-                if (fs && fe) {
-                    movePoint(0, vs);
-                    placedOffset = AcGeVector3d(vs).transformBy(toWorld);
-                    newOrigin += placedOffset;
-                }
-            }
-            if (D == 0 && lists.closure > -2) {
-                if (pointsOnLine(P[n - 1], P[n - 2], P[0], P[1]) == 1 && fs && fe)
-                    movePoint(n - 2, ve);
-                if (fs && fe)
-                    movePoint(n - 1, ve);
-            }
-            if (fs && fe) {
-                movePoint(s0, vs);
-                movePoint(s0 + 1, ve);
-            }
-        } else if (i == 2 * k - 1 && n > 2 && !row) {
+    /// A vertex grip: the vertex moves, with a vertex lying on it in a closed
+    /// shape (whose own grip is then dropped from the hot list, keeping
+    /// `*entry` on its grip), and the arc middles beside it follow.
+    void moveVertex(int vertex, int* entry) {
+        const int arcsBefore = countArcsBefore(lists.kinds, vertex);
+        const int coincident = moveCoincidentVertex(vertex, entry);
+        if ((vertex == 0 || coincident == 0) && !(row && lists.points.length() == 2))
             newOrigin += placedOffset;
-            setOrigin(newOrigin);
+        const int position = vertex + arcsBefore;
+        movePoint(position, localOffset);
+        if (arcsBefore > 0)
+            refitArcMiddlesBeside(vertex, position);
+    }
+
+    /// The position of the vertex that lies on `vertex` in a closed shape,
+    /// moved along; -1 when there is none.
+    int moveCoincidentVertex(int vertex, int* entry) {
+        int coincident = -1;
+        if (lists.closure <= -2 ||
+            findCoincidentVertex(lists.gripVertices, lists.kinds, vertex, &coincident) != 1)
+            return coincident;
+        movePoint(coincident, localOffset);
+        for (int other = 0; other < lists.gripVertexCount(); ++other)
+            if (other + countArcsBefore(lists.kinds, other) == coincident) {
+                removeFirst(hot, other, entry);
+                break;
+            }
+        return coincident;
+    }
+
+    /// The middles of the arcs that end at the moved vertex at `position`
+    /// put back on their arcs (the arc before only when its own grip is not
+    /// dragged too).
+    void refitArcMiddlesBeside(int vertex, int position) {
+        AcGePoint3dArray& P = points();
+        if (vertex > 0 && lists.isArc(vertex - 1) && !hot.contains(vertex - 1)) {
+            P[position - 1] = arcMiddle(P[position - 2], P[position - 1], P[position]);
+            recordMoved(position - 1);
+        }
+        if (vertex < lists.gripVertexCount() - 1 && lists.isArc(vertex)) {
+            P[position + 1] = arcMiddle(P[position], P[position + 1], P[position + 2]);
+            recordMoved(position + 1);
         }
     }
-    if (hot.length() == n && !row) {
-        newOrigin += placedOffset;
-        setOrigin(newOrigin);
+
+    /// A segment's middle grip: an arc reshapes, a straight segment slides.
+    /// False when the edit stops there (no fillet fits the drag).
+    bool moveSegmentMiddle(int segment) {
+        const int start = segment + countArcsBefore(lists.kinds, segment);
+        if (lists.isArc(segment))
+            return moveArcMiddle(segment, start);
+        slideStraightSegment(segment, start);
+        return true;
     }
-    return newOrigin;
+
+    /// An arc's middle grip. An end arc beside a straight segment (or alone)
+    /// moves its middle and an arc next to an arc stays; an arc between two
+    /// straight legs it is tangent to is a U-bend or a corner fillet, and any
+    /// other moves its middle. False when no fillet fits the drag.
+    bool moveArcMiddle(int segment, int start) {
+        const int segments = lists.segmentCount();
+        const bool straightNeighbours = segment > 0 && !lists.isArc(segment - 1) &&
+                                        segment < segments - 1 && !lists.isArc(segment + 1);
+        if (!straightNeighbours) {
+            if ((segment == 0 && (segments == 1 || !lists.isArc(1))) ||
+                (segment == segments - 1 && segment > 0 && !lists.isArc(segment - 1)))
+                movePoint(start + 1, localOffset);
+            return true;
+        }
+        const AcGePoint3dArray& P = points();
+        const AcGeCircArc3d arc(P[start], P[start + 1], P[start + 2]);
+        AcGeLine3d startTangent;
+        AcGeLine3d endTangent;
+        arc.tangent(P[start], startTangent, AcGeContext::gTol);
+        arc.tangent(P[start + 2], endTangent, AcGeContext::gTol);
+        const AcGeVector3d legBefore = P[start] - P[start - 1];
+        const AcGeVector3d legAfter = P[start + 3] - P[start + 2];
+        if (!startTangent.direction().isParallelTo(legBefore) ||
+            !endTangent.direction().isParallelTo(legAfter)) {
+            movePoint(start + 1, localOffset);
+            return true;
+        }
+        if (startTangent.direction().isParallelTo(endTangent.direction())) {
+            slideUBend(start, arc.normal(), startTangent.direction(), legBefore, legAfter);
+            return true;
+        }
+        return refitCornerFillet(start, arc, startTangent, endTangent);
+    }
+
+    /// A U-bend slides along its legs only, never reversing one: the drag
+    /// keeps its part along the legs, for this and every later grip.
+    void slideUBend(int start, const AcGeVector3d& normal, const AcGeVector3d& legDirection,
+                    const AcGeVector3d& legBefore, const AcGeVector3d& legAfter) {
+        const AcGeVector3d across = turnedQuarter(legDirection, normal).normal();
+        localOffset -= across * localOffset.dotProduct(across);
+        const AcGePoint3dArray& P = points();
+        if ((P[start] + localOffset - P[start - 1]).isCodirectionalTo(legBefore) &&
+            (P[start + 3] - (P[start + 2] + localOffset)).isCodirectionalTo(legAfter))
+            for (int position = start; position <= start + 2; ++position)
+                movePoint(position, localOffset);
+    }
+
+    /// A corner fillet: the new arc touches both legs and the line across
+    /// the bisector through the dragged middle. True when the drag is done
+    /// with (refitted, or left as it was); false when the line across meets
+    /// a leg nowhere.
+    bool refitCornerFillet(int start, const AcGeCircArc3d& arc, const AcGeLine3d& startTangent,
+                           const AcGeLine3d& endTangent) {
+        AcGePoint3dArray& P = points();
+        AcGePoint3d corner;
+        if (!startTangent.intersectWith(endTangent, corner))
+            return true;
+        const AcGeVector3d bisector = (corner - arc.center()).normal();
+        const AcGeVector3d across = turnedQuarter(bisector, arc.normal());
+        const AcGePoint3d draggedMiddle = P[start + 1] + localOffset;
+        AcGePoint3d onLegBefore;
+        AcGePoint3d onLegAfter;
+        if (!meet(draggedMiddle, draggedMiddle + across, P[start], startTangent.direction(),
+                  &onLegBefore) ||
+            !meet(draggedMiddle, draggedMiddle + across, P[start + 2], endTangent.direction(),
+                  &onLegAfter))
+            return false;
+        const AcGeLineSeg3d first(onLegBefore, P[start - 1]);
+        const AcGeLineSeg3d chord(onLegBefore, onLegAfter);
+        const AcGeLineSeg3d third(onLegAfter, P[start + 3]);
+        AcGeCircArc3d fillet;
+        double firstParameter = 0.0, chordParameter = 0.0, thirdParameter = 0.0;
+        Adesk::Boolean success = Adesk::kFalse;
+        fillet.set(first, chord, third, firstParameter, chordParameter, thirdParameter, success);
+        if (!success || !bisector.isCodirectionalTo(corner - fillet.center()))
+            return true;
+        P[start] = first.evalPoint(firstParameter);
+        P[start + 1] = onLegBefore + (onLegAfter - onLegBefore) * 0.5;
+        P[start + 2] = third.evalPoint(thirdParameter);
+        for (int moved = start; moved <= start + 2; ++moved)
+            recordMoved(moved);
+        return true;
+    }
+
+    /// A straight segment slides across itself; its ends follow the
+    /// neighbouring lines where they can, and a closed shape's closing ends
+    /// with them.
+    void slideStraightSegment(int segment, int start) {
+        const SegmentEnds ends = endsOfSlidSegment(segment, start);
+        carryClosingEnds(segment, ends);
+        if (ends.bothFound()) {
+            movePoint(start, ends.startMove);
+            movePoint(start + 1, ends.endMove);
+        }
+    }
+
+    /// Where the ends of the slid segment go: at an open end, across onto
+    /// the slid line (the first end takes the origin along); next to a
+    /// straight segment, along that segment's line; next to an arc, with the
+    /// whole drag, the arc's middle moving half of it.
+    SegmentEnds endsOfSlidSegment(int segment, int start) {
+        const AcGePoint3dArray& P = points();
+        const int segments = lists.segmentCount();
+        const AcGePoint3d slidStart = P[start] + localOffset;
+        const AcGePoint3d slidEnd = P[start + 1] + localOffset;
+        const AcGeVector3d across = turnedQuarter(slidEnd - slidStart, AcGeVector3d::kZAxis);
+        SegmentEnds ends;
+        AcGePoint3d at;
+        if (segment == 0) {
+            ends.startMove = localOffset;
+            if (meet(slidStart, slidEnd, P[start], across, &at)) {
+                ends.startMove = at - P[start];
+                ends.startFound = true;
+                newOrigin += AcGeVector3d(ends.startMove).transformBy(toWorld);
+            }
+        }
+        if (segment == segments - 1) {
+            ends.endMove = localOffset;
+            if (meet(slidStart, slidEnd, P[start + 1], across, &at)) {
+                ends.endMove = at - P[start + 1];
+                ends.endFound = true;
+            }
+        }
+        if (lists.gripVertexCount() <= 2)
+            return ends;
+        if (segment > 0) {
+            if (lists.isArc(segment - 1)) {
+                ends.startMove = localOffset;
+                ends.startFound = true;
+                movePoint(start - 1, localOffset / 2.0);
+            } else if (meet(slidStart, slidEnd, P[start], P[start] - P[start - 1], &at)) {
+                ends.startMove = at - P[start];
+                ends.startFound = true;
+            }
+        }
+        if (segment < segments - 1) {
+            if (lists.isArc(segment + 1)) {
+                ends.endMove = localOffset;
+                ends.endFound = true;
+                movePoint(start + 2, localOffset / 2.0);
+            } else if (meet(slidStart, slidEnd, P[start + 1], P[start + 2] - P[start + 1], &at)) {
+                ends.endMove = at - P[start + 1];
+                ends.endFound = true;
+            }
+        }
+        return ends;
+    }
+
+    /// In a closed shape, the first or last segment slid takes the closing
+    /// point at the other end along (and the point next to it when the two
+    /// end segments lie on one line); moving the first point moves the
+    /// origin by that move from then on.
+    void carryClosingEnds(int segment, const SegmentEnds& ends) {
+        if (lists.closure <= -2)
+            return;
+        AcGePoint3dArray& P = points();
+        const int n = P.length();
+        if (segment == lists.segmentCount() - 1) {
+            if (pointsOnLine(P[0], P[1], P[n - 1], P[n - 2]) == 1 && ends.bothFound())
+                movePoint(1, ends.startMove);
+            if (ends.bothFound()) {
+                movePoint(0, ends.startMove);
+                placedOffset = AcGeVector3d(ends.startMove).transformBy(toWorld);
+                newOrigin += placedOffset;
+            }
+        }
+        if (segment == 0) {
+            if (pointsOnLine(P[n - 1], P[n - 2], P[0], P[1]) == 1 && ends.bothFound())
+                movePoint(n - 2, ends.endMove);
+            if (ends.bothFound())
+                movePoint(n - 1, ends.endMove);
+        }
+    }
+};
+
+AcGePoint3d OmRcBarReference::moveGenericGrips(GripLists& lists, const AcDbIntArray& indices,
+                                               const AcGeMatrix3d& toWorld,
+                                               AcGeVector3d localOffset, AcGeVector3d placedOffset,
+                                               bool stretched, bool* refused) {
+    GripLists::Drag drag{lists, toWorld, indices, localOffset, placedOffset, origin, isRow(this)};
+    if (stretched && drag.dragsNeighboursOfOneArc()) {
+        *refused = true;
+        return drag.newOrigin;
+    }
+    const int vertices = lists.gripVertexCount();
+    const int points = lists.points.length();
+    for (int entry = 0; entry < drag.hot.length() && drag.hot.length() < points; ++entry) {
+        const int grip = drag.hot[entry];
+        if (grip >= 0 && grip < vertices) {
+            drag.moveVertex(grip, &entry);
+        } else if (grip >= vertices && grip < 2 * vertices - 1) {
+            if (!drag.moveSegmentMiddle(grip - vertices))
+                break;
+        } else if (grip == 2 * vertices - 1 && points > 2 && !drag.row) {
+            // The centre grip moves the whole placement.
+            drag.newOrigin += drag.placedOffset;
+            setOrigin(drag.newOrigin);
+        }
+    }
+    if (drag.hot.length() == points && !drag.row) {
+        drag.newOrigin += drag.placedOffset;
+        setOrigin(drag.newOrigin);
+    }
+    return drag.newOrigin;
 }

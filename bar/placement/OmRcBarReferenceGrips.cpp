@@ -8,15 +8,15 @@
 #include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
 #include "bar/placement/SpatialShapeCases.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/ScalingAndRounding.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/LispSymbols.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/ge/AcGeCircArc3d.h"
 
 #include <array>

@@ -5,6 +5,9 @@
 //
 // A placement that tells others of a change closes itself for the call, so
 // that they can open it, and reopens itself in the mode it had.
+//
+// A door up to cuts/, cutview/ (LAYERS.md): a placement's changes go to its bar cuts and to the cut
+// views that re-cut it.
 #include "bar/placement/OmRcBarReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"

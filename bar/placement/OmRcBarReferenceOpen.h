@@ -24,7 +24,7 @@ template <class T> struct UnlockedOpen {
         if (const AcDbEntity* entity = AcDbEntity::cast(object)) {
             layerId = entity->layerId();
             database = object->database();
-            checkLockLayer(database, layerId, 1, &lockState);
+            checkLockLayer(database, layerId, kUnlockLayer, &lockState);
         }
         status = object->upgradeOpen();
         if (status != Acad::eOk) {
@@ -43,7 +43,7 @@ template <class T> struct UnlockedOpen {
 
     void relock() {
         if (lockState != 0)
-            checkLockLayer(database, layerId, 0, &lockState);
+            checkLockLayer(database, layerId, kRelockLayer, &lockState);
         lockState = 0;
     }
 

@@ -8,7 +8,7 @@
 #include "bar/placement/OmRcBarReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/ScalingAndRounding.h"

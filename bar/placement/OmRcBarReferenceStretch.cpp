@@ -9,13 +9,13 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/BarLibrary.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/OmRcBarYardDefinitionSpring.h"
+#include "bar/insertion/BarLibrary.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
 #include "bar/placement/SpatialShapeCases.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
 #include "core/ArcStretching.h"
 #include "core/DictionaryUtilities.h"
 #include "core/ErrorReports.h"
@@ -23,7 +23,7 @@
 
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/GeMath.h"
 
 #include <cmath>
@@ -275,9 +275,9 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
     }
 
     const int shapeType = definition->getShapeType();
-    if (shapeType == 22 || shapeType == 17) {
+    if (shapeType == kShapeCode22 || shapeType == kShapeCode17) {
         AcDbIntArray grips;
-        if (shapeType == 17) {
+        if (shapeType == kShapeCode17) {
             // The solver reads grips: a vertex becomes its corner number, an
             // arc middle the middle grip of its segment.
             for (int index : indices) {
@@ -292,10 +292,11 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
             grips = indices;
         }
         const Acad::ErrorStatus es =
-            shapeType == 22 ? moveShape22Grips(definition, cornerCount, toWorld, points, corners,
-                                               grips, localOffset, placedOffset, shared)
-                            : moveShape17Grips(definition, cornerCount, toWorld, points, corners,
-                                               grips, localOffset, placedOffset, shared);
+            shapeType == kShapeCode22
+                ? moveShape22Grips(definition, cornerCount, toWorld, points, corners, grips,
+                                   localOffset, placedOffset, shared)
+                : moveShape17Grips(definition, cornerCount, toWorld, points, corners, grips,
+                                   localOffset, placedOffset, shared);
         releaseEditedDefinition();
         return es;
     }

@@ -5,10 +5,10 @@
 #include "bar/placement/SpatialShapeCases.h"
 
 #include "bar/definition/BarShapeCodes.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/OmRcBarYardDefinitionSpring.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
 
 namespace placement_grips {
 

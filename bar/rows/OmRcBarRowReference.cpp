@@ -1,5 +1,5 @@
-// The bar row's class, its constructors, the path's length, the listing and
-// the slots whose behaviour comes with later work.
+// The bar row's class, its constructors and copies, the path's length, the
+// listing and the explode's start item.
 #include "bar/rows/OmRcBarRowReference.h"
 
 #include "bar/rows/OmRcBarRowSpacingCheck.h"
@@ -7,7 +7,7 @@
 #include "core/PolylineSplitting.h"
 
 #include "host/db/AcDbDeepCloneFiler.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
 

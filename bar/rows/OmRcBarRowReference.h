@@ -1,13 +1,17 @@
 // The bar row: one definition placed many times along a path.
 //
-// One class spread over several sources by concern: construction, the path's
-// length and the listing (OmRcBarRowReference.cpp), filing
-// (OmRcBarRowReferenceFiling.cpp), the spacing groups and offsets
-// (OmRcBarRowReferenceGroups.cpp), positions and orientation
-// (OmRcBarRowReferencePositions.cpp), placement matrices
-// (OmRcBarRowReferencePlacement.cpp), drawing and extents
-// (OmRcBarRowReferenceDraw.cpp), the path (OmRcBarRowReferencePath.cpp) and
-// the spacing check of a rescale (OmRcBarRowSpacingCheck.cpp).
+// One class spread over several sources by concern, each named
+// OmRcBarRowReference<Concern>.cpp: construction, copies, the path's length
+// and the listing (no concern), Filing, the spacing groups and offsets
+// (Groups), positions and orientation (Positions), placement matrices
+// (Placement), drawing and extents (Draw), the path (Path) and its ends
+// (Ends), grips and their edits (Grips), transforms (Transforms), following
+// the formwork cut (Following), finding a cut and splitting (FindSplit,
+// Split, SplitPath), explode (Explode), the definition its bars show
+// (DefinitionSwaps), per-bar variants (Variants), single-bar queries
+// (Queries), description values (Values), row dimensions (RowDimensions)
+// and proxy graphics (ProxyGraphics); the spacing check of a rescale is
+// OmRcBarRowSpacingCheck.cpp.
 #pragma once
 
 #include "bar/placement/OmRcBarReference.h"
@@ -47,8 +51,7 @@ struct OmRcBarRowSettings {
 /// at most 65535 bars and 65535 groups.
 ///
 /// The order of the own virtual operations is fixed (other modules call them
-/// by slot). Slots whose behaviour comes later answer 3 for a status, and
-/// otherwise false, 0, null or nothing; noted at each.
+/// by slot).
 class OmRcBarRowReference : public OmRcBarReference {
     ACRX_DECLARE_MEMBERS(OmRcBarRowReference);
 
@@ -65,6 +68,44 @@ class OmRcBarRowReference : public OmRcBarReference {
         kRadial = 3,
         kAlongPathWithOffsets = 4,
     };
+
+    /// The questions classify answers, each followed by its answers; -1 when
+    /// the row lacks what the question is about.
+    enum Classify : int {
+        /// The path: bent, or straight (two vertices without a bulge, or
+        /// three in a line without one).
+        kPathShape = 0,
+        kBentPath = 1,
+        kStraightPath = 2,
+        /// How the row explodes: into shorter rows, one a group; or into
+        /// single bars, when a group holds one bar or the path is bent.
+        kExplodeForm = 3,
+        kExplodesToRows = 4,
+        kExplodesToBars = 5,
+        /// How the bars are turned: as placed or radially, or along the path.
+        kBarOrientation = 6,
+        kOrientedByMode = 7,
+        kOrientedAlongPath = 8,
+        /// The bars' angle: following the path, or fixed.
+        kAngleRule = 9,
+        kFollowingAngle = 10,
+        kFixedAngle = 11,
+        /// The definition: constant, variable, or variable along 3D guide
+        /// curves (an unopened definition answers constant).
+        kDefinitionKind = 12,
+        kConstantDefinition = 13,
+        kVariableDefinition = 14,
+        kVariableOn3dGuides = 15,
+        /// The bars' directions: all parallel, or turning along the path.
+        kBarDirections = 16,
+        kParallelBars = 17,
+        kTurningBars = 18,
+        /// The mode, answered as kModeAnswer + the Mode (-2 for another).
+        kModeQuestion = 19,
+        kModeAnswer = 20,
+    };
+    /// classify's answer to kModeQuestion for a mode.
+    static constexpr int modeAnswer(int modeValue) { return kModeAnswer + modeValue; }
 
     /// No path, no groups, follow mode off (fixed angle 0), normal Z and
     /// reference direction X.
@@ -316,6 +357,7 @@ class OmRcBarRowReference : public OmRcBarReference {
                                 AcDbObjectId* id, AcDbObjectId* firstBarId,
                                 AcDbObjectId* secondBarId, int keepSingle);
     /// Answers a question about the row by code (-2 for an unknown code).
+    /// The questions and their answers are the Classify codes.
     virtual int classify(int question);
     /// Moves the path's first vertex by the offset: on a curved path the
     /// vertex follows the drag in the path's plane and the groups absorb the

@@ -77,8 +77,9 @@ Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId newId,
     const AcGePoint3d q1 = positions[middle] + shift(first);
     const AcGePoint3d q2 = positions[middle] + shift(middle);
     double factor = 1.0;
-    const int kind = classify(19);
-    if ((kind == 22 || kind == 23) && !q2.isEqualTo(q0) && !q1.isEqualTo(q0)) {
+    const int kind = classify(kModeQuestion);
+    if ((kind == modeAnswer(kAlongPathOwnGrips) || kind == modeAnswer(kRadial)) &&
+        !q2.isEqualTo(q0) && !q1.isEqualTo(q0)) {
         // The row stretches about its first bar so the middle bar keeps its
         // distance.
         factor = (q2 - q0).length() / (q1 - q0).length();

@@ -371,8 +371,8 @@ double OmRcBarRowReference::getPartialSegmentLength(const AcDbPolyline* polyline
 
 Acad::ErrorStatus OmRcBarRowReference::movePathEnds(bool atStart, const AcGeVector3d& offset) {
     assertWriteEnabled();
-    switch (classify(0)) {
-    case 1: {
+    switch (classify(kPathShape)) {
+    case kBentPath: {
         const unsigned int vertex = atStart ? 0 : path->numVerts() - 1;
         const unsigned int segment = atStart ? 0 : vertex - 1;
         AcGePoint2d kept;
@@ -392,7 +392,7 @@ Acad::ErrorStatus OmRcBarRowReference::movePathEnds(bool atStart, const AcGeVect
         }
         return Acad::eOk;
     }
-    case 2: {
+    case kStraightPath: {
         if (!atStart)
             return extendPathEnd(offset);
         AcGePoint3d s;

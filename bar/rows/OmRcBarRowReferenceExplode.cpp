@@ -1,6 +1,9 @@
 // Exploding a row: one placement per bar, or one shorter row per group of a
 // straight row, put into model space and the owner cut in the row's place;
 // the summaries of the definition are told.
+//
+// A door up to cuts/, summary/ (LAYERS.md): an exploded row hands its row cuts on and tells the
+// summaries.
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
 #include "bar/rows/BarLocalOffset.h"
@@ -123,7 +126,7 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
 
     auto* self = const_cast<OmRcBarRowReference*>(this);
     const int groups = getGroupCount();
-    const bool singles = self->classify(3) == 5 || groups <= 1 || variable;
+    const bool singles = self->classify(kExplodeForm) == kExplodesToBars || groups <= 1 || variable;
     AcDbPolyline* pathCopy = nullptr;
     if (copyPath(&pathCopy) != Acad::eOk) {
         delete pathCopy;

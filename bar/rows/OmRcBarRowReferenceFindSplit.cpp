@@ -84,8 +84,9 @@ Acad::ErrorStatus OmRcBarRowReference::findSplitBetweenPoints(
     double* distance) {
     if (path == nullptr)
         return Acad::eInvalidInput;
-    const bool sameLength = classify(9) == 11 || classify(0) == 2;
-    const bool variable = classify(12) >= 14;
+    const bool sameLength =
+        classify(kAngleRule) == kFixedAngle || classify(kPathShape) == kStraightPath;
+    const bool variable = classify(kDefinitionKind) >= kVariableDefinition;
     const AcGePlane viewPlane(first, viewDirection);
     double best = DBL_MAX;
     for (int i = 0; i < tracePoints.length(); ++i) {
@@ -142,7 +143,7 @@ Acad::ErrorStatus OmRcBarRowReference::findSplitAtEntity(const AcDbEntity* entit
                                                          const AcGeVector3d& viewDirection,
                                                          const AcGePoint3d&, AcGePoint3d* cutPoint,
                                                          double* distance) {
-    if (classify(12) >= 14 || path == nullptr)
+    if (classify(kDefinitionKind) >= kVariableDefinition || path == nullptr)
         return Acad::eInvalidInput;
     const AcDbCurve* curve = AcDbCurve::cast(entity);
     if (curve == nullptr)
@@ -186,7 +187,7 @@ Acad::ErrorStatus OmRcBarRowReference::getBarTraceCurves(const AcGePlane&,
         return es;
     AcGePoint3d pathStart;
     path->getPointAt(0, pathStart);
-    const bool moved = classify(9) == 11 || classify(0) == 2;
+    const bool moved = classify(kAngleRule) == kFixedAngle || classify(kPathShape) == kStraightPath;
     for (const AcGePoint3d& corner : corners) {
         AcDbPolyline* trace = nullptr;
         Acad::ErrorStatus es =
@@ -245,7 +246,7 @@ Acad::ErrorStatus OmRcBarRowReference::pathDistanceOfCurvePoint(const AcDbCurve*
     if (Acad::ErrorStatus es = polyline->getPointAtDist(distance, point); es != Acad::eOk)
         return es;
     AcGeVector3d direction;
-    if (classify(9) == 11) {
+    if (classify(kAngleRule) == kFixedAngle) {
         AcGePoint3d start;
         polyline->getPointAt(0, start);
         if (getTangentOnPolyline(polyline, start, 0.0, &direction, 0) != Acad::eOk)
@@ -301,7 +302,7 @@ void OmRcBarRowReference::crossingOnPathSegment(unsigned int segment, const AcGe
     AcGeVector3d direction;
     switch (path->segType(segment)) {
     case AcDbPolyline::kLine:
-        if (alongNormal && classify(9) != 10) {
+        if (alongNormal && classify(kAngleRule) != kFollowingAngle) {
             firstBarDirection(&direction);
         } else {
             AcGeLineSeg3d line;
@@ -321,7 +322,7 @@ void OmRcBarRowReference::crossingOnPathSegment(unsigned int segment, const AcGe
             path->getPointAt(segment, start);
             path->getPointAt((segment + 1) % path->numVerts(), end);
             direction = (end - start).rotateBy(std::numbers::pi / 2.0, viewDirection);
-        } else if (classify(9) == 10) {
+        } else if (classify(kAngleRule) == kFollowingAngle) {
             direction = point - arc.center();
         } else {
             firstBarDirection(&direction);

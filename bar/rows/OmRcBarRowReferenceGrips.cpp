@@ -10,8 +10,8 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/ErrorReports.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -191,7 +191,8 @@ Acad::ErrorStatus OmRcBarRowReference::collectStretchPoints(AcGePoint3dArray* po
     if (es == Acad::eOk && facing != 2)
         grips.removeLast();
     auto* self = const_cast<OmRcBarRowReference*>(this);
-    if (facing == 1 && self->OmRcBarRowReference::classify(12) == 13) {
+    if (facing == 1 &&
+        self->OmRcBarRowReference::classify(kDefinitionKind) == kConstantDefinition) {
         const int n = getBarCount(/*countHidden=*/true);
         const int stretchBar = (n + 1) / 2;
         getBarGripPoints(&grips, &stretchBar, /*allKinds=*/false);
@@ -324,7 +325,7 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& i
             AcGeVector3d shift = (after - before).orthoProject(zAxis.normal());
             AcGePoint3dArray stretchPoints;
             collectStretchPoints(&stretchPoints);
-            if (stretchPoints.length() == 2 && classify(0) == 2)
+            if (stretchPoints.length() == 2 && classify(kPathShape) == kStraightPath)
                 shift = offset / 2.0;
             if (!variable || mode == kAlongPath)
                 moveStartAlongPath(shift, /*notify=*/0, 0);
@@ -426,7 +427,8 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveStretchPointsAt(const AcDbIntArray
         if (!after.isEqualTo(before)) {
             AcGeVector3d shift = (after - before).orthoProject(zAxis.normal());
             const int count = stretchPoints.length();
-            if (classify(0) == 2 && ((facing == 2 && count == 2) || (facing == 1 && count == 4)))
+            if (classify(kPathShape) == kStraightPath &&
+                ((facing == 2 && count == 2) || (facing == 1 && count == 4)))
                 shift = offset / 2.0;
             if (!variable || mode == kAlongPath)
                 translate(shift, /*notify=*/0, 0);
@@ -462,7 +464,7 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveStretchPointsAt(const AcDbIntArray
             if (mode == kAlongPathOwnGrips) {
                 if (Acad::ErrorStatus es = resizeCircle(offset); es != Acad::eOk)
                     return es;
-            } else if (classify(12) == 13) {
+            } else if (classify(kDefinitionKind) == kConstantDefinition) {
                 if (Acad::ErrorStatus es = movePathEnd(offset); es != Acad::eOk)
                     return es;
             }

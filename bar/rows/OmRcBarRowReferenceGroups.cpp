@@ -207,7 +207,7 @@ double OmRcBarRowReference::getEndOffset(int measured) {
 void OmRcBarRowReference::getMeasuredSpacings(AcGeDoubleArray* out, AcGeDoubleArray* measured) {
     recalcLength();
     getSpacingList(out, 0);
-    if (classify(16) != 17) {
+    if (classify(kBarDirections) != kParallelBars) {
         measured->append(*out);
         return;
     }

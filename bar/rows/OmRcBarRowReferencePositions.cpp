@@ -382,7 +382,7 @@ int OmRcBarRowReference::getBarCount(bool countHidden) const {
 
 int OmRcBarRowReference::classify(int question) {
     switch (question) {
-    case 0: {
+    case kPathShape: {
         if (!hasPath(path.get()))
             return -1;
         const unsigned int vertices = path->numVerts();
@@ -390,7 +390,7 @@ int OmRcBarRowReference::classify(int question) {
         double bulge1 = 0.0;
         path->getBulgeAt(0, bulge0);
         if (vertices == 2 && !path->isClosed() && bulge0 == 0.0)
-            return 2;
+            return kStraightPath;
         if (vertices == 3 && !path->isClosed()) {
             path->getBulgeAt(1, bulge1);
             AcGePoint3d a;
@@ -400,29 +400,29 @@ int OmRcBarRowReference::classify(int question) {
             path->getPointAt(1, b);
             path->getPointAt(2, c);
             if (bulge0 == 0.0 && bulge1 == 0.0 && (b - a).isCodirectionalTo(c - b))
-                return 2;
+                return kStraightPath;
         }
-        return 1;
+        return kBentPath;
     }
-    case 3: {
+    case kExplodeForm: {
         if (getGroupCount() == 0)
             return -1;
         for (int k = 0; k < getGroupCount(); ++k)
             if ((*spacings)[2 * k] == 1.0)
-                return 5;
-        return path != nullptr && path->numVerts() > 2 ? 5 : 4;
+                return kExplodesToBars;
+        return path != nullptr && path->numVerts() > 2 ? kExplodesToBars : kExplodesToRows;
     }
-    case 6:
-        return mode == kAsPlaced || mode == kRadial ? 7 : 8;
-    case 9:
-        return fixedAngle >= 0.0 ? 11 : 10;
-    case 12: {
+    case kBarOrientation:
+        return mode == kAsPlaced || mode == kRadial ? kOrientedByMode : kOrientedAlongPath;
+    case kAngleRule:
+        return fixedAngle >= 0.0 ? kFixedAngle : kFollowingAngle;
+    case kDefinitionKind: {
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
         if (definition.openStatus() != Acad::eOk)
-            return 13;
-        return definition->isVariable() ? 14 : 13;
+            return kConstantDefinition;
+        return definition->isVariable() ? kVariableDefinition : kConstantDefinition;
     }
-    case 16: {
+    case kBarDirections: {
         AcGePoint3dArray points;
         AcGeVector3dArray directions;
         if (getBarPositions(&points, &directions, 0) != Acad::eOk)
@@ -438,13 +438,13 @@ int OmRcBarRowReference::classify(int question) {
                 first = z;
                 haveFirst = true;
             } else if (!z.isParallelTo(first)) {
-                return 18;
+                return kTurningBars;
             }
         }
-        return 17;
+        return kParallelBars;
     }
-    case 19:
-        return mode <= kRadial ? 20 + mode : -2;
+    case kModeQuestion:
+        return mode <= kRadial ? modeAnswer(mode) : -2;
     default:
         return -2;
     }

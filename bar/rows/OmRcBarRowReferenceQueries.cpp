@@ -92,7 +92,7 @@ Acad::ErrorStatus OmRcBarRowReference::getBarVertexPoints(const double* distance
     AcGeMatrix3d placement;
     getBarPlacementAt(definition.object(), distance, &placement);
     // A variable definition has no one shape to give.
-    if (const_cast<OmRcBarRowReference*>(this)->classify(12) >= 14)
+    if (const_cast<OmRcBarRowReference*>(this)->classify(kDefinitionKind) >= kVariableDefinition)
         return Acad::eOk;
     auto pointOf = [&](int i) {
         const OmRcBarVertex* vertex = vertices.at(i);

@@ -1,5 +1,7 @@
 // A row's moves handed to the row dimensions its attached bar cuts keep,
 // each expressed in that cut's view placement.
+//
+// A door up to cuts/ (LAYERS.md): a row's moves go to the row dimensions of its bar cuts.
 #include "bar/rows/OmRcBarRowReference.h"
 
 #include "core/OmVxEntity.h"

@@ -189,7 +189,7 @@ int OmRcBarRowReference::splitAtDistance(const AcGeVector3d&, const AcGePoint3d&
     if (path == nullptr)
         return 0;
 
-    const bool fixed = classify(9) == 11;
+    const bool fixed = classify(kAngleRule) == kFixedAngle;
     AcGeVector3d startDirection;
     if (fixed)
         polylineTangentAt(*path, pathStart, &startDirection);
@@ -420,7 +420,7 @@ Acad::ErrorStatus OmRcBarRowReference::createBarReference(const AcGePoint3d& ori
                                                           AcDbObjectId* id) {
     auto placement = std::make_unique<OmRcBarReference>(*this, origin, xAxis, yAxis, zAxis);
     placement->setPropertiesFromEntity(this, true);
-    if (classify(12) >= 14) {
+    if (classify(kDefinitionKind) >= kVariableDefinition) {
         AcGeMatrix3d previous;
         {
             AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);

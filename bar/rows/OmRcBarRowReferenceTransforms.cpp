@@ -51,7 +51,7 @@ Acad::ErrorStatus OmRcBarRowReference::subTransformBy(const AcGeMatrix3d& xform)
     transformPath(xform, 0);
     normal.transformBy(xform).normalize();
     referenceDirection.transformBy(xform).normalize();
-    if (mirror && fixed && classify(19) == 23)
+    if (mirror && fixed && classify(kModeQuestion) == modeAnswer(kRadial))
         referenceDirection = -referenceDirection;
 
     if (isVariableRow(this))
@@ -91,7 +91,7 @@ Acad::ErrorStatus OmRcBarRowReference::fitStraightRow(const AcGePoint3d& a, cons
                                                       const AcGeVector3d& offset,
                                                       const AcGeVector3d& axis, int carryEnds) {
     assertWriteEnabled();
-    if (classify(0) != 2)
+    if (classify(kPathShape) != kStraightPath)
         return Acad::eProductRefused;
     AcGePoint3d s;
     AcGePoint3d e;

@@ -2,6 +2,7 @@
 // of its spacings and the bars per unit length.
 #include "bar/rows/OmRcBarRowReference.h"
 
+#include "core/PlaceholderCodes.h"
 #include "core/UnitsAndInputs.h"
 
 #include "host/win/QuotedFormat.h"
@@ -28,30 +29,30 @@ Adesk::Int32 handOut(const std::optional<std::wstring>& value, ACHAR** text) {
 
 Adesk::Int32 OmRcBarRowReference::getPlaceholderValue(unsigned int valueCode, ACHAR** text) {
     switch (valueCode) {
-    case 1:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
+    case Placeholder::kItem:
+    case Placeholder::kBarsPlaced:
+    case Placeholder::kSecondText:
+    case Placeholder::kDiameter:
+    case Placeholder::kLength:
+    case Placeholder::kBarsPlacedInFormwork:
+    case Placeholder::kBarsPlacedPerElement:
         return OmRcBarReference::getPlaceholderValue(valueCode, text);
-    case 2:
-    case 3:
-    case 4:
+    case Placeholder::kBarCount:
+    case Placeholder::kSpacing:
+    case Placeholder::kBarsPerLength:
         break;
     default:
         return Acad::eInvalidInput;
     }
     const int groups = getGroupCount();
     const double sizeFactor = UnitsAndInputs().sizeFactor();
-    if (valueCode == 2) {
+    if (valueCode == Placeholder::kBarCount) {
         int bars = 1;
         for (int k = 0; k < groups; ++k)
             bars += static_cast<int>((*spacings)[2 * k]);
         return handOut(formatQuoted(L"%d", bars), text);
     }
-    if (valueCode == 3) {
+    if (valueCode == Placeholder::kSpacing) {
         if (groups == 0)
             return Acad::eInvalidInput;
         double smallest = std::numeric_limits<double>::max();

@@ -4,8 +4,8 @@
 #include "bar/rows/OmRcBarRowReference.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/DefinitionInsertion.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/insertion/DefinitionInsertion.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
 #include "core/DictionaryUtilities.h"
 #include "core/OmRcException.h"

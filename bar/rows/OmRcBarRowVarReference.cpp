@@ -64,8 +64,8 @@ int OmRcBarRowVarReference::getMode() const {
 }
 
 int OmRcBarRowVarReference::classify(int question) {
-    if (question == 12)
-        return guideMode == k3dCurves ? 15 : 14;
+    if (question == kDefinitionKind)
+        return guideMode == k3dCurves ? kVariableOn3dGuides : kVariableDefinition;
     return OmRcBarRowReference::classify(question);
 }
 

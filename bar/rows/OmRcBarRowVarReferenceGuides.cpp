@@ -5,7 +5,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/PolylineIntersections.h"
 #include "core/PolylineSplitting.h"
 #include "core/PolylineUtilities.h"

@@ -1,7 +1,7 @@
 // The audit's fault lines.
 #include "host/db/AcDbAuditInfo.h"
 
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Deep clone of a list of objects within the database: the clones are made
 // and closed first, then their ids are translated through the map. The
 // editor's reactors are told of each step.
+//
+// A door up to host/ed/ (LAYERS.md): the editor's reactors are told of every deep clone.
 #include "host/db/AcDbDatabase.h"
 
 #include "host/db/AcDbDeepCloneFiler.h"

@@ -8,7 +8,7 @@
 #include "host/db/AcDbFullSubentPath.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbSymbolTable.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/rx/AcRxClass.h"
 
 #include <string>

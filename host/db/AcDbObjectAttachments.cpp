@@ -6,7 +6,7 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbObjectReactor.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/win/WinCrt.h"
 
 #include <algorithm>

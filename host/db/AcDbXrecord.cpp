@@ -4,7 +4,7 @@
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/HostFiling.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/rx/AcRxClass.h"
 
 #include <cstdlib>

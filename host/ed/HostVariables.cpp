@@ -4,8 +4,8 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/ActiveViewport.h"
-#include "host/ed/ResultBuffers.h"
 
 #include <algorithm>
 #include <array>

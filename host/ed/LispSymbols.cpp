@@ -3,7 +3,7 @@
 // beyond the union, and that is text.
 #include "host/ed/LispSymbols.h"
 
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/win/WinCrt.h"
 
 #include <map>

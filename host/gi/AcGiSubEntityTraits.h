@@ -1,6 +1,8 @@
 // The properties that the primitives drawn next are given. A drawing routine
 // sets them through its draw's subEntityTraits(); each setting holds for every
 // primitive drawn after it, until it is set again.
+//
+// A door up to host/db/ (LAYERS.md): a trait names its layer and linetype by object id.
 #pragma once
 
 #include "host/db/AcDb.h"

@@ -1,4 +1,6 @@
 // The draw object of view-dependent drawing.
+//
+// A door up to host/db/ (LAYERS.md): the viewport draw names its viewport by object id.
 #pragma once
 
 #include "host/db/AcDbObjectId.h"

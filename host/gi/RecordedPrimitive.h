@@ -1,5 +1,7 @@
 // One primitive kept by the recording draw: what was drawn, with a copy of
 // every argument, and the traits and model transform in force at the call.
+//
+// A door up to host/db/ (LAYERS.md): a recorded primitive keeps the traits' ids.
 #pragma once
 
 #include "host/db/AcDb.h"

@@ -1,4 +1,6 @@
 // What the recording draw answers about the drawing it stands for.
+//
+// A door up to host/db/ (LAYERS.md): the recording names the viewport it draws for by id.
 #pragma once
 
 #include "host/db/AcDbObjectId.h"

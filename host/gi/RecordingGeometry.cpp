@@ -1,6 +1,9 @@
 // Primitives into records. Each primitive copies what its caller's arrays
 // hold, because those arrays die with the drawing call while the recording
 // lives on.
+//
+// A door up to host/db/ (LAYERS.md): the draw records a lightweight polyline as the polyline
+// primitive takes it.
 #include "host/gi/RecordingGeometry.h"
 
 #include "host/db/AcDbPolyline.h"

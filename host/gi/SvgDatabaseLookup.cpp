@@ -1,4 +1,6 @@
 // Layer colours and linetype patterns of a picture, read from the drawing.
+//
+// A door up to host/db/ (LAYERS.md): that lookup, answered from the database's tables.
 #include "host/gi/SvgDatabaseLookup.h"
 
 #include "host/db/AcDbLayerTableRecord.h"

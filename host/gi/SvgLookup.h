@@ -1,5 +1,7 @@
 // What a picture of a recording needs to know of the drawing behind it: the
 // records name layers and linetypes by id only.
+//
+// A door up to host/db/ (LAYERS.md): the picture looks up layers and linetypes by id.
 #pragma once
 
 #include "host/db/AcDb.h"

@@ -4,6 +4,8 @@
 // their address-table entries, so a module that patches an entry (after
 // VirtualProtect) redirects the host's own calls, as it would on the host's
 // platform.
+//
+// A door up to host/rx/ (LAYERS.md): its entries are the host's integer types (`Adesk.h`).
 #pragma once
 
 #include "host/rx/Adesk.h"

@@ -22,7 +22,7 @@
 #include "summary/SummaryParameters.h"
 
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"

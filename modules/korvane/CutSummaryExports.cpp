@@ -5,9 +5,9 @@
 #include "modules/korvane/CutSummaryExports.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"

@@ -28,9 +28,6 @@
 
 namespace {
 
-/// The layer group of the bars' layers the summaries count.
-constexpr Adesk::Int16 kBarLayerGroup = 2;
-
 constexpr Adesk::UInt32 kListBits =
     SummaryParameters::kFormworkFilterBit | SummaryParameters::kLayerFilterBit;
 

@@ -11,9 +11,9 @@
 #include "modules/korvane/SummarySettings.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
@@ -27,7 +27,7 @@
 #include "host/db/AcDbDictionaryIterator.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/WinModule.h"
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"
@@ -185,7 +185,7 @@ AcDbObjectIdArray impliedCuts() {
     });
 }
 
-/// Step 8.1.2: the picked cut (or the bar cut a cut summary stands for)
+/// The picked cut (or the bar cut a cut summary stands for)
 /// into the group; the item text into `text`.
 void takePickedCut(AcDbObjectId picked, const AcGePoint3d& pickPoint, SchemeGroup* group,
                    bool* firstVertex, TextBuffer* text) {
@@ -215,7 +215,7 @@ void takePickedCut(AcDbObjectId picked, const AcGePoint3d& pickPoint, SchemeGrou
         group->definitionId = yard->getBaseDefinition();
 }
 
-/// Step 8.1.3: the typed item into the group; false ends the loop.
+/// The typed item into the group; false ends the loop.
 bool takeTypedItem(const TextBuffer& text, SchemeGroup* group) {
     if (getDictionaryEntry(text.data(), &group->definitionId, kBarDictionary) != Acad::eOk)
         return false;

@@ -6,11 +6,11 @@
 
 #include "core/UnitsAndInputs.h"
 #include "host/db/AcDbEntity.h"
+#include "host/db/AcutPrintf.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/CurrentUcs.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"

@@ -14,7 +14,7 @@
 #include "description/OmShBarDescription.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGeTol.h"
 #include "summary/Korvane.h"
@@ -178,25 +178,29 @@ void VxDragScheme::rebuildDraggedScheme() {
         summary->moveBy(displacement);
 }
 
-int dragExtractedScheme(VxDragScheme* jig) {
-    constexpr int kFailed = -1;
-    if (jig == nullptr || jig->group == nullptr || jig->parameters == nullptr ||
-        jig->itemSettings == nullptr)
-        return kFailed;
-    SchemeGroup* group = jig->group;
-    const SummaryParameters* parameters = jig->parameters;
+namespace {
 
-    VxConcreteLayer layers;
-    const bool isRepeat = jig->summary != nullptr;
-    deleteSummary(jig);
-    if (!layers.isLoaded())
-        return kFailed;
+/// dragExtractedScheme's answer for a failure.
+constexpr int kFailed = -1;
 
+/// The layers a scheme goes on, as the layer manager gives them for the
+/// parameters' keywords.
+struct SchemeLayers {
+    AcDbObjectId summary;
+    AcDbObjectId bubbleText;
+    AcDbObjectId description;
+    AcDbObjectId text;
+};
+
+/// The scheme's four layers, each keyword in its group (made when missing);
+/// false when the layer manager gives none for one of them.
+bool makeSchemeLayers(VxConcreteLayer& layers, const SummaryParameters& parameters,
+                      SchemeLayers* out) {
     const std::array<std::pair<const char16_t*, Adesk::Int16>, 4> keywords{{
-        {parameters->summaryLayerKeyword, 5},
-        {parameters->descriptionLayer3Keyword, 7},
-        {parameters->descriptionLayerKeyword, 8},
-        {parameters->descriptionLayer4Keyword, 11},
+        {parameters.summaryLayerKeyword, kSummaryLayerGroup},
+        {parameters.descriptionLayer3Keyword, kBubbleTextLayerGroup},
+        {parameters.descriptionLayerKeyword, kDescriptionLayerGroup},
+        {parameters.descriptionLayer4Keyword, kTextLayerGroup},
     }};
     std::array<AcDbObjectId, 4> layerIds;
     for (std::size_t i = 0; i < keywords.size(); ++i) {
@@ -204,50 +208,77 @@ int dragExtractedScheme(VxDragScheme* jig) {
             textOfField(std::span(keywords[i].first, SummaryParameters::kTextUnits));
         layerIds[i] = layers.makeConcreteLayer(keyword.c_str(), keywords[i].second, 0, nullptr);
         if (layerIds[i].isNull())
-            return kFailed;
+            return false;
     }
-    const auto& [summaryLayer, layer7, descriptionLayer, layer11] = layerIds;
+    *out = SchemeLayers{layerIds[0], layerIds[1], layerIds[2], layerIds[3]};
+    return true;
+}
 
-    AcDbObjectId textStyleId;
-    const std::wstring styleName = textOfField(parameters->summaryTextStyle);
-    if (findTextStyleId(styleName.c_str(), &textStyleId) != Acad::eOk)
-        return kFailed;
-    AcDbObjectId linetypeId;
-    if (loadLinetype(L"DASHED", &linetypeId) != Acad::eOk)
-        return kFailed;
+/// The text style the parameters name and the dashed linetype (loaded when
+/// missing); false when either is not there.
+bool findSchemeStyles(const SummaryParameters& parameters, AcDbObjectId* textStyleId,
+                      AcDbObjectId* linetypeId) {
+    const std::wstring styleName = textOfField(parameters.summaryTextStyle);
+    if (findTextStyleId(styleName.c_str(), textStyleId) != Acad::eOk)
+        return false;
+    return loadLinetype(L"DASHED", linetypeId) == Acad::eOk;
+}
 
+/// A new summary of the group's definition as the jig's, rebuilt and on its
+/// layer; false when the definition does not open or no summary is made.
+bool createSchemeSummary(VxDragScheme* jig, const SchemeLayers& layers, AcDbObjectId textStyleId,
+                         AcDbObjectId linetypeId) {
+    SchemeGroup* group = jig->group;
     OmRcBarDefinition* definition = nullptr;
     if (acdbOpenObject(definition, group->definitionId, AcDb::kForRead) != Acad::eOk)
-        return kFailed;
+        return false;
     const Adesk::Int32 viewKind = viewKindOf(group->matrix);
-    jig->summary = createSummaryFor(definition, parameters, group, group->matrix, textStyleId,
+    jig->summary = createSummaryFor(definition, jig->parameters, group, group->matrix, textStyleId,
                                     linetypeId, viewKind);
     definition->close();
     if (jig->summary == nullptr)
-        return kFailed;
-    Korvane* summary = jig->summary;
-    summary->rebuildGeometry();
-    summary->setLayer(summaryLayer, Adesk::kTrue, false);
+        return false;
+    jig->summary->rebuildGeometry();
+    jig->summary->setLayer(layers.summary, Adesk::kTrue, false);
+    return true;
+}
 
+/// Places the summary: a repeat rebuilds it at the last point; otherwise
+/// the user drags it by its end vertex, held to the ortho guide through the
+/// source cut when the group has one. The drag's status.
+AcEdJig::DragStatus placeSchemeSummary(VxDragScheme* jig, bool isRepeat) {
+    SchemeGroup* group = jig->group;
     jig->hasSourcePoint = group->secondId.isValid();
     if (jig->hasSourcePoint)
         jig->sourcePoint = flat(AcGePoint3d(AcGePoint3d::kOrigin).transformBy(group->matrix));
-
-    AcEdJig::DragStatus status = AcEdJig::kNormal;
     if (isRepeat) {
         jig->rebuildDraggedScheme();
-    } else {
-        jig->target = 0;
-        jig->inputKind = 0;
-        setDragPrompt(jig, parameters->summaryDragPrompt);
-        status = jig->drag();
-        acutPrintf(L"\n");
+        return AcEdJig::kNormal;
     }
-    if (status != AcEdJig::kNormal) {
-        deleteSummary(jig);
-        return status;
-    }
+    jig->target = 0;
+    jig->inputKind = 0;
+    setDragPrompt(jig, jig->parameters->summaryDragPrompt);
+    const AcEdJig::DragStatus status = jig->drag();
+    acutPrintf(L"\n");
+    return status;
+}
 
+/// The description's first angle: along the summary's placement, or the
+/// UCS X axis turned by the parameters' angle.
+double schemeDescriptionAngle(const SummaryParameters& parameters, const AcGeVector3d& placementX) {
+    if (parameters.descriptionAngleMode != 0)
+        return angleFromWorldX(placementX);
+    const AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    const AcGeVector3d ucsX = database != nullptr ? database->ucsxdir() : AcGeVector3d::kXAxis;
+    return angleFromWorldX(ucsX) + parameters.descriptionAngle;
+}
+
+/// The summary's description: its label on the description layers at the
+/// first angle, handed to the summary and the jig; the summary is secondary
+/// when its definition has a summary already. False when no description is
+/// made.
+bool makeSchemeDescription(VxDragScheme* jig, Korvane* summary, const SchemeLayers& layers) {
+    const SummaryParameters* parameters = jig->parameters;
     std::wstring label;
     summary->buildLabelText(&label);
     AcGeVector3d placementX;
@@ -255,61 +286,61 @@ int dragExtractedScheme(VxDragScheme* jig) {
 
     OmShBarDescription* description = allocateDragDescription();
     if (description == nullptr)
-        return kFailed;
+        return false;
     const std::wstring labelTemplate = textOfField(parameters->mainLabelTemplate);
     description->initialize(jig->itemSettings, labelTemplate.c_str(), AcDbObjectId());
-    description->setLayers(descriptionLayer, descriptionLayer, layer7, layer11);
-    description->setLayer(descriptionLayer, Adesk::kTrue, false);
+    description->setLayers(layers.description, layers.description, layers.bubbleText, layers.text);
+    description->setLayer(layers.description, Adesk::kTrue, false);
     description->setTextLines(label.c_str(), nullptr);
 
-    double angle = 0.0;
-    if (parameters->descriptionAngleMode != 0) {
-        angle = angleFromWorldX(placementX);
-    } else {
-        const AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
-        const AcGeVector3d ucsX = database != nullptr ? database->ucsxdir() : AcGeVector3d::kXAxis;
-        angle = angleFromWorldX(ucsX) + parameters->descriptionAngle;
-    }
+    const double angle = schemeDescriptionAngle(*parameters, placementX);
     description->setAngle(angle);
     jig->currentAngle = angle;
     jig->defaultAngle = angle;
 
     summary->setDescription(description);
     jig->description = description;
-    if (hasSummary(group->definitionId))
+    if (hasSummary(jig->group->definitionId))
         summary->setSecondary(1);
+    return true;
+}
 
-    if (summary->isDescriptionShown()) {
-        jig->target = 1;
-        jig->inputKind = 0;
-        setDragPrompt(jig, parameters->descriptionPointPrompt);
-        status = jig->drag();
-        acutPrintf(L"\n");
-        if (status == AcEdJig::kNormal) {
-            jig->inputKind = 1;
-            if (parameters->descriptionAnglePrompt != nullptr) {
-                ACHAR degrees[kTextUnits] = {};
-                UnitsAndInputs units;
-                units.loadFormatFunctions().FormatujDouble(
-                    degrees, 180.0 * jig->defaultAngle / 3.14159265358979, 3);
-                setDragPrompt(jig, parameters->descriptionAnglePrompt,
-                              L" <" + std::wstring(degrees) + L">:");
-            }
-            status = jig->drag();
-            acutPrintf(L"\n");
-        }
+/// When the summary shows its description: the user drags it to its point
+/// and then turns it, the prompt offering the first angle in degrees. The
+/// last drag's status; kNormal when nothing is dragged.
+AcEdJig::DragStatus dragSchemeDescription(VxDragScheme* jig, Korvane* summary) {
+    if (!summary->isDescriptionShown())
+        return AcEdJig::kNormal;
+    const SummaryParameters* parameters = jig->parameters;
+    jig->target = 1;
+    jig->inputKind = 0;
+    setDragPrompt(jig, parameters->descriptionPointPrompt);
+    AcEdJig::DragStatus status = jig->drag();
+    acutPrintf(L"\n");
+    if (status != AcEdJig::kNormal)
+        return status;
+    jig->inputKind = 1;
+    if (parameters->descriptionAnglePrompt != nullptr) {
+        ACHAR degrees[kTextUnits] = {};
+        UnitsAndInputs units;
+        units.loadFormatFunctions().FormatujDouble(degrees,
+                                                   180.0 * jig->defaultAngle / 3.14159265358979, 3);
+        setDragPrompt(jig, parameters->descriptionAnglePrompt,
+                      L" <" + std::wstring(degrees) + L">:");
     }
+    status = jig->drag();
+    acutPrintf(L"\n");
+    return status;
+}
 
-    if (status > AcEdJig::kNormal)
-        return status;
-    if (status != AcEdJig::kNormal) {
-        deleteSummary(jig);
-        return status;
-    }
+/// The summary appended to its space and linked to its definition; from
+/// then on the database owns it. 0, or kFailed (the summary erased when it
+/// cannot be linked).
+int appendScheme(VxDragScheme* jig, Korvane* summary) {
+    SchemeGroup* group = jig->group;
     if (appendToSpace(summary, &group->summaryId, nullptr, /*closeEntity=*/false,
                       /*reuseOpenBlock=*/false) != Acad::eOk)
         return kFailed;
-    // From here the database owns the summary.
     jig->summary = nullptr;
     jig->description = nullptr;
     if (summary->attachToDefinition(true) != Acad::eOk) {
@@ -320,4 +351,45 @@ int dragExtractedScheme(VxDragScheme* jig) {
     }
     summary->close();
     return 0;
+}
+
+} // namespace
+
+int dragExtractedScheme(VxDragScheme* jig) {
+    if (jig == nullptr || jig->group == nullptr || jig->parameters == nullptr ||
+        jig->itemSettings == nullptr)
+        return kFailed;
+    // The layer manager stays loaded for the whole extraction.
+    VxConcreteLayer layers;
+    const bool isRepeat = jig->summary != nullptr;
+    deleteSummary(jig);
+    if (!layers.isLoaded())
+        return kFailed;
+    SchemeLayers schemeLayers;
+    if (!makeSchemeLayers(layers, *jig->parameters, &schemeLayers))
+        return kFailed;
+    AcDbObjectId textStyleId;
+    AcDbObjectId linetypeId;
+    if (!findSchemeStyles(*jig->parameters, &textStyleId, &linetypeId))
+        return kFailed;
+    if (!createSchemeSummary(jig, schemeLayers, textStyleId, linetypeId))
+        return kFailed;
+    Korvane* summary = jig->summary;
+
+    AcEdJig::DragStatus status = placeSchemeSummary(jig, isRepeat);
+    if (status != AcEdJig::kNormal) {
+        deleteSummary(jig);
+        return status;
+    }
+    if (!makeSchemeDescription(jig, summary, schemeLayers))
+        return kFailed;
+    status = dragSchemeDescription(jig, summary);
+    // A keyword keeps the summary for a repeat; any other end deletes it.
+    if (status > AcEdJig::kNormal)
+        return status;
+    if (status != AcEdJig::kNormal) {
+        deleteSummary(jig);
+        return status;
+    }
+    return appendScheme(jig, summary);
 }

@@ -4,8 +4,8 @@
 #include "modules/korvane/KorvaneUtilities.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/Miradex.h"

@@ -5,7 +5,7 @@
 #include "modules/korvane/SpatialBarPoints.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/DictionaryUtilities.h"
 #include "core/UnitsAndInputs.h"
 

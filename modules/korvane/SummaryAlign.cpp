@@ -4,8 +4,8 @@
 
 #include "core/UnitsAndInputs.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/db/CoordinateConversions.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "modules/korvane/KorvaneDialogs.h"

@@ -3,10 +3,10 @@
 #include "modules/korvane/SummaryOpening.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "modules/korvane/KorvaneDialogs.h"
 #include "summary/Korvane.h"
 #include "summary/OpeningParameters.h"

@@ -9,7 +9,7 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbXrecord.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "summary/SummaryParameters.h"
 
 #include <string>

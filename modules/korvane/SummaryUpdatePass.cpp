@@ -7,8 +7,8 @@
 #include "modules/korvane/SummaryReactors.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "formwork/OmRcFormwork.h"
 #include "summary/Korvane.h"
 #include "summary/KorvaneCut.h"
@@ -66,7 +66,7 @@ struct Gathered {
     AcDbObjectIdArray formworkCountedSummaries;
 };
 
-/// Step 1: the formworks and the summaries (cut summaries left out) of
+/// The formworks and the summaries (cut summaries left out) of
 /// model space.
 void scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& record, Gathered& found) {
     const AcDbObjectId spaceId =
@@ -95,7 +95,7 @@ void scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& record, Gathere
     }
 }
 
-/// Step 2: the definitions of the bar dictionary.
+/// The definitions of the bar dictionary.
 void collectDefinitions(AcDbDatabase* database, Gathered& found) {
     AcDbObject* entry = nullptr;
     {
@@ -121,7 +121,7 @@ void collectDefinitions(AcDbDatabase* database, Gathered& found) {
     entry->close();
 }
 
-/// Step 3: the summaries the definitions list, and those counted by formwork.
+/// The summaries the definitions list, and those counted by formwork.
 void collectListedSummaries(Gathered& found) {
     for (const AcDbObjectId& id : found.allDefinitions) {
         AcDbObjectPointer<OmRcBarDefinition> definition(id, AcDb::kForRead);
@@ -133,7 +133,7 @@ void collectListedSummaries(Gathered& found) {
     }
 }
 
-/// Step 4: a model-space summary no definition lists joins the list of its
+/// A model-space summary no definition lists joins the list of its
 /// definition. The list is changed while the definition is open for read, so
 /// that the definition does not count as modified (and UNDO does not see
 /// it): the pass itself repairs the list after an undo.
@@ -153,7 +153,7 @@ void registerUnlistedSummaries(Gathered& found) {
     }
 }
 
-/// Step 5: erased summaries leave their definition's list; an erased main
+/// Erased summaries leave their definition's list; an erased main
 /// summary of kind 1 hands its role to the first kind 1 summary left.
 void handleErasedSummaries(SummaryChangeRecord& record) {
     const AcDbObjectIdArray erased = record.erasedSummaries;
@@ -189,7 +189,7 @@ void handleErasedSummaries(SummaryChangeRecord& record) {
     record.erasedSummaries.removeAll();
 }
 
-/// Step 7: the summaries of erased placements follow their replacements; a
+/// The summaries of erased placements follow their replacements; a
 /// main summary left without placements hands its role on.
 void handleReplacements(SummaryChangeRecord& record) {
     const std::map<AcDbObjectId, PlacementReplacement> replacements = record.replacements;
@@ -250,7 +250,7 @@ void handleReplacements(SummaryChangeRecord& record) {
     record.replacements.clear();
 }
 
-/// Step 8: the summaries of erased definitions relink to a definition of
+/// The summaries of erased definitions relink to a definition of
 /// the same item number.
 void handleErasedDefinitions(SummaryChangeRecord& record) {
     const AcDbObjectIdArray erased = record.erasedDefinitions;
@@ -268,7 +268,7 @@ void handleErasedDefinitions(SummaryChangeRecord& record) {
     record.erasedDefinitions.removeAll();
 }
 
-/// Step 9: the summaries of modified definitions (a yard definition's base
+/// The summaries of modified definitions (a yard definition's base
 /// for it) rebuild; a summary listed by a definition it does not link leaves
 /// that list.
 void handleModifiedDefinitions(SummaryChangeRecord& record) {
@@ -300,7 +300,7 @@ void handleModifiedDefinitions(SummaryChangeRecord& record) {
     record.modifiedDefinitions.removeAll();
 }
 
-/// Step 10: the summaries of a modified placement's definition, and of the
+/// The summaries of a modified placement's definition, and of the
 /// one it had before a swap, rebuild their label.
 void handleModifiedPlacements(SummaryChangeRecord& record) {
     const AcDbObjectIdArray modified = record.modifiedReferences;
@@ -319,7 +319,7 @@ void handleModifiedPlacements(SummaryChangeRecord& record) {
     record.modifiedReferences.removeAll();
 }
 
-/// Step 11: after a formwork changed, the summaries of the definitions it
+/// After a formwork changed, the summaries of the definitions it
 /// places and every summary counted by formwork rebuild their label.
 void handleModifiedFormworks(SummaryChangeRecord& record, const Gathered& found) {
     const AcDbObjectIdArray modified = record.modifiedFormworks;

@@ -16,10 +16,10 @@
 #include "modules/miradex/MakeCutView.h"
 
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
 

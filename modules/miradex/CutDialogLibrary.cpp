@@ -1,7 +1,7 @@
 // Loading the cut-view dialog library for one command.
 #include "modules/miradex/CutDialogLibrary.h"
 
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 #include "host/win/WinModule.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "modules/miradex/CutViewVisibility.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DatabaseUtilities.h"
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
@@ -12,9 +12,9 @@
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinUser.h"
 #include "host/win/WinWindow.h"

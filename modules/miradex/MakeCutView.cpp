@@ -23,13 +23,13 @@
 #include "host/db/AcDbBlockTableRecordIterator.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/db/CoordinateConversions.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/AcutGeometry.h"
-#include "host/ed/AcutPrintf.h"
 #include "host/ed/CurrentUcs.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinUser.h"
 
@@ -271,10 +271,11 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
                 continue;
             }
         } else if (views.isEmpty()) {
-            const int answer = showMessage(text(kNoViewQuestion).c_str(), 33);
-            if (answer == 1)
+            const int answer =
+                showMessage(text(kNoViewQuestion).c_str(), MB_OKCANCEL | MB_ICONQUESTION);
+            if (answer == IDOK)
                 flags.withoutElement = true;
-            else if (answer == 2)
+            else if (answer == IDCANCEL)
                 flags.stop = true;
             continue;
         } else {

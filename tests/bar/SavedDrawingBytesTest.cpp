@@ -7,11 +7,11 @@
 // this test once with OMRC_WRITE_FIXTURES=1 in the environment (it then
 // writes instead of comparing), and review the difference in the commit.
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/host/win/TempFolder.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "tests/support/BarDrawing.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDb2dPolyline.h"
 #include "host/db/AcDb3dPolyline.h"

@@ -2,7 +2,7 @@
 // the tangent corners and directions at an arc's ends.
 #include "core/ArcGeometry.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include "host/ge/AcGeCircArc3d.h"
 

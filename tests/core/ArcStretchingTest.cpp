@@ -2,7 +2,7 @@
 // geometry each construction keeps, and the clearance from the apex.
 #include "core/ArcStretching.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include "host/ge/AcGeCircArc3d.h"
 

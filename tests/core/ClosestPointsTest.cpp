@@ -1,7 +1,7 @@
 // Nearest points on a plane segment and a plane arc, with their directions.
 #include "core/ClosestPoints.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

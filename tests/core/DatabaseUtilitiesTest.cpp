@@ -4,8 +4,8 @@
 
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"
-#include "tests/core/UtilityFixture.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"

@@ -1,8 +1,8 @@
 // Objects filed under keys in the drawing's named dictionaries.
 #include "core/DictionaryUtilities.h"
 
-#include "tests/core/UtilityFixture.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"

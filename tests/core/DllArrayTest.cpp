@@ -4,7 +4,7 @@
 #include "core/ProductMessageBox.h"
 #include "core/VxConcreteLayer.h"
 #include "host/win/WinUser.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

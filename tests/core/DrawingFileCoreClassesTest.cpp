@@ -6,14 +6,14 @@
 #include "core/RegisteredClass.h"
 #include "core/StringFiling.h"
 #include "core/VxStringArray.h"
+#include "fuzz/BaseClassProbes.h"
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbSymbolTable.h"
-#include "tests/core/BaseClassProbes.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Picking one entity with the selection marker of the part picked.
 #include "core/EntityPicking.h"
 
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbPolyline.h"
 #include "host/ed/HostVariables.h"

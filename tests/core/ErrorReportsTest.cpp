@@ -4,8 +4,8 @@
 
 #include "core/ResourceTexts.h"
 #include "host/win/WinUser.h"
-#include "tests/core/ProductModulesFixture.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

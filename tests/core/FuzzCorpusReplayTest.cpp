@@ -2,8 +2,8 @@
 // ordinary test run checks the readers on damaged streams under the sanitizers.
 #include "fuzz/ReaderHarness.h"
 
-#include "tests/core/InProcessBaseModule.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/InProcessBaseModule.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // same ones again afterwards.
 #include "core/LayerLocking.h"
 
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"

@@ -1,7 +1,7 @@
 // Layer tests, template layers and locked layers.
 #include "core/LayerUtilities.h"
 
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLayerTable.h"

@@ -1,10 +1,10 @@
 // Arrow and cross markers in model space, and their erasure.
-#include "bar/family/MarkerUtilities.h"
+#include "bar/markers/MarkerUtilities.h"
 
-#include "bar/family/OmCbArrow.h"
-#include "bar/family/OmCbCross.h"
+#include "bar/markers/OmCbArrow.h"
+#include "bar/markers/OmCbCross.h"
 #include "core/SharedConstants.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"

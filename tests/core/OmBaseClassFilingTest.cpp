@@ -1,8 +1,8 @@
 // The base levels' DWG header words, the extra pair read for entities copied
 // without a database, the DXF form that adds nothing, and the write assertion
 // each level makes.
-#include "tests/core/BaseClassProbes.h"
-#include "tests/core/DxfItemList.h"
+#include "fuzz/BaseClassProbes.h"
+#include "tests/support/DxfItemList.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbDatabase.h"

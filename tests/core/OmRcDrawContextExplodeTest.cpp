@@ -10,7 +10,7 @@
 #include "host/db/AcDbText.h"
 #include "host/gi/AcGiTextStyle.h"
 #include "tests/core/ExplodedEntities.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

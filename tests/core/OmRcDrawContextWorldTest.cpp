@@ -13,7 +13,7 @@
 #include "host/gi/Whip.h"
 #include "host/win/VirtualProtectTestHook.h"
 #include "host/win/WinModule.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the stream cannot hold.
 #include "core/OmVxEntity.h"
 
-#include "tests/core/DxfItemList.h"
+#include "tests/support/DxfItemList.h"
 
 #include "host/db/DxfMemoryFiler.h"
 

@@ -4,9 +4,9 @@
 #include "core/HostEntityDefaults.h"
 #include "core/OmRcEntity.h"
 #include "core/OmShEntity.h"
+#include "fuzz/BaseClassProbes.h"
 #include "host/db/AcDbExtents.h"
 #include "host/ge/AcGeMatrix3d.h"
-#include "tests/core/BaseClassProbes.h"
 
 #include <gtest/gtest.h>
 

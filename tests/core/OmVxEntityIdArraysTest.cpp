@@ -3,7 +3,7 @@
 #include "core/OmVxEntity.h"
 
 #include "core/OmVxObject.h"
-#include "tests/core/DxfItemList.h"
+#include "tests/support/DxfItemList.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbDatabase.h"

@@ -3,7 +3,7 @@
 // when either is missing.
 #include "core/OmRcException.h"
 
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

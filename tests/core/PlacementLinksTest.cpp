@@ -4,7 +4,7 @@
 
 #include "formwork/OmRcFormworkCut.h"
 
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbLine.h"
 #include "host/win/WinModule.h"

@@ -1,7 +1,7 @@
 // Farthest pairs, their end segments, and the chain joined from two pairs.
 #include "core/PointPairs.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Polylines and segments as point and bulge lists.
 #include "core/PointsAndBulges.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include "host/db/AcDbPolyline.h"
 

@@ -3,9 +3,9 @@
 // point, and the same-count rule when the host's offset swallows a vertex.
 #include "core/PolylineOffsetting.h"
 
-#include "tests/host/db/PlanPolyline.h"
-#include "tests/host/ge/GeExpect.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/PlanPolyline.h"
 
 #include "host/db/AcDbPolyline.h"
 #include "host/ed/ScriptedAnswers.h"

@@ -4,9 +4,9 @@
 #include "core/PolylineSplitting.h"
 
 #include "core/PolylineUtilities.h"
-#include "tests/host/db/PlanPolyline.h"
-#include "tests/host/ge/GeExpect.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/PlanPolyline.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbDatabase.h"

@@ -2,8 +2,8 @@
 #include "core/PolylineUtilities.h"
 
 #include "formwork/OmShPolyline.h"
-#include "tests/core/UtilityFixture.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbDatabase.h"

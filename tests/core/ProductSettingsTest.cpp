@@ -4,7 +4,7 @@
 
 #include "core/VxDataBar.h"
 #include "core/VxDataConcrete.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gtest/gtest.h>
 

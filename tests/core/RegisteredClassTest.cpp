@@ -4,7 +4,7 @@
 
 #include "core/CoreClasses.h"
 #include "core/VxStringArray.h"
-#include "tests/core/BaseClassProbes.h"
+#include "fuzz/BaseClassProbes.h"
 
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxFatalError.h"

@@ -7,7 +7,7 @@
 #include "core/ProductRelease.h"
 #include "core/VxDataConcrete.h"
 #include "host/ge/AcGeMatrix3d.h"
-#include "tests/core/InProcessBaseModule.h"
+#include "tests/support/InProcessBaseModule.h"
 
 #include <gtest/gtest.h>
 

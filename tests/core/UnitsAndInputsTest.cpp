@@ -3,7 +3,7 @@
 // the stand-in's conversions and bounded texts.
 #include "core/UnitsAndInputs.h"
 
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gtest/gtest.h>
 

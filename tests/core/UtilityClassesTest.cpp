@@ -1,14 +1,14 @@
 // The neighbour classes the utilities open are registered by their
 // subsystems' registration functions, so kind tests and the host's own
 // object making find them.
-#include "bar/family/OmCbArrow.h"
-#include "bar/family/OmCbCross.h"
+#include "bar/markers/OmCbArrow.h"
+#include "bar/markers/OmCbCross.h"
 #include "core/OmRcEntity.h"
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShPolyline.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbPolyline.h"
 

@@ -9,7 +9,7 @@
 #include "host/win/HostStringEntry.h"
 #include "host/win/ModuleTestHook.h"
 #include "host/win/WinModule.h"
-#include "tests/core/InProcessBaseModule.h"
+#include "tests/support/InProcessBaseModule.h"
 
 #include <gtest/gtest.h>
 

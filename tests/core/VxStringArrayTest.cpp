@@ -2,7 +2,7 @@
 #include "core/VxStringArray.h"
 
 #include "core/CoreClasses.h"
-#include "tests/core/DxfItemList.h"
+#include "tests/support/DxfItemList.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"

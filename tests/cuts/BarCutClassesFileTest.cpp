@@ -1,10 +1,10 @@
 // The bar cut's classes as a saved DXF file lists them: each with its proxy
 // flags in the CLASSES section.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "cuts/OmRcBarCutRing.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

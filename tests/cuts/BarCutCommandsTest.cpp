@@ -2,9 +2,9 @@
 // bar by the model-space equivalent, a stretch reaches each placement once
 // however many of its cuts it catches, and a grip drag hands the placement
 // its first hot grip, seen along the section.
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/host/app/ScriptSession.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/ScriptSession.h"
 
 #include "cuts/BarCutClasses.h"
 #include "cuts/OmRcBarCut.h"

@@ -2,13 +2,13 @@
 // cut and their cut view is saved, opened and saved again to the same bytes
 // in both forms, the reopened cuts rebuild their geometry from the reopened
 // placement, and the DXF is accepted by an independent reader.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarCutRing.h"
 #include "cutview/Miradex.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

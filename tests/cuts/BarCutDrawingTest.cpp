@@ -4,16 +4,16 @@
 // their drawn geometry already in the drawing (draw size 1).
 #include "cuts/OmRcBarCut.h"
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 
 #include "core/OmRcDrawContext.h"
 #include "cutview/Miradex.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarRowDimension.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
 #include "tests/cuts/CutTestSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/GeExpect.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/gi/RecordingDraw.h"

@@ -1,10 +1,10 @@
 // Editing a bar cut: its transforms, with its view or alone (moving the bar
 // through its image), and its placement's grips and stretch points offered
 // and moved through the image, also under the host's own commands.
-#include "tests/cuts/CutDrawing.h"
 #include "tests/cuts/CutTestSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/GeExpect.h"
 
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormworkCut2d.h"

@@ -4,9 +4,9 @@
 
 #include "cuts/BarCutClasses.h"
 #include "cuts/OmRcBarCutRing.h"
-#include "tests/bar/BarDrawing.h"
 #include "tests/cuts/CutTestSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/GeExpect.h"
 
 #include "host/db/AcDbExtents.h"
 

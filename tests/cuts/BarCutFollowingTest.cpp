@@ -1,10 +1,10 @@
 // The bar cut following what it shows: a changed definition, a placement
 // moved alone or with its whole formwork, and the changes a cut view hands
 // on from the registry of its update; the transforms of the image.
-#include "tests/cuts/CutDrawing.h"
 #include "tests/cuts/CutTestSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/GeExpect.h"
 
 #include "cutview/Miradex.h"
 #include "cutview/UpdateBatch.h"

@@ -4,11 +4,11 @@
 #include "cuts/OmRcBarCut.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
-#include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/cuts/CutTestSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

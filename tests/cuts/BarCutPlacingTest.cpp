@@ -1,7 +1,7 @@
 // The bar cut in its view: the display style it takes from its view and the
 // place and scale the view gives it.
-#include "tests/cuts/CutDrawing.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/CutDrawing.h"
+#include "tests/support/GeExpect.h"
 
 #include "cutview/Miradex.h"
 

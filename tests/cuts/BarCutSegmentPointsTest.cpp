@@ -4,7 +4,7 @@
 #include "cuts/OmRcBarCut.h"
 
 #include "tests/cuts/CutTestSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "cutview/Miradex.h"
 #include "cutview/MiradexScale.h"
-#include "tests/bar/rows/RowFixtures.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/RowFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObjectPointer.h"

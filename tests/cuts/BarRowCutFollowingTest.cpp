@@ -10,10 +10,10 @@
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarRowDimension.h"
 #include "formwork/OmRcFormwork.h"
-#include "tests/bar/rows/RowFixtures.h"
-#include "tests/cuts/CutDrawing.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/RowFixtures.h"
 
 #include "host/db/AcDbBlockTable.h"
 #include "host/db/AcDbIdMapping.h"

@@ -7,9 +7,9 @@
 
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "formwork/OmRcFormworkCut2d.h"
-#include "tests/bar/rows/RowFixtures.h"
 #include "tests/cuts/CutTestSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/RowFixtures.h"
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLine.h"

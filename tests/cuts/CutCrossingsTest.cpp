@@ -2,7 +2,7 @@
 // split at their crossings into pieces with their middle points.
 #include "cuts/CutCrossings.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

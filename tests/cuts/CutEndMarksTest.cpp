@@ -4,7 +4,7 @@
 
 #include "bar/definition/OmRcBarVertexArray.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

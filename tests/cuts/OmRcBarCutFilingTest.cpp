@@ -1,7 +1,7 @@
 // The bar cut's record: the DWG items after the bases' data, round trips in
 // both formats, the older versions and a newer one, damaged streams, the DXF
 // group order and the reader's answer to groups out of place.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
 

@@ -2,11 +2,11 @@
 // annotation lists, erase and showing, placeholder values, listing, the
 // crossing angle, the view matrices and display style, intersections,
 // snapping, and the services for the other modules.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "cuts/OmRcBarCutRing.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/Miradex.h"

@@ -1,6 +1,6 @@
 // The row cut's lists and its DWG record: absent bars kept in place, another
 // record version refused, a damaged count ending at the stream's end.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "cuts/OmRcBarRowCut.h"
 

@@ -1,9 +1,9 @@
 // Cut views with their scale text and element-text link in whole drawings:
 // saved in both forms, opened and saved again to the same bytes; the DXF file
 // audited by an independent reader.
-#include "tests/cuts/CutDrawing.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "cutview/CutViewClasses.h"
 #include "cutview/CutViewTexts.h"

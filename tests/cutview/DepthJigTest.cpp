@@ -3,7 +3,7 @@
 // dragging.
 #include "cutview/DepthJig.h"
 
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/HostVariables.h"

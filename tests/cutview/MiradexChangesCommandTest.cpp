@@ -1,8 +1,8 @@
 // A cut view following its bars through the host's commands: a moved
 // placement takes its bar cut along, and UNDO restores what the move changed.
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/ScriptSession.h"
 
 #include "bar/placement/OmRcBarReference.h"
 #include "cuts/BarCutClasses.h"

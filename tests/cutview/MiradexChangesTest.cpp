@@ -2,7 +2,7 @@
 // with its bar definition), a changed formwork cut, its moved section mark,
 // the changes a command recorded, and the re-basing after shown formwork
 // cuts were dropped.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarCut.h"

@@ -1,7 +1,7 @@
 // Making a cut view: the section from the chosen formwork cuts or from a new
 // section cut, what each creation mode makes, the clean-ups after a failed
 // or cancelled creation, and the view following a moved section mark.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"

@@ -5,7 +5,7 @@
 #include "cuts/BarCutClasses.h"
 #include "cuts/OmRcBarCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"

@@ -6,7 +6,7 @@
 #include "cuts/OmRcBarCut.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShLine.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLine.h"

@@ -1,7 +1,7 @@
 // The cut view's record: round trips in both formats, the older versions and
 // what they are written back as, the filtered lists, damaged streams and the
 // DXF group order; and the view's construction and bar cut list.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "cutview/Miradex.h"
 

@@ -1,7 +1,7 @@
 // The placement drag of a new cut view: what construction takes from the
 // reference cut and the settings, what each mode samples and updates, and
 // who deletes what.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "core/BoundedText.h"
 #include "cutview/CutViewClasses.h"

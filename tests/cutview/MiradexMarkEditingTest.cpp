@@ -1,6 +1,6 @@
 // The section mark in the drawing: what it draws and explodes, its snaps,
 // grips, stretch, transform and extents.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "cutview/CutViewClasses.h"
 #include "cutview/MiradexMark.h"

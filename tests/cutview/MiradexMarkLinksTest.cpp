@@ -4,7 +4,7 @@
 #include "cutview/CutViewState.h"
 #include "cutview/Miradex.h"
 #include "cutview/MiradexMark.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbLine.h"

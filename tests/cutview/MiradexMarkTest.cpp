@@ -1,5 +1,5 @@
 // The section mark: construction, label layout, linetypes and its record.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "cutview/CutViewClasses.h"

@@ -1,9 +1,9 @@
 // The cut view's regeneration: the slab tests, the bar cuts made and erased,
 // the answers without a shown formwork cut, the leading cut and the offset
 // vectors, the anchor that places the drawn view, and the numbered texts.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "cuts/OmRcBarCutRing.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/CutViewClasses.h"
@@ -12,7 +12,7 @@
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmShLine.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLayerTableRecord.h"

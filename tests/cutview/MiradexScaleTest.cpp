@@ -1,6 +1,6 @@
 // The scale text: the label at drawing scales, drawing and explode, the grip
 // move and the record in both formats.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "core/UnitSettings.h"

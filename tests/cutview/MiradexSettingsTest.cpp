@@ -1,7 +1,7 @@
 // The cut view's settings and texts: section names, the title body, the
 // display options, applying and reading the settings record, and the element
 // text's link.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "core/BoundedText.h"
 #include "cutview/CutViewClasses.h"
@@ -16,7 +16,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbText.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The end-of-command pass over a batch filled as the reactors fill it: a
 // placement with two bar cuts in one view, a description and a row dimension
 // of both, and listeners that keep what they are told.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "cutview/Miradex.h"
 #include "cutview/UpdateBatch.h"

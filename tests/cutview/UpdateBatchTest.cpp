@@ -1,7 +1,7 @@
 // The registry of objects opened during the end-of-command pass, the change
 // records, the batch's counters and lists, and the bridge to the cut-view
 // module's registry.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "cutview/Miradex.h"

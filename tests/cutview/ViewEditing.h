@@ -10,8 +10,8 @@
 #include "cutview/MiradexMark.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut2d.h"
-#include "tests/core/UtilityFixture.h"
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"

@@ -5,7 +5,7 @@
 
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/Miradex.h"
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"

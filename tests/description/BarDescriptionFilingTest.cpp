@@ -4,11 +4,11 @@
 #include "description/OmShBarDescription.h"
 
 #include "description/DescriptionClasses.h"
-#include "tests/core/DxfItemList.h"
-#include "tests/cuts/CutDrawing.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/DxfItemList.h"
 #include "tests/support/RecordFiling.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgMemoryFiler.h"

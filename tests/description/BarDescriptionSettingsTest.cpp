@@ -8,13 +8,13 @@
 #include "core/VxDataItemingNet.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarDescriptionPlain.h"
-#include "tests/bar/BarDrawing.h"
+#include "tests/support/BarDrawing.h"
 
 #include "host/db/AcDbLayerTable.h"
 #include "host/db/AcDbLayerTableRecord.h"
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "description/DescriptionTemplate.h"
 #include "description/MakeString.h"
 #include "description/OmShBarDescriptionPlain.h"
-#include "tests/bar/QuietEntity.h"
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
+#include "tests/support/QuietEntity.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/Transcript.h"

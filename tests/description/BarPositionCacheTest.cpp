@@ -2,7 +2,7 @@
 #include "description/BarPositionCache.h"
 
 #include "cuts/OmRcBarRowCut.h"
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include <gtest/gtest.h>
 

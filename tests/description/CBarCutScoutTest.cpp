@@ -5,7 +5,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarRowCut.h"
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"

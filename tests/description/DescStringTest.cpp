@@ -4,7 +4,7 @@
 
 #include "core/StringFiling.h"
 #include "description/DescriptionTemplate.h"
-#include "tests/core/DxfItemList.h"
+#include "tests/support/DxfItemList.h"
 #include "tests/support/RecordFiling.h"
 
 #include "host/db/DwgMemoryFiler.h"

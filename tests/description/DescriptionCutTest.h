@@ -3,8 +3,8 @@
 // selection and no running command behind.
 #pragma once
 
-#include "tests/cuts/CutDrawing.h"
-#include "tests/description/TestDescription.h"
+#include "fuzz/TestDescription.h"
+#include "tests/support/CutDrawing.h"
 
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"

@@ -4,11 +4,11 @@
 // reader.
 #include "bar/definition/OmRcBarDefinition.h"
 #include "description/DescString.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/cuts/CutDrawing.h"
-#include "tests/description/TestDescription.h"
-#include "tests/host/win/TempFolder.h"
+#include "fuzz/TestDescription.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

@@ -4,8 +4,8 @@
 // the drawing.
 #include "description/OmShBarDescription.h"
 
-#include "tests/cuts/CutDrawing.h"
-#include "tests/description/TestDescription.h"
+#include "fuzz/TestDescription.h"
+#include "tests/support/CutDrawing.h"
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLayerTable.h"

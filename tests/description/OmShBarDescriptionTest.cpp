@@ -3,7 +3,7 @@
 #include "description/OmShBarDescription.h"
 
 #include "description/DescriptionClasses.h"
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgMemoryFiler.h"

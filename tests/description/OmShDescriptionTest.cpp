@@ -5,8 +5,8 @@
 
 #include "cutview/Miradex.h"
 #include "description/OmShBarRowDimension.h"
-#include "tests/cuts/CutDrawing.h"
-#include "tests/description/TestDescription.h"
+#include "fuzz/TestDescription.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/RecordFiling.h"
 
 #include "host/db/AcDbBlockTable.h"

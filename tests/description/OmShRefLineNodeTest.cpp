@@ -4,9 +4,9 @@
 #include "description/OmShRefLineNode.h"
 
 #include "cuts/OmRcBarRowCut.h"
-#include "tests/core/DxfItemList.h"
-#include "tests/cuts/CutDrawing.h"
-#include "tests/description/TestDescription.h"
+#include "fuzz/TestDescription.h"
+#include "tests/support/CutDrawing.h"
+#include "tests/support/DxfItemList.h"
 #include "tests/support/RecordFiling.h"
 
 #include "host/db/AcDbObjectPointer.h"

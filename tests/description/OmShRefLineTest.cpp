@@ -2,8 +2,8 @@
 // recording draw, and its offset and snapping against a bar cut.
 #include "description/OmShRefLine.h"
 
-#include "tests/core/DxfItemList.h"
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
+#include "tests/support/DxfItemList.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"

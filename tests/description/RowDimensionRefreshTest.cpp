@@ -7,9 +7,9 @@
 #include "cutview/Miradex.h"
 #include "description/BarPositionCache.h"
 #include "description/OmShBarRowDimension.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/bar/rows/RowFixtures.h"
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/CutDrawing.h"
+#include "tests/support/RowFixtures.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

@@ -7,9 +7,9 @@
 #include "cuts/OmRcBarRowCut.h"
 #include "description/OmShBarDescription.h"
 #include "description/OmShBarRowDimension.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/cuts/CutDrawing.h"
-#include "tests/description/TestDescription.h"
+#include "fuzz/TestDescription.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/CutDrawing.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"

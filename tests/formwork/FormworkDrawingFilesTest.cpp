@@ -4,9 +4,9 @@
 #include "formwork/FormworkNames.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
-#include "tests/core/UtilityFixture.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"

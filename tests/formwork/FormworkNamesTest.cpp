@@ -4,7 +4,7 @@
 #include "core/OmRcException.h"
 #include "core/VxStringArray.h"
 #include "formwork/OmRcFormwork.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"

@@ -7,7 +7,7 @@
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShLine.h"
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

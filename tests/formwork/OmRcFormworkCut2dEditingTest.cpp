@@ -11,7 +11,7 @@
 #include "formwork/OmShArc.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbBlockTableRecord.h"

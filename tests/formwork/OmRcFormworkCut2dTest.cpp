@@ -6,9 +6,9 @@
 #include "cutview/Miradex.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShLine.h"
-#include "tests/core/UtilityFixture.h"
 #include "tests/formwork/CutViewDoubles.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"

@@ -4,7 +4,7 @@
 #include "formwork/OmRcFormworkCut.h"
 
 #include "formwork/OmRcFormwork.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"

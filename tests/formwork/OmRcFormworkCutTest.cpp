@@ -4,7 +4,7 @@
 
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmShLine.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"

@@ -7,8 +7,8 @@
 #include "formwork/FormworkNames.h"
 #include "formwork/FormworkSelection.h"
 #include "formwork/OmRcFormworkCut.h"
-#include "tests/core/UtilityFixture.h"
 #include "tests/formwork/CutViewDoubles.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbExtents.h"

@@ -4,7 +4,7 @@
 
 #include "core/StringFiling.h"
 #include "formwork/FormworkNames.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgMemoryFiler.h"

@@ -3,7 +3,7 @@
 #include "formwork/OmRcFormwork.h"
 
 #include "formwork/OmRcFormworkCut.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbLine.h"

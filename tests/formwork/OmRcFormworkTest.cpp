@@ -2,7 +2,7 @@
 #include "formwork/OmRcFormwork.h"
 
 #include "formwork/OmRcFormworkCut.h"
-#include "tests/core/UtilityFixture.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLayerTableRecord.h"

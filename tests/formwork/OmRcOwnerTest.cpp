@@ -6,9 +6,9 @@
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
-#include "tests/core/UtilityFixture.h"
 #include "tests/formwork/ShapeSupport.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbExtents.h"
@@ -16,7 +16,7 @@
 #include "host/db/AcDbSolid.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/Transcript.h"
 #include "host/gi/RecordingDraw.h"
 

@@ -17,7 +17,7 @@
 #include "host/ge/AcGePlane.h"
 #include "host/gi/RecordingDraw.h"
 #include "tests/formwork/ShapeSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "formwork/OmShEllipse.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbCircle.h"

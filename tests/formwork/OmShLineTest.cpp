@@ -21,7 +21,7 @@
 #include "host/gi/RecordingDraw.h"
 #include "host/rx/AcRxClass.h"
 #include "tests/formwork/ShapeSupport.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

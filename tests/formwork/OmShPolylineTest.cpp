@@ -5,10 +5,10 @@
 #include "formwork/OmShPolyline.h"
 
 #include "formwork/FormworkClasses.h"
-#include "tests/core/UtilityFixture.h"
 #include "tests/formwork/IndexList.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"

@@ -4,9 +4,9 @@
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmShLine.h"
-#include "tests/core/UtilityFixture.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbDatabase.h"

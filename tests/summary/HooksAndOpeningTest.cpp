@@ -4,9 +4,9 @@
 
 #include "core/DatabaseUtilities.h"
 #include "host/db/AcDbLine.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "summary/Korvane.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "core/VxDataItemingBar.h"
 #include "description/DescriptionClasses.h"
 #include "description/OmShBarDescription.h"
 #include "summary/SummaryClasses.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

@@ -9,7 +9,7 @@
 #include "core/VxDataItemingBar.h"
 #include "description/OmShBarDescription.h"
 #include "summary/SummaryParameters.h"
-#include "tests/bar/BarDrawing.h"
+#include "tests/support/BarDrawing.h"
 
 #include "host/db/AcDbSymbolTable.h"
 #include "host/ge/AcGeMatrix3d.h"

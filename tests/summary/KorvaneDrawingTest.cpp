@@ -4,7 +4,7 @@
 #include "summary/Korvane.h"
 
 #include "summary/SummaryArcRecord.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"

@@ -6,7 +6,7 @@
 #include "core/VxDataItemingBar.h"
 #include "description/OmShBarDescription.h"
 #include "summary/SummaryClasses.h"
-#include "tests/bar/BarDrawing.h"
+#include "tests/support/BarDrawing.h"
 
 #include "host/db/AcDbIdMapping.h"
 #include "host/ge/AcGePlane.h"

@@ -6,10 +6,10 @@
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryLabelRecords.h"
 #include "summary/VariableLengthList.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
 #include "tests/summary/DxfGroups.h"
 #include "tests/summary/SummaryDrawingFiles.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbObjectPointer.h"

@@ -9,7 +9,7 @@
 #include "description/OmShBarDescription.h"
 #include "summary/SummaryLabelLayout.h"
 #include "summary/SummaryParameters.h"
-#include "tests/bar/BarDrawing.h"
+#include "tests/support/BarDrawing.h"
 
 #include <gtest/gtest.h>
 

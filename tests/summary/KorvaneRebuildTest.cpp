@@ -2,8 +2,8 @@
 // hooks, the placement and the winding; and the lazy update.
 #include "summary/Korvane.h"
 
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

@@ -6,7 +6,7 @@
 #include "formwork/OmRcFormwork.h"
 #include "summary/BarCensus.h"
 #include "summary/VariableLengthList.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbHostApplicationServices.h"

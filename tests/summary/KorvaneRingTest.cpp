@@ -2,12 +2,12 @@
 // grips, transform, explode and both saved forms.
 #include "summary/KorvaneRing.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "tests/summary/DxfGroups.h"
-#include "tests/summary/SummaryBaseModule.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"

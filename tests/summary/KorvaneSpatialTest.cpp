@@ -6,10 +6,10 @@
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryParameters.h"
-#include "tests/bar/placement/GripShapes.h"
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/GripShapes.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbPolyline.h"

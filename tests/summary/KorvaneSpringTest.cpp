@@ -3,16 +3,16 @@
 // forms, streams with counts they cannot hold and drawing files included.
 #include "summary/KorvaneSpring.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/VxDataConcrete.h"
-#include "tests/bar/placement/PlacementDrawing.h"
 #include "tests/summary/DxfGroups.h"
-#include "tests/summary/SummaryBaseModule.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/SummaryBaseModule.h"
 
-#include "tests/bar/definition/BarUsers.h"
 #include "tests/summary/SummaryDrawingFiles.h"
+#include "tests/support/BarUsers.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgMemoryFiler.h"

@@ -6,8 +6,8 @@
 #include "summary/SchemeGroup.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryParameters.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include "host/db/AcDbExtents.h"
 #include "host/rx/AcRxFatalError.h"

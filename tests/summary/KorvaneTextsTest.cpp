@@ -6,7 +6,7 @@
 #include "core/UnitsAndInputs.h"
 #include "core/ValueTexts.h"
 #include "summary/SummaryArcRecord.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "summary/Korvane.h"
 
 #include "description/OmShBarDescription.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include <gtest/gtest.h>
 

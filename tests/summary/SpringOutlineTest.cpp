@@ -3,7 +3,7 @@
 
 #include "host/db/AcDbPolyline.h"
 #include "host/gi/RecordingDraw.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // and its DXF file audited by an independent reader.
 #pragma once
 
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObjectPointer.h"

@@ -10,7 +10,7 @@
 #include "summary/HooksAndOpening.h"
 #include "summary/SpatialView.h"
 #include "summary/SpringOutline.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "core/UnitsAndInputs.h"
 #include "summary/VariableLengthList.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // variable segments grouped, the middle variant, and the rounding step.
 #include "summary/SummaryVertices.h"
 
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

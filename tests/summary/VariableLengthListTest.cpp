@@ -2,7 +2,7 @@
 #include "summary/VariableLengthList.h"
 
 #include "core/UnitsAndInputs.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // shift that matches one shape onto another, and what a comparison leaves.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include "host/db/DwgMemoryFiler.h"
 

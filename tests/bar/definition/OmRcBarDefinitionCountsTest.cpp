@@ -4,8 +4,8 @@
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "formwork/OmRcFormwork.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/ConflictQuestion.h"
-#include "bar/family/OmRcBarItemsDef.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcBarItemsDef.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/DictionaryUtilities.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include "host/db/AcDbDictionary.h"
 #include "host/db/UndoRecorder.h"

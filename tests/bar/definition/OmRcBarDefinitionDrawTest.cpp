@@ -10,9 +10,9 @@
 #include "host/gi/RecordingDraw.h"
 #include "host/gi/SvgLookup.h"
 #include "host/gi/SvgPicture.h"
-#include "tests/bar/BarDrawing.h"
 #include "tests/bar/RecordedPolylines.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // bars, and the entries it never reports.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // trips, older and newer data versions, damaged groups and variant records.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/DwgMemoryFiler.h"

@@ -5,8 +5,8 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "core/DatabaseUtilities.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include "host/db/AcDb2dPolyline.h"
 #include "host/db/AcDbLine.h"

@@ -3,12 +3,12 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gtest/gtest.h>
 

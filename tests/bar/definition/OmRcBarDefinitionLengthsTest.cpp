@@ -2,8 +2,8 @@
 // and by variant for a variable-length bar.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"
 #include "summary/Korvane.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarUsers.h"
 
 #include <gtest/gtest.h>
 

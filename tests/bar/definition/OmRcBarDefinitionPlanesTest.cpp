@@ -3,9 +3,9 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/DictionaryUtilities.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
 #include "cutview/Miradex.h"
 #include "summary/Korvane.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/core/ProductModulesFixture.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include "host/ed/SelectionSets.h"
 

@@ -2,10 +2,10 @@
 // each is measured along, and the lengths along and across it per variant.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarSegmentLengths.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "bar/definition/OmRcBarSegmentLengths.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

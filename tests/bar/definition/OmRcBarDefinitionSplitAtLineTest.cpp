@@ -5,15 +5,15 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "core/DictionaryUtilities.h"
 #include "core/ProductSettings.h"
 #include "core/VxDataBar.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/ProductModulesFixture.h"
 
 #include <gtest/gtest.h>
 

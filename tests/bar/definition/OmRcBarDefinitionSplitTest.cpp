@@ -4,13 +4,13 @@
 // the source when a piece takes its item or the split fails.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarYardDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "core/DictionaryUtilities.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

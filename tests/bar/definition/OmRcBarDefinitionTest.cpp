@@ -3,12 +3,12 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "bar/definition/SpaceEntityIterator.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "core/OmRcException.h"
 #include "core/VxDataBar.h"
-#include "tests/bar/BarDrawing.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbBlockTable.h"

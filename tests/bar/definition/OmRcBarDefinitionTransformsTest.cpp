@@ -3,8 +3,8 @@
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "host/db/AcDbDatabase.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

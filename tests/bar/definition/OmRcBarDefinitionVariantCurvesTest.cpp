@@ -7,7 +7,7 @@
 #include "core/UnitsAndInputs.h"
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbPolyline.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarShapeBuilders.h"
 
 #include <gtest/gtest.h>
 

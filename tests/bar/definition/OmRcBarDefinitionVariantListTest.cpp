@@ -2,11 +2,11 @@
 // variants, the table of segments that vary alike, and baking a variant in.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "bar/family/OmRcBarDefinitionBinder.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcItemsRegister.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarDefinitionBinder.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The variant list as filing and copying use it, and the owner list.
 #include "bar/definition/OmRcBarDefinition.h"
 
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarShapeBuilders.h"
 #include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>

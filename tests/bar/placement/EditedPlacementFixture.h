@@ -4,12 +4,12 @@
 #pragma once
 
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/OmRcBarYardDefinitionSpring.h"
-#include "bar/family/OmRcItemsRegister.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
-#include "tests/bar/placement/GripShapes.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
+#include "tests/support/GripShapes.h"
+#include "tests/support/ProductModulesFixture.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/ed/SelectionSets.h"
 

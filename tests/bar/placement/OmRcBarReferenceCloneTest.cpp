@@ -1,6 +1,6 @@
 // The placement copied by a deep clone: into which owner, with which cuts,
 // and joined to its source's owner cut.
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "host/db/AcDbBlockTable.h"
 #include "host/db/AcDbBlockTableRecord.h"

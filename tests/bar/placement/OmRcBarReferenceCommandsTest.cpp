@@ -3,13 +3,13 @@
 // joins the cut, and UNDO puts every stream back and takes the copies away;
 // the bar module's placing command places into the actual cut of the current
 // formwork element.
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/ScriptSession.h"
 
 #include "core/ProductRelease.h"
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
-#include "host/standins/omrcbar/BarFilingCommand.h"
+#include "standins/omrcbar/BarFilingCommand.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/ed/AcEdCommandStack.h"

@@ -1,7 +1,7 @@
 // Covers against the owner cut's outline: the test and the search from a
 // point or a segment, the list recomputed, and polyline pieces handed on
 // edge by edge.
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "formwork/OmShLine.h"
 

@@ -1,7 +1,7 @@
 // The placement drawn through its definition, its proxy graphics, the host
 // transform with its refusal of uniform scaling, the explode refusal and the
 // subentity paths of its selection markers.
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "bar/rows/OmRcBarRowReference.h"
 

@@ -1,9 +1,9 @@
 // Placements in whole drawings: saved in both forms, opened with every
 // member and saved again to the same bytes; the DXF file read by an
 // independent reader without errors.
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 

@@ -1,7 +1,7 @@
 // The placement's record: the DWG layout after the bases' words, round trips
 // in both formats, older and newer versions, damaged cover counts, the DXF
 // group order and the reader's answer to groups out of place.
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"

@@ -5,9 +5,9 @@
 #include "tests/bar/placement/EditedPlacementFixture.h"
 
 #include "bar/definition/OmRcBarVertexArray.h"
-#include "bar/family/OmRcBarYardDefinitionRing.h"
-#include "bar/family/OmRcBarYardDefinitionSpring.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "bar/subclasses/OmRcBarYardDefinitionSpring.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/ed/SelectionSets.h"
 

@@ -1,11 +1,11 @@
 // Grip and stretch points of placed bars: the generic lists with their
 // middle grips on the outline, the special families by the side they are
 // seen from, the counts that match the lists, and the linked grips.
-#include "tests/bar/placement/GripShapes.h"
+#include "tests/support/GripShapes.h"
 
-#include "bar/family/OmRcBarYardDefinitionRing.h"
 #include "bar/placement/SpatialShapeCases.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
+#include "bar/subclasses/OmRcBarYardDefinitionRing.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/ed/LispSymbols.h"
 #include "host/ed/Transcript.h"

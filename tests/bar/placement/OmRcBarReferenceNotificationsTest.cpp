@@ -2,7 +2,7 @@
 // properties passed to the cuts, erasures heard from each neighbour, changes
 // of the owner cut followed, the cut list repaired on close, and the value
 // texts handed to descriptions.
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "cuts/OmRcBarCut.h"
 #include "cutview/Miradex.h"

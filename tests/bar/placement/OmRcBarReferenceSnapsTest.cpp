@@ -1,8 +1,8 @@
 // The object snaps of a placed bar per segment, a ring snapped as its circle,
 // a scaled placement, and the vertex queries on the placed shape.
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
 
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/CurrentUcs.h"

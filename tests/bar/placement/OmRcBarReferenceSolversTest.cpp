@@ -5,9 +5,9 @@
 // origin and the definition's points back.
 #include "tests/bar/placement/EditedPlacementFixture.h"
 
-#include "bar/family/OmRcItemsRegister.h"
-#include "tests/bar/family/RingFamilyFixtures.h"
-#include "tests/core/ProductModulesFixture.h"
+#include "bar/items/OmRcItemsRegister.h"
+#include "tests/support/ProductModulesFixture.h"
+#include "tests/support/RingFamilyFixtures.h"
 
 #include "host/ed/SelectionSets.h"
 

@@ -1,9 +1,9 @@
 // The placement's constructors, the simple operations whose edges can hide a
 // fault, the reads of covers and vertices outside their lists, and the new
 // frame after a reshape (placeByMatrix).
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "cuts/OmRcBarCut.h"
 
 #include "host/db/DwgMemoryFiler.h"

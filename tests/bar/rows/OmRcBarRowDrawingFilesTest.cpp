@@ -1,9 +1,9 @@
 // Rows in whole drawings: saved in both forms with their embedded paths,
 // opened with every member and saved again to the same bytes; the DXF file
 // read by an independent reader without errors.
-#include "tests/bar/rows/RowFixtures.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/RowFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 

@@ -1,7 +1,7 @@
 // The bar row's path ends: the groups fitted to a moved end, the offsets and
 // bars fitted to a straight row's moved end, and the path-end moves.
 #include "bar/rows/OmRcBarRowReference.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include <gtest/gtest.h>
 

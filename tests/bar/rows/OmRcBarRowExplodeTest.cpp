@@ -7,9 +7,9 @@
 #include "formwork/FormworkClasses.h"
 #include "formwork/OmRcFormwork.h"
 #include "summary/Korvane.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/rows/RowFixtures.h"
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/RowFixtures.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLayerTable.h"

@@ -2,7 +2,7 @@
 // entity, near points, and the traces through one vertex of every bar.
 #include "bar/rows/OmRcBarRowReference.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include "formwork/OmRcFormworkCut.h"
 

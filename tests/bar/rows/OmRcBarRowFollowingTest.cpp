@@ -3,7 +3,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCut.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/gi/RecordingDraw.h"

@@ -3,7 +3,7 @@
 // shape seen face-on.
 #include "bar/rows/OmRcBarRowReference.h"
 #include "tests/bar/placement/EditedPlacementFixture.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"

@@ -3,7 +3,7 @@
 // and the rescale of its spacings with the check against the bar's limits.
 #include "bar/rows/OmRcBarRowReference.h"
 #include "bar/rows/OmRcBarRowSpacingCheck.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/UndoRecorder.h"

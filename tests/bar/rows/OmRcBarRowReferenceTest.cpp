@@ -2,7 +2,7 @@
 // the damaged counts a file may carry, the spacing groups, the positions
 // along the path (a repeated first vertex included) and the drawing.
 #include "bar/rows/OmRcBarRowReference.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"

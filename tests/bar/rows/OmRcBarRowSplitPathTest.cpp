@@ -1,6 +1,6 @@
 // Cutting a row's path at a length: the first part to a new row, the rest
 // kept for the next cut.
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // both parts, and a split that fails after the path was divided.
 #include "bar/rows/OmRcBarRowReference.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include "formwork/OmRcFormworkCut.h"
 

@@ -3,7 +3,7 @@
 // carried one and compared; and its queries at a distance along the path.
 #include "bar/rows/OmRcBarRowReference.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/RowFixtures.h"
 
 #include "core/PolylineUtilities.h"
 #include "cuts/OmRcBarCut.h"

@@ -4,9 +4,9 @@
 #include "bar/rows/OmRcBarRowVarReference.h"
 #include "core/DatabaseUtilities.h"
 #include "core/PolylineUtilities.h"
-#include "tests/bar/rows/RowFixtures.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/RowFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDb3dPolyline.h"
 #include "host/db/AcDbBlockTableRecord.h"

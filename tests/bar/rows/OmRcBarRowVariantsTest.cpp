@@ -3,10 +3,10 @@
 // the definition's answer, and a bar whose variant gives no points books
 // nothing.
 #include "bar/definition/OmRcBarDefinition.h"
-#include "bar/family/OmRcItemsRegister.h"
+#include "bar/items/OmRcItemsRegister.h"
 #include "bar/rows/OmRcBarRowVarReference.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/rows/RowFixtures.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/RowFixtures.h"
 
 #include "host/db/AcDbObjectPointer.h"
 

@@ -4,8 +4,8 @@
 // it runs the commands: the example leaves a DXF that an independent reader
 // accepts and a picture of the outline; a script with a bad token stops at
 // its line with a failure and leaves the drawing saved before it intact.
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,17 @@
 // keyword, a command that throws or cannot add what it drew, a selection of
 // an object that is no entity. The input call waiting for a bad token sees a
 // cancel, so the command cleans up before the script stops.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbSymbolTable.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/HostVariables.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/ed/Transcript.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // document is locked, the end notification that fits how the command ended
 // before the lock falls with "#" and the name, and the deep-clone
 // notifications of COPY and MIRROR between them.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocManagerReactor.h"

@@ -2,7 +2,7 @@
 // GRIP_STRETCH with its hot grips. Each edits a copy outside the database
 // drawn as dragged, then the entity itself, with the selection as the
 // current selection set; UNDO puts every stream back byte for byte.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"

@@ -3,8 +3,8 @@
 // puts every object's stream back byte for byte and erases what the command
 // added; copies are closed with their ids in flux and transformed only
 // once their ids are translated; a refusal is written and changes nothing.
-#include "tests/host/app/ScriptSession.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbBlockTableRecord.h"

@@ -2,7 +2,7 @@
 // opening, byte for byte; OPEN makes the opened drawing the working one
 // after the command; a file that cannot be written or read fails the
 // command and leaves the drawing open as it was.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"
@@ -10,7 +10,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/ed/Transcript.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // other with its database working; a locked module, one loaded already and
 // one not loaded are named in the transcript and stay as they are. The
 // linker's quitting path tells every module of the open drawings too.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"

@@ -1,7 +1,7 @@
 // UNDO, U and REDO run as commands: after ERASE and after a change made in a
 // command the objects' DWG streams come back byte for byte, REDO re-applies
 // them, and the transcript says what was undone.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/db/AcDbPolyline.h"
 #include "host/ed/AcEdCommandStack.h"

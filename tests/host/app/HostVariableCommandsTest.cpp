@@ -1,8 +1,8 @@
 // SETQ from a script: T, nil, numbers and text as a user types them.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
+#include "host/db/ResultBuffers.h"
 #include "host/ed/LispSymbols.h"
-#include "host/ed/ResultBuffers.h"
 
 #include <gtest/gtest.h>
 

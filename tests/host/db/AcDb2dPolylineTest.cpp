@@ -14,9 +14,9 @@
 #include "host/db/DxfMemoryFiler.h"
 #include "host/gi/RecordingDraw.h"
 #include "tests/host/db/SampleDrawing.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

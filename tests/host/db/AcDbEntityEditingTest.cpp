@@ -9,7 +9,7 @@
 #include "host/db/AcDbFullSubentPath.h"
 #include "host/db/AcDbLine.h"
 #include "host/ge/AcGeMatrix3d.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 #include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbText.h"
 #include "host/ge/AcGePlane.h"
-#include "tests/host/db/PlanPolyline.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/PlanPolyline.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "host/db/AcDbExtents.h"
 
 #include "host/ge/AcGeMatrix3d.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "host/db/AcDbLine.h"
 #include "host/ge/AcGeCircArc3d.h"
-#include "tests/host/db/PlanPolyline.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/PlanPolyline.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // dropped, gaps closed by a round corner.
 #include "host/db/AcDbPolyline.h"
 
-#include "tests/host/db/PlanPolyline.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
+#include "tests/support/PlanPolyline.h"
 
 #include <gtest/gtest.h>
 

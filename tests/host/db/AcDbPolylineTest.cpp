@@ -6,7 +6,7 @@
 #include "host/ge/AcGeCircArc2d.h"
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGeLineSeg2d.h"
-#include "tests/host/db/PlanPolyline.h"
+#include "tests/support/PlanPolyline.h"
 
 #include <gtest/gtest.h>
 

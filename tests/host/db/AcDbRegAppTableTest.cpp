@@ -7,12 +7,12 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/ResultBuffers.h"
 #include "host/db/UndoRecorder.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/rx/AdsDefs.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/DxfMemoryFiler.h"
-#include "host/ed/ResultBuffers.h"
-#include "tests/host/win/TempFolder.h"
+#include "host/db/ResultBuffers.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "host/rx/AcRxDictionary.h"
 #include "host/win/Utf8Text.h"
 #include "tests/host/db/SampleDrawing.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

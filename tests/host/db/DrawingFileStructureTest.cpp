@@ -9,8 +9,8 @@
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgContainerWriter.h"
 #include "host/win/Utf8Text.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

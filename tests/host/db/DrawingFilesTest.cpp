@@ -12,8 +12,8 @@
 #include "host/win/CodePage.h"
 #include "host/win/Utf8Text.h"
 #include "tests/host/db/SampleDrawing.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

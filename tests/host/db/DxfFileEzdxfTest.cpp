@@ -6,8 +6,8 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/win/CodePage.h"
 #include "tests/host/db/SampleDrawing.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

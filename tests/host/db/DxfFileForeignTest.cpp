@@ -11,8 +11,8 @@
 #include "host/db/AcDbSymbolTableRecord.h"
 #include "host/rx/AcRxClass.h"
 #include "tests/host/db/SampleDrawing.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

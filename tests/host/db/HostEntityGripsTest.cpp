@@ -9,7 +9,7 @@
 #include "host/db/AcDbSolid.h"
 #include "host/db/AcDbText.h"
 #include "host/ge/AcGeMatrix3d.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLinetypeTable.h"
 #include "host/db/AcDbSymbolTable.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/db/LinetypeFile.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/win/Utf8Text.h"
 #include "tests/support/HostTestClasses.h"
 

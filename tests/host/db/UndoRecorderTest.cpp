@@ -7,7 +7,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/DwgMemoryFiler.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "tests/support/HostTestClasses.h"
 
 #include <gtest/gtest.h>

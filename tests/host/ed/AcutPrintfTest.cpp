@@ -1,5 +1,5 @@
 // acutPrintf writes the formatted text to the transcript, or nothing at all.
-#include "host/ed/AcutPrintf.h"
+#include "host/db/AcutPrintf.h"
 
 #include "host/ed/Transcript.h"
 

@@ -5,9 +5,9 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/ResultBuffers.h"
 #include "host/ed/CurrentUcs.h"
 #include "host/ed/HostVariables.h"
-#include "host/ed/ResultBuffers.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"

@@ -1,7 +1,7 @@
 // AutoLISP symbols: bound to copies, read back as new chains, unbound by nil.
 #include "host/ed/LispSymbols.h"
 
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include <gtest/gtest.h>
 

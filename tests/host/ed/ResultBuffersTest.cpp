@@ -1,7 +1,7 @@
 // Result-buffer chains built from (type, value) pairs: each type takes the
 // value its kind names, texts are copies, and a type the host does not know
 // builds nothing.
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // UTF-8, to the file attached.
 #include "host/ed/Transcript.h"
 
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

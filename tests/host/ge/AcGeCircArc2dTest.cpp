@@ -5,7 +5,7 @@
 
 #include "host/ge/AcGeLine2d.h"
 #include "host/ge/AcGeLineSeg2d.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <cmath>
 #include <numbers>

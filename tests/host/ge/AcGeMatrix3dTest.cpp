@@ -5,7 +5,7 @@
 
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGePlane.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <cstring>
 #include <numbers>

@@ -3,7 +3,7 @@
 #include "host/ge/AcGePoint3d.h"
 
 #include "host/ge/AcGePlane.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // angle between vectors, and the zero vector's answers.
 #include "host/ge/AcGeVector2d.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <numbers>
 

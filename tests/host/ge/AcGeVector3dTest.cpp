@@ -3,7 +3,7 @@
 // arbitrary-axis rule and rotation sense.
 #include "host/ge/AcGeVector3d.h"
 
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <cmath>
 #include <numbers>

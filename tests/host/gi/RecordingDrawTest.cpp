@@ -12,7 +12,7 @@
 #include "host/gi/AcGiViewport.h"
 #include "host/gi/AcGiViewportGeometry.h"
 #include "host/gi/AcGiWorldGeometry.h"
-#include "tests/host/ge/GeExpect.h"
+#include "tests/support/GeExpect.h"
 
 #include <gtest/gtest.h>
 

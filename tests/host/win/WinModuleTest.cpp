@@ -5,7 +5,7 @@
 
 #include "host/win/ModuleTable.h"
 #include "host/win/ModuleTestHook.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // OMRCBARSCHEME run from a script with the real modules: a formwork with two
 // bars, cut by a section and shown in a cut view, gets its bending schedule
 // from the cut view.
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"

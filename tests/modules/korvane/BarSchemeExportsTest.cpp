@@ -5,17 +5,17 @@
 #include "modules/korvane/BarSchemeContext.h"
 #include "modules/korvane/SchemeStream.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "host/db/AcDbAlignedDimension.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/gi/AcGiGeometry.h"
 #include "host/gi/RecordingDraw.h"
 #include "host/gi/SvgPicture.h"
 #include "summary/SpringDimensionRecord.h"
-#include "tests/bar/placement/GripShapes.h"
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/summary/SummaryBaseModule.h"
+#include "tests/support/GripShapes.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/SummaryBaseModule.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 // definition's list, which leaves the caller free to make another.
 #include "modules/korvane/CutSummaryExports.h"
 
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "summary/CutSchemeParameters.h"
 #include "summary/KorvaneCut.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 #include "tests/support/SymbolRecords.h"
 
 #include "host/ap/AcApDocManager.h"

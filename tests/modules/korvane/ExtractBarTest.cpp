@@ -13,8 +13,8 @@
 #include "summary/SummaryDialogLists.h"
 #include "summary/SummaryParameters.h"
 
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "description/OmShBarDescription.h"

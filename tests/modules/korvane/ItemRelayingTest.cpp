@@ -6,9 +6,9 @@
 
 #include "tests/modules/korvane/KorvaneModuleFixture.h"
 
-#include "bar/family/OmRcBarBaseDefinition.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "host/ed/SelectionSets.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // linked from the real module folder.
 #pragma once
 
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/core/InProcessBaseModule.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/InProcessBaseModule.h"
+#include "tests/support/PlacementDrawing.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbHostApplicationServices.h"

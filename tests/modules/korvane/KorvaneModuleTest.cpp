@@ -15,8 +15,8 @@
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/ModuleTable.h"
 #include "host/win/WinModule.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/modules/EntryMessage.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // module-wide pointers, and the view kind of a placement matrix.
 #include "modules/korvane/KorvaneUtilities.h"
 
-#include "tests/core/InProcessBaseModule.h"
+#include "tests/support/InProcessBaseModule.h"
 
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/SelectionSets.h"

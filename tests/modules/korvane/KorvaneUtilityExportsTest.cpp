@@ -5,9 +5,9 @@
 // definition kind.
 #include "modules/korvane/KorvaneUtilityExports.h"
 
-#include "bar/family/OmRcBarDefinitionRing.h"
-#include "bar/family/OmRcBarDefinitionSpatial.h"
-#include "bar/family/OmRcBarDefinitionSpring.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "formwork/OmRcFormwork.h"
 #include "modules/korvane/ModelSpaceFormworks.h"
 #include "summary/Korvane.h"
@@ -15,8 +15,8 @@
 #include "summary/KorvaneSpatial.h"
 #include "summary/KorvaneSpring.h"
 #include "summary/OpeningParameters.h"
-#include "tests/bar/placement/PlacementDrawing.h"
-#include "tests/core/InProcessBaseModule.h"
+#include "tests/support/InProcessBaseModule.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbHostApplicationServices.h"

@@ -10,8 +10,8 @@
 #include "host/db/AcDbTextStyleTableRecord.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/ModuleTestHook.h"
-#include "tests/core/InProcessBaseModule.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/InProcessBaseModule.h"
 #include "tests/support/SymbolRecords.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // where placed summaries end up.
 #include "modules/korvane/SchemeCreation.h"
 
-#include "tests/bar/family/RingFamilyFixtures.h"
 #include "tests/modules/korvane/KorvaneModuleFixture.h"
+#include "tests/support/RingFamilyFixtures.h"
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/DatabaseUtilities.h"
 #include "core/VxDataItemingBar.h"
 #include "description/OmShBarDescription.h"

@@ -2,9 +2,9 @@
 // into the summaries to make.
 #include "modules/korvane/SchemeGrouping.h"
 
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/PlacementDrawing.h"
 
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/CutViewClasses.h"

@@ -3,11 +3,11 @@
 // the refusals that leave the caller's view kind alone.
 #include "modules/korvane/SpatialBarPoints.h"
 
-#include "bar/family/OmRcBarDefinitionSpatial.h"
+#include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "core/UnitSettings.h"
 #include "core/UnitsAndInputs.h"
-#include "tests/bar/definition/BarShapeBuilders.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BarUsers.h"
 
 #include "host/ge/AcGeMatrix3d.h"
 

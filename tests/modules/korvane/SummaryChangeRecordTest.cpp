@@ -11,7 +11,7 @@
 #include "description/OmShBarRowDimension.h"
 #include "formwork/OmRcFormwork.h"
 #include "summary/KorvaneCut.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarUsers.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObjectPointer.h"

@@ -1,11 +1,11 @@
 // The summary module's test drawing.
 #include "tests/modules/korvane/SummaryModuleFixture.h"
 
-#include "bar/family/OmRcBarYardDefinition.h"
+#include "bar/subclasses/OmRcBarYardDefinition.h"
 #include "formwork/OmRcFormwork.h"
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/bar/placement/PlacementDrawing.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/PlacementDrawing.h"
 
 #include "cuts/BarCutClasses.h"
 #include "cutview/CutViewClasses.h"

@@ -12,12 +12,12 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbXrecord.h"
-#include "host/ed/ResultBuffers.h"
+#include "host/db/ResultBuffers.h"
 #include "host/win/ModuleTestHook.h"
 #include "summary/SummaryParameters.h"
-#include "tests/core/InProcessBaseModule.h"
-#include "tests/host/win/TempFolder.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/InProcessBaseModule.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "bar/placement/OmRcBarReference.h"
 #include "summary/KorvaneCut.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarUsers.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbObjectPointer.h"

@@ -2,7 +2,7 @@
 // shared core: GenCutView leaves everything alone without settings or cuts,
 // and otherwise makes the given settings and a copy of the cuts the request
 // of a creation from cuts given by id, which places the view at the point.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "core/ProductRelease.h"
 #include "cutview/CutViewClasses.h"

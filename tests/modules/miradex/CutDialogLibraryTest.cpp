@@ -5,7 +5,7 @@
 // is ended.
 #include "modules/miradex/CutDialogLibrary.h"
 
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include "core/BoundedText.h"
 #include "cutview/CutViewSettings.h"

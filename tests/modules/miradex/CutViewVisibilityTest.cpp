@@ -2,7 +2,7 @@
 // picked reference and the selection of its item in its view, hiding the
 // rest of the view and undoing it, restyling and undoing the last style, and
 // the command's ends.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "cuts/OmRcBarCut.h"
 #include "cutview/CutViewClasses.h"

@@ -1,7 +1,7 @@
 // The cut-view settings edit against a dialog library of the test: the
 // merge flags what the views agree on, only flagged settings are written
 // back, and a missing library or dialog ends the edit with its message.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "core/BoundedText.h"
 #include "cutview/CutViewClasses.h"

@@ -4,9 +4,9 @@
 // again, and the cut geometry the cut line gives.
 #include "modules/miradex/MakeCutView.h"
 
-#include "tests/cuts/CutDrawing.h"
-#include "tests/host/win/TempFolder.h"
+#include "tests/support/CutDrawing.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "core/ProductRelease.h"
 #include "cutview/CutViewClasses.h"

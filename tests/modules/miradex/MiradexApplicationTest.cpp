@@ -4,7 +4,7 @@
 #include "modules/miradex/MiradexApplication.h"
 #include "modules/miradex/MiradexDocReact.h"
 #include "modules/miradex/MiradexReactors.h"
-#include "tests/bar/definition/BarUsers.h"
+#include "tests/support/BarUsers.h"
 
 #include "core/CoreClasses.h"
 

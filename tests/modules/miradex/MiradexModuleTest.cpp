@@ -2,8 +2,8 @@
 // under the bases the bar module registered; unloading it takes back exactly
 // the classes it registered, and every reactor it made, however often the
 // ARX command loads and unloads it.
-#include "tests/host/app/ScriptSession.h"
 #include "tests/modules/EntryMessage.h"
+#include "tests/support/ScriptSession.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ap/AcApDocument.h"

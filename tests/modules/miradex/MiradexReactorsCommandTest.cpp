@@ -1,9 +1,9 @@
 // The cut-view module's reactors attached as the module attaches them,
 // hearing the host's commands: what each command leaves in the batch when it
 // ends, before the end-of-command pass empties it.
-#include "tests/bar/BarDrawing.h"
-#include "tests/bar/definition/BarUsers.h"
-#include "tests/host/app/ScriptSession.h"
+#include "tests/support/BarDrawing.h"
+#include "tests/support/BarUsers.h"
+#include "tests/support/ScriptSession.h"
 
 #include "bar/placement/OmRcBarReference.h"
 #include "cuts/BarCutClasses.h"

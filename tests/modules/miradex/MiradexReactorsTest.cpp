@@ -2,7 +2,7 @@
 // what a modified placement or bar cut and an erased view or bar cut leave
 // in the batch, how command starts and ends bracket the recording, and how
 // deep-clone counterparts are found.
-#include "tests/cuts/CutDrawing.h"
+#include "tests/support/CutDrawing.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarCut.h"

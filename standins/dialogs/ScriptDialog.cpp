@@ -1,0 +1,253 @@
+// The stand-in dialogs' one frame: the transcript shows them, the script
+// answers them.
+#include "standins/dialogs/ScriptDialog.h"
+
+#include "host/win/UserHooks.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cwchar>
+#include <cwctype>
+#include <limits>
+
+namespace {
+
+using Kind = ScriptedAnswers::Kind;
+
+/// What a dialog takes from the script: its answer, or a field or button token.
+constexpr Kind kDialogKinds[] = {Kind::integer, Kind::text};
+
+bool isWhole(std::wstring_view text) {
+    return !text.empty() && std::iswspace(static_cast<wint_t>(text.front())) == 0;
+}
+
+/// "name[i]" split into the name and the index; the index is nothing for a
+/// plain name, and the name empty for a malformed one.
+std::pair<std::wstring_view, std::optional<std::size_t>> splitIndex(std::wstring_view target) {
+    const std::size_t open = target.find(L'[');
+    if (open == std::wstring_view::npos)
+        return {target, std::nullopt};
+    if (target.back() != L']' || open + 2 >= target.size())
+        return {{}, std::nullopt};
+    std::size_t index = 0;
+    for (const wchar_t c : target.substr(open + 1, target.size() - open - 2)) {
+        if (c < L'0' || c > L'9' || index > (std::numeric_limits<std::size_t>::max() - 9) / 10)
+            return {{}, std::nullopt};
+        index = index * 10 + static_cast<std::size_t>(c - L'0');
+    }
+    return {target.substr(0, open), index};
+}
+
+} // namespace
+
+std::optional<Adesk::Int32> integerValue(std::wstring_view text) {
+    if (!isWhole(text))
+        return std::nullopt;
+    const std::wstring whole(text);
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long value = std::wcstol(whole.c_str(), &end, 10);
+    if (end != whole.c_str() + whole.size() || errno == ERANGE || value < INT_MIN ||
+        value > INT_MAX)
+        return std::nullopt;
+    return static_cast<Adesk::Int32>(value);
+}
+
+std::optional<double> realValue(std::wstring_view text) {
+    if (!isWhole(text))
+        return std::nullopt;
+    const std::wstring whole(text);
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(whole.c_str(), &end);
+    if (end != whole.c_str() + whole.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+DialogControls& DialogControls::line(std::wstring label, std::wstring value) {
+    controls.push_back({std::move(label), std::move(value), {}, {}, {}, {}});
+    return *this;
+}
+
+DialogControls& DialogControls::field(std::wstring name, std::wstring shown, Setter set) {
+    controls.push_back({std::move(name), std::move(shown), std::move(set), {}, {}, {}});
+    return *this;
+}
+
+DialogControls& DialogControls::arrayField(std::wstring name, std::wstring shown, EntrySetter set) {
+    controls.push_back({std::move(name), std::move(shown), {}, std::move(set), {}, {}});
+    return *this;
+}
+
+DialogControls& DialogControls::intField(std::wstring name, Adesk::Int32* value,
+                                         std::function<void()> edited) {
+    return field(std::move(name), std::to_wstring(*value),
+                 [value, edited = std::move(edited)](std::wstring_view text) {
+                     const std::optional<Adesk::Int32> typed = integerValue(text);
+                     if (!typed)
+                         return false;
+                     *value = *typed;
+                     if (edited)
+                         edited();
+                     return true;
+                 });
+}
+
+DialogControls& DialogControls::realField(std::wstring name, double* value,
+                                          std::function<void()> edited) {
+    constexpr double kAny = std::numeric_limits<double>::infinity();
+    return boundedRealField(std::move(name), value, -kAny, kAny, {}, std::move(edited));
+}
+
+DialogControls& DialogControls::boundedRealField(std::wstring name, double* value, double least,
+                                                 double most, std::wstring refusal,
+                                                 std::function<void()> edited) {
+    field(std::move(name), std::to_wstring(*value),
+          [value, least, most, edited = std::move(edited)](std::wstring_view text) {
+              const std::optional<double> typed = realValue(text);
+              if (!typed || !(*typed > least && *typed <= most))
+                  return false;
+              *value = *typed;
+              if (edited)
+                  edited();
+              return true;
+          });
+    controls.back().refusal = std::move(refusal);
+    return *this;
+}
+
+DialogControls& DialogControls::textField(std::wstring name, std::span<char16_t> text,
+                                          std::function<void()> edited) {
+    std::wstring shown;
+    for (const char16_t unit : text) {
+        if (unit == u'\0')
+            break;
+        shown += static_cast<wchar_t>(unit);
+    }
+    return field(std::move(name), L"\"" + shown + L"\"",
+                 [text, edited = std::move(edited)](std::wstring_view typed) {
+                     // Text typed in a script is plain: one unit a character.
+                     if (typed.size() >= text.size() ||
+                         std::ranges::any_of(typed, [](wchar_t c) { return c > 0xFFFF; }))
+                         return false;
+                     std::size_t at = 0;
+                     for (const wchar_t c : typed)
+                         text[at++] = static_cast<char16_t>(c);
+                     text[at] = u'\0';
+                     if (edited)
+                         edited();
+                     return true;
+                 });
+}
+
+DialogControls& DialogControls::button(std::wstring name, std::function<void()> press) {
+    controls.push_back({std::move(name), {}, {}, {}, std::move(press), {}});
+    return *this;
+}
+
+std::wstring DialogControls::shownLines() const {
+    std::wstring lines;
+    for (const Control& control : controls) {
+        if (control.press)
+            lines += L"[" + control.name + L"]\n";
+        else
+            lines += control.name + L": " + control.shown + L"\n";
+    }
+    return lines;
+}
+
+const DialogControls::Control* DialogControls::find(std::wstring_view name) const {
+    for (const Control& control : controls)
+        if (control.name == name)
+            return &control;
+    return nullptr;
+}
+
+bool DialogControls::pressButton(std::wstring_view name) {
+    const Control* control = find(name);
+    if (control == nullptr || !control->press)
+        return false;
+    // The callback may change the controls: call a copy.
+    const std::function<void()> press = control->press;
+    press();
+    return true;
+}
+
+bool DialogControls::take(std::wstring_view token, std::wstring* reason) {
+    if (token.starts_with(L'!')) {
+        if (pressButton(token.substr(1)))
+            return true;
+        *reason = L"no button \"" + std::wstring(token.substr(1)) + L"\"";
+        return false;
+    }
+    const std::size_t equals = token.find(L'=');
+    if (equals == std::wstring_view::npos) {
+        *reason = L"\"" + std::wstring(token) + L"\" is no field edit";
+        return false;
+    }
+    const auto [name, index] = splitIndex(token.substr(0, equals));
+    const std::wstring_view value = token.substr(equals + 1);
+    const Control* control = name.empty() ? nullptr : find(name);
+    const bool isFit =
+        control != nullptr && (index ? control->setEntry && control->setEntry(*index, value)
+                                     : control->set && control->set(value));
+    if (control == nullptr || (index ? !control->setEntry : !control->set))
+        *reason = L"no field \"" + std::wstring(token.substr(0, equals)) + L"\"";
+    else if (!isFit && !control->refusal.empty())
+        *reason = control->refusal;
+    else if (!isFit)
+        *reason = L"\"" + std::wstring(value) + L"\" does not fit the field \"" +
+                  std::wstring(token.substr(0, equals)) + L"\"";
+    return isFit;
+}
+
+int ScriptDialog::run() {
+    showToUser(L"[dialog " + name + L"]\n" + shownLines());
+    ScriptedAnswers& answers = hostScriptedAnswers();
+    const std::wstring question = L"dialog " + name;
+    for (;;) {
+        ScriptedAnswers::Request request{question, kDialogKinds};
+        request.isDialog = true;
+        const std::optional<ScriptedAnswer> answer = answers.takeOneOf(request);
+        if (const int* number = answer ? std::get_if<int>(&*answer) : nullptr) {
+            showToUser(L"[answer " + std::to_wstring(*number) + L"]\n");
+            return *number;
+        }
+        const std::wstring* token = answer ? std::get_if<std::wstring>(&*answer) : nullptr;
+        if (token == nullptr) {
+            showToUser(L"[unanswered: 0]\n");
+            return 0;
+        }
+        std::wstring reason;
+        if (!take(*token, &reason)) {
+            showToUser(L"[refused: " + reason + L"]\n");
+            answers.refuseLast(reason + L" in dialog " + name);
+            return 0;
+        }
+    }
+}
+
+void ModelessScriptDialog::show() {
+    showToUser(L"[dialog " + name + L" open]\n" + shownLines());
+    if (!open)
+        hostScriptedAnswers().addOpenDialog(this);
+    open = true;
+}
+
+void ModelessScriptDialog::hide() {
+    if (!open)
+        return;
+    hostScriptedAnswers().removeOpenDialog(this);
+    open = false;
+    showToUser(L"[dialog " + name + L" closed]\n");
+}
+
+void ModelessScriptDialog::refresh() const {
+    showToUser(L"[dialog " + name + L"]\n" + shownLines());
+}
+
+bool ModelessScriptDialog::press(std::wstring_view button) {
+    return open && pressButton(button);
+}

@@ -1,0 +1,199 @@
+// The summary records' fields offered to the script.
+#include "standins/korvanedialogs/SummaryDialogFields.h"
+
+#include "core/VxDataItemingBar.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "summary/OpeningParameters.h"
+#include "summary/SummaryDialogLists.h"
+#include "summary/SummaryParameters.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+using P = SummaryParameters;
+
+struct TextField {
+    const wchar_t* name;
+    char16_t (P::*member)[P::kTextUnits];
+    Adesk::UInt32 bit;
+};
+
+constexpr TextField kTextFields[] = {
+    {L"summaryLayerKeyword", &P::summaryLayerKeyword, P::kSummaryLayerKeywordBit},
+    {L"descriptionLayer3Keyword", &P::descriptionLayer3Keyword, P::kDescriptionLayer3KeywordBit},
+    {L"descriptionLayerKeyword", &P::descriptionLayerKeyword, P::kDescriptionLayerKeywordBit},
+    {L"descriptionLayer4Keyword", &P::descriptionLayer4Keyword, P::kDescriptionLayer4KeywordBit},
+    {L"summaryTextStyle", &P::summaryTextStyle, P::kSummaryTextStyleBit},
+    {L"mainLabelTemplate", &P::mainLabelTemplate, P::kMainLabelTemplateBit},
+    {L"secondaryLabelTemplate", &P::secondaryLabelTemplate, P::kSecondaryLabelTemplateBit},
+    {L"radiusTemplate", &P::radiusTemplate, P::kRadiusTemplateBit},
+    {L"bendTemplate", &P::bendTemplate, P::kBendTemplateBit},
+};
+
+struct RealField {
+    const wchar_t* name;
+    double P::*member;
+    Adesk::UInt32 bit;
+};
+
+constexpr RealField kRealFields[] = {
+    {L"viewAzimuth", &P::viewAzimuth, P::kViewAzimuthBit},
+    {L"viewElevation", &P::viewElevation, P::kViewElevationBit},
+    {L"gapRatio", &P::gapRatio, P::kGapRatioBit},
+    {L"textHeight", &P::textHeight, P::kTextHeightBit},
+    {L"textWidthFactor", &P::textWidthFactor, P::kTextWidthFactorBit},
+    {L"thickBarDiameter", &P::thickBarDiameter, P::kThickBarDiameterBit},
+    {L"descriptionAngle", &P::descriptionAngle, P::kDescriptionAngleBit},
+    {L"descriptionRelativeAngle", &P::descriptionRelativeAngle, P::kDescriptionAngleModeBit},
+};
+
+struct IntField {
+    const wchar_t* name;
+    Adesk::Int32 P::*member;
+    Adesk::UInt32 bit;
+};
+
+constexpr IntField kIntFields[] = {
+    {L"descriptionAngleMode", &P::descriptionAngleMode, P::kDescriptionAngleModeBit},
+    {L"drawBarWidth", &P::drawBarWidth, P::kDrawBarWidthBit},
+    {L"labelBendRadii", &P::labelBendRadii, P::kLabelBendRadiiBit},
+    {L"autoObliqueLabels", &P::autoObliqueLabels, P::kAutoObliqueLabelsBit},
+    {L"showMainLabel", &P::showMainLabel, P::kShowMainLabelBit},
+    {L"showSecondaryLabel", &P::showSecondaryLabel, P::kShowSecondaryLabelBit},
+    {L"showBendAnnotation", &P::showBendAnnotation, P::kShowBendAnnotationBit},
+    {L"colourIndex", &P::colourIndex, P::kColourIndexBit},
+};
+
+/// `name[i]` over the entries of an array whose length the dialog keeps.
+template <class T>
+void addArrayEntries(DialogControls& dialog, const wchar_t* name, AcArray<T>* entries,
+                     const std::function<void()>& edited) {
+    std::wstring shown;
+    for (int i = 0; i < entries->length(); ++i)
+        shown += (i == 0 ? L"" : L" ") + std::to_wstring(entries->at(i));
+    dialog.arrayField(name, shown, [entries, edited](std::size_t index, std::wstring_view text) {
+        if (index >= static_cast<std::size_t>(entries->length()))
+            return false;
+        std::optional<T> value;
+        if constexpr (std::is_same_v<T, double>)
+            value = realValue(text);
+        else
+            value = integerValue(text);
+        if (!value)
+            return false;
+        entries->at(static_cast<int>(index)) = *value;
+        if (edited)
+            edited();
+        return true;
+    });
+}
+
+/// Clears `bit` of `mask` after an edit; nothing without a mask.
+std::function<void()> clearing(Adesk::UInt32* mask, Adesk::UInt32 bit) {
+    if (mask == nullptr)
+        return {};
+    return [mask, bit] { *mask &= ~bit; };
+}
+
+/// What an edit of the setting of `bit` does to the record's change mask.
+std::function<void()> markEdit(SummaryParameters* parameters, Adesk::UInt32 bit, MaskEdit edit) {
+    Adesk::UInt32* mask = &parameters->changeMask;
+    if (edit == MaskEdit::clearBit)
+        return clearing(mask, bit);
+    return [mask, bit] { *mask |= bit; };
+}
+
+} // namespace
+
+void addParameterFields(DialogControls& dialog, SummaryParameters* parameters, MaskEdit edit) {
+    if (parameters == nullptr)
+        return;
+    for (const TextField& f : kTextFields)
+        dialog.textField(f.name, std::span(parameters->*f.member),
+                         markEdit(parameters, f.bit, edit));
+    for (const RealField& f : kRealFields) {
+        // The dialog's own check: a text height of 0, below it or beyond any
+        // drawing cannot be meant.
+        if (f.member == &P::textHeight)
+            dialog.boundedRealField(f.name, &(parameters->*f.member), 0.0, 1e6,
+                                    L"Invalid text height: a height above 0 up to 1000000",
+                                    markEdit(parameters, f.bit, edit));
+        else
+            dialog.realField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+    }
+    for (const IntField& f : kIntFields)
+        dialog.intField(f.name, &(parameters->*f.member), markEdit(parameters, f.bit, edit));
+}
+
+void addChangeMaskField(DialogControls& dialog, SummaryParameters* parameters) {
+    if (parameters == nullptr)
+        return;
+    Adesk::UInt32* mask = &parameters->changeMask;
+    dialog.field(L"changeMask", std::to_wstring(*mask), [mask](std::wstring_view text) {
+        const std::optional<double> value = realValue(text);
+        if (!value || *value < 0 || *value > 4294967295.0 || *value != std::floor(*value))
+            return false;
+        *mask = static_cast<Adesk::UInt32>(*value);
+        return true;
+    });
+}
+
+void addListFields(DialogControls& dialog, SummaryDialogLists* lists, Adesk::UInt32* mask) {
+    if (lists == nullptr)
+        return;
+    const std::function<void()> formworkEdited = clearing(mask, P::kFormworkFilterBit);
+    const std::function<void()> layerEdited = clearing(mask, P::kLayerFilterBit);
+    dialog.realField(L"rowAngle", &lists->rowAngle)
+        .realField(L"crossRowLimit", &lists->crossRowLimit)
+        .intField(L"useSecondRow", &lists->useSecondRow)
+        .intField(L"mergeOrientations", &lists->mergeOrientations)
+        .intField(L"inPlaneOnly", &lists->inPlaneOnly)
+        .intField(L"scope", &lists->scope)
+        .intField(L"formworkChoice", &lists->formworkChoice, formworkEdited)
+        .intField(L"layerChoice", &lists->layerChoice, layerEdited);
+    addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags, formworkEdited);
+    addArrayEntries(dialog, L"layerChecks", &lists->layerChecks, layerEdited);
+    addArrayEntries(dialog, L"elementCounts", &lists->elementCounts, formworkEdited);
+}
+
+void addItemingFields(DialogControls& dialog, VxDataItemingBar* iteming) {
+    if (iteming == nullptr)
+        return;
+    dialog.intField(L"frameMode", &iteming->frameMode)
+        .realField(L"markerFactor", &iteming->markerFactor)
+        .realField(L"markerDiameter", &iteming->markerDiameter);
+}
+
+void addOpeningFields(DialogControls& dialog, OpeningParameters* opening) {
+    if (opening == nullptr)
+        return;
+    dialog.intField(L"enabled", &opening->enabled)
+        .intField(L"firstSideCount", &opening->firstSideCount)
+        .intField(L"openingVertex", &opening->openingVertex)
+        .intField(L"firstSideFlag", &opening->firstSideFlag)
+        .realField(L"firstSideAngle", &opening->firstSideAngle)
+        .intField(L"secondSideCount", &opening->secondSideCount)
+        .intField(L"verticesAfterOpening", &opening->verticesAfterOpening)
+        .intField(L"secondSideFlag", &opening->secondSideFlag)
+        .realField(L"secondSideAngle", &opening->secondSideAngle);
+}
+
+void addMatrixField(DialogControls& dialog, AcGeMatrix3d* matrix) {
+    if (matrix == nullptr)
+        return;
+    std::wstring shown;
+    for (int i = 0; i < 16; ++i)
+        shown += (i == 0 ? L"" : L" ") + std::to_wstring((*matrix)(i / 4, i % 4));
+    dialog.arrayField(L"matrix", shown, [matrix](std::size_t index, std::wstring_view text) {
+        const std::optional<double> value = realValue(text);
+        if (index >= 16 || !value)
+            return false;
+        (*matrix)(static_cast<int>(index / 4), static_cast<int>(index % 4)) = *value;
+        return true;
+    });
+}

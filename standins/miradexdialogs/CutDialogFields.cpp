@@ -1,0 +1,124 @@
+// The cut view settings' fields offered to the script.
+#include "standins/miradexdialogs/CutDialogFields.h"
+
+#include "cutview/CutViewSettings.h"
+
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace {
+
+using S = CutViewSettings;
+
+struct TextField {
+    const wchar_t* name;
+    char16_t (S::*member)[S::kTextUnits];
+};
+
+constexpr TextField kTextFields[] = {
+    {L"scaleText", &S::scaleText},
+    {L"sectionName", &S::sectionName},
+    {L"titlePrefix", &S::titlePrefix},
+    {L"titleLayer", &S::titleLayer},
+    {L"sectionLineLinetype", &S::sectionLineLinetype},
+    {L"markLayer", &S::markLayer},
+    {L"titleTextStyle", &S::titleTextStyle},
+    {L"labelTextStyle", &S::labelTextStyle},
+    {L"titleBody", &S::titleBody},
+    {L"elementTextPrefix", &S::elementTextPrefix},
+    {L"elementValueText", &S::elementValueText},
+};
+
+/// A number field; the dialog's own check refuses a scale or a text height
+/// of 0, below it or beyond any drawing, with the field's message.
+struct RealField {
+    const wchar_t* name;
+    double S::*member;
+    const wchar_t* refusal = nullptr; // none: any finite number
+    double least = 0.0;               // refused itself
+    double most = 0.0;
+};
+
+constexpr RealField kRealFields[] = {
+    {L"rotation", &S::rotation},
+    {L"scale", &S::scale, L"Invalid scale: a factor above 0.000001 up to 1000000", 1e-6, 1e6},
+    {L"sectionLineWidth", &S::sectionLineWidth},
+    {L"endPieceLength", &S::endPieceLength},
+    {L"endMarkSize", &S::endMarkSize},
+    {L"titleTextHeight", &S::titleTextHeight,
+     L"Invalid title text height: a height above 0 up to 1000000", 0.0, 1e6},
+    {L"labelTextHeight", &S::labelTextHeight,
+     L"Invalid label text height: a height above 0 up to 1000000", 0.0, 1e6},
+    {L"titleWidthFactor", &S::titleWidthFactor},
+    {L"labelWidthFactor", &S::labelWidthFactor},
+};
+
+struct IntField {
+    const wchar_t* name;
+    Adesk::Int32 S::*member;
+};
+
+constexpr IntField kIntFields[] = {
+    {L"anchorPosition", &S::anchorPosition}, {L"showObliqueCuts", &S::showObliqueCuts},
+    {L"barCutWideOff", &S::barCutWideOff},   {L"titleStyle", &S::titleStyle},
+    {L"endMarkStyle", &S::endMarkStyle},     {L"labelDirection", &S::labelDirection},
+    {L"barCutEndStyle", &S::barCutEndStyle}, {L"barCutOption", &S::barCutOption},
+    {L"barCutDashed", &S::barCutDashed},     {L"barCutDrawMode", &S::barCutDrawMode},
+};
+
+struct FlagField {
+    const wchar_t* name;
+    Adesk::UInt8 S::*member;
+};
+
+constexpr FlagField kFlagFields[] = {
+    {L"scaleTextShown", &S::scaleTextShown},
+    {L"titleShown", &S::titleShown},
+    {L"markShown", &S::markShown},
+    {L"wholeSectionLine", &S::wholeSectionLine},
+    {L"endMarksShown", &S::endMarksShown},
+    {L"labelsShown", &S::labelsShown},
+    {L"elementTextShown", &S::elementTextShown},
+};
+
+/// A byte typed as a whole number from 0 to 255.
+bool setByte(Adesk::UInt8* target, std::wstring_view text) {
+    const std::optional<Adesk::Int32> value = integerValue(text);
+    if (!value || *value < 0 || *value > std::numeric_limits<Adesk::UInt8>::max())
+        return false;
+    *target = static_cast<Adesk::UInt8>(*value);
+    return true;
+}
+
+} // namespace
+
+void addCutViewFields(DialogControls& dialog, CutViewSettings* settings, bool withSameForAll) {
+    if (settings == nullptr)
+        return;
+    for (const TextField& f : kTextFields)
+        dialog.textField(f.name, std::span(settings->*f.member));
+    for (const RealField& f : kRealFields) {
+        if (f.refusal == nullptr)
+            dialog.realField(f.name, &(settings->*f.member));
+        else
+            dialog.boundedRealField(f.name, &(settings->*f.member), f.least, f.most, f.refusal);
+    }
+    for (const IntField& f : kIntFields)
+        dialog.intField(f.name, &(settings->*f.member));
+    for (const FlagField& f : kFlagFields) {
+        Adesk::UInt8* flag = &(settings->*f.member);
+        dialog.field(f.name, std::to_wstring(*flag),
+                     [flag](std::wstring_view text) { return setByte(flag, text); });
+    }
+    if (!withSameForAll)
+        return;
+    std::wstring shown;
+    for (const Adesk::UInt8 flag : settings->sameForAll)
+        shown += std::to_wstring(flag);
+    dialog.arrayField(L"sameForAll", shown, [settings](std::size_t index, std::wstring_view text) {
+        return index < std::size(settings->sameForAll) &&
+               setByte(&settings->sameForAll[index], text);
+    });
+}

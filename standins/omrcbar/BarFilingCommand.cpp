@@ -1,0 +1,226 @@
+// The bar module's filing commands: their prompts and the filing.
+#include "standins/omrcbar/BarFilingCommand.h"
+
+#include "bar/definition/BarShapeCodes.h"
+#include "bar/definition/OmRcBarDefinition.h"
+#include "bar/insertion/BarLibrary.h"
+#include "bar/insertion/DefinitionInsertion.h"
+#include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "core/ProductSettings.h"
+#include "core/UnitsAndInputs.h"
+#include "core/VxDataBar.h"
+#include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/ge/AcGeMatrix3d.h"
+#include "standins/CommandRefusals.h"
+
+#include <cmath>
+#include <cwchar>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+namespace {
+
+constexpr const ACHAR* kGroup = L"OMRCBAR";
+/// Left for filing to settle from the points: open unless the chain closes.
+constexpr Adesk::Int32 kOpenOrFoundClosure = -1;
+/// A ring's closure, as filing sets it.
+constexpr Adesk::Int32 kRingClosure = 1;
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
+/// The characters an item text may take, its end included.
+constexpr size_t kItemSize = 64;
+
+using standin::refuseAnswer;
+
+/// Asks for a text that fits `text`; false when the prompt is cancelled or
+/// the answer is refused as too long.
+template <size_t size>
+bool askText(const ACHAR* prompt, ACHAR (&text)[size], const ACHAR* refusal) {
+    const int status = acedGetString(0, prompt, text, size);
+    if (status == RTERROR)
+        refuseAnswer(refusal);
+    return status == RTNORM;
+}
+
+/// The factor that carries a definition's metres into drawing units: what
+/// the user types and picks is divided by it before it is filed.
+double drawingUnitsPerMetre() {
+    return UnitsAndInputs().sizeFactor();
+}
+
+/// A diameter as typed, in drawing units; nothing for a cancelled prompt or
+/// a text that is not a positive finite number as a whole, which is refused.
+std::optional<double> askDiameter(const ACHAR* prompt = L"\nDiameter: ") {
+    constexpr const ACHAR* kInvalid = L"Invalid diameter";
+    ACHAR text[64] = {};
+    if (!askText(prompt, text, kInvalid))
+        return std::nullopt;
+    const std::optional<double> diameter = standin::finiteNumberOf(text);
+    if (!diameter || !(*diameter > 0.0)) {
+        refuseAnswer(kInvalid);
+        return std::nullopt;
+    }
+    return diameter;
+}
+
+/// The item typed at the prompt: a whole number from 1 up, which the item
+/// registers take; false for a cancelled prompt or a refused answer.
+bool askItem(ACHAR (&item)[kItemSize]) {
+    if (!askText(L"\nItem: ", item, L"Invalid item"))
+        return false;
+    if (item[0] == L'\0') {
+        refuseAnswer(L"Invalid item: an item number is needed");
+        return false;
+    }
+    ACHAR* end = nullptr;
+    std::wcstol(item, &end, 10);
+    if (end == item || *end != L'\0') {
+        refuseAnswer(L"Invalid item: not a whole number");
+        return false;
+    }
+    if (!standin::wholeNumberOf(item, 1, std::numeric_limits<Adesk::Int32>::max())) {
+        refuseAnswer(L"Invalid item: items are numbered from 1 to 2147483647");
+        return false;
+    }
+    return true;
+}
+
+/// The current bar settings into `settings`; the defaults stay when the base
+/// module has none.
+void loadBarSettings(VxDataBar& settings) {
+    if (const VxDataBar* current = currentDataBar())
+        settings = *current;
+}
+
+/// Writes the state filing ended in and the item the bar now has.
+void reportFiling(const ACHAR* item, int state, Adesk::Int32 filedAs) {
+    acutPrintf(L"\nItem %s filed in state %d as item %d\n", item, state, filedAs);
+}
+
+/// Files `definition` through the insertion workflow, which settles a taken
+/// item or a failed check with the user, and reports it.
+void fileAndReport(std::unique_ptr<OmRcBarDefinition> definition, const ACHAR* item) {
+    const auto number = static_cast<Adesk::Int32>(std::wcstol(item, nullptr, 10));
+    Adesk::Int32 filedAs = number;
+    const int state = insertDefinition(definition.release(), number, &filedAs,
+                                       /*answerTooLong=*/nullptr,
+                                       /*answerSegmentTooShort=*/nullptr,
+                                       /*answerRingTooSmall=*/nullptr, /*outMatrix=*/nullptr,
+                                       /*quiet=*/false, /*retryAsOpenShape=*/false,
+                                       /*reuseExisting=*/false);
+    reportFiling(item, state, filedAs);
+}
+
+/// The picked points until Enter, in metres; nothing for a cancelled prompt.
+std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
+    auto chain = std::make_unique<OmRcBarVertexArray>();
+    // The length as typed: one that overflows would give the bar no length.
+    double typedLength = 0.0;
+    AcGePoint3d previous;
+    for (;;) {
+        ads_point picked = {};
+        const int answer = acedGetPoint(nullptr, L"\nPoint: ", picked);
+        if (answer == RTNONE)
+            return chain;
+        if (answer != RTNORM)
+            return nullptr;
+        const AcGePoint3d typed(picked[0], picked[1], picked[2]);
+        if (chain->length() > 0)
+            typedLength += typed.distanceTo(previous);
+        if (!std::isfinite(typedLength)) {
+            refuseAnswer(L"Invalid point: the bar would be longer than any length");
+            return nullptr;
+        }
+        previous = typed;
+        chain->append(new OmRcBarVertex(
+            AcGePoint3d(picked[0] / perMetre, picked[1] / perMetre, picked[2] / perMetre)));
+    }
+}
+
+/// The bar diameter in metres and the item text every filing command opens
+/// with; nothing for a cancelled or refused answer.
+std::optional<double> askDiameterAndItem(ACHAR (&item)[kItemSize], double perMetre) {
+    const std::optional<double> diameter = askDiameter();
+    if (!diameter || !askItem(item))
+        return std::nullopt;
+    return *diameter / perMetre;
+}
+
+void fileBarCommand() {
+    const double perMetre = drawingUnitsPerMetre();
+    ACHAR item[kItemSize] = {};
+    const std::optional<double> diameter = askDiameterAndItem(item, perMetre);
+    if (!diameter)
+        return;
+    const std::unique_ptr<OmRcBarVertexArray> chain = askPoints(perMetre);
+    if (chain == nullptr)
+        return;
+
+    // The bar library's factory makes the bar from the picked points and the
+    // bar settings, and files it through the insertion workflow.
+    VxDataBar settings;
+    loadBarSettings(settings);
+    const Adesk::Int32 endRoundingMode = settings.endRoundingFlag1 != 0   ? 0
+                                         : settings.endRoundingFlag2 != 0 ? 2
+                                                                          : 1;
+    BarShapeParameters shape;
+    shape.chain = chain.get();
+    shape.diameter = *diameter;
+    shape.totalStep = &settings.totalStep;
+    shape.segmentStep = &settings.segmentStep;
+    shape.arcStep = &settings.arcStep;
+    shape.shapeType = kShapeCodeNone;
+    shape.closure = kOpenOrFoundClosure;
+    shape.measuredOnAxis = settings.measureOffAxis == 0 ? 1 : 0;
+    shape.minBendFactorSmall = settings.values[VxDataBar::kMinBendFactorSmall];
+    shape.minBendFactorLarge = settings.values[VxDataBar::kMinBendFactorLarge];
+    shape.firstRoundingMode = &settings.segmentRoundingMode;
+    shape.secondRoundingMode = &endRoundingMode;
+    const auto number = static_cast<Adesk::Int32>(std::wcstol(item, nullptr, 10));
+    Adesk::Int32 filedAs = number;
+    const int state = createDefinitionByType(number, &filedAs, shape, /*yard=*/false,
+                                             /*name=*/nullptr, /*answerTooLong=*/nullptr,
+                                             /*answerSegmentTooShort=*/nullptr, /*quiet=*/false,
+                                             /*variable=*/false, /*reuseExisting=*/false);
+    reportFiling(item, state, filedAs);
+}
+
+void fileRingCommand() {
+    const double perMetre = drawingUnitsPerMetre();
+    ACHAR item[kItemSize] = {};
+    const std::optional<double> diameter = askDiameterAndItem(item, perMetre);
+    if (!diameter)
+        return;
+    std::optional<double> ringDiameter = askDiameter(L"\nRing diameter: ");
+    if (!ringDiameter)
+        return;
+    *ringDiameter /= perMetre;
+    VxDataBar settings;
+    loadBarSettings(settings);
+    auto ring = std::make_unique<OmRcBarDefinitionRing>(
+        *ringDiameter, /*placement=*/AcGeMatrix3d::kIdentity, /*startAngle=*/0.0,
+        /*sweepAngle=*/kFullTurn, /*auxFlag=*/0, /*adjustDiameter=*/0, /*auxValue2=*/0.0,
+        /*auxValue1=*/0.0, *diameter, /*combinedText=*/nullptr, item,
+        /*shapeType=*/kShapeCodeNone, /*reservedId=*/AcDbObjectId::kNull,
+        /*closure=*/kRingClosure, /*name=*/nullptr, settings);
+    fileAndReport(std::move(ring), item);
+}
+
+} // namespace
+
+void registerBarFilingCommand() {
+    acedRegCmds->addCommand(kGroup, L"OMRCBAR", L"OMRCBAR", ACRX_CMD_MODAL, fileBarCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCRING", L"OMRCRING", ACRX_CMD_MODAL, fileRingCommand);
+    registerBarPlacingCommands(kGroup);
+    registerBarRowCommand(kGroup);
+    registerBarVariableRowCommand(kGroup);
+    registerSummaryModuleCommands(kGroup);
+}
+
+void removeBarFilingCommand() {
+    acedRegCmds->removeGroup(kGroup);
+}

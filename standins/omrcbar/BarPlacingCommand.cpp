@@ -1,0 +1,147 @@
+// The bar module's placing command and its drawing-unit and scale commands.
+#include "standins/omrcbar/BarFilingCommand.h"
+
+#include "bar/placement/OmRcBarReference.h"
+#include "core/DatabaseUtilities.h"
+#include "core/DictionaryUtilities.h"
+#include "core/DllArray.h"
+#include "core/ProductRelease.h"
+#include "core/ProductSettings.h"
+#include "core/UnitSettings.h"
+#include "core/UnitsAndInputs.h"
+#include "formwork/OmRcFormwork.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
+#include "host/db/CoordinateConversions.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "host/win/WinModule.h"
+
+#include <cmath>
+#include <cwchar>
+#include <memory>
+#include <optional>
+
+namespace {
+
+/// A point asked for in the UCS, in world coordinates; nothing for a
+/// cancelled prompt.
+std::optional<AcGePoint3d> askWorldPoint(const ACHAR* prompt) {
+    ads_point picked = {};
+    if (acedGetPoint(nullptr, prompt, picked) != RTNORM ||
+        acdbUcs2Wcs(picked, picked, false) != RTNORM)
+        return std::nullopt;
+    return AcGePoint3d(picked[0], picked[1], picked[2]);
+}
+
+/// The Z axis of the current UCS in world coordinates.
+AcGeVector3d ucsZAxis() {
+    ads_point z = {0.0, 0.0, 1.0};
+    acdbUcs2Wcs(z, z, true);
+    return AcGeVector3d(z[0], z[1], z[2]).normal();
+}
+
+/// The actual cut of the current formwork element; null when the base
+/// module reports no formwork element or it has no cut.
+AcDbObjectId actualFormworkCut() {
+    const AcDbObjectId formworkId = getActualFormwork();
+    if (formworkId.isNull())
+        return AcDbObjectId::kNull;
+    AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
+    return formwork.openStatus() == Acad::eOk ? formwork->actualCutId() : AcDbObjectId::kNull;
+}
+
+/// Adds the new placement to its owner cut, or without one to the current
+/// space; once added the drawing owns it.
+Acad::ErrorStatus addPlacement(std::unique_ptr<OmRcBarReference> placement, AcDbObjectId cutId) {
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = cutId.isNull()
+                                     ? appendToSpace(placement.get(), &id, /*blockName=*/nullptr,
+                                                     /*closeEntity=*/true, /*reuseOpenBlock=*/false)
+                                     : placement->addNewToOwner(placement.get(), &id);
+    if (!placement->objectId().isNull())
+        placement.release();
+    return es;
+}
+
+void placeBarCommand() {
+    int item = 0;
+    if (acedGetInt(L"\nItem: ", &item) != RTNORM)
+        return;
+    const std::optional<AcGePoint3d> origin = askWorldPoint(L"\nOrigin: ");
+    const std::optional<AcGePoint3d> onXAxis =
+        origin ? askWorldPoint(L"\nPoint on the X axis: ") : std::nullopt;
+    if (!onXAxis)
+        return;
+    const AcGeVector3d zAxis = ucsZAxis();
+    const AcGeVector3d xAxis = (*onXAxis - *origin).orthoProject(zAxis);
+    if (xAxis.isZeroLength()) {
+        acutPrintf(L"\n*Invalid point*\n");
+        hostScriptedAnswers().refuseLast(L"Invalid point");
+        return;
+    }
+    AcDbObjectId definitionId;
+    Acad::ErrorStatus es = getDefinitionIdByNumber(item, &definitionId, nullptr);
+    if (es == Acad::eOk) {
+        const AcDbObjectId cutId = actualFormworkCut();
+        es = addPlacement(std::make_unique<OmRcBarReference>(
+                              *origin, xAxis, zAxis.crossProduct(xAxis), zAxis, cutId, definitionId,
+                              /*covers=*/nullptr, /*scale=*/1.0),
+                          cutId);
+    }
+    acutPrintf(L"\nItem %d placed with status %d\n", item, static_cast<int>(es));
+}
+
+using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double drawingScale);
+
+/// Asks for a factor above 0 and files it, the other setting kept, in the
+/// drawing's unit settings through the base module; anything else, or a
+/// base module that cannot file it, is refused as the `refusal`.
+void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal) {
+    ACHAR text[64] = {};
+    if (acedGetString(0, prompt, text, 64) != RTNORM)
+        return;
+    ACHAR* end = nullptr;
+    const double factor = std::wcstod(text, &end);
+    UnitsAndInputs units;
+    const UnitSettings* settings = units.getSettingPtr();
+    const HMODULE base = loadModule(baseModuleFileName());
+    const auto setDrawingUnits =
+        base != nullptr
+            ? reinterpret_cast<SetDrawingUnitsFunction>(GetProcAddress(base, "SetDrawingUnits"))
+            : nullptr;
+    bool filed = false;
+    if (end != text && *end == L'\0' && std::isfinite(factor) && factor > 0.0 &&
+        settings != nullptr && setDrawingUnits != nullptr) {
+        UnitSettings changed = *settings;
+        changed.*field = factor;
+        filed = setDrawingUnits(changed.unitsPerMetre, changed.drawingScale) != 0;
+    }
+    if (!filed) {
+        acutPrintf(L"\n*%ls*\n", refusal);
+        hostScriptedAnswers().refuseLast(refusal);
+        return;
+    }
+    acutPrintf(L"%ls%ls\n", prompt, text);
+}
+
+void setDrawingUnitsCommand() {
+    setUnitFactor(L"\nDrawing units per metre: ", &UnitSettings::unitsPerMetre, L"Invalid units");
+}
+
+/// The scale the drawing is plotted at, as its denominator: texts sized on
+/// paper are drawn that much larger.
+void setDrawingScaleCommand() {
+    setUnitFactor(L"\nDrawing scale 1:", &UnitSettings::drawingScale, L"Invalid scale");
+}
+
+} // namespace
+
+void registerBarPlacingCommands(const ACHAR* group) {
+    acedRegCmds->addCommand(group, L"OMRCPLACE", L"OMRCPLACE", ACRX_CMD_MODAL, placeBarCommand);
+    acedRegCmds->addCommand(group, L"OMRCUNITS", L"OMRCUNITS", ACRX_CMD_MODAL,
+                            setDrawingUnitsCommand);
+    acedRegCmds->addCommand(group, L"OMRCSCALE", L"OMRCSCALE", ACRX_CMD_MODAL,
+                            setDrawingScaleCommand);
+}

@@ -1,0 +1,208 @@
+// The bar module's row command: a row of a picked placement's bar along a
+// picked polyline, with the offsets, groups, mode (a fixed angle before it)
+// and hiding answered.
+#include "standins/omrcbar/BarFilingCommand.h"
+
+#include "bar/rows/OmRcBarRowReference.h"
+#include "core/DatabaseUtilities.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbPolyline.h"
+#include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdInput.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/ScriptedAnswers.h"
+#include "standins/CommandRefusals.h"
+
+#include <cmath>
+#include <cwchar>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+namespace {
+
+std::optional<double> askNumber(const ACHAR* prompt) {
+    ACHAR text[64] = {};
+    if (acedGetString(0, prompt, text, 64) != RTNORM)
+        return std::nullopt;
+    const std::optional<double> value = standin::finiteNumberOf(text);
+    if (!value)
+        standin::refuseAnswer(L"Invalid number");
+    return value;
+}
+
+/// An offset from a path end: no longer than the path, whose length is
+/// `pathLength`; nothing for a cancelled or refused answer.
+std::optional<double> askOffset(const ACHAR* prompt, double pathLength, const ACHAR* refusal) {
+    const std::optional<double> offset = askNumber(prompt);
+    if (offset && !(std::fabs(*offset) <= pathLength)) {
+        standin::refuseAnswer(refusal);
+        return std::nullopt;
+    }
+    return offset;
+}
+
+/// The length of the polyline of `id`; nothing when it is no polyline.
+std::optional<double> pathLengthOf(AcDbObjectId id) {
+    AcDbObjectPointer<AcDbPolyline> path(id, AcDb::kForRead);
+    double end = 0.0;
+    double length = 0.0;
+    if (path.openStatus() != Acad::eOk || path->getEndParam(end) != Acad::eOk ||
+        path->getDistAtParam(end, length) != Acad::eOk)
+        return std::nullopt;
+    return length;
+}
+
+/// The groups of bars and their spacings until Enter; nothing for a
+/// cancelled or refused answer. A group holds one bar or more, a row at
+/// most kMostBars, and a spacing is a length above 0 that the group's bars
+/// can span.
+std::optional<std::vector<std::pair<double, double>>> askGroups() {
+    std::vector<std::pair<double, double>> groups;
+    int bars = 0;
+    for (;;) {
+        int count = 0;
+        const int answer = acedGetInt(L"\nBars in the group, Enter when done: ", &count);
+        if (answer == RTNONE)
+            return groups;
+        if (answer != RTNORM)
+            return std::nullopt;
+        if (count < 1) {
+            standin::refuseAnswer(L"Invalid group: a group holds 1 bar or more");
+            return std::nullopt;
+        }
+        if (count > OmRcBarRowReference::kMostBars - 1 - bars) {
+            standin::refuseAnswer(L"Invalid group: a row holds at most 65535 bars");
+            return std::nullopt;
+        }
+        bars += count;
+        const std::optional<double> spacing = askNumber(L"\nSpacing: ");
+        if (!spacing)
+            return std::nullopt;
+        if (!(*spacing > 0.0)) {
+            standin::refuseAnswer(L"Invalid spacing: a length above 0 is needed");
+            return std::nullopt;
+        }
+        if (!std::isfinite(*spacing * count)) {
+            standin::refuseAnswer(L"Invalid spacing: the group would be longer than any length");
+            return std::nullopt;
+        }
+        groups.emplace_back(count, *spacing);
+    }
+}
+
+/// An entity of `type` picked at `prompt`; one of another type is refused
+/// with `refusal`, so a script stops at that answer.
+std::optional<AcDbObjectId> askEntity(const ACHAR* prompt, AcRxClass* type, const ACHAR* refusal) {
+    ads_name name = {};
+    ads_point picked = {};
+    if (acedEntSel(prompt, name, picked) != RTNORM)
+        return std::nullopt;
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, name) != Acad::eOk)
+        return std::nullopt;
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    if (entity.openStatus() != Acad::eOk || !entity->isKindOf(type)) {
+        acutPrintf(L"\n*%s*\n", refusal);
+        hostScriptedAnswers().refuseLast(refusal);
+        return std::nullopt;
+    }
+    return id;
+}
+
+/// Builds the row and hands it to the drawing: to the placement's owner cut,
+/// or without one to model space. The status of that.
+Acad::ErrorStatus addRow(const OmRcBarReference& placement, const OmRcBarRowSettings& settings,
+                         Adesk::UInt8 mode, const AcDbPolyline& path,
+                         const std::vector<std::pair<double, double>>& groups, int* bars,
+                         int* shown) {
+    auto row =
+        std::make_unique<OmRcBarRowReference>(placement, settings, 0, AcDbObjectId::kNull, mode);
+    // A bar along the placement's X axis is not turned.
+    AcGeVector3d reference;
+    placement.getAxis(&reference, AcGeVector3d::kXAxis);
+    const AcGeVector3d normal = path.normal();
+    row->setPathFromPolyline(&path, &reference, &normal);
+    for (const auto& [count, spacing] : groups)
+        row->addSpacing(&count, &spacing);
+    row->setOffsets(&settings.startOffset, &settings.endOffset);
+    *bars = row->getBarCount(true);
+    *shown = row->getBarCount(false);
+    AcDbObjectId id;
+    const Acad::ErrorStatus es =
+        placement.getOwnerId().isNull()
+            ? appendToSpace(row.get(), &id, /*blockName=*/nullptr, /*closeEntity=*/true,
+                            /*reuseOpenBlock=*/false)
+            : row->addNewToOwner(row.get(), &id);
+    if (!row->objectId().isNull())
+        row.release();
+    return es;
+}
+
+void placeRowCommand() {
+    const std::optional<AcDbObjectId> placementId =
+        askEntity(L"\nPlacement: ", OmRcBarReference::desc(), L"Not a bar placement");
+    const std::optional<AcDbObjectId> pathId =
+        placementId ? askEntity(L"\nPath: ", AcDbPolyline::desc(), L"Not a polyline")
+                    : std::nullopt;
+    if (!pathId)
+        return;
+    // The path is asked for its length only; what is no polyline is
+    // refused once everything is answered.
+    const double pathLength = pathLengthOf(*pathId).value_or(HUGE_VAL);
+    OmRcBarRowSettings settings;
+    const std::optional<double> start =
+        askOffset(L"\nStart offset: ", pathLength, L"Invalid start offset: longer than the path");
+    const std::optional<double> end = start ? askOffset(L"\nEnd offset: ", pathLength,
+                                                        L"Invalid end offset: longer than the path")
+                                            : std::nullopt;
+    int mode = 0;
+    int hiding = 0;
+    if (!end)
+        return;
+    // "Fixed" before the mode gives the bars one fixed angle, in degrees.
+    acedInitGet(0, L"Fixed");
+    int answer = acedGetInt(L"\nOrientation mode [Fixed]: ", &mode);
+    if (answer == RTKWORD) {
+        const std::optional<double> angle = askNumber(L"\nFixed angle in degrees: ");
+        if (!angle)
+            return;
+        settings.flags |= OmRcBarRowSettings::kFixedAngleGiven;
+        settings.fixedAngle = *angle * std::numbers::pi / 180.0;
+        answer = acedGetInt(L"\nOrientation mode: ", &mode);
+    }
+    if (answer != RTNORM ||
+        acedGetInt(L"\nHide overlapping bars (1) or not (0): ", &hiding) != RTNORM)
+        return;
+    const std::optional<double> width = askNumber(L"\nOutline width: ");
+    if (!width)
+        return;
+    settings.startOffset = *start;
+    settings.endOffset = *end;
+    settings.hiding = hiding;
+    settings.outlineWidth = *width;
+    const std::optional<std::vector<std::pair<double, double>>> groups = askGroups();
+    if (!groups)
+        return;
+
+    AcDbObjectPointer<OmRcBarReference> placement(*placementId, AcDb::kForRead);
+    AcDbObjectPointer<AcDbPolyline> path(*pathId, AcDb::kForRead);
+    if (placement.openStatus() != Acad::eOk || path.openStatus() != Acad::eOk) {
+        acutPrintf(L"\n*Not a placement and a polyline*\n");
+        return;
+    }
+    int bars = 0;
+    int shown = 0;
+    const Acad::ErrorStatus es =
+        addRow(*placement.object(), settings, static_cast<Adesk::UInt8>(mode), *path.object(),
+               *groups, &bars, &shown);
+    acutPrintf(L"\nRow of %d bars, %d shown, placed with status %d\n", bars, shown,
+               static_cast<int>(es));
+}
+
+} // namespace
+
+void registerBarRowCommand(const ACHAR* group) {
+    acedRegCmds->addCommand(group, L"OMRCROW", L"OMRCROW", ACRX_CMD_MODAL, placeRowCommand);
+}

@@ -1,0 +1,125 @@
+// The bar module's variable-row command: a picked row becomes a variable row
+// in its place, its guide curves set from picked polylines (each with the
+// segment of the bar shape and the side it guides) or built from its bars,
+// and its variants rebuilt.
+#include "standins/omrcbar/BarFilingCommand.h"
+
+#include "bar/rows/OmRcBarRowVarReference.h"
+#include "core/DatabaseUtilities.h"
+#include "core/PolylineUtilities.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbPolyline.h"
+#include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdInput.h"
+#include "host/ed/AcEdUserInput.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+std::optional<AcDbObjectId> pickEntity(const ACHAR* prompt, int* answer) {
+    ads_name name = {};
+    ads_point picked = {};
+    *answer = acedEntSel(prompt, name, picked);
+    if (*answer != RTNORM)
+        return std::nullopt;
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, name) != Acad::eOk)
+        return std::nullopt;
+    return id;
+}
+
+/// The variable row in the drawing in place of `row`, which is erased: in
+/// its owner cut, or in model space without one. Its id, or null.
+AcDbObjectId replaceByVariableRow(OmRcBarRowReference* row) {
+    auto variable = std::make_unique<OmRcBarRowVarReference>(*row);
+    AcDbObjectId id;
+    const Acad::ErrorStatus es =
+        row->getOwnerId().isNull()
+            ? appendToSpace(variable.get(), &id, /*blockName=*/nullptr, /*closeEntity=*/true,
+                            /*reuseOpenBlock=*/false)
+            : variable->addNewToOwner(variable.get(), &id);
+    if (!variable->objectId().isNull())
+        variable.release();
+    if (es != Acad::eOk)
+        return {};
+    row->erase();
+    return id;
+}
+
+void variableRowCommand() {
+    int answer = RTNORM;
+    const std::optional<AcDbObjectId> rowId = pickEntity(L"\nRow: ", &answer);
+    if (!rowId)
+        return;
+    // The guide polylines, each with the segment of the bar shape and the
+    // side of it that it guides; segments without one follow none.
+    std::vector<std::unique_ptr<AcDbPolyline>> guides;
+    AcArray<AcDbCurve*> curves;
+    AcArray<int> states;
+    for (;;) {
+        int segment = 0;
+        const int given = acedGetInt(
+            L"\nSegment a guide polyline leads, Enter when done (none: the bars' own points): ",
+            &segment);
+        if (given == RTNONE)
+            break;
+        int side = 0;
+        const std::optional<AcDbObjectId> guideId = given == RTNORM && segment >= 0 && segment < 64
+                                                        ? pickEntity(L"\nGuide polyline: ", &answer)
+                                                        : std::nullopt;
+        if (!guideId ||
+            acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
+            return;
+        AcDbObjectPointer<AcDbPolyline> guide(*guideId, AcDb::kForRead);
+        AcDbPolyline* copy = nullptr;
+        if (guide.openStatus() != Acad::eOk || copyPolyline(*guide.object(), &copy) != Acad::eOk) {
+            delete copy;
+            acutPrintf(L"\n*Not a polyline*\n");
+            return;
+        }
+        guides.emplace_back(copy);
+        while (curves.length() <= segment) {
+            curves.append(nullptr);
+            states.append(OmRcBarRowVarReference::kNoCurve);
+        }
+        curves[segment] = copy;
+        states[segment] =
+            side != 0 ? OmRcBarRowVarReference::kSecondList : OmRcBarRowVarReference::kFirstList;
+    }
+
+    AcDbObjectId variableId;
+    {
+        AcDbObjectPointer<OmRcBarRowReference> row(*rowId, AcDb::kForWrite);
+        if (row.openStatus() != Acad::eOk || OmRcBarRowVarReference::cast(row.object())) {
+            acutPrintf(L"\n*Not a plain bar row*\n");
+            return;
+        }
+        variableId = replaceByVariableRow(row.object());
+    }
+    AcDbObjectPointer<OmRcBarRowVarReference> variable(variableId, AcDb::kForWrite);
+    if (variable.openStatus() != Acad::eOk) {
+        acutPrintf(L"\n*The variable row could not be made*\n");
+        return;
+    }
+    Acad::ErrorStatus es = Acad::eOk;
+    if (guides.empty()) {
+        es = variable->buildGuideCurvesFromBars();
+    } else {
+        es = variable->setGuideCurves(curves, states, false);
+    }
+    if (es == Acad::eOk)
+        variable->rebuildVariants(nullptr);
+    acutPrintf(L"\nVariable row of %d bars, guide curves set with status %d\n",
+               variable->getBarCount(true), static_cast<int>(es));
+}
+
+} // namespace
+
+void registerBarVariableRowCommand(const ACHAR* group) {
+    acedRegCmds->addCommand(group, L"OMRCVARROW", L"OMRCVARROW", ACRX_CMD_MODAL,
+                            variableRowCommand);
+}

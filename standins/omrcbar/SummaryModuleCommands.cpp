@@ -1,0 +1,133 @@
+// The product's commands that hand over to the summary module: each calls
+// one export of "Korvane.arx" by name, as the product's own commands do.
+// OMRCITEMRELAYING runs the item relaying command body; OMRCREPLACEALL takes
+// two item texts and offers to move every placement of the first item's
+// definition to the second's. OMRCEDITSUMMARY edits the selected summaries,
+// OMRCSTIRRUPOPENING opens a summary's figure and OMRCSUMMARYALIGN lines
+// summaries up. OMRCBARSCHEME runs the bar summary command body,
+// OMRCEXTRACTBAR the extraction of summaries one item at a time, and
+// OMRCSCHEMEDESC and OMRCOBLIQUEDESC the description commands of the summary
+// figure.
+#include "core/DictionaryUtilities.h"
+#include "core/ProductMessageBox.h"
+#include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/SelectionSets.h"
+#include "host/win/WinModule.h"
+#include "standins/omrcbar/BarFilingCommand.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+/// A command body of the summary module: it asks for everything it needs.
+using CommandBodyFunction = void (*)();
+using EditSummaryFunction = void (*)(AcDbObjectIdArray* summaryIds);
+using StirrupOpeningFunction = Adesk::Int32 (*)();
+using ReplaceAllItemsFunction = Adesk::Int32 (*)(const AcDbObjectId* newDefinition,
+                                                 const AcDbObjectId* oldDefinition);
+
+constexpr std::size_t kItemSize = 64;
+
+/// Calls the export `name` of "Korvane.arx" through `call`; the missing
+/// module or export is reported.
+template <class Function, class Call> void callSummaryModule(const char* name, Call call) {
+    const HMODULE module = LoadLibraryW(L"Korvane.arx");
+    if (module == nullptr) {
+        showUnableToFind(L"Korvane.arx");
+        return;
+    }
+    if (const auto function = reinterpret_cast<Function>(GetProcAddress(module, name)))
+        call(function);
+    else
+        showUnableToFind(name);
+    FreeLibrary(module);
+}
+
+/// The definition filed under the item typed at `prompt`; null when the
+/// answer is no filed item.
+std::optional<AcDbObjectId> askFiledItem(const ACHAR* prompt) {
+    std::array<ACHAR, kItemSize> item{};
+    if (acedGetString(0, prompt, item.data(), item.size()) != RTNORM)
+        return std::nullopt;
+    AcDbObjectId id;
+    if (getDictionaryEntry(item.data(), &id, L"OMRC_BAR_DICT") != Acad::eOk) {
+        acutPrintf(L"\nNo bar is filed under the item %ls.\n", item.data());
+        return std::nullopt;
+    }
+    return id;
+}
+
+/// Runs the command body exported as `name`.
+void runSummaryCommand(const char* name) {
+    callSummaryModule<CommandBodyFunction>(name, [](CommandBodyFunction body) { body(); });
+}
+
+void replaceAllCommand() {
+    const std::optional<AcDbObjectId> oldDefinition = askFiledItem(L"\nItem to replace: ");
+    if (!oldDefinition)
+        return;
+    const std::optional<AcDbObjectId> newDefinition = askFiledItem(L"\nItem to replace it by: ");
+    if (!newDefinition)
+        return;
+    callSummaryModule<ReplaceAllItemsFunction>(
+        "replaceAllItems", [&](ReplaceAllItemsFunction replace) {
+            const int answer = replace(&*newDefinition, &*oldDefinition);
+            acutPrintf(L"\nreplaceAllItems answered %d.\n", answer);
+        });
+}
+
+/// The ids of the entities the user selects; empty when nothing was.
+AcDbObjectIdArray selectedIds() {
+    AcDbObjectIdArray ids;
+    ads_name selection = {0, 0};
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) != RTNORM)
+        return ids;
+    Adesk::Int32 length = 0;
+    acedSSLength(selection, &length);
+    for (Adesk::Int32 i = 0; i < length; ++i) {
+        ads_name entity = {0, 0};
+        AcDbObjectId id;
+        if (acedSSName(selection, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
+            ids.append(id);
+    }
+    acedSSFree(selection);
+    return ids;
+}
+
+void editSummaryCommand() {
+    AcDbObjectIdArray ids = selectedIds();
+    callSummaryModule<EditSummaryFunction>("EditSummary",
+                                           [&ids](EditSummaryFunction edit) { edit(&ids); });
+}
+
+void stirrupOpeningCommand() {
+    callSummaryModule<StirrupOpeningFunction>("StirrupOpening", [](StirrupOpeningFunction open) {
+        acutPrintf(L"\nStirrupOpening answered %d.\n", open());
+    });
+}
+
+} // namespace
+
+void registerSummaryModuleCommands(const ACHAR* group) {
+    acedRegCmds->addCommand(group, L"OMRCITEMRELAYING", L"OMRCITEMRELAYING", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("ItemRelaying"); });
+    acedRegCmds->addCommand(group, L"OMRCREPLACEALL", L"OMRCREPLACEALL", ACRX_CMD_MODAL,
+                            replaceAllCommand);
+    acedRegCmds->addCommand(group, L"OMRCEDITSUMMARY", L"OMRCEDITSUMMARY", ACRX_CMD_MODAL,
+                            editSummaryCommand);
+    acedRegCmds->addCommand(group, L"OMRCSTIRRUPOPENING", L"OMRCSTIRRUPOPENING", ACRX_CMD_MODAL,
+                            stirrupOpeningCommand);
+    acedRegCmds->addCommand(group, L"OMRCSUMMARYALIGN", L"OMRCSUMMARYALIGN", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("BarSummaryAlign"); });
+    acedRegCmds->addCommand(group, L"OMRCBARSCHEME", L"OMRCBARSCHEME", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("BarScheme"); });
+    acedRegCmds->addCommand(group, L"OMRCEXTRACTBAR", L"OMRCEXTRACTBAR", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("ExtractBar"); });
+    acedRegCmds->addCommand(group, L"OMRCSCHEMEDESC", L"OMRCSCHEMEDESC", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("SchemeDesc"); });
+    acedRegCmds->addCommand(group, L"OMRCOBLIQUEDESC", L"OMRCOBLIQUEDESC", ACRX_CMD_MODAL,
+                            [] { runSummaryCommand("ObliqueDesc"); });
+}

@@ -1,0 +1,95 @@
+// The formwork module's cut command: its prompts and the cut it makes.
+#include "standins/omrcformwork/FormworkCutCommand.h"
+
+#include "core/DatabaseUtilities.h"
+#include "formwork/OmRcFormworkCut.h"
+
+#include "host/db/AcDbCurve.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/ed/SelectionSets.h"
+#include "standins/CommandRefusals.h"
+
+namespace {
+
+constexpr const ACHAR* kGroup = L"OMRCFORMWORK";
+/// The characters a cut name may take, its end included.
+constexpr size_t kNameSize = 256;
+
+} // namespace
+
+AcDbObjectIdArray selectEntities() {
+    AcDbObjectIdArray ids;
+    ads_name selection;
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) != RTNORM)
+        return ids;
+    Adesk::Int32 length = 0;
+    acedSSLength(selection, &length);
+    for (Adesk::Int32 i = 0; i < length; ++i) {
+        ads_name entity;
+        AcDbObjectId id;
+        if (acedSSName(selection, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
+            ids.append(id);
+    }
+    acedSSFree(selection);
+    return ids;
+}
+
+namespace {
+
+void formworkCutCommand() {
+    ACHAR name[kNameSize] = {};
+    int type = 0;
+    if (acedGetString(1, L"\nCut name: ", name, kNameSize) != RTNORM)
+        return;
+    if (name[0] == L'\0') {
+        standin::refuseAnswer(L"Invalid cut name: a name is needed");
+        return;
+    }
+    if (acedGetInt(L"\nCut type: ", &type) != RTNORM)
+        return;
+    // 0 a plan cut, 1 and 2 vertical cuts along world X and Y, 3 any other.
+    if (type < 0 || type > 3) {
+        standin::refuseAnswer(L"Invalid cut type: 0 to 3");
+        return;
+    }
+    const AcDbObjectIdArray outline = selectEntities();
+    // The pieces are erased once taken: anything but a curve (a cut, a
+    // placement, a view) would take all that hangs on it along.
+    for (const AcDbObjectId id : outline) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() == Acad::eOk && AcDbCurve::cast(entity.object()) == nullptr) {
+            acutPrintf(L"\nThe cut takes only curves as pieces, not %s %s: nothing is cut\n",
+                       entity->isA()->name(), id.handle().asText().c_str());
+            return;
+        }
+    }
+    auto* cut = new OmRcFormworkCut(name, type);
+    cut->setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                        AcGeVector3d::kZAxis);
+    AcDbObjectId cutId;
+    if (Acad::ErrorStatus es = appendToSpace(cut, &cutId, L"*Model_Space", true, false);
+        es != Acad::eOk) {
+        delete cut;
+        acutPrintf(L"\nThe cut cannot be added to the drawing: %d\n", static_cast<int>(es));
+        return;
+    }
+    AcDbObjectPointer<OmRcFormworkCut> open(cutId, AcDb::kForWrite);
+    if (open.openStatus() != Acad::eOk)
+        return;
+    const Acad::ErrorStatus taken = open->addEntities(outline, Adesk::kTrue);
+    acutPrintf(L"\nFormwork cut \"%s\": %d pieces taken, status %d\n", name, open->entityCount(),
+               static_cast<int>(taken));
+}
+
+} // namespace
+
+void registerFormworkCutCommand() {
+    acedRegCmds->addCommand(kGroup, L"OMRCCUT", L"OMRCCUT", ACRX_CMD_MODAL, formworkCutCommand);
+}
+
+void removeFormworkCutCommand() {
+    acedRegCmds->removeGroup(kGroup);
+}

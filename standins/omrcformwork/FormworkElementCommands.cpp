@@ -1,0 +1,188 @@
+// The formwork module's element commands.
+#include "standins/omrcformwork/FormworkElementCommands.h"
+
+#include "core/DatabaseUtilities.h"
+#include "core/DllArray.h"
+#include "core/OmRcException.h"
+#include "core/ProductSettings.h"
+#include "formwork/FormworkNames.h"
+#include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
+#include "standins/CommandRefusals.h"
+#include "standins/omrcformwork/FormworkCutCommand.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdUserInput.h"
+#include "host/win/WinModule.h"
+
+#include <cwchar>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr const ACHAR* kGroup = L"OMRCFORMWORK";
+constexpr size_t kNameSize = 256;
+
+using SetActualFormworkFunction = void (*)(AcDbObjectId);
+
+/// Makes the formwork current in the base modules of both host releases:
+/// the host runs modules of both side by side, and each asks its own base
+/// module for the current element. Both stay loaded (the module's cache
+/// holds them), so neither forgets it.
+void setActualFormwork(AcDbObjectId id) {
+    for (const ACHAR* name : {L"OmVxBase18.dbx", L"OmVxBase17.dbx"}) {
+        const HMODULE base = loadModule(name);
+        const auto set = base != nullptr ? reinterpret_cast<SetActualFormworkFunction>(
+                                               GetProcAddress(base, "SetActualFormwork"))
+                                         : nullptr;
+        if (set != nullptr)
+            set(id);
+    }
+}
+
+/// The name of the cut, empty when it has none or does not open.
+std::wstring cutName(AcDbObjectId cutId) {
+    AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+    const ACHAR* name = cut.openStatus() == Acad::eOk ? cut->getName() : nullptr;
+    return name != nullptr ? name : L"";
+}
+
+/// The cut's name and the name of the element that already shows one of the
+/// picked cuts among its own; nothing when none does. A pick on an element
+/// drawn over its cut picks the element, and so its cut. A cut an element
+/// only keeps hidden (a section took its place there) may become an element
+/// of its own.
+std::optional<std::pair<std::wstring, std::wstring>> takenCut(const AcDbObjectIdArray& picked) {
+    for (const AcDbObjectId id : picked) {
+        AcDbObjectPointer<OmRcFormwork> element(id, AcDb::kForRead);
+        if (element.openStatus() == Acad::eOk && element->formworkCutCount() > 0)
+            return std::pair{cutName(element->formworkCutAt(0)), element->getName()};
+    }
+    AcDbObjectIdArray elements;
+    collectFormworks(&elements);
+    for (const AcDbObjectId elementId : elements) {
+        AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForRead);
+        if (element.openStatus() != Acad::eOk)
+            continue;
+        AcDbObjectIdArray shown;
+        element->getFormworkCuts(&shown);
+        for (const AcDbObjectId cutId : picked)
+            if (shown.contains(cutId))
+                return std::pair{cutName(cutId), element->getName()};
+    }
+    return std::nullopt;
+}
+
+/// True when one of the picked entities is a formwork cut, or an element
+/// with a cut (a pick on it picks its cut, see takenCut).
+bool holdsFormworkCut(const AcDbObjectIdArray& picked) {
+    for (const AcDbObjectId id : picked) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() != Acad::eOk)
+            continue;
+        if (OmRcFormworkCut::cast(entity.object()) != nullptr)
+            return true;
+        if (const auto* element = OmRcFormwork::cast(entity.object());
+            element != nullptr && element->formworkCutCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+void formworkCommand() {
+    ACHAR depthText[kNameSize] = {};
+    ACHAR name[kNameSize] = {};
+    if (acedGetString(0, L"\nDepth: ", depthText, kNameSize) != RTNORM)
+        return;
+    const std::optional<double> depth = standin::finiteNumberOf(depthText);
+    if (!depth || !(*depth > 0.0)) {
+        standin::refuseAnswer(L"Invalid depth: a length above 0 is needed");
+        return;
+    }
+    if (acedGetString(1, L"\nFormwork name: ", name, kNameSize) != RTNORM)
+        return;
+    if (name[0] == L'\0') {
+        standin::refuseAnswer(L"Invalid formwork name: a name is needed");
+        return;
+    }
+    const AcDbObjectIdArray cuts = selectEntities();
+    if (!holdsFormworkCut(cuts)) {
+        standin::refuseAnswer(L"No formwork cut is picked: a formwork needs one");
+        return;
+    }
+    std::unique_ptr<OmRcFormwork> made;
+    try {
+        made = std::make_unique<OmRcFormwork>(*depth, name);
+    } catch (const OmRcException& e) {
+        acutPrintf(L"\nThe formwork name \"%s\" is taken (%d); no formwork is made.\n", name,
+                   static_cast<int>(e.code));
+        return;
+    }
+    if (const auto taken = takenCut(cuts)) {
+        acutPrintf(L"\nThe formwork cut \"%s\" belongs to the element \"%s\"; no formwork is "
+                   L"made.\n",
+                   taken->first.c_str(), taken->second.c_str());
+        unregisterFormworkName(name);
+        return;
+    }
+    AcDbObjectId id;
+    if (appendToSpace(made.get(), &id, L"*Model_Space", false, false) != Acad::eOk) {
+        unregisterFormworkName(name);
+        return;
+    }
+    OmRcFormwork* formwork = made.release();
+    for (const AcDbObjectId cut : cuts)
+        formwork->appendFormworkCutId(cut, false);
+    if (formwork->formworkCutCount() > 0)
+        formwork->setActualCut(formwork->formworkCutAt(0), 2);
+    acutPrintf(L"\nFormwork \"%s\": %d cuts\n", name, formwork->formworkCutCount());
+    formwork->close();
+    setActualFormwork(id);
+}
+
+/// Makes the first formwork element picked current, as choosing an element
+/// does in the product; a pick of no element leaves the current one.
+void currentFormworkCommand() {
+    for (const AcDbObjectId id : selectEntities()) {
+        AcDbObjectPointer<OmRcFormwork> element(id, AcDb::kForRead);
+        if (element.openStatus() != Acad::eOk)
+            continue;
+        acutPrintf(L"\nFormwork \"%s\" is current\n", element->getName().c_str());
+        setActualFormwork(id);
+        return;
+    }
+    acutPrintf(L"\nNo formwork element is picked; the current one stays.\n");
+}
+
+void sectionCommand() {
+    ads_point first = {}, second = {};
+    if (acedGetPoint(nullptr, L"\nFirst point: ", first) != RTNORM ||
+        acedGetPoint(first, L"\nSecond point: ", second) != RTNORM)
+        return;
+    AcDbObjectPointer<OmRcFormwork> formwork(getActualFormwork(), AcDb::kForWrite);
+    if (formwork.openStatus() != Acad::eOk) {
+        acutPrintf(L"\nNo formwork is current.\n");
+        return;
+    }
+    AcGePoint3d from(first[0], first[1], first[2]);
+    AcGePoint3d to(second[0], second[1], second[2]);
+    AcDbObjectId cutId;
+    const Acad::ErrorStatus es =
+        formwork->addSectionCut(from, to, cutId, AcDbObjectId::kNull, true, true, false);
+    acutPrintf(L"\nSection: status %d\n", static_cast<int>(es));
+}
+
+} // namespace
+
+void registerFormworkElementCommands() {
+    acedRegCmds->addCommand(kGroup, L"OMRCFORMWORK", L"OMRCFORMWORK", ACRX_CMD_MODAL,
+                            formworkCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCCURRENTFORMWORK", L"OMRCCURRENTFORMWORK", ACRX_CMD_MODAL,
+                            currentFormworkCommand);
+    acedRegCmds->addCommand(kGroup, L"OMRCSECTION", L"OMRCSECTION", ACRX_CMD_MODAL, sectionCommand);
+}

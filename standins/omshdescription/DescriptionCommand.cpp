@@ -1,0 +1,89 @@
+// The description module's bar description command: its prompts and the
+// description it makes.
+#include "standins/omshdescription/DescriptionCommand.h"
+
+#include "core/DatabaseUtilities.h"
+#include "core/ProductSettings.h"
+#include "cuts/OmRcBarCut.h"
+#include "description/OmShBarDescription.h"
+
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/ed/AcEdInput.h"
+#include "host/ed/AcEdUserInput.h"
+
+#include <memory>
+
+namespace {
+
+constexpr const ACHAR* kGroup = L"OMSHDESCRIPTION";
+/// The template of the product's bar description: item count, diameter,
+/// shape and length of the bar.
+constexpr const ACHAR* kTemplate = L"&N&P&S&D1";
+
+/// A description of the cut with one node and one line from the pick.
+std::unique_ptr<OmShBarDescription> makeDescription(AcDbObjectId cutId, const AcGePoint3d& pick,
+                                                    const AcGePoint3d& point,
+                                                    Acad::ErrorStatus* initialized) {
+    auto description = std::make_unique<OmShBarDescription>();
+    *initialized = description->initialize(currentDataItemingBar(), kTemplate, cutId);
+    auto line = std::make_unique<OmShRefLine>();
+    line->setObjectId(cutId);
+    line->barIndex = 0;
+    line->appendPoint(pick);
+    auto node = std::make_unique<OmShRefLineNode>();
+    node->appendLine(std::move(line));
+    description->referenceLines.appendNode(std::move(node));
+    description->setPosition(point);
+    return description;
+}
+
+void barDescriptionCommand() {
+    ads_name name = {};
+    ads_point picked = {};
+    AcDbObjectId cutId;
+    if (acedEntSel(L"\nSelect bar cut: ", name, picked) != RTNORM ||
+        acdbGetObjectId(cutId, name) != Acad::eOk)
+        return;
+    {
+        AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
+        if (cut.openStatus() != Acad::eOk) {
+            acutPrintf(L"\nNot a bar cut: %d\n", static_cast<int>(cut.openStatus()));
+            return;
+        }
+    }
+    ads_point answered = {};
+    if (acedGetPoint(picked, L"\nDescription position: ", answered) != RTNORM)
+        return;
+    Acad::ErrorStatus initialized = Acad::eOk;
+    auto description =
+        makeDescription(cutId, AcGePoint3d(picked[0], picked[1], picked[2]),
+                        AcGePoint3d(answered[0], answered[1], answered[2]), &initialized);
+    AcDbObjectId id;
+    if (Acad::ErrorStatus es = appendToSpace(description.get(), &id, L"*Model_Space",
+                                             /*closeEntity=*/true, /*reuseOpenBlock=*/false);
+        es != Acad::eOk) {
+        acutPrintf(L"\nThe description cannot be added to the drawing: %d\n", static_cast<int>(es));
+        return;
+    }
+    description.release();
+    AcDbObjectPointer<OmShBarDescription> open(id, AcDb::kForWrite);
+    if (open.openStatus() != Acad::eOk)
+        return;
+    open->snapReferenceLines();
+    const Acad::ErrorStatus registered = open->registerWithDescribed();
+    acutPrintf(L"\nBar description: initialised %d, registered %d\n", static_cast<int>(initialized),
+               static_cast<int>(registered));
+}
+
+} // namespace
+
+void registerDescriptionCommand() {
+    acedRegCmds->addCommand(kGroup, L"OMRCBDESC", L"OMRCBDESC", ACRX_CMD_MODAL,
+                            barDescriptionCommand);
+}
+
+void removeDescriptionCommand() {
+    acedRegCmds->removeGroup(kGroup);
+}

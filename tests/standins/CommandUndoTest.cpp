@@ -1,0 +1,93 @@
+// Each of the host's commands and the bar module's filing command, undone by
+// U and redone by REDO: the drawing saved after U is the one saved before the
+// command (only the handle seed, and so the handles of the records made for
+// the file alone, may differ) and the one saved after REDO is
+// the one saved after it. A command that changes nothing is a step of its
+// own, so U after it leaves the command before it alone.
+#include "tests/support/ScriptSession.h"
+
+#include "host/db/AcDbDatabase.h"
+#include "host/rx/AcRxDynamicLinker.h"
+#include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace omrc::test;
+
+/// The first bar of a drawing: it makes the bar dictionary and its register.
+// Diameters below the legs' lengths, which filing would take for hooks to drop.
+constexpr const wchar_t* kFirstBar = L"OMRCBAR 4 1 0,0 5,0 5,5 \"\"";
+
+struct UndoCase {
+    const char* name;
+    /// Run before the drawing is first saved; "" for none.
+    const wchar_t* setup;
+    /// The command undone and redone; FOLDER stands for the test's folder.
+    const wchar_t* command;
+};
+
+void PrintTo(const UndoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CommandUndoTest : public ScriptSession, public testing::WithParamInterface<UndoCase> {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
+        run(L"PLINE 0,0 6000,0 6000,500 0,500 Close");
+    }
+    // The drawing's definitions run the module's code, so they go first.
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    void run(std::wstring script) {
+        for (size_t at; (at = script.find(L"FOLDER")) != std::wstring::npos;)
+            script.replace(at, 6, folder.path().wstring());
+        const Run result = runScript(script);
+        ASSERT_TRUE(result.isOk) << std::string(result.diagnostic.begin(), result.diagnostic.end());
+    }
+
+    std::string savedDxf(const char* name) {
+        return comparableDxf(*db(), folder.path() / (std::string(name) + ".dxf"));
+    }
+
+    TempFolder folder;
+};
+
+TEST_P(CommandUndoTest, USavesTheDrawingOfBeforeTheCommandAndRedoTheOneAfter) {
+    const UndoCase& c = GetParam();
+    run(c.setup);
+    const std::string before = savedDxf("before");
+    run(c.command);
+    const std::string after = savedDxf("after");
+
+    run(L"U");
+    EXPECT_EQ(savedDxf("undone"), before);
+    run(L"REDO");
+    EXPECT_EQ(savedDxf("redone"), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandUndoTest,
+    testing::Values(UndoCase{"Pline", L"", L"PLINE 10,10 20,10 20,20 \"\""},
+                    UndoCase{"EraseAtAPoint", L"", L"ERASE 3000,0"},
+                    UndoCase{"EraseOfNothing", L"", L"ERASE 9000,9000"},
+                    UndoCase{"SaveAs", L"", L"SAVEAS Dxf \"FOLDER/saved.dxf\""},
+                    UndoCase{"SvgOut", L"", L"SVGOUT \"FOLDER/picture.svg\""},
+                    UndoCase{"SetvarMeasurement", L"", L"SETVAR MEASUREMENT 1"},
+                    UndoCase{"FirstBarOfTheDrawing", L"", kFirstBar},
+                    UndoCase{"FirstBarAfterASave", L"SAVEAS Dxf \"FOLDER/empty.dxf\"", kFirstBar},
+                    UndoCase{"SecondBar", kFirstBar, L"OMRCBAR 4 2 0,0 0,5 \"\""},
+                    UndoCase{"BarOfATakenItem", kFirstBar, L"OMRCBAR 6 1 0,0 0,9 \"\" 2"},
+                    UndoCase{"BarOfOnePointFilingNothing", kFirstBar, L"OMRCBAR 12 3 0,0 \"\" 1"}),
+    [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,102 @@
+// The example session undone step by step, with the real modules: after each
+// editing command of examples/beam.scr, U gives back the drawing saved
+// before the command and REDO the one saved after it; then ERASE and U of
+// each entity of the final drawing give that drawing back. One pass over
+// the example (save, command, save, U, save, REDO, go on), so that it costs
+// about one run of the example.
+#include "tests/support/ScriptSession.h"
+
+#include "host/app/CommandFrame.h"
+#include "host/app/CommandScript.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/ed/AcEdCommandStack.h"
+#include "host/rx/AcRxDynamicLinker.h"
+#include "host/win/Utf8Text.h"
+#include "tests/support/DrawingFiles.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace omrc::test;
+
+/// Commands that change no drawing of their own or replace it, and the
+/// script's own undo steps: the table passes over them.
+const std::set<std::wstring> kPassedOver = {L"SAVEAS", L"OPEN", L"SVGOUT", L"U", L"UNDO", L"REDO"};
+
+class ExampleUndoTest : public ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        for (const ACHAR* module : {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx",
+                                    L"OmRcFormwork.arx", L"OmShDescription.arx"})
+            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
+        // The example writes its files to out/, beside where it runs.
+        workingFolder = std::filesystem::current_path();
+        std::filesystem::create_directory(folder.path() / "out");
+        std::filesystem::current_path(folder.path());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(workingFolder);
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    std::string saved() {
+        AcDbDatabase* drawing = acdbHostApplicationServices()->workingDatabase();
+        return comparableDxf(*drawing, folder.path() / "step.dxf");
+    }
+
+    static void runHostCommand(const ACHAR* name) {
+        const CommandOutcome outcome = runCommand(*acedRegCmds->lookupCmd(name));
+        EXPECT_FALSE(outcome.isFailed) << toUtf8(outcome.failure);
+    }
+
+    TempFolder folder;
+    std::filesystem::path workingFolder;
+};
+
+TEST_F(ExampleUndoTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGiveTheDrawingBack) {
+    std::wstring diagnostic;
+    std::optional<CommandScript> script =
+        loadCommandScript(std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr", &diagnostic);
+    ASSERT_TRUE(script) << toUtf8(diagnostic);
+
+    std::string before = saved();
+    int step = 0;
+    int checked = 0;
+    script->setAfterEachCommand([&](const std::wstring& command) {
+        ++step;
+        if (kPassedOver.contains(command)) {
+            before = saved();
+            return;
+        }
+        SCOPED_TRACE(testing::Message() << "command " << step << ": " << toUtf8(command));
+        const std::string after = saved();
+        runHostCommand(L"U");
+        const std::string undone = saved();
+        EXPECT_EQ(undone, before) << "U gives back the drawing before the command";
+        runHostCommand(L"REDO");
+        EXPECT_EQ(saved(), after) << "REDO gives back the drawing after it";
+        before = after;
+        ++checked;
+    });
+    ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
+    EXPECT_GT(checked, 90) << "every editing command of the example is undone";
+
+    const std::string final = saved();
+    for (const AcDbObjectId id : modelSpaceEntities()) {
+        SCOPED_TRACE(toUtf8(handlePick(id)));
+        const Run run = runScript(L"ERASE [" + handlePick(id) + L"]\nU\n");
+        ASSERT_TRUE(run.isOk) << toUtf8(run.diagnostic);
+        EXPECT_EQ(saved(), final);
+    }
+}
+
+} // namespace

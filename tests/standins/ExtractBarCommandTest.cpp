@@ -1,0 +1,126 @@
+// OMRCEXTRACTBAR from a script with the real modules: a small beam cut with
+// two bars, its formwork and a cut view of it; a bar cut picked in the view,
+// or an item typed, becomes a summary dragged to the points the script gives.
+#include "tests/support/ScriptSession.h"
+
+#include "host/ap/AcApDocManager.h"
+#include "host/ed/Transcript.h"
+#include "host/rx/AcRxDynamicLinker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+class ExtractBarCommandTest : public ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        for (const wchar_t* name :
+             {L"OmRcBar.arx", L"OmRcFormwork.arx", L"Miradex.arx", L"Korvane.arx"})
+            ASSERT_TRUE(acrxDynamicLinker->loadModule(name, false)) << name;
+        // Items 2 (along the beam, cut by the section) and 3 (across it)
+        // placed in the beam's cut B-B; the section through the cut gives the
+        // cut view with the bar cut of item 2.
+        const Run made = runScript(
+            L"SETVAR MEASUREMENT 1\n"
+            L"OMRCUNITS 1000\n"
+            L"PLINE 7000,0 7300,0 7300,400 \"\"\n"
+            L"LINE 7000,0 7000,400 \"\"\n"
+            L"ARC 7000,400 7150,550 7300,400\n"
+            L"OMRCCUT B-B 1 [7150,0 7000,200 7150,550]\n"
+            L"OMRCFORMWORK 2000 Beam [7150,0]\n"
+            L"OMRCBAR 12 2 50,450 5950,450 \"\"\n"
+            L"OMRCPLACE 2 7050,50 7051,50\n"
+            L"OMRCBAR 10 3 50,50 50,350 \"\"\n"
+            L"OMRCPLACE 3 7250,50 7250,51\n"
+            L"OMRCSECTION 7150,-100 7150,600\n"
+            L"OMRCMAKECUTVIEW scale=1 sectionName=A !GenCutView 7150,300 \"\" 9000,-3000 0 0\n");
+        ASSERT_TRUE(made.isOk) << made.diagnostic;
+        hostTranscript().clear();
+        acDocManager->activationCalls().clear();
+    }
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    bool transcriptHas(const wchar_t* text) const {
+        return hostTranscript().text().find(text) != std::wstring::npos;
+    }
+};
+
+// The cut view dialog's own check: a scale or text height that cannot be
+// meant is refused with its message, the script stops and the view keeps
+// its settings.
+TEST_F(ExtractBarCommandTest, TheCutViewDialogRefusesAScaleOrTextHeightThatCannotBeMeant) {
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
+    ASSERT_EQ(views.size(), 1U);
+    const std::wstring edit = L"OMRCEDITCUTVIEW [" + handlePick(views.front()) + L"] ";
+    struct Case {
+        const wchar_t* field;
+        const wchar_t* refusal;
+    };
+    const Case cases[] = {
+        {L"scale=0", L"Invalid scale: a factor above 0.000001 up to 1000000"},
+        {L"scale=-1", L"Invalid scale: a factor above 0.000001 up to 1000000"},
+        {L"scale=1e-300", L"Invalid scale: a factor above 0.000001 up to 1000000"},
+        {L"scale=1e308", L"Invalid scale: a factor above 0.000001 up to 1000000"},
+        {L"titleTextHeight=0", L"Invalid title text height: a height above 0 up to 1000000"},
+        {L"labelTextHeight=-5", L"Invalid label text height: a height above 0 up to 1000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.field));
+        hostTranscript().clear();
+        const Run run = runScript(edit + c.field + L" 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_NE(run.diagnostic.find(L"cadhost: test.scr:1: " + std::wstring(c.refusal)),
+                  std::wstring::npos)
+            << testing::PrintToString(run.diagnostic);
+    }
+    hostTranscript().clear();
+    ASSERT_TRUE(runScript(edit + L"0\n").isOk);
+    EXPECT_TRUE(transcriptHas(L"\nscale: 1.000000\n")) << "the view's scale stays";
+}
+
+TEST_F(ExtractBarCommandTest, APickedBarCutOrATypedItemBecomesASummaryDraggedIntoPlace) {
+    const std::vector<AcDbObjectId> barCuts = modelSpaceEntitiesOf(L"OmRcBarCut");
+    ASSERT_EQ(barCuts.size(), 1u);
+    const Run run = runScript(L"OMRCEXTRACTBAR [" + handlePick(barCuts[0]) +
+                              L"] 10000,-2000 10200,-2200 \"\" 3 12000,-2000 12100,-2100 \"\" "
+                              L"\"\"\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& shown = hostTranscript().text();
+    EXPECT_NE(shown.find(L"[dialog showDlgItemExt open]\nitem: 2\nitem: 3\n"), std::wstring::npos)
+        << testing::PrintToString(shown);
+    EXPECT_TRUE(transcriptHas(L"Select a bar cut or type an item [DBOX]: "));
+    EXPECT_TRUE(transcriptHas(L"[removed item 2]"));
+    EXPECT_TRUE(transcriptHas(L"Select the next bar cut or type an item [DBOX]: "));
+    EXPECT_TRUE(transcriptHas(L"[removed item 3]"));
+    EXPECT_TRUE(transcriptHas(L"[dialog showDlgItemExt closed]"));
+    EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u);
+    EXPECT_EQ(acDocManager->activationCalls(), (std::vector<bool>{false, true}));
+
+    // Both items now have their summary: none is offered again.
+    hostTranscript().clear();
+    ASSERT_TRUE(runScript(L"OMRCEXTRACTBAR \"\"\n").isOk);
+    EXPECT_NE(hostTranscript().text().find(L"[dialog showDlgItemExt open]\n[rows]"),
+              std::wstring::npos)
+        << testing::PrintToString(hostTranscript().text());
+}
+
+TEST_F(ExtractBarCommandTest, DboxAtTheSelectionOpensTheParameterDialogFromTheScript) {
+    const Run run = runScript(L"OMRCEXTRACTBAR DBOX textHeight=0.004 1 2 10000,-2000 "
+                              L"10200,-2200 \"\" \"\"\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_TRUE(transcriptHas(L"[dialog showDlgParamExt]"));
+    EXPECT_TRUE(transcriptHas(L"[removed item 2]"));
+    const std::vector<AcDbObjectId> summaries = modelSpaceEntitiesOf(L"Korvane");
+    ASSERT_EQ(summaries.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,642 @@
+// The bar module's filing command, run from a script: the definition it
+// builds is filed in the drawing's bar dictionary under the item typed, and
+// a taken item files nothing, and an answer the command refuses stops the
+// script there. Its placing and unit commands, and the host's editing
+// commands on the placements they make: each command moves a placement or
+// refuses and leaves it, a copy of a placement without an owner cut joins
+// no cut, and UNDO puts every stream back. OMRCEXTRACTBAR,
+// which the module hands to the summary module, makes the summary of a typed
+// filed item under its own command name.
+#include "tests/standins/ExtractedSummaries.h"
+#include "tests/support/ScriptSession.h"
+#include "tests/support/TempFolder.h"
+
+#include "bar/placement/OmRcBarReference.h"
+#include "core/UnitSettings.h"
+#include "core/UnitsAndInputs.h"
+#include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
+#include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocManagerReactor.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbExtents.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/ed/Transcript.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDynamicLinker.h"
+#include "host/win/WinModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+/// The command names the document lock is released under.
+class LockReleases : public AcApDocManagerReactor {
+public:
+    void documentLockModeWillChange(AcApDocument*, AcAp::DocLockMode, AcAp::DocLockMode myNewMode,
+                                    AcAp::DocLockMode, const ACHAR* globalCommandName) override {
+        if (myNewMode != AcAp::kWrite && globalCommandName != nullptr)
+            names.emplace_back(globalCommandName);
+    }
+    std::vector<std::wstring> names;
+};
+
+/// The base module's unit record, which holds the working drawing's units
+/// and scale whenever it is asked for; null without the module.
+struct BaseUnits {
+    explicit BaseUnits(const wchar_t* fileName = L"OmVxBase18.dbx")
+        : base(LoadLibraryW(fileName)) {}
+    ~BaseUnits() {
+        if (base != nullptr)
+            FreeLibrary(base);
+    }
+    BaseUnits(const BaseUnits&) = delete;
+    BaseUnits& operator=(const BaseUnits&) = delete;
+
+    HMODULE base = nullptr;
+    const UnitSettings* settings() const {
+        const auto getSettings = reinterpret_cast<UnitsAndInputs::GetSettingPtrFunction>(
+            base != nullptr ? GetProcAddress(base, "GetSettingPtr") : nullptr);
+        return getSettings != nullptr ? getSettings() : nullptr;
+    }
+    /// The base module's text size at the drawing's units and scale.
+    double drawnTextSize(double size) const {
+        const auto drawn = reinterpret_cast<UnitsAndInputs::RozmerTextuProNacteniAcadFunction>(
+            base != nullptr ? GetProcAddress(base, "RozmerTextuProNacteniAcad") : nullptr);
+        if (drawn != nullptr)
+            drawn(&size, nullptr);
+        return size;
+    }
+};
+
+class OmRcBarCommandTest : public ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
+    }
+    // The drawing's definitions run the module's code, so they go first.
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    /// The id filed under `item` in the bar dictionary, and its class name.
+    std::pair<AcDbObjectId, std::wstring> filed(const ACHAR* item) const {
+        AcDbDictionary* named = nullptr;
+        if (db()->getNamedObjectsDictionary(named, AcDb::kForRead) != Acad::eOk)
+            return {};
+        AcDbDictionary* bars = nullptr;
+        const Acad::ErrorStatus opened =
+            named->getAt(L"OMRC_BAR_DICT", reinterpret_cast<AcDbObject*&>(bars), AcDb::kForRead);
+        named->close();
+        if (opened != Acad::eOk)
+            return {};
+        AcDbObject* definition = nullptr;
+        const Acad::ErrorStatus found = bars->getAt(item, definition, AcDb::kForRead);
+        bars->close();
+        if (found != Acad::eOk)
+            return {};
+        std::pair<AcDbObjectId, std::wstring> answer{definition->objectId(),
+                                                     definition->isA()->name()};
+        definition->close();
+        return answer;
+    }
+};
+
+TEST_F(OmRcBarCommandTest, FilesTheDefinitionUnderItsItem) {
+    LockReleases releases;
+    acDocManager->addReactor(&releases);
+    // Each bar is longer than the stand-in's limit; 6 accepts it.
+    const Run run = runScript(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n"
+                              L"omrcbar 10 6 0,0 800,0 800,300 \"\" 6\n");
+    acDocManager->removeReactor(&releases);
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_EQ(releases.names, (std::vector<std::wstring>{L"#OMRCBAR", L"#OMRCBAR"}))
+        << "the host adds the one \"#\" to the global name";
+    const auto [straight, straightClass] = filed(L"5");
+    EXPECT_FALSE(straight.isNull());
+    EXPECT_EQ(straightClass, L"OmRcBarDefinition");
+    const auto [bent, bentClass] = filed(L"6");
+    EXPECT_FALSE(bent.isNull()) << "the name in small letters runs it too";
+    EXPECT_NE(bent, straight);
+}
+
+TEST_F(OmRcBarCommandTest, FilesNothingForATakenItemOrABadDiameter) {
+    ASSERT_TRUE(runScript(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n").isOk);
+    const AcDbObjectId first = filed(L"5").first;
+    ASSERT_FALSE(first.isNull());
+
+    // The clash dialog's 2 keeps the older item.
+    const Run run = runScript(L"OMRCBAR 16 5 0,0 0,2000 \"\" 2\n");
+    EXPECT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_EQ(filed(L"5").first, first) << "the taken item keeps its definition";
+    EXPECT_TRUE(filed(L"7").first.isNull());
+}
+
+TEST_F(OmRcBarCommandTest, FilesAFullRingFromItsTwoDiameters) {
+    const Run run = runScript(L"OMRCRING 8 4 400 6\nOMRCRING 8 9 -400\n");
+    EXPECT_FALSE(run.isOk) << "the second ring diameter is refused";
+    EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:2: Invalid diameter");
+    const auto [ring, ringClass] = filed(L"4");
+    ASSERT_FALSE(ring.isNull());
+    EXPECT_EQ(ringClass, L"OmRcBarDefinitionRing");
+    EXPECT_TRUE(filed(L"9").first.isNull());
+    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed in state 1 as item 4"),
+              std::wstring::npos);
+}
+
+TEST_F(OmRcBarCommandTest, AnInvalidAnswerFailsTheCommandAndStopsTheScriptAtItsLine) {
+    struct Case {
+        const char* name;
+        std::wstring script;
+        std::wstring diagnostic;
+    };
+    const std::wstring rest = L" 0,0 1000,0 \"\"\nPLINE 0,0 1,1 \"\"";
+    const Case cases[] = {
+        {"a negative diameter", L"OMRCBAR\n-12 5" + rest, L"cadhost: test.scr:2: Invalid diameter"},
+        {"an infinite diameter", L"OMRCBAR inf 5" + rest, L"cadhost: test.scr:1: Invalid diameter"},
+        {"a diameter that is no number", L"OMRCBAR 12x 5" + rest,
+         L"cadhost: test.scr:1: Invalid diameter"},
+        {"an item too long", L"OMRCBAR 12\n\n" + std::wstring(200, L'7') + rest,
+         L"cadhost: test.scr:3: Invalid item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = runScript(c.script);
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, c.diagnostic);
+        EXPECT_TRUE(filed(L"5").first.isNull());
+        EXPECT_TRUE(modelSpaceEntities().empty()) << "the script stopped before PLINE";
+    }
+}
+
+// Answers that cannot be meant are refused at their prompt, each with its
+// own message: the script stops at that line and nothing is made or filed.
+TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMade) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 1000,0 \"\"\n"
+                          L"OMRCPLACE 5 0,-100 1,-100\n"
+                          L"PLINE 0,-100 3000,-100 \"\"\n"
+                          L"PLINE 0,0 300,0 300,400 0,400 Close\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> entities = modelSpaceEntities();
+    ASSERT_EQ(entities.size(), 3U);
+    const std::wstring row =
+        L"OMRCROW " + handlePick(entities[0]) + L" " + handlePick(entities[1]) + L" ";
+    const auto barCount = [this] {
+        AcDbDictionary* named = nullptr;
+        EXPECT_EQ(db()->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+        AcDbDictionary* bars = nullptr;
+        named->getAt(L"OMRC_BAR_DICT", reinterpret_cast<AcDbObject*&>(bars), AcDb::kForRead);
+        named->close();
+        const int count = bars != nullptr ? bars->numEntries() : 0;
+        if (bars != nullptr)
+            bars->close();
+        return count;
+    };
+    const int filedBefore = barCount();
+    struct Case {
+        const char* name;
+        std::wstring script;
+        std::wstring refusal;
+    };
+    const Case cases[] = {
+        {"an empty item", L"OMRCBAR 12 \"\" 0,0 1000,0 \"\"",
+         L"Invalid item: an item number is needed"},
+        {"an item of letters", L"OMRCBAR 12 \u03a9\u20ac 0,0 1000,0 \"\"",
+         L"Invalid item: not a whole number"},
+        {"an item beyond every number", L"OMRCBAR 12 99999999999999999999 0,0 1000,0 \"\"",
+         L"Invalid item: items are numbered from 1 to 2147483647"},
+        {"a ring of item 0", L"OMRCRING 8 0 400",
+         L"Invalid item: items are numbered from 1 to 2147483647"},
+        {"a bar whose length overflows", L"OMRCBAR 12 7 9e307,0 -9e307,0 \"\"",
+         L"Invalid point: the bar would be longer than any length"},
+        {"a formwork depth of nan", L"OMRCFORMWORK nan Beam [150,0]",
+         L"Invalid depth: a length above 0 is needed"},
+        {"a formwork depth of 0", L"OMRCFORMWORK 0 Beam [150,0]",
+         L"Invalid depth: a length above 0 is needed"},
+        {"a negative formwork depth", L"OMRCFORMWORK -1000 Beam [150,0]",
+         L"Invalid depth: a length above 0 is needed"},
+        {"a formwork without a name", L"OMRCFORMWORK 1000 \"\" [150,0]",
+         L"Invalid formwork name: a name is needed"},
+        {"a formwork of no cuts", L"OMRCFORMWORK 1000 Beam [150,0]",
+         L"No formwork cut is picked: a formwork needs one"},
+        {"cut type 99", L"OMRCCUT B-B 99 [150,0]", L"Invalid cut type: 0 to 3"},
+        {"cut type -1", L"OMRCCUT B-B -1 [150,0]", L"Invalid cut type: 0 to 3"},
+        {"a cut without a name", L"OMRCCUT \"\" 1 [150,0]", L"Invalid cut name: a name is needed"},
+        {"a row group of 0 bars", row + L"50 50 1 0 0 0 150 \"\"",
+         L"Invalid group: a group holds 1 bar or more"},
+        {"a row group of -5 bars", row + L"50 50 1 0 0 -5 150 \"\"",
+         L"Invalid group: a group holds 1 bar or more"},
+        {"a row spacing of 0", row + L"50 50 1 0 0 5 0 \"\"",
+         L"Invalid spacing: a length above 0 is needed"},
+        {"a row spacing of -150", row + L"50 50 1 0 0 5 -150 \"\"",
+         L"Invalid spacing: a length above 0 is needed"},
+        {"a row start offset of 1e308", row + L"1e308 50 1 0 0 5 150 \"\"",
+         L"Invalid start offset: longer than the path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostTranscript().clear();
+        const Run run = runScript(c.script + L"\nPLINE 0,0 1,1 \"\"\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: " + c.refusal);
+        EXPECT_NE(hostTranscript().text().find(L"*" + c.refusal + L"*"), std::wstring::npos)
+            << "the user sees it";
+        EXPECT_EQ(modelSpaceEntities(), entities) << "the script stopped before PLINE";
+        EXPECT_EQ(barCount(), filedBefore);
+    }
+}
+
+TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAreRefused) {
+    // A drawing in millimetres. The bar over 12 m asks whether it may stand;
+    // 7 (no) leaves it unfiled.
+    const Run run = runScript(L"OMRCUNITS 1000\n"
+                              L"OMRCBAR 16 1 50,50 5950,50 \"\"\n"
+                              L"OMRCBAR 12 2 0,0 11000,0 11000,900 \"\"\n"
+                              L"OMRCBAR 12 3 0,0 12500,0 \"\" 7\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& transcript = hostTranscript().text();
+    for (const wchar_t* line :
+         {L"Item 1 filed in state 1 as item 1\n", L"Item 2 filed in state 1 as item 2\n",
+          L"longer than the longest bar", L"Item 3 filed in state 0 as item 3\n"})
+        EXPECT_NE(transcript.find(line), std::wstring::npos)
+            << std::string(transcript.begin(), transcript.end());
+}
+
+/// The placing command and the host's editing commands on its placements.
+class BarPlacingCommandTest : public OmRcBarCommandTest {
+protected:
+    Run run(const std::wstring& script) {
+        hostTranscript().clear();
+        return runScript(script);
+    }
+
+    std::wstring transcript() const { return hostTranscript().text(); }
+
+    std::vector<AcDbObjectId> placements() const {
+        return modelSpaceEntitiesOf(L"OmRcBarReference");
+    }
+
+    /// The middle of the entity's extents.
+    static AcGePoint3d middleOf(AcDbObjectId id) {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        if (entity == nullptr)
+            return {};
+        AcDbExtents extents;
+        EXPECT_EQ(entity->getGeomExtents(extents), Acad::eOk);
+        entity->close();
+        return extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
+    }
+};
+
+// The placed bars are 1000 units long in drawings of one unit per metre, so
+// the bar library asks whether each may stand; 6 (yes) files it.
+TEST_F(BarPlacingCommandTest, PlacesAFiledItemInModelSpaceWithoutAnOwner) {
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n"
+                    L"OMRCPLACE 5 100,200 100,300\n"
+                    L"OMRCPLACE 9 0,0 1,0\n")
+                    .isOk);
+    EXPECT_NE(transcript().find(L"Item 5 placed with status 0\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 9 placed with status " +
+                                std::to_wstring(static_cast<int>(Acad::eKeyNotFound))),
+              std::wstring::npos)
+        << "an item that is not filed places nothing";
+    const std::vector<AcDbObjectId> placed = placements();
+    ASSERT_EQ(placed.size(), 1U);
+    // The bar runs along the X axis given, up from the origin.
+    const AcGePoint3d middle = middleOf(placed.front());
+    EXPECT_NEAR(middle.x, 100.0, 1e-6);
+    EXPECT_NEAR(middle.y, 700.0, 1e-6);
+}
+
+TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
+    struct Case {
+        const char* name;
+        std::wstring script;
+        std::wstring diagnostic;
+    };
+    const Case cases[] = {
+        {"an X point on the origin", L"OMRCPLACE 5 10,10 10,10",
+         L"cadhost: test.scr:1: Invalid point"},
+        {"negative units", L"OMRCUNITS -1000", L"cadhost: test.scr:1: Invalid units"},
+        {"units that are no number", L"OMRCUNITS mm", L"cadhost: test.scr:1: Invalid units"},
+        {"a scale of 0", L"OMRCSCALE 0", L"cadhost: test.scr:1: Invalid scale"},
+    };
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n").isOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run done = run(c.script + L"\n");
+        EXPECT_FALSE(done.isOk);
+        EXPECT_EQ(done.diagnostic, c.diagnostic);
+        EXPECT_TRUE(placements().empty());
+    }
+}
+
+TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits) {
+    BaseUnits units;
+    ASSERT_NE(units.settings(), nullptr);
+    const Run done = run(L"OMRCUNITS 1000\n"
+                         L"OMRCSCALE 20\n"
+                         L"OMRCBAR 16 1 0,0 11900,0 \"\"\n"
+                         L"OMRCBAR 16 2 0,0 12100,0 \"\" 7\n");
+    ASSERT_TRUE(done.isOk) << done.diagnostic;
+    // Both releases of the base module read the drawing's settings: the
+    // cut-view module's scale texts see the scale the bar module set.
+    for (const wchar_t* release : {L"OmVxBase18.dbx", L"OmVxBase17.dbx"}) {
+        const BaseUnits base(release);
+        ASSERT_NE(base.settings(), nullptr);
+        EXPECT_EQ(base.settings()->unitsPerMetre, 1000.0);
+        EXPECT_EQ(base.settings()->sizeFactor, 1000.0) << "the definitions' metres in millimetres";
+        EXPECT_EQ(base.settings()->drawingScale, 20.0);
+    }
+    EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "5 mm on paper at 1:20 in millimetres";
+    EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
+}
+
+TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
+    // The length of a placement along X, as drawn.
+    const auto drawnLength = [](AcDbObjectId id) {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        if (entity == nullptr)
+            return 0.0;
+        AcDbExtents extents;
+        EXPECT_EQ(entity->getGeomExtents(extents), Acad::eOk);
+        entity->close();
+        return extents.maxPoint().x - extents.minPoint().x;
+    };
+    // A bar of 12 mm, 1.5 m long, typed in a drawing in millimetres.
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 1500,0 \"\"\nOMRCPLACE 5 0,0 1,0\n").isOk);
+    ASSERT_EQ(placements().size(), 1U);
+    const AcDbObjectId millimetres = placements().front();
+    EXPECT_NEAR(drawnLength(millimetres), 1500.0, 12.0);
+    // The same bar typed in metres once the drawing is in metres holds the
+    // same metres: it is nothing new, item 5 serves it. The bar placed is
+    // drawn in the drawing's new units.
+    ASSERT_TRUE(run(L"OMRCUNITS 1\nOMRCBAR 0.012 6 0,0 1.5,0 \"\"\n").isOk);
+    EXPECT_NE(transcript().find(L"Item 6 filed in state 2 as item 5\n"), std::wstring::npos);
+    EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
+    EXPECT_NEAR(drawnLength(millimetres), 1.5, 0.012);
+}
+
+// A Yes to the length question switches the check off for the item; U of
+// the edit switches it on again, so the next drag past the limit is asked.
+TEST_F(BarPlacingCommandTest, ALengthQuestionAnsweredYesAndUndoneIsAskedAgain) {
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 10000,0 \"\"\nOMRCPLACE 5 0,0 1,0\n").isOk);
+    ASSERT_EQ(placements().size(), 1U);
+    const std::wstring drag = L"GRIP_STRETCH " + handlePick(placements().front()) +
+                              L" Point 10000,0 \"\" 10000,0 15000,0 6\n";
+    const auto questions = [this] {
+        const std::wstring said = transcript();
+        size_t count = 0;
+        for (size_t at = said.find(L"longer than the longest bar"); at != std::wstring::npos;
+             at = said.find(L"longer than the longest bar", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(run(drag).isOk);
+    const size_t asked = questions();
+    EXPECT_GE(asked, 1U) << std::string(transcript().begin(), transcript().end());
+    ASSERT_TRUE(run(L"U\n" + drag).isOk);
+    EXPECT_EQ(questions(), asked) << "asked again after U";
+}
+
+TEST_F(BarPlacingCommandTest, UnitsScaleAndMeasurementAreSavedAndOpenedWithTheDrawing) {
+    TempFolder folder;
+    BaseUnits units;
+    struct Case {
+        const wchar_t* form;
+        const wchar_t* item;
+        const wchar_t* end;
+    };
+    for (const auto& [form, item, end] :
+         {Case{L"Dxf", L"7", L"500,0"}, Case{L"Binary", L"8", L"600,0"}}) {
+        SCOPED_TRACE(std::string(form, form + std::wcslen(form)));
+        const std::wstring file = L"\"" + (folder.path() / "units").wstring() + form + L"\"";
+        // Saved in millimetres at 1:20, changed, and opened again.
+        const Run done =
+            run(std::wstring(L"SETVAR MEASUREMENT 1\nOMRCUNITS 1000\nOMRCSCALE 20\n") + L"SAVEAS " +
+                form + L" " + file + L"\n" + L"SETVAR MEASUREMENT 0\nOMRCUNITS 1\nOMRCSCALE 1\n" +
+                L"OPEN " + form + L" " + file + L"\n" + L"OMRCBAR 12 " + item + L" 0,0 " + end +
+                L" \"\"\n");
+        ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+        const UnitSettings* settings = units.settings();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->unitsPerMetre, 1000.0);
+        EXPECT_EQ(settings->sizeFactor, 1000.0);
+        EXPECT_EQ(settings->drawingScale, 20.0);
+        EXPECT_EQ(acdbHostApplicationServices()->workingDatabase()->measurement(), AcDb::kMetric);
+        EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "a new text's height";
+        // A bar of 500 or 600 mm is filed without a question.
+        EXPECT_NE(transcript().find(std::wstring(L"Item ") + item + L" filed in state 1 as item " +
+                                    item + L"\n"),
+                  std::wstring::npos);
+        EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
+    }
+}
+
+TEST_F(BarPlacingCommandTest, EditingCommandsMoveCopyOrRefuseAPlacementAndUndoPutsEveryStreamBack) {
+    struct Case {
+        const char* name;
+        std::wstring script; // after the command name and the selection
+        std::wstring command;
+        AcGeVector3d moved; // of the placement's middle
+        std::wstring said;  // in the transcript, when not empty
+        size_t placed;      // placements after the command
+    };
+    // A placement outside every cut has no owner: its copy joins none.
+    const Case cases[] = {
+        {"MOVE", L"0,0 5,7", L"MOVE", {5, 7, 0}, L"", 1},
+        {"ROTATE", L"0,0 90", L"ROTATE", {-500, 500, 0}, L"", 1},
+        {"MIRROR erasing the source", L"0,100 10,100 Yes", L"MIRROR", {0, 200, 0}, L"", 1},
+        {"SCALE", L"0,0 2", L"SCALE", {0, 0, 0}, L"refused (1:", 1},
+        {"EXPLODE", L"", L"EXPLODE", {0, 0, 0}, L"refused (2:", 1},
+        {"COPY", L"0,0 0,5", L"COPY", {0, 0, 0}, L"", 2},
+        {"MIRROR keeping the source", L"0,100 10,100 \"\"", L"MIRROR", {0, 0, 0}, L"", 2},
+    };
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\nOMRCPLACE 5 0,0 1,0\n").isOk);
+    ASSERT_EQ(placements().size(), 1U);
+    const AcDbObjectId placement = placements().front();
+    const AcGePoint3d middle = middleOf(placement);
+    const std::vector<AcDbObjectId> entitiesBefore = modelSpaceEntities();
+    const auto before = stateOf(placement);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run done = run(c.command + L" [" + handlePick(placement) + L"] " + c.script + L"\n");
+        EXPECT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+        const std::wstring said = transcript();
+        EXPECT_NE(said.find(c.said), std::wstring::npos) << std::string(said.begin(), said.end());
+        EXPECT_EQ(placements().size(), c.placed);
+        EXPECT_TRUE(middleOf(placement).isEqualTo(middle + c.moved, AcGeTol()))
+            << middleOf(placement).x << "," << middleOf(placement).y;
+
+        ASSERT_TRUE(run(L"U\n").isOk);
+        EXPECT_EQ(modelSpaceEntities(), entitiesBefore) << "U takes a copy back";
+        EXPECT_EQ(stateOf(placement), before);
+    }
+}
+
+// The formwork module's cut erases the pieces it takes: anything but a
+// curve would take what hangs on it along, so such a selection makes no cut.
+TEST_F(BarPlacingCommandTest, TheCutCommandTakesOnlyCurvesAsPieces) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\nOMRCPLACE 5 0,0 1,0\n"
+                    L"PLINE 0,0 100,0 100,100 Close\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> entitiesBefore = modelSpaceEntities();
+    ASSERT_EQ(entitiesBefore.size(), 2U);
+    const AcDbObjectId placement = placements().front();
+    const Run done = run(L"OMRCCUT B-B 1 [" + handlePick(entitiesBefore.back()) + L" " +
+                         handlePick(placement) + L"]\n");
+    EXPECT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    const std::wstring said = transcript();
+    EXPECT_NE(said.find(L"The cut takes only curves as pieces, not OmRcBarReference " +
+                        placement.handle().asText() + L": nothing is cut"),
+              std::wstring::npos)
+        << std::string(said.begin(), said.end());
+    EXPECT_EQ(modelSpaceEntities(), entitiesBefore);
+}
+
+TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"PLINE 1000,0 1300,0 1300,400 1000,400 Close\n"
+                          L"OMRCCUT C-C 1 [1150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n")
+                    .isOk);
+    hostTranscript().clear();
+    // The cut of "Beam" refused with a message; its name stays free, so
+    // another cut makes the element under it.
+    const Run run = runScript(L"OMRCFORMWORK 1000 Other [150,0]\n"
+                              L"OMRCFORMWORK 1000 Other [1150,0]\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& said = hostTranscript().text();
+    EXPECT_NE(said.find(L"The formwork cut \"B-B\" belongs to the element \"Beam\"; no "
+                        L"formwork is made.\n"),
+              std::wstring::npos)
+        << std::string(said.begin(), said.end());
+    EXPECT_NE(said.find(L"Formwork \"Other\": 1 cuts\n"), std::wstring::npos);
+    EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
+}
+
+// A reopened drawing has no current element: the element picked becomes it
+// again, and a pick of anything else leaves the current one.
+TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"PLINE 1000,0 1300,0 1300,400 1000,400 Close\n"
+                          L"OMRCCUT C-C 1 [1150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                          L"OMRCFORMWORK 1000 Other [1150,0]\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> elements = modelSpaceEntitiesOf(L"OmRcFormwork");
+    const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    ASSERT_EQ(elements.size(), 2U);
+    ASSERT_FALSE(cuts.empty());
+    hostTranscript().clear();
+    // "Other" is current: the section cuts across its cut only once "Beam"
+    // is picked, and a pick of a cut changes nothing.
+    const Run run = runScript(L"OMRCCURRENTFORMWORK [" + handlePick(cuts.front()) + L"]\n" +
+                              L"OMRCCURRENTFORMWORK [" + handlePick(elements.front()) + L"]\n" +
+                              L"OMRCSECTION 150,-10 150,410\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    const std::wstring& said = hostTranscript().text();
+    for (const wchar_t* line : {L"No formwork element is picked; the current one stays.\n",
+                                L"Formwork \"Beam\" is current\n", L"Section: status 0\n"})
+        EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
+    for (const auto& [element, cutCount] : {std::pair{elements.front(), 2}, {elements.back(), 1}}) {
+        AcDbObjectPointer<OmRcFormwork> formwork(element, AcDb::kForRead);
+        ASSERT_EQ(formwork.openStatus(), Acad::eOk);
+        EXPECT_EQ(formwork->formworkCutCount(), cutCount) << formwork->getName();
+    }
+}
+
+// A copy of an element moves its cuts by the displacement, once, and each
+// cut copied carries copies of its bars, which move with it.
+TEST_F(BarPlacingCommandTest, ACopyOfAnElementCarriesItsCutsAndTheirBarsByTheDisplacement) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\n"
+                    L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                    L"OMRCCUT B-B 1 [150,0]\n"
+                    L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                    L"OMRCBAR 12 5 0,0 200,0 \"\"\n"
+                    L"OMRCPLACE 5 50,50 51,50\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> elements = modelSpaceEntitiesOf(L"OmRcFormwork");
+    const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    ASSERT_EQ(elements.size(), 1U);
+    ASSERT_EQ(cuts.size(), 1U);
+    ASSERT_EQ(placements().size(), 1U);
+    const AcDbObjectId bar = placements().front();
+    const Run copied = run(L"COPY [" + handlePick(elements.front()) + L"] 0,0 2000,0\n");
+    ASSERT_TRUE(copied.isOk) << std::string(copied.diagnostic.begin(), copied.diagnostic.end());
+
+    // The modules' classes are reached through the entities they made: the
+    // test's own class objects may stem from an earlier load of the module.
+    const auto opened = [](AcDbObjectId id, const wchar_t* className) {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(entity != nullptr && std::wcscmp(entity->isA()->name(), className) == 0);
+        return entity;
+    };
+    ASSERT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
+    const std::vector<AcDbObjectId> cutsAfter = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    ASSERT_EQ(cutsAfter.size(), 2U);
+    const AcDbObjectId cutCopy = cutsAfter.back();
+    EXPECT_TRUE(middleOf(cutCopy).isEqualTo(middleOf(cuts.front()) + AcGeVector3d(2000, 0, 0)))
+        << "at the displacement, not twice it: " << middleOf(cutCopy).x;
+    const std::vector<AcDbObjectId> barsAfter = placements();
+    ASSERT_EQ(barsAfter.size(), 2U) << "the cut's bar is copied with it";
+    const AcDbObjectId barCopy = barsAfter.back();
+    EXPECT_TRUE(middleOf(barCopy).isEqualTo(middleOf(bar) + AcGeVector3d(2000, 0, 0)))
+        << middleOf(barCopy).x;
+    for (const auto& [cutId, barId] : {std::pair{cuts.front(), bar}, {cutCopy, barCopy}}) {
+        auto* cut = static_cast<OmRcFormworkCut*>(opened(cutId, L"OmRcFormworkCut"));
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->barReferenceCount(), 1);
+        EXPECT_EQ(cut->barReferenceAt(0), barId) << "each cut keeps its own bar";
+        cut->close();
+        auto* placed = static_cast<OmRcBarReference*>(opened(barId, L"OmRcBarReference"));
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->getOwnerId(), cutId);
+        placed->close();
+    }
+}
+
+TEST_F(OmRcBarCommandTest, ExtractsTheSummaryOfAFiledItemTypedAtTheSelection) {
+    for (const ACHAR* module : {L"OmRcFormwork.arx", L"Korvane.arx"})
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false));
+    // Item 5 placed in a formwork cut; item 7 is not filed.
+    const Run made = runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                               L"OMRCCUT B-B 1 [150,0]\n"
+                               L"OMRCFORMWORK 1000 Beam [150,0]\n"
+                               L"OMRCBAR 12 5 0,0 1000,0 0,1000 \"\" 6\n"
+                               L"OMRCPLACE 5 50,50 51,50\n");
+    ASSERT_TRUE(made.isOk) << made.diagnostic;
+    LockReleases releases;
+    acDocManager->addReactor(&releases);
+    const Run run =
+        runScript(extractSummariesLine({{L"5", L"2000,0", L"2000,-300"}}) + L"OMRCEXTRACTBAR 7\n");
+    acDocManager->removeReactor(&releases);
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_EQ(releases.names, (std::vector<std::wstring>{L"#OMRCEXTRACTBAR", L"#OMRCEXTRACTBAR"}));
+    EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 1U) << "an item not filed makes none";
+}
+
+} // namespace

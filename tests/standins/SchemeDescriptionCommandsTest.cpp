@@ -1,0 +1,198 @@
+// The description commands of the summary figure run from a script with the
+// real modules, on a summary of a bar with an oblique segment: OMRCSCHEMEDESC
+// hides the segment texts picked on the summary, OMRCOBLIQUEDESC sets and
+// removes the directions of its oblique labels.
+#include "tests/standins/ExtractedSummaries.h"
+#include "tests/support/ScriptSession.h"
+
+#include "host/db/AcDbEntity.h"
+#include "host/ed/Transcript.h"
+#include "host/gi/RecordingDraw.h"
+#include "host/rx/AcRxDynamicLinker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace omrc::test;
+
+class SchemeDescriptionCommandsTest : public ScriptSession {
+protected:
+    void SetUp() override {
+        ScriptSession::SetUp();
+        for (const ACHAR* module : {L"OmRcBar.arx", L"OmRcFormwork.arx", L"Korvane.arx"})
+            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << module;
+        const Run made = runScript(L"SETVAR MEASUREMENT 1\n"
+                                   L"OMRCUNITS 1000\n"
+                                   L"PLINE 8000,-1600 8400,-1600 8400,-1200 \"\"\n"
+                                   L"LINE 8000,-1600 8000,-1200 \"\"\n"
+                                   L"LINE 8000,-1200 8400,-1200 \"\"\n"
+                                   L"OMRCCUT C-C 1 [8200,-1600 8000,-1400 8200,-1200]\n"
+                                   L"OMRCFORMWORK 3000 Column [8200,-1600]\n"
+                                   L"OMRCBAR 12 10 0,400 0,0 300,300 \"\"\n"
+                                   L"OMRCPLACE 10 8050,-1250 8050,-1251\n" +
+                                   extractSummariesLine({{L"10", L"8000,1500", L"8000,1000"}}));
+        ASSERT_TRUE(made.isOk) << made.diagnostic;
+        const std::vector<AcDbObjectId> summaries = modelSpaceEntitiesOf(L"Korvane");
+        ASSERT_EQ(summaries.size(), 1u);
+        summaryId = summaries.front();
+    }
+    void TearDown() override {
+        ScriptSession::TearDown();
+        acrxDynamicLinker->unloadAllApps();
+    }
+
+    /// Where the summary draws each text and leader, by selection marker:
+    /// a text at its position, a leader at the middle of its first leg.
+    std::map<Adesk::LongPtr, AcGePoint3d> drawnItems() const {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, summaryId, AcDb::kForRead), Acad::eOk);
+        RecordingDraw draw;
+        draw.draw(entity);
+        entity->close();
+        std::map<Adesk::LongPtr, AcGePoint3d> items;
+        for (const RecordedPrimitive& primitive : draw.primitives()) {
+            const Adesk::LongPtr marker = primitive.traits.selectionMarker;
+            const std::vector<AcGePoint3d> points = primitive.worldPoints();
+            if (marker <= 10000 || points.empty())
+                continue;
+            if (primitive.kind == RecordedKind::polyline && points.size() >= 2)
+                items[marker] = points[0] + (points[1] - points[0]) / 2.0;
+            else
+                items[marker] = points[0];
+        }
+        return items;
+    }
+
+    /// The texts the summary draws, in drawing order.
+    std::vector<std::wstring> drawnTexts() const {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, summaryId, AcDb::kForRead), Acad::eOk);
+        RecordingDraw draw;
+        draw.draw(entity);
+        entity->close();
+        std::vector<std::wstring> texts;
+        for (const RecordedPrimitive* text : draw.primitivesOfKind(RecordedKind::textWithStyle))
+            texts.push_back(text->string);
+        return texts;
+    }
+
+    AcDbObjectId summaryId;
+};
+
+/// A point as a script types it.
+std::wstring typed(const AcGePoint3d& point) {
+    return std::to_wstring(point.x) + L"," + std::to_wstring(point.y);
+}
+
+// The summary's figure: its texts carry the markers 10001 to 10004 (10003
+// the length of the straight leg) and the leader of its oblique label 10005.
+// A bar of 12 is thinner than the summary's thick bar (32), so its sharp
+// bend has no text of its own.
+constexpr Adesk::LongPtr kLegText = 10003;
+constexpr Adesk::LongPtr kLeader = 10005;
+
+TEST_F(SchemeDescriptionCommandsTest, SchemeDescHidesThePickedTextAndShowsItAgain) {
+    const std::map<Adesk::LongPtr, AcGePoint3d> before = drawnItems();
+    ASSERT_EQ(before.size(), 5u);
+    ASSERT_TRUE(before.contains(kLegText));
+    const std::wstring leg = typed(before.at(kLegText));
+    const std::wstring summary = handlePick(summaryId);
+
+    hostTranscript().clear();
+    const Run hidden =
+        runScript(L"OMRCSCHEMEDESC " + summary + L" " + leg + L" " + leg + L" \"\"\n");
+    ASSERT_TRUE(hidden.isOk) << hidden.diagnostic;
+    std::map<Adesk::LongPtr, AcGePoint3d> expected = before;
+    expected.erase(kLegText);
+    EXPECT_EQ(drawnItems(), expected) << "picked twice, toggled once";
+    const std::wstring& said = hostTranscript().text();
+    EXPECT_NE(said.find(L"Select the summary: "), std::wstring::npos);
+    EXPECT_NE(said.find(L"Select a further text: "), std::wstring::npos);
+    EXPECT_EQ(said.find(L"[message box"), std::wstring::npos);
+
+    // A hidden text is drawn while the texts are picked, so it can be shown again.
+    const Run shown = runScript(L"OMRCSCHEMEDESC " + summary + L" " + leg + L" \"\"\n");
+    ASSERT_TRUE(shown.isOk) << shown.diagnostic;
+    EXPECT_EQ(drawnItems(), before);
+
+    // A later text prompt takes no typed text: the script stops there, and
+    // the text picked before is still hidden.
+    const Run refused = runScript(L"OMRCSCHEMEDESC " + summary + L" " + leg + L" all\n");
+    EXPECT_FALSE(refused.isOk);
+    EXPECT_NE(refused.diagnostic.find(L"is no answer"), std::wstring::npos) << refused.diagnostic;
+    EXPECT_EQ(drawnItems(), expected);
+
+    // Text typed at the first text prompt hides every text.
+    const Run all = runScript(L"OMRCSCHEMEDESC " + summary + L" all\n");
+    ASSERT_TRUE(all.isOk) << all.diagnostic;
+    EXPECT_EQ(drawnItems(), (std::map<Adesk::LongPtr, AcGePoint3d>{{kLeader, before.at(kLeader)}}));
+}
+
+TEST_F(SchemeDescriptionCommandsTest, ObliqueDescTurnsOrRemovesTheLabels) {
+    const std::map<Adesk::LongPtr, AcGePoint3d> before = drawnItems();
+    ASSERT_TRUE(before.contains(kLeader));
+    const std::wstring summary = handlePick(summaryId);
+    const AcDbObjectId formwork = modelSpaceEntities().front();
+
+    // A selection without a summary is refused (its message box answered
+    // 1) and asked again.
+    hostTranscript().clear();
+    const Run turned =
+        runScript(L"OMRCOBLIQUEDESC [" + handlePick(formwork) + L"] 1 [" + summary + L"] 90\n");
+    ASSERT_TRUE(turned.isOk) << turned.diagnostic;
+    const std::wstring& said = hostTranscript().text();
+    EXPECT_NE(said.find(L"No bar summary is selected."), std::wstring::npos);
+    EXPECT_NE(said.find(L"Direction angle of all labels [Remove]: "), std::wstring::npos);
+    const std::map<Adesk::LongPtr, AcGePoint3d> after = drawnItems();
+    ASSERT_TRUE(after.contains(kLeader));
+    EXPECT_FALSE(after.at(kLeader).isEqualTo(before.at(kLeader))) << "the leader turned";
+
+    // The label picked after the keyword at the selection, removed by a
+    // keyword at its angle.
+    const Run removed =
+        runScript(L"OMRCOBLIQUEDESC Label " + typed(after.at(kLeader)) + L" Remove\n");
+    ASSERT_TRUE(removed.isOk) << removed.diagnostic;
+    EXPECT_FALSE(drawnItems().contains(kLeader));
+}
+
+// An angle beyond a full turn cannot be meant: it is refused with its
+// message and the labels stay as they are.
+TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRefusesAnAngleBeyondAFullTurn) {
+    const std::map<Adesk::LongPtr, AcGePoint3d> before = drawnItems();
+    hostTranscript().clear();
+    const Run run = runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] 1e308\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_NE(hostTranscript().text().find(
+                  L"Invalid angle: at most a full turn either way; nothing is changed."),
+              std::wstring::npos);
+    EXPECT_EQ(drawnItems(), before);
+}
+
+// A direction along the 45 degree leg cannot dimension it, and the straight
+// leg carries no label: the figure stays as it was, the 45 degree leg with its
+// projections and the straight leg with its own length.
+TEST_F(SchemeDescriptionCommandsTest, ObliqueDescAlongTheObliqueLegChangesNoLeg) {
+    const std::map<Adesk::LongPtr, AcGePoint3d> before = drawnItems();
+    const std::vector<std::wstring> texts = drawnTexts();
+    ASSERT_EQ(std::count(texts.begin(), texts.end(), L"300"), 2) << "the projections";
+    ASSERT_EQ(std::count(texts.begin(), texts.end(), L"400"), 1) << "the straight leg";
+
+    const Run run = runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] 45\n");
+    ASSERT_TRUE(run.isOk) << run.diagnostic;
+    EXPECT_EQ(drawnTexts(), texts);
+    EXPECT_EQ(drawnItems(), before);
+}
+
+TEST_F(SchemeDescriptionCommandsTest, ObliqueDescRemovesAllLabelsOnAKeywordInTheRemoval) {
+    const Run removed = runScript(L"OMRCOBLIQUEDESC [" + handlePick(summaryId) + L"] Remove All\n");
+    ASSERT_TRUE(removed.isOk) << removed.diagnostic;
+    EXPECT_FALSE(drawnItems().contains(kLeader));
+}
+
+} // namespace

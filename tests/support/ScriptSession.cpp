@@ -1,0 +1,100 @@
+// Running scripts in-process against the editor fixture's drawing.
+#include "tests/support/ScriptSession.h"
+
+#include "host/ap/AcApDocManager.h"
+#include "host/ap/AcApDocument.h"
+#include "host/app/CommandScript.h"
+#include "host/app/HostCommands.h"
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbBlockTableRecordIterator.h"
+#include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxDynamicLinker.h"
+#include "host/rx/AcRxEntryPoint.h"
+
+#include <sstream>
+#include <string_view>
+
+namespace omrc::test {
+
+void ScriptSession::SetUp() {
+    EditorFixture::SetUp();
+    registerHostCommands();
+}
+
+void ScriptSession::TearDown() {
+    removeHostCommands();
+    EditorFixture::TearDown();
+    // OPEN replaces the fixture's document with one of its own. The modules
+    // are told it goes, as the host tells them: one that keeps a list of
+    // its drawings would otherwise hold a deleted one.
+    while (AcApDocument* opened = acDocManager->curDocument()) {
+        acrxDynamicLinker->sendMessageToApps(AcRx::kUnloadDwgMsg);
+        acDocManager->closeDocument(opened);
+    }
+}
+
+ScriptSession::Run ScriptSession::runScript(const std::wstring& script) {
+    ScriptProblem problem;
+    std::optional<std::vector<ScriptToken>> tokens = tokenizeScript(script, &problem);
+    if (!tokens)
+        return {false, problem.message};
+    CommandScript commands(L"test.scr", std::move(*tokens));
+    const bool isOk = commands.run();
+    return {isOk, commands.diagnostic()};
+}
+
+std::vector<AcDbObjectId> ScriptSession::modelSpaceEntities() const {
+    std::vector<AcDbObjectId> ids;
+    AcDbDatabase* drawing = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* space = nullptr;
+    const AcDbObjectId spaceId =
+        AcDbSymbolTable::lookUpRecord(drawing->blockTableId(), L"*Model_Space");
+    if (acdbOpenObject(space, spaceId, AcDb::kForRead) != Acad::eOk)
+        return ids;
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    space->newIterator(iterator);
+    for (; iterator != nullptr && !iterator->done(); iterator->step()) {
+        AcDbObjectId id;
+        iterator->getEntityId(id);
+        ids.push_back(id);
+    }
+    delete iterator;
+    space->close();
+    return ids;
+}
+
+std::vector<AcDbObjectId> ScriptSession::modelSpaceEntitiesOf(const wchar_t* className) const {
+    std::vector<AcDbObjectId> found;
+    for (const AcDbObjectId id : modelSpaceEntities()) {
+        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+        if (object.openStatus() == Acad::eOk &&
+            std::wstring_view(object->isA()->name()) == className)
+            found.push_back(id);
+    }
+    return found;
+}
+
+std::pair<std::vector<Adesk::UInt8>, bool> ScriptSession::stateOf(AcDbObjectId id) const {
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead, true) != Acad::eOk)
+        return {};
+    DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
+    object->dwgOut(&filer);
+    const bool erased = object->isErased();
+    object->close();
+    return {filer.bytes(), erased};
+}
+
+std::wstring handlePick(AcDbObjectId id) {
+    std::wostringstream text;
+    text << L"h:" << std::hex << std::uppercase << id.handle().asUInt64();
+    return text.str();
+}
+
+} // namespace omrc::test
