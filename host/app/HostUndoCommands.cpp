@@ -23,6 +23,10 @@ void report(const UndoRecorder::Replay& replay, const std::wstring& done,
     if (replay.skippedObjects > 0)
         transcript.append(std::to_wstring(replay.skippedObjects) +
                           L" objects open elsewhere were left as they are\n");
+    if (replay.changedObjects > 0)
+        transcript.append(
+            std::to_wstring(replay.changedObjects) +
+            L" objects whose undo record does not match them were left as they are\n");
 }
 
 void undoSteps(int count) {

@@ -10,20 +10,25 @@
 #include "host/db/DxfKeptData.h"
 
 #include <algorithm>
+#include <utility>
 
 std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db) {
-    std::vector<AcDbObject*> objects;
-    objects.reserve(db.stubs.size());
+    // Each object beside its handle, so that sorting compares numbers in one
+    // array rather than reading two stubs a comparison.
+    std::vector<std::pair<Adesk::UInt64, AcDbObject*>> keyed;
+    keyed.reserve(db.stubs.size());
     for (const AcDbStub* stub : db.stubs)
         if (stub->object != nullptr && !stub->object->isErased())
-            objects.push_back(stub->object);
+            keyed.emplace_back(stub->handle.asUInt64(), stub->object);
     // Stubs are made in handle order, except those made for references met
     // before their object; sorting makes the order the handles' in any case.
-    const auto handleLess = [](const AcDbObject* a, const AcDbObject* b) {
-        return a->stub->handle < b->stub->handle;
-    };
-    if (!std::is_sorted(objects.begin(), objects.end(), handleLess))
-        std::sort(objects.begin(), objects.end(), handleLess);
+    const auto handleLess = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(keyed.begin(), keyed.end(), handleLess))
+        std::sort(keyed.begin(), keyed.end(), handleLess);
+    std::vector<AcDbObject*> objects;
+    objects.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        objects.push_back(entry.second);
     return objects;
 }
 

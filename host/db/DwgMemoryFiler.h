@@ -160,10 +160,11 @@ private:
             db->getAcDbObjectId(*id, /*createIfNotFound=*/false, handle);
         return Acad::eOk;
     }
-    /// The handle of a live id, else the null handle, as id.handle() gives.
+    /// The handle of a live id, else the null handle, as id.handle() gives:
+    /// a dead stub keeps the null handle, so no liveness test is needed.
     Acad::ErrorStatus writeIdAsHandle(const AcDbObjectId& id) {
         const AcDbStub* stub = id.stub();
-        const Adesk::UInt64 raw = stub != nullptr && stub->isLive() ? stub->handle.asUInt64() : 0;
+        const Adesk::UInt64 raw = stub != nullptr ? stub->handle.asUInt64() : 0;
         return writeRaw(&raw, sizeof raw);
     }
 

@@ -182,6 +182,12 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     failure.clear();
     if (bytes.starts_with(kBinarySentinel))
         return fail(1, L"a binary DXF file; cadhost reads ASCII DXF only");
+    // Room for about as many records as the file holds, so that the list is
+    // not copied into ever larger blocks, each new to the process, as it
+    // grows: room left unused costs no memory until it is written.
+    constexpr size_t kBytesPerRecord = 128;
+    records.reserve(bytes.size() / kBytesPerRecord);
+    handles.reserve(bytes.size() / kBytesPerRecord);
     if (Acad::ErrorStatus es = parse(); es != Acad::eOk)
         return es;
     return load();

@@ -9,7 +9,9 @@
 #include "host/ge/GeMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <memory>
 #include <numbers>
@@ -84,7 +86,30 @@ AcGeVector3d usableNormal(const AcGeVector3d& normal) {
     return normal.normal();
 }
 
+namespace {
+
+/// True for the world's Z axis exactly, zeros without a sign: the normal of
+/// most entities, whose matrices are made once.
+bool isWorldZ(const AcGeVector3d& normal) {
+    return std::bit_cast<std::uint64_t>(normal.x) == 0 &&
+           std::bit_cast<std::uint64_t>(normal.y) == 0 && normal.z == 1.0;
+}
+
+/// The matrices of the world's Z axis, the same as any other normal's.
+const AcGeMatrix3d& worldToZPlane() {
+    static const AcGeMatrix3d matrix = AcGeMatrix3d::worldToPlane(AcGeVector3d::kZAxis);
+    return matrix;
+}
+const AcGeMatrix3d& zPlaneToWorld() {
+    static const AcGeMatrix3d matrix = AcGeMatrix3d::planeToWorld(AcGeVector3d::kZAxis);
+    return matrix;
+}
+
+} // namespace
+
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal) {
+    if (isWorldZ(normal))
+        return worldToZPlane() * point;
     return AcGeMatrix3d::worldToPlane(normal) * point;
 }
 
@@ -105,8 +130,9 @@ double ulpsAway(double value, int ulps) {
 } // namespace
 
 AcGePoint3d ecsToWorld(const AcGePoint3d& point, const AcGeVector3d& normal) {
-    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(normal);
-    const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(normal);
+    const bool isZ = isWorldZ(normal);
+    const AcGeMatrix3d toWorld = isZ ? zPlaneToWorld() : AcGeMatrix3d::planeToWorld(normal);
+    const AcGeMatrix3d toPlane = isZ ? worldToZPlane() : AcGeMatrix3d::worldToPlane(normal);
     AcGePoint3d world = toWorld * point;
     // A drawing saved again after a read should write the object coordinates
     // it read. The rotation is not exact in doubles, so the world point is

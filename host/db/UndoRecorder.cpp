@@ -14,6 +14,10 @@
 
 namespace {
 
+/// Streams of a change smaller than this together are kept whole: their
+/// edits would save little.
+constexpr size_t kSmallestEdited = 512;
+
 /// Sets a flag for the life of the scope, also when an exception leaves it.
 class FlagScope {
 public:
@@ -38,7 +42,12 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     if (depth++ > 0)
         return;
     recordingDatabase = database;
-    current = Group{std::wstring(commandName), {}, {}};
+    // The list of records keeps its room from group to group: a command
+    // that reads every object of a kind records each, and a list grown anew
+    // each time would be new memory to the process each time.
+    current.name = commandName;
+    current.changes.clear();
+    current.header.reset();
     headerBefore = database != nullptr ? headerOf(*database) : HeaderValues{};
     recorded.clear();
     keepsEmpty = keepsEmptyGroup;
@@ -49,14 +58,18 @@ void UndoRecorder::endGroup() {
     if (depth == 0 || --depth > 0)
         return;
     AcDbDatabase* const database = std::exchange(recordingDatabase, nullptr);
-    Group group = std::exchange(current, Group());
     recorded.clear();
     // Objects are recorded when opened for write; those left as they were
     // are no change.
-    for (Change& change : group.changes)
+    for (Change& change : current.changes)
         change.after = stateNow(change.id);
-    std::erase_if(group.changes,
+    std::erase_if(current.changes,
                   [](const Change& change) { return isSame(change.before, change.after); });
+    // The group takes the records at their number; the list keeps its room.
+    Group group{std::move(current.name), {}, std::nullopt};
+    group.changes.reserve(current.changes.size());
+    std::move(current.changes.begin(), current.changes.end(), std::back_inserter(group.changes));
+    current.changes.clear();
     // What a replay changed is the replayed groups' own.
     if (database != nullptr && !replayedInGroup)
         if (const HeaderValues after = headerOf(*database); !(after == headerBefore))
@@ -65,6 +78,12 @@ void UndoRecorder::endGroup() {
     if (database == nullptr || !isKept)
         return;
     History& history = histories[database];
+    for (Change& change : group.changes) {
+        if (std::vector<Adesk::UInt8> after; keepAsEdits(change, after))
+            history.heads[change.id] = std::move(after);
+        else if (const auto head = history.heads.find(change.id); head != history.heads.end())
+            head->second = change.after.stream;
+    }
     history.redoable.clear();
     history.undoable.push_back(std::move(group));
 }
@@ -76,13 +95,21 @@ bool UndoRecorder::startsRecord(const AcDbObject* object) {
 }
 
 void UndoRecorder::recordChange(AcDbObject* object) {
-    if (startsRecord(object))
-        current.changes.push_back({object->objectId(), stateOf(object), {}});
+    if (!startsRecord(object))
+        return;
+    Change change{object->objectId(), stateOf(object), {}, {}};
+    if (const auto found = histories.find(recordingDatabase); found != histories.end())
+        if (const auto head = found->second.heads.find(change.id);
+            head != found->second.heads.end() && head->second != change.before.stream) {
+            keepLastRecordWhole(found->second, change.id, head->second);
+            change.keepsWhole = true;
+        }
+    current.changes.push_back(std::move(change));
 }
 
 void UndoRecorder::recordAppend(AcDbObject* object) {
     if (startsRecord(object))
-        current.changes.push_back({object->objectId(), State{}, {}});
+        current.changes.push_back({object->objectId(), State{}, {}, {}, false});
 }
 
 UndoRecorder::State UndoRecorder::stateOf(AcDbObject* object) {
@@ -166,6 +193,86 @@ bool UndoRecorder::restore(AcDbObjectId id, const State& state) {
     return true;
 }
 
+bool UndoRecorder::keepAsEdits(Change& change, std::vector<Adesk::UInt8>& after) {
+    if (change.keepsWhole || !change.before.stream || !change.after.stream)
+        return false;
+    const std::vector<Adesk::UInt8>& streamBefore = *change.before.stream;
+    const std::vector<Adesk::UInt8>& streamAfter = *change.after.stream;
+    const size_t whole = streamBefore.size() + streamAfter.size();
+    if (whole < kSmallestEdited)
+        return false;
+    StreamEdits edits{ByteEdits::between(streamAfter, streamBefore),
+                      ByteEdits::between(streamBefore, streamAfter), fingerprintOf(streamBefore),
+                      fingerprintOf(streamAfter)};
+    if (2 * (edits.beforeFromAfter.size() + edits.afterFromBefore.size()) > whole)
+        return false;
+    after.swap(*change.after.stream);
+    change.before.stream.emplace();
+    change.after.stream.emplace();
+    change.edits = std::move(edits);
+    return true;
+}
+
+bool UndoRecorder::makeWhole(Change& change, const std::vector<Adesk::UInt8>& after) {
+    const StreamEdits& edits = *change.edits;
+    if (fingerprintOf(after) != edits.afterPrint)
+        return false;
+    std::vector<Adesk::UInt8> before = edits.beforeFromAfter.applyTo(after);
+    if (fingerprintOf(before) != edits.beforePrint)
+        return false;
+    change.before.stream = std::move(before);
+    change.after.stream = after;
+    change.edits.reset();
+    return true;
+}
+
+void UndoRecorder::keepLastRecordWhole(History& history, AcDbObjectId id,
+                                       const std::optional<std::vector<Adesk::UInt8>>& stream) {
+    for (auto group = history.undoable.rbegin(); group != history.undoable.rend(); ++group) {
+        const auto change =
+            std::find_if(group->changes.begin(), group->changes.end(),
+                         [&](const Change& candidate) { return candidate.id == id; });
+        if (change == group->changes.end())
+            continue;
+        if (change->edits && stream)
+            makeWhole(*change, *stream);
+        return;
+    }
+}
+
+void UndoRecorder::putBack(History& history, const Group& group, bool undoing, Replay& replay) {
+    const auto putBackAt = [&](const Change& change) {
+        const State& wanted = undoing ? change.before : change.after;
+        const auto head = history.heads.find(change.id);
+        if (!change.edits) {
+            if (!restore(change.id, wanted))
+                ++replay.skippedObjects;
+            if (head != history.heads.end())
+                head->second = wanted.stream;
+            return;
+        }
+        const StreamEdits& edits = *change.edits;
+        if (head == history.heads.end() || !head->second ||
+            fingerprintOf(*head->second) != (undoing ? edits.afterPrint : edits.beforePrint)) {
+            ++replay.changedObjects;
+            return;
+        }
+        State state = wanted;
+        state.stream =
+            (undoing ? edits.beforeFromAfter : edits.afterFromBefore).applyTo(*head->second);
+        if (!restore(change.id, state))
+            ++replay.skippedObjects;
+        head->second = std::move(state.stream);
+    };
+    // An undo puts the objects back in the reverse order of their records.
+    if (undoing)
+        for (auto change = group.changes.rbegin(); change != group.changes.rend(); ++change)
+            putBackAt(*change);
+    else
+        for (const Change& change : group.changes)
+            putBackAt(change);
+}
+
 UndoRecorder::Replay UndoRecorder::undo(AcDbDatabase* database, int count) {
     if (depth > 0)
         replayedInGroup = true;
@@ -179,9 +286,7 @@ UndoRecorder::Replay UndoRecorder::undo(AcDbDatabase* database, int count) {
     for (int i = 0; i < count && !history.undoable.empty(); ++i) {
         Group group = std::move(history.undoable.back());
         history.undoable.pop_back();
-        for (auto change = group.changes.rbegin(); change != group.changes.rend(); ++change)
-            if (!restore(change->id, change->before))
-                ++replay.skippedObjects;
+        putBack(history, group, /*undoing=*/true, replay);
         if (group.header)
             restoreHeader(*database, group.header->first);
         replay.groups.push_back(group.name);
@@ -205,9 +310,7 @@ UndoRecorder::Replay UndoRecorder::redo(AcDbDatabase* database) {
     FlagScope replayScope(replaying);
     // The oldest group undone comes back first.
     for (auto group = undone.rbegin(); group != undone.rend(); ++group) {
-        for (const Change& change : group->changes)
-            if (!restore(change.id, change.after))
-                ++replay.skippedObjects;
+        putBack(history, *group, /*undoing=*/false, replay);
         if (group->header)
             restoreHeader(*database, group->header->second);
         replay.groups.push_back(group->name);

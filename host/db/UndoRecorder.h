@@ -7,7 +7,12 @@
 // carries beside its fields (extended data, persistent reactors, extension dictionary) are recorded
 // as they were before the change; an object added to the drawing is recorded as not there before
 // (undo erases it). When the group ends, each recorded object's stream and flag as the command left
-// it are recorded beside, for REDO; an object left as it was is dropped from the group. Undoing
+// it are recorded beside, for REDO; an object left as it was is dropped from the group. A large
+// stream (a dictionary, a cut's placements) is kept as the edits that make each of the two states
+// from the other, so that a command's record grows with what it changed, not with the size of the
+// containers it touched; the history keeps one whole stream of each such object, the one it has
+// at the history's place, and replays the edits against that copy rather than against the object,
+// whose stream may change without a record (a cache its drawing refreshes). Undoing
 // reads the earlier stream back into the object with the undo filer and erases or unerases it
 // (subErase runs), while isUndoing() is true and nothing is recorded; REDO does the same with the
 // later state. The streams then match the recorded ones byte for byte.
@@ -23,11 +28,13 @@
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
+#include "host/db/ByteEdits.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/Adesk.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -63,6 +70,9 @@ public:
     struct Replay {
         std::vector<std::wstring> groups;
         int skippedObjects = 0;
+        /// Objects left as they are because the history's copy of their
+        /// stream is not the one their record's edits were found against.
+        int changedObjects = 0;
     };
     /// Undoes the last `count` groups of `database` (fewer when there are
     /// fewer); the whole undo is one step for redo().
@@ -101,10 +111,24 @@ private:
         std::vector<AcDbObjectId> reactors;
         std::vector<OwnedDxfItem> xdata;
     };
+    /// The two streams of a large change, each kept as the edits that make
+    /// it from the other, with the fingerprints of both to check against.
+    struct StreamEdits {
+        ByteEdits beforeFromAfter;
+        ByteEdits afterFromBefore;
+        std::uint64_t beforePrint = 0;
+        std::uint64_t afterPrint = 0;
+    };
     struct Change {
         AcDbObjectId id;
         State before;
         State after;
+        /// When set, the streams of `before` and `after` are empty and kept
+        /// here instead.
+        std::optional<StreamEdits> edits;
+        /// The object's stream before was not the history's copy: the
+        /// record keeps its streams whole, as a redo may start from either.
+        bool keepsWhole = false;
     };
     /// The drawing's header values a command can set (SETVAR and the like).
     struct HeaderValues {
@@ -129,6 +153,10 @@ private:
         std::vector<Group> undoable;
         /// Each entry is one undo: its groups, most recent first.
         std::vector<std::vector<Group>> redoable;
+        /// The stream of each object some record keeps as edits, as the
+        /// history's place leaves it (none when the object is not there):
+        /// what the edits of its records are replayed against.
+        std::map<AcDbObjectId, std::optional<std::vector<Adesk::UInt8>>> heads;
     };
 
     /// Starts the record of `id` in the open group, unless the object is
@@ -145,6 +173,23 @@ private:
     /// Puts the object of `id` into `state`; false when it cannot be opened
     /// for write.
     bool restore(AcDbObjectId id, const State& state);
+    /// Puts the objects of `group` of `history` into their states before
+    /// (`undoing`) or after, and counts in `replay` what it could not put
+    /// back: an object it cannot open for write, or one whose stream in the
+    /// history is not the one its record's edits were found against.
+    void putBack(History& history, const Group& group, bool undoing, Replay& replay);
+    /// Keeps the streams of `change` as edits when that saves most of them,
+    /// and answers whether it did; `after` then takes the stream after.
+    static bool keepAsEdits(Change& change, std::vector<Adesk::UInt8>& after);
+    /// Makes `change`'s streams whole from `after`, its stream after; false
+    /// when `after` is not it.
+    static bool makeWhole(Change& change, const std::vector<Adesk::UInt8>& after);
+    /// The object of `id`, about to be recorded, has a stream other than
+    /// `stream`, the history's copy (a cache changed it, or a change outside
+    /// any group): its last record, whose state after is that copy, becomes
+    /// whole, as an undo of the new record leaves the object elsewhere.
+    static void keepLastRecordWhole(History& history, AcDbObjectId id,
+                                    const std::optional<std::vector<Adesk::UInt8>>& stream);
     static HeaderValues headerOf(const AcDbDatabase& database);
     static void restoreHeader(AcDbDatabase& database, const HeaderValues& values);
 

@@ -5,7 +5,9 @@
 #include "host/db/UndoRecorder.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbStub.h"
+#include "host/db/AcDbXrecord.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/ResultBuffers.h"
 #include "tests/support/HostTestClasses.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -111,6 +114,38 @@ protected:
         return *static_cast<ErasureProbe*>(id.stub()->object);
     }
 
+    /// A dictionary of `count` records under "K0000" on, added outside any
+    /// group: its stream is large beside one entry.
+    AcDbObjectId addDictionary(int count) {
+        auto* dictionary = new AcDbDictionary();
+        AcDbObjectId id;
+        EXPECT_EQ(db.addAcDbObject(id, dictionary), Acad::eOk);
+        dictionary->close();
+        for (int i = 0; i < count; ++i) {
+            std::wstring key = std::to_wstring(10000 + i);
+            key[0] = L'K';
+            file(id, key);
+        }
+        return id;
+    }
+
+    static void file(AcDbObjectId dictionaryId, const std::wstring& key) {
+        AcDbDictionary* dictionary = nullptr;
+        ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, AcDb::kForWrite), Acad::eOk);
+        auto* record = new AcDbXrecord();
+        AcDbObjectId id;
+        EXPECT_EQ(dictionary->setAt(key.c_str(), record, id), Acad::eOk);
+        record->close();
+        dictionary->close();
+    }
+
+    static void unfile(AcDbObjectId dictionaryId, const std::wstring& key) {
+        AcDbDictionary* dictionary = nullptr;
+        ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(dictionary->remove(key.c_str()), Acad::eOk);
+        dictionary->close();
+    }
+
     UndoRecorder& recorder = UndoRecorder::instance();
     AcDbDatabase db;
 };
@@ -172,6 +207,86 @@ TEST_F(UndoRecorderTest, UndoAndRedoPutBackTheRecordedStreamsExactly) {
         EXPECT_EQ(stateOf(id), after);
         EXPECT_FALSE(probe(id).isUndoing()) << "the mark ends with the replay";
     }
+}
+
+// A large container's record keeps only the edits between its streams; each
+// undo and redo still gives back the stream exactly, step after step.
+TEST_F(UndoRecorderTest, ALargeContainerComesBackExactlyThroughEveryStep) {
+    const AcDbObjectId id = addDictionary(300);
+    struct Step {
+        const char* name;
+        void (*change)(AcDbObjectId);
+    };
+    const Step steps[] = {
+        {"an entry filed inside", [](AcDbObjectId d) { file(d, L"K0150A"); }},
+        {"an entry removed", [](AcDbObjectId d) { unfile(d, L"K0007"); }},
+        {"an entry filed at the end", [](AcDbObjectId d) { file(d, L"K9999"); }},
+        {"two entries removed apart, one filed",
+         [](AcDbObjectId d) {
+             unfile(d, L"K0010");
+             unfile(d, L"K0290");
+             file(d, L"K0100A");
+         }},
+        {"an erase", [](AcDbObjectId d) { erase(d); }},
+    };
+    std::vector<std::pair<std::vector<Adesk::UInt8>, bool>> states{stateOf(id)};
+    for (const Step& step : steps) {
+        recorder.beginGroup(&db, L"STEP");
+        step.change(id);
+        recorder.endGroup();
+        states.push_back(stateOf(id));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << step.name;
+    }
+    for (size_t i = std::size(steps); i > 0; --i) {
+        SCOPED_TRACE(steps[i - 1].name);
+        const UndoRecorder::Replay replay = recorder.undo(&db, 1);
+        EXPECT_EQ(replay.skippedObjects, 0);
+        EXPECT_EQ(stateOf(id), states[i - 1]);
+    }
+    for (size_t i = 1; i <= std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i - 1].name);
+        EXPECT_EQ(recorder.redo(&db).skippedObjects, 0);
+        EXPECT_EQ(stateOf(id), states[i]);
+    }
+}
+
+// A change outside any group (or a cache its drawing refreshes) leaves the
+// container with a stream no record's edits were found against: undo and
+// redo still put back the states the groups recorded, also through a later
+// group that recorded it as the change left it.
+TEST_F(UndoRecorderTest, ALargeContainerChangedOutsideTheHistoryComesBackExactly) {
+    const AcDbObjectId id = addDictionary(300);
+    const auto before = stateOf(id);
+    recorder.beginGroup(&db, L"FILE");
+    file(id, L"K0150A");
+    recorder.endGroup();
+    const auto after = stateOf(id);
+    file(id, L"K0200A");
+    AcDbDatabase other;
+    recorder.beginGroup(&other, L"ELSEWHERE");
+    unfile(id, L"K0003");
+    recorder.endGroup();
+
+    EXPECT_EQ(recorder.undo(&db, 1).skippedObjects, 0);
+    EXPECT_EQ(stateOf(id), before);
+    unfile(id, L"K0100");
+    EXPECT_EQ(recorder.redo(&db).skippedObjects, 0);
+    EXPECT_EQ(stateOf(id), after);
+
+    file(id, L"K0250A");
+    const auto changedOutside = stateOf(id);
+    recorder.beginGroup(&db, L"AGAIN");
+    file(id, L"K0260A");
+    recorder.endGroup();
+    const auto again = stateOf(id);
+    EXPECT_EQ(recorder.undo(&db, 1).changedObjects, 0);
+    EXPECT_EQ(stateOf(id), changedOutside);
+    EXPECT_EQ(recorder.undo(&db, 1).changedObjects, 0);
+    EXPECT_EQ(stateOf(id), before);
+    recorder.redo(&db);
+    EXPECT_EQ(stateOf(id), after);
+    recorder.redo(&db);
+    EXPECT_EQ(stateOf(id), again);
 }
 
 TEST_F(UndoRecorderTest, UndoAndRedoPutBackTheExtendedData) {
