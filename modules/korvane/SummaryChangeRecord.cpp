@@ -67,3 +67,10 @@ void SummaryChangeRecord::clearChanges() {
         list->removeAll();
     replacements.clear();
 }
+
+bool SummaryChangeRecord::needsPass() const {
+    return !modelSpaceScanned || modelSpaceChanged || !modifiedDefinitions.isEmpty() ||
+           !modifiedReferences.isEmpty() || !modifiedFormworks.isEmpty() ||
+           !erasedDefinitions.isEmpty() || !erasedReferences.isEmpty() ||
+           !erasedSummaries.isEmpty() || !replacements.empty();
+}

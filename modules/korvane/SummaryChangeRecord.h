@@ -34,6 +34,10 @@ struct SummaryChangeRecord {
     AcDbObjectIdArray modelSpaceFormworks;
     /// By placement id, in ascending id order.
     std::map<AcDbObjectId, PlacementReplacement> replacements;
+    /// True when model space may hold a summary or formwork the last pass
+    /// did not see: one was appended or unerased, an undo put objects back,
+    /// or that pass left a summary off its definition's list.
+    bool modelSpaceChanged = false;
 
     int addModifiedDefinition(AcDbObjectId id);
     int addModifiedReference(AcDbObjectId id);
@@ -57,6 +61,10 @@ struct SummaryChangeRecord {
 
     /// Empties the six change lists and the replacements.
     void clearChanges();
+
+    /// True when the end-of-command pass has something to do: model space
+    /// not walked yet or changed since, or a change listed.
+    bool needsPass() const;
 };
 
 /// Appends `id` to `ids` when valid and not listed; its index, or -1.

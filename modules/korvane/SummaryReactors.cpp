@@ -16,6 +16,7 @@
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
 
+#include <algorithm>
 #include <cwchar>
 
 OMRC_DEFINE_MEMBERS(OmRcSummaryReact);
@@ -80,14 +81,35 @@ void hideRowCutBars(const KorvaneCut& summary) {
     owner->close();
 }
 
+/// True for what the pass looks for in model space: summaries, formworks,
+/// and the definitions that list summaries. The classes are those registered
+/// now, as the pass takes them: a module loaded after this one counts.
+bool changesModelSpaceContents(const AcDbObject* object) {
+    return isOfClass(object, Korvane::desc()) || isOfClass(object, OmRcFormwork::desc()) ||
+           isOfClass(object, OmRcBarDefinition::desc());
+}
+
+/// Marks the record's model space changed when `object` is one the pass
+/// looks for.
+void noteModelSpaceChange(const AcDbDatabase* database, const AcDbObject* object) {
+    if (!changesModelSpaceContents(object))
+        return;
+    if (SummaryChangeRecord* record = recordOf(database))
+        record->modelSpaceChanged = true;
+}
+
 } // namespace
 
-void OmRcSummaryReact::objectAppended(const AcDbDatabase*, const AcDbObject*) {}
+void OmRcSummaryReact::objectAppended(const AcDbDatabase* database, const AcDbObject* object) {
+    noteModelSpaceChange(database, object);
+}
 
 void OmRcSummaryReact::objectErased(const AcDbDatabase* database, const AcDbObject* object,
                                     Adesk::Boolean erasing) {
-    if (object->isUndoing() || !erasing)
+    if (object->isUndoing() || !erasing) {
+        noteModelSpaceChange(database, object);
         return;
+    }
     SummaryChangeRecord* record = recordOf(database);
     if (record == nullptr)
         return;
@@ -102,6 +124,8 @@ void OmRcSummaryReact::objectErased(const AcDbDatabase* database, const AcDbObje
 }
 
 void OmRcSummaryReact::objectModified(const AcDbDatabase* database, const AcDbObject* object) {
+    if (object->isUndoing())
+        noteModelSpaceChange(database, object);
     if (object->isUndoing() || !object->isModified())
         return;
     if (SummaryChangeRecord* record = recordOf(database)) {
@@ -145,10 +169,25 @@ void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
         return;
     if (globalCommandName == nullptr || globalCommandName[0] != L'#')
         return;
-    if (std::wcscmp(globalCommandName, L"#PARTIALREGEN") == 0 ||
-        isUndoCommand(globalCommandName + 1))
+    if (std::wcscmp(globalCommandName, L"#PARTIALREGEN") == 0)
         return;
-    runSummaryUpdatePass(document->database(), changeRecordOf(document));
+    SummaryChangeRecord& record = changeRecordOf(document);
+    if (isUndoCommand(globalCommandName + 1)) {
+        // What the undo put back is seen by the pass after the next command.
+        record.modelSpaceChanged = true;
+        return;
+    }
+    // Without the database reactor the record hears nothing: every command
+    // runs the pass, and so does the first one after the reactor is back.
+    AcDbDatabase* database = document->database();
+    const bool heard =
+        summaryReactor() != nullptr &&
+        std::ranges::find(database->reactors(), summaryReactor()) != database->reactors().end();
+    if (heard && !record.needsPass())
+        return;
+    runSummaryUpdatePass(database, record);
+    if (!heard)
+        record.modelSpaceChanged = true;
 }
 
 void OmRcSummaryDocReact::documentLockModeChanged(AcApDocument*, AcAp::DocLockMode,

@@ -29,7 +29,8 @@ class OmRcSummaryReact : public AcDbDatabaseReactor {
     static void rxInit();
     static AcRxObject* createObject();
 
-    /// Records nothing.
+    /// A summary, formwork or definition appended, unerased or put back by
+    /// an undo marks the record's model space changed.
     void objectAppended(const AcDbDatabase* database, const AcDbObject* object) override;
     void objectModified(const AcDbDatabase* database, const AcDbObject* object) override;
     void objectErased(const AcDbDatabase* database, const AcDbObject* object,
@@ -56,7 +57,9 @@ public:
 
     void documentToBeDestroyed(AcApDocument* document) override;
     /// The end-of-command pass, when a write lock falls to not locked for
-    /// "#" and a command's name other than "PARTIALREGEN" or an undo command.
+    /// "#" and a command's name other than "PARTIALREGEN" or an undo command,
+    /// and only when the record needs it; an undo command marks the record's
+    /// model space changed for the next pass.
     void documentLockModeWillChange(AcApDocument* document, AcAp::DocLockMode myCurrentMode,
                                     AcAp::DocLockMode myNewMode, AcAp::DocLockMode currentMode,
                                     const ACHAR* globalCommandName) override;

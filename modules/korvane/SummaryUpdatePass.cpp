@@ -77,15 +77,19 @@ void scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& record, Gathere
     markModelSpaceFormworksComplete();
     AcDbObjectPointer<AcDbBlockTableRecord> space(spaceId, AcDb::kForRead);
     AcDbBlockTableRecordIterator* iterator = nullptr;
-    if (space.openStatus() != Acad::eOk || space->newIterator(iterator) != Acad::eOk)
+    if (space.openStatus() != Acad::eOk || space->newIterator(iterator) != Acad::eOk) {
+        record.modelSpaceChanged = true;
         return;
+    }
     const std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
     for (entities->start(); !entities->done(); entities->step()) {
         AcDbObjectId id;
         entities->getEntityId(id);
         AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
-        if (entity.openStatus() != Acad::eOk)
+        if (entity.openStatus() != Acad::eOk) {
+            record.modelSpaceChanged = true;
             continue;
+        }
         if (OmRcFormwork::desc() != nullptr && entity->isKindOf(OmRcFormwork::desc())) {
             record.addModelSpaceFormwork(id);
             addModelSpaceFormwork(id);
@@ -96,7 +100,7 @@ void scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& record, Gathere
 }
 
 /// The definitions of the bar dictionary.
-void collectDefinitions(AcDbDatabase* database, Gathered& found) {
+void collectDefinitions(AcDbDatabase* database, SummaryChangeRecord& record, Gathered& found) {
     AcDbObject* entry = nullptr;
     {
         AcDbObjectPointer<AcDbDictionary> named(database->namedObjectsDictionaryId(),
@@ -110,8 +114,10 @@ void collectDefinitions(AcDbDatabase* database, Gathered& found) {
         const std::unique_ptr<AcDbDictionaryIterator> definitions(bars->newIterator());
         for (; !definitions->done(); definitions->next()) {
             AcDbObject* definition = nullptr;
-            if (definitions->getObject(definition, AcDb::kForRead) != Acad::eOk)
+            if (definitions->getObject(definition, AcDb::kForRead) != Acad::eOk) {
+                record.modelSpaceChanged = true;
                 continue;
+            }
             if (OmRcBarDefinition::desc() != nullptr &&
                 definition->isKindOf(OmRcBarDefinition::desc()))
                 found.allDefinitions.append(definition->objectId());
@@ -122,10 +128,14 @@ void collectDefinitions(AcDbDatabase* database, Gathered& found) {
 }
 
 /// The summaries the definitions list, and those counted by formwork.
-void collectListedSummaries(Gathered& found) {
+void collectListedSummaries(SummaryChangeRecord& record, Gathered& found) {
     for (const AcDbObjectId& id : found.allDefinitions) {
         AcDbObjectPointer<OmRcBarDefinition> definition(id, AcDb::kForRead);
-        if (definition.openStatus() != Acad::eOk || definition->getSummaryIds() == nullptr)
+        if (definition.openStatus() != Acad::eOk) {
+            record.modelSpaceChanged = true;
+            continue;
+        }
+        if (definition->getSummaryIds() == nullptr)
             continue;
         appendAll(found.listedSummaries, *definition->getSummaryIds());
         if (definition->isCountedByFormwork())
@@ -136,17 +146,22 @@ void collectListedSummaries(Gathered& found) {
 /// A model-space summary no definition lists joins the list of its
 /// definition. The list is changed while the definition is open for read, so
 /// that the definition does not count as modified (and UNDO does not see
-/// it): the pass itself repairs the list after an undo.
-void registerUnlistedSummaries(Gathered& found) {
+/// it): the pass itself repairs the list after an undo. A summary left
+/// unlisted has the next pass run again.
+void registerUnlistedSummaries(SummaryChangeRecord& record, Gathered& found) {
     for (const AcDbObjectId& id : found.modelSpaceSummaries) {
         if (found.listedSummaries.contains(id))
             continue;
         AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
-        if (summary.openStatus() != Acad::eOk)
+        if (summary.openStatus() != Acad::eOk) {
+            record.modelSpaceChanged = true;
             continue;
+        }
         AcDbObjectPointer<OmRcBarDefinition> definition(summary->definitionId, AcDb::kForRead);
-        if (definition.openStatus() != Acad::eOk || definition->getSummaryIds() == nullptr)
+        if (definition.openStatus() != Acad::eOk || definition->getSummaryIds() == nullptr) {
+            record.modelSpaceChanged = true;
             continue;
+        }
         definition->getSummaryIds()->append(id);
         if (definition->isCountedByFormwork())
             found.formworkCountedSummaries.append(id);
@@ -350,10 +365,11 @@ void handleModifiedFormworks(SummaryChangeRecord& record, const Gathered& found)
 
 void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
     Gathered found;
+    record.modelSpaceChanged = false;
     scanModelSpace(database, record, found);
-    collectDefinitions(database, found);
-    collectListedSummaries(found);
-    registerUnlistedSummaries(found);
+    collectDefinitions(database, record, found);
+    collectListedSummaries(record, found);
+    registerUnlistedSummaries(record, found);
     if (!record.erasedSummaries.isEmpty())
         handleErasedSummaries(record);
     record.erasedReferences.removeAll();

@@ -1,5 +1,6 @@
 // The end-of-command pass: it runs when a command's write lock is released,
-// but not after PARTIALREGEN or an undo command, whose changes wait; it
+// but not after PARTIALREGEN or an undo command, whose changes wait, nor
+// while nothing it looks at can have changed; it
 // flags the summaries of what changed, hands the main role on, keeps the
 // definitions' summary lists in order, and leaves the record empty.
 #include "tests/modules/korvane/SummaryModuleFixture.h"
@@ -12,6 +13,7 @@
 
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,19 @@ public:
                r.replacements.empty();
     }
 
+    /// Takes the main summary off its definition's list the way only the
+    /// pass writes lists: with the definition open for read, unheard.
+    void unlistMain() const {
+        AcDbObjectPointer<OmRcBarDefinition> open(definition, AcDb::kForRead);
+        ASSERT_EQ(open.openStatus(), Acad::eOk);
+        open->getSummaryIds()->remove(main);
+    }
+
+    bool mainIsListed() const {
+        const std::vector<AcDbObjectId> listed = summariesOf(definition);
+        return std::ranges::find(listed, main) != listed.end();
+    }
+
     AcDbObjectId definition, main;
 };
 
@@ -57,6 +72,99 @@ TEST_F(SummaryUpdatePassTest, RunsAtTheEndOfACommandButNotAfterUndoOrPartialRege
     endCommand(L"UNDOX");
     EXPECT_EQ(updateFlagsOf(main), 11u);
     EXPECT_TRUE(recordIsEmpty());
+}
+
+// The pass is skipped while nothing it looks at can have changed; whether it
+// ran shows in the main summary, taken off its list unheard, listed again.
+TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelSpace) {
+    struct Case {
+        const char* name;
+        std::function<void(SummaryUpdatePassTest&)> change;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](auto& t) { t.unlistMain(); }, false},
+        {"a summary appended",
+         [](auto& t) {
+             t.unlistMain();
+             t.addSummary(t.definition, {});
+         },
+         true},
+        {"a formwork appended",
+         [](auto& t) {
+             t.unlistMain();
+             t.addFormwork();
+         },
+         true},
+        {"a definition modified",
+         [](auto& t) {
+             t.unlistMain();
+             touch(t.definition);
+         },
+         true},
+        {"an erased summary unerased",
+         [](auto& t) {
+             const AcDbObjectId erased = t.addSummary(t.definition, t.definition);
+             erase(erased);
+             t.endCommand(L"ERASE");
+             t.unlistMain();
+             erase(erased, /*erasing=*/false);
+         },
+         true},
+        {"an undo command ran",
+         [](auto& t) {
+             t.unlistMain();
+             t.endCommand(L"U");
+         },
+         true},
+        {"an undo put a formwork back",
+         [](auto& t) {
+             const AcDbObjectId formwork = t.addFormwork();
+             t.endCommand(L"SETUP");
+             UndoRecorder& recorder = UndoRecorder::instance();
+             recorder.beginGroup(t.db(), L"ERASE");
+             erase(formwork);
+             recorder.endGroup();
+             t.endCommand(L"ERASE");
+             t.unlistMain();
+             recorder.undo(t.db(), 1);
+         },
+         true},
+        // Last: the summary no definition can list keeps every pass running.
+        {"the last pass left a summary unlisted",
+         [](auto& t) {
+             t.addSummary(AcDbObjectId(), {});
+             t.endCommand(L"SETUP");
+             t.unlistMain();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(record().needsPass());
+        c.change(*this);
+        endCommand(L"REGEN");
+        EXPECT_EQ(mainIsListed(), c.runs);
+        EXPECT_TRUE(recordIsEmpty());
+        record().modelSpaceChanged = true;
+        endCommand(L"SETUP");
+        ASSERT_TRUE(mainIsListed());
+    }
+    EXPECT_TRUE(record().needsPass());
+}
+
+TEST_F(SummaryUpdatePassTest, EveryCommandRunsThePassWhileTheDrawingIsNotHeard) {
+    removeSummaryReactor(db());
+    unlistMain();
+    endCommand(L"REGEN");
+    EXPECT_TRUE(mainIsListed());
+    addSummaryReactor(db());
+    unlistMain();
+    endCommand(L"REGEN");
+    EXPECT_TRUE(mainIsListed()) << "what changed while unheard is looked for once more";
+    unlistMain();
+    endCommand(L"REGEN");
+    EXPECT_FALSE(mainIsListed());
 }
 
 TEST_F(SummaryUpdatePassTest, FlagsTheSummariesOfWhatChanged) {
