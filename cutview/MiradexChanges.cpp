@@ -485,27 +485,50 @@ void Miradex::rebaseAfterDroppedCuts() {
 
 // ---- The end-of-command update ------------------------------------------------
 
-void Miradex::updateFromBatch(UpdateBatch* batch) {
-    AcArray<ReferenceChange>& records = batch->referenceChanges;
+namespace {
+
+/// Drops the records of the command during which nothing follows.
+void dropCopyAllRecords(AcArray<ReferenceChange>& records) {
     for (int i = 0; i < records.length();) {
         if (records[i].compareName(kCopyAllCommand) == 0)
             records.removeAt(i);
         else
             ++i;
     }
-    if (records.isEmpty())
-        return;
-    assertWriteEnabled();
-    updating = 1;
-    ObjectOpenRegistry& registry = batch->registry;
-    AcDbObjectIdArray placementsSeen;
-    AcDbObjectIdArray newBarCuts;
-    AcDbObjectIdArray orphanedBarCuts;
+}
 
-    for (int i = 0; i < barCutIds.length();) {
-        const AcDbObjectId barCutId = barCutIds[i];
+/// Lists `barCutId` in its placement again when the placement lost it;
+/// appends it to `orphanedBarCuts` when the placement was erased.
+void relinkToPlacement(ObjectOpenRegistry& registry, AcDbObjectId barCutId,
+                       AcDbObjectId placementId, AcDbObjectIdArray& orphanedBarCuts) {
+    OmRcBarReference* placement = nullptr;
+    Adesk::Int32 state = 0;
+    const Acad::ErrorStatus opened =
+        registry.getBarReference(placement, placementId, AcDb::kForRead, state, false);
+    if (opened == Acad::eWasErased)
+        orphanedBarCuts.append(barCutId);
+    if (opened != Acad::eOk)
+        return;
+    const AcDbObjectIdArray* cutIds = placement->getCutIds();
+    const bool unlinked = cutIds == nullptr || !cutIds->contains(barCutId);
+    registry.ungetObject(placementId, state);
+    if (unlinked)
+        useRegistered(registry, &ObjectOpenRegistry::getBarReference, placementId, AcDb::kForWrite,
+                      /*openErased=*/false,
+                      [&](OmRcBarReference& writable) { writable.appendCutId(barCutId); });
+}
+
+/// Each live bar cut of `view` is linked to its placement again and told of
+/// the record of that placement; erased ones leave the view's list. The
+/// placements met go to `placementsSeen`, the bar cuts whose placement was
+/// erased to `orphanedBarCuts`.
+void followPlacementsOfBarCuts(Miradex& view, ObjectOpenRegistry& registry,
+                               AcArray<ReferenceChange>& records, AcDbObjectIdArray& placementsSeen,
+                               AcDbObjectIdArray& orphanedBarCuts) {
+    for (int i = 0; i < view.barCutIds.length();) {
+        const AcDbObjectId barCutId = view.barCutIds[i];
         if (!isLiveId(barCutId)) {
-            barCutIds.removeAt(i);
+            view.barCutIds.removeAt(i);
             continue;
         }
         OmRcBarCut* barCut = nullptr;
@@ -513,7 +536,7 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
         const Acad::ErrorStatus es =
             registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, false);
         if (es == Acad::eWasErased) {
-            barCutIds.removeAt(i);
+            view.barCutIds.removeAt(i);
             continue;
         }
         ++i;
@@ -522,113 +545,121 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
         const AcDbObjectId placementId = barCut->getPlacementId();
         if (!placementsSeen.contains(placementId))
             placementsSeen.append(placementId);
-        bool unlinked = false;
-        OmRcBarReference* placement = nullptr;
-        Adesk::Int32 placementState = 0;
-        const Acad::ErrorStatus opened =
-            registry.getBarReference(placement, placementId, AcDb::kForRead, placementState, false);
-        if (opened == Acad::eOk) {
-            const AcDbObjectIdArray* cutIds = placement->getCutIds();
-            unlinked = cutIds == nullptr || !cutIds->contains(barCutId);
-            registry.ungetObject(placementId, placementState);
-        } else if (opened == Acad::eWasErased) {
-            orphanedBarCuts.append(barCutId);
-        }
-        if (unlinked && registry.getBarReference(placement, placementId, AcDb::kForWrite,
-                                                 placementState, false) == Acad::eOk) {
-            placement->appendCutId(barCutId);
-            registry.ungetObject(placementId, placementState);
-        }
+        relinkToPlacement(registry, barCutId, placementId, orphanedBarCuts);
         int index = 0;
         if (findReferenceChange(records, placementId, &index)) {
             AcDbVoidPtrArray handedOn;
             handedOn.append(&records[index]);
             handedOn.append(&registry);
-            barCut->relatedObjectModified(this, &handedOn);
+            barCut->relatedObjectModified(&view, &handedOn);
         }
         registry.ungetObject(barCutId, state);
     }
+}
 
-    for (const ReferenceChange& record : records) {
-        if (placementsSeen.contains(record.referenceId))
-            continue;
-        AcDbObjectId definitionId;
-        AcDbObjectId placementFormworkId;
-        AcDbObjectId ownerCutId;
-        OmRcBarReference* placement = nullptr;
-        Adesk::Int32 state = 0;
-        if (registry.getBarReference(placement, record.referenceId, AcDb::kForRead, state, false) ==
-            Acad::eOk) {
-            definitionId = placement->getDefinitionId();
-            placement->getFormworkId(&placementFormworkId);
-            ownerCutId = placement->getOwnerId();
-            registry.ungetObject(record.referenceId, state);
-        }
-        if (placementFormworkId != formworkId)
-            continue;
-        OmRcFormworkCut* ownerCut = nullptr;
-        Adesk::Int32 cutState = 0;
-        if (registry.getFormworkCut(ownerCut, ownerCutId, AcDb::kForRead, cutState, false) !=
-            Acad::eOk)
-            continue;
-        updateSource = ownerCut;
-        Adesk::UInt8 between = 0;
-        if (isCutBetweenPlanes(ownerCut)) {
-            between = 1;
-            if (!ownerCutId.isNull() && !formworkCutIds.contains(ownerCutId))
-                formworkCutIds.append(ownerCutId);
-        }
-        CrossingMatrices matrices;
-        bool isRow = false;
-        Adesk::UInt8 shapeInCutPlane = 0;
-        AcDbObject* definition = nullptr;
-        Adesk::Int32 definitionState = 0;
-        if (getCrossingMatrices(record.referenceId, &matrices, &isRow, &shapeInCutPlane) &&
-            registry.getAcDbObject(definition, definitionId, AcDb::kForRead, definitionState,
-                                   false) == Acad::eOk) {
-            AcDbObjectId barCutId;
-            createBarCut(this, record.referenceId, OmRcBarDefinition::cast(definition), ownerCutId,
-                         std::move(matrices), isRow, shapeInCutPlane, &between, &barCutId);
-            registry.ungetObject(definitionId, definitionState);
-            if (barCutId.isValid())
-                newBarCuts.append(barCutId);
-        }
-        registry.ungetObject(ownerCutId, cutState);
-        updateSource = nullptr;
-    }
+/// Cuts the placement of `record` in `view` when it lies in the view's
+/// formwork; the new bar cut's id, invalid when none was made.
+AcDbObjectId cutNewPlacement(Miradex& view, ObjectOpenRegistry& registry,
+                             const ReferenceChange& record) {
+    AcDbObjectId definitionId;
+    AcDbObjectId placementFormworkId;
+    AcDbObjectId ownerCutId;
+    useRegistered(registry, &ObjectOpenRegistry::getBarReference, record.referenceId,
+                  AcDb::kForRead, /*openErased=*/false, [&](OmRcBarReference& placement) {
+                      definitionId = placement.getDefinitionId();
+                      placement.getFormworkId(&placementFormworkId);
+                      ownerCutId = placement.getOwnerId();
+                  });
+    if (placementFormworkId != view.formworkId)
+        return AcDbObjectId();
+    AcDbObjectId barCutId;
+    const bool ownerOpened = useRegistered(
+        registry, &ObjectOpenRegistry::getFormworkCut, ownerCutId, AcDb::kForRead,
+        /*openErased=*/false, [&](OmRcFormworkCut& ownerCut) {
+            view.updateSource = &ownerCut;
+            Adesk::UInt8 between = 0;
+            if (view.isCutBetweenPlanes(&ownerCut)) {
+                between = 1;
+                if (!ownerCutId.isNull() && !view.formworkCutIds.contains(ownerCutId))
+                    view.formworkCutIds.append(ownerCutId);
+            }
+            CrossingMatrices matrices;
+            bool isRow = false;
+            Adesk::UInt8 shapeInCutPlane = 0;
+            if (!view.getCrossingMatrices(record.referenceId, &matrices, &isRow, &shapeInCutPlane))
+                return;
+            useRegistered(registry, &ObjectOpenRegistry::getAcDbObject, definitionId,
+                          AcDb::kForRead, /*openErased=*/false, [&](AcDbObject& definition) {
+                              createBarCut(&view, record.referenceId,
+                                           OmRcBarDefinition::cast(&definition), ownerCutId,
+                                           std::move(matrices), isRow, shapeInCutPlane, &between,
+                                           &barCutId);
+                          });
+        });
+    if (ownerOpened)
+        view.updateSource = nullptr;
+    return barCutId;
+}
 
-    rebaseAfterDroppedCuts();
+/// Gives each of `newBarCuts` the display of a new cut and its place in
+/// `view`.
+void placeNewBarCuts(Miradex& view, ObjectOpenRegistry& registry,
+                     const AcDbObjectIdArray& newBarCuts) {
+    for (const AcDbObjectId barCutId : newBarCuts)
+        useRegistered(registry, &ObjectOpenRegistry::getBarCut, barCutId, AcDb::kForWrite,
+                      /*openErased=*/false, [&](OmRcBarCut& barCut) {
+                          initDisplay(&barCut, newCutDisplay(view));
+                          if (!useRegistered(registry, &ObjectOpenRegistry::getFormworkCut,
+                                             leadingCutId(view), AcDb::kForRead,
+                                             /*openErased=*/false, [&](OmRcFormworkCut& leading) {
+                                                 placeInView(view, &barCut,
+                                                             CutSystem::of(&leading));
+                                             }))
+                              placeInView(view, &barCut, CutSystem::of(nullptr));
+                      });
+}
 
-    for (const AcDbObjectId barCutId : newBarCuts) {
-        OmRcBarCut* barCut = nullptr;
-        Adesk::Int32 state = 0;
-        if (registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, false) != Acad::eOk)
-            continue;
-        initDisplay(barCut, newCutDisplay(*this));
-        const AcDbObjectId leadingId = leadingCutId(*this);
-        OmRcFormworkCut* leading = nullptr;
-        Adesk::Int32 leadingState = 0;
-        const bool leadingOpened = registry.getFormworkCut(leading, leadingId, AcDb::kForRead,
-                                                           leadingState, false) == Acad::eOk;
-        placeInView(*this, barCut, CutSystem::of(leadingOpened ? leading : nullptr));
-        if (leadingOpened)
-            registry.ungetObject(leadingId, leadingState);
-        registry.ungetObject(barCutId, state);
-    }
-
+/// Erases each of `orphanedBarCuts`, drops it from `view` and records the
+/// erasure in `changes`.
+void eraseOrphanedBarCuts(Miradex& view, ObjectOpenRegistry& registry, ChangeSet& changes,
+                          const AcDbObjectIdArray& orphanedBarCuts) {
     for (const AcDbObjectId barCutId : orphanedBarCuts) {
-        OmRcBarCut* barCut = nullptr;
-        Adesk::Int32 state = 0;
-        if (registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, false) != Acad::eOk)
+        if (!useRegistered(registry, &ObjectOpenRegistry::getBarCut, barCutId, AcDb::kForWrite,
+                           /*openErased=*/false, [](OmRcBarCut& barCut) { barCut.erase(); }))
             continue;
-        barCut->erase();
-        registry.ungetObject(barCutId, state);
-        barCutIds.remove(barCutId);
+        view.barCutIds.remove(barCutId);
         BarCutChange change;
         change.barCutId = barCutId;
         change.erased = 1;
-        batch->changes.addBarCutChange(change);
+        changes.addBarCutChange(change);
+    }
+}
+
+} // namespace
+
+void Miradex::updateFromBatch(UpdateBatch* batch) {
+    AcArray<ReferenceChange>& records = batch->referenceChanges;
+    dropCopyAllRecords(records);
+    if (records.isEmpty())
+        return;
+    assertWriteEnabled();
+    updating = 1;
+    ObjectOpenRegistry& registry = batch->registry;
+    AcDbObjectIdArray placementsSeen;
+    AcDbObjectIdArray orphanedBarCuts;
+    followPlacementsOfBarCuts(*this, registry, records, placementsSeen, orphanedBarCuts);
+
+    AcDbObjectIdArray newBarCuts;
+    for (const ReferenceChange& record : records) {
+        if (placementsSeen.contains(record.referenceId))
+            continue;
+        const AcDbObjectId barCutId = cutNewPlacement(*this, registry, record);
+        if (barCutId.isValid())
+            newBarCuts.append(barCutId);
     }
 
+    rebaseAfterDroppedCuts();
+    placeNewBarCuts(*this, registry, newBarCuts);
+    eraseOrphanedBarCuts(*this, registry, batch->changes, orphanedBarCuts);
     updating = 0;
 }

@@ -115,3 +115,20 @@ private:
 
     AcArray<OpenObjectEntry> openEntries{0, 8};
 };
+
+/// Gets the object of `id` from `registry` through `get` (getBarCut,
+/// getBarReference…), hands it to `use` and gives it back; false, with `use`
+/// not called, when it could not be got.
+template <class T, class Use>
+bool useRegistered(ObjectOpenRegistry& registry,
+                   Acad::ErrorStatus (ObjectOpenRegistry::*get)(T*&, AcDbObjectId, AcDb::OpenMode,
+                                                                Adesk::Int32&, bool),
+                   AcDbObjectId id, AcDb::OpenMode mode, bool openErased, Use&& use) {
+    T* object = nullptr;
+    Adesk::Int32 state = 0;
+    if ((registry.*get)(object, id, mode, state, openErased) != Acad::eOk)
+        return false;
+    use(*object);
+    registry.ungetObject(id, state);
+    return true;
+}

@@ -38,150 +38,156 @@ void applyAll(const AcArray<LinkChange>& links, ObjectOpenRegistry& registry) {
         links[i].apply(&registry);
 }
 
-} // namespace
-
-void UpdateBatch::processChanges() {
-    suspendRecording();
-
-    // Bar definitions learn the formwork cuts their placements lie in.
+/// Bar definitions learn the formwork cuts their placements lie in.
+void addFormworkCutsToDefinitions(ObjectOpenRegistry& registry,
+                                  const AcArray<ReferenceChange>& referenceChanges) {
     for (int i = 0; i < referenceChanges.length(); ++i) {
-        OmRcBarReference* reference = nullptr;
-        Adesk::Int32 referenceState = 0;
-        const AcDbObjectId referenceId = referenceChanges[i].referenceId;
-        if (registry.getBarReference(reference, referenceId, AcDb::kForRead, referenceState,
-                                     false) != Acad::eOk)
+        AcDbObjectId definitionId;
+        AcDbObjectId formworkCutId;
+        if (!useRegistered(registry, &ObjectOpenRegistry::getBarReference,
+                           referenceChanges[i].referenceId, AcDb::kForRead, /*openErased=*/false,
+                           [&](OmRcBarReference& reference) {
+                               definitionId = reference.getDefinitionId();
+                               formworkCutId = reference.getOwnerId();
+                           }))
             continue;
-        const AcDbObjectId definitionId = reference->getDefinitionId();
-        const AcDbObjectId formworkCutId = reference->getOwnerId();
-        registry.ungetObject(referenceId, referenceState);
         if (!definitionId.isValid() || !formworkCutId.isValid())
             continue;
-        OmRcBarDefinition* definition = nullptr;
-        Adesk::Int32 definitionState = 0;
-        if (registry.getBarDefinition(definition, definitionId, AcDb::kForRead, definitionState,
-                                      false) != Acad::eOk)
-            continue;
-        AcDbObjectIdArray ownerIds;
-        definition->getOwnerIds(ownerIds);
-        if (!ownerIds.contains(formworkCutId)) {
-            const Acad::ErrorStatus upgraded = definition->upgradeOpen();
-            if (upgraded == Acad::eOk || upgraded == Acad::eWasOpenForWrite)
-                definition->addOwnerId(formworkCutId);
-        }
-        registry.ungetObject(definitionId, definitionState);
+        useRegistered(registry, &ObjectOpenRegistry::getBarDefinition, definitionId, AcDb::kForRead,
+                      /*openErased=*/false, [&](OmRcBarDefinition& definition) {
+                          AcDbObjectIdArray ownerIds;
+                          definition.getOwnerIds(ownerIds);
+                          if (ownerIds.contains(formworkCutId))
+                              return;
+                          const Acad::ErrorStatus upgraded = definition.upgradeOpen();
+                          if (upgraded == Acad::eOk || upgraded == Acad::eWasOpenForWrite)
+                              definition.addOwnerId(formworkCutId);
+                      });
     }
+}
 
-    // The views whose element changed cut again.
-    for (int i = 0; i < cutViewsToUpdate.length(); ++i) {
-        Miradex* view = nullptr;
-        Adesk::Int32 viewState = 0;
-        if (registry.getCutView(view, cutViewsToUpdate[i], AcDb::kForWrite, viewState, false) !=
-            Acad::eOk)
-            continue;
-        view->updateFromBatch(this);
-        registry.ungetObject(cutViewsToUpdate[i], viewState);
-    }
-    cutViewsToUpdate.setLogicalLength(0);
-    referenceChanges.setLogicalLength(0);
-
-    // A bar cut erased with ERASE from a view that stays takes its placement
-    // with it; any other change is reported to the placement.
+/// A bar cut erased with ERASE from a view that stays takes its placement
+/// with it; any other change is reported to the placement.
+void sortBarCutChanges(ObjectOpenRegistry& registry, ChangeSet& changes) {
     for (int i = 0; i < changes.barCutChanges.length(); ++i) {
         BarCutChange& change = changes.barCutChanges[i];
-        OmRcBarCut* barCut = nullptr;
-        Adesk::Int32 barCutState = 0;
-        if (registry.getBarCut(barCut, change.barCutId, AcDb::kForRead, barCutState, true) !=
-            Acad::eOk)
+        AcDbObjectId placementId;
+        if (!useRegistered(registry, &ObjectOpenRegistry::getBarCut, change.barCutId,
+                           AcDb::kForRead, /*openErased=*/true, [&](OmRcBarCut& barCut) {
+                               placementId = barCut.getPlacementId();
+                               change.cutViewId = barCut.cutViewId;
+                           }))
             continue;
-        const AcDbObjectId placementId = barCut->getPlacementId();
-        change.cutViewId = barCut->cutViewId;
-        registry.ungetObject(change.barCutId, barCutState);
         if (changes.erasedCutViews.contains(change.cutViewId) ||
             change.compareName(kEraseCommand) != 0)
             changes.addReferenceLink(placementId, change.barCutId, change.erased);
         else
             changes.addReferenceToErase(placementId);
     }
+}
 
-    // The other cuts of a placement about to go are erased with it.
+/// The other cuts of a placement about to go are erased with it.
+void eraseCutsOfErasedPlacements(ObjectOpenRegistry& registry, ChangeSet& changes) {
     for (int i = 0; i < changes.referencesToErase.length(); ++i) {
-        OmRcBarReference* reference = nullptr;
-        Adesk::Int32 referenceState = 0;
-        const AcDbObjectId referenceId = changes.referencesToErase[i];
-        if (registry.getBarReference(reference, referenceId, AcDb::kForRead, referenceState,
-                                     false) != Acad::eOk)
-            continue;
         AcDbObjectIdArray cutIds;
-        if (const AcDbObjectIdArray* listed = reference->getCutIds())
-            cutIds = *listed;
-        registry.ungetObject(referenceId, referenceState);
-        for (int k = 0; k < cutIds.length(); ++k) {
-            if (!cutIds[k].isValid())
+        if (!useRegistered(registry, &ObjectOpenRegistry::getBarReference,
+                           changes.referencesToErase[i], AcDb::kForRead, /*openErased=*/false,
+                           [&](OmRcBarReference& reference) {
+                               if (const AcDbObjectIdArray* listed = reference.getCutIds())
+                                   cutIds = *listed;
+                           }))
+            continue;
+        for (int cut = 0; cut < cutIds.length(); ++cut) {
+            if (!cutIds[cut].isValid())
                 continue;
             BarCutChange erased;
-            erased.barCutId = cutIds[k];
+            erased.barCutId = cutIds[cut];
             erased.erased = 1;
             changes.addBarCutChange(erased);
         }
     }
+}
 
-    // Descriptions, row dimensions and views learn of their changed cuts.
+/// Links each description of `descriptionIds` to its referenced bar cuts
+/// that changed.
+void linkDescriptions(ObjectOpenRegistry& registry, ChangeSet& changes,
+                      const AcDbObjectIdArray& descriptionIds) {
+    for (int i = 0; i < descriptionIds.length(); ++i) {
+        AcDbObjectIdArray referencedIds;
+        if (useRegistered(registry, &ObjectOpenRegistry::getBarDescription, descriptionIds[i],
+                          AcDb::kForRead, /*openErased=*/false,
+                          [&](OmShBarDescription& description) {
+                              description.getReferencedIds(referencedIds, false);
+                          }))
+            linkChangedBarCuts(changes, descriptionIds[i], referencedIds);
+    }
+}
+
+/// Links each row dimension of `dimensionIds` to its bar cuts that changed.
+void linkRowDimensions(ObjectOpenRegistry& registry, ChangeSet& changes,
+                       const AcDbObjectIdArray& dimensionIds) {
+    for (int i = 0; i < dimensionIds.length(); ++i) {
+        AcDbObjectIdArray barCutIds;
+        if (useRegistered(
+                registry, &ObjectOpenRegistry::getBarRowDimension, dimensionIds[i], AcDb::kForRead,
+                /*openErased=*/false,
+                [&](OmShBarRowDimension& dimension) { dimension.getBarCutIds(&barCutIds); }))
+            linkChangedBarCuts(changes, dimensionIds[i], barCutIds);
+    }
+}
+
+/// Descriptions, row dimensions and views learn of their changed cuts.
+void linkAnnotationsOfChangedCuts(ObjectOpenRegistry& registry, ChangeSet& changes) {
     for (int i = 0; i < changes.barCutChanges.length(); ++i) {
         const AcDbObjectId barCutId = changes.barCutChanges[i].barCutId;
-        OmRcBarCut* barCut = nullptr;
-        Adesk::Int32 barCutState = 0;
-        if (registry.getBarCut(barCut, barCutId, AcDb::kForRead, barCutState, true) != Acad::eOk)
-            continue;
-        changes.barCutChanges[i].cutViewId = barCut->cutViewId;
         AcDbObjectIdArray annotationIds;
-        if (barCut->annotationIds != nullptr)
-            annotationIds = *barCut->annotationIds;
-        changes.addTouchedDescriptions(annotationIds);
         AcDbObjectIdArray rowDimensionIds;
-        if (const AcDbObjectIdArray* listed = barCut->getRowDimensionIds())
-            rowDimensionIds = *listed;
-        registry.ungetObject(barCutId, barCutState);
-
-        for (int k = 0; k < annotationIds.length(); ++k) {
-            OmShBarDescription* description = nullptr;
-            Adesk::Int32 descriptionState = 0;
-            if (registry.getBarDescription(description, annotationIds[k], AcDb::kForRead,
-                                           descriptionState, false) != Acad::eOk)
-                continue;
-            AcDbObjectIdArray referencedIds;
-            description->getReferencedIds(referencedIds, false);
-            registry.ungetObject(annotationIds[k], descriptionState);
-            linkChangedBarCuts(changes, annotationIds[k], referencedIds);
-        }
-        for (int k = 0; k < rowDimensionIds.length(); ++k) {
-            OmShBarRowDimension* dimension = nullptr;
-            Adesk::Int32 dimensionState = 0;
-            if (registry.getBarRowDimension(dimension, rowDimensionIds[k], AcDb::kForRead,
-                                            dimensionState, false) != Acad::eOk)
-                continue;
-            AcDbObjectIdArray barCutIds;
-            dimension->getBarCutIds(&barCutIds);
-            registry.ungetObject(rowDimensionIds[k], dimensionState);
-            linkChangedBarCuts(changes, rowDimensionIds[k], barCutIds);
-        }
+        if (!useRegistered(registry, &ObjectOpenRegistry::getBarCut, barCutId, AcDb::kForRead,
+                           /*openErased=*/true, [&](OmRcBarCut& barCut) {
+                               changes.barCutChanges[i].cutViewId = barCut.cutViewId;
+                               if (barCut.annotationIds != nullptr)
+                                   annotationIds = *barCut.annotationIds;
+                               changes.addTouchedDescriptions(annotationIds);
+                               if (const AcDbObjectIdArray* listed = barCut.getRowDimensionIds())
+                                   rowDimensionIds = *listed;
+                           }))
+            continue;
+        linkDescriptions(registry, changes, annotationIds);
+        linkRowDimensions(registry, changes, rowDimensionIds);
         const BarCutChange& change = changes.barCutChanges[i];
         if (!changes.erasedCutViews.contains(change.cutViewId))
             changes.addCutViewLink(change.cutViewId, barCutId, change.erased);
     }
+}
 
+/// Erases the placements of `referenceIds`.
+void erasePlacements(ObjectOpenRegistry& registry, const AcDbObjectIdArray& referenceIds) {
+    for (int i = 0; i < referenceIds.length(); ++i)
+        useRegistered(registry, &ObjectOpenRegistry::getBarReference, referenceIds[i],
+                      AcDb::kForWrite, /*openErased=*/false,
+                      [](OmRcBarReference& reference) { reference.erase(); });
+}
+
+} // namespace
+
+void UpdateBatch::processChanges() {
+    suspendRecording();
+
+    addFormworkCutsToDefinitions(registry, referenceChanges);
+
+    // The views whose element changed cut again.
+    for (int i = 0; i < cutViewsToUpdate.length(); ++i)
+        useRegistered(registry, &ObjectOpenRegistry::getCutView, cutViewsToUpdate[i],
+                      AcDb::kForWrite, /*openErased=*/false,
+                      [this](Miradex& view) { view.updateFromBatch(this); });
+    cutViewsToUpdate.setLogicalLength(0);
+    referenceChanges.setLogicalLength(0);
+
+    sortBarCutChanges(registry, changes);
+    eraseCutsOfErasedPlacements(registry, changes);
+    linkAnnotationsOfChangedCuts(registry, changes);
     applyAll(changes.descriptionLinks, registry);
-
-    for (int i = 0; i < changes.referencesToErase.length(); ++i) {
-        OmRcBarReference* reference = nullptr;
-        Adesk::Int32 referenceState = 0;
-        const AcDbObjectId referenceId = changes.referencesToErase[i];
-        if (registry.getBarReference(reference, referenceId, AcDb::kForWrite, referenceState,
-                                     false) != Acad::eOk)
-            continue;
-        reference->erase();
-        registry.ungetObject(referenceId, referenceState);
-    }
-
+    erasePlacements(registry, changes.referencesToErase);
     applyAll(changes.referenceLinks, registry);
     applyAll(changes.cutViewLinks, registry);
 

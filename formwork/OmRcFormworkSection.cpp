@@ -162,6 +162,198 @@ void cutOutlineDown(AcGePoint3d outline[4], const AcGeVector3d& line, const AcGe
         outline[i] = points[(start + i) % 4];
 }
 
+/// Where the picked line meets the pieces of `source` and, given `box`, the
+/// edges of the box flattened onto `plane` along `z`.
+AcGePoint3dArray sectionHits(const OmRcFormworkCut& source, const AcGePoint3d picked[2],
+                             const AcGePlane& plane, const AcGeVector3d& z,
+                             const AcGePoint3d* box) {
+    AcGePoint3dArray hits;
+    const AcDbLine line(picked[0], picked[1]);
+    for (int j = 0; j < source.entityCount(); ++j) {
+        if (const AcDbEntity* piece = source.entityAt(j))
+            line.intersectWith(piece, AcDb::kExtendThis, hits);
+    }
+    if (box == nullptr)
+        return hits;
+    AcGePoint3d flat[8];
+    for (int i = 0; i < 8; ++i)
+        flat[i] = box[i].project(plane, z);
+    for (int i = 0; i < 4; ++i) {
+        const int edges[3][2] = {{i, i + 4}, {i, (i + 1) % 4}, {i + 4, 4 + (i + 1) % 4}};
+        for (const auto& edge : edges) {
+            const AcDbLine boxEdge(flat[edge[0]], flat[edge[1]]);
+            line.intersectWith(&boxEdge, AcDb::kExtendThis, hits);
+        }
+    }
+    return hits;
+}
+
+/// The centre of the box of `corners`.
+AcGePoint3d boxCentre(const AcGePoint3d corners[8]) {
+    return AcGePoint3d((corners[1].x + corners[2].x) / 2, (corners[0].y + corners[1].y) / 2,
+                       (corners[0].z + corners[4].z) / 2);
+}
+
+/// The move back by the largest component of `shift` only.
+AcGeVector3d backAlongLargest(const AcGeVector3d& shift) {
+    const double ax = std::fabs(shift.x), ay = std::fabs(shift.y), az = std::fabs(shift.z);
+    AcGeVector3d back;
+    if (ax > ay && ax > az)
+        back.x = -shift.x;
+    else if (ay > ax && ay > az)
+        back.y = -shift.y;
+    else
+        back.z = -shift.z;
+    return back;
+}
+
+/// The ends of the section segment in the axes of `toLocal`: the extremes
+/// of `hits` along x, or along y (`alongY`) when x does not part them; a
+/// single hit is drawn out by `step`. False when no segment can be made.
+bool sectionEnds(const AcGePoint3dArray& hits, const AcGeMatrix3d& toLocal,
+                 const AcGeVector3d& step, AcGePoint3d ends[2], bool* alongY) {
+    std::vector<AcGePoint3d> local;
+    for (const AcGePoint3d& hit : hits)
+        local.push_back(AcGePoint3d(hit).transformBy(toLocal));
+    constexpr double kTolerance = 1e-10;
+    int minX = -1, maxX = -1, minY = -1, maxY = -1;
+    double lowX = DBL_MAX, highX = -DBL_MAX, lowY = DBL_MAX, highY = -DBL_MAX;
+    for (int i = 0; i < static_cast<int>(local.size()); ++i) {
+        const AcGePoint3d& point = local[static_cast<std::size_t>(i)];
+        if (point.x < lowX - kTolerance)
+            lowX = point.x, minX = i;
+        if (point.x > highX + kTolerance)
+            highX = point.x, maxX = i;
+        if (point.y < lowY - kTolerance)
+            lowY = point.y, minY = i;
+        if (point.y > highY + kTolerance)
+            highY = point.y, maxY = i;
+    }
+    bool single = true;
+    for (const AcGePoint3d& point : local)
+        single = single && point.distanceTo(local[0]) <= 1e-4;
+    if (single) {
+        local = {local[0], local[0] + AcGeVector3d(step).transformBy(toLocal)};
+        minX = minY = 0;
+        maxX = maxY = 1;
+    }
+    *alongY = minX == maxX;
+    const int low = *alongY ? minY : minX;
+    const int high = *alongY ? maxY : maxX;
+    if (low < 0 || high < 0)
+        return false;
+    ends[0] = local[static_cast<std::size_t>(low)];
+    ends[1] = local[static_cast<std::size_t>(high)];
+    if (ends[0].distanceTo(ends[1]) <= 0.001) {
+        if (minX < 0 || maxX < 0 || minY < 0 || maxY < 0)
+            return false;
+        ends[0] = AcGePoint3d(local[static_cast<std::size_t>(minX)].x,
+                              local[static_cast<std::size_t>(minY)].y, 0);
+        ends[1] = AcGePoint3d(local[static_cast<std::size_t>(maxX)].x,
+                              local[static_cast<std::size_t>(maxY)].y, 0);
+    }
+    return true;
+}
+
+/// The outline of the section through `first` with `axes` in the box of
+/// `corners`; unless a whole section through the box is asked for, cut down
+/// to the stretch picked (with the box) or to the segment `first`, `second`.
+void sectionOutlineOfPick(const AcGePoint3d corners[8], const AcGeVector3d axes[3],
+                          const AcGePoint3d picked[2], const AcGePoint3d& first,
+                          const AcGePoint3d& second, bool wholeSection, bool useBox,
+                          AcGePoint3d outline[4]) {
+    sectionOutline(corners, first, axes, outline);
+    if (wholeSection && useBox)
+        return;
+    const AcGePoint3d& from = useBox ? picked[0] : first;
+    const AcGePoint3d& to = useBox ? picked[1] : second;
+    cutOutlineDown(outline, picked[1] - picked[0], from, to);
+}
+
+/// The cut type of a section with `axes`: a plan, a section along x or one
+/// along y when they lie along the world's axes in that order, else oblique.
+Adesk::Int32 sectionCutType(const AcGeVector3d axes[3]) {
+    if (parallelAxes(axes, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis))
+        return OmRcFormworkCut::kPlanCut;
+    if (parallelAxes(axes, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis))
+        return OmRcFormworkCut::kSectionAlongX;
+    if (parallelAxes(axes, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis))
+        return OmRcFormworkCut::kSectionAlongY;
+    return OmRcFormworkCut::kObliqueCut;
+}
+
+/// Draws `outline` as a closed polyline in model space and makes it the
+/// piece of `cut`; the polyline is deleted when it cannot be appended.
+Acad::ErrorStatus addSectionOutline(OmRcFormworkCut& cut, const AcGePoint3d outline[4],
+                                    const AcGeVector3d axes[3]) {
+    const AcGeMatrix3d cutToWorld = toSystem(outline[0], axes[0], axes[1], axes[2]).inverse();
+    const AcGeMatrix3d worldToCut = cutToWorld.inverse();
+    auto* polyline = new AcDbPolyline(4);
+    polyline->setNormal(AcGeVector3d::kZAxis);
+    for (unsigned int i = 0; i < 4; ++i) {
+        const AcGePoint3d corner = AcGePoint3d(outline[i]).transformBy(worldToCut);
+        polyline->addVertexAt(i, AcGePoint2d(corner.x, corner.y), 0.0, -1.0, -1.0);
+    }
+    polyline->setClosed(Adesk::kTrue);
+    polyline->transformBy(cutToWorld);
+    AcDbObjectId polylineId;
+    const Acad::ErrorStatus appended =
+        appendToSpace(polyline, &polylineId, L"*Model_Space",
+                      /*closeEntity=*/true, /*reuseOpenBlock=*/false);
+    if (appended != Acad::eOk) {
+        delete polyline;
+        return appended;
+    }
+    AcDbObjectIdArray pieces;
+    pieces.append(polylineId);
+    return cut.addEntities(pieces, Adesk::kTrue);
+}
+
+/// Appends a temporary cut of the formwork `formworkId` on `outline` with
+/// `axes`, and its outline, to model space and hands the cut out open for
+/// write; `newCutId` is its id. A cut whose outline cannot be made is erased
+/// again and `newCutId` made null.
+Acad::ErrorStatus makeSectionCut(AcDbObjectId formworkId, const AcGePoint3d outline[4],
+                                 const AcGeVector3d axes[3], AcDbObjectId& newCutId,
+                                 OmRcFormworkCut*& cut) {
+    cut = new OmRcFormworkCut(OmRcFormworkCut::kTemporaryName, sectionCutType(axes));
+    cut->setCoordSystem(outline[0], axes[0], axes[1], axes[2]);
+    cut->setDepth(UnitsAndInputs().sizeFactor());
+    AcDbObjectId cutId;
+    if (Acad::ErrorStatus es = appendToSpace(cut, &cutId, L"*Model_Space", /*closeEntity=*/true,
+                                             /*reuseOpenBlock=*/false);
+        es != Acad::eOk) {
+        delete cut;
+        return es;
+    }
+    newCutId = cutId;
+    const Acad::ErrorStatus reopened = acdbOpenObject(cut, cutId, AcDb::kForWrite);
+    if (reopened != Acad::eOk)
+        return reopened;
+    cut->setFormworkId(formworkId);
+    if (const Acad::ErrorStatus outlined = addSectionOutline(*cut, outline, axes);
+        outlined != Acad::eOk) {
+        // A section cut without its outline would stay in the drawing as an
+        // empty cut: it goes again, and the caller hears why.
+        cut->erase();
+        cut->close();
+        newCutId = AcDbObjectId::kNull;
+        return outlined;
+    }
+    return Acad::eOk;
+}
+
+/// Names `cut` with the system's name for a section, when it has one.
+void nameSection(OmRcFormworkCut& cut) {
+    const HMODULE library = LoadLibraryW(L"OmRcConcrete.vxr");
+    if (!library)
+        return;
+    ACHAR text[kSectionNameSize] = {};
+    if (LoadStringW(library, kSectionNameMessage, text, kSectionNameSize) > 0 && text[0] != L'\0')
+        cut.setName(text);
+    FreeLibrary(library);
+}
+
 } // namespace
 
 Acad::ErrorStatus OmRcFormwork::createSectionCut(const OmRcFormworkCut* source,
@@ -184,106 +376,33 @@ Acad::ErrorStatus OmRcFormwork::createSectionCut(const OmRcFormworkCut* source,
     if (picked[0].isEqualTo(picked[1]))
         return Acad::eInvalidInput;
 
-    // Where the line meets the source's pieces, and the box's edges.
-    AcGePoint3dArray hits;
-    {
-        const AcDbLine line(picked[0], picked[1]);
-        for (int j = 0; j < source->entityCount(); ++j) {
-            if (const AcDbEntity* piece = source->entityAt(j))
-                line.intersectWith(piece, AcDb::kExtendThis, hits);
-        }
-        if (useBox) {
-            computeBox();
-            AcGePoint3d flat[8];
-            for (int i = 0; i < 8; ++i)
-                flat[i] = corners[i].project(plane, z);
-            for (int i = 0; i < 4; ++i) {
-                const int edges[3][2] = {{i, i + 4}, {i, (i + 1) % 4}, {i + 4, 4 + (i + 1) % 4}};
-                for (const auto& edge : edges) {
-                    const AcDbLine boxEdge(flat[edge[0]], flat[edge[1]]);
-                    line.intersectWith(&boxEdge, AcDb::kExtendThis, hits);
-                }
-            }
-        }
-    }
+    if (useBox)
+        computeBox();
+    const AcGePoint3dArray hits =
+        sectionHits(*source, picked, plane, z, useBox ? corners : nullptr);
     if (hits.isEmpty()) {
         // Beside the element: sectioned through the box centre, then moved
         // back by the largest component of that move only.
         computeBox();
-        const AcGePoint3d centre =
-            AcGePoint3d((corners[1].x + corners[2].x) / 2, (corners[0].y + corners[1].y) / 2,
-                        (corners[0].z + corners[4].z) / 2)
-                .project(plane, z);
-        const AcGeVector3d shift = centre - (picked[0] + (picked[1] - picked[0]) / 2.0);
+        const AcGeVector3d shift =
+            boxCentre(corners).project(plane, z) - (picked[0] + (picked[1] - picked[0]) / 2.0);
         AcGePoint3d movedFirst = picked[0] + shift;
         AcGePoint3d movedSecond = picked[1] + shift;
         const Acad::ErrorStatus es = createSectionCut(source, movedFirst, movedSecond, newCutId,
                                                       wholeSection, useBox, keepName, level + 1);
         if (es != Acad::eOk)
             return es;
-        const double ax = std::fabs(shift.x), ay = std::fabs(shift.y), az = std::fabs(shift.z);
-        AcGeVector3d back;
-        if (ax > ay && ax > az)
-            back.x = -shift.x;
-        else if (ay > ax && ay > az)
-            back.y = -shift.y;
-        else
-            back.z = -shift.z;
         AcDbObjectPointer<OmRcFormworkCut> cut(newCutId, AcDb::kForWrite);
         if (cut.openStatus() == Acad::eOk)
-            cut->transformBy(AcGeMatrix3d::translation(back));
+            cut->transformBy(AcGeMatrix3d::translation(backAlongLargest(shift)));
         return es;
     }
 
-    // The section segment, from the extremes in the source's axes.
     const AcGeMatrix3d toLocal = toSystem(origin, x, y, z);
-    std::vector<AcGePoint3d> local;
-    for (const AcGePoint3d& hit : hits)
-        local.push_back(AcGePoint3d(hit).transformBy(toLocal));
-    constexpr double kTolerance = 1e-10;
-    int minX = -1, maxX = -1, minY = -1, maxY = -1;
-    double lowX = DBL_MAX, highX = -DBL_MAX, lowY = DBL_MAX, highY = -DBL_MAX;
-    for (int i = 0; i < static_cast<int>(local.size()); ++i) {
-        const AcGePoint3d& p = local[static_cast<std::size_t>(i)];
-        if (p.x < lowX - kTolerance)
-            lowX = p.x, minX = i;
-        if (p.x > highX + kTolerance)
-            highX = p.x, maxX = i;
-        if (p.y < lowY - kTolerance)
-            lowY = p.y, minY = i;
-        if (p.y > highY + kTolerance)
-            highY = p.y, maxY = i;
-    }
-    bool single = true;
-    for (const AcGePoint3d& p : local)
-        single = single && p.distanceTo(local[0]) <= 1e-4;
-    if (single) {
-        local = {local[0], local[0] + AcGeVector3d(step).transformBy(toLocal)};
-        minX = minY = 0;
-        maxX = maxY = 1;
-    }
-    bool alongY = false;
     AcGePoint3d ends[2];
-    if (minX == maxX) {
-        alongY = true;
-        if (minY < 0 || maxY < 0)
-            return Acad::eInvalidInput;
-        ends[0] = local[static_cast<std::size_t>(minY)];
-        ends[1] = local[static_cast<std::size_t>(maxY)];
-    } else {
-        if (minX < 0 || maxX < 0)
-            return Acad::eInvalidInput;
-        ends[0] = local[static_cast<std::size_t>(minX)];
-        ends[1] = local[static_cast<std::size_t>(maxX)];
-    }
-    if (ends[0].distanceTo(ends[1]) <= 0.001) {
-        if (minX < 0 || maxX < 0 || minY < 0 || maxY < 0)
-            return Acad::eInvalidInput;
-        ends[0] = AcGePoint3d(local[static_cast<std::size_t>(minX)].x,
-                              local[static_cast<std::size_t>(minY)].y, 0);
-        ends[1] = AcGePoint3d(local[static_cast<std::size_t>(maxX)].x,
-                              local[static_cast<std::size_t>(maxY)].y, 0);
-    }
+    bool alongY = false;
+    if (!sectionEnds(hits, toLocal, step, ends, &alongY))
+        return Acad::eInvalidInput;
     const AcGeMatrix3d toWorld = toLocal.inverse();
     firstPoint = ends[0].transformBy(toWorld).project(plane, z);
     secondPoint = ends[1].transformBy(toWorld).project(plane, z);
@@ -292,85 +411,27 @@ Acad::ErrorStatus OmRcFormwork::createSectionCut(const OmRcFormworkCut* source,
     AcGeVector3d direction;
     const bool made =
         sectionAxes(source->type, secondPoint - firstPoint, z, alongY, axes, &direction);
-    if (source->type >= 0 && source->type <= 3)
+    if (source->type >= OmRcFormworkCut::kPlanCut && source->type <= OmRcFormworkCut::kObliqueCut)
         sectionDirection = direction;
     if (!made)
         return Acad::eInvalidInput;
 
     computeBox();
     AcGePoint3d outline[4];
-    sectionOutline(corners, firstPoint, axes, outline);
-    if (!(wholeSection && useBox)) {
-        const AcGePoint3d& from = useBox ? picked[0] : firstPoint;
-        const AcGePoint3d& to = useBox ? picked[1] : secondPoint;
-        cutOutlineDown(outline, picked[1] - picked[0], from, to);
-    }
+    sectionOutlineOfPick(corners, axes, picked, firstPoint, secondPoint, wholeSection, useBox,
+                         outline);
 
-    Adesk::Int32 type = 3;
-    if (parallelAxes(axes, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis))
-        type = 0;
-    else if (parallelAxes(axes, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis))
-        type = 1;
-    else if (parallelAxes(axes, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis))
-        type = 2;
-
-    auto* cut = new OmRcFormworkCut(OmRcFormworkCut::kTemporaryName, type);
-    cut->setCoordSystem(outline[0], axes[0], axes[1], axes[2]);
-    cut->setDepth(UnitsAndInputs().sizeFactor());
-    AcDbObjectId cutId;
-    if (Acad::ErrorStatus es = appendToSpace(cut, &cutId, L"*Model_Space", true, false);
-        es != Acad::eOk) {
-        delete cut;
+    OmRcFormworkCut* cut = nullptr;
+    if (const Acad::ErrorStatus es = makeSectionCut(objectId(), outline, axes, newCutId, cut);
+        es != Acad::eOk)
         return es;
-    }
-    newCutId = cutId;
-    const Acad::ErrorStatus reopened = acdbOpenObject(cut, cutId, AcDb::kForWrite);
-    if (reopened != Acad::eOk)
-        return reopened;
-    cut->setFormworkId(objectId());
-
-    const AcGeMatrix3d cutToWorld = toSystem(outline[0], axes[0], axes[1], axes[2]).inverse();
-    const AcGeMatrix3d worldToCut = cutToWorld.inverse();
-    auto* polyline = new AcDbPolyline(4);
-    polyline->setNormal(AcGeVector3d::kZAxis);
-    for (unsigned int i = 0; i < 4; ++i) {
-        const AcGePoint3d corner = AcGePoint3d(outline[i]).transformBy(worldToCut);
-        polyline->addVertexAt(i, AcGePoint2d(corner.x, corner.y), 0.0, -1.0, -1.0);
-    }
-    polyline->setClosed(Adesk::kTrue);
-    polyline->transformBy(cutToWorld);
-    AcDbObjectId polylineId;
-    Acad::ErrorStatus outlined = appendToSpace(polyline, &polylineId, L"*Model_Space", true, false);
-    if (outlined != Acad::eOk) {
-        delete polyline;
-    } else {
-        AcDbObjectIdArray pieces;
-        pieces.append(polylineId);
-        outlined = cut->addEntities(pieces, Adesk::kTrue);
-    }
-    if (outlined != Acad::eOk) {
-        // A section cut without its outline would stay in the drawing as an
-        // empty cut: it goes again, and the caller hears why.
-        cut->erase();
-        cut->close();
-        newCutId = AcDbObjectId::kNull;
-        return outlined;
-    }
-
-    if (!keepName) {
-        if (const HMODULE library = LoadLibraryW(L"OmRcConcrete.vxr")) {
-            ACHAR text[kSectionNameSize] = {};
-            if (LoadStringW(library, kSectionNameMessage, text, kSectionNameSize) > 0 &&
-                text[0] != L'\0')
-                cut->setName(text);
-            FreeLibrary(library);
-        }
-    }
+    if (!keepName)
+        nameSection(*cut);
     if (visibility() == AcDb::kInvisible)
         savedVisibilities.append(cut->visibility());
     cut->setVisibility(visibility(), Adesk::kTrue);
     cut->close();
-    return reopened;
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus OmRcFormwork::makeTemporaryCut(AcDbObjectId sourceId, AcGePoint3d& firstPoint,

@@ -575,6 +575,40 @@ protected:
     /// The drawn position and direction of text `index` (its transform
     /// applied); false when it is hidden and hidden texts are not shown.
     bool textPlacement(std::size_t index, AcGePoint3d* position, AcGeVector3d* direction) const;
+
+private:
+    /// What the segment texts are laid out with, and how far they got.
+    struct TextLayout;
+    /// The length text of a straight segment.
+    void layoutStraightText(TextLayout& layout, const AcGePoint3d& start, const AcGePoint3d& end,
+                            bool interior);
+    /// The length text of a bend when bends are shown, and its label.
+    void layoutBendText(TextLayout& layout, const AcGePoint3d& start, const AcGePoint3d& end,
+                        double bulge);
+    /// The length text of an arc of the shape and its label.
+    void layoutArcText(TextLayout& layout, const AcGePoint3d& start, const AcGePoint3d& end,
+                       double bulge, bool interior);
+    /// The label of an arc or bend: a radius text with its dimension `item`
+    /// (null for none), or a bend-diameter text with its arc record.
+    void addRadiusLabel(const TextLayout& layout, const AcGePoint3d& start, const AcGePoint3d& end,
+                        double bulge, double radius, double roundedRadius, DimensionItem* item,
+                        bool ownRecord);
+    /// Appends the texts of the hook on vertices `a`, `b`, `c` of `length`.
+    void addHookText(UnitsAndInputs* units, std::size_t a, std::size_t b, std::size_t c,
+                     double length);
+    /// Places a straight segment's length text on the side `textSide` says.
+    void placeStraightLengthText(const AcGePoint3d& start, const AcGePoint3d& end,
+                                 const std::wstring& text);
+    /// The radius text of an arc or bend, `sizeFactor` scaling its radius,
+    /// and the dimension `item` (null for none) set to it.
+    void addRadiusText(UnitsAndInputs* units, const AcGePoint3d& start, const AcGePoint3d& end,
+                       double bulge, double radius, double roundedRadius, double sizeFactor,
+                       DimensionItem* item);
+    /// The bend-diameter text of an arc or bend and its arc record: the
+    /// record of arc `arcIndex` with `ownRecord`, else a new arc item.
+    void addBendDiameterText(UnitsAndInputs* units, const AcGePoint3d& start,
+                             const AcGePoint3d& end, double bulge, double roundedRadius,
+                             double width, int arcIndex, bool ownRecord);
 };
 
 /// The transaction manager of the host's current document; null without one.

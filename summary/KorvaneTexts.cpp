@@ -88,155 +88,204 @@ std::wstring Korvane::lengthText(UnitsAndInputs* units, double value) {
     return buffer;
 }
 
+void Korvane::addHookText(UnitsAndInputs* units, std::size_t a, std::size_t b, std::size_t c,
+                          double length) {
+    SummaryTextList hookText;
+    hookText.keepsFlags = false;
+    addSegmentText(units, vertices[a], vertices[b], vertices[c], baseDirection, length, textStyle,
+                   textOffset, &hookText);
+    for (std::size_t i = 0; i < hookText.strings.size(); ++i)
+        appendText(hookText.strings[i], hookText.positions[i], hookText.directions[i]);
+}
+
+void Korvane::placeStraightLengthText(const AcGePoint3d& start, const AcGePoint3d& end,
+                                      const std::wstring& text) {
+    if (textSide == 2) {
+        placeStraightText(start, end, text.c_str(), nullptr);
+        return;
+    }
+    AcGeVector3d side = (end - start).crossProduct(AcGeVector3d::kZAxis);
+    if (textSide == 0)
+        side = -side;
+    placeStraightText(start, end, text.c_str(), &side);
+}
+
+void Korvane::addRadiusText(UnitsAndInputs* units, const AcGePoint3d& start, const AcGePoint3d& end,
+                            double bulge, double radius, double roundedRadius, double sizeFactor,
+                            DimensionItem* item) {
+    AcGeVector3d normal = AcGeVector3d::kZAxis.crossProduct(segmentDirection(start, end));
+    if (bulge < 0.0)
+        normal = -normal;
+    const AcGePoint3d centre =
+        planeMidpoint(start, end) +
+        normal * (radius * sizeFactor * std::cos(2.0 * std::atan(bulge)) * placement.scale());
+    const std::wstring label = expandValuePlaceholders(units, radiusTemplate, roundedRadius);
+    placeRadiusText(centre, start, end, label.c_str());
+    if (item == nullptr)
+        return;
+    const double offset = textExtents(label, true).x + 2.0 * textOffset;
+    item->firstPoint = start;
+    item->secondPoint = end;
+    item->linePoint = centre;
+    item->minimumOffset = offset;
+    item->setOffsetOnce(offset);
+}
+
+void Korvane::addBendDiameterText(UnitsAndInputs* units, const AcGePoint3d& start,
+                                  const AcGePoint3d& end, double bulge, double roundedRadius,
+                                  double width, int arcIndex, bool ownRecord) {
+    const std::wstring label = expandValuePlaceholders(units, bendDiameterTemplate, roundedRadius);
+    const AcGePoint2d size = textExtents(label, true);
+    const double extents[2] = {size.x, size.y};
+    AcGePoint3d position;
+    AcGeVector3d direction;
+    std::unique_ptr<SummaryArcRecord> record =
+        ownRecord
+            ? getArcRecord(start, end, bulge, width, extents, textOffset, &position, &direction,
+                           arcIndex)
+            : std::unique_ptr<SummaryArcRecord>(createArcItem(
+                  start, end, bulge, width, size.x, size.y, textOffset, &position, &direction));
+    if (record == nullptr)
+        return;
+    arcRecords.push_back(std::move(record));
+    appendText(label, position, direction);
+}
+
+struct Korvane::TextLayout {
+    UnitsAndInputs* units = nullptr;
+    const std::vector<double>& values;
+    const std::vector<double>& arcRadii;
+    const std::vector<double>& cornerRadii;
+    bool bendLabels = false;
+    bool showBends = false;
+    /// What bend labels are rounded to.
+    double step = 0.0;
+    double sizeFactor = 0.0;
+    double width = 0.0;
+    /// The next length of `values`, arc of the shape, corner radius, bend
+    /// dimension and main segment.
+    std::size_t lengthIndex = 0;
+    std::size_t arcIndex = 0;
+    std::size_t cornerIndex = 0;
+    std::size_t bendIndex = 0;
+    std::size_t mainIndex = 0;
+    double cornerRadius = 0.0;
+
+    double value(std::size_t index) const { return index < values.size() ? values[index] : 0.0; }
+};
+
+void Korvane::addRadiusLabel(const TextLayout& layout, const AcGePoint3d& start,
+                             const AcGePoint3d& end, double bulge, double radius,
+                             double roundedRadius, DimensionItem* item, bool ownRecord) {
+    if (labelBendDiameters == 0)
+        addRadiusText(layout.units, start, end, bulge, radius, roundedRadius, layout.sizeFactor,
+                      item);
+    else
+        addBendDiameterText(layout.units, start, end, bulge, roundedRadius, layout.width,
+                            static_cast<int>(layout.arcIndex), ownRecord);
+}
+
+void Korvane::layoutStraightText(TextLayout& layout, const AcGePoint3d& start,
+                                 const AcGePoint3d& end, bool interior) {
+    std::wstring text;
+    if (!variableText(layout.units, layout.mainIndex, &text))
+        text = isBaseDefinition ? std::wstring(L"lx")
+                                : lengthText(layout.units, layout.value(layout.lengthIndex));
+    placeStraightLengthText(start, end, text);
+    ++layout.lengthIndex;
+    if (interior)
+        ++layout.cornerIndex;
+    ++layout.mainIndex;
+}
+
+void Korvane::layoutBendText(TextLayout& layout, const AcGePoint3d& start, const AcGePoint3d& end,
+                             double bulge) {
+    if (layout.cornerIndex < layout.cornerRadii.size())
+        layout.cornerRadius = layout.cornerRadii[layout.cornerIndex];
+    const double radius = layout.cornerRadius;
+    if (layout.showBends) {
+        placeArcText(start, end, bulge, radius * layout.sizeFactor,
+                     lengthText(layout.units, layout.value(layout.lengthIndex)).c_str(), false);
+        ++layout.lengthIndex;
+    }
+    if (!layout.bendLabels)
+        return;
+    double rounded = labelBendDiameters == 0 ? radius : 2.0 * radius - barDiameter;
+    roundToMultiple(layout.step, &rounded);
+    DimensionItem* item =
+        layout.bendIndex < bendDimensions.size() ? bendDimensions[layout.bendIndex].get() : nullptr;
+    addRadiusLabel(layout, start, end, bulge, radius, rounded, item, /*ownRecord=*/false);
+    ++layout.bendIndex;
+}
+
+void Korvane::layoutArcText(TextLayout& layout, const AcGePoint3d& start, const AcGePoint3d& end,
+                            double bulge, bool interior) {
+    const std::size_t arc = layout.arcIndex;
+    const double radius = arc < layout.arcRadii.size() ? layout.arcRadii[arc] : 0.0;
+    std::wstring text;
+    if (!variableText(layout.units, layout.mainIndex, &text))
+        text = lengthText(layout.units, layout.value(layout.lengthIndex));
+    placeSegmentText(start, end, bulge, radius * layout.sizeFactor, text.c_str(),
+                     static_cast<int>(arc));
+    DimensionItem* item = arc < arcDimensions.size() ? arcDimensions[arc].get() : nullptr;
+    addRadiusLabel(layout, start, end, bulge, radius,
+                   labelBendDiameters == 0 ? radius : 2.0 * radius - barDiameter, item,
+                   /*ownRecord=*/true);
+    ++layout.lengthIndex;
+    ++layout.arcIndex;
+    if (interior)
+        ++layout.cornerIndex;
+    ++layout.mainIndex;
+}
+
 void Korvane::layoutTexts(bool bendLabels, bool showBends, const std::vector<double>& values,
                           const std::vector<double>& arcRadii,
                           const std::vector<double>& cornerRadii, double step) {
     UnitsAndInputs units;
-    const double sizeFactor = units.sizeFactor();
-    const double placementScale = placement.scale();
-    const std::size_t n = vertices.size();
+    TextLayout layout{&units, values, arcRadii, cornerRadii, bendLabels, showBends, step};
+    layout.sizeFactor = units.sizeFactor();
+    const std::size_t count = vertices.size();
     std::size_t first = 0;
-    std::size_t last = n == 0 ? 0 : n - 1;
-    std::size_t t = 0;
+    std::size_t last = count == 0 ? 0 : count - 1;
     std::size_t minimum = 2;
-    const auto value = [&](std::size_t index) {
-        return index < values.size() ? values[index] : 0.0;
-    };
-    const auto addHookText = [&](std::size_t a, std::size_t b, std::size_t c, double length) {
-        SummaryTextList hookText;
-        hookText.keepsFlags = false;
-        addSegmentText(&units, vertices[a], vertices[b], vertices[c], baseDirection, length,
-                       textStyle, textOffset, &hookText);
-        for (std::size_t i = 0; i < hookText.strings.size(); ++i)
-            appendText(hookText.strings[i], hookText.positions[i], hookText.directions[i]);
-    };
     if (hasStartHook) {
-        if (n >= 3)
-            addHookText(0, 1, 2, value(0) + value(1));
+        if (count >= 3)
+            addHookText(&units, 0, 1, 2, layout.value(0) + layout.value(1));
         first = 2;
-        t = 2;
+        layout.lengthIndex = 2;
         minimum += 2;
     }
     if (hasEndHook) {
         last = last >= 2 ? last - 2 : 0;
         minimum += 2;
     }
-    if (n < minimum)
+    if (count < minimum)
         return;
-    textPositions.reserve(textPositions.size() + n);
-    textDirections.reserve(textDirections.size() + n);
+    textPositions.reserve(textPositions.size() + count);
+    textDirections.reserve(textDirections.size() + count);
+    layout.width = outlineWidth(&units);
 
-    const double width = outlineWidth(&units);
-    std::size_t a = 0, c = 0, k = 0, q = 0;
-    double r = 0.0;
-    // The label of an arc or bend: a radius text with its dimension item,
-    // or a bend-diameter text with its arc record.
-    const auto addRadiusLabel = [&](const AcGePoint3d& start, const AcGePoint3d& end, double bulge,
-                                    double radius, double roundedRadius, DimensionItem* item,
-                                    int arcIndex, bool ownRecord) {
-        if (labelBendDiameters == 0) {
-            AcGeVector3d normal = AcGeVector3d::kZAxis.crossProduct(segmentDirection(start, end));
-            if (bulge < 0.0)
-                normal = -normal;
-            const AcGePoint3d centre =
-                planeMidpoint(start, end) +
-                normal * (radius * sizeFactor * std::cos(2.0 * std::atan(bulge)) * placementScale);
-            const std::wstring label =
-                expandValuePlaceholders(&units, radiusTemplate, roundedRadius);
-            placeRadiusText(centre, start, end, label.c_str());
-            if (item != nullptr) {
-                const double offset = textExtents(label, true).x + 2.0 * textOffset;
-                item->firstPoint = start;
-                item->secondPoint = end;
-                item->linePoint = centre;
-                item->minimumOffset = offset;
-                item->setOffsetOnce(offset);
-            }
-            return;
-        }
-        const std::wstring label =
-            expandValuePlaceholders(&units, bendDiameterTemplate, roundedRadius);
-        const AcGePoint2d size = textExtents(label, true);
-        const double extents[2] = {size.x, size.y};
-        AcGePoint3d position;
-        AcGeVector3d direction;
-        std::unique_ptr<SummaryArcRecord> record =
-            ownRecord
-                ? getArcRecord(start, end, bulge, width, extents, textOffset, &position, &direction,
-                               arcIndex)
-                : std::unique_ptr<SummaryArcRecord>(createArcItem(
-                      start, end, bulge, width, size.x, size.y, textOffset, &position, &direction));
-        if (record == nullptr)
-            return;
-        arcRecords.push_back(std::move(record));
-        appendText(label, position, direction);
-    };
-
-    for (std::size_t l = first; l < last && l + 1 < n; ++l) {
-        const AcGePoint3d& start = vertices[l];
-        const AcGePoint3d& end = vertices[l + 1];
-        const double bulge = bulges[l];
-        const bool interior = first < l && l + 1 < last;
-        switch (vertexKinds[l]) {
-        case kStraight: {
-            std::wstring text;
-            if (!variableText(&units, q, &text))
-                text = isBaseDefinition ? std::wstring(L"lx") : lengthText(&units, value(t));
-            if (textSide == 2) {
-                placeStraightText(start, end, text.c_str(), nullptr);
-            } else {
-                AcGeVector3d side = (end - start).crossProduct(AcGeVector3d::kZAxis);
-                if (textSide == 0)
-                    side = -side;
-                placeStraightText(start, end, text.c_str(), &side);
-            }
-            ++t;
-            if (interior)
-                ++c;
-            ++q;
+    for (std::size_t segment = first; segment < last && segment + 1 < count; ++segment) {
+        const AcGePoint3d& start = vertices[segment];
+        const AcGePoint3d& end = vertices[segment + 1];
+        const bool interior = first < segment && segment + 1 < last;
+        switch (vertexKinds[segment]) {
+        case kStraight:
+            layoutStraightText(layout, start, end, interior);
             break;
-        }
-        case kBendFillet: {
-            if (c < cornerRadii.size())
-                r = cornerRadii[c];
-            if (showBends) {
-                placeArcText(start, end, bulge, r * sizeFactor,
-                             lengthText(&units, value(t)).c_str(), false);
-                ++t;
-            }
-            if (bendLabels) {
-                double rounded = labelBendDiameters == 0 ? r : 2.0 * r - barDiameter;
-                roundToMultiple(step, &rounded);
-                DimensionItem* item = k < bendDimensions.size() ? bendDimensions[k].get() : nullptr;
-                addRadiusLabel(start, end, bulge, r, rounded, item, static_cast<int>(a), false);
-                ++k;
-            }
+        case kBendFillet:
+            layoutBendText(layout, start, end, bulges[segment]);
             break;
-        }
-        case kShapeArc: {
-            const double radius = a < arcRadii.size() ? arcRadii[a] : 0.0;
-            std::wstring text;
-            if (!variableText(&units, q, &text))
-                text = lengthText(&units, value(t));
-            placeSegmentText(start, end, bulge, radius * sizeFactor, text.c_str(),
-                             static_cast<int>(a));
-            DimensionItem* item = a < arcDimensions.size() ? arcDimensions[a].get() : nullptr;
-            addRadiusLabel(start, end, bulge, radius,
-                           labelBendDiameters == 0 ? radius : 2.0 * radius - barDiameter, item,
-                           static_cast<int>(a), true);
-            ++t;
-            ++a;
-            if (interior)
-                ++c;
-            ++q;
+        case kShapeArc:
+            layoutArcText(layout, start, end, bulges[segment], interior);
             break;
-        }
         default:
             break;
         }
     }
-    if (hasEndHook && n >= 3)
-        addHookText(n - 1, n - 2, n - 3, value(t) + value(t + 1));
+    if (hasEndHook && count >= 3)
+        addHookText(&units, count - 1, count - 2, count - 3,
+                    layout.value(layout.lengthIndex) + layout.value(layout.lengthIndex + 1));
 }
 
 bool Korvane::variableText(UnitsAndInputs* units, std::size_t index, std::wstring* text) const {
