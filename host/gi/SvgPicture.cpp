@@ -59,6 +59,10 @@ struct TextShape {
     double height = 0.0;
     double widthFactor = 1.0;
     double oblique = 0.0;
+    /// The width the host measures the text at, before its width factor:
+    /// the picture stretches or squeezes its glyphs to it, so that a text
+    /// fills the room a layout gave it, whatever face the viewer has.
+    double length = 0.0;
     std::wstring text;
     Paint paint;
 };
@@ -434,6 +438,7 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     metric.setTextSize(text.height);
     metric.setXScale(text.widthFactor);
     const AcGePoint2d size = metric.extents(text.text.c_str(), Adesk::kTrue, -1, Adesk::kTrue);
+    text.length = std::abs(size.x / text.widthFactor);
     const AcGeVector2d along(std::cos(text.angle), std::sin(text.angle));
     extents.addPoint(text.position);
     extents.addPoint(text.position + along * size.x);
@@ -735,7 +740,11 @@ void SvgShapeWriter::operator()(const TextShape& shape) {
         transform += " skewX(" + text.number(-shape.oblique * 180.0 / kPi) + ")";
     if (shape.widthFactor != 1.0)
         transform += " scale(" + text.number(shape.widthFactor) + " 1)";
-    out += "<text transform=\"" + transform + "\" font-size=\"" +
+    out += "<text ";
+    if (shape.length > 0.0 && std::isfinite(shape.length))
+        out +=
+            "textLength=\"" + text.number(shape.length) + "\" lengthAdjust=\"spacingAndGlyphs\" ";
+    out += "transform=\"" + transform + "\" font-size=\"" +
            text.number(shape.height * kFontSizePerHeight) + "\" fill=\"" +
            SvgText::color(shape.paint.rgb) + "\" stroke=\"none\" xml:space=\"preserve\">" +
            SvgText::escaped(shape.text) + "</text>\n";

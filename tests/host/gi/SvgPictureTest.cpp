@@ -197,6 +197,52 @@ TEST(SvgPicture, TextsShowTheCharactersTheirControlSequencesStandForUnlessRaw) {
     }
 }
 
+TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
+    // The host measures every character 0.6 of the text height wide, times
+    // the width factor; a viewer's face is wider, so the picture fits the
+    // glyphs to that width (before the width factor, which its transform
+    // applies), and a two-digit item number stays inside the bubble its
+    // layout drew for it.
+    struct Case {
+        const char* name;
+        const ACHAR* string;
+        double height;
+        double widthFactor;
+        const char* scale; // the transform's width factor, if any
+        double length;     // the text's length before its width factor
+    };
+    const Case cases[] = {
+        {"two digits", L"10", 5.0, 1.0, nullptr, 6.0},
+        {"narrowed", L"12", 5.0, 0.8, "scale(0.8 1)", 6.0},
+        {"a control sequence is one character", L"1%%c12", 2.5, 1.0, nullptr, 6.0},
+        {"spaces count", L" 1:20", 2.0, 1.0, nullptr, 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDraw recorder;
+        recorder.worldDraw().geometry().text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis,
+                                             AcGeVector3d::kXAxis, c.height, c.widthFactor, 0.0,
+                                             c.string);
+        const std::vector<Element> texts =
+            named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NEAR(std::stod(attributeOf(texts[0], "textLength")), c.length, 1e-6);
+        EXPECT_EQ(attributeOf(texts[0], "lengthAdjust"), "spacingAndGlyphs");
+        EXPECT_EQ(attributeOf(texts[0], "transform").find("scale(") != std::string::npos,
+                  c.scale != nullptr);
+        if (c.scale != nullptr)
+            EXPECT_NE(attributeOf(texts[0], "transform").find(c.scale), std::string::npos);
+    }
+    // A text with nothing to show has no width to keep.
+    RecordingDraw recorder;
+    recorder.worldDraw().geometry().text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis,
+                                         AcGeVector3d::kXAxis, 1.0, 1.0, 0.0, L"");
+    const std::vector<Element> texts =
+        named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
+    for (const Element& text : texts)
+        EXPECT_EQ(attributeOf(text, "textLength"), "(none)");
+}
+
 TEST(SvgPicture, TheViewBoxHoldsTheExtentsWithAMarginOfAFifthOfATenth) {
     RecordingDraw recorder;
     const AcGePoint3d line[] = {{0, 0, 0}, {10, 5, 0}};
