@@ -508,9 +508,11 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9000 2056L11000 2056",
           "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
-          "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
+          "translate(9000 3950) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
+          "stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
-          "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
+          "translate(9000 4025) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
+          "stroke=\"none\" "
           "xml:space=\"preserve\"> 1:20<"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     // The moved bar's cut: its dot, 50 below the one above it when the view
@@ -521,19 +523,20 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // of the text height): one bar of 12.
     EXPECT_EQ(svg.find("M9000 3500L9001 3500"), std::string::npos) << "the dot left where it was\n"
                                                                    << svg;
-    for (const char* described :
-         {"M9000 3520L9001 3520", "M8273 3321L9000 3526\"",
-          "translate(8152 3350) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">13<",
-          "translate(8296 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
-          "12<"})
+    for (const char* described : {"M9000 3520L9001 3520", "M8273 3321L9000 3526\"",
+                                  "translate(8152 3350) rotate(0) scale(1 1) scale(0.65625 1)\" "
+                                  "font-size=\"143\" fill=\"#000000\" "
+                                  "stroke=\"none\" xml:space=\"preserve\">13<",
+                                  "translate(8296 3325) rotate(0) scale(1 1) scale(0.65625 1)\" "
+                                  "font-size=\"71\" fill=\"#000000\" "
+                                  "stroke=\"none\" xml:space=\"preserve\">1\u2300"
+                                  "12<"})
         EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
     // The summaries, drawn from the binary form, which carries their
     // labels. Each text below: its place, its turn and its font size (1/0.7
     // of the text height), then the text.
     const auto text = [](const std::string& place, const std::string& size) {
-        return "translate(" + place + "\" font-size=\"" + size +
+        return "translate(" + place + " scale(0.65625 1)\" font-size=\"" + size +
                "\" fill=\"#000000\" stroke=\"none\" xml:space=\"preserve\">";
     };
     for (const std::string& piece : {

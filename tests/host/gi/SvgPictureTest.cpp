@@ -161,7 +161,7 @@ TEST(SvgPicture, ASmallRecordingBecomesPathsAndTextsWithTheirPaint) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].content, "A&amp;B&lt;7&gt;");
     EXPECT_EQ(attributeOf(texts[0], "fill"), "#ffff00");
-    EXPECT_EQ(attributeOf(texts[0], "transform"), "translate(1 -5) rotate(0)");
+    EXPECT_EQ(attributeOf(texts[0], "transform"), "translate(1 -5) rotate(0) scale(0.65625 1)");
 }
 
 TEST(SvgPicture, TextsShowTheCharactersTheirControlSequencesStandForUnlessRaw) {
@@ -199,23 +199,25 @@ TEST(SvgPicture, TextsShowTheCharactersTheirControlSequencesStandForUnlessRaw) {
 
 TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
     // The host measures every character 0.6 of the text height wide, times
-    // the width factor; a viewer's face is wider, so the picture fits the
-    // glyphs to that width (before the width factor, which its transform
-    // applies), and a two-digit item number stays inside the bubble its
-    // layout drew for it.
+    // the width factor; a viewer's face is wider, so the picture narrows the
+    // glyphs in its transform and fits them to that width (in the text's own
+    // units, inside its width factor and narrowing), and a two-digit item
+    // number stays inside the bubble its layout drew for it.
     struct Case {
         const char* name;
         const ACHAR* string;
         double height;
         double widthFactor;
-        const char* scale; // the transform's width factor, if any
-        double length;     // the text's length before its width factor
+        const char* transform;
+        double length; // the host's width before the width factor
     };
     const Case cases[] = {
-        {"two digits", L"10", 5.0, 1.0, nullptr, 6.0},
-        {"narrowed", L"12", 5.0, 0.8, "scale(0.8 1)", 6.0},
-        {"a control sequence is one character", L"1%%c12", 2.5, 1.0, nullptr, 6.0},
-        {"spaces count", L" 1:20", 2.0, 1.0, nullptr, 6.0},
+        {"two digits", L"10", 5.0, 1.0, "translate(0 0) rotate(0) scale(0.65625 1)", 6.0},
+        {"narrowed", L"12", 5.0, 0.8, "translate(0 0) rotate(0) scale(0.8 1) scale(0.65625 1)",
+         6.0},
+        {"a control sequence is one character", L"1%%c12", 2.5, 1.0,
+         "translate(0 0) rotate(0) scale(0.65625 1)", 6.0},
+        {"spaces count", L" 1:20", 2.0, 1.0, "translate(0 0) rotate(0) scale(0.65625 1)", 6.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,12 +228,9 @@ TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
         const std::vector<Element> texts =
             named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NEAR(std::stod(attributeOf(texts[0], "textLength")), c.length, 1e-6);
+        EXPECT_NEAR(std::stod(attributeOf(texts[0], "textLength")) * 0.65625, c.length, 1e-3);
         EXPECT_EQ(attributeOf(texts[0], "lengthAdjust"), "spacingAndGlyphs");
-        EXPECT_EQ(attributeOf(texts[0], "transform").find("scale(") != std::string::npos,
-                  c.scale != nullptr);
-        if (c.scale != nullptr)
-            EXPECT_NE(attributeOf(texts[0], "transform").find(c.scale), std::string::npos);
+        EXPECT_EQ(attributeOf(texts[0], "transform"), c.transform);
     }
     // A text with nothing to show has no width to keep.
     RecordingDraw recorder;
