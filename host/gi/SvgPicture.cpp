@@ -31,6 +31,12 @@ constexpr double kMaxPixels = 100000.0;
 /// A text's height is the height of its capitals, about 0.7 of the font
 /// size of a sans-serif face.
 constexpr double kFontSizePerHeight = 1.0 / 0.7;
+/// The glyphs of a sans-serif face, figures about 0.64 of the font size
+/// wide, narrowed to the host's fixed character width (0.6 of the text
+/// height), so that a viewer that ignores a text's length still draws it
+/// about as wide as the host measures it: 0.6 / (0.64 / 0.7).
+constexpr double kGlyphNarrowing = 0.65625;
+constexpr const char* kGlyphNarrowingText = " scale(0.65625 1)";
 
 /// How a shape is painted. Sizes stay in drawing units or millimetres until
 /// the picture's scale is known.
@@ -59,6 +65,10 @@ struct TextShape {
     double height = 0.0;
     double widthFactor = 1.0;
     double oblique = 0.0;
+    /// The width the host measures the text at, before its width factor:
+    /// the picture stretches or squeezes its glyphs to it, so that a text
+    /// fills the room a layout gave it, whatever face the viewer has.
+    double length = 0.0;
     std::wstring text;
     Paint paint;
 };
@@ -434,6 +444,7 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     metric.setTextSize(text.height);
     metric.setXScale(text.widthFactor);
     const AcGePoint2d size = metric.extents(text.text.c_str(), Adesk::kTrue, -1, Adesk::kTrue);
+    text.length = std::abs(size.x / text.widthFactor);
     const AcGeVector2d along(std::cos(text.angle), std::sin(text.angle));
     extents.addPoint(text.position);
     extents.addPoint(text.position + along * size.x);
@@ -735,7 +746,12 @@ void SvgShapeWriter::operator()(const TextShape& shape) {
         transform += " skewX(" + text.number(-shape.oblique * 180.0 / kPi) + ")";
     if (shape.widthFactor != 1.0)
         transform += " scale(" + text.number(shape.widthFactor) + " 1)";
-    out += "<text transform=\"" + transform + "\" font-size=\"" +
+    transform += kGlyphNarrowingText;
+    out += "<text ";
+    if (shape.length > 0.0 && std::isfinite(shape.length))
+        out += "textLength=\"" + text.number(shape.length / kGlyphNarrowing) +
+               "\" lengthAdjust=\"spacingAndGlyphs\" ";
+    out += "transform=\"" + transform + "\" font-size=\"" +
            text.number(shape.height * kFontSizePerHeight) + "\" fill=\"" +
            SvgText::color(shape.paint.rgb) + "\" stroke=\"none\" xml:space=\"preserve\">" +
            SvgText::escaped(shape.text) + "</text>\n";

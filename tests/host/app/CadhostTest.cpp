@@ -254,7 +254,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Formwork \"Beam\": 1 cuts",
                                   "The formwork name \"Beam\" is taken (15002); no formwork is "
                                   "made.",
-                                  "Item 2 placed with status 0",
+                                  "Item 13 filed in state 1 as item 13",
+                                  "Item 13 placed with status 0",
                                   "Command: COPY",
                                   "Section: status 0",
                                   "The formwork name \"Beam1\" is taken (15002); no formwork is "
@@ -489,9 +490,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // line and the top arc; a bar placed in the cut, moved along with it and
     // then 20 up and 40 down on its own; and the first and last of the placements that
     // the row exploded into, which followed the second move as the row.
-    for (const char* piece :
-         {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883L",
-          "M7050 1264L12950 1264", "M7050 1144L12950 1144", "M7050 894L12950 894"})
+    for (const char* piece : {"M7000 1300L7400 1300", "M7000 1300L7000 900", "M7000 900L7005 883L",
+                              "M7050 1264L7200 1264", "M7050 1144L7200 1144", "M7050 894L7200 894"})
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The row of a fixed angle mirrored across x 3500: its first stirrup's
     // leg leans the other way.
@@ -508,9 +508,11 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9000 2056L11000 2056",
           "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
-          "translate(9000 3950) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
+          "translate(9000 3950) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
+          "stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
-          "translate(9000 4025) rotate(0)\" font-size=\"71\" fill=\"#000000\" stroke=\"none\" "
+          "translate(9000 4025) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
+          "stroke=\"none\" "
           "xml:space=\"preserve\"> 1:20<"})
         EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
     // The moved bar's cut: its dot, 50 below the one above it when the view
@@ -521,30 +523,31 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // of the text height): one bar of 12.
     EXPECT_EQ(svg.find("M9000 3500L9001 3500"), std::string::npos) << "the dot left where it was\n"
                                                                    << svg;
-    for (const char* described :
-         {"M9000 3520L9001 3520", "M8272 3320L9000 3526\"",
-          "translate(8176 3350) rotate(0) scale(1 1)\" font-size=\"143\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">2<",
-          "translate(8295 3325) rotate(0) scale(1 1)\" font-size=\"71\" fill=\"#000000\" "
-          "stroke=\"none\" xml:space=\"preserve\">1\u2300"
-          "12<"})
+    for (const char* described : {"M9000 3520L9001 3520", "M8273 3321L9000 3526\"",
+                                  "translate(8152 3350) rotate(0) scale(1 1) scale(0.65625 1)\" "
+                                  "font-size=\"143\" fill=\"#000000\" "
+                                  "stroke=\"none\" xml:space=\"preserve\">13<",
+                                  "translate(8296 3325) rotate(0) scale(1 1) scale(0.65625 1)\" "
+                                  "font-size=\"71\" fill=\"#000000\" "
+                                  "stroke=\"none\" xml:space=\"preserve\">1\u2300"
+                                  "12<"})
         EXPECT_NE(svg.find(described), std::string::npos) << described << "\n" << svg;
     // The summaries, drawn from the binary form, which carries their
     // labels. Each text below: its place, its turn and its font size (1/0.7
     // of the text height), then the text.
     const auto text = [](const std::string& place, const std::string& size) {
-        return "translate(" + place + "\" font-size=\"" + size +
+        return "translate(" + place + " scale(0.65625 1)\" font-size=\"" + size +
                "\" fill=\"#000000\" stroke=\"none\" xml:space=\"preserve\">";
     };
     for (const std::string& piece : {
              // The bending schedule of the first cut view, moved below the
-             // beam: the straight bar of item 2 from 1000 to 6900, 12 wide,
+             // beam: the straight bar of item 13 from 1000 to 1150, 12 wide,
              // its length above it, its label below it counting the view's
              // 8 bars.
-             std::string("M6900 2506L1000 2506L1000 2494L6900 2494Z"),
-             std::string(">5900<"),
-             text("3843 2630) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                             "12/5900 - 8 ks<",
+             std::string("M1150 2506L1000 2506L1000 2494L1150 2494Z"),
+             std::string(">150<"),
+             text("981 2632) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                            "12/150 - 8 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the 300 leg leftwards, the second leg upwards and
@@ -626,20 +629,20 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
     std::ofstream(workingFolder.path() / "metres.scr")
         << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
         << "\nOMRCUNITS 1\n"
-           "OMRCEDITSUMMARY [h:77 h:78 h:79 h:7D h:7E] textHeight=0.0025 1\n"
+           "OMRCEDITSUMMARY [h:78 h:79 h:7A h:7E h:7F] textHeight=0.0025 1\n"
            "SVGOUT out/metres.svg\n";
     const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
-    // By hand: item 2 of 12, 50 to 5950 (5900), 8 bars in the view; item 10
+    // By hand: item 13 of 12, 0 to 150 across the section, 8 bars in the view; item 10
     // of 12, legs 300 and 300 inside the column, the second stretched 100
     // back (300 + 200 = 500); item 11 of 8 on a
     // circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of 12,
     // down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
     // in all); item 8 of 8, 100 + 400 + 100 + 400.
     const std::vector<Label> expectedLabels = {
-        {1, 12, 5900, 8}, {1, 12, 500, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
-    const std::vector<double> segments = {5900, 300, 200, 942.478, 292, 280, 100, 400};
+        {1, 12, 150, 8}, {1, 12, 500, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
+    const std::vector<double> segments = {150, 300, 200, 942.478, 292, 280, 100, 400};
     struct Picture {
         const char* file;
         double unitsPerMetre;
@@ -658,10 +661,10 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
             EXPECT_NEAR(labels[i].length, expectedLabels[i].length, 0.5) << "to the millimetre";
             EXPECT_EQ(labels[i].count, expectedLabels[i].count);
         }
-        // The description line of item 2's bar cut, and the item bubbles.
+        // The description line of item 13's bar cut, and the item bubbles.
         for (const char* text : {"1\u2300"
                                  "12",
-                                 "2", "10", "11", "12", "8", " 1:20"})
+                                 "13", "10", "11", "12", "8", " 1:20"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
         // The schedule's segment texts, in the drawing's units, to the
         // millimetre.

@@ -161,7 +161,7 @@ TEST(SvgPicture, ASmallRecordingBecomesPathsAndTextsWithTheirPaint) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].content, "A&amp;B&lt;7&gt;");
     EXPECT_EQ(attributeOf(texts[0], "fill"), "#ffff00");
-    EXPECT_EQ(attributeOf(texts[0], "transform"), "translate(1 -5) rotate(0)");
+    EXPECT_EQ(attributeOf(texts[0], "transform"), "translate(1 -5) rotate(0) scale(0.65625 1)");
 }
 
 TEST(SvgPicture, TextsShowTheCharactersTheirControlSequencesStandForUnlessRaw) {
@@ -195,6 +195,51 @@ TEST(SvgPicture, TextsShowTheCharactersTheirControlSequencesStandForUnlessRaw) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].content, c.shown);
     }
+}
+
+TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
+    // The host measures every character 0.6 of the text height wide, times
+    // the width factor; a viewer's face is wider, so the picture narrows the
+    // glyphs in its transform and fits them to that width (in the text's own
+    // units, inside its width factor and narrowing), and a two-digit item
+    // number stays inside the bubble its layout drew for it.
+    struct Case {
+        const char* name;
+        const ACHAR* string;
+        double height;
+        double widthFactor;
+        const char* transform;
+        double length; // the host's width before the width factor
+    };
+    const Case cases[] = {
+        {"two digits", L"10", 5.0, 1.0, "translate(0 0) rotate(0) scale(0.65625 1)", 6.0},
+        {"narrowed", L"12", 5.0, 0.8, "translate(0 0) rotate(0) scale(0.8 1) scale(0.65625 1)",
+         6.0},
+        {"a control sequence is one character", L"1%%c12", 2.5, 1.0,
+         "translate(0 0) rotate(0) scale(0.65625 1)", 6.0},
+        {"spaces count", L" 1:20", 2.0, 1.0, "translate(0 0) rotate(0) scale(0.65625 1)", 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDraw recorder;
+        recorder.worldDraw().geometry().text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis,
+                                             AcGeVector3d::kXAxis, c.height, c.widthFactor, 0.0,
+                                             c.string);
+        const std::vector<Element> texts =
+            named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NEAR(std::stod(attributeOf(texts[0], "textLength")) * 0.65625, c.length, 1e-3);
+        EXPECT_EQ(attributeOf(texts[0], "lengthAdjust"), "spacingAndGlyphs");
+        EXPECT_EQ(attributeOf(texts[0], "transform"), c.transform);
+    }
+    // A text with nothing to show has no width to keep.
+    RecordingDraw recorder;
+    recorder.worldDraw().geometry().text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis,
+                                         AcGeVector3d::kXAxis, 1.0, 1.0, 0.0, L"");
+    const std::vector<Element> texts =
+        named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
+    for (const Element& text : texts)
+        EXPECT_EQ(attributeOf(text, "textLength"), "(none)");
 }
 
 TEST(SvgPicture, TheViewBoxHoldsTheExtentsWithAMarginOfAFifthOfATenth) {
