@@ -58,6 +58,7 @@ class OmRcFormworkCut2d : public HostEntityDefaults<OmRcEntity> {
     /// With doSubents 1 the source cut's same setter first (an open that
     /// fails is passed over), then the host's setter of the image; the
     /// image's answer.
+    Acad::ErrorStatus setColor(const AcCmColor& color, Adesk::Boolean doSubents) override;
     Acad::ErrorStatus setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) override;
     Acad::ErrorStatus setLinetype(AcDbObjectId linetype, Adesk::Boolean doSubents) override;
     Acad::ErrorStatus setLinetype(const ACHAR* linetypeName, Adesk::Boolean doSubents) override;

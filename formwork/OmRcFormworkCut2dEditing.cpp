@@ -422,6 +422,11 @@ template <class Set> void onSourceCut(AcDbObjectId source, Adesk::Boolean doSube
 
 } // namespace
 
+Acad::ErrorStatus OmRcFormworkCut2d::setColor(const AcCmColor& color, Adesk::Boolean doSubents) {
+    onSourceCut(source, doSubents, [&](OmRcFormworkCut* cut) { cut->setColor(color, doSubents); });
+    return AcDbEntity::setColor(color, doSubents);
+}
+
 Acad::ErrorStatus OmRcFormworkCut2d::setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) {
     onSourceCut(source, doSubents,
                 [&](OmRcFormworkCut* cut) { cut->setColorIndex(color, doSubents); });

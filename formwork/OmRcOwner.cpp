@@ -135,6 +135,14 @@ Acad::ErrorStatus OmRcOwner::setLayer(const ACHAR* layerName, Adesk::Boolean doS
     return AcDbEntity::setLayer(layerName, doSubents, false);
 }
 
+Acad::ErrorStatus OmRcOwner::setColor(const AcCmColor& color, Adesk::Boolean doSubents) {
+    assertWriteEnabled();
+    if (doSubents)
+        for (AcDbEntity* piece : pieces)
+            piece->setColor(color, doSubents);
+    return AcDbEntity::setColor(color, doSubents);
+}
+
 Acad::ErrorStatus OmRcOwner::setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) {
     assertWriteEnabled();
     if (doSubents)

@@ -55,6 +55,7 @@ class OmRcOwner : public OmRcEntity {
 
     /// The piece setters: with doSubents 1 every piece first, then the
     /// owner; the owner's answer.
+    Acad::ErrorStatus setColor(const AcCmColor& color, Adesk::Boolean doSubents) override;
     Acad::ErrorStatus setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) override;
     Acad::ErrorStatus setLinetype(AcDbObjectId linetype, Adesk::Boolean doSubents) override;
     Acad::ErrorStatus setLinetype(const ACHAR* linetypeName, Adesk::Boolean doSubents) override;

@@ -9,17 +9,27 @@
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbEntity, AcDbObject, nullptr, nullptr);
 
+AcCmColor AcDbEntity::color() const {
+    assertReadEnabled();
+    return entityColor;
+}
+
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& newColor, Adesk::Boolean) {
+    assertWriteEnabled();
+    entityColor = newColor;
+    return Acad::eOk;
+}
+
 Adesk::UInt16 AcDbEntity::colorIndex() const {
     assertReadEnabled();
-    return color;
+    return entityColor.colorIndex();
 }
 
 Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 newColor, Adesk::Boolean) {
     if (newColor > kColorByLayer)
         return Acad::eInvalidInput;
     assertWriteEnabled();
-    color = newColor;
-    return Acad::eOk;
+    return entityColor.setColorIndex(newColor);
 }
 
 AcDbObjectId AcDbEntity::layerId() const {
@@ -112,7 +122,12 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* source,
         setLayer(source->layerId(), doSubents, false);
     if (!source->linetypeId().isNull())
         setLinetype(source->linetypeId(), doSubents);
-    setColorIndex(source->colorIndex(), doSubents);
+    // An index goes through setColorIndex, which entities that colour their
+    // pieces override; only a true colour needs setColor.
+    if (const AcCmColor sourceColor = source->color(); sourceColor.isByColor())
+        setColor(sourceColor, doSubents);
+    else
+        setColorIndex(source->colorIndex(), doSubents);
     setLinetypeScale(source->linetypeScale(), doSubents);
     setLineWeight(source->lineWeight(), doSubents);
     return setVisibility(source->visibility(), doSubents);
@@ -130,7 +145,10 @@ Adesk::UInt32 AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits) {
     assertReadEnabled();
     if (traits == nullptr)
         return 0;
-    traits->setColor(color);
+    if (entityColor.isByColor())
+        traits->setTrueColor(entityColor.entityColor());
+    else
+        traits->setColor(entityColor.colorIndex());
     traits->setLayer(layer);
     traits->setLineType(linetype);
     traits->setLineTypeScale(scale);

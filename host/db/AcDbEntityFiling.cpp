@@ -23,6 +23,24 @@ constexpr const ACHAR* kSubclassName = L"AcDbEntity";
 constexpr const ACHAR* kDefaultLayerName = L"0";
 constexpr const ACHAR* kDefaultLinetypeName = L"ByLayer";
 
+/// The top bit of the DWG colour word: a true colour follows it. An index
+/// alone never sets it, so entities without a true colour keep their bytes
+/// and containers written before true colours read as they did.
+constexpr Adesk::UInt16 kTrueColorFlag = 0x8000;
+
+Adesk::UInt32 rgbOf(const AcCmColor& color) {
+    return static_cast<Adesk::UInt32>(color.red()) << 16 |
+           static_cast<Adesk::UInt32>(color.green()) << 8 | color.blue();
+}
+
+/// 0x00RRGGBB as a true colour; the top byte is not part of it.
+AcCmColor trueColorOf(Adesk::UInt32 rgb) {
+    AcCmColor color;
+    color.setRGB(static_cast<Adesk::UInt8>(rgb >> 16), static_cast<Adesk::UInt8>(rgb >> 8),
+                 static_cast<Adesk::UInt8>(rgb));
+    return color;
+}
+
 /// The name written for an entity without a linetype record: the name of
 /// the drawing's "ByLayer" record as the reader finds it (names compare
 /// without regard to case), spelt as the drawing spells it, so that the
@@ -43,7 +61,12 @@ Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
         return es;
     return db::fileDwgFields(filer, [this](auto& out) {
         out.writeHardPointerId(layer);
-        out.writeInt16(static_cast<Adesk::Int16>(color));
+        if (entityColor.isByColor()) {
+            out.writeInt16(static_cast<Adesk::Int16>(kTrueColorFlag | entityColor.colorIndex()));
+            out.writeUInt32(rgbOf(entityColor));
+        } else {
+            out.writeInt16(static_cast<Adesk::Int16>(entityColor.colorIndex()));
+        }
         out.writeHardPointerId(linetype);
         out.writeDouble(scale);
         out.writeInt16(static_cast<Adesk::Int16>(weight));
@@ -58,6 +81,7 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
         return es;
     AcDbHardPointerId readLayer;
     Adesk::Int16 readColor = 0;
+    Adesk::UInt32 readRgb = 0;
     AcDbHardPointerId readLinetype;
     Adesk::Int16 readWeight = 0;
     Adesk::Int16 readVisibility = 0;
@@ -65,6 +89,8 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
     const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
         in.readHardPointerId(&readLayer);
         in.readInt16(&readColor);
+        if ((static_cast<Adesk::UInt16>(readColor) & kTrueColorFlag) != 0)
+            in.readUInt32(&readRgb);
         in.readHardPointerId(&readLinetype);
         in.readDouble(&readScale);
         in.readInt16(&readWeight);
@@ -73,8 +99,10 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
     layer = readLayer;
     // A colour index or linetype scale no setter takes is passed over, as the
     // DXF reader passes it over, so that both forms read the same entity.
-    if (readColor >= 0 && readColor <= kColorByLayer)
-        color = static_cast<Adesk::UInt16>(readColor);
+    if ((static_cast<Adesk::UInt16>(readColor) & kTrueColorFlag) != 0)
+        entityColor = trueColorOf(readRgb);
+    else if (readColor >= 0 && readColor <= kColorByLayer)
+        entityColor.setColorIndex(static_cast<Adesk::UInt16>(readColor));
     if (readScale > 0.0)
         scale = readScale;
     linetype = readLinetype;
@@ -94,7 +122,9 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeString(
         AcDb::kDxfLinetypeName,
         db::recordNameOr(linetype, AcDbLinetypeTableRecord::desc(), defaultLinetypeName(drawing)));
-    filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(color));
+    filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(entityColor.colorIndex()));
+    if (entityColor.isByColor())
+        filer->writeInt32(AcDb::kDxfColorRGB, static_cast<Adesk::Int32>(rgbOf(entityColor)));
     filer->writeInt16(AcDb::kDxfLineWeight, static_cast<Adesk::Int16>(weight));
     filer->writeDouble(AcDb::kDxfLinetypeScale, scale);
     filer->writeInt16(AcDb::kDxfVisibility, static_cast<Adesk::Int16>(visible));
@@ -108,6 +138,8 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
         return es;
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
+    // A true colour stands whatever index comes with it, before or after.
+    bool trueColorRead = false;
     return db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
         case AcDb::kDxfLayerName:
@@ -125,8 +157,12 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
                 linetype = found;
             return true;
         case AcDb::kDxfColor:
-            if (item.resval.rint >= 0 && item.resval.rint <= kColorByLayer)
-                color = static_cast<Adesk::UInt16>(item.resval.rint);
+            if (!trueColorRead && item.resval.rint >= 0 && item.resval.rint <= kColorByLayer)
+                entityColor.setColorIndex(static_cast<Adesk::UInt16>(item.resval.rint));
+            return true;
+        case AcDb::kDxfColorRGB:
+            entityColor = trueColorOf(static_cast<Adesk::UInt32>(item.resval.rlong));
+            trueColorRead = true;
             return true;
         case AcDb::kDxfLineWeight:
             weight = static_cast<AcDb::LineWeight>(item.resval.rint);

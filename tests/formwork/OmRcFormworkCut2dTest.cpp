@@ -161,6 +161,23 @@ TEST_F(OmRcFormworkCut2dTest, DxfHoldsTheSevenValuesUnderItsMarker) {
     EXPECT_EQ(y, -AcGeVector3d::kXAxis);
 }
 
+TEST_F(OmRcFormworkCut2dTest, ATrueColourReachesTheSourceCutAndItsPiecesOnlyWhenAsked) {
+    AcCmColor slate;
+    slate.setRGB(51, 102, 153);
+    for (bool subents : {false, true}) {
+        SCOPED_TRACE(subents);
+        const AcDbObjectId cutId = addSourceCut();
+        OmRcFormworkCut2d image(cutId, 1.0);
+        EXPECT_EQ(image.setColor(slate, subents), Acad::eOk);
+        EXPECT_EQ(image.color(), slate);
+        OmRcFormworkCut* cut = nullptr;
+        ASSERT_EQ(acdbOpenObject(cut, cutId, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(cut->color() == slate, subents);
+        EXPECT_EQ(static_cast<TestCut*>(cut)->pieces[0]->color() == slate, subents);
+        cut->close();
+    }
+}
+
 TEST_F(OmRcFormworkCut2dTest, PiecesAreMappedIntoThePlacementAtTheScale) {
     const AcDbObjectId cutId = addSourceCut();
     OmRcFormworkCut2d image(cutId, 1.0);

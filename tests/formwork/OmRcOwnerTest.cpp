@@ -562,6 +562,11 @@ TEST_F(OmRcOwnerTest, PropertySettersReachThePiecesOnlyWhenAsked) {
         EXPECT_EQ(piece->visibility(), AcDb::kVisible);
         EXPECT_EQ(open->layerId(), layer);
         EXPECT_EQ(open->colorIndex(), 3);
+        AcCmColor slate;
+        slate.setRGB(51, 102, 153);
+        EXPECT_EQ(open->setColor(slate, subents), Acad::eOk);
+        EXPECT_EQ(piece->color() == slate, subents);
+        EXPECT_EQ(open->color(), slate);
         open->close();
     }
 }

@@ -92,6 +92,61 @@ TEST_F(EntityFilingTest, TheDxfFormStartsWithTheHostGroupsInOrder) {
     EXPECT_TRUE(filer.atEOF());
 }
 
+TEST_F(EntityFilingTest, ATrueColourRoundTripsThroughEveryFilerWithTheGroupAfterItsIndex) {
+    AcCmColor slate;
+    slate.setRGB(51, 102, 153);
+    ASSERT_EQ(source->setColor(slate), Acad::eOk);
+    std::vector<TestEntity*> copies;
+    for (AcDb::FilerType type : {AcDb::kFileFiler, AcDb::kCopyFiler, AcDb::kUndoFiler}) {
+        copies.push_back(new TestEntity());
+        EXPECT_EQ(omrc::test::dwgRoundTrip(*source, *copies.back(), type), Acad::eOk);
+    }
+    copies.push_back(new TestEntity());
+    EXPECT_EQ(omrc::test::dxfRoundTrip(*source, *copies.back()), Acad::eOk);
+    for (TestEntity* copy : copies) {
+        EXPECT_EQ(copy->color(), slate);
+        // What follows the colour is still read in its place.
+        EXPECT_EQ(copy->linetypeScale(), 2.5);
+        EXPECT_EQ(copy->visibility(), AcDb::kInvisible);
+        copy->close();
+    }
+
+    DxfMemoryFiler filer(&db);
+    ASSERT_EQ(source->dxfOut(&filer), Acad::eOk);
+    filer.rewind();
+    const short expected[] = {5, 330, 100, 8, 6, 62, 420, 370, 48, 60};
+    resbuf item{};
+    for (short code : expected) {
+        ASSERT_EQ(filer.readItem(&item), Acad::eOk);
+        ASSERT_EQ(item.restype, code);
+        if (code == 62) {
+            EXPECT_EQ(item.resval.rint, slate.colorIndex()) << "the nearest index, for others";
+        } else if (code == 420) {
+            EXPECT_EQ(item.resval.rlong, 0x336699);
+        }
+    }
+}
+
+TEST_F(EntityFilingTest, AnIndexColourKeepsTheBytesContainersHadBeforeTrueColours) {
+    // The colour word alone, as every container before true colours has it:
+    // an entity with a true colour files four bytes more.
+    AcDbDeepCloneFiler indexed;
+    ASSERT_EQ(source->dwgOut(&indexed), Acad::eOk);
+    AcCmColor orange;
+    orange.setRGB(255, 128, 0);
+    source->setColor(orange);
+    AcDbDeepCloneFiler trueColoured;
+    ASSERT_EQ(source->dwgOut(&trueColoured), Acad::eOk);
+    EXPECT_EQ(trueColoured.bytes().size(), indexed.bytes().size() + 4);
+
+    indexed.seek(0, AcDb::kSeekFromStart);
+    auto* copy = new TestEntity();
+    ASSERT_EQ(copy->dwgIn(&indexed), Acad::eOk);
+    EXPECT_TRUE(copy->color().isByACI());
+    expectSameAsSource(*copy, /*withIds=*/true);
+    copy->close();
+}
+
 TEST_F(EntityFilingTest, AMissingEntitySubclassMarkerIsRefused) {
     DxfMemoryFiler filer(&db);
     filer.writeHandle(AcDb::kDxfHandle, AcDbHandle(0x99));
@@ -144,6 +199,24 @@ TEST(EntityProperties, DefaultsAndRefusedValues) {
     EXPECT_EQ(entity.setLinetypeScale(0.0), Acad::eInvalidInput);
     EXPECT_EQ(entity.setLayer(AcDbObjectId::kNull, Adesk::kTrue, false), Acad::eNullObjectId);
     EXPECT_EQ(entity.colorIndex(), AcDbEntity::kColorByLayer);
+}
+
+TEST(EntityProperties, ATrueColourAnswersItsNearestIndexUntilAnIndexReplacesIt) {
+    AcDbEntity entity;
+    EXPECT_TRUE(entity.color().isByLayer());
+    AcCmColor nearlyRed;
+    nearlyRed.setRGB(250, 2, 1);
+    EXPECT_EQ(entity.setColor(nearlyRed), Acad::eOk);
+    EXPECT_TRUE(entity.color().isByColor());
+    EXPECT_EQ(entity.colorIndex(), 1);
+
+    AcDbEntity follower;
+    follower.setPropertiesFrom(&entity);
+    EXPECT_EQ(follower.color(), nearlyRed);
+
+    EXPECT_EQ(entity.setColorIndex(5), Acad::eOk);
+    EXPECT_TRUE(entity.color().isByACI());
+    EXPECT_EQ(entity.color().colorIndex(), 5);
 }
 
 } // namespace

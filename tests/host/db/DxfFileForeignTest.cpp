@@ -184,8 +184,9 @@ std::unique_ptr<TempFolder> ForeignDxf::folder;
 std::string ForeignDxf::written;
 
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
-    for (const char* name : {"thickness_and_extrusion", "polyline_3d",
-                             "properties_after_the_marker", "inserts_with_attributes", "image"}) {
+    for (const char* name :
+         {"thickness_and_extrusion", "polyline_3d", "properties_after_the_marker",
+          "inserts_with_attributes", "image", "true_colours"}) {
         SCOPED_TRACE(name);
         const auto saved = folder->path() / (std::string(name) + "-saved.dxf");
         omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, caseFile(name)),
@@ -196,23 +197,29 @@ TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
 }
 
 /// The class names of the entities of the block `name`, in order.
-std::vector<std::wstring> entityClassesOf(AcDbDatabase& db, const ACHAR* name) {
-    std::vector<std::wstring> classes;
+/// `take` of each entity of the block `name`, in order.
+template <class Take> void forEachEntityOf(AcDbDatabase& db, const ACHAR* name, Take take) {
     AcDbBlockTableRecord* block = nullptr;
     if (acdbOpenObject(block, AcDbSymbolTable::lookUpRecord(db.blockTableId(), name),
                        AcDb::kForRead) != Acad::eOk)
-        return classes;
+        return;
     AcDbBlockTableRecordIterator* entities = nullptr;
     block->newIterator(entities);
     for (; !entities->done(); entities->step()) {
         AcDbEntity* entity = nullptr;
         if (entities->getEntity(entity, AcDb::kForRead) != Acad::eOk)
             continue;
-        classes.push_back(entity->isA()->name());
+        take(*entity);
         entity->close();
     }
     delete entities;
     block->close();
+}
+
+std::vector<std::wstring> entityClassesOf(AcDbDatabase& db, const ACHAR* name) {
+    std::vector<std::wstring> classes;
+    forEachEntityOf(db, name,
+                    [&](const AcDbEntity& entity) { classes.push_back(entity.isA()->name()); });
     return classes;
 }
 
@@ -251,8 +258,9 @@ std::map<std::string, std::vector<std::pair<int, std::string>>> headerOf(const s
 }
 
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackThroughTheContainer) {
-    for (const char* name : {"thickness_and_extrusion", "polyline_3d",
-                             "properties_after_the_marker", "inserts_with_attributes", "image"}) {
+    for (const char* name :
+         {"thickness_and_extrusion", "polyline_3d", "properties_after_the_marker",
+          "inserts_with_attributes", "image", "true_colours"}) {
         SCOPED_TRACE(name);
         const std::vector<std::string> lost =
             lostGroups(fileText(caseFile(name)),
@@ -376,6 +384,29 @@ TEST_F(ForeignDxf, ALineWithItsPropertiesAfterItsClassMarkerIsTheHostsLine) {
     entity->close();
     delete entities;
     space->close();
+}
+
+TEST_F(ForeignDxf, EntitiesInTrueColoursAreTheHostsOwnInEitherForm) {
+    const auto opened = omrc::test::openDrawing(DrawingForm::dxf, caseFile("true_colours"));
+    const auto container = folder->path() / "true_colours.cdwg";
+    omrc::test::saveDrawing(*opened, DrawingForm::container, container);
+    const auto reopened = omrc::test::openDrawing(DrawingForm::container, container);
+    for (AcDbDatabase* db : {opened.get(), reopened.get()}) {
+        std::vector<std::wstring> classes;
+        std::vector<std::string> colours;
+        forEachEntityOf(*db, L"*Model_Space", [&](const AcDbEntity& entity) {
+            classes.push_back(entity.isA()->name());
+            const AcCmColor colour = entity.color();
+            colours.push_back(colour.isByColor() ? "rgb " + std::to_string(colour.red()) + " " +
+                                                       std::to_string(colour.green()) + " " +
+                                                       std::to_string(colour.blue())
+                                                 : "index " + std::to_string(colour.colorIndex()));
+        });
+        EXPECT_EQ(classes, (std::vector<std::wstring>{L"AcDbLine", L"AcDbCircle", L"AcDbLine"}));
+        // The circle's palette index, after its true colour, does not undo it.
+        EXPECT_EQ(colours,
+                  (std::vector<std::string>{"rgb 51 102 153", "rgb 255 128 0", "index 3"}));
+    }
 }
 
 TEST_F(ForeignDxf, AFileWithoutOwnerGroupsOpensAsOtherReadersOpenIt) {

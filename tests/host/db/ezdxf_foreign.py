@@ -115,6 +115,25 @@ def top_handle_drawing():
     return text_of(doc)
 
 
+def true_colours():
+    """A line and a circle in true colours (group 420, which ezdxf writes
+    from R2004 on, put in by hand: after the layer, and before the circle's
+    palette index, the nearest to its colour), and a line in a palette
+    colour."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    line = msp.add_line((0, 0), (10, 0))
+    circle = msp.add_circle((5, 5), 2, dxfattribs={"color": 30})
+    msp.add_line((0, 5), (10, 5), dxfattribs={"color": 3})
+    lines = text_of(doc).split("\n")
+    for handle, colour in ((line.dxf.handle, 0x336699), (circle.dxf.handle, 0xFF8000)):
+        start = next(i for i in range(0, len(lines), 2)
+                     if lines[i].strip() == "5" and lines[i + 1] == handle)
+        layer = next(i for i in range(start, len(lines), 2) if lines[i].strip() == "8")
+        lines[layer + 2:layer + 2] = ["420", str(colour)]
+    return "\n".join(lines)
+
+
 def paper_space():
     """A line and a text in paper space (group 67)."""
     doc = ezdxf.new("R2000")
@@ -199,6 +218,7 @@ CASES = {
     "inserts_with_attributes": inserts_with_attributes,
     "without_owners": without_owners,
     "paper_space": paper_space,
+    "true_colours": true_colours,
     "image": image,
     "header_variables": header_variables,
     "planar_points": planar_points,

@@ -376,21 +376,30 @@ TEST(SvgPicture, EntitiesAreDrawnInTheirOwnColoursWeightsAndLinetypes) {
     struct LineCase {
         const char* name;
         AcDbObjectId layer;
-        Adesk::UInt16 color;
+        AcCmColor color;
         AcDb::LineWeight weight;
         AcDbObjectId linetype;
         std::string stroke;
         double widthMm;
         std::string dashes;
     };
+    const auto aci = [](Adesk::UInt16 index) {
+        AcCmColor color;
+        color.setColorIndex(index);
+        return color;
+    };
     const LineCase cases[] = {
-        {"ByLayerOnARedLayer", red, 256, AcDb::kLnWtByLayer, byLayer, "#ff0000", 0.25, "(none)"},
-        {"ColourThree", layer0, 3, AcDb::kLnWtByLayer, byLayer, "#00ff00", 0.25, "(none)"},
-        {"RedAtHalfAMillimetre", layer0, 1, AcDb::kLnWt050, byLayer, "#ff0000", 0.5, "(none)"},
-        {"Dashed", layer0, 256, AcDb::kLnWtByLayer, dashed, "#000000", 0.25, "0.5 0.25"},
-        {"ColourSevenIsDark", red, 7, AcDb::kLnWtByLwDefault, byLayer, "#000000", 0.25, "(none)"},
-        {"ByBlockIsDark", red, 0, AcDb::kLnWtByBlock, byLayer, "#000000", 0.25, "(none)"},
-        {"ByLayerOnATrueColourLayer", trueColour, 256, AcDb::kLnWtByLayer, byLayer, "#123456", 0.25,
+        {"ByLayerOnARedLayer", red, aci(256), AcDb::kLnWtByLayer, byLayer, "#ff0000", 0.25,
+         "(none)"},
+        {"ColourThree", layer0, aci(3), AcDb::kLnWtByLayer, byLayer, "#00ff00", 0.25, "(none)"},
+        {"RedAtHalfAMillimetre", layer0, aci(1), AcDb::kLnWt050, byLayer, "#ff0000", 0.5, "(none)"},
+        {"Dashed", layer0, aci(256), AcDb::kLnWtByLayer, dashed, "#000000", 0.25, "0.5 0.25"},
+        {"ColourSevenIsDark", red, aci(7), AcDb::kLnWtByLwDefault, byLayer, "#000000", 0.25,
+         "(none)"},
+        {"ByBlockIsDark", red, aci(0), AcDb::kLnWtByBlock, byLayer, "#000000", 0.25, "(none)"},
+        {"ByLayerOnATrueColourLayer", trueColour, aci(256), AcDb::kLnWtByLayer, byLayer, "#123456",
+         0.25, "(none)"},
+        {"TrueColourOnARedLayer", red, slate, AcDb::kLnWtByLayer, byLayer, "#123456", 0.25,
          "(none)"},
     };
     RecordingDraw recorder;
@@ -399,7 +408,7 @@ TEST(SvgPicture, EntitiesAreDrawnInTheirOwnColoursWeightsAndLinetypes) {
         AcDbLine line(AcGePoint3d(0, y, 0), AcGePoint3d(80, y, 0));
         y += 10.0;
         line.setLayer(c.layer, Adesk::kTrue, false);
-        line.setColorIndex(c.color);
+        line.setColor(c.color);
         line.setLineWeight(c.weight);
         line.setLinetype(c.linetype);
         recorder.draw(&line);
