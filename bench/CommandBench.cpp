@@ -254,10 +254,15 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
 
 void printTable(const std::vector<int>& counts, const std::vector<Timings>& runs) {
     std::printf("%-26s", "CPU seconds");
-    for (const int count : counts)
-        std::printf(" %11s", ("N=" + std::to_string(count)).c_str());
-    for (size_t i = 1; i < counts.size(); ++i)
-        std::printf(" %8s", ("x" + std::to_string(i)).c_str());
+    char heading[32];
+    for (const int count : counts) {
+        std::snprintf(heading, sizeof heading, "N=%d", count);
+        std::printf(" %11s", heading);
+    }
+    for (size_t i = 1; i < counts.size(); ++i) {
+        std::snprintf(heading, sizeof heading, "x%zu", i);
+        std::printf(" %8s", heading);
+    }
     std::printf("\n");
     for (const std::string& label : runs.back().order) {
         std::printf("%-26s", label.c_str());
