@@ -269,6 +269,11 @@ Acad::ErrorStatus MiradexMark::setLayerOfKind(const ACHAR* layerName, bool doSub
     return AcDbEntity::setLayer(layer, doSubents, false);
 }
 
+Acad::ErrorStatus MiradexMark::setColor(const AcCmColor& color, Adesk::Boolean doSubents) {
+    assertWriteEnabled();
+    return AcDbEntity::setColor(color, doSubents);
+}
+
 Acad::ErrorStatus MiradexMark::setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) {
     assertWriteEnabled();
     return AcDbEntity::setColorIndex(color, doSubents);

@@ -81,6 +81,8 @@ class MiradexMark : public HostEntityDefaults<OmRcEntity> {
 
     // Property setters: the host's, after the mark's own bookkeeping.
 
+    Acad::ErrorStatus setColor(const AcCmColor& color,
+                               Adesk::Boolean doSubents = Adesk::kTrue) override;
     Acad::ErrorStatus setColorIndex(Adesk::UInt16 color,
                                     Adesk::Boolean doSubents = Adesk::kTrue) override;
     /// `sectionLinetypeId` := the id; the name stays.

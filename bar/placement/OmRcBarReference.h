@@ -101,6 +101,8 @@ class OmRcBarReference : public OmRcEntity {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
+    Acad::ErrorStatus setColor(const AcCmColor& color,
+                               Adesk::Boolean doSubents = Adesk::kTrue) override;
     Acad::ErrorStatus setColorIndex(Adesk::UInt16 color,
                                     Adesk::Boolean doSubents = Adesk::kTrue) override;
     Acad::ErrorStatus setLinetype(AcDbObjectId linetype,

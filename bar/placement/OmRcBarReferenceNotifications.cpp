@@ -106,6 +106,12 @@ template <class Setter> void OmRcBarReference::forEachCutForWrite(Setter setter)
     }
 }
 
+Acad::ErrorStatus OmRcBarReference::setColor(const AcCmColor& color, Adesk::Boolean doSubents) {
+    assertWriteEnabled();
+    forEachCutForWrite([&](AcDbEntity* cut) { cut->setColor(color, doSubents); });
+    return AcDbEntity::setColor(color, doSubents);
+}
+
 Acad::ErrorStatus OmRcBarReference::setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) {
     assertWriteEnabled();
     forEachCutForWrite([&](AcDbEntity* cut) { cut->setColorIndex(color, doSubents); });

@@ -68,8 +68,22 @@ TEST_F(OmRcBarReferenceNotifications, PropertiesReachTheCutsButVisibilityDoesNot
         EXPECT_EQ(placement->setPropertiesFromEntity(cut.object(), true), Acad::eOk);
         EXPECT_EQ(placement->colorIndex(), 5);
     }
-    AcDbEntityPointer other(second, AcDb::kForRead);
-    EXPECT_EQ(other->colorIndex(), 3);
+    {
+        AcDbEntityPointer other(second, AcDb::kForRead);
+        EXPECT_EQ(other->colorIndex(), 3);
+    }
+
+    // A true colour reaches every cut as the index does.
+    AcCmColor slate;
+    slate.setRGB(51, 102, 153);
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
+        EXPECT_EQ(placement->setColor(slate), Acad::eOk);
+    }
+    for (AcDbObjectId id : {placementId, first, second}) {
+        AcDbEntityPointer entity(id, AcDb::kForRead);
+        EXPECT_EQ(entity->color(), slate);
+    }
 }
 
 TEST_F(OmRcBarReferenceNotifications, ErasuresOfItsNeighboursReachIt) {
