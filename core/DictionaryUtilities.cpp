@@ -67,3 +67,18 @@ Acad::ErrorStatus getDatabaseDictionaryEntry(const ACHAR* key, AcDbObjectId* id,
     // success would hand the caller an id that was never found.
     return lookUpEntry(database, key, id, dictionaryName);
 }
+
+Acad::ErrorStatus openOrFileEntryForWrite(AcDbDictionary* dictionary, const ACHAR* key,
+                                          AcDbObject*& object, AcDbObject* (*make)()) {
+    Acad::ErrorStatus es = dictionary->getAt(key, object, AcDb::kForWrite);
+    if (es != Acad::eKeyNotFound || make == nullptr)
+        return es;
+    AcDbObject* made = make();
+    AcDbObjectId madeId;
+    es = dictionary->setAt(key, made, madeId);
+    if (es == Acad::eOk)
+        object = made;
+    else
+        delete made;
+    return es;
+}

@@ -10,6 +10,8 @@
 #include "host/rx/AcadErrorStatus.h"
 
 class AcDbDatabase;
+class AcDbDictionary;
+class AcDbObject;
 
 /// The object filed under `key` in the dictionary `dictionaryName` (null:
 /// "OMRC_BAR_DICT") of the working database's named-object dictionary.
@@ -31,3 +33,10 @@ Acad::ErrorStatus getDefinitionIdByNumber(int number, AcDbObjectId* id,
 /// as the host gives it.
 Acad::ErrorStatus getDatabaseDictionaryEntry(const ACHAR* key, AcDbObjectId* id,
                                              AcDbDatabase* database, const ACHAR* dictionaryName);
+
+/// Opens the object filed under `key` in `dictionary` (open for write) for
+/// write. A missing key with `make` given is filed with the object `make`
+/// answers, which is then the one opened; a failed filing deletes it. The
+/// host's status otherwise, eKeyNotFound without `make`.
+Acad::ErrorStatus openOrFileEntryForWrite(AcDbDictionary* dictionary, const ACHAR* key,
+                                          AcDbObject*& object, AcDbObject* (*make)());

@@ -11,6 +11,7 @@
 #include "bar/items/ItemNumbers.h"
 #include "bar/items/OmRcItemsRegister.h"
 #include "bar/subclasses/OmRcBarYardDefinition.h"
+#include "core/DictionaryUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/OmRcException.h"
 
@@ -57,16 +58,8 @@ Acad::ErrorStatus openFilingDictionaryForWrite(const OmRcBarDefinition& definiti
     }
     const ACHAR* name = filingDictionaryName(definition);
     AcDbObject* object = nullptr;
-    es = namedObjects->getAt(name, object, AcDb::kForWrite);
-    if (es == Acad::eKeyNotFound && create) {
-        auto* made = new AcDbDictionary();
-        AcDbObjectId madeId;
-        es = namedObjects->setAt(name, made, madeId);
-        if (es == Acad::eOk)
-            object = made;
-        else
-            delete made;
-    }
+    AcDbObject* (*const makeDictionary)() = []() -> AcDbObject* { return new AcDbDictionary(); };
+    es = openOrFileEntryForWrite(namedObjects, name, object, create ? makeDictionary : nullptr);
     namedObjects->close();
     if (es == Acad::eOk && (*dictionary = AcDbDictionary::cast(object)) == nullptr) {
         object->close();

@@ -3,6 +3,8 @@
 // the drawing scale.
 #include "standins/omvxbase/DrawingUnits.h"
 
+#include "core/DictionaryUtilities.h"
+
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
@@ -65,16 +67,8 @@ Acad::ErrorStatus writeDrawingUnits(double unitsPerMetre, double drawingScale) {
     if (named == nullptr)
         return Acad::eNoDatabase;
     AcDbObject* object = nullptr;
-    Acad::ErrorStatus es = named->getAt(kRecordKey, object, AcDb::kForWrite);
-    if (es == Acad::eKeyNotFound) {
-        auto* made = new AcDbXrecord();
-        AcDbObjectId id;
-        es = named->setAt(kRecordKey, made, id);
-        if (es == Acad::eOk)
-            object = made;
-        else
-            delete made;
-    }
+    Acad::ErrorStatus es = openOrFileEntryForWrite(
+        named, kRecordKey, object, []() -> AcDbObject* { return new AcDbXrecord(); });
     named->close();
     if (es != Acad::eOk)
         return es;
