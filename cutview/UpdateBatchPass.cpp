@@ -117,7 +117,7 @@ void linkDescriptions(ObjectOpenRegistry& registry, ChangeSet& changes,
         if (useRegistered(registry, &ObjectOpenRegistry::getBarDescription, descriptionIds[i],
                           AcDb::kForRead, /*openErased=*/false,
                           [&](OmShBarDescription& description) {
-                              description.getReferencedIds(referencedIds, false);
+                              description.getReferencedIds(referencedIds, /*expand=*/false);
                           }))
             linkChangedBarCuts(changes, descriptionIds[i], referencedIds);
     }
