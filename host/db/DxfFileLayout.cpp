@@ -121,3 +121,8 @@ std::wstring dxfNameOf(const AcRxClass* aClass) {
         name += *c >= L'a' && *c <= L'z' ? static_cast<ACHAR>(*c - L'a' + L'A') : *c;
     return name;
 }
+
+bool isDxfVariableName(std::string_view name) {
+    return name.size() > 1 && name.front() == '$' &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}

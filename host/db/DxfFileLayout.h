@@ -39,6 +39,9 @@ std::span<const std::string_view> dxfTableOrder();
 /// True for the header variables the host sets from the drawing and
 /// writes itself; a file's other variables are kept as they were.
 bool isDxfHostVariable(std::string_view name);
+/// Whether `name` can name a header variable on a line of its own: "$" and
+/// printable ASCII.
+bool isDxfVariableName(std::string_view name);
 
 /// The $INSUNITS a drawing of `measurement` writes unless its file gave
 /// another: millimetres (4) for metric, else inches (1).

@@ -283,6 +283,10 @@ Acad::ErrorStatus DxfFileReader::parseHeader() {
         }
         if (group.code == kGroupVariable) {
             name = trimmed(valueOf(group));
+            // The value stands on the line after its group code.
+            if (!isDxfVariableName(name))
+                return fail(lineOf(group) + 1, L"a header variable name of \"$\" and printable "
+                                               L"characters expected");
             if (variables.emplace(name, std::vector<Group>()).second)
                 variableOrder.push_back(name);
             continue;

@@ -7,17 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-/// A name the DXF writer can put on a line of its own, as every header
-/// variable the reader keeps has: "$" and printable ASCII.
-bool isVariableName(const std::wstring& name) {
-    return name.size() > 1 && name.front() == L'$' &&
-           std::all_of(name.begin(), name.end(), [](wchar_t c) { return c > L' ' && c < 0x7F; });
-}
-
-} // namespace
-
 void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept) {
     filer->writeUInt32(kept.codePage);
     filer->writeUInt32(static_cast<Adesk::UInt32>(kept.headerVariables.size()));
@@ -56,7 +45,7 @@ Acad::ErrorStatus dwgInKeptDxf(AcDbDwgFiler* filer, DxfKeptData& kept) {
         if (filer->filerStatus() != Acad::eOk)
             break;
         variable.name.assign(name.begin(), name.end());
-        if (!isVariableName(name) || isDxfHostVariable(variable.name))
+        if (!isDxfVariableName(variable.name) || isDxfHostVariable(variable.name))
             return damaged();
         kept.headerVariables.push_back(std::move(variable));
     }

@@ -205,6 +205,10 @@ const DxfDamage kDxfDamages[] = {
      L"real number expected for group 10"},
     {"UcsOriginThatIsNotFinite", minimalDxf("  9\n$UCSORG\n 10\nnan\n 20\n0\n 30\n0\n", ""),
      L"invalid $UCSORG"},
+    // A name the container could not carry back, so it is refused here.
+    {"AHeaderVariableNameWithAControlByte",
+     minimalDxf(std::string("  9\n$TEX\x06\0TSTYLE\n  7\nStandard\n", 30), ""),
+     L"line 10: a header variable name of \"$\" and printable characters expected"},
     {"ALineLongerThanAMebibyte",
      minimalDxf("  9\n$PROJECTNAME\n  1\n" + std::string((1 << 20) + 1, 'x') + "\n", ""),
      L"line 12: a line longer than 1048576 bytes"},
