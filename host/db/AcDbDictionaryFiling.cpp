@@ -74,6 +74,7 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
         return Acad::eDxfSubclassMissing;
     clearEntries();
     resbuf item{};
+    bool entriesBegun = false;
     while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
         // A flag the dictionary does not write so stays with the file's
         // groups, in place of the one it writes.
@@ -82,8 +83,13 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
             continue;
         if (item.restype != kDxfEntryKey) {
             filer->pushBackItem();
-            break;
+            // A group amid the entries would part the entries after it from
+            // the dictionary, so it is refused; one before them is kept.
+            if (!entriesBegun)
+                break;
+            return Acad::eUnexpectedDxfGroupPushedBack;
         }
+        entriesBegun = true;
         const std::wstring key = item.resval.rstring;
         if (filer->readItem(&item) != Acad::eOk || (item.restype != AcDb::kDxfSoftOwnershipId &&
                                                     item.restype != AcDb::kDxfHardOwnershipId)) {

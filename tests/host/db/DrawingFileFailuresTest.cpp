@@ -476,4 +476,18 @@ INSTANTIATE_TEST_SUITE_P(Forms, FailedSave,
                              return std::string(omrc::test::formName(info.param));
                          });
 
+// Taken, the entries after a stray group would be lost to the dictionary,
+// and its saved file refused: the file is refused at once.
+TEST(DrawingFileOpen, ADictionaryWithAStrayGroupAmidItsEntriesIsRefused) {
+    TempFolder folder;
+    writeFileBytes(folder.path() / "stray.dxf",
+                   bytesOf(minimalDxf("", "  0\nDICTIONARY\n  5\n2\n330\n1\n100\nAcDbDictionary\n"
+                                          "  3\nA\n350\n1\n  6\nB\n350\n1\n  3\nC\n350\n1\n")));
+    Acad::ErrorStatus es = Acad::eOk;
+    auto db = openDrawing(DrawingForm::dxf, folder.path() / "stray.dxf", &es);
+    EXPECT_NE(es, Acad::eOk);
+    EXPECT_NE(db->lastFileMessage().find(L"object 2 (DICTIONARY): at group 6"), std::wstring::npos)
+        << toUtf8(db->lastFileMessage());
+}
+
 } // namespace
