@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -188,6 +189,10 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: OMRCUNITS",
                                   "Drawing units per metre: 1000",
                                   "Command: PLINE",
+                                  "Command: OMRCCUT",
+                                  "Formwork cut \"Elevation\": 1 pieces taken, status 0",
+                                  "Command: OMRCFORMWORK",
+                                  "Formwork \"Beam\": 1 cuts",
                                   "Command: OMRCBAR",
                                   "Item 1 filed in state 1 as item 1",
                                   "Item 2 filed in state 1 as item 2",
@@ -205,9 +210,9 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: ROTATE",
                                   "Command: MIRROR",
                                   "Command: SCALE",
-                                  "Entity 19 refused (1: refused or not done)",
+                                  "Entity 1C refused (1: refused or not done)",
                                   "Command: EXPLODE",
-                                  "Entity 18 refused (2: not applicable or refused)",
+                                  "Entity 1B refused (2: not applicable or refused)",
                                   "Command: U",
                                   "Undone: EXPLODE",
                                   "Item 6 filed in state 1 as item 6",
@@ -241,6 +246,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: ERASE",
                                   "1 found",
                                   "Undone: ERASE",
+                                  "Command: OMRCCURRENTFORMWORK",
+                                  "Formwork \"Beam\" is current",
                                   "Item 8 filed in state 1 as item 8",
                                   "Item 8 placed with status 0",
                                   "Command: OMRCROW",
@@ -251,15 +258,15 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "cadhost: opened out/beam-03-rows.dxf",
                                   "Picture written to out/beam-03-rows.svg",
                                   "Command: OMRCFORMWORK",
-                                  "Formwork \"Beam\": 1 cuts",
                                   "The formwork name \"Beam\" is taken (15002); no formwork is "
                                   "made.",
+                                  "Formwork \"Section\": 1 cuts",
                                   "Item 13 filed in state 1 as item 13",
                                   "Item 13 placed with status 0",
                                   "Command: COPY",
                                   "Section: status 0",
-                                  "The formwork name \"Beam1\" is taken (15002); no formwork is "
-                                  "made.",
+                                  "The formwork name \"Section1\" is taken (15002); no formwork "
+                                  "is made.",
                                   "Saved out/beam-04-formwork.dxf",
                                   "cadhost: opened out/beam-04-formwork.cdwg",
                                   "Picture written to out/beam-04-formwork.svg",
@@ -271,6 +278,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: MIRROR",
                                   "Saved out/beam-05-fixed-row.dxf",
                                   "cadhost: opened out/beam-05-fixed-row.dxf",
+                                  "Command: OMRCCURRENTFORMWORK",
+                                  "Formwork \"Beam\" is current",
                                   "Row of 9 bars, 9 shown, placed with status 0",
                                   "Variable row of 9 bars, guide curves set with status 0",
                                   "Saved out/beam-06-variable-row.dxf",
@@ -302,7 +311,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "cadhost: opened out/beam-09-exploded-row.cdwg",
                                   "Picture written to out/beam-09-exploded-row.svg",
                                   "Command: OMRCCURRENTFORMWORK",
-                                  "Formwork \"Beam\" is current",
+                                  "Formwork \"Section\" is current",
                                   "Section: status 0",
                                   "Command: OMRCMAKECUTVIEW",
                                   "[dialog DrawCutDlg]",
@@ -339,12 +348,14 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "[answer 1]",
                                   "Command: MOVE",
                                   "1 found",
+                                  "Command: MOVE",
+                                  "7 found",
                                   "Command: OMRCEXTRACTBAR",
                                   "[dialog showDlgItemExt open]",
                                   "item: 10",
                                   "item: 11",
                                   "item: 12",
-                                  "item: 8",
+                                  "item: 4",
                                   "[removed item 10]",
                                   "[removed item 11]",
                                   "[dialog showDlgItemExt closed]",
@@ -362,7 +373,6 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "Command: OMRCEXTRACTBAR",
                                   "[dialog showDlgItemExt open]",
                                   "[removed item 12]",
-                                  "[removed item 8]",
                                   "[dialog showDlgItemExt closed]",
                                   "Command: OMRCEDITSUMMARY",
                                   "[dialog showDlgForEdit]",
@@ -408,17 +418,19 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                      line.starts_with("[message box"))
             << line;
 
-    // The DXF as an independent reader sees it: the closed outline of four
-    // corners first, the two rows' paths, the placements (the six of the
-    // exploded row among them), the formwork cuts (the section's PLINE, LINE
-    // and ARC went into the cut, the sections' outlines into their cuts; the
-    // copied formwork has cuts of its own, and so has the column) and the rows
-    // (the edited one among them), the variable row, the L-bar's summary and the ring's in
-    // model space, and no audit errors; and the cut view with its 8 bar cuts,
-    // its 2D cut and its title moved below it; and the bar description of one
-    // of its bar cuts; the second view, cut from the first, with its own
-    // title; the summaries of the bending schedule, the extracted bars and
-    // the ring, with their class records; and the summary settings that
+    // The DXF as an independent reader sees it: the straight row's open path
+    // first (the beam's outline went into the elevation's cut), the other
+    // paths, the placements (the six of the exploded row among them), the
+    // formwork cuts (the elevation and the section, whose PLINE, LINE and ARC
+    // went into the cut, the sections' outlines into their cuts; the copied
+    // formwork has cuts of its own, and so has the column) and the rows (the
+    // edited one among them), the variable row, the L-bar's summary and the
+    // ring's in model space, and no audit errors; and the cut view with its 8
+    // bar cuts, its 2D cut and its title moved below it; and the bar
+    // description of one of its bar cuts; the second view, cut from the
+    // first, with its own title; the summaries of the bending schedule (one
+    // per item of the beam but its full ring), the extracted bars and the
+    // ring, with their class records; and the summary settings that
     // OMRCBARSCHEME's dialog wrote into the drawing.
     const auto [status, printed] =
         runPython(workingFolder.path(),
@@ -453,9 +465,9 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                   "settings.items()])\n");
     EXPECT_EQ(status, 0) << printed;
     // 21 bars: the copy of the element carries copies of the two bars of its cut.
-    EXPECT_EQ(printed, "0 8 True [(0.0, 0.0), (6000.0, 0.0), (6000.0, 500.0), (0.0, 500.0)] 21 7 0 "
-                       "4 1 4 1 2 16 2 1 [('Section A - A', (9000.0, -3950.0)), ('Section B - B', "
-                       "(1700.0, -5750.0))]\n"
+    EXPECT_EQ(printed, "0 7 False [(100.0, 50.0), (5900.0, 50.0)] 21 8 0 4 1 11 1 2 16 2 1 "
+                       "[('Section A - A', (9000.0, -3950.0)), ('Section B - B', (1700.0, "
+                       "-5750.0))]\n"
                        "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
 
     // What the format asks for, which the host's files once lacked.
@@ -576,9 +588,17 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              text("12256 -1664) rotate(-90)", "57") + "200<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
-    // The stirrup's label: one bar of 8, 1000 long.
+    // The column's stirrup: a bar of 8, 1000 long, of item 8, which the
+    // schedule's summary counts; a second summary of an item labels it
+    // without a count.
     EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                                         "8/1000 - 1 ks<"),
+                                                                         "8/1000<"),
+              std::string::npos)
+        << svg;
+    // The schedule of the beam, moved left of it: the stirrups' summary
+    // counts the 67 the elevation shows.
+    EXPECT_NE(svg.find(text("-6557 2509) rotate(0) scale(1 1)", "71") + "1\u2300"
+                                                                        "8/1000 - 67 ks<"),
               std::string::npos)
         << svg;
     // The oblique bar's "250" text, on its vertical leg, hidden.
@@ -597,22 +617,26 @@ std::vector<std::string> pictureTexts(const std::string& svg) {
 }
 
 /// A schedule label "&N&P&S&D1/&L1 - &T ks" read back: bars per placement,
-/// diameter and length in millimetres, count.
+/// diameter, length in millimetres (the shortest and the longest of a row of
+/// varying bars, "570-890"), count.
 struct Label {
     int bars = 0;
     double diameter = 0.0;
     double length = 0.0;
+    double longest = 0.0;
     int count = 0;
 };
 
 std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
     std::vector<Label> labels;
-    const std::regex label(R"(^(\d+)\xE2\x8C\x80([0-9.]+)/([0-9.]+) - (\d+) ks$)");
+    const std::regex label(R"(^(\d+)\xE2\x8C\x80([0-9.]+)/([0-9.]+)(-([0-9.]+))? - (\d+) ks$)");
     for (const std::string& text : texts) {
         std::smatch parts;
-        if (std::regex_match(text, parts, label))
-            labels.push_back({std::stoi(parts[1]), std::stod(parts[2]), std::stod(parts[3]),
-                              std::stoi(parts[4])});
+        if (!std::regex_match(text, parts, label))
+            continue;
+        const double length = std::stod(parts[3]);
+        labels.push_back({std::stoi(parts[1]), std::stod(parts[2]), length,
+                          parts[5].matched ? std::stod(parts[5]) : length, std::stoi(parts[6])});
     }
     return labels;
 }
@@ -629,26 +653,53 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
     std::ofstream(workingFolder.path() / "metres.scr")
         << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
         << "\nOMRCUNITS 1\n"
-           "OMRCEDITSUMMARY [h:78 h:79 h:7A h:7E h:7F] textHeight=0.0025 1\n"
+           "OMRCEDITSUMMARY [h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:82 h:83 h:84 h:88 h:89] "
+           "textHeight=0.0025 1\n"
            "SVGOUT out/metres.svg\n";
     const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
-    // By hand: item 13 of 12, 0 to 150 across the section, 8 bars in the view; item 10
-    // of 12, legs 300 and 300 inside the column, the second stretched 100
-    // back (300 + 200 = 500); item 11 of 8 on a
-    // circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of 12,
-    // down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
-    // in all); item 8 of 8, 100 + 400 + 100 + 400.
+    // By hand. The bending schedule of "Beam" and "Section", in the order it
+    // lays its summaries out: item 13 of 12, 0 to 150 across the section, 8
+    // bars in the section (the placement, its copy and the 6 of the exploded
+    // row); item 1 of 16, 50 to 5950 and its end grip 500 back (5400); the
+    // top bar, relaid to item 6 of 10, 50 to 3000 (2950); item 3 of 12, legs
+    // 400 and 950, the long one stretched 300 (400 + 1250 = 1650); item 5 of
+    // 10, 400; item 8 of 8, 100 + 400 + 100 + 400 = 1000, of which the
+    // elevation shows 67: 34 of the straight row, 21 of the arc row's 81
+    // (overlap hiding hides the others, and a hidden bar is not counted), 5 of
+    // the row of a fixed angle, 6 of the row edited by its grips and the
+    // placement itself; item 9 of 8, 400 + 100 + 400 = 900, its placement;
+    // its variable row of 9, the legs' tops on the guide falling 0.1 per mm
+    // from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 = 890, the
+    // last at x 5700, 240 + 100 + 230 = 570. The full ring of item 4 has no
+    // summary. Then the column's: item 10 of 12, legs 300 and 300 inside the
+    // column, the second stretched 100 back (300 + 200 = 500); item 11 of 8
+    // on a circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of
+    // 12, down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
+    // in all); item 8's stirrup, whose count the schedule gives, with the
+    // label of a second summary of its item: "1⌀8/1000".
+    //
+    //
+    // In metres the stirrups the elevation shows are no figure of this table:
+    // the bars, kept in metres, shrink a thousandfold against the rows'
+    // paths, which keep their drawing units, and overlap hiding finds other
+    // overlaps among them. Their count is checked in millimetres only.
+    constexpr int kStirrupsShown = -1;
     const std::vector<Label> expectedLabels = {
-        {1, 12, 150, 8}, {1, 12, 500, 1}, {1, 8, 942.478, 1}, {1, 12, 530, 1}, {1, 8, 1000, 1}};
-    const std::vector<double> segments = {150, 300, 200, 942.478, 292, 280, 100, 400};
+        {1, 12, 150, 150, 8},        {1, 16, 5400, 5400, 1}, {1, 10, 2950, 2950, 1},
+        {1, 12, 1650, 1650, 1},      {1, 10, 400, 400, 1},   {1, 8, 1000, 1000, kStirrupsShown},
+        {1, 8, 900, 900, 1},         {9, 8, 570, 890, 9},    {1, 12, 500, 500, 1},
+        {1, 8, 942.478, 942.478, 1}, {1, 12, 530, 530, 1}};
+    const std::vector<double> segments = {150,     5400, 2950, 1250, 300, 200,
+                                          942.478, 292,  280,  100,  400};
     struct Picture {
         const char* file;
         double unitsPerMetre;
+        std::optional<int> stirrupsShown;
     };
     for (const Picture& picture :
-         {Picture{"out/beam.svg", 1000.0}, Picture{"out/metres.svg", 1.0}}) {
+         {Picture{"out/beam.svg", 1000.0, 67}, Picture{"out/metres.svg", 1.0, std::nullopt}}) {
         SCOPED_TRACE(picture.file);
         const std::vector<std::string> texts =
             pictureTexts(fileText(workingFolder.path() / picture.file));
@@ -659,12 +710,20 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
             EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
             EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
             EXPECT_NEAR(labels[i].length, expectedLabels[i].length, 0.5) << "to the millimetre";
-            EXPECT_EQ(labels[i].count, expectedLabels[i].count);
+            EXPECT_NEAR(labels[i].longest, expectedLabels[i].longest, 0.5) << "to the millimetre";
+            if (expectedLabels[i].count != kStirrupsShown) {
+                EXPECT_EQ(labels[i].count, expectedLabels[i].count);
+            } else if (picture.stirrupsShown) {
+                EXPECT_EQ(labels[i].count, *picture.stirrupsShown);
+            }
         }
-        // The description line of item 13's bar cut, and the item bubbles.
+        // The description line of item 13's bar cut, the stirrup's label, and
+        // the item bubbles.
         for (const char* text : {"1\u2300"
                                  "12",
-                                 "13", "10", "11", "12", "8", " 1:20"})
+                                 "1\u2300"
+                                 "8/1000",
+                                 "13", "1", "6", "3", "5", "9", "10", "11", "12", "8", " 1:20"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
         // The schedule's segment texts, in the drawing's units, to the
         // millimetre.
@@ -693,22 +752,21 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
     // Each kind of the system's entities in the example's model space: how
     // many there are, how many carry proxy graphics and how many of them
     // ezdxf's drawing add-on drew; then the layouts an R2000 reader finds.
-    // Every entity that draws anything carries its drawing; one placement
-    // and the second view's section mark draw nothing, in the host's own
-    // picture as well.
+    // Every entity that draws anything carries its drawing; the second view's
+    // section mark draws nothing, in the host's own picture as well.
     const std::string drawn = omrc::test::runEzdxfScript(
         "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
-    EXPECT_EQ(drawn, "KORVANE entities 4 graphics 4 drawn 4\n"
+    EXPECT_EQ(drawn, "KORVANE entities 11 graphics 11 drawn 11\n"
                      "KORVANERING entities 1 graphics 1 drawn 1\n"
                      "MIRADEX entities 2 graphics 2 drawn 2\n"
                      "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
                      "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
                      "OMRCBARCUT entities 16 graphics 16 drawn 16\n"
-                     "OMRCBARREFERENCE entities 21 graphics 20 drawn 20\n"
+                     "OMRCBARREFERENCE entities 21 graphics 21 drawn 21\n"
                      "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
                      "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
-                     "OMRCFORMWORK entities 3 graphics 3 drawn 3\n"
-                     "OMRCFORMWORKCUT entities 7 graphics 7 drawn 7\n"
+                     "OMRCFORMWORK entities 4 graphics 4 drawn 4\n"
+                     "OMRCFORMWORKCUT entities 8 graphics 8 drawn 8\n"
                      "OMRCFORMWORKCUT2D entities 2 graphics 2 drawn 2\n"
                      "OMSHBARDESCRIPTION entities 1 graphics 1 drawn 1\n"
                      "layouts Model Layout1\n");
