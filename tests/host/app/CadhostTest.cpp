@@ -670,10 +670,11 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
     // (overlap hiding hides the others, and a hidden bar is not counted), 5 of
     // the row of a fixed angle, 6 of the row edited by its grips and the
     // placement itself; item 9 of 8, 400 + 100 + 400 = 900, its placement;
-    // its variable row of 9, the legs' tops on the guide falling 0.1 per mm
-    // from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 = 890, the
-    // last at x 5700, 240 + 100 + 230 = 570. The full ring of item 4 has no
-    // summary. Then the column's: item 10 of 12, legs 300 and 300 inside the
+    // its variable row of 9 (their varying bars filed as item 14, the
+    // label's "&N" the row's 9 bars), the legs' tops on the guide falling 0.1
+    // per mm from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 =
+    // 890, the last at x 5700, 240 + 100 + 230 = 570. The full ring of item 4
+    // has no summary. Then the column's: item 10 of 12, legs 300 and 300 inside the
     // column, the second stretched 100 back (300 + 200 = 500); item 11 of 8
     // on a circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of
     // 12, down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
@@ -719,11 +720,12 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
         }
         // The description line of item 13's bar cut, the stirrup's label, and
         // the item bubbles.
-        for (const char* text : {"1\u2300"
-                                 "12",
-                                 "1\u2300"
-                                 "8/1000",
-                                 "13", "1", "6", "3", "5", "9", "10", "11", "12", "8", " 1:20"})
+        for (const char* text :
+             {"1\u2300"
+              "12",
+              "1\u2300"
+              "8/1000",
+              "13", "1", "6", "3", "5", "9", "14", "10", "11", "12", "8", " 1:20"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
         // The schedule's segment texts, in the drawing's units, to the
         // millimetre.
