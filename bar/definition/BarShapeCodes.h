@@ -7,16 +7,21 @@
 #include "host/rx/Adesk.h"
 
 /// The shape codes of the catalogue that the definition's own code treats
-/// apart; any other code is carried and saved as it is. A shape keeps its
-/// catalogue number in its name, as the trade names its shape codes; the
-/// comments say what the code here does with each.
+/// apart; any other code is carried and saved as it is. A shape whose
+/// geometry says what it is carries that name; one whose geometry the code
+/// leaves open keeps its catalogue number in its name, as the trade names
+/// its shape codes. The comments say what the code here does with each.
 enum BarShapeCode : Adesk::Int32 {
     /// A bar of no catalogue shape; the pieces of a split bar of shape 17,
     /// 22 or 24 fall back to it.
     kShapeCodeNone = 0,
-    /// A closed shape of eleven vertices whose two ends move together with
-    /// their loops when a variant shifts a segment.
-    kShapeCode17 = 17,
+    /// A closed stirrup of two parallel straight sides joined by half
+    /// circles, wound on past a full turn so that its ends overlap: four
+    /// sides and three arcs in 11 defining points, or three arcs and two
+    /// sides in 9. Its own solver edits it; it opens by its first three
+    /// vertices, and its two ends move together with their arcs when a
+    /// variant shifts a segment.
+    kShapeOvalStirrup = 17,
     /// The closed shapes of four legs and an overlap whose ends move with
     /// the segments next to them; 19 and 20 keep their chord when split in
     /// closed mode, 26 and 27 label their bars with their parameters.

@@ -185,7 +185,7 @@ struct DrivenSegment {
             if (b == p && p == 3)
                 offsets.add(1, d);
             return;
-        case kShapeCode17:
+        case kShapeOvalStirrup:
             offsets.add(b + 1, d);
             if (b != p)
                 return;
@@ -269,7 +269,7 @@ struct DrivenSegment {
             if (b == p && p == 0)
                 offsets.add(3, d);
             return;
-        case kShapeCode17:
+        case kShapeOvalStirrup:
             offsets.add(b, d);
             if (b != p)
                 return;

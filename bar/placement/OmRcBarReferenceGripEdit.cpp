@@ -198,7 +198,7 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
     lists.gripVertices.append(vertices[n - 1]->point);
 
     const int shapeType = definition->getShapeType();
-    if (shapeType == kShapeCode22 || shapeType == kShapeCode17) {
+    if (shapeType == kShapeCode22 || shapeType == kShapeOvalStirrup) {
         int k = lists.gripVertexCount();
         const Acad::ErrorStatus es =
             shapeType == kShapeCode22

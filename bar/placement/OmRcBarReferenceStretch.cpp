@@ -275,9 +275,9 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
     }
 
     const int shapeType = definition->getShapeType();
-    if (shapeType == kShapeCode22 || shapeType == kShapeCode17) {
+    if (shapeType == kShapeCode22 || shapeType == kShapeOvalStirrup) {
         AcDbIntArray grips;
-        if (shapeType == kShapeCode17) {
+        if (shapeType == kShapeOvalStirrup) {
             // The solver reads grips: a vertex becomes its corner number, an
             // arc middle the middle grip of its segment.
             for (int index : indices) {
