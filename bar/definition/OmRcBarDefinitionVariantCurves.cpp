@@ -23,8 +23,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace {
@@ -95,6 +98,79 @@ public:
 private:
     AcGeVector3dArray& offsets;
 };
+
+/// Which end of the segment a guide curve drives.
+enum DrivenEnd { kDrivenAtEnd, kDrivenAtStart };
+
+/// Vertices `first` to `last` that follow the driven end (or move against
+/// it) when the driven vertex p is from `drivenFirst` to `drivenLast`.
+struct CarriedRange {
+    int drivenFirst;
+    int drivenLast;
+    int first;
+    int last;
+    bool against;
+};
+
+/// How a closed shape carries its other vertices along when one end of a
+/// segment is driven: the walk moves each vertex within `reach` of the
+/// driven one, and the ranges keep the shape closed.
+struct ShapeCarryRule {
+    int reach;
+    std::span<const CarriedRange> carried;
+};
+
+/// A reach that takes in every vertex the walk passes.
+constexpr int kWholeWalk = std::numeric_limits<int>::max();
+/// A driven vertex from this one on.
+constexpr int kAnyLater = std::numeric_limits<int>::max();
+
+// The rules by shape, each pair of tables the mirror of the other: what the
+// end of a segment carries along walking forward, its start walking back.
+constexpr CarriedRange kFourLegsAtEnd[] = {{2, kAnyLater, 0, 0, false}, {3, 3, 1, 1, false}};
+constexpr CarriedRange kFourLegsAtStart[] = {{0, 1, 4, 4, false}, {0, 0, 3, 3, false}};
+constexpr CarriedRange kOvalStirrupAtEnd[] = {
+    {0, 0, 4, 6, true}, {0, 0, 10, 10, true}, {3, 3, 7, 10, true}, {6, 6, 0, 3, false}};
+constexpr CarriedRange kOvalStirrupAtStart[] = {
+    {3, 3, 7, 10, false}, {6, 6, 0, 3, true}, {9, 9, 4, 6, true}, {9, 9, 10, 10, false}};
+constexpr CarriedRange kCode34AtEnd[] = {{3, kAnyLater, 0, 0, false}, {4, 4, 1, 1, false}};
+constexpr CarriedRange kCode34AtStart[] = {{0, 1, 5, 5, false}, {0, 0, 4, 4, false}};
+constexpr CarriedRange kCode22AtEnd[] = {
+    {0, 0, 3, 5, false}, {2, 2, 5, 5, false}, {3, 3, 0, 1, false}};
+constexpr CarriedRange kCode22AtStart[] = {{1, 1, 4, 5, false}, {3, 3, 0, 1, true}};
+constexpr CarriedRange kCode24AtEnd[] = {
+    {2, 2, 0, 0, false}, {3, 3, 0, 1, false}, {4, 4, 1, 2, false}};
+constexpr CarriedRange kCode24AtStart[] = {
+    {0, 0, 3, 4, false}, {1, 1, 4, 5, false}, {2, 2, 5, 5, false}, {4, 4, 0, 0, false}};
+
+constexpr ShapeCarryRule kFourLegsRules[] = {{1, kFourLegsAtEnd}, {1, kFourLegsAtStart}};
+constexpr ShapeCarryRule kOvalStirrupRules[] = {{kWholeWalk, kOvalStirrupAtEnd},
+                                                {kWholeWalk, kOvalStirrupAtStart}};
+constexpr ShapeCarryRule kCode34Rules[] = {{2, kCode34AtEnd}, {2, kCode34AtStart}};
+constexpr ShapeCarryRule kCode22Rules[] = {{1, kCode22AtEnd}, {kWholeWalk, kCode22AtStart}};
+constexpr ShapeCarryRule kCode24Rules[] = {{1, kCode24AtEnd}, {1, kCode24AtStart}};
+
+/// The closed shape's rule for the driven end; null for a shape without one.
+const ShapeCarryRule* carryRuleOf(Adesk::Int32 shapeType, DrivenEnd driven) {
+    switch (shapeType) {
+    case kShapeCode19:
+    case kShapeCode20:
+    case kShapeCode26:
+    case kShapeCode27:
+    case kShapeCode62:
+        return &kFourLegsRules[driven];
+    case kShapeOvalStirrup:
+        return &kOvalStirrupRules[driven];
+    case kShapeCode34:
+        return &kCode34Rules[driven];
+    case kShapeCode22:
+        return &kCode22Rules[driven];
+    case kShapeCode24:
+        return &kCode24Rules[driven];
+    default:
+        return nullptr;
+    }
+}
 
 /// The walk of the driven segment and everything it carries along.
 struct DrivenSegment {
@@ -167,75 +243,11 @@ struct DrivenSegment {
     }
 
     void moveWithEndAt(int b) {
-        const AcGeVector3d& d = shift;
         if (definition.closure < 0) {
-            offsets.add(b + 1, d);
+            offsets.add(b + 1, shift);
             return;
         }
-        switch (definition.shapeType) {
-        case kShapeCode19:
-        case kShapeCode20:
-        case kShapeCode26:
-        case kShapeCode27:
-        case kShapeCode62:
-            if (b <= p + 1)
-                offsets.add(b + 1, d);
-            if (b == p && p >= 2)
-                offsets.add(0, d);
-            if (b == p && p == 3)
-                offsets.add(1, d);
-            return;
-        case kShapeOvalStirrup:
-            offsets.add(b + 1, d);
-            if (b != p)
-                return;
-            if (p == 0) {
-                offsets.subtractRange(4, 6, d);
-                offsets.subtract(10, d);
-            } else if (p == 3) {
-                offsets.subtractRange(7, 10, d);
-            } else if (p == 6) {
-                offsets.addRange(0, 3, d);
-            }
-            return;
-        case kShapeCode34:
-            if (b <= p + 2)
-                offsets.add(b + 1, d);
-            if (b == p && p >= 3)
-                offsets.add(0, d);
-            if (b == p && p == 4)
-                offsets.add(1, d);
-            return;
-        case kShapeCode22:
-            if (b <= p + 1)
-                offsets.add(b + 1, d);
-            if (b != p)
-                return;
-            if (p == 0) {
-                offsets.addRange(3, 5, d);
-            } else if (p == 2) {
-                offsets.add(5, d);
-            } else if (p == 3) {
-                offsets.addRange(0, 1, d);
-            }
-            return;
-        case kShapeCode24:
-            if (b <= p + 1)
-                offsets.add(b + 1, d);
-            if (b != p)
-                return;
-            if (p == 2) {
-                offsets.add(0, d);
-            } else if (p == 3) {
-                offsets.addRange(0, 1, d);
-            } else if (p == 4) {
-                offsets.addRange(1, 2, d);
-            }
-            return;
-        default:
-            // Any other closed shape has no rule to carry it along.
-            return;
-        }
+        carryAlong(carryRuleOf(definition.shapeType, kDrivenAtEnd), b, b + 1);
     }
 
     void moveWithStart() {
@@ -251,70 +263,27 @@ struct DrivenSegment {
     }
 
     void moveWithStartAt(int b) {
-        const AcGeVector3d& d = shift;
         if (definition.closure < 0) {
-            offsets.add(b, d);
+            offsets.add(b, shift);
             return;
         }
-        switch (definition.shapeType) {
-        case kShapeCode19:
-        case kShapeCode20:
-        case kShapeCode26:
-        case kShapeCode27:
-        case kShapeCode62:
-            if (b >= p - 1)
-                offsets.add(b, d);
-            if (b == p && p < 2)
-                offsets.add(4, d);
-            if (b == p && p == 0)
-                offsets.add(3, d);
+        carryAlong(carryRuleOf(definition.shapeType, kDrivenAtStart), b, b);
+    }
+
+    /// One step of the walk at vertex b under a closed shape's rule: `moved`
+    /// moves with the driven end while b is within the rule's reach of p, and
+    /// at b = p the rule's extra vertices follow.
+    void carryAlong(const ShapeCarryRule* rule, int b, int moved) {
+        // Any other closed shape has no rule to carry it along.
+        if (rule == nullptr)
             return;
-        case kShapeOvalStirrup:
-            offsets.add(b, d);
-            if (b != p)
-                return;
-            if (p == 3) {
-                offsets.addRange(7, 10, d);
-            } else if (p == 6) {
-                offsets.subtractRange(0, 3, d);
-            } else if (p == 9) {
-                offsets.subtractRange(4, 6, d);
-                offsets.add(10, d);
-            }
+        if (std::abs(b - p) <= rule->reach)
+            offsets.add(moved, shift);
+        if (b != p)
             return;
-        case kShapeCode34:
-            if (b >= p - 2)
-                offsets.add(b, d);
-            if (b == p && p < 2)
-                offsets.add(5, d);
-            if (b == p && p == 0)
-                offsets.add(4, d);
-            return;
-        case kShapeCode22:
-            offsets.add(b, d);
-            if (b == p && p == 1)
-                offsets.addRange(4, 5, d);
-            if (b == p && p == 3)
-                offsets.subtractRange(0, 1, d);
-            return;
-        case kShapeCode24:
-            if (b >= p - 1)
-                offsets.add(b, d);
-            if (b != p)
-                return;
-            if (p == 0) {
-                offsets.addRange(3, 4, d);
-            } else if (p == 1) {
-                offsets.addRange(4, 5, d);
-            } else if (p == 2) {
-                offsets.add(5, d);
-            } else if (p == 4) {
-                offsets.add(0, d);
-            }
-            return;
-        default:
-            return;
-        }
+        for (const CarriedRange& range : rule->carried)
+            if (p >= range.drivenFirst && p <= range.drivenLast)
+                offsets.addRange(range.first, range.last, range.against ? -shift : shift);
     }
 };
 
