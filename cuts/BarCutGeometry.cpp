@@ -91,13 +91,13 @@ bool isOnLine(const AcGePoint3d& point, const AcGePoint3d& a, const AcGePoint3d&
 /// The plane of the shape's first three vertices that span one, in
 /// definition space; false when every triple is collinear.
 bool firstShapePlane(const OmRcBarVertexArray& list, AcGePlane* plane) {
-    for (int e = 0; e + 2 < list.length(); ++e) {
-        const AcGePoint3d a = drawn(list, e);
-        const AcGePoint3d b = drawn(list, e + 1);
-        const AcGePoint3d c = drawn(list, e + 2);
-        if (isOnLine(b, a, c))
+    for (int first = 0; first + 2 < list.length(); ++first) {
+        const AcGePoint3d firstPoint = drawn(list, first);
+        const AcGePoint3d secondPoint = drawn(list, first + 1);
+        const AcGePoint3d thirdPoint = drawn(list, first + 2);
+        if (isOnLine(secondPoint, firstPoint, thirdPoint))
             continue;
-        *plane = AcGePlane(a, b, c);
+        *plane = AcGePlane(firstPoint, secondPoint, thirdPoint);
         return true;
     }
     return false;
@@ -270,12 +270,12 @@ void projectOntoCutPlane(OmRcBarVertexArray* list, const AcGePlane& cutPlane,
                          const AcGeVector3d& viewDirection) {
     for (OmRcBarVertex* vertex : *list)
         vertex->drawnPoint = vertex->drawnPoint.project(cutPlane, viewDirection);
-    for (int e = 0; e + 2 < list->length(); ++e) {
-        OmRcBarVertex* vertex = list->at(e);
+    for (int start = 0; start + 2 < list->length(); ++start) {
+        OmRcBarVertex* vertex = list->at(start);
         if (!vertex->isArcStart())
             continue;
-        const AcGeVector3d first = drawn(*list, e + 1) - vertex->drawnPoint;
-        const AcGeVector3d second = drawn(*list, e + 2) - drawn(*list, e + 1);
+        const AcGeVector3d first = drawn(*list, start + 1) - vertex->drawnPoint;
+        const AcGeVector3d second = drawn(*list, start + 2) - drawn(*list, start + 1);
         if (first.isParallelTo(second))
             vertex->arcStart = 0;
     }

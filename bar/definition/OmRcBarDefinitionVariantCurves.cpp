@@ -103,7 +103,7 @@ private:
 enum DrivenEnd { kDrivenAtEnd, kDrivenAtStart };
 
 /// Vertices `first` to `last` that follow the driven end (or move against
-/// it) when the driven vertex p is from `drivenFirst` to `drivenLast`.
+/// it) when the driven vertex is from `drivenFirst` to `drivenLast`.
 struct CarriedRange {
     int drivenFirst;
     int drivenLast;
@@ -177,7 +177,7 @@ struct DrivenSegment {
     const OmRcBarDefinition& definition;
     VariantOffsets& offsets;
     /// The segment's first vertex, or the middle vertex of an arc.
-    int p;
+    int drivenVertex;
     AcGeVector3d shift;
     const AcGeMatrix3d* rotation;
 
@@ -186,51 +186,53 @@ struct DrivenSegment {
         return chain().at(vertex)->point + offsets[vertex];
     }
 
-    /// Gives the arc from c through the middle vertex to e a new middle:
-    /// the arc's point halfway in parameter between the two new ends. The
-    /// middle and e are carried by the rotation when there is one; c is
-    /// taken as it stands.
-    void moveArcMiddle(int middle, const AcGePoint3d& c, AcGePoint3d e, bool startMoves) {
-        AcGePoint3d m = currentPoint(middle);
+    /// Gives the arc from `start` through the middle vertex to `end` a new
+    /// middle: the arc's point halfway in parameter between the two new ends.
+    /// The middle and `end` are carried by the rotation when there is one;
+    /// `start` is taken as it stands.
+    void moveArcMiddle(int middle, const AcGePoint3d& start, AcGePoint3d end, bool startMoves) {
+        AcGePoint3d middlePoint = currentPoint(middle);
         if (rotation != nullptr) {
-            m = *rotation * m;
-            e = *rotation * e;
+            middlePoint = *rotation * middlePoint;
+            end = *rotation * end;
         }
         // The parameters are taken on the whole circle, in the arc's own
         // direction: a moved end may lie beyond the arc, where the arc
         // itself would give its nearer end and the middle could fall on an
         // end.
-        const AcGeCircArc3d arc(c, m, e);
+        const AcGeCircArc3d arc(start, middlePoint, end);
         const AcGeCircArc3d circle(arc.center(), arc.normal(), arc.refVec(), arc.radius(), 0.0,
                                    kFullTurn);
-        const double startParam = circle.paramOf(startMoves ? c + shift : c);
+        const double startParam = circle.paramOf(startMoves ? start + shift : start);
         double sweep =
-            std::fmod(circle.paramOf(startMoves ? e : e + shift) - startParam, kFullTurn);
+            std::fmod(circle.paramOf(startMoves ? end : end + shift) - startParam, kFullTurn);
         if (sweep < 0.0)
             sweep += kFullTurn;
-        offsets.add(middle, circle.evalPoint(startParam + sweep / 2.0) - m);
+        offsets.add(middle, circle.evalPoint(startParam + sweep / 2.0) - middlePoint);
     }
 
-    /// The arc ending at b + 1 was driven at its end; b is its middle.
-    void adjustArcAtEnd(int b) {
-        moveArcMiddle(b, currentPoint(b - 1), currentPoint(b + 1), /*startMoves=*/false);
-        offsets.add(b + 1, shift);
+    /// The arc ending after `vertex`, its middle, was driven at its end.
+    void adjustArcAtEnd(int vertex) {
+        moveArcMiddle(vertex, currentPoint(vertex - 1), currentPoint(vertex + 1),
+                      /*startMoves=*/false);
+        offsets.add(vertex + 1, shift);
     }
 
-    /// The arc starting at b was driven at its start. The middle is placed
-    /// between the moved start and the end that stays: placed between the
-    /// old start and a shifted end instead, it can fall outside the new
+    /// The arc starting at `vertex` was driven at its start. The middle is
+    /// placed between the moved start and the end that stays: placed between
+    /// the old start and a shifted end instead, it can fall outside the new
     /// arc, which then runs the long way round its circle.
-    void adjustArcAtStart(int b) {
-        moveArcMiddle(b + 1, currentPoint(b), currentPoint(b + 2), /*startMoves=*/true);
-        offsets.add(b, shift);
+    void adjustArcAtStart(int vertex) {
+        moveArcMiddle(vertex + 1, currentPoint(vertex), currentPoint(vertex + 2),
+                      /*startMoves=*/true);
+        offsets.add(vertex, shift);
     }
 
     void moveWithEnd() {
-        const int n = chain().length();
-        for (int vertex = p; vertex <= n - 2; ++vertex) {
-            if (vertex == p && vertex > 0 && chain().at(vertex - 1)->arcStart != 0 &&
-                vertex < n - 1) {
+        const int vertexCount = chain().length();
+        for (int vertex = drivenVertex; vertex <= vertexCount - 2; ++vertex) {
+            if (vertex == drivenVertex && vertex > 0 && chain().at(vertex - 1)->arcStart != 0 &&
+                vertex < vertexCount - 1) {
                 adjustArcAtEnd(vertex);
                 // The walk goes on at the arc's end vertex, not past it: the
                 // vertex right after the arc then moves with the rest of the
@@ -242,18 +244,19 @@ struct DrivenSegment {
         }
     }
 
-    void moveWithEndAt(int b) {
+    void moveWithEndAt(int vertex) {
         if (definition.closure < 0) {
-            offsets.add(b + 1, shift);
+            offsets.add(vertex + 1, shift);
             return;
         }
-        carryAlong(carryRuleOf(definition.shapeType, kDrivenAtEnd), b, b + 1);
+        carryAlong(carryRuleOf(definition.shapeType, kDrivenAtEnd), vertex, vertex + 1);
     }
 
     void moveWithStart() {
-        const int n = chain().length();
-        for (int vertex = 0; vertex <= p; ++vertex) {
-            if (chain().at(vertex)->arcStart != 0 && p == vertex + 1 && vertex < n - 2) {
+        const int vertexCount = chain().length();
+        for (int vertex = 0; vertex <= drivenVertex; ++vertex) {
+            if (chain().at(vertex)->arcStart != 0 && drivenVertex == vertex + 1 &&
+                vertex < vertexCount - 2) {
                 adjustArcAtStart(vertex);
                 ++vertex; // the arc's middle is done
                 continue;
@@ -262,27 +265,28 @@ struct DrivenSegment {
         }
     }
 
-    void moveWithStartAt(int b) {
+    void moveWithStartAt(int vertex) {
         if (definition.closure < 0) {
-            offsets.add(b, shift);
+            offsets.add(vertex, shift);
             return;
         }
-        carryAlong(carryRuleOf(definition.shapeType, kDrivenAtStart), b, b);
+        carryAlong(carryRuleOf(definition.shapeType, kDrivenAtStart), vertex, vertex);
     }
 
-    /// One step of the walk at vertex b under a closed shape's rule: `moved`
-    /// moves with the driven end while b is within the rule's reach of p, and
-    /// at b = p the rule's extra vertices follow.
-    void carryAlong(const ShapeCarryRule* rule, int b, int moved) {
+    /// One step of the walk at `vertex` under a closed shape's rule: `moved`
+    /// moves with the driven end while `vertex` is within the rule's reach of
+    /// the driven vertex, and at the driven vertex the rule's extra vertices
+    /// follow.
+    void carryAlong(const ShapeCarryRule* rule, int vertex, int moved) {
         // Any other closed shape has no rule to carry it along.
         if (rule == nullptr)
             return;
-        if (std::abs(b - p) <= rule->reach)
+        if (std::abs(vertex - drivenVertex) <= rule->reach)
             offsets.add(moved, shift);
-        if (b != p)
+        if (vertex != drivenVertex)
             return;
         for (const CarriedRange& range : rule->carried)
-            if (p >= range.drivenFirst && p <= range.drivenLast)
+            if (drivenVertex >= range.drivenFirst && drivenVertex <= range.drivenLast)
                 offsets.addRange(range.first, range.last, range.against ? -shift : shift);
     }
 };
@@ -451,18 +455,18 @@ void OmRcBarDefinition::setVariantTransformed(AcArray<AcDbCurve*> curves, AcArra
         // end; it is never added to a vertex index, so a side other than 1
         // cannot reach a vertex outside the segment.
         const bool drivesEnd = sides[segment.number] != 0;
-        const int v = segment.start;
+        const int start = segment.start;
         // The segment as it stands now, moved by the offset of the vertex
         // after its first one when the end is driven (an arc's middle).
-        const AcGeVector3d o = offsets[drivesEnd ? v + 1 : v];
-        const AcGePoint3d first = chain.at(v)->point + o;
-        const AcGePoint3d next = chain.at(v + 1)->point + o;
+        const AcGeVector3d segmentOffset = offsets[drivesEnd ? start + 1 : start];
+        const AcGePoint3d first = chain.at(start)->point + segmentOffset;
+        const AcGePoint3d next = chain.at(start + 1)->point + segmentOffset;
 
         AcGePoint3d driven;
         AcGePoint3dArray found;
-        int p = v;
+        int drivenVertex = start;
         if (segment.isArc) {
-            const AcGePoint3d last = chain.at(v + 2)->point + o;
+            const AcGePoint3d last = chain.at(start + 2)->point + segmentOffset;
             driven = drivesEnd ? last : first;
             const AcGePoint3d other = drivesEnd ? first : last;
             const auto carried = [&](AcGePoint3d point) {
@@ -471,7 +475,7 @@ void OmRcBarDefinition::setVariantTransformed(AcArray<AcDbCurve*> curves, AcArra
                 return toDrawing(point, *matrix);
             };
             found = arcMeetsGuide(carried(other), carried(next), carried(driven), *curve);
-            p = v + 1;
+            drivenVertex = start + 1;
         } else {
             driven = drivesEnd ? next : first;
             const AcGePoint3d other = drivesEnd ? first : next;
@@ -482,8 +486,8 @@ void OmRcBarDefinition::setVariantTransformed(AcArray<AcDbCurve*> curves, AcArra
         for (AcGePoint3d& point : found)
             point = fromDrawing(point, inversePlacement);
 
-        DrivenSegment walk{*this, offsets, p, planarShift(driven, nearestTo(found, driven)),
-                           rotation};
+        DrivenSegment walk{*this, offsets, drivenVertex,
+                           planarShift(driven, nearestTo(found, driven)), rotation};
         if (drivesEnd)
             walk.moveWithEnd();
         else
