@@ -38,7 +38,14 @@ enum BarShapeCode : Adesk::Int32 {
     /// A straight bar with a hook at each end, scheduled by rounding up when
     /// both hooks point away along the bar.
     kShapeCode23 = 23,
-    /// A ring whose plain rounding of the scheduled length rounds up.
+    /// The code a piece of a bar split at a line takes when its source's
+    /// name code is "TT2" with a size, "TT3" or "TT4"; the piece is named
+    /// "TT5".
+    kShapeCode28 = 28,
+    /// The bar library's second class of shape numbers, with 36.
+    kShapeCode35 = 35,
+    /// A ring whose plain rounding of the scheduled length rounds up; in the
+    /// bar library's second class with 35.
     kShapeCode36 = 36,
     /// The spatial shapes whose grips and grip edits depend on the side from
     /// which the bar is seen; 45 has one bend arc, 51 and 54 a half circle.
