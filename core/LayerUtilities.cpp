@@ -67,6 +67,28 @@ void checkLockLayer(AcDbDatabase* database, AcDbObjectId layerId, Adesk::Int16 m
     layerManager.CheckLockLayer(database, layerId, mode, state);
 }
 
+Acad::ErrorStatus upgradePastLockedLayer(AcDbObject* opened, AcDbObjectId* layerId,
+                                         Adesk::Int32* lockState) {
+    const AcDbEntity* entity = AcDbEntity::cast(opened);
+    if (entity == nullptr) {
+        opened->close();
+        return Acad::eOnLockedLayer;
+    }
+    *layerId = entity->layerId();
+    checkLockLayer(layerId->database(), *layerId, kUnlockLayer, lockState);
+    const Acad::ErrorStatus upgraded = opened->upgradeOpen();
+    if (upgraded != Acad::eOk && upgraded != Acad::eWasOpenForWrite) {
+        opened->close();
+        relockLayer(*layerId, lockState);
+    }
+    return upgraded;
+}
+
+void relockLayer(AcDbObjectId layerId, Adesk::Int32* lockState) {
+    if (*lockState != 0)
+        checkLockLayer(layerId.database(), layerId, kRelockLayer, lockState);
+}
+
 bool isEntityLayerLocked(AcDbDatabase* database, const AcDbEntity* entity) {
     AcDbObjectPointer<AcDbLayerTable> table;
     if (openLayerTable(database, AcDb::kForRead, &table) != Acad::eOk)

@@ -8,6 +8,7 @@
 
 class AcDbDatabase;
 class AcDbEntity;
+class AcDbObject;
 
 /// True when the layer table of `database` (null: the working database)
 /// holds a live layer named `name`; false also when the table cannot be
@@ -29,6 +30,21 @@ constexpr Adesk::Int16 kRelockLayer = 0;
 /// Nothing happens when the layer manager is missing; it reports that itself.
 void checkLockLayer(AcDbDatabase* database, AcDbObjectId layerId, Adesk::Int16 mode,
                     Adesk::Int32* state);
+
+/// The rest of a write open past a locked layer, once the object whose write
+/// open answered eOnLockedLayer is open for read: its layer is unlocked
+/// through the layer manager, which notes it in *layerId and *lockState, and
+/// the open upgraded. On eOk, and on the upgrade's eWasOpenForWrite, the
+/// object stays open and the caller relocks the layer (relockLayer) once it
+/// is done with it. On any other status the object is closed and nothing
+/// stays unlocked: eOnLockedLayer for an object that is no entity, else the
+/// upgrade's status.
+Acad::ErrorStatus upgradePastLockedLayer(AcDbObject* opened, AcDbObjectId* layerId,
+                                         Adesk::Int32* lockState);
+
+/// Locks again a layer that the layer manager unlocked for this code, as
+/// *lockState notes; does nothing (and loads no layer manager) otherwise.
+void relockLayer(AcDbObjectId layerId, Adesk::Int32* lockState);
 
 /// True when the entity's layer is locked; true also when the layer table
 /// of `database` (null: the working database) cannot be opened or holds no

@@ -91,13 +91,13 @@ bool isOnLine(const AcGePoint3d& point, const AcGePoint3d& a, const AcGePoint3d&
 /// The plane of the shape's first three vertices that span one, in
 /// definition space; false when every triple is collinear.
 bool firstShapePlane(const OmRcBarVertexArray& list, AcGePlane* plane) {
-    for (int e = 0; e + 2 < list.length(); ++e) {
-        const AcGePoint3d a = drawn(list, e);
-        const AcGePoint3d b = drawn(list, e + 1);
-        const AcGePoint3d c = drawn(list, e + 2);
-        if (isOnLine(b, a, c))
+    for (int first = 0; first + 2 < list.length(); ++first) {
+        const AcGePoint3d firstPoint = drawn(list, first);
+        const AcGePoint3d secondPoint = drawn(list, first + 1);
+        const AcGePoint3d thirdPoint = drawn(list, first + 2);
+        if (isOnLine(secondPoint, firstPoint, thirdPoint))
             continue;
-        *plane = AcGePlane(a, b, c);
+        *plane = AcGePlane(firstPoint, secondPoint, thirdPoint);
         return true;
     }
     return false;
@@ -107,188 +107,239 @@ bool isInSlab(const OmRcBarVertexArray& list, int index) {
     return list.at(index)->onBoundary != 0;
 }
 
-} // namespace
+// The steps of the recompute.
 
-Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source) {
-    // The coordinate source: the formwork cut given, the one the view is
-    // updating, the cut's own, or the placement's owner.
+/// The plane of the coordinate source, the shape plane of a bar whose points
+/// span none. The source is the formwork cut given, the one the view is
+/// updating, the cut's own, or the placement's owner; a cut that lost its
+/// formwork cut takes the placement's owner for good.
+Acad::ErrorStatus getSourcePlane(OmRcBarCut* cut, AcDbObject* source, AcGePlane* plane) {
     OmRcFormworkCut* formworkCut = OmRcFormworkCut::cast(source);
     AcDbObjectPointer<OmRcFormworkCut> openedCut;
     if (formworkCut == nullptr) {
-        AcDbObjectPointer<Miradex> view(cutViewId, AcDb::kForRead);
+        AcDbObjectPointer<Miradex> view(cut->cutViewId, AcDb::kForRead);
         if (view.openStatus() == Acad::eOk)
             formworkCut = view->updateSource;
     }
-    if (formworkCut == nullptr && openedCut.open(formworkCutId, AcDb::kForRead) == Acad::eOk)
+    if (formworkCut == nullptr && openedCut.open(cut->formworkCutId, AcDb::kForRead) == Acad::eOk)
         formworkCut = openedCut.object();
     if (formworkCut == nullptr) {
-        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+        AcDbObjectPointer<OmRcBarReference> placement(cut->placementId, AcDb::kForRead);
         if (placement.openStatus() == Acad::eOk) {
-            // A cut that lost its formwork cut takes the placement's owner.
-            if (!formworkCutId.isValid())
-                formworkCutId = placement->getOwnerId();
+            if (!cut->formworkCutId.isValid())
+                cut->formworkCutId = placement->getOwnerId();
             if (openedCut.open(placement->getOwnerId(), AcDb::kForRead) == Acad::eOk)
                 formworkCut = openedCut.object();
         }
     }
     if (formworkCut == nullptr)
         return Acad::eNullObjectId;
-
     AcGePoint3d origin;
     AcGeVector3d xAxis;
     AcGeVector3d yAxis;
     AcGeVector3d zAxis;
     formworkCut->getCoordSystem(&origin, &xAxis, &yAxis, &zAxis);
-    const AcGePlane fallbackPlane(origin, xAxis, yAxis);
-    openedCut.close();
+    *plane = AcGePlane(origin, xAxis, yAxis);
+    return Acad::eOk;
+}
 
-    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-    if (placement.openStatus() != Acad::eOk)
-        return placement.openStatus();
-    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-    if (definition.openStatus() == Acad::eWasErased) {
-        // The placement moved on to another definition: follow it once.
-        definitionId = placement->getDefinitionId();
-        definition.open(definitionId, AcDb::kForRead);
+/// The cut's definition opened for read; when it was erased because the
+/// placement moved on to another definition, the cut follows it once.
+Acad::ErrorStatus openCutDefinition(OmRcBarCut* cut, const OmRcBarReference& placement,
+                                    AcDbObjectPointer<OmRcBarDefinition>* definition) {
+    definition->open(cut->definitionId, AcDb::kForRead);
+    if (definition->openStatus() == Acad::eWasErased) {
+        cut->definitionId = placement.getDefinitionId();
+        definition->open(cut->definitionId, AcDb::kForRead);
     }
-    if (definition.openStatus() != Acad::eOk) {
-        const Acad::ErrorStatus status = definition.openStatus();
-        placement.close();
-        return status;
-    }
+    return definition->openStatus();
+}
 
-    diameter = definition->getDiameter();
+/// The cut's vertices made copies of the definition's shape. One bar of a
+/// row (`barIndex` 0 or more) takes that bar's points, the definition's
+/// vertices staying as they are; the cut's vertices stay as they were when
+/// the row cannot give them.
+Acad::ErrorStatus copyBarShape(OmRcBarCut* cut, int barIndex, const OmRcBarReference& placement,
+                               OmRcBarDefinition* definition) {
     OmRcBarVertexArray* chain = nullptr;
     definition->getShape(&chain, nullptr, nullptr, nullptr, nullptr, nullptr);
     const int chainLength = chain != nullptr ? chain->length() : 0;
 
-    // One bar of a row takes that bar's points, the definition's vertices
-    // stay as they are.
     AcGePoint3dArray rowPoints;
-    const auto* row = OmRcBarRowReference::cast(placement.object());
+    const auto* row = OmRcBarRowReference::cast(&placement);
     const bool rowBar = barIndex >= 0 && row != nullptr;
     if (rowBar) {
         rowPoints.setLogicalLength(chainLength);
         for (AcGePoint3d& point : rowPoints)
             point = AcGePoint3d::kOrigin;
-        row->getBarShapePoints(barIndex, &rowPoints, definition.object());
+        row->getBarShapePoints(barIndex, &rowPoints, definition);
         if (rowPoints.length() != chainLength)
             return Acad::eProductRefused;
     }
 
+    delete cut->cutVertices;
+    cut->cutVertices = new OmRcBarVertexArray();
+    for (int i = 0; i < chainLength; ++i) {
+        auto* copy = new OmRcBarVertex(*chain->at(i));
+        if (rowBar)
+            copy->drawnPoint = rowPoints[i];
+        cut->cutVertices->append(copy);
+    }
+    return Acad::eOk;
+}
+
+/// The subclasses of the definition that change how the bar is cut.
+struct DefinitionKind {
+    bool spatial = false;
+    bool ring = false;
+    bool spring = false;
+};
+
+DefinitionKind kindOf(const OmRcBarDefinition* definition) {
+    DefinitionKind kind;
+    kind.spatial = OmRcBarDefinitionSpatial::cast(definition) != nullptr;
+    kind.ring = OmRcBarDefinitionRing::cast(definition) != nullptr;
+    kind.spring = OmRcBarDefinitionSpring::cast(definition) != nullptr;
+    return kind;
+}
+
+/// The plane of the shape in model space, from its points in definition
+/// space: the first three that span one, the plane through a straight bar
+/// square to its Z axis, else the source plane.
+AcGePlane shapePlaneOf(const OmRcBarVertexArray& list, const AcGeMatrix3d& placementMatrix,
+                       const AcGePlane& sourcePlane, const AcGeVector3d& barZ) {
+    const int count = list.length();
+    if (count == 2)
+        return AcGePlane(drawn(list, 0), barZ);
+    AcGePlane plane;
+    if (count < 2 || !firstShapePlane(list, &plane))
+        return sourcePlane;
+    plane.transformBy(placementMatrix);
+    return plane;
+}
+
+/// Whether the cut sees the bar edge-on (`crossing` 1: its shape plane, or a
+/// straight bar, square to the cut plane) and whether it sees it obliquely.
+/// Spatial bars are neither; springs are never oblique.
+void classifyShapePlane(OmRcBarCut* cut, const AcGePlane& shapePlane, DefinitionKind kind) {
+    const AcGeVector3d shapeNormal = shapePlane.normal();
+    const AcGeVector3d cutNormal = cut->cutPlane.normal();
+    const OmRcBarVertexArray& list = *cut->cutVertices;
+    cut->crossing = 0;
+    if (!kind.spatial && shapeNormal.isPerpendicularTo(cutNormal, tolerance(kShapeTolerance)))
+        cut->crossing = 1;
+    if (!kind.spatial && list.length() == 2) {
+        AcGeVector3d along = drawn(list, 1) - drawn(list, 0);
+        if (along.transformBy(cut->placementMatrix).isParallelTo(cutNormal))
+            cut->crossing = 1;
+    }
+
+    cut->oblique = false;
+    cut->sizeFactor = UnitsAndInputs().sizeFactor();
+    if (!kind.spatial && !kind.spring) {
+        const AcGeTol twoDegrees = tolerance(kObliqueTolerance);
+        cut->oblique = !shapeNormal.isParallelTo(cutNormal, twoDegrees) &&
+                       !shapeNormal.isPerpendicularTo(cutNormal, twoDegrees);
+    }
+}
+
+/// Replaces each bent corner by its bend arc: start, middle and end, the
+/// start flagged as an arc's and the end taking the corner's own flag.
+/// `fillet` gives the arc's points; a corner it leaves sharp stays.
+template <class Fillet> void filletBentCorners(OmRcBarVertexArray* list, Fillet fillet) {
+    int length = list->length();
+    for (int corner = 1; corner < length - 1; ++corner) {
+        OmRcBarVertex* vertex = list->at(corner);
+        if (vertex->bendRadius <= DBL_MIN)
+            continue;
+        AcGePoint3d arc[3];
+        if (fillet(corner, length, arc) != Acad::eOk)
+            continue;
+        vertex->drawnPoint = arc[1];
+        list->insertAt(corner + 1, vertexAt(arc[2], vertex->arcStart));
+        vertex->arcStart = 0;
+        list->insertAt(corner, vertexAt(arc[0], 1));
+        length += 2;
+        corner += 2;
+    }
+}
+
+/// Projects the vertices onto the cut plane along the view direction; arcs
+/// whose three points then lie on one line become straight pieces.
+void projectOntoCutPlane(OmRcBarVertexArray* list, const AcGePlane& cutPlane,
+                         const AcGeVector3d& viewDirection) {
+    for (OmRcBarVertex* vertex : *list)
+        vertex->drawnPoint = vertex->drawnPoint.project(cutPlane, viewDirection);
+    for (int start = 0; start + 2 < list->length(); ++start) {
+        OmRcBarVertex* vertex = list->at(start);
+        if (!vertex->isArcStart())
+            continue;
+        const AcGeVector3d first = drawn(*list, start + 1) - vertex->drawnPoint;
+        const AcGeVector3d second = drawn(*list, start + 2) - drawn(*list, start + 1);
+        if (first.isParallelTo(second))
+            vertex->arcStart = 0;
+    }
+}
+
+} // namespace
+
+Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source) {
+    AcGePlane sourcePlane;
+    if (Acad::ErrorStatus es = getSourcePlane(this, source, &sourcePlane); es != Acad::eOk)
+        return es;
+
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    if (placement.openStatus() != Acad::eOk)
+        return placement.openStatus();
+    AcDbObjectPointer<OmRcBarDefinition> definition;
+    if (Acad::ErrorStatus es = openCutDefinition(this, *placement.object(), &definition);
+        es != Acad::eOk) {
+        placement.close();
+        return es;
+    }
+    diameter = definition->getDiameter();
+    if (Acad::ErrorStatus es =
+            copyBarShape(this, barIndex, *placement.object(), definition.object());
+        es != Acad::eOk)
+        return es;
     AcGeVector3d barX;
     AcGeVector3d barY;
     AcGeVector3d barZ;
     placement->getAxes(&barX, &barY, &barZ, -1);
     placement.close();
-
-    delete cutVertices;
-    cutVertices = new OmRcBarVertexArray();
-    for (int i = 0; i < chainLength; ++i) {
-        auto* copy = new OmRcBarVertex(*chain->at(i));
-        if (rowBar)
-            copy->drawnPoint = rowPoints[i];
-        cutVertices->append(copy);
-    }
     definition->getEnds(barEnds);
-
-    const bool spatial = OmRcBarDefinitionSpatial::cast(definition.object()) != nullptr;
-    const bool ring = OmRcBarDefinitionRing::cast(definition.object()) != nullptr;
-    const bool spring = OmRcBarDefinitionSpring::cast(definition.object()) != nullptr;
-    lastCutSpatial = spatial;
+    const DefinitionKind kind = kindOf(definition.object());
+    lastCutSpatial = kind.spatial;
     definition.close();
 
     if (cutVertices->isEmpty())
         return Acad::eInvalidInput;
-
     addHooks(cutVertices);
-
-    // The plane of the shape, from its points in definition space.
-    const int count = cutVertices->length();
-    AcGePlane shapePlane = fallbackPlane;
-    if (count > 2) {
-        AcGePlane plane;
-        if (firstShapePlane(*cutVertices, &plane)) {
-            plane.transformBy(placementMatrix);
-            shapePlane = plane;
-        }
-    } else if (count == 2) {
-        shapePlane = AcGePlane(drawn(*cutVertices, 0), barZ);
-    }
-    const AcGeVector3d shapeNormal = shapePlane.normal();
-    const AcGeVector3d cutNormal = cutPlane.normal();
-
-    crossing = 0;
-    if (!spatial && shapeNormal.isPerpendicularTo(cutNormal, tolerance(kShapeTolerance)))
-        crossing = 1;
-    if (!spatial && count == 2) {
-        AcGeVector3d along = drawn(*cutVertices, 1) - drawn(*cutVertices, 0);
-        if (along.transformBy(placementMatrix).isParallelTo(cutNormal))
-            crossing = 1;
-    }
-
-    oblique = false;
-    sizeFactor = UnitsAndInputs().sizeFactor();
-    if (!spatial && !spring) {
-        const AcGeTol twoDegrees = tolerance(kObliqueTolerance);
-        oblique = !shapeNormal.isParallelTo(cutNormal, twoDegrees) &&
-                  !shapeNormal.isPerpendicularTo(cutNormal, twoDegrees);
-    }
+    classifyShapePlane(this, shapePlaneOf(*cutVertices, placementMatrix, sourcePlane, barZ), kind);
 
     OmRcBarVertexArray unfilleted(*cutVertices);
+    if (!kind.ring)
+        filletBentCorners(cutVertices, [&](int corner, int length, AcGePoint3d arc[3]) {
+            return filletCorner(cutVertices, corner, length, arc);
+        });
 
-    if (!ring) {
-        int length = cutVertices->length();
-        for (int e = 1; e < length - 1; ++e) {
-            OmRcBarVertex* corner = cutVertices->at(e);
-            if (corner->bendRadius <= DBL_MIN)
-                continue;
-            AcGePoint3d arc[3];
-            if (filletCorner(cutVertices, e, length, arc) != Acad::eOk)
-                continue;
-            corner->drawnPoint = arc[1];
-            cutVertices->insertAt(e + 1, vertexAt(arc[2], corner->arcStart));
-            corner->arcStart = 0;
-            cutVertices->insertAt(e, vertexAt(arc[0], 1));
-            length += 2;
-            e += 2;
-        }
-    }
-
-    toModelSpace(*cutVertices, sizeFactor, placementMatrix);
-
-    if (crossing == 1 || spatial) {
-        if (spatial)
-            splitAtPlanesSpatial(cutVertices);
-        else
-            markSlabVertices(cutVertices);
-        toModelSpace(unfilleted, sizeFactor, placementMatrix);
-        if (spatial)
-            splitAtPlanesSpatial(&unfilleted);
-        else
-            markSlabVertices(&unfilleted);
-        computeSegmentPoints(&unfilleted);
-    } else {
+    // Both lists are split at the cut and depth planes, and their slab
+    // vertices flagged; only a bar seen edge-on has segment points, found
+    // on its unfilleted legs.
+    const bool edgeOn = crossing == 1 || kind.spatial;
+    if (!edgeOn)
         hasSegmentPoints = 0;
-        markSlabVertices(cutVertices);
-        toModelSpace(unfilleted, sizeFactor, placementMatrix);
-        markSlabVertices(&unfilleted);
+    for (OmRcBarVertexArray* list : {cutVertices, &unfilleted}) {
+        toModelSpace(*list, sizeFactor, placementMatrix);
+        if (kind.spatial)
+            splitAtPlanesSpatial(list);
+        else
+            markSlabVertices(list);
     }
+    if (edgeOn)
+        computeSegmentPoints(&unfilleted);
 
-    for (OmRcBarVertex* vertex : *cutVertices)
-        vertex->drawnPoint = vertex->drawnPoint.project(cutPlane, viewDirection);
-
-    // Arcs whose three points lie on one line are straight pieces.
-    for (int e = 0; e + 2 < cutVertices->length(); ++e) {
-        OmRcBarVertex* vertex = cutVertices->at(e);
-        if (!vertex->isArcStart())
-            continue;
-        const AcGeVector3d first = drawn(*cutVertices, e + 1) - vertex->drawnPoint;
-        const AcGeVector3d second = drawn(*cutVertices, e + 2) - drawn(*cutVertices, e + 1);
-        if (first.isParallelTo(second))
-            vertex->arcStart = 0;
-    }
-
+    projectOntoCutPlane(cutVertices, cutPlane, viewDirection);
     for (AcGePoint3d& point : segmentPoints)
         point = point.project(cutPlane, viewDirection);
 
@@ -348,59 +399,81 @@ Acad::ErrorStatus OmRcBarCut::addHooks(OmRcBarVertexArray* list) {
     return Acad::eOk;
 }
 
-void OmRcBarCut::addHookAtEnd(OmRcBarEnd end, int endIndex, int neighbourIndex,
-                              OmRcBarVertexArray* list) {
-    if (list == nullptr)
-        list = drawVertices;
-    if (list == nullptr)
-        return;
-    int a = endIndex;
-    int b = neighbourIndex;
-    double d = 0.0;
+namespace {
+
+/// Where a hook starts: the end vertex, its neighbour into the bar, and a
+/// point that spans the hook's plane with them.
+struct HookStart {
+    int endIndex;
+    int neighbourIndex;
     AcGePoint3d reference;
+};
+
+/// The start of the hook at `endIndex` with the definition's diameter; false
+/// when the definition does not open or the list lacks the vertices. The
+/// reference is the definition's plane point for a bar of two vertices, else
+/// the vertex past the neighbour. A doubled end vertex moves the hook's
+/// start one vertex further in.
+bool findHookStart(AcDbObjectId definitionId, const OmRcBarVertexArray& list, HookStart* start,
+                   double* diameter) {
+    int& endIndex = start->endIndex;
+    int& neighbourIndex = start->neighbourIndex;
     {
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
         if (definition.openStatus() != Acad::eOk)
-            return;
-        d = definition->getDiameter();
+            return false;
+        *diameter = definition->getDiameter();
         if (definition->getVertexCount() <= 2)
-            reference = definition->getPlanePoint();
-        else if (list->isValid(2 * b - a))
-            reference = list->at(2 * b - a)->point;
+            start->reference = definition->getPlanePoint();
+        else if (list.isValid(2 * neighbourIndex - endIndex))
+            start->reference = list.at(2 * neighbourIndex - endIndex)->point;
         else
-            return;
+            return false;
     }
-    if (!list->isValid(a) || !list->isValid(b))
-        return;
-    if (list->at(a)->point.isEqualTo(list->at(b)->point, tolerance(kShapeTolerance))) {
-        // A doubled end vertex: the hook starts one vertex further in.
-        if (list->length() < 4)
-            return;
-        const int step = a < b ? 1 : -1;
-        a += step;
-        b += step;
-        if (!list->isValid(2 * b - a) || !list->isValid(b))
-            return;
-        reference = list->at(2 * b - a)->point;
-    }
-    const int c = b;
-    const bool atStart = a < c;
+    if (!list.isValid(endIndex) || !list.isValid(neighbourIndex))
+        return false;
+    if (!list.at(endIndex)->point.isEqualTo(list.at(neighbourIndex)->point,
+                                            tolerance(kShapeTolerance)))
+        return true;
+    if (list.length() < 4)
+        return false;
+    const int step = endIndex < neighbourIndex ? 1 : -1;
+    endIndex += step;
+    neighbourIndex += step;
+    if (!list.isValid(2 * neighbourIndex - endIndex) || !list.isValid(neighbourIndex))
+        return false;
+    start->reference = list.at(2 * neighbourIndex - endIndex)->point;
+    return true;
+}
 
-    const AcGePlane frame(list->at(a)->point, list->at(c)->point - list->at(a)->point,
-                          reference - list->at(a)->point);
-    AcGePoint3d o;
-    AcGeVector3d u;
-    AcGeVector3d v;
-    frame.getCoordSystem(o, u, v);
-    const AcGeMatrix3d toFrame = AcGeMatrix3d().setCoordSystem(o, u, v, u.crossProduct(v));
+/// The hook's own frame: along the bar from its end, in the plane of the
+/// reference point.
+AcGeMatrix3d hookFrame(const OmRcBarVertexArray& list, const HookStart& start) {
+    const AcGePoint3d& endPoint = list.at(start.endIndex)->point;
+    const AcGePlane plane(endPoint, list.at(start.neighbourIndex)->point - endPoint,
+                          start.reference - endPoint);
+    AcGePoint3d origin;
+    AcGeVector3d xAxis;
+    AcGeVector3d yAxis;
+    plane.getCoordSystem(origin, xAxis, yAxis);
+    return AcGeMatrix3d().setCoordSystem(origin, xAxis, yAxis, xAxis.crossProduct(yAxis));
+}
 
-    OmRcBarVertex* endVertex = list->at(a);
-    const AcGeVector3d into = (list->at(c)->drawnPoint - endVertex->drawnPoint).normal();
+/// The hook's three vertices beside the end vertex, which moves in by the
+/// bend's radius and half the diameter: the arc's end (before the end at
+/// the start, after it at the end), its middle, and the leg's end.
+void insertHookVertices(OmRcBarVertexArray* list, const OmRcBarEnd& end, const HookStart& start,
+                        const AcGeMatrix3d& toFrame, double diameter) {
+    const int endIndex = start.endIndex;
+    const bool atStart = endIndex < start.neighbourIndex;
+    OmRcBarVertex* endVertex = list->at(endIndex);
+    const AcGeVector3d into =
+        (list->at(start.neighbourIndex)->drawnPoint - endVertex->drawnPoint).normal();
     AcGeVector3d hookDirection = end.direction;
     hookDirection.transformBy(toFrame).normalize();
 
-    const double radius = (end.hookFactor + 1.0) * d / 2.0;
-    endVertex->drawnPoint += into * (radius + d / 2.0);
+    const double radius = (end.hookFactor + 1.0) * diameter / 2.0;
+    endVertex->drawnPoint += into * (radius + diameter / 2.0);
     const AcGeCircArc3d arc(endVertex->drawnPoint + hookDirection * radius,
                             hookDirection.crossProduct(into).normal(), -hookDirection, radius, 0.0,
                             kPi - end.angle);
@@ -409,7 +482,7 @@ void OmRcBarCut::addHookAtEnd(OmRcBarEnd end, int endIndex, int neighbourIndex,
     auto* arcVertex = vertexAt(arcEnd);
     if (atStart) {
         arcVertex->arcStart = 1;
-        list->insertAt(a, arcVertex);
+        list->insertAt(endIndex, arcVertex);
     } else {
         endVertex->arcStart = 1;
         list->append(arcVertex);
@@ -418,16 +491,31 @@ void OmRcBarCut::addHookAtEnd(OmRcBarEnd end, int endIndex, int neighbourIndex,
     arcMidPoint(arc, &middle);
     auto* middleVertex = vertexAt(arcEnd);
     middleVertex->drawnPoint = middle;
-    list->insertAt(a + 1, middleVertex);
+    list->insertAt(endIndex + 1, middleVertex);
 
     AcGePoint3d corner = arcEnd;
     arcTangentCorner(arc, arcEnd, &corner);
     auto* legVertex = vertexAt(arcEnd);
     legVertex->drawnPoint = arcEnd + (arcEnd - corner).normal() * end.length;
     if (atStart)
-        list->insertAt(a, legVertex);
+        list->insertAt(endIndex, legVertex);
     else
         list->append(legVertex);
+}
+
+} // namespace
+
+void OmRcBarCut::addHookAtEnd(OmRcBarEnd end, int endIndex, int neighbourIndex,
+                              OmRcBarVertexArray* list) {
+    if (list == nullptr)
+        list = drawVertices;
+    if (list == nullptr)
+        return;
+    HookStart start{endIndex, neighbourIndex, AcGePoint3d()};
+    double diameter = 0.0;
+    if (!findHookStart(definitionId, *list, &start, &diameter))
+        return;
+    insertHookVertices(list, end, start, hookFrame(*list, start), diameter);
 }
 
 Acad::ErrorStatus OmRcBarCut::filletCorner(OmRcBarVertexArray* list, int corner, int,

@@ -171,9 +171,7 @@ public:
     ~PlacementForCut() {
         if (placement != nullptr && openedHere)
             placement->close();
-        if (!unlockedLayerId.isNull())
-            checkLockLayer(unlockedLayerId.database(), unlockedLayerId, kRelockLayer,
-                           &layerLockState);
+        relockLayer(unlockedLayerId, &layerLockState);
     }
 
     /// Opens the placement for write; see createBarCut for the statuses
@@ -207,10 +205,12 @@ private:
             placement = nullptr;
             return es;
         }
-        openedHere = true;
-        unlockedLayerId = placement->layerId();
-        checkLockLayer(unlockedLayerId.database(), unlockedLayerId, kUnlockLayer, &layerLockState);
-        return placement->upgradeOpen();
+        const Acad::ErrorStatus es =
+            upgradePastLockedLayer(placement, &unlockedLayerId, &layerLockState);
+        if (es != Acad::eOk && es != Acad::eWasOpenForWrite)
+            placement = nullptr;
+        openedHere = placement != nullptr;
+        return es;
     }
 
     /// The placement is open elsewhere: its live object, reached by a

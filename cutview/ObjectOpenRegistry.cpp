@@ -17,9 +17,7 @@
 namespace {
 
 void relockLayer(OpenObjectEntry& entry) {
-    if (!entry.layerId.isValid())
-        return;
-    checkLockLayer(entry.layerId.database(), entry.layerId, kRelockLayer, &entry.layerLockState);
+    relockLayer(entry.layerId, &entry.layerLockState);
 }
 
 } // namespace
@@ -95,27 +93,18 @@ Acad::ErrorStatus ObjectOpenRegistry::openPastLockedLayer(AcDbObject*& object,
             acdbOpenObjectOfClass(opened, id, AcDb::kForRead, openErased, aClass);
         status != Acad::eOk)
         return status;
-    const AcDbEntity* entity = AcDbEntity::cast(opened);
-    if (entity == nullptr) {
-        opened->close();
+    OpenObjectEntry entry;
+    const Acad::ErrorStatus status =
+        upgradePastLockedLayer(opened, &entry.layerId, &entry.layerLockState);
+    if (status != Acad::eOk && status != Acad::eWasOpenForWrite) {
         object = nullptr;
         return Acad::eOnLockedLayer;
     }
-    OpenObjectEntry entry;
     entry.object = opened;
     entry.id = id;
     entry.openMode = AcDb::kForWrite;
     entry.openErased = openErased;
     entry.state = kOpened;
-    entry.layerId = entity->layerId();
-    checkLockLayer(entry.layerId.database(), entry.layerId, kUnlockLayer, &entry.layerLockState);
-    const Acad::ErrorStatus status = opened->upgradeOpen();
-    if (status != Acad::eOk && status != Acad::eWasOpenForWrite) {
-        opened->close();
-        relockLayer(entry);
-        object = nullptr;
-        return Acad::eOnLockedLayer;
-    }
     openEntries.append(entry);
     object = opened;
     state = kOpened;

@@ -103,7 +103,7 @@ Acad::ErrorStatus pickSummaryOpeningEnds(AcDbObjectId definitionId, AcDbObjectId
     const StirrupShape shape = stirrupShapeOf(definitionId);
     if (!isOpenableStirrup(shape))
         return Acad::eInvalidInput;
-    if (shape.shapeType == kShapeCode17) {
+    if (shape.shapeType == kShapeOvalStirrup) {
         *firstCount = 3;
         return Acad::eOk;
     }

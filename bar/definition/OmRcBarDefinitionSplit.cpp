@@ -559,7 +559,7 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, Ac
         } else {
             piece = newPieceOfKind(*this, itemText, chain, /*binderKept=*/true);
             if (shapeType == kShapeCode24 || shapeType == kShapeCode22 ||
-                shapeType == kShapeCode17) {
+                shapeType == kShapeOvalStirrup) {
                 piece->name = std::wstring(L"X");
                 piece->shapeType = kShapeCodeNone;
             }

@@ -10,6 +10,7 @@
 // that finds nothing to cut leaves the drawing as it was.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinitionFunctions.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "bar/items/OmRcItemsRegister.h"
@@ -288,7 +289,7 @@ void finishPiece(OmRcBarDefinition* piece, bool atStart, const AcGePoint3d& plan
     const int kind = piece->getShapeKind();
     if (kind == 2 || kind == 3) {
         piece->setName(L"TT5");
-        piece->setShapeType(28);
+        piece->setShapeType(kShapeCode28);
     }
     AcGePoint3d point;
     AcGeVector3d tangent;

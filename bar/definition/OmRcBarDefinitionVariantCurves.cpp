@@ -23,8 +23,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace {
@@ -96,12 +99,85 @@ private:
     AcGeVector3dArray& offsets;
 };
 
+/// Which end of the segment a guide curve drives.
+enum DrivenEnd { kDrivenAtEnd, kDrivenAtStart };
+
+/// Vertices `first` to `last` that follow the driven end (or move against
+/// it) when the driven vertex is from `drivenFirst` to `drivenLast`.
+struct CarriedRange {
+    int drivenFirst;
+    int drivenLast;
+    int first;
+    int last;
+    bool against;
+};
+
+/// How a closed shape carries its other vertices along when one end of a
+/// segment is driven: the walk moves each vertex within `reach` of the
+/// driven one, and the ranges keep the shape closed.
+struct ShapeCarryRule {
+    int reach;
+    std::span<const CarriedRange> carried;
+};
+
+/// A reach that takes in every vertex the walk passes.
+constexpr int kWholeWalk = std::numeric_limits<int>::max();
+/// A driven vertex from this one on.
+constexpr int kAnyLater = std::numeric_limits<int>::max();
+
+// The rules by shape, each pair of tables the mirror of the other: what the
+// end of a segment carries along walking forward, its start walking back.
+constexpr CarriedRange kFourLegsAtEnd[] = {{2, kAnyLater, 0, 0, false}, {3, 3, 1, 1, false}};
+constexpr CarriedRange kFourLegsAtStart[] = {{0, 1, 4, 4, false}, {0, 0, 3, 3, false}};
+constexpr CarriedRange kOvalStirrupAtEnd[] = {
+    {0, 0, 4, 6, true}, {0, 0, 10, 10, true}, {3, 3, 7, 10, true}, {6, 6, 0, 3, false}};
+constexpr CarriedRange kOvalStirrupAtStart[] = {
+    {3, 3, 7, 10, false}, {6, 6, 0, 3, true}, {9, 9, 4, 6, true}, {9, 9, 10, 10, false}};
+constexpr CarriedRange kCode34AtEnd[] = {{3, kAnyLater, 0, 0, false}, {4, 4, 1, 1, false}};
+constexpr CarriedRange kCode34AtStart[] = {{0, 1, 5, 5, false}, {0, 0, 4, 4, false}};
+constexpr CarriedRange kCode22AtEnd[] = {
+    {0, 0, 3, 5, false}, {2, 2, 5, 5, false}, {3, 3, 0, 1, false}};
+constexpr CarriedRange kCode22AtStart[] = {{1, 1, 4, 5, false}, {3, 3, 0, 1, true}};
+constexpr CarriedRange kCode24AtEnd[] = {
+    {2, 2, 0, 0, false}, {3, 3, 0, 1, false}, {4, 4, 1, 2, false}};
+constexpr CarriedRange kCode24AtStart[] = {
+    {0, 0, 3, 4, false}, {1, 1, 4, 5, false}, {2, 2, 5, 5, false}, {4, 4, 0, 0, false}};
+
+constexpr ShapeCarryRule kFourLegsRules[] = {{1, kFourLegsAtEnd}, {1, kFourLegsAtStart}};
+constexpr ShapeCarryRule kOvalStirrupRules[] = {{kWholeWalk, kOvalStirrupAtEnd},
+                                                {kWholeWalk, kOvalStirrupAtStart}};
+constexpr ShapeCarryRule kCode34Rules[] = {{2, kCode34AtEnd}, {2, kCode34AtStart}};
+constexpr ShapeCarryRule kCode22Rules[] = {{1, kCode22AtEnd}, {kWholeWalk, kCode22AtStart}};
+constexpr ShapeCarryRule kCode24Rules[] = {{1, kCode24AtEnd}, {1, kCode24AtStart}};
+
+/// The closed shape's rule for the driven end; null for a shape without one.
+const ShapeCarryRule* carryRuleOf(Adesk::Int32 shapeType, DrivenEnd driven) {
+    switch (shapeType) {
+    case kShapeCode19:
+    case kShapeCode20:
+    case kShapeCode26:
+    case kShapeCode27:
+    case kShapeCode62:
+        return &kFourLegsRules[driven];
+    case kShapeOvalStirrup:
+        return &kOvalStirrupRules[driven];
+    case kShapeCode34:
+        return &kCode34Rules[driven];
+    case kShapeCode22:
+        return &kCode22Rules[driven];
+    case kShapeCode24:
+        return &kCode24Rules[driven];
+    default:
+        return nullptr;
+    }
+}
+
 /// The walk of the driven segment and everything it carries along.
 struct DrivenSegment {
     const OmRcBarDefinition& definition;
     VariantOffsets& offsets;
     /// The segment's first vertex, or the middle vertex of an arc.
-    int p;
+    int drivenVertex;
     AcGeVector3d shift;
     const AcGeMatrix3d* rotation;
 
@@ -110,51 +186,53 @@ struct DrivenSegment {
         return chain().at(vertex)->point + offsets[vertex];
     }
 
-    /// Gives the arc from c through the middle vertex to e a new middle:
-    /// the arc's point halfway in parameter between the two new ends. The
-    /// middle and e are carried by the rotation when there is one; c is
-    /// taken as it stands.
-    void moveArcMiddle(int middle, const AcGePoint3d& c, AcGePoint3d e, bool startMoves) {
-        AcGePoint3d m = currentPoint(middle);
+    /// Gives the arc from `start` through the middle vertex to `end` a new
+    /// middle: the arc's point halfway in parameter between the two new ends.
+    /// The middle and `end` are carried by the rotation when there is one;
+    /// `start` is taken as it stands.
+    void moveArcMiddle(int middle, const AcGePoint3d& start, AcGePoint3d end, bool startMoves) {
+        AcGePoint3d middlePoint = currentPoint(middle);
         if (rotation != nullptr) {
-            m = *rotation * m;
-            e = *rotation * e;
+            middlePoint = *rotation * middlePoint;
+            end = *rotation * end;
         }
         // The parameters are taken on the whole circle, in the arc's own
         // direction: a moved end may lie beyond the arc, where the arc
         // itself would give its nearer end and the middle could fall on an
         // end.
-        const AcGeCircArc3d arc(c, m, e);
+        const AcGeCircArc3d arc(start, middlePoint, end);
         const AcGeCircArc3d circle(arc.center(), arc.normal(), arc.refVec(), arc.radius(), 0.0,
                                    kFullTurn);
-        const double startParam = circle.paramOf(startMoves ? c + shift : c);
+        const double startParam = circle.paramOf(startMoves ? start + shift : start);
         double sweep =
-            std::fmod(circle.paramOf(startMoves ? e : e + shift) - startParam, kFullTurn);
+            std::fmod(circle.paramOf(startMoves ? end : end + shift) - startParam, kFullTurn);
         if (sweep < 0.0)
             sweep += kFullTurn;
-        offsets.add(middle, circle.evalPoint(startParam + sweep / 2.0) - m);
+        offsets.add(middle, circle.evalPoint(startParam + sweep / 2.0) - middlePoint);
     }
 
-    /// The arc ending at b + 1 was driven at its end; b is its middle.
-    void adjustArcAtEnd(int b) {
-        moveArcMiddle(b, currentPoint(b - 1), currentPoint(b + 1), /*startMoves=*/false);
-        offsets.add(b + 1, shift);
+    /// The arc ending after `vertex`, its middle, was driven at its end.
+    void adjustArcAtEnd(int vertex) {
+        moveArcMiddle(vertex, currentPoint(vertex - 1), currentPoint(vertex + 1),
+                      /*startMoves=*/false);
+        offsets.add(vertex + 1, shift);
     }
 
-    /// The arc starting at b was driven at its start. The middle is placed
-    /// between the moved start and the end that stays: placed between the
-    /// old start and a shifted end instead, it can fall outside the new
+    /// The arc starting at `vertex` was driven at its start. The middle is
+    /// placed between the moved start and the end that stays: placed between
+    /// the old start and a shifted end instead, it can fall outside the new
     /// arc, which then runs the long way round its circle.
-    void adjustArcAtStart(int b) {
-        moveArcMiddle(b + 1, currentPoint(b), currentPoint(b + 2), /*startMoves=*/true);
-        offsets.add(b, shift);
+    void adjustArcAtStart(int vertex) {
+        moveArcMiddle(vertex + 1, currentPoint(vertex), currentPoint(vertex + 2),
+                      /*startMoves=*/true);
+        offsets.add(vertex, shift);
     }
 
     void moveWithEnd() {
-        const int n = chain().length();
-        for (int vertex = p; vertex <= n - 2; ++vertex) {
-            if (vertex == p && vertex > 0 && chain().at(vertex - 1)->arcStart != 0 &&
-                vertex < n - 1) {
+        const int vertexCount = chain().length();
+        for (int vertex = drivenVertex; vertex <= vertexCount - 2; ++vertex) {
+            if (vertex == drivenVertex && vertex > 0 && chain().at(vertex - 1)->arcStart != 0 &&
+                vertex < vertexCount - 1) {
                 adjustArcAtEnd(vertex);
                 // The walk goes on at the arc's end vertex, not past it: the
                 // vertex right after the arc then moves with the rest of the
@@ -166,82 +244,19 @@ struct DrivenSegment {
         }
     }
 
-    void moveWithEndAt(int b) {
-        const AcGeVector3d& d = shift;
+    void moveWithEndAt(int vertex) {
         if (definition.closure < 0) {
-            offsets.add(b + 1, d);
+            offsets.add(vertex + 1, shift);
             return;
         }
-        switch (definition.shapeType) {
-        case kShapeCode19:
-        case kShapeCode20:
-        case kShapeCode26:
-        case kShapeCode27:
-        case kShapeCode62:
-            if (b <= p + 1)
-                offsets.add(b + 1, d);
-            if (b == p && p >= 2)
-                offsets.add(0, d);
-            if (b == p && p == 3)
-                offsets.add(1, d);
-            return;
-        case kShapeCode17:
-            offsets.add(b + 1, d);
-            if (b != p)
-                return;
-            if (p == 0) {
-                offsets.subtractRange(4, 6, d);
-                offsets.subtract(10, d);
-            } else if (p == 3) {
-                offsets.subtractRange(7, 10, d);
-            } else if (p == 6) {
-                offsets.addRange(0, 3, d);
-            }
-            return;
-        case kShapeCode34:
-            if (b <= p + 2)
-                offsets.add(b + 1, d);
-            if (b == p && p >= 3)
-                offsets.add(0, d);
-            if (b == p && p == 4)
-                offsets.add(1, d);
-            return;
-        case kShapeCode22:
-            if (b <= p + 1)
-                offsets.add(b + 1, d);
-            if (b != p)
-                return;
-            if (p == 0) {
-                offsets.addRange(3, 5, d);
-            } else if (p == 2) {
-                offsets.add(5, d);
-            } else if (p == 3) {
-                offsets.addRange(0, 1, d);
-            }
-            return;
-        case kShapeCode24:
-            if (b <= p + 1)
-                offsets.add(b + 1, d);
-            if (b != p)
-                return;
-            if (p == 2) {
-                offsets.add(0, d);
-            } else if (p == 3) {
-                offsets.addRange(0, 1, d);
-            } else if (p == 4) {
-                offsets.addRange(1, 2, d);
-            }
-            return;
-        default:
-            // Any other closed shape has no rule to carry it along.
-            return;
-        }
+        carryAlong(carryRuleOf(definition.shapeType, kDrivenAtEnd), vertex, vertex + 1);
     }
 
     void moveWithStart() {
-        const int n = chain().length();
-        for (int vertex = 0; vertex <= p; ++vertex) {
-            if (chain().at(vertex)->arcStart != 0 && p == vertex + 1 && vertex < n - 2) {
+        const int vertexCount = chain().length();
+        for (int vertex = 0; vertex <= drivenVertex; ++vertex) {
+            if (chain().at(vertex)->arcStart != 0 && drivenVertex == vertex + 1 &&
+                vertex < vertexCount - 2) {
                 adjustArcAtStart(vertex);
                 ++vertex; // the arc's middle is done
                 continue;
@@ -250,71 +265,29 @@ struct DrivenSegment {
         }
     }
 
-    void moveWithStartAt(int b) {
-        const AcGeVector3d& d = shift;
+    void moveWithStartAt(int vertex) {
         if (definition.closure < 0) {
-            offsets.add(b, d);
+            offsets.add(vertex, shift);
             return;
         }
-        switch (definition.shapeType) {
-        case kShapeCode19:
-        case kShapeCode20:
-        case kShapeCode26:
-        case kShapeCode27:
-        case kShapeCode62:
-            if (b >= p - 1)
-                offsets.add(b, d);
-            if (b == p && p < 2)
-                offsets.add(4, d);
-            if (b == p && p == 0)
-                offsets.add(3, d);
+        carryAlong(carryRuleOf(definition.shapeType, kDrivenAtStart), vertex, vertex);
+    }
+
+    /// One step of the walk at `vertex` under a closed shape's rule: `moved`
+    /// moves with the driven end while `vertex` is within the rule's reach of
+    /// the driven vertex, and at the driven vertex the rule's extra vertices
+    /// follow.
+    void carryAlong(const ShapeCarryRule* rule, int vertex, int moved) {
+        // Any other closed shape has no rule to carry it along.
+        if (rule == nullptr)
             return;
-        case kShapeCode17:
-            offsets.add(b, d);
-            if (b != p)
-                return;
-            if (p == 3) {
-                offsets.addRange(7, 10, d);
-            } else if (p == 6) {
-                offsets.subtractRange(0, 3, d);
-            } else if (p == 9) {
-                offsets.subtractRange(4, 6, d);
-                offsets.add(10, d);
-            }
+        if (std::abs(vertex - drivenVertex) <= rule->reach)
+            offsets.add(moved, shift);
+        if (vertex != drivenVertex)
             return;
-        case kShapeCode34:
-            if (b >= p - 2)
-                offsets.add(b, d);
-            if (b == p && p < 2)
-                offsets.add(5, d);
-            if (b == p && p == 0)
-                offsets.add(4, d);
-            return;
-        case kShapeCode22:
-            offsets.add(b, d);
-            if (b == p && p == 1)
-                offsets.addRange(4, 5, d);
-            if (b == p && p == 3)
-                offsets.subtractRange(0, 1, d);
-            return;
-        case kShapeCode24:
-            if (b >= p - 1)
-                offsets.add(b, d);
-            if (b != p)
-                return;
-            if (p == 0) {
-                offsets.addRange(3, 4, d);
-            } else if (p == 1) {
-                offsets.addRange(4, 5, d);
-            } else if (p == 2) {
-                offsets.add(5, d);
-            } else if (p == 4) {
-                offsets.add(0, d);
-            }
-            return;
-        default:
-            return;
-        }
+        for (const CarriedRange& range : rule->carried)
+            if (drivenVertex >= range.drivenFirst && drivenVertex <= range.drivenLast)
+                offsets.addRange(range.first, range.last, range.against ? -shift : shift);
     }
 };
 
@@ -482,18 +455,18 @@ void OmRcBarDefinition::setVariantTransformed(AcArray<AcDbCurve*> curves, AcArra
         // end; it is never added to a vertex index, so a side other than 1
         // cannot reach a vertex outside the segment.
         const bool drivesEnd = sides[segment.number] != 0;
-        const int v = segment.start;
+        const int start = segment.start;
         // The segment as it stands now, moved by the offset of the vertex
         // after its first one when the end is driven (an arc's middle).
-        const AcGeVector3d o = offsets[drivesEnd ? v + 1 : v];
-        const AcGePoint3d first = chain.at(v)->point + o;
-        const AcGePoint3d next = chain.at(v + 1)->point + o;
+        const AcGeVector3d segmentOffset = offsets[drivesEnd ? start + 1 : start];
+        const AcGePoint3d first = chain.at(start)->point + segmentOffset;
+        const AcGePoint3d next = chain.at(start + 1)->point + segmentOffset;
 
         AcGePoint3d driven;
         AcGePoint3dArray found;
-        int p = v;
+        int drivenVertex = start;
         if (segment.isArc) {
-            const AcGePoint3d last = chain.at(v + 2)->point + o;
+            const AcGePoint3d last = chain.at(start + 2)->point + segmentOffset;
             driven = drivesEnd ? last : first;
             const AcGePoint3d other = drivesEnd ? first : last;
             const auto carried = [&](AcGePoint3d point) {
@@ -502,7 +475,7 @@ void OmRcBarDefinition::setVariantTransformed(AcArray<AcDbCurve*> curves, AcArra
                 return toDrawing(point, *matrix);
             };
             found = arcMeetsGuide(carried(other), carried(next), carried(driven), *curve);
-            p = v + 1;
+            drivenVertex = start + 1;
         } else {
             driven = drivesEnd ? next : first;
             const AcGePoint3d other = drivesEnd ? first : next;
@@ -513,8 +486,8 @@ void OmRcBarDefinition::setVariantTransformed(AcArray<AcDbCurve*> curves, AcArra
         for (AcGePoint3d& point : found)
             point = fromDrawing(point, inversePlacement);
 
-        DrivenSegment walk{*this, offsets, p, planarShift(driven, nearestTo(found, driven)),
-                           rotation};
+        DrivenSegment walk{*this, offsets, drivenVertex,
+                           planarShift(driven, nearestTo(found, driven)), rotation};
         if (drivesEnd)
             walk.moveWithEnd();
         else

@@ -2,6 +2,7 @@
 // settings defaults, code tables and vector helpers.
 #include "bar/insertion/BarLibrary.h"
 
+#include "bar/definition/BarShapeCodes.h"
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertex.h"
 #include "bar/definition/OmRcBarVertexArray.h"
@@ -345,17 +346,17 @@ Adesk::Int32 normalizeRoundingMode(Adesk::Int32 mode) {
 
 Adesk::Int32 shapeNumberClass(int shapeNumber) {
     switch (shapeNumber) {
-    case 17:
-    case 19:
-    case 20:
-    case 22:
-    case 24:
-    case 26:
-    case 27:
-    case 34:
+    case kShapeOvalStirrup:
+    case kShapeCode19:
+    case kShapeCode20:
+    case kShapeCode22:
+    case kShapeCode24:
+    case kShapeCode26:
+    case kShapeCode27:
+    case kShapeCode34:
         return 0;
-    case 35:
-    case 36:
+    case kShapeCode35:
+    case kShapeCode36:
         return 1;
     default:
         return -1;

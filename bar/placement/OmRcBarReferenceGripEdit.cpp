@@ -32,6 +32,30 @@ struct OmRcBarReference::GripLists {
     AcArray<Adesk::Int32> arcMembers;
     int closure = -1;
 
+    /// Fills the lists from a shape of two vertices or more: every vertex a
+    /// point, each arc start with its middle, the arc's three points members.
+    void fillFrom(const OmRcBarVertexArray& vertices) {
+        const int vertexCount = vertices.length();
+        arcMembers.setLogicalLength(vertexCount + 1);
+        for (int position = 0; position <= vertexCount; ++position)
+            arcMembers[position] = 0;
+        int vertex = 0;
+        while (vertex < vertexCount - 1) {
+            points.append(vertices[vertex]->point);
+            gripVertices.append(vertices[vertex]->point);
+            const bool arc = vertices[vertex]->arcStart == 1 && vertex + 1 < vertexCount - 1;
+            kinds.append(arc ? 1 : 0);
+            if (arc) {
+                ++vertex;
+                points.append(vertices[vertex]->point);
+                arcMembers[vertex - 1] = arcMembers[vertex] = arcMembers[vertex + 1] = 1;
+            }
+            ++vertex;
+        }
+        points.append(vertices[vertexCount - 1]->point);
+        gripVertices.append(vertices[vertexCount - 1]->point);
+    }
+
     int gripVertexCount() const { return gripVertices.length(); }
     int segmentCount() const { return gripVertices.length() - 1; }
     bool isArc(int segment) const {
@@ -133,6 +157,20 @@ void OmRcBarReference::listMovedPoints(const AcGePoint3dArray& before,
         moved->append(before[i].isEqualTo(after[i]) ? -1 : i);
 }
 
+namespace {
+
+/// The one grip that moves a generated yard shape: its grips come from the
+/// defining polygon, not from the chain it generates, so only the whole move
+/// applies (the middle of two vertices, or the centre of more).
+int wholeMoveGripOfGenerated(OmRcBarDefinition* definition) {
+    OmRcBarVertexArray defining;
+    definition->getDefiningShapeCopy(defining, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const int count = defining.length();
+    return count == 2 ? 2 : 2 * count - 1;
+}
+
+} // namespace
+
 Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indices,
                                                         const AcGeVector3d& offset) {
     assertWriteEnabled();
@@ -147,13 +185,7 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
     const int shared = frame.shared;
 
     if (placement_grips::isGeneratedYardShape(definition)) {
-        // Their grips come from the defining polygon, not from the chain it
-        // generates: only the whole move applies (the middle of the two
-        // vertices, or the centre of more).
-        OmRcBarVertexArray defining;
-        definition->getDefiningShapeCopy(defining, nullptr, nullptr, nullptr, nullptr, nullptr);
-        const int count = defining.length();
-        const int wholeGrip = count == 2 ? 2 : 2 * count - 1;
+        const int wholeGrip = wholeMoveGripOfGenerated(definition);
         releaseEditedDefinition();
         if (indices.length() != 1 || indices[0] != wholeGrip)
             return Acad::eOk;
@@ -166,46 +198,31 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
     GripLists lists;
     definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, &lists.closure);
     scaleVertexArray(&vertices, /*toDrawing=*/true);
-    const int n = vertices.length();
-    if (n < 2) {
+    const int vertexCount = vertices.length();
+    if (vertexCount < 2) {
         releaseEditedDefinition();
         return Acad::eInvalidInput;
     }
-    if (n == 2 && indices.length() == 1 && indices[0] == 2 && !isRow(this)) {
+    // The middle grip of a single bar of two vertices moves it whole.
+    if (vertexCount == 2 && indices.length() == 1 && indices[0] == 2 && !isRow(this)) {
         releaseEditedDefinition();
         moveWhole(offset);
         notifyModified(nullptr, false);
         return Acad::eOk;
     }
-
-    lists.arcMembers.setLogicalLength(n + 1);
-    for (int i = 0; i <= n; ++i)
-        lists.arcMembers[i] = 0;
-    int j = 0;
-    while (j < n - 1) {
-        lists.points.append(vertices[j]->point);
-        lists.gripVertices.append(vertices[j]->point);
-        const bool arc = vertices[j]->arcStart == 1 && j + 1 < n - 1;
-        lists.kinds.append(arc ? 1 : 0);
-        if (arc) {
-            ++j;
-            lists.points.append(vertices[j]->point);
-            lists.arcMembers[j - 1] = lists.arcMembers[j] = lists.arcMembers[j + 1] = 1;
-        }
-        ++j;
-    }
-    lists.points.append(vertices[n - 1]->point);
-    lists.gripVertices.append(vertices[n - 1]->point);
+    lists.fillFrom(vertices);
 
     const int shapeType = definition->getShapeType();
-    if (shapeType == kShapeCode22 || shapeType == kShapeCode17) {
-        int k = lists.gripVertexCount();
+    if (shapeType == kShapeCode22 || shapeType == kShapeOvalStirrup) {
+        int gripVertexCount = lists.gripVertexCount();
         const Acad::ErrorStatus es =
             shapeType == kShapeCode22
-                ? moveShape22Grips(definition, k, frame.toWorld, lists.points, lists.gripVertices,
-                                   indices, frame.localOffset, frame.placedOffset, shared)
-                : moveShape17Grips(definition, k, frame.toWorld, lists.points, lists.gripVertices,
-                                   indices, frame.localOffset, frame.placedOffset, shared);
+                ? moveShape22Grips(definition, gripVertexCount, frame.toWorld, lists.points,
+                                   lists.gripVertices, indices, frame.localOffset,
+                                   frame.placedOffset, shared)
+                : moveShape17Grips(definition, gripVertexCount, frame.toWorld, lists.points,
+                                   lists.gripVertices, indices, frame.localOffset,
+                                   frame.placedOffset, shared);
         releaseEditedDefinition();
         return es;
     }

@@ -10,9 +10,10 @@
 #include "host/db/AcDbObjectId.h"
 
 /// Opens an object for write for the life of the holder. An entity on a
-/// locked layer (eOnLockedLayer) is opened for read, its layer unlocked
-/// through the layer manager and the open upgraded; the layer is locked
-/// again when the holder closes it. `status` is the open's status.
+/// locked layer (eOnLockedLayer) is opened for read and taken past the lock
+/// (upgradePastLockedLayer); the layer is locked again when the holder
+/// closes it. `status` is the open's status; the holder keeps nothing open
+/// when it is not eOk.
 template <class T> struct UnlockedOpen {
     explicit UnlockedOpen(AcDbObjectId id) {
         status = acdbOpenObject(object, id, AcDb::kForWrite);
@@ -21,36 +22,25 @@ template <class T> struct UnlockedOpen {
         status = acdbOpenObject(object, id, AcDb::kForRead);
         if (status != Acad::eOk)
             return;
-        if (const AcDbEntity* entity = AcDbEntity::cast(object)) {
-            layerId = entity->layerId();
-            database = object->database();
-            checkLockLayer(database, layerId, kUnlockLayer, &lockState);
-        }
-        status = object->upgradeOpen();
-        if (status != Acad::eOk) {
+        status = upgradePastLockedLayer(object, &layerId, &lockState);
+        if (status == Acad::eWasOpenForWrite) {
             object->close();
-            object = nullptr;
-            relock();
+            relockLayer(layerId, &lockState);
         }
+        if (status != Acad::eOk)
+            object = nullptr;
     }
     ~UnlockedOpen() {
         if (object != nullptr)
             object->close();
-        relock();
+        relockLayer(layerId, &lockState);
     }
     UnlockedOpen(const UnlockedOpen&) = delete;
     UnlockedOpen& operator=(const UnlockedOpen&) = delete;
 
-    void relock() {
-        if (lockState != 0)
-            checkLockLayer(database, layerId, kRelockLayer, &lockState);
-        lockState = 0;
-    }
-
     T* object = nullptr;
     Acad::ErrorStatus status = Acad::eNullObjectId;
     AcDbObjectId layerId;
-    AcDbDatabase* database = nullptr;
     Adesk::Int32 lockState = 0;
 };
 

@@ -209,6 +209,189 @@ bool OmRcBarReference::beginEdit(const AcDbIntArray& indices, const AcGeVector3d
 
 // The stretch.
 
+namespace {
+
+/// The stretch's point model of a shape: every vertex as a point, the
+/// corners (the points that are no arc middles), and each point's kind.
+struct StretchPoints {
+    AcGePoint3dArray points;
+    AcGePoint3dArray corners;
+    AcArray<Adesk::Int32> kinds;
+    int cornerCount = 0;
+};
+
+StretchPoints stretchPointModel(const OmRcBarVertexArray& vertices) {
+    StretchPoints model;
+    const int vertexCount = vertices.length();
+    model.kinds.setLogicalLength(vertexCount);
+    for (int index = 0; index < vertexCount; ++index)
+        model.kinds[index] = kPlain;
+    int index = 0;
+    while (index < vertexCount - 1) {
+        model.points.append(vertices[index]->point);
+        model.corners.append(vertices[index]->point);
+        if (vertices[index]->arcStart == 1 && index + 1 < vertexCount - 1) {
+            ++index;
+            model.points.append(vertices[index]->point);
+            // A vertex that ends one arc and starts this one is marked a start.
+            model.kinds[index - 1] = kArcStart;
+            model.kinds[index] = kArcMiddle;
+            if (index + 1 < vertexCount)
+                model.kinds[index + 1] = kArcEnd;
+        }
+        ++index;
+        ++model.cornerCount;
+    }
+    if (vertexCount > 0) {
+        model.points.append(vertices[vertexCount - 1]->point);
+        model.corners.append(vertices[vertexCount - 1]->point);
+        ++model.cornerCount;
+    }
+    return model;
+}
+
+/// The grips the oval stirrup's solver reads for the stretched vertices: a vertex
+/// becomes its corner number, an arc middle the middle grip of its segment.
+AcDbIntArray ovalStirrupGripsOf(const AcDbIntArray& indices, const StretchPoints& model) {
+    const int vertexCount = model.kinds.length();
+    AcDbIntArray grips;
+    for (int index : indices) {
+        int middlesBefore = 0;
+        for (int before = 0; before < index && before < vertexCount; ++before)
+            middlesBefore += model.kinds[before] == kArcMiddle ? 1 : 0;
+        const bool middle = index >= 0 && index < vertexCount && model.kinds[index] == kArcMiddle;
+        grips.append(middle ? model.cornerCount + (index - 1 - middlesBefore)
+                            : index - middlesBefore);
+    }
+    return grips;
+}
+
+/// Moves the listed points of the model by the offset in definition space,
+/// each arc kept circular through stretchArcPoints. Each step answers how
+/// many further entries of the list it took care of.
+class ListedPointsStretch {
+public:
+    ListedPointsStretch(const AcDbIntArray& indices, const AcArray<Adesk::Int32>& kinds,
+                        const AcGeVector3d& offset, AcGePoint3dArray* points)
+        : indices(indices), kinds(kinds), offset(offset), points(*points) {}
+
+    int stretchAt(int vertex) {
+        switch (kinds[vertex]) {
+        case kArcStart:
+            return stretchFromArcStart(vertex);
+        case kArcMiddle:
+            return stretchFromArcMiddle(vertex);
+        case kArcEnd:
+            stretchArcEnd(vertex);
+            return 0;
+        default:
+            points[vertex] += offset;
+            return 0;
+        }
+    }
+
+private:
+    /// The arc's start moves, with its middle and end when they are listed
+    /// too; an arc that ends at the start and whose middle is not listed
+    /// follows the start with its end.
+    int stretchFromArcStart(int vertex) {
+        if (vertex + 2 >= points.length())
+            return 0;
+        const AcGePoint3d before = points[vertex];
+        const bool middleListed = listedIn(indices, vertex + 1);
+        const bool endListed = listedIn(indices, vertex + 2) && kinds[vertex + 2] == kArcEnd;
+        AcGeVector3d startMove = offset;
+        AcGeVector3d middleMove = middleListed ? offset : AcGeVector3d();
+        AcGeVector3d endMove = listedIn(indices, vertex + 2) ? offset : AcGeVector3d();
+        AcGePoint3d start = points[vertex];
+        AcGePoint3d middle = points[vertex + 1];
+        AcGePoint3d end = points[vertex + 2];
+        stretchArcPoints(&start, &middle, &end, &startMove, &middleMove, &endMove);
+        points[vertex] = start;
+        points[vertex + 1] = middle;
+        if (endListed)
+            points[vertex + 2] = end;
+        if (vertex > 1 && !listedIn(indices, vertex - 1) && kinds[vertex - 1] == kArcMiddle)
+            followWithArcBefore(vertex, before);
+        return (middleListed ? 1 : 0) + (endListed ? 1 : 0);
+    }
+
+    /// The arc that ends at `vertex`, which was at `before`, follows it.
+    void followWithArcBefore(int vertex, const AcGePoint3d& before) {
+        AcGePoint3d start = points[vertex - 2];
+        AcGePoint3d middle = points[vertex - 1];
+        AcGePoint3d end = before;
+        AcGeVector3d startMove;
+        AcGeVector3d middleMove;
+        AcGeVector3d endMove = offset;
+        stretchArcPoints(&start, &middle, &end, &startMove, &middleMove, &endMove);
+        points[vertex - 1] = middle;
+    }
+
+    /// A middle moves only with the end after it: the arc's middle and end
+    /// move, its start stays.
+    int stretchFromArcMiddle(int vertex) {
+        if (vertex < 1 || vertex + 1 >= points.length() || !listedIn(indices, vertex + 1))
+            return 0;
+        const bool endFollows = kinds[vertex + 1] == kArcEnd;
+        AcGeVector3d startMove;
+        AcGeVector3d middleMove = offset;
+        AcGeVector3d endMove = offset;
+        AcGePoint3d start = points[vertex - 1];
+        AcGePoint3d middle = points[vertex];
+        AcGePoint3d end = points[vertex + 1];
+        stretchArcPoints(&start, &middle, &end, &startMove, &middleMove, &endMove);
+        points[vertex - 1] = start;
+        points[vertex] = middle;
+        if (endFollows)
+            points[vertex + 1] = end;
+        return endFollows ? 1 : 0;
+    }
+
+    /// The arc's end moves alone.
+    void stretchArcEnd(int vertex) {
+        if (vertex < 2)
+            return;
+        AcGeVector3d startMove;
+        AcGeVector3d middleMove;
+        AcGeVector3d endMove = offset;
+        AcGePoint3d start = points[vertex - 2];
+        AcGePoint3d middle = points[vertex - 1];
+        AcGePoint3d end = points[vertex];
+        stretchArcPoints(&start, &middle, &end, &startMove, &middleMove, &endMove);
+        points[vertex - 2] = start;
+        points[vertex - 1] = middle;
+        points[vertex] = end;
+    }
+
+    const AcDbIntArray& indices;
+    const AcArray<Adesk::Int32>& kinds;
+    const AcGeVector3d offset;
+    AcGePoint3dArray& points;
+};
+
+/// Stretches the listed points of the model, a part of them: answers where
+/// the placement's origin goes, which the first vertex carries unless
+/// `firstMovesOrigin` is false.
+AcGePoint3d stretchListedPoints(const AcDbIntArray& indices, const AcGeVector3d& localOffset,
+                                const AcGeVector3d& placedOffset, bool firstMovesOrigin,
+                                AcGePoint3d origin, StretchPoints* model) {
+    if (indices.length() >= model->points.length())
+        return origin;
+    ListedPointsStretch stretch(indices, model->kinds, localOffset, &model->points);
+    for (int entry = 0; entry < indices.length(); ++entry) {
+        const int vertex = indices[entry];
+        if (vertex < 0 || vertex >= model->points.length())
+            continue;
+        if (vertex == 0 && firstMovesOrigin)
+            origin += placedOffset;
+        entry += stretch.stretchAt(vertex);
+    }
+    return origin;
+}
+
+} // namespace
+
 Acad::ErrorStatus OmRcBarReference::subMoveStretchPointsAt(const AcDbIntArray& indices,
                                                            const AcGeVector3d& offset) {
     assertWriteEnabled();
@@ -222,10 +405,6 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
     if (Acad::ErrorStatus status = Acad::eOk; !beginEdit(indices, offset, &frame, &status))
         return status;
     OmRcBarDefinition* definition = frame.definition;
-    const AcGeMatrix3d& toWorld = frame.toWorld;
-    const AcGeVector3d& localOffset = frame.localOffset;
-    const AcGeVector3d& placedOffset = frame.placedOffset;
-    const int shared = frame.shared;
 
     if (placement_grips::isGeneratedYardShape(definition)) {
         // Only a stretch of all its defining points moves it, as a whole;
@@ -244,144 +423,42 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
     OmRcBarVertexArray vertices;
     definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
     scaleVertexArray(&vertices, /*toDrawing=*/true);
-    const int n = vertices.length();
-    AcGePoint3dArray points;
-    AcGePoint3dArray corners;
-    AcArray<Adesk::Int32> kinds;
-    kinds.setLogicalLength(n);
-    for (int i = 0; i < n; ++i)
-        kinds[i] = kPlain;
-    int cornerCount = 0;
-    int j = 0;
-    while (j < n - 1) {
-        points.append(vertices[j]->point);
-        corners.append(vertices[j]->point);
-        if (vertices[j]->arcStart == 1 && j + 1 < n - 1) {
-            ++j;
-            points.append(vertices[j]->point);
-            // A vertex that ends one arc and starts this one is marked a start.
-            kinds[j - 1] = kArcStart;
-            kinds[j] = kArcMiddle;
-            if (j + 1 < n)
-                kinds[j + 1] = kArcEnd;
-        }
-        ++j;
-        ++cornerCount;
-    }
-    if (n > 0) {
-        points.append(vertices[n - 1]->point);
-        corners.append(vertices[n - 1]->point);
-        ++cornerCount;
-    }
+    StretchPoints model = stretchPointModel(vertices);
 
+    // The oval stirrup and shape 22 have solvers of their own.
     const int shapeType = definition->getShapeType();
-    if (shapeType == kShapeCode22 || shapeType == kShapeCode17) {
-        AcDbIntArray grips;
-        if (shapeType == kShapeCode17) {
-            // The solver reads grips: a vertex becomes its corner number, an
-            // arc middle the middle grip of its segment.
-            for (int index : indices) {
-                int middlesBefore = 0;
-                for (int i = 0; i < index && i < n; ++i)
-                    middlesBefore += kinds[i] == kArcMiddle ? 1 : 0;
-                const bool middle = index >= 0 && index < n && kinds[index] == kArcMiddle;
-                grips.append(middle ? cornerCount + (index - 1 - middlesBefore)
-                                    : index - middlesBefore);
-            }
-        } else {
-            grips = indices;
-        }
+    if (shapeType == kShapeCode22 || shapeType == kShapeOvalStirrup) {
+        AcDbIntArray grips =
+            shapeType == kShapeOvalStirrup ? ovalStirrupGripsOf(indices, model) : indices;
         const Acad::ErrorStatus es =
             shapeType == kShapeCode22
-                ? moveShape22Grips(definition, cornerCount, toWorld, points, corners, grips,
-                                   localOffset, placedOffset, shared)
-                : moveShape17Grips(definition, cornerCount, toWorld, points, corners, grips,
-                                   localOffset, placedOffset, shared);
+                ? moveShape22Grips(definition, model.cornerCount, frame.toWorld, model.points,
+                                   model.corners, grips, frame.localOffset, frame.placedOffset,
+                                   frame.shared)
+                : moveShape17Grips(definition, model.cornerCount, frame.toWorld, model.points,
+                                   model.corners, grips, frame.localOffset, frame.placedOffset,
+                                   frame.shared);
         releaseEditedDefinition();
         return es;
     }
 
-    AcGePoint3d newOrigin = origin;
-    if (indices.length() == points.length()) {
-        newOrigin += offset;
-        setOrigin(newOrigin);
+    // Every point stretched moves the bar whole.
+    if (indices.length() == model.points.length()) {
+        setOrigin(origin + offset);
         releaseEditedDefinition();
         notifyModified(nullptr, false);
         return Acad::eOk;
     }
 
-    const AcGeVector3d none;
-    for (int entry = 0; entry < indices.length() && indices.length() < points.length(); ++entry) {
-        const int k = indices[entry];
-        if (k < 0 || k >= points.length())
-            continue;
-        if (k == 0 && !(isRow(this) && n == 2))
-            newOrigin += placedOffset;
-        switch (kinds[k]) {
-        case kArcStart: {
-            if (k + 2 >= points.length())
-                break;
-            const AcGePoint3d before = points[k];
-            const bool middleListed = listedIn(indices, k + 1);
-            const bool endListed = listedIn(indices, k + 2);
-            AcGeVector3d a = localOffset;
-            AcGeVector3d b = middleListed ? localOffset : none;
-            AcGeVector3d c = endListed ? localOffset : none;
-            AcGePoint3d s = points[k], m = points[k + 1], e = points[k + 2];
-            stretchArcPoints(&s, &m, &e, &a, &b, &c);
-            if (middleListed)
-                ++entry;
-            if (endListed && kinds[k + 2] == kArcEnd)
-                ++entry;
-            points[k] = s;
-            points[k + 1] = m;
-            if (endListed && kinds[k + 2] == kArcEnd)
-                points[k + 2] = e;
-            if (k > 1 && !listedIn(indices, k - 1) && kinds[k - 1] == kArcMiddle) {
-                AcGePoint3d ps = points[k - 2], pm = points[k - 1], pe = before;
-                AcGeVector3d z1, z2, moved = localOffset;
-                stretchArcPoints(&ps, &pm, &pe, &z1, &z2, &moved);
-                points[k - 1] = pm;
-            }
-            break;
-        }
-        case kArcMiddle: {
-            if (k < 1 || k + 1 >= points.length() || !listedIn(indices, k + 1))
-                break;
-            AcGeVector3d a, b = localOffset, c = localOffset;
-            if (kinds[k + 1] == kArcEnd)
-                ++entry;
-            AcGePoint3d s = points[k - 1], m = points[k], e = points[k + 1];
-            stretchArcPoints(&s, &m, &e, &a, &b, &c);
-            points[k - 1] = s;
-            points[k] = m;
-            if (kinds[k + 1] == kArcEnd)
-                points[k + 1] = e;
-            break;
-        }
-        case kArcEnd: {
-            if (k < 2)
-                break;
-            AcGeVector3d a, b, c = localOffset;
-            AcGePoint3d s = points[k - 2], m = points[k - 1], e = points[k];
-            stretchArcPoints(&s, &m, &e, &a, &b, &c);
-            points[k - 2] = s;
-            points[k - 1] = m;
-            points[k] = e;
-            break;
-        }
-        default:
-            points[k] += localOffset;
-            break;
-        }
-    }
-
+    const bool firstMovesOrigin = !(isRow(this) && vertices.length() == 2);
+    const AcGePoint3d newOrigin = stretchListedPoints(
+        indices, frame.localOffset, frame.placedOffset, firstMovesOrigin, origin, &model);
     const AcGeMatrix3d previousMatrix = definition->placementMatrix();
     const AcDbObjectId oldId = definitionId;
     AcDbObjectId newId = definitionId;
     AcGeMatrix3d change;
     const Acad::ErrorStatus committed =
-        submitShapePoints(definition, points, shared, &newId, &change);
+        submitShapePoints(definition, model.points, frame.shared, &newId, &change);
     releaseEditedDefinition();
     return adoptCommittedDefinition(committed, oldId, newId, newOrigin, previousMatrix, change,
                                     frame.savedItem, !frame.others.isEmpty(),

@@ -56,6 +56,13 @@ Acad::ErrorStatus settleHandOver(Acad::ErrorStatus status, std::unique_ptr<OmRcB
     return status;
 }
 
+/// Adds a new placement to the row's owner and settles the hand-over.
+Acad::ErrorStatus handOverToOwner(OmRcBarRowReference* row,
+                                  std::unique_ptr<OmRcBarReference> placement, AcDbObjectId* id) {
+    const Acad::ErrorStatus added = row->addNewToOwner(placement.get(), id);
+    return settleHandOver(added, std::move(placement), id);
+}
+
 } // namespace
 
 // The entry operations.
@@ -176,6 +183,230 @@ struct BarFrame {
     AcGeVector3d z;
 };
 
+/// How a cut at a distance divides the row's gaps. The gaps before the cut
+/// stay with the row, those after it go to the second part; the gap the cut
+/// falls in goes to neither, its two pieces becoming the row's end offset and
+/// the second part's start offset.
+struct GapDivision {
+    bool barBeforeCut = false;
+    bool barAfterCut = false;
+    double firstEnd = -1.0;
+    double secondStart = -1.0;
+    std::vector<double> firstGaps;
+    std::vector<double> secondGaps;
+};
+
+GapDivision divideGapsAtCut(double startOffset, double distance, const std::vector<double>& gaps) {
+    GapDivision division;
+    division.barBeforeCut =
+        !(startOffset > distance || std::fabs(startOffset - distance) <= kAtBarTolerance);
+    if (!division.barBeforeCut) {
+        division.secondStart = startOffset - distance;
+        division.barAfterCut = true;
+        division.secondGaps = gaps;
+        return division;
+    }
+    double position = startOffset;
+    for (double gap : gaps) {
+        if (division.barAfterCut) {
+            division.secondGaps.push_back(gap);
+            continue;
+        }
+        position += gap;
+        if (position < distance) {
+            division.firstGaps.push_back(gap);
+        } else {
+            division.secondStart = position - distance;
+            division.firstEnd = gap - (position - distance);
+            division.barAfterCut = true;
+        }
+    }
+    // A cut after the last bar: the row keeps every bar and ends at the cut.
+    if (!division.barAfterCut)
+        division.firstEnd = distance - position;
+    return division;
+}
+
+/// What each side of the cut becomes: a side of two bars or more stays a
+/// row, as does a side of one bar when the caller keeps single bars as rows;
+/// any other side of one bar becomes a single placement.
+struct SplitParts {
+    bool rowKeeps = false;
+    bool singleBefore = false;
+    bool newRowAfter = false;
+    bool singleAfter = false;
+};
+
+SplitParts choosePartsOfSplit(const GapDivision& division, bool keepSingle) {
+    SplitParts parts;
+    parts.newRowAfter = !division.secondGaps.empty() || (keepSingle && division.barAfterCut);
+    parts.singleAfter = !parts.newRowAfter && division.barAfterCut;
+    parts.rowKeeps = !division.firstGaps.empty() || (keepSingle && division.barBeforeCut);
+    parts.singleBefore = !parts.rowKeeps && division.barBeforeCut;
+    return parts;
+}
+
+/// The placement of bar `barIndex`, taken before the split changes the row.
+bool getBarFrame(const OmRcBarRowReference& row, int barIndex, BarFrame* frame) {
+    AcGeMatrix3d unusedMatrix;
+    return row.getBarPlacement(barIndex, &unusedMatrix, &frame->origin, &frame->x, &frame->y,
+                               &frame->z) == Acad::eOk;
+}
+
+/// The placements of the bars that become single placements: the first bar
+/// before the cut, the last one after it.
+bool getSingleBarFrames(const OmRcBarRowReference& row, const SplitParts& parts, int lastBar,
+                        BarFrame* first, BarFrame* last) {
+    if (parts.singleAfter && !getBarFrame(row, lastBar, last))
+        return false;
+    return !parts.singleBefore || getBarFrame(row, 0, first);
+}
+
+/// Everything after the path is divided may fail after the row changed: the
+/// row then goes back to the fields saved at the start, and what the split
+/// handed to the drawing is erased.
+class SplitRollback {
+public:
+    explicit SplitRollback(OmRcBarRowReference& row) : row(row) { row.dwgOutFields(&saved); }
+
+    void handedOver(AcDbObjectId id) { handed.push_back(id); }
+
+    /// Puts the row back; 0, the split's failure.
+    int undo() {
+        saved.seek(0, AcDb::kSeekFromStart);
+        row.dwgInFields(&saved);
+        for (const AcDbObjectId& id : handed)
+            eraseHandedOver(id);
+        return 0;
+    }
+
+private:
+    OmRcBarRowReference& row;
+    AcDbDeepCloneFiler saved;
+    std::vector<AcDbObjectId> handed;
+};
+
+/// The path's part after the cut and a variable row's guide curves on both
+/// sides of it, which the second part copies.
+struct PathHalves {
+    std::unique_ptr<AcDbPolyline> second;
+    AcArray<AcDbCurve*> firstCurves;
+    AcArray<AcDbCurve*> secondCurves;
+    AcArray<int> firstStates;
+    AcArray<int> secondStates;
+
+    PathHalves() = default;
+    PathHalves(const PathHalves&) = delete;
+    PathHalves& operator=(const PathHalves&) = delete;
+    ~PathHalves() {
+        deleteCurves(firstCurves);
+        deleteCurves(secondCurves);
+    }
+};
+
+/// Divides the row's path (and guide curves) at the cut; the row keeps the
+/// first half.
+Acad::ErrorStatus dividePathAtCut(OmRcBarRowReference* row, const AcGePoint3d& cutPoint,
+                                  PathHalves* halves) {
+    AcDbPolyline* secondPath = nullptr;
+    const Acad::ErrorStatus divided =
+        row->splitPathAtPoint(cutPoint, &secondPath, &halves->firstCurves, &halves->secondCurves,
+                              &halves->firstStates, &halves->secondStates);
+    halves->second.reset(secondPath);
+    if (divided != Acad::eOk)
+        return divided;
+    return halves->second != nullptr ? Acad::eOk : Acad::eInvalidInput;
+}
+
+/// What the split made: the second row and the single placements.
+struct SplitMade {
+    AcDbObjectId row;
+    AcDbObjectId first;
+    AcDbObjectId second;
+
+    /// Gives the caller the ids it asked for.
+    void giveTo(AcDbObjectId* rowId, AcDbObjectId* firstBarId, AcDbObjectId* secondBarId) const {
+        const std::pair<AcDbObjectId*, AcDbObjectId> results[] = {
+            {rowId, row}, {firstBarId, first}, {secondBarId, second}};
+        for (const auto& [out, made] : results)
+            if (out != nullptr)
+                *out = made;
+    }
+};
+
+/// A copy of the row for the bars after the cut, a variable row's with the
+/// guide curves of both halves.
+std::unique_ptr<OmRcBarRowReference> copyForSecondPart(const OmRcBarRowReference& row,
+                                                       const PathHalves& halves) {
+    const OmRcBarRowVarReference* variable = OmRcBarRowVarReference::cast(&row);
+    if (variable == nullptr)
+        return std::make_unique<OmRcBarRowReference>(row, 1, 1.0);
+    auto copy = std::make_unique<OmRcBarRowVarReference>(*variable, 1, 1.0);
+    const bool threeD = getGuideCurveMode(&row) == OmRcBarRowVarReference::k3dCurves;
+    copy->setGuideCurves(halves.firstCurves, halves.firstStates, threeD);
+    copy->setGuideCurves(halves.secondCurves, halves.secondStates, threeD);
+    return copy;
+}
+
+/// The row's variant indices and bar offsets from before the split, handed
+/// on bar by bar in order to the part each bar goes to.
+class BarListsInOrder {
+public:
+    BarListsInOrder(const AcArray<int>& indices, const AcGeVector3dArray* offsets)
+        : indices(indices), offsets(offsets != nullptr ? *offsets : AcGeVector3dArray()) {}
+
+    /// Passes over a bar that goes to no row.
+    void skipBar() { ++next; }
+
+    /// Gives a part its bars: the first, then one per gap, each with its
+    /// variant index and offset; `partIndices` is the part's index list.
+    void fillPart(OmRcBarRowReference* part, AcArray<int>* partIndices,
+                  const std::vector<double>& gaps) {
+        const double one = 1.0;
+        for (double gap : gaps) {
+            moveNextBar(part, partIndices);
+            part->addSpacing(&one, &gap);
+        }
+        moveNextBar(part, partIndices);
+    }
+
+private:
+    void moveNextBar(OmRcBarRowReference* part, AcArray<int>* partIndices) {
+        if (next < indices.length())
+            partIndices->append(indices[next]);
+        if (next < offsets.length())
+            part->appendBarOffset(&offsets[next]);
+        ++next;
+    }
+
+    const AcArray<int> indices;
+    const AcGeVector3dArray offsets;
+    int next = 0;
+};
+
+/// A single placement for the one bar a side keeps, recorded for the
+/// rollback.
+Acad::ErrorStatus placeSingleBar(OmRcBarRowReference* row, const BarFrame& frame, int barIndex,
+                                 AcDbObjectId* made, SplitRollback* rollback) {
+    const Acad::ErrorStatus es =
+        row->createBarReference(frame.origin, frame.x, frame.y, frame.z, barIndex, made);
+    if (es == Acad::eOk)
+        rollback->handedOver(*made);
+    return es;
+}
+
+/// A fixed angle is measured from the path's start: the second part turns it
+/// by the angle between its own start direction and the row's.
+void turnFixedAngleAtCut(const AcDbPolyline* secondPath, const AcGePoint3d& cutPoint,
+                         const AcGeVector3d& rowStartDirection, double rowAngle,
+                         double* secondAngle) {
+    AcGeVector3d secondStartDirection;
+    if (secondPath != nullptr &&
+        polylineTangentAt(*secondPath, cutPoint, &secondStartDirection) == Acad::eOk)
+        *secondAngle =
+            secondStartDirection.angleTo(rowStartDirection, secondPath->normal()) + rowAngle;
+}
+
 } // namespace
 
 int OmRcBarRowReference::splitAtDistance(const AcGeVector3d&, const AcGePoint3d& pathStart,
@@ -183,9 +414,8 @@ int OmRcBarRowReference::splitAtDistance(const AcGeVector3d&, const AcGePoint3d&
                                          AcDbObjectId* id, AcDbObjectId* firstBarId,
                                          AcDbObjectId* secondBarId, int keepSingle) {
     assertWriteEnabled();
-    for (AcDbObjectId* out : {id, firstBarId, secondBarId})
-        if (out != nullptr)
-            out->setNull();
+    SplitMade made;
+    made.giveTo(id, firstBarId, secondBarId);
     if (path == nullptr)
         return 0;
 
@@ -194,192 +424,66 @@ int OmRcBarRowReference::splitAtDistance(const AcGeVector3d&, const AcGePoint3d&
     if (fixed)
         polylineTangentAt(*path, pathStart, &startDirection);
 
-    // The gaps before the cut stay with the row, those after it go to the
-    // second part; the gap the cut falls in goes to neither.
-    const double start = startOffset;
-    const bool barBeforeCut = !(start > distance || std::fabs(start - distance) <= kAtBarTolerance);
-    bool barAfterCut = false;
-    double secondStart = -1.0;
-    double firstEnd = -1.0;
-    std::vector<double> firstGaps;
-    std::vector<double> secondGaps;
-    int gaps = 0;
-    if (!barBeforeCut) {
-        secondStart = start - distance;
-        barAfterCut = true;
-        forEachGap([&](double gap) {
-            secondGaps.push_back(gap);
-            return true;
-        });
-    } else {
-        double x = start;
-        forEachGap([&](double gap) {
-            if (barAfterCut) {
-                secondGaps.push_back(gap);
-                return true;
-            }
-            x += gap;
-            if (x < distance) {
-                firstGaps.push_back(gap);
-            } else {
-                secondStart = x - distance;
-                firstEnd = gap - (x - distance);
-                barAfterCut = true;
-            }
-            return true;
-        });
-        // A cut after the last bar: the row keeps every bar and ends at the
-        // cut.
-        if (!barAfterCut)
-            firstEnd = distance - x;
-    }
-    forEachGap([&](double) {
-        ++gaps;
+    std::vector<double> gaps;
+    forEachGap([&](double gap) {
+        gaps.push_back(gap);
         return true;
     });
-
-    const AcArray<int> indices = variantIndices;
-    const AcGeVector3dArray offsets = barOffsets != nullptr ? *barOffsets : AcGeVector3dArray();
-    const bool newRowAfter = !secondGaps.empty() || (keepSingle != 0 && barAfterCut);
-    const bool singleAfter = !newRowAfter && barAfterCut;
-    const bool rowKeeps = !firstGaps.empty() || (keepSingle != 0 && barBeforeCut);
-    const bool singleBefore = !rowKeeps && barBeforeCut;
-    const int lastBar = gaps;
-    BarFrame last;
+    const GapDivision division = divideGapsAtCut(startOffset, distance, gaps);
+    const SplitParts parts = choosePartsOfSplit(division, keepSingle != 0);
+    const int lastBar = static_cast<int>(gaps.size());
     BarFrame first;
-    AcGeMatrix3d unusedMatrix;
-    if (singleAfter && getBarPlacement(lastBar, &unusedMatrix, &last.origin, &last.x, &last.y,
-                                       &last.z) != Acad::eOk)
+    BarFrame last;
+    if (!getSingleBarFrames(*this, parts, lastBar, &first, &last))
         return 0;
-    if (singleBefore &&
-        getBarPlacement(0, &unusedMatrix, &first.origin, &first.x, &first.y, &first.z) != Acad::eOk)
-        return 0;
+    BarListsInOrder lists(variantIndices, barOffsets.get());
 
-    // Everything below may fail after the row changed: the row goes back to
-    // what it was, and what this call handed to the drawing is erased.
-    AcDbDeepCloneFiler saved;
-    dwgOutFields(&saved);
-    std::vector<AcDbObjectId> handedOver;
-    const auto fail = [&]() {
-        saved.seek(0, AcDb::kSeekFromStart);
-        dwgInFields(&saved);
-        for (const AcDbObjectId& handed : handedOver)
-            eraseHandedOver(handed);
-        return 0;
-    };
-    AcDbObjectId madeRow;
-    AcDbObjectId madeFirst;
-    AcDbObjectId madeSecond;
-
-    AcDbPolyline* secondPath = nullptr;
-    AcArray<AcDbCurve*> firstCurves;
-    AcArray<AcDbCurve*> secondCurves;
-    AcArray<int> firstStates;
-    AcArray<int> secondStates;
-    const Acad::ErrorStatus divided = splitPathAtPoint(cutPoint, &secondPath, &firstCurves,
-                                                       &secondCurves, &firstStates, &secondStates);
-    const std::unique_ptr<AcDbPolyline> secondPart(secondPath);
-    struct CurvesDeleter {
-        AcArray<AcDbCurve*>* lists[2];
-        ~CurvesDeleter() {
-            deleteCurves(*lists[0]);
-            deleteCurves(*lists[1]);
-        }
-    } curvesDeleter{{&firstCurves, &secondCurves}};
-    if (divided != Acad::eOk || secondPart == nullptr)
-        return fail();
-
+    SplitRollback rollback(*this);
+    PathHalves halves;
+    if (dividePathAtCut(this, cutPoint, &halves) != Acad::eOk)
+        return rollback.undo();
     spacings.reset();
 
-    // The second part.
     std::unique_ptr<OmRcBarRowReference> newRow;
-    if (newRowAfter) {
-        if (const OmRcBarRowVarReference* variable = OmRcBarRowVarReference::cast(this)) {
-            auto copy = std::make_unique<OmRcBarRowVarReference>(*variable, 1, 1.0);
-            const bool threeD = getGuideCurveMode(this) == OmRcBarRowVarReference::k3dCurves;
-            copy->setGuideCurves(firstCurves, firstStates, threeD);
-            copy->setGuideCurves(secondCurves, secondStates, threeD);
-            newRow = std::move(copy);
-        } else {
-            newRow = std::make_unique<OmRcBarRowReference>(*this, 1, 1.0);
-        }
+    if (parts.newRowAfter) {
+        newRow = copyForSecondPart(*this, halves);
         newRow->variantIndices.setLogicalLength(0);
         newRow->barOffsets.reset();
-    } else if (singleAfter) {
-        if (createBarReference(last.origin, last.x, last.y, last.z, lastBar, &madeSecond) !=
-            Acad::eOk)
-            return fail();
-        handedOver.push_back(madeSecond);
+    } else if (parts.singleAfter &&
+               placeSingleBar(this, last, lastBar, &made.second, &rollback) != Acad::eOk) {
+        return rollback.undo();
     }
 
-    // The variant indices and bar offsets follow their bars, in order.
-    int next = 0;
-    const auto moveNext = [&](OmRcBarRowReference* row) {
-        if (next < indices.length())
-            row->variantIndices.append(indices[next]);
-        if (next < offsets.length())
-            row->appendBarOffset(&offsets[next]);
-        ++next;
-    };
-
-    // The first part.
-    bool eraseRow = false;
-    if (rowKeeps) {
+    if (parts.rowKeeps) {
         clearVariantIndices();
         clearBarOffsets();
-        const double one = 1.0;
-        for (double gap : firstGaps) {
-            moveNext(this);
-            addSpacing(&one, &gap);
-        }
-        moveNext(this);
-        setOffset(&firstEnd, 0);
-    } else {
-        if (singleBefore) {
-            ++next;
-            if (createBarReference(first.origin, first.x, first.y, first.z, 0, &madeFirst) !=
-                Acad::eOk)
-                return fail();
-            handedOver.push_back(madeFirst);
-        }
-        eraseRow = true;
+        lists.fillPart(this, &variantIndices, division.firstGaps);
+        setOffset(&division.firstEnd, 0);
+    } else if (parts.singleBefore) {
+        lists.skipBar();
+        if (placeSingleBar(this, first, 0, &made.first, &rollback) != Acad::eOk)
+            return rollback.undo();
     }
 
-    // The new row.
     if (newRow != nullptr) {
-        newRow->setPathFromPolyline(secondPart.get(), &referenceDirection, &normal);
-        const double one = 1.0;
-        for (double gap : secondGaps) {
-            moveNext(newRow.get());
-            newRow->addSpacing(&one, &gap);
-        }
-        moveNext(newRow.get());
-        newRow->setOffset(&secondStart, 1);
+        newRow->setPathFromPolyline(halves.second.get(), &referenceDirection, &normal);
+        lists.fillPart(newRow.get(), &newRow->variantIndices, division.secondGaps);
+        newRow->setOffset(&division.secondStart, 1);
         newRow->origin += cutPoint - pathStart;
-        if (fixed) {
-            AcGeVector3d newStart;
-            if (newRow->path != nullptr &&
-                polylineTangentAt(*newRow->path, cutPoint, &newStart) == Acad::eOk)
-                newRow->fixedAngle =
-                    newStart.angleTo(startDirection, newRow->path->normal()) + fixedAngle;
-        }
-        std::unique_ptr<OmRcBarReference> handed(newRow.release());
-        const Acad::ErrorStatus added = addNewToOwner(handed.get(), &madeRow);
-        if (settleHandOver(added, std::move(handed), &madeRow) != Acad::eOk)
-            return fail();
+        if (fixed)
+            turnFixedAngleAtCut(newRow->path.get(), cutPoint, startDirection, fixedAngle,
+                                &newRow->fixedAngle);
+        if (handOverToOwner(this, std::move(newRow), &made.row) != Acad::eOk)
+            return rollback.undo();
     }
 
-    const std::pair<AcDbObjectId*, AcDbObjectId> results[] = {
-        {id, madeRow}, {firstBarId, madeFirst}, {secondBarId, madeSecond}};
-    for (const auto& [out, made] : results)
-        if (out != nullptr)
-            *out = made;
+    made.giveTo(id, firstBarId, secondBarId);
 
     // The row keeps its bars before the cut, or goes when it keeps none.
-    if (eraseRow)
-        erase();
-    else
+    if (parts.rowKeeps)
         notifyModified(nullptr, true);
+    else
+        erase();
     return 1;
 }
 
@@ -445,6 +549,5 @@ Acad::ErrorStatus OmRcBarRowReference::createBarReference(const AcGePoint3d& ori
         placement->setDefinitionId(barDefinitionId, 0);
         placement->placeByMatrix(previous, nullptr, &matrix);
     }
-    const Acad::ErrorStatus added = addNewToOwner(placement.get(), id);
-    return settleHandOver(added, std::move(placement), id);
+    return handOverToOwner(this, std::move(placement), id);
 }

@@ -89,86 +89,115 @@ struct Draft {
             replaced.push_back(curves[list][index]);
         curves[list][index] = curve;
     }
+
+    /// Lists shorter than `count` grow with empty entries first, so that
+    /// every entry below it exists in both.
+    void growTo(int count) {
+        for (int list = 0; list < 2; ++list) {
+            while (curves[list].length() < count) {
+                curves[list].append(nullptr);
+                states[list].append(OmRcBarRowVarReference::kNoCurve);
+            }
+        }
+    }
+
+    /// A copy of the given curve in use at entry `entry`: in 3D mode the
+    /// first entry goes to the first list and every other to the second;
+    /// otherwise the state chooses the list.
+    Acad::ErrorStatus putGiven(int entry, const AcDbCurve* given, int state, bool threeD) {
+        if (threeD) {
+            const int list = entry == 0 ? 0 : 1;
+            put(list, entry, copyFor3d(given));
+            states[list][entry] = list == 0 ? OmRcBarRowVarReference::kFirstList
+                                            : OmRcBarRowVarReference::kSecondList;
+            return Acad::eOk;
+        }
+        const int list = state == OmRcBarRowVarReference::kFirstList ? 0 : 1;
+        AcDbCurve* copy = nullptr;
+        if (const Acad::ErrorStatus es = planarCopy(given, &copy); es != Acad::eOk)
+            return es;
+        put(list, entry, copy);
+        states[list][entry] = state;
+        return Acad::eOk;
+    }
+
+    /// Entry `entry` of a list that has no curve in use and none kept gets
+    /// a placeholder: in 3D mode one built from the given curve (or the
+    /// path's points), otherwise a planar copy of the given curve or of the
+    /// path.
+    Acad::ErrorStatus fillPlaceholders(int entry, const AcDbCurve* given, bool threeD,
+                                       const AcDbPolyline* path,
+                                       const AcGePoint3dArray& pathPoints) {
+        for (int list = 0; list < 2; ++list) {
+            if (isUsedState(states[list][entry]) || curves[list][entry] != nullptr)
+                continue;
+            if (threeD) {
+                put(list, entry, placeholderFor3d(given, pathPoints));
+                continue;
+            }
+            AcDbCurve* copy = nullptr;
+            if (const Acad::ErrorStatus es = planarCopy(given != nullptr ? given : path, &copy);
+                es != Acad::eOk)
+                return es;
+            put(list, entry, copy);
+        }
+        return Acad::eOk;
+    }
+
+    /// The formats hold one kind of curve per row: true when a planar curve
+    /// would stay in a row of 3D curves.
+    bool holdsPlanarCurve() const {
+        for (const CurveList& list : curves)
+            for (const AcDbCurve* curve : list)
+                if (curve != nullptr && AcDb3dPolyline::cast(curve) == nullptr)
+                    return true;
+        return false;
+    }
 };
+
+AcGePoint3dArray pointsOf(const AcDbPolyline* path) {
+    AcGePoint3dArray points;
+    for (unsigned int vertex = 0; path != nullptr && vertex < path->numVerts(); ++vertex) {
+        AcGePoint3d point;
+        path->getPointAt(vertex, point);
+        points.append(point);
+    }
+    return points;
+}
 
 } // namespace
 
 Acad::ErrorStatus OmRcBarRowVarReference::setGuideCurves(const AcArray<AcDbCurve*>& curves,
                                                          const AcArray<int>& states, bool threeD) {
     assertWriteEnabled();
-    const Adesk::Int16 modeBefore = guideMode;
     Adesk::Int16 newMode = threeD ? k3dCurves : kPlanarCurves;
-    AcGePoint3dArray pathPoints;
-    for (unsigned int i = 0; path != nullptr && i < path->numVerts(); ++i) {
-        AcGePoint3d point;
-        path->getPointAt(i, point);
-        pathPoints.append(point);
-    }
-
+    const AcGePoint3dArray pathPoints = pointsOf(path.get());
     Draft draft{{firstCurves, secondCurves}, {firstStates, secondStates}, {}, {}};
-    const int n = curves.length();
-    // Lists shorter than the curves grow with empty entries first, so that
-    // every entry below n exists in both.
-    for (int list = 0; list < 2; ++list) {
-        while (draft.curves[list].length() < n) {
-            draft.curves[list].append(nullptr);
-            draft.states[list].append(kNoCurve);
-        }
-    }
+    draft.growTo(curves.length());
 
+    // A 3D polyline among the curves turns the row, and every entry from it
+    // on, to 3D curves.
     bool handle3d = threeD;
     Acad::ErrorStatus status = Acad::eOk;
-    for (int l = 0; l < n && status == Acad::eOk; ++l) {
-        const AcDbCurve* given = curves[l];
-        int state = l < states.length() ? states[l] : kNoCurve;
+    for (int entry = 0; entry < curves.length() && status == Acad::eOk; ++entry) {
+        const AcDbCurve* given = curves[entry];
+        int state = entry < states.length() ? states[entry] : kNoCurve;
         if (given == nullptr)
             state = kNoCurve;
         if (AcDb3dPolyline::cast(given) != nullptr) {
             newMode = k3dCurves;
             handle3d = true;
         }
-        if (isUsedState(state)) {
-            if (handle3d) {
-                const int list = l == 0 ? 0 : 1;
-                draft.put(list, l, copyFor3d(given));
-                draft.states[list][l] = list == 0 ? kFirstList : kSecondList;
-            } else {
-                const int list = state == kFirstList ? 0 : 1;
-                AcDbCurve* copy = nullptr;
-                status = planarCopy(given, &copy);
-                if (status != Acad::eOk)
-                    break;
-                draft.put(list, l, copy);
-                draft.states[list][l] = state;
-            }
-        }
-        for (int list = 0; list < 2 && status == Acad::eOk; ++list) {
-            if (isUsedState(draft.states[list][l]) || draft.curves[list][l] != nullptr)
-                continue;
-            if (handle3d) {
-                draft.put(list, l, placeholderFor3d(given, pathPoints));
-                continue;
-            }
-            AcDbCurve* copy = nullptr;
-            status = planarCopy(given != nullptr ? given : path.get(), &copy);
-            if (status == Acad::eOk)
-                draft.put(list, l, copy);
-        }
+        if (isUsedState(state) &&
+            (status = draft.putGiven(entry, given, state, handle3d)) != Acad::eOk)
+            break;
+        status = draft.fillPlaceholders(entry, given, handle3d, path.get(), pathPoints);
     }
 
-    // The formats hold one kind of curve per row: a planar curve cannot stay
-    // in a row of 3D curves.
-    if (status == Acad::eOk && newMode == k3dCurves) {
-        for (const CurveList& list : draft.curves) {
-            for (const AcDbCurve* curve : list) {
-                if (curve != nullptr && AcDb3dPolyline::cast(curve) == nullptr) {
-                    for (AcDbCurve* made : draft.made)
-                        delete made;
-                    guideMode = modeBefore;
-                    return Acad::eInvalidInput;
-                }
-            }
-        }
+    if (status == Acad::eOk && newMode == k3dCurves && draft.holdsPlanarCurve()) {
+        for (AcDbCurve* made : draft.made)
+            delete made;
+        return Acad::eInvalidInput;
     }
     for (AcDbCurve* old : draft.replaced)
         delete old;
@@ -402,163 +431,230 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
 
 // The rebuild.
 
-void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain) {
-    assertWriteEnabled();
-    AcArray<int> s1;
-    AcArray<int> s2;
-    CurveList c1 = getGuideCurves(&s1, true);
-    CurveList c2 = getGuideCurves(&s2, false);
-    AcGePoint3dArray positions;
-    AcGeVector3dArray directions;
-    if (getBarPositions(&positions, &directions, 0) != Acad::eOk)
-        return;
-    const int n = positions.length();
-    OmRcBarDefinition* definition = nullptr;
-    if (acdbOpenObject(definition, definitionId, AcDb::kForWrite) != Acad::eOk)
-        return;
+namespace {
 
-    // Two vertices with a curve each: the segment layout, one segment whose
-    // start follows the first curve and whose end the second.
-    OmRcBarVertexArray shape;
-    AcGeVector3d startVector;
-    AcGeVector3d endVector;
-    double startValue = 0.0;
-    double endValue = 0.0;
-    int closure = 0;
-    definition->getShapeCopy(shape, &startVector, &endVector, &startValue, &endValue, &closure);
-    if (guideMode == kPlanarCurves && shape.length() == 2 && c1.length() == 2) {
-        AcDbPolyline* firstCopy = nullptr;
-        AcDbPolyline* secondCopy = nullptr;
-        copyPolylineMoved(AcDbPolyline::cast(c1[0]), AcGePoint3d::kOrigin, AcGePoint3d::kOrigin,
-                          &firstCopy, nullptr);
-        copyPolylineMoved(AcDbPolyline::cast(c1[1]), AcGePoint3d::kOrigin, AcGePoint3d::kOrigin,
-                          &secondCopy, nullptr);
-        const std::unique_ptr<AcDbPolyline> ownFirst(firstCopy);
-        const std::unique_ptr<AcDbPolyline> ownSecond(secondCopy);
-        CurveList newFirst;
-        newFirst.append(firstCopy);
-        AcArray<int> newFirstStates;
-        newFirstStates.append(s1[0]);
-        CurveList newSecond;
-        newSecond.append(secondCopy);
-        AcArray<int> newSecondStates;
-        newSecondStates.append(kSecondList);
-        releaseGuideCurves();
-        setGuideCurves(newFirst, newFirstStates, false);
-        setGuideCurves(newSecond, newSecondStates, false);
-        c1 = getGuideCurves(&s1, true);
-        c2 = getGuideCurves(&s2, false);
+/// The row's own guide curves of both lists, with their states.
+struct GuideLists {
+    CurveList first;
+    CurveList second;
+    AcArray<int> firstStates;
+    AcArray<int> secondStates;
+};
+
+GuideLists readGuideLists(const OmRcBarRowVarReference& row) {
+    GuideLists lists;
+    lists.first = row.getGuideCurves(&lists.firstStates, true);
+    lists.second = row.getGuideCurves(&lists.secondStates, false);
+    return lists;
+}
+
+/// A bar of two vertices guided by two planar curves of the first list: the
+/// segment layout, one segment whose start follows the first curve and
+/// whose end the second. The curves are copied before the row's lists are
+/// released, then the second curve goes to the second list.
+struct SegmentLayout {
+    std::unique_ptr<AcDbPolyline> start;
+    std::unique_ptr<AcDbPolyline> end;
+    int startState = 0;
+};
+
+bool isSegmentLayout(int guideMode, const OmRcBarVertexArray& shape, const GuideLists& lists) {
+    return guideMode == OmRcBarRowVarReference::kPlanarCurves && shape.length() == 2 &&
+           lists.first.length() == 2;
+}
+
+SegmentLayout copySegmentLayout(const GuideLists& lists) {
+    AcDbPolyline* startCopy = nullptr;
+    AcDbPolyline* endCopy = nullptr;
+    copyPolylineMoved(AcDbPolyline::cast(lists.first[0]), AcGePoint3d::kOrigin,
+                      AcGePoint3d::kOrigin, &startCopy, nullptr);
+    copyPolylineMoved(AcDbPolyline::cast(lists.first[1]), AcGePoint3d::kOrigin,
+                      AcGePoint3d::kOrigin, &endCopy, nullptr);
+    SegmentLayout layout;
+    layout.start.reset(startCopy);
+    layout.end.reset(endCopy);
+    layout.startState = lists.firstStates[0];
+    return layout;
+}
+
+/// Gives the released row the segment layout's curves, one per list.
+void setSegmentLayout(OmRcBarRowVarReference* row, const SegmentLayout& layout) {
+    CurveList startList;
+    startList.append(layout.start.get());
+    AcArray<int> startStates;
+    startStates.append(layout.startState);
+    CurveList endList;
+    endList.append(layout.end.get());
+    AcArray<int> endStates;
+    endStates.append(OmRcBarRowVarReference::kSecondList);
+    row->setGuideCurves(startList, startStates, false);
+    row->setGuideCurves(endList, endStates, false);
+}
+
+/// One arc: the angle by which each bar turns so that its arc passes through
+/// the crossings of its plane with the first curve, the middle chain and the
+/// second curve; measured from the first bar's start tangent about `zAxis`.
+AcGeDoubleArray arcTurningAngles(const OmRcBarRowVarReference& row, OmRcBarDefinition* definition,
+                                 const AcGePoint3dArray& positions,
+                                 const AcGePoint3dArray& middleChain, const GuideLists& lists,
+                                 const AcGeVector3d& zAxis) {
+    AcGeVector3d firstTangent;
+    definition->getStartTangent(&firstTangent, -1);
+    AcGeMatrix3d firstPlacement;
+    if (row.getPlacement(definition, 0, &firstPlacement) == Acad::eOk)
+        firstTangent.transformBy(firstPlacement);
+    else
+        firstTangent = AcGeVector3d();
+    AcGeDoubleArray angles;
+    for (int bar = 0; bar < positions.length(); ++bar) {
+        AcGeMatrix3d placement;
+        AcGeVector3d barZ;
+        row.getPlacement(definition, bar, &placement, nullptr, nullptr, nullptr, &barZ);
+        const AcGePlane plane(positions[bar], barZ);
+        AcGePoint3d onFirst;
+        AcGePoint3d onMiddle;
+        AcGePoint3d onSecond;
+        AcGePoint3d unusedSecondCrossing;
+        int crossings = 0;
+        if (lists.first.length() > 0)
+            intersectCurvePlane(lists.first[0], plane, &onFirst, &unusedSecondCrossing, &crossings,
+                                false);
+        AcGePoint3dArray middle;
+        if (intersectPointChainPlane(middleChain, plane, &middle) && middle.length() > 0)
+            onMiddle = middle[0];
+        if (lists.second.length() > 0)
+            intersectCurvePlane(lists.second[0], plane, &onSecond, &unusedSecondCrossing,
+                                &crossings, false);
+        const AcGeCircArc3d arc(onFirst, onMiddle, onSecond);
+        AcGeLine3d tangent;
+        arc.tangent(arc.closestPointTo(onFirst), tangent);
+        angles.append(firstTangent.angleTo(-tangent.direction(), zAxis));
     }
+    return angles;
+}
 
-    // One arc: each bar turns so that its arc passes through the crossings of
-    // the first curve, the middle chain and the second curve.
-    AcGeDoubleArray arcAngles;
-    if (shape.length() == 3 && shape.at(0)->arcStart != 0 && middleChain != nullptr) {
-        AcGeVector3d t0;
-        definition->getStartTangent(&t0, -1);
-        AcGeMatrix3d first;
-        if (getPlacement(definition, 0, &first) == Acad::eOk)
-            t0.transformBy(first);
-        else
-            t0 = AcGeVector3d();
-        for (int i = 0; i < n; ++i) {
-            AcGeMatrix3d placement;
-            AcGeVector3d z;
-            getPlacement(definition, i, &placement, nullptr, nullptr, nullptr, &z);
-            const AcGePlane plane(positions[i], z);
-            AcGePoint3d a;
-            AcGePoint3d b;
-            AcGePoint3d e;
-            AcGePoint3d second;
-            int count = 0;
-            if (c1.length() > 0)
-                intersectCurvePlane(c1[0], plane, &a, &second, &count, false);
-            AcGePoint3dArray middle;
-            if (intersectPointChainPlane(*middleChain, plane, &middle) && middle.length() > 0)
-                b = middle[0];
-            if (c2.length() > 0)
-                intersectCurvePlane(c2[0], plane, &e, &second, &count, false);
-            const AcGeCircArc3d arc(a, b, e);
-            AcGeLine3d tangent;
-            arc.tangent(arc.closestPointTo(a), tangent);
-            arcAngles.append(t0.angleTo(-tangent.direction(), zAxis));
-        }
-    }
-
-    // Numbering: a definition placed in formwork cuts gets a variable copy
-    // under the next free item.
+/// The definition the variants go to, open for write. A definition placed in
+/// formwork cuts gets a variable copy under the next free item, which the
+/// row then shows; one placed nowhere drops its variants. Null when the
+/// copy does not open; `definition` is closed when it is replaced.
+OmRcBarDefinition* definitionForVariants(OmRcBarRowVarReference* row, AcDbObjectId definitionId,
+                                         OmRcBarDefinition* definition) {
     AcDbObjectIdArray owners;
     definition->getOwnerIds(owners);
     AcDbObjectIdArray placements;
     collectLinkedIds(definitionId, owners, &placements);
     if (placements.isEmpty()) {
         definition->clearVariantList();
-    } else {
-        int last = 0;
-        const Acad::ErrorStatus es = OmRcItemsRegister(nullptr).getLastItem(&last);
-        const int next = es == Acad::eOk ? last + 1 : 1;
-        int firstNumber = 0;
-        int numbering = 0;
-        definition->getVariantNumbering(&firstNumber, &numbering);
-        AcDbObjectId variableId;
-        const std::wstring item = std::to_wstring(next);
-        if (definition->makeVariable(firstNumber, numbering, item.c_str(), &variableId, true) ==
-            Acad::eNewItemMade)
-            setDefinitionId(variableId, 0);
-        definition->close();
-        definition = nullptr;
-        if (acdbOpenObject(definition, variableId, AcDb::kForWrite) != Acad::eOk)
-            return;
+        return definition;
     }
+    int last = 0;
+    const Acad::ErrorStatus es = OmRcItemsRegister(nullptr).getLastItem(&last);
+    const int next = es == Acad::eOk ? last + 1 : 1;
+    int firstNumber = 0;
+    int numbering = 0;
+    definition->getVariantNumbering(&firstNumber, &numbering);
+    AcDbObjectId variableId;
+    const std::wstring item = std::to_wstring(next);
+    if (definition->makeVariable(firstNumber, numbering, item.c_str(), &variableId, true) ==
+        Acad::eNewItemMade)
+        row->setDefinitionId(variableId, 0);
+    definition->close();
+    OmRcBarDefinition* variable = nullptr;
+    if (acdbOpenObject(variable, variableId, AcDb::kForWrite) != Acad::eOk)
+        return nullptr;
+    return variable;
+}
 
+/// Planar guide curves: each bar's variant takes the first list's curves one
+/// at a time, last first, then the second list whole (turned by the bar's arc
+/// angle when there are any). `variantIndices` holds the bars' variants.
+void setPlanarVariants(const OmRcBarRowVarReference& row, OmRcBarDefinition* definition,
+                       const GuideLists& lists, bool firstInUse, bool secondInUse,
+                       const AcGeDoubleArray& arcAngles, AcArray<int>* variantIndices) {
+    for (int bar = 0; bar < variantIndices->length(); ++bar) {
+        AcGeMatrix3d placement;
+        row.getPlacement(definition, bar, &placement);
+        AcGeMatrix3d turning;
+        if (!arcAngles.isEmpty())
+            turning =
+                AcGeMatrix3d::rotation(arcAngles[bar], AcGeVector3d::kZAxis, AcGePoint3d::kOrigin);
+        int variant = (*variantIndices)[bar];
+        for (int entry = lists.first.length() - 1; firstInUse && entry >= 0; --entry) {
+            if (lists.first[entry] == nullptr)
+                continue;
+            CurveList single;
+            AcArray<int> singleStates;
+            for (int other = 0; other < lists.first.length(); ++other) {
+                single.append(other == entry ? lists.first[entry] : nullptr);
+                singleStates.append(other == entry ? lists.firstStates[entry] : -1);
+            }
+            definition->setVariantTransformed(single, singleStates, &placement, &variant, nullptr);
+            (*variantIndices)[bar] = variant;
+        }
+        if (secondInUse) {
+            definition->setVariantTransformed(lists.second, lists.secondStates, &placement,
+                                              &variant, arcAngles.isEmpty() ? nullptr : &turning);
+            (*variantIndices)[bar] = variant;
+        }
+    }
+}
+
+/// 3D guide curves: every entry after the first takes the second list's
+/// curve where there is one, and the bars take their shapes from the result.
+void substituteSecondCurves(const CurveList& secondCurves, GuideLists* lists) {
+    for (int entry = 1; entry < lists->first.length(); ++entry) {
+        if (entry < secondCurves.length() && secondCurves[entry] != nullptr) {
+            lists->first[entry] = secondCurves[entry];
+            lists->firstStates[entry] = OmRcBarRowVarReference::kSecondList;
+        }
+    }
+}
+
+} // namespace
+
+void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain) {
+    assertWriteEnabled();
+    GuideLists lists = readGuideLists(*this);
+    AcGePoint3dArray positions;
+    AcGeVector3dArray directions;
+    if (getBarPositions(&positions, &directions, 0) != Acad::eOk)
+        return;
+    const int barCount = positions.length();
+    OmRcBarDefinition* definition = nullptr;
+    if (acdbOpenObject(definition, definitionId, AcDb::kForWrite) != Acad::eOk)
+        return;
+
+    OmRcBarVertexArray shape;
+    definition->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (isSegmentLayout(guideMode, shape, lists)) {
+        const SegmentLayout layout = copySegmentLayout(lists);
+        releaseGuideCurves();
+        setSegmentLayout(this, layout);
+        lists = readGuideLists(*this);
+    }
+    AcGeDoubleArray arcAngles;
+    if (shape.length() == 3 && shape.at(0)->arcStart != 0 && middleChain != nullptr)
+        arcAngles = arcTurningAngles(*this, definition, positions, *middleChain, lists, zAxis);
+
+    definition = definitionForVariants(this, definitionId, definition);
+    if (definition == nullptr)
+        return;
     clearVariantIndices();
     clearBarOffsets();
-    for (int i = 0; i < n; ++i) {
+    for (int bar = 0; bar < barCount; ++bar) {
         const int none = -1;
         appendBarVariant(&none);
     }
     definition->setVariable();
 
     if (guideMode == kPlanarCurves) {
-        for (int i = 0; i < n; ++i) {
-            AcGeMatrix3d placement;
-            getPlacement(definition, i, &placement);
-            AcGeMatrix3d turning;
-            if (!arcAngles.isEmpty())
-                turning = AcGeMatrix3d::rotation(arcAngles[i], AcGeVector3d::kZAxis,
-                                                 AcGePoint3d::kOrigin);
-            int variant = variantIndices[i];
-            if (!firstCurves.isEmpty()) {
-                for (int k = c1.length() - 1; k >= 0; --k) {
-                    if (c1[k] == nullptr)
-                        continue;
-                    CurveList single;
-                    AcArray<int> singleStates;
-                    for (int m = 0; m < c1.length(); ++m) {
-                        single.append(m == k ? c1[k] : nullptr);
-                        singleStates.append(m == k ? s1[k] : -1);
-                    }
-                    definition->setVariantTransformed(single, singleStates, &placement, &variant,
-                                                      nullptr);
-                    variantIndices[i] = variant;
-                }
-            }
-            if (!secondCurves.isEmpty()) {
-                definition->setVariantTransformed(c2, s2, &placement, &variant,
-                                                  arcAngles.isEmpty() ? nullptr : &turning);
-                variantIndices[i] = variant;
-            }
-        }
+        setPlanarVariants(*this, definition, lists, !firstCurves.isEmpty(), !secondCurves.isEmpty(),
+                          arcAngles, &variantIndices);
         definition->close();
     } else {
         definition->close();
-        for (int k = 1; k < c1.length(); ++k) {
-            if (k < secondCurves.length() && secondCurves[k] != nullptr) {
-                c1[k] = secondCurves[k];
-                s1[k] = kSecondList;
-            }
-        }
-        applyBarShapes(c1, s1, nullptr, 0, 0, false);
+        substituteSecondCurves(secondCurves, &lists);
+        applyBarShapes(lists.first, lists.firstStates, nullptr, 0, 0, false);
     }
     updateVariantIndices();
     mergeBarData(nullptr);

@@ -19,6 +19,21 @@ protected:
         return AcDbLayerTableRecord::isLockedLayer(layerId);
     }
 
+    static void setLocked(AcDbObjectId layerId, bool locked) {
+        AcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(acdbOpenObject(layer, layerId, AcDb::kForWrite), Acad::eOk);
+        layer->setIsLocked(locked);
+        layer->close();
+    }
+
+    /// A line in model space on a layer that is locked afterwards.
+    AcDbObjectId lineOnLockedLayer(AcDbObjectId* layerId) const {
+        *layerId = addLayer(L"Locked");
+        const AcDbObjectId lineId = appendToModelSpace(lineOn(*layerId));
+        setLocked(*layerId, true);
+        return lineId;
+    }
+
     static AcDbLine* lineOn(AcDbObjectId layerId) {
         auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
         if (!layerId.isNull())
@@ -95,6 +110,56 @@ TEST_F(LayerUtilities, TheLayerManagerUnlocksAndLocksAgainThroughTheState) {
     EXPECT_EQ(state, 0);
     checkLockLayer(db(), open, 0, &state);
     EXPECT_FALSE(isLocked(open));
+}
+
+TEST_F(LayerUtilities, AnEntityOnALockedLayerIsOpenedForWriteUntilItsLayerIsLockedAgain) {
+    AcDbObjectId locked;
+    const AcDbObjectId lineId = lineOnLockedLayer(&locked);
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, lineId, AcDb::kForWrite), Acad::eOnLockedLayer);
+    ASSERT_EQ(acdbOpenObject(line, lineId, AcDb::kForRead), Acad::eOk);
+
+    AcDbObjectId layerId;
+    Adesk::Int32 state = 0;
+    EXPECT_EQ(upgradePastLockedLayer(line, &layerId, &state), Acad::eOk);
+    EXPECT_TRUE(line->isWriteEnabled());
+    EXPECT_EQ(layerId, locked);
+    EXPECT_FALSE(isLocked(locked));
+    line->close();
+
+    relockLayer(layerId, &state);
+    EXPECT_TRUE(isLocked(locked));
+    EXPECT_EQ(state, 0);
+    relockLayer(layerId, &state);
+    EXPECT_TRUE(isLocked(locked)) << "a second relock changes nothing";
+}
+
+TEST_F(LayerUtilities, AnOpenThatCannotGoPastTheLockLeavesNothingOpenOrUnlocked) {
+    AcDbObjectId locked;
+    const AcDbObjectId lineId = lineOnLockedLayer(&locked);
+
+    // A second reader keeps the open from being upgraded: the layer is
+    // locked again and the reader closed, the first reader stays.
+    AcDbLine* first = nullptr;
+    AcDbLine* second = nullptr;
+    ASSERT_EQ(acdbOpenObject(first, lineId, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(acdbOpenObject(second, lineId, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId layerId;
+    Adesk::Int32 state = 0;
+    EXPECT_EQ(upgradePastLockedLayer(second, &layerId, &state), Acad::eWasOpenForRead);
+    EXPECT_TRUE(isLocked(locked));
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(first->upgradeOpen(), Acad::eOnLockedLayer) << "one reader is left";
+    first->close();
+
+    // An object that is no entity has no layer to pass: it is closed.
+    AcDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(acdbOpenObject(layer, locked, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId noLayer;
+    EXPECT_EQ(upgradePastLockedLayer(layer, &noLayer, &state), Acad::eOnLockedLayer);
+    EXPECT_TRUE(noLayer.isNull());
+    ASSERT_EQ(acdbOpenObject(layer, locked, AcDb::kForWrite), Acad::eOk) << "nothing left open";
+    layer->close();
 }
 
 } // namespace
