@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,23 @@ bool writeAll(int descriptor, std::span<const Adesk::UInt8> bytes) {
     return true;
 }
 
+// Asks the system to back the pages of a large buffer not yet written with
+// huge pages where it offers them: a drawing's file read into fresh memory
+// otherwise costs a page fault for every four kilobytes, which is most of
+// the time a first open in a new process spends beyond a later one.
+void adviseHugePages(void* start, size_t size) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    if (size < 2 * kHugePage)
+        return;
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(start) + size) / page * page;
+    // Advice only: a system without huge pages refuses it and reads the
+    // file the same way.
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 } // namespace
 
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
@@ -61,8 +79,10 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
     }
     // Room for the whole file at once, so a large drawing is not copied
     // again each time the vector would have grown.
-    if (status.st_size > 0)
+    if (status.st_size > 0) {
         bytes.reserve(static_cast<size_t>(status.st_size));
+        adviseHugePages(bytes.data(), bytes.capacity());
+    }
     Adesk::UInt8 buffer[1 << 16];
     ssize_t read = 0;
     while ((read = ::read(descriptor, buffer, sizeof buffer)) != 0) {
