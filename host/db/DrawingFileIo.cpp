@@ -103,16 +103,29 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
 
 Acad::ErrorStatus replaceWholeFile(const ACHAR* fileName, std::span<const Adesk::UInt8> bytes,
                                    std::wstring& message) {
-    const std::string path = hostPath(fileName);
+    FileReplacement file(fileName);
+    file.write(bytes);
+    return file.commit(message);
+}
+
+FileReplacement::FileReplacement(const ACHAR* fileName) : path(hostPath(fileName)) {}
+
+FileReplacement::~FileReplacement() {
+    if (!committed)
+        abandon();
+}
+
+bool FileReplacement::start() {
+    if (started)
+        return descriptor >= 0;
+    started = true;
     if (path.empty() || path.back() == '/') {
-        message = L"no file name";
-        return Acad::eFileAccessErr;
+        failure = L"no file name";
+        return false;
     }
     // A new name beside the target, so the rename stays within one file
     // system; created exclusively, with the permissions any new file of the
     // user gets.
-    std::string temporary;
-    int descriptor = -1;
     for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
         temporary =
             path + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
@@ -121,22 +134,45 @@ Acad::ErrorStatus replaceWholeFile(const ACHAR* fileName, std::span<const Adesk:
             break;
     }
     if (descriptor < 0) {
-        message = systemError("cannot create a file in the folder", errno);
-        return Acad::eFileAccessErr;
+        failure = systemError("cannot create a file in the folder", errno);
+        temporary.clear();
+        return false;
     }
-    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed) {
+    return true;
+}
+
+void FileReplacement::write(std::span<const Adesk::UInt8> bytes) {
+    if (!failure.empty() || !start())
+        return;
+    if (!writeAll(descriptor, bytes))
+        failure = systemError("cannot write the file", errno);
+}
+
+Acad::ErrorStatus FileReplacement::commit(std::wstring& message) {
+    if (failure.empty() && start()) {
+        const bool flushed = ::fsync(descriptor) == 0;
+        const int flushError = errno;
+        const bool closed = ::close(descriptor) == 0;
+        descriptor = -1;
+        if (!flushed || !closed)
+            failure = systemError("cannot write the file", flushed ? errno : flushError);
+        else if (::rename(temporary.c_str(), path.c_str()) != 0)
+            failure = systemError("cannot replace the file", errno);
+        else {
+            committed = true;
+            return Acad::eOk;
+        }
+    }
+    abandon();
+    message = failure;
+    return Acad::eFileAccessErr;
+}
+
+void FileReplacement::abandon() {
+    if (descriptor >= 0)
+        ::close(descriptor);
+    descriptor = -1;
+    if (!temporary.empty())
         ::unlink(temporary.c_str());
-        message = systemError("cannot write the file", written ? errno : writeError);
-        return Acad::eFileAccessErr;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        message = systemError("cannot replace the file", error);
-        return Acad::eFileAccessErr;
-    }
-    return Acad::eOk;
+    temporary.clear();
 }
