@@ -38,10 +38,8 @@ bool writeAll(int descriptor, std::span<const Adesk::UInt8> bytes) {
     return true;
 }
 
-// Asks the system to back the pages of a large buffer not yet written with
-// huge pages where it offers them: a drawing's file read into fresh memory
-// otherwise costs a page fault for every four kilobytes, which is most of
-// the time a first open in a new process spends beyond a later one.
+} // namespace
+
 void adviseHugePages(void* start, size_t size) {
     constexpr size_t kHugePage = size_t{2} << 20;
     if (size < 2 * kHugePage)
@@ -49,13 +47,9 @@ void adviseHugePages(void* start, size_t size) {
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
     const auto end = (reinterpret_cast<uintptr_t>(start) + size) / page * page;
-    // Advice only: a system without huge pages refuses it and reads the
-    // file the same way.
     if (end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
-
-} // namespace
 
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
                                 std::wstring& message) {

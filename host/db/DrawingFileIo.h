@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+/// Asks the system to back the pages of a large buffer not yet written with
+/// huge pages where it offers them: a drawing's file, or what a reader keeps
+/// for each of its records, put into fresh memory otherwise costs a page
+/// fault for every four kilobytes, which is most of the time a first open in
+/// a new process spends beyond a later one. Advice only: nothing changes
+/// where the system has no huge pages.
+void adviseHugePages(void* start, size_t size);
+
 /// The file's bytes; eFileNotFound when it cannot be opened or read, or is
 /// not a regular file (a device, FIFO or folder is refused at once).
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,

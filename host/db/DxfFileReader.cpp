@@ -13,6 +13,7 @@
 #include "host/db/AcDbSymbolTableRecord.h"
 #include "host/db/CodePageScope.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingFileIo.h"
 #include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
@@ -190,6 +191,7 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     // grows: room left unused costs no memory until it is written.
     constexpr size_t kBytesPerRecord = 128;
     records.reserve(bytes.size() / kBytesPerRecord);
+    adviseHugePages(records.data(), records.capacity() * sizeof(Record));
     handles.reserve(bytes.size() / kBytesPerRecord);
     if (Acad::ErrorStatus es = parse(); es != Acad::eOk)
         return es;
