@@ -1034,7 +1034,23 @@ Acad::ErrorStatus DxfFileReader::load() {
 
     const AcDbHandle firstMade = leaveOutMadeRecords();
     giveOwners();
-    DrawingRoots roots;
+    // The objects are made in the file's order and placed in the order of
+    // their handles, so that the drawing holds them in handle order, as one
+    // made in a session does, and its saves need not sort them.
+    // The roots: where the roots keep each, and the record that gives it.
+    std::vector<std::pair<AcDbObjectId DrawingRoots::*, size_t>> rootRecords;
+    const auto isFound = [&rootRecords](AcDbObjectId DrawingRoots::*root) {
+        return std::any_of(rootRecords.begin(), rootRecords.end(),
+                           [root](const auto& found) { return found.first == root; });
+    };
+    // The objects made before a failure belong to no drawing yet.
+    const auto abandonMade = [&](size_t made, Acad::ErrorStatus es) {
+        for (size_t i = 0; i < made; ++i) {
+            delete records[i].object;
+            records[i].object = nullptr;
+        }
+        return abandon(es);
+    };
     for (size_t i = 0; i < records.size(); ++i) {
         Record& record = records[i];
         // A polyline whose vertices stand in VERTEX records of their own, as
@@ -1042,19 +1058,30 @@ Acad::ErrorStatus DxfFileReader::load() {
         const bool vertexRecords = i + 1 < records.size() && records[i + 1].type == L"VERTEX";
         record.object = newObjectFor(record, vertexRecords);
         if (record.object == nullptr)
-            return abandon(
-                fail(record.line, L"no class makes " + std::wstring(record.type) + L" objects"));
-        DrawingFileAccess::place(db, record.handle, record.object);
+            return abandonMade(
+                i, fail(record.line, L"no class makes " + std::wstring(record.type) + L" objects"));
         for (const DxfTableKind& kind : dxfTableKinds())
-            if (kind.name == record.tableKind && (roots.*kind.root).isNull())
-                roots.*kind.root = record.object->objectId();
-        if (record.section == Section::objects && roots.namedObjects.isNull()) {
+            if (kind.name == record.tableKind && !isFound(kind.root))
+                rootRecords.emplace_back(kind.root, i);
+        if (record.section == Section::objects && !isFound(&DrawingRoots::namedObjects)) {
             if (AcDbDictionary::cast(record.object) == nullptr)
-                return abandon(
-                    fail(record.line, L"the first object is not the named-object dictionary"));
-            roots.namedObjects = record.object->objectId();
+                return abandonMade(i + 1, fail(record.line, L"the first object is not the "
+                                                            L"named-object dictionary"));
+            rootRecords.emplace_back(&DrawingRoots::namedObjects, i);
         }
     }
+    std::vector<const Record*> byHandle;
+    byHandle.reserve(records.size());
+    for (const Record& record : records)
+        byHandle.push_back(&record);
+    std::sort(byHandle.begin(), byHandle.end(),
+              [](const Record* a, const Record* b) { return a->handle < b->handle; });
+    for (const Record* record : byHandle)
+        DrawingFileAccess::place(db, record->handle, record->object);
+    std::vector<const Record*>().swap(byHandle);
+    DrawingRoots roots;
+    for (const auto& [root, index] : rootRecords)
+        roots.*root = records[index].object->objectId();
     // Tables and blocks list what the file names them the owner of, in the
     // order of the file; their own groups do not list it.
     for (const Record& record : records) {
