@@ -109,8 +109,8 @@ private:
     };
 
     Acad::ErrorStatus nextGroup(Group& group);
-    /// The line of a group's code. Groups do not keep it, as the file's
-    /// groups are all held at once: it is counted when a message needs it.
+    /// The line of a group's code, counted when a message needs it: a group
+    /// keeps only where its value stands.
     size_t lineOf(const Group& group) const;
     /// A group's value: its line, without the line break.
     std::string_view valueOf(const Group& group) const;
