@@ -50,15 +50,20 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
 }
 
 Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName) {
-    std::string text;
     DxfFileWriter writer(*this);
     std::wstring message;
     Acad::ErrorStatus es = checkSavable(*this, message);
-    if (es == Acad::eOk && (es = writer.write(text)) != Acad::eOk)
-        message = writer.message();
-    if (es == Acad::eOk)
-        es = replaceWholeFile(
-            fileName, {reinterpret_cast<const Adesk::UInt8*>(text.data()), text.size()}, message);
+    if (es == Acad::eOk) {
+        // The text goes to the file as it is made: a large drawing's text
+        // is never held whole.
+        FileReplacement file(fileName);
+        es = writer.write([&file](std::string_view piece) {
+            file.write({reinterpret_cast<const Adesk::UInt8*>(piece.data()), piece.size()});
+        });
+        es = es == Acad::eOk ? file.commit(message) : es;
+        if (es != Acad::eOk && message.empty())
+            message = writer.message();
+    }
     fileMessage = es == Acad::eOk ? std::wstring() : message;
     return es;
 }

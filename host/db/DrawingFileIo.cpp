@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,17 @@ bool writeAll(int descriptor, std::span<const Adesk::UInt8> bytes) {
 
 } // namespace
 
+void adviseHugePages(void* start, size_t size) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    if (size < 2 * kHugePage)
+        return;
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(start) + size) / page * page;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
                                 std::wstring& message) {
     bytes.clear();
@@ -61,8 +73,10 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
     }
     // Room for the whole file at once, so a large drawing is not copied
     // again each time the vector would have grown.
-    if (status.st_size > 0)
+    if (status.st_size > 0) {
         bytes.reserve(static_cast<size_t>(status.st_size));
+        adviseHugePages(bytes.data(), bytes.capacity());
+    }
     Adesk::UInt8 buffer[1 << 16];
     ssize_t read = 0;
     while ((read = ::read(descriptor, buffer, sizeof buffer)) != 0) {
@@ -83,16 +97,29 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
 
 Acad::ErrorStatus replaceWholeFile(const ACHAR* fileName, std::span<const Adesk::UInt8> bytes,
                                    std::wstring& message) {
-    const std::string path = hostPath(fileName);
+    FileReplacement file(fileName);
+    file.write(bytes);
+    return file.commit(message);
+}
+
+FileReplacement::FileReplacement(const ACHAR* fileName) : path(hostPath(fileName)) {}
+
+FileReplacement::~FileReplacement() {
+    if (!committed)
+        abandon();
+}
+
+bool FileReplacement::start() {
+    if (started)
+        return descriptor >= 0;
+    started = true;
     if (path.empty() || path.back() == '/') {
-        message = L"no file name";
-        return Acad::eFileAccessErr;
+        failure = L"no file name";
+        return false;
     }
     // A new name beside the target, so the rename stays within one file
     // system; created exclusively, with the permissions any new file of the
     // user gets.
-    std::string temporary;
-    int descriptor = -1;
     for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
         temporary =
             path + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
@@ -101,22 +128,45 @@ Acad::ErrorStatus replaceWholeFile(const ACHAR* fileName, std::span<const Adesk:
             break;
     }
     if (descriptor < 0) {
-        message = systemError("cannot create a file in the folder", errno);
-        return Acad::eFileAccessErr;
+        failure = systemError("cannot create a file in the folder", errno);
+        temporary.clear();
+        return false;
     }
-    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed) {
+    return true;
+}
+
+void FileReplacement::write(std::span<const Adesk::UInt8> bytes) {
+    if (!failure.empty() || !start())
+        return;
+    if (!writeAll(descriptor, bytes))
+        failure = systemError("cannot write the file", errno);
+}
+
+Acad::ErrorStatus FileReplacement::commit(std::wstring& message) {
+    if (failure.empty() && start()) {
+        const bool flushed = ::fsync(descriptor) == 0;
+        const int flushError = errno;
+        const bool closed = ::close(descriptor) == 0;
+        descriptor = -1;
+        if (!flushed || !closed)
+            failure = systemError("cannot write the file", flushed ? errno : flushError);
+        else if (::rename(temporary.c_str(), path.c_str()) != 0)
+            failure = systemError("cannot replace the file", errno);
+        else {
+            committed = true;
+            return Acad::eOk;
+        }
+    }
+    abandon();
+    message = failure;
+    return Acad::eFileAccessErr;
+}
+
+void FileReplacement::abandon() {
+    if (descriptor >= 0)
+        ::close(descriptor);
+    descriptor = -1;
+    if (!temporary.empty())
         ::unlink(temporary.c_str());
-        message = systemError("cannot write the file", written ? errno : writeError);
-        return Acad::eFileAccessErr;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        message = systemError("cannot replace the file", error);
-        return Acad::eFileAccessErr;
-    }
-    return Acad::eOk;
+    temporary.clear();
 }

@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+/// Asks the system to back the pages of a large buffer not yet written with
+/// huge pages where it offers them: a drawing's file, or what a reader keeps
+/// for each of its records, put into fresh memory otherwise costs a page
+/// fault for every four kilobytes, which is most of the time a first open in
+/// a new process spends beyond a later one. Advice only: nothing changes
+/// where the system has no huge pages.
+void adviseHugePages(void* start, size_t size);
+
 /// The file's bytes; eFileNotFound when it cannot be opened or read, or is
 /// not a regular file (a device, FIFO or folder is refused at once).
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
@@ -20,3 +28,34 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
 /// file is removed and the target is untouched.
 Acad::ErrorStatus replaceWholeFile(const ACHAR* fileName, std::span<const Adesk::UInt8> bytes,
                                    std::wstring& message);
+
+/// The same with the bytes given in pieces as they are made, so that a
+/// large file is never held whole: the temporary file is made at the first
+/// piece (or at commit), and a failure to make or write it is kept and
+/// reported by commit. Without a commit, or when it fails, the temporary
+/// file is removed and the target is untouched.
+class FileReplacement {
+public:
+    explicit FileReplacement(const ACHAR* fileName);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    void write(std::span<const Adesk::UInt8> bytes);
+    /// Flushes the temporary file to the disk and renames it over the
+    /// target; eFileAccessErr and `message` on failure.
+    Acad::ErrorStatus commit(std::wstring& message);
+
+private:
+    /// Makes the temporary file once; false when it cannot be made.
+    bool start();
+    /// Closes and removes the temporary file, if any.
+    void abandon();
+
+    std::string path;
+    std::string temporary;
+    int descriptor = -1;
+    bool started = false;
+    bool committed = false;
+    std::wstring failure;
+};

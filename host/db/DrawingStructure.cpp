@@ -97,11 +97,42 @@ std::wstring nameFault(const std::wstring& name) {
     return {};
 }
 
+/// The kinds of object the checks below tell apart, found once per class:
+/// a cast walks the class's parents, and the checks run for every object.
+struct Kinds {
+    bool table = false;
+    bool record = false;
+    bool entity = false;
+    bool block = false;
+    bool proxyEntity = false;
+};
+
+class KindsOf {
+public:
+    const Kinds& operator()(const AcDbObject* object) {
+        const AcRxClass* aClass = object->isA();
+        auto known = kinds.find(aClass);
+        if (known == kinds.end()) {
+            Kinds found;
+            found.table = AcDbSymbolTable::cast(object) != nullptr;
+            found.record = AcDbSymbolTableRecord::cast(object) != nullptr;
+            found.entity = AcDbEntity::cast(object) != nullptr;
+            found.block = AcDbBlockTableRecord::cast(object) != nullptr;
+            found.proxyEntity = AcDbProxyEntity::cast(object) != nullptr;
+            known = kinds.emplace(aClass, found).first;
+        }
+        return known->second;
+    }
+
+private:
+    std::unordered_map<const AcRxClass*, Kinds> kinds;
+};
+
 /// Which table or block lists each record and entity: the handle of the
 /// listed object to the handle of its lister.
 using Listings = std::unordered_map<Adesk::UInt64, Adesk::UInt64>;
 
-Listings listingsOf(const std::vector<AcDbObject*>& objects) {
+Listings listingsOf(const std::vector<AcDbObject*>& objects, KindsOf& kindsOf) {
     Listings listings;
     listings.reserve(objects.size());
     const auto list = [&](const AcDbObject* lister, const std::vector<AcDbObjectId>& ids) {
@@ -109,10 +140,12 @@ Listings listingsOf(const std::vector<AcDbObject*>& objects) {
             listings.emplace(id.handle().asUInt64(), lister->objectId().handle().asUInt64());
     };
     for (const AcDbObject* object : objects) {
-        if (const auto* table = AcDbSymbolTable::cast(object))
-            list(object, DrawingFileAccess::recordsOf(table));
-        else if (const auto* block = AcDbBlockTableRecord::cast(object))
-            list(object, DrawingFileAccess::entitiesOf(block));
+        const Kinds& kinds = kindsOf(object);
+        if (kinds.table)
+            list(object, DrawingFileAccess::recordsOf(static_cast<const AcDbSymbolTable*>(object)));
+        else if (kinds.block)
+            list(object,
+                 DrawingFileAccess::entitiesOf(static_cast<const AcDbBlockTableRecord*>(object)));
     }
     return listings;
 }
@@ -137,21 +170,25 @@ bool isKeptBlockRecord(const AcDbObject* object) {
 /// lists, the drawing its tables, and an object its extension dictionary.
 /// Tables, records and entities own no other objects.
 std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
-                        const Listings& listings) {
+                        const Listings& listings, KindsOf& kindsOf) {
     const AcDbObject* owner = objectOf(object->ownerId());
+    const Kinds& kinds = kindsOf(object);
+    const Kinds noOwner;
+    const Kinds& ownerKinds = owner != nullptr ? kindsOf(owner) : noOwner;
     if (owner == object)
         return L"it owns itself";
     // Made only for a fault, as this runs for every object of a drawing.
     const auto ownedBy = [owner]() -> std::wstring {
         return owner != nullptr ? L"it cannot be owned by " + described(owner) : L"it has no owner";
     };
-    if (AcDbSymbolTable::cast(object) != nullptr) {
+    if (kinds.table) {
         if (!isRoot(roots, object->objectId()))
             return L"a table that is no root of the drawing";
         return {};
     }
-    if (const auto* record = AcDbSymbolTableRecord::cast(object); record != nullptr) {
-        const auto* table = AcDbSymbolTable::cast(owner);
+    if (kinds.record) {
+        const auto* record = static_cast<const AcDbSymbolTableRecord*>(object);
+        const auto* table = ownerKinds.table ? static_cast<const AcDbSymbolTable*>(owner) : nullptr;
         if (table == nullptr || !record->isKindOf(DrawingFileAccess::recordClassOf(table)))
             return ownedBy();
         if (!isListedByItsOwner(object, listings))
@@ -161,10 +198,10 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
     // A record another program wrote that the host keeps whole may own
     // records of its own (the vertices of a polyline, the attributes of an
     // insert, an image's reactor); they are kept the same way.
-    if (AcDbProxyEntity::cast(owner) != nullptr)
+    if (ownerKinds.proxyEntity)
         return {};
-    if (AcDbEntity::cast(object) != nullptr) {
-        if (AcDbBlockTableRecord::cast(owner) == nullptr)
+    if (kinds.entity) {
+        if (!ownerKinds.block)
             return ownedBy();
         if (!isListedByItsOwner(object, listings))
             return L"its block does not list it";
@@ -172,14 +209,13 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
     }
     if (owner == nullptr)
         return {};
-    if (AcDbSymbolTable::cast(owner) != nullptr)
+    if (ownerKinds.table)
         return ownedBy();
     // A block keeps the BLOCK and ENDBLK records another program wrote
     // around its entities, with their handles, as proxies it owns.
-    if (AcDbBlockTableRecord::cast(owner) != nullptr && isKeptBlockRecord(object))
+    if (ownerKinds.block && isKeptBlockRecord(object))
         return {};
-    const bool ownsOnlyItsDictionary =
-        AcDbSymbolTableRecord::cast(owner) != nullptr || AcDbEntity::cast(owner) != nullptr;
+    const bool ownsOnlyItsDictionary = ownerKinds.record || ownerKinds.entity;
     if (ownsOnlyItsDictionary && owner->extensionDictionary() != object->objectId())
         return ownedBy();
     return {};
@@ -189,14 +225,16 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
 /// that exists is of the kind it holds: a table its records, a block its
 /// entities. Either form writes a listed object of another kind as its own
 /// record or entity, and reading that back loses it from the list.
-std::wstring listingFault(const AcDbObject* object) {
+std::wstring listingFault(const AcDbObject* object, KindsOf& kindsOf) {
     std::vector<AcDbObjectId> listed;
     const AcRxClass* holds = nullptr;
-    if (const auto* table = AcDbSymbolTable::cast(object)) {
+    const Kinds& kinds = kindsOf(object);
+    if (kinds.table) {
+        const auto* table = static_cast<const AcDbSymbolTable*>(object);
         listed = DrawingFileAccess::recordsOf(table);
         holds = DrawingFileAccess::recordClassOf(table);
-    } else if (const auto* block = AcDbBlockTableRecord::cast(object)) {
-        listed = DrawingFileAccess::entitiesOf(block);
+    } else if (kinds.block) {
+        listed = DrawingFileAccess::entitiesOf(static_cast<const AcDbBlockTableRecord*>(object));
         holds = AcDbEntity::desc();
     }
     for (const AcDbObjectId id : listed)
@@ -212,12 +250,13 @@ DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db) {
         return fault;
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
     const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
-    const Listings listings = listingsOf(objects);
+    KindsOf kindsOf;
+    const Listings listings = listingsOf(objects, kindsOf);
     for (const AcDbObject* object : objects)
-        if (std::wstring what = ownerFault(object, roots, listings); !what.empty())
+        if (std::wstring what = ownerFault(object, roots, listings, kindsOf); !what.empty())
             return faultOf(object, what);
     for (const AcDbObject* object : objects)
-        if (std::wstring what = listingFault(object); !what.empty())
+        if (std::wstring what = listingFault(object, kindsOf); !what.empty())
             return faultOf(object, what);
     return {};
 }

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 /// One symbol table of a drawing: its name in the file (group 2 of the
 /// TABLE record), its class and where the database keeps its id.
@@ -54,6 +55,20 @@ Adesk::Int16 dxfInsertUnitsOf(AcDb::MeasurementValue measurement);
 AcRxClass* dxfBuiltInClass(std::wstring_view dxfName,
                            std::span<const std::wstring> subclassMarkers = {});
 bool isDxfBuiltInClass(const AcRxClass* aClass);
+/// isDxfBuiltInClass asked once per class, for a reader or writer that asks
+/// it for every object of a drawing.
+class DxfBuiltInClasses {
+public:
+    bool contains(const AcRxClass* aClass) {
+        auto known = classes.find(aClass);
+        if (known == classes.end())
+            known = classes.emplace(aClass, isDxfBuiltInClass(aClass)).first;
+        return known->second;
+    }
+
+private:
+    std::unordered_map<const AcRxClass*, bool> classes;
+};
 /// True when a DXF reader would make an object of a built-in class from a
 /// record of `saved`, found by its C++ name or by its DXF name. Data kept in
 /// DXF form under such a class cannot be written back as kept data: the

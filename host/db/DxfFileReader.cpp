@@ -1,6 +1,7 @@
 // The DXF file read in three passes: the text into records (checking every
 // group), the records into placed objects, then each object's groups into
-// the object.
+// the object. A record keeps where its groups stand in the text, and its
+// groups are read again from there when they are needed.
 #include "host/db/DxfFileReader.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
@@ -12,6 +13,7 @@
 #include "host/db/AcDbSymbolTableRecord.h"
 #include "host/db/CodePageScope.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingFileIo.h"
 #include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
@@ -150,6 +152,7 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     while (true) {
         std::string_view codeLine;
         std::string_view value;
+        const size_t start = position;
         if (!nextLine(codeLine))
             return Acad::eEndOfFile;
         const size_t line = lineNumber;
@@ -167,6 +170,7 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
         current = Group();
         current.offset = static_cast<Adesk::UInt64>(value.data() - text.data());
         current.code = code;
+        currentStart = start;
         currentLine = line;
         group = current;
         return Acad::eOk;
@@ -187,6 +191,7 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     // grows: room left unused costs no memory until it is written.
     constexpr size_t kBytesPerRecord = 128;
     records.reserve(bytes.size() / kBytesPerRecord);
+    adviseHugePages(records.data(), records.capacity() * sizeof(Record));
     handles.reserve(bytes.size() / kBytesPerRecord);
     if (Acad::ErrorStatus es = parse(); es != Acad::eOk)
         return es;
@@ -328,19 +333,26 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         if (type == "ENDSEC")
             return Acad::eOk;
         Record record;
-        record.type = dxf::decodeText(type, codePage);
+        dxf::decodeText(type, codePage, typeRoom);
+        auto typeName = typeNames.find(typeRoom);
+        if (typeName == typeNames.end())
+            typeName = typeNames.insert(typeRoom).first;
+        record.type = *typeName;
         record.section = section;
         record.line = currentLine;
-        // The groups gather in one vector kept for every record; the record
-        // takes its own at their exact size.
+        record.begin = position;
+        // The groups gather in one vector kept for every record.
         scratch.clear();
         Acad::ErrorStatus es = Acad::eOk;
         while ((es = nextGroup(group)) == Acad::eOk && group.code != kGroupName)
             scratch.push_back(group);
         if (es == Acad::eDxfError)
             return es;
-        if (es == Acad::eOk)
+        record.end = std::min(position, text.size());
+        if (es == Acad::eOk) {
+            record.end = currentStart;
             pushBack();
+        }
 
         switch (section) {
         case Section::none:
@@ -359,17 +371,7 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
                     return fail(record.line, L"TABLE without its name");
                 record.tableKind = trimmed(valueOf(scratch.front()));
                 currentPlace = record.tableKind;
-                if (isDxfHostTable(record.tableKind)) {
-                    scratch.erase(scratch.begin());
-                } else {
-                    // The proxy that keeps a table the host does not use
-                    // holds its name as its first own group, after the
-                    // handle and the owner.
-                    const auto firstOwn =
-                        std::find_if(scratch.begin() + 1, scratch.end(),
-                                     [](const Group& g) { return g.code == AcDb::kDxfSubclass; });
-                    std::rotate(scratch.begin(), scratch.begin() + 1, firstOwn);
-                }
+                arrangeTable(record.tableKind, scratch);
             }
             if (es = checkRecordName(scratch); es != Acad::eOk)
                 return es;
@@ -452,14 +454,33 @@ Acad::ErrorStatus DxfFileReader::parseClass(std::vector<Group>& groups, size_t l
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
-    // The record's own groups are sorted out of the groups as read.
-    std::vector<Group>& groups = scratch;
-    if (record.type == kDxfDimStyleRecord && !groups.empty() &&
-        groups.front().code == kDxfDimStyleHandle)
+namespace {
+
+/// A DIMSTYLE record gives its handle in group 105.
+void fixDimStyleHandle(std::wstring_view type, auto& groups) {
+    if (type == kDxfDimStyleRecord && !groups.empty() && groups.front().code == kDxfDimStyleHandle)
         groups.front().code = AcDb::kDxfHandle;
+}
+
+} // namespace
+
+void DxfFileReader::arrangeTable(std::string_view tableKind, std::vector<Group>& groups) {
+    if (isDxfHostTable(tableKind)) {
+        groups.erase(groups.begin());
+        return;
+    }
+    // The proxy that keeps a table the host does not use holds its name as
+    // its first own group, after the handle and the owner.
+    const auto firstOwn = std::find_if(groups.begin() + 1, groups.end(),
+                                       [](const Group& g) { return g.code == AcDb::kDxfSubclass; });
+    std::rotate(groups.begin(), groups.begin() + 1, firstOwn);
+}
+
+Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
+    std::vector<Group>& groups = scratch;
+    fixDimStyleHandle(record.type, groups);
     if (groups.empty() || groups.front().code != AcDb::kDxfHandle)
-        return fail(record.line, record.type + L" without a handle");
+        return fail(record.line, std::wstring(record.type) + L" without a handle");
     if (!dxf::parseHandle(valueOf(groups.front()), &record.handle) || record.handle.isNull())
         return fail(lineOf(groups.front()), L"a handle expected");
     if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
@@ -467,13 +488,31 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
     if (!handles.insert(record.handle.asUInt64()).second)
         return fail(lineOf(groups.front()),
                     L"handle " + record.handle.asText() + L" is used twice");
+    if (Acad::ErrorStatus es = sortGroups(groups, sorted); es != Acad::eOk)
+        return es;
+    record.owner = sorted.owner;
+    const bool blockMarker = record.section == Section::blocks &&
+                             (record.type == kDxfBlockBegin || record.type == kDxfBlockEnd);
+    if (record.tableKind.empty() && !blockMarker)
+        record.builtIn = builtInClassOf(record.type, sorted.groups);
+    if (record.section == Section::objects)
+        objectsStarted = true;
+    records.push_back(record);
+    return Acad::eOk;
+}
 
-    record.groups.reserve(groups.size());
+Acad::ErrorStatus DxfFileReader::sortGroups(std::vector<Group>& groups, RecordGroups& sorted) {
+    // The record's own groups are sorted out of the groups as read.
+    sorted.groups.clear();
+    sorted.xdata.clear();
+    sorted.reactors.clear();
+    sorted.extensionDictionary = AcDbHandle();
+    sorted.owner = AcDbHandle();
     bool subclassSeen = false;
     for (size_t i = 0; i < groups.size(); ++i) {
         const Group& group = groups[i];
         if (group.code >= kGroupXDataFirst) {
-            record.xdata.assign(groups.begin() + static_cast<std::ptrdiff_t>(i), groups.end());
+            sorted.xdata.assign(groups.begin() + static_cast<std::ptrdiff_t>(i), groups.end());
             break;
         }
         const std::string_view value =
@@ -490,9 +529,9 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
                                 reactors ? L"a reactor handle expected"
                                          : L"an extension dictionary handle expected");
                 if (reactors)
-                    record.reactors.push_back(handle);
+                    sorted.reactors.push_back(handle);
                 else
-                    record.extensionDictionary = handle;
+                    sorted.extensionDictionary = handle;
             }
             if (i == groups.size())
                 return fail(lineOf(group), L"102 group without its end");
@@ -500,25 +539,73 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
         }
         if (group.code == AcDb::kDxfSubclass)
             subclassSeen = true;
-        if (group.code == AcDb::kDxfSoftPointerId && !subclassSeen && record.owner.isNull() &&
-            !dxf::parseHandle(valueOf(group), &record.owner))
+        if (group.code == AcDb::kDxfSoftPointerId && !subclassSeen && sorted.owner.isNull() &&
+            !dxf::parseHandle(valueOf(group), &sorted.owner))
             return fail(lineOf(group), L"an owner handle expected");
-        record.groups.push_back(group);
+        sorted.groups.push_back(group);
     }
-    if (record.xdata.empty() == false && record.xdata.front().code != AcDb::kDxfRegAppName)
-        return fail(lineOf(record.xdata.front()), L"extended data must start with group 1001");
-    for (const Group& group : record.xdata)
+    if (!sorted.xdata.empty() && sorted.xdata.front().code != AcDb::kDxfRegAppName)
+        return fail(lineOf(sorted.xdata.front()), L"extended data must start with group 1001");
+    for (const Group& group : sorted.xdata)
         if (group.code < kGroupXDataFirst || group.code > kGroupXDataLast)
             return fail(lineOf(group),
                         L"group " + std::to_wstring(group.code) + L" inside extended data");
-    if (Acad::ErrorStatus es = checkItems(record.groups); es != Acad::eOk)
+    if (Acad::ErrorStatus es = checkItems(sorted.groups); es != Acad::eOk)
         return es;
-    if (Acad::ErrorStatus es = checkItems(record.xdata); es != Acad::eOk)
-        return es;
-    if (record.section == Section::objects)
-        objectsStarted = true;
-    records.push_back(std::move(record));
-    return Acad::eOk;
+    return checkItems(sorted.xdata);
+}
+
+void DxfFileReader::groupsIn(size_t begin, size_t end, std::vector<Group>& groups) const {
+    groups.clear();
+    // The first pass checked every line: each code line is followed by its
+    // value's line.
+    size_t at = begin;
+    while (at < end) {
+        size_t codeEnd = text.find('\n', at);
+        if (codeEnd == std::string_view::npos || codeEnd + 1 >= text.size())
+            return;
+        std::string_view codeLine = text.substr(at, codeEnd - at);
+        if (!codeLine.empty() && codeLine.back() == '\r')
+            codeLine.remove_suffix(1);
+        Adesk::Int64 code = 0;
+        if (!codeOf(codeLine, &code))
+            return;
+        Group group;
+        group.offset = codeEnd + 1;
+        group.code = code;
+        const size_t valueEnd = text.find('\n', codeEnd + 1);
+        at = valueEnd == std::string_view::npos ? text.size() : valueEnd + 1;
+        if (code != kGroupComment)
+            groups.push_back(group);
+    }
+}
+
+void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
+    groupsIn(record.begin, record.end, scratch);
+    if (!record.tableKind.empty())
+        arrangeTable(record.tableKind, scratch);
+    fixDimStyleHandle(record.type, scratch);
+    // The first pass sorted and checked the same groups.
+    sortGroups(scratch, into);
+    if (record.ownerGiven) {
+        // The owner as the file would have given it, after the handle.
+        Group ownerGroup = into.groups.front();
+        ownerGroup.code = AcDb::kDxfSoftPointerId;
+        ownerGroup.number.handle = record.owner.asUInt64();
+        into.groups.insert(into.groups.begin() + 1, ownerGroup);
+    }
+    if (record.handle == rootHandle && !leftOutEntries.empty()) {
+        // The named-object dictionary no longer lists what is left out.
+        std::vector<Group>& groups = into.groups;
+        for (size_t i = 0; i + 1 < groups.size();) {
+            if (groups[i].code == 3 && groups[i + 1].code == 350 &&
+                leftOutEntries.count(groups[i + 1].number.handle) != 0)
+                groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i),
+                             groups.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            else
+                ++i;
+        }
+    }
 }
 
 Acad::ErrorStatus DxfFileReader::checkItems(std::vector<Group>& groups) {
@@ -664,23 +751,29 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record, bool keepWhole) co
         (record.type == kDxfBlockBegin || record.type == kDxfBlockEnd)) {
         // Kept as objects, so that they are no entities of their block.
         SavedClass marker;
-        marker.dxfName = record.type;
+        marker.dxfName = std::wstring(record.type);
         return newProxyOf(marker, /*dxfForm=*/true);
     }
     if (const auto saved = classes.find(record.type); saved != classes.end()) {
         AcDbObject* object = newObjectOf(saved->second);
         return object != nullptr ? object : newProxyOf(saved->second, /*dxfForm=*/true);
     }
+    if (AcRxClass* builtIn = record.builtIn; builtIn != nullptr && !keepWhole)
+        if (AcDbObject* object = newObjectOf(builtIn))
+            return object;
+    return newKeptRecord(record);
+}
+
+AcRxClass* DxfFileReader::builtInClassOf(std::wstring_view type, const std::vector<Group>& groups) {
     // Records of one kind name the same markers: the class is looked up
     // once for each spelling of them.
     // The key: the type's length and characters, then each marker's bytes
     // after a line break, which no line holds.
-    const size_t typeLength = record.type.size();
+    const size_t typeLength = type.size();
     std::string& kind = builtInKey;
     kind.assign(reinterpret_cast<const char*>(&typeLength), sizeof typeLength);
-    kind.append(reinterpret_cast<const char*>(record.type.data()),
-                record.type.size() * sizeof(wchar_t));
-    for (const Group& group : record.groups)
+    kind.append(reinterpret_cast<const char*>(type.data()), type.size() * sizeof(wchar_t));
+    for (const Group& group : groups)
         if (group.code == AcDb::kDxfSubclass) {
             kind += '\n';
             kind += trimmed(valueOf(group));
@@ -688,20 +781,18 @@ AcDbObject* DxfFileReader::newObjectFor(const Record& record, bool keepWhole) co
     auto known = builtInClasses.find(kind);
     if (known == builtInClasses.end()) {
         std::vector<std::wstring> subclassMarkers;
-        for (const Group& group : record.groups)
+        for (const Group& group : groups)
             if (group.code == AcDb::kDxfSubclass)
                 subclassMarkers.push_back(dxf::decodeText(trimmed(valueOf(group)), codePage));
-        known = builtInClasses.emplace(kind, dxfBuiltInClass(record.type, subclassMarkers)).first;
+        known = builtInClasses.emplace(kind, dxfBuiltInClass(std::wstring(type), subclassMarkers))
+                    .first;
     }
-    if (AcRxClass* builtIn = known->second; builtIn != nullptr && !keepWhole)
-        if (AcDbObject* object = newObjectOf(builtIn))
-            return object;
-    return newKeptRecord(record);
+    return known->second;
 }
 
 AcDbObject* DxfFileReader::newKeptRecord(const Record& record) {
     SavedClass unknown;
-    unknown.dxfName = record.type;
+    unknown.dxfName = std::wstring(record.type);
     unknown.isEntity = record.section == Section::entities || record.section == Section::blocks;
     return newProxyOf(unknown, /*dxfForm=*/true);
 }
@@ -721,13 +812,16 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
         return record.section == Section::objects;
     });
     std::unordered_set<Adesk::UInt64> madeDictionaries;
-    if (root != records.end())
-        for (size_t i = 0; i + 1 < root->groups.size(); ++i) {
-            const std::string_view key = trimmed(valueOf(root->groups[i]));
-            if (root->groups[i].code == 3 && root->groups[i + 1].code == 350 &&
+    if (root != records.end()) {
+        groupsOf(*root, sorted);
+        const std::vector<Group>& groups = sorted.groups;
+        for (size_t i = 0; i + 1 < groups.size(); ++i) {
+            const std::string_view key = trimmed(valueOf(groups[i]));
+            if (groups[i].code == 3 && groups[i + 1].code == 350 &&
                 (key == "ACAD_GROUP" || key == "ACAD_LAYOUT"))
-                madeDictionaries.insert(root->groups[i + 1].number.handle);
+                madeDictionaries.insert(groups[i + 1].number.handle);
         }
+    }
     const auto isOfMadeKind = [&](const Record& record) {
         if (record.section == Section::blocks)
             return record.type == kDxfBlockBegin || record.type == kDxfBlockEnd;
@@ -774,20 +868,14 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
     for (const Record& record : records)
         if (isRemade(record) && !(record.handle < first))
             leftOut.insert(record.handle.asUInt64());
-    // The named-object dictionary no longer lists what is left out.
-    if (root != records.end()) {
-        for (size_t i = 0; i + 1 < root->groups.size();) {
-            if (root->groups[i].code == 3 && root->groups[i + 1].code == 350 &&
-                leftOut.count(root->groups[i + 1].number.handle) != 0)
-                root->groups.erase(root->groups.begin() + static_cast<std::ptrdiff_t>(i),
-                                   root->groups.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            else
-                ++i;
-        }
-    }
+    // The named-object dictionary no longer lists what is left out
+    // (groupsOf takes them from its groups).
+    if (root != records.end())
+        rootHandle = root->handle;
     std::erase_if(records, [&](const Record& record) {
         return leftOut.count(record.handle.asUInt64()) != 0;
     });
+    leftOutEntries = std::move(leftOut);
     return first;
 }
 
@@ -806,16 +894,20 @@ void DxfFileReader::giveOwners() {
     for (const Record& record : records) {
         if (!record.tableKind.empty())
             tables.emplace(record.tableKind, record.handle);
-        if (record.section == Section::tables && record.place == "BLOCK_RECORD")
-            for (const Group& group : record.groups)
+        if (record.section == Section::tables && record.place == "BLOCK_RECORD") {
+            groupsOf(record, sorted);
+            for (const Group& group : sorted.groups)
                 if (group.code == kGroupSectionName) {
                     blocks.emplace(key(valueOf(group)), record.handle);
                     break;
                 }
-        if (record.section == Section::objects && record.type == kDxfDictionary)
-            for (const Group& group : record.groups)
+        }
+        if (record.section == Section::objects && record.type == kDxfDictionary) {
+            groupsOf(record, sorted);
+            for (const Group& group : sorted.groups)
                 if (group.code == 350 || group.code == 360)
                     listedBy.emplace(group.number.handle, record.handle);
+        }
     }
     const auto blockNamed = [&](std::wstring name) {
         const auto found = blocks.find(name);
@@ -838,8 +930,9 @@ void DxfFileReader::giveOwners() {
             owner = blockNamed(key(record.place));
             break;
         case Section::entities: {
+            groupsOf(record, sorted);
             const bool paper =
-                std::any_of(record.groups.begin(), record.groups.end(), [](const Group& g) {
+                std::any_of(sorted.groups.begin(), sorted.groups.end(), [](const Group& g) {
                     return g.code == kGroupPaperSpace && g.number.integer == 1;
                 });
             owner = blockNamed(paper ? L"*PAPER_SPACE" : L"*MODEL_SPACE");
@@ -857,24 +950,22 @@ void DxfFileReader::giveOwners() {
         }
         if (owner.isNull())
             continue;
-        // The owner as the file would have given it, after the handle.
-        Group ownerGroup = record.groups.front();
-        ownerGroup.code = AcDb::kDxfSoftPointerId;
-        ownerGroup.number.handle = owner.asUInt64();
-        record.groups.insert(record.groups.begin() + 1, ownerGroup);
+        // groupsOf puts it among the record's groups.
+        record.ownerGiven = true;
         record.owner = owner;
     }
 }
 
 bool DxfFileReader::holdsWhatIsMade(const Record& record) {
     // The record's own groups, after its handle and owner.
+    groupsOf(record, sorted);
+    const std::vector<Group>& groups = sorted.groups;
     size_t own = 0;
-    while (own < record.groups.size() && own < 2 &&
-           (record.groups[own].code == AcDb::kDxfHandle ||
-            record.groups[own].code == AcDb::kDxfSoftPointerId))
+    while (own < groups.size() && own < 2 &&
+           (groups[own].code == AcDb::kDxfHandle || groups[own].code == AcDb::kDxfSoftPointerId))
         ++own;
-    std::vector<OwnedDxfItem> items = itemsOf(std::vector<Group>(
-        record.groups.begin() + static_cast<std::ptrdiff_t>(own), record.groups.end()));
+    std::vector<OwnedDxfItem> items = itemsOf(
+        std::vector<Group>(groups.begin() + static_cast<std::ptrdiff_t>(own), groups.end()));
     const auto textOf = [&items](short code, size_t from = 0) -> std::wstring {
         for (size_t i = from; i < items.size(); ++i)
             if (items[i].code == code)
@@ -943,7 +1034,23 @@ Acad::ErrorStatus DxfFileReader::load() {
 
     const AcDbHandle firstMade = leaveOutMadeRecords();
     giveOwners();
-    DrawingRoots roots;
+    // The objects are made in the file's order and placed in the order of
+    // their handles, so that the drawing holds them in handle order, as one
+    // made in a session does, and its saves need not sort them.
+    // The roots: where the roots keep each, and the record that gives it.
+    std::vector<std::pair<AcDbObjectId DrawingRoots::*, size_t>> rootRecords;
+    const auto isFound = [&rootRecords](AcDbObjectId DrawingRoots::*root) {
+        return std::any_of(rootRecords.begin(), rootRecords.end(),
+                           [root](const auto& found) { return found.first == root; });
+    };
+    // The objects made before a failure belong to no drawing yet.
+    const auto abandonMade = [&](size_t made, Acad::ErrorStatus es) {
+        for (size_t i = 0; i < made; ++i) {
+            delete records[i].object;
+            records[i].object = nullptr;
+        }
+        return abandon(es);
+    };
     for (size_t i = 0; i < records.size(); ++i) {
         Record& record = records[i];
         // A polyline whose vertices stand in VERTEX records of their own, as
@@ -951,18 +1058,30 @@ Acad::ErrorStatus DxfFileReader::load() {
         const bool vertexRecords = i + 1 < records.size() && records[i + 1].type == L"VERTEX";
         record.object = newObjectFor(record, vertexRecords);
         if (record.object == nullptr)
-            return abandon(fail(record.line, L"no class makes " + record.type + L" objects"));
-        DrawingFileAccess::place(db, record.handle, record.object);
+            return abandonMade(
+                i, fail(record.line, L"no class makes " + std::wstring(record.type) + L" objects"));
         for (const DxfTableKind& kind : dxfTableKinds())
-            if (kind.name == record.tableKind && (roots.*kind.root).isNull())
-                roots.*kind.root = record.object->objectId();
-        if (record.section == Section::objects && roots.namedObjects.isNull()) {
+            if (kind.name == record.tableKind && !isFound(kind.root))
+                rootRecords.emplace_back(kind.root, i);
+        if (record.section == Section::objects && !isFound(&DrawingRoots::namedObjects)) {
             if (AcDbDictionary::cast(record.object) == nullptr)
-                return abandon(
-                    fail(record.line, L"the first object is not the named-object dictionary"));
-            roots.namedObjects = record.object->objectId();
+                return abandonMade(i + 1, fail(record.line, L"the first object is not the "
+                                                            L"named-object dictionary"));
+            rootRecords.emplace_back(&DrawingRoots::namedObjects, i);
         }
     }
+    std::vector<const Record*> byHandle;
+    byHandle.reserve(records.size());
+    for (const Record& record : records)
+        byHandle.push_back(&record);
+    std::sort(byHandle.begin(), byHandle.end(),
+              [](const Record* a, const Record* b) { return a->handle < b->handle; });
+    for (const Record* record : byHandle)
+        DrawingFileAccess::place(db, record->handle, record->object);
+    std::vector<const Record*>().swap(byHandle);
+    DrawingRoots roots;
+    for (const auto& [root, index] : rootRecords)
+        roots.*root = records[index].object->objectId();
     // Tables and blocks list what the file names them the owner of, in the
     // order of the file; their own groups do not list it.
     for (const Record& record : records) {
@@ -1041,23 +1160,25 @@ void DxfFileReader::dropProxyGraphics(std::vector<Group>& groups) const {
 }
 
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
+    groupsOf(record, sorted);
+    std::vector<Group>& groups = sorted.groups;
     const bool builtInEntity = ProxyContent::of(record.object) == nullptr &&
                                AcDbEntity::cast(record.object) != nullptr &&
-                               isDxfBuiltInClass(record.object->isA());
+                               builtInObjects.contains(record.object->isA());
     if (builtInEntity)
-        gatherEntityProperties(record.groups);
+        gatherEntityProperties(groups);
     else if (const auto* entity = AcDbEntity::cast(record.object);
-             entity != nullptr && proxygraphics::isDrawnForOthers(entity))
-        dropProxyGraphics(record.groups);
+             entity != nullptr && proxygraphics::isDrawnForOthers(entity, builtInObjects))
+        dropProxyGraphics(groups);
     // The first group of each item, so that a group the object's reader
     // stopped at can be named by its line.
     itemStarts.clear();
     const auto readInto = [&](AcDbObject* object) {
         filer.clear();
         size_t used = 0;
-        for (size_t i = 0; i < record.groups.size(); i += used) {
+        for (size_t i = 0; i < groups.size(); i += used) {
             itemStarts.push_back(i);
-            itemAt(record.groups, i, objectItem, used);
+            itemAt(groups, i, objectItem, used);
             objectItem.writeTo(&filer, &db);
         }
         filer.rewind();
@@ -1067,25 +1188,24 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     // The group the reader left first, or the one it failed at; none when
     // it took every one.
     const auto groupOfItem = [&](size_t item) -> const Group* {
-        return item < itemStarts.size() ? &record.groups[itemStarts[item]] : nullptr;
+        return item < itemStarts.size() ? &groups[itemStarts[item]] : nullptr;
     };
     const auto stoppedAt = [&] { return groupOfItem(filer.position()); };
     // The host's own tables, records, dictionaries and Xrecords keep the
     // groups they do not read, each where it stood, and read the rest.
     const bool keepsGroups = ProxyContent::of(record.object) == nullptr &&
                              AcDbEntity::cast(record.object) == nullptr &&
-                             isDxfBuiltInClass(record.object->isA());
+                             builtInObjects.contains(record.object->isA());
     std::vector<DxfKeptGroup> kept;
     while (keepsGroups && es == Acad::eOk && stoppedAt() != nullptr) {
         const size_t item = filer.position();
         const size_t from = itemStarts[item];
-        const size_t to =
-            item + 1 < itemStarts.size() ? itemStarts[item + 1] : record.groups.size();
+        const size_t to = item + 1 < itemStarts.size() ? itemStarts[item + 1] : groups.size();
         size_t used = 0;
-        itemAt(record.groups, from, kept.emplace_back().item, used);
+        itemAt(groups, from, kept.emplace_back().item, used);
         kept.back().position = item;
-        record.groups.erase(record.groups.begin() + static_cast<std::ptrdiff_t>(from),
-                            record.groups.begin() + static_cast<std::ptrdiff_t>(to));
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(from),
+                     groups.begin() + static_cast<std::ptrdiff_t>(to));
         itemStarts.clear();
         es = readInto(record.object);
     }
@@ -1107,26 +1227,23 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
             es = readInto(kept);
         } else {
             const Group& left = *stoppedAt();
-            fail(lineOf(left), L"object " + record.handle.asText() + L" (" + record.type +
-                                   L"): group " + std::to_wstring(left.code) +
-                                   L" is not read by its class");
+            fail(lineOf(left), L"object " + record.handle.asText() + L" (" +
+                                   std::wstring(record.type) + L"): group " +
+                                   std::to_wstring(left.code) + L" is not read by its class");
             return Acad::eDxfError;
         }
     }
     if (es != Acad::eOk) {
         const Group* left = groupOfItem(filer.stopPosition());
         fail(left != nullptr ? lineOf(*left) : record.line,
-             L"object " + record.handle.asText() + L" (" + record.type + L"): " +
+             L"object " + record.handle.asText() + L" (" + std::wstring(record.type) + L"): " +
                  (left != nullptr ? L"at group " + std::to_wstring(left->code) + L": " : L"") +
                  acadErrorStatusMeaning(es));
         return es;
     }
     DrawingFileAccess::attach(record.object,
-                              DrawingFileAccess::idOf(db, record.extensionDictionary),
-                              DrawingFileAccess::idsOf(db, record.reactors), itemsOf(record.xdata));
-    // The object holds what its groups gave; their memory goes at once.
-    std::vector<Group>().swap(record.groups);
-    std::vector<Group>().swap(record.xdata);
+                              DrawingFileAccess::idOf(db, sorted.extensionDictionary),
+                              DrawingFileAccess::idsOf(db, sorted.reactors), itemsOf(sorted.xdata));
     return Acad::eOk;
 }
 

@@ -24,6 +24,7 @@
 
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/DxfFileLayout.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/SavedClass.h"
@@ -31,6 +32,7 @@
 #include "host/win/WinTypes.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,16 +55,15 @@ public:
 
 private:
     /// One group as read: where its value stands in the text, its code and,
-    /// once checked, the number it gives. Sixteen bytes, as every group of
-    /// the file is held until the objects are made: the value's end is found
-    /// again when it is needed, and its line only for a message.
+    /// once checked, the number it gives. Sixteen bytes: the value's end is
+    /// found again when it is needed, and its line only for a message.
     struct Group {
         /// Where the value's line starts in the text; 48 bits reach further
         /// than any process can hold.
         Adesk::UInt64 offset : 48 = 0;
         Adesk::Int64 code : 16 = 0;
         /// The number a checked group of a number or handle code gives, read
-        /// once by checkItems.
+        /// by checkItems.
         union Number {
             double real;
             Adesk::Int64 integer;
@@ -70,26 +71,46 @@ private:
         } number{};
     };
     enum class Section { none, header, classes, tables, blocks, entities, objects };
+    /// A record as the first pass leaves it: what places its object, and
+    /// where its groups stand in the text. Its groups are not held: they
+    /// are read again from the text when they are needed (RecordGroups), so
+    /// that the reader holds little more than the file while it makes the
+    /// objects.
     struct Record {
-        std::wstring type;
+        /// One of typeNames, which keeps each record type once.
+        std::wstring_view type;
         std::string_view tableKind;
         /// Where the record stands: in TABLES the kind of its table, in
         /// BLOCKS the name of its block.
         std::string_view place;
         Section section = Section::none;
+        /// Whether giveOwners gave the record the owner the file does not.
+        bool ownerGiven = false;
         size_t line = 0;
+        /// Where the record's groups stand in the text: from the line after
+        /// its type to the code line of the next record.
+        size_t begin = 0;
+        size_t end = 0;
         AcDbHandle handle;
         AcDbHandle owner;
-        AcDbHandle extensionDictionary;
-        std::vector<AcDbHandle> reactors;
+        /// The built-in class its type and subclass markers name, or null.
+        AcRxClass* builtIn = nullptr;
+        AcDbObject* object = nullptr;
+    };
+    /// A record's groups sorted out of the groups as read: its own, its
+    /// extended data, its reactors and its extension dictionary.
+    struct RecordGroups {
         std::vector<Group> groups;
         std::vector<Group> xdata;
-        AcDbObject* object = nullptr;
+        std::vector<AcDbHandle> reactors;
+        AcDbHandle extensionDictionary;
+        /// The owner the groups give (the first 330 before a subclass marker).
+        AcDbHandle owner;
     };
 
     Acad::ErrorStatus nextGroup(Group& group);
-    /// The line of a group's code. Groups do not keep it, as the file's
-    /// groups are all held at once: it is counted when a message needs it.
+    /// The line of a group's code, counted when a message needs it: a group
+    /// keeps only where its value stands.
     size_t lineOf(const Group& group) const;
     /// A group's value: its line, without the line break.
     std::string_view valueOf(const Group& group) const;
@@ -109,6 +130,22 @@ private:
     Acad::ErrorStatus checkRecordName(const std::vector<Group>& groups);
     Acad::ErrorStatus parseClass(std::vector<Group>& groups, size_t line);
     Acad::ErrorStatus parseObject(Record record);
+    /// The groups of a TABLE record arranged as its object reads them: the
+    /// table's name leaves a host table's groups, and stands after the
+    /// handle and the owner in a kept table's.
+    static void arrangeTable(std::string_view tableKind, std::vector<Group>& groups);
+    /// Sorts `raw`, a record's groups as read, into `sorted`, checking the
+    /// handle-bearing groups and every value against its code.
+    Acad::ErrorStatus sortGroups(std::vector<Group>& raw, RecordGroups& sorted);
+    /// The groups of a record's text, as read: every group but comments.
+    void groupsIn(size_t begin, size_t end, std::vector<Group>& groups) const;
+    /// Reads a record's groups again from the text into `sorted`, as the
+    /// first pass sorted them, with the owner giveOwners gave it and
+    /// without the entries leaveOutMadeRecords took from the named-object
+    /// dictionary.
+    void groupsOf(const Record& record, RecordGroups& sorted);
+    /// The built-in class a record's type and subclass markers name.
+    AcRxClass* builtInClassOf(std::wstring_view type, const std::vector<Group>& groups);
     /// Checks the item that starts at groups[index] against its code and
     /// keeps the number it gives in its groups; `used` receives how many
     /// groups it takes (a point takes two or three).
@@ -168,6 +205,8 @@ private:
     size_t position = 0;
     size_t lineNumber = 0;
     Group current{};
+    /// Where current's code line starts in the text.
+    size_t currentStart = 0;
     /// The line of current's code.
     size_t currentLine = 0;
     bool pushedBack = false;
@@ -181,15 +220,26 @@ private:
     std::map<std::string, std::vector<Group>, std::less<>> variables;
     std::vector<std::string> variableOrder;
     std::vector<std::vector<Group>> classRecords;
-    std::map<std::wstring, SavedClass> classes;
+    std::map<std::wstring, SavedClass, std::less<>> classes;
     std::vector<Record> records;
+    /// Every record type of the file, once.
+    std::set<std::wstring, std::less<>> typeNames;
+    std::wstring typeRoom;
     /// The groups of the record being read, room kept from record to record.
     std::vector<Group> scratch;
+    /// The sorted groups of the record being read, room kept likewise.
+    RecordGroups sorted;
+    /// The named-object dictionary's handle, and the entries of it that
+    /// leaveOutMadeRecords left out.
+    AcDbHandle rootHandle;
+    std::unordered_set<Adesk::UInt64> leftOutEntries;
     std::unordered_set<Adesk::UInt64> handles;
     /// The built-in class of a record type and its subclass markers, by
     /// their bytes; looked up once per kind of record.
-    mutable std::unordered_map<std::string, AcRxClass*> builtInClasses;
-    mutable std::string builtInKey;
+    std::unordered_map<std::string, AcRxClass*> builtInClasses;
+    std::string builtInKey;
+    /// Whether an object's class is built in, asked once per class.
+    DxfBuiltInClasses builtInObjects;
     /// One filer and item for every object, emptied before each.
     DxfMemoryFiler filer;
     OwnedDxfItem objectItem;

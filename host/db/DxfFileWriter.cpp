@@ -111,10 +111,11 @@ std::wstring recordTypeOf(const AcDbObject* object) {
     return dxfNameOf(object->isA());
 }
 
-/// The same without a copy where the name is kept: a proxy's, or a class's
-/// own DXF name; else made in `room`.
-std::wstring_view recordTypeOf(const AcDbObject* object, std::wstring& room) {
-    if (const ProxyContent* proxy = ProxyContent::of(object); proxy != nullptr && proxy->dxfForm)
+/// The same without a copy where the name is kept: a proxy's (`proxy`, null
+/// for another object), or a class's own DXF name; else made in `room`.
+std::wstring_view recordTypeOf(const AcDbObject* object, const ProxyContent* proxy,
+                               std::wstring& room) {
+    if (proxy != nullptr && proxy->dxfForm)
         return proxy->savedClass.dxfName;
     if (const std::wstring_view name = object->isA()->dxfName(); !name.empty())
         return name;
@@ -130,11 +131,10 @@ std::wstring objectLabel(const AcDbObject* object) {
 
 namespace {
 
-// A little more than the text of a plain entity with its groups.
-constexpr size_t kBytesPerObject = 256;
-// The room made at least when the text needs more, and the longest line of
-// a group code with its line break.
-constexpr size_t kRoomStep = 4096;
+// The text handed to the sink at a time: small enough to stay in the
+// processor's caches, so that a large file costs no memory of its size.
+constexpr size_t kPieceSize = size_t{256} << 10;
+// The longest line of a group code with its line break.
 constexpr size_t kLongestLine = 16;
 
 } // namespace
@@ -147,13 +147,22 @@ DxfFileWriter::DxfFileWriter(AcDbDatabase& database)
 }
 
 char* DxfFileWriter::room(size_t count) {
-    if (text->size() - used < count)
-        text->resize(std::max(text->size() * 2, used + count + kRoomStep));
-    return text->data() + used;
+    if (text.size() - used < count) {
+        flush();
+        if (text.size() < count)
+            text.resize(std::max(count, kPieceSize));
+    }
+    return text.data() + used;
+}
+
+void DxfFileWriter::flush() {
+    if (used != 0)
+        (*sink)(std::string_view(text.data(), used));
+    used = 0;
 }
 
 void DxfFileWriter::wrote(const char* end) {
-    used = static_cast<size_t>(end - text->data());
+    used = static_cast<size_t>(end - text.data());
 }
 
 void DxfFileWriter::groupCode(int code) {
@@ -322,11 +331,16 @@ AcDbObject* DxfFileWriter::pending(AcDbObjectId id) const {
 
 Acad::ErrorStatus DxfFileWriter::write(std::string& out) {
     out.clear();
-    text = &out;
+    return write([&out](std::string_view piece) { out += piece; });
+}
+
+Acad::ErrorStatus DxfFileWriter::write(const Sink& pieces) {
+    sink = &pieces;
+    text.resize(kPieceSize);
     used = 0;
     const Acad::ErrorStatus es = writeSections();
-    // The room made ahead and not used goes.
-    out.resize(used);
+    flush();
+    sink = nullptr;
     return es;
 }
 
@@ -335,9 +349,6 @@ Acad::ErrorStatus DxfFileWriter::writeSections() {
     layerIndex = proxygraphics::layerIndexOf(db);
     makeMissingRecords();
     unwritten.reset(objects);
-    // Room for an ordinary drawing's text at once, so that a large file is
-    // not copied and its pages not touched again at every doubling.
-    text->resize(kBytesPerObject * objects.size());
 
     if (Acad::ErrorStatus es = header(); es != Acad::eOk)
         return es;
@@ -371,11 +382,27 @@ Acad::ErrorStatus DxfFileWriter::writeSections() {
     return Acad::eOk;
 }
 
+const DxfFileWriter::ClassFacts& DxfFileWriter::factsOf(const AcDbObject* object) {
+    const AcRxClass* aClass = object->isA();
+    auto known = classFacts.find(aClass);
+    if (known != classFacts.end())
+        return known->second;
+    ClassFacts facts;
+    facts.entity = AcDbEntity::cast(object) != nullptr;
+    facts.proxy = ProxyContent::of(object) != nullptr;
+    facts.proxyEntity = AcDbProxyEntity::cast(object) != nullptr;
+    facts.polyline =
+        AcDb3dPolyline::cast(object) != nullptr || AcDb2dPolyline::cast(object) != nullptr;
+    facts.drawnForOthers =
+        facts.entity && proxygraphics::isDrawnForOthers(AcDbEntity::cast(object), builtInClasses);
+    return classFacts.emplace(aClass, facts).first->second;
+}
+
 void DxfFileWriter::indexKeptRecords() {
     keptTables.clear();
     keptOwned.clear();
     for (AcDbObject* object : objects) {
-        const ProxyContent* proxy = ProxyContent::of(object);
+        const ProxyContent* proxy = proxyOf(object);
         if (proxy == nullptr || !proxy->dxfForm)
             continue;
         if (proxy->savedClass.dxfName != kDxfTableRecord)
@@ -387,7 +414,8 @@ void DxfFileWriter::indexKeptRecords() {
     // holds, and the block's name now.
     renamedBlocks.clear();
     for (const AcDbObject* object : objects)
-        if (isKeptRecordOfType(object, kDxfBlockBegin))
+        if (const ProxyContent* proxy = proxyOf(object);
+            proxy != nullptr && proxy->dxfForm && proxy->savedClass.dxfName == kDxfBlockBegin)
             if (const OwnedDxfItem* read = keptGroup(object, kGroupSectionName))
                 if (const ACHAR* name = AcDbSymbolTable::recordNameOf(object->ownerId());
                     name != nullptr && read->text != name)
@@ -659,19 +687,14 @@ Acad::ErrorStatus DxfFileWriter::classes(const std::vector<AcDbObject*>& saved) 
     // named, in the order of the DXF names, so the section does not depend
     // on which object came first.
     std::map<std::wstring, SavedClass> records;
-    // Whether a class is built in, asked once per class.
-    std::map<const AcRxClass*, bool> builtIn;
     for (const AcDbObject* object : saved) {
-        if (const ProxyContent* proxy = ProxyContent::of(object)) {
+        if (const ProxyContent* proxy = proxyOf(object)) {
             if (proxy->dxfForm && !proxy->savedClass.name.empty())
                 records.emplace(proxy->savedClass.dxfName, proxy->savedClass);
             continue;
         }
         const AcRxClass* aClass = object->isA();
-        auto known = builtIn.find(aClass);
-        if (known == builtIn.end())
-            known = builtIn.emplace(aClass, isDxfBuiltInClass(aClass)).first;
-        if (known->second)
+        if (builtInClasses.contains(aClass))
             continue;
         SavedClass record = SavedClass::of(aClass);
         records.emplace(record.dxfName, record);
@@ -809,7 +832,7 @@ Acad::ErrorStatus DxfFileWriter::entitiesOf(AcDbObject* block) {
 Acad::ErrorStatus DxfFileWriter::entityRecord(AcDbObject* entity) {
     if (Acad::ErrorStatus es = objectRecord(entity); es != Acad::eOk)
         return es;
-    if (AcDbProxyEntity::cast(entity) == nullptr)
+    if (!factsOf(entity).proxyEntity)
         return Acad::eOk;
     const auto owned = keptOwned.find(entity->objectId().handle().asUInt64());
     if (owned == keptOwned.end())
@@ -833,8 +856,10 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
                                               int addedEntries) {
     unwritten.erase(object);
     filer.clear();
-    auto* entity = AcDbEntity::cast(object);
-    const bool drawnForOthers = entity != nullptr && proxygraphics::isDrawnForOthers(entity);
+    const ClassFacts& facts = factsOf(object);
+    auto* entity = facts.entity ? static_cast<AcDbEntity*>(object) : nullptr;
+    const bool drawnForOthers = facts.drawnForOthers;
+    const ProxyContent* proxy = facts.proxy ? ProxyContent::of(object) : nullptr;
     std::vector<Adesk::UInt8> graphics;
     // The drawing first: an entity that brings itself up to date while it
     // draws then files what it draws.
@@ -847,7 +872,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
         failure = objectLabel(object) + L": " + acadErrorStatusMeaning(es);
         return es;
     }
-    const std::wstring_view recordType = recordTypeOf(object, recordTypeRoom);
+    const std::wstring_view recordType = recordTypeOf(object, proxy, recordTypeRoom);
     if (tableKind.empty()) {
         textGroup(kGroupName, recordType);
     } else {
@@ -858,7 +883,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     resbuf read{};
     bool first = true;
     // A kept table holds its name among its own groups; it stands above.
-    bool nameToSkip = !tableKind.empty() && ProxyContent::of(object) != nullptr;
+    bool nameToSkip = !tableKind.empty() && proxy != nullptr;
     // The proxy graphics close the entity's common part, before the marker
     // of its class.
     bool inEntityPart = false;
@@ -953,7 +978,7 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
             failure = objectLabel(object) + L": extended data cannot be written";
             return itemStatus;
         }
-    if (AcDb3dPolyline::cast(object) != nullptr || AcDb2dPolyline::cast(object) != nullptr)
+    if (facts.polyline)
         polylineVertices(object);
     return Acad::eOk;
 }
@@ -962,11 +987,12 @@ const std::wstring* DxfFileWriter::renamedBlockName(std::wstring_view recordType
                                                     const resbuf& read) const {
     // The block's name in a BLOCK record (2 and 3), and the name of the block
     // an INSERT or a DIMENSION draws (2).
+    if (renamedBlocks.empty() || (read.restype != 2 && read.restype != 3))
+        return nullptr;
     const bool names =
         (recordType == kDxfBlockBegin && (read.restype == 2 || read.restype == 3)) ||
         ((recordType == L"INSERT" || recordType == L"DIMENSION") && read.restype == 2);
-    if (!names || renamedBlocks.empty() || filer.lastReadType() != AcDb::kDwgText ||
-        read.resval.rstring == nullptr)
+    if (!names || filer.lastReadType() != AcDb::kDwgText || read.resval.rstring == nullptr)
         return nullptr;
     const auto found = renamedBlocks.find(read.resval.rstring);
     return found != renamedBlocks.end() ? &found->second : nullptr;

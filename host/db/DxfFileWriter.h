@@ -40,17 +40,21 @@
 
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/DxfFileLayout.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/OwnedDxfItem.h"
+#include "host/db/ProxyContent.h"
 #include "host/db/ProxyGraphics.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class AcDbDatabase;
@@ -60,18 +64,28 @@ class DxfFileWriter {
 public:
     explicit DxfFileWriter(AcDbDatabase& database);
 
+    /// Takes each piece of the file's text as it is made.
+    using Sink = std::function<void(std::string_view)>;
+
     /// The file as bytes of the host's ANSI code page. On failure the status
     /// of the object that could not be written, and message() names it.
     Acad::ErrorStatus write(std::string& out);
+    /// The same handed to `sink` in pieces as they are made, so that the
+    /// text is never held whole; after a failure the pieces given are of
+    /// no use.
+    Acad::ErrorStatus write(const Sink& sink);
     const std::wstring& message() const { return failure; }
 
 private:
     /// A group: its code right-aligned in three places, then its value, a
     /// line each, appended to the text.
     void group(int code, std::string_view value);
-    /// Room for `count` more bytes of the text at its end; wrote() takes
-    /// what was written there up to `end`.
+    /// Room for `count` more bytes of the text at its end, handing what
+    /// the buffer holds to the sink first when it has not the room; wrote()
+    /// takes what was written there up to `end`.
     char* room(size_t count);
+    /// Hands the buffer's text to the sink.
+    void flush();
     void wrote(const char* end);
     Acad::ErrorStatus writeSections();
     void groupCode(int code);
@@ -149,10 +163,12 @@ private:
 
     AcDbDatabase& db;
     UINT codePage;
-    /// The text and how much of it is written: it is kept longer than that,
-    /// so that a value is written without a check per character.
-    std::string* text = nullptr;
+    /// The text not yet handed to the sink and how much of it is written:
+    /// the buffer is kept longer than that, so that a value is written
+    /// without a check per character.
+    std::string text;
     size_t used = 0;
+    const Sink* sink = nullptr;
     /// A value spelled aside before it joins the text.
     std::string scratch;
     std::vector<AcDbObject*> objects; // in handle order
@@ -226,6 +242,23 @@ private:
     std::wstring failure;
     /// The layers by their place in the LAYER table, made once per save.
     proxygraphics::LayerIndex layerIndex;
+    /// Whether a class is built in, asked once per class.
+    DxfBuiltInClasses builtInClasses;
+    /// What the writer asks of an object's class, found once per class: the
+    /// casts walk the class's parents.
+    struct ClassFacts {
+        bool entity = false;
+        bool proxy = false;
+        bool proxyEntity = false;
+        bool polyline = false;
+        bool drawnForOthers = false;
+    };
+    const ClassFacts& factsOf(const AcDbObject* object);
+    /// ProxyContent::of, asked only of a proxy's class.
+    const ProxyContent* proxyOf(const AcDbObject* object) {
+        return factsOf(object).proxy ? ProxyContent::of(object) : nullptr;
+    }
+    std::unordered_map<const AcRxClass*, ClassFacts> classFacts;
     /// Holds a record type made from a class name, while its record is written.
     std::wstring recordTypeRoom;
 };

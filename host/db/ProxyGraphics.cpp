@@ -404,7 +404,12 @@ std::vector<Adesk::UInt8> of(AcDbEntity* entity, Form form, const LayerIndex& la
 }
 
 bool isDrawnForOthers(const AcDbEntity* entity) {
-    return ProxyContent::of(entity) == nullptr && !isDxfBuiltInClass(entity->isA());
+    DxfBuiltInClasses builtIn;
+    return isDrawnForOthers(entity, builtIn);
+}
+
+bool isDrawnForOthers(const AcDbEntity* entity, DxfBuiltInClasses& builtIn) {
+    return ProxyContent::of(entity) == nullptr && !builtIn.contains(entity->isA());
 }
 
 } // namespace proxygraphics

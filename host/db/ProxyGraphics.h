@@ -22,6 +22,8 @@
 #include <optional>
 #include <vector>
 
+class DxfBuiltInClasses;
+
 class AcDbDatabase;
 class AcDbEntity;
 
@@ -48,5 +50,7 @@ std::vector<Adesk::UInt8> of(AcDbEntity* entity, Form form, const LayerIndex& la
 /// Whether both drawing files give `entity` proxy graphics: an entity that
 /// is no proxy, of a class the DXF format does not name.
 bool isDrawnForOthers(const AcDbEntity* entity);
+/// The same, with the built-in classes known so far.
+bool isDrawnForOthers(const AcDbEntity* entity, DxfBuiltInClasses& builtIn);
 
 } // namespace proxygraphics

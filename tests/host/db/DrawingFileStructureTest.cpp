@@ -124,6 +124,67 @@ TEST(BadDxfStructure, TheSmallestSoundDrawingIsRead) {
     EXPECT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
 }
 
+// The reader reads a record's groups again from the text when it makes the
+// object: each spelling the first pass takes gives the same line, in model
+// space, whether or not the file names its owner.
+struct SoundLineSpelling {
+    const char* name;
+    std::string text;
+};
+
+std::string crLfLines(const std::string& text) {
+    std::string converted;
+    for (char c : text)
+        converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return converted;
+}
+
+const std::string kSoundLine = lineOwnedBy("3");
+const std::string kCommentedLine =
+    std::string(kSoundLine).insert(kSoundLine.find(" 10\n"), "999\na note\n");
+const std::string kOwnerlessLine = std::string(kSoundLine).erase(kSoundLine.find("330\n3\n"), 6);
+
+const SoundLineSpelling kSoundLineSpellings[] = {
+    {"Plain", drawingDxf(kModelSpace, "", kSoundLine)},
+    {"CrLf", crLfLines(drawingDxf(kModelSpace, "", kSoundLine))},
+    {"ACommentAmidItsGroups", drawingDxf(kModelSpace, "", kCommentedLine)},
+    {"WithoutItsOwner", drawingDxf(kModelSpace, "", kOwnerlessLine)},
+    {"CrLfWithoutItsOwnerAndWithAComment",
+     crLfLines(drawingDxf(
+         kModelSpace, "",
+         std::string(kOwnerlessLine).insert(kOwnerlessLine.find(" 10\n"), "999\na note\n")))},
+};
+
+class SoundDxfLine : public testing::TestWithParam<SoundLineSpelling> {};
+
+TEST_P(SoundDxfLine, IsReadWholeInModelSpace) {
+    TempFolder folder;
+    const std::string& text = GetParam().text;
+    writeFileBytes(folder.path() / "sound.dxf", {text.begin(), text.end()});
+    Acad::ErrorStatus es = Acad::eOk;
+    auto db = openDrawing(DrawingForm::dxf, folder.path() / "sound.dxf", &es);
+    ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+    AcDbObjectId lineId;
+    ASSERT_EQ(db->getAcDbObjectId(lineId, false, AcDbHandle(0x10)), Acad::eOk);
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, lineId, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(line->startPoint(), AcGePoint3d(0, 0, 0));
+    EXPECT_EQ(line->endPoint(), AcGePoint3d(1, 1, 0));
+    const AcDbObjectId owner = line->ownerId();
+    line->close();
+    EXPECT_EQ(owner, AcDbSymbolTable::lookUpRecord(db->blockTableId(), L"*Model_Space"));
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    ASSERT_EQ(acdbOpenObject(modelSpace, owner, AcDb::kForRead), Acad::eOk);
+    const std::vector<AcDbObjectId> entities = DrawingFileAccess::entitiesOf(modelSpace);
+    modelSpace->close();
+    EXPECT_EQ(entities, std::vector<AcDbObjectId>{lineId});
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SoundDxfLine, testing::ValuesIn(kSoundLineSpellings),
+                         [](const testing::TestParamInfo<SoundLineSpelling>& info) {
+                             return info.param.name;
+                         });
+
 // The container form: a sound drawing changed through the file access, then
 // saved as the hostile file.
 struct BadContainerDrawing {
