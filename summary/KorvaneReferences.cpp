@@ -113,7 +113,10 @@ int Korvane::countPlaced(const OmRcFormwork& formwork) const {
         return layerFilter.isEmpty() || layerFilter.contains(layerId);
     };
     int count = 0;
-    if (BarCensus* census = BarCensus::current()) {
+    BarCensus* census = BarCensus::current();
+    if (census == nullptr)
+        census = BarCensus::keptOf(formwork.database());
+    if (census != nullptr) {
         for (const BarCensus::Placed& placed : census->placementsOf(formwork, definitionId))
             if (passes(placed.layerId))
                 count += placed.bars;

@@ -3,17 +3,26 @@
 //
 // Both searches only read: every candidate is opened for read, and the
 // definition that asks may itself be open for write (it is then skipped, as
-// it cannot be opened a second time).
+// it cannot be opened a second time). A plain definition of fixed length
+// compares only with the definitions the drawing's shape index files under
+// its key, so filing N bars opens a few definitions each, not all before it.
 #include "bar/definition/OmRcBarDefinition.h"
 
+#include "bar/definition/DefinitionShapeIndex.h"
 #include "bar/definition/OmRcBarDefinitionHelpers.h"
 #include "core/ErrorReports.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/win/WinCrt.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,14 +68,39 @@ std::unique_ptr<AcDbDictionaryIterator> iterate(const AcDbDictionary& dictionary
     return iterator;
 }
 
-/// Opens the iterator's current entry for read as a bar definition other
-/// than `self`; null (and nothing left open) otherwise.
-OmRcBarDefinition* openCandidate(const AcDbDictionaryIterator& iterator,
-                                 const OmRcBarDefinition& self) {
-    if (iterator.objectId() == self.objectId())
+/// The entries of the dictionary that may equal `self`, in the dictionary's
+/// order: for a definition with a shape key, the few the drawing's index
+/// files under it; for any other, every entry.
+std::vector<AcDbObjectId> candidatesFor(const OmRcBarDefinition& self,
+                                        const AcDbDictionary& dictionary) {
+    std::vector<AcDbObjectId> ids;
+    const std::optional<DefinitionShapeKey> key = definitionShapeKey(self);
+    DefinitionShapeIndex* index =
+        key.has_value() ? watchOf<DefinitionShapeIndex>(dictionary.database()) : nullptr;
+    if (index == nullptr) {
+        const std::unique_ptr<AcDbDictionaryIterator> iterator = iterate(dictionary, self);
+        for (; iterator != nullptr && !iterator->done(); iterator->next())
+            ids.push_back(iterator->objectId());
+        return ids;
+    }
+    std::vector<std::pair<std::wstring, AcDbObjectId>> filed;
+    for (const AcDbObjectId id : index->candidates(dictionary, *key))
+        if (std::wstring name; dictionary.has(id) && dictionary.nameAt(id, name) == Acad::eOk)
+            filed.emplace_back(std::move(name), id);
+    std::ranges::sort(
+        filed, [](const auto& a, const auto& b) { return compareNoCase(a.first, b.first) < 0; });
+    for (const auto& [name, id] : filed)
+        ids.push_back(id);
+    return ids;
+}
+
+/// Opens `id` for read as a bar definition other than `self`; null (and
+/// nothing left open) otherwise.
+OmRcBarDefinition* openCandidate(AcDbObjectId id, const OmRcBarDefinition& self) {
+    if (id == self.objectId())
         return nullptr;
     AcDbObject* object = nullptr;
-    if (iterator.getObject(object, AcDb::kForRead) != Acad::eOk)
+    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
         return nullptr;
     OmRcBarDefinition* candidate = OmRcBarDefinition::cast(object);
     if (candidate == nullptr)
@@ -115,10 +149,9 @@ Acad::ErrorStatus OmRcBarDefinition::findEqualDefinition(std::wstring* itemBuffe
     AcDbDictionary* dictionary = nullptr;
     if (Acad::ErrorStatus es = openFilingDictionary(*this, &dictionary); es != Acad::eOk)
         return es;
-    const std::unique_ptr<AcDbDictionaryIterator> iterator = iterate(*dictionary, *this);
     Acad::ErrorStatus result = Acad::eOk;
-    for (; iterator != nullptr && !iterator->done(); iterator->next()) {
-        OmRcBarDefinition* candidate = openCandidate(*iterator, *this);
+    for (const AcDbObjectId id : candidatesFor(*this, *dictionary)) {
+        OmRcBarDefinition* candidate = openCandidate(id, *this);
         if (candidate == nullptr)
             continue;
         const bool equal = matchShape(*candidate, transform) && !isTemporaryItem(*candidate) &&
@@ -156,7 +189,7 @@ Acad::ErrorStatus OmRcBarDefinition::findEqualVariableDefinition(std::wstring* i
     const std::unique_ptr<AcDbDictionaryIterator> iterator = iterate(*dictionary, *this);
     Acad::ErrorStatus result = Acad::eOk;
     for (; iterator != nullptr && !iterator->done(); iterator->next()) {
-        OmRcBarDefinition* candidate = openCandidate(*iterator, *this);
+        OmRcBarDefinition* candidate = openCandidate(iterator->objectId(), *this);
         if (candidate == nullptr)
             continue;
         if (!candidate->isVariable()) {

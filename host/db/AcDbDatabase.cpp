@@ -31,6 +31,7 @@ void AcDbDatabase::releaseStubs() {
 }
 
 void AcDbDatabase::deleteObjects() {
+    tellReactors([this](AcDbDatabaseReactor* reactor) { reactor->goodbye(this); });
     // Every stub lets go of its object before any object is deleted, so a
     // destructor that opens another object by id finds nothing instead of a
     // half-destroyed object. The stubs outlive the objects, so objectId()

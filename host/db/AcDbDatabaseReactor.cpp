@@ -14,6 +14,7 @@ void AcDbDatabaseReactor::objectOpenedForModify(const AcDbDatabase*, const AcDbO
 
 void AcDbDatabaseReactor::objectModified(const AcDbDatabase*, const AcDbObject*) {}
 void AcDbDatabaseReactor::objectErased(const AcDbDatabase*, const AcDbObject*, Adesk::Boolean) {}
+void AcDbDatabaseReactor::goodbye(const AcDbDatabase*) {}
 
 Acad::ErrorStatus AcDbDatabase::addReactor(AcDbDatabaseReactor* reactor) {
     if (reactor == nullptr ||

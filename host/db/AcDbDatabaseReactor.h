@@ -27,4 +27,9 @@ class AcDbDatabaseReactor : public AcRxObject {
     /// `object` was just erased (`erased` true) or unerased (false).
     virtual void objectErased(const AcDbDatabase* database, const AcDbObject* object,
                               Adesk::Boolean erased);
+    /// Every object of `database` is about to be deleted: the database is
+    /// being destroyed, or a drawing read replaces its content. A reactor
+    /// that keeps anything about the database's objects lets go of it here,
+    /// and may detach itself.
+    virtual void goodbye(const AcDbDatabase* database);
 };

@@ -7,6 +7,7 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDatabaseReactor.h"
+#include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbStub.h"
@@ -143,10 +144,12 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
     if (mode == AcDb::kForWrite) {
         object->recordUndo();
         notifyOpenedForModify(object);
-    } else {
+    } else if (!object->isKindOf(AcDbDictionary::desc())) {
         // What a command reads it may still change, through a cache its
         // const methods keep (a piece's grip count): the state as the
-        // command found it is recorded on first sight.
+        // command found it is recorded on first sight. A dictionary keeps
+        // no cache, and only a write open changes it, which records it then:
+        // a command that looks an entry up copies nothing.
         UndoRecorder::instance().recordChange(object);
     }
     return Acad::eOk;

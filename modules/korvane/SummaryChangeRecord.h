@@ -6,6 +6,7 @@
 #include "host/db/AcDbObjectId.h"
 
 #include <map>
+#include <set>
 
 class AcDbObject;
 
@@ -16,6 +17,27 @@ struct PlacementReplacement {
     AcDbObjectIdArray newReferences;
     /// Modified placements whose auxiliary id is the placement.
     AcDbObjectIdArray derivedReferences;
+};
+
+/// What the end-of-command pass found in the drawing, kept from one pass to
+/// the next: a pass gathers it afresh when model space may have changed, and
+/// otherwise reads again only the definitions added, changed, erased or
+/// unerased since, so that its work grows with what changed.
+struct GatheredSummaries {
+    /// The summary list of a definition filed in the bar dictionary.
+    struct Listing {
+        AcDbObjectIdArray summaries;
+        bool byFormwork = false;
+    };
+    bool isGathered = false;
+    /// The summaries of model space (cut summaries left out), each with its
+    /// place in model space's order.
+    std::map<AcDbObjectId, int> modelSpaceSummaries;
+    std::map<AcDbObjectId, Listing> listings;
+    /// How many of the lists hold each summary.
+    std::map<AcDbObjectId, int> listedTimes;
+    /// The definitions to read again at the next pass.
+    std::set<AcDbObjectId> changedDefinitions;
 };
 
 /// The changes of one document. Every list keeps insertion order and holds
@@ -38,6 +60,7 @@ struct SummaryChangeRecord {
     /// did not see: one was appended or unerased, an undo put objects back,
     /// or that pass left a summary off its definition's list.
     bool modelSpaceChanged = false;
+    GatheredSummaries gathered;
 
     int addModifiedDefinition(AcDbObjectId id);
     int addModifiedReference(AcDbObjectId id);

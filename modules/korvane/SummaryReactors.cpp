@@ -81,20 +81,26 @@ void hideRowCutBars(const KorvaneCut& summary) {
     owner->close();
 }
 
-/// True for what the pass looks for in model space: summaries, formworks,
-/// and the definitions that list summaries. The classes are those registered
-/// now, as the pass takes them: a module loaded after this one counts.
+/// True for what the pass looks for in model space: summaries and
+/// formworks. The classes are those registered now, as the pass takes them: a
+/// module loaded after this one counts.
 bool changesModelSpaceContents(const AcDbObject* object) {
-    return isOfClass(object, Korvane::desc()) || isOfClass(object, OmRcFormwork::desc()) ||
-           isOfClass(object, OmRcBarDefinition::desc());
+    return isOfClass(object, Korvane::desc()) || isOfClass(object, OmRcFormwork::desc());
 }
 
 /// Marks the record's model space changed when `object` is one the pass
-/// looks for.
+/// looks for; a definition, whose summary list the pass keeps, is read again
+/// by the next pass.
 void noteModelSpaceChange(const AcDbDatabase* database, const AcDbObject* object) {
-    if (!changesModelSpaceContents(object))
+    const bool isDefinition = isOfClass(object, OmRcBarDefinition::desc());
+    if (!isDefinition && !changesModelSpaceContents(object))
         return;
-    if (SummaryChangeRecord* record = recordOf(database))
+    SummaryChangeRecord* record = recordOf(database);
+    if (record == nullptr)
+        return;
+    if (isDefinition)
+        record->gathered.changedDefinitions.insert(object->objectId());
+    else
         record->modelSpaceChanged = true;
 }
 
@@ -118,6 +124,7 @@ void OmRcSummaryReact::objectErased(const AcDbDatabase* database, const AcDbObje
         record->markReferenceErased(object);
     } else if (isOfClass(object, definitionClass)) {
         record->addErasedDefinition(object->objectId());
+        record->gathered.changedDefinitions.insert(object->objectId());
     } else if (isOfClass(object, Korvane::desc())) {
         record->addErasedSummary(object->objectId());
     }
@@ -131,6 +138,7 @@ void OmRcSummaryReact::objectModified(const AcDbDatabase* database, const AcDbOb
     if (SummaryChangeRecord* record = recordOf(database)) {
         if (isOfClass(object, definitionClass)) {
             record->addModifiedDefinition(object->objectId());
+            record->gathered.changedDefinitions.insert(object->objectId());
         } else if (isOfClass(object, referenceClass)) {
             record->addModifiedReference(object->objectId());
             record->addSourceModification(object);
@@ -178,13 +186,16 @@ void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
         return;
     }
     // Without the database reactor the record hears nothing: every command
-    // runs the pass, and so does the first one after the reactor is back.
+    // runs the pass over everything, and so does the first one after the
+    // reactor is back.
     AcDbDatabase* database = document->database();
     const bool heard =
         summaryReactor() != nullptr &&
         std::ranges::find(database->reactors(), summaryReactor()) != database->reactors().end();
     if (heard && !record.needsPass())
         return;
+    if (!heard)
+        record.modelSpaceChanged = true;
     runSummaryUpdatePass(database, record);
     if (!heard)
         record.modelSpaceChanged = true;

@@ -2,7 +2,9 @@
 // and main summaries are put in order and the summaries whose figure or label
 // must be rebuilt are flagged; they rebuild when next drawn. Every object is
 // opened and closed within the step that needs it, and one that does not
-// open is skipped.
+// open is skipped. What the pass finds of model space and the definitions'
+// lists is kept in the record for the next pass, which reads again only what
+// changed meanwhile, unless model space itself may have changed.
 #include "modules/korvane/ModelSpaceFormworks.h"
 #include "modules/korvane/SummaryReactors.h"
 
@@ -21,8 +23,12 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcDbSymbolTable.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,28 +64,22 @@ void flagSummaries(const AcDbObjectIdArray& ids, Adesk::UInt32 bits) {
     }
 }
 
-/// What the pass gathers from the drawing before it acts.
-struct Gathered {
-    AcDbObjectIdArray modelSpaceSummaries;
-    AcDbObjectIdArray allDefinitions;
-    AcDbObjectIdArray listedSummaries;
-    AcDbObjectIdArray formworkCountedSummaries;
-};
-
-/// The formworks and the summaries (cut summaries left out) of
-/// model space.
-void scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& record, Gathered& found) {
+/// The summaries (cut summaries left out) of model space in its order,
+/// each noted in the gathered summaries; its formworks join the record's
+/// list and the module's.
+AcDbObjectIdArray scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& record) {
+    AcDbObjectIdArray summaries;
     const AcDbObjectId spaceId =
         AcDbSymbolTable::lookUpRecord(database->blockTableId(), L"*Model_Space");
     if (!spaceId.isValid())
-        return;
+        return summaries;
     record.modelSpaceScanned = true;
     markModelSpaceFormworksComplete();
     AcDbObjectPointer<AcDbBlockTableRecord> space(spaceId, AcDb::kForRead);
     AcDbBlockTableRecordIterator* iterator = nullptr;
     if (space.openStatus() != Acad::eOk || space->newIterator(iterator) != Acad::eOk) {
         record.modelSpaceChanged = true;
-        return;
+        return summaries;
     }
     const std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
     for (entities->start(); !entities->done(); entities->step()) {
@@ -93,64 +93,133 @@ void scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& record, Gathere
         if (OmRcFormwork::desc() != nullptr && entity->isKindOf(OmRcFormwork::desc())) {
             record.addModelSpaceFormwork(id);
             addModelSpaceFormwork(id);
-        } else if (entity->isKindOf(Korvane::desc()) && entity->isA() != KorvaneCut::desc()) {
-            appendOnce(found.modelSpaceSummaries, id);
+        } else if (entity->isKindOf(Korvane::desc()) && entity->isA() != KorvaneCut::desc() &&
+                   record.gathered.modelSpaceSummaries.try_emplace(id, summaries.length()).second) {
+            summaries.append(id);
         }
     }
+    return summaries;
 }
 
-/// The definitions of the bar dictionary.
-void collectDefinitions(AcDbDatabase* database, SummaryChangeRecord& record, Gathered& found) {
+/// The drawing's bar dictionary, open for read; null when it has none.
+std::unique_ptr<AcDbDictionary, void (*)(AcDbDictionary*)>
+openBarDictionary(AcDbDatabase* database) {
+    const auto close = [](AcDbDictionary* dictionary) {
+        if (dictionary != nullptr)
+            dictionary->close();
+    };
+    std::unique_ptr<AcDbDictionary, void (*)(AcDbDictionary*)> bars(nullptr, close);
     AcDbObject* entry = nullptr;
     {
         AcDbObjectPointer<AcDbDictionary> named(database->namedObjectsDictionaryId(),
                                                 AcDb::kForRead);
         if (named.openStatus() != Acad::eOk ||
             named->getAt(L"OMRC_BAR_DICT", entry, AcDb::kForRead) != Acad::eOk)
-            return;
+            return bars;
     }
-    const auto* bars = AcDbDictionary::cast(entry);
-    if (bars != nullptr) {
-        const std::unique_ptr<AcDbDictionaryIterator> definitions(bars->newIterator());
-        for (; !definitions->done(); definitions->next()) {
-            AcDbObject* definition = nullptr;
-            if (definitions->getObject(definition, AcDb::kForRead) != Acad::eOk) {
+    bars.reset(AcDbDictionary::cast(entry));
+    if (bars == nullptr)
+        entry->close();
+    return bars;
+}
+
+/// Notes the summary list of the filed definition `id` in the gathered
+/// summaries; false when it does not open (an object of another class is
+/// passed over).
+bool readListing(AcDbObjectId id, GatheredSummaries& gathered) {
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+        return false;
+    const OmRcBarDefinition* definition =
+        OmRcBarDefinition::desc() != nullptr ? OmRcBarDefinition::cast(object) : nullptr;
+    if (definition != nullptr && definition->getSummaryIds() != nullptr) {
+        GatheredSummaries::Listing& listing = gathered.listings[id];
+        listing.summaries = *definition->getSummaryIds();
+        listing.byFormwork = definition->isCountedByFormwork();
+        for (const AcDbObjectId& summaryId : listing.summaries)
+            ++gathered.listedTimes[summaryId];
+    }
+    object->close();
+    return true;
+}
+
+/// Takes the definition's list out of the gathered summaries; the summaries
+/// no list holds any more are appended to `unlisted`.
+void forgetListing(AcDbObjectId id, GatheredSummaries& gathered, AcDbObjectIdArray* unlisted) {
+    const auto listing = gathered.listings.find(id);
+    if (listing == gathered.listings.end())
+        return;
+    for (const AcDbObjectId& summaryId : listing->second.summaries)
+        if (const auto times = gathered.listedTimes.find(summaryId);
+            times != gathered.listedTimes.end() && --times->second == 0) {
+            gathered.listedTimes.erase(times);
+            unlisted->append(summaryId);
+        }
+    gathered.listings.erase(listing);
+}
+
+/// Gathers model space and the list of every filed definition afresh; the
+/// model-space summaries, each to be checked for a list.
+AcDbObjectIdArray gatherAll(AcDbDatabase* database, SummaryChangeRecord& record) {
+    GatheredSummaries& gathered = record.gathered;
+    gathered = GatheredSummaries();
+    const AcDbObjectIdArray summaries = scanModelSpace(database, record);
+    if (const auto bars = openBarDictionary(database)) {
+        const std::unique_ptr<AcDbDictionaryIterator> entries(bars->newIterator());
+        for (; !entries->done(); entries->next())
+            if (!readListing(entries->objectId(), gathered))
                 record.modelSpaceChanged = true;
-                continue;
-            }
-            if (OmRcBarDefinition::desc() != nullptr &&
-                definition->isKindOf(OmRcBarDefinition::desc()))
-                found.allDefinitions.append(definition->objectId());
-            definition->close();
-        }
     }
-    entry->close();
+    gathered.isGathered = true;
+    return summaries;
 }
 
-/// The summaries the definitions list, and those counted by formwork.
-void collectListedSummaries(SummaryChangeRecord& record, Gathered& found) {
-    for (const AcDbObjectId& id : found.allDefinitions) {
-        AcDbObjectPointer<OmRcBarDefinition> definition(id, AcDb::kForRead);
-        if (definition.openStatus() != Acad::eOk) {
+/// Reads again the lists of the definitions changed since the last pass,
+/// and forgets the summaries erased since; the model-space summaries that no
+/// list holds any more, in model space's order.
+AcDbObjectIdArray gatherChanges(AcDbDatabase* database, SummaryChangeRecord& record) {
+    GatheredSummaries& gathered = record.gathered;
+    for (const AcDbObjectId& id : record.erasedSummaries)
+        gathered.modelSpaceSummaries.erase(id);
+    const std::set<AcDbObjectId> changed = std::move(gathered.changedDefinitions);
+    gathered.changedDefinitions.clear();
+    AcDbObjectIdArray unlisted;
+    const auto bars = openBarDictionary(database);
+    for (const AcDbObjectId& id : changed) {
+        forgetListing(id, gathered, &unlisted);
+        if (bars != nullptr && bars->has(id) && !readListing(id, gathered))
             record.modelSpaceChanged = true;
-            continue;
-        }
-        if (definition->getSummaryIds() == nullptr)
-            continue;
-        appendAll(found.listedSummaries, *definition->getSummaryIds());
-        if (definition->isCountedByFormwork())
-            appendAll(found.formworkCountedSummaries, *definition->getSummaryIds());
     }
+    std::vector<std::pair<int, AcDbObjectId>> placed;
+    for (const AcDbObjectId& id : unlisted)
+        if (const auto place = gathered.modelSpaceSummaries.find(id);
+            place != gathered.modelSpaceSummaries.end())
+            placed.emplace_back(place->second, id);
+    std::ranges::sort(placed);
+    AcDbObjectIdArray ordered;
+    for (const auto& [place, id] : placed)
+        ordered.append(id);
+    return ordered;
 }
 
-/// A model-space summary no definition lists joins the list of its
-/// definition. The list is changed while the definition is open for read, so
-/// that the definition does not count as modified (and UNDO does not see
-/// it): the pass itself repairs the list after an undo. A summary left
-/// unlisted has the next pass run again.
-void registerUnlistedSummaries(SummaryChangeRecord& record, Gathered& found) {
-    for (const AcDbObjectId& id : found.modelSpaceSummaries) {
-        if (found.listedSummaries.contains(id))
+/// The summaries listed by definitions counted by formwork.
+AcDbObjectIdArray formworkCountedSummaries(const GatheredSummaries& gathered) {
+    AcDbObjectIdArray summaries;
+    for (const auto& [id, listing] : gathered.listings)
+        if (listing.byFormwork)
+            appendAll(summaries, listing.summaries);
+    return summaries;
+}
+
+/// A model-space summary of `summaries` that no definition lists joins the
+/// list of its definition. The list is changed while the definition is open
+/// for read, so that the definition does not count as modified (and UNDO does
+/// not see it): the pass itself repairs the list after an undo. A summary
+/// left unlisted has the next pass run again.
+void registerUnlistedSummaries(SummaryChangeRecord& record, const AcDbObjectIdArray& summaries) {
+    GatheredSummaries& gathered = record.gathered;
+    for (const AcDbObjectId& id : summaries) {
+        if (gathered.listedTimes.contains(id))
             continue;
         AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
         if (summary.openStatus() != Acad::eOk) {
@@ -163,8 +232,11 @@ void registerUnlistedSummaries(SummaryChangeRecord& record, Gathered& found) {
             continue;
         }
         definition->getSummaryIds()->append(id);
-        if (definition->isCountedByFormwork())
-            found.formworkCountedSummaries.append(id);
+        if (const auto listing = gathered.listings.find(summary->definitionId);
+            listing != gathered.listings.end()) {
+            listing->second.summaries.append(id);
+            ++gathered.listedTimes[id];
+        }
     }
 }
 
@@ -336,7 +408,7 @@ void handleModifiedPlacements(SummaryChangeRecord& record) {
 
 /// After a formwork changed, the summaries of the definitions it
 /// places and every summary counted by formwork rebuild their label.
-void handleModifiedFormworks(SummaryChangeRecord& record, const Gathered& found) {
+void handleModifiedFormworks(SummaryChangeRecord& record) {
     const AcDbObjectIdArray modified = record.modifiedFormworks;
     AcDbObjectIdArray definitions;
     for (const AcDbObjectId& id : modified) {
@@ -357,19 +429,17 @@ void handleModifiedFormworks(SummaryChangeRecord& record, const Gathered& found)
     for (const AcDbObjectId& id : definitions)
         appendAll(summaries, summaryListOf(id));
     flagSummaries(summaries, kRebuildLabel);
-    flagSummaries(found.formworkCountedSummaries, kRebuildLabel);
+    flagSummaries(formworkCountedSummaries(record.gathered), kRebuildLabel);
     record.modifiedFormworks.removeAll();
 }
 
 } // namespace
 
 void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
-    Gathered found;
+    const bool afresh = !record.gathered.isGathered || record.modelSpaceChanged;
     record.modelSpaceChanged = false;
-    scanModelSpace(database, record, found);
-    collectDefinitions(database, record, found);
-    collectListedSummaries(record, found);
-    registerUnlistedSummaries(record, found);
+    registerUnlistedSummaries(record, afresh ? gatherAll(database, record)
+                                             : gatherChanges(database, record));
     if (!record.erasedSummaries.isEmpty())
         handleErasedSummaries(record);
     record.erasedReferences.removeAll();
@@ -382,6 +452,6 @@ void runSummaryUpdatePass(AcDbDatabase* database, SummaryChangeRecord& record) {
     if (!record.modifiedReferences.isEmpty())
         handleModifiedPlacements(record);
     if (!record.modifiedFormworks.isEmpty())
-        handleModifiedFormworks(record, found);
+        handleModifiedFormworks(record);
     record.clearChanges();
 }

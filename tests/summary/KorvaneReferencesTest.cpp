@@ -4,6 +4,7 @@
 #include "summary/Korvane.h"
 
 #include "formwork/OmRcFormwork.h"
+#include "formwork/OmRcFormworkCut.h"
 #include "summary/BarCensus.h"
 #include "summary/VariableLengthList.h"
 #include "tests/support/PlacementDrawing.h"
@@ -11,6 +12,7 @@
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/UndoRecorder.h"
 #include "host/win/ModuleTestHook.h"
 #include "host/win/WinModule.h"
 
@@ -133,6 +135,69 @@ TEST_F(KorvaneReferencesTest, BarsAreCountedPerFormworkTimesItsElements) {
             EXPECT_EQ(counts, c.counts);
             EXPECT_FALSE(incomplete);
         }
+    }
+}
+
+// Without a census of its own, a count reads the one its drawing keeps from
+// count to count: each step changes what was counted before it, and the
+// next count must see the drawing as the step left it.
+TEST_F(KorvaneReferencesTest, ACountFollowsEachChangeOfWhatTheCountBeforeRead) {
+    const AcDbObjectId bar = addBar();
+    const AcDbObjectId other = addBar();
+    const AcDbObjectId formwork = drawing.addFormwork(1.0);
+    const AcDbObjectId cut = drawing.addCut(formwork);
+    const AcDbObjectId first = drawing.addPlacement(bar, cut);
+    const AcDbObjectId second = drawing.addPlacement(bar, cut);
+    const AcDbObjectId summaryId = addSummary(bar, {formwork});
+    const auto count = [&] {
+        AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
+        std::vector<double> multipliers;
+        std::vector<int> counts;
+        bool incomplete = false;
+        return summary->countBars(&multipliers, &counts, &incomplete);
+    };
+    const auto setDefinition = [](AcDbObjectId placementId, AcDbObjectId definitionId) {
+        AcDbObjectPointer<PlacementProbe> placement(placementId, AcDb::kForWrite);
+        ASSERT_EQ(placement.openStatus(), Acad::eOk);
+        placement->assertWriteEnabled();
+        placement->definitionId = definitionId;
+    };
+    UndoRecorder& recorder = UndoRecorder::instance();
+    std::optional<AcDbObjectPointer<PlacementProbe>> held;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        double expected;
+    };
+    const Step steps[] = {
+        {"as placed", [] {}, 2.0},
+        {"a third placed", [&] { drawing.addPlacement(bar, cut); }, 3.0},
+        {"one erased", [&] { drawing.erase(first); }, 2.0},
+        {"unerased", [&] { drawing.erase(first, /*erasing=*/false); }, 3.0},
+        {"one moved to another definition", [&] { setDefinition(second, other); }, 2.0},
+        {"back, in an undone command",
+         [&] {
+             recorder.beginGroup(&drawing.db, L"CHANGE");
+             setDefinition(second, bar);
+             recorder.endGroup();
+             EXPECT_DOUBLE_EQ(count(), 3.0);
+             recorder.undo(&drawing.db, 1);
+         },
+         2.0},
+        {"one open for write elsewhere", [&] { held.emplace(first, AcDb::kForWrite); }, 1.0},
+        {"closed again", [&] { held.reset(); }, 2.0},
+        {"the cut lists one no more",
+         [&] {
+             AcDbObjectPointer<OmRcFormworkCut> open(cut, AcDb::kForWrite);
+             open->assertWriteEnabled();
+             open->barReferences.remove(first);
+         },
+         1.0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_DOUBLE_EQ(count(), step.expected);
     }
 }
 

@@ -1,12 +1,16 @@
 // The search for an equal definition in the drawing, for plain and variable
-// bars, and the entries it never reports.
+// bars, the entries it never reports, and how it follows the drawing's
+// changes between searches.
 #include "bar/definition/OmRcBarDefinition.h"
 
 #include "tests/support/BarShapeBuilders.h"
 #include "tests/support/BarUsers.h"
 
+#include "host/db/UndoRecorder.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace omrc::test {
@@ -25,8 +29,11 @@ TEST(OmRcBarDefinitionEquality, ADefinitionAloneFindsNothing) {
     EXPECT_EQ(item, L"untouched");
 }
 
+// The candidates are compared in key order, whatever order they were filed
+// in: "5" is filed first, but "3" comes before it.
 TEST(OmRcBarDefinitionEquality, ReportsTheSameTextWith26AndAnotherTextWith39) {
     BarUsersDrawing drawing;
+    drawing.fileDefinition(makeL(L"5", L"B500"));
     drawing.fileDefinition(makeL(L"2", L"B420"));
     const AcDbObjectId sameText = drawing.fileDefinition(makeL(L"3", L"B500"));
     drawing.fileDefinition(makeL(L"4", L"B500", /*leg=*/0.9));
@@ -43,7 +50,7 @@ TEST(OmRcBarDefinitionEquality, ReportsTheSameTextWith26AndAnotherTextWith39) {
     EXPECT_EQ(otherText->findEqualDefinition(&item, &untouched, nullptr),
               Acad::eEqualShapeOtherText);
     EXPECT_TRUE(untouched.isNull());
-    EXPECT_EQ(item, L"3"); // the last candidate that passed the shape test
+    EXPECT_EQ(item, L"5"); // the last candidate that passed the shape test
 }
 
 TEST(OmRcBarDefinitionEquality, NeverReportsATemporaryOrAVariableEntry) {
@@ -93,6 +100,66 @@ TEST(OmRcBarDefinitionEquality, VariableSearchOfAPlainDefinitionDoesNotLookAtThe
     EXPECT_EQ(probe->findEqualVariableDefinition(nullptr, nullptr, nullptr, &reversed),
               Acad::eInvalidInput);
     EXPECT_FALSE(reversed);
+}
+
+// The search looks definitions up by their shape: a definition filed,
+// reshaped, erased, unerased or put back by UNDO after one search is found,
+// or no longer found, by the next as the drawing then stands.
+TEST(OmRcBarDefinitionEquality, TheSearchFollowsTheDrawingBetweenSearches) {
+    using Change = std::function<void(BarUsersDrawing&, AcDbObjectId)>;
+    const auto reshape = [](double leg) {
+        return [leg](BarUsersDrawing&, AcDbObjectId id) {
+            OpenDefinition definition(id);
+            definition->assertWriteEnabled();
+            definition->vertices = std::move(makeL(L"1", L"B500", leg)->vertices);
+            definition->rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
+        };
+    };
+    const auto probeFinds = [](Acad::ErrorStatus expected) {
+        EXPECT_EQ(makeL(L"9", L"B500")->findEqualDefinition(nullptr, nullptr, nullptr), expected);
+    };
+    struct Case {
+        const char* name;
+        double filedLeg;
+        Change change;
+        Acad::ErrorStatus after;
+    };
+    const Case cases[] = {
+        {"ReshapedToTheProbe", 0.9, reshape(0.8), Acad::eEqualExists},
+        {"ReshapedAway", 0.8, reshape(0.9), Acad::eOk},
+        {"AnEqualOneFiledBeside", 0.9,
+         [](BarUsersDrawing& drawing, AcDbObjectId) {
+             drawing.fileDefinition(makeL(L"2", L"B500"));
+         },
+         Acad::eEqualExists},
+        {"Erased", 0.8, [](BarUsersDrawing& drawing, AcDbObjectId id) { drawing.erase(id); },
+         Acad::eOk},
+        {"ErasedAndUnerased", 0.8,
+         [&](BarUsersDrawing& drawing, AcDbObjectId id) {
+             drawing.erase(id);
+             probeFinds(Acad::eOk);
+             drawing.erase(id, /*erasing=*/false);
+         },
+         Acad::eEqualExists},
+        {"ReshapeUndone", 0.8,
+         [&](BarUsersDrawing& drawing, AcDbObjectId id) {
+             UndoRecorder& recorder = UndoRecorder::instance();
+             recorder.beginGroup(&drawing.db, L"RESHAPE");
+             reshape(0.9)(drawing, id);
+             recorder.endGroup();
+             probeFinds(Acad::eOk);
+             recorder.undo(&drawing.db, 1);
+         },
+         Acad::eEqualExists},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarUsersDrawing drawing;
+        const AcDbObjectId filed = drawing.fileDefinition(makeL(L"1", L"B500", c.filedLeg));
+        probeFinds(c.filedLeg == 0.8 ? Acad::eEqualExists : Acad::eOk);
+        c.change(drawing, filed);
+        probeFinds(c.after);
+    }
 }
 
 } // namespace

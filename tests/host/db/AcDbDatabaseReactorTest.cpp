@@ -1,16 +1,20 @@
 // Database reactors: each attached reactor hears of an object added, of a
 // write open as it begins, of a write open that changed an object as it
 // closes, and of an erase or
-// unerase; UNDO's replay reaches them with the object marked as being undone.
+// unerase; UNDO's replay reaches them with the object marked as being undone;
+// and each says goodbye before the database's objects go.
 #include "host/db/AcDbDatabaseReactor.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/UndoRecorder.h"
 #include "tests/support/HostTestClasses.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +155,46 @@ TEST_F(AcDbDatabaseReactorTest, AReactorDetachedWhileOthersAreToldHearsNothingMo
     EXPECT_EQ(db.removeReactor(&second), Acad::eInvalidInput);
     db.removeReactor(&detacher);
     db.addReactor(&log);
+}
+
+// Goodbye comes while the objects are still there, before a destroyed
+// database or a drawing read deletes them; a read that fails changes
+// nothing, and says no goodbye.
+TEST_F(AcDbDatabaseReactorTest, GoodbyeComesBeforeTheObjectsGo) {
+    /// Each goodbye's database, and whether `kept` still opened then.
+    struct Farewells : AcDbDatabaseReactor {
+        AcDbObjectId kept;
+        std::vector<std::pair<const AcDbDatabase*, bool>> heard;
+        void goodbye(const AcDbDatabase* database) override {
+            AcDbObject* object = nullptr;
+            const bool opens = acdbOpenObject(object, kept, AcDb::kForRead) == Acad::eOk;
+            if (opens)
+                object->close();
+            heard.emplace_back(database, opens);
+        }
+    };
+    TempFolder folder;
+    const std::wstring saved = (folder.path() / "a.cdwg").wstring();
+    ASSERT_EQ(db.saveAs(saved.c_str()), Acad::eOk);
+    Farewells farewells;
+    farewells.kept = addEntity();
+    db.addReactor(&farewells);
+    const std::wstring missing = (folder.path() / "missing.cdwg").wstring();
+    EXPECT_NE(db.readDwgFile(missing.c_str()), Acad::eOk);
+    EXPECT_TRUE(farewells.heard.empty());
+    ASSERT_EQ(db.readDwgFile(saved.c_str()), Acad::eOk);
+    db.removeReactor(&farewells);
+
+    auto other = std::make_unique<AcDbDatabase>();
+    other->addReactor(&farewells);
+    auto* entity = new TestEntity();
+    ASSERT_EQ(other->addAcDbObject(farewells.kept, entity), Acad::eOk);
+    entity->close();
+    const AcDbDatabase* const address = other.get();
+    other.reset();
+    const std::vector<std::pair<const AcDbDatabase*, bool>> expected = {{&db, true},
+                                                                        {address, true}};
+    EXPECT_EQ(farewells.heard, expected);
 }
 
 } // namespace

@@ -289,4 +289,40 @@ TEST_F(SummaryUpdatePassTest, KeepsTheDefinitionsSummaryListsInOrder) {
     EXPECT_TRUE(recordIsEmpty());
 }
 
+// While model space stays as the last pass found it, a pass reads again only
+// the definitions changed since, its own changes of the pass before
+// included: a summary that no list holds any more joins its definition's
+// list, in model space's order, and one another definition lists does not.
+TEST_F(SummaryUpdatePassTest, ListsChangedSinceTheLastPassAreReadAgain) {
+    const auto setList = [](AcDbObjectId definitionId, std::initializer_list<AcDbObjectId> ids) {
+        AcDbObjectPointer<OmRcBarDefinition> open(definitionId, AcDb::kForWrite);
+        ASSERT_EQ(open.openStatus(), Acad::eOk);
+        open->assertWriteEnabled();
+        open->getSummaryIds()->removeAll();
+        for (const AcDbObjectId id : ids)
+            open->getSummaryIds()->append(id);
+    };
+    const AcDbObjectId other = addDefinition(L"2");
+    const AcDbObjectId first = addSummary(other, other);
+    const AcDbObjectId second = addSummary(other, other);
+    endCommand(L"SETUP");
+
+    setList(other, {});
+    endCommand(L"EDIT");
+    EXPECT_EQ(summariesOf(other), (std::vector<AcDbObjectId>{first, second}));
+
+    // The third lists the first: it stays off its own definition's list,
+    // and the pass takes it off the third's, which does not link it.
+    const AcDbObjectId third = addDefinition(L"3");
+    setList(third, {first});
+    setList(other, {second});
+    endCommand(L"EDIT");
+    EXPECT_EQ(summariesOf(other), std::vector<AcDbObjectId>{second});
+    EXPECT_TRUE(summariesOf(third).empty());
+
+    touch(definition);
+    endCommand(L"EDIT");
+    EXPECT_EQ(summariesOf(other), (std::vector<AcDbObjectId>{second, first}));
+}
+
 } // namespace

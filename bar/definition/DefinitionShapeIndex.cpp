@@ -1,0 +1,81 @@
+// The bar definitions of a drawing by their shape key.
+#include "bar/definition/DefinitionShapeIndex.h"
+
+#include "bar/definition/OmRcBarDefinition.h"
+
+#include "host/db/AcDbDictionary.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+/// Wider than the comparison's length tolerance (1e-10), so that no length
+/// the comparison takes as equal falls outside the window.
+constexpr double kLengthWindow = 1e-9;
+
+} // namespace
+
+std::optional<DefinitionShapeKey> definitionShapeKey(const OmRcBarDefinition& definition) {
+    if (definition.isA() != OmRcBarDefinition::desc() || definition.isVariable())
+        return std::nullopt;
+    const double length =
+        definition.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                             /*variant=*/0);
+    if (!std::isfinite(length))
+        return std::nullopt;
+    const int count = definition.vertices != nullptr ? definition.vertices->length() : 0;
+    return DefinitionShapeKey{count, length};
+}
+
+void DefinitionShapeIndex::touched(const AcDbObject& object) {
+    if (object.isKindOf(OmRcBarDefinition::desc()))
+        pending.insert(object.objectId());
+}
+
+std::vector<AcDbObjectId> DefinitionShapeIndex::candidates(const AcDbDictionary& filed,
+                                                           const DefinitionShapeKey& key) {
+    if (!isFilled) {
+        const std::unique_ptr<AcDbDictionaryIterator> entries(filed.newIterator());
+        for (; entries != nullptr && !entries->done(); entries->next())
+            pending.insert(entries->objectId());
+        isFilled = true;
+    }
+    keyChanged();
+    std::vector<AcDbObjectId> found(unkeyed.begin(), unkeyed.end());
+    const auto first = keyed.lower_bound({key.vertexCount, key.length - kLengthWindow});
+    const auto last = keyed.upper_bound({key.vertexCount, key.length + kLengthWindow});
+    for (auto entry = first; entry != last; ++entry)
+        found.push_back(entry->second);
+    return found;
+}
+
+void DefinitionShapeIndex::keyChanged() {
+    for (auto next = pending.begin(); next != pending.end();) {
+        AcDbObject* object = nullptr;
+        const Acad::ErrorStatus opened = acdbOpenObject(object, *next, AcDb::kForRead);
+        if (opened != Acad::eOk) {
+            // An erased definition keeps its key until it is unerased, which
+            // marks it again; one open for write elsewhere waits.
+            next = opened == Acad::eWasOpenForWrite ? std::next(next) : pending.erase(next);
+            continue;
+        }
+        unfile(*next);
+        if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object)) {
+            if (const std::optional<DefinitionShapeKey> key = definitionShapeKey(*definition))
+                keyOf[*next] = keyed.insert({{key->vertexCount, key->length}, *next});
+            else
+                unkeyed.insert(*next);
+        }
+        object->close();
+        next = pending.erase(next);
+    }
+}
+
+void DefinitionShapeIndex::unfile(AcDbObjectId id) {
+    unkeyed.erase(id);
+    if (const auto filed = keyOf.find(id); filed != keyOf.end()) {
+        keyed.erase(filed->second);
+        keyOf.erase(filed);
+    }
+}

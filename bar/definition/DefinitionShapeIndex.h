@@ -1,0 +1,66 @@
+// The bar definitions of a drawing by their shape key, so that the search for
+// an equal definition opens the few of the same vertex count and length
+// instead of every filed one.
+//
+// The index watches the drawing: a definition added, opened for write,
+// changed (by a command, UNDO or REDO), erased or unerased is keyed afresh at
+// the next search, so the index stays in step with filing, erasing and undo
+// without hooks of its own in them. It only narrows the search: every
+// candidate is still compared in full.
+#pragma once
+
+#include "core/DrawingWatch.h"
+
+#include "host/db/AcDbObjectId.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+class AcDbDictionary;
+class OmRcBarDefinition;
+
+/// What equal definitions share, as far as a plain, fixed-length definition
+/// can tell it: the vertex count and the stored length with its ends.
+struct DefinitionShapeKey {
+    int vertexCount = 0;
+    double length = 0.0;
+};
+
+/// The key of `definition`; none for a definition whose length the key may
+/// not follow (a variable one, whose length comes from its placements, or
+/// one of a derived class, whose length may come from elsewhere).
+std::optional<DefinitionShapeKey> definitionShapeKey(const OmRcBarDefinition& definition);
+
+class DefinitionShapeIndex : public DrawingWatch {
+public:
+    /// The index of `database` (see watchOf).
+    explicit DefinitionShapeIndex(AcDbDatabase* database) : DrawingWatch(database) {}
+
+    /// The definitions that may equal one of `key`: those filed under a
+    /// length within the comparison's tolerance, and those without a key.
+    /// `filed` is the drawing's bar dictionary, whose entries fill the index
+    /// on the first call. Whether a candidate is still filed, erased or
+    /// equal is for the caller to find out.
+    std::vector<AcDbObjectId> candidates(const AcDbDictionary& filed,
+                                         const DefinitionShapeKey& key);
+
+protected:
+    void touched(const AcDbObject& object) override;
+
+private:
+    using Keyed = std::multimap<std::pair<int, double>, AcDbObjectId>;
+
+    /// Keys every definition marked since the last search that can be
+    /// opened; one held open for write elsewhere waits for the next search.
+    void keyChanged();
+    void unfile(AcDbObjectId id);
+
+    bool isFilled = false;
+    Keyed keyed;
+    std::map<AcDbObjectId, Keyed::iterator> keyOf;
+    std::set<AcDbObjectId> unkeyed;
+    std::set<AcDbObjectId> pending;
+};
