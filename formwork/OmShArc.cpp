@@ -3,6 +3,7 @@
 #include "formwork/OmShArc.h"
 
 #include "core/ClassRegistration.h"
+#include "core/DxfGroupReading.h"
 #include "formwork/OmShCircle.h"
 #include "formwork/OmShFamily.h"
 #include "formwork/OmShLine.h"
@@ -329,7 +330,7 @@ Acad::ErrorStatus OmShArc::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk || !filer->atSubclassData(kSubclassName))
         return filer->filerStatus();
-    const Acad::ErrorStatus es = shfamily::readUntilForeign(filer, 8, [&](const resbuf& item) {
+    const Acad::ErrorStatus es = readUntilForeign(filer, 8, [&](const resbuf& item) {
         switch (item.restype) {
         case 10:
             centerPoint = db::pointOf(item);

@@ -3,6 +3,7 @@
 #include "formwork/OmShCircle.h"
 
 #include "core/ClassRegistration.h"
+#include "core/DxfGroupReading.h"
 #include "formwork/OmShArc.h"
 #include "formwork/OmShFamily.h"
 #include "formwork/OmShLine.h"
@@ -151,7 +152,7 @@ Acad::ErrorStatus OmShCircle::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk || !filer->atSubclassData(kSubclassName))
         return filer->filerStatus();
-    return shfamily::readUntilForeign(filer, 4, [&](const resbuf& item) {
+    return readUntilForeign(filer, 4, [&](const resbuf& item) {
         switch (item.restype) {
         case 10:
             centerPoint = db::pointOf(item);

@@ -3,6 +3,7 @@
 #include "formwork/OmShEllipse.h"
 
 #include "core/ClassRegistration.h"
+#include "core/DxfGroupReading.h"
 #include "formwork/OmShArc.h"
 #include "formwork/OmShCircle.h"
 #include "formwork/OmShFamily.h"
@@ -219,7 +220,7 @@ Acad::ErrorStatus OmShEllipse::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk || !filer->atSubclassData(kSubclassName))
         return filer->filerStatus();
-    return shfamily::readUntilForeign(filer, 7, [&](const resbuf& item) {
+    return readUntilForeign(filer, 7, [&](const resbuf& item) {
         switch (item.restype) {
         case 10:
             centerPoint = db::pointOf(item);

@@ -13,6 +13,7 @@
 #include "summary/Korvane.h"
 
 #include "core/BoundedText.h"
+#include "core/DxfGroupReading.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
 #include "core/RecordReading.h"
@@ -200,25 +201,12 @@ void writeSoftIds(AcDbDxfFiler* filer, const AcDbObjectIdArray& ids) {
         filer->writeObjectId(kSoftPointer, id);
 }
 
-/// Reads the groups of the DXF form one by one in their written order. The
-/// first group out of place, or a stream that ends, stops the reading:
-/// every later read does nothing, and `status` keeps the first failure.
-class GroupReader {
+/// The DXF form's groups in their written order, in the forms its fields
+/// take: the first group out of place stops the reading.
+class GroupReader : public DxfFieldSequence {
 public:
-    explicit GroupReader(AcDbDxfFiler* filer) : filer(filer) {}
+    using DxfFieldSequence::DxfFieldSequence;
 
-    bool ok() const { return status == Acad::eOk; }
-    void fail(Acad::ErrorStatus es) {
-        if (status == Acad::eOk)
-            status = es;
-    }
-    Acad::ErrorStatus result() const { return ok() ? filer->filerStatus() : status; }
-
-    template <class Value> bool read(AcDb::DxfCode code, Value* value) {
-        if (ok() && readPositional(filer, code, value) != Acad::eOk)
-            fail(Acad::eUnexpectedDxfGroup);
-        return ok();
-    }
     bool flag(bool* value) {
         Adesk::Int32 number = 0;
         read(kInt32, &number);
@@ -234,13 +222,7 @@ public:
         return ok();
     }
     /// A count of entries that follow; a negative one stops the reading.
-    bool count(Adesk::Int32* value) {
-        *value = 0;
-        read(kInt32, value);
-        if (ok() && *value < 0)
-            fail(Acad::eUnexpectedDxfGroup);
-        return ok();
-    }
+    bool count(Adesk::Int32* value) { return readCount(kInt32, value); }
     bool text(std::span<ACHAR, Korvane::kTemplateLength> buffer) {
         std::wstring value;
         read(kText, &value);
@@ -311,11 +293,6 @@ public:
         }
         return ok();
     }
-
-    AcDbDxfFiler* const filer;
-
-private:
-    Acad::ErrorStatus status = Acad::eOk;
 };
 
 /// The opening counts of a version that kept one flag per side.
