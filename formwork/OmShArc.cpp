@@ -243,14 +243,6 @@ void OmShArc::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
                                  kAcGiArcSimple);
 }
 
-Acad::ErrorStatus OmShArc::subClose() {
-    return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus OmShArc::subErase(Adesk::Boolean erasing) {
-    return AcDbObject::subErase(erasing);
-}
-
 // Audit and filing.
 
 Acad::ErrorStatus OmShArc::audit(AcDbAuditInfo* auditInfo) {
@@ -375,18 +367,6 @@ Acad::ErrorStatus OmShArc::dxfOutFields(AcDbDxfFiler* filer) const {
 
 // The family's slots.
 
-Adesk::Int32 OmShArc::capabilityA(void*) {
-    return 0;
-}
-
-Adesk::Int32 OmShArc::capabilityB(void*) {
-    return 0;
-}
-
-void OmShArc::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShArc::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
-
 // Listing, snaps, transforms and explode.
 
 void OmShArc::subList() const {
@@ -502,15 +482,6 @@ Acad::ErrorStatus OmShArc::subGetGeomExtents(AcDbExtents& extents) const {
 }
 
 // Intersections.
-
-Acad::ErrorStatus OmShArc::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                            const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                            Adesk::LongPtr thisGsMarker,
-                                            Adesk::LongPtr otherGsMarker) const {
-    assertReadEnabled();
-    return shfamily::intersectExploded(this, entity, intType, projPlane, points, thisGsMarker,
-                                       otherGsMarker);
-}
 
 Acad::ErrorStatus OmShArc::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                             AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,

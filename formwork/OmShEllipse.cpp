@@ -171,14 +171,6 @@ Acad::ErrorStatus OmShEllipse::audit(AcDbAuditInfo* auditInfo) {
     return Acad::eAuditErrorsFixed;
 }
 
-Acad::ErrorStatus OmShEllipse::subClose() {
-    return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus OmShEllipse::subErase(Adesk::Boolean erasing) {
-    return AcDbObject::subErase(erasing);
-}
-
 Acad::ErrorStatus OmShEllipse::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk)
@@ -261,18 +253,6 @@ Acad::ErrorStatus OmShEllipse::dxfOutFields(AcDbDxfFiler* filer) const {
     }
     return Acad::eOk;
 }
-
-Adesk::Int32 OmShEllipse::capabilityA(void*) {
-    return 0;
-}
-
-Adesk::Int32 OmShEllipse::capabilityB(void*) {
-    return 0;
-}
-
-void OmShEllipse::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShEllipse::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 Acad::ErrorStatus OmShEllipse::startAngle(double& angle) const {
     assertReadEnabled();
@@ -432,16 +412,6 @@ Acad::ErrorStatus OmShEllipse::subGetGeomExtents(AcDbExtents& extents) const {
     if (hostEllipseOf(*this)->getGeomExtents(own) == Acad::eOk)
         extents.addExt(own);
     return Acad::eOk;
-}
-
-Acad::ErrorStatus OmShEllipse::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                                const AcGePlane& projPlane,
-                                                AcGePoint3dArray& points,
-                                                Adesk::LongPtr thisGsMarker,
-                                                Adesk::LongPtr otherGsMarker) const {
-    assertReadEnabled();
-    return shfamily::intersectExploded(this, entity, intType, projPlane, points, thisGsMarker,
-                                       otherGsMarker);
 }
 
 Acad::ErrorStatus OmShEllipse::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
