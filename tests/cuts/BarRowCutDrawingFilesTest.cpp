@@ -6,6 +6,7 @@
 
 #include "cutview/Miradex.h"
 #include "cutview/MiradexScale.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/RowFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -73,15 +74,10 @@ protected:
 };
 
 TEST_F(BarRowCutDrawingFiles, BothFormsKeepTheViewAndItsCuts) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        // The fixture's bar definition holds values filing never makes, so
-        // the drawing goes through a file once before the comparison.
-        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    // The fixture's bar definition holds values filing never makes, so
+    // the drawing goes through a file once before the comparison.
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
 
         AcDbObjectId id;
         ASSERT_EQ(db->getAcDbObjectId(id, false, rowCutId.handle()), Acad::eOk);
@@ -109,7 +105,8 @@ TEST_F(BarRowCutDrawingFiles, BothFormsKeepTheViewAndItsCuts) {
         AcDbObjectPointer<MiradexScale> scaleText(view->scaleTextId, AcDb::kForRead);
         ASSERT_EQ(scaleText.openStatus(), Acad::eOk);
         EXPECT_STREQ(scaleText->textStringConst(), L"Section");
-    }
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
 }
 
 TEST_F(BarRowCutDrawingFiles, AnIndependentReaderAuditsTheDxfFileClean) {

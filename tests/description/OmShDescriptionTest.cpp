@@ -205,25 +205,23 @@ TEST(OmShDescriptionFiling, BothFormsKeepLinesSegmentsAndTemplateLines) {
     source.addNode({{AcDbObjectId::kNull, {1, 1, 0}}});
     source.referenceLines.appendNode(nullptr);
     source.setMarkSize(0.3);
-    for (bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         TestDescription read;
         read.verticalLeader = false;
-        ASSERT_EQ(dxf ? recordDxfRoundTrip(source, &read) : recordDwgRoundTrip(source, &read),
-                  Acad::eOk);
+        ASSERT_EQ(recordRoundTrip(form, source, &read), Acad::eOk);
         ASSERT_EQ(read.templateLines.length(), 1);
         EXPECT_EQ(read.position, AcGePoint3d(4, 5, 0));
         EXPECT_TRUE(read.textDirection.isEqualTo(source.textDirection));
         EXPECT_EQ(read.lineGap, 0.2);
         EXPECT_TRUE(read.leaderMode);
-        EXPECT_EQ(read.verticalLeader, !dxf) << "DXF has no group for it";
+        EXPECT_EQ(read.verticalLeader, form == FilerForm::dwg) << "DXF has no group for it";
         ASSERT_EQ(read.layout.getSegmentCount(), 1);
         EXPECT_EQ(read.layout.getSegment(0)->endPoint(), AcGePoint3d(1, 0, 0));
         ASSERT_EQ(read.referenceLines.getNodeCount(), 2);
         EXPECT_EQ(read.referenceLines.getNode(1), nullptr);
         EXPECT_EQ(read.getMarkSize(), 0.3);
         EXPECT_EQ(read.loadedVersion, 4);
-    }
+    });
 }
 
 TEST_F(OmShDescriptionTest, MoveWithTheCutViewLeavesTheLinesAndMirrorMovesThem) {

@@ -50,12 +50,10 @@ void fill(OmShRefLineNodeArray& lines) {
 TEST(OmShRefLineNodeArray, EmptyPlacesAndTheStyleSurviveBothForms) {
     OmShRefLineNodeArray lines;
     fill(lines);
-    for (bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         OmShRefLineNodeArray read;
         read.appendNode(nodeOf({{9, 9, 9}}));
-        ASSERT_EQ(dxf ? recordDxfRoundTrip(lines, &read) : recordDwgRoundTrip(lines, &read),
-                  Acad::eOk);
+        ASSERT_EQ(recordRoundTrip(form, lines, &read), Acad::eOk);
         ASSERT_EQ(read.getNodeCount(), 3);
         EXPECT_EQ(read.getNode(1), nullptr);
         EXPECT_EQ(read.getLineCount(), 5);
@@ -64,7 +62,7 @@ TEST(OmShRefLineNodeArray, EmptyPlacesAndTheStyleSurviveBothForms) {
         EXPECT_EQ(read.getFreeEndMark(), 3);
         EXPECT_EQ(read.getAssignedEndMark(), -4);
         EXPECT_EQ(read.getMarkSize(), 0.25);
-    }
+    });
     DxfMemoryFiler filer;
     lines.dxfOutFields(&filer);
     const std::vector<int> codes = listCodes(filer);

@@ -4,6 +4,7 @@
 
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmShLine.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using omrc::test::FilerForm;
+using omrc::test::forBothForms;
 using omrc::test::listOf;
 using omrc::test::UtilityFixture;
 
@@ -93,8 +96,8 @@ TEST_F(OmRcFormworkCutTest, TheDepthVectorMustLieAlongTheNormal) {
 
 TEST_F(OmRcFormworkCutTest, BothFormsRoundTripTheValuesTheDxfTypeKeepingSixteenBits) {
     const AcDbObjectId formwork = appendToModelSpace(new AcDbLine());
-    for (bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
+        const bool dxf = form == FilerForm::dxf;
         TestCut cut;
         cut.setName(L"A-A");
         cut.setType(0x12345);
@@ -126,7 +129,7 @@ TEST_F(OmRcFormworkCutTest, BothFormsRoundTripTheValuesTheDxfTypeKeepingSixteenB
         EXPECT_EQ(point, AcGePoint3d(1, 2, 3));
         EXPECT_EQ(x, AcGeVector3d::kYAxis);
         EXPECT_EQ(copy.entityCount(), 1);
-    }
+    });
 }
 
 TEST_F(OmRcFormworkCutTest, TheDwgTypeIsFourRawBytesAfterTheFormwork) {

@@ -4,6 +4,7 @@
 
 #include "core/StringFiling.h"
 #include "formwork/FormworkNames.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+using omrc::test::FilerForm;
+using omrc::test::forBothForms;
 using omrc::test::listOf;
 using omrc::test::UtilityFixture;
 
@@ -106,8 +109,8 @@ TEST_F(OmRcFormworkFilingTest, BothFormsKeepEveryFieldTheyHold) {
     const AcDbObjectId cut = addCut({});
     const AcDbObjectId hidden = addCut({});
     const AcDbObjectId definition = addDefinition();
-    for (const bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
+        const bool dxf = form == FilerForm::dxf;
         OmRcFormwork source(2.5, nullptr);
         fill(source, cut, hidden, definition);
         OmRcFormwork copy(9.0, nullptr);
@@ -151,7 +154,7 @@ TEST_F(OmRcFormworkFilingTest, BothFormsKeepEveryFieldTheyHold) {
         EXPECT_EQ(copy.getLevelSet(2, &set), dxf ? 8 : 0);
         copy.getBoxPoints(corners);
         EXPECT_EQ(corners[0], before[0]);
-    }
+    });
 }
 
 TEST_F(OmRcFormworkFilingTest, TheDxfGroupsFollowTheirOrder) {

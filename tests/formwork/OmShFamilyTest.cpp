@@ -12,8 +12,8 @@
 #include "formwork/OmShEllipse.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
-#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbCircle.h"
@@ -75,12 +75,7 @@ TEST(OmShFamily, EveryKindComesBackFromBothDrawingFiles) {
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(appendToSpace(entities[i], &ids[i], L"*Model_Space", true, false), Acad::eOk);
 
-    TempFolder folder;
-    for (const DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(omrc::test::formName(form));
-        const DrawingRoundTrip trip = omrc::test::roundTripDrawing(drawing.db, form, folder.path());
-        ASSERT_NE(trip.reopened, nullptr);
-        EXPECT_EQ(trip.first, trip.second) << "saving the opened drawing gives the same file";
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbObjectId id;
         const auto reopened = [&](int i) -> AcDbEntity* {
             AcDbEntity* entity = nullptr;
@@ -113,7 +108,8 @@ TEST(OmShFamily, EveryKindComesBackFromBothDrawingFiles) {
         AcDbEntity* polylineBack = reopened(4);
         ASSERT_NE(OmShPolyline::cast(polylineBack), nullptr);
         polylineBack->close();
-    }
+    };
+    omrc::test::forBothDrawingForms(drawing.db, omrc::test::DrawingTrip::sameBytes, check);
 }
 
 TEST(OmShFamily, EveryPairOfCurvesAnswersWithoutRecursing) {

@@ -5,6 +5,7 @@
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "tests/summary/DxfGroups.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/PlacementDrawing.h"
 #include "tests/support/SummaryBaseModule.h"
@@ -290,17 +291,14 @@ TEST_F(KorvaneRingTest, BothFormsKeepTheRingMembers) {
     source.diameter = 4.5;
     source.xAxis = AcGeVector3d(0, 1, 0);
     source.yAxis = AcGeVector3d(-1, 0, 0);
-    for (const bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         KorvaneRing target;
-        ASSERT_EQ(dxf ? dxfRoundTripOn(source, target, AcDb::kFileFiler, &drawing.db)
-                      : dwgRoundTripOn(source, target, AcDb::kFileFiler, &drawing.db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
         EXPECT_EQ(target.centrePoint, source.centrePoint);
         EXPECT_EQ(target.diameter, source.diameter);
         EXPECT_EQ(target.xAxis, source.xAxis);
         EXPECT_EQ(target.yAxis, source.yAxis);
-    }
+    });
 }
 
 TEST_F(KorvaneRingTest, TheDxfFormRefusesAGroupOutOfPlace) {

@@ -6,6 +6,7 @@
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryParameters.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/GripShapes.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/PlacementDrawing.h"
@@ -432,14 +433,11 @@ TEST_F(KorvaneSpatialTest, ARebuildProjectsTheArcsAndOpensFromThePlacement) {
 
 TEST_F(KorvaneSpatialTest, BothFormsKeepTheArcsAndTheView) {
     const std::unique_ptr<KorvaneSpatial> source = filledSummary();
-    for (bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         KorvaneSpatial target;
-        ASSERT_EQ(dxf ? dxfRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db)
-                      : dwgRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, *source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
         expectSameArcs(target, *source);
-    }
+    });
 }
 
 TEST_F(KorvaneSpatialTest, TheDwgFormFilesEachArcAsNineLittleEndianDoubles) {

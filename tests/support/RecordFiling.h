@@ -2,6 +2,8 @@
 // files itself with dwgOutFields/dwgInFields and dxfOutFields/dxfInFields.
 #pragma once
 
+#include "tests/support/BothForms.h"
+
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 
@@ -32,6 +34,13 @@ template <class Record> Acad::ErrorStatus recordDxfRoundTrip(const Record& sourc
         return es;
     filer.rewind();
     return target->dxfInFields(&filer);
+}
+
+/// The round trip of `form`, for the frame of BothForms.h.
+template <class Record>
+Acad::ErrorStatus recordRoundTrip(FilerForm form, const Record& source, Record* target) {
+    return form == FilerForm::dwg ? recordDwgRoundTrip(source, target)
+                                  : recordDxfRoundTrip(source, target);
 }
 
 } // namespace omrc::test

@@ -1,6 +1,7 @@
 // Rows in whole drawings: saved in both forms with their embedded paths,
 // opened with every member and saved again to the same bytes; the DXF file
 // read by an independent reader without errors.
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/RowFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -38,13 +39,8 @@ protected:
 };
 
 TEST_F(OmRcBarRowDrawingFiles, BothFormsKeepTheRowsAndSaveTheSameBytesAgain) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
         for (const AcDbObjectId source : rows) {
             AcDbObjectId id;
             ASSERT_EQ(db->getAcDbObjectId(id, false, source.handle()), Acad::eOk);
@@ -54,7 +50,8 @@ TEST_F(OmRcBarRowDrawingFiles, BothFormsKeepTheRowsAndSaveTheSameBytesAgain) {
             EXPECT_EQ(dwgBytesOf(*row.object()), dwgBytesOf(*original.object()))
                 << "every member is kept";
         }
-    }
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
 }
 
 TEST_F(OmRcBarRowDrawingFiles, AnIndependentReaderOpensTheDxfFileWithoutErrors) {

@@ -11,6 +11,7 @@
 #include "core/OmRcException.h"
 #include "core/VxDataBar.h"
 #include "tests/support/BarUsers.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/ProductModulesFixture.h"
 #include "tests/support/RingFamilyFixtures.h"
@@ -170,28 +171,23 @@ TEST_F(BaseDefinitionTest, TheRecordKeepsMultiplierLinksAndCountsInBothForms) {
     source.linkCounts->append(3);
     source.linkCounts->append(-1);
 
-    for (bool dwg : {true, false}) {
-        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    forBothForms([&](FilerForm form) {
         OmRcBarBaseDefinition read;
-        ASSERT_EQ(dwg ? dwgRoundTripOn(source, read, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(source, read, AcDb::kFileFiler, &drawing->db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
         EXPECT_EQ(read.multiplier, 2.5);
         EXPECT_EQ(links(read), links(source));
         EXPECT_EQ(read.diameter, source.diameter);
         EXPECT_EQ(read.text1, source.text1);
-    }
+    });
 }
 
 TEST_F(BaseDefinitionTest, TheReadersRefuseALaterVersionAndDropAnEmptyCountList) {
     const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
-    for (bool dwg : {true, false}) {
-        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    forBothForms([&](FilerForm form) {
         OmRcBarBaseDefinition later(*plain, L"9");
         later.version = 1;
         OmRcBarBaseDefinition refused;
-        EXPECT_EQ(dwg ? dwgRoundTripOn(later, refused, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(later, refused, AcDb::kFileFiler, &drawing->db),
+        EXPECT_EQ(roundTripOn(form, later, refused, AcDb::kFileFiler, &drawing->db),
                   Acad::eNewerDataVersion);
 
         OmRcBarBaseDefinition emptyCounts(*plain, L"9");
@@ -199,13 +195,11 @@ TEST_F(BaseDefinitionTest, TheReadersRefuseALaterVersionAndDropAnEmptyCountList)
         OmRcBarBaseDefinition read;
         read.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
         read.linkCounts->append(4);
-        ASSERT_EQ(dwg ? dwgRoundTripOn(emptyCounts, read, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(emptyCounts, read, AcDb::kFileFiler, &drawing->db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, emptyCounts, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
         EXPECT_EQ(read.linkCounts, nullptr);
         ASSERT_NE(read.linkedIds, nullptr);
         EXPECT_TRUE(read.linkedIds->isEmpty());
-    }
+    });
 }
 
 TEST_F(BaseDefinitionTest, AnOversizedCountListIsRefusedWithNothingAllocated) {
@@ -782,17 +776,14 @@ TEST_F(YardLinkTest, BindersListThemselvesAndComeBackAsThemselves) {
 
     for (const OmRcBarDefinition* source :
          {static_cast<OmRcBarDefinition*>(&binder), static_cast<OmRcBarDefinition*>(&yardBinder)}) {
-        for (bool dwg : {true, false}) {
-            SCOPED_TRACE(dwg ? "DWG" : "DXF");
+        forBothForms([&](FilerForm form) {
             std::unique_ptr<AcRxObject> made(source->isA()->create());
             auto* read = OmRcBarDefinition::cast(made.get());
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->isA(), source->isA());
-            ASSERT_EQ(dwg ? dwgRoundTripOn(*source, *read, AcDb::kFileFiler, &drawing->db)
-                          : dxfRoundTripOn(*source, *read, AcDb::kFileFiler, &drawing->db),
-                      Acad::eOk);
+            ASSERT_EQ(roundTripOn(form, *source, *read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
             EXPECT_EQ(read->getVertexCount(), 2);
-        }
+        });
     }
     auto* readYard = OmRcBarYardDefinitionBinder::cast(
         static_cast<AcRxObject*>(OmRcBarYardDefinitionBinder::desc()->create()));

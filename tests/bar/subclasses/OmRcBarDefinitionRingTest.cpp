@@ -5,6 +5,7 @@
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/GeExpect.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/RingFamilyFixtures.h"
@@ -305,15 +306,12 @@ void expectSameRingMembers(const OmRcBarDefinitionRing& actual,
 
 TEST_F(RingTest, BothFormatsGiveTheRingMembersBack) {
     const auto source = makeFiledFieldsRing(0);
-    for (bool dwg : {true, false}) {
-        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    forBothForms([&](FilerForm form) {
         OmRcBarDefinitionRing read;
-        ASSERT_EQ(dwg ? dwgRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, *source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
         expectSameRingMembers(read, *source);
         EXPECT_EQ(read.getVertexCount(), 10) << "the chain is generated again: 0 to 80 and 1.5 rad";
-    }
+    });
 }
 
 TEST_F(RingTest, TheDxfRecordHoldsTheRingGroupsInItsOwnOrder) {
@@ -363,19 +361,17 @@ TEST_F(RingTest, ADxfGroupOfAnotherCodeCostsOnlyItsMember) {
 }
 
 TEST_F(RingTest, OpeningAFittedRingFitsItsDiameterAgain) {
-    for (bool dwg : {true, false}) {
+    forBothForms([&](FilerForm form) {
         for (Adesk::Int32 adjust : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << (dwg ? "DWG" : "DXF") << " adjust " << adjust);
+            SCOPED_TRACE(testing::Message() << "adjust " << adjust);
             auto source = makeRing(200.0, 1.5, 12.0, L"9", adjust);
             source->segmentStep = kRingStep;
             OmRcBarDefinitionRing read;
-            ASSERT_EQ(dwg ? dwgRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db)
-                          : dxfRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db),
-                      Acad::eOk);
+            ASSERT_EQ(roundTripOn(form, *source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
             const double length = 212.0 / 2.0 * 1.5; // 159: rounded up to 160
             EXPECT_NEAR(read.ringDiameter, adjust != 0 ? 200.0 * 160.0 / length : 200.0, 1e-9);
         }
-    }
+    });
 }
 
 // A picture.

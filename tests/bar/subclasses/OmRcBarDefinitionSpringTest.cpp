@@ -5,6 +5,7 @@
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/GeExpect.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/RingFamilyFixtures.h"
@@ -182,21 +183,18 @@ TEST_F(SpringTest, BothFormatsFileTheSectionsAfterTheRing) {
     const auto none = makeSpring(200.0, {});
     // More sections than an 8-bit count holds: the count takes a wider group.
     const auto many = makeSpring(200.0, std::vector<std::pair<double, double>>(128, {10, 20}));
-    for (bool dwg : {true, false}) {
+    forBothForms([&](FilerForm form) {
         for (const OmRcBarDefinitionSpring* source : {sections.get(), none.get(), many.get()}) {
-            SCOPED_TRACE(testing::Message()
-                         << (dwg ? "DWG" : "DXF") << ' ' << source->pitchCount());
+            SCOPED_TRACE(testing::Message() << source->pitchCount() << " sections");
             OmRcBarDefinitionSpring read;
-            ASSERT_EQ(dwg ? dwgRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db)
-                          : dxfRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db),
-                      Acad::eOk);
+            ASSERT_EQ(roundTripOn(form, *source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
             EXPECT_EQ(listOf(read.pitches), listOf(source->pitches));
             EXPECT_EQ(listOf(read.heights), listOf(source->heights));
             if (source != many.get()) {
                 EXPECT_EQ(read.getVertexCount(), source->pitchCount() == 0 ? 0 : 109 + 72);
             }
         }
-    }
+    });
 
     DxfMemoryFiler filer(&drawing->db);
     ASSERT_EQ(none->dxfOutFields(&filer), Acad::eOk);

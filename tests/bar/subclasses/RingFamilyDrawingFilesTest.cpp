@@ -2,6 +2,7 @@
 // opened with their members and saved again to the same bytes; the DXF file
 // read by an independent reader without errors.
 #include "core/DictionaryUtilities.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/RingFamilyFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -60,13 +61,8 @@ protected:
 };
 
 TEST_F(RingFamilyDrawingFiles, BothFormsKeepTheMembersAndSaveTheSameBytesAgain) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        const DrawingRoundTrip trip = roundTripDrawing(drawing->db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
 
         Reopened ring(db, L"1", L"OMRC_BAR_DICT");
         const auto* readRing = OmRcBarDefinitionRing::cast(ring.definition);
@@ -95,7 +91,8 @@ TEST_F(RingFamilyDrawingFiles, BothFormsKeepTheMembersAndSaveTheSameBytesAgain) 
         const auto* readYardSpring = OmRcBarYardDefinitionSpring::cast(yardSpring.definition);
         ASSERT_NE(readYardSpring, nullptr);
         EXPECT_EQ(readYardSpring->getTotalHeight(), 160.0);
-    }
+    };
+    forBothDrawingForms(drawing->db, DrawingTrip::sameBytes, check);
 }
 
 TEST_F(RingFamilyDrawingFiles, AnIndependentReaderOpensTheDxfFileWithoutErrors) {
