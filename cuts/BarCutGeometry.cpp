@@ -159,7 +159,8 @@ Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source
 
     diameter = definition->getDiameter();
     OmRcBarVertexArray* chain = nullptr;
-    definition->getShape(&chain, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShape(&chain, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                         /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     const int chainLength = chain != nullptr ? chain->length() : 0;
 
     // One bar of a row takes that bar's points, the definition's vertices
@@ -179,7 +180,7 @@ Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source
     AcGeVector3d barX;
     AcGeVector3d barY;
     AcGeVector3d barZ;
-    placement->getAxes(&barX, &barY, &barZ, -1);
+    placement->getAxes(&barX, &barY, &barZ, /*barIndex=*/-1);
     placement.close();
 
     delete cutVertices;
@@ -213,7 +214,7 @@ Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source
             shapePlane = plane;
         }
     } else if (count == 2) {
-        shapePlane = AcGePlane(drawn(*cutVertices, 0), barZ);
+        shapePlane = AcGePlane(drawn(*cutVertices, /*index=*/0), barZ);
     }
     const AcGeVector3d shapeNormal = shapePlane.normal();
     const AcGeVector3d cutNormal = cutPlane.normal();
@@ -222,7 +223,7 @@ Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source
     if (!spatial && shapeNormal.isPerpendicularTo(cutNormal, tolerance(kShapeTolerance)))
         crossing = 1;
     if (!spatial && count == 2) {
-        AcGeVector3d along = drawn(*cutVertices, 1) - drawn(*cutVertices, 0);
+        AcGeVector3d along = drawn(*cutVertices, /*index=*/1) - drawn(*cutVertices, /*index=*/0);
         if (along.transformBy(placementMatrix).isParallelTo(cutNormal))
             crossing = 1;
     }
@@ -249,7 +250,7 @@ Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source
             corner->drawnPoint = arc[1];
             cutVertices->insertAt(e + 1, vertexAt(arc[2], corner->arcStart));
             corner->arcStart = 0;
-            cutVertices->insertAt(e, vertexAt(arc[0], 1));
+            cutVertices->insertAt(e, vertexAt(arc[0], /*arcStart=*/1));
             length += 2;
             e += 2;
         }
@@ -307,7 +308,7 @@ void OmRcBarCut::updateEndOpen() {
     AcGePoint3d points[2];
     AcGeVector3d halfWidth;
     int cursor = 0;
-    const Acad::ErrorStatus status = nextCutSegment(points, &halfWidth, &cursor, false);
+    const Acad::ErrorStatus status = nextCutSegment(points, &halfWidth, &cursor, /*whole=*/false);
     if (status == Acad::eSinglePointPiece || status == Acad::eProductRefused)
         return;
     const int n = drawVertices->length();
@@ -340,7 +341,7 @@ Acad::ErrorStatus OmRcBarCut::addHooks(OmRcBarVertexArray* list) {
     if (list == nullptr || list->isEmpty())
         return Acad::eProductRefused;
     if (barEnds[0].type > 0)
-        addHookAtEnd(barEnds[0], 0, 1, list);
+        addHookAtEnd(barEnds[0], /*endIndex=*/0, /*neighbourIndex=*/1, list);
     if (barEnds[1].type > 0) {
         const int count = list->length();
         addHookAtEnd(barEnds[1], count - 1, count - 2, list);
@@ -402,8 +403,8 @@ void OmRcBarCut::addHookAtEnd(OmRcBarEnd end, int endIndex, int neighbourIndex,
     const double radius = (end.hookFactor + 1.0) * d / 2.0;
     endVertex->drawnPoint += into * (radius + d / 2.0);
     const AcGeCircArc3d arc(endVertex->drawnPoint + hookDirection * radius,
-                            hookDirection.crossProduct(into).normal(), -hookDirection, radius, 0.0,
-                            kPi - end.angle);
+                            hookDirection.crossProduct(into).normal(), -hookDirection, radius,
+                            /*startAngle=*/0.0, kPi - end.angle);
     const AcGePoint3d arcEnd = arc.endPoint();
 
     auto* arcVertex = vertexAt(arcEnd);
@@ -493,8 +494,10 @@ void OmRcBarCut::markSlabVertices(OmRcBarVertexArray* list) {
     if (singleArc) {
         // A ring of one arc is first cut in two at its centre, so that each
         // half meets a plane at most once.
-        const AcGeCircArc3d arc(drawn(*list, 0), drawn(*list, 1), drawn(*list, 2));
-        splitPieceAtPlane(AcGePlane(arc.center(), cutPlane.normal()), 0, list, false);
+        const AcGeCircArc3d arc(drawn(*list, /*index=*/0), drawn(*list, /*index=*/1),
+                                drawn(*list, /*index=*/2));
+        splitPieceAtPlane(AcGePlane(arc.center(), cutPlane.normal()), /*start=*/0, list,
+                          /*record=*/false);
     }
     for (int i = 0; i < list->length(); ++i) {
         const int count = list->length();
@@ -513,9 +516,9 @@ void OmRcBarCut::markSlabVertices(OmRcBarVertexArray* list) {
         } else {
             vertex->onBoundary = 1;
             if (i < count - 1) {
-                int inserted = splitPieceAtPlane(cutPlane, i, list, true);
+                int inserted = splitPieceAtPlane(cutPlane, i, list, /*record=*/true);
                 if (inserted == 0)
-                    inserted = splitPieceAtPlane(depthPlane, i, list, false);
+                    inserted = splitPieceAtPlane(depthPlane, i, list, /*record=*/false);
                 if (inserted != 0)
                     outside = true;
             }
@@ -657,11 +660,11 @@ int OmRcBarCut::splitArcAtPlane(const AcGePlane& plane, int start, const AcGeCir
     list->removeAt(start + 1);
     const double endParam = arc.endAng();
     list->insertAt(start + 1, vertexAt(arc.evalPoint((arc.startAng() + arc.paramOf(first)) / 2.0)));
-    list->insertAt(start + 2, vertexAt(first, 1));
+    list->insertAt(start + 2, vertexAt(first, /*arcStart=*/1));
     list->insertAt(start + 3,
                    vertexAt(pieceMiddle(first, count == 2 ? arc.paramOf(second) : endParam)));
     if (count == 2) {
-        list->insertAt(start + 4, vertexAt(second, 1));
+        list->insertAt(start + 4, vertexAt(second, /*arcStart=*/1));
         list->insertAt(start + 5, vertexAt(pieceMiddle(second, endParam)));
     }
     if (record) {

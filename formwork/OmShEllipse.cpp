@@ -90,7 +90,8 @@ std::unique_ptr<AcDbEllipse> hostEllipseOf(const OmShEllipse& piece) {
 
 void drawPoints(const AcGiGeometry& geometry, const std::vector<AcGePoint3d>& points) {
     if (!points.empty())
-        geometry.polyline(static_cast<Adesk::UInt32>(points.size()), points.data(), nullptr, -1);
+        geometry.polyline(static_cast<Adesk::UInt32>(points.size()), points.data(),
+                          /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
 }
 
 } // namespace
@@ -212,7 +213,7 @@ Acad::ErrorStatus OmShEllipse::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk || !filer->atSubclassData(kSubclassName))
         return filer->filerStatus();
-    return readUntilForeign(filer, 7, [&](const resbuf& item) {
+    return readUntilForeign(filer, /*reads=*/7, [&](const resbuf& item) {
         switch (item.restype) {
         case 10:
             centerPoint = db::pointOf(item);

@@ -461,8 +461,8 @@ Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
     if (!readSoftIds(filer, &referenceIds, keepAll) || !readSoftIds(filer, &retired, keepAll) ||
         !readSoftIds(filer, &formworkIds, keepAll))
         return filer->filerStatus();
-    if (!readOptionalRecords(filer, &arcDimensions, true) ||
-        !readOptionalRecords(filer, &bendDimensions, true) ||
+    if (!readOptionalRecords(filer, &arcDimensions, /*keepMissing=*/true) ||
+        !readOptionalRecords(filer, &bendDimensions, /*keepMissing=*/true) ||
         !readRecords(filer, &labelDirections) || !readRecords(filer, &obliqueLabels))
         return filer->filerStatus();
 
@@ -544,7 +544,7 @@ Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
         descriptionOnSecondary = readFlag(filer);
         filer->readInt32(&labelBendDiameters);
     }
-    if (version > 5 && !readOptionalRecords(filer, &arcRecords, false))
+    if (version > 5 && !readOptionalRecords(filer, &arcRecords, /*keepMissing=*/false))
         return filer->filerStatus();
     if (version < kSideFlagsUntil) {
         countsFromSideFlags(firstSide, secondSide, &openingCount1, &openingCount2);
@@ -569,7 +569,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     if (Acad::ErrorStatus es = OmRcEntity::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(L"Korvane");
-    filer->writeInt32(kInt32, -1);
+    filer->writeInt32(kInt32, /*value=*/-1);
     filer->writeInt32(kInt32, static_cast<Adesk::Int32>(kFormatMark));
     // Every field is written, so the form is the current version's whatever
     // version the object was loaded with.
@@ -591,7 +591,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
         filer->writeInt32(kInt32, i < textFlags.size() ? textFlags[i] : 0);
     }
     writeSoftIds(filer, referenceIds);
-    filer->writeInt32(kInt32, 0); // the retired list
+    filer->writeInt32(kInt32, /*value=*/0); // the retired list
     writeSoftIds(filer, formworkIds);
     for (const auto* list : {&arcDimensions, &bendDimensions}) {
         filer->writeInt32(kInt32, static_cast<Adesk::Int32>(list->size()));
@@ -629,7 +629,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeString(kText, radiusTemplate);
     writeCoordSystem(filer, &placement);
     writeCoordSystem(filer, &definitionMatrix);
-    filer->writeInt32(kInt32, 0); // the retired variable-length block
+    filer->writeInt32(kInt32, /*value=*/0); // the retired variable-length block
     filer->writeDouble(kReal, openingAngle2);
     filer->writeInt32(kInt32, descriptionOnMain ? 1 : 0);
     filer->writeInt32(kInt32, descriptionOnSecondary ? 1 : 0);
@@ -645,7 +645,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeString(kText, bendDiameterTemplate);
     writeSoftIds(filer, layerFilter);
     // Other modules and releases read this form without a description.
-    filer->writeInt32(kInt32, 0);
+    filer->writeInt32(kInt32, /*value=*/0);
     return filer->filerStatus();
 }
 
@@ -719,8 +719,8 @@ Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
     in.softIds(&referenceIds, keepAll);
     in.softIds(&retired, keepAll);
     in.softIds(&formworkIds, keepAll);
-    in.optionalRecords(&arcDimensions, true, false);
-    in.optionalRecords(&bendDimensions, true, false);
+    in.optionalRecords(&arcDimensions, /*keepMissing=*/true, /*strict=*/false);
+    in.optionalRecords(&bendDimensions, /*keepMissing=*/true, /*strict=*/false);
     in.records(&labelDirections);
     in.records(&obliqueLabels);
 
@@ -777,7 +777,7 @@ Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
         in.read(kInt32, &labelBendDiameters);
     }
     if (version > 5)
-        in.optionalRecords(&arcRecords, false, true);
+        in.optionalRecords(&arcRecords, /*keepMissing=*/false, /*strict=*/true);
     if (version < kSideFlagsUntil) {
         countsFromSideFlags(firstSide, secondSide, &openingCount1, &openingCount2);
     } else {

@@ -71,7 +71,7 @@ AcGeVector3d turnedQuarter(const AcGeVector3d& vector, const AcGeVector3d& axis)
 AcGePoint3d arcMiddle(const AcGePoint3d& start, const AcGePoint3d& through,
                       const AcGePoint3d& end) {
     AcGePoint3dArray samples;
-    AcGeCircArc3d(start, through, end).getSamplePoints(3, samples);
+    AcGeCircArc3d(start, through, end).getSamplePoints(/*count=*/3, samples);
     return samples.length() == 3 ? samples[1] : through;
 }
 
@@ -151,20 +151,23 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
         // generates: only the whole move applies (the middle of the two
         // vertices, or the centre of more).
         OmRcBarVertexArray defining;
-        definition->getDefiningShapeCopy(defining, nullptr, nullptr, nullptr, nullptr, nullptr);
+        definition->getDefiningShapeCopy(defining, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                         /*startValue=*/nullptr, /*endValue=*/nullptr,
+                                         /*closure=*/nullptr);
         const int count = defining.length();
         const int wholeGrip = count == 2 ? 2 : 2 * count - 1;
         releaseEditedDefinition();
         if (indices.length() != 1 || indices[0] != wholeGrip)
             return Acad::eOk;
         moveWhole(offset);
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
         return Acad::eOk;
     }
 
     OmRcBarVertexArray vertices;
     GripLists lists;
-    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, &lists.closure);
+    definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, &lists.closure);
     scaleVertexArray(&vertices, /*toDrawing=*/true);
     const int n = vertices.length();
     if (n < 2) {
@@ -174,7 +177,7 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
     if (n == 2 && indices.length() == 1 && indices[0] == 2 && !isRow(this)) {
         releaseEditedDefinition();
         moveWhole(offset);
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
         return Acad::eOk;
     }
 
@@ -492,9 +495,9 @@ struct OmRcBarReference::GripLists::Drag {
         const int n = P.length();
         if (segment == lists.segmentCount() - 1) {
             if (pointsOnLine(P[0], P[1], P[n - 1], P[n - 2]) == 1 && ends.bothFound())
-                movePoint(1, ends.startMove);
+                movePoint(/*index=*/1, ends.startMove);
             if (ends.bothFound()) {
-                movePoint(0, ends.startMove);
+                movePoint(/*index=*/0, ends.startMove);
                 placedOffset = AcGeVector3d(ends.startMove).transformBy(toWorld);
                 newOrigin += placedOffset;
             }

@@ -59,7 +59,7 @@ AcDbCurve* copyFor3d(const AcDbCurve* curve) {
     }
     AcDbPolyline* copy = nullptr;
     copyPolylineMoved(AcDbPolyline::cast(curve), AcGePoint3d::kOrigin, AcGePoint3d::kOrigin, &copy,
-                      nullptr);
+                      /*length=*/nullptr);
     return copy;
 }
 
@@ -242,7 +242,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::subTransformBy(const AcGeMatrix3d& xfo
     if (skipNextTransform != 0)
         skipNextTransform = 0;
     else
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }
 
@@ -264,8 +264,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::splitGuideCurves(const AcGePoint3d& po
                                                            AcArray<int>* firstStatesOut,
                                                            AcArray<int>* secondStatesOut) {
     assertWriteEnabled();
-    CurveList working[2] = {getGuideCurves(firstStatesOut, true),
-                            getGuideCurves(secondStatesOut, false)};
+    CurveList working[2] = {getGuideCurves(firstStatesOut, /*first=*/true),
+                            getGuideCurves(secondStatesOut, /*first=*/false)};
     if (path == nullptr)
         return Acad::eNoList;
     double param = 0.0;
@@ -280,8 +280,9 @@ Acad::ErrorStatus OmRcBarRowVarReference::splitGuideCurves(const AcGePoint3d& po
         if (definition.openStatus() != Acad::eOk)
             return definition.openStatus();
         AcGeMatrix3d placement;
-        if (Acad::ErrorStatus es = getBarPlacementAt(definition.object(), &distance, &placement,
-                                                     nullptr, nullptr, nullptr, &zAxis);
+        if (Acad::ErrorStatus es =
+                getBarPlacementAt(definition.object(), &distance, &placement,
+                                  /*origin=*/nullptr, /*xAxis=*/nullptr, /*yAxis=*/nullptr, &zAxis);
             es != Acad::eOk)
             return es;
     }
@@ -296,13 +297,13 @@ Acad::ErrorStatus OmRcBarRowVarReference::splitGuideCurves(const AcGePoint3d& po
             AcGePoint3d second;
             int count = 0;
             if (curve == nullptr ||
-                !intersectCurvePlane(curve, plane, &crossing, &second, &count, false))
+                !intersectCurvePlane(curve, plane, &crossing, &second, &count, /*nearEnds=*/false))
                 continue;
             if (const AcDbPolyline* polyline = AcDbPolyline::cast(curve); polyline != nullptr) {
                 AcDbPolyline* head = nullptr;
                 AcDbPolyline* tail = nullptr;
                 if (splitPolylineAtPoint(crossing, polyline, &head, &tail, polyline->normal(),
-                                         false) != Acad::eOk) {
+                                         /*reverseFirst=*/false) != Acad::eOk) {
                     delete head;
                     delete tail;
                     continue;
@@ -314,7 +315,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::splitGuideCurves(const AcGePoint3d& po
                        spatial != nullptr) {
                 AcDb3dPolyline* head = nullptr;
                 AcDb3dPolyline* tail = nullptr;
-                if (split3dPolylineAtPoint(crossing, spatial, &head, &tail, false) != Acad::eOk) {
+                if (split3dPolylineAtPoint(crossing, spatial, &head, &tail,
+                                           /*reverseFirst=*/false) != Acad::eOk) {
                     delete head;
                     delete tail;
                     continue;
@@ -339,7 +341,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
     const int n = getBarCount(false);
     std::vector<AcGePoint3dArray> shapes(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
-        if (Acad::ErrorStatus es = getBarShapePoints(j, &shapes[static_cast<size_t>(j)], nullptr);
+        if (Acad::ErrorStatus es =
+                getBarShapePoints(j, &shapes[static_cast<size_t>(j)], /*definition=*/nullptr);
             es != Acad::eOk) {
             releaseGuideCurves();
             return es;
@@ -357,7 +360,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
     if (path != nullptr && path->numVerts() > 0) {
         AcGePoint3d start;
         AcGePoint3d end;
-        path->getPointAt(0, start);
+        path->getPointAt(/*index=*/0, start);
         path->getPointAt(path->numVerts() - 1, end);
         AcGeMatrix3d matrix;
         AcGeVector3d z;
@@ -387,7 +390,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
         AcGePoint3d crossing;
         if (haveStart && intersect3dPolylinePlane(&through, startPlane, &crossing,
                                                   /*firstSegment=*/true, /*extend=*/true))
-            points.insertAt(0, crossing);
+            points.insertAt(/*index=*/0, crossing);
         if (haveEnd && intersect3dPolylinePlane(&through, endPlane, &crossing,
                                                 /*firstSegment=*/false, /*extend=*/true))
             points.append(crossing);
@@ -396,7 +399,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
         curves.append(made.back().get());
         states.append(i == 0 ? kFirstList : kSecondList);
     }
-    setGuideCurves(curves, states, true);
+    setGuideCurves(curves, states, /*threeD=*/true);
     return Acad::eOk;
 }
 
@@ -406,11 +409,11 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
     assertWriteEnabled();
     AcArray<int> s1;
     AcArray<int> s2;
-    CurveList c1 = getGuideCurves(&s1, true);
-    CurveList c2 = getGuideCurves(&s2, false);
+    CurveList c1 = getGuideCurves(&s1, /*first=*/true);
+    CurveList c2 = getGuideCurves(&s2, /*first=*/false);
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (getBarPositions(&positions, &directions, 0) != Acad::eOk)
+    if (getBarPositions(&positions, &directions, /*firstOnly=*/0) != Acad::eOk)
         return;
     const int n = positions.length();
     OmRcBarDefinition* definition = nullptr;
@@ -430,9 +433,9 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
         AcDbPolyline* firstCopy = nullptr;
         AcDbPolyline* secondCopy = nullptr;
         copyPolylineMoved(AcDbPolyline::cast(c1[0]), AcGePoint3d::kOrigin, AcGePoint3d::kOrigin,
-                          &firstCopy, nullptr);
+                          &firstCopy, /*length=*/nullptr);
         copyPolylineMoved(AcDbPolyline::cast(c1[1]), AcGePoint3d::kOrigin, AcGePoint3d::kOrigin,
-                          &secondCopy, nullptr);
+                          &secondCopy, /*length=*/nullptr);
         const std::unique_ptr<AcDbPolyline> ownFirst(firstCopy);
         const std::unique_ptr<AcDbPolyline> ownSecond(secondCopy);
         CurveList newFirst;
@@ -444,10 +447,10 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
         AcArray<int> newSecondStates;
         newSecondStates.append(kSecondList);
         releaseGuideCurves();
-        setGuideCurves(newFirst, newFirstStates, false);
-        setGuideCurves(newSecond, newSecondStates, false);
-        c1 = getGuideCurves(&s1, true);
-        c2 = getGuideCurves(&s2, false);
+        setGuideCurves(newFirst, newFirstStates, /*threeD=*/false);
+        setGuideCurves(newSecond, newSecondStates, /*threeD=*/false);
+        c1 = getGuideCurves(&s1, /*first=*/true);
+        c2 = getGuideCurves(&s2, /*first=*/false);
     }
 
     // One arc: each bar turns so that its arc passes through the crossings of
@@ -455,16 +458,17 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
     AcGeDoubleArray arcAngles;
     if (shape.length() == 3 && shape.at(0)->arcStart != 0 && middleChain != nullptr) {
         AcGeVector3d t0;
-        definition->getStartTangent(&t0, -1);
+        definition->getStartTangent(&t0, /*variant=*/-1);
         AcGeMatrix3d first;
-        if (getPlacement(definition, 0, &first) == Acad::eOk)
+        if (getPlacement(definition, /*barIndex=*/0, &first) == Acad::eOk)
             t0.transformBy(first);
         else
             t0 = AcGeVector3d();
         for (int i = 0; i < n; ++i) {
             AcGeMatrix3d placement;
             AcGeVector3d z;
-            getPlacement(definition, i, &placement, nullptr, nullptr, nullptr, &z);
+            getPlacement(definition, i, &placement, /*origin=*/nullptr, /*xAxis=*/nullptr,
+                         /*yAxis=*/nullptr, &z);
             const AcGePlane plane(positions[i], z);
             AcGePoint3d a;
             AcGePoint3d b;
@@ -472,12 +476,12 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
             AcGePoint3d second;
             int count = 0;
             if (c1.length() > 0)
-                intersectCurvePlane(c1[0], plane, &a, &second, &count, false);
+                intersectCurvePlane(c1[0], plane, &a, &second, &count, /*nearEnds=*/false);
             AcGePoint3dArray middle;
             if (intersectPointChainPlane(*middleChain, plane, &middle) && middle.length() > 0)
                 b = middle[0];
             if (c2.length() > 0)
-                intersectCurvePlane(c2[0], plane, &e, &second, &count, false);
+                intersectCurvePlane(c2[0], plane, &e, &second, &count, /*nearEnds=*/false);
             const AcGeCircArc3d arc(a, b, e);
             AcGeLine3d tangent;
             arc.tangent(arc.closestPointTo(a), tangent);
@@ -502,9 +506,9 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
         definition->getVariantNumbering(&firstNumber, &numbering);
         AcDbObjectId variableId;
         const std::wstring item = std::to_wstring(next);
-        if (definition->makeVariable(firstNumber, numbering, item.c_str(), &variableId, true) ==
-            Acad::eNewItemMade)
-            setDefinitionId(variableId, 0);
+        if (definition->makeVariable(firstNumber, numbering, item.c_str(), &variableId,
+                                     /*copyIsVariable=*/true) == Acad::eNewItemMade)
+            setDefinitionId(variableId, /*unused=*/0);
         definition->close();
         definition = nullptr;
         if (acdbOpenObject(definition, variableId, AcDb::kForWrite) != Acad::eOk)
@@ -539,7 +543,7 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
                         singleStates.append(m == k ? s1[k] : -1);
                     }
                     definition->setVariantTransformed(single, singleStates, &placement, &variant,
-                                                      nullptr);
+                                                      /*rotation=*/nullptr);
                     variantIndices[i] = variant;
                 }
             }
@@ -558,7 +562,7 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
                 s1[k] = kSecondList;
             }
         }
-        applyBarShapes(c1, s1, nullptr, 0, 0, false);
+        applyBarShapes(c1, s1, /*ids=*/nullptr, /*firstBar=*/0, /*extraCount=*/0, /*unused=*/false);
     }
     updateVariantIndices();
     mergeBarData(nullptr);

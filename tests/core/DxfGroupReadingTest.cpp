@@ -16,8 +16,8 @@ constexpr auto kReal = AcDb::kDxfReal;
 
 TEST(DxfGroupReading, AForeignGroupIsPushedBackForTheNextReader) {
     DxfMemoryFiler filer;
-    filer.writeInt32(kInt, 7);
-    filer.writeDouble(kReal, 2.5);
+    filer.writeInt32(kInt, /*value=*/7);
+    filer.writeDouble(kReal, /*value=*/2.5);
     filer.rewind();
 
     Adesk::Int32 first = 0;
@@ -36,9 +36,9 @@ TEST(DxfGroupReading, AForeignGroupIsPushedBackForTheNextReader) {
 
 TEST(DxfGroupReading, TheFirstGroupOutOfPlaceEndsARecordReadInOrder) {
     DxfMemoryFiler filer;
-    filer.writeInt32(kInt, 2);
-    filer.writeDouble(kReal, 1.5); // where the second count belongs
-    filer.writeInt32(kInt, 9);
+    filer.writeInt32(kInt, /*value=*/2);
+    filer.writeDouble(kReal, /*value=*/1.5); // where the second count belongs
+    filer.writeInt32(kInt, /*value=*/9);
     filer.rewind();
 
     DxfFieldSequence in(&filer);

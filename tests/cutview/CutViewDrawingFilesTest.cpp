@@ -27,8 +27,9 @@ protected:
     void SetUp() override {
         CutTest::SetUp();
         registerCutViewClasses();
-        scaleId = appendToModelSpace(
-            new MiradexScale(AcGePoint3d(1, 2, 0), L"Scale", 2.5, AcDbObjectId(), 0.3, 0.0));
+        scaleId =
+            appendToModelSpace(new MiradexScale(AcGePoint3d(1, 2, 0), L"Scale", /*scale=*/2.5,
+                                                AcDbObjectId(), /*height=*/0.3, /*rotation=*/0.0));
         elementId = appendToModelSpace(new AcDbText(AcGePoint3d(1, 1, 0), L"Pieces: 2"));
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->setScaleTextId(scaleId);

@@ -46,8 +46,9 @@ protected:
     }
     /// A cut of the L-shaped bar drawn 10 to the right, shown by the view.
     AcDbObjectId addCut() {
-        auto* cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* cut =
+            new OmRcBarCut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->viewPlacement.setToTranslation({10, 0, 0});
         cut->setCutViewId(viewId);
         return appendToModelSpace(cut);
@@ -185,7 +186,7 @@ TEST(OmShDescriptionFiling, ASegmentCountBeyondTheStreamEndsTheRead) {
     filer.writeInt32(0x7fffffff);
     filer.writePoint3d(AcGePoint3d(1, 0, 0));
     filer.writePoint3d(AcGePoint3d(2, 0, 0));
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     TestDescription description;
     EXPECT_NE(description.dwgInFields(&filer), Acad::eOk);
     EXPECT_LE(description.layout.getSegmentCount(), 1);
@@ -194,7 +195,7 @@ TEST(OmShDescriptionFiling, ASegmentCountBeyondTheStreamEndsTheRead) {
 TEST(OmShDescriptionFiling, BothFormsKeepLinesSegmentsAndTemplateLines) {
     registerTestDescription();
     TestDescription source;
-    source.addTemplateLine(DescString(L"&N&P&S&D1", 0));
+    source.addTemplateLine(DescString(L"&N&P&S&D1", /*type=*/0));
     source.setPosition(AcGePoint3d(4, 5, 6));
     source.setAngle(0.5);
     source.widthFactor = 0.75;

@@ -57,7 +57,7 @@ TEST_F(OmRcFormworkCutTest, ANewCutHasNoDepthLimitWorldAxesAndNoPlacements) {
     EXPECT_TRUE(made->barReferenceAt(0).isNull());
     EXPECT_EQ(made->entityAt(0), nullptr);
 
-    OmRcFormworkCut named(L"OMRCTMPCUT", 7);
+    OmRcFormworkCut named(L"OMRCTMPCUT", /*type=*/7);
     EXPECT_EQ(named.type, 7);
     EXPECT_TRUE(named.isTemporary());
     hostTranscript().clear();
@@ -116,7 +116,7 @@ TEST_F(OmRcFormworkCutTest, BothFormsRoundTripTheValuesTheDxfTypeKeepingSixteenB
         } else {
             DwgMemoryFiler filer(db());
             ASSERT_EQ(cut.dwgOutFields(&filer), Acad::eOk);
-            filer.seek(0, AcDb::kSeekFromStart);
+            filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
             ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
         }
         EXPECT_STREQ(copy.getName(), L"A-A");
@@ -176,7 +176,7 @@ TEST_F(OmRcFormworkCutTest, ReadingADwgListDropsWhatIsNoPlacementAndKeepsErasedO
 
     DwgMemoryFiler filer(db());
     cut.dwgOutFields(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcFormworkCut copy;
     ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
     EXPECT_EQ(listOf(copy.barReferences), (std::vector<AcDbObjectId>{kept, erased}));

@@ -304,7 +304,7 @@ TEST_F(KorvaneSpringTest, TheSizeIsTheHelixWithRoomForTheDimensions) {
     double size[2] = {};
     AcGePoint3d corner, outlineCorner;
     summary.getOrientedSize(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, size, &corner,
-                            &outlineCorner, false);
+                            &outlineCorner, /*outlineAndLabelsOnly=*/false);
     EXPECT_NEAR(size[0], 2.0 + 14 * 0.5, 1e-12);
     EXPECT_NEAR(size[1], 6.0 + 5 * 0.5, 1e-12);
     expectNear(outlineCorner, AcGePoint3d(-1, 0, 0), "the outline's corner");

@@ -23,7 +23,7 @@ template <class Record> Acad::ErrorStatus recordDwgRoundTrip(const Record& sourc
     DwgMemoryFiler filer;
     if (Acad::ErrorStatus es = source.dwgOutFields(&filer); es != Acad::eOk)
         return es;
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     return target->dwgInFields(&filer);
 }
 

@@ -111,7 +111,7 @@ TEST_F(MarkerGlyph, CrossGlyphIsAFilledPlusOrTimesWithRoundedEnds) {
     const AcGePoint3d at(10, 20, 0);
     for (const bool diagonal : {false, true}) {
         SCOPED_TRACE(diagonal);
-        OmCbCross cross(at, kUp, 5, diagonal);
+        OmCbCross cross(at, kUp, /*colorIndex=*/5, diagonal);
 
         const RecordedPrimitive* shell = drawShell(cross);
 
@@ -211,7 +211,7 @@ TEST_F(MarkerGlyph, ReverseAddsHalfATurnAndWrapsAtAFullTurn) {
 
 TEST_F(MarkerGlyph, CrossSnapsToItsPointForSevenModesAndAnswersThreeForAll) {
     const AcGePoint3d at(4, 5, 6);
-    OmCbCross cross(at, kUp, 1, false);
+    OmCbCross cross(at, kUp, /*colorIndex=*/1, /*diagonal=*/false);
     for (int mode = AcDb::kOsModeEnd; mode <= AcDb::kOsModeNear; ++mode) {
         SCOPED_TRACE(mode);
         const bool snaps =

@@ -19,7 +19,7 @@ class OmRcBarReferenceDrawingFiles : public PlacementTest {
 protected:
     void SetUp() override {
         PlacementTest::SetUp();
-        owned = drawing.addPlacement(definitionId, cutId, {3, 4, 0}, 2.0);
+        owned = drawing.addPlacement(definitionId, cutId, {3, 4, 0}, /*scale=*/2.0);
         {
             AcDbObjectPointer<OmRcBarReference> placement(owned, AcDb::kForWrite);
             AcGeDoubleArray covers;

@@ -20,15 +20,15 @@ class OmRcBarRowDrawingFiles : public RowTest {
 protected:
     void SetUp() override {
         RowTest::SetUp();
-        auto straight = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        auto straight = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
         straight->standAcross();
-        addGroup(*straight, 3, 200);
+        addGroup(*straight, /*count=*/3, /*spacing=*/200);
         int variant = 2;
         straight->appendBarVariant(&variant);
         rows.push_back(appendToModelSpace(straight.release()));
-        auto curved = makeRow({{0, 0, 0}, {500, 0, 0}, {500, 500, 0}}, 50, {0, 0.4, 0});
+        auto curved = makeRow({{0, 0, 0}, {500, 0, 0}, {500, 500, 0}}, /*start=*/50, {0, 0.4, 0});
         curved->standAcross();
-        addGroup(*curved, 4, 100);
+        addGroup(*curved, /*count=*/4, /*spacing=*/100);
         const int on = 1;
         const double width = 30;
         curved->setOverlapHiding(&on, &width);
