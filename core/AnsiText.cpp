@@ -14,10 +14,13 @@ std::string toAnsiBytes(const wchar_t* text) {
     if (length == 0 || length > static_cast<std::size_t>(INT_MAX))
         return {};
     int count = static_cast<int>(length);
-    int needed = WideCharToMultiByte(CP_ACP, 0, text, count, nullptr, 0, nullptr, nullptr);
+    int needed =
+        WideCharToMultiByte(CP_ACP, /*flags=*/0, text, count, /*bytes=*/nullptr, /*byteCount=*/0,
+                            /*defaultChar=*/nullptr, /*usedDefault=*/nullptr);
     std::string bytes(static_cast<std::size_t>(needed), '\0');
     if (needed > 0)
-        WideCharToMultiByte(CP_ACP, 0, text, count, bytes.data(), needed, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, /*flags=*/0, text, count, bytes.data(), needed,
+                            /*defaultChar=*/nullptr, /*usedDefault=*/nullptr);
     return bytes;
 }
 
@@ -34,10 +37,12 @@ std::wstring bytesToWide(UINT codePage, const char* bytes, std::size_t count) {
     if (count == 0)
         return {};
     int byteCount = count > static_cast<std::size_t>(INT_MAX) ? 0 : static_cast<int>(count);
-    int needed = byteCount > 0 ? MultiByteToWideChar(codePage, 0, bytes, byteCount, nullptr, 0) : 0;
+    int needed = byteCount > 0 ? MultiByteToWideChar(codePage, /*flags=*/0, bytes, byteCount,
+                                                     /*wide=*/nullptr, /*wideCount=*/0)
+                               : 0;
     if (needed == 0)
         return std::wstring(count, L'?');
     std::wstring text(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes, byteCount, text.data(), needed);
+    MultiByteToWideChar(codePage, /*flags=*/0, bytes, byteCount, text.data(), needed);
     return text;
 }

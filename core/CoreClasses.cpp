@@ -23,6 +23,7 @@ constexpr BaseClass kBaseClasses[] = {
 
 void registerCoreClasses() {
     for (const BaseClass& base : kBaseClasses)
-        newAcRxClass(base.name, base.parent, 0, 0, 0, nullptr, base.dxfName);
+        newAcRxClass(base.name, base.parent, /*dwgVersion=*/0, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0, /*pseudoConstructor=*/nullptr, base.dxfName);
     VxStringArray::rxInit();
 }

@@ -55,12 +55,13 @@ std::wstring linetypeFileFor(bool metric) {
     const std::wstring key = std::wstring(acrxProductKey()) + L"\\FixedProfile\\General";
     ACHAR value[kProfileValueBytes / sizeof(ACHAR)] = {};
     HKEY profile = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &profile) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), /*options=*/0, KEY_READ, &profile) ==
+        ERROR_SUCCESS) {
         DWORD type = 0;
         DWORD size = sizeof(value);
         const LSTATUS read =
-            RegQueryValueExW(profile, metric ? L"ISOLinetype" : L"ANSILinetype", nullptr, &type,
-                             reinterpret_cast<LPBYTE>(value), &size);
+            RegQueryValueExW(profile, metric ? L"ISOLinetype" : L"ANSILinetype",
+                             /*reserved=*/nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
         RegCloseKey(profile);
         // A value that did not fit or is no text names no file.
         if (read != ERROR_SUCCESS || type != REG_SZ)
@@ -191,7 +192,7 @@ Acad::ErrorStatus copyActiveViewport(AcDbViewportTableRecord* target) {
         if (record->getName(name) == Acad::eOk && _wcsicmp(name, L"*Active") == 0) {
             AcDbDeepCloneFiler filer;
             record->dwgOut(&filer);
-            filer.seek(0, AcDb::kSeekFromStart);
+            filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
             copied = target->dwgIn(&filer);
         }
         record->close();
@@ -283,7 +284,8 @@ void getCommonFormwork(const AcDbObjectIdArray& ids, AcDbObjectId* formworkId) {
     const AcRxClass* cutViewClass = lookUpRegisteredClass(L"Miradex");
     for (const AcDbObjectId id : ids) {
         AcDbObject* object = nullptr;
-        if (acdbOpenObjectOfClass(object, id, AcDb::kForRead, false, cutViewClass) != Acad::eOk)
+        if (acdbOpenObjectOfClass(object, id, AcDb::kForRead, /*openErased=*/false, cutViewClass) !=
+            Acad::eOk)
             continue;
         AcDbObjectId viewFormworkId;
         if (OmRcEntity* view = OmRcEntity::cast(object); view != nullptr)

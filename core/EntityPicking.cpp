@@ -63,13 +63,13 @@ bool readPickDetails(const ads_name selection, ads_name entity, Adesk::Int32* ma
 
 int pickEntityWithMarker(const ACHAR* prompt, AcDbObjectId* entityId, Adesk::Int32* marker) {
     const Adesk::Int16 savedSnapModes = shortVariable(L"OSMODE");
-    setShortVariable(L"OSMODE", 0);
+    setShortVariable(L"OSMODE", /*number=*/0);
     ads_name entity = {0, 0};
     ads_point point = {0.0, 0.0, 0.0};
     int result = askForEntity(prompt, entity, point);
     ads_name selection = {0, 0};
     if (result == RTNORM)
-        result = acedSSGet(nullptr, point, nullptr, nullptr, selection);
+        result = acedSSGet(/*mode=*/nullptr, point, nullptr, /*filter=*/nullptr, selection);
     setShortVariable(L"OSMODE", savedSnapModes);
     if (result != RTNORM)
         return result;

@@ -205,7 +205,8 @@ Adesk::Boolean OmRcDrawContext::drawSegmentwise(const AcDbPolyline& source, Ades
         source.getPointAt(i + 1, ends[1]);
         source.getBulgeAt(i, bulge);
         if (std::fabs(bulge) < kStraightBulge) {
-            result = geometry.polyline(2, ends, nullptr, -1);
+            result = geometry.polyline(/*nbPoints=*/2, ends, /*normal=*/nullptr,
+                                       /*baseSubEntMarker=*/-1);
             continue;
         }
         AcGeCircArc3d arc;

@@ -11,5 +11,6 @@ OmRcException::OmRcException(const ACHAR* sourceFile, Adesk::Int32 line, const A
 OmRcException::~OmRcException() = default;
 
 void throwProductException(Adesk::Int32 code) {
-    throw OmRcException(nullptr, 0, nullptr, nullptr, code);
+    throw OmRcException(/*sourceFile=*/nullptr, /*line=*/0, /*buildDate=*/nullptr,
+                        /*buildTime=*/nullptr, code);
 }

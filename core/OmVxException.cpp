@@ -50,7 +50,7 @@ int OmVxException::report() {
         text += L"\n";
         text += buildTime;
     }
-    return showMessageBox(nullptr, text.c_str(), caption);
+    return showMessageBox(/*owner=*/nullptr, text.c_str(), caption);
 }
 
 void OmVxException::loadCaption(ACHAR (&caption)[kCaptionSize]) {

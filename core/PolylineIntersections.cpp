@@ -157,7 +157,7 @@ bool projectedIntersectLinePolyline(const AcGeLinearEnt3d& line, const AcDbPolyl
 bool intersectCurvePlane(const AcDbCurve* curve, const AcGePlanarEnt& plane, AcGePoint3d* point,
                          AcGePoint3d* secondPoint, int* count, bool nearEnds) {
     if (const AcDb3dPolyline* polyline3d = AcDb3dPolyline::cast(curve))
-        return intersect3dPolylinePlane(polyline3d, plane, point, true, nearEnds);
+        return intersect3dPolylinePlane(polyline3d, plane, point, /*firstSegment=*/true, nearEnds);
     const AcDbPolyline* polyline = AcDbPolyline::cast(curve);
     if (polyline == nullptr)
         return false;
@@ -175,7 +175,7 @@ bool intersectCurvePlane(const AcDbCurve* curve, const AcGePlanarEnt& plane, AcG
     if (met || !nearEnds || polyline->numVerts() == 0)
         return met;
     AcGePoint3d firstVertex, lastVertex;
-    polyline->getPointAt(0, firstVertex);
+    polyline->getPointAt(/*index=*/0, firstVertex);
     polyline->getPointAt(polyline->numVerts() - 1, lastVertex);
     for (const AcGePoint3d& vertex : {firstVertex, lastVertex}) {
         if (plane.distanceTo(vertex) < kNearEndDistance) {
@@ -240,7 +240,7 @@ Acad::ErrorStatus polylineTangentAt(const AcDbPolyline& polyline, const AcGePoin
     if (Acad::ErrorStatus es = polyline.getArcSegAt(index, arc); es != Acad::eOk)
         return es;
     AcGeTol tol;
-    makeTolerance(&tol, 1.0);
+    makeTolerance(&tol, /*scale=*/1.0);
     AcGeLine3d tangent;
     if (!arc.tangent(point, tangent, tol)) {
         const AcGePoint3d closest = arc.closestPointTo(point, tol);

@@ -43,7 +43,7 @@ void dropRepeatedLastVertex(AcDbPolyline* polyline) {
     if (!polyline->isClosed() || count < 2)
         return;
     AcGePoint2d first, last;
-    polyline->getPointAt(0, first);
+    polyline->getPointAt(/*index=*/0, first);
     polyline->getPointAt(count - 1, last);
     if (last.isEqualTo(first))
         polyline->removeVertexAt(count - 1);
@@ -55,8 +55,8 @@ void openAtStart(AcDbPolyline* polyline) {
     if (!polyline->isClosed())
         return;
     AcGePoint2d first;
-    polyline->getPointAt(0, first);
-    polyline->addVertexAt(polyline->numVerts(), first, 0.0);
+    polyline->getPointAt(/*index=*/0, first);
+    polyline->addVertexAt(polyline->numVerts(), first, /*bulge=*/0.0);
     polyline->setClosed(Adesk::kFalse);
 }
 
@@ -133,7 +133,8 @@ Acad::ErrorStatus offsetPolyline(const AcDbPolyline* polyline, double distance,
         return Acad::eProductRefused;
     AcDbPolyline* made = nullptr;
     const AcGePoint3d origin = AcGePoint3d::kOrigin;
-    if (Acad::ErrorStatus es = copyPolylineMoved(polyline, origin, origin, &made, nullptr);
+    if (Acad::ErrorStatus es =
+            copyPolylineMoved(polyline, origin, origin, &made, /*length=*/nullptr);
         es != Acad::eOk)
         return es;
     std::unique_ptr<AcDbPolyline> copy(made);
@@ -175,7 +176,7 @@ Acad::ErrorStatus offsetDistanceToPoint(const AcDbPolyline* polyline, const AcGe
     }
     AcGeDoubleArray bulges;
     double bulge = 0.0;
-    polyline->getBulgeAt(0, bulge);
+    polyline->getBulgeAt(/*index=*/0, bulge);
     bulges.append(bulge);
     AcDbPolyline* made = nullptr;
     if (pointArrayToPolyline(points, &bulges, polyline->normal(), &made) != Acad::eOk)
@@ -209,7 +210,8 @@ Acad::ErrorStatus joinOffsetEnds(const AcDbPolyline* polyline, AcDbPolyline* off
         return Acad::eInvalidInput;
 
     AcGePoint3d startCrossing;
-    const bool startMet = normalCrossing(*polyline, 0, 0, *offset, 0, &startCrossing);
+    const bool startMet = normalCrossing(*polyline, /*vertex=*/0, /*baseSegment=*/0, *offset,
+                                         /*offsetSegment=*/0, &startCrossing);
     openAtStart(offset);
     if (!startMet)
         return Acad::eInvalidInput;

@@ -117,12 +117,12 @@ Acad::ErrorStatus scanForPoint(const AcGePoint3d& point, const AcDbPolyline& pol
         // A cut at the segment's end vertex leaves that vertex, with its own
         // bulge, to start the second part.
         if (next.isEqualTo(cut)) {
-            scan->first.add(cutWorld, 0.0);
+            scan->first.add(cutWorld, /*bulge=*/0.0);
             break;
         }
         if (polyline.segType(i) != AcDbPolyline::kArc) {
-            scan->first.add(cutWorld, 0.0);
-            scan->second.add(cutWorld, 0.0);
+            scan->first.add(cutWorld, /*bulge=*/0.0);
+            scan->second.add(cutWorld, /*bulge=*/0.0);
             break;
         }
         const AcGePoint3d a = planePoint(vertex);
@@ -130,10 +130,11 @@ Acad::ErrorStatus scanForPoint(const AcGePoint3d& point, const AcDbPolyline& pol
         const AcGePoint3d x = planePoint(cut);
         AcGePoint3d centre;
         double firstBulge = 0.0;
-        bulgeFromTangent(a, x, tangentAngleOfBulge(a, b, bulge, 1, &centre), &firstBulge);
+        bulgeFromTangent(a, x, tangentAngleOfBulge(a, b, bulge, /*whichEnd=*/1, &centre),
+                         &firstBulge);
         scan->first.bulges.last() = firstBulge;
-        scan->first.add(cutWorld, 0.0);
-        double atCut = tangentAngleOfBulge(x, a, -firstBulge, 1, &centre) + kHalfTurn;
+        scan->first.add(cutWorld, /*bulge=*/0.0);
+        double atCut = tangentAngleOfBulge(x, a, -firstBulge, /*whichEnd=*/1, &centre) + kHalfTurn;
         normalizeAngle(&atCut);
         double secondBulge = 0.0;
         bulgeFromTangent(x, b, atCut, &secondBulge);
@@ -227,7 +228,7 @@ void bulgeFromTangent(const AcGePoint3d& start, const AcGePoint3d& end, double s
     }
     const double along = planar(middle, start).crossProduct(radial) / cross;
     const AcGePoint3d centre(middle.x + bisector.x * along, middle.y + bisector.y * along, start.z);
-    bulgeFromCentre(start, end, centre, startTangent, bulge, false);
+    bulgeFromCentre(start, end, centre, startTangent, bulge, /*worldToUcs=*/false);
 }
 
 void bulgeFromCentre(const AcGePoint3d& start, const AcGePoint3d& end, const AcGePoint3d& centre,

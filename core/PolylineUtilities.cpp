@@ -44,7 +44,8 @@ void translate(AcDbEntity* entity, const AcGeVector3d& offset) {
 AcDbObjectId appendCopyToModelSpace(AcDbEntity* copy, Adesk::UInt16 colorIndex) {
     copy->setColorIndex(colorIndex, Adesk::kTrue);
     AcDbObjectId copyId;
-    if (appendToSpace(copy, &copyId, L"*Model_Space", true, false) != Acad::eOk) {
+    if (appendToSpace(copy, &copyId, L"*Model_Space", /*closeEntity=*/true,
+                      /*reuseOpenBlock=*/false) != Acad::eOk) {
         delete copy;
         return AcDbObjectId::kNull;
     }
@@ -83,8 +84,8 @@ Acad::ErrorStatus pointArrayToPolyline(const AcGePoint3dArray& points,
     delete *polyline;
     *polyline = nullptr;
 
-    AcArray<AcGePoint2d> kept(0, points.length());
-    AcGeDoubleArray keptBulges(0, points.length());
+    AcArray<AcGePoint2d> kept(/*physicalLength=*/0, points.length());
+    AcGeDoubleArray keptBulges(/*physicalLength=*/0, points.length());
     for (int i = 0; i < points.length(); ++i) {
         AcGePoint3d ecsPoint;
         worldToEcs(points[i], normal, &ecsPoint);
@@ -99,8 +100,9 @@ Acad::ErrorStatus pointArrayToPolyline(const AcGePoint3dArray& points,
 
     auto built = std::make_unique<AcDbPolyline>(static_cast<unsigned int>(kept.length()));
     for (int i = 0; i < kept.length(); ++i) {
-        if (Acad::ErrorStatus es = built->addVertexAt(static_cast<unsigned int>(i), kept[i],
-                                                      keptBulges[i], -1.0, -1.0);
+        if (Acad::ErrorStatus es =
+                built->addVertexAt(static_cast<unsigned int>(i), kept[i], keptBulges[i],
+                                   /*startWidth=*/-1.0, /*endWidth=*/-1.0);
             es != Acad::eOk)
             return es;
     }
@@ -120,7 +122,7 @@ Acad::ErrorStatus reversePolyline(AcDbPolyline** polyline, const AcGeVector3d& n
     points.reverse();
     // Segment i of the reversed path is segment (n - 2 - i) of the old one,
     // run the other way round.
-    AcGeDoubleArray reversedBulges(0, bulges.length());
+    AcGeDoubleArray reversedBulges(/*physicalLength=*/0, bulges.length());
     for (int i = bulges.length() - 2; i >= 0; --i)
         reversedBulges.append(-bulges[i]);
     reversedBulges.append(0.0);
@@ -132,7 +134,7 @@ Acad::ErrorStatus reversePolyline(AcDbPolyline** polyline, const AcGeVector3d& n
 Acad::ErrorStatus copyPolyline(const AcDbPolyline& source, AcDbPolyline** copy) {
     AcDbDeepCloneFiler filer;
     source.dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     auto loaded = std::make_unique<AcDbPolyline>(source.numVerts());
     const Acad::ErrorStatus es = loaded->dwgIn(&filer);
     *copy = es == Acad::eOk ? loaded.release() : nullptr;
@@ -158,7 +160,7 @@ Acad::ErrorStatus copyPolylineMoved(const AcDbPolyline* source, const AcGePoint3
 Acad::ErrorStatus polylineTo3dPolyline(const AcDbPolyline* polyline, AcDb3dPolyline** result) {
     if (polyline == nullptr)
         return Acad::eProductRefused;
-    AcGePoint3dArray points(0, static_cast<int>(polyline->numVerts()));
+    AcGePoint3dArray points(/*physicalLength=*/0, static_cast<int>(polyline->numVerts()));
     for (unsigned int i = 0; i < polyline->numVerts(); ++i) {
         AcGePoint3d point;
         polyline->getPointAt(i, point);

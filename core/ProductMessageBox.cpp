@@ -21,7 +21,7 @@ int messageBox(HWND owner, const ACHAR* text, UINT flags) {
 }
 
 int showMessage(const ACHAR* text, UINT flags) {
-    return messageBox(nullptr, text, flags);
+    return messageBox(/*owner=*/nullptr, text, flags);
 }
 
 int showUnableToFind(const ACHAR* name) {

@@ -112,8 +112,8 @@ int compareWithBarLimits(double spacing, double diameter) {
     loadConcreteSettings(&settings);
     UnitsAndInputs units;
     units.loadDimensionFunctions();
-    units.RozmerProUlozeni(nullptr, &diameter);
-    units.RozmerProUlozeni(nullptr, &spacing);
+    units.RozmerProUlozeni(/*settings=*/nullptr, &diameter);
+    units.RozmerProUlozeni(/*settings=*/nullptr, &spacing);
 
     const double lowerLimit = settings.bar.values[VxDataBar::kMinSpacing];
     const double factor = settings.bar.values[VxDataBar::kSpacingFactor];

@@ -43,7 +43,7 @@ HMODULE loadLibraryBesideModule(const ACHAR* fileName) {
         return nullptr;
     wchar_t drive[_MAX_DRIVE] = {};
     wchar_t folder[_MAX_DIR] = {};
-    _wsplitpath(ownPath, drive, folder, nullptr, nullptr);
+    _wsplitpath(ownPath, drive, folder, /*fname=*/nullptr, /*ext=*/nullptr);
     const std::optional<std::wstring> path = formatQuoted(L"%s%s%s", drive, folder, fileName);
     return path ? LoadLibraryW(path->c_str()) : nullptr;
 }
@@ -66,7 +66,7 @@ const ACHAR* loadResourceString(Adesk::UInt32 id, int flags) {
     }
     if (textBuffer[0] != L'\0')
         return textBuffer;
-    QTRError(-1, MB_ICONERROR, 0);
+    QTRError(/*code=*/-1, MB_ICONERROR, /*extra=*/0);
     return nullptr;
 }
 

@@ -81,7 +81,7 @@ void appendEscape(std::string& out, std::uint32_t unit) {
 void appendEscapes(std::string& out, wchar_t c) {
     auto value = static_cast<std::uint32_t>(c);
     if (value > 0x10FFFF) {
-        appendEscape(out, 0xFFFD);
+        appendEscape(out, /*unit=*/0xFFFD);
     } else if (value > 0xFFFF) {
         value -= 0x10000;
         appendEscape(out, 0xD800 + (value >> 10));
@@ -96,8 +96,9 @@ std::string encodeEscaped(const ACHAR* text, std::size_t count, UINT codePage) {
     char converted[16];
     for (std::size_t i = 0; i < count; ++i) {
         BOOL usedDefault = FALSE;
-        int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &text[i], 1, converted,
-                                         sizeof converted, nullptr, &usedDefault);
+        int length =
+            WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &text[i], /*wideCount=*/1,
+                                converted, sizeof converted, /*defaultChar=*/nullptr, &usedDefault);
         // A character that does not convert at all is kept as well.
         if (usedDefault || length == 0)
             appendEscapes(out, text[i]);

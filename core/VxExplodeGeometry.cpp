@@ -83,8 +83,8 @@ Adesk::Boolean VxExplodeGeometry::circle(const AcGePoint3d& center, double radiu
     auto* disc = new (std::nothrow) AcDbPolyline(2);
     if (disc == nullptr)
         return Adesk::kTrue;
-    disc->addVertexAt(0, AcGePoint2d(planar.x + radius / 2.0, planar.y), 1.0);
-    disc->addVertexAt(1, AcGePoint2d(planar.x - radius / 2.0, planar.y), 1.0);
+    disc->addVertexAt(/*index=*/0, AcGePoint2d(planar.x + radius / 2.0, planar.y), /*bulge=*/1.0);
+    disc->addVertexAt(/*index=*/1, AcGePoint2d(planar.x - radius / 2.0, planar.y), /*bulge=*/1.0);
     disc->setNormal(normal);
     disc->setElevation(planar.z);
     disc->setClosed(Adesk::kTrue);
@@ -156,7 +156,7 @@ Adesk::Boolean VxExplodeGeometry::polygon(Adesk::UInt32 nbPoints,
         addEntity(new (std::nothrow) AcDbSolid(vertexList[0], vertexList[1], vertexList[2]));
         return Adesk::kTrue;
     }
-    return polyline(nbPoints, vertexList, nullptr, -1);
+    return polyline(nbPoints, vertexList, /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
 }
 
 Adesk::Boolean VxExplodeGeometry::mesh(Adesk::UInt32, Adesk::UInt32, const AcGePoint3d*,
@@ -227,7 +227,7 @@ Adesk::Boolean VxExplodeGeometry::pline(const AcDbPolyline& polyline, Adesk::UIn
         return Adesk::kTrue;
     AcDbDeepCloneFiler filer;
     polyline.dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     copy->dwgIn(&filer);
     addEntity(copy);
     return Adesk::kTrue;
@@ -244,7 +244,7 @@ Adesk::Boolean VxExplodeGeometry::polypoint(Adesk::UInt32 nbPoints, const AcGePo
         return Adesk::kTrue;
     for (Adesk::UInt32 i = 0; i < nbPoints; ++i) {
         const AcGePoint3d twice[2] = {vertexList[i], vertexList[i]};
-        polyline(2, twice, normal, -1);
+        polyline(/*nbPoints=*/2, twice, normal, /*baseSubEntMarker=*/-1);
     }
     return Adesk::kTrue;
 }

@@ -121,7 +121,7 @@ Adesk::Boolean OmRcBarCut::subWorldDraw(AcGiWorldDraw* worldDraw) {
     rebuildGeometry();
     OmRcDrawContext context(worldDraw);
     context.setSegmentwise(false);
-    draw(&context, 1);
+    draw(&context, /*marker=*/1);
     return Adesk::kTrue;
 }
 
@@ -129,13 +129,13 @@ void OmRcBarCut::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     rebuildGeometry();
     OmRcDrawContext context(viewportDraw);
     context.setSegmentwise(false);
-    draw(&context, 1);
+    draw(&context, /*marker=*/1);
 }
 
 void OmRcBarCut::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
     // Proxy graphics draw the geometry as last computed, segment by segment.
     OmRcDrawContext context(mode);
-    draw(&context, 1);
+    draw(&context, /*marker=*/1);
 }
 
 Acad::ErrorStatus OmRcBarCut::audit(AcDbAuditInfo* auditInfo) {
@@ -181,7 +181,7 @@ Acad::ErrorStatus OmRcBarCut::subExplode(AcDbVoidPtrArray& entitySet) const {
         }
         // Explode draws the geometry as last computed; drawing only rebuilds
         // the transient list of drawn points.
-        const_cast<OmRcBarCut*>(this)->draw(&context, 1);
+        const_cast<OmRcBarCut*>(this)->draw(&context, /*marker=*/1);
     }
     for (AcDbEntity* entity : made)
         entitySet.append(entity);
@@ -222,7 +222,7 @@ void OmRcBarCut::draw(OmRcDrawContext* context, Adesk::LongPtr marker) {
 
     bool longSegmentSeen = false;
     if (styleMode == 0 && !crossingPoints.isEmpty()) {
-        drawEndMarks(context, closed, false);
+        drawEndMarks(context, closed, /*longSegmentSeen=*/false);
         return;
     }
     if (crossing == 0) {
@@ -266,7 +266,7 @@ void OmRcBarCut::drawEndMarks(OmRcDrawContext* context, bool closed, bool longSe
 void OmRcBarCut::drawLine(OmRcDrawContext* context, const AcGePoint3d& from,
                           const AcGePoint3d& to) const {
     const AcGePoint3d points[2] = {from, to};
-    context->polyline(2, points, nullptr, -1);
+    context->polyline(/*count=*/2, points, /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
 }
 
 void OmRcBarCut::drawArrowhead(OmRcDrawContext* context, const AcGePoint3d& tip,
@@ -274,8 +274,8 @@ void OmRcBarCut::drawArrowhead(OmRcDrawContext* context, const AcGePoint3d& tip,
     const AcGeVector3d across = quarterTurn(along);
     const AcGePoint3d barbs[3] = {tip - along * 3.0 - across, tip, tip - along * 3.0 + across};
     const AcGePoint3d half[3] = {tip - along, tip, tip - along * 3.0 + across};
-    context->polyline(3, barbs, nullptr, -1);
-    context->polyline(3, half, nullptr, -1);
+    context->polyline(/*count=*/3, barbs, /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
+    context->polyline(/*count=*/3, half, /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
 }
 
 void OmRcBarCut::drawDot(OmRcDrawContext* context, const AcGePoint3d& centre) const {
@@ -302,7 +302,8 @@ void OmRcBarCut::drawInPlane(OmRcDrawContext* context) {
         return AcGePoint2d(point.x + shift.x, point.y + shift.y);
     };
     const auto append = [&](const AcGePoint2d& point, double bulge) {
-        polyline.addVertexAt(polyline.numVerts(), point, bulge, -1.0, -1.0);
+        polyline.addVertexAt(polyline.numVerts(), point, bulge, /*startWidth=*/-1.0,
+                             /*endWidth=*/-1.0);
     };
 
     context->subEntityTraits().setFillType(kAcGiFillAlways);
@@ -427,8 +428,8 @@ bool OmRcBarCut::drawWideSegments(OmRcDrawContext* context) {
     walkPieces(
         [&](Acad::ErrorStatus, const AcGePoint3d(&points)[2], const AcGeVector3d&) {
             AcDbPolyline polyline;
-            polyline.addVertexAt(0, AcGePoint2d(points[0].x, points[0].y));
-            polyline.addVertexAt(1, AcGePoint2d(points[1].x, points[1].y));
+            polyline.addVertexAt(/*index=*/0, AcGePoint2d(points[0].x, points[0].y));
+            polyline.addVertexAt(/*index=*/1, AcGePoint2d(points[1].x, points[1].y));
             if (wideSegments != 0)
                 polyline.setConstantWidth(drawSize);
             recordDrawn(points[0], kLineStart);
@@ -507,7 +508,8 @@ void OmRcBarCut::walkEndMarkPieces(AcGePoint3dArray endPoints, SinglePointWidth 
     AcGeVector3d halfWidth;
     int cursor = 0;
     for (;;) {
-        const Acad::ErrorStatus status = nextCutSegment(points, &halfWidth, &cursor, false);
+        const Acad::ErrorStatus status =
+            nextCutSegment(points, &halfWidth, &cursor, /*whole=*/false);
         if (status == Acad::eProductRefused)
             return;
         // After a single point the bar ends are looked for piece by piece.

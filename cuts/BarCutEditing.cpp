@@ -27,7 +27,7 @@ void placeInDrawing(AcGePoint3dArray& points, const AcGeMatrix3d& viewPlacement)
 } // namespace
 
 AcDbObjectIdArray& OmRcBarCut::stretchedPlacementIds() {
-    static AcDbObjectIdArray ids(0, 8);
+    static AcDbObjectIdArray ids(/*physicalLength=*/0, /*growLength=*/8);
     return ids;
 }
 
@@ -120,7 +120,7 @@ void OmRcBarCut::movePlacementPoints(int mode, const AcDbIntArray& indices,
 
 Acad::ErrorStatus OmRcBarCut::subTransformBy(const AcGeMatrix3d& xform) {
     bool movedWithView = false;
-    return transformByEx(xform, false, false, &movedWithView);
+    return transformByEx(xform, /*selfOnly=*/false, /*force=*/false, &movedWithView);
 }
 
 Acad::ErrorStatus OmRcBarCut::transformByEx(const AcGeMatrix3d& matrix, bool selfOnly, bool force,
@@ -187,8 +187,8 @@ Acad::ErrorStatus OmRcBarCut::transformByEx(const AcGeMatrix3d& matrix, bool sel
     rebuildGeometry();
     if (toldOfMove) {
         if (annotationIds != nullptr && !annotationIds->isEmpty() && objectId().isValid())
-            tellAnnotations(annotationIds, nullptr, &list);
-        tellAnnotations(rowDimensionIds, nullptr, &list);
+            tellAnnotations(annotationIds, /*changes=*/nullptr, &list);
+        tellAnnotations(rowDimensionIds, /*changes=*/nullptr, &list);
     }
     // A row cut keeps its clone marks for its own follow-up.
     if (OmRcBarRowCut::cast(this) == nullptr) {
@@ -206,7 +206,7 @@ void OmRcBarCut::movePlacementWithImage(const AcGeMatrix3d& matrix, bool force) 
         if (acdbOpenObject(placement, placementId, AcDb::kForWrite) == Acad::eOk) {
             if (cloned) {
                 AcGeMatrix3d barMatrix;
-                placement->getBarPlacement(0, &barMatrix);
+                placement->getBarPlacement(/*barIndex=*/0, &barMatrix);
                 motion = barMatrix == clonePlacement ? matrix.inverse() * motion
                                                      : motion * matrix.inverse();
             }

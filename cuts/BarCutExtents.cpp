@@ -49,7 +49,8 @@ void OmRcBarCut::walkPieces(const PieceVisit& visit, SinglePoints singlePoints) 
     AcGeVector3d halfWidth;
     int cursor = 0;
     for (;;) {
-        const Acad::ErrorStatus status = nextCutSegment(points, &halfWidth, &cursor, false);
+        const Acad::ErrorStatus status =
+            nextCutSegment(points, &halfWidth, &cursor, /*whole=*/false);
         if (status != Acad::eOk && status != Acad::eSinglePointPiece)
             return;
         const bool single = status == Acad::eSinglePointPiece;

@@ -27,7 +27,7 @@ void OmRcBarCut::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArra
         auto* coordinateSource = static_cast<AcDbObject*>(changes->at(0));
         if (!formworkCutId.isValid())
             formworkCutId = coordinateSource->objectId();
-        if (recomputeGeometry(-1, coordinateSource) == Acad::eOk)
+        if (recomputeGeometry(/*barIndex=*/-1, coordinateSource) == Acad::eOk)
             updateDrawSize();
         return;
     }
@@ -67,8 +67,8 @@ void OmRcBarCut::followPlacement(const OmRcBarReference* placement, AcDbVoidPtrA
 void OmRcBarCut::followRecordedChange(const ReferenceChange& change, ObjectOpenRegistry* registry) {
     OmRcBarReference* placement = nullptr;
     Adesk::Int32 state = 0;
-    if (registry->getBarReference(placement, change.referenceId, AcDb::kForRead, state, false) ==
-        Acad::eOk) {
+    if (registry->getBarReference(placement, change.referenceId, AcDb::kForRead, state,
+                                  /*openErased=*/false) == Acad::eOk) {
         bool follow = false;
         if (!placement->isStretching() && change.wholeFormworkSelected) {
             if (change.compareName(L"COPY") == 0 || change.compareName(L"MIRROR") == 0) {
@@ -79,7 +79,7 @@ void OmRcBarCut::followRecordedChange(const ReferenceChange& change, ObjectOpenR
         }
         if (!formworkCutId.isValid())
             formworkCutId = placement->getOwnerId();
-        takePlacement(placement, follow, nullptr);
+        takePlacement(placement, follow, /*coordinateSource=*/nullptr);
         registry->ungetObject(change.referenceId, state);
     }
     tellAnnotationsOfChange();
@@ -89,13 +89,13 @@ void OmRcBarCut::takePlacement(const OmRcBarReference* placement, bool follow,
                                AcDbObject* coordinateSource) {
     definitionId = placement->getDefinitionId();
     AcGeMatrix3d barMatrix;
-    placement->getBarPlacement(0, &barMatrix);
+    placement->getBarPlacement(/*barIndex=*/0, &barMatrix);
     if (follow) {
         followWithSection(barMatrix);
         return;
     }
     setPlacementMatrix(barMatrix);
-    if (recomputeGeometry(-1, coordinateSource) == Acad::eOk)
+    if (recomputeGeometry(/*barIndex=*/-1, coordinateSource) == Acad::eOk)
         updateDrawSize();
 }
 
@@ -103,8 +103,8 @@ void OmRcBarCut::tellAnnotationsOfChange() {
     // A clone's annotations still belong to the original until it is linked.
     if (cloned)
         return;
-    tellAnnotations(annotationIds, nullptr, nullptr);
-    tellAnnotations(rowDimensionIds, nullptr, nullptr);
+    tellAnnotations(annotationIds, /*changes=*/nullptr, /*skipped=*/nullptr);
+    tellAnnotations(rowDimensionIds, /*changes=*/nullptr, /*skipped=*/nullptr);
 }
 
 void OmRcBarCut::followWithSection(const AcGeMatrix3d& barMatrix) {

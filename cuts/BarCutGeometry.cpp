@@ -162,7 +162,8 @@ Acad::ErrorStatus openCutDefinition(OmRcBarCut* cut, const OmRcBarReference& pla
 Acad::ErrorStatus copyBarShape(OmRcBarCut* cut, int barIndex, const OmRcBarReference& placement,
                                OmRcBarDefinition* definition) {
     OmRcBarVertexArray* chain = nullptr;
-    definition->getShape(&chain, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShape(&chain, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                         /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     const int chainLength = chain != nullptr ? chain->length() : 0;
 
     AcGePoint3dArray rowPoints;
@@ -358,7 +359,7 @@ void OmRcBarCut::updateEndOpen() {
     AcGePoint3d points[2];
     AcGeVector3d halfWidth;
     int cursor = 0;
-    const Acad::ErrorStatus status = nextCutSegment(points, &halfWidth, &cursor, false);
+    const Acad::ErrorStatus status = nextCutSegment(points, &halfWidth, &cursor, /*whole=*/false);
     if (status == Acad::eSinglePointPiece || status == Acad::eProductRefused)
         return;
     const int n = drawVertices->length();
@@ -391,7 +392,7 @@ Acad::ErrorStatus OmRcBarCut::addHooks(OmRcBarVertexArray* list) {
     if (list == nullptr || list->isEmpty())
         return Acad::eProductRefused;
     if (barEnds[0].type > 0)
-        addHookAtEnd(barEnds[0], 0, 1, list);
+        addHookAtEnd(barEnds[0], /*endIndex=*/0, /*neighbourIndex=*/1, list);
     if (barEnds[1].type > 0) {
         const int count = list->length();
         addHookAtEnd(barEnds[1], count - 1, count - 2, list);
@@ -475,8 +476,8 @@ void insertHookVertices(OmRcBarVertexArray* list, const OmRcBarEnd& end, const H
     const double radius = (end.hookFactor + 1.0) * diameter / 2.0;
     endVertex->drawnPoint += into * (radius + diameter / 2.0);
     const AcGeCircArc3d arc(endVertex->drawnPoint + hookDirection * radius,
-                            hookDirection.crossProduct(into).normal(), -hookDirection, radius, 0.0,
-                            kPi - end.angle);
+                            hookDirection.crossProduct(into).normal(), -hookDirection, radius,
+                            /*startAngle=*/0.0, kPi - end.angle);
     const AcGePoint3d arcEnd = arc.endPoint();
 
     auto* arcVertex = vertexAt(arcEnd);
@@ -581,8 +582,10 @@ void OmRcBarCut::markSlabVertices(OmRcBarVertexArray* list) {
     if (singleArc) {
         // A ring of one arc is first cut in two at its centre, so that each
         // half meets a plane at most once.
-        const AcGeCircArc3d arc(drawn(*list, 0), drawn(*list, 1), drawn(*list, 2));
-        splitPieceAtPlane(AcGePlane(arc.center(), cutPlane.normal()), 0, list, false);
+        const AcGeCircArc3d arc(drawn(*list, /*index=*/0), drawn(*list, /*index=*/1),
+                                drawn(*list, /*index=*/2));
+        splitPieceAtPlane(AcGePlane(arc.center(), cutPlane.normal()), /*start=*/0, list,
+                          /*record=*/false);
     }
     for (int i = 0; i < list->length(); ++i) {
         const int count = list->length();
@@ -601,9 +604,9 @@ void OmRcBarCut::markSlabVertices(OmRcBarVertexArray* list) {
         } else {
             vertex->onBoundary = 1;
             if (i < count - 1) {
-                int inserted = splitPieceAtPlane(cutPlane, i, list, true);
+                int inserted = splitPieceAtPlane(cutPlane, i, list, /*record=*/true);
                 if (inserted == 0)
-                    inserted = splitPieceAtPlane(depthPlane, i, list, false);
+                    inserted = splitPieceAtPlane(depthPlane, i, list, /*record=*/false);
                 if (inserted != 0)
                     outside = true;
             }
@@ -745,11 +748,11 @@ int OmRcBarCut::splitArcAtPlane(const AcGePlane& plane, int start, const AcGeCir
     list->removeAt(start + 1);
     const double endParam = arc.endAng();
     list->insertAt(start + 1, vertexAt(arc.evalPoint((arc.startAng() + arc.paramOf(first)) / 2.0)));
-    list->insertAt(start + 2, vertexAt(first, 1));
+    list->insertAt(start + 2, vertexAt(first, /*arcStart=*/1));
     list->insertAt(start + 3,
                    vertexAt(pieceMiddle(first, count == 2 ? arc.paramOf(second) : endParam)));
     if (count == 2) {
-        list->insertAt(start + 4, vertexAt(second, 1));
+        list->insertAt(start + 4, vertexAt(second, /*arcStart=*/1));
         list->insertAt(start + 5, vertexAt(pieceMiddle(second, endParam)));
     }
     if (record) {

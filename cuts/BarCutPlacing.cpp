@@ -33,7 +33,7 @@ void OmRcBarCut::placeInView(double scale, const AcGePoint3d& targetOrigin,
                              const AcGeVector3d& sourceZ) {
     recordGraphicsModified(Adesk::kTrue);
     // A cut whose geometry cannot be derived keeps its place as it was.
-    if (recomputeGeometry(-1, nullptr) != Acad::eOk)
+    if (recomputeGeometry(/*barIndex=*/-1, /*source=*/nullptr) != Acad::eOk)
         return;
     setViewScale(scale);
     alignInView(targetOrigin, targetX, targetY, targetZ, sourceOrigin, sourceX, sourceY, sourceZ);

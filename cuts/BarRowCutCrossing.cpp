@@ -25,12 +25,12 @@ bool OmRcBarRowCut::crossingOfFirstBar(AcGePoint3d* crossing, AcGeMatrix3d* plac
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
         if (definition.openStatus() != Acad::eOk)
             return false;
-        row->getBarPlacement(0, placement);
-        row->getBarShapePoints(0, &points, definition.object());
+        row->getBarPlacement(/*barIndex=*/0, placement);
+        row->getBarShapePoints(/*barIndex=*/0, &points, definition.object());
     }
     if (points.length() != 2)
         return false;
-    scalePointArray(&points, true);
+    scalePointArray(&points, /*toDrawing=*/true);
     const AcGePoint3d start = *placement * points[0];
     const AcGePoint3d end = *placement * points[1];
     if (start.isEqualTo(end) || !cutPlane.intersectWith(AcGeLine3d(start, end), *crossing))

@@ -54,7 +54,7 @@ Acad::ErrorStatus OmRcBarRowCut::nextBarCutSegment(AcGePoint3d points[2], AcGeVe
     const std::unique_ptr<OmRcBarCut> single = singleCutOf(barIndex);
     if (single == nullptr)
         return Acad::eProductRefused;
-    return single->nextCutSegment(points, halfWidth, iterator, false);
+    return single->nextCutSegment(points, halfWidth, iterator, /*whole=*/false);
 }
 
 Acad::ErrorStatus OmRcBarRowCut::drawBars(OmRcDrawContext* context) {

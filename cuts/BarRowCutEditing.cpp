@@ -12,7 +12,7 @@
 #include "host/db/AcDbIdMapping.h"
 
 AcDbObjectIdArray& OmRcBarRowCut::stretchedRowIds() {
-    static AcDbObjectIdArray ids(0, 8);
+    static AcDbObjectIdArray ids(/*physicalLength=*/0, /*growLength=*/8);
     return ids;
 }
 
@@ -100,7 +100,7 @@ Acad::ErrorStatus OmRcBarRowCut::subTransformBy(const AcGeMatrix3d& xform) {
             }
         }
         bool movedWithView = false;
-        transformByEx(xform, false, true, &movedWithView);
+        transformByEx(xform, /*selfOnly=*/false, /*force=*/true, &movedWithView);
         delete dragMatrix;
         dragMatrix = nullptr;
         if (insertClone) {
@@ -124,9 +124,9 @@ Acad::ErrorStatus OmRcBarRowCut::subTransformBy(const AcGeMatrix3d& xform) {
     }
     if (annotationIds != nullptr && !annotationIds->isEmpty() && !selected.contains(cutViewId) &&
         !cloned && inDrawing)
-        tellAnnotations(annotationIds, nullptr, &selected);
+        tellAnnotations(annotationIds, /*changes=*/nullptr, &selected);
     if (!selected.contains(cutViewId) && !cloned)
-        tellAnnotations(rowDimensionIds, nullptr, &selected);
+        tellAnnotations(rowDimensionIds, /*changes=*/nullptr, &selected);
     cloned = 0;
     insertClone = 0;
     return Acad::eOk;
@@ -143,7 +143,7 @@ namespace {
 
 /// Whether `idMap` already maps `id` to a copy.
 bool isMapped(AcDbIdMapping& idMap, AcDbObjectId id) {
-    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
     return idMap.compute(pair) && !pair.value().isNull();
 }
 

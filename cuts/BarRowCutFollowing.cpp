@@ -87,8 +87,8 @@ void OmRcBarRowCut::followRecordedRowChange(Miradex* view, const ReferenceChange
                                             ObjectOpenRegistry* registry) {
     OmRcBarReference* placement = nullptr;
     Adesk::Int32 state = 0;
-    if (registry->getBarReference(placement, change.referenceId, AcDb::kForRead, state, false) ==
-        Acad::eOk) {
+    if (registry->getBarReference(placement, change.referenceId, AcDb::kForRead, state,
+                                  /*openErased=*/false) == Acad::eOk) {
         const OmRcBarRowReference* row = OmRcBarRowReference::cast(placement);
         bool rigid = false;
         if (row != nullptr) {
@@ -152,7 +152,7 @@ bool OmRcBarRowCut::takeRow(const OmRcBarRowReference& row, bool rigid, Miradex*
 }
 
 void OmRcBarRowCut::rebuildGeometryFrom(AcDbObject* coordinateSource) {
-    if (recomputeGeometry(-1, coordinateSource) == Acad::eOk)
+    if (recomputeGeometry(/*barIndex=*/-1, coordinateSource) == Acad::eOk)
         updateDrawSize();
 }
 
@@ -164,8 +164,8 @@ void OmRcBarRowCut::tellRowAnnotations(bool copying, bool movingWholeFormwork) {
     // A copy's annotations are made for the copy.
     if (copying)
         return;
-    tellAnnotations(annotationIds, nullptr, nullptr);
+    tellAnnotations(annotationIds, /*changes=*/nullptr, /*skipped=*/nullptr);
     // Row dimensions of a formwork moved whole move along by themselves.
     if (!movingWholeFormwork)
-        tellAnnotations(rowDimensionIds, nullptr, nullptr);
+        tellAnnotations(rowDimensionIds, /*changes=*/nullptr, /*skipped=*/nullptr);
 }

@@ -60,7 +60,7 @@ std::unique_ptr<OmRcBarCut> OmRcBarRowCut::makeBarCut(int barIndex, bool ring) c
                                               cutPlane, depthPlane, viewDirection, layerId());
     single->setCutViewId(cutViewId);
     single->initDisplayStyle(wideSegments, styleMode, styleEnds, styleOption, styleDashed);
-    single->recomputeGeometry(barIndex, nullptr);
+    single->recomputeGeometry(barIndex, /*source=*/nullptr);
     single->setViewPlacement(viewPlacement);
     single->updateDrawSize();
     return single;

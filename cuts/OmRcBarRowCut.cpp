@@ -21,9 +21,9 @@ constexpr const ACHAR* kSubclassName = L"OmRcBarRowCut";
 
 constexpr AcDb::DxfCode kDxfValue = AcDb::kDxfInt8;
 constexpr AcDb::DxfCode kDxfOrigin = AcDb::kDxfXCoord;
-constexpr AcDb::DxfCode kDxfXAxis = dxfCodeAfter(AcDb::kDxfXCoord, 1);
-constexpr AcDb::DxfCode kDxfYAxis = dxfCodeAfter(AcDb::kDxfXCoord, 2);
-constexpr AcDb::DxfCode kDxfZAxis = dxfCodeAfter(AcDb::kDxfXCoord, 3);
+constexpr AcDb::DxfCode kDxfXAxis = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/1);
+constexpr AcDb::DxfCode kDxfYAxis = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/2);
+constexpr AcDb::DxfCode kDxfZAxis = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/3);
 /// A bar's coordinate system as a record holds it.
 struct CoordSystem {
     AcGePoint3d origin;

@@ -27,7 +27,7 @@ void DraggCutPlane::subViewportDraw(AcGiViewportDraw* viewportDraw) {
         return;
     viewportDraw->subEntityTraits().setColor(2);
     viewportDraw->geometry().polyline(static_cast<Adesk::UInt32>(points.size()), points.data(),
-                                      nullptr, -1);
+                                      /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
 }
 
 DepthJig::DepthJig(const AcGePoint3d& first, const AcGePoint3d& second)
@@ -106,5 +106,5 @@ AcRxClass* DepthJig::desc() {
 }
 
 void DepthJig::rxInit() {
-    newAcRxClass(L"DepthJig", L"AcEdJig", 1, 0);
+    newAcRxClass(L"DepthJig", L"AcEdJig", /*dwgVersion=*/1, /*maintenanceVersion=*/0);
 }

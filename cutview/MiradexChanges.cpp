@@ -181,7 +181,7 @@ void tellOfBarCut(const AcDbObjectIdArray* ids, OmRcBarCut* barCut) {
     for (const AcDbObjectId id : listed) {
         AcDbObjectPointer<OmVxEntity> told(id, AcDb::kForWrite);
         if (told.openStatus() == Acad::eOk)
-            told->relatedObjectModified(barCut, nullptr);
+            told->relatedObjectModified(barCut, /*changes=*/nullptr);
     }
 }
 
@@ -369,7 +369,7 @@ void Miradex::followFormworkCut(const OmRcFormworkCut* cut) {
     for (int i = 0; i < count && i < cut2dIds.length(); ++i) {
         AcDbObjectPointer<OmRcFormworkCut2d> image(cut2dIds[i], AcDb::kForWrite);
         if (image.openStatus() == Acad::eOk && !image->isAcDbObjectIdsInFlux())
-            image->relatedObjectModified(this, nullptr);
+            image->relatedObjectModified(this, /*changes=*/nullptr);
     }
     const Adesk::Int32 flags = cut->changeFlags();
     const bool moved =
@@ -425,7 +425,7 @@ void Miradex::followSectionMark(const MiradexMark* mark, AcDbVoidPtrArray* chang
         } else {
             ViewStepsAside aside(this);
             if (OmRcBarReference::cast(placement.object()) != nullptr)
-                barCut->relatedObjectModified(placement.object(), nullptr);
+                barCut->relatedObjectModified(placement.object(), /*changes=*/nullptr);
             reopened = aside.back();
         }
         barCut->close();
@@ -503,8 +503,8 @@ void relinkToPlacement(ObjectOpenRegistry& registry, AcDbObjectId barCutId,
                        AcDbObjectId placementId, AcDbObjectIdArray& orphanedBarCuts) {
     OmRcBarReference* placement = nullptr;
     Adesk::Int32 state = 0;
-    const Acad::ErrorStatus opened =
-        registry.getBarReference(placement, placementId, AcDb::kForRead, state, false);
+    const Acad::ErrorStatus opened = registry.getBarReference(
+        placement, placementId, AcDb::kForRead, state, /*openErased=*/false);
     if (opened == Acad::eWasErased)
         orphanedBarCuts.append(barCutId);
     if (opened != Acad::eOk)
@@ -534,7 +534,7 @@ void followPlacementsOfBarCuts(Miradex& view, ObjectOpenRegistry& registry,
         OmRcBarCut* barCut = nullptr;
         Adesk::Int32 state = 0;
         const Acad::ErrorStatus es =
-            registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, false);
+            registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, /*openErased=*/false);
         if (es == Acad::eWasErased) {
             view.barCutIds.removeAt(i);
             continue;

@@ -267,8 +267,8 @@ void Miradex::createSectionMark() {
         r.sourceViewId);
     mark->setDisplayFlags(r.markShown != 0, r.endMarksShown != 0, r.labelsShown != 0);
     AcDbObjectId markId;
-    if (appendToBlock(nullptr, kModelSpace, mark.get(), &markId, /*takeOwnership=*/false) !=
-        Acad::eOk)
+    if (appendToBlock(/*database=*/nullptr, kModelSpace, mark.get(), &markId,
+                      /*takeOwnership=*/false) != Acad::eOk)
         return;
     MiradexMark* placed = mark.release();
     sectionMarkId = markId;

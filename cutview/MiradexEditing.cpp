@@ -56,7 +56,7 @@ bool holdsCutViewsOnly(const AcDbObjectIdArray& ids) {
 
 /// The copy `idMap` holds of `id`; null when it holds none.
 AcDbObjectId cloneOf(const AcDbIdMapping& idMap, AcDbObjectId id) {
-    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
     return idMap.compute(pair) ? pair.value() : AcDbObjectId::kNull;
 }
 
@@ -142,7 +142,7 @@ Acad::ErrorStatus Miradex::transformPlacement(const AcGeMatrix3d& matrix, bool t
         }
         if (!titleTextId.isNull()) {
             AcDbObjectId elementTextId;
-            getElementText(nullptr, 0, &elementTextId);
+            getElementText(/*prefix=*/nullptr, /*length=*/0, &elementTextId);
             for (const AcDbObjectId id : {titleTextId, scaleTextId, elementTextId})
                 transformEntity(id, matrix, selection);
         }
@@ -225,7 +225,7 @@ Acad::ErrorStatus Miradex::subErase(Adesk::Boolean erasing) {
 
     if (erasing && !titleTextId.isNull() && !isRunningCommand(L"OMRCDRAWINGEXPLODE")) {
         AcDbObjectId elementTextId;
-        getElementText(nullptr, 0, &elementTextId);
+        getElementText(/*prefix=*/nullptr, /*length=*/0, &elementTextId);
         for (const AcDbObjectId id : {titleTextId, scaleTextId, elementTextId}) {
             AcDbObjectPointer<AcDbObject> text(id, AcDb::kForWrite);
             if (text.openStatus() == Acad::eOk)

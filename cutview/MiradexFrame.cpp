@@ -71,7 +71,7 @@ void Miradex::drawView(OmRcDrawContext& context) {
         for (int i = 0; i < 4; ++i)
             frame[i] = limits->at(i);
         frame[4] = frame[0];
-        context.polyline(5, frame, nullptr, 0);
+        context.polyline(/*count=*/5, frame, /*normal=*/nullptr, /*baseSubEntMarker=*/0);
     }
 
     if (!sectionMarkId.isNull()) {
@@ -84,10 +84,10 @@ void Miradex::drawView(OmRcDrawContext& context) {
         return;
     ACHAR prefix[100] = {};
     AcDbObjectId textId;
-    if (getElementText(prefix, 100, &textId) != Acad::eOk)
+    if (getElementText(prefix, /*length=*/100, &textId) != Acad::eOk)
         return;
     ACHAR built[201] = {};
-    if (formatElementText(prefix, built, 201) != Acad::eOk)
+    if (formatElementText(prefix, built, /*length=*/201) != Acad::eOk)
         return;
     AcDbObjectPointer<AcDbText> text(textId, AcDb::kForRead);
     if (text.openStatus() != Acad::eOk || std::wcscmp(text->textStringConst(), built) == 0)
@@ -195,7 +195,7 @@ Acad::ErrorStatus Miradex::subExplode(AcDbVoidPtrArray& entitySet) const {
         OmRcDrawContext context(&exploded);
         context.setEntityTraits(*this);
         if (hasLimits(limits) && limits->length() >= 4)
-            context.polygon(4, limits->asArrayPtr());
+            context.polygon(/*count=*/4, limits->asArrayPtr());
     }
     for (AcDbEntity* entity : exploded)
         entitySet.append(entity);

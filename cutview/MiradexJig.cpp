@@ -86,7 +86,7 @@ struct SatelliteLook {
         if (layerId.isValid())
             text->setLayer(layerId, Adesk::kTrue, /*allowHiddenLayer=*/false);
         text->setWidthFactor(widthFactor);
-        return appendTextToModelSpace(nullptr, text);
+        return appendTextToModelSpace(/*database=*/nullptr, text);
     }
 };
 
@@ -115,7 +115,8 @@ MiradexJig::MiradexJig(Miradex* placedView, double angle) : view(placedView), st
         return;
     if (currentCutViewSettings != nullptr)
         view->scale = currentCutViewSettings->scale;
-    anchorOffset = view->placeView(AcGePoint3d::kOrigin, sampleAngle + startAngle, false);
+    anchorOffset =
+        view->placeView(AcGePoint3d::kOrigin, sampleAngle + startAngle, /*mirror=*/false);
     AcDbObjectPointer<OmRcFormworkCut> cut;
     if (view->openReferenceCut(cut) != Acad::eOk)
         return;
@@ -270,7 +271,8 @@ void MiradexJig::appendCuts2d() {
     for (OmRcFormworkCut2d* cut : view->transientCuts2d) {
         // A cut the database refuses is deleted by the append.
         AcDbObjectId id;
-        if (appendToBlock(nullptr, kModelSpace, cut, &id, /*takeOwnership=*/true) == Acad::eOk)
+        if (appendToBlock(/*database=*/nullptr, kModelSpace, cut, &id, /*takeOwnership=*/true) ==
+            Acad::eOk)
             view->cut2dIds.append(id);
     }
     view->transientCuts2d.setLogicalLength(0);
@@ -287,7 +289,7 @@ Acad::ErrorStatus MiradexJig::run(Acad::ErrorStatus* titleStatus, const AcGePoin
     if (position != nullptr) {
         samplePoint = *position;
         update();
-    } else if (!dragWithPrompt(kViewPositionPrompt, nullptr)) {
+    } else if (!dragWithPrompt(kViewPositionPrompt, /*angle=*/nullptr)) {
         currentJigTitle = nullptr;
         return Acad::eProductRefused;
     }
@@ -304,7 +306,8 @@ Acad::ErrorStatus MiradexJig::run(Acad::ErrorStatus* titleStatus, const AcGePoin
     placeBarCuts();
     appendCuts2d();
     AcDbObjectId viewId;
-    if (appendToBlock(nullptr, kModelSpace, view, &viewId, /*takeOwnership=*/false) != Acad::eOk)
+    if (appendToBlock(/*database=*/nullptr, kModelSpace, view, &viewId, /*takeOwnership=*/false) !=
+        Acad::eOk)
         return Acad::eProductRefused;
     view->linkBarCuts();
     view->linkFormworkCuts2d();
@@ -331,7 +334,7 @@ Acad::ErrorStatus MiradexJig::placeTitleTexts(const AcGePoint3d* position) {
     if (!createTitleText())
         return Acad::eNotApplicable;
     mode = 2;
-    bool placed = position != nullptr || dragWithPrompt(kTitlePositionPrompt, nullptr);
+    bool placed = position != nullptr || dragWithPrompt(kTitlePositionPrompt, /*angle=*/nullptr);
     if (placed) {
         mode = 3;
         placed = position != nullptr || dragWithPrompt(kTitleAnglePrompt, &lastTitleAngle);
@@ -349,7 +352,7 @@ Acad::ErrorStatus MiradexJig::placeTitleTexts(const AcGePoint3d* position) {
     const SatelliteLook look(*title);
     lastTitleAngle = sampleAngle;
     // The database owns the title from here on.
-    const AcDbObjectId titleId = appendTextToModelSpace(nullptr, title);
+    const AcDbObjectId titleId = appendTextToModelSpace(/*database=*/nullptr, title);
     title = nullptr;
     currentJigTitle = nullptr;
     if (titleId.isNull())
@@ -390,7 +393,7 @@ bool MiradexJig::createTitleText() {
     view->setTitleBodyText(look.body.c_str());
     title = new AcDbText(AcGePoint3d::kOrigin,
                          joinedTexts(look.prefix.c_str(), look.body.c_str()).c_str(), look.styleId,
-                         settings->titleTextHeight, 0.0);
+                         settings->titleTextHeight, /*rotation=*/0.0);
     if (look.layerId.isValid())
         title->setLayer(look.layerId, Adesk::kTrue, /*allowHiddenLayer=*/false);
     title->setWidthFactor(settings->titleWidthFactor);

@@ -106,7 +106,7 @@ MiradexMark::MiradexMark(const AcGePoint3d& start, const AcGePoint3d& end,
                          const ACHAR* label, const ACHAR* textStyle, double textHeightValue,
                          double widthFactorValue, Adesk::Int32 textDirectionModeValue,
                          const ACHAR* layerName, AcDbObjectId sourceView) {
-    setLayerOfKind(layerName, true);
+    setLayerOfKind(layerName, /*doSubents=*/true);
     sourceViewId = sourceView;
     startPoint = {start.x, start.y, 0.0};
     endPoint = {end.x, end.y, 0.0};
@@ -129,7 +129,7 @@ MiradexMark::MiradexMark(const AcGePoint3d& start, const AcGePoint3d& end,
     textHeight = textHeightValue;
     widthFactor = widthFactorValue;
     textDirectionMode = textDirectionModeValue;
-    setDisplayFlags(false, false, false);
+    setDisplayFlags(/*shownValue=*/false, /*endMarksShownValue=*/false, /*labelsShownValue=*/false);
     if (textStyle != nullptr)
         copyBounded(viewOf(textStyle), textStyleName);
     buildGeometry(true);
@@ -155,7 +155,8 @@ void MiradexMark::buildGeometry(bool layoutLabels) {
     AcGiTextStyle measure;
     measure.setTextSize(textHeight);
     measure.setXScale(widthFactor);
-    const AcGePoint2d extents = measure.extents(labelText, Adesk::kTrue, -1, Adesk::kFalse);
+    const AcGePoint2d extents =
+        measure.extents(labelText, Adesk::kTrue, /*length=*/-1, Adesk::kFalse);
     const std::size_t characters = std::wstring_view(labelText).size();
     const double cw = characters == 0 ? extents.x : extents.x / static_cast<double>(characters);
     const double ch = extents.y;
@@ -255,18 +256,19 @@ Acad::ErrorStatus MiradexMark::setPropertiesFromEntity(const AcDbEntity* entity,
 
 Acad::ErrorStatus MiradexMark::setLayerId(AcDbObjectId layer, bool doSubents) {
     assertWriteEnabled();
-    return AcDbEntity::setLayer(layer, doSubents, false);
+    return AcDbEntity::setLayer(layer, doSubents, /*allowHiddenLayer=*/false);
 }
 
 Acad::ErrorStatus MiradexMark::setLayerName(const ACHAR* layerName, bool doSubents) {
     assertWriteEnabled();
-    return AcDbEntity::setLayer(layerName, doSubents, false);
+    return AcDbEntity::setLayer(layerName, doSubents, /*allowHiddenLayer=*/false);
 }
 
 Acad::ErrorStatus MiradexMark::setLayerOfKind(const ACHAR* layerName, bool doSubents) {
     VxConcreteLayer layers;
-    const AcDbObjectId layer = layers.makeConcreteLayer(layerName, kMarkLayerGroup, 0, nullptr);
-    return AcDbEntity::setLayer(layer, doSubents, false);
+    const AcDbObjectId layer =
+        layers.makeConcreteLayer(layerName, kMarkLayerGroup, /*value=*/0, /*extra=*/nullptr);
+    return AcDbEntity::setLayer(layer, doSubents, /*allowHiddenLayer=*/false);
 }
 
 Acad::ErrorStatus MiradexMark::setColor(const AcCmColor& color, Adesk::Boolean doSubents) {
@@ -493,7 +495,7 @@ void MiradexMark::applySettings(const CutViewSettings* settings) {
     setDisplayFlags(r.markShown != 0, r.endMarksShown != 0, r.labelsShown != 0);
     wholeLine = r.wholeSectionLine != 0;
     copyBounded(textOfField(r.sectionLineLinetype), linetypeName);
-    setLayerName(textOfField(r.markLayer).c_str(), true);
+    setLayerName(textOfField(r.markLayer).c_str(), /*doSubents=*/true);
     lineWidth = r.sectionLineWidth;
     endPieceLength = r.endPieceLength;
     endMarkStyle = r.endMarkStyle;

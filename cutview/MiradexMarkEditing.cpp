@@ -106,18 +106,24 @@ void MiradexMark::drawSectionLine(OmRcDrawContext& context) {
     traits.setLineType(sectionLinetypeId);
     traits.setFillType(kAcGiFillAlways);
     if (wholeLine) {
-        line.addVertexAt(0, flat(startPoint), 0.0, -1.0, -1.0);
-        line.addVertexAt(1, flat(endPoint), 0.0, -1.0, -1.0);
-        context.pline(line, 0, 1);
+        line.addVertexAt(/*index=*/0, flat(startPoint), /*bulge=*/0.0, /*startWidth=*/-1.0,
+                         /*endWidth=*/-1.0);
+        line.addVertexAt(/*index=*/1, flat(endPoint), /*bulge=*/0.0, /*startWidth=*/-1.0,
+                         /*endWidth=*/-1.0);
+        context.pline(line, /*fromIndex=*/0, /*numSegs=*/1);
         return;
     }
     const AcGeVector3d e = endPiece();
-    line.addVertexAt(0, flat(startPoint), 0.0, -1.0, -1.0);
-    line.addVertexAt(1, flat(startPoint + e), 0.0, -1.0, -1.0);
-    context.pline(line, 0, 1);
-    line.addVertexAt(0, flat(endPoint - e), 0.0, -1.0, -1.0);
-    line.addVertexAt(1, flat(endPoint), 0.0, -1.0, -1.0);
-    context.pline(line, 0, 1);
+    line.addVertexAt(/*index=*/0, flat(startPoint), /*bulge=*/0.0, /*startWidth=*/-1.0,
+                     /*endWidth=*/-1.0);
+    line.addVertexAt(/*index=*/1, flat(startPoint + e), /*bulge=*/0.0, /*startWidth=*/-1.0,
+                     /*endWidth=*/-1.0);
+    context.pline(line, /*fromIndex=*/0, /*numSegs=*/1);
+    line.addVertexAt(/*index=*/0, flat(endPoint - e), /*bulge=*/0.0, /*startWidth=*/-1.0,
+                     /*endWidth=*/-1.0);
+    line.addVertexAt(/*index=*/1, flat(endPoint), /*bulge=*/0.0, /*startWidth=*/-1.0,
+                     /*endWidth=*/-1.0);
+    context.pline(line, /*fromIndex=*/0, /*numSegs=*/1);
 }
 
 void MiradexMark::drawDepthOutline(OmRcDrawContext& context) {
@@ -126,7 +132,7 @@ void MiradexMark::drawDepthOutline(OmRcDrawContext& context) {
     traits.setColor(2);
     const AcGePoint3d outline[] = {startPoint, startPoint + depthVector, endPoint + depthVector,
                                    endPoint};
-    context.polyline(4, outline);
+    context.polyline(/*count=*/4, outline);
 }
 
 void MiradexMark::drawLabels(OmRcDrawContext& context) {
@@ -138,7 +144,7 @@ void MiradexMark::drawLabels(OmRcDrawContext& context) {
     if (working != nullptr) {
         AcDbTextStyleTable* table = nullptr;
         if (acdbOpenObject(table, working->textStyleTableId(), AcDb::kForRead) == Acad::eOk) {
-            if (table->getAt(textStyleName, styleId, false) != Acad::eOk)
+            if (table->getAt(textStyleName, styleId, /*getErasedRecord=*/false) != Acad::eOk)
                 styleId = AcDbObjectId::kNull;
             table->close();
         }
@@ -146,8 +152,8 @@ void MiradexMark::drawLabels(OmRcDrawContext& context) {
     style.setTextSize(textHeight);
     style.setXScale(widthFactor);
     for (const AcGePoint3d& position : {label1Position, label2Position})
-        context.text(position, AcGeVector3d::kZAxis, textDirection, labelText, -1, Adesk::kFalse,
-                     style, styleId);
+        context.text(position, AcGeVector3d::kZAxis, textDirection, labelText, /*length=*/-1,
+                     Adesk::kFalse, style, styleId);
 }
 
 void MiradexMark::drawEndMarks(OmRcDrawContext& context) {
@@ -216,9 +222,9 @@ void MiradexMark::drawEndMarks(OmRcDrawContext& context) {
         if (solid) {
             traits.setFillType(endMarkStyle == 5 || endMarkStyle == 7 ? kAcGiFillAlways
                                                                       : kAcGiFillNever);
-            context.polygon(3, placed.data());
+            context.polygon(/*count=*/3, placed.data());
         } else {
-            context.polyline(3, placed.data());
+            context.polyline(/*count=*/3, placed.data());
         }
     }
     if (!hasStem)
@@ -227,7 +233,7 @@ void MiradexMark::drawEndMarks(OmRcDrawContext& context) {
         std::array<AcGePoint3d, 2> placed = stem;
         for (AcGePoint3d& p : placed)
             p.transformBy(m);
-        context.polyline(2, placed.data());
+        context.polyline(/*count=*/2, placed.data());
     }
 }
 
@@ -420,7 +426,7 @@ Acad::ErrorStatus MiradexMark::subTransformBy(const AcGeMatrix3d& xform) {
             selected[0] == objectId())
             pendingTransform = xform;
     }
-    return transformGeometry(xform, true);
+    return transformGeometry(xform, /*pushToView=*/true);
 }
 
 Acad::ErrorStatus MiradexMark::transformGeometry(const AcGeMatrix3d& matrix, bool pushToView) {
@@ -463,7 +469,8 @@ Acad::ErrorStatus MiradexMark::subClose() {
         Miradex* source = nullptr;
         if (acdbOpenObject(source, sourceViewId, AcDb::kForWrite) == Acad::eOk) {
             AcGeMatrix3d toView;
-            source->getModelToViewMatrix(source->getDefiningCutId(), &toView, false);
+            source->getModelToViewMatrix(source->getDefiningCutId(), &toView,
+                                         /*projectOrigin=*/false);
             const AcGeMatrix3d fromView = toView.inverse();
             plane = defined->getCutPlane();
             direction = defined->getViewDirection();

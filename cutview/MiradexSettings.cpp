@@ -60,7 +60,7 @@ std::wstring joined(std::span<const char16_t> first, std::span<const char16_t> s
 std::wstring formattedCount(double count) {
     // A count is no length: the units' length texts would scale it by the
     // drawing's units per metre.
-    return formatDecimal(count, 3);
+    return formatDecimal(count, /*decimals=*/3);
 }
 
 /// The element count of `formworkId` (0 when it does not open) and the
@@ -200,7 +200,7 @@ Acad::ErrorStatus Miradex::refreshBarCuts() {
             for (const AcDbObjectId annotationId : annotations)
                 if (AcDbObject* annotation = openForWrite<AcDbObject>(annotationId)) {
                     if (OmVxEntity* entity = OmVxEntity::cast(annotation))
-                        entity->relatedObjectModified(barCut, nullptr);
+                        entity->relatedObjectModified(barCut, /*changes=*/nullptr);
                     annotation->close();
                 }
         }
@@ -255,7 +255,8 @@ Acad::ErrorStatus Miradex::getElementText(ACHAR* prefix, int length,
         } else if (item->restype == AcDb::kDxfXdHandle && !handleTaken) {
             handleTaken = true;
             if (db != nullptr && item->resval.rstring != nullptr)
-                db->getAcDbObjectId(*elementTextId, false, AcDbHandle(item->resval.rstring));
+                db->getAcDbObjectId(*elementTextId, /*createIfNotFound=*/false,
+                                    AcDbHandle(item->resval.rstring));
         }
     }
     acutRelRb(data);
@@ -321,7 +322,7 @@ void Miradex::applySettings(const CutViewSettings* settings) {
     else
         look.position = AcGePoint3d(origin.x, origin.y, 0.0);
     look.layerId = db != nullptr ? db->clayer() : AcDbObjectId::kNull;
-    findTextStyleId(nullptr, &look.styleId);
+    findTextStyleId(/*name=*/nullptr, &look.styleId);
     look.height = r.titleTextHeight;
     look.widthFactor = r.titleWidthFactor;
 
@@ -372,7 +373,7 @@ void Miradex::applySettings(const CutViewSettings* settings) {
     }
 
     AcDbObjectId elementTextId;
-    getElementText(nullptr, 0, &elementTextId);
+    getElementText(/*prefix=*/nullptr, /*length=*/0, &elementTextId);
     if (titled && edit->elementTextShown != 0)
         placeText(db, openForWrite<AcDbText>(elementTextId),
                   joined(r.elementTextPrefix, r.elementValueText), look, &elementTextId);
@@ -381,7 +382,7 @@ void Miradex::applySettings(const CutViewSettings* settings) {
 
     acdbRegApp(kElementTextApp);
     if (elementTextId.isNull())
-        setElementText(nullptr, AcDbObjectId::kNull);
+        setElementText(/*prefix=*/nullptr, AcDbObjectId::kNull);
     else
         setElementText(textOfField(r.elementTextPrefix).c_str(), elementTextId);
 
@@ -491,10 +492,11 @@ std::wstring joinedTexts(const ACHAR* first, const ACHAR* second) {
 
 AcDbObjectId titleLayerOf(const ACHAR* layerKey) {
     VxConcreteLayer layers;
-    const AcDbObjectId layerId = layers.makeConcreteLayer(layerKey, kTitleLayerGroup, 0, nullptr);
+    const AcDbObjectId layerId =
+        layers.makeConcreteLayer(layerKey, kTitleLayerGroup, /*value=*/0, /*extra=*/nullptr);
     if (!layerId.isNull())
         return layerId;
-    return layers.makeConcreteLayer(layerKey, kTextLayerGroup, 0, nullptr);
+    return layers.makeConcreteLayer(layerKey, kTextLayerGroup, /*value=*/0, /*extra=*/nullptr);
 }
 
 AcGePoint3d nextTextLine(const AcDbText& text) {

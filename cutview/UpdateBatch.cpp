@@ -114,15 +114,15 @@ int LinkChange::addLink(AcDbObjectId linkedId, Adesk::Int32 erasedFlag) {
 Acad::ErrorStatus LinkChange::apply(ObjectOpenRegistry* registry) const {
     OmVxEntity* target = nullptr;
     Adesk::Int32 targetState = 0;
-    if (const Acad::ErrorStatus status =
-            registry->getEntity(target, targetId, AcDb::kForWrite, targetState, false);
+    if (const Acad::ErrorStatus status = registry->getEntity(target, targetId, AcDb::kForWrite,
+                                                             targetState, /*openErased=*/false);
         status != Acad::eOk)
         return status;
     for (int i = 0; i < linkedIds.length() && i < erasedFlags.length(); ++i) {
         AcDbObject* linked = nullptr;
         Adesk::Int32 linkedState = 0;
-        if (registry->getAcDbObject(linked, linkedIds[i], AcDb::kForRead, linkedState, true) !=
-            Acad::eOk)
+        if (registry->getAcDbObject(linked, linkedIds[i], AcDb::kForRead, linkedState,
+                                    /*openErased=*/true) != Acad::eOk)
             continue;
         target->relatedObjectErased(linked, erasedFlags[i] != 0 ? Adesk::kTrue : Adesk::kFalse);
         registry->ungetObject(linkedIds[i], linkedState);

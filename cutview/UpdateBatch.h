@@ -40,8 +40,8 @@ public:
     bool operator==(const ReferenceChange& other) const { return referenceId == other.referenceId; }
 
     AcDbObjectId referenceId;
-    AcDbObjectIdArray definitionIds{0, 8};
-    AcDbObjectIdArray formworkCutIds{0, 8};
+    AcDbObjectIdArray definitionIds{/*physicalLength=*/0, /*growLength=*/8};
+    AcDbObjectIdArray formworkCutIds{/*physicalLength=*/0, /*growLength=*/8};
     /// Whether whole formworks were selected when the change was first
     /// recorded.
     bool wholeFormworkSelected = false;
@@ -78,8 +78,8 @@ public:
     bool operator==(const LinkChange& other) const;
 
     AcDbObjectId targetId;
-    AcDbObjectIdArray linkedIds{0, 8};
-    AcArray<Adesk::Int32> erasedFlags{0, 8};
+    AcDbObjectIdArray linkedIds{/*physicalLength=*/0, /*growLength=*/8};
+    AcArray<Adesk::Int32> erasedFlags{/*physicalLength=*/0, /*growLength=*/8};
 };
 
 /// The changes gathered for the end-of-command pass.
@@ -98,16 +98,16 @@ struct ChangeSet {
     int addReferenceLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
     int addCutViewLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
 
-    AcDbObjectIdArray erasedCutViews{0, 8};
-    AcArray<BarCutChange> barCutChanges{0, 8};
+    AcDbObjectIdArray erasedCutViews{/*physicalLength=*/0, /*growLength=*/8};
+    AcArray<BarCutChange> barCutChanges{/*physicalLength=*/0, /*growLength=*/8};
     /// Targets are bar descriptions and row dimensions, linked ids bar cuts.
-    AcArray<LinkChange> descriptionLinks{0, 8};
-    AcDbObjectIdArray touchedDescriptions{0, 8};
-    AcDbObjectIdArray referencesToErase{0, 8};
+    AcArray<LinkChange> descriptionLinks{/*physicalLength=*/0, /*growLength=*/8};
+    AcDbObjectIdArray touchedDescriptions{/*physicalLength=*/0, /*growLength=*/8};
+    AcDbObjectIdArray referencesToErase{/*physicalLength=*/0, /*growLength=*/8};
     /// Targets are bar placements, linked ids bar cuts.
-    AcArray<LinkChange> referenceLinks{0, 8};
+    AcArray<LinkChange> referenceLinks{/*physicalLength=*/0, /*growLength=*/8};
     /// Targets are cut views, linked ids bar cuts.
-    AcArray<LinkChange> cutViewLinks{0, 8};
+    AcArray<LinkChange> cutViewLinks{/*physicalLength=*/0, /*growLength=*/8};
 };
 
 /// The record of one document: what its commands changed, and the objects
@@ -152,10 +152,10 @@ public:
 
     Adesk::Int32 recordingSuspended = 0;
     Adesk::Int32 collectingReferences = 0;
-    AcDbObjectIdArray collectedReferences{0, 8};
-    AcDbObjectIdArray modifiedBarCuts{0, 8};
-    AcDbObjectIdArray cutViewsToUpdate{0, 8};
-    AcArray<ReferenceChange> referenceChanges{0, 8};
+    AcDbObjectIdArray collectedReferences{/*physicalLength=*/0, /*growLength=*/8};
+    AcDbObjectIdArray modifiedBarCuts{/*physicalLength=*/0, /*growLength=*/8};
+    AcDbObjectIdArray cutViewsToUpdate{/*physicalLength=*/0, /*growLength=*/8};
+    AcArray<ReferenceChange> referenceChanges{/*physicalLength=*/0, /*growLength=*/8};
     /// The record of a placement and whole-formwork flag, or null: a
     /// command that changes N placements looks each up N times.
     ReferenceChange* findReferenceChange(AcDbObjectId referenceId, bool wholeFormworkSelected);

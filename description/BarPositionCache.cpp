@@ -35,8 +35,8 @@ void arcThroughPoints(AcGeCircArc3d& arc, const AcGePoint3d& p1, const AcGePoint
     const double a = std::atan(bulge);
     if (std::fabs(std::fabs(a) - kHalfCircleAngle) < 1e-10) {
         const AcGePoint3d centre = p1 + (p2 - p1) / 2.0;
-        arc.set(centre, bulge > 0 ? normal : -normal, p1 - centre, p1.distanceTo(p2) / 2.0, 0.0,
-                M_PI);
+        arc.set(centre, bulge > 0 ? normal : -normal, p1 - centre, p1.distanceTo(p2) / 2.0,
+                /*startAngle=*/0.0, M_PI);
         return;
     }
     const AcGeVector3d chord = p2 - p1;
@@ -106,7 +106,8 @@ void loadCachedVertices(OmRcBarRowCut* rowCut) {
         return;
     barPositionCache.vertices.clear();
     static_cast<OmRcBarDefinition*>(reached.object)
-        ->getShapeCopy(barPositionCache.vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ->getShapeCopy(barPositionCache.vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                       /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
 }
 
 void loadCachedMatrices(OmRcBarRowCut* rowCut) {
@@ -152,9 +153,9 @@ void computeCachedExtremes(OmRcBarRowCut* rowCut) {
     bool first = true;
     for (const OmRcBarVertex* vertex : cache.vertices) {
         AcGePoint3d point = vertex->drawnPoint;
-        units.RozmerProNacteni(&point.x, nullptr, -1, 0);
-        units.RozmerProNacteni(&point.y, nullptr, -1, 0);
-        units.RozmerProNacteni(&point.z, nullptr, -1, 0);
+        units.RozmerProNacteni(&point.x, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
+        units.RozmerProNacteni(&point.y, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
+        units.RozmerProNacteni(&point.z, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
         const bool smaller =
             cache.alongY ? point.y < cache.extremeVertex.y : point.x < cache.extremeVertex.x;
         if (first || smaller)

@@ -42,9 +42,9 @@ CutRecord movedRecord(const CutRecord& record, const AcGeMatrix3d* matrix) {
 
 /// The saved drawn point in drawing units, carried by `matrix`.
 AcGePoint3d loadedPoint(UnitsAndInputs& units, AcGePoint3d p, const AcGeMatrix3d& matrix) {
-    units.RozmerProNacteni(&p.x, nullptr, -1, 0);
-    units.RozmerProNacteni(&p.y, nullptr, -1, 0);
-    units.RozmerProNacteni(&p.z, nullptr, -1, 0);
+    units.RozmerProNacteni(&p.x, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
+    units.RozmerProNacteni(&p.y, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
+    units.RozmerProNacteni(&p.z, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
     return matrix * p;
 }
 
@@ -198,8 +198,9 @@ void CBarCutScout::collectDrawnPieces(OmRcBarCut* barCut, bool row) {
         AcGeVector3d halfWidth;
         const int before = cursor;
         const Acad::ErrorStatus es =
-            rowCut != nullptr ? rowCut->nextBarCutSegment(points, &halfWidth, &cursor, 0)
-                              : barCut->nextCutSegment(points, &halfWidth, &cursor, false);
+            rowCut != nullptr
+                ? rowCut->nextBarCutSegment(points, &halfWidth, &cursor, /*barIndex=*/0)
+                : barCut->nextCutSegment(points, &halfWidth, &cursor, /*whole=*/false);
         if ((es != Acad::eOk && es != Acad::eSinglePointPiece) || cursor == before)
             return;
         records.push_back(es == Acad::eOk ? CutRecord::segment(points[0], points[1])
@@ -249,7 +250,8 @@ Acad::ErrorStatus CBarCutScout::scan(OmRcBarCut* barCut) {
         UnitsAndInputs units;
         units.loadDimensionFunctions();
         OmRcBarVertexArray shape;
-        definition->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+        definition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                 /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
         const int last = shape.length() - 1;
         AcGePoint3d prev =
             last >= 0 ? loadedPoint(units, shape[0]->drawnPoint, placement) : AcGePoint3d();

@@ -2,9 +2,7 @@
 // code, and a record that holds another one there ends.
 #pragma once
 
-#include "core/PositionalDxf.h"
-
-#include "host/db/AcDbDxfFiler.h"
+#include "core/DxfGroupReading.h"
 #include "host/db/AcutPrintf.h"
 
 /// Reads the field at `expected` into *value. A group of another code is
@@ -13,10 +11,9 @@
 /// keeps.
 template <class T>
 Acad::ErrorStatus readExpectedGroup(AcDbDxfFiler* filer, AcDb::DxfCode expected, T* value) {
-    const Acad::ErrorStatus es = readPositional(filer, expected, value);
-    if (es != Acad::eUnexpectedDxfGroup)
+    const Acad::ErrorStatus es = readOrPushBack(filer, expected, value);
+    if (es != Acad::eUnexpectedDxfGroupPushedBack)
         return es;
-    filer->pushBackItem();
     acutPrintf(L"\nError: expected group code %d", static_cast<int>(expected));
     return Acad::eDxfSubclassMissing;
 }

@@ -217,7 +217,7 @@ void formatPlaceholderValue(std::wstring* text, int code, int unit, int kind, in
         double count = readNumber(*text);
         if (std::fmod(count, 1.0) > 1e-6)
             count = std::ceil(count);
-        *text = fixedWithoutTrailingZeros(count, 3);
+        *text = fixedWithoutTrailingZeros(count, /*decimals=*/3);
     }
 }
 

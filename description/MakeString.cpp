@@ -38,7 +38,7 @@ bool groupsByExpansion(std::wstring_view text) {
 std::wstring expandedFor(const ACHAR* templateText, AcDbObject* cut, OmShDescription* description,
                          PlaceholderSpanArray* spans) {
     ACHAR* text = nullptr;
-    expandTemplate(templateText, &text, cut, description, spans, false);
+    expandTemplate(templateText, &text, cut, description, spans, /*prefixOnlyWithCounts=*/false);
     const std::unique_ptr<ACHAR[]> owned(text);
     return owned != nullptr ? std::wstring(owned.get()) : std::wstring();
 }
@@ -72,7 +72,8 @@ struct Group {
             result.append(text, from, start - from);
             std::wstring sum = span.code == Placeholder::kBarCount ? std::to_wstring(barCount)
                                                                    : formatted(barsPerLength);
-            formatPlaceholderValue(&sum, span.code, span.unit, units.kind, units.decimals, nullptr);
+            formatPlaceholderValue(&sum, span.code, span.unit, units.kind, units.decimals,
+                                   /*value=*/nullptr);
             result += sum;
             from = std::clamp<size_t>(static_cast<size_t>(std::max<std::int64_t>(span.end + 1, 0)),
                                       start, text.size());
@@ -121,8 +122,8 @@ void makeString(const ACHAR* templateText, ACHAR** output, const AcDbObjectIdArr
                 }
                 const AcDbObjectId definitionId = cut->barDefinitionId();
                 if (byExpansion) {
-                    const std::wstring text =
-                        expandedFor(templateText, cut.object(), nullptr, nullptr);
+                    const std::wstring text = expandedFor(
+                        templateText, cut.object(), /*description=*/nullptr, /*spans=*/nullptr);
                     if (!started) {
                         groupDefinition = definitionId;
                         comparison = text;

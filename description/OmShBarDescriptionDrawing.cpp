@@ -61,7 +61,7 @@ bool isDraggedWithoutDescription(AcGiWorldDraw* worldDraw) {
 
 Adesk::Boolean OmShBarDescription::subWorldDraw(AcGiWorldDraw* worldDraw) {
     assertReadEnabled();
-    drawDescription(worldDraw, false);
+    drawDescription(worldDraw, /*explode=*/false);
     return Adesk::kTrue;
 }
 
@@ -104,7 +104,7 @@ void OmShBarDescription::drawBubble(AcGiWorldDraw* worldDraw, int* marker) {
         return;
     }
     const std::array<AcGePoint3d, 4> corners = markerCorners();
-    worldDraw->geometry().polygon(4, corners.data());
+    worldDraw->geometry().polygon(/*nbPoints=*/4, corners.data());
 }
 
 void OmShBarDescription::drawTexts(AcGiWorldDraw* worldDraw, int* marker) {
@@ -139,7 +139,7 @@ void OmShBarDescription::drawTexts(AcGiWorldDraw* worldDraw, int* marker) {
         traits.setColor(colour);
         const AcGeVector3d direction(std::cos(angle), std::sin(angle), 0.0);
         worldDraw->geometry().text(getTextPosition(i), AcGeVector3d::kZAxis, direction,
-                                   layout.getText(i), -1, Adesk::kFalse, textStyle);
+                                   layout.getText(i), /*length=*/-1, Adesk::kFalse, textStyle);
     }
 }
 
@@ -160,7 +160,7 @@ void OmShBarDescription::drawReferenceLines(AcGiWorldDraw* worldDraw, int* marke
             nextMarker(worldDraw, marker);
             traits.setColor(colour);
             const AcGePoint3d ends[2] = {segment->startPoint(), segment->endPoint()};
-            worldDraw->geometry().polyline(2, ends);
+            worldDraw->geometry().polyline(/*nbPoints=*/2, ends);
         }
         traits.setColor(colour);
         const LineEndShape shape =

@@ -91,8 +91,9 @@ void OmShBarDescription::getDescriptionGrips(AcGePoint3dArray& grips) const {
     AcDbExtents box;
     const double angle = readableTextAngle(*this);
     for (int i = bubbleTextCount; i < layout.getTextCount(); ++i) {
-        const AcGePoint2d size = textStyle.extents(layout.getText(i), /*penups=*/Adesk::kFalse, -1,
-                                                   /*raw=*/Adesk::kTrue);
+        const AcGePoint2d size =
+            textStyle.extents(layout.getText(i), /*penups=*/Adesk::kFalse, /*length=*/-1,
+                              /*raw=*/Adesk::kTrue);
         const AcGeVector3d half =
             AcGeVector3d(size.x / 2, size.y / 2, 0).rotateBy(angle, AcGeVector3d::kZAxis);
         const AcGePoint3d centre = layout.getPoint(i) + half;
@@ -197,8 +198,8 @@ Acad::ErrorStatus OmShBarDescription::computeLeaderToBarCuts(int line, const AcG
         CBarCutScout scout;
         AcGePoint3d nearest;
         if (scout.scan(cut) == Acad::eOk &&
-            scout.findNearest(barEnd + offset, &nearest, nullptr, nullptr, reference->barIndex,
-                              AcDbObjectId()) == Acad::eOk)
+            scout.findNearest(barEnd + offset, &nearest, /*distance=*/nullptr, /*barIndex=*/nullptr,
+                              reference->barIndex, AcDbObjectId()) == Acad::eOk)
             target = nearest;
     } else if (const auto* dimension = OmShBarRowDimension::cast(object)) {
         int first = 0;
@@ -247,7 +248,7 @@ OmShBarDescription::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr 
 OmShBarDescription::MoveRule OmShBarDescription::decideMove(const AcGeMatrix3d& xform,
                                                             AcGeMatrix3d* replaced) {
     AcDbObjectIdArray ids;
-    getReferencedIds(ids, true);
+    getReferencedIds(ids, /*expand=*/true);
     AcDbObjectIdArray selected;
     acedGetCurrentSelectionSet(selected);
 
@@ -309,7 +310,7 @@ Acad::ErrorStatus OmShBarDescription::subTransformBy(const AcGeMatrix3d& xform) 
         return OmShDescription::subTransformBy(replaced);
     case MoveRule::kSnap:
         // Moved alone, it slides with its first line along the cuts of its bar.
-        computeLeaderToBarCuts(0, xform.translation());
+        computeLeaderToBarCuts(/*line=*/0, xform.translation());
         return Acad::eOk;
     }
     return Acad::eOk;

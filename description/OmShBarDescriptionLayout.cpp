@@ -51,7 +51,7 @@ AcGePoint3d turnedAbout(AcGePoint3d point, double angle, const AcGePoint3d& cent
 /// Width and height of a text as the layout measures it: spaces at either
 /// end count, placeholders of the text format are read.
 AcGePoint2d measured(const AcGiTextStyle& style, const ACHAR* text) {
-    return style.extents(text, Adesk::kTrue, -1, Adesk::kFalse);
+    return style.extents(text, Adesk::kTrue, /*length=*/-1, Adesk::kFalse);
 }
 
 /// The crossings of the circle around `centre` in the XY plane with the
@@ -108,13 +108,13 @@ void OmShBarDescription::buildLayout(const AcGePoint3d& centre, AcGiTextStyle& b
     }
 
     double referenceAngle = 0.0;
-    computeUnderline(centre, cache, &referenceAngle, false);
+    computeUnderline(centre, cache, &referenceAngle, /*forceSide=*/false);
     placeTextLines(centre, lineStyle, objectId, cache, extents, referenceAngle, spacing, force);
 
     if (!verticalLeader && templateLines.length() > bubbleTextCount) {
         const ACHAR* first = templateLines.at(bubbleTextCount).getText();
         if (first != nullptr && *first != L'\0')
-            computeUnderline(centre, cache, &referenceAngle, true);
+            computeUnderline(centre, cache, &referenceAngle, /*forceSide=*/true);
     }
 }
 
@@ -126,10 +126,11 @@ void OmShBarDescription::layoutBubbleTexts(const AcGePoint3d& centre, AcGiTextSt
     double totalHeight = 0.0;
     for (int k = 0; k < count; ++k) {
         ACHAR* text = nullptr;
-        expandTemplateOf(templateLines.at(k).getText(), &text, objectId, this, nullptr, false);
+        expandTemplateOf(templateLines.at(k).getText(), &text, objectId, this, /*spans=*/nullptr,
+                         /*prefixOnlyWithCounts=*/false);
         totalHeight += measured(style, text).y;
         bubbleTexts[k]->setTextString(text);
-        cache.add(text, AcGePoint3d::kOrigin, nullptr, nullptr);
+        cache.add(text, AcGePoint3d::kOrigin, /*segment=*/nullptr, /*secondSegment=*/nullptr);
     }
 
     const double angle = angleFromX(turnedTextDirection());
@@ -256,7 +257,7 @@ void OmShBarDescription::placeTextLines(const AcGePoint3d& centre, AcGiTextStyle
                                   templateLines.vector + templateLines.at(line).vector;
         auto* text = new ACHAR[expanded.size() + 1];
         std::copy(expanded.c_str(), expanded.c_str() + expanded.size() + 1, text);
-        cache.add(text, point, nullptr, nullptr);
+        cache.add(text, point, /*segment=*/nullptr, /*secondSegment=*/nullptr);
     }
 }
 
@@ -295,14 +296,14 @@ AcGePoint3d OmShBarDescription::getLineEndPoint(const AcGePoint3d& from, int ind
 bool OmShBarDescription::isTextOnLeft() {
     assertReadEnabled();
     updateTextStyle();
-    updateLayout(layout, false);
+    updateLayout(layout, /*force=*/false);
     return textOnLeft;
 }
 
 void OmShBarDescription::getTextSize(double* width, double* height) {
     assertReadEnabled();
     updateTextStyle();
-    updateLayout(layout, false);
+    updateLayout(layout, /*force=*/false);
     AcDbExtents extents;
     getBubbleExtents(extents);
     const double lineHeight = measured(textStyle, kHeightSample).y;
@@ -349,7 +350,7 @@ void OmShBarDescription::computeExtents(AcDbExtents& extents, bool withLines) co
 
 Acad::ErrorStatus OmShBarDescription::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
-    computeExtents(extents, true);
+    computeExtents(extents, /*withLines=*/true);
     return Acad::eOk;
 }
 

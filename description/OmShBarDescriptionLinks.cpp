@@ -40,7 +40,7 @@ bool isSummary(const AcDbObject* object) {
 
 /// The id the mapping gives a cloned object; the id itself otherwise.
 AcDbObjectId clonedId(const AcDbIdMapping& mapping, AcDbObjectId id) {
-    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
     return mapping.compute(pair) && pair.isCloned() ? pair.value() : id;
 }
 

@@ -62,11 +62,11 @@ class TextSizes {
 public:
     TextSizes() { units.loadTextSizeFunctions(); }
     double fromRecord(double size) {
-        units.RozmerTextuProNacteniAcad(&size, nullptr);
+        units.RozmerTextuProNacteniAcad(&size, /*settings=*/nullptr);
         return size;
     }
     double toRecord(double size) {
-        units.RozmerTextuProUlozeniAcad(nullptr, &size);
+        units.RozmerTextuProUlozeniAcad(/*settings=*/nullptr, &size);
         return size;
     }
 
@@ -107,7 +107,7 @@ AcDbText* OmShBarDescription::newBubbleText(const AcGePoint3d& point) {
     AcDbObjectId style;
     if (AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase())
         style = database->textstyle();
-    return new AcDbText(point, L"1", style, kNewBubbleTextHeight, 0.0);
+    return new AcDbText(point, L"1", style, kNewBubbleTextHeight, /*rotation=*/0.0);
 }
 
 // ---- Placeholder values and queries -----------------------------------------
@@ -230,7 +230,8 @@ Acad::ErrorStatus OmShBarDescription::countDescribedBars(AcDbObjectId objectId, 
 Acad::ErrorStatus OmShBarDescription::getItemNumber(int* number) {
     assertReadEnabled();
     ACHAR* text = nullptr;
-    expandTemplateOf(L"&I", &text, labelledObjectId(), this, nullptr, false);
+    expandTemplateOf(L"&I", &text, labelledObjectId(), this, /*spans=*/nullptr,
+                     /*prefixOnlyWithCounts=*/false);
     const std::unique_ptr<ACHAR[]> owned(text);
     if (owned == nullptr || owned[0] == L'\0')
         return Acad::eNotApplicable;
@@ -247,7 +248,7 @@ void OmShBarDescription::expandTemplate(const ACHAR* templateText, std::wstring*
         makeString(templateText, &text, ids, this);
     } else {
         expandTemplateOf(templateText, &text, objectId.isNull() ? labelledObjectId() : objectId,
-                         this, nullptr, prefixOnlyWithCounts);
+                         this, /*spans=*/nullptr, prefixOnlyWithCounts);
     }
     const std::unique_ptr<ACHAR[]> owned(text);
     output->assign(owned != nullptr ? owned.get() : L"");
@@ -299,7 +300,7 @@ bool OmShBarDescription::addBubbleText(const ACHAR* text) {
     bubbleText->setAlignmentPoint(kNewBubbleTextPoint);
     bubbleText->setTextStyle(bubbleTextStyleId);
     bubbleTexts.append(bubbleText);
-    insertTemplateLine(bubbleTextCount, DescString(text, 0));
+    insertTemplateLine(bubbleTextCount, DescString(text, /*type=*/0));
     ++bubbleTextCount;
     return true;
 }
@@ -308,7 +309,7 @@ bool OmShBarDescription::addTextLine(const ACHAR* text) {
     assertWriteEnabled();
     if (templateLines.length() - bubbleTextCount == kMostTextLines)
         return false;
-    addTemplateLine(DescString(text, 0));
+    addTemplateLine(DescString(text, /*type=*/0));
     return true;
 }
 

@@ -77,8 +77,8 @@ void OmShDescription::subList() const {
 void OmShDescription::getCutViewIds(AcDbObjectIdArray& ids) {
     ids.removeAll();
     ReachedObject reached;
-    if (reachForRead(getFirstReferencedId(), nullptr, {Acad::eWasOpenForWrite, Acad::eObjectBusy},
-                     &reached) != Acad::eOk) {
+    if (reachForRead(getFirstReferencedId(), /*ofClass=*/nullptr,
+                     {Acad::eWasOpenForWrite, Acad::eObjectBusy}, &reached) != Acad::eOk) {
         ids.append(AcDbObjectId::kNull);
         return;
     }
@@ -117,7 +117,7 @@ void OmShDescription::remapReferences(AcDbIdMapping& mapping) {
             continue;
         for (int k = 0; k < node->getLineCount(); ++k) {
             OmShRefLine* line = node->getLine(k);
-            AcDbIdPair pair(line->getObjectId(), AcDbObjectId::kNull, false);
+            AcDbIdPair pair(line->getObjectId(), AcDbObjectId::kNull, /*isCloned=*/false);
             if (mapping.compute(pair) && pair.isCloned())
                 line->setObjectId(pair.value());
         }
@@ -155,7 +155,7 @@ void OmShDescription::applyDescriptionSettings(const VxDataIteming& settings) {
     UnitsAndInputs units;
     units.loadTextSizeFunctions();
     auto converted = [&units](double size) {
-        units.RozmerTextuProNacteniAcad(&size, nullptr);
+        units.RozmerTextuProNacteniAcad(&size, /*settings=*/nullptr);
         return size;
     };
     leaderMode = settings.leaderMode != 0;

@@ -32,7 +32,7 @@ bool containsAny(const AcDbObjectIdArray& ids, const AcDbObjectIdArray& wanted) 
 
 bool OmShDescription::isGroupedByRowDimension() const {
     AcDbObjectIdArray referenced;
-    getReferencedIds(referenced, true);
+    getReferencedIds(referenced, /*expand=*/true);
     for (AcDbObjectId id : referenced) {
         AcDbObjectIdArray dimensionIds;
         {
@@ -72,7 +72,7 @@ Acad::ErrorStatus OmShDescription::subTransformBy(const AcGeMatrix3d& xform) {
         AcDbObjectPointer<Miradex> view(viewIds[0], AcDb::kForRead);
         if (view.openStatus() == Acad::eOk) {
             view.close();
-            referenceLines.transformBy(xform, true);
+            referenceLines.transformBy(xform, /*force=*/true);
         }
     }
 
@@ -81,7 +81,7 @@ Acad::ErrorStatus OmShDescription::subTransformBy(const AcGeMatrix3d& xform) {
         // Lines to a cut moved together with its view stay where the cut goes.
         bool movedWithView = false;
         AcDbObjectIdArray referenced;
-        getReferencedIds(referenced, true);
+        getReferencedIds(referenced, /*expand=*/true);
         for (AcDbObjectId id : referenced) {
             AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
             if (cut.openStatus() != Acad::eOk)
@@ -98,7 +98,7 @@ Acad::ErrorStatus OmShDescription::subTransformBy(const AcGeMatrix3d& xform) {
         moveLines = isGroupedByRowDimension();
     }
     if (moveLines)
-        referenceLines.transformBy(xform, true);
+        referenceLines.transformBy(xform, /*force=*/true);
 
     if (isRunningCommand(command, L"MIRROR")) {
         for (int i = 0; i < referenceLines.getNodeCount(); ++i)
@@ -115,11 +115,11 @@ Acad::ErrorStatus OmShDescription::subDeepClone(AcDbObject* owner, AcDbObject*& 
     clone = nullptr;
     const AcDbObjectIdArray selected = selectedIds();
     AcDbObjectIdArray referenced;
-    getReferencedIds(referenced, true);
+    getReferencedIds(referenced, /*expand=*/true);
     bool referencedSelected = containsAny(selected, referenced);
     if (!referencedSelected) {
         AcDbObjectIdArray direct;
-        getReferencedIds(direct, false);
+        getReferencedIds(direct, /*expand=*/false);
         AcDbObjectIdArray linked;
         for (AcDbObjectId id : direct) {
             AcDbObjectPointer<OmShBarRowDimension> dimension(id, AcDb::kForRead);

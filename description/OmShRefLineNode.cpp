@@ -30,13 +30,13 @@
 
 namespace {
 
-constexpr AcDb::DxfCode kDxfSeparate = AcDb::kDxfInt16;                  // 70
-constexpr AcDb::DxfCode kDxfCommon = dxfCodeAfter(AcDb::kDxfInt16, 1);   // 71
-constexpr AcDb::DxfCode kDxfFree = dxfCodeAfter(AcDb::kDxfInt16, 2);     // 72
-constexpr AcDb::DxfCode kDxfAssigned = dxfCodeAfter(AcDb::kDxfInt16, 3); // 73
-constexpr AcDb::DxfCode kDxfPlaces = dxfCodeAfter(AcDb::kDxfInt16, 4);   // 74
-constexpr AcDb::DxfCode kDxfPlace = dxfCodeAfter(AcDb::kDxfInt16, 5);    // 75
-constexpr AcDb::DxfCode kDxfLineCount = AcDb::kDxfInt16;                 // 70
+constexpr AcDb::DxfCode kDxfSeparate = AcDb::kDxfInt16;                           // 70
+constexpr AcDb::DxfCode kDxfCommon = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/1);   // 71
+constexpr AcDb::DxfCode kDxfFree = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/2);     // 72
+constexpr AcDb::DxfCode kDxfAssigned = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/3); // 73
+constexpr AcDb::DxfCode kDxfPlaces = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/4);   // 74
+constexpr AcDb::DxfCode kDxfPlace = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/5);    // 75
+constexpr AcDb::DxfCode kDxfLineCount = AcDb::kDxfInt16;                          // 70
 
 /// Where a line whose first point is `first` leaves the shape.
 AcGePoint3d startOn(const LineEndShape& shape, AcGePoint3d first) {
@@ -161,8 +161,8 @@ bool OmShRefLineNode::collectCutIds(AcDbObjectIdArray& cutIds,
                                     AcDbObjectIdArray& definitionIds) const {
     for (const auto& line : lines) {
         ReachedObject reached;
-        if (reachForRead(line->getObjectId(), nullptr, {Acad::eWasOpenForWrite}, &reached) !=
-            Acad::eOk)
+        if (reachForRead(line->getObjectId(), /*ofClass=*/nullptr, {Acad::eWasOpenForWrite},
+                         &reached) != Acad::eOk)
             continue;
         auto* cut = OmRcBarCut::cast(reached.object);
         if (cut == nullptr) {
@@ -364,7 +364,7 @@ void OmShRefLineNodeArray::draw(AcGiCommonDraw* drawer, const StoreGeomAndText& 
         const AcGeLineSeg3d* segment = layout.getSegment(i);
         if (segment != nullptr) {
             const AcGePoint3d ends[2] = {segment->startPoint(), segment->endPoint()};
-            drawer->rawGeometry()->polyline(2, ends);
+            drawer->rawGeometry()->polyline(/*nbPoints=*/2, ends);
         }
         if (leaderMode && segment == nullptr)
             continue;
@@ -482,8 +482,9 @@ void OmShRefLineNodeArray::updateForBarCut(OmRcBarCut* barCut) {
             }
             AcGePoint3d nearest;
             if (es == Acad::eOk &&
-                scout.findNearest(line->getEndPoint(cutPoint), &nearest, nullptr, nullptr,
-                                  line->barIndex, AcDbObjectId()) == Acad::eOk &&
+                scout.findNearest(line->getEndPoint(cutPoint), &nearest, /*distance=*/nullptr,
+                                  /*barIndex=*/nullptr, line->barIndex,
+                                  AcDbObjectId()) == Acad::eOk &&
                 line->getPointCount() > 0)
                 line->setPoint(0, nearest);
             ++i;

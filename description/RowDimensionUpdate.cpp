@@ -37,16 +37,17 @@ void loadRowDimensionTextStyle(OmShBarRowDimension* dimension) {
 
 void getShapeExtents2d(OmRcBarDefinition* definition, AcGePoint3d& lower, AcGePoint3d& upper) {
     OmRcBarVertexArray shape;
-    definition->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     lower = AcGePoint3d::kOrigin;
     upper = AcGePoint3d::kOrigin;
     UnitsAndInputs units;
     units.loadDimensionFunctions();
     for (int i = 1; i < shape.length(); ++i) {
         AcGePoint3d p = shape[i]->drawnPoint;
-        units.RozmerProNacteni(&p.x, nullptr, -1, 0);
-        units.RozmerProNacteni(&p.y, nullptr, -1, 0);
-        units.RozmerProNacteni(&p.z, nullptr, -1, 0);
+        units.RozmerProNacteni(&p.x, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
+        units.RozmerProNacteni(&p.y, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
+        units.RozmerProNacteni(&p.z, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
         lower.x = std::min(lower.x, p.x);
         lower.y = std::min(lower.y, p.y);
         upper.x = std::max(upper.x, p.x);
@@ -57,7 +58,7 @@ void getShapeExtents2d(OmRcBarDefinition* definition, AcGePoint3d& lower, AcGePo
 double scaledSavedLength(const OmShBarRowDimension* dimension, double length) {
     UnitsAndInputs units;
     units.loadDimensionFunctions();
-    units.RozmerProUlozeni(nullptr, &length);
+    units.RozmerProUlozeni(/*settings=*/nullptr, &length);
     return length * dimension->scale;
 }
 

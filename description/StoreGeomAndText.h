@@ -50,10 +50,10 @@ public:
     bool setPoint(int i, const AcGePoint3d& p);
 
 private:
-    AcArray<AcGeLineSeg3d*> segments{0, 8};
-    AcArray<AcGeLineSeg3d*> secondSegments{0, 8};
-    AcArray<ACHAR*> texts{0, 8};
-    AcGePoint3dArray points{0, 8};
+    AcArray<AcGeLineSeg3d*> segments{/*physicalLength=*/0, /*growLength=*/8};
+    AcArray<AcGeLineSeg3d*> secondSegments{/*physicalLength=*/0, /*growLength=*/8};
+    AcArray<ACHAR*> texts{/*physicalLength=*/0, /*growLength=*/8};
+    AcGePoint3dArray points{/*physicalLength=*/0, /*growLength=*/8};
 };
 
 /// The component of v along d; v itself when d has zero length.

@@ -53,7 +53,7 @@ std::wstring barCountText(OmShDescription* description, bool countRepeated) {
     AcArray<int> barIndices;
     int pointCount = 0;
     if (description != nullptr) {
-        description->getReferencedIds(ids, true);
+        description->getReferencedIds(ids, /*expand=*/true);
         description->getReferenceKinds(barIndices);
         if (auto* barDescription = OmShBarDescription::cast(description)) {
             AcGePoint3dArray points;
@@ -233,7 +233,7 @@ void expandTemplate(const ACHAR* templateText, ACHAR** output, AcDbObject* descr
         }
         if (!formatted)
             formatPlaceholderValue(&value, code, unit, expansion.units.kind,
-                                   expansion.units.decimals, nullptr);
+                                   expansion.units.decimals, /*value=*/nullptr);
         const size_t before = outputLength(output);
         appendString(output, value);
         if (spans != nullptr) {
@@ -254,7 +254,8 @@ void expandTemplateOf(const ACHAR* templateText, ACHAR** output, AcDbObjectId de
         return;
     ReachedObject reached;
     if (describedId.isNull() ||
-        reachForRead(describedId, nullptr, {}, &reached, true) != Acad::eOk ||
+        reachForRead(describedId, /*ofClass=*/nullptr, {}, &reached, /*openErased=*/true) !=
+            Acad::eOk ||
         reached.object == nullptr) {
         delete[] * output;
         *output = nullptr;

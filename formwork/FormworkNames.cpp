@@ -81,7 +81,8 @@ bool registerFormworkName(const ACHAR* name) {
         return false;
     auto* names = VxStringArray::cast(entry);
     int index = -1;
-    const bool added = names != nullptr && !names->find(name, &index, true) && names->append(name);
+    const bool added = names != nullptr && !names->find(name, &index, /*caseSensitive=*/true) &&
+                       names->append(name);
     entry->close();
     return added;
 }
@@ -90,7 +91,7 @@ bool unregisterFormworkName(const ACHAR* name) {
     VxStringArray* names = openRegister(AcDb::kForWrite);
     if (names == nullptr)
         return false;
-    const bool removed = names->remove(name, true);
+    const bool removed = names->remove(name, /*caseSensitive=*/true);
     names->close();
     return removed;
 }
@@ -101,7 +102,7 @@ bool isFormworkNameUsed(const ACHAR* name) {
     if (names == nullptr)
         return false;
     int index = -1;
-    const bool found = names->find(name, &index, true);
+    const bool found = names->find(name, &index, /*caseSensitive=*/true);
     names->close();
     return found;
 }
@@ -114,12 +115,12 @@ std::optional<std::wstring> makeUniqueFormworkName(const ACHAR* name) {
         return std::wstring(name);
     std::wstring result = name;
     int index = -1;
-    if (names->find(name, &index, false)) {
+    if (names->find(name, &index, /*caseSensitive=*/false)) {
         std::wstring stem = name;
         const int number = splitTrailingNumber(stem);
         for (int n = std::max(number + 1, 1); n <= kLastNumber; ++n) {
             const std::wstring candidate = stem + std::to_wstring(n);
-            if (!names->find(candidate.c_str(), &index, false)) {
+            if (!names->find(candidate.c_str(), &index, /*caseSensitive=*/false)) {
                 result = candidate;
                 break;
             }
@@ -162,7 +163,7 @@ void getFormworkNames(std::vector<std::wstring>* names) {
 void rebuildFormworkNames() {
     AcDbObjectIdArray ids;
     std::vector<std::wstring> present;
-    collectModelSpaceFormworks(&ids, nullptr);
+    collectModelSpaceFormworks(&ids, /*names=*/nullptr);
     for (const AcDbObjectId id : ids) {
         AcDbObject* object = nullptr;
         if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
@@ -219,7 +220,8 @@ void cloneFormworkNames(AcDbIdMapping& idMap) {
     AcDbDictionary* target = nullptr;
     if (destination->getNamedObjectsDictionary(target, AcDb::kForWrite) == Acad::eOk) {
         AcDbObject* clone = nullptr;
-        if (entry->wblockClone(target, clone, idMap, false) == Acad::eOk && clone != nullptr) {
+        if (entry->wblockClone(target, clone, idMap, /*isPrimary=*/false) == Acad::eOk &&
+            clone != nullptr) {
             AcDbObjectId id;
             if (target->setAt(kFormworkNamesKey, clone, id) != Acad::eOk)
                 clone->erase();

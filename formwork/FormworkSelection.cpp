@@ -62,7 +62,7 @@ namespace {
 
 bool workOutWholeFormworkSelected() {
     AcDbObjectIdArray selected;
-    getSelectionIds(&selected, nullptr);
+    getSelectionIds(&selected, /*database=*/nullptr);
     bool hasCuts = false;
     AcDbObjectIdArray formworkIds;
     for (const AcDbObjectId id : selected) {

@@ -57,5 +57,5 @@ void setViewToSystem(const AcDbExtents& extents, const AcGePoint3d& origin,
     view.setTarget(AcGePoint3d::kOrigin);
     view.setCenterPoint(AcGePoint2d(turned.x, turned.y));
     view.setViewTwist(twistOf(AcGePlane(origin, xAxis, yAxis), xAxis, zAxis));
-    acedSetCurrentView(&view, nullptr);
+    acedSetCurrentView(&view, /*viewport=*/nullptr);
 }

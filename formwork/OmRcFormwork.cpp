@@ -230,7 +230,7 @@ Acad::ErrorStatus OmRcFormwork::appendFormworkCut(AcDbEntity* entity, bool hidde
         return Acad::eInvalidInput;
     const AcDbObjectId id = cut->objectId();
     if (hidden) {
-        cut->setVisibility(AcDb::kInvisible, true);
+        cut->setVisibility(AcDb::kInvisible, /*doSubents=*/true);
         if (cutIds.contains(id))
             return Acad::eOk;
         if (!hiddenCutIds.contains(id))
@@ -339,31 +339,31 @@ bool OmRcFormwork::setViewCut(int slot, AcDbObjectId id, int mode) {
 }
 
 bool OmRcFormwork::setViewCut1(AcDbObjectId id, int mode) {
-    return setViewCut(0, id, mode);
+    return setViewCut(/*slot=*/0, id, mode);
 }
 
 bool OmRcFormwork::setViewCut2(AcDbObjectId id, int mode) {
-    return setViewCut(1, id, mode);
+    return setViewCut(/*slot=*/1, id, mode);
 }
 
 bool OmRcFormwork::setViewCut3(AcDbObjectId id, int mode) {
-    return setViewCut(2, id, mode);
+    return setViewCut(/*slot=*/2, id, mode);
 }
 
 bool OmRcFormwork::setActualCut(AcDbObjectId id, int mode) {
-    return setViewCut(3, id, mode);
+    return setViewCut(/*slot=*/3, id, mode);
 }
 
 bool OmRcFormwork::setViewCut1At(int index, int mode) {
-    return index >= 0 && index < cutIds.length() && setViewCut(0, cutIds[index], mode);
+    return index >= 0 && index < cutIds.length() && setViewCut(/*slot=*/0, cutIds[index], mode);
 }
 
 bool OmRcFormwork::setViewCut2At(int index, int mode) {
-    return index >= 0 && index < cutIds.length() && setViewCut(1, cutIds[index], mode);
+    return index >= 0 && index < cutIds.length() && setViewCut(/*slot=*/1, cutIds[index], mode);
 }
 
 bool OmRcFormwork::setViewCut3At(int index, int mode) {
-    return index >= 0 && index < cutIds.length() && setViewCut(2, cutIds[index], mode);
+    return index >= 0 && index < cutIds.length() && setViewCut(/*slot=*/2, cutIds[index], mode);
 }
 
 bool OmRcFormwork::showTemporaryCut(int mode) {
@@ -386,7 +386,7 @@ void OmRcFormwork::relatedObjectModified(const AcDbObject* source, AcDbVoidPtrAr
     for (const AcDbObjectId id : AcDbObjectIdArray(cutViewIds)) {
         AcDbObjectPointer<Miradex> view(id, AcDb::kForWrite);
         if (view.openStatus() == Acad::eOk)
-            view->relatedObjectModified(source, nullptr);
+            view->relatedObjectModified(source, /*changes=*/nullptr);
     }
 }
 
@@ -437,9 +437,11 @@ void OmRcFormwork::relatedObjectErased(const AcDbObject* source, Adesk::Boolean 
 
 Acad::ErrorStatus OmRcFormwork::prepareCountLists() {
     if (barDefinitionIds == nullptr)
-        barDefinitionIds.reset(new (std::nothrow) AcDbObjectIdArray(0, 8));
+        barDefinitionIds.reset(new (std::nothrow)
+                                   AcDbObjectIdArray(/*physicalLength=*/0, /*growLength=*/8));
     if (barCountsPerElement == nullptr)
-        barCountsPerElement.reset(new (std::nothrow) AcArray<Adesk::Int32>(0, 8));
+        barCountsPerElement.reset(
+            new (std::nothrow) AcArray<Adesk::Int32>(/*physicalLength=*/0, /*growLength=*/8));
     if (barDefinitionIds == nullptr || barCountsPerElement == nullptr)
         return Acad::eCountListsFailed;
     if (barDefinitionIds->length() != barCountsPerElement->length())

@@ -42,7 +42,7 @@ OmRcFormworkCut::~OmRcFormworkCut() {
 }
 
 AcRxObject* OmRcFormworkCut::createObject() {
-    return new OmRcFormworkCut(nullptr, kObliqueCut);
+    return new OmRcFormworkCut(/*name=*/nullptr, kObliqueCut);
 }
 
 Acad::ErrorStatus OmRcFormworkCut::getFormworkId(AcDbObjectId* formworkId) {
@@ -301,11 +301,11 @@ void OmRcFormworkCut::flushNotifications() {
     for (const AcDbObjectId id : told) {
         AcDbEntity* entity = nullptr;
         bool opened = false;
-        openEntityOrNotify(&entity, &opened, id, AcDb::kForRead, false);
+        openEntityOrNotify(&entity, &opened, id, AcDb::kForRead, /*openErased=*/false);
         if (entity == nullptr)
             continue;
         if (OmVxEntity* receiver = OmVxEntity::cast(entity))
-            receiver->relatedObjectModified(this, nullptr);
+            receiver->relatedObjectModified(this, /*changes=*/nullptr);
         if (opened)
             entity->close();
     }

@@ -27,7 +27,7 @@ OmRcFormworkCut2d::~OmRcFormworkCut2d() {
 }
 
 AcRxObject* OmRcFormworkCut2d::createObject() {
-    return new OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0);
+    return new OmRcFormworkCut2d(AcDbObjectId::kNull, /*scale=*/1.0);
 }
 
 Adesk::Int32 OmRcFormworkCut2d::capabilityA(void*) {
@@ -70,7 +70,7 @@ Acad::ErrorStatus OmRcFormworkCut2d::setLayer(const ACHAR* layerName, Adesk::Boo
         if (cut.openStatus() == Acad::eOk)
             cut->setLayer(layerName, doSubents);
     }
-    return AcDbEntity::setLayer(layerName, doSubents, false);
+    return AcDbEntity::setLayer(layerName, doSubents, /*allowHiddenLayer=*/false);
 }
 
 Acad::ErrorStatus OmRcFormworkCut2d::setLayer(AcDbObjectId layer, Adesk::Boolean doSubents) {
@@ -79,7 +79,7 @@ Acad::ErrorStatus OmRcFormworkCut2d::setLayer(AcDbObjectId layer, Adesk::Boolean
         if (cut.openStatus() == Acad::eOk)
             cut->setLayer(layer, doSubents);
     }
-    return AcDbEntity::setLayer(layer, doSubents, false);
+    return AcDbEntity::setLayer(layer, doSubents, /*allowHiddenLayer=*/false);
 }
 
 AcDbObjectId OmRcFormworkCut2d::cutViewId() const {
@@ -273,7 +273,8 @@ Acad::ErrorStatus addCuts2d(const AcDbObjectIdArray& cutIds, const AcGePoint3dAr
     const Acad::ErrorStatus es =
         buildImages(cutIds, origins, xAxis, yAxis, zAxis, scale, [&](OmRcFormworkCut2d* image) {
             AcDbObjectId id;
-            const Acad::ErrorStatus appended = appendToSpace(image, &id, nullptr, true, false);
+            const Acad::ErrorStatus appended = appendToSpace(
+                image, &id, /*blockName=*/nullptr, /*closeEntity=*/true, /*reuseOpenBlock=*/false);
             if (appended == Acad::eOk) {
                 imageIds.append(id);
                 return;

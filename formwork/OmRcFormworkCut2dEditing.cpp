@@ -34,7 +34,7 @@ namespace {
 /// stretched: a stretch reaches the image once per drag, through the drag
 /// copy the host stretches first.
 AcDbObjectIdArray& stretchedImages() {
-    static AcDbObjectIdArray images(0, 8);
+    static AcDbObjectIdArray images(/*physicalLength=*/0, /*growLength=*/8);
     return images;
 }
 
@@ -263,7 +263,8 @@ bool OmRcFormworkCut2d::intersectOther(const AcDbEntity* entity, AcDb::Intersect
     if (thisGsMarker <= 0) {
         for (const AcDbEntity* each : pieces)
             if (each != nullptr)
-                each->intersectWith(entity, intType, points, 0, 0);
+                each->intersectWith(entity, intType, points, /*thisGsMarker=*/0,
+                                    /*otherGsMarker=*/0);
     } else {
         Adesk::LongPtr own = 0;
         if (const AcDbEntity* piece = pieceOfMarker(thisGsMarker, &own))
@@ -277,7 +278,8 @@ Acad::ErrorStatus OmRcFormworkCut2d::subIntersectWith(
     AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker, Adesk::LongPtr otherGsMarker) const {
     if (intersectOther(entity, intType, points, thisGsMarker, otherGsMarker,
                        [&](const AcDbEntity* piece, Adesk::LongPtr otherMarker) {
-                           piece->intersectWith(entity, intType, projPlane, points, 0, otherMarker);
+                           piece->intersectWith(entity, intType, projPlane, points,
+                                                /*thisGsMarker=*/0, otherMarker);
                        }))
         return Acad::eOk;
     Adesk::LongPtr first = 0;
@@ -296,7 +298,8 @@ Acad::ErrorStatus OmRcFormworkCut2d::subIntersectWith(const AcDbEntity* entity,
                                                       Adesk::LongPtr otherGsMarker) const {
     if (intersectOther(entity, intType, points, thisGsMarker, otherGsMarker,
                        [&](const AcDbEntity* piece, Adesk::LongPtr otherMarker) {
-                           piece->intersectWith(entity, intType, points, 0, otherMarker);
+                           piece->intersectWith(entity, intType, points, /*thisGsMarker=*/0,
+                                                otherMarker);
                        }))
         return Acad::eOk;
     Adesk::LongPtr first = 0;
@@ -353,7 +356,7 @@ Acad::ErrorStatus OmRcFormworkCut2d::subDeepClone(AcDbObject* owner, AcDbObject*
                                                   Adesk::Boolean isPrimary) const {
     clone = nullptr;
     const bool viewSelected = isSelected(cutView);
-    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false);
+    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, /*isCloned=*/false);
     if (idMap.compute(pair) && !pair.value().isNull())
         return Acad::eOk;
     std::unique_ptr<OmRcFormworkCut2d> made(OmRcFormworkCut2d::cast(isA()->create()));
@@ -361,14 +364,15 @@ Acad::ErrorStatus OmRcFormworkCut2d::subDeepClone(AcDbObject* owner, AcDbObject*
         return Acad::eOutOfMemory;
     AcDbDeepCloneFiler filer;
     dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     made->dwgIn(&filer);
     if (Acad::ErrorStatus es = putIntoOwner(owner, made.get(), isPrimary); es != Acad::eOk)
         return es;
     auto* copy = made.release();
     clone = copy;
     copy->setAcDbObjectIdsInFlux();
-    idMap.assign(AcDbIdPair(objectId(), copy->objectId(), true, isPrimary, true));
+    idMap.assign(AcDbIdPair(objectId(), copy->objectId(), /*isCloned=*/true, isPrimary,
+                            /*isOwnerXlated=*/true));
     AcDbObjectId ownedId;
     while (filer.getNextOwnedObject(ownedId)) {
         AcDbObjectPointer<AcDbObject> owned(ownedId, AcDb::kForRead);

@@ -87,7 +87,7 @@ Acad::ErrorStatus OmRcFormworkCut::subTransformBy(const AcGeMatrix3d& xform) {
             }
             if (auto* placement = OmRcBarReference::cast(entity.object());
                 placement != nullptr && placement->upgradeOpen() == Acad::eOk)
-                placement->setDefinitionId(placement->getDefinitionId(), 0);
+                placement->setDefinitionId(placement->getDefinitionId(), /*unused=*/0);
             ++i;
         }
     }
@@ -114,7 +114,7 @@ Acad::ErrorStatus OmRcFormworkCut::subOpen(AcDb::OpenMode mode) {
     const Acad::ErrorStatus es = OmRcOwner::subOpen(mode);
     if (mode == AcDb::kForWrite) {
         dropSnapshot();
-        pieceSnapshot = new AcArray<AcDbEntity*>(0, 8);
+        pieceSnapshot = new AcArray<AcDbEntity*>(/*physicalLength=*/0, /*growLength=*/8);
         clonePieces(pieceSnapshot);
     }
     return es;
@@ -150,7 +150,7 @@ void OmRcFormworkCut::notifyOfEdit() {
         // A formwork open for write elsewhere (83) is told through that open.
         if ((es == Acad::eOk || es == Acad::eWasOpenForWrite) && object != nullptr) {
             if (auto* owner = OmRcFormwork::cast(object))
-                owner->relatedObjectModified(this, nullptr);
+                owner->relatedObjectModified(this, /*changes=*/nullptr);
             if (es == Acad::eOk)
                 object->close();
         }
@@ -291,7 +291,7 @@ Acad::ErrorStatus OmRcFormworkCut::subDeepClone(AcDbObject* owner, AcDbObject*& 
                                                 AcDbIdMapping& idMap,
                                                 Adesk::Boolean isPrimary) const {
     clone = nullptr;
-    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false);
+    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, /*isCloned=*/false);
     if (idMap.compute(pair) && !pair.value().isNull())
         return Acad::eOk;
     const AcDb::DeepCloneType context = idMap.deepCloneContext();
@@ -304,7 +304,7 @@ Acad::ErrorStatus OmRcFormworkCut::subDeepClone(AcDbObject* owner, AcDbObject*& 
     if (es != Acad::eOk || copy == nullptr || context == AcDb::kDcExplode ||
         context == AcDb::kDcInsert || context == AcDb::kDcWblock)
         return es;
-    AcDbIdPair formworkCopy(formwork, AcDbObjectId::kNull, false);
+    AcDbIdPair formworkCopy(formwork, AcDbObjectId::kNull, /*isCloned=*/false);
     if (selected.contains(formwork) ||
         (idMap.compute(formworkCopy) && !formworkCopy.value().isNull())) {
         // Copied with its element, the cut carries copies of its bars: they
@@ -325,7 +325,7 @@ Acad::ErrorStatus OmRcFormworkCut::subDeepClone(AcDbObject* owner, AcDbObject*& 
     {
         AcDbObjectPointer<OmRcFormwork> owningFormwork(formwork, AcDb::kForWrite);
         if (owningFormwork.openStatus() == Acad::eOk)
-            owningFormwork->appendFormworkCut(copy, false);
+            owningFormwork->appendFormworkCut(copy, /*hidden=*/false);
     }
     for (int i = copy->barReferences.length() - 1; i >= 0; --i)
         if (!selected.contains(copy->barReferences[i]))

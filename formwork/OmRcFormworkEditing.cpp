@@ -47,7 +47,7 @@ void moveCuts(const AcDbObjectIdArray& ids, const AcGeMatrix3d& xform) {
 /// True when a formwork of model space other than `self` carries `text`.
 bool otherFormworkCarries(const std::wstring& text, AcDbObjectId self) {
     AcDbObjectIdArray ids;
-    collectModelSpaceFormworks(&ids, nullptr);
+    collectModelSpaceFormworks(&ids, /*names=*/nullptr);
     for (const AcDbObjectId id : ids) {
         if (id == self)
             continue;
@@ -122,15 +122,15 @@ Adesk::Boolean OmRcFormwork::subWorldDraw(AcGiWorldDraw* worldDraw) {
     if (database() != nullptr)
         computeBox();
     AcGiWorldGeometry& geometry = worldDraw->geometry();
-    geometry.polyline(4, corners);
+    geometry.polyline(/*nbPoints=*/4, corners);
     const AcGePoint3d topClose[2] = {corners[0], corners[3]};
-    geometry.polyline(2, topClose);
-    geometry.polyline(4, corners + 4);
+    geometry.polyline(/*nbPoints=*/2, topClose);
+    geometry.polyline(/*nbPoints=*/4, corners + 4);
     const AcGePoint3d bottomClose[2] = {corners[4], corners[7]};
-    geometry.polyline(2, bottomClose);
+    geometry.polyline(/*nbPoints=*/2, bottomClose);
     for (int i = 0; i < 4; ++i) {
         const AcGePoint3d side[2] = {corners[i], corners[i + 4]};
-        geometry.polyline(2, side);
+        geometry.polyline(/*nbPoints=*/2, side);
     }
     return Adesk::kTrue;
 }
@@ -226,7 +226,8 @@ Acad::ErrorStatus OmRcFormwork::subTransformBy(const AcGeMatrix3d& xform) {
 Acad::ErrorStatus OmRcFormwork::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
                                              AcDbIdMapping& idMap, Adesk::Boolean isPrimary) const {
     clone = nullptr;
-    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false, isPrimary, true);
+    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, /*isCloned=*/false, isPrimary,
+                    /*isOwnerXlated=*/true);
     if (idMap.compute(pair) && !pair.value().isNull())
         return Acad::eOk;
     auto* copy = OmRcFormwork::cast(isA()->create());
@@ -251,7 +252,7 @@ Acad::ErrorStatus OmRcFormwork::subDeepClone(AcDbObject* owner, AcDbObject*& clo
     const AcDbObjectId cloneOwner = copy->ownerId();
     AcDbDeepCloneFiler filer;
     dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     copy->dwgIn(&filer);
     copy->setOwnerId(cloneOwner);
     copy->freshCopy = true;
@@ -289,7 +290,7 @@ Acad::ErrorStatus OmRcFormwork::subDeepClone(AcDbObject* owner, AcDbObject*& clo
         if (acdbOpenObject(owned, ownedId, AcDb::kForRead) != Acad::eOk)
             continue;
         AcDbObject* ownedClone = nullptr;
-        owned->deepClone(copy, ownedClone, idMap, true);
+        owned->deepClone(copy, ownedClone, idMap, /*isPrimary=*/true);
         owned->close();
         if (ownedClone != nullptr)
             ownedClone->close();

@@ -72,7 +72,7 @@ public:
     Adesk::Int32 tag() const { return levelTag; }
     void setTag(Adesk::Int32 value) { levelTag = value; }
 
-    AcArray<OmRcFormworkLevel> levels{0, 8};
+    AcArray<OmRcFormworkLevel> levels{/*physicalLength=*/0, /*growLength=*/8};
 
 private:
     Adesk::Int32 levelTag = 0;

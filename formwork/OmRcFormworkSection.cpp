@@ -292,7 +292,8 @@ Acad::ErrorStatus addSectionOutline(OmRcFormworkCut& cut, const AcGePoint3d outl
     polyline->setNormal(AcGeVector3d::kZAxis);
     for (unsigned int i = 0; i < 4; ++i) {
         const AcGePoint3d corner = AcGePoint3d(outline[i]).transformBy(worldToCut);
-        polyline->addVertexAt(i, AcGePoint2d(corner.x, corner.y), 0.0, -1.0, -1.0);
+        polyline->addVertexAt(i, AcGePoint2d(corner.x, corner.y), /*bulge=*/0.0,
+                              /*startWidth=*/-1.0, /*endWidth=*/-1.0);
     }
     polyline->setClosed(Adesk::kTrue);
     polyline->transformBy(cutToWorld);
@@ -441,7 +442,8 @@ Acad::ErrorStatus OmRcFormwork::makeTemporaryCut(AcDbObjectId sourceId, AcGePoin
         return Acad::eInvalidInput;
     AcDbObjectId newCutId;
     const Acad::ErrorStatus es =
-        createSectionCut(source, firstPoint, secondPoint, newCutId, true, true, false, 0);
+        createSectionCut(source, firstPoint, secondPoint, newCutId, /*wholeSection=*/true,
+                         /*useBox=*/true, /*keepName=*/false, /*level=*/0);
     eraseTemporaryCut();
     temporaryCutValue = newCutId;
     source->close();
@@ -485,7 +487,7 @@ Acad::ErrorStatus OmRcFormwork::addSectionCut(AcGePoint3d& firstPoint, AcGePoint
     Acad::ErrorStatus es = Acad::eInvalidInput;
     if (source != nullptr) {
         es = createSectionCut(source, firstPoint, secondPoint, newCutId, wholeSection, useBox,
-                              keepName, 0);
+                              keepName, /*level=*/0);
         if (es == Acad::eOk)
             appendFormworkCutId(newCutId, keepName);
     }
@@ -513,7 +515,7 @@ Acad::ErrorStatus OmRcFormwork::addSectionAtPoint(const AcGePoint3d& point) {
     }
     AcDbObjectId lineId;
     auto* section = new AcDbLine(crossings[0], crossings[1]);
-    appendToBlock(nullptr, L"*Model_Space", section, &lineId, true);
+    appendToBlock(/*database=*/nullptr, L"*Model_Space", section, &lineId, /*takeOwnership=*/true);
     const Acad::ErrorStatus es = cut->upgradeOpen();
     if (es == Acad::eOk) {
         AcDbObjectIdArray ids;

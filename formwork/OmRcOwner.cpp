@@ -29,7 +29,7 @@ Acad::ErrorStatus copyStream(const AcDbObject* source, AcDbObject* target) {
     AcDbDeepCloneFiler filer;
     if (Acad::ErrorStatus es = source->dwgOut(&filer); es != Acad::eOk)
         return es;
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     return target->dwgIn(&filer);
 }
 
@@ -123,16 +123,16 @@ Acad::ErrorStatus OmRcOwner::setLayer(AcDbObjectId layer, Adesk::Boolean doSuben
     assertWriteEnabled();
     if (doSubents)
         for (AcDbEntity* piece : pieces)
-            piece->setLayer(layer, doSubents, false);
-    return AcDbEntity::setLayer(layer, doSubents, false);
+            piece->setLayer(layer, doSubents, /*allowHiddenLayer=*/false);
+    return AcDbEntity::setLayer(layer, doSubents, /*allowHiddenLayer=*/false);
 }
 
 Acad::ErrorStatus OmRcOwner::setLayer(const ACHAR* layerName, Adesk::Boolean doSubents) {
     assertWriteEnabled();
     if (doSubents)
         for (AcDbEntity* piece : pieces)
-            piece->setLayer(layerName, doSubents, false);
-    return AcDbEntity::setLayer(layerName, doSubents, false);
+            piece->setLayer(layerName, doSubents, /*allowHiddenLayer=*/false);
+    return AcDbEntity::setLayer(layerName, doSubents, /*allowHiddenLayer=*/false);
 }
 
 Acad::ErrorStatus OmRcOwner::setColor(const AcCmColor& color, Adesk::Boolean doSubents) {

@@ -163,7 +163,7 @@ protected:
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
 
     /// The pieces, in drawing, grip and filing order.
-    AcArray<AcDbEntity*> pieces{0, 8};
+    AcArray<AcDbEntity*> pieces{/*physicalLength=*/0, /*growLength=*/8};
     /// Draws the pieces and maps the host's markers back to them.
     mutable VxViewportDraw pieceDraw;
 
@@ -183,6 +183,6 @@ private:
     Acad::ErrorStatus writePieces(OmRcOwnerDeepCloneFiler& stream) const;
 
     // Changed by the const grip and stretch-point queries.
-    mutable AcDbIntArray gripStarts{0, 8};
+    mutable AcDbIntArray gripStarts{/*physicalLength=*/0, /*growLength=*/8};
     Adesk::UInt32 ownerVersion = 0;
 };

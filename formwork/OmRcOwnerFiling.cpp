@@ -40,9 +40,9 @@ public:
 
 /// The bytes written to `stream` so far, from its start.
 std::vector<Adesk::UInt8> bytesOf(OmRcOwnerDeepCloneFiler& stream) {
-    stream.seek(0, AcDb::kSeekFromEnd);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromEnd);
     const auto length = static_cast<Adesk::UInt32>(stream.tell());
-    stream.seek(0, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart);
     std::vector<Adesk::UInt8> bytes(length);
     stream.readBytes(bytes.data(), length);
     return bytes;
@@ -95,7 +95,7 @@ Acad::ErrorStatus OmRcOwner::readPieces(OmRcOwnerDeepCloneFiler& stream, Adesk::
         AcDbObjectId linetype;
         nextProperties(&layer, &linetype);
         if (layer.isValid())
-            piece->setLayer(layer, Adesk::kTrue, false);
+            piece->setLayer(layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
         if (linetype.isValid())
             piece->setLinetype(linetype, Adesk::kTrue);
     }
@@ -156,7 +156,7 @@ Acad::ErrorStatus OmRcOwner::dwgInFields(AcDbDwgFiler* filer) {
         stream.writeBytes(chunk, count);
         left -= count;
     }
-    stream.seek(0, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart);
     Adesk::UInt32 streamCount = 0;
     Adesk::UInt32 outerCount = 0;
     stream.readUInt32(&streamCount);
@@ -212,7 +212,7 @@ Acad::ErrorStatus OmRcOwner::dxfInFields(AcDbDxfFiler* filer) {
         return filer->filerStatus();
     OmRcOwnerDeepCloneFiler stream(filer);
     stream.writeBytes(bytes.get(), length);
-    stream.seek(0, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart);
     Adesk::UInt32 count = 0;
     if (stream.readUInt32(&count) != Acad::eOk)
         return Acad::eNewerDataVersion;

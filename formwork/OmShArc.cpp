@@ -3,6 +3,7 @@
 #include "formwork/OmShArc.h"
 
 #include "core/ClassRegistration.h"
+#include "core/DxfGroupReading.h"
 #include "formwork/OmShCircle.h"
 #include "formwork/OmShFamily.h"
 #include "formwork/OmShLine.h"
@@ -242,14 +243,6 @@ void OmShArc::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
                                  kAcGiArcSimple);
 }
 
-Acad::ErrorStatus OmShArc::subClose() {
-    return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus OmShArc::subErase(Adesk::Boolean erasing) {
-    return AcDbObject::subErase(erasing);
-}
-
 // Audit and filing.
 
 Acad::ErrorStatus OmShArc::audit(AcDbAuditInfo* auditInfo) {
@@ -329,7 +322,7 @@ Acad::ErrorStatus OmShArc::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk || !filer->atSubclassData(kSubclassName))
         return filer->filerStatus();
-    const Acad::ErrorStatus es = shfamily::readUntilForeign(filer, 8, [&](const resbuf& item) {
+    const Acad::ErrorStatus es = readUntilForeign(filer, 8, [&](const resbuf& item) {
         switch (item.restype) {
         case 10:
             centerPoint = db::pointOf(item);
@@ -373,18 +366,6 @@ Acad::ErrorStatus OmShArc::dxfOutFields(AcDbDxfFiler* filer) const {
 }
 
 // The family's slots.
-
-Adesk::Int32 OmShArc::capabilityA(void*) {
-    return 0;
-}
-
-Adesk::Int32 OmShArc::capabilityB(void*) {
-    return 0;
-}
-
-void OmShArc::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShArc::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 // Listing, snaps, transforms and explode.
 
@@ -501,15 +482,6 @@ Acad::ErrorStatus OmShArc::subGetGeomExtents(AcDbExtents& extents) const {
 }
 
 // Intersections.
-
-Acad::ErrorStatus OmShArc::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                            const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                            Adesk::LongPtr thisGsMarker,
-                                            Adesk::LongPtr otherGsMarker) const {
-    assertReadEnabled();
-    return shfamily::intersectExploded(this, entity, intType, projPlane, points, thisGsMarker,
-                                       otherGsMarker);
-}
 
 Acad::ErrorStatus OmShArc::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                             AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,

@@ -1,7 +1,7 @@
 // The shared arc: a circular piece of a formwork outline.
 #pragma once
 
-#include "core/OmShEntity.h"
+#include "formwork/OmShFamilyPiece.h"
 
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
@@ -19,7 +19,7 @@ class AcGeCircArc3d;
 /// normal, reference vector, radius, start and end angle. DXF: 100
 /// "OmShArc", 10 centre, 11 normal, 12 reference vector, 140 radius, 141 and
 /// 142 the angles.
-class OmShArc : public OmShEntity {
+class OmShArc : public OmShFamilyPiece<0> {
     ACRX_DECLARE_MEMBERS(OmShArc);
 
     /// An empty arc, for a reader to fill.
@@ -70,13 +70,6 @@ class OmShArc : public OmShEntity {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
-    /// 0.
-    Adesk::Int32 capabilityA(void* argument) override;
-    /// 0.
-    Adesk::Int32 capabilityB(void* argument) override;
-    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
-    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
-
     // Own virtual operations, in slot order.
 
     /// Appends the start, middle and end point.
@@ -93,9 +86,6 @@ class OmShArc : public OmShEntity {
     Adesk::UInt32 classVersion = 1;
 
 protected:
-    Acad::ErrorStatus subClose() override;
-    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
-
     void subList() const override;
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
                                         const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
@@ -121,10 +111,7 @@ protected:
                                              const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
-    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                       Adesk::LongPtr thisGsMarker,
-                                       Adesk::LongPtr otherGsMarker) const override;
+    using OmShFamilyPiece::subIntersectWith;
     /// The arc itself (the type is not used) against a line's segment, a
     /// full circle or another arc; anything else through toHostArc.
     Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,

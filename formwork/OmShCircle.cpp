@@ -3,6 +3,7 @@
 #include "formwork/OmShCircle.h"
 
 #include "core/ClassRegistration.h"
+#include "core/DxfGroupReading.h"
 #include "formwork/OmShArc.h"
 #include "formwork/OmShFamily.h"
 #include "formwork/OmShLine.h"
@@ -114,14 +115,6 @@ Acad::ErrorStatus OmShCircle::audit(AcDbAuditInfo* auditInfo) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OmShCircle::subClose() {
-    return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus OmShCircle::subErase(Adesk::Boolean erasing) {
-    return AcDbObject::subErase(erasing);
-}
-
 Acad::ErrorStatus OmShCircle::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk)
@@ -151,7 +144,7 @@ Acad::ErrorStatus OmShCircle::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk || !filer->atSubclassData(kSubclassName))
         return filer->filerStatus();
-    return shfamily::readUntilForeign(filer, 4, [&](const resbuf& item) {
+    return readUntilForeign(filer, 4, [&](const resbuf& item) {
         switch (item.restype) {
         case 10:
             centerPoint = db::pointOf(item);
@@ -178,18 +171,6 @@ Acad::ErrorStatus OmShCircle::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeVector3d(static_cast<AcDb::DxfCode>(12), radiusVector);
     return Acad::eOk;
 }
-
-Adesk::Int32 OmShCircle::capabilityA(void*) {
-    return 0;
-}
-
-Adesk::Int32 OmShCircle::capabilityB(void*) {
-    return 0;
-}
-
-void OmShCircle::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShCircle::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 Acad::ErrorStatus OmShCircle::getQuadrantPoints(AcGePoint3dArray& points) const {
     assertReadEnabled();
@@ -291,15 +272,6 @@ Acad::ErrorStatus OmShCircle::subGetGeomExtents(AcDbExtents& extents) const {
     if (circle.getGeomExtents(own) == Acad::eOk)
         extents.addExt(own);
     return Acad::eOk;
-}
-
-Acad::ErrorStatus OmShCircle::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                               const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                               Adesk::LongPtr thisGsMarker,
-                                               Adesk::LongPtr otherGsMarker) const {
-    assertReadEnabled();
-    return shfamily::intersectExploded(this, entity, intType, projPlane, points, thisGsMarker,
-                                       otherGsMarker);
 }
 
 Acad::ErrorStatus OmShCircle::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,

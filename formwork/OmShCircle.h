@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/HostEntityDefaults.h"
-#include "core/OmShEntity.h"
+#include "formwork/OmShFamilyPiece.h"
 
 #include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint3d.h"
@@ -19,7 +19,7 @@ class AcDbCircle;
 ///
 /// Its grips and stretch points are the quadrant points in their order:
 /// centre + w, centre - w, centre - R, centre + R and the centre.
-class OmShCircle : public HostEntityDefaults<OmShEntity> {
+class OmShCircle : public HostEntityDefaults<OmShFamilyPiece<0>> {
     ACRX_DECLARE_MEMBERS(OmShCircle);
 
     /// An empty circle, for a reader to fill.
@@ -54,13 +54,6 @@ class OmShCircle : public HostEntityDefaults<OmShEntity> {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-    /// 0.
-    Adesk::Int32 capabilityA(void* argument) override;
-    /// 0.
-    Adesk::Int32 capabilityB(void* argument) override;
-    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
-    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
-
     // Own virtual operations, in slot order.
 
     /// Appends centre + w, centre - w, centre - R, centre + R and the centre,
@@ -76,9 +69,6 @@ class OmShCircle : public HostEntityDefaults<OmShEntity> {
     Adesk::UInt32 classVersion = 1;
 
 protected:
-    Acad::ErrorStatus subClose() override;
-    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
-
     void subList() const override;
     /// Centre, Quadrant (the first of equally near) and Nearest.
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
@@ -103,10 +93,7 @@ protected:
                                              const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
-    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                       Adesk::LongPtr thisGsMarker,
-                                       Adesk::LongPtr otherGsMarker) const override;
+    using OmShFamilyPiece::subIntersectWith;
     /// The full circle (the type is not used) against a line's segment, a
     /// circle or an arc; anything else through toHostCircle.
     Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,

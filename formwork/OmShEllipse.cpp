@@ -3,6 +3,7 @@
 #include "formwork/OmShEllipse.h"
 
 #include "core/ClassRegistration.h"
+#include "core/DxfGroupReading.h"
 #include "formwork/OmShArc.h"
 #include "formwork/OmShCircle.h"
 #include "formwork/OmShFamily.h"
@@ -89,7 +90,8 @@ std::unique_ptr<AcDbEllipse> hostEllipseOf(const OmShEllipse& piece) {
 
 void drawPoints(const AcGiGeometry& geometry, const std::vector<AcGePoint3d>& points) {
     if (!points.empty())
-        geometry.polyline(static_cast<Adesk::UInt32>(points.size()), points.data(), nullptr, -1);
+        geometry.polyline(static_cast<Adesk::UInt32>(points.size()), points.data(),
+                          /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
 }
 
 } // namespace
@@ -170,14 +172,6 @@ Acad::ErrorStatus OmShEllipse::audit(AcDbAuditInfo* auditInfo) {
     return Acad::eAuditErrorsFixed;
 }
 
-Acad::ErrorStatus OmShEllipse::subClose() {
-    return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus OmShEllipse::subErase(Adesk::Boolean erasing) {
-    return AcDbObject::subErase(erasing);
-}
-
 Acad::ErrorStatus OmShEllipse::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk)
@@ -219,7 +213,7 @@ Acad::ErrorStatus OmShEllipse::dxfInFields(AcDbDxfFiler* filer) {
     assertWriteEnabled();
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk || !filer->atSubclassData(kSubclassName))
         return filer->filerStatus();
-    return shfamily::readUntilForeign(filer, 7, [&](const resbuf& item) {
+    return readUntilForeign(filer, /*reads=*/7, [&](const resbuf& item) {
         switch (item.restype) {
         case 10:
             centerPoint = db::pointOf(item);
@@ -260,18 +254,6 @@ Acad::ErrorStatus OmShEllipse::dxfOutFields(AcDbDxfFiler* filer) const {
     }
     return Acad::eOk;
 }
-
-Adesk::Int32 OmShEllipse::capabilityA(void*) {
-    return 0;
-}
-
-Adesk::Int32 OmShEllipse::capabilityB(void*) {
-    return 0;
-}
-
-void OmShEllipse::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShEllipse::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 Acad::ErrorStatus OmShEllipse::startAngle(double& angle) const {
     assertReadEnabled();
@@ -431,16 +413,6 @@ Acad::ErrorStatus OmShEllipse::subGetGeomExtents(AcDbExtents& extents) const {
     if (hostEllipseOf(*this)->getGeomExtents(own) == Acad::eOk)
         extents.addExt(own);
     return Acad::eOk;
-}
-
-Acad::ErrorStatus OmShEllipse::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                                const AcGePlane& projPlane,
-                                                AcGePoint3dArray& points,
-                                                Adesk::LongPtr thisGsMarker,
-                                                Adesk::LongPtr otherGsMarker) const {
-    assertReadEnabled();
-    return shfamily::intersectExploded(this, entity, intType, projPlane, points, thisGsMarker,
-                                       otherGsMarker);
 }
 
 Acad::ErrorStatus OmShEllipse::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,

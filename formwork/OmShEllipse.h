@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/HostEntityDefaults.h"
-#include "core/OmShEntity.h"
+#include "formwork/OmShFamilyPiece.h"
 #include "formwork/SharedShapes.h"
 
 #include "host/ge/AcGePoint3d.h"
@@ -24,7 +24,7 @@ class AcDbEllipse;
 /// screen (at most 10,000, 500 while dragging). A full ellipse (start and end
 /// within 1e-8) has five grips, the axis points; a partial one three: start,
 /// end and centre.
-class OmShEllipse : public HostEntityDefaults<OmShEntity> {
+class OmShEllipse : public HostEntityDefaults<OmShFamilyPiece<0>> {
     ACRX_DECLARE_MEMBERS(OmShEllipse);
 
     /// An empty ellipse, for a reader to fill.
@@ -65,13 +65,6 @@ class OmShEllipse : public HostEntityDefaults<OmShEntity> {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-    /// 0.
-    Adesk::Int32 capabilityA(void* argument) override;
-    /// 0.
-    Adesk::Int32 capabilityB(void* argument) override;
-    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
-    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
-
     // Own virtual operations, in slot order.
 
     virtual Acad::ErrorStatus startAngle(double& angle) const;
@@ -96,9 +89,6 @@ class OmShEllipse : public HostEntityDefaults<OmShEntity> {
     Adesk::UInt32 classVersion = 2;
 
 protected:
-    Acad::ErrorStatus subClose() override;
-    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
-
     void subList() const override;
     /// Centre, Quadrant, Nearest (through the line from the centre) and End.
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::LongPtr gsSelectionMark,
@@ -122,10 +112,7 @@ protected:
                                              const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
-    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                       Adesk::LongPtr thisGsMarker,
-                                       Adesk::LongPtr otherGsMarker) const override;
+    using OmShFamilyPiece::subIntersectWith;
     /// The full ellipse against a line's segment; anything else through
     /// toHostEllipse, the family's pieces as their host entities.
     Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,

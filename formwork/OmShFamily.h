@@ -36,27 +36,6 @@ Acad::ErrorStatus dwgOutClassHeader(AcDbDwgFiler* filer, Adesk::UInt32 version);
 Acad::ErrorStatus dwgInClassHeader(AcDbDwgFiler* filer, Adesk::UInt32 current,
                                    Adesk::UInt32& version);
 
-/// Reads up to `reads` items of a piece's DXF data through `take`, which
-/// answers false for a group that is not the piece's. That group is pushed
-/// back and ends the data, as does the end of the object's groups. Answers 0
-/// when the data ended so, eUnexpectedDxfGroupPushedBack (51) when every
-/// read met the piece's own groups, or the status of a failed read.
-template <class Take>
-Acad::ErrorStatus readUntilForeign(AcDbDxfFiler* filer, int reads, Take take) {
-    for (int i = 0; i < reads; ++i) {
-        if (filer->atEOF())
-            return Acad::eOk;
-        resbuf item{};
-        if (Acad::ErrorStatus es = filer->readItem(&item); es != Acad::eOk)
-            return es;
-        if (!take(item)) {
-            filer->pushBackItem();
-            return Acad::eOk;
-        }
-    }
-    return Acad::eUnexpectedDxfGroupPushedBack;
-}
-
 /// True for the line, arc, circle and ellipse of the family.
 bool isFamilyPiece(const AcDbEntity* entity);
 

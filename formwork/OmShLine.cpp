@@ -91,14 +91,6 @@ void OmShLine::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
     mode->geometry().polyline(2, points, &normal, -1);
 }
 
-Acad::ErrorStatus OmShLine::subClose() {
-    return AcDbEntity::subClose();
-}
-
-Acad::ErrorStatus OmShLine::subErase(Adesk::Boolean erasing) {
-    return AcDbObject::subErase(erasing);
-}
-
 // Audit and filing.
 
 Acad::ErrorStatus OmShLine::audit(AcDbAuditInfo* auditInfo) {
@@ -176,18 +168,6 @@ Acad::ErrorStatus OmShLine::dxfOutFields(AcDbDxfFiler* filer) const {
 }
 
 // The family's slots.
-
-Adesk::Int32 OmShLine::capabilityA(void*) {
-    return 1;
-}
-
-Adesk::Int32 OmShLine::capabilityB(void*) {
-    return 1;
-}
-
-void OmShLine::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
-
-void OmShLine::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
 // Listing, snaps, transform and explode.
 
@@ -299,15 +279,6 @@ Acad::ErrorStatus OmShLine::subGetGeomExtents(AcDbExtents& extents) const {
 }
 
 // Intersections.
-
-Acad::ErrorStatus OmShLine::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                             const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                             Adesk::LongPtr thisGsMarker,
-                                             Adesk::LongPtr otherGsMarker) const {
-    assertReadEnabled();
-    return shfamily::intersectExploded(this, entity, intType, projPlane, points, thisGsMarker,
-                                       otherGsMarker);
-}
 
 Acad::ErrorStatus OmShLine::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                              AcGePoint3dArray& points, Adesk::LongPtr thisGsMarker,

@@ -1,7 +1,7 @@
 // The shared line: a straight piece of a formwork outline.
 #pragma once
 
-#include "core/OmShEntity.h"
+#include "formwork/OmShFamilyPiece.h"
 
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
@@ -17,7 +17,7 @@ class AcDbLine;
 /// DWG: the host entity's fields, the header words of both bases (23, 1,
 /// 23, 0), then UInt32 23, the class version, start, end and normal. DXF:
 /// 100 "OmShLine", 10 start, 11 end, 210 normal.
-class OmShLine : public OmShEntity {
+class OmShLine : public OmShFamilyPiece<1> {
     ACRX_DECLARE_MEMBERS(OmShLine);
 
     /// An empty line, for a reader to fill.
@@ -53,22 +53,12 @@ class OmShLine : public OmShEntity {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
 
-    /// 1.
-    Adesk::Int32 capabilityA(void* argument) override;
-    /// 1.
-    Adesk::Int32 capabilityB(void* argument) override;
-    void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray* changes) override;
-    void relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) override;
-
     AcGePoint3d start;
     AcGePoint3d end;
     AcGeVector3d normal;
     Adesk::UInt32 classVersion = 1;
 
 protected:
-    Acad::ErrorStatus subClose() override;
-    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
-
     void subList() const override;
     /// End gives both ends, Mid the midpoint, Perpendicular the foot from
     /// the last point (eNotApplicable, 2, without a single one), Nearest the
@@ -91,10 +81,7 @@ protected:
                                              const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
-    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
-                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                       Adesk::LongPtr thisGsMarker,
-                                       Adesk::LongPtr otherGsMarker) const override;
+    using OmShFamilyPiece::subIntersectWith;
     /// The segment, or its infinite line when the type extends this entity,
     /// against another line, a circle, an arc or an ellipse of the family or
     /// the host; anything else through a host line. Points in ascending

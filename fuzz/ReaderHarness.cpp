@@ -98,7 +98,7 @@ public:
 
     std::uint8_t byte() {
         std::uint8_t value = 0;
-        take(&value, 1);
+        take(&value, /*count=*/1);
         return value;
     }
 
@@ -382,7 +382,7 @@ template <class Record> void loadRecord(Bytes bytes) {
     VxMemFiler filer;
     if (!bytes.empty())
         filer.write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    filer.seek(0, 0);
+    filer.seek(/*mode=*/0, /*offset=*/0);
     Record record;
     record.load(filer);
 }
@@ -751,7 +751,7 @@ void readOwnersDwg(Input& in) {
     const std::uint8_t which = in.byte();
     const AcDb::FilerType type = (which & 4) != 0 ? AcDb::kCopyFiler : AcDb::kFileFiler;
     DwgMemoryFiler header(&world().db, type);
-    OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0).OmRcEntity::dwgOutFields(&header);
+    OmRcFormworkCut2d(AcDbObjectId::kNull, /*scale=*/1.0).OmRcEntity::dwgOutFields(&header);
     std::vector<Adesk::UInt8> bytes = header.bytes();
     const Bytes rest = in.remaining();
     bytes.insert(bytes.end(), rest.begin(), rest.end());
@@ -763,7 +763,7 @@ void readOwnersDwg(Input& in) {
 void readOwnersDxf(Input& in) {
     const std::uint8_t which = in.byte();
     DxfMemoryFiler filer(&world().db);
-    OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0).OmRcEntity::dxfOutFields(&filer);
+    OmRcFormworkCut2d(AcDbObjectId::kNull, /*scale=*/1.0).OmRcEntity::dxfOutFields(&filer);
     filer.writeSubclassData(which % 3 == 2 ? L"OmRcFormworkCut2d" : L"OmRcOwner");
     decodeItems(in, filer);
     makeOwnerKind(which)->dxfInFields(&filer);
@@ -1098,7 +1098,7 @@ void moveSchemeGripList(Input& in) {
     indices.append(2);
     moveSchemeGrips(&filer, kSchemeBox.x, kSchemeBox.y, indices, AcGeVector3d(1, 1, 0));
     filer.resetFilerStatus();
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     AcGePoint3dArray grips;
     readSchemeGrips(&filer, kSchemeBox, &grips);
 }
@@ -1110,7 +1110,7 @@ void readSchemeStreamAsDrawn(Input& in) {
     filer.lendBytes(in.remaining());
     if (isSchemeStreamEmpty(&filer))
         return;
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     SchemeOpeningState state;
     if (readSchemeState(&filer, &state) != Acad::eOk)
         return;

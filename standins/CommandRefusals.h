@@ -7,10 +7,8 @@
 #include "host/db/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/rx/AdsDefs.h"
+#include "host/rx/NumberText.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cwchar>
 #include <optional>
 
 namespace standin {
@@ -21,25 +19,15 @@ inline void refuseAnswer(const ACHAR* message) {
     hostScriptedAnswers().refuseLast(message);
 }
 
-/// The whole of `text` as a finite number; nothing for an empty text, a
-/// text with more than a number, or a number out of range (NaN, infinity).
+/// The whole of an answer as a finite number; white space before it is
+/// passed over, as the commands always have.
 inline std::optional<double> finiteNumberOf(const ACHAR* text) {
-    ACHAR* end = nullptr;
-    const double value = std::wcstod(text, &end);
-    if (end == text || *end != L'\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return finiteNumberIn(text, LeadingBlanks::skipped);
 }
 
-/// The whole of `text` as a whole number from `least` to `most`; nothing
-/// otherwise (an empty text, letters, a number beyond the range).
+/// The whole of an answer as a whole number from `least` to `most`.
 inline std::optional<long> wholeNumberOf(const ACHAR* text, long least, long most) {
-    ACHAR* end = nullptr;
-    errno = 0;
-    const long value = std::wcstol(text, &end, 10);
-    if (end == text || *end != L'\0' || errno == ERANGE || value < least || value > most)
-        return std::nullopt;
-    return value;
+    return wholeNumberIn(text, least, most, LeadingBlanks::skipped);
 }
 
 } // namespace standin

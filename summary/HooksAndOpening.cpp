@@ -64,7 +64,8 @@ StirrupShape stirrupShapeOf(AcDbObjectId definitionId) {
     if (definition.openStatus() != Acad::eOk)
         return shape;
     OmRcBarVertexArray vertices;
-    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, &shape.closure);
+    definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, &shape.closure);
     shape.shapeType = definition->getShapeType();
     for (const OmRcBarVertex* vertex : vertices)
         shape.drawnPoints.push_back(vertex->drawnPoint);
@@ -90,7 +91,7 @@ Acad::ErrorStatus pickSchemeEnd(AcDbObjectId definitionId, AcDbObjectId placemen
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForNotify);
         if (placement.openStatus() != Acad::eOk)
             return placement.openStatus();
-        es = placement->getBarPlacement(0, &placementMatrix);
+        es = placement->getBarPlacement(/*barIndex=*/0, &placementMatrix);
     }
     *end = chooseOpeningEnd(shape.drawnPoints, placementMatrix);
     return es;
@@ -114,7 +115,7 @@ Acad::ErrorStatus pickSummaryOpeningEnds(AcDbObjectId definitionId, AcDbObjectId
         es = object.openStatus();
         if (es == Acad::eOk)
             if (const OmRcBarReference* placement = OmRcBarReference::cast(object.object()))
-                es = placement->getBarPlacement(0, &placementMatrix);
+                es = placement->getBarPlacement(/*barIndex=*/0, &placementMatrix);
     }
     if (chooseOpeningEnd(shape.drawnPoints, placementMatrix) == 1)
         *firstCount = 1;
@@ -174,7 +175,7 @@ void applyStirrupOpening(std::span<AcGePoint3d> vertices, int firstCount,
         return;
     if (firstCount > 0 && firstCount < n - 1) {
         const size_t c = static_cast<size_t>(firstCount);
-        openSide(vertices, 0, c - 1, c, vertices[c - 1] - vertices[c],
+        openSide(vertices, /*from=*/0, c - 1, c, vertices[c - 1] - vertices[c],
                  vertices[c] - vertices[c + 1], firstAbsolute, firstAngle);
     }
     if (secondCount > 0 && secondCount < n - 1) {

@@ -308,7 +308,7 @@ void Korvane::takeTextSettings(double height, double gapRatio, double widthFacto
     textHeight = height;
     UnitsAndInputs units;
     units.loadTextSizeFunctions();
-    units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
+    units.RozmerTextuProNacteniAcad(&textHeight, /*settings=*/nullptr);
     textOffset = textHeight * gapRatio;
     textWidthFactor = widthFactor;
     itemColor = static_cast<Adesk::Int16>(colourIndex);

@@ -204,7 +204,8 @@ Acad::ErrorStatus KorvaneCut::dxfInFields(AcDbDxfFiler* filer) {
 Acad::ErrorStatus KorvaneCut::subErase(Adesk::Boolean erasing) {
     if (const Acad::ErrorStatus es = Korvane::subErase(erasing); es != Acad::eOk)
         return es;
-    if (!erasing || erasingFromOwner || isUndoing() || isExplodeCommand(false, true))
+    if (!erasing || erasingFromOwner || isUndoing() ||
+        isExplodeCommand(/*explode=*/false, /*drawingExplode=*/true))
         return Acad::eOk;
     {
         AcDbObjectPointer<OmVxEntity> owner(ownerEntityId, AcDb::kForWrite);
@@ -269,7 +270,7 @@ AcDbObjectId KorvaneCut::ownerEntity() const {
 
 AcDbObjectId KorvaneCut::remapIds(AcDbIdMapping& mapping) {
     const AcDbObjectId answer = Korvane::remapIds(mapping);
-    AcDbIdPair pair(ownerEntityId, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(ownerEntityId, AcDbObjectId::kNull, /*isCloned=*/false);
     if (mapping.compute(pair) && pair.isCloned())
         ownerEntityId = pair.value();
     return answer;
@@ -346,7 +347,7 @@ void KorvaneCut::getCutSchemeParameters(CutSchemeParameters* parameters) const {
     double unit = 1.0;
     UnitsAndInputs units;
     units.loadTextSizeFunctions();
-    units.RozmerTextuProNacteniAcad(&unit, nullptr);
+    units.RozmerTextuProNacteniAcad(&unit, /*settings=*/nullptr);
     if (unit > kSmallHeight)
         parameters->textHeight = textHeight / unit;
 }
@@ -396,8 +397,8 @@ void appendBarGrips(AcDbObjectId cutId, const AcGeMatrix3d& placement, AcGePoint
     reference->getGripPoints(points, osnapModes, geomIds);
     AcGePoint3d origin;
     AcGeVector3d x, y, z;
-    reference->getOrigin(&origin, -1);
-    reference->getAxes(&x, &y, &z, -1);
+    reference->getOrigin(&origin, /*barIndex=*/-1);
+    reference->getAxes(&x, &y, &z, /*barIndex=*/-1);
     AcGeMatrix3d frame;
     frame.setCoordSystem(origin, x, y, z);
     const AcGeMatrix3d carry = placement * frame.inverse();
@@ -484,7 +485,7 @@ Acad::ErrorStatus KorvaneCut::subDeepClone(AcDbObject* owner, AcDbObject*& clone
 }
 
 bool KorvaneCut::isCloned(AcDbIdMapping& idMap, AcDbObjectId id) {
-    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
     return idMap.compute(pair) && pair.isCloned();
 }
 
@@ -535,7 +536,8 @@ void KorvaneCut::cloneBarCuts(AcDbObjectId cutId, AcDbObject* owner, AcDbIdMappi
 void KorvaneCut::loadDefinitionVertices(OmRcBarDefinition* definition,
                                         OmRcBarVertexArray* shapeVertices,
                                         std::vector<double>* lengths) {
-    definition->getShapeCopy(*shapeVertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(*shapeVertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     const int segments = std::max(definition->getSegmentCount(), 0);
     lengths->assign(static_cast<std::size_t>(segments), 0.0);
     const int variant = definition->isVariable() ? barVariantIndex() : -1;
@@ -547,7 +549,8 @@ void KorvaneCut::loadDefinitionVertices(OmRcBarDefinition* definition,
         }
         if (copy != nullptr) {
             OmRcBarVertexArray variantShape;
-            copy->getShapeCopy(variantShape, nullptr, nullptr, nullptr, nullptr, nullptr);
+            copy->getShapeCopy(variantShape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                               /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
             if (variantShape.length() == shapeVertices->length()) {
                 for (int i = 0; i < variantShape.length(); ++i) {
                     (*shapeVertices)[i]->point = variantShape[i]->point;
@@ -556,11 +559,13 @@ void KorvaneCut::loadDefinitionVertices(OmRcBarDefinition* definition,
             }
             if (copy->getSegmentCount() == segments)
                 for (int s = 0; s < segments; ++s)
-                    (*lengths)[static_cast<std::size_t>(s)] = copy->getSegmentLength(s, true, -1);
+                    (*lengths)[static_cast<std::size_t>(s)] =
+                        copy->getSegmentLength(s, /*stored=*/true, /*variant=*/-1);
         }
     } else if (!definition->isVariable()) {
         for (int s = 0; s < segments; ++s)
-            (*lengths)[static_cast<std::size_t>(s)] = definition->getSegmentLength(s, true, -1);
+            (*lengths)[static_cast<std::size_t>(s)] =
+                definition->getSegmentLength(s, /*stored=*/true, /*variant=*/-1);
     }
     buildVariableLengthList(definition);
 }
@@ -686,7 +691,8 @@ void KorvaneCut::alignOffset(const AcGePoint3d& origin, const AcGeVector3d& dire
     double size[2] = {0.0, 0.0};
     AcGePoint3d corner;
     AcGePoint3d outlineCorner;
-    getOrientedSize(direction, across, size, &corner, &outlineCorner, false);
+    getOrientedSize(direction, across, size, &corner, &outlineCorner,
+                    /*outlineAndLabelsOnly=*/false);
     AcGePoint3d placed = placement * AcGePoint3d::kOrigin;
     placed.z = 0.0;
     const double t = (origin - placed).dotProduct(direction);

@@ -53,13 +53,13 @@ Acad::ErrorStatus Korvane::createDescription(const SummaryParameters* parameters
     const std::wstring labelText = textOfField(parameters->mainLabelTemplate);
     made->initialize(settings, labelText.c_str(), definitionId);
     made->setLayers(*descriptionLayer, *descriptionLayer, *bubbleTextLayer, *textLayer);
-    made->setLayer(*descriptionLayer, Adesk::kTrue, false);
+    made->setLayer(*descriptionLayer, Adesk::kTrue, /*allowHiddenLayer=*/false);
 
     std::wstring label;
     buildLabelText(&label);
     const std::size_t split = label.rfind(L'\\');
     if (split == std::wstring::npos) {
-        made->setTextLines(label.c_str(), nullptr);
+        made->setTextLines(label.c_str(), /*second=*/nullptr);
     } else {
         const std::wstring first = label.substr(0, split);
         const std::wstring second = label.substr(split + 1);
@@ -87,11 +87,13 @@ Acad::ErrorStatus Korvane::createDescription(const SummaryParameters* parameters
 
     double figure[2] = {0.0, 0.0};
     AcGePoint3d corner;
-    getOrientedSize(u, v, figure, &corner, nullptr, true);
+    getOrientedSize(u, v, figure, &corner, /*outlineCorner=*/nullptr,
+                    /*outlineAndLabelsOnly=*/true);
     corner.z = 0.0;
     placeDescription(figure, corner, u, v, angle, side);
     if (textsOverlapDescription()) {
-        getOrientedSize(u, v, figure, &corner, nullptr, false);
+        getOrientedSize(u, v, figure, &corner, /*outlineCorner=*/nullptr,
+                        /*outlineAndLabelsOnly=*/false);
         corner.z = 0.0;
         placeDescription(figure, corner, u, v, angle, side);
     }
@@ -150,7 +152,7 @@ bool Korvane::textsOverlapDescription() const {
         const AcGePoint3d& p = textPositions[i];
         const AcGeVector3d& direction = textDirections[i];
         const AcGeVector3d n = AcGeVector3d::kZAxis.crossProduct(direction);
-        const AcGePoint2d extent = textExtents(texts[i], false);
+        const AcGePoint2d extent = textExtents(texts[i], /*raw=*/false);
         const AcGePoint3d far = p + direction * extent.x;
         if (inside(p) || inside(far) || inside(far + n * extent.y) || inside(p + n * extent.y))
             return true;

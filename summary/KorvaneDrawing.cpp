@@ -58,7 +58,7 @@ bool Korvane::textPlacement(std::size_t index, AcGePoint3d* position,
 
 Adesk::Boolean Korvane::subWorldDraw(AcGiWorldDraw* worldDraw) {
     assertReadEnabled();
-    drawFigure(worldDraw, 2);
+    drawFigure(worldDraw, /*minimumVertices=*/2);
     return Adesk::kTrue;
 }
 
@@ -82,7 +82,8 @@ void Korvane::drawFigure(AcGiWorldDraw* worldDraw, std::size_t minimumVertices) 
     UnitsAndInputs units;
     outline.setConstantWidth(outlineWidth(&units));
     if (!vertices.empty())
-        worldDraw->geometry().pline(outline, 0, static_cast<Adesk::UInt32>(vertices.size() - 1));
+        worldDraw->geometry().pline(outline, /*fromIndex=*/0,
+                                    static_cast<Adesk::UInt32>(vertices.size() - 1));
     drawTexts(worldDraw);
     drawDescription(worldDraw);
 }
@@ -98,7 +99,7 @@ void Korvane::drawSegmentTexts(AcGiWorldDraw* worldDraw) const {
         traits.setSelectionMarker(static_cast<Adesk::LongPtr>(kOutlineMarker + 1 + i));
         if (shown)
             worldDraw->geometry().text(position, AcGeVector3d::kZAxis, direction, texts[i].c_str(),
-                                       -1, Adesk::kTrue, textStyle);
+                                       /*length=*/-1, Adesk::kTrue, textStyle);
     }
 }
 
@@ -128,7 +129,7 @@ void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
         useItemLinetype();
         if (const ObliqueLabel* label = obliqueLabels[j].get()) {
             const AcGePoint3d points[3] = {label->segmentStart, label->corner, label->segmentEnd};
-            worldDraw->geometry().polyline(3, points);
+            worldDraw->geometry().polyline(/*nbPoints=*/3, points);
         }
     }
     traits.setLineType(ownLinetype);
@@ -209,7 +210,7 @@ void Korvane::explodeTexts(AcDbVoidPtrArray& entitySet) const {
         if (text == nullptr)
             continue;
         text->setColorIndex(static_cast<Adesk::UInt16>(itemColor));
-        text->setLayer(layerId(), Adesk::kTrue, false);
+        text->setLayer(layerId(), Adesk::kTrue, /*allowHiddenLayer=*/false);
         text->setTextString(texts[i].c_str());
         text->setPosition(position);
         text->setRotation(AcGeVector3d::kXAxis.angleTo(direction, AcGeVector3d::kZAxis));

@@ -181,7 +181,8 @@ Acad::ErrorStatus Korvane::cloneIntoOwner(AcDbObject* owner, AcDbObject*& clone,
                                           AcDbDeepCloneFiler& filer, Korvane** copy) const {
     clone = nullptr;
     *copy = nullptr;
-    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false, isPrimary, true);
+    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, /*isCloned=*/false, isPrimary,
+                    /*isOwnerXlated=*/true);
     if (idMap.compute(pair) && !pair.value().isNull())
         return Acad::eOk;
     AcRxObject* created = isA()->create();
@@ -203,7 +204,7 @@ Acad::ErrorStatus Korvane::cloneIntoOwner(AcDbObject* owner, AcDbObject*& clone,
     clone = *copy;
 
     dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     (*copy)->dwgIn(&filer);
     (*copy)->setAcDbObjectIdsInFlux();
     pair.setValue((*copy)->objectId());

@@ -13,6 +13,7 @@
 #include "summary/Korvane.h"
 
 #include "core/BoundedText.h"
+#include "core/DxfGroupReading.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
 #include "core/RecordReading.h"
@@ -200,25 +201,12 @@ void writeSoftIds(AcDbDxfFiler* filer, const AcDbObjectIdArray& ids) {
         filer->writeObjectId(kSoftPointer, id);
 }
 
-/// Reads the groups of the DXF form one by one in their written order. The
-/// first group out of place, or a stream that ends, stops the reading:
-/// every later read does nothing, and `status` keeps the first failure.
-class GroupReader {
+/// The DXF form's groups in their written order, in the forms its fields
+/// take: the first group out of place stops the reading.
+class GroupReader : public DxfFieldSequence {
 public:
-    explicit GroupReader(AcDbDxfFiler* filer) : filer(filer) {}
+    using DxfFieldSequence::DxfFieldSequence;
 
-    bool ok() const { return status == Acad::eOk; }
-    void fail(Acad::ErrorStatus es) {
-        if (status == Acad::eOk)
-            status = es;
-    }
-    Acad::ErrorStatus result() const { return ok() ? filer->filerStatus() : status; }
-
-    template <class Value> bool read(AcDb::DxfCode code, Value* value) {
-        if (ok() && readPositional(filer, code, value) != Acad::eOk)
-            fail(Acad::eUnexpectedDxfGroup);
-        return ok();
-    }
     bool flag(bool* value) {
         Adesk::Int32 number = 0;
         read(kInt32, &number);
@@ -234,13 +222,7 @@ public:
         return ok();
     }
     /// A count of entries that follow; a negative one stops the reading.
-    bool count(Adesk::Int32* value) {
-        *value = 0;
-        read(kInt32, value);
-        if (ok() && *value < 0)
-            fail(Acad::eUnexpectedDxfGroup);
-        return ok();
-    }
+    bool count(Adesk::Int32* value) { return readCount(kInt32, value); }
     bool text(std::span<ACHAR, Korvane::kTemplateLength> buffer) {
         std::wstring value;
         read(kText, &value);
@@ -311,11 +293,6 @@ public:
         }
         return ok();
     }
-
-    AcDbDxfFiler* const filer;
-
-private:
-    Acad::ErrorStatus status = Acad::eOk;
 };
 
 /// The opening counts of a version that kept one flag per side.
@@ -484,8 +461,8 @@ Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
     if (!readSoftIds(filer, &referenceIds, keepAll) || !readSoftIds(filer, &retired, keepAll) ||
         !readSoftIds(filer, &formworkIds, keepAll))
         return filer->filerStatus();
-    if (!readOptionalRecords(filer, &arcDimensions, true) ||
-        !readOptionalRecords(filer, &bendDimensions, true) ||
+    if (!readOptionalRecords(filer, &arcDimensions, /*keepMissing=*/true) ||
+        !readOptionalRecords(filer, &bendDimensions, /*keepMissing=*/true) ||
         !readRecords(filer, &labelDirections) || !readRecords(filer, &obliqueLabels))
         return filer->filerStatus();
 
@@ -567,7 +544,7 @@ Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
         descriptionOnSecondary = readFlag(filer);
         filer->readInt32(&labelBendDiameters);
     }
-    if (version > 5 && !readOptionalRecords(filer, &arcRecords, false))
+    if (version > 5 && !readOptionalRecords(filer, &arcRecords, /*keepMissing=*/false))
         return filer->filerStatus();
     if (version < kSideFlagsUntil) {
         countsFromSideFlags(firstSide, secondSide, &openingCount1, &openingCount2);
@@ -592,7 +569,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     if (Acad::ErrorStatus es = OmRcEntity::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(L"Korvane");
-    filer->writeInt32(kInt32, -1);
+    filer->writeInt32(kInt32, /*value=*/-1);
     filer->writeInt32(kInt32, static_cast<Adesk::Int32>(kFormatMark));
     // Every field is written, so the form is the current version's whatever
     // version the object was loaded with.
@@ -614,7 +591,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
         filer->writeInt32(kInt32, i < textFlags.size() ? textFlags[i] : 0);
     }
     writeSoftIds(filer, referenceIds);
-    filer->writeInt32(kInt32, 0); // the retired list
+    filer->writeInt32(kInt32, /*value=*/0); // the retired list
     writeSoftIds(filer, formworkIds);
     for (const auto* list : {&arcDimensions, &bendDimensions}) {
         filer->writeInt32(kInt32, static_cast<Adesk::Int32>(list->size()));
@@ -652,7 +629,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeString(kText, radiusTemplate);
     writeCoordSystem(filer, &placement);
     writeCoordSystem(filer, &definitionMatrix);
-    filer->writeInt32(kInt32, 0); // the retired variable-length block
+    filer->writeInt32(kInt32, /*value=*/0); // the retired variable-length block
     filer->writeDouble(kReal, openingAngle2);
     filer->writeInt32(kInt32, descriptionOnMain ? 1 : 0);
     filer->writeInt32(kInt32, descriptionOnSecondary ? 1 : 0);
@@ -668,7 +645,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeString(kText, bendDiameterTemplate);
     writeSoftIds(filer, layerFilter);
     // Other modules and releases read this form without a description.
-    filer->writeInt32(kInt32, 0);
+    filer->writeInt32(kInt32, /*value=*/0);
     return filer->filerStatus();
 }
 
@@ -742,8 +719,8 @@ Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
     in.softIds(&referenceIds, keepAll);
     in.softIds(&retired, keepAll);
     in.softIds(&formworkIds, keepAll);
-    in.optionalRecords(&arcDimensions, true, false);
-    in.optionalRecords(&bendDimensions, true, false);
+    in.optionalRecords(&arcDimensions, /*keepMissing=*/true, /*strict=*/false);
+    in.optionalRecords(&bendDimensions, /*keepMissing=*/true, /*strict=*/false);
     in.records(&labelDirections);
     in.records(&obliqueLabels);
 
@@ -800,7 +777,7 @@ Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
         in.read(kInt32, &labelBendDiameters);
     }
     if (version > 5)
-        in.optionalRecords(&arcRecords, false, true);
+        in.optionalRecords(&arcRecords, /*keepMissing=*/false, /*strict=*/true);
     if (version < kSideFlagsUntil) {
         countsFromSideFlags(firstSide, secondSide, &openingCount1, &openingCount2);
     } else {

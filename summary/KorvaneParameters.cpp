@@ -122,7 +122,7 @@ Acad::ErrorStatus Korvane::getParameters(SummaryParameters* parameters) const {
     double height = textHeight;
     UnitsAndInputs units;
     units.loadTextSizeFunctions();
-    units.RozmerTextuProUlozeniAcad(nullptr, &height);
+    units.RozmerTextuProUlozeniAcad(/*settings=*/nullptr, &height);
     exchangeDouble(record, Parameters::kTextHeightBit, &record->textHeight, height);
 
     exchangeDouble(record, Parameters::kTextWidthFactorBit, &record->textWidthFactor,
@@ -215,7 +215,7 @@ Acad::ErrorStatus Korvane::setParameters(const SummaryParameters* parameters) {
         // Without the base module's conversion the height comes in as it is.
         textHeight = record->textHeight;
         units.loadTextSizeFunctions();
-        units.RozmerTextuProNacteniAcad(&textHeight, nullptr);
+        units.RozmerTextuProNacteniAcad(&textHeight, /*settings=*/nullptr);
     }
     if (isClear(record, Parameters::kTextWidthFactorBit))
         textWidthFactor = record->textWidthFactor;
@@ -231,10 +231,10 @@ Acad::ErrorStatus Korvane::setParameters(const SummaryParameters* parameters) {
     }
     if (isClear(record, Parameters::kSummaryLayerKeywordBit)) {
         const std::wstring keyword = textOfField(record->summaryLayerKeyword);
-        const AcDbObjectId layer =
-            layers.makeConcreteLayer(keyword.c_str(), kSummaryLayerGroup, 0, nullptr);
+        const AcDbObjectId layer = layers.makeConcreteLayer(keyword.c_str(), kSummaryLayerGroup,
+                                                            /*value=*/0, /*extra=*/nullptr);
         if (!layer.isNull())
-            setLayer(layer, Adesk::kTrue, false);
+            setLayer(layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
     }
 
     if (isClear(record, Parameters::kDescriptionAngleModeBit)) {
@@ -263,7 +263,8 @@ Acad::ErrorStatus Korvane::setParameters(const SummaryParameters* parameters) {
                                         AcDbObjectId* layer) {
             const std::wstring keyword =
                 textOfField(std::span<const char16_t>(field, Parameters::kTextUnits));
-            const AcDbObjectId made = layers.makeConcreteLayer(keyword.c_str(), group, 0, nullptr);
+            const AcDbObjectId made =
+                layers.makeConcreteLayer(keyword.c_str(), group, /*value=*/0, /*extra=*/nullptr);
             if (!made.isNull())
                 *layer = made;
         };
@@ -274,7 +275,7 @@ Acad::ErrorStatus Korvane::setParameters(const SummaryParameters* parameters) {
         if (isClear(record, Parameters::kDescriptionLayer4KeywordBit))
             answered(record->descriptionLayer4Keyword, kTextLayerGroup, &textLayer);
         description->setLayers(descriptionLayer, lineLayer, bubbleTextLayer, textLayer);
-        description->setLayer(descriptionLayer, Adesk::kTrue, false);
+        description->setLayer(descriptionLayer, Adesk::kTrue, /*allowHiddenLayer=*/false);
     }
 
     if (isClear(record, Parameters::kMainLabelTemplateBit))

@@ -44,7 +44,7 @@ void cut(std::wstring* text) {
 /// A count or multiplicity as a count: a whole number without decimals, and
 /// never through the units' length conversion, which would scale it.
 std::wstring formatNumber(double value) {
-    return formatDecimal(value, 3);
+    return formatDecimal(value, /*decimals=*/3);
 }
 
 /// The lengths of the "&L" family.
@@ -52,7 +52,7 @@ std::wstring formatLength(double value, Adesk::Int32 unit) {
     UnitsAndInputs units;
     units.loadDimensionFunctions();
     ACHAR text[kUnitTextSize] = {};
-    units.RozmerProNacteniC(&value, text, -3, unit);
+    units.RozmerProNacteniC(&value, text, /*format=*/-3, unit);
     text[kUnitTextSize - 1] = L'\0';
     return text;
 }
@@ -204,7 +204,8 @@ std::wstring Korvane::expandLengthPlaceholders(std::wstring_view text) const {
         if (variableLengths != nullptr) {
             UnitsAndInputs units;
             units.loadDimensionFunctions().loadDimensionTextFunctions();
-            if (std::optional<std::wstring> range = variableLengths->rangeText(&units, kind, -1))
+            if (std::optional<std::wstring> range =
+                    variableLengths->rangeText(&units, kind, /*segment=*/-1))
                 output += *range;
         } else {
             output += formatLength(lengthInForms, unitOfLengthKind(kind));
@@ -284,7 +285,7 @@ bool Korvane::relinkToSameNumberedDefinition(const OmRcBarDefinition* erasedDefi
 AcDbObjectId Korvane::remapIds(AcDbIdMapping& mapping) {
     assertWriteEnabled();
     auto remap = [&mapping](AcDbObjectId* id) {
-        AcDbIdPair pair(*id, AcDbObjectId::kNull, false);
+        AcDbIdPair pair(*id, AcDbObjectId::kNull, /*isCloned=*/false);
         if (!mapping.compute(pair) || !pair.isCloned())
             return false;
         *id = pair.value();

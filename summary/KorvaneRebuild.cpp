@@ -67,9 +67,10 @@ Acad::ErrorStatus Korvane::rebuildGeometry() {
         isBaseDefinition = 1;
         AcDbObjectIdArray formworks;
         if (objectId().isValid() && getFormworkIds(&formworks)) {
-            lengthInForms = layerFilter.length() > 0
-                                ? base->lengthInForms(formworks, layerFilter)
-                                : base->getLengthInForms(formworks, true, true);
+            lengthInForms =
+                layerFilter.length() > 0
+                    ? base->lengthInForms(formworks, layerFilter)
+                    : base->getLengthInForms(formworks, /*stored=*/true, /*withEnds=*/true);
         }
     } else {
         isBaseDefinition = 0;
@@ -102,11 +103,12 @@ Acad::ErrorStatus Korvane::rebuildGeometry() {
     const bool bendLabels = showBends && labelBends;
     hasStartHook = ends[0].type != 0;
     hasEndHook = ends[1].type != 0;
-    roundCorners(showBends, &values, cornerRadii, cornerAngles, &segmentStep, nullptr);
+    roundCorners(showBends, &values, cornerRadii, cornerAngles, &segmentStep,
+                 /*overrides=*/nullptr);
     if (hasStartHook)
-        addStartHook(ends[0], &values, false);
+        addStartHook(ends[0], &values, /*flip=*/false);
     if (hasEndHook)
-        addEndHook(ends[1], &values, false);
+        addEndHook(ends[1], &values, /*flip=*/false);
 
     resizeDimensionItems(bendLabels);
     layoutTexts(bendLabels, showBends, values, arcRadii, cornerRadii, segmentStep);
@@ -138,11 +140,12 @@ Acad::ErrorStatus Korvane::rebuildOutline() {
     hasStartHook = ends[0].type != 0;
     hasEndHook = ends[1].type != 0;
     applyPlacement();
-    roundCorners(false, &values, cornerRadii, cornerAngles, &segmentStep, nullptr);
+    roundCorners(/*adjustValues=*/false, &values, cornerRadii, cornerAngles, &segmentStep,
+                 /*overrides=*/nullptr);
     if (hasStartHook)
-        addStartHook(ends[0], &values, false);
+        addStartHook(ends[0], &values, /*flip=*/false);
     if (hasEndHook)
-        addEndHook(ends[1], &values, false);
+        addEndHook(ends[1], &values, /*flip=*/false);
     return es;
 }
 
@@ -206,7 +209,7 @@ Acad::ErrorStatus Korvane::loadOutline(OmRcBarDefinition* definition, OmRcBarEnd
             ++j;
             continue;
         }
-        appendVertex(points[k], kStraight, 0.0);
+        appendVertex(points[k], kStraight, /*bulge=*/0.0);
     }
     return Acad::eOk;
 }
@@ -319,9 +322,9 @@ void Korvane::addEndHook(OmRcBarEnd end, std::vector<double>* values, bool flip)
     vertices[m] = points[0];
     bulges[m] = -bulge;
     vertexKinds[m] = kHookArc;
-    appendVertex(points[1], kHookStraight, 0.0);
+    appendVertex(points[1], kHookStraight, /*bulge=*/0.0);
     values->push_back(0.0);
-    appendVertex(points[2], kLastVertex, 0.0);
+    appendVertex(points[2], kLastVertex, /*bulge=*/0.0);
     values->push_back(end.roundedLength);
 }
 
@@ -383,7 +386,7 @@ void Korvane::updateIfFlagged() {
         if (description != nullptr) {
             const std::size_t slash = label.rfind(L'\\');
             if (slash == std::wstring::npos) {
-                description->setTextLines(label.c_str(), nullptr);
+                description->setTextLines(label.c_str(), /*second=*/nullptr);
             } else {
                 const std::wstring second = label.substr(slash + 1);
                 label.resize(slash);

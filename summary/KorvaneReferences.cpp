@@ -415,7 +415,8 @@ void Korvane::buildVariableLengthList(OmRcBarDefinition* definition) {
             continue;
         }
         if (definition->getVariantQuantity(i) == 1 && copy->getSegmentCount() == 1)
-            oneSegment.push_back(copy->getSegmentLength(0, true, -1));
+            oneSegment.push_back(
+                copy->getSegmentLength(/*segment=*/0, /*stored=*/true, /*variant=*/-1));
         if (i == 0)
             first = copy->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
                                     /*variant=*/0);
@@ -452,7 +453,7 @@ void Korvane::buildVariableLengthList(OmRcBarDefinition* definition) {
         if (LoadStringW(concrete, kVariableLengthWordId, word, kResourceTextLength) > 0)
             list->setText(word);
     }
-    list->append(std::min(first, last), std::max(first, last), 0);
+    list->append(std::min(first, last), std::max(first, last), /*group=*/0);
     const double lo = oneSegment.empty() ? 0.0 : std::min(oneSegment.front(), oneSegment.back());
     const double hi = oneSegment.empty() ? 0.0 : std::max(oneSegment.front(), oneSegment.back());
     AcArray<int> table;

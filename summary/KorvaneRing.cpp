@@ -40,7 +40,7 @@ AcDbPolyline* ringPolyline(const AcDbEntity& source, std::initializer_list<AcGeP
     auto* polyline = new (std::nothrow) AcDbPolyline(static_cast<unsigned int>(points.size()));
     if (polyline == nullptr)
         return nullptr;
-    polyline->setLayer(source.layerId(), Adesk::kTrue, false);
+    polyline->setLayer(source.layerId(), Adesk::kTrue, /*allowHiddenLayer=*/false);
     polyline->setColorIndex(256);
     for (const AcGePoint3d& point : points)
         polyline->addVertexAt(polyline->numVerts(), AcGePoint2d(point.x, point.y));
@@ -85,15 +85,15 @@ void KorvaneRing::appendRing(double s, double w, const OmRcBarEnd ends[2],
     const double bulge = std::tan(w / 8.0);
     appendVertex(onCircle(s), kShapeArc, bulge);
     appendVertex(onCircle(s + w / 2.0), kShapeArc, bulge);
-    appendVertex(onCircle(s + w), kLastVertex, 0.0);
+    appendVertex(onCircle(s + w), kLastVertex, /*bulge=*/0.0);
     values->assign(vertices.size(), 0.0);
 
     hasStartHook = ends[0].type != 0;
     hasEndHook = ends[1].type != 0;
     if (hasStartHook)
-        addStartHook(ends[0], values, false);
+        addStartHook(ends[0], values, /*flip=*/false);
     if (hasEndHook)
-        addEndHook(ends[1], values, false);
+        addEndHook(ends[1], values, /*flip=*/false);
 }
 
 Acad::ErrorStatus KorvaneRing::rebuildGeometry() {
@@ -163,7 +163,7 @@ Acad::ErrorStatus KorvaneRing::rebuildGeometry() {
         double overlapBulge = std::tan((w - kTwoPi) / 4.0);
         if (mirrors(placement))
             overlapBulge = -overlapBulge;
-        placeArcText(p0, pe, overlapBulge, r, overlap.c_str(), false);
+        placeArcText(p0, pe, overlapBulge, r, overlap.c_str(), /*inside=*/false);
     }
 
     // The circle's length outside its quarter arc: inside it, the text would
@@ -171,10 +171,10 @@ Acad::ErrorStatus KorvaneRing::rebuildGeometry() {
     const AcGePoint3d pa = centrePoint - r * yAxis;
     const AcGePoint3d pb = centrePoint + r * xAxis;
     const double quarter = xAxis.crossProduct(yAxis).z < 0.0 ? -kQuarterBulge : kQuarterBulge;
-    placeArcText(pa, pb, quarter, r, lengthText(&units, kTwoPi * ra).c_str(), false);
+    placeArcText(pa, pb, quarter, r, lengthText(&units, kTwoPi * ra).c_str(), /*inside=*/false);
 
     placeStraightText(centrePoint - r * xAxis, centrePoint + r * xAxis,
-                      lengthText(&units, 2.0 * r0 - d).c_str(), nullptr);
+                      lengthText(&units, 2.0 * r0 - d).c_str(), /*side=*/nullptr);
 
     resizeTextArrays();
     return Acad::eOk;
@@ -185,7 +185,7 @@ void KorvaneRing::placeOutside(const AcGePoint3d& point, const std::wstring& tex
     const AcGeVector3d reading =
         baseDirection.isZeroLength() ? AcGeVector3d::kXAxis : baseDirection.normal();
     const AcGeVector3d up = AcGeVector3d::kZAxis.crossProduct(reading);
-    const AcGePoint2d size = textExtents(text, true);
+    const AcGePoint2d size = textExtents(text, /*raw=*/true);
     // The text's box, centred on the outward line from the ring's centre,
     // just clear of the ring by the text offset.
     const double reach = std::fabs(out.dotProduct(reading)) * size.x / 2.0 +
@@ -202,7 +202,7 @@ Acad::ErrorStatus KorvaneRing::rebuildOutline() {
     }
     UnitsAndInputs units;
     double ringDiameter = ring->getRingDiameter();
-    units.RozmerProNacteni(&ringDiameter, nullptr, -1, 0);
+    units.RozmerProNacteni(&ringDiameter, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
     barDiameter = ring->getDiameter();
     OmRcBarEnd ends[2];
     ring->getEnds(ends);
@@ -219,11 +219,11 @@ void KorvaneRing::clearGeometry() {
 }
 
 void KorvaneRing::addStartHook(OmRcBarEnd end, std::vector<double>* values, bool flip) {
-    addRingHook(end, values, flip, true);
+    addRingHook(end, values, flip, /*start=*/true);
 }
 
 void KorvaneRing::addEndHook(OmRcBarEnd end, std::vector<double>* values, bool flip) {
-    addRingHook(end, values, flip, false);
+    addRingHook(end, values, flip, /*start=*/false);
 }
 
 void KorvaneRing::addRingHook(OmRcBarEnd end, std::vector<double>* values, bool flip, bool start) {
@@ -251,9 +251,9 @@ void KorvaneRing::addRingHook(OmRcBarEnd end, std::vector<double>* values, bool 
     vertices[n - 1] = points[0];
     bulges[n - 1] = -hookBulge;
     vertexKinds[n - 1] = kHookArc;
-    appendVertex(points[1], kHookStraight, 0.0);
+    appendVertex(points[1], kHookStraight, /*bulge=*/0.0);
     values->push_back(0.0);
-    appendVertex(points[2], kLastVertex, 0.0);
+    appendVertex(points[2], kLastVertex, /*bulge=*/0.0);
     values->push_back(end.roundedLength);
 }
 
@@ -303,7 +303,7 @@ bool KorvaneRing::canSummarize(AcRxClass* definitionClass) const {
 Adesk::Boolean KorvaneRing::subWorldDraw(AcGiWorldDraw* worldDraw) {
     assertReadEnabled();
     // Unlike the base's, any outline is drawn, however short.
-    drawFigure(worldDraw, 0);
+    drawFigure(worldDraw, /*minimumVertices=*/0);
     return Adesk::kTrue;
 }
 
@@ -316,7 +316,7 @@ void KorvaneRing::drawTexts(AcGiWorldDraw* worldDraw) {
     const AcGePoint3d tips[2] = {centrePoint + r * xAxis, centrePoint - r * xAxis};
     drawArrowhead(worldDraw, tips[0], xAxis, textHeight);
     drawArrowhead(worldDraw, tips[1], -xAxis, textHeight);
-    worldDraw->geometry().polyline(2, tips);
+    worldDraw->geometry().polyline(/*nbPoints=*/2, tips);
     drawSegmentTexts(worldDraw);
     traits.setColor(colour);
 }

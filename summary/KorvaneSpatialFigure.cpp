@@ -111,7 +111,8 @@ Acad::ErrorStatus KorvaneSpatial::rebuildOutline() {
     spatialViewMatrix(definition->getShapeType(), vertices, &view);
     std::vector<SpatialBendRecord> bends;
     project(view, cornerRadii, &bends);
-    finishOutline(ends, false, false, &values, cornerRadii, cornerAngles, segmentStep, bends);
+    finishOutline(ends, /*rounding=*/false, /*flip=*/false, &values, cornerRadii, cornerAngles,
+                  segmentStep, bends);
     return es;
 }
 
@@ -154,9 +155,9 @@ Adesk::Boolean KorvaneSpatial::subWorldDraw(AcGiWorldDraw* worldDraw) {
     const auto drawPiece = [&] {
         if (piece.numVerts() > 1) {
             piece.setConstantWidth(width);
-            worldDraw->geometry().pline(piece, 0, piece.numVerts() - 1);
+            worldDraw->geometry().pline(piece, /*fromIndex=*/0, piece.numVerts() - 1);
         }
-        piece.reset(Adesk::kFalse, 0);
+        piece.reset(Adesk::kFalse, /*numVerts=*/0);
     };
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const AcGePoint2d point = planPoint(vertices[i]);
@@ -193,7 +194,7 @@ Acad::ErrorStatus KorvaneSpatial::makeOutlinePolyline(AcDbVoidPtrArray& entitySe
     if (outline == nullptr)
         return Acad::eOutOfMemory;
     outline->setColorIndex(256);
-    outline->setLayer(layerId(), Adesk::kTrue, false);
+    outline->setLayer(layerId(), Adesk::kTrue, /*allowHiddenLayer=*/false);
     UnitsAndInputs units;
     outline->setConstantWidth(outlineWidth(&units));
     appendOutlineVertices(outline);

@@ -84,7 +84,7 @@ Acad::ErrorStatus KorvaneSpring::rebuildGeometry() {
     }
     UnitsAndInputs units;
     SpringDimensions built;
-    buildSpringTurns(&built, heights, pitches, local, textHeight, 1.0, &units);
+    buildSpringTurns(&built, heights, pitches, local, textHeight, /*scale=*/1.0, &units);
     for (std::size_t i = 0; i < built.items.size(); ++i) {
         dimensions.push_back(std::move(built.items[i]));
         texts.push_back(built.texts[i]);
@@ -132,7 +132,7 @@ void KorvaneSpring::styleDimension(AcDbAlignedDimension* dimension) const {
     if (db == nullptr)
         db = acdbHostApplicationServices()->workingDatabase();
     dimension->setDatabaseDefaults(db);
-    dimension->setLayer(layerId(), Adesk::kTrue, false);
+    dimension->setLayer(layerId(), Adesk::kTrue, /*allowHiddenLayer=*/false);
     dimension->setLinetype(AcDbEntity::linetypeId());
     dimension->setLinetypeScale(linetypeScale());
     dimension->setLineWeight(lineWeight());
@@ -216,7 +216,7 @@ void KorvaneSpring::drawTexts(AcGiWorldDraw* worldDraw) {
         if (!isDimensionShown(i))
             continue;
         worldDraw->geometry().text(textPositions[i], AcGeVector3d::kZAxis, textDirections[i],
-                                   texts[i].c_str(), -1, Adesk::kTrue, textStyle);
+                                   texts[i].c_str(), /*length=*/-1, Adesk::kTrue, textStyle);
         const AcDbObjectId layer = traits.layerId();
         const Adesk::UInt16 kept = traits.color();
         const AcDbObjectId linetype = traits.lineTypeId();
@@ -254,7 +254,7 @@ Acad::ErrorStatus KorvaneSpring::makeOutlinePolyline(AcDbVoidPtrArray& entitySet
     if (outline == nullptr)
         return Acad::eOutOfMemory;
     outline->setColorIndex(256);
-    outline->setLayer(layerId(), Adesk::kTrue, false);
+    outline->setLayer(layerId(), Adesk::kTrue, /*allowHiddenLayer=*/false);
     UnitsAndInputs units;
     outline->setConstantWidth(outlineWidth(&units));
     const double s = units.sizeFactor();

@@ -71,7 +71,8 @@ AcGeVector3d Korvane::segmentDirection(const AcGePoint3d& start, const AcGePoint
 }
 
 AcGePoint2d Korvane::textExtents(const std::wstring& text, bool raw) const {
-    return textStyle.extents(text.c_str(), Adesk::kTrue, -1, raw ? Adesk::kTrue : Adesk::kFalse);
+    return textStyle.extents(text.c_str(), Adesk::kTrue, /*length=*/-1,
+                             raw ? Adesk::kTrue : Adesk::kFalse);
 }
 
 void Korvane::appendText(const std::wstring& text, const AcGePoint3d& position,
@@ -101,7 +102,7 @@ void Korvane::addHookText(UnitsAndInputs* units, std::size_t a, std::size_t b, s
 void Korvane::placeStraightLengthText(const AcGePoint3d& start, const AcGePoint3d& end,
                                       const std::wstring& text) {
     if (textSide == 2) {
-        placeStraightText(start, end, text.c_str(), nullptr);
+        placeStraightText(start, end, text.c_str(), /*side=*/nullptr);
         return;
     }
     AcGeVector3d side = (end - start).crossProduct(AcGeVector3d::kZAxis);
@@ -123,7 +124,7 @@ void Korvane::addRadiusText(UnitsAndInputs* units, const AcGePoint3d& start, con
     placeRadiusText(centre, start, end, label.c_str());
     if (item == nullptr)
         return;
-    const double offset = textExtents(label, true).x + 2.0 * textOffset;
+    const double offset = textExtents(label, /*raw=*/true).x + 2.0 * textOffset;
     item->firstPoint = start;
     item->secondPoint = end;
     item->linePoint = centre;
@@ -135,7 +136,7 @@ void Korvane::addBendDiameterText(UnitsAndInputs* units, const AcGePoint3d& star
                                   const AcGePoint3d& end, double bulge, double roundedRadius,
                                   double width, int arcIndex, bool ownRecord) {
     const std::wstring label = expandValuePlaceholders(units, bendDiameterTemplate, roundedRadius);
-    const AcGePoint2d size = textExtents(label, true);
+    const AcGePoint2d size = textExtents(label, /*raw=*/true);
     const double extents[2] = {size.x, size.y};
     AcGePoint3d position;
     AcGeVector3d direction;
@@ -205,7 +206,8 @@ void Korvane::layoutBendText(TextLayout& layout, const AcGePoint3d& start, const
     const double radius = layout.cornerRadius;
     if (layout.showBends) {
         placeArcText(start, end, bulge, radius * layout.sizeFactor,
-                     lengthText(layout.units, layout.value(layout.lengthIndex)).c_str(), false);
+                     lengthText(layout.units, layout.value(layout.lengthIndex)).c_str(),
+                     /*inside=*/false);
         ++layout.lengthIndex;
     }
     if (!layout.bendLabels)
@@ -292,7 +294,7 @@ bool Korvane::variableText(UnitsAndInputs* units, std::size_t index, std::wstrin
     if (variableLengths == nullptr)
         return false;
     std::optional<std::wstring> found =
-        variableLengths->rangeText(units, 3, static_cast<Adesk::Int32>(index));
+        variableLengths->rangeText(units, /*format=*/3, static_cast<Adesk::Int32>(index));
     if (!found)
         return false;
     *text = std::move(*found);
@@ -301,7 +303,7 @@ bool Korvane::variableText(UnitsAndInputs* units, std::size_t index, std::wstrin
 
 void Korvane::placeSegmentText(const AcGePoint3d& start, const AcGePoint3d& end, double bulge,
                                double radius, const ACHAR* text, int) {
-    placeArcText(start, end, bulge, radius, text, false);
+    placeArcText(start, end, bulge, radius, text, /*inside=*/false);
 }
 
 void Korvane::placeStraightText(const AcGePoint3d& start, const AcGePoint3d& end, const ACHAR* text,
@@ -311,7 +313,7 @@ void Korvane::placeStraightText(const AcGePoint3d& start, const AcGePoint3d& end
         d = -d;
     AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(d);
     const std::wstring string = text != nullptr ? text : L"";
-    const AcGePoint2d size = textExtents(string, true);
+    const AcGePoint2d size = textExtents(string, /*raw=*/true);
     double offset = textOffset;
     if (side != nullptr && across.dotProduct(*side) < 0.0) {
         across = -across;
@@ -333,7 +335,7 @@ void Korvane::placeArcText(const AcGePoint3d& start, const AcGePoint3d& end, dou
     if (bulge < 0.0)
         normal = -normal;
     const std::wstring string = text != nullptr ? text : L"";
-    const AcGePoint2d size = textExtents(string, true);
+    const AcGePoint2d size = textExtents(string, /*raw=*/true);
     if (inside)
         offset -= size.x * std::fabs(bulge) + textHeight + textOffset;
     appendText(string, planeMidpoint(start, end) + normal * offset - reading * (size.x / 2.0),
@@ -346,7 +348,7 @@ void Korvane::placeRadiusText(const AcGePoint3d& centre, const AcGePoint3d& star
     const double z = (end - start).crossProduct(u).z;
     AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(u);
     const std::wstring string = text != nullptr ? text : L"";
-    const AcGePoint2d size = textExtents(string, true);
+    const AcGePoint2d size = textExtents(string, /*raw=*/true);
     AcGeVector3d direction = u;
     double along = textOffset;
     double acrossBy = textOffset;
@@ -410,7 +412,7 @@ void Korvane::getOrientedSize(const AcGeVector3d& u, const AcGeVector3d& v, doub
     for (const AcGePoint3d& vertex : vertices)
         ranges.add(vertex, u, v);
     if (outlineCorner != nullptr)
-        *outlineCorner = ranges.corner(u, v, 0.0);
+        *outlineCorner = ranges.corner(u, v, /*lessU=*/0.0);
     for (const std::unique_ptr<ObliqueLabel>& label : obliqueLabels)
         if (label != nullptr)
             ranges.add(label->corner, u, v);
@@ -419,7 +421,7 @@ void Korvane::getOrientedSize(const AcGeVector3d& u, const AcGeVector3d& v, doub
             const AcGePoint3d& p = textPositions[i];
             const AcGeVector3d e = textDirections[i];
             const AcGeVector3d f = AcGeVector3d::kZAxis.crossProduct(e);
-            const AcGePoint2d extent = textExtents(texts[i], false);
+            const AcGePoint2d extent = textExtents(texts[i], /*raw=*/false);
             for (const AcGePoint3d& point :
                  {p, p + e * extent.x, p + f * extent.y, p + e * extent.x + f * extent.y})
                 ranges.add(point, u, v);
@@ -458,7 +460,7 @@ void Korvane::extendBoundsByDescription(const AcGeVector3d& u, const AcGeVector3
     ranges.maxV = ranges.minV + extent[1];
     for (const AcGePoint3d& point : {k0, k1, k2, k3})
         ranges.add(point, u, v);
-    *corner = ranges.corner(u, v, 0.0);
+    *corner = ranges.corner(u, v, /*lessU=*/0.0);
     extent[0] = ranges.maxU - ranges.minU;
     extent[1] = ranges.maxV - ranges.minV;
 }

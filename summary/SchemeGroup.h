@@ -43,9 +43,9 @@ struct SchemeGroup {
     /// The summary made for the group; null until it is made.
     AcDbObjectId summaryId;
     /// Every bar placement the group stands for.
-    AcDbObjectIdArray referenceIds{0, 8};
+    AcDbObjectIdArray referenceIds{/*physicalLength=*/0, /*growLength=*/8};
     /// The placements the group's summary counts.
-    AcDbObjectIdArray countedIds{0, 8};
+    AcDbObjectIdArray countedIds{/*physicalLength=*/0, /*growLength=*/8};
 };
 
 /// The groups of one summary command, in the order they were found. The list

@@ -66,7 +66,7 @@ void sampleWave(AcDbPolyline* polyline, std::span<const double> heights,
 
 /// A stored length in drawing units, scaled.
 double converted(UnitsAndInputs* units, double stored, double scale) {
-    units->RozmerProNacteni(&stored, nullptr, -1, 0);
+    units->RozmerProNacteni(&stored, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
     return stored * scale;
 }
 
@@ -107,7 +107,7 @@ void drawSpringOutline(AcGiWorldDraw* worldDraw, std::span<const double> heights
     if (polyline.numVerts() == 0)
         return;
     polyline.setConstantWidth(width);
-    worldDraw->geometry().pline(polyline, 0, polyline.numVerts() - 1);
+    worldDraw->geometry().pline(polyline, /*fromIndex=*/0, polyline.numVerts() - 1);
 }
 
 int addSpringVertices(AcDbPolyline* polyline, std::span<const double> heights,

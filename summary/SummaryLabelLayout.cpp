@@ -308,7 +308,8 @@ void addObliqueLabelTexts(const ObliqueLabel& label, const std::wstring& first,
     AcGeVector3d w = (label.segmentEnd - corner).normal();
     double side = AcGeVector3d::kZAxis.dotProduct(u.crossProduct(w));
     for (const std::wstring* text : {&first, &second}) {
-        const AcGePoint2d size = style.extents(text->c_str(), Adesk::kTrue, -1, Adesk::kTrue);
+        const AcGePoint2d size =
+            style.extents(text->c_str(), Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
         const AcGeVector3d direction = readingDirection(xDirection, u);
         const TextOffset offset = textOffset(direction == u, side, gap, size.y);
         texts->append(*text, middle - w * offset.distance - direction * (size.x / 2.0), direction,
@@ -332,7 +333,7 @@ void addSegmentText(UnitsAndInputs* units, const AcGePoint3d& start, const AcGeP
     const AcGePoint3d middle = start + (end - start) / 2.0;
 
     const std::wstring text = dimensionText(units, value, kSegmentTextSize);
-    const AcGePoint2d size = style.extents(text.c_str(), Adesk::kTrue, -1, Adesk::kTrue);
+    const AcGePoint2d size = style.extents(text.c_str(), Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
     AcGeVector3d outward = AcGeVector3d::kZAxis.crossProduct(v);
     if (outward.dotProduct(w) > 0.0)
         outward = -outward;

@@ -12,7 +12,8 @@ namespace {
 constexpr double kZero = 1e-6;
 
 void copyShape(OmRcBarDefinition& definition, OmRcBarVertexArray* vertices) {
-    definition.getShapeCopy(*vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition.getShapeCopy(*vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                            /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
 }
 
 /// The definition of variant `k`, or null when the definition refuses it
@@ -86,7 +87,8 @@ void buildVertexArrayFromDefinition(OmRcBarDefinition& definition, OmRcBarVertex
         vertex->onBoundary = 0;
     if (!definition.isVariable()) {
         for (int s = 0; s < size; ++s)
-            (*lengths)[static_cast<size_t>(s)] = definition.getSegmentLength(s, true, -1);
+            (*lengths)[static_cast<size_t>(s)] =
+                definition.getSegmentLength(s, /*stored=*/true, /*variant=*/-1);
         return;
     }
 
@@ -107,13 +109,14 @@ void buildVertexArrayFromDefinition(OmRcBarDefinition& definition, OmRcBarVertex
         const double weight = std::abs(definition.getVariantQuantity(k));
         total += weight;
         OmRcBarVertexArray* shape = nullptr;
-        variant->getShape(&shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+        variant->getShape(&shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                          /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
         if (shape != nullptr && shape->length() == m)
             for (int i = 0; i < m; ++i)
                 sums[static_cast<size_t>(i)] += shape->at(i)->drawnPoint.asVector() * weight;
         if (variant->getSegmentCount() == size)
             for (int s = 0; s < size; ++s) {
-                const double length = variant->getSegmentLength(s, true, -1);
+                const double length = variant->getSegmentLength(s, /*stored=*/true, /*variant=*/-1);
                 (*lengths)[static_cast<size_t>(s)] += weight * length;
                 table[static_cast<size_t>(s)][static_cast<size_t>(k)] = length;
             }
@@ -143,7 +146,7 @@ void loadMiddleVariantVertices(OmRcBarDefinition& definition, OmRcBarVertexArray
     if (lengths != nullptr) {
         lengths->clear();
         for (int s = 0; s < definition.getSegmentCount(); ++s)
-            lengths->push_back(definition.getSegmentLength(s, true, -1));
+            lengths->push_back(definition.getSegmentLength(s, /*stored=*/true, /*variant=*/-1));
     }
     if (!definition.isVariable())
         return;
@@ -153,7 +156,8 @@ void loadMiddleVariantVertices(OmRcBarDefinition& definition, OmRcBarVertexArray
     if (middle == nullptr)
         return;
     OmRcBarVertexArray* shape = nullptr;
-    middle->getShape(&shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    middle->getShape(&shape, /*startVector=*/nullptr, /*endVector=*/nullptr, /*startValue=*/nullptr,
+                     /*endValue=*/nullptr, /*closure=*/nullptr);
     if (shape == nullptr || shape->length() != vertices->length())
         return;
     for (int i = 0; i < shape->length(); ++i)

@@ -61,7 +61,7 @@ private:
     /// The number of distinct non-zero groups among the segments.
     int variableGroupCount() const;
 
-    AcArray<VariableLengthEntry> list{0, 8};
+    AcArray<VariableLengthEntry> list{/*physicalLength=*/0, /*growLength=*/8};
     /// The spacing of the lengths of a variable segment, -1 when the
     /// variants are not equally spaced; the builder sets it.
     double step = -1.0;

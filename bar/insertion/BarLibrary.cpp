@@ -297,7 +297,7 @@ void keepReshapedBarInYard(AcDbObjectId newId, AcDbObjectId oldId, OmRcBarRefere
     AcDbObjectPointer<OmRcBarDefinition> reshaped(newId, AcDb::kForRead);
     if (reshaped.openStatus() != Acad::eOk)
         return;
-    if (old->matchShape(*reshaped.object(), nullptr))
+    if (old->matchShape(*reshaped.object(), /*transform=*/nullptr))
         return;
     if (old->diameter != reshaped->diameter ||
         !beginsIgnoringCase(old->text2.value_or(L""), reshaped->text2.value_or(L"")))
@@ -327,8 +327,8 @@ void keepReshapedBarInYard(AcDbObjectId newId, AcDbObjectId oldId, OmRcBarRefere
         reshaped->erase();
         reshaped.close();
     }
-    placement->setDefinitionId(yardId, 0);
-    placement->placeByMatrix(oldMatrix, nullptr, &AcGeMatrix3d::kIdentity);
+    placement->setDefinitionId(yardId, /*unused=*/0);
+    placement->placeByMatrix(oldMatrix, /*definition=*/nullptr, &AcGeMatrix3d::kIdentity);
 }
 
 Adesk::Int32 defaultSecondRoundingMode() {

@@ -72,7 +72,8 @@ bool isErasedObject(AcDbObjectId id) {
 }
 
 void showResourceMessage(int id) {
-    showMessage(loadResourceString(static_cast<Adesk::UInt32>(id), 3), MB_ICONEXCLAMATION);
+    showMessage(loadResourceString(static_cast<Adesk::UInt32>(id), /*flags=*/3),
+                MB_ICONEXCLAMATION);
 }
 
 /// One booking: the definition's addToDictionary, an OmRcException reported
@@ -80,7 +81,8 @@ void showResourceMessage(int id) {
 std::optional<int> book(OmRcBarDefinition* definition, std::wstring* itemBuffer,
                         AcGeMatrix3d* matrix, bool checkKey) {
     try {
-        return definition->addToDictionary(itemBuffer, nullptr, matrix, nullptr, checkKey);
+        return definition->addToDictionary(itemBuffer, /*equalId=*/nullptr, matrix,
+                                           /*shift=*/nullptr, checkKey);
     } catch (OmRcException& exception) {
         exception.report();
     } catch (...) {
@@ -129,11 +131,11 @@ struct InsertionPass {
 /// Nothing when the booking failed; its report has told the user.
 std::optional<int> bookDefinition(OmRcBarDefinition* definition, std::wstring* itemBuffer,
                                   AcGeMatrix3d* matrix, bool retryAsOpenShape) {
-    std::optional<int> booked = book(definition, itemBuffer, matrix, true);
+    std::optional<int> booked = book(definition, itemBuffer, matrix, /*checkKey=*/true);
     if (booked && *booked == kClosureContradicts && retryAsOpenShape) {
         const Adesk::Int32 savedClosure = definition->closure;
         definition->setClosureDirect(-1);
-        booked = book(definition, itemBuffer, matrix, true);
+        booked = book(definition, itemBuffer, matrix, /*checkKey=*/true);
         definition->setClosureDirect(savedClosure);
     }
     return booked;
@@ -260,7 +262,7 @@ void finishFiled(OmRcBarDefinition** definition, bool quiet, InsertionPass* pass
         pass->state = -1;
     }
     if (pass->state == 1 && pass->number != 0 && !quiet) {
-        const ACHAR* text = loadResourceString(kFiled, 3);
+        const ACHAR* text = loadResourceString(kFiled, /*flags=*/3);
         acutPrintf(L"%s",
                    formatQuoted(text != nullptr ? text : L"", pass->number).value_or(L"").c_str());
     }
@@ -343,7 +345,8 @@ bool isItemPlaced(Adesk::Int32 itemNumber) {
     if (acdbOpenObject(blocks, database->blockTableId(), AcDb::kForRead) != Acad::eOk)
         return false;
     AcDbObjectId modelSpaceId;
-    const Acad::ErrorStatus found = blocks->getAt(L"*Model_Space", modelSpaceId, false);
+    const Acad::ErrorStatus found =
+        blocks->getAt(L"*Model_Space", modelSpaceId, /*getErasedRecord=*/false);
     blocks->close();
     AcDbBlockTableRecord* modelSpace = nullptr;
     if (found != Acad::eOk || acdbOpenObject(modelSpace, modelSpaceId, AcDb::kForRead) != Acad::eOk)

@@ -21,7 +21,7 @@ auto callModule(const ACHAR* library, const char* name, int missingReport, Call 
     -> std::optional<decltype(call(Function{}))> {
     const HMODULE module = LoadLibraryW(library);
     if (module == nullptr) {
-        QTRError(missingReport, MB_ICONERROR, 0);
+        QTRError(missingReport, MB_ICONERROR, /*extra=*/0);
         return std::nullopt;
     }
     const auto function = reinterpret_cast<Function>(GetProcAddress(module, name));

@@ -169,7 +169,7 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
                        int count) {
     if (!makeBase) {
         // The caller names the base: only its class is checked.
-        if (const int found = baseUnder(*baseNumber, nullptr, baseId); found != kLinked)
+        if (const int found = baseUnder(*baseNumber, /*source=*/nullptr, baseId); found != kLinked)
             return found;
     } else {
         auto newBase =
@@ -198,7 +198,7 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
                 const ACHAR* element = getActualElementName();
                 const std::wstring memberText =
                     std::wstring(element != nullptr ? element : L"").substr(0, kMemberTextLimit);
-                appendCandidate(candidates, *baseNumber, source->diameter, 0.0,
+                appendCandidate(candidates, *baseNumber, source->diameter, /*length=*/0.0,
                                 textOrNull(source->text1), memberText.c_str());
                 const int chosen = selectPositionNumber(candidates.get(), *baseNumber);
                 if (chosen > 0 && chosen != *baseNumber) {
@@ -220,8 +220,9 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
         }
         bool numberTaken = false;
         if (!useExisting) {
-            const Acad::ErrorStatus status =
-                newBase->addToDictionary(nullptr, nullptr, nullptr, nullptr, true);
+            const Acad::ErrorStatus status = newBase->addToDictionary(
+                /*itemBuffer=*/nullptr, /*equalId=*/nullptr, /*transform=*/nullptr,
+                /*shift=*/nullptr, /*checkKey=*/true);
             if (status == Acad::eOk) {
                 *baseId = newBase->objectId();
                 newBase.release()->close();
@@ -244,7 +245,8 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
         makeYardOfClass(*source, std::to_wstring(yardNumber).c_str());
     yard->setBaseDefinition(*baseId);
     const Acad::ErrorStatus status =
-        yard->addToDictionary(nullptr, nullptr, nullptr, nullptr, true);
+        yard->addToDictionary(/*itemBuffer=*/nullptr, /*equalId=*/nullptr, /*transform=*/nullptr,
+                              /*shift=*/nullptr, /*checkKey=*/true);
     if (!keepsFiledYard(status)) {
         if (!yard->objectId().isNull()) {
             yard->erase();

@@ -39,7 +39,7 @@ class OmRcBarItemsDef : public OmRcObject {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-    AcArray<int> items{0, 8};
+    AcArray<int> items{/*physicalLength=*/0, /*growLength=*/8};
 
 private:
     Acad::ErrorStatus keepZeroTail(Adesk::Int32 missing);

@@ -78,7 +78,7 @@ OmRcItemsRegister::OmRcItemsRegister(AcDbDatabase* database)
 }
 
 OmRcYardItemsRegister::OmRcYardItemsRegister(AcDbDatabase* database)
-    : OmRcItemsRegister(nullptr, yardKind()) {
+    : OmRcItemsRegister(/*database=*/nullptr, yardKind()) {
     // The yard numbers are only ever handed out beside the bar numbers of
     // the working drawing, so its bar register must exist as well.
     OmRcItemsRegister barRegister(nullptr);
@@ -167,7 +167,7 @@ Acad::ErrorStatus OmRcItemsRegister::open(OmRcBarItemsDef** itemsObject,
         return Acad::eNullObjectId;
     AcDbObject* object = nullptr;
     const Acad::ErrorStatus es =
-        acdbOpenObjectOfClass(object, items, mode, false, kind->itemsClass());
+        acdbOpenObjectOfClass(object, items, mode, /*openErased=*/false, kind->itemsClass());
     *itemsObject = static_cast<OmRcBarItemsDef*>(object);
     return es;
 }
@@ -303,8 +303,9 @@ Acad::ErrorStatus OmRcItemsRegister::previousGap(int* first, int* length) {
     return searchGap(first, length, [&](const AcArray<int>& list) {
         // The cursor may lie past a list that another register shortened.
         for (int k = std::min(cursor, list.length()) - 1; k >= 0; --k) {
-            const bool found = k > 0 ? runBetween(list[k - 1], list[k], first, length)
-                                     : list[0] > 1 && runBetween(0, list[0], first, length);
+            const bool found = k > 0
+                                   ? runBetween(list[k - 1], list[k], first, length)
+                                   : list[0] > 1 && runBetween(/*lower=*/0, list[0], first, length);
             if (found) {
                 cursor = k;
                 return true;

@@ -14,9 +14,10 @@ namespace {
 /// a marker that cannot be appended is deleted.
 AcDbObjectId appendMarker(AcDbEntity* marker, AcDbObjectId layerId) {
     if (!layerId.isNull())
-        marker->setLayer(layerId, Adesk::kTrue, false);
+        marker->setLayer(layerId, Adesk::kTrue, /*allowHiddenLayer=*/false);
     AcDbObjectId markerId;
-    if (appendToSpace(marker, &markerId, L"*Model_Space", true, false) != Acad::eOk) {
+    if (appendToSpace(marker, &markerId, L"*Model_Space", /*closeEntity=*/true,
+                      /*reuseOpenBlock=*/false) != Acad::eOk) {
         delete marker;
         return AcDbObjectId::kNull;
     }
@@ -59,13 +60,13 @@ AcDbObjectId addCrossMarker(const AcGePoint3d& point, const AcGeVector3d& normal
 
 AcDbObjectIdArray addCrossMarkers(const AcGePoint3dArray& points, const AcGeVector3d& normal,
                                   Adesk::Int16 firstColorIndex) {
-    AcDbObjectIdArray markerIds(0, points.length());
+    AcDbObjectIdArray markerIds(/*physicalLength=*/0, points.length());
     for (int i = 0; i < points.length(); ++i) {
         const auto colorIndex = static_cast<Adesk::Int16>(firstColorIndex + i);
-        const AcDbObjectId markerId =
-            appendMarker(new OmCbCross(points[i], normal, colorIndex, false), AcDbObjectId::kNull);
+        const AcDbObjectId markerId = appendMarker(
+            new OmCbCross(points[i], normal, colorIndex, /*diagonal=*/false), AcDbObjectId::kNull);
         if (markerId.isNull()) {
-            eraseMarkers(markerIds, true);
+            eraseMarkers(markerIds, /*erase=*/true);
             return AcDbObjectIdArray();
         }
         markerIds.append(markerId);

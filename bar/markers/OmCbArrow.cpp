@@ -33,18 +33,20 @@ OMRC_DEFINE_REGISTRATION(OmCbArrow, L"AcDbEntity", 23, 0, 0, createObject, L"OMC
 
 OmCbArrow::OmCbArrow(const AcGePoint3d& point, const AcGeVector3d& normal, const double* angle,
                      const Adesk::Int16* colorIndex, const Adesk::Int32* style)
-    : point(point), secondPoint(point), normal(normal), arrowAngle(valueOr(angle, 0.0)),
-      colorIndex(valueOr<Adesk::Int16>(colorIndex, 7)), style(valueOr(style, kStyleEndingAtPoint)) {
-}
+    : point(point), secondPoint(point), normal(normal),
+      arrowAngle(valueOr(angle, /*fallback=*/0.0)),
+      colorIndex(valueOr<Adesk::Int16>(colorIndex, /*fallback=*/7)),
+      style(valueOr(style, kStyleEndingAtPoint)) {}
 
 OmCbArrow::OmCbArrow(const AcGePoint3d& point, const AcGePoint3d& secondPoint,
                      const AcGeVector3d& normal, const double* angle,
                      const Adesk::Int16* colorIndex, const Adesk::Int32* style)
     : point(point), secondPoint(secondPoint), normal(normal),
-      colorIndex(valueOr<Adesk::Int16>(colorIndex, 7)), style(valueOr(style, kStyleEndingAtPoint)) {
+      colorIndex(valueOr<Adesk::Int16>(colorIndex, /*fallback=*/7)),
+      style(valueOr(style, kStyleEndingAtPoint)) {
     arrowAngle = this->style == kStyleToSecondPoint
                      ? angleInPlaneOf(normal, (secondPoint - point).normal())
-                     : valueOr(angle, 0.0);
+                     : valueOr(angle, /*fallback=*/0.0);
 }
 
 OmCbArrow::OmCbArrow(const AcGePoint3d& point, const AcGeVector3d& normal,
@@ -52,8 +54,8 @@ OmCbArrow::OmCbArrow(const AcGePoint3d& point, const AcGeVector3d& normal,
                      const Adesk::Int32* style)
     : point(point), secondPoint(point), normal(normal),
       arrowAngle(angleInPlaneOf(normal, direction)),
-      colorIndex(valueOr<Adesk::Int16>(colorIndex, 7)), style(valueOr(style, kStyleEndingAtPoint)) {
-}
+      colorIndex(valueOr<Adesk::Int16>(colorIndex, /*fallback=*/7)),
+      style(valueOr(style, kStyleEndingAtPoint)) {}
 
 AcRxObject* OmCbArrow::createObject() {
     return new OmCbArrow();

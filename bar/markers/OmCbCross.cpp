@@ -104,7 +104,7 @@ void OmCbCross::subViewportDraw(AcGiViewportDraw* viewportDraw) {
 
     // The left arm, the upright bar across the centre, the right arm.
     static constexpr Adesk::Int32 kFaces[] = {4, 0, 1, 3, 2, 4, 4, 5, 6, 7, 4, 8, 9, 11, 10};
-    drawGlyphShell(viewportDraw, vertices, kFaces, 3, colorIndex);
+    drawGlyphShell(viewportDraw, vertices, kFaces, /*faceCount=*/3, colorIndex);
 
     // The rounded ends: left, top, bottom, right.
     static constexpr int kEnds[4][3] = {{0, 12, 1}, {4, 13, 7}, {5, 14, 6}, {10, 15, 11}};

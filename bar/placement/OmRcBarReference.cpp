@@ -131,7 +131,7 @@ void OmRcBarReference::releaseOwned() {
 void OmRcBarReference::copyFiledFrom(const OmRcBarReference& source) {
     AcDbDeepCloneFiler filer;
     source.dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     dwgIn(&filer);
     cutIds = std::make_unique<AcDbObjectIdArray>(0, 8);
 }
@@ -258,7 +258,7 @@ int OmRcBarReference::getOwnerAxes(AcGeVector3d* x, AcGeVector3d* y, AcGeVector3
     *fromOwner = 0;
     if (isRow(this)) {
         AcGeMatrix3d matrix;
-        return getBarPlacement(barIndex, &matrix, nullptr, x, y, z);
+        return getBarPlacement(barIndex, &matrix, /*origin=*/nullptr, x, y, z);
     }
     *x = xAxis;
     *y = yAxis;
@@ -487,7 +487,7 @@ Acad::ErrorStatus OmRcBarReference::fitCovers(int atEnd) {
     } else {
         for (int i = 0; i < count - n - 1; ++i)
             covers->removeFirst();
-        covers->insertAt(0, 0.0);
+        covers->insertAt(/*index=*/0, 0.0);
     }
     return Acad::eOk;
 }
@@ -518,7 +518,7 @@ double OmRcBarReference::getEndCover(const AcGePoint3d& point) const {
     if (count < 2)
         return 0.0;
     AcGePoint3dArray vertices;
-    if (getVertexPoints(&vertices, 1, 0) != Acad::eOk || vertices.isEmpty())
+    if (getVertexPoints(&vertices, /*drawn=*/1, /*unused=*/0) != Acad::eOk || vertices.isEmpty())
         return 0.0;
     return vertices.first().isEqualTo(point) ? covers->at(1) : covers->at(count - 2);
 }
@@ -533,7 +533,7 @@ Acad::ErrorStatus OmRcBarReference::placeByMatrix(const AcGeMatrix3d& previousDe
     AcGeVector3d x;
     AcGeVector3d y;
     AcGeVector3d z;
-    getAxes(&x, &y, &z, -1);
+    getAxes(&x, &y, &z, /*barIndex=*/-1);
     AcGeMatrix3d frame = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, x, y, z,
                                                      AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
                                                      AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);

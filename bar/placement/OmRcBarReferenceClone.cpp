@@ -45,7 +45,8 @@ Acad::ErrorStatus OmRcBarReference::subDeepClone(AcDbObject* owner, AcDbObject*&
     assertReadEnabled();
     clone = nullptr;
     const AcDb::DeepCloneType context = idMap.deepCloneContext();
-    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false, isPrimary, true);
+    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, /*isCloned=*/false, isPrimary,
+                    /*isOwnerXlated=*/true);
     if (idMap.compute(pair) && !pair.value().isNull())
         return Acad::eOk;
 
@@ -59,7 +60,7 @@ Acad::ErrorStatus OmRcBarReference::subDeepClone(AcDbObject* owner, AcDbObject*&
 
     AcDbDeepCloneFiler filer;
     dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     copy->dwgIn(&filer);
     if (context != AcDb::kDcExplode && context != AcDb::kDcInsert)
         copy->cutIds->setLogicalLength(0);
@@ -87,7 +88,7 @@ Acad::ErrorStatus OmRcBarReference::subDeepClone(AcDbObject* owner, AcDbObject*&
     // outside every cut joins none.
     AcDbObjectIdArray selected;
     acedGetCurrentSelectionSet(selected);
-    AcDbIdPair ownerCopy(ownerId, AcDbObjectId::kNull, false);
+    AcDbIdPair ownerCopy(ownerId, AcDbObjectId::kNull, /*isCloned=*/false);
     const bool ownerCopied = idMap.compute(ownerCopy) && !ownerCopy.value().isNull();
     if (context != AcDb::kDcWblock && !ownerId.isNull() && !selected.contains(ownerId) &&
         !ownerCopied) {

@@ -147,7 +147,7 @@ Acad::ErrorStatus OmRcBarReference::testCoverAtPoint(const AcGePoint3d& point,
                                                      const AcGeVector3d& direction,
                                                      const AcGeMatrix3d& xform,
                                                      double* cover) const {
-    return measureCover(point, nullptr, direction, xform, cover, /*test=*/true);
+    return measureCover(point, /*end=*/nullptr, direction, xform, cover, /*test=*/true);
 }
 
 Acad::ErrorStatus OmRcBarReference::testCoverAtSegment(const AcGePoint3d& start,
@@ -162,7 +162,7 @@ Acad::ErrorStatus OmRcBarReference::findCoverAtPoint(const AcGePoint3d& point,
                                                      const AcGeVector3d& direction,
                                                      const AcGeMatrix3d& xform,
                                                      double* cover) const {
-    return measureCover(point, nullptr, direction, xform, cover, /*test=*/false);
+    return measureCover(point, /*end=*/nullptr, direction, xform, cover, /*test=*/false);
 }
 
 Acad::ErrorStatus OmRcBarReference::findCoverAtSegment(const AcGePoint3d& start,
@@ -175,7 +175,7 @@ Acad::ErrorStatus OmRcBarReference::findCoverAtSegment(const AcGePoint3d& start,
 
 Acad::ErrorStatus OmRcBarReference::recomputeCovers(double maximum) {
     AcGeMatrix3d placement;
-    getBarPlacement(0, &placement);
+    getBarPlacement(/*barIndex=*/0, &placement);
     const AcGeDoubleArray* held = getCovers();
     const AcGeDoubleArray old = held != nullptr ? *held : AcGeDoubleArray();
     AcGePoint3dArray points;

@@ -93,7 +93,8 @@ void OmRcBarReference::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     }
     int marker = 1;
     if (dragDefinition != nullptr) {
-        dragDefinition->viewportDrawShape(viewportDraw, origin, x, y, z, &marker, -1, 1.0);
+        dragDefinition->viewportDrawShape(viewportDraw, origin, x, y, z, &marker, /*variant=*/-1,
+                                          /*scale=*/1.0);
         return;
     }
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
@@ -108,7 +109,7 @@ void OmRcBarReference::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     }
     if (definition.openStatus() != Acad::eOk || definition->isAProxy())
         return;
-    definition->viewportDrawShape(viewportDraw, origin, x, y, z, &marker, -1, scale);
+    definition->viewportDrawShape(viewportDraw, origin, x, y, z, &marker, /*variant=*/-1, scale);
 }
 
 void OmRcBarReference::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
@@ -124,7 +125,7 @@ void OmRcBarReference::saveAs(AcGiWorldDraw* mode, AcDb::SaveType) {
         y.rotateBy(pendingAngle, zAxis);
     }
     int marker = 1;
-    definition->worldDrawShape(mode, origin, x, y, zAxis, &marker, -1, 1.0);
+    definition->worldDrawShape(mode, origin, x, y, zAxis, &marker, /*variant=*/-1, /*scale=*/1.0);
 }
 
 void OmRcBarReference::subList() const {
@@ -145,7 +146,8 @@ Acad::ErrorStatus OmRcBarReference::getShapeVertices(OmRcBarDefinition* definiti
             return opened.openStatus();
         definition = opened.object();
     }
-    definition->getShapeCopy(*vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(*vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     if (segmentCount != nullptr)
         *segmentCount = definition->getSegmentCount();
     return vertices->isEmpty() ? Acad::eInvalidInput : Acad::eOk;
@@ -162,9 +164,12 @@ Acad::ErrorStatus OmRcBarReference::getScaledShape(OmRcBarVertexArray* vertices,
     if (definition.openStatus() != Acad::eOk)
         return definition.openStatus();
     if (defining)
-        definition->getDefiningShapeCopy(*vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+        definition->getDefiningShapeCopy(*vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                         /*startValue=*/nullptr, /*endValue=*/nullptr,
+                                         /*closure=*/nullptr);
     else
-        definition->getShapeCopy(*vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+        definition->getShapeCopy(*vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                 /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     definition.close();
     if (vertices->isEmpty())
         return Acad::eInvalidInput;
@@ -185,7 +190,7 @@ Acad::ErrorStatus OmRcBarReference::getShapeExtents(AcDbExtents* extents) const 
 
 Acad::ErrorStatus OmRcBarReference::subGetGeomExtents(AcDbExtents& extents) const {
     AcGeMatrix3d placement;
-    getBarPlacement(0, &placement);
+    getBarPlacement(/*barIndex=*/0, &placement);
     AcDbExtents shape;
     const Acad::ErrorStatus es = getShapeExtents(&shape);
     if (es != Acad::eOk)
@@ -240,7 +245,8 @@ void OmRcBarReference::addDrawnBoxPoints(const OmRcBarVertexArray& vertices,
 
 void OmRcBarReference::getShapeCenterOf(OmRcBarDefinition* definition, AcGePoint3d* centre) {
     OmRcBarVertexArray vertices;
-    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     if (vertices.isEmpty()) {
         *centre = AcGePoint3d::kOrigin;
         return;
@@ -264,13 +270,14 @@ Acad::ErrorStatus OmRcBarReference::getCenterOffset(OmRcBarDefinition* definitio
     AcGePoint3d from = AcGePoint3d::kOrigin;
     if (fromOrigin != 1) {
         OmRcBarVertexArray vertices;
-        definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+        definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                 /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
         scaleVertexArray(&vertices, /*toDrawing=*/true);
         if (!vertices.isEmpty())
             from = vertices.lastVertex()->point;
     }
     AcGeMatrix3d placement;
-    getPlacement(nullptr, 0, &placement);
+    getPlacement(/*definition=*/nullptr, /*barIndex=*/0, &placement);
     *offset = (centre - from).transformBy(placement);
     return Acad::eOk;
 }
@@ -279,7 +286,7 @@ Acad::ErrorStatus OmRcBarReference::getCenterVector(AcGeVector3d* offset, int) c
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
     if (definition.openStatus() != Acad::eOk)
         return definition.openStatus();
-    return getCenterOffset(definition.object(), offset, 1);
+    return getCenterOffset(definition.object(), offset, /*fromOrigin=*/1);
 }
 
 Acad::ErrorStatus OmRcBarReference::getBarCenter(OmRcBarDefinition* definition, AcGePoint3d* centre,
@@ -294,7 +301,7 @@ Acad::ErrorStatus OmRcBarReference::getBarCenter(OmRcBarDefinition* definition, 
     getShapeVertices(definition, &vertices);
     scaleVertexArray(&vertices, /*toDrawing=*/true);
     AcGeMatrix3d placement;
-    getPlacement(nullptr, barIndex, &placement);
+    getPlacement(/*definition=*/nullptr, barIndex, &placement);
     AcDbExtents extents;
     addDrawnBoxPoints(vertices, AcGeMatrix3d::kIdentity, &extents);
     const AcGePoint3d middle = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
@@ -320,7 +327,8 @@ Acad::ErrorStatus OmRcBarReference::getVertexData(AcGePoint3dArray* points,
     AcGeVector3d endVector;
     double startValue = 0.0;
     double endValue = 0.0;
-    definition->getShapeCopy(vertices, &startVector, &endVector, &startValue, &endValue, nullptr);
+    definition->getShapeCopy(vertices, &startVector, &endVector, &startValue, &endValue,
+                             /*closure=*/nullptr);
     if (vertices.isEmpty())
         return Acad::eInvalidInput;
     scaleVertexArray(&vertices, /*toDrawing=*/true);
@@ -359,7 +367,7 @@ bool OmRcBarReference::containsPoint(AcGePoint3d* point, const AcDbExtents* give
     if (given == nullptr)
         return false;
     AcGePoint3d centre;
-    getExtentsCenter(&centre, 0);
+    getExtentsCenter(&centre, /*barIndex=*/0);
     AcDbExtents givenGrown = *given;
     givenGrown.addPoint(centre.orthoProject(AcGePlane(given->minPoint(), zAxis)));
     return sameCorners(*given, givenGrown, tolerance);
@@ -373,7 +381,7 @@ Acad::ErrorStatus OmRcBarReference::getViewExtents(const AcGeVector3d& viewDirec
     if (Acad::ErrorStatus es = getPlacedShape(barIndex, &vertices, &placement); es != Acad::eOk)
         return es;
     AcGeVector3d u;
-    getProjectedDirection(viewDirection, &u, -1);
+    getProjectedDirection(viewDirection, &u, /*barIndex=*/-1);
     if (isEqualWithin(u.length(), 0.0, kNoLength))
         return Acad::eInvalidInput;
     u.normalize();
@@ -469,7 +477,7 @@ Acad::ErrorStatus OmRcBarReference::subTransformBy(const AcGeMatrix3d& xform) {
     origin.transformBy(xform);
     if (isRow(this))
         return Acad::eOk;
-    notifyModified(nullptr, false);
+    notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }
 

@@ -136,10 +136,10 @@ Acad::ErrorStatus OmRcBarReference::moveByLocalOffsets(const std::vector<Followe
             static_cast<int>(c) < shifts.length() ? shifts[static_cast<int>(c)] : AcGeVector3d();
         if (shapes[c].placementId == objectId()) {
             if (!newDefinitionId.isNull())
-                setDefinitionId(newDefinitionId, 0);
+                setDefinitionId(newDefinitionId, /*unused=*/0);
             if (!shift.isZeroLength()) {
                 AcGeMatrix3d placement;
-                getBarPlacement(-1, &placement);
+                getBarPlacement(/*barIndex=*/-1, &placement);
                 setOrigin(origin + AcGeVector3d(shift).transformBy(placement));
             }
             continue;
@@ -148,12 +148,12 @@ Acad::ErrorStatus OmRcBarReference::moveByLocalOffsets(const std::vector<Followe
         if (other.openStatus() != Acad::eOk)
             return other.openStatus();
         if (!newDefinitionId.isNull())
-            other->setDefinitionId(newDefinitionId, 0);
+            other->setDefinitionId(newDefinitionId, /*unused=*/0);
         AcGePoint3d otherOrigin;
-        other->getOrigin(&otherOrigin, -1);
-        other->transformPath(AcGeMatrix3d::translation(half), 0);
+        other->getOrigin(&otherOrigin, /*barIndex=*/-1);
+        other->transformPath(AcGeMatrix3d::translation(half), /*flag=*/0);
         AcGeMatrix3d placement;
-        other->getBarPlacement(-1, &placement);
+        other->getBarPlacement(/*barIndex=*/-1, &placement);
         other->setOrigin(otherOrigin + AcGeVector3d(shift).transformBy(placement));
     }
     return static_cast<Acad::ErrorStatus>(2 * static_cast<int>(shapes.size()));
@@ -174,7 +174,8 @@ Acad::ErrorStatus OmRcBarReference::followMovedEdge(AcDbEntity* cut, const AcGeP
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
         if (definition.openStatus() != Acad::eOk)
             return definition.openStatus();
-        definition->getShapeCopy(vertices, &startVector, &endVector, nullptr, nullptr, &closure);
+        definition->getShapeCopy(vertices, &startVector, &endVector, /*startValue=*/nullptr,
+                                 /*endValue=*/nullptr, &closure);
     }
     scaleVertexArray(&vertices, /*toDrawing=*/true);
     const int k = vertices.length();
@@ -230,7 +231,8 @@ Acad::ErrorStatus OmRcBarReference::followMovedEdge(AcDbEntity* cut, const AcGeP
         AcGeVector3d xAxis;
         AcGeVector3d yAxis;
         AcGeVector3d zAxis;
-        follower->getBarPlacement(-1, &placement, &placementOrigin, &xAxis, &yAxis, &zAxis);
+        follower->getBarPlacement(/*barIndex=*/-1, &placement, &placementOrigin, &xAxis, &yAxis,
+                                  &zAxis);
         const AcGePlane plane(placementOrigin, zAxis);
         const AcGeMatrix3d toDefinition = placement.inverse();
         const auto local = [&](const AcGePoint3d& point) {
@@ -243,7 +245,8 @@ Acad::ErrorStatus OmRcBarReference::followMovedEdge(AcDbEntity* cut, const AcGeP
         bool anyMoved = false;
         bool first = false;
         bool last = false;
-        follower->moveEndVertexToEdge(0, points, covers, directions[0], ns, ne, os, oe, anyMoved);
+        follower->moveEndVertexToEdge(/*vertex=*/0, points, covers, directions[0], ns, ne, os, oe,
+                                      anyMoved);
         for (int l = 0; l <= k - 2; ++l) {
             bool segmentMoved = false;
             follower->moveSegmentToEdge(l, points, covers, directions[l + 1], ns, ne, os, oe,
@@ -303,7 +306,7 @@ Acad::ErrorStatus OmRcBarReference::followMovedEdge(AcDbEntity* cut, const AcGeP
 
 Acad::ErrorStatus OmRcBarReference::showCovers(const AcGeMatrix3d& display) {
     AcGeMatrix3d placement;
-    getBarPlacement(0, &placement);
+    getBarPlacement(/*barIndex=*/0, &placement);
     AcGePoint3dArray points;
     AcGePoint3dArray drawn;
     AcGeDoubleArray values;
@@ -353,16 +356,16 @@ Acad::ErrorStatus OmRcBarReference::showCovers(const AcGeMatrix3d& display) {
         const AcGePoint3d shownEnd = AcGePoint3d(end).transformBy(display);
         const AcGeVector3d shownNormal = AcGeVector3d(cutNormal).transformBy(display);
         const auto color = static_cast<Adesk::Int16>(j + 1);
-        markers.append(
-            tested == Acad::eOk
-                ? addArrowMarkerBetween(shownPlace, shownEnd, shownNormal, angle, color, 2,
-                                        AcDbObjectId::kNull)
-                : addArrowMarker(shownPlace, shownNormal, angle, color, 1, AcDbObjectId::kNull));
+        markers.append(tested == Acad::eOk
+                           ? addArrowMarkerBetween(shownPlace, shownEnd, shownNormal, angle, color,
+                                                   /*style=*/2, AcDbObjectId::kNull)
+                           : addArrowMarker(shownPlace, shownNormal, angle, color, /*style=*/1,
+                                            AcDbObjectId::kNull));
     }
     if (covers.length() > k + 1)
         acutPrintf(L"\n%d\t%.4f", k + 1, covers[k + 1]);
     int answer = 0;
     acedGetInt(L"\nEnter for continue...", &answer);
-    eraseMarkers(markers, true);
+    eraseMarkers(markers, /*erase=*/true);
     return Acad::eOk;
 }

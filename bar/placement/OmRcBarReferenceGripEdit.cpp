@@ -95,7 +95,7 @@ AcGeVector3d turnedQuarter(const AcGeVector3d& vector, const AcGeVector3d& axis)
 AcGePoint3d arcMiddle(const AcGePoint3d& start, const AcGePoint3d& through,
                       const AcGePoint3d& end) {
     AcGePoint3dArray samples;
-    AcGeCircArc3d(start, through, end).getSamplePoints(3, samples);
+    AcGeCircArc3d(start, through, end).getSamplePoints(/*count=*/3, samples);
     return samples.length() == 3 ? samples[1] : through;
 }
 
@@ -190,13 +190,14 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
         if (indices.length() != 1 || indices[0] != wholeGrip)
             return Acad::eOk;
         moveWhole(offset);
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
         return Acad::eOk;
     }
 
     OmRcBarVertexArray vertices;
     GripLists lists;
-    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, &lists.closure);
+    definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, &lists.closure);
     scaleVertexArray(&vertices, /*toDrawing=*/true);
     const int vertexCount = vertices.length();
     if (vertexCount < 2) {
@@ -207,7 +208,7 @@ Acad::ErrorStatus OmRcBarReference::subMoveGripPointsAt(const AcDbIntArray& indi
     if (vertexCount == 2 && indices.length() == 1 && indices[0] == 2 && !isRow(this)) {
         releaseEditedDefinition();
         moveWhole(offset);
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
         return Acad::eOk;
     }
     lists.fillFrom(vertices);
@@ -509,9 +510,9 @@ struct OmRcBarReference::GripLists::Drag {
         const int n = P.length();
         if (segment == lists.segmentCount() - 1) {
             if (pointsOnLine(P[0], P[1], P[n - 1], P[n - 2]) == 1 && ends.bothFound())
-                movePoint(1, ends.startMove);
+                movePoint(/*index=*/1, ends.startMove);
             if (ends.bothFound()) {
-                movePoint(0, ends.startMove);
+                movePoint(/*index=*/0, ends.startMove);
                 placedOffset = AcGeVector3d(ends.startMove).transformBy(toWorld);
                 newOrigin += placedOffset;
             }

@@ -158,14 +158,16 @@ Acad::ErrorStatus OmRcBarReference::setPropertiesFromEntity(const AcDbEntity* en
 
 Acad::ErrorStatus OmRcBarReference::setLayerWithCuts(const ACHAR* layerName, bool doSubents) {
     assertWriteEnabled();
-    forEachCutForWrite([&](AcDbEntity* cut) { cut->setLayer(layerName, doSubents, false); });
-    return setLayer(layerName, doSubents, false);
+    forEachCutForWrite(
+        [&](AcDbEntity* cut) { cut->setLayer(layerName, doSubents, /*allowHiddenLayer=*/false); });
+    return setLayer(layerName, doSubents, /*allowHiddenLayer=*/false);
 }
 
 Acad::ErrorStatus OmRcBarReference::setLayerIdWithCuts(AcDbObjectId layerId, bool doSubents) {
     assertWriteEnabled();
-    forEachCutForWrite([&](AcDbEntity* cut) { cut->setLayer(layerId, doSubents, false); });
-    return setLayer(layerId, doSubents, false);
+    forEachCutForWrite(
+        [&](AcDbEntity* cut) { cut->setLayer(layerId, doSubents, /*allowHiddenLayer=*/false); });
+    return setLayer(layerId, doSubents, /*allowHiddenLayer=*/false);
 }
 
 Acad::ErrorStatus OmRcBarReference::syncVisibility(AcDb::Visibility visible, bool doSubents) {
@@ -234,12 +236,12 @@ void OmRcBarReference::relatedObjectModified(const AcDbObject* source, AcDbVoidP
             followOutline(const_cast<OmRcFormworkCut*>(ownerCut), *changes);
         }
         if (flags != 0)
-            notifyModified(const_cast<OmRcFormworkCut*>(ownerCut), false);
+            notifyModified(const_cast<OmRcFormworkCut*>(ownerCut), /*toCuts=*/false);
         return;
     }
     if (const OmRcBarCut* cut = OmRcBarCut::cast(source)) {
         assertWriteEnabled();
-        setPropertiesFromEntity(cut, true);
+        setPropertiesFromEntity(cut, /*doSubents=*/true);
     }
 }
 
@@ -311,11 +313,11 @@ Acad::ErrorStatus OmRcBarReference::notifyOwner(AcDbEntity* source) {
         return Acad::eOk;
     ClosedForCall closed(this);
     if (OmRcFormworkCut* cut = OmRcFormworkCut::cast(source)) {
-        cut->relatedObjectModified(this, nullptr);
+        cut->relatedObjectModified(this, /*changes=*/nullptr);
     } else {
         AcDbObjectPointer<OmRcFormworkCut> owner(ownerId, AcDb::kForWrite);
         if (owner.openStatus() == Acad::eOk)
-            owner->relatedObjectModified(this, nullptr);
+            owner->relatedObjectModified(this, /*changes=*/nullptr);
     }
     return closed.reopen();
 }

@@ -80,7 +80,7 @@ Acad::ErrorStatus OmRcBarReference::getPlacement(OmRcBarDefinition*, int, AcGeMa
 Acad::ErrorStatus OmRcBarReference::getBarPlacement(int barIndex, AcGeMatrix3d* matrix,
                                                     AcGePoint3d* frameOrigin, AcGeVector3d* x,
                                                     AcGeVector3d* y, AcGeVector3d* z) const {
-    return getPlacement(nullptr, barIndex, matrix, frameOrigin, x, y, z);
+    return getPlacement(/*definition=*/nullptr, barIndex, matrix, frameOrigin, x, y, z);
 }
 
 // Shapes for the snaps.
@@ -236,7 +236,7 @@ Acad::ErrorStatus OmRcBarReference::getMidSnapPoints(const AcGeMatrix3d& placeme
         const AcGeCircArc3d arc(placed(points[0], placement), placed(points[1], placement),
                                 placed(points[2], placement));
         AcGePoint3dArray samples;
-        arc.getSamplePoints(3, samples);
+        arc.getSamplePoints(/*count=*/3, samples);
         snapPoints.append(samples[1]);
         return Acad::eOk;
     }
@@ -331,7 +331,7 @@ Acad::ErrorStatus OmRcBarReference::getVertexPoints(AcGePoint3dArray* points, in
         es != Acad::eOk)
         return es;
     AcGeMatrix3d placement;
-    getPlacement(nullptr, 0, &placement);
+    getPlacement(/*definition=*/nullptr, /*barIndex=*/0, &placement);
     for (int i = 0; i < vertices.length(); ++i) {
         const OmRcBarVertex* vertex = vertices.at(i);
         points->append(placed(drawn == 1 ? vertex->drawnPoint : vertex->point, placement));
@@ -347,7 +347,7 @@ Acad::ErrorStatus OmRcBarReference::getSegmentMidPoints(AcGePoint3dArray* points
         es != Acad::eOk)
         return es;
     AcGeMatrix3d placement;
-    getBarPlacement(0, &placement);
+    getBarPlacement(/*barIndex=*/0, &placement);
     for (int i = 0; i + 1 < vertices.length(); ++i) {
         if (vertices.at(i)->isArcStart()) {
             points->append(placed(vertices.at(i + 1)->drawnPoint, placement));
@@ -385,7 +385,7 @@ int OmRcBarReference::isBendVertex(int index) const {
 
 Acad::ErrorStatus OmRcBarReference::setUcsToPlacement(int) {
     AcGeMatrix3d placement;
-    getBarPlacement(0, &placement);
+    getBarPlacement(/*barIndex=*/0, &placement);
     return acedSetCurrentUCS(placement);
 }
 

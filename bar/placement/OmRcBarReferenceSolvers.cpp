@@ -35,7 +35,9 @@ AcGeVector3d mapped(const AcGeVector3d& vector, const AcGeMatrix3d& matrix) {
 /// The points of the definition's defining shape, in drawing units.
 Points definingPoints(OmRcBarDefinition* definition) {
     OmRcBarVertexArray vertices;
-    definition->getDefiningShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getDefiningShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                     /*startValue=*/nullptr, /*endValue=*/nullptr,
+                                     /*closure=*/nullptr);
     scaleVertexArray(&vertices, /*toDrawing=*/true);
     Points points;
     for (const OmRcBarVertex* vertex : vertices)
@@ -101,7 +103,7 @@ Acad::ErrorStatus OmRcBarReference::commitShapePoints(OmRcBarDefinition* definit
     if (accepted && newOrigin != origin)
         setOrigin(newOrigin);
     if ((es == Acad::eEqualExists || es == Acad::eNewItemMade) && definitionId != newId)
-        setDefinitionId(newId, 0);
+        setDefinitionId(newId, /*unused=*/0);
     // While the placement keeps the edited definition, that definition is
     // the one held open (or the drag copy): its matrix is read from it, as a
     // second open of it would fail and leave the axes underived.

@@ -266,7 +266,7 @@ void slideOnto(AcGePoint3d* point, const AcGePoint3d& from, const AcGeVector3d& 
 AcGePoint3d apexAfter(const AcGePoint3dArray& p, const AcGeVector3d& drag, Apex apex) {
     AcGePoint3d chordMiddle = p[2] + (p[4] - p[2]) / 2.0;
     AcGePoint3dArray samples;
-    AcGeCircArc3d(p[2], p[3], p[4]).getSamplePoints(3, samples);
+    AcGeCircArc3d(p[2], p[3], p[4]).getSamplePoints(/*count=*/3, samples);
     const AcGeVector3d bulge = (samples[1] - chordMiddle).normal();
     chordMiddle += drag / 2.0;
     const double radius = apex == Apex::kStartMoves ? (p[2] + drag).distanceTo(p[4]) / 2.0
@@ -346,7 +346,8 @@ Acad::ErrorStatus OmRcBarReference::moveSpatialGrips(OmRcBarDefinition* definiti
     if (Acad::ErrorStatus es = definition->getShapeNumber(&type); es != Acad::eOk)
         return es;
     OmRcBarVertexArray vertices;
-    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     if (vertices.isEmpty())
         return Acad::eInvalidInput;
     scaleVertexArray(&vertices, /*toDrawing=*/true);
@@ -544,8 +545,8 @@ OmRcBarReference::moveShape45Grips(OmRcBarDefinition* definition, const AcDbIntA
                                         bend.startAng(), bend.endAng());
             AcGePoint3dArray before;
             AcGePoint3dArray after;
-            bend.getSamplePoints(3, before);
-            resized.getSamplePoints(3, after);
+            bend.getSamplePoints(/*count=*/3, before);
+            resized.getSamplePoints(/*count=*/3, after);
             const AcGeVector3d startMove = after[0] - before[0];
             p[0] += startMove;
             p[1] += startMove;

@@ -67,7 +67,7 @@ Acad::ErrorStatus checkSpacingAgainstLimits(OmRcBarRowReference* row, double spa
     }
     UnitsAndInputs units;
     units.loadDimensionFunctions();
-    units.RozmerProNacteni(&diameter, nullptr, -1, 0);
+    units.RozmerProNacteni(&diameter, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
 
     const HMODULE library = LoadLibraryW(L"OmRcConcrete.vxr");
     Acad::ErrorStatus status = Acad::eOk;

@@ -31,16 +31,16 @@ namespace {
 constexpr const ACHAR* kSubclassName = L"OmRcBarRowVarReference";
 
 constexpr AcDb::DxfCode kDxfMode = AcDb::kDxfInt16;
-constexpr AcDb::DxfCode kDxfFirstCount = dxfCodeAfter(AcDb::kDxfInt16, 1);
-constexpr AcDb::DxfCode kDxfFirstState = dxfCodeAfter(AcDb::kDxfInt16, 2);
-constexpr AcDb::DxfCode kDxfSecondCount = dxfCodeAfter(AcDb::kDxfInt16, 3);
-constexpr AcDb::DxfCode kDxfSecondState = dxfCodeAfter(AcDb::kDxfInt16, 4);
-constexpr AcDb::DxfCode kDxfFirstPointCount = dxfCodeAfter(AcDb::kDxfInt16, 5);
-constexpr AcDb::DxfCode kDxfSecondPointCount = dxfCodeAfter(AcDb::kDxfInt16, 6);
+constexpr AcDb::DxfCode kDxfFirstCount = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/1);
+constexpr AcDb::DxfCode kDxfFirstState = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/2);
+constexpr AcDb::DxfCode kDxfSecondCount = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/3);
+constexpr AcDb::DxfCode kDxfSecondState = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/4);
+constexpr AcDb::DxfCode kDxfFirstPointCount = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/5);
+constexpr AcDb::DxfCode kDxfSecondPointCount = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/6);
 constexpr AcDb::DxfCode kDxfFirstPoint = AcDb::kDxfXCoord;
-constexpr AcDb::DxfCode kDxfSecondPoint = dxfCodeAfter(AcDb::kDxfXCoord, 1);
+constexpr AcDb::DxfCode kDxfSecondPoint = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/1);
 constexpr AcDb::DxfCode kDxfFirstImageSize = AcDb::kDxfInt32;
-constexpr AcDb::DxfCode kDxfSecondImageSize = dxfCodeAfter(AcDb::kDxfInt32, 1);
+constexpr AcDb::DxfCode kDxfSecondImageSize = dxfCodeAfter(AcDb::kDxfInt32, /*step=*/1);
 
 /// The most bytes one binary item holds.
 constexpr std::size_t kMostItemBytes = std::numeric_limits<Adesk::UInt16>::max();
@@ -156,7 +156,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::dwgInFields(AcDbDwgFiler* filer) {
             AcDbHardPointerId layer;
             AcDbHardPointerId linetype;
             filer->readHardPointerId(&layer);
-            curve->setLayer(layer.isNull() ? layerId() : AcDbObjectId(layer), Adesk::kTrue, false);
+            curve->setLayer(layer.isNull() ? layerId() : AcDbObjectId(layer), Adesk::kTrue,
+                            /*allowHiddenLayer=*/false);
             filer->readHardPointerId(&linetype);
             curve->setLinetype(linetype.isNull() ? linetypeId() : AcDbObjectId(linetype));
             curves[i] = curve.release();

@@ -59,7 +59,7 @@ AcDbCurve* copyFor3d(const AcDbCurve* curve) {
     }
     AcDbPolyline* copy = nullptr;
     copyPolylineMoved(AcDbPolyline::cast(curve), AcGePoint3d::kOrigin, AcGePoint3d::kOrigin, &copy,
-                      nullptr);
+                      /*length=*/nullptr);
     return copy;
 }
 
@@ -271,7 +271,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::subTransformBy(const AcGeMatrix3d& xfo
     if (skipNextTransform != 0)
         skipNextTransform = 0;
     else
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }
 
@@ -293,8 +293,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::splitGuideCurves(const AcGePoint3d& po
                                                            AcArray<int>* firstStatesOut,
                                                            AcArray<int>* secondStatesOut) {
     assertWriteEnabled();
-    CurveList working[2] = {getGuideCurves(firstStatesOut, true),
-                            getGuideCurves(secondStatesOut, false)};
+    CurveList working[2] = {getGuideCurves(firstStatesOut, /*first=*/true),
+                            getGuideCurves(secondStatesOut, /*first=*/false)};
     if (path == nullptr)
         return Acad::eNoList;
     double param = 0.0;
@@ -309,8 +309,9 @@ Acad::ErrorStatus OmRcBarRowVarReference::splitGuideCurves(const AcGePoint3d& po
         if (definition.openStatus() != Acad::eOk)
             return definition.openStatus();
         AcGeMatrix3d placement;
-        if (Acad::ErrorStatus es = getBarPlacementAt(definition.object(), &distance, &placement,
-                                                     nullptr, nullptr, nullptr, &zAxis);
+        if (Acad::ErrorStatus es =
+                getBarPlacementAt(definition.object(), &distance, &placement,
+                                  /*origin=*/nullptr, /*xAxis=*/nullptr, /*yAxis=*/nullptr, &zAxis);
             es != Acad::eOk)
             return es;
     }
@@ -325,13 +326,13 @@ Acad::ErrorStatus OmRcBarRowVarReference::splitGuideCurves(const AcGePoint3d& po
             AcGePoint3d second;
             int count = 0;
             if (curve == nullptr ||
-                !intersectCurvePlane(curve, plane, &crossing, &second, &count, false))
+                !intersectCurvePlane(curve, plane, &crossing, &second, &count, /*nearEnds=*/false))
                 continue;
             if (const AcDbPolyline* polyline = AcDbPolyline::cast(curve); polyline != nullptr) {
                 AcDbPolyline* head = nullptr;
                 AcDbPolyline* tail = nullptr;
                 if (splitPolylineAtPoint(crossing, polyline, &head, &tail, polyline->normal(),
-                                         false) != Acad::eOk) {
+                                         /*reverseFirst=*/false) != Acad::eOk) {
                     delete head;
                     delete tail;
                     continue;
@@ -343,7 +344,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::splitGuideCurves(const AcGePoint3d& po
                        spatial != nullptr) {
                 AcDb3dPolyline* head = nullptr;
                 AcDb3dPolyline* tail = nullptr;
-                if (split3dPolylineAtPoint(crossing, spatial, &head, &tail, false) != Acad::eOk) {
+                if (split3dPolylineAtPoint(crossing, spatial, &head, &tail,
+                                           /*reverseFirst=*/false) != Acad::eOk) {
                     delete head;
                     delete tail;
                     continue;
@@ -368,7 +370,8 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
     const int n = getBarCount(false);
     std::vector<AcGePoint3dArray> shapes(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
-        if (Acad::ErrorStatus es = getBarShapePoints(j, &shapes[static_cast<size_t>(j)], nullptr);
+        if (Acad::ErrorStatus es =
+                getBarShapePoints(j, &shapes[static_cast<size_t>(j)], /*definition=*/nullptr);
             es != Acad::eOk) {
             releaseGuideCurves();
             return es;
@@ -386,7 +389,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
     if (path != nullptr && path->numVerts() > 0) {
         AcGePoint3d start;
         AcGePoint3d end;
-        path->getPointAt(0, start);
+        path->getPointAt(/*index=*/0, start);
         path->getPointAt(path->numVerts() - 1, end);
         AcGeMatrix3d matrix;
         AcGeVector3d z;
@@ -416,7 +419,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
         AcGePoint3d crossing;
         if (haveStart && intersect3dPolylinePlane(&through, startPlane, &crossing,
                                                   /*firstSegment=*/true, /*extend=*/true))
-            points.insertAt(0, crossing);
+            points.insertAt(/*index=*/0, crossing);
         if (haveEnd && intersect3dPolylinePlane(&through, endPlane, &crossing,
                                                 /*firstSegment=*/false, /*extend=*/true))
             points.append(crossing);
@@ -425,7 +428,7 @@ Acad::ErrorStatus OmRcBarRowVarReference::buildGuideCurvesFromBars() {
         curves.append(made.back().get());
         states.append(i == 0 ? kFirstList : kSecondList);
     }
-    setGuideCurves(curves, states, true);
+    setGuideCurves(curves, states, /*threeD=*/true);
     return Acad::eOk;
 }
 
@@ -617,7 +620,7 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
     GuideLists lists = readGuideLists(*this);
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (getBarPositions(&positions, &directions, 0) != Acad::eOk)
+    if (getBarPositions(&positions, &directions, /*firstOnly=*/0) != Acad::eOk)
         return;
     const int barCount = positions.length();
     OmRcBarDefinition* definition = nullptr;

@@ -100,7 +100,7 @@ void eraseYardDefinition(AcDbObjectId yardId) {
 /// The formworks of model space of `database`, in block order.
 AcDbObjectIdArray modelSpaceFormworks(AcDbDatabase* database) {
     AcDbObjectIdArray formworkIds;
-    SpaceEntityIterator entities(nullptr, database);
+    SpaceEntityIterator entities(/*blockName=*/nullptr, database);
     for (AcDbObjectId id; entities.getEntityId(&id, /*stepAfterwards=*/true) == Acad::eOk;) {
         if (OmRcFormwork* formwork = openForCounting<OmRcFormwork>(id)) {
             formworkIds.append(id);
@@ -183,8 +183,8 @@ OmRcBarBaseDefinition::OmRcBarBaseDefinition(const ACHAR* item, AcDbObjectId* de
     if (!source->isKindOf(OmRcBarBaseDefinition::desc())) {
         copy = makeYardCopy(*source);
         linkId = AcDbObjectId();
-        if (copy->addToDictionary(nullptr, &linkId, transform, nullptr, /*checkKey=*/true) ==
-                Acad::eOk &&
+        if (copy->addToDictionary(/*itemBuffer=*/nullptr, &linkId, transform, /*shift=*/nullptr,
+                                  /*checkKey=*/true) == Acad::eOk &&
             linkId.isNull())
             linkId = copy->objectId();
     }
@@ -325,7 +325,7 @@ double OmRcBarBaseDefinition::getLength(bool stored, bool withEnds, bool, int) c
     auto* self = const_cast<OmRcBarBaseDefinition*>(this);
     self->collectLinksFromForms(formworkIds);
     self->recountLinks(nullptr);
-    return scaled(placedLength(formworkIds, AcDbObjectIdArray(), stored, withEnds, true));
+    return scaled(placedLength(formworkIds, AcDbObjectIdArray(), stored, withEnds, /*retry=*/true));
 }
 
 Acad::ErrorStatus OmRcBarBaseDefinition::getValueText(int code, std::wstring* text) {
@@ -515,7 +515,8 @@ Acad::ErrorStatus OmRcBarBaseDefinition::linkDefinition(AcDbObjectId* definition
     if (!source->isKindOf(OmRcBarBaseDefinition::desc())) {
         copy = makeYardCopy(*source);
         linkId = AcDbObjectId();
-        status = copy->addToDictionary(nullptr, &linkId, transform, nullptr, /*checkKey=*/true);
+        status = copy->addToDictionary(/*itemBuffer=*/nullptr, &linkId, transform,
+                                       /*shift=*/nullptr, /*checkKey=*/true);
         if (status == Acad::eOk && linkId.isNull())
             linkId = copy->objectId();
     }
@@ -576,7 +577,7 @@ double OmRcBarBaseDefinition::getLengthInForms(AcDbObjectIdArray formworkIds, bo
                                                bool withEnds) {
     collectLinksFromForms(formworkIds);
     recountLinks(nullptr);
-    return scaled(placedLength(formworkIds, AcDbObjectIdArray(), stored, withEnds, true));
+    return scaled(placedLength(formworkIds, AcDbObjectIdArray(), stored, withEnds, /*retry=*/true));
 }
 
 Acad::ErrorStatus OmRcBarBaseDefinition::useLinked(AcDbObjectId yardId, int count) {
@@ -598,14 +599,15 @@ Acad::ErrorStatus OmRcBarBaseDefinition::getValueTextInForms(AcDbObjectIdArray f
                                                              int code, std::wstring* text) {
     if (code != 8)
         return OmRcBarDefinition::getValueText(code, text);
-    *text = formatLength(getLengthInForms(formworkIds, true, true));
+    *text = formatLength(getLengthInForms(formworkIds, /*stored=*/true, /*withEnds=*/true));
     return Acad::eOk;
 }
 
 double OmRcBarBaseDefinition::lengthInForms(const AcDbObjectIdArray& formworkIds,
                                             const AcDbObjectIdArray& layerIds) {
     recountLinks(nullptr);
-    return scaled(placedLength(formworkIds, layerIds, true, true, false));
+    return scaled(
+        placedLength(formworkIds, layerIds, /*stored=*/true, /*withEnds=*/true, /*retry=*/false));
 }
 
 void OmRcBarBaseDefinition::collectLinksFromForms(const AcDbObjectIdArray& formworkIds) {
@@ -645,7 +647,7 @@ void OmRcBarBaseDefinition::recountLinks(const AcDbObjectIdArray* formworkFilter
         Adesk::Int32 count = 0;
         if (OmRcBarDefinition* yard = openForReadOnly<OmRcBarDefinition>(yardId)) {
             double placed = 0.0;
-            yard->countBarsByOwners(5, &placed, formworkFilter);
+            yard->countBarsByOwners(/*code=*/5, &placed, formworkFilter);
             count = static_cast<Adesk::Int32>(placed);
             yard->close();
         }
@@ -697,7 +699,7 @@ double OmRcBarBaseDefinition::placedLength(const AcDbObjectIdArray& formworkIds,
                                         : openForReadOnly<OmRcBarDefinition>(yardId);
         if (yard == nullptr)
             continue;
-        const double length = yard->getLength(stored, withEnds, false, 0);
+        const double length = yard->getLength(stored, withEnds, /*byVariant=*/false, /*variant=*/0);
         yard->close();
         for (const AcDbObjectId formworkId : formworkIds) {
             OmRcFormwork* formwork = retry ? openForCounting<OmRcFormwork>(formworkId)

@@ -37,7 +37,7 @@ void drawIsolines(const OmRcBarVertexArray& chain, int i, bool opensArc, int iso
                                  kAcGiArcSimple);
         } else {
             const AcGePoint3d line[2] = {here, next};
-            geometry.polyline(2, line, nullptr, -1);
+            geometry.polyline(/*nbPoints=*/2, line, /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
         }
     }
 }
@@ -93,7 +93,7 @@ void drawSpatialWireModel(const OmRcBarDefinition& definition, AcGiCommonDraw* d
                 for (AcGePoint3d& point : outline)
                     point = matrix * point;
                 geometry.polyline(static_cast<Adesk::UInt32>(outline.size()), outline.data(),
-                                  nullptr, -1);
+                                  /*normal=*/nullptr, /*baseSubEntMarker=*/-1);
             }
         } else if (definition.effectiveClosure < -1) {
             drawSectionCircle(vertex, definition.diameter, matrix, geometry);

@@ -91,8 +91,8 @@ public:
     /// The placement becomes a copy of `matrix`.
     virtual void setPlacementMatrix(const AcGeMatrix3d& matrix);
 
-    AcGeDoubleArray pitches{0, 8};
-    AcGeDoubleArray heights{0, 8};
+    AcGeDoubleArray pitches{/*physicalLength=*/0, /*growLength=*/8};
+    AcGeDoubleArray heights{/*physicalLength=*/0, /*growLength=*/8};
 
 protected:
     /// The edit through the three defining points: 3 for fewer, 25 when

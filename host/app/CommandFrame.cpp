@@ -69,7 +69,8 @@ void reportEntitiesMade(AcDbDatabase* drawing, AcDbHandle seedBefore) {
     const Adesk::UInt64 seed = drawing->handseed().asUInt64();
     for (Adesk::UInt64 handle = seedBefore.asUInt64(); handle < seed; ++handle) {
         AcDbObjectId id;
-        if (drawing->getAcDbObjectId(id, false, AcDbHandle(handle)) != Acad::eOk)
+        if (drawing->getAcDbObjectId(id, /*createIfNotFound=*/false, AcDbHandle(handle)) !=
+            Acad::eOk)
             continue;
         AcDbEntity* entity = nullptr;
         if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk)
@@ -102,7 +103,7 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     CommandOutcome outcome;
     CommandOutcome* const outer = std::exchange(runningOutcome(), &outcome);
     hostTranscript().append(L"Command: " + localName + L"\n");
-    setCommandVariables(globalName, 1);
+    setCommandVariables(globalName, /*active=*/1);
     acDocManager->lockDocument(document, AcAp::kWrite, globalName.c_str(), localName.c_str(),
                                /*prompt=*/false);
     AcDbDatabase* const drawing = document->database();
@@ -116,7 +117,7 @@ CommandOutcome runCommand(const AcEdCommand& command) {
     acDocManager->unlockDocument(document);
     UndoRecorder::instance().endGroup();
     reportEntitiesMade(drawing, seedBefore);
-    setCommandVariables(L"", 0);
+    setCommandVariables(L"", /*active=*/0);
     acedClearLastInput();
     hostSelectionSets().setCurrent({});
     runningOutcome() = outer;

@@ -95,7 +95,7 @@ double bulgeThrough(const AcGePoint3d& start, const AcGePoint3d& through, const 
 PlineInput askPlinePoints(const AcGeVector3d& normal) {
     PlineInput input;
     ads_point typed;
-    if (acedGetPoint(nullptr, L"\nSpecify start point: ", typed) != RTNORM) {
+    if (acedGetPoint(/*basePoint=*/nullptr, L"\nSpecify start point: ", typed) != RTNORM) {
         input.isCancelled = true;
         return input;
     }
@@ -104,7 +104,7 @@ PlineInput askPlinePoints(const AcGeVector3d& normal) {
     ads_point last = {typed[0], typed[1], typed[2]};
     for (;;) {
         const bool canClose = input.points.size() >= 2;
-        acedInitGet(0, canClose ? L"Arc Close Undo" : L"Arc Undo");
+        acedInitGet(/*flags=*/0, canClose ? L"Arc Close Undo" : L"Arc Undo");
         const int status = acedGetPoint(last,
                                         canClose ? L"\nSpecify next point or [Arc/Close/Undo]: "
                                                  : L"\nSpecify next point or [Arc/Undo]: ",
@@ -155,7 +155,8 @@ PlineInput askPlinePoints(const AcGeVector3d& normal) {
 /// while the command works; nothing when none were selected.
 std::vector<AcDbObjectId> selectEntities() {
     ads_name selection;
-    const int selected = acedSSGet(nullptr, nullptr, nullptr, nullptr, selection);
+    const int selected =
+        acedSSGet(/*mode=*/nullptr, nullptr, nullptr, /*filter=*/nullptr, selection);
     // RTERROR is a selection that found nothing: said as a selection of
     // nothing, not left silent like a cancel.
     if (selected == RTERROR)
@@ -205,7 +206,7 @@ std::optional<AcGeMatrix3d> askDisplacement() {
 /// no number.
 std::optional<double> askNumber(const ACHAR* prompt) {
     std::array<ACHAR, 64> text{};
-    if (acedGetString(0, prompt, text.data(), text.size()) != RTNORM)
+    if (acedGetString(/*cronly=*/0, prompt, text.data(), text.size()) != RTNORM)
         return std::nullopt;
     ACHAR* end = nullptr;
     const double value = std::wcstod(text.data(), &end);
@@ -290,17 +291,17 @@ void copyEach(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& xform) {
     AcDbIdMapping map(AcDb::kDcCopy);
     AcDbDatabase* const database = block.database();
     if (Acad::ErrorStatus es = database->deepCloneObjects(sources, block, map); es != Acad::eOk) {
-        eraseEach(clonesOf(map, false));
+        eraseEach(clonesOf(map, /*primaryOnly=*/false));
         failCurrentCommand(L"the copy failed (" + std::to_wstring(static_cast<int>(es)) + L": " +
                            acadErrorStatusMeaning(es) + L")");
         return;
     }
-    transformEach(clonesOf(map, true), xform);
+    transformEach(clonesOf(map, /*primaryOnly=*/true), xform);
 }
 
 /// Asks whether MIRROR erases its source; nothing for a cancel.
 std::optional<bool> askEraseSource() {
-    acedInitGet(0, L"Yes No");
+    acedInitGet(/*flags=*/0, L"Yes No");
     std::array<ACHAR, 16> answer{};
     const int status =
         acedGetKword(L"\nErase source objects? [Yes/No] <No>: ", answer.data(), answer.size());
@@ -472,7 +473,7 @@ void regenCommand() {
 
 void vpointCommand() {
     ads_point typed;
-    if (acedGetPoint(nullptr, L"\nSpecify a view point: ", typed) != RTNORM)
+    if (acedGetPoint(/*basePoint=*/nullptr, L"\nSpecify a view point: ", typed) != RTNORM)
         return;
     ads_point world;
     acdbUcs2Wcs(typed, world, true);
@@ -704,7 +705,7 @@ std::optional<int> gripAt(AcDbObjectId id, const AcGePoint3d& point) {
 std::optional<AcDbIntArray> askHotGrips(AcDbObjectId id) {
     AcDbIntArray hot;
     for (;;) {
-        acedInitGet(0, L"Point");
+        acedInitGet(/*flags=*/0, L"Point");
         int index = 0;
         const int status = acedGetInt(L"\nSpecify grip index or [Point] <done>: ", &index);
         if (status == RTNONE)

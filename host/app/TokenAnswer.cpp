@@ -1,11 +1,10 @@
 // Reading points, picks, numbers and keywords from script tokens.
 #include "host/app/TokenAnswer.h"
 
+#include "host/rx/NumberText.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cmath>
-#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <vector>
@@ -16,14 +15,7 @@ using Kind = ScriptedAnswers::Kind;
 
 /// A whole text as a finite number.
 std::optional<double> parseReal(std::wstring_view text) {
-    const std::wstring whole(text);
-    if (whole.empty() || std::iswspace(static_cast<wint_t>(whole.front())) != 0)
-        return std::nullopt;
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(whole.c_str(), &end);
-    if (end != whole.c_str() + whole.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return finiteNumberIn(text, LeadingBlanks::refused);
 }
 
 /// x,y or x,y,z.
@@ -63,16 +55,10 @@ std::optional<uint64_t> parseHandle(std::wstring_view text) {
 }
 
 std::optional<int> parseInteger(std::wstring_view text) {
-    const std::wstring whole(text);
-    if (whole.empty() || std::iswspace(static_cast<wint_t>(whole.front())) != 0)
+    const std::optional<long> value = wholeNumberIn(text, INT_MIN, INT_MAX, LeadingBlanks::refused);
+    if (!value)
         return std::nullopt;
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long value = std::wcstol(whole.c_str(), &end, 10);
-    if (end != whole.c_str() + whole.size() || errno == ERANGE || value < INT_MIN ||
-        value > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
+    return static_cast<int>(*value);
 }
 
 /// An entity pick: by handle, or at a point.

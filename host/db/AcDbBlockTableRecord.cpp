@@ -43,7 +43,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
     // The entity's own data, not its class's setters: a subclass that
     // forwards its properties elsewhere has nothing to forward to yet.
     if (entity->layerId().isNull() && !db->clayer().isNull())
-        entity->AcDbEntity::setLayer(db->clayer(), Adesk::kTrue, false);
+        entity->AcDbEntity::setLayer(db->clayer(), Adesk::kTrue, /*allowHiddenLayer=*/false);
     if (const AcDbObjectId byLayer =
             AcDbSymbolTable::lookUpRecord(db->linetypeTableId(), L"ByLayer");
         entity->linetypeId().isNull() && !byLayer.isNull())
@@ -96,5 +96,5 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk)
         return es;
-    return dxfInRecordHead(filer, kSubclassName, nullptr);
+    return dxfInRecordHead(filer, kSubclassName, /*flags=*/nullptr);
 }

@@ -40,7 +40,7 @@ private:
     Acad::ErrorStatus translated(Acad::ErrorStatus es, AcDbObjectId* id) const {
         if (es != Acad::eOk || id->isNull())
             return es;
-        AcDbIdPair pair(*id, AcDbObjectId::kNull, false);
+        AcDbIdPair pair(*id, AcDbObjectId::kNull, /*isCloned=*/false);
         if (idMap.compute(pair) && pair.isCloned() && !pair.value().isNull())
             *id = pair.value();
         else if (idMap.origDb() != idMap.destDb())
@@ -69,12 +69,12 @@ void translateClones(const AcDbIdMapping& idMap) {
     const std::vector<AcDbObjectId> clones = clonesOf(idMap);
     for (const AcDbObjectId id : clones) {
         AcDbObject* clone = nullptr;
-        if (acdbOpenObject(clone, id, AcDb::kForRead, true) != Acad::eOk)
+        if (acdbOpenObject(clone, id, AcDb::kForRead, /*openErased=*/true) != Acad::eOk)
             continue;
         if (clone->isAcDbObjectIdsInFlux()) {
             IdTranslationFiler filer(idMap);
             if (clone->dwgOut(&filer) == Acad::eOk) {
-                filer.seek(0, AcDb::kSeekFromStart);
+                filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
                 clone->dwgIn(&filer);
             }
         }
@@ -82,7 +82,7 @@ void translateClones(const AcDbIdMapping& idMap) {
     }
     for (const AcDbObjectId id : clones) {
         AcDbObject* clone = nullptr;
-        if (acdbOpenObject(clone, id, AcDb::kForRead, true) != Acad::eOk)
+        if (acdbOpenObject(clone, id, AcDb::kForRead, /*openErased=*/true) != Acad::eOk)
             continue;
         clone->clearAcDbObjectIdsInFlux();
         clone->close();

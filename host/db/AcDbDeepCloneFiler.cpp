@@ -5,7 +5,8 @@
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbDeepCloneFiler, AcDbDwgFiler, nullptr, nullptr);
 
-AcDbDeepCloneFiler::AcDbDeepCloneFiler() : DwgMemoryFiler(nullptr, AcDb::kDeepCloneFiler) {}
+AcDbDeepCloneFiler::AcDbDeepCloneFiler()
+    : DwgMemoryFiler(/*database=*/nullptr, AcDb::kDeepCloneFiler) {}
 
 Acad::ErrorStatus AcDbDeepCloneFiler::readTableId(AcDbObjectId* id) {
     id->setNull();

@@ -119,7 +119,7 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* source,
     if (source == nullptr)
         return Acad::eInvalidInput;
     if (!source->layerId().isNull())
-        setLayer(source->layerId(), doSubents, false);
+        setLayer(source->layerId(), doSubents, /*allowHiddenLayer=*/false);
     if (!source->linetypeId().isNull())
         setLinetype(source->linetypeId(), doSubents);
     // An index goes through setColorIndex, which entities that colour their

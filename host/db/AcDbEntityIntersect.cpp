@@ -141,7 +141,7 @@ bool allPiecesOf(const AcDbEntity* entity, bool extended, std::vector<Piece>* pi
         if (polyline3d->getEndParam(endParam) != Acad::eOk)
             return true;
         AcGePoint3d previous;
-        polyline3d->getPointAtParam(0.0, previous);
+        polyline3d->getPointAtParam(/*param=*/0.0, previous);
         for (int i = 1; i <= static_cast<int>(endParam); ++i) {
             AcGePoint3d next;
             polyline3d->getPointAtParam(i, next);
@@ -386,5 +386,6 @@ Acad::ErrorStatus AcDbEntity::subIntersectWith(const AcDbEntity* entity, AcDb::I
                                                AcGePoint3dArray& points,
                                                Adesk::LongPtr thisGsMarker,
                                                Adesk::LongPtr otherGsMarker) const {
-    return intersectCurves(this, entity, intType, nullptr, points, thisGsMarker, otherGsMarker);
+    return intersectCurves(this, entity, intType, /*plane=*/nullptr, points, thisGsMarker,
+                           otherGsMarker);
 }

@@ -61,7 +61,7 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db) {
     if (source == nullptr)
         return;
     if (!source->clayer().isNull())
-        setLayer(source->clayer(), Adesk::kTrue, false);
+        setLayer(source->clayer(), Adesk::kTrue, /*allowHiddenLayer=*/false);
     if (const AcDbObjectId byLayer =
             AcDbSymbolTable::lookUpRecord(source->linetypeTableId(), L"ByLayer");
         !byLayer.isNull())

@@ -157,7 +157,8 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
 
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                  bool openErased) {
-    return AcDbObject::openById(obj, id, mode, openErased, nullptr, /*anyClass=*/true);
+    return AcDbObject::openById(obj, id, mode, openErased, /*requiredClass=*/nullptr,
+                                /*anyClass=*/true);
 }
 
 Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
@@ -167,8 +168,8 @@ Acad::ErrorStatus acdbOpenObjectOfClass(AcDbObject*& obj, AcDbObjectId id, AcDb:
 
 Acad::ErrorStatus acdbOpenObjectForDraw(AcDbEntity*& entity, AcDbObjectId id) {
     AcDbObject* object = nullptr;
-    const Acad::ErrorStatus es =
-        AcDbObject::openById(object, id, AcDb::kForRead, false, AcDbEntity::desc(), false);
+    const Acad::ErrorStatus es = AcDbObject::openById(
+        object, id, AcDb::kForRead, /*openErased=*/false, AcDbEntity::desc(), /*anyClass=*/false);
     entity = static_cast<AcDbEntity*>(object);
     if (es == Acad::eOk)
         object->opens.back().isDraw = true;
@@ -232,7 +233,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
         return Acad::eObjectBusy;
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
-    const Acad::ErrorStatus es = enterMode(*reader, AcDb::kForWrite, true);
+    const Acad::ErrorStatus es = enterMode(*reader, AcDb::kForWrite, /*holdsChanges=*/true);
     if (es == Acad::eOk) {
         recordUndo();
         notifyOpenedForModify(this);
@@ -270,7 +271,7 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
         return Acad::eWasOpenForRead;
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
-    const Acad::ErrorStatus es = enterMode(*holder, AcDb::kForWrite, true);
+    const Acad::ErrorStatus es = enterMode(*holder, AcDb::kForWrite, /*holdsChanges=*/true);
     if (es == Acad::eOk)
         recordUndo();
     return es;

@@ -60,7 +60,8 @@ Acad::ErrorStatus AcDbObject::cloneInto(AcRxObject* owner, AcDbDatabase* destina
                                         bool isWblock) const {
     clone = nullptr;
     assertReadEnabled();
-    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false, isPrimary, true);
+    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, /*isCloned=*/false, isPrimary,
+                    /*isOwnerXlated=*/true);
     if (idMap.compute(pair) && !pair.value().isNull())
         return Acad::eOk;
     if (owner == nullptr || destination == nullptr)
@@ -78,7 +79,7 @@ Acad::ErrorStatus AcDbObject::cloneInto(AcRxObject* owner, AcDbDatabase* destina
     const AcDbObjectId cloneOwner = copy->owner;
     Acad::ErrorStatus es = dwgOut(&filer);
     if (es == Acad::eOk) {
-        filer.seek(0, AcDb::kSeekFromStart);
+        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         es = copy->dwgIn(&filer);
     }
     copy->owner = cloneOwner;
@@ -95,8 +96,8 @@ Acad::ErrorStatus AcDbObject::cloneInto(AcRxObject* owner, AcDbDatabase* destina
         if (acdbOpenObject(owned, ownedId, AcDb::kForRead) != Acad::eOk)
             continue;
         AcDbObject* ownedClone = nullptr;
-        es = isWblock ? owned->wblockClone(copy, ownedClone, idMap, false)
-                      : owned->deepClone(copy, ownedClone, idMap, false);
+        es = isWblock ? owned->wblockClone(copy, ownedClone, idMap, /*isPrimary=*/false)
+                      : owned->deepClone(copy, ownedClone, idMap, /*isPrimary=*/false);
         owned->close();
         if (ownedClone != nullptr)
             ownedClone->close();
@@ -109,7 +110,7 @@ Acad::ErrorStatus AcDbObject::cloneInto(AcRxObject* owner, AcDbDatabase* destina
 Acad::ErrorStatus AcDbObject::subDeepClone(AcDbObject* owner, AcDbObject*& clone,
                                            AcDbIdMapping& idMap, Adesk::Boolean isPrimary) const {
     return cloneInto(owner, owner != nullptr ? owner->database() : nullptr, clone, idMap, isPrimary,
-                     false);
+                     /*isWblock=*/false);
 }
 
 Acad::ErrorStatus AcDbObject::subWblockClone(AcRxObject* owner, AcDbObject*& clone,
@@ -121,5 +122,5 @@ Acad::ErrorStatus AcDbObject::subWblockClone(AcRxObject* owner, AcDbObject*& clo
     const auto* ownerObject = AcDbObject::cast(owner);
     if (ownerObject != nullptr && ownerObject->database() != destination)
         return Acad::eWrongDatabase;
-    return cloneInto(owner, destination, clone, idMap, isPrimary, true);
+    return cloneInto(owner, destination, clone, idMap, isPrimary, /*isWblock=*/true);
 }

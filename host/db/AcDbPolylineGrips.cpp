@@ -64,7 +64,7 @@ bool bulgeThrough(const AcGePoint2d& start, const AcGePoint2d& middle, const AcG
 Acad::ErrorStatus AcDbPolyline::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
                                                  AcDbIntArray&) const {
     for (const GripRole& role : gripRoles(*this))
-        gripPoints.append(toWorld(role.arcMiddle ? pointOnSegment(role.vertex, 0.5)
+        gripPoints.append(toWorld(role.arcMiddle ? pointOnSegment(role.vertex, /*fraction=*/0.5)
                                                  : vertices[role.vertex].point));
     return Acad::eOk;
 }
@@ -86,7 +86,7 @@ Acad::ErrorStatus AcDbPolyline::subMoveGripPointsAt(const AcDbIntArray& indices,
         if (!roles[grip].arcMiddle || !db::editing::isSelected(indices, static_cast<int>(grip)))
             continue;
         const unsigned int index = roles[grip].vertex;
-        AcGePoint2d middle = pointOnSegment(index, 0.5);
+        AcGePoint2d middle = pointOnSegment(index, /*fraction=*/0.5);
         middle += shift;
         if (!bulgeThrough(moved[index].point, middle, moved[nextIndex(index)].point,
                           &moved[index].bulge))
@@ -118,7 +118,7 @@ Acad::ErrorStatus AcDbPolyline::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Ade
         if (osnapMode == AcDb::kOsModeEnd)
             snapPoints.append(toWorld(vertices[i].point));
         else if (osnapMode == AcDb::kOsModeMid && hasLength)
-            snapPoints.append(toWorld(pointOnSegment(i, 0.5)));
+            snapPoints.append(toWorld(pointOnSegment(i, /*fraction=*/0.5)));
         else if (osnapMode == AcDb::kOsModeCen && type == kArc)
             snapPoints.append(worldArcOf(i).center());
     }

@@ -40,10 +40,10 @@ Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes) 
     if (bytes.size() < dwgc::kHeadSize ||
         !std::equal(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), bytes.begin()))
         return fail(Acad::eBadDwgHeader, L"not a drawing container of this host");
-    version = valueAt<Adesk::UInt32>(bytes, 8);
-    codePage = valueAt<Adesk::UInt32>(bytes, 12);
-    const auto length = valueAt<Adesk::UInt64>(bytes, 16);
-    const auto checksum = valueAt<Adesk::UInt32>(bytes, 24);
+    version = valueAt<Adesk::UInt32>(bytes, /*offset=*/8);
+    codePage = valueAt<Adesk::UInt32>(bytes, /*offset=*/12);
+    const auto length = valueAt<Adesk::UInt64>(bytes, /*offset=*/16);
+    const auto checksum = valueAt<Adesk::UInt32>(bytes, /*offset=*/24);
     if (version > dwgc::kFormatVersion)
         return fail(Acad::eNewerDataVersion, L"container format " + std::to_wstring(version) +
                                                  L" is newer than this host reads");
@@ -61,7 +61,7 @@ Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes) 
 }
 
 Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> content) {
-    DwgMemoryFiler filer(nullptr, AcDb::kFileFiler);
+    DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kFileFiler);
     filer.lendBytes(content);
     const auto damaged = [this, &filer](const std::wstring& what) {
         return fail(filer.filerStatus() != Acad::eOk ? Acad::eEndOfFile : Acad::eBadDwgHeader,

@@ -105,8 +105,9 @@ void appendText(std::string& out, std::wstring_view text, UINT codePage) {
         }
         char bytes[2] = {};
         BOOL usedDefault = FALSE;
-        const int written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, 2,
-                                                nullptr, &usedDefault);
+        const int written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &c, /*wideCount=*/1,
+                                                bytes, /*byteCount=*/2,
+                                                /*defaultChar=*/nullptr, &usedDefault);
         if (written <= 0 || usedDefault)
             appendEscapes(out, c);
         else
@@ -133,11 +134,12 @@ void decodeText(std::string_view bytes, UINT codePage, std::wstring& wide) {
         if (!backslash)
             return;
     } else if (!bytes.empty()) {
-        const int count = MultiByteToWideChar(codePage, 0, bytes.data(),
-                                              static_cast<int>(bytes.size()), nullptr, 0);
+        const int count =
+            MultiByteToWideChar(codePage, /*flags=*/0, bytes.data(), static_cast<int>(bytes.size()),
+                                /*wide=*/nullptr, /*wideCount=*/0);
         wide.resize(static_cast<size_t>(std::max(count, 0)));
         if (count > 0)
-            MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
+            MultiByteToWideChar(codePage, /*flags=*/0, bytes.data(), static_cast<int>(bytes.size()),
                                 wide.data(), count);
     }
     if (wide.find(L'\\') == std::wstring::npos)

@@ -48,82 +48,84 @@ OwnedDxfItem handle(short code, AcDbHandle value) {
 } // namespace
 
 std::vector<OwnedDxfItem> table(std::wstring_view kind, Adesk::Int64 entries) {
-    return {text(2, kind), text(kSubclass, L"AcDbSymbolTable"), integer(70, entries)};
+    return {text(/*code=*/2, kind), text(kSubclass, L"AcDbSymbolTable"),
+            integer(/*code=*/70, entries)};
 }
 
 std::vector<OwnedDxfItem> application(std::wstring_view name) {
     return {text(kSubclass, L"AcDbSymbolTableRecord"), text(kSubclass, L"AcDbRegAppTableRecord"),
-            text(2, name), integer(70, 0)};
+            text(/*code=*/2, name), integer(/*code=*/70, /*value=*/0)};
 }
 
 std::vector<OwnedDxfItem> blockBegin(std::wstring_view name) {
     return {text(kSubclass, L"AcDbEntity"),
-            text(8, L"0"),
+            text(/*code=*/8, L"0"),
             text(kSubclass, L"AcDbBlockBegin"),
-            text(2, name),
-            integer(70, 0),
-            point(10, 0.0, 0.0, 0.0),
-            text(3, name),
-            text(1, L"")};
+            text(/*code=*/2, name),
+            integer(/*code=*/70, /*value=*/0),
+            point(/*code=*/10, 0.0, 0.0, 0.0),
+            text(/*code=*/3, name),
+            text(/*code=*/1, L"")};
 }
 
 std::vector<OwnedDxfItem> blockEnd() {
-    return {text(kSubclass, L"AcDbEntity"), text(8, L"0"), text(kSubclass, L"AcDbBlockEnd")};
+    return {text(kSubclass, L"AcDbEntity"), text(/*code=*/8, L"0"),
+            text(kSubclass, L"AcDbBlockEnd")};
 }
 
 std::vector<OwnedDxfItem> dictionary() {
-    return {text(kSubclass, L"AcDbDictionary"), integer(281, 1)};
+    return {text(kSubclass, L"AcDbDictionary"), integer(/*code=*/281, /*value=*/1)};
 }
 
 std::vector<OwnedDxfItem> entry(std::wstring_view key, AcDbHandle object) {
-    return {text(3, key), handle(350, object)};
+    return {text(/*code=*/3, key), handle(/*code=*/350, object)};
 }
 
 std::vector<OwnedDxfItem> layout(std::wstring_view name, AcDbHandle block, Adesk::Int64 tab) {
     // Plot settings of a plain sheet, then the layout's own defaults: limits
     // of an A3 sheet, extents of nothing drawn, the world's UCS.
     return {text(kSubclass, L"AcDbPlotSettings"),
-            text(1, L""),
-            text(2, L"none_device"),
-            text(4, L""),
-            text(6, L""),
-            real(40, 0.0),
-            real(41, 0.0),
-            real(42, 0.0),
-            real(43, 0.0),
-            real(44, 0.0),
-            real(45, 0.0),
-            real(46, 0.0),
-            real(47, 0.0),
-            real(48, 0.0),
-            real(49, 0.0),
-            real(140, 0.0),
-            real(141, 0.0),
-            real(142, 1.0),
-            real(143, 1.0),
-            integer(70, tab == 0 ? 1712 : 688),
-            integer(72, 0),
-            integer(73, 0),
-            integer(74, 5),
-            text(7, L""),
-            integer(75, 16),
-            real(147, 1.0),
-            point(148, 0.0, 0.0, 0.0, true),
+            text(/*code=*/1, L""),
+            text(/*code=*/2, L"none_device"),
+            text(/*code=*/4, L""),
+            text(/*code=*/6, L""),
+            real(/*code=*/40, /*value=*/0.0),
+            real(/*code=*/41, /*value=*/0.0),
+            real(/*code=*/42, /*value=*/0.0),
+            real(/*code=*/43, /*value=*/0.0),
+            real(/*code=*/44, /*value=*/0.0),
+            real(/*code=*/45, /*value=*/0.0),
+            real(/*code=*/46, /*value=*/0.0),
+            real(/*code=*/47, /*value=*/0.0),
+            real(/*code=*/48, /*value=*/0.0),
+            real(/*code=*/49, /*value=*/0.0),
+            real(/*code=*/140, /*value=*/0.0),
+            real(/*code=*/141, /*value=*/0.0),
+            real(/*code=*/142, /*value=*/1.0),
+            real(/*code=*/143, /*value=*/1.0),
+            integer(/*code=*/70, tab == 0 ? 1712 : 688),
+            integer(/*code=*/72, /*value=*/0),
+            integer(/*code=*/73, /*value=*/0),
+            integer(/*code=*/74, /*value=*/5),
+            text(/*code=*/7, L""),
+            integer(/*code=*/75, /*value=*/16),
+            real(/*code=*/147, /*value=*/1.0),
+            point(/*code=*/148, 0.0, 0.0, 0.0, /*planar=*/true),
             text(kSubclass, L"AcDbLayout"),
-            text(1, name),
-            integer(70, 1),
-            integer(71, tab),
-            point(10, 0.0, 0.0, 0.0, true),
-            point(11, 420.0, 297.0, 0.0, true),
-            point(12, 0.0, 0.0, 0.0),
-            point(14, 1e20, 1e20, 1e20),
-            point(15, -1e20, -1e20, -1e20),
-            real(146, 0.0),
-            point(13, 0.0, 0.0, 0.0),
-            point(16, 1.0, 0.0, 0.0),
-            point(17, 0.0, 1.0, 0.0),
-            integer(76, 0),
-            handle(330, block)};
+            text(/*code=*/1, name),
+            integer(/*code=*/70, /*value=*/1),
+            integer(/*code=*/71, tab),
+            point(/*code=*/10, 0.0, 0.0, 0.0, /*planar=*/true),
+            point(/*code=*/11, 420.0, 297.0, 0.0, /*planar=*/true),
+            point(/*code=*/12, 0.0, 0.0, 0.0),
+            point(/*code=*/14, 1e20, 1e20, 1e20),
+            point(/*code=*/15, -1e20, -1e20, -1e20),
+            real(/*code=*/146, /*value=*/0.0),
+            point(/*code=*/13, 0.0, 0.0, 0.0),
+            point(/*code=*/16, 1.0, 0.0, 0.0),
+            point(/*code=*/17, 0.0, 1.0, 0.0),
+            integer(/*code=*/76, /*value=*/0),
+            handle(/*code=*/330, block)};
 }
 
 bool sameItems(const std::vector<OwnedDxfItem>& a, const std::vector<OwnedDxfItem>& b) {

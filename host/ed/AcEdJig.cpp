@@ -122,7 +122,7 @@ AcEdJig::DragStatus AcEdJig::acquire(AcGePoint3d& point, double* degrees) {
         return keywordStatus(keyword->word, keywords_);
     }
     if (const AcGePoint3d* typed = std::get_if<AcGePoint3d>(&*answer)) {
-        point = converted(*typed, true);
+        point = converted(*typed, /*toWorld=*/true);
         return kNormal;
     }
     if (const std::wstring* text = std::get_if<std::wstring>(&*answer)) {
@@ -138,24 +138,24 @@ AcEdJig::DragStatus AcEdJig::acquire(AcGePoint3d& point, double* degrees) {
 }
 
 AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
-    return acquire(point, nullptr);
+    return acquire(point, /*degrees=*/nullptr);
 }
 
 AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point, const AcGePoint3d& base) {
-    const DragStatus status = acquire(point, nullptr);
+    const DragStatus status = acquire(point, /*degrees=*/nullptr);
     const AcDbDatabase* const db = acdbHostApplicationServices()->workingDatabase();
     if (status != kNormal || (controls_ & kGovernedByOrthoMode) == 0 || db == nullptr ||
         !db->orthomode())
         return status;
     // Ortho mode keeps the point on the UCS axis through the base that lies
     // nearer to it.
-    const AcGePoint3d from = converted(base, false);
-    AcGePoint3d to = converted(point, false);
+    const AcGePoint3d from = converted(base, /*toWorld=*/false);
+    AcGePoint3d to = converted(point, /*toWorld=*/false);
     if (std::abs(to.x - from.x) >= std::abs(to.y - from.y))
         to.y = from.y;
     else
         to.x = from.x;
-    point = converted(to, true);
+    point = converted(to, /*toWorld=*/true);
     return status;
 }
 
@@ -167,8 +167,8 @@ AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& base
         return status;
     double radians = 0.0;
     if (std::isnan(degrees)) {
-        const AcGePoint3d from = converted(base, false);
-        const AcGePoint3d to = converted(point, false);
+        const AcGePoint3d from = converted(base, /*toWorld=*/false);
+        const AcGePoint3d to = converted(point, /*toWorld=*/false);
         radians = std::atan2(to.y - from.y, to.x - from.x);
     } else {
         radians = degrees * std::numbers::pi / 180.0;

@@ -103,7 +103,7 @@ double ViewMeasure::toArc(const AcGeCircArc3d& arc) const {
     arc.getSamplePoints(kSlantArcSamples + 1, samples);
     std::vector<AcGePoint3d> points(samples.asArrayPtr(), samples.asArrayPtr() + samples.length());
     size_t nearest = 0;
-    return toChain(points, false, nearest);
+    return toChain(points, /*closed=*/false, nearest);
 }
 
 double ViewMeasure::toChain(const std::vector<AcGePoint3d>& points, bool closed,
@@ -165,7 +165,7 @@ double ViewMeasure::toTextBox(const RecordedPrimitive& text, const AcGePoint3d& 
     if (isInside(AcGePoint2d(pickInView.x, pickInView.y), inView))
         return 0.0;
     size_t nearest = 0;
-    return toChain(corners, true, nearest);
+    return toChain(corners, /*closed=*/true, nearest);
 }
 
 /// An arc of a recorded circle or arc, in world coordinates.
@@ -194,7 +194,7 @@ AcGeCircArc3d worldArc(const RecordedPrimitive& p) {
         normal.negate();
         sweep = -sweep;
     }
-    return AcGeCircArc3d(points[0], normal, start, radius, 0.0, sweep);
+    return AcGeCircArc3d(points[0], normal, start, radius, /*startAngle=*/0.0, sweep);
 }
 
 double ViewMeasure::measure(const RecordedPrimitive& p, Adesk::Int32& marker) const {
@@ -230,9 +230,13 @@ double ViewMeasure::measure(const RecordedPrimitive& p, Adesk::Int32& marker) co
     case RecordedKind::circularArcThreePoints:
         return points.empty() ? kFar : toArc(worldArc(p));
     case RecordedKind::xline:
-        return points.size() < 2 ? kFar : toSegment(points[0], points[1], false, false);
+        return points.size() < 2
+                   ? kFar
+                   : toSegment(points[0], points[1], /*boundedStart=*/false, /*boundedEnd=*/false);
     case RecordedKind::ray:
-        return points.size() < 2 ? kFar : toSegment(points[0], points[1], true, false);
+        return points.size() < 2
+                   ? kFar
+                   : toSegment(points[0], points[1], /*boundedStart=*/true, /*boundedEnd=*/false);
     case RecordedKind::text:
     case RecordedKind::textWithStyle:
         return points.empty() ? kFar : toTextBox(p, points[0]);
@@ -410,7 +414,7 @@ PlaneOutline planeOutline(AcDbObjectId id, const AcGeMatrix3d& toPlane) {
                 1, static_cast<int>(std::ceil(sweep / (2 * std::numbers::pi) * kChordsPerTurn)));
             for (int i = 0; i <= chords; ++i)
                 chain.push_back(flat(arc.evalPoint(arc.startAng() + sweep * i / chords)));
-            outline.addChain(chain, false);
+            outline.addChain(chain, /*closed=*/false);
             break;
         }
         case RecordedKind::xline:
@@ -419,7 +423,7 @@ PlaneOutline planeOutline(AcDbObjectId id, const AcGeMatrix3d& toPlane) {
                 break;
             const AcGeVector3d along = (world[1] - world[0]).normal() * kFarReach;
             const AcGePoint3d from = p.kind == RecordedKind::ray ? world[0] : world[0] - along;
-            outline.addChain({flat(from), flat(world[0] + along)}, false);
+            outline.addChain({flat(from), flat(world[0] + along)}, /*closed=*/false);
             break;
         }
         case RecordedKind::pline:
@@ -508,7 +512,7 @@ AcDbObjectId idOfHandlePick(const EntityPick& pick) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     AcDbObjectId id;
     if (pick.handle == 0 || db == nullptr ||
-        db->getAcDbObjectId(id, false, AcDbHandle(pick.handle)) != Acad::eOk)
+        db->getAcDbObjectId(id, /*createIfNotFound=*/false, AcDbHandle(pick.handle)) != Acad::eOk)
         return AcDbObjectId();
     return id;
 }

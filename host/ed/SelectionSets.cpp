@@ -292,7 +292,7 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
     if (_wcsicmp(std::wstring(modeName(mode)).c_str(), L"CP") == 0)
         return selectCrossing(static_cast<const resbuf*>(pt1), ss);
     if (modeName(mode) == L":?")
-        return selectInteractively(ss, nullptr, {.takesText = true});
+        return selectInteractively(ss, /*prompt=*/nullptr, {.takesText = true});
     const std::wstring_view name = modeName(mode);
     const bool takesKeywords = name == L":$:K" || name == L":K:$";
     if (name == L":$" || takesKeywords) {

@@ -322,7 +322,7 @@ void ShapeCollector::addCircle(const RecordedPrimitive& primitive, const AcGePoi
                                double radius, const AcGeVector3d& normal) {
     if (!ge::isFinite(centre) || !ge::isFinite(normal) || !std::isfinite(radius))
         return;
-    addArc(primitive, AcGeCircArc3d(centre, normal, std::fabs(radius)), true,
+    addArc(primitive, AcGeCircArc3d(centre, normal, std::fabs(radius)), /*closed=*/true,
            primitive.traits.fillType == kAcGiFillAlways);
 }
 
@@ -338,14 +338,15 @@ void ShapeCollector::addCentredArc(const RecordedPrimitive& primitive) {
     const double sweep = std::min(std::fabs(primitive.sweepAngle), 2.0 * kPi);
     const AcGeVector3d normal = clockwise ? -primitive.normal : primitive.normal;
     addArcOfType(primitive, AcGeCircArc3d(centre, normal, primitive.startVector,
-                                          std::fabs(primitive.radius), 0.0, sweep));
+                                          std::fabs(primitive.radius), /*startAngle=*/0.0, sweep));
 }
 
 void ShapeCollector::addThreePointArc(const RecordedPrimitive& primitive) {
     const AcGeCircArc3d arc(primitive.points[0], primitive.points[1], primitive.points[2]);
     if (arc.isDegenerate()) {
-        addPath(
-            {{planOf(primitive.points, primitive.transform)}, false, paintOf(primitive, false)});
+        addPath({{planOf(primitive.points, primitive.transform)},
+                 false,
+                 paintOf(primitive, /*filled=*/false)});
         return;
     }
     addArcOfType(primitive, arc);
@@ -358,7 +359,7 @@ void ShapeCollector::addFace(const RecordedPrimitive& primitive, std::vector<Pla
     const RecordedFaceData& data = primitive.faceData;
     if (face < data.visibility.size() && data.visibility[face] == 0)
         return;
-    Paint paint = paintOf(primitive, true);
+    Paint paint = paintOf(primitive, /*filled=*/true);
     if (face < data.trueColors.size())
         paint.rgb = colorRgb(data.trueColors[face], primitive.traits.layer, lookup);
     else if (face < data.colors.size())
@@ -435,7 +436,7 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     text.widthFactor = primitive.widthFactor == 0.0 ? 1.0 : primitive.widthFactor;
     text.oblique = primitive.oblique;
     text.text = shownCharacters(primitive.string, primitive.raw);
-    text.paint = paintOf(primitive, true);
+    text.paint = paintOf(primitive, /*filled=*/true);
     if (!std::isfinite(text.position.x) || !std::isfinite(text.position.y) ||
         !std::isfinite(text.angle) || !std::isfinite(text.height))
         return;
@@ -443,7 +444,8 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     AcGiTextStyle metric = primitive.textStyle;
     metric.setTextSize(text.height);
     metric.setXScale(text.widthFactor);
-    const AcGePoint2d size = metric.extents(text.text.c_str(), Adesk::kTrue, -1, Adesk::kTrue);
+    const AcGePoint2d size =
+        metric.extents(text.text.c_str(), Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
     text.length = std::abs(size.x / text.widthFactor);
     const AcGeVector2d along(std::cos(text.angle), std::sin(text.angle));
     extents.addPoint(text.position);
@@ -459,7 +461,7 @@ void ShapeCollector::addEndless(const RecordedPrimitive& primitive, bool bothWay
     const AcGeVector2d direction = (plan(world[1]) - base).normal();
     if (!allFinite(world) || direction.isZeroLength())
         return;
-    shapes.push_back(EndlessShape{base, direction, bothWays, paintOf(primitive, false)});
+    shapes.push_back(EndlessShape{base, direction, bothWays, paintOf(primitive, /*filled=*/false)});
 }
 
 void ShapeCollector::add(const RecordedPrimitive& primitive) {
@@ -484,8 +486,9 @@ void ShapeCollector::add(const RecordedPrimitive& primitive) {
         return;
     case RecordedKind::polyline:
     case RecordedKind::worldLine:
-        addPath(
-            {{planOf(primitive.points, primitive.transform)}, false, paintOf(primitive, false)});
+        addPath({{planOf(primitive.points, primitive.transform)},
+                 false,
+                 paintOf(primitive, /*filled=*/false)});
         return;
     case RecordedKind::polygon:
         addPath({{planOf(primitive.points, primitive.transform)},
@@ -493,7 +496,7 @@ void ShapeCollector::add(const RecordedPrimitive& primitive) {
                  paintOf(primitive, fillAlways)});
         return;
     case RecordedKind::polypoint: {
-        PathShape dots{{}, false, paintOf(primitive, false)};
+        PathShape dots{{}, false, paintOf(primitive, /*filled=*/false)};
         for (const AcGePoint2d& point : planOf(primitive.points, primitive.transform))
             dots.parts.push_back({point});
         addPath(std::move(dots));
@@ -510,10 +513,10 @@ void ShapeCollector::add(const RecordedPrimitive& primitive) {
         addText(primitive);
         return;
     case RecordedKind::xline:
-        addEndless(primitive, true);
+        addEndless(primitive, /*bothWays=*/true);
         return;
     case RecordedKind::ray:
-        addEndless(primitive, false);
+        addEndless(primitive, /*bothWays=*/false);
         return;
     case RecordedKind::pline:
         addPline(primitive);
@@ -558,7 +561,7 @@ std::vector<AcGePoint3d> bandJoint(const BandEnd& in, const BandEnd& out,
 /// length between them are passed over.
 void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
     const std::vector<AcGePoint3d>& points = primitive.points;
-    PathShape thin{{}, false, paintOf(primitive, false)};
+    PathShape thin{{}, false, paintOf(primitive, /*filled=*/false)};
     PlanPoints run;
     const auto endRun = [&] {
         if (!run.empty())
@@ -577,7 +580,7 @@ void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
             endRun();
             addPath({{planOf(bandOutline(samples, startWidth, endWidth), primitive.transform)},
                      true,
-                     paintOf(primitive, true)});
+                     paintOf(primitive, /*filled=*/true)});
             const std::vector<AcGePoint3d>& along = samples.points;
             if (along.front().isEqualTo(along.back()))
                 continue;
@@ -586,7 +589,9 @@ void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
                 const std::vector<AcGePoint3d> joint =
                     bandJoint(*lastBand, start, primitive.normal);
                 if (!joint.empty())
-                    addPath({{planOf(joint, primitive.transform)}, true, paintOf(primitive, true)});
+                    addPath({{planOf(joint, primitive.transform)},
+                             true,
+                             paintOf(primitive, /*filled=*/true)});
             }
             lastBand = BandEnd{along.back(), (along.back() - along[along.size() - 2]).normal(),
                                endWidth / 2.0};

@@ -85,8 +85,8 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
 AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int proxyFlags,
                         AcRxPseudoConstructor pseudoConstructor, const ACHAR* dxfName,
                         const ACHAR* appName) {
-    return newAcRxClass(className, parentClassName, 0, 0, proxyFlags, pseudoConstructor, dxfName,
-                        appName);
+    return newAcRxClass(className, parentClassName, /*dwgVersion=*/0, /*maintenanceVersion=*/0,
+                        proxyFlags, pseudoConstructor, dxfName, appName);
 }
 
 void deleteAcRxClass(AcRxClass* aClass) {
@@ -107,8 +107,9 @@ AcRxClass* acrxRegisterHostClass(const ACHAR* className, AcRxClass* parent, cons
     AcRxDictionary* classes = acrxClassDictionary;
     if (AcRxObject* listed = classes->at(className); listed != nullptr)
         return static_cast<AcRxClass*>(listed);
-    auto* created =
-        new AcRxClass(className, parent, 0, 0, 0, pseudoConstructor, dxfName, L"cadhost", nullptr);
+    auto* created = new AcRxClass(className, parent, /*dwgVersion=*/0, /*maintenanceVersion=*/0,
+                                  /*proxyFlags=*/0, pseudoConstructor, dxfName, L"cadhost",
+                                  /*appNameChange=*/nullptr);
     classes->atPut(className, created);
     return created;
 }

@@ -4,8 +4,8 @@
 #include "host/rx/AcRxClass.h"
 
 AcRxClass* AcRxObject::desc() {
-    static AcRxClass* const registered =
-        acrxRegisterHostClass(L"AcRxObject", nullptr, nullptr, nullptr);
+    static AcRxClass* const registered = acrxRegisterHostClass(
+        L"AcRxObject", /*parent=*/nullptr, /*dxfName=*/nullptr, /*pseudoConstructor=*/nullptr);
     return registered;
 }
 

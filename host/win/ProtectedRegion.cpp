@@ -81,9 +81,9 @@ bool ProtectedRegion::protect(const void* address, std::size_t size, DWORD newPr
 
 void ProtectedRegion::writeAddress(FARPROC* slot, FARPROC value) {
     const DWORD previous = pageProtection[pageOf(slot)];
-    protect(slot, sizeof *slot, PAGE_READWRITE, nullptr);
+    protect(slot, sizeof *slot, PAGE_READWRITE, /*oldProtect=*/nullptr);
     *slot = value;
-    protect(slot, sizeof *slot, previous, nullptr);
+    protect(slot, sizeof *slot, previous, /*oldProtect=*/nullptr);
 }
 
 ProtectedRegion* ProtectedRegion::find(const void* address, std::size_t size) {

@@ -11,8 +11,9 @@ std::string toUtf8(std::wstring_view text) {
         return {};
     const int length = static_cast<int>(text.size());
     std::string bytes(text.size() * 4, '\0');
-    const int written = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(),
-                                            static_cast<int>(bytes.size()), nullptr, nullptr);
+    const int written = WideCharToMultiByte(CP_UTF8, /*flags=*/0, text.data(), length, bytes.data(),
+                                            static_cast<int>(bytes.size()), /*defaultChar=*/nullptr,
+                                            /*usedDefault=*/nullptr);
     bytes.resize(written > 0 ? written : 0);
     return bytes;
 }
@@ -22,7 +23,8 @@ std::wstring fromUtf8(std::string_view bytes) {
         return {};
     const int length = static_cast<int>(bytes.size());
     std::wstring text(bytes.size(), L'\0');
-    const int written = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, text.data(), length);
+    const int written =
+        MultiByteToWideChar(CP_UTF8, /*flags=*/0, bytes.data(), length, text.data(), length);
     text.resize(written > 0 ? written : 0);
     return text;
 }

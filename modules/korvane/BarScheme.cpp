@@ -67,7 +67,7 @@ SelectionState selectCutViews(const std::wstring& prompt, double* angle,
         typedAngleTarget() = angle;
         acedSSSetOtherCallbackPtr(&typedAngleCallback);
         ads_name selection = {0, 0};
-        const int result = acedSSGet(L":?", nullptr, nullptr, nullptr, selection);
+        const int result = acedSSGet(L":?", nullptr, nullptr, /*filter=*/nullptr, selection);
         acedSSSetOtherCallbackPtr(nullptr);
         typedAngleTarget() = nullptr;
         AcDbObjectIdArray selected;
@@ -83,7 +83,7 @@ SelectionState selectCutViews(const std::wstring& prompt, double* angle,
         getCommonFormwork(*cutViews, commonFormwork);
         if (commonFormwork->isValid())
             return kCutViewsOfOneFormwork;
-        messageByResource(kNoCommonFormwork, kWarningIcon, nullptr);
+        messageByResource(kNoCommonFormwork, kWarningIcon, /*suffix=*/nullptr);
         cutViews->setLogicalLength(0);
     }
 }
@@ -170,8 +170,9 @@ void rebuildFilters(const SummaryDialogLists& lists, const std::vector<std::wstr
     for (int i = 0; i < static_cast<int>(keywords.size()) && i < lists.layerChecks.length(); ++i) {
         if (lists.layerChecks[i] == 0)
             continue;
-        const AcDbObjectId layer = layers->makeConcreteLayer(
-            keywords[static_cast<size_t>(i)].c_str(), kCountedBarLayers, 0, nullptr);
+        const AcDbObjectId layer =
+            layers->makeConcreteLayer(keywords[static_cast<size_t>(i)].c_str(), kCountedBarLayers,
+                                      /*value=*/0, /*extra=*/nullptr);
         if (layer.isValid())
             parameters->layerFilter.append(layer);
     }

@@ -133,7 +133,7 @@ void BarSchemeContext::setTextStyle(AcDbObjectId styleId, double widthFactor) {
 }
 
 AcGePoint2d BarSchemeContext::textSize(const std::wstring& text) const {
-    return textStyle.extents(text.c_str(), Adesk::kTrue, -1, Adesk::kTrue);
+    return textStyle.extents(text.c_str(), Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
 }
 
 void BarSchemeContext::clearLayout() {
@@ -307,7 +307,8 @@ void BarSchemeContext::transformScheme(const AcGeMatrix3d& fit) {
         // dividing by that conversion (not by the size factor, which may
         // differ from it) lays them on the coil, which is fitted unconverted.
         double unitLength = 1.0;
-        units()->loadDimensionFunctions().RozmerProNacteni(&unitLength, nullptr, -1, 0);
+        units()->loadDimensionFunctions().RozmerProNacteni(&unitLength, /*text=*/nullptr,
+                                                           /*format=*/-1, /*unit=*/0);
         const double k = unitLength != 0.0 ? s / unitLength : s;
         createLabelDimension();
         buildSpringTurns(&springDimensions, springHeights, springPitches, springFrame(), textHeight,

@@ -117,14 +117,14 @@ void BarSchemeContext::openStirrup() {
     Adesk::Int32 unusedAbsolute = 0;
     double unusedAngle = 0.0;
     if (shapeType == kThreeVertexOpeningShape)
-        applyStirrupOpening(outlinePoints, 3, &openingAngleAbsolute, &openingAngle, 0,
-                            &unusedAbsolute, &unusedAngle);
+        applyStirrupOpening(outlinePoints, /*firstCount=*/3, &openingAngleAbsolute, &openingAngle,
+                            /*secondCount=*/0, &unusedAbsolute, &unusedAngle);
     else if (openingAtStart != 0)
-        applyStirrupOpening(outlinePoints, 1, &openingAngleAbsolute, &openingAngle, 0,
-                            &unusedAbsolute, &unusedAngle);
+        applyStirrupOpening(outlinePoints, /*firstCount=*/1, &openingAngleAbsolute, &openingAngle,
+                            /*secondCount=*/0, &unusedAbsolute, &unusedAngle);
     else
-        applyStirrupOpening(outlinePoints, 0, &unusedAbsolute, &unusedAngle, 1,
-                            &openingAngleAbsolute, &openingAngle);
+        applyStirrupOpening(outlinePoints, /*firstCount=*/0, &unusedAbsolute, &unusedAngle,
+                            /*secondCount=*/1, &openingAngleAbsolute, &openingAngle);
 }
 
 Acad::ErrorStatus BarSchemeContext::layoutPlain(OmRcBarDefinition* definition,
@@ -257,7 +257,8 @@ Acad::ErrorStatus BarSchemeContext::layoutSpatial(OmRcBarDefinition* definition,
                                                   std::vector<double>* lengths,
                                                   std::vector<double>* radii) {
     OmRcBarVertexArray shape;
-    definition->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     const int segments = definition->getSegmentCount();
     const int n = shape.length();
     SpatialArcs arcs;
@@ -266,7 +267,7 @@ Acad::ErrorStatus BarSchemeContext::layoutSpatial(OmRcBarDefinition* definition,
     int k = 0;
     for (int i = 0; i < n; ++i, ++k) {
         if (k < segments) {
-            current = definition->getSegmentLength(k, true, -1);
+            current = definition->getSegmentLength(k, /*stored=*/true, /*variant=*/-1);
             lengths->push_back(current);
         }
         const AcGePoint3d start = shape.at(i)->drawnPoint;
@@ -324,9 +325,9 @@ void BarSchemeContext::buildVariableLengthList(OmRcBarDefinition* definition) {
     AcArray<int> table;
     definition->getVariantTable(table);
     variableLengths = std::make_unique<VariableLengthList>();
-    variableLengths->append(0.0, 0.0, 0);
+    variableLengths->append(/*minimum=*/0.0, /*maximum=*/0.0, /*group=*/0);
     for (int i = 0; i < table.length(); ++i)
-        variableLengths->append(0.0, 0.0, table[i]);
+        variableLengths->append(/*minimum=*/0.0, /*maximum=*/0.0, table[i]);
     for (std::size_t i = 0; i < directionRecords.size(); ++i) {
         const auto& record = directionRecords[i];
         variableLengths->setFlag(static_cast<Adesk::Int32>(i),

@@ -136,14 +136,15 @@ void BarSchemeContext::placeSegmentTexts() {
             const AcGePoint2d size = textSize(texts.strings[i]);
             if (i == 0)
                 placeArcText(outlinePoints.front(), outlinePoints.back(),
-                             std::tan((ringSweep - kTwoPi) / 4.0), size, false, &position,
+                             std::tan((ringSweep - kTwoPi) / 4.0), size, /*inner=*/false, &position,
                              &direction);
             else if (i == 1)
-                placeStraightText(centre - xUnit * radius, centre + xUnit * radius, size, nullptr,
-                                  &position, &direction);
+                placeStraightText(centre - xUnit * radius, centre + xUnit * radius, size,
+                                  /*side=*/nullptr, &position, &direction);
             else
                 placeArcText(centre - yUnit * radius, centre + xUnit * radius,
-                             std::tan(kCircumferenceBulge), size, true, &position, &direction);
+                             std::tan(kCircumferenceBulge), size, /*inner=*/true, &position,
+                             &direction);
             place(position, direction, false);
         }
         return;
@@ -163,7 +164,7 @@ void BarSchemeContext::placeSegmentTexts() {
         bool farSide = false;
         if (vertexFlags[i] == kStraightVertex) {
             if (turning == 2) {
-                farSide = placeStraightText(a, b, size, nullptr, &position, &direction);
+                farSide = placeStraightText(a, b, size, /*side=*/nullptr, &position, &direction);
             } else {
                 // Outside a closed outline: right of a counterclockwise run.
                 AcGeVector3d side = (b - a).crossProduct(AcGeVector3d::kZAxis);
@@ -172,7 +173,7 @@ void BarSchemeContext::placeSegmentTexts() {
                 farSide = placeStraightText(a, b, size, &side, &position, &direction);
             }
         } else {
-            farSide = placeArcText(a, b, bulges[i], size, false, &position, &direction);
+            farSide = placeArcText(a, b, bulges[i], size, /*inner=*/false, &position, &direction);
             if (vertexFlags[i] == kSpatialArcVertex && nextArc < spatialArcs.size())
                 spatialArcs[nextArc++]->placeText(xUnit, size.x, size.y, gap, &position,
                                                   &direction);

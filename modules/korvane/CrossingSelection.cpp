@@ -44,7 +44,7 @@ Adesk::Int32 selectByCrossing(const ACHAR* prompt, AcDbObjectIdArray* picked,
 AcDbObjectIdArray impliedSelection(const std::function<bool(const AcDbObject*)>& wanted) {
     AcDbObjectIdArray items;
     ads_name selection = {0, 0};
-    if (acedSSGet(L"_I", nullptr, nullptr, nullptr, selection) != RTNORM)
+    if (acedSSGet(L"_I", nullptr, nullptr, /*filter=*/nullptr, selection) != RTNORM)
         return items;
     Adesk::Int32 length = 0;
     acedSSLength(selection, &length);

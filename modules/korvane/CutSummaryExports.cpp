@@ -120,7 +120,7 @@ void createCutSummary(AcDbObjectId barCutId, AcGePoint3d* lineStart, AcGePoint3d
     made->setColorIndex(256);
     if (made->setTextStyle(styleId) != Acad::eOk)
         return;
-    if (appendToSpace(made.get(), summaryId, nullptr, /*closeEntity=*/false,
+    if (appendToSpace(made.get(), summaryId, /*blockName=*/nullptr, /*closeEntity=*/false,
                       /*reuseOpenBlock=*/false) != Acad::eOk)
         return;
     KorvaneCut* summary = made.release();

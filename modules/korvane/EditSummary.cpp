@@ -137,8 +137,8 @@ void rebuildFilters(VxConcreteLayer& layers, const SummaryDialogLists& lists,
             const char16_t* offered = lists.layerKeywords[i];
             if (lists.layerChecks[i] == 0 || offered == nullptr)
                 continue;
-            const AcDbObjectId layerId =
-                layers.makeConcreteLayer(fromUtf16(offered).c_str(), kBarLayerGroup, 0, nullptr);
+            const AcDbObjectId layerId = layers.makeConcreteLayer(
+                fromUtf16(offered).c_str(), kBarLayerGroup, /*value=*/0, /*extra=*/nullptr);
             if (!layerId.isNull())
                 parameters->layerFilter.append(layerId);
         }

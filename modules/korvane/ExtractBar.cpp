@@ -338,7 +338,7 @@ void ExtractBar() {
     AcDbObjectIdArray definitions;
     AcDbObjectIdArray offered;
     if (collectExtractItems(&definitions, &offered) != Acad::eOk) {
-        messageByResource(kItemsUnreadable, MB_ICONERROR, nullptr);
+        messageByResource(kItemsUnreadable, MB_ICONERROR, /*suffix=*/nullptr);
         FreeLibrary(library);
         return;
     }
@@ -347,7 +347,7 @@ void ExtractBar() {
         run->dialog.show(&run->lists, &run->parameters, &run->itemSettings, &offered);
     if (shown != 1) {
         if (shown == -2)
-            messageByResource(kDialogError, MB_ICONERROR, nullptr);
+            messageByResource(kDialogError, MB_ICONERROR, /*suffix=*/nullptr);
         FreeLibrary(library);
         return;
     }

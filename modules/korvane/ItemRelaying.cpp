@@ -66,7 +66,7 @@ void selectFurtherPlacements(const std::wstring& prompt, AcDbObjectId source,
                              AcDbObjectIdArray* placements) {
     const ACHAR* prompts[] = {prompt.c_str(), L"\n "};
     ads_name selection = {0, 0};
-    if (acedSSGet(L"_:$", prompts, nullptr, nullptr, selection) != RTNORM)
+    if (acedSSGet(L"_:$", prompts, nullptr, /*filter=*/nullptr, selection) != RTNORM)
         return;
     AcDbObjectIdArray selected;
     acedGetCurrentSelectionSet(selected);

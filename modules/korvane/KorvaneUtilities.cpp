@@ -68,6 +68,6 @@ Adesk::Int32 viewKindOf(const AcGeMatrix3d& matrix) {
 resbuf* typedAngleCallback(const ACHAR* typedText) {
     if (double* const angle = typedAngleTarget(); angle != nullptr && typedText != nullptr)
         *angle = std::wcstod(typedText, nullptr) * kDegreesToRadians;
-    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, 0);
+    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, /*lParam=*/0);
     return nullptr;
 }

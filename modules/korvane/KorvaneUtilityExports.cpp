@@ -162,8 +162,10 @@ int acadColorDlg(int* colorIndex, int* rgb) {
 
 int acadTStyleDlg() {
     AcApDocument* const document = acDocManager->curDocument();
-    const bool isLocked = acDocManager->lockDocument(document, AcAp::kWrite, nullptr, nullptr,
-                                                     /*prompt=*/true) == Acad::eOk;
+    const bool isLocked =
+        acDocManager->lockDocument(document, AcAp::kWrite, /*globalCommandName=*/nullptr,
+                                   /*localCommandName=*/nullptr,
+                                   /*prompt=*/true) == Acad::eOk;
     acedInitDialog(1);
     int code = acedCommand(RTSTR, L"_'STYLE", RTNONE);
     if (code != RTNORM) {
@@ -198,8 +200,8 @@ bool getItemParameters(const AcDbObjectIdArray* definitions, int index, wchar_t*
     copyItemText(definition->getItem(), item);
     copyItemText(formatQuoted(L"%.0f", definition->getDiameter() * 1000.0).value_or(L"").c_str(),
                  diameter);
-    const double totalLength =
-        definition->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, 0);
+    const double totalLength = definition->getLength(/*stored=*/true, /*withEnds=*/true,
+                                                     /*byVariant=*/false, /*variant=*/0);
     copyItemText(formatQuoted(L"%.3f", totalLength).value_or(L"").c_str(), length);
     copyItemText(definition->getText1(), text1);
     copyItemText(definition->getName(), shapeName);
@@ -217,7 +219,7 @@ int setSumOpenParams(const AcDbObjectId* summary, const OpeningParameters* param
     ads_name name = {0, 0};
     acdbGetAdsName(name, *summary);
     acdbEntUpd(name);
-    return InvalidateRect(adsw_acadDocWnd(), nullptr, TRUE);
+    return InvalidateRect(adsw_acadDocWnd(), /*area=*/nullptr, TRUE);
 }
 
 int getSchemeAsPoly(const AcDbObjectId* definition, AcDbPolyline* polyline, int resetPlacement) {
@@ -276,8 +278,9 @@ int createDatabase() {
         new (std::nothrow) AcDbDatabase(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
     if (database == nullptr)
         return kStatusNoMemory;
-    const Acad::ErrorStatus es = database->readDwgFile(path.c_str(), /*shareMode=*/0x20,
-                                                       /*allowCPConversion=*/true, nullptr);
+    const Acad::ErrorStatus es =
+        database->readDwgFile(path.c_str(), /*shareMode=*/0x20,
+                              /*allowCPConversion=*/true, /*password=*/nullptr);
     if (es != Acad::eOk) {
         std::wstring format;
         if (readConcreteString(kTextSampleNotRead, &format) > 0) {

@@ -46,10 +46,10 @@ void relinkPlacement(OmRcBarReference* placement, const AcGeMatrix3d& xform,
         return;
     }
     AcGeMatrix3d before;
-    placement->getBarPlacement(0, &before);
-    placement->setDefinitionId(newDefinition, 0);
+    placement->getBarPlacement(/*barIndex=*/0, &before);
+    placement->setDefinitionId(newDefinition, /*unused=*/0);
     AcGeMatrix3d after;
-    placement->getBarPlacement(0, &after);
+    placement->getBarPlacement(/*barIndex=*/0, &after);
     placement->transformBy(before * xform * after.inverse());
 }
 
@@ -121,7 +121,7 @@ void relinkReferences(const AcDbObjectIdArray& placements, const AcGeMatrix3d& x
         if (acdbOpenObject(object, id, AcDb::kForWrite) != Acad::eOk)
             continue;
         if (Korvane* summary = Korvane::cast(object))
-            summary->relatedObjectModified(nullptr, &changes);
+            summary->relatedObjectModified(/*source=*/nullptr, &changes);
         object->close();
     }
 }

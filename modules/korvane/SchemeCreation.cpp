@@ -71,7 +71,8 @@ bool makeSummaryLayers(VxConcreteLayer* manager, const SummaryParameters& parame
     };
     for (const auto& layer : layers) {
         const std::wstring keyword = textOfField(layer.keyword);
-        *layer.layer = manager->makeConcreteLayer(keyword.c_str(), layer.group, 0, nullptr);
+        *layer.layer = manager->makeConcreteLayer(keyword.c_str(), layer.group, /*value=*/0,
+                                                  /*extra=*/nullptr);
         if (layer.layer->isNull())
             return false;
     }
@@ -163,7 +164,8 @@ Adesk::Int32 makeAttachedSummary(SchemeGroup* group, SummaryPlacement* placement
         summary->setLayer(placement->summaryLayer, Adesk::kTrue, /*allowHiddenLayer=*/false);
     if (es != Acad::eOk)
         return es;
-    es = appendToSpace(summary.get(), &group->summaryId, nullptr, /*closeEntity=*/false,
+    es = appendToSpace(summary.get(), &group->summaryId, /*blockName=*/nullptr,
+                       /*closeEntity=*/false,
                        /*reuseOpenBlock=*/false);
     if (es != Acad::eOk)
         return es;
@@ -201,7 +203,8 @@ RowSlot chooseRow(Korvane* summary, SummaryPlacement* placement, const AcGeVecto
     const AcGeVector3d& u = placement->u;
     const AcGeVector3d& v = placement->v;
     RowSlot slot;
-    summary->getOrientedSize(u, v, slot.size, &slot.corner, &slot.outlineCorner, false);
+    summary->getOrientedSize(u, v, slot.size, &slot.corner, &slot.outlineCorner,
+                             /*outlineAndLabelsOnly=*/false);
     double angle = u.angleTo(direction);
     if (angle > kHalfPi)
         angle = kPi - angle;
@@ -391,7 +394,8 @@ void orientationOfDefinition(OmRcBarDefinition* definition, const AcGeMatrix3d& 
         if (exact == OmRcBarDefinition::desc() || exact == OmRcBarDefinitionBinder::desc() ||
             exact == OmRcBarDefinitionSpatial::desc()) {
             OmRcBarVertexArray* shape = nullptr;
-            definition->getShape(&shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+            definition->getShape(&shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                 /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
             if (shape != nullptr && shape->length() >= 2) {
                 const AcGeVector3d first =
                     flattened(matrix * (shape->at(1)->point - shape->at(0)->point));

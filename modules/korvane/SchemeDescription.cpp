@@ -81,7 +81,7 @@ std::optional<MemberDescription> describeMember(const ads_name ss, Adesk::Int32 
 bool selectAt(const ads_point point, AcDbObjectId summaryId, std::optional<int>* marker) {
     marker->reset();
     ads_name ss = {};
-    if (acedSSGet(nullptr, point, nullptr, nullptr, ss) != RTNORM)
+    if (acedSSGet(/*mode=*/nullptr, point, nullptr, /*filter=*/nullptr, ss) != RTNORM)
         return false;
     Adesk::Int32 length = 0;
     acedSSLength(ss, &length);
@@ -142,7 +142,7 @@ std::optional<AcDbObjectId> pickSummaryToDescribe(const ConcreteTexts& texts, in
 
 /// Sends Enter to the document window, which ends the running selection.
 void endSelection() {
-    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, 0);
+    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, /*lParam=*/0);
 }
 
 /// A selection with the keyword callback, in the mode "_:$:K"; the callback
@@ -153,7 +153,7 @@ std::pair<int, bool> selectWithKeywords(const std::wstring& prompt, const std::w
     acedSSSetKwordCallbackPtr(obliqueKeywordCallback);
     obliqueKeywordFlag() = kNoKeyword;
     const ACHAR* prompts[] = {prompt.c_str(), L""};
-    const int status = acedSSGet(L"_:$:K", prompts, keywords.c_str(), nullptr, ss);
+    const int status = acedSSGet(L"_:$:K", prompts, keywords.c_str(), /*filter=*/nullptr, ss);
     const bool keyword = std::exchange(obliqueKeywordFlag(), kNoKeyword) == kKeywordTyped;
     // The callback lives in this module, which may be unloaded before the
     // next selection: the host must not keep it.
@@ -353,7 +353,7 @@ void ObliqueDesc() {
         acedSSFree(ss);
         if (!summaries.isEmpty() || keyword)
             break;
-        messageByResource(kNoSummaryMessage, MB_ICONWARNING, nullptr);
+        messageByResource(kNoSummaryMessage, MB_ICONWARNING, /*suffix=*/nullptr);
     }
     if (status == RTNORM && !keyword)
         setObliqueLabelDirections(units, summaries);
@@ -367,8 +367,8 @@ void setObliqueLabelDirections(UnitsAndInputs& units, const AcDbObjectIdArray& s
         return;
     double angle = 0.0; // the default, which Enter keeps
     acedInitGet(RSG_OTHER, texts.text(kAngleKeywords).c_str());
-    const Adesk::Int32 status =
-        units.VXgetAngle(&angle, texts.text(kAllAnglePrompt).c_str(), nullptr, 0.0);
+    const Adesk::Int32 status = units.VXgetAngle(&angle, texts.text(kAllAnglePrompt).c_str(),
+                                                 /*basePoint=*/nullptr, /*referenceAngle=*/0.0);
     if (status == RTKWORD) {
         removeLabels(texts, summaries);
         return;
@@ -411,8 +411,8 @@ void placeObliqueLabel(UnitsAndInputs& units) {
     for (;;) {
         angle = labelAngle; // the default, which Enter keeps
         acedInitGet(RSG_OTHER, texts.text(kAngleKeywords).c_str());
-        status =
-            units.VXgetAngle(&angle, texts.text(kLabelAnglePrompt).c_str(), nullptr, labelAngle);
+        status = units.VXgetAngle(&angle, texts.text(kLabelAnglePrompt).c_str(),
+                                  /*basePoint=*/nullptr, labelAngle);
         if (status != RTNORM ||
             std::fmod(std::fabs(segmentAngle - angle), kRightAngle) >= kRefusedAngleBand)
             break;

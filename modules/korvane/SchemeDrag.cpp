@@ -206,7 +206,8 @@ bool makeSchemeLayers(VxConcreteLayer& layers, const SummaryParameters& paramete
     for (std::size_t i = 0; i < keywords.size(); ++i) {
         const std::wstring keyword =
             textOfField(std::span(keywords[i].first, SummaryParameters::kTextUnits));
-        layerIds[i] = layers.makeConcreteLayer(keyword.c_str(), keywords[i].second, 0, nullptr);
+        layerIds[i] = layers.makeConcreteLayer(keyword.c_str(), keywords[i].second, /*value=*/0,
+                                               /*extra=*/nullptr);
         if (layerIds[i].isNull())
             return false;
     }
@@ -239,7 +240,7 @@ bool createSchemeSummary(VxDragScheme* jig, const SchemeLayers& layers, AcDbObje
     if (jig->summary == nullptr)
         return false;
     jig->summary->rebuildGeometry();
-    jig->summary->setLayer(layers.summary, Adesk::kTrue, false);
+    jig->summary->setLayer(layers.summary, Adesk::kTrue, /*allowHiddenLayer=*/false);
     return true;
 }
 
@@ -290,8 +291,8 @@ bool makeSchemeDescription(VxDragScheme* jig, Korvane* summary, const SchemeLaye
     const std::wstring labelTemplate = textOfField(parameters->mainLabelTemplate);
     description->initialize(jig->itemSettings, labelTemplate.c_str(), AcDbObjectId());
     description->setLayers(layers.description, layers.description, layers.bubbleText, layers.text);
-    description->setLayer(layers.description, Adesk::kTrue, false);
-    description->setTextLines(label.c_str(), nullptr);
+    description->setLayer(layers.description, Adesk::kTrue, /*allowHiddenLayer=*/false);
+    description->setTextLines(label.c_str(), /*second=*/nullptr);
 
     const double angle = schemeDescriptionAngle(*parameters, placementX);
     description->setAngle(angle);
@@ -323,8 +324,8 @@ AcEdJig::DragStatus dragSchemeDescription(VxDragScheme* jig, Korvane* summary) {
     if (parameters->descriptionAnglePrompt != nullptr) {
         ACHAR degrees[kTextUnits] = {};
         UnitsAndInputs units;
-        units.loadFormatFunctions().FormatujDouble(degrees,
-                                                   180.0 * jig->defaultAngle / 3.14159265358979, 3);
+        units.loadFormatFunctions().FormatujDouble(
+            degrees, 180.0 * jig->defaultAngle / 3.14159265358979, /*decimals=*/3);
         setDragPrompt(jig, parameters->descriptionAnglePrompt,
                       L" <" + std::wstring(degrees) + L">:");
     }
@@ -338,7 +339,7 @@ AcEdJig::DragStatus dragSchemeDescription(VxDragScheme* jig, Korvane* summary) {
 /// cannot be linked).
 int appendScheme(VxDragScheme* jig, Korvane* summary) {
     SchemeGroup* group = jig->group;
-    if (appendToSpace(summary, &group->summaryId, nullptr, /*closeEntity=*/false,
+    if (appendToSpace(summary, &group->summaryId, /*blockName=*/nullptr, /*closeEntity=*/false,
                       /*reuseOpenBlock=*/false) != Acad::eOk)
         return kFailed;
     jig->summary = nullptr;

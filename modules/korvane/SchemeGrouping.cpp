@@ -91,11 +91,11 @@ void addToList(SchemeGroupArray* list, const CutItem& item, const AcDbObjectIdAr
     const Adesk::Int32 found = list->findByNumberAndMatrix(item.number, item.matrix, &index);
     if (found == 1 && separateOrientations) {
         list->at(index)->addIdArrays(taken);
-        list->append(newGroup(item, true));
+        list->append(newGroup(item, /*counted=*/true));
         return;
     }
     if (found == 0) {
-        std::unique_ptr<SchemeGroup> group = newGroup(item, true);
+        std::unique_ptr<SchemeGroup> group = newGroup(item, /*counted=*/true);
         group->addIdArrays(taken);
         list->append(std::move(group));
         return;
@@ -122,7 +122,7 @@ void groupEdgeOn(const CutItem& item, SchemeGroupArray* inPlane, SchemeGroupArra
     }
     AcDbObjectIdArray taken;
     takeOverReferences(oblique, item.number, &taken);
-    addToList(edgeOn, item, taken, false);
+    addToList(edgeOn, item, taken, /*separateOrientations=*/false);
 }
 
 void groupOblique(const CutItem& item, SchemeGroupArray* inPlane, SchemeGroupArray* edgeOn,
@@ -134,7 +134,7 @@ void groupOblique(const CutItem& item, SchemeGroupArray* inPlane, SchemeGroupArr
             return;
         }
     }
-    oblique->append(newGroup(item, false));
+    oblique->append(newGroup(item, /*counted=*/false));
 }
 
 /// The placement matrices of shapes summarised from the formworks: the world

@@ -70,12 +70,13 @@ struct SpatialShape {
 /// is none or it is of another class.
 bool loadSpatialShape(const ACHAR* itemText, SpatialShape* shape) {
     AcDbObjectId id;
-    if (getDictionaryEntry(itemText, &id, nullptr) != Acad::eOk)
+    if (getDictionaryEntry(itemText, &id, /*dictionaryName=*/nullptr) != Acad::eOk)
         return false;
     AcDbObjectPointer<OmRcBarDefinitionSpatial> definition(id, AcDb::kForRead);
     if (definition.openStatus() != Acad::eOk)
         return false;
-    definition->getShapeCopy(shape->vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(shape->vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     shape->placement = definition->placementMatrix();
     return true;
 }
@@ -160,7 +161,7 @@ void passArcSamples(SpatialPointCallback callback, const AcGePoint3d& start,
     AcGePoint2dArray samples;
     arc.getSamplePoints(arcSampleCount(arc.endAng() - arc.startAng()), samples);
     for (int k = 1; k + 1 < samples.length(); ++k)
-        passPoint(callback, AcGePoint3d(samples[k].x, samples[k].y, 0.0), false);
+        passPoint(callback, AcGePoint3d(samples[k].x, samples[k].y, 0.0), /*isVertex=*/false);
 }
 
 std::wstring decimalText(int item) {
@@ -187,7 +188,7 @@ OM_EXPORT bool GetBarPointsSpatial(int item, int referenceItem, int* viewKind,
         return false;
     const std::wstring text = decimalText(item);
     AcDbObjectId id;
-    if (getDictionaryEntry(text.c_str(), &id, nullptr) != Acad::eOk)
+    if (getDictionaryEntry(text.c_str(), &id, /*dictionaryName=*/nullptr) != Acad::eOk)
         return false;
 
     const AcGeMatrix3d scale = AcGeMatrix3d::scaling(UnitsAndInputs().sizeFactor());
@@ -215,7 +216,7 @@ OM_EXPORT bool GetBarPointsSpatial(int item, int referenceItem, int* viewKind,
     const int count = shape.vertices.length();
     for (int i = 0; i < count; ++i) {
         const AcGePoint3d start = seen(i);
-        passPoint(callback, start, true);
+        passPoint(callback, start, /*isVertex=*/true);
         if (shape.vertices[i]->isArcStart() && i + 2 < count) {
             passArcSamples(callback, start, seen(i + 1), seen(i + 2));
             ++i;

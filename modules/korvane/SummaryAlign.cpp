@@ -43,7 +43,7 @@ AcDbObjectIdArray askSummaries(const ConcreteTexts& texts) {
     for (;;) {
         acutPrintf(L"%ls\n", texts.text(kSelectionText).c_str());
         ads_name selection = {0, 0};
-        if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) != RTNORM)
+        if (acedSSGet(/*mode=*/nullptr, nullptr, nullptr, /*filter=*/nullptr, selection) != RTNORM)
             return {};
         const AcDbObjectIdArray summaries = selectedSummaries(selection);
         acedSSFree(selection);
@@ -87,8 +87,8 @@ void BarSummaryAlign() {
     double angle = 0.0;
     UnitsAndInputs units;
     units.loadInputFunctions();
-    const Adesk::Int32 status =
-        units.VXgetAngle(&angle, texts.text(kAnglePrompt).c_str(), nullptr, 0.0);
+    const Adesk::Int32 status = units.VXgetAngle(&angle, texts.text(kAnglePrompt).c_str(),
+                                                 /*basePoint=*/nullptr, /*referenceAngle=*/0.0);
     if (status == RTNONE)
         angle = 0.0;
     else if (status != RTNORM)

@@ -85,7 +85,8 @@ Adesk::Int32 StirrupOpening() {
 
     acutPrintf(L"\n");
     ads_point point = {0, 0, 0};
-    const int status = acedGetPoint(nullptr, texts.text(kOpeningPointPrompt).c_str(), point);
+    const int status =
+        acedGetPoint(/*basePoint=*/nullptr, texts.text(kOpeningPointPrompt).c_str(), point);
     if (status == RTNONE) {
         opening.openingVertex = 1;
         opening.verticesAfterOpening = 1;

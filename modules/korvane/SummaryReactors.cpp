@@ -25,7 +25,7 @@ void OmRcSummaryReact::rxInit() {
     registerSystemClass(
         OmRcSummaryReactRunTimeClass,
         ClassRegistration{L"AcDbDatabaseReactor", 0, 0, 0, createObject, nullptr, nullptr},
-        nullptr);
+        /*appNameChange=*/nullptr);
 }
 
 AcRxObject* OmRcSummaryReact::createObject() {

@@ -111,14 +111,14 @@ OM_EXPORT int GetCutPlane() {
     while (dragStatus != RTNORM) {
         if (step == CutLineStep::firstPoint) {
             ads_point answer = {};
-            if (acedGetPoint(nullptr, concreteText(kFirstPointPromptText).c_str(), answer) !=
-                RTNORM)
+            if (acedGetPoint(/*basePoint=*/nullptr, concreteText(kFirstPointPromptText).c_str(),
+                             answer) != RTNORM)
                 return 0;
             first = flatPoint(answer);
             firstWorld = ucsToWorld(first);
             step = CutLineStep::secondPoint;
         } else if (step == CutLineStep::secondPoint) {
-            acedInitGet(0, concreteText(kCutLineKeywordsText).c_str());
+            acedInitGet(/*flags=*/0, concreteText(kCutLineKeywordsText).c_str());
             const ads_point base = {first.x, first.y, first.z};
             ads_point answer = {};
             const int status =
@@ -160,14 +160,14 @@ OM_EXPORT int GetCutPlane() {
 
 OM_EXPORT bool Get3DCuts(CutNameReceiver receiver) {
     for (const AcDbObjectId id : cutViewFormworkCuts)
-        setHighlighted(id, true);
+        setHighlighted(id, /*highlighted=*/true);
 
     const std::wstring addKeyword = concreteText(kAddingKeywordText);
     const std::wstring removeKeyword = concreteText(kRemovingKeywordText);
     bool adding = true;
     bool added = false;
     for (;;) {
-        acedInitGet(0, concreteText(kPickKeywordsText).c_str());
+        acedInitGet(/*flags=*/0, concreteText(kPickKeywordsText).c_str());
         const Adesk::UInt32 prompt = !adding ? kRemovePromptText
                                      : added ? kNextAddPromptText
                                              : kFirstAddPromptText;

@@ -86,7 +86,7 @@ void appendChange(VisibilityDialogBlock* block, VisibilityRecord record) {
 AcDbObjectId takePreselected() {
     AcDbObjectId id;
     ads_name preselected = {};
-    if (acedSSGet(L"_I.", nullptr, nullptr, nullptr, preselected) == RTNORM) {
+    if (acedSSGet(L"_I.", nullptr, nullptr, /*filter=*/nullptr, preselected) == RTNORM) {
         Adesk::Int32 length = 0;
         ads_name entity = {};
         if (acedSSLength(preselected, &length) == RTNORM && length == 1 &&
@@ -94,7 +94,7 @@ AcDbObjectId takePreselected() {
             acdbGetObjectId(id, entity);
         acedSSFree(preselected);
     }
-    acedSSSetFirst(nullptr, nullptr);
+    acedSSSetFirst(/*pickfirst=*/nullptr, /*grips=*/nullptr);
     return id;
 }
 
@@ -135,7 +135,7 @@ bool pickReference(AcDbObjectId* referenceId, AcDbObjectId* viewId, int* item) {
         if (*item >= 1)
             return true;
         // A dropped reference is not left marked as picked.
-        setHighlighted(*referenceId, false);
+        setHighlighted(*referenceId, /*highlighted=*/false);
         referenceId->setNull();
     }
 }
@@ -227,10 +227,10 @@ int pickSelection() {
     if (!pickReference(&referenceId, &viewId, &item))
         return kPickCancelled;
 
-    acedInitGet(0, loadConcreteString(kPickText));
+    acedInitGet(/*flags=*/0, loadConcreteString(kPickText));
     ads_name selection = {};
-    const int answer = acedSSGet(nullptr, nullptr, nullptr, nullptr, selection);
-    setHighlighted(referenceId, false);
+    const int answer = acedSSGet(/*mode=*/nullptr, nullptr, nullptr, /*filter=*/nullptr, selection);
+    setHighlighted(referenceId, /*highlighted=*/false);
     if (answer == RTCAN)
         return kPickCancelled;
 

@@ -131,7 +131,7 @@ int viewsCrossedBy(const AcGePoint3d (&corners)[4], AcDbObjectIdArray* entities,
         tail = &(*tail)->rbnext;
     }
     ads_name selection = {};
-    const int status = acedSSGet(L"_CP", polygon, nullptr, nullptr, selection);
+    const int status = acedSSGet(L"_CP", polygon, nullptr, /*filter=*/nullptr, selection);
     acutRelRb(polygon);
     if (status != RTNORM)
         return status;
@@ -182,7 +182,7 @@ void cutInView(AcDbObjectId viewId, const AcGePoint3d (&ucsPoints)[4], int dragS
     view->getFormworkId(&settings->elementId);
     settings->definingCutId = view->getDefiningCutId();
     AcGeMatrix3d modelToView;
-    if (!view->getModelToViewMatrix(settings->definingCutId, &modelToView, false))
+    if (!view->getModelToViewMatrix(settings->definingCutId, &modelToView, /*projectOrigin=*/false))
         return;
     computeCutPlane(ucsPoints[0], ucsPoints[1], ucsPoints[2], ucsPoints[3], dragStatus,
                     modelToView.inverse());
@@ -201,7 +201,8 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
     while (next != Next::done && !flags.withoutElement && !flags.stop) {
         if (next == Next::firstPoint) {
             ads_point answer = {};
-            const int status = acedGetPoint(nullptr, text(kFirstPointPrompt).c_str(), answer);
+            const int status =
+                acedGetPoint(/*basePoint=*/nullptr, text(kFirstPointPrompt).c_str(), answer);
             if (status == RTNONE)
                 flags.withoutElement = true;
             else if (status == RTCAN)
@@ -214,7 +215,7 @@ void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
             continue;
         }
         if (next == Next::secondPoint) {
-            acedInitGet(0, text(kKeywordsText).c_str());
+            acedInitGet(/*flags=*/0, text(kKeywordsText).c_str());
             const ads_point base = {first.x, first.y, first.z};
             ads_point answer = {};
             const int status = acedGetPoint(base, text(kSecondPointPrompt).c_str(), answer);
@@ -389,7 +390,7 @@ void showCutDialog(const CutDialogLibrary& library) {
         return;
     const auto endCutDlg = library.function<EndCutDlgFunction>("EndCutDlg");
     if (cutDlg(currentCutViewSettings) == 1)
-        createCutView(nullptr, nullptr, /*fixedStartAngle=*/true);
+        createCutView(/*position=*/nullptr, /*viewId=*/nullptr, /*fixedStartAngle=*/true);
     if (endCutDlg != nullptr)
         endCutDlg();
 }
@@ -399,7 +400,8 @@ void showDrawCutDialog(const CutDialogLibrary& library) {
     if (drawCutDlg == nullptr)
         return;
     while (drawCutDlg(currentCutViewSettings) == kDrawCutCreate &&
-           createCutView(nullptr, nullptr, /*fixedStartAngle=*/true) != Acad::eOk) {
+           createCutView(/*position=*/nullptr, /*viewId=*/nullptr, /*fixedStartAngle=*/true) !=
+               Acad::eOk) {
     }
 }
 

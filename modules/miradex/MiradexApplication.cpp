@@ -49,8 +49,8 @@ struct ModuleState {
     MiradexDocReact* documentReactor = nullptr;
     /// Parallel: entry i of `reactors` is attached to entry i of
     /// `databases`.
-    AcArray<AcDbDatabase*> databases{0, 4};
-    AcArray<OmRcRefReactor*> reactors{0, 4};
+    AcArray<AcDbDatabase*> databases{/*physicalLength=*/0, /*growLength=*/4};
+    AcArray<OmRcRefReactor*> reactors{/*physicalLength=*/0, /*growLength=*/4};
 };
 
 ModuleState& moduleState() {
@@ -114,7 +114,8 @@ bool drawingsHoldObjectsMadeHere() {
         const Adesk::UInt64 seed = database->handseed().asUInt64();
         for (Adesk::UInt64 handle = 1; handle < seed; ++handle) {
             AcDbObjectId id;
-            if (database->getAcDbObjectId(id, false, AcDbHandle(handle)) != Acad::eOk)
+            if (database->getAcDbObjectId(id, /*createIfNotFound=*/false, AcDbHandle(handle)) !=
+                Acad::eOk)
                 continue;
             const AcDbObject* object = AcDbStub::objectOf(id.stub());
             if (object != nullptr && isMadeHere(object))

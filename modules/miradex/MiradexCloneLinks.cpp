@@ -21,7 +21,7 @@ namespace {
 
 /// The copy of `id` when the mapping holds one that is valid; else null.
 AcDbObjectId validCopyOf(const AcDbIdMapping& mapping, AcDbObjectId id) {
-    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
     if (id.isNull() || !mapping.compute(pair) || !pair.value().isValid())
         return AcDbObjectId::kNull;
     return pair.value();
@@ -60,7 +60,7 @@ void cloneViewCompanions(AcDbObjectId copyId, AcDbObjectId ownerId, AcDbIdMappin
         return;
     CarriedIds carried{view->formworkId,    view->titleTextId,  view->scaleTextId,
                        view->sectionMarkId, view->shownMarkIds, {}};
-    view->getElementText(nullptr, 0, &carried.elementText);
+    view->getElementText(/*prefix=*/nullptr, /*length=*/0, &carried.elementText);
     if (validCopyOf(mapping, carried.formwork).isValid())
         view->setTransformPlanesOnce(true);
     const AcDbObjectId ownerCopy = validCopyOf(mapping, ownerId);
@@ -111,7 +111,7 @@ void cloneBarCutLinks(AcDbObjectId copyId, AcDbIdMapping& mapping) {
     if (acdbOpenObject(owner, ownerCopy.isValid() ? ownerCopy : barCut->ownerId(),
                        AcDb::kForWrite) != Acad::eOk)
         return;
-    barCut->cloneLinks(owner, mapping, true);
+    barCut->cloneLinks(owner, mapping, /*isPrimary=*/true);
     owner->close();
 }
 
@@ -156,7 +156,7 @@ void relinkDescriptionCopy(OmShBarDescription* copy, const AcDbIdMapping& mappin
         AcDbObjectPointer<OmShBarDescription> source(sourceId, AcDb::kForRead);
         if (source.openStatus() != Acad::eOk)
             return;
-        source->getReferencedIds(referenced, true);
+        source->getReferencedIds(referenced, /*expand=*/true);
         if (source->upgradeOpen() == Acad::eOk)
             source->transformBy(AcGeMatrix3d::kIdentity);
     }
@@ -234,7 +234,7 @@ void remapClonedCutView(Miradex* copy, const AcDbIdMapping& mapping) {
         copy->addShownMark(remapClonedIds(markId, mapping));
     ACHAR prefix[100] = {};
     AcDbObjectId elementTextId;
-    if (source->getElementText(prefix, 100, &elementTextId) == Acad::eOk)
+    if (source->getElementText(prefix, /*length=*/100, &elementTextId) == Acad::eOk)
         copy->setElementText(prefix, remapClonedIds(elementTextId, mapping));
 }
 

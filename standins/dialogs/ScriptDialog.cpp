@@ -2,14 +2,11 @@
 // answers them.
 #include "standins/dialogs/ScriptDialog.h"
 
+#include "host/rx/NumberText.h"
 #include "host/win/UserHooks.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cmath>
-#include <cwchar>
-#include <cwctype>
 #include <limits>
 
 namespace {
@@ -18,10 +15,6 @@ using Kind = ScriptedAnswers::Kind;
 
 /// What a dialog takes from the script: its answer, or a field or button token.
 constexpr Kind kDialogKinds[] = {Kind::integer, Kind::text};
-
-bool isWhole(std::wstring_view text) {
-    return !text.empty() && std::iswspace(static_cast<wint_t>(text.front())) == 0;
-}
 
 /// "name[i]" split into the name and the index; the index is nothing for a
 /// plain name, and the name empty for a malformed one.
@@ -43,27 +36,14 @@ std::pair<std::wstring_view, std::optional<std::size_t>> splitIndex(std::wstring
 } // namespace
 
 std::optional<Adesk::Int32> integerValue(std::wstring_view text) {
-    if (!isWhole(text))
+    const std::optional<long> value = wholeNumberIn(text, INT_MIN, INT_MAX, LeadingBlanks::refused);
+    if (!value)
         return std::nullopt;
-    const std::wstring whole(text);
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long value = std::wcstol(whole.c_str(), &end, 10);
-    if (end != whole.c_str() + whole.size() || errno == ERANGE || value < INT_MIN ||
-        value > INT_MAX)
-        return std::nullopt;
-    return static_cast<Adesk::Int32>(value);
+    return static_cast<Adesk::Int32>(*value);
 }
 
 std::optional<double> realValue(std::wstring_view text) {
-    if (!isWhole(text))
-        return std::nullopt;
-    const std::wstring whole(text);
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(whole.c_str(), &end);
-    if (end != whole.c_str() + whole.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return finiteNumberIn(text, LeadingBlanks::refused);
 }
 
 DialogControls& DialogControls::line(std::wstring label, std::wstring value) {

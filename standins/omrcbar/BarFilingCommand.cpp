@@ -40,7 +40,7 @@ using standin::refuseAnswer;
 /// the answer is refused as too long.
 template <size_t size>
 bool askText(const ACHAR* prompt, ACHAR (&text)[size], const ACHAR* refusal) {
-    const int status = acedGetString(0, prompt, text, size);
+    const int status = acedGetString(/*cronly=*/0, prompt, text, size);
     if (status == RTERROR)
         refuseAnswer(refusal);
     return status == RTNORM;
@@ -82,7 +82,7 @@ bool askItem(ACHAR (&item)[kItemSize]) {
         refuseAnswer(L"Invalid item: not a whole number");
         return false;
     }
-    if (!standin::wholeNumberOf(item, 1, std::numeric_limits<Adesk::Int32>::max())) {
+    if (!standin::wholeNumberOf(item, /*least=*/1, std::numeric_limits<Adesk::Int32>::max())) {
         refuseAnswer(L"Invalid item: items are numbered from 1 to 2147483647");
         return false;
     }
@@ -123,7 +123,7 @@ std::unique_ptr<OmRcBarVertexArray> askPoints(double perMetre) {
     AcGePoint3d previous;
     for (;;) {
         ads_point picked = {};
-        const int answer = acedGetPoint(nullptr, L"\nPoint: ", picked);
+        const int answer = acedGetPoint(/*basePoint=*/nullptr, L"\nPoint: ", picked);
         if (answer == RTNONE)
             return chain;
         if (answer != RTNORM)

@@ -5,9 +5,9 @@
 // registered first are left to that module. Its one command comes and goes
 // with it.
 #include "bar/BarModuleClasses.h"
-#include "core/ModuleClassSet.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/win/WinTypes.h"
+#include "standins/ClassModuleEntry.h"
 #include "standins/omrcbar/BarFilingCommand.h"
 
 namespace {
@@ -42,30 +42,11 @@ constexpr const ACHAR* kRegisteredClasses[] = {
     L"OmRcBarRowVarReference",
 };
 
-/// The classes this module registered itself.
-ModuleClassSet& ownClasses() {
-    static ModuleClassSet classes;
-    return classes;
-}
-
 } // namespace
 
-OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId) {
-    switch (message) {
-    case AcRx::kInitAppMsg:
-        ownClasses().registerClasses(kRegisteredClasses, registerBarModuleClasses);
-        registerBarFilingCommand();
-        break;
-    case AcRx::kUnloadAppMsg:
-        removeBarFilingCommand();
-        ownClasses().deleteClasses();
-        break;
-    case AcRx::kLoadDwgMsg:
-    case AcRx::kUnloadDwgMsg:
-        break;
-    }
-    static_cast<void>(appId);
-    return AcRx::kRetOK;
+OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* /*appId*/) {
+    return standin::answerEntryMessage(message, {kRegisteredClasses, registerBarModuleClasses,
+                                                 registerBarFilingCommand, removeBarFilingCommand});
 }
 
 OM_EXPORT int acrxGetApiVersion() {

@@ -29,7 +29,7 @@ namespace {
 /// cancelled prompt.
 std::optional<AcGePoint3d> askWorldPoint(const ACHAR* prompt) {
     ads_point picked = {};
-    if (acedGetPoint(nullptr, prompt, picked) != RTNORM ||
+    if (acedGetPoint(/*basePoint=*/nullptr, prompt, picked) != RTNORM ||
         acdbUcs2Wcs(picked, picked, false) != RTNORM)
         return std::nullopt;
     return AcGePoint3d(picked[0], picked[1], picked[2]);
@@ -82,7 +82,7 @@ void placeBarCommand() {
         return;
     }
     AcDbObjectId definitionId;
-    Acad::ErrorStatus es = getDefinitionIdByNumber(item, &definitionId, nullptr);
+    Acad::ErrorStatus es = getDefinitionIdByNumber(item, &definitionId, /*dictionaryName=*/nullptr);
     if (es == Acad::eOk) {
         const AcDbObjectId cutId = actualFormworkCut();
         es = addPlacement(std::make_unique<OmRcBarReference>(
@@ -100,7 +100,7 @@ using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double dr
 /// base module that cannot file it, is refused as the `refusal`.
 void setUnitFactor(const ACHAR* prompt, double UnitSettings::*field, const ACHAR* refusal) {
     ACHAR text[64] = {};
-    if (acedGetString(0, prompt, text, 64) != RTNORM)
+    if (acedGetString(/*cronly=*/0, prompt, text, /*bufLen=*/64) != RTNORM)
         return;
     ACHAR* end = nullptr;
     const double factor = std::wcstod(text, &end);

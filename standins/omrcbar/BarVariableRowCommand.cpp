@@ -109,7 +109,7 @@ void variableRowCommand() {
     if (guides.empty()) {
         es = variable->buildGuideCurvesFromBars();
     } else {
-        es = variable->setGuideCurves(curves, states, false);
+        es = variable->setGuideCurves(curves, states, /*threeD=*/false);
     }
     if (es == Acad::eOk)
         variable->rebuildVariants(nullptr);

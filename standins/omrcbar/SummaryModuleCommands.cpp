@@ -50,7 +50,7 @@ template <class Function, class Call> void callSummaryModule(const char* name, C
 /// answer is no filed item.
 std::optional<AcDbObjectId> askFiledItem(const ACHAR* prompt) {
     std::array<ACHAR, kItemSize> item{};
-    if (acedGetString(0, prompt, item.data(), item.size()) != RTNORM)
+    if (acedGetString(/*cronly=*/0, prompt, item.data(), item.size()) != RTNORM)
         return std::nullopt;
     AcDbObjectId id;
     if (getDictionaryEntry(item.data(), &id, L"OMRC_BAR_DICT") != Acad::eOk) {
@@ -83,7 +83,7 @@ void replaceAllCommand() {
 AcDbObjectIdArray selectedIds() {
     AcDbObjectIdArray ids;
     ads_name selection = {0, 0};
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) != RTNORM)
+    if (acedSSGet(/*mode=*/nullptr, nullptr, nullptr, /*filter=*/nullptr, selection) != RTNORM)
         return ids;
     Adesk::Int32 length = 0;
     acedSSLength(selection, &length);

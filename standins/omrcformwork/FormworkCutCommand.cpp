@@ -23,7 +23,7 @@ constexpr size_t kNameSize = 256;
 AcDbObjectIdArray selectEntities() {
     AcDbObjectIdArray ids;
     ads_name selection;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) != RTNORM)
+    if (acedSSGet(/*mode=*/nullptr, nullptr, nullptr, /*filter=*/nullptr, selection) != RTNORM)
         return ids;
     Adesk::Int32 length = 0;
     acedSSLength(selection, &length);
@@ -42,7 +42,7 @@ namespace {
 void formworkCutCommand() {
     ACHAR name[kNameSize] = {};
     int type = 0;
-    if (acedGetString(1, L"\nCut name: ", name, kNameSize) != RTNORM)
+    if (acedGetString(/*cronly=*/1, L"\nCut name: ", name, kNameSize) != RTNORM)
         return;
     if (name[0] == L'\0') {
         standin::refuseAnswer(L"Invalid cut name: a name is needed");
@@ -70,7 +70,8 @@ void formworkCutCommand() {
     cut->setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                         AcGeVector3d::kZAxis);
     AcDbObjectId cutId;
-    if (Acad::ErrorStatus es = appendToSpace(cut, &cutId, L"*Model_Space", true, false);
+    if (Acad::ErrorStatus es = appendToSpace(cut, &cutId, L"*Model_Space", /*closeEntity=*/true,
+                                             /*reuseOpenBlock=*/false);
         es != Acad::eOk) {
         delete cut;
         acutPrintf(L"\nThe cut cannot be added to the drawing: %d\n", static_cast<int>(es));

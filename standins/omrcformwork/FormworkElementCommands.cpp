@@ -97,14 +97,14 @@ bool holdsFormworkCut(const AcDbObjectIdArray& picked) {
 void formworkCommand() {
     ACHAR depthText[kNameSize] = {};
     ACHAR name[kNameSize] = {};
-    if (acedGetString(0, L"\nDepth: ", depthText, kNameSize) != RTNORM)
+    if (acedGetString(/*cronly=*/0, L"\nDepth: ", depthText, kNameSize) != RTNORM)
         return;
     const std::optional<double> depth = standin::finiteNumberOf(depthText);
     if (!depth || !(*depth > 0.0)) {
         standin::refuseAnswer(L"Invalid depth: a length above 0 is needed");
         return;
     }
-    if (acedGetString(1, L"\nFormwork name: ", name, kNameSize) != RTNORM)
+    if (acedGetString(/*cronly=*/1, L"\nFormwork name: ", name, kNameSize) != RTNORM)
         return;
     if (name[0] == L'\0') {
         standin::refuseAnswer(L"Invalid formwork name: a name is needed");
@@ -131,15 +131,16 @@ void formworkCommand() {
         return;
     }
     AcDbObjectId id;
-    if (appendToSpace(made.get(), &id, L"*Model_Space", false, false) != Acad::eOk) {
+    if (appendToSpace(made.get(), &id, L"*Model_Space", /*closeEntity=*/false,
+                      /*reuseOpenBlock=*/false) != Acad::eOk) {
         unregisterFormworkName(name);
         return;
     }
     OmRcFormwork* formwork = made.release();
     for (const AcDbObjectId cut : cuts)
-        formwork->appendFormworkCutId(cut, false);
+        formwork->appendFormworkCutId(cut, /*hidden=*/false);
     if (formwork->formworkCutCount() > 0)
-        formwork->setActualCut(formwork->formworkCutAt(0), 2);
+        formwork->setActualCut(formwork->formworkCutAt(0), /*mode=*/2);
     acutPrintf(L"\nFormwork \"%s\": %d cuts\n", name, formwork->formworkCutCount());
     formwork->close();
     setActualFormwork(id);
@@ -161,7 +162,7 @@ void currentFormworkCommand() {
 
 void sectionCommand() {
     ads_point first = {}, second = {};
-    if (acedGetPoint(nullptr, L"\nFirst point: ", first) != RTNORM ||
+    if (acedGetPoint(/*basePoint=*/nullptr, L"\nFirst point: ", first) != RTNORM ||
         acedGetPoint(first, L"\nSecond point: ", second) != RTNORM)
         return;
     AcDbObjectPointer<OmRcFormwork> formwork(getActualFormwork(), AcDb::kForWrite);
@@ -173,7 +174,8 @@ void sectionCommand() {
     AcGePoint3d to(second[0], second[1], second[2]);
     AcDbObjectId cutId;
     const Acad::ErrorStatus es =
-        formwork->addSectionCut(from, to, cutId, AcDbObjectId::kNull, true, true, false);
+        formwork->addSectionCut(from, to, cutId, AcDbObjectId::kNull, /*wholeSection=*/true,
+                                /*useBox=*/true, /*keepName=*/false);
     acutPrintf(L"\nSection: status %d\n", static_cast<int>(es));
 }
 

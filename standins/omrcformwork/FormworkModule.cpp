@@ -6,11 +6,11 @@
 // that module. It also names the current formwork element: none is current
 // in a session of the stand-in, so the name is empty. The object model's
 // bases come from the bar module, which the host loads first.
-#include "core/ModuleClassSet.h"
 #include "core/ProductSettings.h"
 #include "formwork/FormworkClasses.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/win/WinTypes.h"
+#include "standins/ClassModuleEntry.h"
 #include "standins/omrcformwork/CutViewCommand.h"
 #include "standins/omrcformwork/CutViewEditCommands.h"
 #include "standins/omrcformwork/FormworkCutCommand.h"
@@ -26,33 +26,20 @@ constexpr const ACHAR* kRegisteredClasses[] = {
     L"OmShArc",   L"OmShCircle",   L"OmShEllipse",     L"OmRcFormworkCut2d",
 };
 
-/// The classes this module registered itself.
-ModuleClassSet& ownClasses() {
-    static ModuleClassSet classes;
-    return classes;
+/// The formwork's commands. They share one command group, which
+/// removeFormworkCutCommand removes whole.
+void addFormworkCommands() {
+    registerFormworkCutCommand();
+    registerFormworkElementCommands();
+    registerCutViewCommand();
+    registerCutViewEditCommands();
 }
 
 } // namespace
 
-OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId) {
-    switch (message) {
-    case AcRx::kInitAppMsg:
-        ownClasses().registerClasses(kRegisteredClasses, registerFormworkClasses);
-        registerFormworkCutCommand();
-        registerFormworkElementCommands();
-        registerCutViewCommand();
-        registerCutViewEditCommands();
-        break;
-    case AcRx::kUnloadAppMsg:
-        removeFormworkCutCommand();
-        ownClasses().deleteClasses();
-        break;
-    case AcRx::kLoadDwgMsg:
-    case AcRx::kUnloadDwgMsg:
-        break;
-    }
-    static_cast<void>(appId);
-    return AcRx::kRetOK;
+OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* /*appId*/) {
+    return standin::answerEntryMessage(message, {kRegisteredClasses, registerFormworkClasses,
+                                                 addFormworkCommands, removeFormworkCutCommand});
 }
 
 OM_EXPORT int acrxGetApiVersion() {

@@ -23,7 +23,7 @@ OM_EXPORT bool RenameItem(Adesk::Int32 oldNumber, Adesk::Int32 newNumber) {
     OmRcBarDefinition* definition = nullptr;
     if (acdbOpenObject(definition, id, AcDb::kForWrite) != Acad::eOk)
         return false;
-    definition->renameItem(std::to_wstring(newNumber).c_str(), false);
+    definition->renameItem(std::to_wstring(newNumber).c_str(), /*viaTemporaryEntry=*/false);
     definition->close();
     AcDbObjectId stillThere;
     return getDefinitionIdByNumber(oldNumber, &stillThere, kBarDictionary) != Acad::eOk;

@@ -137,13 +137,13 @@ OM_EXPORT Adesk::Int32 CheckLockLayer(AcDbDatabase* database, AcDbObjectId layer
     if (mode == kUnlock) {
         if (!AcDbLayerTableRecord::isLockedLayer(layerId))
             return Acad::eOk;
-        const Acad::ErrorStatus es = setLocked(layerId, false);
+        const Acad::ErrorStatus es = setLocked(layerId, /*locked=*/false);
         if (es == Acad::eOk)
             *state = kUnlockedByUs;
         return es;
     }
     if (mode == kRelock && *state == kUnlockedByUs) {
-        const Acad::ErrorStatus es = setLocked(layerId, true);
+        const Acad::ErrorStatus es = setLocked(layerId, /*locked=*/true);
         if (es == Acad::eOk)
             *state = 0;
         return es;

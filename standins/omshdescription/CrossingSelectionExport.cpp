@@ -54,7 +54,7 @@ OM_EXPORT Adesk::Int32 SelectByCrossing(const ACHAR* prompt, AcDbObjectIdArray* 
     constexpr std::array kAccepted = {Kind::selection, Kind::pick,  Kind::keyword,
                                       Kind::text,      Kind::empty, Kind::cancel};
     const std::wstring question =
-        showInputPrompt(nullptr, prompt != nullptr ? prompt : L"\nSelect objects: ");
+        showInputPrompt(/*prompt=*/nullptr, prompt != nullptr ? prompt : L"\nSelect objects: ");
     ScriptedAnswers::Request request{question, kAccepted};
     request.keywords = keywords != nullptr ? keywords : L"";
     const std::optional<ScriptedAnswer> answer = hostScriptedAnswers().takeOneOf(request);

@@ -5,10 +5,10 @@
 // deletes the classes it registered, children first. Classes another module
 // registered first are left to that module.
 #include "core/CoreClasses.h"
-#include "core/ModuleClassSet.h"
 #include "description/DescriptionClasses.h"
 #include "host/rx/AcRxEntryPoint.h"
 #include "host/win/WinTypes.h"
+#include "standins/ClassModuleEntry.h"
 #include "standins/omshdescription/DescriptionCommand.h"
 
 namespace {
@@ -34,29 +34,12 @@ void registerDescriptionModuleClasses() {
     registerDescriptionLookupClasses();
 }
 
-ModuleClassSet& ownClasses() {
-    static ModuleClassSet classes;
-    return classes;
-}
-
 } // namespace
 
-OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId) {
-    switch (message) {
-    case AcRx::kInitAppMsg:
-        ownClasses().registerClasses(kRegisteredClasses, registerDescriptionModuleClasses);
-        registerDescriptionCommand();
-        break;
-    case AcRx::kUnloadAppMsg:
-        removeDescriptionCommand();
-        ownClasses().deleteClasses();
-        break;
-    case AcRx::kLoadDwgMsg:
-    case AcRx::kUnloadDwgMsg:
-        break;
-    }
-    static_cast<void>(appId);
-    return AcRx::kRetOK;
+OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* /*appId*/) {
+    return standin::answerEntryMessage(message,
+                                       {kRegisteredClasses, registerDescriptionModuleClasses,
+                                        registerDescriptionCommand, removeDescriptionCommand});
 }
 
 OM_EXPORT int acrxGetApiVersion() {

@@ -6,10 +6,9 @@
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/rx/AdsDefs.h"
+#include "host/rx/NumberText.h"
 #include "host/win/WinTypes.h"
 
-#include <cmath>
-#include <cwchar>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -24,15 +23,6 @@ std::optional<std::wstring> takeTyped(const ACHAR* prompt) {
     return hostScriptedAnswers().takeText(showInputPrompt(prompt, L""));
 }
 
-/// The number a typed text holds whole; nullopt for any other text.
-std::optional<double> parseNumber(const std::wstring& text) {
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(text.c_str(), &end);
-    if (end == text.c_str() || *end != L'\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 /// Takes a number: RTNORM with it stored, RTNONE for an empty
 /// answer, RTKWORD for a word, RTCAN when the script has none.
 Adesk::Int32 takeNumber(const ACHAR* prompt, double* result) {
@@ -41,7 +31,7 @@ Adesk::Int32 takeNumber(const ACHAR* prompt, double* result) {
         return RTCAN;
     if (typed->empty())
         return RTNONE;
-    const std::optional<double> value = parseNumber(*typed);
+    const std::optional<double> value = finiteNumberIn(*typed, LeadingBlanks::skipped);
     if (!value)
         return RTKWORD;
     if (result != nullptr)

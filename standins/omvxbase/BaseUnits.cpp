@@ -167,11 +167,11 @@ OM_EXPORT Adesk::Int32 RozmerTextuKotyProNacteni(double* length, ACHAR* text) {
 }
 
 OM_EXPORT Adesk::Int32 RozmerTextuKotyProAcad(double* length) {
-    return RozmerProNacteni(length, nullptr, -1, 0);
+    return RozmerProNacteni(length, /*text=*/nullptr, -1, 0);
 }
 
 OM_EXPORT Adesk::Int32 RozmerTextuKotyZAcadu(double* length) {
-    return RozmerProUlozeni(nullptr, length);
+    return RozmerProUlozeni(/*settings=*/nullptr, length);
 }
 
 /// Copies the text, cut to kUnitTextSize.

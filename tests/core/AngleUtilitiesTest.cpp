@@ -115,7 +115,7 @@ TEST(AngleUtilities, TheEllipsePointOfTheParameterLiesInTheDirection) {
 
 TEST(AngleUtilities, MakeToleranceScalesBothTolerances) {
     AcGeTol tol;
-    makeTolerance(&tol, 250.0);
+    makeTolerance(&tol, /*scale=*/250.0);
     EXPECT_DOUBLE_EQ(tol.equalPoint(), 2.5e-4);
     EXPECT_DOUBLE_EQ(tol.equalVector(), 2.5e-4);
 }
@@ -124,8 +124,9 @@ TEST(AngleUtilities, CreateArcItemLaysOutTheInnerBend) {
     // A half circle from (0, 0) to (2, 0): radius 1 about (1, 0).
     AcGePoint3d position;
     AcGeVector3d direction;
-    const auto record = createArcItem(AcGePoint3d(0.0, 0.0, 5.0), AcGePoint3d(2.0, 0.0, 5.0), 1.0,
-                                      /*width=*/0.2, 0.1, 0.05, 0.01, &position, &direction);
+    const auto record = createArcItem(
+        AcGePoint3d(0.0, 0.0, 5.0), AcGePoint3d(2.0, 0.0, 5.0), /*bulge=*/1.0,
+        /*width=*/0.2, /*textWidth=*/0.1, /*textHeight=*/0.05, /*gap=*/0.01, &position, &direction);
     ASSERT_NE(record, nullptr);
     EXPECT_NEAR(record->radius, 0.9, 1e-12);
     EXPECT_TRUE(record->centre.isEqualTo(AcGePoint3d(1.0, 0.0, 0.0)));
@@ -134,7 +135,8 @@ TEST(AngleUtilities, CreateArcItemLaysOutTheInnerBend) {
     expected.radius = 0.9;
     expected.centre = AcGePoint3d(1.0, 0.0, 0.0);
     AcGePoint3d expectedPosition;
-    expected.compute(0.1, 0.05, 0.01, &expectedPosition, nullptr);
+    expected.compute(/*textWidth=*/0.1, /*textHeight=*/0.05, /*gap=*/0.01, &expectedPosition,
+                     /*textDirection=*/nullptr);
     EXPECT_EQ(record->mode, expected.mode);
     EXPECT_TRUE(record->upperPoint.isEqualTo(expected.upperPoint));
     EXPECT_TRUE(position.isEqualTo(expectedPosition));

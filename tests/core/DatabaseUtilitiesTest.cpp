@@ -213,7 +213,7 @@ TEST_F(LinetypeLoading, ALinetypeOfTheDrawingNeedsNeitherProfileNorFile) {
     // The profile names a file that is nowhere: reading it would fail.
     TempFolder emptySupport;
     setHostSupportFolder(emptySupport.path().wstring());
-    setProfileLinetypeFile(false, L"missing.lin");
+    setProfileLinetypeFile(/*metric=*/false, L"missing.lin");
 
     AcDbObjectId id;
     EXPECT_EQ(loadLinetype(L"Continuous", &id), Acad::eOk);

@@ -136,7 +136,8 @@ TEST_F(VxConcreteLayerTest, ResolvesAllFunctionsAndFreesTheLayerManagerAfterUse)
     {
         VxConcreteLayer layers;
         EXPECT_TRUE(layers.isLoaded());
-        const AcDbObjectId id = layers.makeConcreteLayer(L"BARS", 7, 0, nullptr);
+        const AcDbObjectId id =
+            layers.makeConcreteLayer(L"BARS", /*group=*/7, /*value=*/0, /*extra=*/nullptr);
         EXPECT_EQ(id.stub(), reinterpret_cast<AcDbStub*>(&layerCalls));
         EXPECT_EQ(layerCalls.keyword, L"BARS");
         EXPECT_EQ(layerCalls.group, 7);
@@ -160,7 +161,7 @@ TEST_F(VxConcreteLayerTest, MissingFunctionRefusesTheLayerManagerWhole) {
     EXPECT_FALSE(layers.GetKeyWordUser(L"0", 2, keyword));
     EXPECT_EQ(std::wstring(keyword), L"kept");
     EXPECT_FALSE(layers.GetKeyWordLayers(nullptr, 2));
-    layers.CheckLockLayer(nullptr, AcDbObjectId::kNull, 1, nullptr);
+    layers.CheckLockLayer(/*database=*/nullptr, AcDbObjectId::kNull, /*mode=*/1, /*state=*/nullptr);
 
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].text, L"Unable to find : ParamsGroup");

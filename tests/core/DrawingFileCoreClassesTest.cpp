@@ -95,7 +95,7 @@ AcRxObject* makeListAndTextProbe() {
 
 template <class T> T* openedByHandle(AcDbDatabase& db, AcDbHandle handle) {
     AcDbObjectId id;
-    db.getAcDbObjectId(id, false, handle);
+    db.getAcDbObjectId(id, /*createIfNotFound=*/false, handle);
     T* object = nullptr;
     acdbOpenObject(object, id, AcDb::kForRead);
     return object;
@@ -106,7 +106,8 @@ class CoreClassesDrawing : public testing::Test {
 protected:
     void SetUp() override {
         omrc::test::registerBaseClassProbes();
-        newAcRxClass(L"ListAndTextProbe", L"OmRcEntity", 0, 0, 0, &makeListAndTextProbe);
+        newAcRxClass(L"ListAndTextProbe", L"OmRcEntity", /*dwgVersion=*/0, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0, &makeListAndTextProbe);
 
         AcDbBlockTableRecord* modelSpace = nullptr;
         acdbOpenObject(modelSpace,
@@ -208,7 +209,7 @@ TEST_F(CoreClassesDrawing, TheContainerDropsANullIdAndTheEndOfAFullTextOnceAndIs
 TEST_F(CoreClassesDrawing, WithoutTheDroppedCasesTheContainerSavesTheSameBytes) {
     ListAndTextProbe* probe = nullptr;
     AcDbObjectId id;
-    db.getAcDbObjectId(id, false, listProbeHandle);
+    db.getAcDbObjectId(id, /*createIfNotFound=*/false, listProbeHandle);
     ASSERT_EQ(acdbOpenObject(probe, id, AcDb::kForWrite), Acad::eOk);
     probe->ids->removeAt(1);
     probe->text = L"short";

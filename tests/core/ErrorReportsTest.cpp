@@ -47,7 +47,7 @@ TEST_F(ErrorReportsTest, ControlCodesHaveFixedTexts) {
     for (const Case& c : cases) {
         recordedMessages().clear();
         EXPECT_EQ(QTRError(c.code, 16, 0), IDOK) << c.code;
-        QTRDebug(c.code, MB_ICONERROR, L"f", 1, nullptr);
+        QTRDebug(c.code, MB_ICONERROR, L"f", /*line=*/1, /*object=*/nullptr);
         ASSERT_EQ(recordedMessages().size(), 2u) << c.code;
         EXPECT_EQ(recordedMessages()[0].text, c.errorText);
         EXPECT_EQ(recordedMessages()[0].flags, MB_ICONWARNING);
@@ -72,7 +72,7 @@ TEST_F(ErrorReportsTest, MissingTextShowsBothStringMechanismErrors) {
     EXPECT_EQ(recordedMessages()[1].text, L"Error 4242. Another error in string table mechanism!");
 
     recordedMessages().clear();
-    QTRDebug(4242, MB_ICONWARNING, L"Bar.cpp", 7, nullptr);
+    QTRDebug(/*code=*/4242, MB_ICONWARNING, L"Bar.cpp", /*line=*/7, /*object=*/nullptr);
     ASSERT_EQ(recordedMessages().size(), 2u);
     EXPECT_EQ(
         recordedMessages()[1].text,
@@ -99,7 +99,7 @@ TEST_F(ErrorReportsTest, DebugMessageForms) {
     };
     for (const Case& c : cases) {
         recordedMessages().clear();
-        showDebugMessage(c.text, MB_ICONWARNING, L"a.cpp", -3, c.object);
+        showDebugMessage(c.text, MB_ICONWARNING, L"a.cpp", /*line=*/-3, c.object);
         ASSERT_EQ(recordedMessages().size(), 1u);
         EXPECT_EQ(recordedMessages()[0].text, c.expected);
         EXPECT_EQ(recordedMessages()[0].flags, MB_ICONWARNING);
@@ -127,7 +127,7 @@ TEST_F(ErrorReportsTest, ErrorBoxNamesStatusPlaceAndBuild) {
 }
 
 TEST_F(ErrorReportsTest, ResourceStringLoadsForOneCallUnlessKept) {
-    const ACHAR* text = loadResourceString(5316, 0);
+    const ACHAR* text = loadResourceString(5316, /*flags=*/0);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::wstring(text), kText5316);
     EXPECT_EQ(GetModuleHandleW(L"OmRcConcrete.vxr"), nullptr);
@@ -162,7 +162,7 @@ const HostStringEntry* longTexts(size_t* count) {
 TEST_F(ErrorReportsTest, LongResourceTextIsCutToTheBuffer) {
     useEmptyModuleFolder();
     registerConcreteTexts(&longTexts);
-    const ACHAR* text = loadResourceString(5316, 0);
+    const ACHAR* text = loadResourceString(5316, /*flags=*/0);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::wstring(text), std::wstring(kResourceTextSize - 1, L'y'));
 }

@@ -25,9 +25,9 @@ protected:
 };
 
 TEST_F(LayerLocking, EveryLockedLayerIsUnlockedListedAndLaterLockedAgain) {
-    const AcDbObjectId a = addLayer(L"A", true);
-    const AcDbObjectId b = addLayer(L"B", false);
-    const AcDbObjectId c = addLayer(L"C", true);
+    const AcDbObjectId a = addLayer(L"A", /*locked=*/true);
+    const AcDbObjectId b = addLayer(L"B", /*locked=*/false);
+    const AcDbObjectId c = addLayer(L"C", /*locked=*/true);
     const AcDbObjectId zero = recordId(db()->layerTableId(), L"0");
 
     AcDbObjectIdArray unlocked;
@@ -67,8 +67,8 @@ TEST_F(LayerLocking, OneLayerIsListedOnlyWhenItWasLocked) {
 }
 
 TEST_F(LayerLocking, ALayerThatCannotBeOpenedIsPassedOverAndTheRestUnlocked) {
-    const AcDbObjectId busy = addLayer(L"Busy", true);
-    const AcDbObjectId free = addLayer(L"Free", true);
+    const AcDbObjectId busy = addLayer(L"Busy", /*locked=*/true);
+    const AcDbObjectId free = addLayer(L"Free", /*locked=*/true);
     AcDbLayerTableRecord* held = nullptr;
     ASSERT_EQ(acdbOpenObject(held, busy, AcDb::kForWrite), Acad::eOk);
 
@@ -96,7 +96,7 @@ TEST_F(LayerLocking, RelockingPassesOverWhatTheLayerTableDoesNotHold) {
 }
 
 TEST_F(LayerLocking, WithoutAWorkingDatabaseNothingIsTouched) {
-    const AcDbObjectId locked = addLayer(L"Locked", true);
+    const AcDbObjectId locked = addLayer(L"Locked", /*locked=*/true);
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     AcDbObjectIdArray unlocked;
     EXPECT_EQ(unlockLayers(AcDbObjectId::kNull, &unlocked), Acad::eNoDatabase);
@@ -106,7 +106,7 @@ TEST_F(LayerLocking, WithoutAWorkingDatabaseNothingIsTouched) {
     AcDbObjectIdArray ids;
     ids.append(locked);
     acdbHostApplicationServices()->setWorkingDatabase(db());
-    unlockLayers(locked, nullptr);
+    unlockLayers(locked, /*unlocked=*/nullptr);
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     relockLayers(&ids);
     EXPECT_FALSE(isLocked(locked));

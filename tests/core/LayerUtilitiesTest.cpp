@@ -37,7 +37,7 @@ protected:
     static AcDbLine* lineOn(AcDbObjectId layerId) {
         auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
         if (!layerId.isNull())
-            line->setLayer(layerId, Adesk::kTrue, false);
+            line->setLayer(layerId, Adesk::kTrue, /*allowHiddenLayer=*/false);
         return line;
     }
 };
@@ -63,7 +63,7 @@ TEST_F(LayerUtilities, TemplateLayersFillTheFirstGap) {
 
 TEST_F(LayerUtilities, AnEntityWhoseLayerCannotBeFoundCountsAsLocked) {
     const AcDbObjectId open = addLayer(L"Open");
-    const AcDbObjectId locked = addLayer(L"Locked", true);
+    const AcDbObjectId locked = addLayer(L"Locked", /*locked=*/true);
     AcDbDatabase otherDrawing;
     const AcDbObjectId foreign = AcDbSymbolTable::lookUpRecord(otherDrawing.layerTableId(), L"0");
     struct Case {
@@ -94,21 +94,21 @@ TEST_F(LayerUtilities, AnEntityWhoseLayerCannotBeFoundCountsAsLocked) {
 }
 
 TEST_F(LayerUtilities, TheLayerManagerUnlocksAndLocksAgainThroughTheState) {
-    const AcDbObjectId locked = addLayer(L"Locked", true);
+    const AcDbObjectId locked = addLayer(L"Locked", /*locked=*/true);
     const AcDbObjectId open = addLayer(L"Open");
 
     Adesk::Int32 state = 0;
-    checkLockLayer(db(), locked, 1, &state);
+    checkLockLayer(db(), locked, /*mode=*/1, &state);
     EXPECT_FALSE(isLocked(locked));
     EXPECT_NE(state, 0);
-    checkLockLayer(db(), locked, 0, &state);
+    checkLockLayer(db(), locked, /*mode=*/0, &state);
     EXPECT_TRUE(isLocked(locked));
     EXPECT_EQ(state, 0);
 
     // Nothing was unlocked here, so nothing is locked afterwards.
-    checkLockLayer(db(), open, 1, &state);
+    checkLockLayer(db(), open, /*mode=*/1, &state);
     EXPECT_EQ(state, 0);
-    checkLockLayer(db(), open, 0, &state);
+    checkLockLayer(db(), open, /*mode=*/0, &state);
     EXPECT_FALSE(isLocked(open));
 }
 

@@ -60,17 +60,25 @@ TEST_F(MarkerUtilities, ArrowsTakeTheirAngleFromTheirMaker) {
         double angle;
     };
     const Case cases[] = {
-        {"GivenAngle", addArrowMarker(origin, up, 0.25, 1, 0, layer), layer, 0.25},
-        {"AlongADirection", addArrowMarkerAlong(origin, up, AcGeVector3d(0, -2, 0), 2, 1, layer),
+        {"GivenAngle",
+         addArrowMarker(origin, up, /*angle=*/0.25, /*colorIndex=*/1, /*style=*/0, layer), layer,
+         0.25},
+        {"AlongADirection",
+         addArrowMarkerAlong(origin, up, AcGeVector3d(0, -2, 0), /*colorIndex=*/2, /*style=*/1,
+                             layer),
          layer, 1.5 * kPi},
         {"AlongADirectionOutOfThePlane",
-         addArrowMarkerAlong(origin, side, AcGeVector3d(5, -1, 0), 2, 1, AcDbObjectId::kNull),
+         addArrowMarkerAlong(origin, side, AcGeVector3d(5, -1, 0), /*colorIndex=*/2, /*style=*/1,
+                             AcDbObjectId::kNull),
          current, kPi},
         {"BetweenPointsStyle3",
-         addArrowMarkerBetween(origin, AcGePoint3d(0, 0, 0), up, 0.25, 3, 3, layer), layer,
-         1.25 * kPi},
+         addArrowMarkerBetween(origin, AcGePoint3d(0, 0, 0), up, /*angle=*/0.25, /*colorIndex=*/3,
+                               /*style=*/3, layer),
+         layer, 1.25 * kPi},
         {"BetweenPointsOtherStyle",
-         addArrowMarkerBetween(origin, AcGePoint3d(0, 0, 0), up, 0.25, 3, 2, layer), layer, 0.25},
+         addArrowMarkerBetween(origin, AcGePoint3d(0, 0, 0), up, /*angle=*/0.25, /*colorIndex=*/3,
+                               /*style=*/2, layer),
+         layer, 0.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,8 +88,8 @@ TEST_F(MarkerUtilities, ArrowsTakeTheirAngleFromTheirMaker) {
 
 TEST_F(MarkerUtilities, CrossesAreVisibleAndListedInOrder) {
     const AcDbObjectId layer = addLayer(L"Markers");
-    const AcDbObjectId single =
-        addCrossMarker(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, 3, true, layer);
+    const AcDbObjectId single = addCrossMarker(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis,
+                                               /*colorIndex=*/3, /*diagonal=*/true, layer);
     OmCbCross* cross = openMarker<OmCbCross>(single, layer);
     ASSERT_NE(cross, nullptr);
     EXPECT_EQ(cross->visibility(), AcDb::kVisible);
@@ -91,7 +99,8 @@ TEST_F(MarkerUtilities, CrossesAreVisibleAndListedInOrder) {
     points.append(AcGePoint3d(0, 0, 0));
     points.append(AcGePoint3d(1, 0, 0));
     points.append(AcGePoint3d(2, 0, 0));
-    const AcDbObjectIdArray crosses = addCrossMarkers(points, AcGeVector3d::kZAxis, 1);
+    const AcDbObjectIdArray crosses =
+        addCrossMarkers(points, AcGeVector3d::kZAxis, /*firstColorIndex=*/1);
     ASSERT_EQ(crosses.length(), 3);
     for (int i = 0; i < crosses.length(); ++i) {
         SCOPED_TRACE(i);
@@ -124,7 +133,8 @@ TEST_F(MarkerUtilities, MarkersAreErasedAndUnerasedById) {
     AcGePoint3dArray points;
     points.append(AcGePoint3d(0, 0, 0));
     points.append(AcGePoint3d(1, 0, 0));
-    const AcDbObjectIdArray crosses = addCrossMarkers(points, AcGeVector3d::kZAxis, 1);
+    const AcDbObjectIdArray crosses =
+        addCrossMarkers(points, AcGeVector3d::kZAxis, /*firstColorIndex=*/1);
     ASSERT_EQ(crosses.length(), 2);
 
     EXPECT_EQ(eraseMarkers(crosses, true), Acad::eOk);

@@ -46,7 +46,7 @@ template <class Probe> std::unique_ptr<Probe> makeProbe(Adesk::Int32 value = kOw
 }
 
 Bytes saved(const AcDbObject& object, AcDb::FilerType type = AcDb::kFileFiler) {
-    DwgMemoryFiler filer(nullptr, type);
+    DwgMemoryFiler filer(/*database=*/nullptr, type);
     EXPECT_EQ(object.dwgOut(&filer), Acad::eOk);
     return filer.bytes();
 }
@@ -199,7 +199,7 @@ TEST_F(OmBaseClassFiling, OnlyTheDetailingEntityLevelsLetTheIdTranslationReadAnE
         EXPECT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
         DwgMemoryFiler filer(&db, AcDb::kIdXlateFiler);
         object->dwgOut(&filer);
-        filer.seek(0, AcDb::kSeekFromStart);
+        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         Acad::ErrorStatus es = Acad::eNotDone;
         bool stopped = false;
         try {

@@ -48,7 +48,7 @@ void addNumberedVertices(AcDbPolyline& polyline, unsigned int vertices) {
 TEST(OmRcDrawContextExplode, ACircleIsACircleUntilItIsFilled) {
     ExplodedEntities out;
     OmRcDrawContext context(out.set());
-    context.circle(AcGePoint3d(1, 2, 3), 4.0, AcGeVector3d::kZAxis);
+    context.circle(AcGePoint3d(1, 2, 3), /*radius=*/4.0, AcGeVector3d::kZAxis);
     const AcDbCircle* circle = out.only<AcDbCircle>();
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->center(), AcGePoint3d(1, 2, 3));
@@ -59,7 +59,7 @@ TEST(OmRcDrawContextExplode, AFilledCircleIsAWideClosedPolylineOverTheDisc) {
     ExplodedEntities out;
     OmRcDrawContext context(out.set());
     context.subEntityTraits().setFillType(kAcGiFillAlways);
-    context.circle(AcGePoint3d(10, 20, 5), 4.0, AcGeVector3d::kZAxis);
+    context.circle(AcGePoint3d(10, 20, 5), /*radius=*/4.0, AcGeVector3d::kZAxis);
 
     const AcDbPolyline* disc = out.only<AcDbPolyline>();
     ASSERT_NE(disc, nullptr);
@@ -84,14 +84,14 @@ TEST(OmRcDrawContextExplode, ATiltedDiscStaysOnItsCentre) {
     OmRcDrawContext context(out.set());
     context.subEntityTraits().setFillType(kAcGiFillAlways);
     const AcGeVector3d normal = AcGeVector3d(1, 1, 1).normal();
-    context.circle(AcGePoint3d(3, -1, 2), 2.0, normal);
+    context.circle(AcGePoint3d(3, -1, 2), /*radius=*/2.0, normal);
 
     const AcDbPolyline* disc = out.only<AcDbPolyline>();
     ASSERT_NE(disc, nullptr);
     AcGePoint3d first;
     AcGePoint3d second;
-    disc->getPointAt(0, first);
-    disc->getPointAt(1, second);
+    disc->getPointAt(/*index=*/0, first);
+    disc->getPointAt(/*index=*/1, second);
     EXPECT_TRUE(near(first + (second - first) / 2.0, AcGePoint3d(3, -1, 2)));
     EXPECT_NEAR(first.distanceTo(second), 2.0, 1e-12);
 }
@@ -127,7 +127,7 @@ TEST(OmRcDrawContextExplode, AFilledQuadrilateralSwapsItsLastTwoCorners) {
     ExplodedEntities out;
     OmRcDrawContext context(out.set());
     context.subEntityTraits().setFillType(kAcGiFillAlways);
-    context.polygon(4, p);
+    context.polygon(/*count=*/4, p);
     const AcDbSolid* solid = out.only<AcDbSolid>();
     ASSERT_NE(solid, nullptr);
     EXPECT_EQ(cornersOf(*solid), (std::vector<AcGePoint3d>{p[0], p[1], p[3], p[2]}));
@@ -137,7 +137,7 @@ TEST(OmRcDrawContextExplode, AnUnfilledPolygonIsClosedAtTheHeightOfItsFirstPoint
     const AcGePoint3d p[5] = {{0, 0, 7}, {4, 0, 8}, {4, 3, 9}, {0, 3, 9}, {-1, 1, 9}};
     ExplodedEntities out;
     OmRcDrawContext context(out.set());
-    context.polygon(5, p);
+    context.polygon(/*count=*/5, p);
     const AcDbPolyline* outline = out.only<AcDbPolyline>();
     ASSERT_NE(outline, nullptr);
     EXPECT_EQ(verticesOf(*outline),
@@ -151,7 +151,7 @@ TEST(OmRcDrawContextExplode, APolylineLiesInThePlaneOfItsNormalAtItsLastPoint) {
     const AcGeVector3d normal = AcGeVector3d::kXAxis;
     ExplodedEntities out;
     OmRcDrawContext context(out.set());
-    context.polyline(3, p, &normal, 5);
+    context.polyline(/*count=*/3, p, &normal, /*baseSubEntMarker=*/5);
 
     const AcDbPolyline* chain = out.only<AcDbPolyline>();
     ASSERT_NE(chain, nullptr);
@@ -220,7 +220,8 @@ TEST(OmRcDrawContextExplode, ThreePointCurvesBecomeCirclesAndArcsUnlessDegenerat
     context.circularArc3Points(a, b, c);
     context.circle3Points(a, AcGePoint3d(2, 0, 0), AcGePoint3d(3, 0, 0));
     context.circularArc3Points(a, a, c);
-    context.circularArc(AcGePoint3d(), 1.0, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, kPi);
+    context.circularArc(AcGePoint3d(), /*radius=*/1.0, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                        kPi);
 
     ASSERT_EQ(out.size(), 2);
     const std::vector<AcDbCircle*> circles = out.of<AcDbCircle>();
@@ -244,14 +245,14 @@ TEST(OmRcDrawContextExplode, TextWithAZeroTerminatedStringOnly) {
     {
         ExplodedEntities out;
         OmRcDrawContext context(out.set());
-        context.text(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, upwards, L"12", 2, Adesk::kFalse,
-                     style, AcDbObjectId());
+        context.text(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, upwards, L"12", /*length=*/2,
+                     Adesk::kFalse, style, AcDbObjectId());
         EXPECT_EQ(out.size(), 0);
     }
     ExplodedEntities out;
     OmRcDrawContext context(out.set());
-    context.text(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, upwards, L"12", -1, Adesk::kFalse,
-                 style, AcDbObjectId());
+    context.text(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, upwards, L"12", /*length=*/-1,
+                 Adesk::kFalse, style, AcDbObjectId());
     const AcDbText* text = out.only<AcDbText>();
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->textStringConst(), L"12");
@@ -270,7 +271,7 @@ TEST(OmRcDrawContextExplode, EntitiesTakeTheRecordedTraitsButNotTheMarker) {
     traits.setLineWeight(AcDb::kLnWt035);
     context.setSelectionMarker(12);
     const AcGePoint3d p[2] = {{0, 0, 0}, {1, 0, 0}};
-    context.polygon(2, p);
+    context.polygon(/*count=*/2, p);
 
     const AcDbLine* line = out.only<AcDbLine>();
     ASSERT_NE(line, nullptr);
@@ -290,7 +291,7 @@ TEST(OmRcDrawContextExplode, AnswersAsExplodeAndDrawsNothingWithoutAList) {
     EXPECT_TRUE(context.polygon(2, p));
     EXPECT_TRUE(context.circle(p[0], 1.0, AcGeVector3d::kZAxis));
     AcDbPolyline source;
-    addNumberedVertices(source, 3);
+    addNumberedVertices(source, /*vertices=*/3);
     EXPECT_TRUE(context.pline(source));
 }
 

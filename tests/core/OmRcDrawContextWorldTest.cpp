@@ -29,10 +29,10 @@ using getest::near;
 /// A polyline of three segments along the X axis: straight, a half circle
 /// bulging to the right of its run, straight.
 void addThreeSegments(AcDbPolyline& polyline) {
-    polyline.addVertexAt(0, AcGePoint2d(0, 0));
-    polyline.addVertexAt(1, AcGePoint2d(2, 0), 1.0);
-    polyline.addVertexAt(2, AcGePoint2d(4, 0));
-    polyline.addVertexAt(3, AcGePoint2d(6, 0));
+    polyline.addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    polyline.addVertexAt(/*index=*/1, AcGePoint2d(2, 0), /*bulge=*/1.0);
+    polyline.addVertexAt(/*index=*/2, AcGePoint2d(4, 0));
+    polyline.addVertexAt(/*index=*/3, AcGePoint2d(6, 0));
 }
 
 std::vector<Adesk::LongPtr> plineMarkers(const RecordingDraw& host) {
@@ -49,9 +49,9 @@ TEST(OmRcDrawContextWorld, SegmentwiseDrawingSplitsAPolylineIntoLinesAndArcs) {
     RecordingDraw host;
     OmRcDrawContext context(&host.worldDraw());
     AcDbPolyline source;
-    source.addVertexAt(0, AcGePoint2d(0, 0));
-    source.addVertexAt(1, AcGePoint2d(4, 0), 1.0);
-    source.addVertexAt(2, AcGePoint2d(8, 0));
+    source.addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    source.addVertexAt(/*index=*/1, AcGePoint2d(4, 0), /*bulge=*/1.0);
+    source.addVertexAt(/*index=*/2, AcGePoint2d(8, 0));
     source.setElevation(3.0);
     source.setClosed(Adesk::kTrue);
     ASSERT_TRUE(context.isSegmentwise());
@@ -103,12 +103,12 @@ TEST(OmRcDrawContextWorld, DrawsAPictureThroughTheSvgWriter) {
     AcGiSubEntityTraits& traits = context.subEntityTraits();
 
     AcDbPolyline outline;
-    outline.addVertexAt(0, AcGePoint2d(0, 10));
-    outline.addVertexAt(1, AcGePoint2d(0, 2), std::tan(std::numbers::pi / 8.0));
-    outline.addVertexAt(2, AcGePoint2d(2, 0));
-    outline.addVertexAt(3, AcGePoint2d(18, 0), std::tan(std::numbers::pi / 8.0));
-    outline.addVertexAt(4, AcGePoint2d(20, 2));
-    outline.addVertexAt(5, AcGePoint2d(20, 10));
+    outline.addVertexAt(/*index=*/0, AcGePoint2d(0, 10));
+    outline.addVertexAt(/*index=*/1, AcGePoint2d(0, 2), std::tan(std::numbers::pi / 8.0));
+    outline.addVertexAt(/*index=*/2, AcGePoint2d(2, 0));
+    outline.addVertexAt(/*index=*/3, AcGePoint2d(18, 0), std::tan(std::numbers::pi / 8.0));
+    outline.addVertexAt(/*index=*/4, AcGePoint2d(20, 2));
+    outline.addVertexAt(/*index=*/5, AcGePoint2d(20, 10));
     traits.setColor(1);
     traits.setLineWeight(AcDb::kLnWt070);
     context.pline(outline);
@@ -117,17 +117,17 @@ TEST(OmRcDrawContextWorld, DrawsAPictureThroughTheSvgWriter) {
     traits.setColor(3);
     traits.setLineWeight(AcDb::kLnWt025);
     traits.setFillType(kAcGiFillAlways);
-    context.polygon(4, square);
+    context.polygon(/*count=*/4, square);
     traits.setFillType(kAcGiFillNever);
     traits.setColor(5);
-    context.circle(AcGePoint3d(14, 6, 0), 2.0, AcGeVector3d::kZAxis);
+    context.circle(AcGePoint3d(14, 6, 0), /*radius=*/2.0, AcGeVector3d::kZAxis);
     traits.setColor(30);
     context.circle3Points(AcGePoint3d(13, 9, 0), AcGePoint3d(14, 10, 0), AcGePoint3d(15, 9, 0));
     AcGiTextStyle style;
     style.setTextSize(1.2);
     traits.setColor(7);
     context.text(AcGePoint3d(4, 11, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, L"12 \u00d8 16",
-                 -1, Adesk::kFalse, style, AcDbObjectId());
+                 /*length=*/-1, Adesk::kFalse, style, AcDbObjectId());
 
     EXPECT_EQ(host.primitivesOfKind(RecordedKind::circularArcThreePoints).size(), 2u);
     EXPECT_EQ(host.primitivesOfKind(RecordedKind::polyline).size(), 3u);
@@ -150,11 +150,12 @@ TEST(OmRcDrawContextWorld, PrimitivesReachTheHostUnchanged) {
     const AcGePoint3d p[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     const AcGeVector3d normal = AcGeVector3d::kZAxis;
     context.setSelectionMarker(8);
-    context.polyline(3, p, &normal, 40);
-    context.circularArc(p[0], 2.0, normal, AcGeVector3d::kYAxis, 1.0, kAcGiArcChord);
-    context.mesh(2, 2, p);
+    context.polyline(/*count=*/3, p, &normal, /*baseSubEntMarker=*/40);
+    context.circularArc(p[0], /*radius=*/2.0, normal, AcGeVector3d::kYAxis, /*sweepAngle=*/1.0,
+                        kAcGiArcChord);
+    context.mesh(/*rows=*/2, /*columns=*/2, p);
     AcGiTextStyle style;
-    context.text(p[1], normal, AcGeVector3d::kXAxis, L"ab", -1, Adesk::kTrue, style,
+    context.text(p[1], normal, AcGeVector3d::kXAxis, L"ab", /*length=*/-1, Adesk::kTrue, style,
                  AcDbObjectId());
 
     ASSERT_EQ(host.primitives().size(), 4u);
@@ -180,7 +181,7 @@ TEST(OmRcDrawContextWorld, ViewportModeAnswersFromTheViewportAndDrawsTheHostsPol
     AcDbPolyline source;
     addThreeSegments(source);
     context.setSelectionMarker(55);
-    context.plineWithMarker(source, 0, 0);
+    context.plineWithMarker(source, /*fromIndex=*/0, /*numSegs=*/0);
     EXPECT_EQ(plineMarkers(host), (std::vector<Adesk::LongPtr>{1, 2, 3}));
 }
 
@@ -217,7 +218,7 @@ TEST_F(PlineMarkerRedirectTest, EveryMarkerIsTheContextsAndTheEntryIsRestored) {
     EXPECT_EQ(markerWriterNow(), hostWriter);
 
     host.clear();
-    context.pline(source, 1, 1);
+    context.pline(source, /*fromIndex=*/1, /*numSegs=*/1);
     EXPECT_EQ(plineMarkers(host), (std::vector<Adesk::LongPtr>{2})) << "pline keeps the host's";
 }
 
@@ -244,7 +245,7 @@ TEST_F(PlineMarkerRedirectTest, ARefusedRestoreKeepsTheWriterUntilTheEntryIsRest
     }
     host.clear();
     context.setSelectionMarker(5);
-    context.plineWithMarker(source, 0, 1);
+    context.plineWithMarker(source, /*fromIndex=*/0, /*numSegs=*/1);
     EXPECT_EQ(plineMarkers(host), (std::vector<Adesk::LongPtr>{5}));
     EXPECT_EQ(markerWriterNow(), hostWriter) << "the next redirect restored the entry";
 }

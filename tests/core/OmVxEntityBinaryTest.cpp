@@ -74,7 +74,7 @@ TEST(OmVxEntityBinary, BlocksGoOutInChunksOf127AndComeBackWhole) {
 TEST(OmVxEntityBinary, AFirstItemOtherThanTheLengthLeavesTheBufferAndIsConsumed) {
     DxfMemoryFiler filer;
     filer.writeString(AcDb::kDxfText, L"not a length");
-    filer.writeInt16(AcDb::kDxfInt16, 4);
+    filer.writeInt16(AcDb::kDxfInt16, /*value=*/4);
     filer.rewind();
     auto* previous = new Adesk::UInt8[2]{7, 8};
     Adesk::UInt8* buffer = previous;
@@ -92,7 +92,7 @@ TEST(OmVxEntityBinary, AMissingOrWrongLastChunkLeavesZerosInItsPlace) {
     for (const Bytes& last : cases) {
         SCOPED_TRACE(last.size());
         DxfMemoryFiler filer;
-        filer.writeInt32(AcDb::kDxfInt32, 130);
+        filer.writeInt32(AcDb::kDxfInt32, /*value=*/130);
         writeChunk(filer, full);
         if (last.empty())
             filer.writeString(AcDb::kDxfText, L"next field");

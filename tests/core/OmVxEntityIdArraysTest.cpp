@@ -98,7 +98,7 @@ TEST_F(IdArrayFiling, EachKindHasItsFilerOperationAndDxfGroup) {
         SCOPED_TRACE(c.operation);
         IdOperationRecorder dwg;
         EXPECT_EQ(OmVxEntity::dwgOutIdArray(&ids, &dwg, c.kind), Acad::eOk);
-        dwg.seek(0, AcDb::kSeekFromStart);
+        dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
         AcDbObjectIdArray* read = nullptr;
         EXPECT_EQ(OmVxEntity::dwgInIdArray(&read, &dwg, c.kind), Acad::eOk);
         delete read;
@@ -115,7 +115,7 @@ TEST_F(IdArrayFiling, DwgDropsNullIdsWhileDxfKeepsThemInPlace) {
 
     DwgMemoryFiler dwg(&db);
     OmVxEntity::dwgOutIdArray(&ids, &dwg, OmVxEntity::kSoftPointerIds);
-    dwg.seek(0, AcDb::kSeekFromStart);
+    dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
     AcDbObjectIdArray* fromDwg = nullptr;
     EXPECT_EQ(OmVxEntity::dwgInIdArray(&fromDwg, &dwg, OmVxEntity::kSoftPointerIds), Acad::eOk);
     EXPECT_EQ(idsOf(fromDwg), (Ids{a, b}));
@@ -144,7 +144,7 @@ TEST_F(IdArrayFiling, ListsReadThroughOnePointerComeBackExactlyAsStored) {
         OmVxObject::dwgOutIdArray(list, &dwg, OmVxEntity::kHardOwnershipIds);
         OmVxObject::dxfOutIdArray(list, &dxf, OmVxEntity::kHardOwnershipIds);
     }
-    dwg.seek(0, AcDb::kSeekFromStart);
+    dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
     dxf.rewind();
     AcDbObjectIdArray* fromDwg = nullptr;
     AcDbObjectIdArray* fromDxf = nullptr;
@@ -178,7 +178,7 @@ TEST_F(IdArrayFiling, DxfGroupsOfAnotherCodeArePushedBackWith51) {
 
     // An id group of another kind: the ids before it stay, the group is next.
     DxfMemoryFiler wrongKind(&db);
-    wrongKind.writeInt32(AcDb::kDxfInt32, 3);
+    wrongKind.writeInt32(AcDb::kDxfInt32, /*value=*/3);
     wrongKind.writeObjectId(AcDb::kDxfHardPointerId, b);
     wrongKind.writeObjectId(AcDb::kDxfSoftPointerId, a);
     wrongKind.rewind();
@@ -200,7 +200,7 @@ TEST_F(IdArrayFiling, ACountTheStreamCannotHoldFailsTheFiler) {
         dwg.writeUInt32(count);
         dwg.writeHardPointerId(a);
         dwg.writeHardPointerId(b);
-        dwg.seek(0, AcDb::kSeekFromStart);
+        dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
         AcDbObjectIdArray* fromDwg = nullptr;
         EXPECT_EQ(OmVxEntity::dwgInIdArray(&fromDwg, &dwg, OmVxEntity::kHardPointerIds),
                   Acad::eEndOfFile);

@@ -28,7 +28,8 @@ std::wstring reportBox(const std::wstring& caption, const std::wstring& text) {
 
 TEST_F(OmVxExceptionTest, ReportShowsTheCodesTextUnderTheProductCaption) {
     answerNextBox(IDOK);
-    OmRcException error(nullptr, 0, nullptr, nullptr, 15002);
+    OmRcException error(/*sourceFile=*/nullptr, /*line=*/0, /*buildDate=*/nullptr,
+                        /*buildTime=*/nullptr, /*code=*/15002);
     EXPECT_EQ(error.report(), IDOK);
     EXPECT_EQ(transcript(),
               reportBox(L"MARVEK Error Report",
@@ -53,7 +54,7 @@ TEST_F(OmVxExceptionTest, SourcePositionIsShownOnlyWhenComplete) {
     for (const Case& c : cases) {
         hostTranscript().clear();
         answerNextBox(IDOK);
-        OmRcException error(c.file, INT_MIN, c.date, c.time, 15000);
+        OmRcException error(c.file, INT_MIN, c.date, c.time, /*code=*/15000);
         error.report();
         EXPECT_EQ(transcript(), reportBox(L"MARVEK Error Report", c.text));
     }
@@ -68,7 +69,9 @@ const HostStringEntry* textOf1001(size_t* count) {
 TEST_F(OmVxExceptionTest, CodeZeroIsReportedAs1001) {
     registerConcreteTexts(&textOf1001);
     answerNextBox(IDOK);
-    OmRcException(nullptr, 0, nullptr, nullptr, 0).report();
+    OmRcException(/*sourceFile=*/nullptr, /*line=*/0, /*buildDate=*/nullptr, /*buildTime=*/nullptr,
+                  /*code=*/0)
+        .report();
     EXPECT_THAT(transcript(), HasSubstr(L"\nCode 1001.\n"));
 }
 
@@ -77,7 +80,9 @@ TEST_F(OmVxExceptionTest, MissingOrEmptyStringIsUnknownException) {
     for (const int code : {15002, 15007}) {
         hostTranscript().clear();
         answerNextBox(IDOK);
-        OmRcException(nullptr, 0, nullptr, nullptr, code).report();
+        OmRcException(/*sourceFile=*/nullptr, /*line=*/0, /*buildDate=*/nullptr,
+                      /*buildTime=*/nullptr, code)
+            .report();
         EXPECT_EQ(transcript(), reportBox(L"MARVEK Error Report", L"Unknown exception")) << code;
     }
 }
@@ -91,7 +96,9 @@ const HostStringEntry* noCaption(size_t* count) {
 TEST_F(OmVxExceptionTest, MissingCaptionStringFallsBack) {
     registerModule(L"OmVxBase18.vxr", {{"hostStringTable", asExport(&noCaption)}});
     answerNextBox(IDOK);
-    OmRcException(nullptr, 0, nullptr, nullptr, 15000).report();
+    OmRcException(/*sourceFile=*/nullptr, /*line=*/0, /*buildDate=*/nullptr, /*buildTime=*/nullptr,
+                  /*code=*/15000)
+        .report();
     EXPECT_EQ(transcript(),
               reportBox(L"MARVEK Exception", L"The yard item register cannot be created."));
 }
@@ -99,7 +106,8 @@ TEST_F(OmVxExceptionTest, MissingCaptionStringFallsBack) {
 TEST_F(OmVxExceptionTest, MissingLibrariesGiveUnknownExceptionAndDefaultCaption) {
     useEmptyModuleFolder();
     answerNextBox(IDOK);
-    OmRcException error(nullptr, 0, nullptr, nullptr, 15002);
+    OmRcException error(/*sourceFile=*/nullptr, /*line=*/0, /*buildDate=*/nullptr,
+                        /*buildTime=*/nullptr, /*code=*/15002);
     error.report();
     EXPECT_EQ(transcript(), reportBox(L"MARVEK Exception", L"Unknown exception"));
     EXPECT_EQ(error.module, nullptr);
@@ -107,7 +115,8 @@ TEST_F(OmVxExceptionTest, MissingLibrariesGiveUnknownExceptionAndDefaultCaption)
 
 TEST_F(OmVxExceptionTest, ProductExceptionReadsTheProductWideLibrary) {
     answerNextBox(IDOK);
-    OmVxException error(nullptr, 0, nullptr, nullptr, 1000);
+    OmVxException error(/*sourceFile=*/nullptr, /*line=*/0, /*buildDate=*/nullptr,
+                        /*buildTime=*/nullptr, /*code=*/1000);
     error.report();
     EXPECT_EQ(transcript(), reportBox(L"MARVEK Error Report", L"MARVEK Error Report"));
     EXPECT_EQ(error.module, GetModuleHandleW(L"OmVxBase18.vxr"));

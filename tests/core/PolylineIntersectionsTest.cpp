@@ -88,7 +88,7 @@ TEST(LinePolylineIntersections, TheFirstSegmentMetDecides) {
 }
 
 TEST(LinePolylineIntersections, TheClosingSegmentOfAClosedPolylineCounts) {
-    auto rectangle = planPolyline({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}, true);
+    auto rectangle = planPolyline({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}, /*closed=*/true);
     AcGePoint3dArray points;
     ASSERT_TRUE(intersectLinePolylineAll(AcGeLine3d(AcGePoint3d(-1, 1, 0), AcGeVector3d::kXAxis),
                                          *rectangle, &points));
@@ -216,7 +216,8 @@ TEST(CurvePlaneIntersections, APointChainMeetsAPlaneInOrder) {
 }
 
 TEST(PolylineTangents, TheDirectionOnTheSegmentThePointLiesOn) {
-    auto straight = planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, false, 3.0);
+    auto straight =
+        planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, /*closed=*/false, /*elevation=*/3.0);
     struct Case {
         const char* name;
         AcGePoint3d point;

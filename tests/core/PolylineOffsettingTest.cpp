@@ -144,11 +144,11 @@ TEST_F(PolylineOffsetting, ATargetOnTheBasePointGivesAnOpenCopy) {
     } cases[] = {
         {"open", ell(), {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}},
         {"closed",
-         planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true),
+         planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, /*closed=*/true),
          {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}},
         // A closing vertex that repeats the first is dropped before opening.
         {"closed with its first vertex repeated",
-         planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}, true),
+         planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}, /*closed=*/true),
          {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}},
     };
     for (const auto& c : cases) {
@@ -177,8 +177,8 @@ public:
 
 TEST_F(PolylineOffsetting, ACopyThatCannotBeMadeShowsTheErrorBox) {
     UncopyablePolyline path;
-    path.addVertexAt(0, AcGePoint2d(0, 0));
-    path.addVertexAt(1, AcGePoint2d(1, 0));
+    path.addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    path.addVertexAt(/*index=*/1, AcGePoint2d(1, 0));
     hostScriptedAnswers().push(IDOK);
     AcDbPolyline* made = nullptr;
     EXPECT_EQ(offsetPolylineToPoint(&path, AcGePoint3d(), AcGePoint3d(), &made, nullptr, false),

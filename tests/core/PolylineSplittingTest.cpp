@@ -94,14 +94,16 @@ TEST(PolylineSplittingAngles, TangentsAndBulgesAgree) {
         SCOPED_TRACE(bulge);
         const AcGePoint3d end(3, 1, 0);
         double found = 0.0;
-        bulgeFromTangent(a, end, tangentAngleOfBulge(a, end, bulge, 1, &centre), &found);
+        bulgeFromTangent(a, end, tangentAngleOfBulge(a, end, bulge, /*whichEnd=*/1, &centre),
+                         &found);
         EXPECT_NEAR(found, bulge, 1e-9);
-        bulgeFromCentre(a, end, centre, tangentAngleOfBulge(a, end, bulge, 1, &centre), &found,
-                        false);
+        bulgeFromCentre(a, end, centre, tangentAngleOfBulge(a, end, bulge, /*whichEnd=*/1, &centre),
+                        &found,
+                        /*worldToUcs=*/false);
         EXPECT_NEAR(found, bulge, 1e-9);
     }
     double straight = 5.0;
-    bulgeFromTangent(a, b, 0.0, &straight);
+    bulgeFromTangent(a, b, /*startTangent=*/0.0, &straight);
     EXPECT_EQ(straight, 0.0) << "a tangent along the chord";
 }
 
@@ -114,8 +116,8 @@ TEST_F(PolylineSplittingUcs, BulgeFromCentreCanReadWorldPointsInTheUcs) {
               Acad::eOk);
     const AcGePoint3d start(0, 0, 0), end(1, -1, 0), centre(0, -1, 0);
     double inUcs = 0.0, inWorld = 0.0;
-    bulgeFromCentre(start, end, centre, 0.0, &inUcs, true);
-    bulgeFromCentre(start, end, centre, 0.0, &inWorld, false);
+    bulgeFromCentre(start, end, centre, /*startTangent=*/0.0, &inUcs, /*worldToUcs=*/true);
+    bulgeFromCentre(start, end, centre, /*startTangent=*/0.0, &inWorld, /*worldToUcs=*/false);
     EXPECT_NEAR(inUcs, std::tan(kPi / 8), 1e-12);
     EXPECT_NEAR(inWorld, -std::tan(kPi / 8), 1e-12);
 }
@@ -157,12 +159,12 @@ TEST(PolylineSplitting, ACutArcKeepsItsCircleAndItsTangent) {
             AcGePoint3d(10, 0, 0), cut,
             [&] {
                 double bulge = 0.0;
-                parts.first->getBulgeAt(1, bulge);
+                parts.first->getBulgeAt(/*index=*/1, bulge);
                 return bulge;
             }(),
-            2, &centre);
+            /*whichEnd=*/2, &centre);
         double secondBulge = 0.0;
-        parts.second->getBulgeAt(0, secondBulge);
+        parts.second->getBulgeAt(/*index=*/0, secondBulge);
         EXPECT_NEAR(tangentAngleOfBulge(cut, AcGePoint3d(10, 10, 0), secondBulge, 1, &centre),
                     arriving, 1e-9);
     }
@@ -248,12 +250,12 @@ TEST(PolylineSplitting, WhereTheScanStops) {
 
 TEST(PolylineSplitting, AReversedFirstPartRunsBackBendingTheSameWay) {
     const auto path = planPolyline({{0, 0, 0.5}, {10, 0, 0}, {20, 0, 0}});
-    const Split parts = split(AcGePoint3d(15, 0, 0), *path, true);
+    const Split parts = split(AcGePoint3d(15, 0, 0), *path, /*reverseFirst=*/true);
     ASSERT_EQ(parts.status, Acad::eOk);
     expectPlanVertices(parts.first.get(), {{15, 0, 0}, {10, 0, -0.5}, {0, 0, 0}});
     AcGePoint3d forward, backward;
-    path->getPointAtParam(0.5, forward);
-    parts.first->getPointAtParam(1.5, backward);
+    path->getPointAtParam(/*param=*/0.5, forward);
+    parts.first->getPointAtParam(/*param=*/1.5, backward);
     EXPECT_TRUE(getest::near(backward, forward)) << "the arc's middle stays where it was";
 }
 
@@ -262,7 +264,7 @@ TEST(PolylineSplitting, SplitsInThePlaneOfTheGivenNormal) {
     path->setNormal(AcGeVector3d::kXAxis);
     path->setElevation(2.0);
     AcGePoint3d middle;
-    path->getPointAtParam(0.5, middle);
+    path->getPointAtParam(/*param=*/0.5, middle);
     const Split parts = split(middle, *path);
     ASSERT_EQ(parts.status, Acad::eOk);
     ASSERT_NE(parts.first, nullptr);

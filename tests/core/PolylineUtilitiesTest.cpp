@@ -156,7 +156,8 @@ TEST(PolylineConstruction, NoPointsOrNoNormalGiveNothing) {
 
 TEST(PolylineConstruction, AReversedPolylineRunsBackOpen) {
     AcDbPolyline* polyline =
-        planPolyline({{{0, 0, 0}, 0.5}, {{4, 0, 0}, 0.0}, {{4, 4, 0}, 0.0}}, true).release();
+        planPolyline({{{0, 0, 0}, 0.5}, {{4, 0, 0}, 0.0}, {{4, 4, 0}, 0.0}}, /*closed=*/true)
+            .release();
     ASSERT_EQ(reversePolyline(&polyline, AcGeVector3d::kZAxis), Acad::eOk);
     expectVertices(*polyline, {{{4, 4, 0}, 0.0}, {{4, 0, 0}, -0.5}, {{0, 0, 0}, 0.0}});
     EXPECT_FALSE(polyline->isClosed());
@@ -199,7 +200,8 @@ TEST(PolylineCopies, ACopyIsMovedAndMeasured) {
 }
 
 TEST(PolylineCopies, ASharedPolylineTakesThePolylinesDataAndReadsNoGripCount) {
-    auto source = planPolyline({{{0, 0, 0}, 0.3}, {{5, 0, 0}, 0.0}, {{5, 5, 0}, 0.0}}, true);
+    auto source =
+        planPolyline({{{0, 0, 0}, 0.3}, {{5, 0, 0}, 0.0}, {{5, 5, 0}, 0.0}}, /*closed=*/true);
     source->setElevation(2.0);
     OmShPolyline* shared = nullptr;
     ASSERT_EQ(convertToShPolyline(source.get(), &shared), Acad::eOk);
@@ -213,7 +215,7 @@ TEST(PolylineCopies, ASharedPolylineTakesThePolylinesDataAndReadsNoGripCount) {
 }
 
 TEST(Polylines3d, PointsOfA3dPolylineCloseWithItsOwnFirstPoint) {
-    auto closed = polyline3d({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}}, true);
+    auto closed = polyline3d({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}}, /*closed=*/true);
     expectPoints(pointsOf3d(closed.get()), {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 0, 0}});
 
     AcGePoint3dArray points;
@@ -224,7 +226,7 @@ TEST(Polylines3d, PointsOfA3dPolylineCloseWithItsOwnFirstPoint) {
 }
 
 TEST(Polylines3d, CopiesAndProjectionsAreOpenSimplePolylines) {
-    auto source = polyline3d({{0, 0, 1}, {2, 0, 3}, {2, 2, 5}}, true);
+    auto source = polyline3d({{0, 0, 1}, {2, 0, 3}, {2, 2, 5}}, /*closed=*/true);
 
     AcDb3dPolyline* moved = nullptr;
     ASSERT_EQ(copy3dPolylineMoved(source.get(), AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), &moved),
@@ -239,7 +241,8 @@ TEST(Polylines3d, CopiesAndProjectionsAreOpenSimplePolylines) {
     expectPoints(pointsOf3d(projected), {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}});
     delete projected;
 
-    auto plan = planPolyline({{{0, 0, 0}, 1.0}, {{4, 0, 0}, 0.0}, {{4, 4, 0}, 0.0}}, true);
+    auto plan =
+        planPolyline({{{0, 0, 0}, 1.0}, {{4, 0, 0}, 0.0}, {{4, 4, 0}, 0.0}}, /*closed=*/true);
     AcDb3dPolyline* chords = nullptr;
     ASSERT_EQ(polylineTo3dPolyline(plan.get(), &chords), Acad::eOk);
     expectPoints(pointsOf3d(chords), {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
@@ -262,7 +265,7 @@ TEST(PolylineMeasures, LengthsOfSegmentsAndPolylines) {
     square->setClosed(true);
     polylineLength(square.get(), &length);
     EXPECT_DOUBLE_EQ(length, 4.0);
-    polylineLength(nullptr, &length);
+    polylineLength(/*polyline=*/nullptr, &length);
     EXPECT_EQ(length, 0.0);
 
     // A half circle of radius 2, a coincident segment and the last vertex.
@@ -272,10 +275,10 @@ TEST(PolylineMeasures, LengthsOfSegmentsAndPolylines) {
     EXPECT_EQ(segmentLength(*arc, 2), 0.0);
     EXPECT_EQ(segmentLength(*arc, 7), 0.0);
 
-    auto triangle = polyline3d({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}, true);
+    auto triangle = polyline3d({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}, /*closed=*/true);
     polyline3dLength(triangle.get(), &length);
     EXPECT_DOUBLE_EQ(length, 12.0);
-    polyline3dLength(nullptr, &length);
+    polyline3dLength(/*polyline=*/nullptr, &length);
     EXPECT_EQ(length, 0.0);
 }
 
@@ -292,13 +295,13 @@ class PolylinesInTheDrawing : public UtilityFixture {};
 
 TEST_F(PolylinesInTheDrawing, CopiesGoToModelSpaceWithTheirColour) {
     auto plan = planPolyline({{{0, 0, 0}, 0.0}, {{1, 0, 0}, 0.0}});
-    auto path = polyline3d({{0, 0, 0}, {0, 0, 1}}, false);
+    auto path = polyline3d({{0, 0, 0}, {0, 0, 1}}, /*closed=*/false);
     AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
     const AcDbObjectId modelSpace = recordId(db()->blockTableId(), L"*Model_Space");
 
     for (const AcDbEntity* source :
          {static_cast<const AcDbEntity*>(plan.get()), static_cast<const AcDbEntity*>(path.get())}) {
-        const AcDbObjectId copyId = copyEntityToModelSpace(source, 5);
+        const AcDbObjectId copyId = copyEntityToModelSpace(source, /*colorIndex=*/5);
         AcDbEntity* copy = nullptr;
         ASSERT_EQ(acdbOpenAcDbEntity(copy, copyId, AcDb::kForRead), Acad::eOk);
         EXPECT_EQ(copy->isA(), source->isA());

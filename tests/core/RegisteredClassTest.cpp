@@ -19,7 +19,8 @@ TEST(RegisteredClass, RetriesAFailedLookupAndKeepsTheFirstClassFound) {
     RegisteredClass lookup(L"RegisteredClassLateComer");
     EXPECT_EQ(lookup.find(), nullptr);
 
-    AcRxClass* registered = newAcRxClass(L"RegisteredClassLateComer", L"AcDbObject", 0, 0);
+    AcRxClass* registered = newAcRxClass(L"RegisteredClassLateComer", L"AcDbObject",
+                                         /*dwgVersion=*/0, /*maintenanceVersion=*/0);
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(lookup.find(), registered);
 
@@ -75,7 +76,8 @@ TEST(RegisteredClass, AnotherStringListClassUnderTheSameNameStopsTheHost) {
     AcRxClass* ours = VxStringArray::desc();
     ASSERT_NE(ours, nullptr);
     deleteAcRxClass(ours);
-    AcRxClass* other = newAcRxClass(L"VxStringArray", L"OmRcObject", 0, 0);
+    AcRxClass* other =
+        newAcRxClass(L"VxStringArray", L"OmRcObject", /*dwgVersion=*/0, /*maintenanceVersion=*/0);
     ASSERT_NE(other, ours);
 
     EXPECT_THROW(VxStringArray::rxInit(), AcRxFatalError);

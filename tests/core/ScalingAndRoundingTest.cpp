@@ -89,18 +89,18 @@ TEST(ScalingAndRounding, PointsVectorsAndValuesScaleByTheSizeFactor) {
     EXPECT_TRUE(point.isEqualTo(AcGePoint3d(1.0, -2.0, 3.0)));
 
     AcGeVector3d vector(0.5, 0.0, -1.0);
-    scaleVector(&vector, false);
+    scaleVector(&vector, /*toDrawing=*/false);
     EXPECT_TRUE(vector.isEqualTo(AcGeVector3d(0.125, 0.0, -0.25)));
 
     AcGePoint3dArray points;
     points.append(AcGePoint3d(1.0, 1.0, 1.0));
     points.append(AcGePoint3d(-2.0, 0.0, 0.5));
-    scalePointArray(&points, true);
+    scalePointArray(&points, /*toDrawing=*/true);
     EXPECT_TRUE(points[1].isEqualTo(AcGePoint3d(-8.0, 0.0, 2.0)));
 
     double a = 3.0;
     double b = -0.5;
-    scaleTwoValues(&a, &b, false);
+    scaleTwoValues(&a, &b, /*toDrawing=*/false);
     EXPECT_DOUBLE_EQ(a, 0.75);
     EXPECT_DOUBLE_EQ(b, -0.125);
 }
@@ -109,15 +109,16 @@ TEST(ScalingAndRounding, AVertexChainScalesItsGeometryButNotItsBends) {
     InProcessBaseModule base;
     InProcessBaseModule::settings.sizeFactor = 2.0;
     OmRcBarVertexArray chain;
-    auto* vertex = new OmRcBarVertex(AcGePoint3d(1.0, 2.0, 0.0), AcGeVector3d(0.0, 1.0, 0.0), 0.3,
-                                     /*arcStart=*/1, /*onBoundary=*/1, /*bendDiameter=*/0.1, 0.7);
+    auto* vertex = new OmRcBarVertex(
+        AcGePoint3d(1.0, 2.0, 0.0), AcGeVector3d(0.0, 1.0, 0.0), /*offsetLength=*/0.3,
+        /*arcStart=*/1, /*onBoundary=*/1, /*bendDiameter=*/0.1, /*angle=*/0.7);
     vertex->drawnPoint = AcGePoint3d(1.5, 2.0, 0.0);
     vertex->sideVector = AcGeVector3d(1.0, 0.0, 0.0);
     vertex->samplePoints = std::make_unique<AcGePoint3dArray>();
     vertex->samplePoints->append(AcGePoint3d(0.0, 0.0, 1.0));
     chain.append(vertex);
 
-    scaleVertexArray(&chain, true);
+    scaleVertexArray(&chain, /*toDrawing=*/true);
 
     const OmRcBarVertex& v = *chain.at(0);
     EXPECT_TRUE(v.point.isEqualTo(AcGePoint3d(2.0, 4.0, 0.0)));
@@ -132,7 +133,7 @@ TEST(ScalingAndRounding, AVertexChainScalesItsGeometryButNotItsBends) {
     EXPECT_EQ(v.onBoundary, 1);
     EXPECT_TRUE(v.sideVector.isEqualTo(AcGeVector3d(1.0, 0.0, 0.0)));
 
-    scaleVertexArray(&chain, false);
+    scaleVertexArray(&chain, /*toDrawing=*/false);
     EXPECT_TRUE(chain.at(0)->point.isEqualTo(AcGePoint3d(1.0, 2.0, 0.0)));
     EXPECT_DOUBLE_EQ(chain.at(0)->offsetLength, 0.3);
 }
@@ -207,9 +208,9 @@ TEST(ScalingAndRounding, TheStandInBaseModuleInMetresScalesNothing) {
         << "the stand-in is built beside the tests";
 
     AcGePoint3d point(0.25, -1.5, 3.0);
-    scalePoint(&point, true);
+    scalePoint(&point, /*toDrawing=*/true);
     EXPECT_TRUE(point.isEqualTo(AcGePoint3d(0.25, -1.5, 3.0)));
-    scalePoint(&point, false);
+    scalePoint(&point, /*toDrawing=*/false);
     EXPECT_TRUE(point.isEqualTo(AcGePoint3d(0.25, -1.5, 3.0)));
     // The stand-in's default records: field 29 (0.02) plus the step of 0.01.
     EXPECT_DOUBLE_EQ(selectedBarValue(), 0.03);

@@ -137,12 +137,12 @@ TEST_F(UnitsAndInputsTest, StandInConvertsByTheCurrentRecord) {
     units.loadDimensionFunctions().loadTextSizeFunctions();
 
     double length = 1500.0;
-    units.RozmerProUlozeni(nullptr, &length);
+    units.RozmerProUlozeni(/*settings=*/nullptr, &length);
     EXPECT_DOUBLE_EQ(length, 1.5);
     ACHAR text[kUnitTextSize] = {};
-    units.RozmerProNacteni(&length, text, -2, -1);
+    units.RozmerProNacteni(&length, text, /*format=*/-2, /*unit=*/-1);
     EXPECT_EQ(std::wstring(text), L"1500");
-    units.RozmerProNacteni(&length, nullptr, -1, 0);
+    units.RozmerProNacteni(&length, /*text=*/nullptr, /*format=*/-1, /*unit=*/0);
     EXPECT_DOUBLE_EQ(length, 1500.0);
 
     struct Case {
@@ -152,14 +152,14 @@ TEST_F(UnitsAndInputsTest, StandInConvertsByTheCurrentRecord) {
     const Case cases[] = {{1, L"0.1"}, {2, L"12.5"}, {3, L"125"}, {4, L"4.9"}, {-1, L"125"}};
     for (const Case& c : cases) {
         double stored = 0.125;
-        units.RozmerProNacteniC(&stored, text, -3, c.unit);
+        units.RozmerProNacteniC(&stored, text, /*format=*/-3, c.unit);
         EXPECT_EQ(std::wstring(text), c.text) << c.unit;
     }
 
     double size = 0.002;
-    units.RozmerTextuProNacteniAcad(&size, nullptr);
+    units.RozmerTextuProNacteniAcad(&size, /*settings=*/nullptr);
     EXPECT_DOUBLE_EQ(size, 8.0);
-    units.RozmerTextuProUlozeniAcad(nullptr, &size);
+    units.RozmerTextuProUlozeniAcad(/*settings=*/nullptr, &size);
     EXPECT_DOUBLE_EQ(size, 0.002);
 }
 
@@ -171,14 +171,14 @@ TEST_F(UnitsAndInputsTest, StandInTextsStayWithinTheirBound) {
     for (const double value : {1e300, -1.7976931348623157e308, 123456789.125}) {
         ACHAR text[kUnitTextSize + 8];
         std::wmemset(text, L'#', kUnitTextSize + 8);
-        units.FormatujDouble(text, value, -1);
+        units.FormatujDouble(text, value, /*decimals=*/-1);
         const size_t length = std::wcslen(text);
         EXPECT_LT(length, static_cast<size_t>(kUnitTextSize));
         EXPECT_EQ(text[kUnitTextSize], L'#') << "written past the bound";
         EXPECT_EQ(std::wcstod(text, nullptr), value) << "a cut number would be another number";
 
         double stored = value;
-        units.RozmerProNacteni(&stored, text, -2, -1);
+        units.RozmerProNacteni(&stored, text, /*format=*/-2, /*unit=*/-1);
         EXPECT_LT(std::wcslen(text), static_cast<size_t>(kUnitTextSize));
     }
 }

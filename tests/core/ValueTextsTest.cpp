@@ -27,7 +27,7 @@ void useUnits(double unitsPerMetre, int decimals) {
 
 TEST(ValueTexts, PlaceholdersInMillimetresWithOneDecimal) {
     InProcessBaseModule base;
-    useUnits(1000.0, 1);
+    useUnits(/*unitsPerMetre=*/1000.0, /*decimals=*/1);
     UnitsAndInputs units;
     struct Case {
         const wchar_t* labelTemplate;
@@ -104,7 +104,7 @@ TEST(ValueTexts, TheExpandedTextStopsAt299Characters) {
     std::wstring many;
     for (int i = 0; i < 10; ++i)
         many += L"&R5";
-    const std::wstring expanded = expandValuePlaceholders(&units, many, 1.0);
+    const std::wstring expanded = expandValuePlaceholders(&units, many, /*value=*/1.0);
     EXPECT_EQ(expanded, std::wstring(299, L'9'));
 
     EXPECT_EQ(expandValuePlaceholders(&units, std::wstring(400, L'x'), 1.0).size(), 299u);

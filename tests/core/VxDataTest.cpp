@@ -259,7 +259,7 @@ std::vector<unsigned char> streamOf(const VxData& record) {
 std::uint32_t loadFrom(VxData& record, const std::vector<unsigned char>& bytes) {
     VxMemFiler filer;
     filer.write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    filer.seek(0, 0);
+    filer.seek(/*mode=*/0, /*offset=*/0);
     EXPECT_TRUE(record.load(filer));
     return filer.position;
 }
@@ -269,7 +269,7 @@ class StreamBuilder {
 public:
     StreamBuilder& i32(std::int32_t value) { return raw(&value, sizeof value); }
     StreamBuilder& f64(double value) { return raw(&value, sizeof value); }
-    StreamBuilder& byte(std::uint8_t value) { return raw(&value, 1); }
+    StreamBuilder& byte(std::uint8_t value) { return raw(&value, /*size=*/1); }
     StreamBuilder& header(std::int32_t version) { return i32(1).i32(version); }
     StreamBuilder& text(const std::string& ansi) {
         i32(static_cast<std::int32_t>(ansi.size() + 1));
@@ -294,7 +294,7 @@ TYPED_TEST_SUITE(VxDataRoundTripTest, RecordTypes);
 
 TYPED_TEST(VxDataRoundTripTest, EveryFieldSurvivesASaveAndLoad) {
     TypeParam saved;
-    fill(saved, 0.25);
+    fill(saved, /*seed=*/0.25);
     std::vector<unsigned char> stream = streamOf(saved);
 
     TypeParam loaded;
@@ -304,7 +304,7 @@ TYPED_TEST(VxDataRoundTripTest, EveryFieldSurvivesASaveAndLoad) {
 
 TYPED_TEST(VxDataRoundTripTest, AStreamCutShortLoadsWithoutFailing) {
     TypeParam saved;
-    fill(saved, 0.5);
+    fill(saved, /*seed=*/0.5);
     std::vector<unsigned char> stream = streamOf(saved);
     for (std::size_t cut : {std::size_t{0}, std::size_t{6}, stream.size() / 2, stream.size() - 1}) {
         TypeParam loaded;
@@ -395,7 +395,7 @@ TEST(VxDataStreamTest, ConcreteStreamIsItsOwnFieldsThenEachEmbeddedRecord) {
 TEST(VxDataStreamTest, OlderStreamVersionsKeepTheFieldsTheyLack) {
     // Bar drawing, version 1: Bytes 23 and 24 are not in the stream.
     VxDataBarDraw source;
-    fill(source, 1.0);
+    fill(source, /*seed=*/1.0);
     std::vector<unsigned char> stream = streamOf(source);
     const std::size_t tail = 4 + 1 + 4 + 1; // fields 25 to 28
     stream.erase(stream.end() - static_cast<long>(tail) - 2,
@@ -450,14 +450,14 @@ TEST(VxDataStreamTest, NullTextsSaveAsCountZeroAndLoadAsNull) {
 
 TEST(VxDataCopyTest, AssignmentCopiesEveryFieldThroughAStream) {
     VxDataItemingBar itemingSource;
-    fill(itemingSource, 3.0);
+    fill(itemingSource, /*seed=*/3.0);
     VxDataItemingBar itemingCopy;
     itemingCopy = itemingSource;
     expectSame(itemingSource, itemingCopy);
     EXPECT_NE(itemingCopy.getTextStyle(), itemingSource.getTextStyle());
 
     VxDataBar barSource;
-    fill(barSource, 4.0);
+    fill(barSource, /*seed=*/4.0);
     VxDataBar barCopy;
     barCopy = barSource;
     expectSame(barSource, barCopy);

@@ -86,7 +86,7 @@ TEST(VxExplodeDraw, WorldLinesAndPointsBecomeLines) {
     VxExplodeDraw draw(out.set());
     const AcGePoint3d ends[2] = {{1, 2, 3}, {4, 5, 6}};
     draw.geometry().worldLine(ends);
-    draw.geometry().polypoint(2, ends);
+    draw.geometry().polypoint(/*nbPoints=*/2, ends);
     EXPECT_EQ(linesOf(out),
               (std::vector<Segment>{{ends[0], ends[1]}, {ends[0], ends[0]}, {ends[1], ends[1]}}));
 }
@@ -96,7 +96,7 @@ TEST(VxExplodeDraw, PolygonsKeepTheirCornerOrderInASolid) {
     {
         ExplodedEntities out;
         VxExplodeDraw draw(out.set());
-        draw.geometry().polygon(4, p);
+        draw.geometry().polygon(/*nbPoints=*/4, p);
         const AcDbSolid* solid = out.only<AcDbSolid>();
         ASSERT_NE(solid, nullptr);
         for (Adesk::UInt16 i = 0; i < 4; ++i) {
@@ -108,24 +108,24 @@ TEST(VxExplodeDraw, PolygonsKeepTheirCornerOrderInASolid) {
     {
         ExplodedEntities out;
         VxExplodeDraw draw(out.set());
-        draw.geometry().polygon(3, p);
+        draw.geometry().polygon(/*nbPoints=*/3, p);
         EXPECT_EQ(linesOf(out), (std::vector<Segment>{{p[0], p[1]}, {p[1], p[2]}}))
             << "an unfilled triangle is drawn as its open outline";
     }
     ExplodedEntities out;
     VxExplodeDraw draw(out.set());
     draw.subEntityTraits().setFillType(kAcGiFillAlways);
-    draw.geometry().polygon(3, p);
+    draw.geometry().polygon(/*nbPoints=*/3, p);
     EXPECT_NE(out.only<AcDbSolid>(), nullptr);
 }
 
 TEST(VxExplodeDraw, AFilledCircleIsAPolylineOfConstantWidth) {
     ExplodedEntities out;
     VxExplodeDraw draw(out.set());
-    draw.geometry().circle(AcGePoint3d(10, 20, 5), 4.0, AcGeVector3d::kZAxis);
+    draw.geometry().circle(AcGePoint3d(10, 20, 5), /*radius=*/4.0, AcGeVector3d::kZAxis);
     draw.subEntityTraits().setFillType(kAcGiFillAlways);
-    draw.geometry().circle(AcGePoint3d(10, 20, 5), 4.0, AcGeVector3d::kZAxis);
-    draw.geometry().circle(AcGePoint3d(3, -1, 2), 2.0, AcGeVector3d(0, -1, 1).normal());
+    draw.geometry().circle(AcGePoint3d(10, 20, 5), /*radius=*/4.0, AcGeVector3d::kZAxis);
+    draw.geometry().circle(AcGePoint3d(3, -1, 2), /*radius=*/2.0, AcGeVector3d(0, -1, 1).normal());
 
     ASSERT_EQ(out.of<AcDbCircle>().size(), 1u);
     const std::vector<AcDbPolyline*> discs = out.of<AcDbPolyline>();
@@ -135,9 +135,9 @@ TEST(VxExplodeDraw, AFilledCircleIsAPolylineOfConstantWidth) {
     AcGePoint2d second;
     double bulge = 0.0;
     double width = 0.0;
-    flat.getPointAt(0, first);
-    flat.getPointAt(1, second);
-    flat.getBulgeAt(1, bulge);
+    flat.getPointAt(/*index=*/0, first);
+    flat.getPointAt(/*index=*/1, second);
+    flat.getBulgeAt(/*index=*/1, bulge);
     EXPECT_EQ(first, AcGePoint2d(12, 20));
     EXPECT_EQ(second, AcGePoint2d(8, 20));
     EXPECT_DOUBLE_EQ(bulge, 1.0);
@@ -148,8 +148,8 @@ TEST(VxExplodeDraw, AFilledCircleIsAPolylineOfConstantWidth) {
 
     AcGePoint3d a;
     AcGePoint3d b;
-    discs[1]->getPointAt(0, a);
-    discs[1]->getPointAt(1, b);
+    discs[1]->getPointAt(/*index=*/0, a);
+    discs[1]->getPointAt(/*index=*/1, b);
     EXPECT_TRUE(near(a + (b - a) / 2.0, AcGePoint3d(3, -1, 2)))
         << "a tilted disc stays on its centre";
 }
@@ -160,8 +160,8 @@ TEST(VxExplodeDraw, ArcsTakeTheirAnglesFromTheXAxis) {
     const AcGePoint3d east(1, 0, 0);
     const AcGePoint3d north(0, 1, 0);
     const AcGePoint3d west(-1, 0, 0);
-    draw.geometry().circularArc(AcGePoint3d(), 2.0, AcGeVector3d::kZAxis, AcGeVector3d(0, 3, 0),
-                                kPi / 2.0, kAcGiArcSimple);
+    draw.geometry().circularArc(AcGePoint3d(), /*radius=*/2.0, AcGeVector3d::kZAxis,
+                                AcGeVector3d(0, 3, 0), kPi / 2.0, kAcGiArcSimple);
     draw.geometry().circularArc(east, north, west, kAcGiArcSimple);
     draw.geometry().circularArc(west, north, east, kAcGiArcSimple);
     draw.geometry().circularArc(east, AcGePoint3d(2, 0, 0), AcGePoint3d(3, 0, 0), kAcGiArcSimple);
@@ -192,14 +192,14 @@ TEST(VxExplodeDraw, TextsAreRotatedAboutTheirNormal) {
     ExplodedEntities out;
     VxExplodeDraw draw(out.set());
     const AcGeVector3d downRight(1, -1, 0);
-    draw.geometry().text(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, downRight, 2.0, 0.9, 0.1,
-                         L"A");
+    draw.geometry().text(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, downRight, /*height=*/2.0,
+                         /*width=*/0.9, /*oblique=*/0.1, L"A");
     AcGiTextStyle style;
     style.setStyleName(L"Exploded");
     style.setTextSize(3.5);
     style.setXScale(0.7);
-    draw.geometry().text(AcGePoint3d(4, 5, 0), AcGeVector3d::kZAxis, downRight, L"BC", -1,
-                         Adesk::kFalse, style);
+    draw.geometry().text(AcGePoint3d(4, 5, 0), AcGeVector3d::kZAxis, downRight, L"BC",
+                         /*length=*/-1, Adesk::kFalse, style);
     acdbHostApplicationServices()->setWorkingDatabase(previous);
 
     const std::vector<AcDbText*> texts = out.of<AcDbText>();
@@ -225,12 +225,12 @@ TEST(VxExplodeDraw, EntitiesTakeColourLayerLinetypeAndScaleOnly) {
     VxExplodeDraw draw(out.set());
     AcGiSubEntityTraits& traits = draw.subEntityTraits();
     traits.setColor(5);
-    traits.setTrueColor(AcCmEntityColor(10, 20, 30));
+    traits.setTrueColor(AcCmEntityColor(/*red=*/10, /*green=*/20, /*blue=*/30));
     traits.setLineTypeScale(3.0);
     traits.setLineWeight(AcDb::kLnWt050);
     traits.setThickness(2.0);
     const AcGePoint3d p[2] = {{0, 0, 0}, {1, 0, 0}};
-    draw.geometry().polyline(2, p);
+    draw.geometry().polyline(/*nbPoints=*/2, p);
 
     const AcDbLine* line = out.only<AcDbLine>();
     ASSERT_NE(line, nullptr);
@@ -243,14 +243,15 @@ TEST(VxExplodeDraw, EntitiesTakeColourLayerLinetypeAndScaleOnly) {
 
 TEST(VxExplodeDraw, PlineCopiesTheWholePolyline) {
     AcDbPolyline source;
-    source.addVertexAt(0, AcGePoint2d(0, 0), 0.5, 1.0, 2.0);
-    source.addVertexAt(1, AcGePoint2d(3, 0));
-    source.addVertexAt(2, AcGePoint2d(3, 4), -1.0);
+    source.addVertexAt(/*index=*/0, AcGePoint2d(0, 0), /*bulge=*/0.5, /*startWidth=*/1.0,
+                       /*endWidth=*/2.0);
+    source.addVertexAt(/*index=*/1, AcGePoint2d(3, 0));
+    source.addVertexAt(/*index=*/2, AcGePoint2d(3, 4), /*bulge=*/-1.0);
     source.setClosed(Adesk::kTrue);
     source.setElevation(1.5);
     ExplodedEntities out;
     VxExplodeDraw draw(out.set());
-    draw.geometry().pline(source, 1, 1);
+    draw.geometry().pline(source, /*fromIndex=*/1, /*numSegs=*/1);
 
     const AcDbPolyline* copy = out.only<AcDbPolyline>();
     ASSERT_NE(copy, nullptr);
@@ -260,8 +261,8 @@ TEST(VxExplodeDraw, PlineCopiesTheWholePolyline) {
     double bulge = 0.0;
     double startWidth = 0.0;
     double endWidth = 0.0;
-    copy->getBulgeAt(2, bulge);
-    copy->getWidthsAt(0, startWidth, endWidth);
+    copy->getBulgeAt(/*index=*/2, bulge);
+    copy->getWidthsAt(/*index=*/0, startWidth, endWidth);
     EXPECT_DOUBLE_EQ(bulge, -1.0);
     EXPECT_DOUBLE_EQ(startWidth, 1.0);
     EXPECT_DOUBLE_EQ(endWidth, 2.0);

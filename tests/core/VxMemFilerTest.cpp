@@ -76,14 +76,14 @@ TEST(VxMemFilerTest, SeekModesMoveThePositionOrRefuse) {
 TEST(VxMemFilerTest, ReadStopsAtTheDataLengthAndZeroFillsTheRest) {
     VxMemFiler filer;
     unsigned char out[5] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
-    filer.read(out, 5);
+    filer.read(out, /*count=*/5);
     EXPECT_EQ(std::vector<unsigned char>(out, out + 5), std::vector<unsigned char>(5, 0));
     EXPECT_EQ(filer.position, 0u);
 
     writeBytes(filer, {'a', 'b', 'c', 'd'});
     ASSERT_TRUE(filer.seek(0, 2));
     std::fill(out, out + 5, 0xEE);
-    filer.read(out, 5);
+    filer.read(out, /*count=*/5);
     EXPECT_EQ(std::vector<unsigned char>(out, out + 5),
               (std::vector<unsigned char>{'c', 'd', 0, 0, 0}));
     EXPECT_EQ(filer.position, 4u);
@@ -93,7 +93,7 @@ TEST(VxMemFilerTest, ReadStopsAtTheDataLengthAndZeroFillsTheRest) {
     writeBytes(filer, {'z'});
     ASSERT_TRUE(filer.seek(0, 4));
     std::vector<unsigned char> gap(31, 0xEE);
-    filer.read(gap.data(), 31);
+    filer.read(gap.data(), /*count=*/31);
     EXPECT_EQ(std::vector<unsigned char>(gap.begin(), gap.end() - 1),
               std::vector<unsigned char>(30, 0));
     EXPECT_EQ(gap.back(), 'z');

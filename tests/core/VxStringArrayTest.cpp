@@ -116,7 +116,7 @@ TEST_F(VxStringArrayTest, BothFormsKeepTheTextsAndReplaceWhatTheListHeld) {
 
         DwgMemoryFiler dwg;
         ASSERT_EQ(saved.dwgOut(&dwg), Acad::eOk);
-        dwg.seek(0, AcDb::kSeekFromStart);
+        dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
         VxStringArray fromDwg;
         fill(fromDwg, {L"old"});
         EXPECT_EQ(fromDwg.dwgIn(&dwg), Acad::eOk);
@@ -149,7 +149,7 @@ TEST_F(VxStringArrayTest, DamagedDxfListsStopWith52) {
     } cases[] = {
         {"no subclass marker",
          [](DxfMemoryFiler& f) {
-             f.writeInt32(AcDb::kDxfInt32, 1);
+             f.writeInt32(AcDb::kDxfInt32, /*value=*/1);
              f.writeString(AcDb::kDxfText, L"A");
          },
          {}},
@@ -162,9 +162,9 @@ TEST_F(VxStringArrayTest, DamagedDxfListsStopWith52) {
         {"fewer texts than the count",
          [](DxfMemoryFiler& f) {
              f.writeSubclassData(L"VxStringArray");
-             f.writeInt32(AcDb::kDxfInt32, 3);
+             f.writeInt32(AcDb::kDxfInt32, /*value=*/3);
              f.writeString(AcDb::kDxfText, L"A");
-             f.writeInt16(AcDb::kDxfInt16, 5);
+             f.writeInt16(AcDb::kDxfInt16, /*value=*/5);
              f.writeString(AcDb::kDxfText, L"B");
          },
          {L"A"}},

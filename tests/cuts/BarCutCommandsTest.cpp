@@ -51,8 +51,8 @@ public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"EditProbe")); }
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
-        newAcRxClass(L"EditProbe", L"OmRcBarReference", 1, 0, 0,
-                     [] { return static_cast<AcRxObject*>(new EditProbe()); });
+        newAcRxClass(L"EditProbe", L"OmRcBarReference", /*dwgVersion=*/1, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0, [] { return static_cast<AcRxObject*>(new EditProbe()); });
     }
 
     static inline std::vector<Edit> edits;
@@ -134,8 +134,9 @@ protected:
 
     /// A cut of the bar in the view, listed by the placement.
     AcDbObjectId addCut() {
-        auto* cut = new OmRcBarCut(AcDbObjectId::kNull, placementId, AcDbObjectId::kNull, nullptr,
-                                   AcGePlane(), AcGePlane({0, 0, -1}, AcGeVector3d::kZAxis),
+        auto* cut = new OmRcBarCut(AcDbObjectId::kNull, placementId, AcDbObjectId::kNull,
+                                   /*placementMatrix=*/nullptr, AcGePlane(),
+                                   AcGePlane({0, 0, -1}, AcGeVector3d::kZAxis),
                                    -AcGeVector3d::kYAxis, AcDbObjectId::kNull);
         cut->setCutViewId(viewId);
         cut->viewPlacement = viewPlacement;

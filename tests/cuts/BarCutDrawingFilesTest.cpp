@@ -25,7 +25,7 @@ protected:
     /// first leg), shown in the view.
     AcDbObjectId addCut(OmRcBarCut* cut) {
         cut->setCutViewId(viewId);
-        cut->setDisplayStyle(1, 1, 0, 0, 1);
+        cut->setDisplayStyle(/*mode=*/1, /*ends=*/1, /*option=*/0, /*dashed=*/0, /*wide=*/1);
         const AcDbObjectId id = appendToModelSpace(cut);
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->barCutIds.append(id);
@@ -33,7 +33,7 @@ protected:
     }
 
     template <class Cut> Cut* cutOfPlacement() {
-        return new Cut(definitionId, placementId, formworkCutId, nullptr,
+        return new Cut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
                        AcGePlane({0.5, 0, 0}, AcGeVector3d::kXAxis),
                        AcGePlane({0.4, 0, 0}, AcGeVector3d::kXAxis), -AcGeVector3d::kXAxis,
                        AcDbObjectId::kNull);
@@ -46,7 +46,8 @@ TEST_P(BarCutDrawingFiles, CutsAndTheirViewSurviveSaveOpenAndSave) {
         // product has them.
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
         for (OmRcBarEnd& end : definition->ends)
-            end = OmRcBarEnd(AcGeVector3d::kXAxis, 0, 0.0, 0.0, 0.0, 0.0);
+            end = OmRcBarEnd(AcGeVector3d::kXAxis, /*type=*/0, /*hookFactor=*/0.0, /*angle=*/0.0,
+                             /*length=*/0.0, /*lengthInDiameters=*/0.0);
     }
     const AcDbObjectId barCutId = addCut(cutOfPlacement<OmRcBarCut>());
     const AcDbObjectId ringCutId = addCut(cutOfPlacement<OmRcBarCutRing>());

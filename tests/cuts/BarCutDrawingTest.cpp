@@ -46,7 +46,7 @@ void styleCut(OmRcBarCut& cut, int mode, int ends, int wide = 0, int dashed = 1)
 void drawOn(OmRcBarCut& cut, RecordingDraw& recorder) {
     OmRcDrawContext context(&recorder.worldDraw());
     context.setSegmentwise(false);
-    cut.draw(&context, 1);
+    cut.draw(&context, /*marker=*/1);
 }
 
 /// The two-point polylines drawn, as pairs of X coordinates.
@@ -72,7 +72,7 @@ TEST(BarCutDrawing, ACutThatCannotBeSeenDrawsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OmRcBarCut cut;
-        styleCut(cut, 1, 1);
+        styleCut(cut, /*mode=*/1, /*ends=*/1);
         setDrawVertices(cut, chainOf({{{0, 0, 0}, 1}, {{4, 0, 0}, 1}}));
         cut.drawnPoints.append(AcGePoint3d(7, 7, 7));
         c.change(cut);
@@ -85,7 +85,7 @@ TEST(BarCutDrawing, ACutThatCannotBeSeenDrawsNothing) {
 
 TEST(BarCutDrawing, FormZeroDrawsAFilledDotAtEveryCrossing) {
     OmRcBarCut cut;
-    styleCut(cut, 0, 1);
+    styleCut(cut, /*mode=*/0, /*ends=*/1);
     cut.drawSize = 0.5;
     setDrawVertices(cut, chainOf({{{0, 0, 0}, 1}, {{9, 0, 0}, 1}}));
     for (double x : {1.0, 2.0, 3.0})
@@ -125,7 +125,7 @@ TEST(BarCutDrawing, DashedShortenedSegmentsFollowThePatternOfTheDrawSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OmRcBarCut cut;
-        styleCut(cut, 2, 1, 0, /*dashed=*/0);
+        styleCut(cut, /*mode=*/2, /*ends=*/1, /*wide=*/0, /*dashed=*/0);
         setDrawVertices(cut, chainOf({{{0, 0, 0}, 1}, {{c.length, 0, 0}, 1}}));
         RecordingDraw recorder;
         drawOn(cut, recorder);
@@ -140,7 +140,7 @@ TEST(BarCutDrawing, DashedShortenedSegmentsFollowThePatternOfTheDrawSize) {
 
 TEST(BarCutDrawing, SegmentPointsGiveOneShortenedSegmentWithAnArrowhead) {
     OmRcBarCut cut;
-    styleCut(cut, 2, 1);
+    styleCut(cut, /*mode=*/2, /*ends=*/1);
     setDrawVertices(cut, chainOf({{{0, 0, 0}, 1}, {{9, 0, 0}, 1}}));
     cut.hasSegmentPoints = 1;
     cut.segmentPoints[0] = AcGePoint3d(0, 0, 0);
@@ -172,7 +172,7 @@ void squareInPlane(OmRcBarCut& cut, int wide) {
 
 TEST(BarCutDrawing, AWideRunAlongThePlaneIsAWidePolylineWithDiscsAtItsJoints) {
     OmRcBarCut cut;
-    squareInPlane(cut, 1);
+    squareInPlane(cut, /*wide=*/1);
     RecordingDraw recorder;
     drawOn(cut, recorder);
 
@@ -198,7 +198,7 @@ TEST(BarCutDrawing, AWideRunAlongThePlaneIsAWidePolylineWithDiscsAtItsJoints) {
 
 TEST(BarCutDrawing, AThinRunOfOnePointIsADot) {
     OmRcBarCut cut;
-    squareInPlane(cut, 0);
+    squareInPlane(cut, /*wide=*/0);
     setDrawVertices(cut, chainOf({{{1, 1, 0}, 1}, {{1, 1, 0}, 1}}));
     RecordingDraw recorder;
     drawOn(cut, recorder);
@@ -208,7 +208,7 @@ TEST(BarCutDrawing, AThinRunOfOnePointIsADot) {
 
 TEST(BarCutDrawing, ArcCapsBulgeOutsideTheEndsAndAPlainBarEndGetsAStroke) {
     OmRcBarCut cut;
-    styleCut(cut, 1, /*ends=*/0, /*wide=*/1);
+    styleCut(cut, /*mode=*/1, /*ends=*/0, /*wide=*/1);
     cut.barEnds[0].type = 0; // a plain start is a listed bar end
     setDrawVertices(cut, chainOf({{{0, 0, 0}, 1}, {{4, 0, 0}, 1}}));
     RecordingDraw recorder;
@@ -226,7 +226,7 @@ TEST(BarCutDrawing, ArcCapsBulgeOutsideTheEndsAndAPlainBarEndGetsAStroke) {
 
 TEST(BarCutDrawing, CrossesSkipAListedEndAndLeaveItUnrecorded) {
     OmRcBarCut cut;
-    styleCut(cut, 1, /*ends=*/2);
+    styleCut(cut, /*mode=*/1, /*ends=*/2);
     cut.barEnds[0].type = 0;
     setDrawVertices(cut, chainOf({{{0, 0, 0}, 1}, {{4, 0, 0}, 1}}));
     RecordingDraw recorder;
@@ -283,7 +283,7 @@ TEST_F(BarCutDrawingInDrawing, AnObliqueCutInAViewHidingThemDrawsNothing) {
     view->obliqueCutsHidden = true;
     const AcDbObjectId viewId = appendToModelSpace(view);
     OmRcBarCut cut;
-    styleCut(cut, 1, 1);
+    styleCut(cut, /*mode=*/1, /*ends=*/1);
     setDrawVertices(cut, chainOf({{{0, 0, 0}, 1}, {{4, 0, 0}, 1}}));
     cut.cutViewId = viewId;
     cut.oblique = true;
@@ -301,7 +301,7 @@ TEST_F(BarCutDrawingInDrawing, ACrossAtASinglePointHasArmsAlongTheViewsAxes) {
                          AcGeVector3d::kZAxis);
     const AcDbObjectId viewId = appendToModelSpace(view);
     OmRcBarCut cut;
-    styleCut(cut, 0, 2);
+    styleCut(cut, /*mode=*/0, /*ends=*/2);
     cut.cutViewId = viewId;
     setDrawVertices(cut, chainOf({{{0, 0, 0}, 1}, {{9, 0, 0}, 1}}));
     cut.crossingPoints.append(AcGePoint3d(3, 3, 0));
@@ -315,7 +315,7 @@ TEST_F(BarCutDrawingInDrawing, ACrossAtASinglePointHasArmsAlongTheViewsAxes) {
 
 TEST_F(BarCutDrawingInDrawing, ARowDimensionNotShowingTheCutLeavesItOutOfTheExplode) {
     auto* cut = new OmRcBarCut();
-    styleCut(*cut, 1, 1);
+    styleCut(*cut, /*mode=*/1, /*ends=*/1);
     setDrawVertices(*cut, chainOf({{{0, 0, 0}, 1}, {{4, 0, 0}, 1}}));
     const AcDbObjectId cutId = appendToModelSpace(cut);
     auto* dimension = new OmShBarRowDimension();
@@ -352,7 +352,7 @@ TEST_F(BarCutDrawingInDrawing, TheExplodeTakesTheSpatialFlagFromTheCutsDefinitio
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* cut = new OmRcBarCut();
-        styleCut(*cut, 1, 1);
+        styleCut(*cut, /*mode=*/1, /*ends=*/1);
         setDrawVertices(*cut, chainOf({{{0, 0, 0}, 1}, {{4, 0, 0}, 1}}));
         cut->definitionId = drawing.addDefinition(std::move(c.definition));
         const AcDbObjectId cutId = appendToModelSpace(cut);

@@ -39,7 +39,7 @@ protected:
         half.setToScaling(0.5);
         viewPlacement = translation({100, 0, 0}) * half;
         annotationId = appendToModelSpace(new HearingAnnotation());
-        image2dId = appendToModelSpace(new OmRcFormworkCut2d(formworkCutId, 1.0));
+        image2dId = appendToModelSpace(new OmRcFormworkCut2d(formworkCutId, /*scale=*/1.0));
         auto* cut = new CountingCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
                                     AcGePlane(), AcGeVector3d(), AcDbObjectId::kNull);
         cut->setCutViewId(viewId);

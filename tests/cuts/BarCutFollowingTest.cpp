@@ -163,7 +163,7 @@ TEST_F(BarCutFollowing, APlacementChangeFollowsByCommandAndSelection) {
         cut.recomputes = 0;
         {
             AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-            cut.relatedObjectModified(placement.object(), nullptr);
+            cut.relatedObjectModified(placement.object(), /*changes=*/nullptr);
         }
         expectOutcome(cut, before, c.outcome);
         const int told = c.outcome == untouched ? 0 : 1;
@@ -182,7 +182,7 @@ TEST_F(BarCutFollowing, APlacementChangeWithoutTheViewChangesNothing) {
     cut.setCutViewId(AcDbObjectId::kNull);
     const OmRcBarCut before(cut);
     AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-    cut.relatedObjectModified(placement.object(), nullptr);
+    cut.relatedObjectModified(placement.object(), /*changes=*/nullptr);
     expectOutcome(cut, before, Outcome::untouched);
     EXPECT_EQ(heard(), std::pair(0, 0));
 }
@@ -225,11 +225,11 @@ TEST_F(BarCutFollowing, ADefinitionChangeRecomputesAgainstTheGivenObject) {
 
     // A definition without a list, or with a null first entry, is no change
     // of shape; no notifier at all recomputes without a source.
-    cut.relatedObjectModified(definition.object(), nullptr);
+    cut.relatedObjectModified(definition.object(), /*changes=*/nullptr);
     changes[0] = nullptr;
     cut.relatedObjectModified(definition.object(), &changes);
     EXPECT_EQ(cut.recomputes, 1);
-    cut.relatedObjectModified(nullptr, nullptr);
+    cut.relatedObjectModified(/*source=*/nullptr, /*changes=*/nullptr);
     EXPECT_EQ(cut.recomputes, 2);
     EXPECT_EQ(cut.lastSource, nullptr);
     EXPECT_EQ(heard(), std::pair(0, 0));

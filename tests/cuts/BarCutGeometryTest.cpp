@@ -117,7 +117,7 @@ TEST_F(BarCutGeometry, AShapeIsObliqueOnlyBeyondTwoDegreesFromEitherPlane) {
 TEST_F(BarCutGeometry, ASpringIsNeverOblique) {
     // Both shapes turned 45 degrees about X, away from either plane.
     const AcGeMatrix3d turned = AcGeMatrix3d::rotation(kPi / 4, AcGeVector3d::kXAxis);
-    auto spring = makeSpring(200.0, {{100, 300}});
+    auto spring = makeSpring(/*ringDiameter=*/200.0, {{100, 300}});
     spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     struct Case {
         const char* name;
@@ -150,7 +150,7 @@ public:
 
 TEST_F(BarCutGeometry, ARowBarTakesItsOwnVariantAndLeavesTheDefinitionAlone) {
     auto variable = makeDefinition({{0, 0, -0.5}, {1, 0, -0.5}, {1, 1, -0.5}});
-    addVariantsMoving(*variable, 2, {{0, 0.1, 0}, {0, 0.2, 0}, {0, 0.3, 0}});
+    addVariantsMoving(*variable, /*vertex=*/2, {{0, 0.1, 0}, {0, 0.2, 0}, {0, 0.3, 0}});
     const AcDbObjectId definitionId = drawing.addPrepared(std::move(variable));
     std::vector<AcGePoint3d> designed;
     {
@@ -187,7 +187,8 @@ TEST_F(BarCutGeometry, AHookedStartGrowsByThreeVerticesAndMovesTheStartIntoTheBa
     {
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
         ASSERT_EQ(definition.openStatus(), Acad::eOk);
-        definition->ends[0] = OmRcBarEnd(AcGeVector3d::kYAxis, 2, hookFactor, kPi / 2, 0.1, 0.0);
+        definition->ends[0] = OmRcBarEnd(AcGeVector3d::kYAxis, /*type=*/2, hookFactor, kPi / 2,
+                                         /*length=*/0.1, /*lengthInDiameters=*/0.0);
         definition->ends[1] = OmRcBarEnd();
     }
     AcDbObjectPointer<OmRcBarCut> barCut(cutOf(placementId), AcDb::kForWrite);
@@ -313,7 +314,7 @@ TEST_F(BarCutSteps, CornersThatCannotTakeABendStaySharp) {
 
 TEST_F(BarCutSteps, AnArcCutTwiceStartsANewArcAtEachCrossingInArcOrder) {
     OmRcBarCut cut;
-    setLevelSection(cut, 0.5);
+    setLevelSection(cut, /*depth=*/0.5);
     // The upper half of a circle of radius 1 about (0, 0, -0.2) in the XZ
     // plane, followed by a leg whose start opens another arc.
     auto chain = chainOf({{{-1, 0, -0.2}, 0, 1},

@@ -94,7 +94,7 @@ TEST_F(BarCutPlacing, PlacingScalesAndAlignsOnlyAfterAGoodRecompute) {
         cut.viewScale = before;
         cut.viewPlacement = before;
 
-        cut.placeInView(2.0, target, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+        cut.placeInView(/*scale=*/2.0, target, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                         AcGeVector3d::kZAxis, source, sourceX, sourceY, sourceZ);
 
         EXPECT_EQ(cut.recomputes, 1);
@@ -106,7 +106,7 @@ TEST_F(BarCutPlacing, PlacingScalesAndAlignsOnlyAfterAGoodRecompute) {
             continue;
         }
         AcGeMatrix3d scaling;
-        scaling.setToScaling(2.0, {10, 0, 0});
+        scaling.setToScaling(/*factor=*/2.0, {10, 0, 0});
         EXPECT_EQ(cut.viewScale, scaling);
         // The source origin lands on the target scaled about the base point,
         // and the source's Y axis (model Z) becomes the drawing's Y.

@@ -6,6 +6,7 @@
 
 #include "cutview/Miradex.h"
 #include "cutview/MiradexScale.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/RowFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -29,16 +30,16 @@ protected:
         view->formworkId = formworkId;
         viewId = appendToModelSpace(view);
 
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
         row->standAcross();
-        addGroup(*row, 2, 200);
+        addGroup(*row, /*count=*/2, /*spacing=*/200);
         const AcDbObjectId rowId = appendToModelSpace(row.release());
         AcGeMatrix3d first;
         AcGeMatrix3d last;
         {
             AcDbObjectPointer<OmRcBarRowReference> open(rowId, AcDb::kForRead);
-            open->getBarPlacement(0, &first);
-            open->getBarPlacement(2, &last);
+            open->getBarPlacement(/*barIndex=*/0, &first);
+            open->getBarPlacement(/*barIndex=*/2, &last);
         }
         AcArray<AcGeMatrix3d*> matrices;
         for (AcGeMatrix3d* matrix : {&first, static_cast<AcGeMatrix3d*>(nullptr), &last})
@@ -53,13 +54,14 @@ protected:
         rowCutId = appendToModelSpace(rowCut);
 
         const AcDbObjectId placementId = drawing.addPlacement(definitionId, cutId);
-        auto* barCut = new OmRcBarCut(definitionId, placementId, cutId, nullptr, cutPlane,
-                                      depthPlane, -AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* barCut = new OmRcBarCut(definitionId, placementId, cutId, /*placementMatrix=*/nullptr,
+                                      cutPlane, depthPlane, -AcGeVector3d::kZAxis, AcDbObjectId());
         barCut->setCutViewId(viewId);
         barCutId = appendToModelSpace(barCut);
 
-        scaleId = appendToModelSpace(
-            new MiradexScale(AcGePoint3d(1, 2, 0), L"Section", 2.0, AcDbObjectId(), 0.3, 0.0));
+        scaleId =
+            appendToModelSpace(new MiradexScale(AcGePoint3d(1, 2, 0), L"Section", /*scale=*/2.0,
+                                                AcDbObjectId(), /*height=*/0.3, /*rotation=*/0.0));
         AcDbObjectPointer<Miradex> open(viewId, AcDb::kForWrite);
         open->barCutIds.append(barCutId);
         open->barCutIds.append(rowCutId);
@@ -73,15 +75,10 @@ protected:
 };
 
 TEST_F(BarRowCutDrawingFiles, BothFormsKeepTheViewAndItsCuts) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        // The fixture's bar definition holds values filing never makes, so
-        // the drawing goes through a file once before the comparison.
-        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    // The fixture's bar definition holds values filing never makes, so
+    // the drawing goes through a file once before the comparison.
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
 
         AcDbObjectId id;
         ASSERT_EQ(db->getAcDbObjectId(id, false, rowCutId.handle()), Acad::eOk);
@@ -109,7 +106,8 @@ TEST_F(BarRowCutDrawingFiles, BothFormsKeepTheViewAndItsCuts) {
         AcDbObjectPointer<MiradexScale> scaleText(view->scaleTextId, AcDb::kForRead);
         ASSERT_EQ(scaleText.openStatus(), Acad::eOk);
         EXPECT_STREQ(scaleText->textStringConst(), L"Section");
-    }
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
 }
 
 TEST_F(BarRowCutDrawingFiles, AnIndependentReaderAuditsTheDxfFileClean) {

@@ -105,7 +105,7 @@ protected:
         viewId = appendToModelSpace(view);
         annotationId = appendToModelSpace(new HearingAnnotation());
         rowDimensionId = appendToModelSpace(new HearingAnnotation());
-        rowId = addRow(5, AcGeVector3d());
+        rowId = addRow(/*bars=*/5, AcGeVector3d());
     }
     void TearDown() override {
         resetEditorState();
@@ -122,10 +122,10 @@ protected:
         const AcGePoint3d end(200.0 * bars, 0, 0);
         if (bars == 0)
             return appendToModelSpace(
-                makeRow<EmptyRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, 100).release());
-        auto row = makeRow({AcGePoint3d::kOrigin + shift, end + shift}, 100);
+                makeRow<EmptyRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, /*start=*/100).release());
+        auto row = makeRow({AcGePoint3d::kOrigin + shift, end + shift}, /*start=*/100);
         if (bars > 1)
-            addGroup(*row, bars - 1, 200);
+            addGroup(*row, bars - 1, /*spacing=*/200);
         return appendToModelSpace(row.release());
     }
 
@@ -176,7 +176,7 @@ protected:
               bool wholeFormwork) {
         if (!throughView) {
             AcDbObjectPointer<OmRcBarRowReference> row(sourceRowId, AcDb::kForRead);
-            cut.relatedObjectModified(row.object(), nullptr);
+            cut.relatedObjectModified(row.object(), /*changes=*/nullptr);
             return;
         }
         UpdateBatch batch;
@@ -224,7 +224,7 @@ TEST_F(BarRowCutFollowing, FollowsTheRowByCommandAndSelection) {
     };
     // The row lifted by 50: a whole formwork moved keeps the image where it
     // was, the section goes up with the row.
-    const AcDbObjectId movedId = addRow(5, AcGeVector3d(0, 0, 50));
+    const AcDbObjectId movedId = addRow(/*bars=*/5, AcGeVector3d(0, 0, 50));
     const auto moved = barsOf(movedId);
     for (bool throughView : {false, true}) {
         for (const Case& c : cases) {
@@ -287,7 +287,7 @@ TEST_F(BarRowCutFollowing, ARowOfAnotherCountRebuildsTheEntriesAndShowsEveryBar)
             const AcDbObjectId sourceId = addRow(c.bars, AcGeVector3d());
             const AcDbObjectId cutId = addCut({1, 0, 1, 1, 1}, {1, 1, 0, 1, 1});
             AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForWrite);
-            tell(*cut.object(), sourceId, throughView, L"MOVE", false);
+            tell(*cut.object(), sourceId, throughView, L"MOVE", /*wholeFormwork=*/false);
             EXPECT_EQ(presentOf(*cut.object()), c.present);
             EXPECT_EQ(cut->barVisibility.length(), c.flagsAfter);
         }
@@ -296,7 +296,7 @@ TEST_F(BarRowCutFollowing, ARowOfAnotherCountRebuildsTheEntriesAndShowsEveryBar)
 
 TEST_F(BarRowCutFollowing, AClonedCutOrAViewThatDoesNotOpenLeavesTheCut) {
     runAs(L"MOVE", {});
-    const AcDbObjectId otherId = addRow(6, AcGeVector3d());
+    const AcDbObjectId otherId = addRow(/*bars=*/6, AcGeVector3d());
     for (bool cloned : {true, false}) {
         SCOPED_TRACE(cloned ? "cloned" : "no view");
         const AcDbObjectId cutId = addCut({1, 0, 1, 1, 1}, {1, 1, 0, 1, 1});
@@ -305,7 +305,7 @@ TEST_F(BarRowCutFollowing, AClonedCutOrAViewThatDoesNotOpenLeavesTheCut) {
             cut->cloned = 1;
         else
             cut->setCutViewId(AcDbObjectId::kNull);
-        tell(*cut.object(), otherId, false, L"MOVE", false);
+        tell(*cut.object(), otherId, /*throughView=*/false, L"MOVE", /*wholeFormwork=*/false);
         EXPECT_EQ(presentOf(*cut.object()), (std::vector{1, 0, 1, 1, 1}));
         EXPECT_EQ(cut->barVisibility.length(), 5);
     }
@@ -313,8 +313,8 @@ TEST_F(BarRowCutFollowing, AClonedCutOrAViewThatDoesNotOpenLeavesTheCut) {
 }
 
 TEST_F(BarRowCutFollowing, AGripHandsTheRowItsFirstIndexAndReopensTheCutAsItWas) {
-    rowId =
-        appendToModelSpace(makeRow<EditedRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, 100).release());
+    rowId = appendToModelSpace(
+        makeRow<EditedRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, /*start=*/100).release());
     const AcDbObjectId cutId = addCut({1}, {});
     for (AcDb::OpenMode mode : {AcDb::kForRead, AcDb::kForWrite}) {
         SCOPED_TRACE(mode == AcDb::kForRead ? "open for read" : "open for write");
@@ -346,8 +346,8 @@ TEST_F(BarRowCutFollowing, AGripHandsTheRowItsFirstIndexAndReopensTheCutAsItWas)
 }
 
 TEST_F(BarRowCutFollowing, TwoCutsOfOneRowStretchItOnceAndApartFromSingleCuts) {
-    rowId =
-        appendToModelSpace(makeRow<EditedRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, 100).release());
+    rowId = appendToModelSpace(
+        makeRow<EditedRow>({AcGePoint3d::kOrigin, {1000, 0, 0}}, /*start=*/100).release());
     const AcDbObjectId cuts[] = {addCut({1}, {}), addCut({1}, {})};
     runAs(L"STRETCH", {});
     AcDbIntArray indices;
@@ -496,7 +496,7 @@ TEST_F(BarRowCutFollowing, ADeepCloneTakesItsRowDimensionsAlongListingTheCopy) {
         const AcDbObjectId copyId = copy->objectId();
         clone->close();
         {
-            AcDbIdPair pair(dimensionId, AcDbObjectId::kNull, false);
+            AcDbIdPair pair(dimensionId, AcDbObjectId::kNull, /*isCloned=*/false);
             ASSERT_TRUE(map.compute(pair) && pair.isCloned() && pair.isPrimary());
             AcDbObjectPointer<OmShBarRowDimension> dimensionCopy(pair.value(), AcDb::kForRead);
             AcDbObjectIdArray cutIds;
@@ -520,7 +520,7 @@ TEST_F(BarRowCutFollowing, ADeepCloneTakesItsRowDimensionsAlongListingTheCopy) {
     EXPECT_EQ(cut->deepClone(definition.object(), clone, map, Adesk::kTrue),
               Acad::eIllegalCloneOwner);
     EXPECT_EQ(clone, nullptr);
-    AcDbIdPair pair(cutId, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(cutId, AcDbObjectId::kNull, /*isCloned=*/false);
     EXPECT_FALSE(map.compute(pair) && !pair.value().isNull());
 }
 
@@ -547,15 +547,15 @@ TEST_F(BarRowCutFollowing, ExplodeReplacesTheRowBySinglePlacementsInItsStyle) {
         SCOPED_TRACE(c.name);
         WatchedRow::made.clear();
         WatchedRow::giveNothing = c.giveNothing;
-        auto row = makeRow<WatchedRow>({AcGePoint3d::kOrigin, {600, 0, 0}}, 100);
-        addGroup(*row, 2, 200);
+        auto row = makeRow<WatchedRow>({AcGePoint3d::kOrigin, {600, 0, 0}}, /*start=*/100);
+        addGroup(*row, /*count=*/2, /*spacing=*/200);
         if (c.inFormwork)
             row->setOwner(cutId);
         rowId = appendToModelSpace(row.release());
         const AcDbObjectId rowCutId = addCut({1, 0, 1}, {});
         {
             AcDbObjectPointer<OmRcBarRowCut> cut(rowCutId, AcDb::kForWrite);
-            cut->initDisplayStyle(1, 4, 5, 6, 7);
+            cut->initDisplayStyle(/*wide=*/1, /*mode=*/4, /*ends=*/5, /*option=*/6, /*dashed=*/7);
             AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
             view->barCutIds.setLogicalLength(0);
             view->barCutIds.append(rowCutId);
@@ -602,8 +602,8 @@ TEST_F(BarRowCutFollowing, ExplodeReplacesTheRowBySinglePlacementsInItsStyle) {
 
 TEST_F(BarRowCutFollowing, CutsOfTheExplodedPlacementsTakeTheRowCutsStyleInTheViewsOfTheRow) {
     runAs(L"EXPLODE", {});
-    auto row = makeRow<WatchedRow>({AcGePoint3d::kOrigin, {600, 0, 0}}, 100);
-    addGroup(*row, 2, 200);
+    auto row = makeRow<WatchedRow>({AcGePoint3d::kOrigin, {600, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/2, /*spacing=*/200);
     row->setOwner(cutId);
     rowId = appendToModelSpace(row.release());
     const AcDbObjectId rowCutId = addCut({1, 0, 1}, {});
@@ -613,14 +613,14 @@ TEST_F(BarRowCutFollowing, CutsOfTheExplodedPlacementsTakeTheRowCutsStyleInTheVi
     const AcDbObjectId otherId = appendToModelSpace(other);
     {
         AcDbObjectPointer<OmRcBarRowCut> cut(rowCutId, AcDb::kForWrite);
-        cut->initDisplayStyle(0, 4, 5, 6, 7);
+        cut->initDisplayStyle(/*wide=*/0, /*mode=*/4, /*ends=*/5, /*option=*/6, /*dashed=*/7);
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->barCutIds.setLogicalLength(0);
         view->barCutIds.append(rowCutId);
-        view->setBarCutDisplay(11, 12, 13, 14);
+        view->setBarCutDisplay(/*style1=*/11, /*style2=*/12, /*style3=*/13, /*style4=*/14);
         view->cutsWide = 1;
         AcDbObjectPointer<Miradex> otherView(otherId, AcDb::kForWrite);
-        otherView->setBarCutDisplay(21, 22, 23, 24);
+        otherView->setBarCutDisplay(/*style1=*/21, /*style2=*/22, /*style3=*/23, /*style4=*/24);
         otherView->cutsWide = 0;
         AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
         formwork->cutViewIds.setLogicalLength(0);

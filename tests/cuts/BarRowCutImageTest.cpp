@@ -40,7 +40,7 @@ enum class Section {
 /// answers each with its start point.
 class LineRecordingCut : public OmRcFormworkCut2d {
 public:
-    LineRecordingCut() : OmRcFormworkCut2d(AcDbObjectId(), 1.0) {}
+    LineRecordingCut() : OmRcFormworkCut2d(AcDbObjectId(), /*scale=*/1.0) {}
     mutable std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
 
 protected:
@@ -59,10 +59,10 @@ protected:
     /// A row of `bars` bars of `definition` (the fixture's bent bar when
     /// null) in the drawing.
     AcDbObjectId addRow(int bars, AcDbObjectId definition = {}, bool across = true) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, definition);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {}, definition);
         if (across)
             row->standAcross();
-        addGroup(*row, bars - 1, 200);
+        addGroup(*row, bars - 1, /*spacing=*/200);
         return appendToModelSpace(row.release());
     }
 
@@ -101,7 +101,7 @@ protected:
             AcGePlane(across ? AcGePoint3d::kOrigin : AcGePoint3d(800, 0, 0), normal),
             AcGePlane(across ? AcGePoint3d(0, 0, -1) : AcGePoint3d::kOrigin, normal), -normal,
             AcDbObjectId());
-        if (cut->recomputeGeometry(-1, nullptr) == Acad::eOk)
+        if (cut->recomputeGeometry(/*barIndex=*/-1, /*source=*/nullptr) == Acad::eOk)
             cut->updateDrawSize();
         for (int flag : flags)
             cut->barVisibility.append(flag);
@@ -384,7 +384,7 @@ TEST_F(BarRowCutImage, IntersectionsWithFormworkCutsUseTheDrawnSegments) {
 // show one image per bar in the level section.
 TEST_F(BarRowCutImage, IntersectionsMeetEachImageOnce) {
     const AcDbObjectId standing = addRow(3);
-    const AcDbObjectId lying = addRow(3, {}, /*across=*/false);
+    const AcDbObjectId lying = addRow(/*bars=*/3, {}, /*across=*/false);
     const AcDbLine acrossTheImage(AcGePoint3d(790, 0, -1), AcGePoint3d(810, 0, 1));
     const AcDbLine alongTheRow(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
     struct Case {
@@ -425,7 +425,7 @@ TEST_F(BarRowCutImage, IntersectionsMeetEachImageOnce) {
 // Y between its ends.
 TEST_F(BarRowCutImage, CrossingOfAStraightRowsFirstBar) {
     const AcDbObjectId straight = drawing.addBar({{0, 0, 0}, {1, 0, 0}});
-    const AcDbObjectId rowId = addRow(3, straight);
+    const AcDbObjectId rowId = addRow(/*bars=*/3, straight);
     AcGeMatrix3d first;
     {
         AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);

@@ -40,7 +40,7 @@ protected:
     /// Three bars, the middle one absent, flags 1, 0.
     void fill(OmRcBarRowCut* cut) {
         AcGeMatrix3d first = AcGeMatrix3d::translation(AcGeVector3d(1, 2, 3));
-        AcGeMatrix3d last = AcGeMatrix3d::rotation(0.5, AcGeVector3d::kZAxis);
+        AcGeMatrix3d last = AcGeMatrix3d::rotation(/*angle=*/0.5, AcGeVector3d::kZAxis);
         cut->setBarMatrices(matrixList({&first, nullptr, &last}));
         cut->barVisibility.append(1);
         cut->barVisibility.append(0);

@@ -1,6 +1,7 @@
 // Cut views with their scale text and element-text link in whole drawings:
 // saved in both forms, opened and saved again to the same bytes; the DXF file
 // audited by an independent reader.
+#include "tests/support/BothForms.h"
 #include "tests/support/CutDrawing.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/TempFolder.h"
@@ -26,8 +27,9 @@ protected:
     void SetUp() override {
         CutTest::SetUp();
         registerCutViewClasses();
-        scaleId = appendToModelSpace(
-            new MiradexScale(AcGePoint3d(1, 2, 0), L"Scale", 2.5, AcDbObjectId(), 0.3, 0.0));
+        scaleId =
+            appendToModelSpace(new MiradexScale(AcGePoint3d(1, 2, 0), L"Scale", /*scale=*/2.5,
+                                                AcDbObjectId(), /*height=*/0.3, /*rotation=*/0.0));
         elementId = appendToModelSpace(new AcDbText(AcGePoint3d(1, 1, 0), L"Pieces: 2"));
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->setScaleTextId(scaleId);
@@ -39,15 +41,10 @@ protected:
 };
 
 TEST_F(CutViewDrawingFiles, BothFormsKeepTheViewItsScaleTextAndItsElementText) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        // The fixture's bar definition holds values filing never makes, so
-        // the drawing goes through a file once before the comparison.
-        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    // The fixture's bar definition holds values filing never makes, so
+    // the drawing goes through a file once before the comparison.
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
 
         AcDbObjectId id;
         ASSERT_EQ(db->getAcDbObjectId(id, false, scaleId.handle()), Acad::eOk);
@@ -66,7 +63,8 @@ TEST_F(CutViewDrawingFiles, BothFormsKeepTheViewItsScaleTextAndItsElementText) {
         ASSERT_EQ(view->getElementText(prefix, 100, &linked), Acad::eOk);
         EXPECT_STREQ(prefix, L"Pieces:");
         EXPECT_EQ(linked.handle(), elementId.handle());
-    }
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
 }
 
 TEST_F(CutViewDrawingFiles, AnIndependentReaderAuditsTheDxfFileClean) {

@@ -41,9 +41,9 @@ protected:
         const AcDbObjectId ownerCutId =
             addCut(formworkId, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
         addCut(formworkId, AcGePoint3d(500, 0, 0), AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
-        placementId = appendToModelSpace(
-            new OmRcBarReference(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                 AcGeVector3d::kZAxis, ownerCutId, definitionId, nullptr, 1.0));
+        placementId = appendToModelSpace(new OmRcBarReference(
+            AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+            ownerCutId, definitionId, /*covers=*/nullptr, /*scale=*/1.0));
         {
             AcDbObjectPointer<OmRcFormworkCut> owner(ownerCutId, AcDb::kForWrite);
             owner->barReferences.append(placementId);
@@ -103,7 +103,7 @@ TEST_F(MiradexChangesCommand, AMovedPlacementKeepsItsBarCutWhichFollowsAndUndoRe
                   std::vector<AcDbObjectId>{barCutId});
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
         AcGeMatrix3d moved;
-        placement->getBarPlacement(0, &moved);
+        placement->getBarPlacement(/*barIndex=*/0, &moved);
         EXPECT_TRUE(moved.translation().isEqualTo(AcGeVector3d(0, 100, 0)));
         AcDbObjectPointer<OmRcBarCut> cut(barCutId, AcDb::kForRead);
         ASSERT_EQ(cut.openStatus(), Acad::eOk);

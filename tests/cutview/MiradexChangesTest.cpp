@@ -32,7 +32,7 @@ using namespace omrc::test;
 /// A 2D formwork image that records the views that told it of a change.
 class HearingImage : public OmRcFormworkCut2d {
 public:
-    HearingImage() : OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0) {}
+    HearingImage() : OmRcFormworkCut2d(AcDbObjectId::kNull, /*scale=*/1.0) {}
     void relatedObjectModified(const AcDbObject* source, AcDbVoidPtrArray*) override {
         told.push_back(source->objectId());
     }
@@ -110,8 +110,9 @@ protected:
 
     /// A bar cut of the placement listed by the view and the placement.
     AcDbObjectId addListedCut(AcDbObjectId placement, Adesk::Int32 editMode = 0) {
-        auto* cut = new OmRcBarCut(definitionId, placement, formworkCutId, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d(), AcDbObjectId::kNull);
+        auto* cut =
+            new OmRcBarCut(definitionId, placement, formworkCutId, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d(), AcDbObjectId::kNull);
         cut->setCutViewId(viewId);
         cut->editMode = editMode;
         const AcDbObjectId cutId = appendToModelSpace(cut);
@@ -271,8 +272,8 @@ TEST_F(MiradexChanges, AnUnopenablePlacementIsReportedAndTheNextCutIsHandled) {
     const AcDbObjectId second = addListedCut(gone);
     // The placement's erase took its cuts along; they are back, it is not.
     drawing.erase(gone);
-    drawing.erase(first, false);
-    drawing.erase(second, false);
+    drawing.erase(first, /*erasing=*/false);
+    drawing.erase(second, /*erasing=*/false);
     tellOfPlacement(gone);
     EXPECT_EQ(boxesShown(), 2) << "one box for each cut of the placement";
     const std::wstring text = hostTranscript().text();
@@ -389,7 +390,7 @@ TEST_F(MiradexChanges, AFormworkCutChangeTellsTheImagesAndMovesTheSectionOnlyWit
         {
             AcDbObjectPointer<ChangingCut> changing(changingId, AcDb::kForRead);
             AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
-            view->relatedObjectModified(changing.object(), nullptr);
+            view->relatedObjectModified(changing.object(), /*changes=*/nullptr);
             const AcGeVector3d shift = c.moved ? AcGeVector3d(0, 3, 0) : AcGeVector3d();
             EXPECT_TRUE(view->cutPlane.pointOnPlane().isEqualTo(AcGePoint3d(-5, 0, 0) + shift));
             EXPECT_TRUE(view->cutPlane.normal().isParallelTo(AcGeVector3d::kXAxis));
@@ -414,7 +415,7 @@ TEST_F(MiradexChanges, AMovedMarkErasesCutsNoLongerCrossingAndAGripKeepsEachCuts
         const AcDbObjectId kept = addListedCut(placementId);
         {
             AcDbObjectPointer<OmRcBarCut> cut(kept, AcDb::kForWrite);
-            cut->initDisplayStyle(0, 7, 8, 9, 10);
+            cut->initDisplayStyle(/*wide=*/0, /*mode=*/7, /*ends=*/8, /*option=*/9, /*dashed=*/10);
         }
         // A placement outside any formwork cut: the regeneration never sees
         // it, only the walk over the bar cuts can erase its cut.
@@ -569,7 +570,7 @@ TEST_F(MiradexBatchUpdate, CutsAreRelinkedToTheirPlacementOrErasedWithIt) {
     drawing.erase(gone);
     // The placement's erase took its cut along; the cut is back, its
     // placement not.
-    drawing.erase(orphan, false);
+    drawing.erase(orphan, /*erasing=*/false);
     addRecord(placementId);
     update();
 

@@ -86,7 +86,7 @@ public:
 std::vector<AcDbObjectId> liveEntitiesOf(const AcRxClass* type) {
     std::vector<AcDbObjectId> ids;
     AcDbBlockTableRecord* space = nullptr;
-    if (openBlock(nullptr, L"*Model_Space", AcDb::kForRead, &space) != Acad::eOk)
+    if (openBlock(/*database=*/nullptr, L"*Model_Space", AcDb::kForRead, &space) != Acad::eOk)
         return ids;
     AcDbBlockTableRecordIterator* iterator = nullptr;
     space->newIterator(iterator);
@@ -403,9 +403,12 @@ TEST_F(CutViewCreation, AMovedMarkHandsTheViewItsSectionBroughtBackIntoModelSpac
         source->setCoordSystem(AcGePoint3d(100, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                                AcGeVector3d::kZAxis);
     }
-    auto* mark = new MiradexMark(AcGePoint3d(105, 2, 0), AcGePoint3d(115, 2, 0), 1.0, 0.0, false,
-                                 AcGeVector3d(0, 3, 0), nullptr, 0, 1.0, L"A", nullptr, 0.25, 1.0,
-                                 0, nullptr, sourceViewId);
+    auto* mark = new MiradexMark(
+        AcGePoint3d(105, 2, 0), AcGePoint3d(115, 2, 0), /*endPieceLengthValue=*/1.0,
+        /*lineWidthValue=*/0.0, /*wholeLineValue=*/false, AcGeVector3d(0, 3, 0),
+        /*linetype=*/nullptr, /*endMarkStyleValue=*/0, /*endMarkSizeValue=*/1.0, L"A",
+        /*textStyle=*/nullptr, /*textHeightValue=*/0.25, /*widthFactorValue=*/1.0,
+        /*textDirectionModeValue=*/0, /*layerName=*/nullptr, sourceViewId);
     const AcDbObjectId markId = appendToModelSpace(mark);
     auto* view = new HearingView();
     view->sectionMarkId = markId;
@@ -448,13 +451,15 @@ TEST_F(CutViewCreation, AMovedMarkHandsTheViewItsSectionBroughtBackIntoModelSpac
 }
 
 TEST_F(CutViewCreation, TheCleanUpsFlattenTheViewAndDropWhatIsNoLongerA2dCut) {
-    const AcDbObjectId raised = appendToModelSpace(new OmRcFormworkCut2d(crossCutId, 1.0));
+    const AcDbObjectId raised =
+        appendToModelSpace(new OmRcFormworkCut2d(crossCutId, /*scale=*/1.0));
     {
         AcDbObjectPointer<OmRcFormworkCut2d> image(raised, AcDb::kForWrite);
         image->setCoordSystem(AcGePoint3d(1, 2, 3), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                               AcGeVector3d::kZAxis);
     }
-    const AcDbObjectId erased = appendToModelSpace(new OmRcFormworkCut2d(crossCutId, 1.0));
+    const AcDbObjectId erased =
+        appendToModelSpace(new OmRcFormworkCut2d(crossCutId, /*scale=*/1.0));
     drawing.erase(erased);
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
     view->origin = AcGePoint3d(4, 5, 6);

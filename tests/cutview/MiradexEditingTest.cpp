@@ -215,7 +215,7 @@ TEST_F(MiradexEditing, ErasingTellsWhatTheViewShowsUnlessAnUndoRuns) {
     undoCommandRunning = false;
     build();
     for (const bool erasing : {true, false}) {
-        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite, true);
+        AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite, /*openErased=*/true);
         ASSERT_EQ(view->erase(erasing), Acad::eOk);
     }
     EXPECT_EQ(heard<FollowingCut>(barCutId),
@@ -233,7 +233,7 @@ TEST_F(MiradexEditing, CopyingAViewCopiesItsBarCutsAnd2dCutsAndTellsTheFormwork)
     AcDbObjectIdArray sources;
     sources.append(viewId);
     ASSERT_EQ(db()->deepCloneObjects(sources, modelSpace, map), Acad::eOk);
-    AcDbIdPair pair(viewId, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(viewId, AcDbObjectId::kNull, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(pair));
     const AcDbObjectId copyId = pair.value();
 
@@ -274,7 +274,7 @@ TEST_F(MiradexEditing, TheModelToViewMatrixGoesThroughThe2dCutOrTheGivenCut) {
     source->setCoordSystem(AcGePoint3d(10, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                            AcGeVector3d::kZAxis);
     const AcDbObjectId sourceId = appendToModelSpace(source);
-    auto* image = new OmRcFormworkCut2d(sourceId, 2.0);
+    auto* image = new OmRcFormworkCut2d(sourceId, /*scale=*/2.0);
     image->setCoordSystem(AcGePoint3d(100, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                           AcGeVector3d::kZAxis);
     const AcDbObjectId imageWithSource = appendToModelSpace(image);

@@ -30,7 +30,8 @@ protected:
 TEST_F(MiradexErasures, ABarCutOrImageLeavesItsListAndComesBackOnce) {
     const AcDbObjectId viewId = appendToModelSpace(new Miradex());
     const AcDbObjectId barCut = appendToModelSpace(new OmRcBarCut());
-    const AcDbObjectId image = appendToModelSpace(new OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0));
+    const AcDbObjectId image =
+        appendToModelSpace(new OmRcFormworkCut2d(AcDbObjectId::kNull, /*scale=*/1.0));
     const AcDbObjectId line = appendToModelSpace(new AcDbLine());
     {
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
@@ -60,7 +61,7 @@ TEST_F(MiradexErasures, ABarCutOrImageLeavesItsListAndComesBackOnce) {
     EXPECT_EQ(lists(), (std::vector<std::vector<AcDbObjectId>>{{barCut}, {image}}))
         << "listed once";
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
-    view->relatedObjectErased(nullptr, Adesk::kTrue);
+    view->relatedObjectErased(/*source=*/nullptr, Adesk::kTrue);
 }
 
 } // namespace

@@ -119,8 +119,8 @@ protected:
         f.writeVector3d({0, 0, 1});
         OmVxEntity::dwgOutIdArray(&barCuts, &f, OmVxEntity::kSoftPointerIds);
         OmVxEntity::dwgOutIdArray(&formworkCuts, &f, OmVxEntity::kSoftPointerIds);
-        OmVxEntity::dwgOutIdArray(nullptr, &f, OmVxEntity::kSoftPointerIds);
-        OmVxEntity::dwgOutIdArray(nullptr, &f, OmVxEntity::kSoftPointerIds);
+        OmVxEntity::dwgOutIdArray(/*ids=*/nullptr, &f, OmVxEntity::kSoftPointerIds);
+        OmVxEntity::dwgOutIdArray(/*ids=*/nullptr, &f, OmVxEntity::kSoftPointerIds);
         f.writeUInt32(1);
         f.writeVector3d({3, 0, 0});
         f.writePoint3d({5, 5, 0});
@@ -355,7 +355,7 @@ TEST_F(MiradexFiling, ADxfRecordWithFewerCornersHasNoLimits) {
         if (item.restype == AcDb::kDxfSubclass)
             marked = std::wstring(item.resval.rstring) == L"Miradex";
         if (marked && item.restype == AcDb::kDxfXCoord && corners++ == 1)
-            cut.writeDouble(AcDb::kDxfReal, 0.0); // a corner replaced by another group
+            cut.writeDouble(AcDb::kDxfReal, /*value=*/0.0); // a corner replaced by another group
         else
             cut.writeItem(item);
     }

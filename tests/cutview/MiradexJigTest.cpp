@@ -85,7 +85,7 @@ TEST_F(PlacementJig, ConstructionTakesTheReferenceCutAndTheSettingsScale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MiradexJig jig(newView(c.direction, c.showsCut), 0.5);
+        MiradexJig jig(newView(c.direction, c.showsCut), /*angle=*/0.5);
         EXPECT_EQ(jig.startAngle, 0.5);
         EXPECT_EQ(jig.mode, 0);
         EXPECT_EQ(jig.flipped, c.flipped);
@@ -128,7 +128,7 @@ TEST_F(PlacementJig, EachModeSamplesItsOwnValueAndUpdatesItsOwnEntity) {
         lastTitleAngle = 0.5;
         hostScriptedAnswers().clear();
         hostScriptedAnswers().push(c.answer);
-        MiradexJig jig(newView(AcGeVector3d(5, 0, 0)), 0.25);
+        MiradexJig jig(newView(AcGeVector3d(5, 0, 0)), /*angle=*/0.25);
         jig.title = new AcDbText(AcGePoint3d(1, 1, 0), L"A-A");
         jig.title->setRotation(0.75);
         jig.samplePoint = AcGePoint3d(1, 1, 0);
@@ -158,11 +158,11 @@ TEST_F(PlacementJig, EachModeSamplesItsOwnValueAndUpdatesItsOwnEntity) {
 
 TEST_F(PlacementJig, TheViewsTransientCutsFollowThePlacementAtZZero) {
     Miradex* view = newView(AcGeVector3d(-5, 0, 0));
-    auto* following = new OmRcFormworkCut2d(formworkCutId, 0.5);
-    auto* sourceless = new OmRcFormworkCut2d(AcDbObjectId(), 1.0);
+    auto* following = new OmRcFormworkCut2d(formworkCutId, /*scale=*/0.5);
+    auto* sourceless = new OmRcFormworkCut2d(AcDbObjectId(), /*scale=*/1.0);
     view->transientCuts2d.append(following);
     view->transientCuts2d.append(sourceless);
-    MiradexJig jig(view, 0.0);
+    MiradexJig jig(view, /*angle=*/0.0);
     hostScriptedAnswers().push(AcGePoint3d(4, 2, 7));
     ASSERT_EQ(jig.drag(), AcEdJig::kNormal);
 
@@ -187,7 +187,7 @@ TEST_F(PlacementJig, TheViewsTransientCutsFollowThePlacementAtZZero) {
 
 TEST_F(PlacementJig, TheTitleBeingDraggedIsForgottenWithTheJig) {
     {
-        MiradexJig jig(newView(AcGeVector3d(5, 0, 0)), 0.0);
+        MiradexJig jig(newView(AcGeVector3d(5, 0, 0)), /*angle=*/0.0);
         jig.title = new AcDbText(AcGePoint3d(), L"A-A");
         currentJigTitle = jig.title;
         EXPECT_EQ(getJigTitleText(), jig.title);
@@ -223,7 +223,8 @@ protected:
     }
 
     Miradex* regeneratedView() const {
-        auto* view = new Miradex(formworkId, formworkCutId, AcDbObjectId::kNull, L"A", 0, 1.0);
+        auto* view = new Miradex(formworkId, formworkCutId, AcDbObjectId::kNull, L"A",
+                                 /*anchorIndex=*/0, /*scale=*/1.0);
         EXPECT_EQ(view->regenerate(AcGePlane(AcGePoint3d(0.5, 0, 0), AcGeVector3d::kXAxis),
                                    AcGeVector3d(3, 0, 0), false),
                   Acad::eOk);
@@ -240,7 +241,7 @@ protected:
     };
     Outcome runJig(const AcGePoint3d* position) const {
         Miradex* view = regeneratedView();
-        MiradexJig jig(view, 0.0);
+        MiradexJig jig(view, /*angle=*/0.0);
         Outcome outcome{};
         outcome.result = jig.run(&outcome.titleStatus, position);
         outcome.viewId = view->objectId();
@@ -258,7 +259,7 @@ protected:
     static AcDbObjectId elementTextOf(AcDbObjectId viewId) {
         return read<Miradex>(viewId, [](const Miradex& view) {
             AcDbObjectId id;
-            view.getElementText(nullptr, 0, &id);
+            view.getElementText(/*prefix=*/nullptr, /*length=*/0, &id);
             return id;
         });
     }
@@ -277,7 +278,7 @@ TEST_F(PlacementJigRun, AGivenPositionPlacesTheViewWithoutAskingAndStacksTheText
         // The settings' angle 0.125, mirrored: the reference cut looks along
         // the viewing direction.
         AcGeVector3d x = -AcGeVector3d::kXAxis;
-        x.rotateBy(0.125, AcGeVector3d::kZAxis);
+        x.rotateBy(/*angle=*/0.125, AcGeVector3d::kZAxis);
         EXPECT_TRUE(view.xAxis.isEqualTo(x));
         EXPECT_TRUE(view.zAxis.isEqualTo(-AcGeVector3d::kZAxis));
         EXPECT_EQ(view.scale, 2.0);
@@ -436,7 +437,7 @@ TEST_F(PlacementJigRun, ACancelledViewDragLeavesTheViewOutsideAndOneAtTheTitleKe
 TEST_F(PlacementJigRun, TheDraggedTitleIsRestyledFromTheSettingsUnlessItsStyleIsMissing) {
     EXPECT_TRUE(restyleJigTitle()) << "no title being dragged";
 
-    MiradexJig jig(regeneratedView(), 0.0);
+    MiradexJig jig(regeneratedView(), /*angle=*/0.0);
     ASSERT_TRUE(jig.createTitleText());
     ASSERT_EQ(getJigTitleText(), jig.title);
     copyBounded(L"Cut", std::span<char16_t>(settings.titlePrefix));

@@ -104,7 +104,8 @@ TEST_F(MiradexMarkEditingTest, EndMarksByStyle) {
     };
     for (const Case& c : cases) {
         auto mark = make(c.style);
-        mark->setDisplayFlags(true, true, false);
+        mark->setDisplayFlags(/*shownValue=*/true, /*endMarksShownValue=*/true,
+                              /*labelsShownValue=*/false);
         RecordingDraw draw;
         draw.draw(mark.get());
         const auto polylines = draw.primitivesOfKind(RecordedKind::polyline);
@@ -142,7 +143,7 @@ TEST_F(MiradexMarkEditingTest, SnapsOnTheDrawnPieces) {
         {true, AcDb::kOsModeMid, {1, 0, 0}, {5, 0, 0}},
     };
     for (const Case& c : cases) {
-        auto mark = make(0, c.whole);
+        auto mark = make(/*style=*/0, c.whole);
         AcGePoint3dArray points;
         AcDbIntArray ids;
         ASSERT_EQ(mark->getOsnapPoints(c.mode, 0, c.pick, c.pick, AcGeMatrix3d(), points, ids),
@@ -153,13 +154,15 @@ TEST_F(MiradexMarkEditingTest, SnapsOnTheDrawnPieces) {
     auto mark = make();
     AcGePoint3dArray points;
     AcDbIntArray ids;
-    mark->getOsnapPoints(AcDb::kOsModeCen, 0, {}, {}, AcGeMatrix3d(), points, ids);
+    mark->getOsnapPoints(AcDb::kOsModeCen, /*gsSelectionMark=*/0, {}, {}, AcGeMatrix3d(), points,
+                         ids);
     EXPECT_EQ(points.length(), 0);
 }
 
 TEST_F(MiradexMarkEditingTest, GripsListTheShownRolesInOrder) {
     auto mark = make();
-    mark->setDisplayFlags(true, true, true);
+    mark->setDisplayFlags(/*shownValue=*/true, /*endMarksShownValue=*/true,
+                          /*labelsShownValue=*/true);
     const std::vector<AcGePoint3d> all = {mark->label1Position,
                                           {0, 0, 0},
                                           {1, 0, 0},
@@ -172,7 +175,7 @@ TEST_F(MiradexMarkEditingTest, GripsListTheShownRolesInOrder) {
                                           {5, 3, 0}};
     EXPECT_EQ(gripsOf(*mark), all);
 
-    auto whole = make(0, true);
+    auto whole = make(/*style=*/0, /*whole=*/true);
     const std::vector<AcGePoint3d> few = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {5, 3, 0}};
     EXPECT_EQ(gripsOf(*whole), few);
 

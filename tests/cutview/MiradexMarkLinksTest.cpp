@@ -46,9 +46,12 @@ protected:
     void makeViews() {
         sourceId = appendToModelSpace(new TellingView());
         definedId = appendToModelSpace(new TellingView());
-        auto* mark = new MiradexMark(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), 2, 0.1, false,
-                                     AcGeVector3d(0, 3, 0), L"CONTINUOUS", 0, 1, L"A", L"STANDARD",
-                                     0.5, 1, 2, L"Mark", sourceId);
+        auto* mark = new MiradexMark(
+            AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), /*endPieceLengthValue=*/2,
+            /*lineWidthValue=*/0.1, /*wholeLineValue=*/false, AcGeVector3d(0, 3, 0), L"CONTINUOUS",
+            /*endMarkStyleValue=*/0, /*endMarkSizeValue=*/1, L"A", L"STANDARD",
+            /*textHeightValue=*/0.5, /*widthFactorValue=*/1, /*textDirectionModeValue=*/2, L"Mark",
+            sourceId);
         markId = appendToModelSpace(mark);
         {
             AcDbObjectPointer<MiradexMark> opened(markId, AcDb::kForWrite);
@@ -139,7 +142,7 @@ TEST_F(MiradexMarkLinks, TheMarkIsErasedOnlyWithOneOfItsViews) {
 
     undoCommandRunning = true;
     {
-        AcDbObjectPointer<MiradexMark> mark(markId, AcDb::kForWrite, true);
+        AcDbObjectPointer<MiradexMark> mark(markId, AcDb::kForWrite, /*openErased=*/true);
         ASSERT_EQ(mark->erase(false), Acad::eOk);
     }
     EXPECT_EQ(links(), std::make_pair(std::vector<AcDbObjectId>{}, AcDbObjectId::kNull))

@@ -125,7 +125,7 @@ TEST_F(MiradexSettingsTest, DisplayStylesAreStoredAndWidthAndObliqueCutsComeFrom
     Miradex view;
     view.cutsWide = 0;
     view.obliqueCutsHidden = false;
-    view.setBarCutDisplay(2, 3, 4, 5);
+    view.setBarCutDisplay(/*style1=*/2, /*style2=*/3, /*style3=*/4, /*style4=*/5);
     int wide, s1, s2, s3, s4;
     EXPECT_EQ(view.getBarCutDisplay(&wide, &s1, &s2, &s3, &s4), 5);
     EXPECT_EQ(std::vector<int>({wide, s1, s2, s3, s4}), std::vector<int>({1, 2, 3, 4, 5}));
@@ -229,7 +229,7 @@ TEST_F(MiradexSettingsTest, ReadingTheSettingsCutsLongTextsToTheirFields) {
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->setSectionName(newText(std::wstring(300, L'N')));
         view->setTitleStyle(2);
-        view->setBarCutDisplay(1, 2, 3, 4);
+        view->setBarCutDisplay(/*style1=*/1, /*style2=*/2, /*style3=*/3, /*style4=*/4);
         view->setElementText(std::wstring(300, L'P').c_str(), viewId);
     }
     CutViewSettings settings;

@@ -85,13 +85,13 @@ protected:
     }
 
     template <class T> static Told toldTo(AcDbObjectId id) {
-        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead, true);
+        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead, /*openErased=*/true);
         EXPECT_EQ(object.openStatus(), Acad::eOk);
         return dynamic_cast<const Listening<T>&>(*object.object()).told;
     }
 
     static bool isErased(AcDbObjectId id) {
-        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead, true);
+        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead, /*openErased=*/true);
         return object.openStatus() == Acad::eOk && object->isErased();
     }
 
@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(UpdateBatchPass, ErasingOneCutOfAViewThatStaysErasesItsPlacementAndReportsItsOtherCuts) {
-    record(L"ERASE", firstCutId, 1);
+    record(L"ERASE", firstCutId, /*erased=*/1);
     batch.processChanges();
 
     EXPECT_TRUE(isErased(placementId));

@@ -158,7 +158,7 @@ TEST_F(Registry, AnEntityOnALockedLayerIsWrittenWithItsLayerUnlockedUntilRelease
     const AcDbObjectId layerId = layerOf(viewId);
     for (const Release& release : releases) {
         SCOPED_TRACE(release.how);
-        setLocked(layerId, true);
+        setLocked(layerId, /*locked=*/true);
         Adesk::Int32 state = 0;
         AcDbObject* opened = get(viewId, AcDb::kForWrite, state);
         ASSERT_NE(opened, nullptr);
@@ -171,7 +171,7 @@ TEST_F(Registry, AnEntityOnALockedLayerIsWrittenWithItsLayerUnlockedUntilRelease
         EXPECT_FALSE(isOpen(viewId));
         EXPECT_EQ(registry.entries().length(), 0);
     }
-    setLocked(layerId, false);
+    setLocked(layerId, /*locked=*/false);
 }
 
 TEST_F(Registry, ANonEntityThatCannotBeWrittenGives87AndStaysClosed) {
@@ -282,7 +282,7 @@ TEST_F(UpdateBatchCommands, ALinkTellsItsTargetThroughTheRegistryAndClosesWhatIt
     UpdateBatch batch;
     LinkChange link;
     link.targetId = viewId;
-    link.addLink(placementId, 1);
+    link.addLink(placementId, /*erasedFlag=*/1);
     EXPECT_EQ(link.apply(&batch.registry), Acad::eOk);
     EXPECT_EQ(batch.registry.entries().length(), 0);
     link.targetId = definitionId; // no entity

@@ -101,7 +101,7 @@ protected:
     /// The object of `id`, opened for read (also erased) while the call
     /// runs.
     template <class T, class Read> auto read(AcDbObjectId id, Read readIt) const {
-        AcDbObjectPointer<T> object(id, AcDb::kForRead, true);
+        AcDbObjectPointer<T> object(id, AcDb::kForRead, /*openErased=*/true);
         EXPECT_EQ(object.openStatus(), Acad::eOk);
         return readIt(*object.object());
     }

@@ -58,7 +58,7 @@ TEST_F(BarDescriptionFiling, AVersion7RecordKeepsEveryMember) {
     source.lineLayerId = formworkId;
     source.bubbleTextLayerId = formworkCutId;
     source.textLayerId = viewId;
-    source.setXrecordValues(3, 9);
+    source.setXrecordValues(/*first=*/3, /*second=*/9);
     source.bubbleRadius = 0.6;
     source.circleMode = false;
     source.describedIds.append(definitionId);
@@ -77,7 +77,7 @@ TEST_F(BarDescriptionFiling, AVersion7RecordKeepsEveryMember) {
         read.bubbleTexts.append(new AcDbText(AcGePoint3d(), L"old"));
     DwgMemoryFiler filer(&drawing.db);
     ASSERT_EQ(source.dwgOutFields(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     ASSERT_EQ(read.dwgInFields(&filer), Acad::eOk);
 
     EXPECT_EQ(read.barLoadedMark, 23);
@@ -140,7 +140,8 @@ std::vector<Adesk::UInt8> barRecord(const RecordShape& shape, AcDbObjectId id) {
     filer.writeBoolean(Adesk::kTrue);
     filer.writeInt32(shape.textCount);
     for (int i = 0; i < shape.textsWritten; ++i) {
-        AcDbText text(AcGePoint3d(shape.textX, i, 0), std::to_wstring(i).c_str(), {}, 0.5);
+        AcDbText text(AcGePoint3d(shape.textX, i, 0), std::to_wstring(i).c_str(), {},
+                      /*height=*/0.5);
         text.dwgOutFields(&filer);
     }
     if (shape.endAfterTexts)
@@ -307,8 +308,8 @@ TEST_F(BarDescriptionFiling, TheTextFormCarriesOnlyTheMarkAndVersion) {
         source.OmShDescription::dxfOutFields(&damaged);
         if (withMarker)
             damaged.writeSubclassData(L"OmShBarDescription");
-        damaged.writeInt16(AcDb::kDxfInt16, 23);
-        damaged.writeInt16(static_cast<AcDb::DxfCode>(72), 4);
+        damaged.writeInt16(AcDb::kDxfInt16, /*value=*/23);
+        damaged.writeInt16(static_cast<AcDb::DxfCode>(72), /*value=*/4);
         damaged.rewind();
         hostTranscript().clear();
         OmShBarDescription read;
@@ -325,7 +326,7 @@ class BarDescriptionDrawingFiles : public BarDescriptionFiling,
 
 TEST_P(BarDescriptionDrawingFiles, SaveOpenAndSaveGiveEqualFiles) {
     auto* description = new OmShBarDescription();
-    description->initialize(nullptr, L"&N&P&S&D1", placementId);
+    description->initialize(/*settings=*/nullptr, L"&N&P&S&D1", placementId);
     description->setPosition(AcGePoint3d(5, 5, 0));
     description->describedIds.append(placementId);
     const AcDbObjectId descriptionId = appendToModelSpace(description);

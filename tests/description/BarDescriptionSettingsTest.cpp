@@ -118,9 +118,9 @@ TEST_F(BarDescriptionSettings, TwoBubbleTextsAndTwoLinesAtMost) {
     EXPECT_EQ(description.bubbleTexts.length(), 2);
 
     // Lines are replaced, not for a missing first line.
-    description.setTextLines(nullptr, L"x");
+    description.setTextLines(/*first=*/nullptr, L"x");
     EXPECT_EQ(lines(description), full);
-    description.setTextLines(L"new", nullptr);
+    description.setTextLines(L"new", /*second=*/nullptr);
     EXPECT_EQ(lines(description), (std::vector<std::wstring>{L"&I", L"&I2", L"new"}));
 
     // Clearing keeps the entities; every one of them takes the style's size.
@@ -161,17 +161,17 @@ TEST_F(BarDescriptionSettings, LineKindsTemplateTextAndFirstLines) {
 
     // A line longer than the caller's buffer is cut to it.
     const std::wstring longLine(400, L'x');
-    description.setTextLines(longLine.c_str(), nullptr);
+    description.setTextLines(longLine.c_str(), /*second=*/nullptr);
     std::vector<ACHAR> first(300, L'?');
     ACHAR second[8] = L"left";
-    description.getFirstTextLines(first.data(), 300, second, 8);
+    description.getFirstTextLines(first.data(), /*firstSize=*/300, second, /*secondSize=*/8);
     EXPECT_EQ(std::wstring(first.data()), std::wstring(299, L'x'));
     EXPECT_STREQ(second, L"") << "a missing line leaves its buffer empty";
 }
 
 TEST_F(BarDescriptionSettings, RowDimensionIndicesAreCutTo16Bits) {
     OmShBarDescription description;
-    description.setXrecordValues(70000, -1);
+    description.setXrecordValues(/*first=*/70000, /*second=*/-1);
     int first = 0;
     int second = 0;
     ASSERT_TRUE(description.getXrecordValues(&first, &second));
@@ -209,7 +209,7 @@ TEST_F(BarDescriptionSettings, SettingsTakenFromOneDescriptionGiveAnotherTheSame
     source.textStyleId = lineStyle;
 
     VxDataItemingBar settings;
-    source.getSettingsFor(&settings, nullptr);
+    source.getSettingsFor(&settings, /*unused=*/nullptr);
     EXPECT_EQ(settings.frameMode, 1);
     EXPECT_EQ(settings.markerFactor, 1.5);
     EXPECT_DOUBLE_EQ(settings.markerDiameter, 0.9);

@@ -67,8 +67,8 @@ class CountedCut : public OmRcBarCut {
 public:
     CountedCut(AcDbObjectId definition, AcDbObjectId placement, AcDbObjectId formworkCut, int bars,
                std::wstring spacing = L"100")
-        : OmRcBarCut(definition, placement, formworkCut, nullptr, AcGePlane(), AcGePlane(),
-                     AcGeVector3d::kZAxis, AcDbObjectId()),
+        : OmRcBarCut(definition, placement, formworkCut, /*placementMatrix=*/nullptr, AcGePlane(),
+                     AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId()),
           bars(bars), spacing(std::move(spacing)) {}
     Adesk::Int32 getPlaceholderValue(unsigned int code, ACHAR** text) override {
         if (code == 2 && throwing)
@@ -88,8 +88,9 @@ private:
 class BarDescriptionValues : public CutTest {
 protected:
     AcDbObjectId addCut(AcDbObjectId placement, AcDbObjectId formworkCut) {
-        auto* cut = new OmRcBarCut(definitionId, placement, formworkCut, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* cut =
+            new OmRcBarCut(definitionId, placement, formworkCut, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->setCutViewId(viewId);
         return appendToModelSpace(cut);
     }
@@ -136,7 +137,7 @@ TEST_F(BarDescriptionValues, BarsOfTheItemInTheFormworkAndBarsPointedAt) {
     // item, another formwork, an erased placement.
     const AcDbObjectId secondCutId = drawing.addCut(formworkId);
     drawing.addPlacement(definitionId, secondCutId);
-    appendToModelSpace(new FixedRow(secondCutId, definitionId, 5));
+    appendToModelSpace(new FixedRow(secondCutId, definitionId, /*bars=*/5));
     drawing.addPlacement(drawing.addBar({{0, 0, 0}, {2, 0, 0}}), formworkCutId);
     drawing.addPlacement(definitionId, drawing.addCut(drawing.addFormwork(2.0)));
     erase(drawing.addPlacement(definitionId, secondCutId));
@@ -265,7 +266,8 @@ protected:
     std::wstring expansionFor(const ACHAR* templateText, AcDbObjectId cutId) {
         OmShBarDescription description;
         ACHAR* text = nullptr;
-        expandTemplateOf(templateText, &text, cutId, &description, nullptr, false);
+        expandTemplateOf(templateText, &text, cutId, &description, /*spans=*/nullptr,
+                         /*prefixOnlyWithCounts=*/false);
         const std::unique_ptr<ACHAR[]> owned(text);
         return owned != nullptr ? owned.get() : L"";
     }
@@ -276,7 +278,8 @@ protected:
         {
             AcDbObjectPointer<OmRcBarDefinition> definition(id, AcDb::kForWrite);
             // A definition without owners answers so, and stores it all the same.
-            definition->setDiameter(0.032, true, nullptr, nullptr, nullptr);
+            definition->setDiameter(/*diameter=*/0.032, /*force=*/true, /*itemBuffer=*/nullptr,
+                                    /*equalId=*/nullptr, /*transform=*/nullptr);
             EXPECT_EQ(definition->getDiameter(), 0.032);
         }
         return drawing.addPlacement(id, formworkCutId);
@@ -284,10 +287,10 @@ protected:
 };
 
 TEST_F(JointText, CutsThatReadTheSameFormOneGroupWithSummedCounts) {
-    const AcDbObjectId a = addCounted(placementId, 1);
-    const AcDbObjectId b = addCounted(placementId, 1);
-    const AcDbObjectId c = addCounted(placementId, 5);
-    const AcDbObjectId d = addCounted(addThickerPlacement(), 2);
+    const AcDbObjectId a = addCounted(placementId, /*bars=*/1);
+    const AcDbObjectId b = addCounted(placementId, /*bars=*/1);
+    const AcDbObjectId c = addCounted(placementId, /*bars=*/5);
+    const AcDbObjectId d = addCounted(addThickerPlacement(), /*bars=*/2);
     const std::wstring rest = expansionFor(L"&P&S&D1", a);
     const std::wstring restThicker = expansionFor(L"&P&S&D1", d);
     ASSERT_NE(rest, restThicker);
@@ -296,13 +299,13 @@ TEST_F(JointText, CutsThatReadTheSameFormOneGroupWithSummedCounts) {
     for (AcDbObjectId id : {a, b, c})
         ids.append(id);
     EXPECT_EQ(jointText(L"&N&P&S&D1", ids), L"7" + rest);
-    ids.insertAt(1, d);
+    ids.insertAt(/*index=*/1, d);
     EXPECT_EQ(jointText(L"&N&P&S&D1", ids), L"7" + rest + L" + 2" + restThicker);
     EXPECT_EQ(jointText(L"&P&S&D1", ids), rest + L" + " + restThicker)
         << "without counts the first cut's text stays";
 
     // With a spacing the cuts of one definition group by their texts.
-    const AcDbObjectId wide = addCounted(placementId, 3, L"200");
+    const AcDbObjectId wide = addCounted(placementId, /*bars=*/3, L"200");
     ids.setLogicalLength(0);
     for (AcDbObjectId id : {a, wide, c})
         ids.append(id);
@@ -314,7 +317,7 @@ TEST_F(JointText, CutsThatReadTheSameFormOneGroupWithSummedCounts) {
 TEST_F(JointText, ANonCutEmptiesTheTextAndAnExceptionShowsTheBox) {
     CountedCut* cut = nullptr;
     AcDbObjectIdArray ids;
-    ids.append(addCounted(placementId, 1, L"100", &cut));
+    ids.append(addCounted(placementId, /*bars=*/1, L"100", &cut));
     ids.append(formworkCutId);
     EXPECT_EQ(jointText(L"&N", ids), L"");
 
@@ -322,7 +325,7 @@ TEST_F(JointText, ANonCutEmptiesTheTextAndAnExceptionShowsTheBox) {
     cut->throwing = true;
     hostTranscript().clear();
     ACHAR* output = nullptr;
-    makeString(L"&N", &output, ids, nullptr);
+    makeString(L"&N", &output, ids, /*description=*/nullptr);
     delete[] output;
     EXPECT_THAT(hostTranscript().text(),
                 testing::HasSubstr(L"Error 'Exception in makeString' on line "));
@@ -332,8 +335,8 @@ TEST_F(JointText, ANonCutEmptiesTheTextAndAnExceptionShowsTheBox) {
 
     // Nothing happens without ids or a template.
     output = ownedCopy(L"kept");
-    makeString(L"", &output, ids, nullptr);
-    makeString(L"&N", &output, AcDbObjectIdArray(), nullptr);
+    makeString(L"", &output, ids, /*description=*/nullptr);
+    makeString(L"&N", &output, AcDbObjectIdArray(), /*description=*/nullptr);
     EXPECT_STREQ(output, L"kept");
     delete[] output;
 }

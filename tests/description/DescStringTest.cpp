@@ -21,14 +21,14 @@ namespace {
 using namespace omrc::test;
 
 DescString lineOf(const wchar_t* text, double value = 0.0) {
-    DescString line(text, 0);
+    DescString line(text, /*type=*/0);
     line.vector = AcGeVector3d(1, 2, 3);
     line.value = value;
     return line;
 }
 
 TEST(DescString, BothFormsKeepTextTypeAndVectorAndDwgKeepsTheValue) {
-    DescString line = lineOf(L"&N&P&S&D1 \x010d", 2.5);
+    DescString line = lineOf(L"&N&P&S&D1 \x010d", /*value=*/2.5);
     line.type = 7;
     DescString fromDwg;
     ASSERT_EQ(recordDwgRoundTrip(line, &fromDwg), Acad::eOk);
@@ -45,7 +45,7 @@ TEST(DescString, BothFormsKeepTextTypeAndVectorAndDwgKeepsTheValue) {
 }
 
 TEST(DescString, ALineWithoutTextIsWrittenAsAZeroLengthAlone) {
-    DescString line(nullptr, 0);
+    DescString line(/*text=*/nullptr, /*type=*/0);
     DxfMemoryFiler filer;
     ASSERT_EQ(line.dxfOutFields(&filer), Acad::eOk);
     EXPECT_EQ(listCodes(filer), (std::vector<int>{100, 70, 71, 10, 72, 73}));
@@ -63,8 +63,8 @@ TEST(DescString, AVersionOneLineReadsWithoutItsValue) {
     const Adesk::Int32 type = 0;
     filer.writeBytes(&type, sizeof type);
     filer.writeInt32(4242); // whatever follows the line
-    filer.seek(0, AcDb::kSeekFromStart);
-    DescString line = lineOf(L"x", 9.0);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
+    DescString line = lineOf(L"x", /*value=*/9.0);
     ASSERT_EQ(line.dwgInFields(&filer), Acad::eOk);
     EXPECT_EQ(std::wstring(line.getText()), L"&I");
     EXPECT_EQ(line.value, 9.0);
@@ -76,7 +76,7 @@ TEST(DescString, AVersionOneLineReadsWithoutItsValue) {
 TEST(DescString, AMissingGroupIsReportedWithTheExpectedCode) {
     DxfMemoryFiler filer;
     filer.writeSubclassData(L"DescString");
-    filer.writeInt16(AcDb::kDxfInt16, 23);
+    filer.writeInt16(AcDb::kDxfInt16, /*value=*/23);
     filer.writeVector3d(AcDb::kDxfXCoord, AcGeVector3d());
     filer.rewind();
     hostTranscript().clear();
@@ -119,7 +119,7 @@ TEST(DescStringArray, ACountBeyondTheStreamEndsTheRead) {
     filer.writeVector3d(AcGeVector3d());
     filer.writeUInt32(0x7fffffff);
     lineOf(L"&I").dwgOutFields(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     DescStringArray lines;
     EXPECT_NE(lines.dwgInFields(&filer), Acad::eOk);
     EXPECT_LE(lines.length(), 1);
@@ -203,7 +203,7 @@ TEST(FormatLength, DecimalsFollowTheUnitAndTheDrawingsUnitKind) {
         SCOPED_TRACE(testing::Message()
                      << "unit " << c.unit << " kind " << c.kind << " decimals " << c.decimals);
         std::wstring text;
-        formatLength(1.23456789, 7, c.unit, c.kind, c.decimals, &text);
+        formatLength(/*value=*/1.23456789, /*code=*/7, c.unit, c.kind, c.decimals, &text);
         EXPECT_EQ(text, c.text);
     }
     EXPECT_DOUBLE_EQ(formatLength(0.012, 7, 1, 0, 3, nullptr), 12.0);
@@ -227,12 +227,13 @@ TEST(FormatPlaceholderValue, RangesCountsAndLengthsByCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
         std::wstring text = c.text;
-        formatPlaceholderValue(&text, c.code, c.unit, /*kind=*/0, /*decimals=*/3, nullptr);
+        formatPlaceholderValue(&text, c.code, c.unit, /*kind=*/0, /*decimals=*/3,
+                               /*value=*/nullptr);
         EXPECT_EQ(text, c.formatted);
     }
     std::wstring text = L"ignored";
     const double value = 0.016;
-    formatPlaceholderValue(&text, 7, 1, 0, 3, &value);
+    formatPlaceholderValue(&text, /*code=*/7, /*unit=*/1, /*kind=*/0, /*decimals=*/3, &value);
     EXPECT_EQ(text, L"16") << "a given value is taken over the text";
 }
 

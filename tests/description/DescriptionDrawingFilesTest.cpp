@@ -33,17 +33,19 @@ TEST_P(DescriptionDrawingFiles, NodesAndAnEmptyPlaceSurviveSaveOpenAndSave) {
         // product has them.
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
         for (OmRcBarEnd& end : definition->ends)
-            end = OmRcBarEnd(AcGeVector3d::kXAxis, 0, 0.0, 0.0, 0.0, 0.0);
+            end = OmRcBarEnd(AcGeVector3d::kXAxis, /*type=*/0, /*hookFactor=*/0.0, /*angle=*/0.0,
+                             /*length=*/0.0, /*lengthInDiameters=*/0.0);
     }
-    auto* cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                               AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+    auto* cut =
+        new OmRcBarCut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                       AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
     const AcDbObjectId cutId = appendToModelSpace(cut);
     auto* description = new TestDescription();
     description->position = AcGePoint3d(5, 5, 0);
     description->addNode({{cutId, {1, 1, 0}}, {cutId, {1, 2, 0}}});
     description->referenceLines.appendNode(nullptr);
     description->addNode({{cutId, {2, 1, 0}}});
-    description->templateLines.append(DescString(L"&N&P&S&D1", 0));
+    description->templateLines.append(DescString(L"&N&P&S&D1", /*type=*/0));
     const AcDbObjectId descriptionId = appendToModelSpace(description);
 
     TempFolder folder;

@@ -139,12 +139,13 @@ TEST(StoreGeomAndText, ANullTextKeepsItsPlaceBesideItsPoint) {
         std::wcscpy(copy, value);
         return copy;
     };
-    cache.add(text(L"a"), AcGePoint3d(1, 0, 0), nullptr, nullptr);
-    cache.add(nullptr, AcGePoint3d(2, 0, 0), nullptr, nullptr);
+    cache.add(text(L"a"), AcGePoint3d(1, 0, 0), /*segment=*/nullptr, /*secondSegment=*/nullptr);
+    cache.add(/*text=*/nullptr, AcGePoint3d(2, 0, 0), /*segment=*/nullptr,
+              /*secondSegment=*/nullptr);
     ASSERT_EQ(cache.getTextCount(), 2) << "in step: the null text keeps its place";
     EXPECT_EQ(cache.getText(1), nullptr);
 
-    cache.add(text(L"c"), AcGePoint3d(3, 0, 0), nullptr, nullptr);
+    cache.add(text(L"c"), AcGePoint3d(3, 0, 0), /*segment=*/nullptr, /*secondSegment=*/nullptr);
     ASSERT_EQ(cache.getTextCount(), 3);
     EXPECT_EQ(std::wstring(cache.getText(2)), L"c") << "text i stays with point i";
     EXPECT_EQ(cache.getPoint(2), AcGePoint3d(3, 0, 0));
@@ -161,7 +162,8 @@ TEST(StoreGeomAndText, ANullTextKeepsItsPlaceBesideItsPoint) {
 
 TEST(StoreGeomAndText, SegmentsAppendBeyondTheEndAndPointsDoNot) {
     StoreGeomAndText cache;
-    cache.add(nullptr, AcGePoint3d(1, 0, 0), new AcGeLineSeg3d(), nullptr);
+    cache.add(/*text=*/nullptr, AcGePoint3d(1, 0, 0), new AcGeLineSeg3d(),
+              /*secondSegment=*/nullptr);
     auto* second = new AcGeLineSeg3d(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0));
     cache.setSegment(5, second);
     ASSERT_EQ(cache.getSegmentCount(), 2) << "appended, no gap filled";

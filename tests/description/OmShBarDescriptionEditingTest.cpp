@@ -38,7 +38,7 @@ public:
             std::wcscpy(copy, text.c_str());
             const AcGePoint3d point =
                 i < bubbleTextCount ? position : position + AcGeVector3d(3, -i, 0);
-            cache.add(copy, point, nullptr, nullptr);
+            cache.add(copy, point, /*segment=*/nullptr, /*secondSegment=*/nullptr);
         }
     }
     int lines = 0;
@@ -82,7 +82,7 @@ protected:
         description->bubbleTextCount = 1;
         description->bubbleRadius = 1;
         for (const wchar_t* text : {L"&I", L"&N", L"&P"})
-            description->addTemplateLine(DescString(text, 0));
+            description->addTemplateLine(DescString(text, /*type=*/0));
         auto node = std::make_unique<OmShRefLineNode>();
         auto line = std::make_unique<OmShRefLine>();
         line->setObjectId(id);
@@ -152,8 +152,10 @@ TEST_F(DescriptionEditingTest, GripsForTheMarkerThePositionTheLinesAndTheReferen
         EXPECT_EQ(grips[1], AcGePoint3d(0, 1, 0));
         EXPECT_EQ(grips[4], AcGePoint3d::kOrigin);
         // Each line's box: its width and height by the text style's metric.
-        AcGePoint2d first = description->textStyle.extents(L"&N", false, -1, true);
-        AcGePoint2d second = description->textStyle.extents(L"&P", false, -1, true);
+        AcGePoint2d first =
+            description->textStyle.extents(L"&N", /*penups=*/false, /*length=*/-1, /*raw=*/true);
+        AcGePoint2d second =
+            description->textStyle.extents(L"&P", /*penups=*/false, /*length=*/-1, /*raw=*/true);
         EXPECT_TRUE(grips[6].isEqualTo(AcGePoint3d(3 + first.x / 2, -1 + first.y / 2, 0)));
         EXPECT_TRUE(grips[7].isEqualTo(AcGePoint3d(3 + second.x / 2, -2 + second.y / 2, 0)));
         const double right = 3 + std::max(first.x, second.x);
@@ -171,10 +173,10 @@ TEST_F(DescriptionEditingTest, GripsForTheMarkerThePositionTheLinesAndTheReferen
 
 TEST_F(DescriptionEditingTest, TheTextGripsMoveTheDescriptionOrItsLines) {
     const AcDbObjectId id = addDescription(addCut(), /*lines=*/2);
-    moveGrip(id, 4, {1, 2, 0});
-    moveGrip(id, 5, {0, 1, 0});
-    moveGrip(id, 6, {0.5, 0, 0});
-    moveGrip(id, 7, {0, 0.25, 0});
+    moveGrip(id, /*index=*/4, {1, 2, 0});
+    moveGrip(id, /*index=*/5, {0, 1, 0});
+    moveGrip(id, /*index=*/6, {0.5, 0, 0});
+    moveGrip(id, /*index=*/7, {0, 0.25, 0});
     AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForRead);
     EXPECT_EQ(description->position, AcGePoint3d(1, 2, 0));
     EXPECT_EQ(barEnd(*description.object()), AcGePoint3d(10, 0, 0)) << "grip 4 keeps bar ends";
@@ -221,7 +223,7 @@ TEST_F(DescriptionEditingTest, TheGripOfASecondLineToTheSameCutMovesThatLine) {
         line->appendPoint(AcGePoint3d(10, 5, 0));
         description->referenceLines.getNode(0)->appendLine(std::move(line));
     }
-    moveGrip(id, 6, {0, -4, 0});
+    moveGrip(id, /*index=*/6, {0, -4, 0});
     AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForRead);
     EXPECT_EQ(description->referenceLines.getNode(0)->getLine(1)->getPoint(0),
               AcGePoint3d(10, 0, 0));
@@ -260,12 +262,13 @@ TEST_F(DescriptionEditingTest, ALineToARowDimensionMovesOntoItsSegmentOrItsNeare
         SCOPED_TRACE(c.name);
         // The line leaves the bar end at a slant, so its moved copy meets
         // the segment's line where the bar end would slide to.
-        const AcDbObjectId id = addDescription(dimensionId, 0, ends[0], ends[0] + side + along);
+        const AcDbObjectId id =
+            addDescription(dimensionId, /*lines=*/0, ends[0], ends[0] + side + along);
         {
             AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForWrite);
-            description->setXrecordValues(0, 1);
+            description->setXrecordValues(/*first=*/0, /*second=*/1);
         }
-        moveGrip(id, 5, along * c.step);
+        moveGrip(id, /*index=*/5, along * c.step);
         AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForRead);
         EXPECT_TRUE(barEnd(*description.object()).isEqualTo(c.barEnd));
         EXPECT_TRUE(description->position.isEqualTo(AcGePoint3d::kOrigin + (c.barEnd - ends[0])));
@@ -386,10 +389,11 @@ TEST_F(DescriptionEditingTest, ExplodeGivesMarkerTextsAndLinesOnTheDescriptionsO
     description->userSized = true;
     description->bubbleRadius = 1;
     description->descriptionLayerId = layers[1];
-    description->insertTemplateLine(0, DescString(L"&I", 0));
-    description->bubbleTexts.append(new AcDbText(AcGePoint3d(), L"1", AcDbObjectId(), 1.0));
+    description->insertTemplateLine(/*index=*/0, DescString(L"&I", /*type=*/0));
+    description->bubbleTexts.append(
+        new AcDbText(AcGePoint3d(), L"1", AcDbObjectId(), /*height=*/1.0));
     description->bubbleTextCount = 1;
-    description->addTemplateLine(DescString(L"line", 0));
+    description->addTemplateLine(DescString(L"line", /*type=*/0));
     auto line = std::make_unique<OmShRefLine>();
     line->setObjectId(addCut());
     line->appendPoint(AcGePoint3d(10, 0, 0));

@@ -74,12 +74,14 @@ std::unique_ptr<LiteralDescription> makeDescription(double degrees,
     description->lineGap = kGap;
     description->leaderExtension = kExtension;
     for (const wchar_t* bubble : bubbles) {
-        description->insertTemplateLine(description->bubbleTextCount, DescString(bubble, 0));
-        description->bubbleTexts.append(new AcDbText(AcGePoint3d(), L"1", AcDbObjectId(), 1.0));
+        description->insertTemplateLine(description->bubbleTextCount,
+                                        DescString(bubble, /*type=*/0));
+        description->bubbleTexts.append(
+            new AcDbText(AcGePoint3d(), L"1", AcDbObjectId(), /*height=*/1.0));
         ++description->bubbleTextCount;
     }
     for (const wchar_t* line : lines)
-        description->addTemplateLine(DescString(line, 0));
+        description->addTemplateLine(DescString(line, /*type=*/0));
     return description;
 }
 
@@ -99,7 +101,7 @@ AcGePoint3d turned(double degrees, double x, double y) {
 }
 
 double widthOf(const AcGiTextStyle& style, const wchar_t* text) {
-    return style.extents(text, Adesk::kTrue, -1, Adesk::kFalse).x;
+    return style.extents(text, Adesk::kTrue, /*length=*/-1, Adesk::kFalse).x;
 }
 
 TEST(OmShBarDescriptionLayout, PlacesTheDescriptionLinesBesideTheMarker) {
@@ -148,7 +150,7 @@ TEST(OmShBarDescriptionLayout, PlacesTheDescriptionLinesBesideTheMarker) {
         auto description = makeDescription(c.degrees, {L"7"}, c.lines);
         description->circleMode = c.circle;
         description->boxHalfWidth = 3.0 * kRadius;
-        description->updateLayout(description->layout, false);
+        description->updateLayout(description->layout, /*force=*/false);
         ASSERT_EQ(description->layout.getTextCount(), 1 + static_cast<int>(c.expected.size()));
         for (size_t i = 0; i < c.expected.size(); ++i) {
             const int at = 1 + static_cast<int>(i);
@@ -162,7 +164,7 @@ TEST(OmShBarDescriptionLayout, PlacesTheDescriptionLinesBesideTheMarker) {
 }
 
 TEST(OmShBarDescriptionLayout, CentresTheBubbleTextsInTheMarker) {
-    const double h = AcGiTextStyle().extents(L"12", Adesk::kTrue, -1, Adesk::kFalse).y;
+    const double h = AcGiTextStyle().extents(L"12", Adesk::kTrue, /*length=*/-1, Adesk::kFalse).y;
     const struct {
         std::vector<const wchar_t*> bubbles;
         std::vector<double> ys;
@@ -172,11 +174,11 @@ TEST(OmShBarDescriptionLayout, CentresTheBubbleTextsInTheMarker) {
         {{L"12", L"7"}, {h, -2.0 * h}},
     };
     for (const auto& c : cases) {
-        auto description = makeDescription(30.0, c.bubbles, {});
-        description->updateLayout(description->layout, false);
+        auto description = makeDescription(/*degrees=*/30.0, c.bubbles, {});
+        description->updateLayout(description->layout, /*force=*/false);
         for (size_t k = 0; k < c.ys.size(); ++k) {
             const int i = static_cast<int>(k);
-            const AcGePoint3d want = turned(30.0, 0.0, c.ys[k]);
+            const AcGePoint3d want = turned(/*degrees=*/30.0, 0.0, c.ys[k]);
             EXPECT_TRUE(description->layout.getPoint(i).isEqualTo(want)) << k;
             const AcDbText* text = description->bubbleTexts[i];
             EXPECT_STREQ(text->textStringConst(), c.bubbles[k]);
@@ -188,13 +190,13 @@ TEST(OmShBarDescriptionLayout, CentresTheBubbleTextsInTheMarker) {
 }
 
 TEST(OmShBarDescriptionLayout, SizesTheMarkerFromItsHeightOrItsWidestBubbleText) {
-    auto description = makeDescription(0.0, {L"12", L"7"}, {});
+    auto description = makeDescription(/*degrees=*/0.0, {L"12", L"7"}, {});
     description->circleMode = false;
     description->boxAutoWidth = true;
     description->userSized = false;
     description->bubbleHeightVector = AcGeVector3d(0.0, 3.0, 0.0);
     description->bubbleFactor = 2.0;
-    description->updateLayout(description->layout, false);
+    description->updateLayout(description->layout, /*force=*/false);
     EXPECT_DOUBLE_EQ(description->boxHalfWidth, 1.1 * widthOf(description->bubbleStyle, L"12") / 2);
     EXPECT_DOUBLE_EQ(description->bubbleRadius, 3.0);
 
@@ -202,11 +204,11 @@ TEST(OmShBarDescriptionLayout, SizesTheMarkerFromItsHeightOrItsWidestBubbleText)
     // hold the text's box.
     for (const wchar_t* item : {L"7", L"12"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(item)));
-        auto circle = makeDescription(0.0, {item}, {});
+        auto circle = makeDescription(/*degrees=*/0.0, {item}, {});
         circle->userSized = false;
         circle->bubbleHeightVector = AcGeVector3d(0.0, 3.0, 0.0);
         circle->bubbleFactor = 1.5;
-        circle->updateLayout(circle->layout, false);
+        circle->updateLayout(circle->layout, /*force=*/false);
         const double width = widthOf(circle->bubbleStyle, item);
         const double corner = std::hypot(width / 2.0, 1.5);
         EXPECT_GE(circle->bubbleRadius, 2.25);
@@ -221,7 +223,7 @@ TEST(OmShBarDescriptionLayout, SizesTheMarkerFromItsHeightOrItsWidestBubbleText)
     description->bubbleRadius = 1.5;
     description->circleMode = true;
     description->boxHalfWidth = 9.0;
-    description->updateLayout(description->layout, false);
+    description->updateLayout(description->layout, /*force=*/false);
     EXPECT_DOUBLE_EQ(description->bubbleRadius, 1.5);
     EXPECT_DOUBLE_EQ(description->boxHalfWidth, 9.0);
 }
@@ -236,14 +238,15 @@ TEST(OmShBarDescriptionLayout, ALineFromTheRightPutsTheTextLeftAndTheLandingRigh
         bool textOnLeft;
         double lineX;
     } cases[] = {
-        {"from the right", true, false, turned(0, 10, 1), true, -kRadius - kGap - w},
-        {"from the right, leader", true, true, turned(0, 10, 1), true, -kRadius - kGap - w},
-        {"from the left", true, false, turned(0, -10, 1), false, kRadius + kGap},
-        {"no automatic side", false, false, turned(0, 10, 1), false, kRadius + kGap},
+        {"from the right", true, false, turned(/*degrees=*/0, 10, 1), true, -kRadius - kGap - w},
+        {"from the right, leader", true, true, turned(/*degrees=*/0, 10, 1), true,
+         -kRadius - kGap - w},
+        {"from the left", true, false, turned(/*degrees=*/0, -10, 1), false, kRadius + kGap},
+        {"no automatic side", false, false, turned(/*degrees=*/0, 10, 1), false, kRadius + kGap},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto description = makeDescription(0.0, {}, {L"AB"});
+        auto description = makeDescription(/*degrees=*/0.0, {}, {L"AB"});
         description->autoSide = c.autoSide;
         description->leaderMode = c.leader;
         addLine(*description, AcDbObjectId(), c.from);
@@ -262,10 +265,10 @@ TEST(OmShBarDescriptionLayout, ALineFromTheRightPutsTheTextLeftAndTheLandingRigh
 }
 
 TEST(OmShBarDescriptionLayout, LinesEndOnTheCircleOrAtTheirLanding) {
-    auto description = makeDescription(0.0, {}, {L"AB"});
-    description->updateLayout(description->layout, false);
-    const AcGePoint3d far = turned(0, 0, 10);
-    const AcGePoint3d inside = turned(0, 0, 1);
+    auto description = makeDescription(/*degrees=*/0.0, {}, {L"AB"});
+    description->updateLayout(description->layout, /*force=*/false);
+    const AcGePoint3d far = turned(/*degrees=*/0, 0, 10);
+    const AcGePoint3d inside = turned(/*degrees=*/0, 0, 1);
     EXPECT_TRUE(description->getAttachPoint(far).isEqualTo(turned(0, 0, kRadius)));
     EXPECT_TRUE(description->getAttachPoint(kCentre).isEqualTo(kCentre));
     EXPECT_TRUE(description->getLineEndPoint(far, 0).isEqualTo(turned(0, 0, kRadius)));
@@ -282,13 +285,13 @@ TEST(OmShBarDescriptionLayout, LinesEndOnTheCircleOrAtTheirLanding) {
 TEST(OmShBarDescriptionLayout, PlaceAtCentresMarkerAndLinesOnThePoint) {
     const AcGePoint3d target(40.0, 20.0, 0.0);
     for (const bool fromRight : {false, true}) {
-        auto description = makeDescription(0.0, {L"7"}, {L"ABCDEF"});
+        auto description = makeDescription(/*degrees=*/0.0, {L"7"}, {L"ABCDEF"});
         description->autoSide = true;
         addLine(*description, AcDbObjectId(), kCentre + AcGeVector3d(fromRight ? 50 : -50, 0, 0));
         description->placeAt(target);
         EXPECT_EQ(description->isTextOnLeft(), fromRight);
         AcDbExtents extents;
-        description->computeExtents(extents, false);
+        description->computeExtents(extents, /*withLines=*/false);
         EXPECT_NEAR((extents.minPoint().x + extents.maxPoint().x) / 2, target.x, 1e-9)
             << (fromRight ? "text on the left" : "text on the right");
         EXPECT_DOUBLE_EQ(description->position.y, target.y);
@@ -296,12 +299,12 @@ TEST(OmShBarDescriptionLayout, PlaceAtCentresMarkerAndLinesOnThePoint) {
 }
 
 TEST(OmShBarDescriptionLayout, MeasuresMarkerAndLinesForTheTextSize) {
-    auto description = makeDescription(0.0, {}, {L"AB"});
+    auto description = makeDescription(/*degrees=*/0.0, {}, {L"AB"});
     double width = 0.0;
     double height = 0.0;
     description->getTextSize(&width, &height);
     const double lineHeight =
-        description->textStyle.extents(L"ABCDjqgp", Adesk::kTrue, -1, Adesk::kFalse).y;
+        description->textStyle.extents(L"ABCDjqgp", Adesk::kTrue, /*length=*/-1, Adesk::kFalse).y;
     EXPECT_DOUBLE_EQ(width, 2 * kRadius + kGap + widthOf(description->textStyle, L"AB"));
     // The line stands half a line below the centre, less tall than the circle.
     EXPECT_DOUBLE_EQ(height, std::max(2 * kRadius, kRadius + lineHeight - 0.5));
@@ -321,8 +324,8 @@ protected:
     void SetUp() override {
         CutTest::SetUp();
         registerTestDescription();
-        descriptionLayer = addLayer(L"Descriptions", 5);
-        textLayer = addLayer(L"DescriptionTexts", 3);
+        descriptionLayer = addLayer(L"Descriptions", /*colour=*/5);
+        textLayer = addLayer(L"DescriptionTexts", /*colour=*/3);
         hostTranscript().clear();
     }
     void TearDown() override {
@@ -342,8 +345,9 @@ protected:
         return id;
     }
     AcDbObjectId addCut() {
-        auto* cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* cut =
+            new OmRcBarCut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         return appendToModelSpace(cut);
     }
     /// Draws the description as the host regenerates it.
@@ -356,12 +360,13 @@ protected:
 };
 
 TEST_F(OmShBarDescriptionDrawing, ATurnedDirectionIsKeptOnlyWhenOpenForWrite) {
-    auto description = makeDescription(200.0, {}, {L"AB"});
-    description->updateLayout(description->layout, false);
+    auto description = makeDescription(/*degrees=*/200.0, {}, {L"AB"});
+    description->updateLayout(description->layout, /*force=*/false);
     EXPECT_NEAR(AcGeVector3d::kXAxis.angleTo(description->textDirection, AcGeVector3d::kZAxis),
                 20.0 * kDegree, 1e-9);
 
-    const AcDbObjectId id = appendToModelSpace(makeDescription(200.0, {}, {L"AB"}).release());
+    const AcDbObjectId id =
+        appendToModelSpace(makeDescription(/*degrees=*/200.0, {}, {L"AB"}).release());
     AcDbObjectPointer<OmShBarDescription> readOpen(id, AcDb::kForRead);
     RecordingDraw recording;
     draw(*readOpen.object(), recording);
@@ -397,7 +402,7 @@ TEST_F(OmShBarDescriptionDrawing, DrawsMarkerTextsAndLinesUnderMarkersOfTheirOwn
          {1, 2, 3, 4}},
     };
     for (const auto& c : cases) {
-        auto description = makeDescription(0.0, {L"7"}, {L"AB"});
+        auto description = makeDescription(/*degrees=*/0.0, {L"7"}, {L"AB"});
         description->hideTexts = c.hideTexts;
         description->leaderMode = c.leader;
         addLine(*description, cutId, kCentre + AcGeVector3d(-10, 5, 0));
@@ -438,7 +443,7 @@ TEST_F(OmShBarDescriptionDrawing, ColoursFollowTheDescriptionAndTextLayers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto description = makeDescription(0.0, c.bubbles, {L"AB"});
+        auto description = makeDescription(/*degrees=*/0.0, c.bubbles, {L"AB"});
         description->descriptionLayerId = descriptionLayer;
         description->textLayerId = textLayer;
         description->setColorIndex(c.entityColour);
@@ -456,7 +461,8 @@ TEST_F(OmShBarDescriptionDrawing, ColoursFollowTheDescriptionAndTextLayers) {
 
 TEST_F(OmShBarDescriptionDrawing, ADraggedCopyOfTheCutsAloneDrawsNoDescription) {
     const AcDbObjectId cutId = addCut();
-    const AcDbObjectId otherId = appendToModelSpace(makeDescription(0.0, {L"7"}, {}).release());
+    const AcDbObjectId otherId =
+        appendToModelSpace(makeDescription(/*degrees=*/0.0, {L"7"}, {}).release());
     const struct {
         const wchar_t* command;
         bool dragging;
@@ -473,7 +479,7 @@ TEST_F(OmShBarDescriptionDrawing, ADraggedCopyOfTheCutsAloneDrawsNoDescription) 
         if (c.descriptionSelected)
             selected.push_back(otherId);
         hostSelectionSets().setCurrent(selected);
-        auto description = makeDescription(0.0, {L"7"}, {});
+        auto description = makeDescription(/*degrees=*/0.0, {L"7"}, {});
         RecordingDraw recording;
         recording.settings.isDragging = c.dragging;
         draw(*description, recording);
@@ -482,7 +488,7 @@ TEST_F(OmShBarDescriptionDrawing, ADraggedCopyOfTheCutsAloneDrawsNoDescription) 
 }
 
 TEST_F(OmShBarDescriptionDrawing, AFailureInsideTheDrawIsShownAndTheDrawEnds) {
-    auto description = makeDescription(0.0, {L"7"}, {L"AB"});
+    auto description = makeDescription(/*degrees=*/0.0, {L"7"}, {L"AB"});
     description->throwing = true;
     RecordingDraw recording;
     EXPECT_TRUE(description->worldDraw(&recording.worldDraw()));
@@ -526,7 +532,7 @@ TEST_F(OmShBarDescriptionDrawing, TheFirstTwoNodesDrawWithTheArraysEndMarks) {
         int free;
     } cases[] = {{true, false, 4, 5}, {false, false, 6, 6}, {false, true, 6, 6}};
     for (const auto& c : cases) {
-        auto description = makeDescription(0.0, {L"7"}, {});
+        auto description = makeDescription(/*degrees=*/0.0, {L"7"}, {});
         std::vector<RecordingNode::Call> calls;
         for (int i = 0; i < 3; ++i)
             description->referenceLines.appendNode(std::make_unique<RecordingNode>(&calls));
@@ -555,7 +561,7 @@ TEST_F(OmShBarDescriptionDrawing, TheFirstTwoNodesDrawWithTheArraysEndMarks) {
 }
 
 TEST_F(OmShBarDescriptionDrawing, ARectangleIsDrawnAlongTheTextAndReportedWithTheLines) {
-    auto description = makeDescription(90.0, {L"7"}, {});
+    auto description = makeDescription(/*degrees=*/90.0, {L"7"}, {});
     description->circleMode = false;
     description->boxHalfWidth = 3.0;
     addLine(*description, addCut(), kCentre + AcGeVector3d(20, -10, 0));
@@ -564,8 +570,9 @@ TEST_F(OmShBarDescriptionDrawing, ARectangleIsDrawnAlongTheTextAndReportedWithTh
     const auto polygons = recording.primitivesOfKind(RecordedKind::polygon);
     ASSERT_EQ(polygons.size(), 1u);
     // u runs up the text, v across it to the left.
-    const std::vector<AcGePoint3d> corners{turned(0, 2, -3), turned(0, 2, 3), turned(0, -2, 3),
-                                           turned(0, -2, -3)};
+    const std::vector<AcGePoint3d> corners{
+        turned(/*degrees=*/0, 2, -3), turned(/*degrees=*/0, 2, 3), turned(/*degrees=*/0, -2, 3),
+        turned(/*degrees=*/0, -2, -3)};
     ASSERT_EQ(polygons[0]->points.size(), corners.size());
     for (size_t i = 0; i < corners.size(); ++i)
         EXPECT_TRUE(polygons[0]->points[i].isEqualTo(corners[i])) << i;
@@ -584,9 +591,9 @@ TEST_F(OmShBarDescriptionDrawing, ARectangleIsDrawnAlongTheTextAndReportedWithTh
 TEST_F(OmShBarDescriptionDrawing, LinesExpandForTheLabelledObjectWithAPrefixOnTheFirstOnly) {
     const AcDbObjectId describedCut = addCut();
     const AcDbObjectId linedCut = addCut();
-    auto description = makeDescription(0.0, {}, {L"AB", L"CD", L"EF"});
+    auto description = makeDescription(/*degrees=*/0.0, {}, {L"AB", L"CD", L"EF"});
     description->describedId = describedCut;
-    description->updateLayout(description->layout, false);
+    description->updateLayout(description->layout, /*force=*/false);
     const std::vector<std::pair<AcDbObjectId, bool>> described{
         {describedCut, false}, {describedCut, true}, {describedCut, true}};
     EXPECT_EQ(description->asked, described);
@@ -594,7 +601,7 @@ TEST_F(OmShBarDescriptionDrawing, LinesExpandForTheLabelledObjectWithAPrefixOnTh
     // The first reference line's object comes before the described one.
     addLine(*description, linedCut, kCentre + AcGeVector3d(10, 0, 0));
     description->asked.clear();
-    description->updateLayout(description->layout, false);
+    description->updateLayout(description->layout, /*force=*/false);
     ASSERT_EQ(description->asked.size(), 3u);
     EXPECT_EQ(description->asked[0].first, linedCut);
 }

@@ -47,8 +47,9 @@ protected:
     /// A cut drawn 10 to the right of a placement of `definition`; without a
     /// placement the cut keeps the definition it was made with.
     AcDbObjectId addCut(AcDbObjectId definition, AcDbObjectId placement) {
-        auto* cut = new OmRcBarCut(definition, placement, formworkCutId, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* cut =
+            new OmRcBarCut(definition, placement, formworkCutId, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->viewPlacement.setToTranslation({10, 0, 0});
         return appendToModelSpace(cut);
     }
@@ -100,7 +101,7 @@ protected:
     static AcDbObjectIdArray referencedIds(AcDbObjectId descriptionId) {
         AcDbObjectPointer<OmShBarDescription> description(descriptionId, AcDb::kForWrite);
         AcDbObjectIdArray ids;
-        description->getReferencedIds(ids, false);
+        description->getReferencedIds(ids, /*expand=*/false);
         return ids;
     }
 };
@@ -112,7 +113,7 @@ TEST_F(DescriptionLinksTest, AModifiedCutDropsLinesWithoutACutPositionAndTheLast
     AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForRead);
     for (AcDbObjectId id : {twoLines, oneLine}) {
         AcDbObjectPointer<OmShBarDescription> description(id, AcDb::kForWrite);
-        description->relatedObjectModified(cut.object(), nullptr);
+        description->relatedObjectModified(cut.object(), /*changes=*/nullptr);
     }
     EXPECT_FALSE(isErased(twoLines));
     AcDbObjectPointer<OmShBarDescription> kept(twoLines, AcDb::kForRead);
@@ -127,7 +128,8 @@ TEST_F(DescriptionLinksTest, ErasingTheDescribedCutErasesADescriptionWithoutNode
     const AcDbObjectId descriptionId = addPlainDescription(cutId);
     AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
     for (bool erasing : {true, false}) {
-        AcDbObjectPointer<OmShBarDescription> description(descriptionId, AcDb::kForWrite, true);
+        AcDbObjectPointer<OmShBarDescription> description(descriptionId, AcDb::kForWrite,
+                                                          /*openErased=*/true);
         description->relatedObjectErased(cut.object(), erasing ? Adesk::kTrue : Adesk::kFalse);
         EXPECT_EQ(description->isErased(), erasing);
     }
@@ -269,10 +271,10 @@ TEST_F(DescriptionLinksTest, ExpandingASingleRowDimensionGivesItsCutsOrErasesWit
     {
         AcDbObjectPointer<OmShBarDescription> description(descriptionId, AcDb::kForRead);
         AcDbObjectIdArray ids;
-        description->getReferencedIds(ids, true);
+        description->getReferencedIds(ids, /*expand=*/true);
         EXPECT_EQ(ids, idsOf({cutId, formworkCutId}));
         ids.setLogicalLength(0);
-        description->getReferencedIds(ids, false);
+        description->getReferencedIds(ids, /*expand=*/false);
         EXPECT_EQ(ids, idsOf({dimensionId}));
     }
     {
@@ -282,7 +284,7 @@ TEST_F(DescriptionLinksTest, ExpandingASingleRowDimensionGivesItsCutsOrErasesWit
     // Open for read, the description erases itself through an upgrade.
     AcDbObjectPointer<OmShBarDescription> description(descriptionId, AcDb::kForRead);
     AcDbObjectIdArray ids;
-    description->getReferencedIds(ids, true);
+    description->getReferencedIds(ids, /*expand=*/true);
     EXPECT_TRUE(description->isErased());
     EXPECT_TRUE(description->isReadEnabled());
 }

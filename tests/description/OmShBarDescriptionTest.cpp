@@ -38,17 +38,17 @@ TEST(OmShBarDescription, KeepsTheRowDimensionIndicesInItsRecord) {
     int first = -1;
     int second = -1;
     EXPECT_FALSE(description.getXrecordValues(&first, &second));
-    description.setXrecordValues(2, 7);
+    description.setXrecordValues(/*first=*/2, /*second=*/7);
     ASSERT_TRUE(description.getXrecordValues(&first, &second));
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 7);
-    description.addTemplateLine(DescString(L"&N x &B", 0));
+    description.addTemplateLine(DescString(L"&N x &B", /*type=*/0));
     EXPECT_TRUE(description.hasBarCountPlaceholder());
 
     // The record files itself outside a database.
     DwgMemoryFiler filer;
     ASSERT_EQ(description.indexRecord.dwgOutFields(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmShBarDescription read;
     ASSERT_EQ(read.indexRecord.dwgInFields(&filer), Acad::eOk);
     ASSERT_TRUE(read.getXrecordValues(&first, &second));
@@ -96,7 +96,8 @@ TEST_F(OmShBarDescriptionCutTest, ErasingItTellsItsCutsWhichDropItAndUndoTellsTh
     EXPECT_EQ(cut->told, std::vector<bool>{true});
     EXPECT_FALSE(listed()) << "the cut keeps no erased description";
     {
-        AcDbObjectPointer<OmShBarDescription> open(descriptionId, AcDb::kForWrite, true);
+        AcDbObjectPointer<OmShBarDescription> open(descriptionId, AcDb::kForWrite,
+                                                   /*openErased=*/true);
         ASSERT_EQ(open->erase(Adesk::kFalse), Acad::eOk);
     }
     EXPECT_EQ(cut->told, (std::vector<bool>{true, false}));

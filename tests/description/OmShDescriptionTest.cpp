@@ -46,8 +46,9 @@ protected:
     }
     /// A cut of the L-shaped bar drawn 10 to the right, shown by the view.
     AcDbObjectId addCut() {
-        auto* cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* cut =
+            new OmRcBarCut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->viewPlacement.setToTranslation({10, 0, 0});
         cut->setCutViewId(viewId);
         return appendToModelSpace(cut);
@@ -185,7 +186,7 @@ TEST(OmShDescriptionFiling, ASegmentCountBeyondTheStreamEndsTheRead) {
     filer.writeInt32(0x7fffffff);
     filer.writePoint3d(AcGePoint3d(1, 0, 0));
     filer.writePoint3d(AcGePoint3d(2, 0, 0));
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     TestDescription description;
     EXPECT_NE(description.dwgInFields(&filer), Acad::eOk);
     EXPECT_LE(description.layout.getSegmentCount(), 1);
@@ -194,7 +195,7 @@ TEST(OmShDescriptionFiling, ASegmentCountBeyondTheStreamEndsTheRead) {
 TEST(OmShDescriptionFiling, BothFormsKeepLinesSegmentsAndTemplateLines) {
     registerTestDescription();
     TestDescription source;
-    source.addTemplateLine(DescString(L"&N&P&S&D1", 0));
+    source.addTemplateLine(DescString(L"&N&P&S&D1", /*type=*/0));
     source.setPosition(AcGePoint3d(4, 5, 6));
     source.setAngle(0.5);
     source.widthFactor = 0.75;
@@ -205,25 +206,23 @@ TEST(OmShDescriptionFiling, BothFormsKeepLinesSegmentsAndTemplateLines) {
     source.addNode({{AcDbObjectId::kNull, {1, 1, 0}}});
     source.referenceLines.appendNode(nullptr);
     source.setMarkSize(0.3);
-    for (bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         TestDescription read;
         read.verticalLeader = false;
-        ASSERT_EQ(dxf ? recordDxfRoundTrip(source, &read) : recordDwgRoundTrip(source, &read),
-                  Acad::eOk);
+        ASSERT_EQ(recordRoundTrip(form, source, &read), Acad::eOk);
         ASSERT_EQ(read.templateLines.length(), 1);
         EXPECT_EQ(read.position, AcGePoint3d(4, 5, 0));
         EXPECT_TRUE(read.textDirection.isEqualTo(source.textDirection));
         EXPECT_EQ(read.lineGap, 0.2);
         EXPECT_TRUE(read.leaderMode);
-        EXPECT_EQ(read.verticalLeader, !dxf) << "DXF has no group for it";
+        EXPECT_EQ(read.verticalLeader, form == FilerForm::dwg) << "DXF has no group for it";
         ASSERT_EQ(read.layout.getSegmentCount(), 1);
         EXPECT_EQ(read.layout.getSegment(0)->endPoint(), AcGePoint3d(1, 0, 0));
         ASSERT_EQ(read.referenceLines.getNodeCount(), 2);
         EXPECT_EQ(read.referenceLines.getNode(1), nullptr);
         EXPECT_EQ(read.getMarkSize(), 0.3);
         EXPECT_EQ(read.loadedVersion, 4);
-    }
+    });
 }
 
 TEST_F(OmShDescriptionTest, MoveWithTheCutViewLeavesTheLinesAndMirrorMovesThem) {

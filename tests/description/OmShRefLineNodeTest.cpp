@@ -50,12 +50,10 @@ void fill(OmShRefLineNodeArray& lines) {
 TEST(OmShRefLineNodeArray, EmptyPlacesAndTheStyleSurviveBothForms) {
     OmShRefLineNodeArray lines;
     fill(lines);
-    for (bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         OmShRefLineNodeArray read;
         read.appendNode(nodeOf({{9, 9, 9}}));
-        ASSERT_EQ(dxf ? recordDxfRoundTrip(lines, &read) : recordDwgRoundTrip(lines, &read),
-                  Acad::eOk);
+        ASSERT_EQ(recordRoundTrip(form, lines, &read), Acad::eOk);
         ASSERT_EQ(read.getNodeCount(), 3);
         EXPECT_EQ(read.getNode(1), nullptr);
         EXPECT_EQ(read.getLineCount(), 5);
@@ -64,7 +62,7 @@ TEST(OmShRefLineNodeArray, EmptyPlacesAndTheStyleSurviveBothForms) {
         EXPECT_EQ(read.getFreeEndMark(), 3);
         EXPECT_EQ(read.getAssignedEndMark(), -4);
         EXPECT_EQ(read.getMarkSize(), 0.25);
-    }
+    });
     DxfMemoryFiler filer;
     lines.dxfOutFields(&filer);
     const std::vector<int> codes = listCodes(filer);
@@ -75,8 +73,8 @@ TEST(OmShRefLineNodeArray, EmptyPlacesAndTheStyleSurviveBothForms) {
 TEST(OmShRefLineNodeArray, AMissingGroupIsReportedAndEndsTheRead) {
     DxfMemoryFiler filer;
     filer.writeSubclassData(L"OmShRefLineNodeArray");
-    filer.writeInt16(AcDb::kDxfInt16, 1);
-    filer.writeInt16(AcDb::kDxfInt16, 1);
+    filer.writeInt16(AcDb::kDxfInt16, /*value=*/1);
+    filer.writeInt16(AcDb::kDxfInt16, /*value=*/1);
     filer.rewind();
     hostTranscript().clear();
     OmShRefLineNodeArray lines;
@@ -99,7 +97,7 @@ TEST(OmShRefLineNodeArray, CountsBeyondTheStreamEndTheRead) {
         filer.writeInt32(c.places);
         filer.writeInt16(1);
         filer.writeInt32(c.lines);
-        filer.seek(0, AcDb::kSeekFromStart);
+        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         OmShRefLineNodeArray lines;
         EXPECT_NE(lines.dwgInFields(&filer), Acad::eOk);
         EXPECT_LE(lines.getNodeCount(), 1);
@@ -139,7 +137,7 @@ TEST(OmShRefLineNode, LinesLeaveTheBubbleOnTheSideOfTheirFirstPoint) {
         auto node = nodeOf({c.first});
         RecordingDraw recorder;
         int marker = 0;
-        node->draw(&recorder.worldDraw(), 0, 0, 1.0,
+        node->draw(&recorder.worldDraw(), /*assignedMark=*/0, /*freeMark=*/0, /*markSize=*/1.0,
                    LineEndShape::onCircle(AcGePoint3d(10, 10, 0), c.radius), &marker);
         const auto polylines = recorder.primitivesOfKind(RecordedKind::polyline);
         ASSERT_EQ(polylines.size(), 1u);
@@ -154,7 +152,8 @@ TEST(OmShRefLineNodeArray, LeaderModeSkipsANodeWithoutItsTextSegment) {
     layout.setSegment(0, new AcGeLineSeg3d(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1, 0)));
     RecordingDraw recorder;
     int marker = 0;
-    lines.draw(&recorder.worldDraw(), layout, /*leaderMode=*/true, AcGePoint3d(), 1.0, &marker);
+    lines.draw(&recorder.worldDraw(), layout, /*leaderMode=*/true, AcGePoint3d(),
+               /*bubbleRadius=*/1.0, &marker);
     const auto polylines = recorder.primitivesOfKind(RecordedKind::polyline);
     ASSERT_EQ(polylines.size(), 3u) << "the segment and the first node's two lines";
     EXPECT_EQ(polylines[1]->points.front(), AcGePoint3d(0, 1, 0));
@@ -172,8 +171,9 @@ protected:
         return appendToModelSpace(cut);
     }
     AcDbObjectId addSingleCut() {
-        return addCut(new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                                     AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId()));
+        return addCut(new OmRcBarCut(definitionId, placementId, formworkCutId,
+                                     /*placementMatrix=*/nullptr, AcGePlane(), AcGePlane(),
+                                     AcGeVector3d::kZAxis, AcDbObjectId()));
     }
 };
 
@@ -251,7 +251,8 @@ TEST_F(NodeArrayCutTest, ErasingTheDescriptionTellsItsCutsAndUndoTellsThemAgain)
     }
     EXPECT_EQ(cut->told, std::vector<bool>{true});
     {
-        AcDbObjectPointer<TestDescription> open(descriptionId, AcDb::kForWrite, true);
+        AcDbObjectPointer<TestDescription> open(descriptionId, AcDb::kForWrite,
+                                                /*openErased=*/true);
         ASSERT_EQ(open->erase(Adesk::kFalse), Acad::eOk);
     }
     EXPECT_EQ(cut->told, (std::vector<bool>{true, false}));

@@ -33,7 +33,7 @@ TEST(OmShRefLine, DwgWritesTheCurrentLayoutAfterThePoints) {
     line.offsetComputed = true;
     DwgMemoryFiler filer;
     ASSERT_EQ(line.dwgOutFields(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     AcDbHardPointerId id;
     Adesk::Int32 count = 0, layout = 0, barIndex = 0;
     Adesk::Int16 mark = 0, version = 0;
@@ -69,7 +69,7 @@ TEST(OmShRefLine, AnOlderRecordReadsUncomputedAndAnInfinitePointIsDropped) {
     filer.writePoint3d(AcGePoint3d(1, 1, 0));
     filer.writePoint3d(AcGePoint3d(std::numeric_limits<double>::infinity(), 0, 0));
     filer.writeInt32(7); // the bar index, where the current layout has its mark
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmShRefLine line;
     line.offsetComputed = true;
     ASSERT_EQ(line.dwgInFields(&filer), Acad::eOk);
@@ -79,7 +79,7 @@ TEST(OmShRefLine, AnOlderRecordReadsUncomputedAndAnInfinitePointIsDropped) {
 
     DwgMemoryFiler again;
     line.dwgOutFields(&again);
-    again.seek(0, AcDb::kSeekFromStart);
+    again.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmShRefLine reread;
     ASSERT_EQ(reread.dwgInFields(&again), Acad::eOk);
     EXPECT_EQ(reread.barIndex, 7);
@@ -91,7 +91,7 @@ TEST(OmShRefLine, ACountBeyondTheStreamEndsTheRead) {
     filer.writeHardPointerId(AcDbHardPointerId());
     filer.writeInt32(0x7fffffff);
     filer.writePoint3d(AcGePoint3d(1, 1, 0));
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmShRefLine line;
     EXPECT_NE(line.dwgInFields(&filer), Acad::eOk);
     EXPECT_LE(line.getPointCount(), 1);
@@ -128,8 +128,8 @@ TEST(OmShRefLine, CircleMarksStopTheLineAtTheirEdgeWhenTheLastSegmentIsLongEnoug
         line.offsetComputed = true;
         RecordingDraw recorder;
         int marker = 10;
-        line.draw(&recorder.worldDraw(), 0, RefLineEndMark::kCircle, 2.0, AcGePoint3d(4, 0, 0),
-                  &marker);
+        line.draw(&recorder.worldDraw(), /*assignedMark=*/0, RefLineEndMark::kCircle,
+                  /*markSize=*/2.0, AcGePoint3d(4, 0, 0), &marker);
         EXPECT_EQ(marker, 11);
         const auto polylines = recorder.primitivesOfKind(RecordedKind::polyline);
         const auto circles = recorder.primitivesOfKind(RecordedKind::circle);
@@ -150,7 +150,8 @@ TEST(OmShRefLine, FilledMarksAreFilledAndTheFillTypeIsRestored) {
         line.offsetComputed = true;
         RecordingDraw recorder;
         int marker = 0;
-        line.draw(&recorder.worldDraw(), code, 0, 1.0, AcGePoint3d(0, 0, 0), &marker);
+        line.draw(&recorder.worldDraw(), code, /*freeMark=*/0, /*markSize=*/1.0,
+                  AcGePoint3d(0, 0, 0), &marker);
         const auto& drawn = recorder.primitives();
         ASSERT_EQ(drawn.size(), 2u);
         EXPECT_EQ(drawn[0].traits.fillType, kAcGiFillNever);
@@ -160,7 +161,8 @@ TEST(OmShRefLine, FilledMarksAreFilledAndTheFillTypeIsRestored) {
     OmShRefLine empty;
     RecordingDraw recorder;
     int marker = 4;
-    empty.draw(&recorder.worldDraw(), 1, 1, 1.0, AcGePoint3d(0, 0, 0), &marker);
+    empty.draw(&recorder.worldDraw(), /*assignedMark=*/1, /*freeMark=*/1, /*markSize=*/1.0,
+               AcGePoint3d(0, 0, 0), &marker);
     EXPECT_TRUE(recorder.primitives().empty());
     EXPECT_EQ(marker, 4);
 }
@@ -170,10 +172,10 @@ TEST(OmShRefLine, ArrowAndStrokeMarksTurnByAHundredAndThirtyFiveDegrees) {
     line.offsetComputed = true;
     RecordingDraw recorder;
     int marker = 0;
-    line.draw(&recorder.worldDraw(), 0, RefLineEndMark::kOpenArrow, 1.0, AcGePoint3d(0, 0, 0),
-              &marker);
-    line.draw(&recorder.worldDraw(), 0, RefLineEndMark::kStroke, 1.0, AcGePoint3d(0, 0, 0),
-              &marker);
+    line.draw(&recorder.worldDraw(), /*assignedMark=*/0, RefLineEndMark::kOpenArrow,
+              /*markSize=*/1.0, AcGePoint3d(0, 0, 0), &marker);
+    line.draw(&recorder.worldDraw(), /*assignedMark=*/0, RefLineEndMark::kStroke, /*markSize=*/1.0,
+              AcGePoint3d(0, 0, 0), &marker);
     const auto polylines = recorder.primitivesOfKind(RecordedKind::polyline);
     ASSERT_EQ(polylines.size(), 4u);
     const double h = std::sqrt(0.5);
@@ -186,8 +188,9 @@ class OmShRefLineCutTest : public CutTest {
 protected:
     /// A cut of the L-shaped bar drawn 10 to the right, in the drawing.
     AcDbObjectId addCut() {
-        auto* cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* cut =
+            new OmRcBarCut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->viewPlacement.setToTranslation({10, 0, 0});
         return appendToModelSpace(cut);
     }
@@ -213,9 +216,9 @@ TEST_F(OmShRefLineCutTest, OffsetAndSnapFollowTheBarOfTheCut) {
     OmShRefLine unselected = lineThrough({{1, 0, 0}});
     unselected.setObjectId(cutId);
     const AcGeMatrix3d shift = AcGeMatrix3d::translation(AcGeVector3d(0, 3, 0));
-    unselected.transformBy(shift, false);
+    unselected.transformBy(shift, /*force=*/false);
     EXPECT_EQ(unselected.getPoint(0), AcGePoint3d(1, 0, 0));
-    unselected.transformBy(shift, true);
+    unselected.transformBy(shift, /*force=*/true);
     EXPECT_EQ(unselected.getPoint(0), AcGePoint3d(1, 3, 0));
 }
 

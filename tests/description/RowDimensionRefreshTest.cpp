@@ -76,14 +76,15 @@ protected:
     /// Where bar 0 of the row cut lies.
     static AcGePoint3d barPosition(AcDbObjectId rowCutId) {
         AcGePoint3d position;
-        getCachedBarPositionById(position, rowCutId, 0);
+        getCachedBarPositionById(position, rowCutId, /*barIndex=*/0);
         resetBarPositionCache();
         return position;
     }
 };
 
 TEST_F(RowDimensionRefreshTest, AStraightRowGivesScaledOffsetsTowardThePathsEnds) {
-    const AcDbObjectId rowId = addRow({0, 0, 0}, {10, 0, 0}, 0.0, 0.1, 0.1);
+    const AcDbObjectId rowId =
+        addRow({0, 0, 0}, {10, 0, 0}, /*bulge=*/0.0, /*startOffset=*/0.1, /*endOffset=*/0.1);
     const AcDbObjectId cutId = addRowCut(rowId, {0, 1});
     {
         AcDbObjectPointer<OmRcBarRowCut> cut(cutId, AcDb::kForWrite);
@@ -125,7 +126,7 @@ TEST_F(RowDimensionRefreshTest, AStraightRowGivesScaledOffsetsTowardThePathsEnds
 TEST_F(RowDimensionRefreshTest, AnArcAtTheEndsGivesOutwardOffsetsForEitherBulge) {
     // A half circle of radius 1 whose middle is bar 0: the offsets run 0.5
     // along the arc, toward vertex 0 and toward the last vertex.
-    const AcDbObjectId probeCut = addRowCut(placementId, {0}, AcGeMatrix3d(), false);
+    const AcDbObjectId probeCut = addRowCut(placementId, {0}, AcGeMatrix3d(), /*inView=*/false);
     const AcGePoint3d bar = barPosition(probeCut);
     const double s = std::sin(0.5);
     const double c = 1.0 - std::cos(0.5);
@@ -133,11 +134,12 @@ TEST_F(RowDimensionRefreshTest, AnArcAtTheEndsGivesOutwardOffsetsForEitherBulge)
         SCOPED_TRACE(bulge);
         // Bulge 1 runs below its chord, -1 above.
         const AcGeVector3d up(0, bulge, 0);
-        const AcDbObjectId rowId = addRow(bar + AcGeVector3d(-1, 0, 0) + up,
-                                          bar + AcGeVector3d(1, 0, 0) + up, bulge, 0.5, 0.5);
+        const AcDbObjectId rowId =
+            addRow(bar + AcGeVector3d(-1, 0, 0) + up, bar + AcGeVector3d(1, 0, 0) + up, bulge,
+                   /*startOffset=*/0.5, /*endOffset=*/0.5);
         OmShBarRowDimension dimension;
         dimension.rowCutMode = true;
-        dimension.cutList.append(addRowCut(rowId, {0}, AcGeMatrix3d(), false));
+        dimension.cutList.append(addRowCut(rowId, {0}, AcGeMatrix3d(), /*inView=*/false));
         dimension.lastBarIndex = lastBarOf(rowId);
         ASSERT_EQ(prepareRowDimension(&dimension), Acad::eOk);
         EXPECT_TRUE(dimension.startOffset.isEqualTo({-s, bulge * c, 0})) << dimension.startOffset.y;
@@ -147,13 +149,13 @@ TEST_F(RowDimensionRefreshTest, AnArcAtTheEndsGivesOutwardOffsetsForEitherBulge)
 }
 
 TEST_F(RowDimensionRefreshTest, AnUpdateReadsTheBarsOfARowCutMovedSince) {
-    const AcDbObjectId probeCut = addRowCut(placementId, {0}, AcGeMatrix3d(), false);
+    const AcDbObjectId probeCut = addRowCut(placementId, {0}, AcGeMatrix3d(), /*inView=*/false);
     const AcGePoint3d bar = barPosition(probeCut);
-    const AcDbObjectId rowId =
-        addRow(bar + AcGeVector3d(-1, 1, 0), bar + AcGeVector3d(1, 1, 0), 1.0, 0.5, 0.0);
+    const AcDbObjectId rowId = addRow(bar + AcGeVector3d(-1, 1, 0), bar + AcGeVector3d(1, 1, 0),
+                                      /*bulge=*/1.0, /*startOffset=*/0.5, /*endOffset=*/0.0);
     OmShBarRowDimension dimension;
     dimension.rowCutMode = true;
-    dimension.cutList.append(addRowCut(rowId, {0}, AcGeMatrix3d(), false));
+    dimension.cutList.append(addRowCut(rowId, {0}, AcGeMatrix3d(), /*inView=*/false));
     dimension.lastBarIndex = -1;
     updateBarRowDimension(&dimension);
     const AcGeVector3d before = dimension.startOffset;
@@ -174,7 +176,8 @@ TEST_F(RowDimensionRefreshTest, LinedUpCutsJoinAndOneCutPerPlacementStays) {
     const AcDbObjectId oneBarMore = addRowCut(drawing.addPlacement(definitionId), {0, 2, 4});
     const AcDbObjectId moved = addRowCut(drawing.addPlacement(definitionId), {0, 2},
                                          AcGeMatrix3d::translation(AcGeVector3d(0, 0.5, 0)));
-    const AcDbObjectId erased = addRowCut(drawing.addPlacement(definitionId), {0, 2}, {}, false);
+    const AcDbObjectId erased =
+        addRowCut(drawing.addPlacement(definitionId), {0, 2}, {}, /*inView=*/false);
     {
         AcDbObjectPointer<OmRcBarRowCut> cut(erased, AcDb::kForWrite);
         ASSERT_EQ(cut->erase(), Acad::eOk);
@@ -194,8 +197,9 @@ TEST_F(RowDimensionRefreshTest, LinedUpCutsJoinAndOneCutPerPlacementStays) {
 }
 
 TEST_F(RowDimensionRefreshTest, ARowCutDimensionNeedsARowCut) {
-    auto* single = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                                  AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+    auto* single =
+        new OmRcBarCut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                       AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
     OmShBarRowDimension dimension;
     dimension.rowCutMode = true;
     dimension.cutList.append(appendToModelSpace(single));

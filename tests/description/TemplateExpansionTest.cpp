@@ -44,7 +44,8 @@ std::wstring expanded(const wchar_t* templateText, AcDbObject* described,
                       OmShDescription* description = nullptr,
                       PlaceholderSpanArray* spans = nullptr) {
     ACHAR* output = nullptr;
-    expandTemplate(templateText, &output, described, description, spans, false);
+    expandTemplate(templateText, &output, described, description, spans,
+                   /*prefixOnlyWithCounts=*/false);
     const std::unique_ptr<ACHAR[]> owned(output);
     return owned != nullptr ? std::wstring(owned.get()) : std::wstring();
 }
@@ -182,8 +183,9 @@ TEST_F(TemplateExpansionTest, ADescribedRowDimensionIsUpdatedFirstButNotWhileCop
 }
 
 TEST_F(TemplateExpansionTest, ABarCutByIdGivesItsItemAndOneBarWithoutADescription) {
-    auto* cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                               AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+    auto* cut =
+        new OmRcBarCut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                       AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
     const AcDbObjectId cutId = appendToModelSpace(cut);
     const struct {
         AcDbObjectId id;
@@ -200,7 +202,8 @@ TEST_F(TemplateExpansionTest, ABarCutByIdGivesItsItemAndOneBarWithoutADescriptio
             elsewhere = std::make_unique<AcDbObjectPointer<OmRcBarCut>>(c.id, AcDb::kForWrite);
         ACHAR* output = nullptr;
         appendText(&output, L"old");
-        expandTemplateOf(L"&I: &N", &output, c.id, nullptr, nullptr, false);
+        expandTemplateOf(L"&I: &N", &output, c.id, /*description=*/nullptr, /*spans=*/nullptr,
+                         /*prefixOnlyWithCounts=*/false);
         const std::unique_ptr<ACHAR[]> owned(output);
         EXPECT_STREQ(owned.get(),
                      c.id.isNull() ? c.expected : (std::wstring(L"old") + c.expected).c_str());

@@ -17,7 +17,8 @@ namespace omrc::test {
 inline AcRxClass* cutViewTestClass(const ACHAR* name, const ACHAR* dxfName) {
     if (AcRxClass* found = lookUpRegisteredClass(name))
         return found;
-    return newAcRxClass(name, L"Miradex", 23, 0, 0, nullptr, dxfName);
+    return newAcRxClass(name, L"Miradex", /*dwgVersion=*/23, /*maintenanceVersion=*/0,
+                        /*proxyFlags=*/0, /*pseudoConstructor=*/nullptr, dxfName);
 }
 
 /// A cut view whose class is registered under a name that only starts with

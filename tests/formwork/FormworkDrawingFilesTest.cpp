@@ -27,12 +27,12 @@ TEST_P(FormworkDrawingFiles, TheFormworkSurvivesSaveOpenAndSave) {
     AcDbObjectIdArray lines;
     lines.append(appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0))));
     lines.append(appendToModelSpace(new AcDbLine(AcGePoint3d(4, 0, 0), AcGePoint3d(4, 2, 0))));
-    const AcDbObjectId cutId = appendToModelSpace(new OmRcFormworkCut(L"A-A", 0));
+    const AcDbObjectId cutId = appendToModelSpace(new OmRcFormworkCut(L"A-A", /*type=*/0));
     {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
         ASSERT_EQ(cut->addEntities(lines, Adesk::kTrue), Acad::eOk);
     }
-    const AcDbObjectId formworkId = appendToModelSpace(new OmRcFormwork(3.0, L"Beam"));
+    const AcDbObjectId formworkId = appendToModelSpace(new OmRcFormwork(/*depth=*/3.0, L"Beam"));
     {
         AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
         ASSERT_EQ(formwork->appendFormworkCutId(cutId, false), Acad::eOk);

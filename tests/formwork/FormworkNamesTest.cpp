@@ -66,8 +66,8 @@ TEST_F(FormworkNamesTest, RegisteringIsCaseSensitiveAndKeepsNoEmptyName) {
 }
 
 TEST_F(FormworkNamesTest, RebuildingKeepsTheNamesOfModelSpaceFormworks) {
-    appendToModelSpace(new OmRcFormwork(1.0, L"Beam"));
-    appendToModelSpace(new OmRcFormwork(1.0, nullptr));
+    appendToModelSpace(new OmRcFormwork(/*depth=*/1.0, L"Beam"));
+    appendToModelSpace(new OmRcFormwork(/*depth=*/1.0, /*name=*/nullptr));
     ASSERT_TRUE(registerFormworkName(L"Orphan"));
     AcDbObjectIdArray ids;
     std::wstring names;
@@ -80,14 +80,14 @@ TEST_F(FormworkNamesTest, RebuildingKeepsTheNamesOfModelSpaceFormworks) {
 }
 
 TEST_F(FormworkNamesTest, TheConstructorAndARenameRefuseATakenName) {
-    const AcDbObjectId beam = appendToModelSpace(new OmRcFormwork(1.0, L"Beam"));
+    const AcDbObjectId beam = appendToModelSpace(new OmRcFormwork(/*depth=*/1.0, L"Beam"));
     try {
-        OmRcFormwork taken(1.0, L"Beam");
+        OmRcFormwork taken(/*depth=*/1.0, L"Beam");
         ADD_FAILURE() << "a taken name was accepted";
     } catch (const OmRcException& e) {
         EXPECT_EQ(e.code, 15002);
     }
-    appendToModelSpace(new OmRcFormwork(1.0, L"Wall"));
+    appendToModelSpace(new OmRcFormwork(/*depth=*/1.0, L"Wall"));
     AcDbObjectPointer<OmRcFormwork> formwork(beam, AcDb::kForWrite);
     ASSERT_EQ(formwork.openStatus(), Acad::eOk);
     EXPECT_THROW(formwork->setName(L"Wall"), OmRcException);

@@ -56,7 +56,8 @@ public:
     static AcRxClass* desc() {
         if (AcRxClass* found = lookUpRegisteredClass(L"MovingView"))
             return found;
-        return newAcRxClass(L"MovingView", L"Miradex", 23, 0, 0,
+        return newAcRxClass(L"MovingView", L"Miradex", /*dwgVersion=*/23, /*maintenanceVersion=*/0,
+                            /*proxyFlags=*/0,
                             [] { return static_cast<AcRxObject*>(new MovingView()); });
     }
     AcRxClass* isA() const override { return desc(); }
@@ -93,7 +94,7 @@ protected:
     /// An image of the cut at the world origin and axes, of scale 2, shown
     /// by the view.
     OmRcFormworkCut2d* newImage() const {
-        auto* image = new OmRcFormworkCut2d(cutId, 2.0);
+        auto* image = new OmRcFormworkCut2d(cutId, /*scale=*/2.0);
         image->setCutViewId(viewId);
         return image;
     }
@@ -228,8 +229,8 @@ TEST_F(OmRcFormworkCut2dEditingTest, MovingACopyOfAnImageAloneMovesItsNewViewOnc
     }
     AcDbIdMapping map;
     ASSERT_NO_FATAL_FAILURE(copyImage(map));
-    AcDbIdPair imagePair(imageId, {}, false);
-    AcDbIdPair viewPair(viewId, {}, false);
+    AcDbIdPair imagePair(imageId, {}, /*isCloned=*/false);
+    AcDbIdPair viewPair(viewId, {}, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(imagePair));
     ASSERT_TRUE(map.compute(viewPair)) << "the view is copied along";
     for (int i = 0; i < 2; ++i) {
@@ -258,7 +259,7 @@ TEST_F(OmRcFormworkCut2dEditingTest, ErasingTellsTheCutViewUnlessJustCloned) {
     }
     EXPECT_TRUE(listed().empty());
     {
-        AcDbObjectPointer<OmRcFormworkCut2d> image(imageId, AcDb::kForWrite, true);
+        AcDbObjectPointer<OmRcFormworkCut2d> image(imageId, AcDb::kForWrite, /*openErased=*/true);
         ASSERT_EQ(image->erase(false), Acad::eOk);
     }
     EXPECT_EQ(listed(), std::vector<AcDbObjectId>{imageId});
@@ -266,7 +267,7 @@ TEST_F(OmRcFormworkCut2dEditingTest, ErasingTellsTheCutViewUnlessJustCloned) {
     hostSelectionSets().setCurrent({imageId, viewId});
     AcDbIdMapping map;
     ASSERT_NO_FATAL_FAILURE(copyImage(map));
-    AcDbIdPair pair(imageId, {}, false);
+    AcDbIdPair pair(imageId, {}, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(pair));
     {
         AcDbObjectPointer<MovingView> view(viewId, AcDb::kForWrite);
@@ -287,9 +288,9 @@ TEST_F(OmRcFormworkCut2dEditingTest, ExplodeGivesThePolylinesOwnResultsAndCopies
             delete piece;
         cut->pieces.removeAll();
         auto* polyline = new OmShPolyline();
-        polyline->addVertexAt(0, AcGePoint2d(10, 0));
-        polyline->addVertexAt(1, AcGePoint2d(10, 2), 1.0);
-        polyline->addVertexAt(2, AcGePoint2d(10, 4));
+        polyline->addVertexAt(/*index=*/0, AcGePoint2d(10, 0));
+        polyline->addVertexAt(/*index=*/1, AcGePoint2d(10, 2), /*bulge=*/1.0);
+        polyline->addVertexAt(/*index=*/2, AcGePoint2d(10, 4));
         cut->pieces.append(polyline);
         auto* solid = new AcDbSolid(AcGePoint3d(10, 0, 0), AcGePoint3d(11, 0, 0),
                                     AcGePoint3d(10, 1, 0), AcGePoint3d(11, 1, 0));

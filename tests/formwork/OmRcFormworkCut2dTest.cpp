@@ -52,7 +52,7 @@ TEST_F(OmRcFormworkCut2dTest, DwgFilesThePlacementAndOnlyACopyFilerThePieces) {
     const AcDbObjectId viewId = appendToModelSpace(new Miradex());
     for (AcDb::FilerType type : {AcDb::kFileFiler, AcDb::kCopyFiler}) {
         SCOPED_TRACE(type);
-        OmRcFormworkCut2d image(cutId, 2.0);
+        OmRcFormworkCut2d image(cutId, /*scale=*/2.0);
         image.setCoordSystem(AcGePoint3d(1, 2, 0), AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
                              AcGeVector3d::kZAxis);
         image.setCutViewId(viewId);
@@ -87,8 +87,8 @@ TEST_F(OmRcFormworkCut2dTest, DwgFilesThePlacementAndOnlyACopyFilerThePieces) {
         const bool atEnd = in.tell() == static_cast<Adesk::Int64>(out.bytes().size());
         EXPECT_EQ(atEnd, type == AcDb::kFileFiler);
 
-        in.seek(0, AcDb::kSeekFromStart);
-        OmRcFormworkCut2d copy(AcDbObjectId::kNull, 1.0);
+        in.seek(/*offset=*/0, AcDb::kSeekFromStart);
+        OmRcFormworkCut2d copy(AcDbObjectId::kNull, /*scale=*/1.0);
         ASSERT_EQ(copy.dwgInFields(&in), Acad::eOk);
         EXPECT_EQ(copy.sourceCut(), cutId);
         EXPECT_EQ(copy.cutViewId(), viewId);
@@ -113,10 +113,10 @@ TEST_F(OmRcFormworkCut2dTest, DamagedCopyFilerPiecesEndTheReadWithoutPieces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OmRcFormworkCut2d image(AcDbObjectId::kNull, 1.0);
+        OmRcFormworkCut2d image(AcDbObjectId::kNull, /*scale=*/1.0);
         DwgMemoryFiler out(db(), AcDb::kCopyFiler);
         image.dwgOutFields(&out);
-        out.seek(-8, AcDb::kSeekFromEnd); // n and m
+        out.seek(/*offset=*/-8, AcDb::kSeekFromEnd); // n and m
         out.writeUInt32(c.pointCounts);
         out.writeUInt32(c.pieces);
         if (c.className != nullptr) {
@@ -125,7 +125,7 @@ TEST_F(OmRcFormworkCut2dTest, DamagedCopyFilerPiecesEndTheReadWithoutPieces) {
         }
         DwgMemoryFiler in(db(), AcDb::kCopyFiler);
         in.setBytes(out.bytes());
-        OmRcFormworkCut2d copy(AcDbObjectId::kNull, 1.0);
+        OmRcFormworkCut2d copy(AcDbObjectId::kNull, /*scale=*/1.0);
         EXPECT_EQ(copy.dwgInFields(&in), Acad::eNewerDataVersion);
         EXPECT_TRUE(copy.pieceList().isEmpty());
     }
@@ -133,7 +133,7 @@ TEST_F(OmRcFormworkCut2dTest, DamagedCopyFilerPiecesEndTheReadWithoutPieces) {
 
 TEST_F(OmRcFormworkCut2dTest, DxfHoldsTheSevenValuesUnderItsMarker) {
     const AcDbObjectId cutId = addSourceCut();
-    OmRcFormworkCut2d image(cutId, 3.0);
+    OmRcFormworkCut2d image(cutId, /*scale=*/3.0);
     image.setCoordSystem(AcGePoint3d(1, 2, 3), AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
                          AcGeVector3d::kZAxis);
     DxfMemoryFiler filer(db());
@@ -150,7 +150,7 @@ TEST_F(OmRcFormworkCut2dTest, DxfHoldsTheSevenValuesUnderItsMarker) {
     }
     EXPECT_EQ(groups, (std::vector<short>{10, 11, 12, 13, 14, 330, 340}));
     filer.rewind();
-    OmRcFormworkCut2d copy(AcDbObjectId::kNull, 1.0);
+    OmRcFormworkCut2d copy(AcDbObjectId::kNull, /*scale=*/1.0);
     ASSERT_EQ(copy.dxfInFields(&filer), Acad::eOk);
     EXPECT_EQ(copy.sourceCut(), cutId);
     EXPECT_EQ(copy.scaleVector(), AcGeVector3d(3, 0, 0));
@@ -163,11 +163,11 @@ TEST_F(OmRcFormworkCut2dTest, DxfHoldsTheSevenValuesUnderItsMarker) {
 
 TEST_F(OmRcFormworkCut2dTest, ATrueColourReachesTheSourceCutAndItsPiecesOnlyWhenAsked) {
     AcCmColor slate;
-    slate.setRGB(51, 102, 153);
+    slate.setRGB(/*red=*/51, /*green=*/102, /*blue=*/153);
     for (bool subents : {false, true}) {
         SCOPED_TRACE(subents);
         const AcDbObjectId cutId = addSourceCut();
-        OmRcFormworkCut2d image(cutId, 1.0);
+        OmRcFormworkCut2d image(cutId, /*scale=*/1.0);
         EXPECT_EQ(image.setColor(slate, subents), Acad::eOk);
         EXPECT_EQ(image.color(), slate);
         OmRcFormworkCut* cut = nullptr;
@@ -180,7 +180,7 @@ TEST_F(OmRcFormworkCut2dTest, ATrueColourReachesTheSourceCutAndItsPiecesOnlyWhen
 
 TEST_F(OmRcFormworkCut2dTest, PiecesAreMappedIntoThePlacementAtTheScale) {
     const AcDbObjectId cutId = addSourceCut();
-    OmRcFormworkCut2d image(cutId, 1.0);
+    OmRcFormworkCut2d image(cutId, /*scale=*/1.0);
     image.setScale(2.0);
     image.setCoordSystem(AcGePoint3d(5, 5, 0), AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
                          AcGeVector3d::kZAxis);
@@ -192,7 +192,7 @@ TEST_F(OmRcFormworkCut2dTest, PiecesAreMappedIntoThePlacementAtTheScale) {
     EXPECT_TRUE(line->end.isEqualTo(AcGePoint3d(5, 7, 0))) << "origin + 2 X";
 
     const AcDbObjectId emptyCut = appendToModelSpace(new OmRcFormworkCut());
-    OmRcFormworkCut2d empty(emptyCut, 1.0);
+    OmRcFormworkCut2d empty(emptyCut, /*scale=*/1.0);
     empty.setCoordSystem(AcGePoint3d(3, 4, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                          AcGeVector3d::kZAxis);
     AcDbExtents origin;
@@ -256,7 +256,7 @@ TEST_F(OmRcFormworkCut2dTest, OnlyTheCutViewClassItselfErasesTheImage) {
     for (const Case& c : {Case{"Miradex", viewId, true}, Case{"MiradexMark", markId, false}}) {
         SCOPED_TRACE(c.name);
         const AcDbObjectId imageId =
-            appendToModelSpace(new OmRcFormworkCut2d(AcDbObjectId::kNull, 1.0));
+            appendToModelSpace(new OmRcFormworkCut2d(AcDbObjectId::kNull, /*scale=*/1.0));
         AcDbObject* notifier = nullptr;
         ASSERT_EQ(acdbOpenObject(notifier, c.notifier, AcDb::kForRead), Acad::eOk);
         OmRcFormworkCut2d* image = nullptr;

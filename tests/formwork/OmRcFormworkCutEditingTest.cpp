@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         UtilityFixture::SetUp();
         cutId = addRectangleCut(L"Wall");
-        formworkId = appendToModelSpace(new OmRcFormwork(1.0, L"F"));
+        formworkId = appendToModelSpace(new OmRcFormwork(/*depth=*/1.0, L"F"));
         AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
         ASSERT_EQ(formwork->appendFormworkCutId(cutId, false), Acad::eOk);
         formwork.close();
@@ -80,7 +80,7 @@ protected:
         const AcGePoint3d p[4] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
         for (int i = 0; i < 4; ++i)
             lines.append(appendToModelSpace(new AcDbLine(p[i], p[(i + 1) % 4])));
-        const AcDbObjectId id = appendToModelSpace(new OmRcFormworkCut(name, 0));
+        const AcDbObjectId id = appendToModelSpace(new OmRcFormworkCut(name, /*type=*/0));
         AcDbObjectPointer<OmRcFormworkCut> cut(id, AcDb::kForWrite);
         EXPECT_EQ(cut->addEntities(lines, Adesk::kTrue), Acad::eOk);
         return id;
@@ -152,7 +152,7 @@ TEST_F(OmRcFormworkCutEditingTest, EachEditSetsItsFlagAndTellsThePlacementsTheCo
         AcGeVector3d outlineMovedBy;
     };
     const AcGeMatrix3d move = AcGeMatrix3d::translation({10, 0, 5});
-    const AcGeMatrix3d turn = AcGeMatrix3d::rotation(1.0, AcGeVector3d::kZAxis);
+    const AcGeMatrix3d turn = AcGeMatrix3d::rotation(/*angle=*/1.0, AcGeVector3d::kZAxis);
     const auto transform = [](const AcGeMatrix3d& xform) {
         return [xform](OmRcFormworkCut* cut) { ASSERT_EQ(cut->transformBy(xform), Acad::eOk); };
     };
@@ -283,7 +283,7 @@ TEST_F(OmRcFormworkCutEditingTest, ErasingTellsThePlacementsAndTheFormwork) {
             AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
             EXPECT_EQ(formwork->formworkCutCount(), 0) << "the formwork lets the cut go";
         }
-        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite, true);
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite, /*openErased=*/true);
         ASSERT_EQ(cut->erase(false), Acad::eOk);
         AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
         EXPECT_EQ(formwork->formworkCutCount(), 1) << "and takes it back";
@@ -331,10 +331,10 @@ TEST_F(OmRcFormworkCutEditingTest, ACutCopiedAloneJoinsItsFormworkWithThePlaceme
         spaceId = cut->ownerId();
     }
     ASSERT_EQ(db()->deepCloneObjects(sources, spaceId, map), Acad::eOk);
-    AcDbIdPair pair(cutId, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(cutId, AcDbObjectId::kNull, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(pair));
     const AcDbObjectId copyId = pair.value();
-    AcDbIdPair placementPair(placements[0], AcDbObjectId::kNull, false);
+    AcDbIdPair placementPair(placements[0], AcDbObjectId::kNull, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(placementPair));
     {
         AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);

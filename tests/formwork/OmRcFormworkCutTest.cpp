@@ -4,6 +4,7 @@
 
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmShLine.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using omrc::test::FilerForm;
+using omrc::test::forBothForms;
 using omrc::test::listOf;
 using omrc::test::UtilityFixture;
 
@@ -54,7 +57,7 @@ TEST_F(OmRcFormworkCutTest, ANewCutHasNoDepthLimitWorldAxesAndNoPlacements) {
     EXPECT_TRUE(made->barReferenceAt(0).isNull());
     EXPECT_EQ(made->entityAt(0), nullptr);
 
-    OmRcFormworkCut named(L"OMRCTMPCUT", 7);
+    OmRcFormworkCut named(L"OMRCTMPCUT", /*type=*/7);
     EXPECT_EQ(named.type, 7);
     EXPECT_TRUE(named.isTemporary());
     hostTranscript().clear();
@@ -93,8 +96,8 @@ TEST_F(OmRcFormworkCutTest, TheDepthVectorMustLieAlongTheNormal) {
 
 TEST_F(OmRcFormworkCutTest, BothFormsRoundTripTheValuesTheDxfTypeKeepingSixteenBits) {
     const AcDbObjectId formwork = appendToModelSpace(new AcDbLine());
-    for (bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
+        const bool dxf = form == FilerForm::dxf;
         TestCut cut;
         cut.setName(L"A-A");
         cut.setType(0x12345);
@@ -113,7 +116,7 @@ TEST_F(OmRcFormworkCutTest, BothFormsRoundTripTheValuesTheDxfTypeKeepingSixteenB
         } else {
             DwgMemoryFiler filer(db());
             ASSERT_EQ(cut.dwgOutFields(&filer), Acad::eOk);
-            filer.seek(0, AcDb::kSeekFromStart);
+            filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
             ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
         }
         EXPECT_STREQ(copy.getName(), L"A-A");
@@ -126,7 +129,7 @@ TEST_F(OmRcFormworkCutTest, BothFormsRoundTripTheValuesTheDxfTypeKeepingSixteenB
         EXPECT_EQ(point, AcGePoint3d(1, 2, 3));
         EXPECT_EQ(x, AcGeVector3d::kYAxis);
         EXPECT_EQ(copy.entityCount(), 1);
-    }
+    });
 }
 
 TEST_F(OmRcFormworkCutTest, TheDwgTypeIsFourRawBytesAfterTheFormwork) {
@@ -173,7 +176,7 @@ TEST_F(OmRcFormworkCutTest, ReadingADwgListDropsWhatIsNoPlacementAndKeepsErasedO
 
     DwgMemoryFiler filer(db());
     cut.dwgOutFields(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcFormworkCut copy;
     ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
     EXPECT_EQ(listOf(copy.barReferences), (std::vector<AcDbObjectId>{kept, erased}));

@@ -45,7 +45,7 @@ protected:
         const AcGePoint3d p[4] = {{0, 0, z}, {4, 0, z}, {4, 2, z}, {0, 2, z}};
         for (int i = 0; i < 4; ++i)
             lines.append(appendToModelSpace(new AcDbLine(p[i], p[(i + 1) % 4])));
-        auto* cut = new OmRcFormworkCut(name, 0);
+        auto* cut = new OmRcFormworkCut(name, /*type=*/0);
         cut->setCoordSystem(AcGePoint3d(0, 0, z), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                             AcGeVector3d::kZAxis);
         const AcDbObjectId id = appendToModelSpace(cut);
@@ -86,7 +86,7 @@ protected:
     }
 
     static std::wstring nameOf(AcDbObjectId formworkId) {
-        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead, true);
+        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead, /*openErased=*/true);
         return formwork->hasName() ? formwork->getName() : L"(none)";
     }
 
@@ -105,7 +105,7 @@ protected:
 
     static bool isErased(AcDbObjectId id) {
         AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForRead, true) != Acad::eOk)
+        if (acdbOpenObject(object, id, AcDb::kForRead, /*openErased=*/true) != Acad::eOk)
             return false;
         const bool erased = object->isErased();
         object->close();
@@ -115,19 +115,19 @@ protected:
 
 TEST_F(OmRcFormworkEditingTest, OneCutIsExtrudedByTheDepthAndTwoCutsAreEnclosed) {
     const AcDbObjectId top = addRectangleCut(0.0);
-    const std::vector<AcGePoint3d> single = boxOf(addFormwork(L"One", 3.0, {top}));
+    const std::vector<AcGePoint3d> single = boxOf(addFormwork(L"One", /*depth=*/3.0, {top}));
     const std::vector<AcGePoint3d> expected = {{4, 2, 0},  {4, 0, 0},  {0, 0, 0},  {0, 2, 0},
                                                {4, 2, -3}, {4, 0, -3}, {0, 0, -3}, {0, 2, -3}};
     EXPECT_EQ(single, expected);
 
     const std::vector<AcGePoint3d> two =
-        boxOf(addFormwork(L"Two", 3.0, {addRectangleCut(0.0), addRectangleCut(-1.0)}));
+        boxOf(addFormwork(L"Two", /*depth=*/3.0, {addRectangleCut(0.0), addRectangleCut(-1.0)}));
     EXPECT_EQ(two[0], AcGePoint3d(4, 2, 0));
     EXPECT_EQ(two[6], AcGePoint3d(0, 0, -1));
 }
 
 TEST_F(OmRcFormworkEditingTest, SnapsGiveCornersAndEdgeMidpointsAndEditsAreRefused) {
-    const AcDbObjectId id = addFormwork(L"F", 2.0, {addRectangleCut(0.0)});
+    const AcDbObjectId id = addFormwork(L"F", /*depth=*/2.0, {addRectangleCut(0.0)});
     const std::vector<AcGePoint3d> c = boxOf(id);
     AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForRead);
     AcGePoint3dArray points;
@@ -156,7 +156,7 @@ TEST_F(OmRcFormworkEditingTest, SnapsGiveCornersAndEdgeMidpointsAndEditsAreRefus
 }
 
 TEST_F(OmRcFormworkEditingTest, TheBoxIsDrawnAsTwelveEdges) {
-    const AcDbObjectId id = addFormwork(L"F", 2.0, {addRectangleCut(0.0)});
+    const AcDbObjectId id = addFormwork(L"F", /*depth=*/2.0, {addRectangleCut(0.0)});
     const std::vector<AcGePoint3d> c = boxOf(id);
     RecordingDraw recorder;
     {
@@ -206,7 +206,7 @@ TEST_F(OmRcFormworkEditingTest, MovingCarriesEachCutOnceAndScalingOnlyTheHiddenO
         SCOPED_TRACE(c.name);
         const AcDbObjectId shown = addRectangleCut(0.0);
         const AcDbObjectId hidden = addRectangleCut(-1.0);
-        const AcDbObjectId id = addFormwork(nullptr, 1.0, {shown}, {hidden});
+        const AcDbObjectId id = addFormwork(/*name=*/nullptr, /*depth=*/1.0, {shown}, {hidden});
         std::vector<AcDbObjectId> selection = {id};
         if (c.cutSelected)
             selection.push_back(shown);
@@ -231,7 +231,7 @@ TEST_F(OmRcFormworkEditingTest, ACopyTakesTheNextNameNewCutsAndOnlySelectedCutVi
         SCOPED_TRACE(std::wstring(command).size());
         const AcDbObjectId cut = addRectangleCut(0.0);
         const std::wstring name = std::wstring(L"F") + (command[0] == L'C' ? L"1" : L"5");
-        const AcDbObjectId id = addFormwork(name.c_str(), 1.0, {cut});
+        const AcDbObjectId id = addFormwork(name.c_str(), /*depth=*/1.0, {cut});
         const AcDbObjectId view = appendToModelSpace(new Miradex());
         {
             AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForWrite);
@@ -245,7 +245,7 @@ TEST_F(OmRcFormworkEditingTest, ACopyTakesTheNextNameNewCutsAndOnlySelectedCutVi
         const AcDbObjectId modelSpace =
             AcDbSymbolTable::lookUpRecord(db()->blockTableId(), L"*Model_Space");
         ASSERT_EQ(db()->deepCloneObjects(ids, modelSpace, map), Acad::eOk);
-        AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+        AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
         ASSERT_TRUE(map.compute(pair));
         AcDbObjectPointer<OmRcFormwork> copy(pair.value(), AcDb::kForRead);
         ASSERT_EQ(copy.openStatus(), Acad::eOk);
@@ -259,14 +259,14 @@ TEST_F(OmRcFormworkEditingTest, ACopyTakesTheNextNameNewCutsAndOnlySelectedCutVi
 }
 
 TEST_F(OmRcFormworkEditingTest, ACopyWhoseNumberedNamesAreAllTakenHasNoName) {
-    const AcDbObjectId id = addFormwork(L"F9998", 1.0, {addRectangleCut(0.0)});
+    const AcDbObjectId id = addFormwork(L"F9998", /*depth=*/1.0, {addRectangleCut(0.0)});
     AcDbObjectIdArray ids;
     ids.append(id);
     AcDbIdMapping map(AcDb::kDcCopy);
     ASSERT_EQ(db()->deepCloneObjects(
                   ids, AcDbSymbolTable::lookUpRecord(db()->blockTableId(), L"*Model_Space"), map),
               Acad::eOk);
-    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(pair));
     EXPECT_EQ(nameOf(pair.value()), L"(none)");
     EXPECT_EQ(nameOf(id), L"F9998");
@@ -278,21 +278,21 @@ TEST_F(OmRcFormworkEditingTest, EraseTakesTheCutsOnlyUnderTheEraseCommand) {
         SCOPED_TRACE(takesCuts);
         const AcDbObjectId shown = addRectangleCut(0.0);
         const AcDbObjectId hidden = addRectangleCut(-1.0);
-        const AcDbObjectId id = addFormwork(L"Beam", 1.0, {shown}, {hidden});
+        const AcDbObjectId id = addFormwork(L"Beam", /*depth=*/1.0, {shown}, {hidden});
         const AcDbObjectId view = appendToModelSpace(new Miradex());
         {
             AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForWrite);
             formwork->appendCutView(view);
         }
         setCommand(command);
-        erase(id, true);
+        erase(id, /*erasing=*/true);
         EXPECT_TRUE(registered().empty()) << "the name is released";
         for (const AcDbObjectId other : {shown, hidden, view})
             EXPECT_EQ(isErased(other), takesCuts);
-        erase(id, false);
+        erase(id, /*erasing=*/false);
         EXPECT_EQ(nameOf(id), L"Beam");
         EXPECT_EQ(registered(), std::vector<std::wstring>{L"Beam"});
-        erase(id, true);
+        erase(id, /*erasing=*/true);
     }
 }
 
@@ -300,28 +300,28 @@ TEST_F(OmRcFormworkEditingTest, AFormworkWithoutANameLeavesItsCutsFromEitherForm
     // After a DXF read the name is empty, after a DWG read there is none.
     for (const ACHAR* name : {static_cast<const ACHAR*>(nullptr), L""}) {
         const AcDbObjectId cut = addRectangleCut(0.0);
-        const AcDbObjectId id = addFormwork(name, 1.0, {cut});
+        const AcDbObjectId id = addFormwork(name, /*depth=*/1.0, {cut});
         setCommand(L"ERASE");
-        erase(id, true);
+        erase(id, /*erasing=*/true);
         EXPECT_FALSE(isErased(cut));
-        erase(id, false);
+        erase(id, /*erasing=*/false);
     }
 }
 
 TEST_F(OmRcFormworkEditingTest, UnerasingKeepsItsNameOrTakesAFreshOneWithoutThrowing) {
     setCommand(L"ERASE");
-    const AcDbObjectId id = addFormwork(L"Beam", 1.0, {});
+    const AcDbObjectId id = addFormwork(L"Beam", /*depth=*/1.0, {});
     // UNDO may restore the register before the formwork: the name stays,
     // registered once.
-    erase(id, true);
+    erase(id, /*erasing=*/true);
     ASSERT_TRUE(registerFormworkName(L"Beam"));
     EXPECT_NO_THROW(erase(id, false));
     EXPECT_EQ(nameOf(id), L"Beam");
     EXPECT_EQ(registered(), std::vector<std::wstring>{L"Beam"});
 
     // Another formwork took the name meanwhile.
-    erase(id, true);
-    const AcDbObjectId other = addFormwork(L"Beam", 1.0, {});
+    erase(id, /*erasing=*/true);
+    const AcDbObjectId other = addFormwork(L"Beam", /*depth=*/1.0, {});
     EXPECT_NO_THROW(erase(id, false));
     EXPECT_EQ(nameOf(id), L"Beam1");
     EXPECT_EQ(nameOf(other), L"Beam");
@@ -334,13 +334,13 @@ TEST_F(OmRcFormworkEditingTest, HidingAndShowingRestoreEachCutAlsoOnLockedLayers
     const AcDbObjectId invisible = addRectangleCut(-1.0);
     {
         AcDbObjectPointer<AcDbEntity> cut(visible, AcDb::kForWrite);
-        cut->setLayer(locked, Adesk::kTrue, false);
+        cut->setLayer(locked, Adesk::kTrue, /*allowHiddenLayer=*/false);
     }
     {
         AcDbObjectPointer<AcDbEntity> cut(invisible, AcDb::kForWrite);
         cut->setVisibility(AcDb::kInvisible);
     }
-    const AcDbObjectId id = addFormwork(L"F", 1.0, {visible, invisible});
+    const AcDbObjectId id = addFormwork(L"F", /*depth=*/1.0, {visible, invisible});
     {
         AcDbObjectPointer<AcDbLayerTableRecord> layer(locked, AcDb::kForWrite);
         layer->setIsLocked(true);
@@ -377,7 +377,7 @@ TEST_F(OmRcFormworkEditingTest, WholeFormworkSelection) {
     const AcDbObjectId first = addRectangleCut(0.0);
     const AcDbObjectId second = addRectangleCut(-1.0);
     const AcDbObjectId hidden = addRectangleCut(-2.0);
-    const AcDbObjectId id = addFormwork(L"F", 1.0, {first, second}, {hidden});
+    const AcDbObjectId id = addFormwork(L"F", /*depth=*/1.0, {first, second}, {hidden});
     for (const AcDbObjectId cutId : {first, second, hidden}) {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
         cut->setFormworkId(id);
@@ -417,7 +417,7 @@ using OmRcFormworkBookkeepingTest = OmRcFormworkEditingTest;
 TEST_F(OmRcFormworkBookkeepingTest, ShownCutsTakeFreeNamesAndHiddenCutsTurnInvisible) {
     const AcDbObjectId cuts[3] = {addRectangleCut(0, L"Wall"), addRectangleCut(1, L"wall"),
                                   addRectangleCut(2, L"Wall")};
-    const AcDbObjectId id = addFormwork(L"F", 1.0, {cuts[0], cuts[1], cuts[2], cuts[0]});
+    const AcDbObjectId id = addFormwork(L"F", /*depth=*/1.0, {cuts[0], cuts[1], cuts[2], cuts[0]});
     std::vector<std::wstring> names;
     for (const AcDbObjectId cutId : cuts) {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
@@ -436,7 +436,7 @@ TEST_F(OmRcFormworkBookkeepingTest, ShownCutsTakeFreeNamesAndHiddenCutsTurnInvis
 
 TEST_F(OmRcFormworkBookkeepingTest, BarCountsRecordsAndLevelSets) {
     const AcDbObjectId definition = addDefinition();
-    const AcDbObjectId id = addFormwork(nullptr, 1.0, {});
+    const AcDbObjectId id = addFormwork(/*name=*/nullptr, /*depth=*/1.0, {});
     AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForWrite);
     formwork->setElementCount(4.0);
     ASSERT_EQ(formwork->setTotalBarCount(definition, 10), Acad::eOk);
@@ -473,7 +473,7 @@ TEST_F(OmRcFormworkBookkeepingTest, BarCountsRecordsAndLevelSets) {
 TEST_F(OmRcFormworkBookkeepingTest, ErasuresOfCutsAndCutViewsKeepTheListsInStep) {
     const AcDbObjectId shown = addRectangleCut(0.0);
     const AcDbObjectId hidden = addRectangleCut(-1.0);
-    const AcDbObjectId id = addFormwork(L"F", 1.0, {shown}, {hidden});
+    const AcDbObjectId id = addFormwork(L"F", /*depth=*/1.0, {shown}, {hidden});
     const AcDbObjectId view = appendToModelSpace(new Miradex());
     {
         AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForWrite);
@@ -505,7 +505,7 @@ TEST_F(OmRcFormworkBookkeepingTest, ErasuresOfCutsAndCutViewsKeepTheListsInStep)
 }
 
 TEST_F(OmRcFormworkBookkeepingTest, CutViewsHearOfNewCutsAndModifiedCuts) {
-    const AcDbObjectId id = addFormwork(L"F", 1.0, {});
+    const AcDbObjectId id = addFormwork(L"F", /*depth=*/1.0, {});
     const AcDbObjectId view = appendToModelSpace(new RecordingView());
     const AcDbObjectId cutId = addRectangleCut(0.0);
     {
@@ -522,10 +522,10 @@ TEST_F(OmRcFormworkBookkeepingTest, CutViewsHearOfNewCutsAndModifiedCuts) {
     {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
         AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForRead);
-        formwork->relatedObjectModified(cut.object(), nullptr);
+        formwork->relatedObjectModified(cut.object(), /*changes=*/nullptr);
         AcDbVoidPtrArray changes;
         formwork->relatedObjectModified(cut.object(), &changes);
-        formwork->relatedObjectModified(formwork.object(), nullptr);
+        formwork->relatedObjectModified(formwork.object(), /*changes=*/nullptr);
     }
     AcDbObjectPointer<Miradex> opened(view, AcDb::kForRead);
     ASSERT_EQ(opened.openStatus(), Acad::eOk) << "a kind of cut view";
@@ -536,7 +536,7 @@ TEST_F(OmRcFormworkBookkeepingTest, CutViewsHearOfNewCutsAndModifiedCuts) {
 }
 
 TEST_F(OmRcFormworkBookkeepingTest, OnlyTheCutViewClassItselfLeavesTheListWhenErased) {
-    const AcDbObjectId id = addFormwork(L"F", 1.0, {});
+    const AcDbObjectId id = addFormwork(L"F", /*depth=*/1.0, {});
     const AcDbObjectId mark = appendToModelSpace(new MarkView());
     {
         AcDbObjectPointer<OmRcFormwork> formwork(id, AcDb::kForWrite);

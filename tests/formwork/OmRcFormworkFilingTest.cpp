@@ -4,6 +4,7 @@
 
 #include "core/StringFiling.h"
 #include "formwork/FormworkNames.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+using omrc::test::FilerForm;
+using omrc::test::forBothForms;
 using omrc::test::listOf;
 using omrc::test::UtilityFixture;
 
@@ -32,7 +35,7 @@ protected:
         formwork.setElementCount(3.0);
         const double extra[3] = {1.0, 2.0, 3.0};
         formwork.setExtraValues(extra);
-        formwork.setBarCount(definition, 6);
+        formwork.setBarCount(definition, /*count=*/6);
         OmRcFormworkDataRecord record;
         record.key = 4.0;
         record.thirdInteger = 9;
@@ -77,15 +80,15 @@ protected:
 };
 
 TEST_F(OmRcFormworkFilingTest, TheDwgFormFollowsItsLayout) {
-    OmRcFormwork formwork(2.5, L"Beam");
+    OmRcFormwork formwork(/*depth=*/2.5, L"Beam");
     DwgMemoryFiler filer;
     ASSERT_EQ(formwork.dwgOutFields(&filer), Acad::eOk);
     EXPECT_EQ(filer.bytes(), plainTail(formwork, 2, L"Beam"));
 }
 
 TEST_F(OmRcFormworkFilingTest, AVersionOneFormworkReadsWithoutBarDefinitionsAndStaysVersionOne) {
-    OmRcFormwork source(2.5, nullptr);
-    const std::vector<Adesk::UInt8> versionOne = plainTail(source, 1, L"Old");
+    OmRcFormwork source(/*depth=*/2.5, /*name=*/nullptr);
+    const std::vector<Adesk::UInt8> versionOne = plainTail(source, /*version=*/1, L"Old");
     DwgMemoryFiler filer;
     filer.setBytes(versionOne);
     OmRcFormwork read;
@@ -97,7 +100,7 @@ TEST_F(OmRcFormworkFilingTest, AVersionOneFormworkReadsWithoutBarDefinitionsAndS
     ASSERT_EQ(read.dwgOutFields(&written), Acad::eOk);
     EXPECT_EQ(written.bytes(), versionOne);
 
-    std::vector<Adesk::UInt8> newer = plainTail(source, 3, nullptr);
+    std::vector<Adesk::UInt8> newer = plainTail(source, /*version=*/3, /*name=*/nullptr);
     filer.setBytes(newer);
     EXPECT_EQ(read.dwgInFields(&filer), Acad::eNewerDataVersion);
 }
@@ -106,11 +109,11 @@ TEST_F(OmRcFormworkFilingTest, BothFormsKeepEveryFieldTheyHold) {
     const AcDbObjectId cut = addCut({});
     const AcDbObjectId hidden = addCut({});
     const AcDbObjectId definition = addDefinition();
-    for (const bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
-        OmRcFormwork source(2.5, nullptr);
+    forBothForms([&](FilerForm form) {
+        const bool dxf = form == FilerForm::dxf;
+        OmRcFormwork source(/*depth=*/2.5, /*name=*/nullptr);
         fill(source, cut, hidden, definition);
-        OmRcFormwork copy(9.0, nullptr);
+        OmRcFormwork copy(/*depth=*/9.0, /*name=*/nullptr);
         copy.levelSet(2).setTag(8);
         const AcGePoint3d before[8] = {};
         AcGePoint3d corners[8];
@@ -122,7 +125,7 @@ TEST_F(OmRcFormworkFilingTest, BothFormsKeepEveryFieldTheyHold) {
         } else {
             DwgMemoryFiler filer(db());
             ASSERT_EQ(source.dwgOutFields(&filer), Acad::eOk);
-            filer.seek(0, AcDb::kSeekFromStart);
+            filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
             ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
         }
         EXPECT_EQ(copy.depth(), 2.5);
@@ -151,12 +154,12 @@ TEST_F(OmRcFormworkFilingTest, BothFormsKeepEveryFieldTheyHold) {
         EXPECT_EQ(copy.getLevelSet(2, &set), dxf ? 8 : 0);
         copy.getBoxPoints(corners);
         EXPECT_EQ(corners[0], before[0]);
-    }
+    });
 }
 
 TEST_F(OmRcFormworkFilingTest, TheDxfGroupsFollowTheirOrder) {
-    OmRcFormwork formwork(2.5, nullptr);
-    formwork.setBarCount(addDefinition(), 2);
+    OmRcFormwork formwork(/*depth=*/2.5, /*name=*/nullptr);
+    formwork.setBarCount(addDefinition(), /*count=*/2);
     DxfMemoryFiler filer(db());
     ASSERT_EQ(formwork.dxfOutFields(&filer), Acad::eOk);
     filer.rewind();
@@ -177,7 +180,7 @@ TEST_F(OmRcFormworkFilingTest, TheDxfGroupsFollowTheirOrder) {
 TEST_F(OmRcFormworkFilingTest, ARecordBlockOfLengthZeroOrTooShortGivesOnlyWholeRecords) {
     for (const int blockLength : {0, 4 + 96 + 50}) {
         SCOPED_TRACE(blockLength);
-        OmRcFormwork source(1.0, nullptr);
+        OmRcFormwork source(/*depth=*/1.0, /*name=*/nullptr);
         DxfMemoryFiler written(db());
         source.dxfOutFields(&written);
         written.rewind();
@@ -206,8 +209,8 @@ TEST_F(OmRcFormworkFilingTest, ARecordBlockOfLengthZeroOrTooShortGivesOnlyWholeR
 
 TEST_F(OmRcFormworkFilingTest, CountsBeyondTheStreamAnswerTheFilersStatus) {
     const AcDbObjectId definition = addDefinition();
-    OmRcFormwork source(1.0, nullptr);
-    source.setBarCount(definition, 1);
+    OmRcFormwork source(/*depth=*/1.0, /*name=*/nullptr);
+    source.setBarCount(definition, /*count=*/1);
     DwgMemoryFiler filer;
     source.dwgOutFields(&filer);
     const std::vector<Adesk::UInt8> bytes = filer.bytes();

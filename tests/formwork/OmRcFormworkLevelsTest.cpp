@@ -30,13 +30,20 @@ TEST(OmRcFormworkLevelTest, EqualityComparesNamesExactlyAndValuesWithoutNaN) {
         bool equal;
     };
     const Case cases[] = {
-        {"SameFields", levelOf(L"Top", true, 1.5), levelOf(L"Top", true, 1.5), true},
-        {"NameCaseDiffers", levelOf(L"Top", true, 1.5), levelOf(L"top", true, 1.5), false},
-        {"BothWithoutName", levelOf(nullptr, false, 0), levelOf(nullptr, false, 0), true},
-        {"OneWithoutName", levelOf(nullptr, false, 0), levelOf(L"", false, 0), false},
-        {"FlagDiffers", levelOf(L"Top", true, 1.5), levelOf(L"Top", false, 1.5), false},
-        {"ValueDiffers", levelOf(L"Top", true, 1.5), levelOf(L"Top", true, 1.25), false},
-        {"NaNIsNeverEqual", levelOf(L"Top", true, nan), levelOf(L"Top", true, nan), false},
+        {"SameFields", levelOf(L"Top", /*first=*/true, /*value=*/1.5),
+         levelOf(L"Top", /*first=*/true, /*value=*/1.5), true},
+        {"NameCaseDiffers", levelOf(L"Top", /*first=*/true, /*value=*/1.5),
+         levelOf(L"top", /*first=*/true, /*value=*/1.5), false},
+        {"BothWithoutName", levelOf(/*name=*/nullptr, /*first=*/false, /*value=*/0),
+         levelOf(/*name=*/nullptr, /*first=*/false, /*value=*/0), true},
+        {"OneWithoutName", levelOf(/*name=*/nullptr, /*first=*/false, /*value=*/0),
+         levelOf(L"", /*first=*/false, /*value=*/0), false},
+        {"FlagDiffers", levelOf(L"Top", /*first=*/true, /*value=*/1.5),
+         levelOf(L"Top", /*first=*/false, /*value=*/1.5), false},
+        {"ValueDiffers", levelOf(L"Top", /*first=*/true, /*value=*/1.5),
+         levelOf(L"Top", /*first=*/true, /*value=*/1.25), false},
+        {"NaNIsNeverEqual", levelOf(L"Top", /*first=*/true, nan),
+         levelOf(L"Top", /*first=*/true, nan), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,7 +56,7 @@ TEST(OmRcFormworkLevelTest, EqualityComparesNamesExactlyAndValuesWithoutNaN) {
 }
 
 TEST(OmRcFormworkLevelTest, ALevelWithoutNameWritesFalseAndNoString) {
-    OmRcFormworkLevel level = levelOf(nullptr, true, 2.0);
+    OmRcFormworkLevel level = levelOf(/*name=*/nullptr, /*first=*/true, /*value=*/2.0);
     DwgMemoryFiler filer;
     ASSERT_EQ(level.dwgOut(&filer), Acad::eOk);
     DwgMemoryFiler expected;
@@ -61,8 +68,8 @@ TEST(OmRcFormworkLevelTest, ALevelWithoutNameWritesFalseAndNoString) {
     expected.writeDouble(0.0);
     EXPECT_EQ(filer.bytes(), expected.bytes());
 
-    OmRcFormworkLevel read = levelOf(L"Old", false, 0);
-    filer.seek(0, AcDb::kSeekFromStart);
+    OmRcFormworkLevel read = levelOf(L"Old", /*first=*/false, /*value=*/0);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     ASSERT_EQ(read.dwgIn(&filer), Acad::eOk);
     EXPECT_EQ(read.name(), nullptr);
     EXPECT_EQ(read, level);
@@ -80,14 +87,14 @@ TEST(OmRcFormworkLevelSetTest, SetsRoundTripAndAnEmptySetWritesOneZeroAndItsTag)
     EXPECT_EQ(filer.bytes(), expected.bytes());
 
     OmRcFormworkLevelSet set;
-    set.levels.append(levelOf(L"Top", true, 1.0));
-    set.levels.append(levelOf(nullptr, false, -2.0));
+    set.levels.append(levelOf(L"Top", /*first=*/true, /*value=*/1.0));
+    set.levels.append(levelOf(/*name=*/nullptr, /*first=*/false, /*value=*/-2.0));
     set.setTag(4);
     filer.clear();
     ASSERT_EQ(set.dwgOut(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcFormworkLevelSet read;
-    read.levels.append(levelOf(L"Stale", false, 0));
+    read.levels.append(levelOf(L"Stale", /*first=*/false, /*value=*/0));
     ASSERT_EQ(read.dwgIn(&filer), Acad::eOk);
     ASSERT_EQ(read.levels.length(), 2);
     EXPECT_EQ(read.levels[0], set.levels[0]);
@@ -99,9 +106,9 @@ TEST(OmRcFormworkLevelSetTest, ACountBeyondTheStreamEndsTheReadWithTheFilersStat
     DwgMemoryFiler filer;
     filer.writeUInt32(1);
     filer.writeUInt32(0xFFFFFFFFu);
-    OmRcFormworkLevel level = levelOf(L"Only", true, 1.0);
+    OmRcFormworkLevel level = levelOf(L"Only", /*first=*/true, /*value=*/1.0);
     level.dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcFormworkLevelSet read;
     EXPECT_NE(read.dwgIn(&filer), Acad::eOk);
     EXPECT_NE(filer.filerStatus(), Acad::eOk);
@@ -129,10 +136,10 @@ TEST(OmRcFormworkDataRecordTest, AFreshRecordsImageAndDwgForm) {
         form.writeDouble(0.0);
     const std::uint8_t one[4] = {1, 0, 0, 0};
     const std::uint8_t four[4] = {4, 0, 0, 0};
-    form.writeBytes(one, 4);
+    form.writeBytes(one, /*count=*/4);
     form.writeDouble(0.0);
-    form.writeBytes(one, 4);
-    form.writeBytes(four, 4);
+    form.writeBytes(one, /*count=*/4);
+    form.writeBytes(four, /*count=*/4);
     EXPECT_EQ(filer.bytes(), form.bytes());
 }
 
@@ -149,7 +156,7 @@ TEST(OmRcFormworkDataRecordTest, EveryFieldSurvivesTheImageAndTheDwgForm) {
     record.toImage(image);
     DwgMemoryFiler filer;
     record.dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcFormworkDataRecord fromDwg;
     ASSERT_EQ(fromDwg.dwgIn(&filer), Acad::eOk);
     for (const OmRcFormworkDataRecord& copy : {OmRcFormworkDataRecord::fromImage(image), fromDwg}) {
@@ -167,7 +174,7 @@ TEST(OmRcFormworkDataRecordTest, EveryFieldSurvivesTheImageAndTheDwgForm) {
 TEST(OmRcFormworkDataRecordTest, ANewerRecordVersionAnswers301) {
     DwgMemoryFiler filer;
     filer.writeUInt32(2);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcFormworkDataRecord record;
     EXPECT_EQ(record.dwgIn(&filer), Acad::eNewerDataVersion);
 }

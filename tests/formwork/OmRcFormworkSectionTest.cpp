@@ -37,13 +37,13 @@ protected:
         const AcGePoint3d p[4] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
         for (int i = 0; i < 4; ++i)
             lines.append(appendToModelSpace(new AcDbLine(p[i], p[(i + 1) % 4])));
-        auto* cut = new OmRcFormworkCut(L"Plan", 0);
+        auto* cut = new OmRcFormworkCut(L"Plan", /*type=*/0);
         cutId = appendToModelSpace(cut);
         {
             AcDbObjectPointer<OmRcFormworkCut> open(cutId, AcDb::kForWrite);
             ASSERT_EQ(open->addEntities(lines, Adesk::kTrue), Acad::eOk);
         }
-        formworkId = appendToModelSpace(new OmRcFormwork(3.0, L"Beam"));
+        formworkId = appendToModelSpace(new OmRcFormwork(/*depth=*/3.0, L"Beam"));
         AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForWrite);
         ASSERT_EQ(formwork->appendFormworkCutId(cutId, false), Acad::eOk);
         ASSERT_TRUE(formwork->setActualCut(cutId, 2));
@@ -84,13 +84,14 @@ protected:
 TEST_F(OmRcFormworkSectionTest, EqualPointsAndTheSecondRecursionAreRefused) {
     EXPECT_EQ(section({1, 1, 0}, {1, 1, 5}, true, true).status, Acad::eInvalidInput)
         << "equal once projected";
-    const Section deep = section({-1, 1, 0}, {5, 1, 0}, true, true, true, 2);
+    const Section deep = section({-1, 1, 0}, {5, 1, 0}, /*whole=*/true, /*useBox=*/true,
+                                 /*keepName=*/true, /*level=*/2);
     EXPECT_EQ(deep.status, Acad::eInvalidInput);
     EXPECT_TRUE(deep.cut.isNull());
 }
 
 TEST_F(OmRcFormworkSectionTest, ALineAlongXGivesAVerticalCutOfTheWholeBoxSection) {
-    const Section made = section({-1, 1, 0}, {5, 1, 0}, true, true);
+    const Section made = section({-1, 1, 0}, {5, 1, 0}, /*whole=*/true, /*useBox=*/true);
     ASSERT_EQ(made.status, Acad::eOk);
     EXPECT_TRUE(near(made.first, {0, 1, 0}));
     EXPECT_TRUE(near(made.second, {4, 1, 0}));
@@ -107,7 +108,7 @@ TEST_F(OmRcFormworkSectionTest, ALineAlongXGivesAVerticalCutOfTheWholeBoxSection
 }
 
 TEST_F(OmRcFormworkSectionTest, APartSectionSpansExactlyBetweenThePickedPoints) {
-    const Section made = section({1, 1, 0}, {3, 1, 0}, false, true);
+    const Section made = section({1, 1, 0}, {3, 1, 0}, /*whole=*/false, /*useBox=*/true);
     ASSERT_EQ(made.status, Acad::eOk);
     const AcDbExtents extents = outlineOf(made.cut);
     EXPECT_TRUE(near(extents.minPoint(), {1, 1, -3}));
@@ -115,7 +116,7 @@ TEST_F(OmRcFormworkSectionTest, APartSectionSpansExactlyBetweenThePickedPoints) 
 }
 
 TEST_F(OmRcFormworkSectionTest, ASingleTouchGivesThePointAndAHundredthAlongTheLine) {
-    const Section made = section({3, 3, 0}, {5, 1, 0}, true, false);
+    const Section made = section({3, 3, 0}, {5, 1, 0}, /*whole=*/true, /*useBox=*/false);
     ASSERT_EQ(made.status, Acad::eOk);
     EXPECT_TRUE(near(made.first, {4, 2, 0}));
     const double step = 0.01 / std::sqrt(2.0);
@@ -123,7 +124,7 @@ TEST_F(OmRcFormworkSectionTest, ASingleTouchGivesThePointAndAHundredthAlongTheLi
 }
 
 TEST_F(OmRcFormworkSectionTest, ALineBesideTheElementIsSectionedThroughTheCentreAndMovedBack) {
-    const Section made = section({-1, 5, 0}, {5, 5, 0}, true, false);
+    const Section made = section({-1, 5, 0}, {5, 5, 0}, /*whole=*/true, /*useBox=*/false);
     ASSERT_EQ(made.status, Acad::eOk);
     const AcDbExtents extents = outlineOf(made.cut);
     EXPECT_TRUE(near(extents.minPoint(), {0, 5, -3}));
@@ -133,7 +134,8 @@ TEST_F(OmRcFormworkSectionTest, ALineBesideTheElementIsSectionedThroughTheCentre
 TEST_F(OmRcFormworkSectionTest, WithoutKeepNameTheCutTakesTheLibrarysName) {
     const auto nameOf = [&](bool keepName) {
         AcDbObjectPointer<OmRcFormworkCut> cut(
-            section({-1, 1, 0}, {5, 1, 0}, true, true, keepName).cut, AcDb::kForRead);
+            section({-1, 1, 0}, {5, 1, 0}, /*whole=*/true, /*useBox=*/true, keepName).cut,
+            AcDb::kForRead);
         return std::wstring(cut->getName());
     };
     {

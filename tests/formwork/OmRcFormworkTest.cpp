@@ -87,11 +87,11 @@ TEST_F(FormworkCutErasures, AnErasedPlacementLeavesTheCutAndComesBackAtTheEnd) {
     const AcDbObjectId second = addPlacement(definition);
     const AcDbObjectId cut = addCut({first, second});
 
-    tellCut(cut, first, true);
+    tellCut(cut, first, /*erasing=*/true);
     EXPECT_EQ(placementsOf(cut), (std::vector<AcDbObjectId>{second}));
-    tellCut(cut, first, false);
+    tellCut(cut, first, /*erasing=*/false);
     EXPECT_EQ(placementsOf(cut), (std::vector<AcDbObjectId>{second, first}));
-    tellCut(cut, first, false);
+    tellCut(cut, first, /*erasing=*/false);
     EXPECT_EQ(placementsOf(cut), (std::vector<AcDbObjectId>{second, first})) << "listed once";
 }
 
@@ -101,7 +101,7 @@ TEST_F(FormworkCutErasures, ADefinitionsErasureIsPassedToEveryPlacement) {
     const AcDbObjectId second = addPlacement(addDefinition());
     const AcDbObjectId cut = addCut({first, second});
 
-    tellCut(cut, definition, true);
+    tellCut(cut, definition, /*erasing=*/true);
     for (const AcDbObjectId placementId : {first, second}) {
         TestPlacement* placement = nullptr;
         ASSERT_EQ(acdbOpenObject(placement, placementId, AcDb::kForRead), Acad::eOk);
@@ -117,7 +117,7 @@ TEST_F(FormworkCutErasures, ACutThatCannotBeWrittenChangesNothing) {
     const AcDbObjectId cut = addCut({placement});
     OmRcFormworkCut* otherReader = nullptr;
     ASSERT_EQ(acdbOpenObject(otherReader, cut, AcDb::kForRead), Acad::eOk);
-    tellCut(cut, placement, true);
+    tellCut(cut, placement, /*erasing=*/true);
     otherReader->close();
     EXPECT_EQ(placementsOf(cut), (std::vector<AcDbObjectId>{placement}));
 }
@@ -125,7 +125,7 @@ TEST_F(FormworkCutErasures, ACutThatCannotBeWrittenChangesNothing) {
 TEST_F(FormworkCutErasures, ACutOnALockedLayerHearsForTheCallAndStaysLocked) {
     const AcDbObjectId placement = addPlacement(addDefinition());
     const AcDbObjectId cutId = addCut({placement});
-    const AcDbObjectId layerId = addLayer(L"Locked", false);
+    const AcDbObjectId layerId = addLayer(L"Locked", /*locked=*/false);
     {
         OmRcFormworkCut* cut = nullptr;
         ASSERT_EQ(acdbOpenObject(cut, cutId, AcDb::kForWrite), Acad::eOk);

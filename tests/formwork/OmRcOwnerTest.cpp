@@ -121,7 +121,7 @@ TEST_F(OmRcOwnerTest, DwgFilesTheGripStartsTheStreamAndEachPiecesLayerAndLinetyp
     const AcDbObjectId layer = addLayer(L"Outline");
 
     DwgMemoryFiler out(db());
-    owner.pieces[0]->setLayer(layer, Adesk::kTrue, false);
+    owner.pieces[0]->setLayer(layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
     ASSERT_EQ(owner.dwgOutFields(&out), Acad::eOk);
     DwgMemoryFiler in(db());
     in.setBytes(out.bytes());
@@ -159,7 +159,7 @@ TEST_F(OmRcOwnerTest, DwgFilesTheGripStartsTheStreamAndEachPiecesLayerAndLinetyp
     inner.readBytes(name.data(), count);
     EXPECT_STREQ(name.data(), "OmShLine");
 
-    in.seek(0, AcDb::kSeekFromStart);
+    in.seek(/*offset=*/0, AcDb::kSeekFromStart);
     TestOwner copy;
     ASSERT_EQ(copy.dwgInFields(&in), Acad::eOk);
     ASSERT_EQ(copy.pieces.length(), 2);
@@ -226,9 +226,9 @@ std::vector<Adesk::UInt8> pieceStream(Adesk::UInt32 count, const ACHAR* name,
         dwgOutShortString(&inner, name);
         piece->dwgOut(&inner);
     }
-    inner.seek(0, AcDb::kSeekFromEnd);
+    inner.seek(/*offset=*/0, AcDb::kSeekFromEnd);
     std::vector<Adesk::UInt8> bytes(static_cast<std::size_t>(inner.tell()));
-    inner.seek(0, AcDb::kSeekFromStart);
+    inner.seek(/*offset=*/0, AcDb::kSeekFromStart);
     inner.readBytes(bytes.data(), static_cast<Adesk::UInt32>(bytes.size()));
     return bytes;
 }
@@ -238,7 +238,7 @@ TEST_F(OmRcOwnerTest, DamagedStreamsAnswer301AndLeaveNoPieces) {
     const omrc::test::TestObject notAnEntity;
     const AcDbSolid solid;
     constexpr Adesk::UInt32 kHuge = std::numeric_limits<Adesk::UInt32>::max();
-    const std::vector<Adesk::UInt8> oneSolid = pieceStream(1, L"AcDbSolid", &solid);
+    const std::vector<Adesk::UInt8> oneSolid = pieceStream(/*count=*/1, L"AcDbSolid", &solid);
     struct Case {
         const char* name;
         OwnerStream stream;
@@ -246,12 +246,13 @@ TEST_F(OmRcOwnerTest, DamagedStreamsAnswer301AndLeaveNoPieces) {
     const Case cases[] = {
         {"stream and outer counts differ", {{23, 0, 0}, oneSolid, 4, {0}}},
         {"a registered class that is no entity",
-         {{23, 0, 0}, pieceStream(1, L"TestObject", &notAnEntity), 0, {1}}},
-        {"an unknown class", {{23, 0, 0}, pieceStream(1, L"NoSuchClass", &solid), 0, {1}}},
+         {{23, 0, 0}, pieceStream(/*count=*/1, L"TestObject", &notAnEntity), 0, {1}}},
+        {"an unknown class",
+         {{23, 0, 0}, pieceStream(/*count=*/1, L"NoSuchClass", &solid), 0, {1}}},
         {"grip-start count beyond the stream", {{23, 0, kHuge}, {}, 0, {}}},
         {"stream length beyond the stream", {{23, 0, 0}, {}, kHuge, {}}},
         {"piece count beyond the stream",
-         {{23, 0, 0}, pieceStream(kHuge, nullptr, nullptr), 0, {kHuge}}},
+         {{23, 0, 0}, pieceStream(kHuge, /*name=*/nullptr, /*piece=*/nullptr), 0, {kHuge}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,7 +314,7 @@ TEST_F(OmRcOwnerTest, DxfWritesTheIdPairsAndTheStreamInChunksAndReadsThemBack) {
     for (int i = 0; i < 12; ++i)
         owner.pieces.append(new OmShLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
     const AcDbObjectId layer = addLayer(L"Outline");
-    owner.pieces[3]->setLayer(layer, Adesk::kTrue, false);
+    owner.pieces[3]->setLayer(layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
     DxfMemoryFiler filer(db());
     ASSERT_EQ(owner.dxfOutFields(&filer), Acad::eOk);
     filer.rewind();
@@ -394,10 +395,10 @@ TEST_F(OmRcOwnerTest, DrawsEachPieceWithItsColourAndAMarkerUnlessItIsAPolyline) 
     auto* byBlock = new OmShLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
     byBlock->setColorIndex(AcDbEntity::kColorByBlock, Adesk::kTrue);
     auto* polyline = new OmShPolyline();
-    polyline->addVertexAt(0, AcGePoint2d(0, 0));
-    polyline->addVertexAt(1, AcGePoint2d(0, 2));
+    polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    polyline->addVertexAt(/*index=*/1, AcGePoint2d(0, 2));
     auto* red = new OmShLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 3, 0));
-    red->setColorIndex(1, Adesk::kTrue);
+    red->setColorIndex(/*color=*/1, Adesk::kTrue);
     owner.pieces.append(byBlock);
     owner.pieces.append(polyline);
     owner.pieces.append(red);
@@ -437,7 +438,8 @@ TEST_F(OmRcOwnerTest, DrawsEachPieceWithItsColourAndAMarkerUnlessItIsAPolyline) 
     const AcDbLine crossing(AcGePoint3d(0.5, -1, 0), AcGePoint3d(0.5, 1, 0));
     EXPECT_EQ(owner.subIntersectWith(&crossing, AcDb::kOnBothOperands, points, 0, 0), Acad::eOk);
     EXPECT_TRUE(points.isEmpty());
-    owner.subIntersectWith(&crossing, AcDb::kOnBothOperands, points, draw.markers().front(), 0);
+    owner.subIntersectWith(&crossing, AcDb::kOnBothOperands, points, draw.markers().front(),
+                           /*otherGsMarker=*/0);
     EXPECT_EQ(points.length(), 1) << "the marker names the first line";
 }
 
@@ -563,7 +565,7 @@ TEST_F(OmRcOwnerTest, PropertySettersReachThePiecesOnlyWhenAsked) {
         EXPECT_EQ(open->layerId(), layer);
         EXPECT_EQ(open->colorIndex(), 3);
         AcCmColor slate;
-        slate.setRGB(51, 102, 153);
+        slate.setRGB(/*red=*/51, /*green=*/102, /*blue=*/153);
         EXPECT_EQ(open->setColor(slate, subents), Acad::eOk);
         EXPECT_EQ(piece->color() == slate, subents);
         EXPECT_EQ(open->color(), slate);

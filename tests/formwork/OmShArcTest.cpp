@@ -42,7 +42,7 @@ using omrc::test::indicesOf;
 
 /// The quarter arc from (1, 0) to (0, 1) about the origin, from a host arc.
 OmShArc quarter() {
-    AcDbArc host(AcGePoint3d::kOrigin, 1.0, 0.0, M_PI / 2);
+    AcDbArc host(AcGePoint3d::kOrigin, /*radius=*/1.0, /*startAngle=*/0.0, M_PI / 2);
     return OmShArc(&host);
 }
 
@@ -68,7 +68,7 @@ TEST_F(OmShArcTest, NormalizeAnglesRunsItsFourLoops) {
 }
 
 TEST_F(OmShArcTest, AnArcFromAHostArcStartsAtZeroTowardItsStartPoint) {
-    AcDbArc host(AcGePoint3d(1, 1, 0), 2.0, M_PI / 2, M_PI);
+    AcDbArc host(AcGePoint3d(1, 1, 0), /*radius=*/2.0, M_PI / 2, M_PI);
     host.setColorIndex(5);
     const OmShArc arc(&host);
     EXPECT_EQ(arc.startAngleValue, 0.0);
@@ -101,7 +101,7 @@ TEST_F(OmShArcTest, FilesItsMarkAndVersionRightAfterTheHostFields) {
     EXPECT_EQ(mark, 23u);
     EXPECT_EQ(version, 1u);
 
-    in.seek(0, AcDb::kSeekFromStart);
+    in.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmShArc copy;
     ASSERT_EQ(copy.dwgInFields(&in), Acad::eOk);
     EXPECT_TRUE(near(copy.endPoint(), arc.endPoint()));
@@ -109,7 +109,7 @@ TEST_F(OmShArcTest, FilesItsMarkAndVersionRightAfterTheHostFields) {
     arc.classVersion = 2;
     DwgMemoryFiler newer;
     arc.dwgOutFields(&newer);
-    newer.seek(0, AcDb::kSeekFromStart);
+    newer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     EXPECT_EQ(copy.dwgInFields(&newer), Acad::eNewerDataVersion);
 }
 
@@ -133,9 +133,9 @@ TEST_F(OmShArcTest, DxfDataEndsAtAForeignGroupOrTheEndOfTheObject) {
         DxfMemoryFiler filer;
         ASSERT_EQ(arc.dxfOutFields(&filer), Acad::eOk);
         for (int i = 0; i < c.extraOwnGroups; ++i)
-            filer.writeDouble(static_cast<AcDb::DxfCode>(140), 1.0);
+            filer.writeDouble(static_cast<AcDb::DxfCode>(140), /*value=*/1.0);
         if (c.foreignAfter)
-            filer.writeInt16(static_cast<AcDb::DxfCode>(70), 1);
+            filer.writeInt16(static_cast<AcDb::DxfCode>(70), /*value=*/1);
         filer.rewind();
         OmShArc copy;
         EXPECT_EQ(copy.dxfInFields(&filer), c.answer);
@@ -201,7 +201,7 @@ TEST_F(OmShArcTest, ATransformGoesThroughTheThreeTransformedPoints) {
         {"move and scale",
          AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)) * AcGeMatrix3d::scaling(2.0)},
         {"mirror", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis))},
-        {"turn", AcGeMatrix3d::rotation(1.0, AcGeVector3d::kXAxis)},
+        {"turn", AcGeMatrix3d::rotation(/*angle=*/1.0, AcGeVector3d::kXAxis)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +271,7 @@ TEST_F(OmShArcTest, SnapsAndIntersections) {
 
     const OmShLine diagonal(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 2, 0));
     const OmShLine below(AcGePoint3d(-2, -0.5, 0), AcGePoint3d(2, -0.5, 0));
-    AcDbArc otherHost(AcGePoint3d(1, 1, 0), 1.0, M_PI, 1.5 * M_PI);
+    AcDbArc otherHost(AcGePoint3d(1, 1, 0), /*radius=*/1.0, M_PI, 1.5 * M_PI);
     struct Meet {
         const char* name;
         const AcDbEntity* other;

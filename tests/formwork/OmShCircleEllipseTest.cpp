@@ -28,7 +28,7 @@ std::vector<AcGePoint3d> gripsOf(const AcDbEntity& entity) {
 }
 
 TEST(OmShCircle, MadeFromAHostCircleItGripsAndStretches) {
-    const AcDbCircle host(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 2.0);
+    const AcDbCircle host(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, /*radius=*/2.0);
     const OmShCircle made(&host);
     EXPECT_TRUE(made.radiusVector.isEqualTo(AcGeVector3d(2, 0, 0)));
     EXPECT_EQ(gripsOf(made),
@@ -55,7 +55,7 @@ TEST(OmShCircle, MadeFromAHostCircleItGripsAndStretches) {
 }
 
 TEST(OmShCircle, SnapsGoByModeNumber) {
-    const AcDbCircle host(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 2.0);
+    const AcDbCircle host(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, /*radius=*/2.0);
     const OmShCircle circle(&host);
     const struct {
         AcDb::OsnapMode mode;
@@ -80,8 +80,9 @@ TEST(OmShCircle, SnapsGoByModeNumber) {
 }
 
 TEST(OmShEllipse, APartialEllipseWithBothEndsStretchedMovesOnce) {
-    const AcDbEllipse host(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0), 0.5,
-                           0.0, std::numbers::pi / 2);
+    const AcDbEllipse host(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0),
+                           /*radiusRatio=*/0.5,
+                           /*startAngle=*/0.0, std::numbers::pi / 2);
     OmShEllipse ellipse(&host);
     EXPECT_EQ(gripsOf(ellipse), (std::vector<AcGePoint3d>{{2, 0, 0}, {0, 1, 0}, {0, 0, 0}}));
     EXPECT_EQ(ellipse.moveStretchPointsAt(indexList({0, 1}), AcGeVector3d(3, 4, 0)), Acad::eOk);
@@ -158,7 +159,7 @@ TEST(OmShEllipse, DrawsPerViewportWithSegmentsWithinBounds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const AcDbEllipse host(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis,
-                               AcGeVector3d(c.axis, 0, 0), 0.5);
+                               AcGeVector3d(c.axis, 0, 0), /*radiusRatio=*/0.5);
         OmShEllipse ellipse(&host);
         RecordingDraw draw;
         draw.settings.pixelsPerUnit = AcGePoint2d(c.pixelsPerUnit, c.pixelsPerUnit);

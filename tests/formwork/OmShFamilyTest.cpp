@@ -12,8 +12,8 @@
 #include "formwork/OmShEllipse.h"
 #include "formwork/OmShLine.h"
 #include "formwork/OmShPolyline.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
-#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbArc.h"
 #include "host/db/AcDbCircle.h"
@@ -56,7 +56,7 @@ TEST(OmShFamily, EveryKindComesBackFromBothDrawingFiles) {
     WorkingDrawing drawing;
     auto* line = new OmShLine(AcGePoint3d(1, 2, 0), AcGePoint3d(5, 2, 0));
     line->normal = AcGeVector3d(0, 0, 2);
-    AcDbArc hostArc(AcGePoint3d(3, 3, 0), 2.0, 0.5, 2.5);
+    AcDbArc hostArc(AcGePoint3d(3, 3, 0), /*radius=*/2.0, /*startAngle=*/0.5, /*endAngle=*/2.5);
     auto* arc = new OmShArc(&hostArc);
     arc->transformBy(
         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis)));
@@ -68,23 +68,19 @@ TEST(OmShFamily, EveryKindComesBackFromBothDrawingFiles) {
     ellipse->axisB = AcGeVector3d(0, 1, 0);
     ellipse->endAngleValue = 2.0;
     auto* polyline = new OmShPolyline();
-    polyline->addVertexAt(0, AcGePoint2d(0, 0), 0.5);
-    polyline->addVertexAt(1, AcGePoint2d(4, 0));
+    polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0), /*bulge=*/0.5);
+    polyline->addVertexAt(/*index=*/1, AcGePoint2d(4, 0));
     AcDbObjectId ids[5];
     AcDbEntity* entities[] = {line, arc, circle, ellipse, polyline};
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(appendToSpace(entities[i], &ids[i], L"*Model_Space", true, false), Acad::eOk);
 
-    TempFolder folder;
-    for (const DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(omrc::test::formName(form));
-        const DrawingRoundTrip trip = omrc::test::roundTripDrawing(drawing.db, form, folder.path());
-        ASSERT_NE(trip.reopened, nullptr);
-        EXPECT_EQ(trip.first, trip.second) << "saving the opened drawing gives the same file";
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbObjectId id;
         const auto reopened = [&](int i) -> AcDbEntity* {
             AcDbEntity* entity = nullptr;
-            if (trip.reopened->getAcDbObjectId(id, false, ids[i].handle()) != Acad::eOk ||
+            if (trip.reopened->getAcDbObjectId(id, /*createIfNotFound=*/false, ids[i].handle()) !=
+                    Acad::eOk ||
                 acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
                 return nullptr;
             return entity;
@@ -113,7 +109,8 @@ TEST(OmShFamily, EveryKindComesBackFromBothDrawingFiles) {
         AcDbEntity* polylineBack = reopened(4);
         ASSERT_NE(OmShPolyline::cast(polylineBack), nullptr);
         polylineBack->close();
-    }
+    };
+    omrc::test::forBothDrawingForms(drawing.db, omrc::test::DrawingTrip::sameBytes, check);
 }
 
 TEST(OmShFamily, EveryPairOfCurvesAnswersWithoutRecursing) {
@@ -121,11 +118,11 @@ TEST(OmShFamily, EveryPairOfCurvesAnswersWithoutRecursing) {
     registerFormworkClasses();
 
     AcDbLine hostLine(AcGePoint3d(-3, 0, 0), AcGePoint3d(3, 0, 0));
-    AcDbArc hostArc(AcGePoint3d(0, 0, 0), 2.0, 0.0, M_PI);
-    AcDbCircle hostCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.5);
+    AcDbArc hostArc(AcGePoint3d(0, 0, 0), /*radius=*/2.0, /*startAngle=*/0.0, M_PI);
+    AcDbCircle hostCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, /*radius=*/1.5);
     AcDbPolyline hostPolyline;
-    hostPolyline.addVertexAt(0, AcGePoint2d(-3, -1));
-    hostPolyline.addVertexAt(1, AcGePoint2d(3, 1));
+    hostPolyline.addVertexAt(/*index=*/0, AcGePoint2d(-3, -1));
+    hostPolyline.addVertexAt(/*index=*/1, AcGePoint2d(3, 1));
     OmShLine line(AcGePoint3d(0, -3, 0), AcGePoint3d(0, 3, 0));
     OmShArc arc(&hostArc);
     OmShCircle circle;
@@ -134,8 +131,8 @@ TEST(OmShFamily, EveryPairOfCurvesAnswersWithoutRecursing) {
     ellipse.axisA = AcGeVector3d(2, 0, 0);
     ellipse.axisB = AcGeVector3d(0, 1, 0);
     OmShPolyline polyline;
-    polyline.addVertexAt(0, AcGePoint2d(-3, 1));
-    polyline.addVertexAt(1, AcGePoint2d(3, -1));
+    polyline.addVertexAt(/*index=*/0, AcGePoint2d(-3, 1));
+    polyline.addVertexAt(/*index=*/1, AcGePoint2d(3, -1));
 
     const struct {
         const char* name;

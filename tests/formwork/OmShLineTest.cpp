@@ -62,7 +62,8 @@ protected:
         registerCoreClasses();
         registerFormworkClasses();
         if (shfamily::pointClass() == nullptr)
-            newAcRxClass(L"OmShPoint", L"OmShEntity", 23, 0, 125, nullptr);
+            newAcRxClass(L"OmShPoint", L"OmShEntity", /*dwgVersion=*/23, /*maintenanceVersion=*/0,
+                         /*proxyFlags=*/125, /*pseudoConstructor=*/nullptr);
     }
 };
 
@@ -121,7 +122,7 @@ TEST_F(OmShLineTest, DwgHoldsBothBaseHeadersThenItsOwnAndRefusesANewerVersion) {
     EXPECT_EQ(end, AcGePoint3d(4, 5, 6));
     EXPECT_EQ(normal, AcGeVector3d(0, 0, 2));
 
-    in.seek(0, AcDb::kSeekFromStart);
+    in.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmShLine copy;
     ASSERT_EQ(copy.dwgInFields(&in), Acad::eOk);
     EXPECT_EQ(copy.start, line.start);
@@ -130,7 +131,7 @@ TEST_F(OmShLineTest, DwgHoldsBothBaseHeadersThenItsOwnAndRefusesANewerVersion) {
     line.classVersion = 2;
     DwgMemoryFiler newer;
     line.dwgOutFields(&newer);
-    newer.seek(0, AcDb::kSeekFromStart);
+    newer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     EXPECT_EQ(copy.dwgInFields(&newer), Acad::eNewerDataVersion);
 }
 
@@ -274,9 +275,9 @@ TEST_F(OmShLineTest, SnapsByModeNumber) {
 TEST_F(OmShLineTest, IntersectionsFollowTheExtendRules) {
     const OmShLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0));
     AcDbLine crossingBeyond(AcGePoint3d(6, -1, 0), AcGePoint3d(6, 1, 0));
-    AcDbArc hostArc(AcGePoint3d(2, 0, 0), 1.0, M_PI / 4, 3 * M_PI / 4); // above the line
+    AcDbArc hostArc(AcGePoint3d(2, 0, 0), /*radius=*/1.0, M_PI / 4, 3 * M_PI / 4); // above the line
     OmShArc arc(&hostArc);
-    AcDbCircle circle(AcGePoint3d(2, 0, 0), AcGeVector3d::kZAxis, 1.0);
+    AcDbCircle circle(AcGePoint3d(2, 0, 0), AcGeVector3d::kZAxis, /*radius=*/1.0);
     OmShLine far(AcGePoint3d(0, 5, 0), AcGePoint3d(4, 5, 0));
     struct Case {
         const char* name;
@@ -321,8 +322,8 @@ TEST_F(OmShLineTest, WithAPlaneTheExplodedEntitiesMeet) {
     const OmShLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0));
     AcDbLine hostLine(line.start, line.end);
     const AcGePlane plane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
-    AcDbArc hostArc(AcGePoint3d(2, 0, 0), 1.0, 0.0, M_PI);
-    AcDbCircle hostCircle(AcGePoint3d(2, 0.5, 0), AcGeVector3d::kZAxis, 1.0);
+    AcDbArc hostArc(AcGePoint3d(2, 0, 0), /*radius=*/1.0, /*startAngle=*/0.0, M_PI);
+    AcDbCircle hostCircle(AcGePoint3d(2, 0.5, 0), AcGeVector3d::kZAxis, /*radius=*/1.0);
     const OmShArc arc(&hostArc);
     const OmShCircle circle(&hostCircle);
     const std::pair<const AcDbEntity*, const AcDbEntity*> cases[] = {{&arc, &hostArc},

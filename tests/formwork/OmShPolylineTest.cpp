@@ -27,21 +27,21 @@ using omrc::test::indexList;
 
 /// The same three vertices, closed, into any polyline.
 void fill(AcDbPolyline& polyline) {
-    polyline.addVertexAt(0, AcGePoint2d(0, 0), 0.5);
-    polyline.addVertexAt(1, AcGePoint2d(4, 0));
-    polyline.addVertexAt(2, AcGePoint2d(4, 3));
+    polyline.addVertexAt(/*index=*/0, AcGePoint2d(0, 0), /*bulge=*/0.5);
+    polyline.addVertexAt(/*index=*/1, AcGePoint2d(4, 0));
+    polyline.addVertexAt(/*index=*/2, AcGePoint2d(4, 3));
     polyline.setClosed(true);
 }
 
 std::vector<Adesk::UInt8> streamOf(const AcDbObject& object, AcDb::FilerType type) {
-    DwgMemoryFiler filer(nullptr, type);
+    DwgMemoryFiler filer(/*database=*/nullptr, type);
     EXPECT_EQ(object.dwgOut(&filer), Acad::eOk);
     return filer.bytes();
 }
 
 Acad::ErrorStatus readInto(AcDbObject& target, std::vector<Adesk::UInt8> bytes,
                            AcDb::FilerType type) {
-    DwgMemoryFiler filer(nullptr, type);
+    DwgMemoryFiler filer(/*database=*/nullptr, type);
     filer.setBytes(std::move(bytes));
     return target.dwgIn(&filer);
 }
@@ -103,10 +103,10 @@ std::vector<AcGePoint3d> verticesOf(const AcDbPolyline& polyline) {
 /// (0, 0) -arc- (4, 0) - (4, 3) - (0, 3), open: host grips v0, the arc's
 /// middle, v1, v2, v3; midpoint grips for segments 1 and 2.
 void fillArcFirst(AcDbPolyline& polyline) {
-    polyline.addVertexAt(0, AcGePoint2d(0, 0), 0.5);
-    polyline.addVertexAt(1, AcGePoint2d(4, 0));
-    polyline.addVertexAt(2, AcGePoint2d(4, 3));
-    polyline.addVertexAt(3, AcGePoint2d(0, 3));
+    polyline.addVertexAt(/*index=*/0, AcGePoint2d(0, 0), /*bulge=*/0.5);
+    polyline.addVertexAt(/*index=*/1, AcGePoint2d(4, 0));
+    polyline.addVertexAt(/*index=*/2, AcGePoint2d(4, 3));
+    polyline.addVertexAt(/*index=*/3, AcGePoint2d(0, 3));
 }
 
 TEST(OmShPolyline, DrawsOneMarkerPerSegmentFromOne) {
@@ -156,17 +156,17 @@ TEST(OmShPolyline, MidpointGripsMoveTheirSegmentsEnds) {
     const Case cases[] = {
         {"two-vertex line",
          [](AcDbPolyline& p) {
-             p.addVertexAt(0, AcGePoint2d(0, 0));
-             p.addVertexAt(1, AcGePoint2d(4, 0));
+             p.addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+             p.addVertexAt(/*index=*/1, AcGePoint2d(4, 0));
          },
          true,
          2,
          {0, 1}},
         {"closed triangle, third midpoint",
          [](AcDbPolyline& p) {
-             p.addVertexAt(0, AcGePoint2d(0, 0));
-             p.addVertexAt(1, AcGePoint2d(4, 0));
-             p.addVertexAt(2, AcGePoint2d(4, 3));
+             p.addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+             p.addVertexAt(/*index=*/1, AcGePoint2d(4, 0));
+             p.addVertexAt(/*index=*/2, AcGePoint2d(4, 3));
              p.setClosed(true);
          },
          true,
@@ -223,7 +223,7 @@ TEST(OmShPolyline, AStretchOfEveryPointTranslatesIt) {
     for (unsigned int v = 0; v < before.size(); ++v)
         EXPECT_TRUE(after[v].isEqualTo(before[v] + offset)) << v;
     double bulge = 0.0;
-    shared.getBulgeAt(0, bulge);
+    shared.getBulgeAt(/*index=*/0, bulge);
     EXPECT_EQ(bulge, 0.5) << "the arc keeps its sweep";
 
     // Some of the points: the host moves the vertices named, midpoints aside.
@@ -262,7 +262,7 @@ TEST_P(OmShPolylineFiles, SurvivesSaveOpenAndSave) {
     ASSERT_EQ(acdbOpenObject(reopened, id, AcDb::kForRead), Acad::eOk);
     EXPECT_EQ(verticesOf(*reopened), vertices);
     double bulge = 0.0;
-    reopened->getBulgeAt(0, bulge);
+    reopened->getBulgeAt(/*index=*/0, bulge);
     EXPECT_EQ(bulge, 0.5);
     EXPECT_EQ(reopened->baseGripCount, -1) << "a drawing file holds no grip count";
     reopened->close();

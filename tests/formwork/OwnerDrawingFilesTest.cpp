@@ -27,14 +27,15 @@ class OwnerDrawingFiles : public omrc::test::UtilityFixture,
 TEST_P(OwnerDrawingFiles, OwnerCutAndImageSurviveSaveOpenAndSave) {
     const AcDbObjectId layer = addLayer(L"Outline");
     auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(300, 0, 0));
-    line->setLayer(layer, Adesk::kTrue, false);
+    line->setLayer(layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
     AcDbObjectIdArray sources;
     sources.append(appendToModelSpace(line));
-    sources.append(appendToModelSpace(new AcDbArc(AcGePoint3d(150, 0, 0), 150, 0, 3.14159)));
+    sources.append(appendToModelSpace(new AcDbArc(AcGePoint3d(150, 0, 0), /*radius=*/150,
+                                                  /*startAngle=*/0, /*endAngle=*/3.14159)));
 
     auto* owner = new OmRcOwner();
     const AcDbObjectId ownerId = appendToModelSpace(owner);
-    auto* cut = new OmRcFormworkCut(L"A-A", 2);
+    auto* cut = new OmRcFormworkCut(L"A-A", /*type=*/2);
     cut->setCoordSystem(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                         AcGeVector3d::kZAxis);
     const AcDbObjectId cutId = appendToModelSpace(cut);
@@ -49,7 +50,7 @@ TEST_P(OwnerDrawingFiles, OwnerCutAndImageSurviveSaveOpenAndSave) {
         cutOnly.append(cutId);
         ASSERT_EQ(open->addEntities(cutOnly, Adesk::kFalse), Acad::eOk);
     }
-    auto* image = new OmRcFormworkCut2d(cutId, 2.0);
+    auto* image = new OmRcFormworkCut2d(cutId, /*scale=*/2.0);
     image->setCoordSystem(AcGePoint3d(1000, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                           AcGeVector3d::kZAxis);
     const AcDbObjectId imageId = appendToModelSpace(image);

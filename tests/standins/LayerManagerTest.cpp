@@ -95,9 +95,9 @@ TEST_F(LayerManager, TheCallbackReceivesTheKeywordsOfTheGroupInTableOrder) {
 TEST_F(LayerManager, CheckLockLayerLetsACallerWriteToAnEntityOnALockedLayer) {
     const AcDbObjectId layerId = makeLayer(L"BARS", 5, 0, nullptr);
     auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
-    line->setLayer(layerId, Adesk::kTrue, false);
+    line->setLayer(layerId, Adesk::kTrue, /*allowHiddenLayer=*/false);
     const AcDbObjectId lineId = appendToModelSpace(line);
-    setLocked(layerId, true);
+    setLocked(layerId, /*locked=*/true);
 
     AcDbEntity* entity = nullptr;
     ASSERT_EQ(acdbOpenAcDbEntity(entity, lineId, AcDb::kForWrite), Acad::eOnLockedLayer);

@@ -56,7 +56,8 @@ TEST(OmRcBarModuleTest, RegistersTheSharedClassesWhileLoaded) {
 
 TEST(OmRcBarModuleTest, LeavesAClassAnotherModuleRegistered) {
     AcRxClass* const earlier =
-        newAcRxClass(L"OmVxObject", L"AcDbObject", 0, 0, 0, nullptr, L"OMVXOBJECT");
+        newAcRxClass(L"OmVxObject", L"AcDbObject", /*dwgVersion=*/0, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0, /*pseudoConstructor=*/nullptr, L"OMVXOBJECT");
     ASSERT_NE(earlier, nullptr);
     ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcBar.arx", false));
     EXPECT_EQ(lookUp(L"OmVxObject"), earlier) << "the class listed is used as it is";

@@ -71,8 +71,9 @@ TEST(HooksAndOpening, AHookShortensTheEndAndAddsItsBendAndLeg) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const OmRcBarEnd end(AcGeVector3d(0, k.directionY, 0), 1, /*hookFactor=*/4.0, k.angle,
-                             /*length=*/100.0, 10.0);
+        const OmRcBarEnd end(AcGeVector3d(0, k.directionY, 0), /*type=*/1, /*hookFactor=*/4.0,
+                             k.angle,
+                             /*length=*/100.0, /*lengthInDiameters=*/10.0);
         const AcGePoint3d neighbour =
             k.bulge != 0.0 ? AcGePoint3d(500, 500, 0) : AcGePoint3d(500, 0, 0);
         AcGePoint3d points[3];
@@ -128,7 +129,8 @@ TEST(HooksAndOpening, AnAbsoluteOpeningAngleIsWrittenBackRelative) {
     double firstAngle = 0.0; // the first leg to point along +X
     double secondAngle = std::numbers::pi / 2;
 
-    applyStirrupOpening(stirrup, 1, &firstAbsolute, &firstAngle, 1, &secondAbsolute, &secondAngle);
+    applyStirrupOpening(stirrup, /*firstCount=*/1, &firstAbsolute, &firstAngle, /*secondCount=*/1,
+                        &secondAbsolute, &secondAngle);
 
     EXPECT_EQ(firstAbsolute, 0);
     EXPECT_NEAR(firstAngle, std::numbers::pi / 2, 1e-12);
@@ -138,13 +140,15 @@ TEST(HooksAndOpening, AnAbsoluteOpeningAngleIsWrittenBackRelative) {
 
     // The values written back open the closed stirrup the same way again.
     std::vector<AcGePoint3d> again = closed;
-    applyStirrupOpening(again, 1, &firstAbsolute, &firstAngle, 0, &secondAbsolute, &secondAngle);
+    applyStirrupOpening(again, /*firstCount=*/1, &firstAbsolute, &firstAngle, /*secondCount=*/0,
+                        &secondAbsolute, &secondAngle);
     expectNear(again[0], 12, 0);
     expectNear(again[5], 10, 8);
 
     // Counts outside 1 to n - 2 leave their side alone.
     const std::vector<AcGePoint3d> before = stirrup;
-    applyStirrupOpening(stirrup, 5, &firstAbsolute, &firstAngle, -1, &secondAbsolute, &secondAngle);
+    applyStirrupOpening(stirrup, /*firstCount=*/5, &firstAbsolute, &firstAngle, /*secondCount=*/-1,
+                        &secondAbsolute, &secondAngle);
     EXPECT_EQ(stirrup, before);
 }
 

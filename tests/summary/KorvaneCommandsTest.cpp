@@ -47,7 +47,7 @@ protected:
         auto description = std::make_unique<OmShBarDescription>();
         VxDataItemingBar settings;
         description->initialize(&settings, L"&N", AcDbObjectId::kNull);
-        description->setTextLines(L"label", nullptr);
+        description->setTextLines(L"label", /*second=*/nullptr);
         summary->setDescription(description.release());
         const AcDbObjectId id = appendToModelSpace(summary);
         AcDbObjectPointer<Korvane> open(id, AcDb::kForWrite);

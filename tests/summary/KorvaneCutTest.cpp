@@ -406,7 +406,8 @@ TEST_F(KorvaneCutTest, WithoutACrossingTheFigureIsCentredOnTheBar) {
     double size[2] = {};
     AcGePoint3d corner, outlineCorner;
     const AcGeVector3d across = AcGeVector3d::kXAxis.crossProduct(AcGeVector3d::kZAxis);
-    summary.getOrientedSize(AcGeVector3d::kXAxis, across, size, &corner, &outlineCorner, false);
+    summary.getOrientedSize(AcGeVector3d::kXAxis, across, size, &corner, &outlineCorner,
+                            /*outlineAndLabelsOnly=*/false);
     const AcGePoint3d middle = AcGePoint3d(corner.x, corner.y, 0) + across * (size[1] / 2);
     EXPECT_NEAR(offset.x, 5.0, 1e-9);
     EXPECT_NEAR(offset.y, (AcGePoint3d(8, 1, 0) - middle).dotProduct(across) * across.y, 1e-9);
@@ -516,7 +517,7 @@ TEST_F(KorvaneCutFollowTest, ACopyTakesItsBarCutAlongAndNeedsABlockOwner) {
     ASSERT_NE(clone, nullptr);
     auto* copy = KorvaneCut::cast(clone);
     ASSERT_NE(copy, nullptr);
-    AcDbIdPair pair(cutId, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(cutId, AcDbObjectId::kNull, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(pair) && pair.isCloned());
     clone->close();
     AcDbObjectPointer<OmRcBarRowCut> cutCopy(pair.value(), AcDb::kForRead);
@@ -644,7 +645,8 @@ public:
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
         if (desc() == nullptr)
-            newAcRxClass(L"KorvaneCutOwnerProbe", L"OmShDimension", 1, 0, 0,
+            newAcRxClass(L"KorvaneCutOwnerProbe", L"OmShDimension", /*dwgVersion=*/1,
+                         /*maintenanceVersion=*/0, /*proxyFlags=*/0,
                          [] { return static_cast<AcRxObject*>(new OwnerProbe()); });
     }
 
@@ -679,7 +681,7 @@ TEST_F(KorvaneCutEraseTest, AnEraseTellsTheOwnerAndTakesTheBarCutButTheUndoOfIts
         const AcDbObjectId id = appendToModelSpace(made);
         UndoRecorder::instance().endGroup();
         if (c.undone)
-            UndoRecorder::instance().undo(&drawing.db, 1);
+            UndoRecorder::instance().undo(&drawing.db, /*count=*/1);
         else
             drawing.erase(id);
         EXPECT_TRUE(isErased(id));
@@ -699,7 +701,8 @@ public:
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
         if (desc() == nullptr)
-            newAcRxClass(L"KorvaneCutGripProbeCut", L"OmRcBarCut", 1, 0, 0,
+            newAcRxClass(L"KorvaneCutGripProbeCut", L"OmRcBarCut", /*dwgVersion=*/1,
+                         /*maintenanceVersion=*/0, /*proxyFlags=*/0,
                          [] { return static_cast<AcRxObject*>(new GripProbeCut()); });
     }
 

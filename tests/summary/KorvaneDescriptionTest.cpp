@@ -43,7 +43,7 @@ protected:
         summary.description = std::make_unique<OmShBarDescription>();
         VxDataItemingBar settings;
         summary.description->initialize(&settings, L"ABCDEF", AcDbObjectId::kNull);
-        summary.description->setTextLines(L"ABCDEF", nullptr);
+        summary.description->setTextLines(L"ABCDEF", /*second=*/nullptr);
         summary.description->getTextSize(&w, &h);
     }
 

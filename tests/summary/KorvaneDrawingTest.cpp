@@ -50,8 +50,9 @@ std::unique_ptr<Korvane> makeFigure() {
     summary->arcDimensions.push_back(std::move(item));
     AcGePoint3d position;
     AcGeVector3d direction;
-    summary->arcRecords.push_back(
-        createArcItem({0, 0, 0}, {2, 0, 0}, 1.0, 0.0, 0.2, 0.1, 0.05, &position, &direction));
+    summary->arcRecords.push_back(createArcItem({0, 0, 0}, {2, 0, 0}, /*bulge=*/1.0, /*width=*/0.0,
+                                                /*textWidth=*/0.2, /*textHeight=*/0.1, /*gap=*/0.05,
+                                                &position, &direction));
     auto label = std::make_unique<ObliqueLabel>();
     label->segmentStart = AcGePoint3d(0, 0, 0);
     label->corner = AcGePoint3d(1, 0, 0);
@@ -140,7 +141,7 @@ TEST(KorvaneDrawing, AHiddenDefinitionDrawsNothingAfterItsUpdate) {
     definition->item = std::wstring(L"12");
     definition->name = std::wstring(L"Stirrup");
     definition->ownerIds = std::make_unique<AcDbObjectIdArray>();
-    definition->rebuildGeometry(false, false);
+    definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     definition->shown = false;
     const AcDbObjectId bar = drawing.addDefinition(std::move(definition));
     const AcDbObjectId formwork = drawing.addFormwork(1.0);

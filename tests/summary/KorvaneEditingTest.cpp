@@ -84,7 +84,7 @@ std::unique_ptr<OmShBarDescription> labelledDescription() {
     auto made = std::make_unique<OmShBarDescription>();
     VxDataItemingBar settings;
     made->initialize(&settings, L"ABCDEF", AcDbObjectId::kNull);
-    made->setTextLines(L"ABCDEF", nullptr);
+    made->setTextLines(L"ABCDEF", /*second=*/nullptr);
     made->setPosition(AcGePoint3d(1, 2, 0));
     return made;
 }
@@ -260,7 +260,7 @@ TEST(KorvaneEditingTest, DefinitionTransformWithoutMatrixFlagsTheRebuild) {
     AcDbVoidPtrArray changes;
     changes.append(&kind);
     changes.append(nullptr);
-    summary.relatedObjectModified(nullptr, &changes);
+    summary.relatedObjectModified(/*source=*/nullptr, &changes);
     EXPECT_EQ(summary.updateFlags & 3u, 3u);
     EXPECT_EQ(summary.sourceTransform, nullptr);
 }

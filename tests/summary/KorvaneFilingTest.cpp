@@ -254,7 +254,7 @@ TEST_F(KorvaneFilingTest, OlderVersionsReadTheirOwnFields) {
 
 TEST_F(KorvaneFilingTest, NullLayersAreSkipped) {
     const std::unique_ptr<Korvane> source = fullSummary();
-    source->layerFilter.insertAt(0, AcDbObjectId::kNull);
+    source->layerFilter.insertAt(/*index=*/0, AcDbObjectId::kNull);
     source->layerFilter.append(AcDbObjectId::kNull);
     Korvane target;
     ASSERT_EQ(dwgRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
@@ -355,7 +355,7 @@ TEST_F(KorvaneStreamTest, TheOldVariableLengthBlockIsSkippedWithinTheStream) {
         changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), c.bytesThere, 0xAB);
         insertAt(&changed, at, c.byteCount);
         for (int i = 0; i < 5; ++i)
-            insertAt(&changed, at, 1.5);
+            insertAt(&changed, at, /*value=*/1.5);
         Korvane target;
         EXPECT_EQ(readDwg(changed, &target), c.expected);
         if (c.expected == Acad::eOk) {

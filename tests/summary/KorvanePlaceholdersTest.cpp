@@ -253,9 +253,9 @@ TEST_F(KorvanePlaceholdersTest, ACopyRemapsTheClonedIds) {
     const AcDbObjectId copyOfA = drawing.addFormwork(1.0);
     const AcDbObjectId copyOfC = drawing.addFormwork(1.0);
     AcDbIdMapping mapping;
-    mapping.assign(AcDbIdPair(a, copyOfA, true));
-    mapping.assign(AcDbIdPair(b, c, false)); // known, not cloned
-    mapping.assign(AcDbIdPair(c, copyOfC, true));
+    mapping.assign(AcDbIdPair(a, copyOfA, /*isCloned=*/true));
+    mapping.assign(AcDbIdPair(b, c, /*isCloned=*/false)); // known, not cloned
+    mapping.assign(AcDbIdPair(c, copyOfC, /*isCloned=*/true));
 
     Korvane summary;
     summary.referenceIds.append(a);

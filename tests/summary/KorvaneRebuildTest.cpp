@@ -27,7 +27,8 @@ constexpr int k32 = Korvane::kLastVertex;
 
 /// A hooked end: a right-angle hook turning to +Y, 0.1 long.
 OmRcBarEnd hook() {
-    return OmRcBarEnd(AcGeVector3d(0, 1, 0), 1, 4.0, std::numbers::pi / 2, 0.1, 10.0);
+    return OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0, std::numbers::pi / 2,
+                      /*length=*/0.1, /*lengthInDiameters=*/10.0);
 }
 
 class KorvaneRebuildTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "tests/summary/DxfGroups.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/PlacementDrawing.h"
 #include "tests/support/SummaryBaseModule.h"
@@ -29,7 +30,8 @@ constexpr double kPi = std::numbers::pi;
 
 /// A right-angle hook turning to +Y, 0.1 long.
 OmRcBarEnd hook() {
-    return OmRcBarEnd(AcGeVector3d(0, 1, 0), 1, 4.0, kPi / 2, 0.1, 10.0);
+    return OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0, kPi / 2,
+                      /*length=*/0.1, /*lengthInDiameters=*/10.0);
 }
 
 void expectNear(const AcGeVector3d& actual, const AcGeVector3d& expected, const char* what) {
@@ -125,8 +127,8 @@ std::vector<AcGePoint3d> textCorners(const KorvaneRing& summary, std::size_t i) 
     const AcGePoint3d p = summary.textPositions[i];
     const AcGeVector3d e = summary.textDirections[i];
     const AcGeVector3d f = AcGeVector3d::kZAxis.crossProduct(e);
-    const AcGePoint2d size =
-        summary.textStyle.extents(summary.texts[i].c_str(), Adesk::kTrue, -1, Adesk::kTrue);
+    const AcGePoint2d size = summary.textStyle.extents(summary.texts[i].c_str(), Adesk::kTrue,
+                                                       /*length=*/-1, Adesk::kTrue);
     return {p, p + e * size.x, p + e * size.x + f * size.y, p + f * size.y};
 }
 
@@ -164,7 +166,7 @@ TEST_F(KorvaneRingTest, TheTextsOfAFullRingStandApartClearOfTheRing) {
 
 TEST_F(KorvaneRingTest, TheFigureFollowsThePlacement) {
     const AcGeMatrix3d moved = AcGeMatrix3d::translation(AcGeVector3d(3, 4, 0)) *
-                               AcGeMatrix3d::scaling(2.0, AcGePoint3d::kOrigin);
+                               AcGeMatrix3d::scaling(/*factor=*/2.0, AcGePoint3d::kOrigin);
     const auto summary = rebuilt(addRing(1.5 * kPi), moved);
     AcGePoint3d centre;
     expectNear(summary->centre(centre), AcGePoint3d(3, 4, 0), "the centre");
@@ -217,7 +219,7 @@ TEST_F(KorvaneRingTest, TheSizeIsTheRingWithItsTexts) {
     double size[2] = {};
     AcGePoint3d corner, outlineCorner;
     summary.getOrientedSize(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, size, &corner,
-                            &outlineCorner, false);
+                            &outlineCorner, /*outlineAndLabelsOnly=*/false);
     EXPECT_NEAR(size[0], 2.4, 1e-12);
     EXPECT_NEAR(size[1], 2.2, 1e-12);
     expectNear(corner, AcGePoint3d(3.8, 3.9, 0), "the figure's corner");
@@ -270,14 +272,14 @@ TEST_F(KorvaneRingTest, ExplodedDiameterLineFollowsTheTurnedAxis) {
         const double r = summary->diameter / 2;
         auto* line = static_cast<AcDbPolyline*>(entities[4]);
         AcGePoint3d first, second;
-        line->getPointAt(0, first);
-        line->getPointAt(1, second);
+        line->getPointAt(/*index=*/0, first);
+        line->getPointAt(/*index=*/1, second);
         expectNear(first, AcGePoint3d::kOrigin - r * c.axis, "the line's start");
         expectNear(second, AcGePoint3d::kOrigin + r * c.axis, "the line's end");
         EXPECT_EQ(line->colorIndex(), 256);
         auto* arrowhead = static_cast<AcDbPolyline*>(entities[6]);
         AcGePoint3d tip;
-        arrowhead->getPointAt(1, tip);
+        arrowhead->getPointAt(/*index=*/1, tip);
         expectNear(tip, second, "the arrowhead's tip");
         for (void* entity : entities)
             delete static_cast<AcDbEntity*>(entity);
@@ -290,17 +292,14 @@ TEST_F(KorvaneRingTest, BothFormsKeepTheRingMembers) {
     source.diameter = 4.5;
     source.xAxis = AcGeVector3d(0, 1, 0);
     source.yAxis = AcGeVector3d(-1, 0, 0);
-    for (const bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         KorvaneRing target;
-        ASSERT_EQ(dxf ? dxfRoundTripOn(source, target, AcDb::kFileFiler, &drawing.db)
-                      : dwgRoundTripOn(source, target, AcDb::kFileFiler, &drawing.db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
         EXPECT_EQ(target.centrePoint, source.centrePoint);
         EXPECT_EQ(target.diameter, source.diameter);
         EXPECT_EQ(target.xAxis, source.xAxis);
         EXPECT_EQ(target.yAxis, source.yAxis);
-    }
+    });
 }
 
 TEST_F(KorvaneRingTest, TheDxfFormRefusesAGroupOutOfPlace) {

@@ -6,6 +6,7 @@
 #include "summary/SummaryArcRecord.h"
 #include "summary/SummaryClasses.h"
 #include "summary/SummaryParameters.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/GripShapes.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/PlacementDrawing.h"
@@ -132,7 +133,7 @@ TEST_F(KorvaneSpatialTest, MadeFromSettingsTheViewTakesTheAxesOfTheFirstPlacemen
     parameters.viewAzimuth = 0.25;
     parameters.viewElevation = 0.75;
     const AcDbObjectId definitionId =
-        drawing.addPrepared(makeSpatial(54, {{0, 0, 0}, {1, 0, 0}}, {}));
+        drawing.addPrepared(makeSpatial(/*type=*/54, {{0, 0, 0}, {1, 0, 0}}, {}));
     auto* turned = new PlacementProbe();
     turned->definitionId = definitionId;
     turned->origin = AcGePoint3d(4, 5, 6);
@@ -221,7 +222,8 @@ TEST_F(KorvaneSpatialTest, ArcRecordsAndTextsComeFromTheProjectedArcs) {
     AcGePoint3d position;
     AcGeVector3d direction;
     std::unique_ptr<SummaryArcRecord> record =
-        summary.getArcRecord(a, b, 0.5, 0.4, extents, 0.1, &position, &direction, 0);
+        summary.getArcRecord(a, b, /*bulge=*/0.5, /*width=*/0.4, extents, /*textOffset=*/0.1,
+                             &position, &direction, /*arcIndex=*/0);
     ASSERT_NE(record, nullptr);
     EXPECT_NEAR(record->radius, 3.0 - 0.2, 1e-12);
     EXPECT_NEAR(record->angle, std::numbers::pi / 2, 1e-12);
@@ -236,14 +238,15 @@ TEST_F(KorvaneSpatialTest, ArcRecordsAndTextsComeFromTheProjectedArcs) {
     // projected arc goes to the origin with no direction.
     summary.baseDirection = AcGeVector3d::kXAxis;
     summary.textOffset = 0.1;
-    summary.placeSegmentText(a, b, 0.5, 3.0, L"R3", 0);
-    summary.placeSegmentText(a, b, 0.5, 3.0, L"R4", 1);
-    summary.placeSegmentText(a, b, 0.5, 3.0, L"R5", 7);
+    summary.placeSegmentText(a, b, /*bulge=*/0.5, /*radius=*/3.0, L"R3", /*arcIndex=*/0);
+    summary.placeSegmentText(a, b, /*bulge=*/0.5, /*radius=*/3.0, L"R4", /*arcIndex=*/1);
+    summary.placeSegmentText(a, b, /*bulge=*/0.5, /*radius=*/3.0, L"R5", /*arcIndex=*/7);
     ASSERT_EQ(summary.texts, (std::vector<std::wstring>{L"R3", L"R4", L"R5"}));
-    const AcGePoint2d size = summary.textStyle.extents(L"R3", Adesk::kTrue, -1, Adesk::kFalse);
+    const AcGePoint2d size =
+        summary.textStyle.extents(L"R3", Adesk::kTrue, /*length=*/-1, Adesk::kFalse);
     AcGePoint3d expectedPosition;
     AcGeVector3d expectedDirection;
-    summary.arcs[0]->placeText(AcGeVector3d::kXAxis, size.x, size.y, 0.1, &expectedPosition,
+    summary.arcs[0]->placeText(AcGeVector3d::kXAxis, size.x, size.y, /*gap=*/0.1, &expectedPosition,
                                &expectedDirection);
     EXPECT_TRUE(summary.textPositions[0].isEqualTo(expectedPosition));
     EXPECT_TRUE(summary.textDirections[0].isEqualTo(expectedDirection));
@@ -252,7 +255,7 @@ TEST_F(KorvaneSpatialTest, ArcRecordsAndTextsComeFromTheProjectedArcs) {
         EXPECT_TRUE(summary.textDirections[i].isZeroLength()) << i;
     }
     EXPECT_EQ(summary.summaryKind & Korvane::kDegenerateSegment, 0u);
-    summary.placeSegmentText(a, a, 0.5, 3.0, L"R6", 0);
+    summary.placeSegmentText(a, a, /*bulge=*/0.5, /*radius=*/3.0, L"R6", /*arcIndex=*/0);
     EXPECT_NE(summary.summaryKind & Korvane::kDegenerateSegment, 0u);
 }
 
@@ -271,9 +274,9 @@ TEST_F(KorvaneSpatialTest, TheOutlinePolylineCarriesTheArcsAndDropsRepeatedPoint
     // arc's end and the last vertex.
     ASSERT_EQ(outline->numVerts(), 1u + 1u + 33u + 2u);
     double bulge = -1.0;
-    outline->getBulgeAt(0, bulge);
+    outline->getBulgeAt(/*index=*/0, bulge);
     EXPECT_EQ(bulge, 0.25);
-    outline->getBulgeAt(1, bulge);
+    outline->getBulgeAt(/*index=*/1, bulge);
     EXPECT_EQ(bulge, 0.0);
     AcGePoint2d point;
     outline->getPointAt(outline->numVerts() - 1, point);
@@ -361,7 +364,8 @@ TEST_F(KorvaneSpatialTest, AFoldedShapeInASideViewKeepsThreeVerticesWithTheFolde
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AcDbObjectId definitionId = drawing.addPrepared(makeSpatial(54, c.points, {}));
+        const AcDbObjectId definitionId =
+            drawing.addPrepared(makeSpatial(/*type=*/54, c.points, {}));
         KorvaneSpatial summary;
         summary.definitionId = definitionId;
         summary.viewAzimuth = c.azimuth;
@@ -397,7 +401,7 @@ TEST_F(KorvaneSpatialTest, AFoldedShapeInASideViewKeepsThreeVerticesWithTheFolde
 
 TEST_F(KorvaneSpatialTest, ARebuildProjectsTheArcsAndOpensFromThePlacement) {
     const AcDbObjectId definitionId = drawing.addPrepared(
-        makeSpatial(1, {{-1, 0, 0}, {0, 0, 0}, {1, 0, 1}, {2, 0, 0}, {3, 0, 0}}, {1}));
+        makeSpatial(/*type=*/1, {{-1, 0, 0}, {0, 0, 0}, {1, 0, 1}, {2, 0, 0}, {3, 0, 0}}, {1}));
     KorvaneSpatial summary;
     summary.definitionId = definitionId;
     summary.placement = AcGeMatrix3d::translation(AcGeVector3d(10, 20, 0));
@@ -432,14 +436,11 @@ TEST_F(KorvaneSpatialTest, ARebuildProjectsTheArcsAndOpensFromThePlacement) {
 
 TEST_F(KorvaneSpatialTest, BothFormsKeepTheArcsAndTheView) {
     const std::unique_ptr<KorvaneSpatial> source = filledSummary();
-    for (bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         KorvaneSpatial target;
-        ASSERT_EQ(dxf ? dxfRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db)
-                      : dwgRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, *source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
         expectSameArcs(target, *source);
-    }
+    });
 }
 
 TEST_F(KorvaneSpatialTest, TheDwgFormFilesEachArcAsNineLittleEndianDoubles) {

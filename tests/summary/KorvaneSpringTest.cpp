@@ -7,6 +7,7 @@
 #include "bar/subclasses/OmRcBarDefinitionSpring.h"
 #include "core/VxDataConcrete.h"
 #include "tests/summary/DxfGroups.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/PlacementDrawing.h"
 #include "tests/support/SummaryBaseModule.h"
@@ -303,7 +304,7 @@ TEST_F(KorvaneSpringTest, TheSizeIsTheHelixWithRoomForTheDimensions) {
     double size[2] = {};
     AcGePoint3d corner, outlineCorner;
     summary.getOrientedSize(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, size, &corner,
-                            &outlineCorner, false);
+                            &outlineCorner, /*outlineAndLabelsOnly=*/false);
     EXPECT_NEAR(size[0], 2.0 + 14 * 0.5, 1e-12);
     EXPECT_NEAR(size[1], 6.0 + 5 * 0.5, 1e-12);
     expectNear(outlineCorner, AcGePoint3d(-1, 0, 0), "the outline's corner");
@@ -416,18 +417,15 @@ TEST_F(KorvaneSpringTest, TheHelixIsDrawnAtTheSizeFactorWithItsDimensions) {
 
 TEST_F(KorvaneSpringTest, BothFormsKeepSectionsAndRecords) {
     const auto source = filled();
-    for (const bool dxf : {false, true}) {
-        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    forBothForms([&](FilerForm form) {
         KorvaneSpring target;
-        ASSERT_EQ(dxf ? dxfRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db)
-                      : dwgRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, *source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
         EXPECT_EQ(target.heights, source->heights);
         EXPECT_EQ(target.pitches, source->pitches);
         ASSERT_EQ(target.dimensions.size(), 2u);
         EXPECT_EQ(target.dimensions[1]->secondPoint, AcGePoint3d(2, 3, 0));
         EXPECT_EQ(target.dimensions[1]->textOffset, AcGeVector3d(0.5, 0, 0));
-    }
+    });
 }
 
 TEST_F(KorvaneSpringTest, DrawingsWithASpringSummarySaveTheSameBytesAgainInBothForms) {

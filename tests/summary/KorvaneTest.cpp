@@ -70,7 +70,8 @@ TEST_F(KorvaneTest, IsRegisteredOnceBelowTheEntityBase) {
 
 TEST_F(KorvaneTest, AnotherClassUnderTheNameStopsTheRegistration) {
     deleteAcRxClass(Korvane::desc());
-    AcRxClass* other = newAcRxClass(L"Korvane", L"OmRcEntity", 23, 0);
+    AcRxClass* other =
+        newAcRxClass(L"Korvane", L"OmRcEntity", /*dwgVersion=*/23, /*maintenanceVersion=*/0);
     ASSERT_NE(other, nullptr);
     try {
         Korvane::rxInit();
@@ -86,7 +87,7 @@ TEST_F(KorvaneTest, AnotherClassUnderTheNameStopsTheRegistration) {
 
 TEST_F(KorvaneTest, TheFactoryConstructorTakesTheParametersAndTheGroup) {
     const SummaryParameters parameters;
-    SchemeGroup group(12, definitionId);
+    SchemeGroup group(/*number=*/12, definitionId);
     const AcDbObjectId placementId = drawing.db.layerTableId(); // any live id
     group.countedIds.append(placementId);
     const AcGeMatrix3d placement = AcGeMatrix3d::translation(AcGeVector3d(1, 2, 0));
@@ -188,7 +189,7 @@ TEST_F(KorvaneTest, APlanViewIsOnlyFlattenedAndAnObliqueOneLaidIntoThePlan) {
     EXPECT_EQ(plan.placement, expected);
 
     Korvane oblique;
-    oblique.placement = AcGeMatrix3d::rotation(0.4, AcGeVector3d::kXAxis);
+    oblique.placement = AcGeMatrix3d::rotation(/*angle=*/0.4, AcGeVector3d::kXAxis);
     oblique.orientPlacement(2);
     EXPECT_TRUE((oblique.placement * AcGeVector3d::kZAxis).isParallelTo(AcGeVector3d::kZAxis));
     EXPECT_NEAR((oblique.placement * AcGeVector3d::kYAxis).length(), 1.0, 1e-12);

@@ -47,7 +47,7 @@ TEST(KorvaneTexts, ASegmentMoreThan95DegreesFromTheBaseDirectionIsTurned) {
         setOutline(&summary, {}, {});
         const AcGeVector3d d(std::cos(c.degrees * kDegree), std::sin(c.degrees * kDegree), 0);
         summary.placeStraightText(AcGePoint3d::kOrigin, AcGePoint3d::kOrigin + d * 2.0, L"1",
-                                  nullptr);
+                                  /*side=*/nullptr);
         ASSERT_EQ(summary.textDirections.size(), 1u);
         EXPECT_TRUE(summary.textDirections[0].isEqualTo(c.turned ? -d : d));
     }
@@ -57,7 +57,7 @@ TEST(KorvaneTexts, AStraightTextStandsLeftOfItsReadingDirectionOrOnTheWindingsSi
     // Text extents: each character is as wide as it is high.
     Korvane probe;
     setOutline(&probe, {}, {});
-    const double h = probe.textStyle.extents(L"1", Adesk::kTrue, -1, Adesk::kTrue).y;
+    const double h = probe.textStyle.extents(L"1", Adesk::kTrue, /*length=*/-1, Adesk::kTrue).y;
     struct Case {
         const char* name;
         AcGePoint3d start, end;
@@ -76,7 +76,7 @@ TEST(KorvaneTexts, AStraightTextStandsLeftOfItsReadingDirectionOrOnTheWindingsSi
         setOutline(&summary, {c.start, c.end}, {Korvane::kStraight, Korvane::kStraight});
         summary.textSide = c.textSide;
         summary.isBaseDefinition = true; // shows "lx" without a length text
-        summary.layoutTexts(false, false, {1.0}, {}, {}, 0.0);
+        summary.layoutTexts(/*bendLabels=*/false, /*showBends=*/false, {1.0}, {}, {}, /*step=*/0.0);
         ASSERT_EQ(summary.texts, std::vector<std::wstring>{L"lx"});
         EXPECT_NEAR(summary.textPositions[0].y, c.y, 1e-9);
         EXPECT_TRUE(summary.textDirections[0].isEqualTo(AcGeVector3d::kXAxis));
@@ -86,7 +86,7 @@ TEST(KorvaneTexts, AStraightTextStandsLeftOfItsReadingDirectionOrOnTheWindingsSi
 TEST(KorvaneTexts, AZeroLengthSegmentIsMarkedAndReadAlongX) {
     Korvane summary;
     setOutline(&summary, {}, {});
-    summary.placeStraightText(AcGePoint3d(1, 1, 0), AcGePoint3d(1, 1, 0), L"0", nullptr);
+    summary.placeStraightText(AcGePoint3d(1, 1, 0), AcGePoint3d(1, 1, 0), L"0", /*side=*/nullptr);
     EXPECT_NE(summary.summaryKind & Korvane::kDegenerateSegment, 0u);
     EXPECT_TRUE(summary.textDirections[0].isEqualTo(AcGeVector3d::kXAxis));
 }

@@ -81,7 +81,7 @@ TEST_F(KorvaneUtilitiesTest, MarkersToggleTheHiddenBitOfTheirTexts) {
 
 TEST_F(KorvaneUtilitiesTest, TheSameTextCountKeepsHiddenTextsAndMovedOnes) {
     Korvane summary;
-    addTexts(&summary, 3);
+    addTexts(&summary, /*count=*/3);
     EXPECT_EQ(summary.resizeTextArrays(), 3);
     EXPECT_EQ(summary.textFlags, (std::vector<Adesk::Int32>{0, 1, 2}));
     EXPECT_EQ(*summary.textMatrices[2], AcGeMatrix3d::translation(AcGeVector3d(2, 0, 0)));
@@ -121,10 +121,10 @@ TEST_F(KorvaneUtilitiesTest, DimensionItemsFollowTheArcsAndBends) {
 TEST_F(KorvaneUtilitiesTest, RemovingALabelTakesItsTextsAndRenumbersTheLaterOnes) {
     Korvane summary;
     summary.version = 6;
-    addTexts(&summary, 8);
-    summary.obliqueLabels.push_back(label(4, 1));
-    summary.obliqueLabels.push_back(label(6, 2));
-    summary.obliqueLabels.push_back(label(0, 0));
+    addTexts(&summary, /*count=*/8);
+    summary.obliqueLabels.push_back(label(/*first=*/4, /*segment=*/1));
+    summary.obliqueLabels.push_back(label(/*first=*/6, /*segment=*/2));
+    summary.obliqueLabels.push_back(label(/*first=*/0, /*segment=*/0));
     for (int i = 0; i < 3; ++i) {
         summary.labelDirections.push_back(std::make_unique<ObliqueLabelDirection>());
         summary.labelDirections.back()->flags = ObliqueLabelDirection::kLabelled;
@@ -152,9 +152,9 @@ TEST_F(KorvaneUtilitiesTest, RemovingALabelTakesItsTextsAndRenumbersTheLaterOnes
 
 TEST_F(KorvaneUtilitiesTest, LabelDirectionsAreSetOneByOneNormalisedOrAllAsGiven) {
     Korvane summary;
-    summary.obliqueLabels.push_back(label(0, 1));
+    summary.obliqueLabels.push_back(label(/*first=*/0, /*segment=*/1));
     summary.obliqueLabels.back()->segmentEnd = AcGePoint3d(1, 1, 0);
-    summary.obliqueLabels.push_back(label(2, 5)); // no record for segment 5
+    summary.obliqueLabels.push_back(label(/*first=*/2, /*segment=*/5)); // no record for segment 5
     for (int i = 0; i < 2; ++i) {
         summary.labelDirections.push_back(std::make_unique<ObliqueLabelDirection>());
         summary.labelDirections.back()->flags = ObliqueLabelDirection::kLabelled;
@@ -191,7 +191,7 @@ TEST_F(KorvaneUtilitiesTest, AllLabelsTakeADirectionOnlyWhereItDimensionsTheirSe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Korvane summary;
-        summary.obliqueLabels.push_back(label(0, 1));
+        summary.obliqueLabels.push_back(label(/*first=*/0, /*segment=*/1));
         summary.obliqueLabels.back()->segmentStart = AcGePoint3d(0, 0, 0);
         summary.obliqueLabels.back()->segmentEnd = AcGePoint3d(200, 200, 0);
         for (int i = 0; i < 2; ++i)
@@ -311,7 +311,7 @@ TEST_F(KorvaneUtilitiesTest, TheDescriptionShowsForItsRoleAndALiveDefinition) {
             EXPECT_EQ(grips.length(), 0);
         }
         if (c.erased)
-            drawing.erase(definitionId, false);
+            drawing.erase(definitionId, /*erasing=*/false);
     }
     Korvane without;
     without.definitionId = definitionId;

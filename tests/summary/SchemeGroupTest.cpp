@@ -41,7 +41,7 @@ TEST(SchemeGroup, KeepsEachIdOnceAndTheMatrixInTheFiguresPlane) {
     const AcDbObjectIdArray counted = arrayOf({null, id(3), id(3)});
     const AcGeMatrix3d placement = translation(1.0, 2.0, 3.0);
 
-    SchemeGroup group(7, id(0), id(5), &references, &counted, &placement);
+    SchemeGroup group(/*number=*/7, id(0), id(5), &references, &counted, &placement);
     EXPECT_EQ(listOf(group.referenceIds), (std::vector{id(1), id(2)}));
     EXPECT_EQ(listOf(group.countedIds), (std::vector{id(3)}));
     EXPECT_EQ(group.matrix, translation(1.0, 2.0, 0.0));
@@ -52,11 +52,11 @@ TEST(SchemeGroup, KeepsEachIdOnceAndTheMatrixInTheFiguresPlane) {
     EXPECT_EQ(listOf(group.referenceIds), (std::vector{id(1), id(2)})) << "no null reference";
     EXPECT_EQ(listOf(group.countedIds), (std::vector{id(3), id(4)}));
 
-    group.addIdArrays(arrayOf({id(2), null}), nullptr);
+    group.addIdArrays(arrayOf({id(2), null}), /*counted=*/nullptr);
     EXPECT_EQ(listOf(group.referenceIds), (std::vector{id(1), id(2), null}))
         << "whole arrays are not filtered for null ids";
 
-    const SchemeGroup shorter(4, id(0));
+    const SchemeGroup shorter(/*number=*/4, id(0));
     EXPECT_EQ(shorter.matrix, AcGeMatrix3d::kIdentity);
     EXPECT_TRUE(shorter.secondId.isNull());
     EXPECT_TRUE(shorter.referenceIds.isEmpty());

@@ -41,7 +41,7 @@ TEST(SpatialArc, AMirrorMirrorsTheAngleRangeWithTheProductsFullTurn) {
     EXPECT_EQ(arc.centre, AcGePoint3d(-3, 1, 0));
     EXPECT_EQ(arc.ratio, 0.4);
 
-    arc.transformBy(AcGeMatrix3d::rotation(1.0, AcGeVector3d::kZAxis));
+    arc.transformBy(AcGeMatrix3d::rotation(/*angle=*/1.0, AcGeVector3d::kZAxis));
     EXPECT_EQ(arc.startAngle, 6.28318530718 - 1.5); // no mirror, no change
 }
 
@@ -65,7 +65,7 @@ TEST(SpatialArc, TheDrawnSegmentsFollowTheCurveDeviation) {
         arc.endAngle = c.majorRadius == 0.0 ? 6.28318530718 : std::numbers::pi / 2;
         RecordingDraw recording;
         recording.settings.deviation = c.deviation;
-        arc.draw(&recording.worldDraw(), 0.25);
+        arc.draw(&recording.worldDraw(), /*width=*/0.25);
         const auto plines = recording.primitivesOfKind(RecordedKind::pline);
         ASSERT_EQ(plines.size(), 1u);
         EXPECT_EQ(plines[0]->numSegs, c.segments);
@@ -81,23 +81,23 @@ TEST(SpatialArc, SamplingAppendsInTheDirectionThatContinuesThePolyline) {
     arc.endAngle = std::numbers::pi / 2;
 
     AcDbPolyline single;
-    arc.appendPoints(&single, 1);
+    arc.appendPoints(&single, /*segments=*/1);
     EXPECT_EQ(single.numVerts(), 0u);
 
     AcDbPolyline fresh;
-    arc.appendPoints(&fresh, 4);
+    arc.appendPoints(&fresh, /*segments=*/4);
     ASSERT_EQ(fresh.numVerts(), 5u);
     AcGePoint2d first, last;
-    fresh.getPointAt(0, first);
-    fresh.getPointAt(4, last);
+    fresh.getPointAt(/*index=*/0, first);
+    fresh.getPointAt(/*index=*/4, last);
     EXPECT_TRUE(first.isEqualTo(AcGePoint2d(10, 4))); // along the major axis
     EXPECT_TRUE(last.isEqualTo(AcGePoint2d(8, 0)));   // the minor end, ratio 0.5
 
     AcDbPolyline nearEnd;
-    nearEnd.addVertexAt(0, AcGePoint2d(7, 0));
-    arc.appendPoints(&nearEnd, 4);
+    nearEnd.addVertexAt(/*index=*/0, AcGePoint2d(7, 0));
+    arc.appendPoints(&nearEnd, /*segments=*/4);
     AcGePoint2d next;
-    nearEnd.getPointAt(1, next);
+    nearEnd.getPointAt(/*index=*/1, next);
     EXPECT_TRUE(next.isEqualTo(AcGePoint2d(8, 0)));
 }
 
@@ -123,7 +123,8 @@ TEST(SpatialArc, TheTextSitsOutsideTheArcsMiddle) {
         arc.endAngle = c.end;
         AcGePoint3d position;
         AcGeVector3d direction;
-        arc.placeText(AcGeVector3d::kXAxis, 4.0, 1.0, 0.5, &position, &direction);
+        arc.placeText(AcGeVector3d::kXAxis, /*width=*/4.0, /*height=*/1.0, /*gap=*/0.5, &position,
+                      &direction);
         EXPECT_NEAR(position.distanceTo(c.position), 0.0, 1e-9);
         EXPECT_TRUE(direction.isEqualTo(c.direction));
     }
@@ -133,7 +134,8 @@ TEST(SpatialArc, AnArcIsProjectedIntoThePlaneOfTheFigure) {
     {
         SCOPED_TRACE("in XY seen from below: start and end swap");
         const AcGeCircArc3d source(AcGePoint3d(1, 1, 5), -AcGeVector3d::kZAxis,
-                                   AcGeVector3d::kXAxis, 2.0, 0.0, std::numbers::pi / 2);
+                                   AcGeVector3d::kXAxis, /*radius=*/2.0, /*startAngle=*/0.0,
+                                   std::numbers::pi / 2);
         const auto arc = spatialArcFromCircArc(source);
         ASSERT_NE(arc, nullptr);
         EXPECT_EQ(arc->ratio, 1.0);
@@ -147,8 +149,8 @@ TEST(SpatialArc, AnArcIsProjectedIntoThePlaneOfTheFigure) {
         SCOPED_TRACE("tilted 60 degrees about X");
         const AcGeVector3d normal(0, -std::sin(std::numbers::pi / 3),
                                   std::cos(std::numbers::pi / 3));
-        const AcGeCircArc3d source(AcGePoint3d(0, 0, 0), normal, AcGeVector3d::kXAxis, 4.0, 0.0,
-                                   std::numbers::pi);
+        const AcGeCircArc3d source(AcGePoint3d(0, 0, 0), normal, AcGeVector3d::kXAxis,
+                                   /*radius=*/4.0, /*startAngle=*/0.0, std::numbers::pi);
         const auto arc = spatialArcFromCircArc(source);
         ASSERT_NE(arc, nullptr);
         EXPECT_NEAR(arc->ratio, 0.5, 1e-12);

@@ -71,7 +71,7 @@ TEST(SpatialView, TheViewDirectionIsTurnedOntoZ) {
     EXPECT_GT(x.x, 0.0);
     EXPECT_LT(x.y, 0.0);
 
-    const AcGeMatrix3d plan = axonometricRotation(90 * kDegree, 1.0);
+    const AcGeMatrix3d plan = axonometricRotation(90 * kDegree, /*azimuth=*/1.0);
     EXPECT_TRUE(plan.isEqualTo(AcGeMatrix3d()));
 }
 
@@ -101,8 +101,8 @@ TEST(SpatialView, AMirroringViewNegatesBulgesWhileTheFlagFollowsTheMinor) {
         ProjectedArcs projected;
         bool mirrored = !c.mirrored;
 
-        projectSpatialSegments(c.view, 90 * kDegree, 0.0, vertices, bulges, &arcs, &projected,
-                               &mirrored);
+        projectSpatialSegments(c.view, 90 * kDegree, /*azimuth=*/0.0, vertices, bulges, &arcs,
+                               &projected, &mirrored);
 
         EXPECT_EQ(mirrored, c.mirrored);
         EXPECT_EQ(bulges, (c.bulgesNegated ? std::vector<double>{-0.5, 0.25}
@@ -182,8 +182,10 @@ TEST(SpatialView, BendRecordsSkipTheVerticesNextToAStoredArc) {
         std::vector<AcGePoint3d> vertices = outline;
         std::vector<double> bulges(vertices.size(), 0.0);
         std::vector<SpatialBendRecord> bends;
-        projectSpatialOutline(AcGeMatrix3d(), c.elevation, kSchemeViewAzimuth, 1.0, vertices,
-                              bulges, c.flags, radii, nullptr, nullptr, &bends, nullptr);
+        projectSpatialOutline(AcGeMatrix3d(), c.elevation, kSchemeViewAzimuth,
+                              /*placementScale=*/1.0, vertices, bulges, c.flags, radii,
+                              /*arcs=*/nullptr, /*projected=*/nullptr, &bends,
+                              /*mirrored=*/nullptr);
         std::vector<Adesk::Int32> bent;
         for (const SpatialBendRecord& bend : bends) {
             bent.push_back(bend.vertexIndex);

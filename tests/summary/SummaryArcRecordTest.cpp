@@ -49,7 +49,7 @@ TEST(SummaryArcRecord, ATextThatDoesNotFitGoesOutsideWithLeaders) {
     AcGePoint3d position;
     AcGeVector3d direction;
 
-    record.compute(4.0, 2.0, 0.5, &position, &direction);
+    record.compute(/*textWidth=*/4.0, /*textHeight=*/2.0, /*gap=*/0.5, &position, &direction);
 
     EXPECT_EQ(record.mode, 1);
     const double k = kHalfRoot2;
@@ -78,7 +78,8 @@ TEST(SummaryArcRecord, TheUpperPointLiesOnTheDrawnEllipse) {
         record.radius = 5.0;
         record.ratio = c.ratio;
         record.angle = c.angle;
-        record.compute(1.0, 1.0, 0.1, nullptr, nullptr);
+        record.compute(/*textWidth=*/1.0, /*textHeight=*/1.0, /*gap=*/0.1, /*textPosition=*/nullptr,
+                       /*textDirection=*/nullptr);
 
         const AcGeVector3d v = record.upperPoint - record.centre;
         const double u = v.x * std::cos(c.angle) + v.y * std::sin(c.angle);
@@ -95,7 +96,8 @@ TEST(SummaryArcRecord, ASqueezedFigureHasEveryPointAtTheCentre) {
     record.ratio = 0.0;
     record.centre = AcGePoint3d(1.0, 1.0, 0.0);
     AcGePoint3d position;
-    record.compute(1.0, 1.0, 0.2, &position, nullptr);
+    record.compute(/*textWidth=*/1.0, /*textHeight=*/1.0, /*gap=*/0.2, &position,
+                   /*textDirection=*/nullptr);
 
     EXPECT_EQ(record.mode, 1);
     expectPoint(record.upperPoint, 1.0, 1.0);
@@ -109,7 +111,8 @@ SummaryArcRecord sampleRecord() {
     record.angle = 0.3;
     record.ratio = 0.5;
     record.centre = AcGePoint3d(5, 6, 0);
-    record.compute(4.0, 2.0, 0.5, nullptr, nullptr);
+    record.compute(/*textWidth=*/4.0, /*textHeight=*/2.0, /*gap=*/0.5, /*textPosition=*/nullptr,
+                   /*textDirection=*/nullptr);
     return record;
 }
 
@@ -149,8 +152,8 @@ TEST(SummaryArcRecordFiling, ALaterVersionIsRefusedAndNothingElseIsRead) {
     {
         SCOPED_TRACE("DXF");
         DxfMemoryFiler filer;
-        filer.writeInt32(AcDb::kDxfInt32, 2);
-        filer.writeInt32(static_cast<AcDb::DxfCode>(91), 0);
+        filer.writeInt32(AcDb::kDxfInt32, /*value=*/2);
+        filer.writeInt32(static_cast<AcDb::DxfCode>(91), /*value=*/0);
         filer.rewind();
         SummaryArcRecord record;
         EXPECT_EQ(record.dxfInFields(&filer), Acad::eNewerDataVersion);
@@ -170,7 +173,8 @@ TEST(SummaryArcRecordDraw, ArrowheadsPointOutFromAnInsideTextAndInToAnOutsideOne
         SCOPED_TRACE(c.name);
         SummaryArcRecord record;
         record.radius = c.radius;
-        record.compute(4.0, 2.0, 0.5, nullptr, nullptr);
+        record.compute(/*textWidth=*/4.0, /*textHeight=*/2.0, /*gap=*/0.5, /*textPosition=*/nullptr,
+                       /*textDirection=*/nullptr);
         ASSERT_EQ(record.mode, c.mode);
         RecordingDraw recording;
         recording.worldDraw().subEntityTraits().setFillType(kAcGiFillNever);
@@ -200,7 +204,7 @@ TEST(SummaryArcRecordDraw, ArrowheadsPointOutFromAnInsideTextAndInToAnOutsideOne
 TEST(SummaryArcRecordDraw, AnEllipseIsTheCircleSqueezedAlongItsMinorAxis) {
     const SummaryArcRecord record = sampleRecord();
     RecordingDraw recording;
-    record.draw(&recording.worldDraw(), AcDbObjectId(), 1.0);
+    record.draw(&recording.worldDraw(), AcDbObjectId(), /*arrowSize=*/1.0);
 
     const auto circles = recording.primitivesOfKind(RecordedKind::circle);
     ASSERT_EQ(circles.size(), 1u);
@@ -225,12 +229,13 @@ TEST(SummaryArcRecordDraw, ExplodeGivesLinesSolidsAndTheFigure) {
         record.radius = 2.0;
         record.ratio = c.ratio;
         record.angle = 0.5;
-        record.compute(4.0, 2.0, 0.5, nullptr, nullptr);
+        record.compute(/*textWidth=*/4.0, /*textHeight=*/2.0, /*gap=*/0.5, /*textPosition=*/nullptr,
+                       /*textDirection=*/nullptr);
         AcDbLine reference;
         reference.setColorIndex(3);
         AcDbVoidPtrArray entities;
 
-        record.explode(entities, &reference, AcDbObjectId(), /*colorIndex=*/5, 1.0);
+        record.explode(entities, &reference, AcDbObjectId(), /*colorIndex=*/5, /*arrowSize=*/1.0);
 
         int lines = 0, solids = 0, circles = 0, ellipses = 0;
         for (void* pointer : entities) {

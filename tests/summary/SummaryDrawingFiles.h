@@ -2,6 +2,7 @@
 // and its DXF file audited by an independent reader.
 #pragma once
 
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -22,19 +23,15 @@ template <class Summary>
 void expectSummarySettlesInBothForms(
     AcDbDatabase& db, AcDbObjectId summaryId,
     const std::function<void(const Summary&, DrawingForm)>& check) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        const DrawingRoundTrip trip = settledRoundTrip(db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    const auto checkReopened = [&](const DrawingRoundTrip& trip, DrawingForm form) {
         AcDbDatabase* reopened = trip.reopened.get();
-        ASSERT_NE(reopened, nullptr);
         AcDbObjectId id;
         ASSERT_EQ(reopened->getAcDbObjectId(id, false, summaryId.handle()), Acad::eOk);
         AcDbObjectPointer<Summary> summary(id, AcDb::kForRead);
         ASSERT_EQ(summary.openStatus(), Acad::eOk);
         check(*summary.object(), form);
-    }
+    };
+    forBothDrawingForms(db, DrawingTrip::settledSameBytes, checkReopened);
 }
 
 /// The DXF file of `db` opens in ezdxf with no audit error or fix and lists

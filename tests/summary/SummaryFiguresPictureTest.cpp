@@ -29,12 +29,12 @@ void drawSpring(RecordingDraw* recording) {
     frame.coilDiameter = 4.0;
     const double heights[] = {10.0, 6.0, 0.0};
     const double pitches[] = {2.5, 1.5, 0.0};
-    drawSpringOutline(&recording->worldDraw(), heights, pitches, frame, 0.2);
+    drawSpringOutline(&recording->worldDraw(), heights, pitches, frame, /*width=*/0.2);
     // The picture does not follow a lightweight polyline after its drawing
     // call, so the wave is drawn once more segment by segment, as proxy
     // graphics draw it.
     AcDbPolyline wave;
-    addSpringVertices(&wave, heights, pitches, frame, 32);
+    addSpringVertices(&wave, heights, pitches, frame, /*segmentsPerTurn=*/32);
     std::vector<AcGePoint3d> points(wave.numVerts());
     for (unsigned i = 0; i < wave.numVerts(); ++i)
         wave.getPointAt(i, points[i]);
@@ -43,7 +43,8 @@ void drawSpring(RecordingDraw* recording) {
     // The base module draws 10 drawing units per stored one: the figure is
     // drawn at a tenth so that the dimensions land on the wave.
     SpringDimensions dimensions;
-    buildSpringTurns(&dimensions, heights, pitches, frame, 0.6, 0.1, &units);
+    buildSpringTurns(&dimensions, heights, pitches, frame, /*textHeight=*/0.6, /*scale=*/0.1,
+                     &units);
     AcDbAlignedDimension dimension;
     dimension.setDimasz(0.3);
     dimension.setDimtxt(0.5);
@@ -60,15 +61,18 @@ void drawHookedStirrup(RecordingDraw* recording) {
                                         {20, 16, 0}, {32, 16, 0}, {32, 1, 0}};
     Adesk::Int32 firstAbsolute = 0, secondAbsolute = 0;
     double firstAngle = std::numbers::pi / 6, secondAngle = 0.0;
-    applyStirrupOpening(outline, 1, &firstAbsolute, &firstAngle, 0, &secondAbsolute, &secondAngle);
+    applyStirrupOpening(outline, /*firstCount=*/1, &firstAbsolute, &firstAngle, /*secondCount=*/0,
+                        &secondAbsolute, &secondAngle);
 
-    const OmRcBarEnd hook(AcGeVector3d(0, 1, 0), 1, 4.0, std::numbers::pi / 4, 4.0, 10.0);
+    const OmRcBarEnd hook(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0,
+                          std::numbers::pi / 4, /*length=*/4.0, /*lengthInDiameters=*/10.0);
     AcGePoint3d start[3], end[3];
     double startBulge = 0.0, endBulge = 0.0;
     // Both hooks bend into the stirrup.
-    computeHookVertices(hook, outline.front(), outline[1], 0.0, 0.4, 1.0, /*flip=*/true, start,
-                        &startBulge);
-    computeHookVertices(hook, outline.back(), outline[outline.size() - 2], 0.0, 0.4, 1.0,
+    computeHookVertices(hook, outline.front(), outline[1], /*bulge=*/0.0, /*diameter=*/0.4,
+                        /*lengthFactor=*/1.0, /*flip=*/true, start, &startBulge);
+    computeHookVertices(hook, outline.back(), outline[outline.size() - 2], /*bulge=*/0.0,
+                        /*diameter=*/0.4, /*lengthFactor=*/1.0,
                         /*flip=*/false, end, &endBulge);
     std::vector<AcGePoint3d> vertices = {start[2], start[1], start[0]};
     vertices.insert(vertices.end(), outline.begin() + 1, outline.end() - 1);
@@ -77,7 +81,7 @@ void drawHookedStirrup(RecordingDraw* recording) {
     bulges[1] = startBulge;
     bulges[vertices.size() - 3] = -endBulge;
     drawOutlineSegments(&recording->worldDraw(), vertices, bulges);
-    drawArrowhead(&recording->worldDraw(), outline[2], AcGeVector3d(-1, 0, 0), 1.0);
+    drawArrowhead(&recording->worldDraw(), outline[2], AcGeVector3d(-1, 0, 0), /*size=*/1.0);
 }
 
 void drawSpatialBar(RecordingDraw* recording) {
@@ -87,8 +91,9 @@ void drawSpatialBar(RecordingDraw* recording) {
     const double radii[] = {1, 1, 1, 1};
     std::vector<SpatialBendRecord> bends;
     bool mirrored = false;
-    projectSpatialOutline(AcGeMatrix3d(), kSchemeViewElevation, kSchemeViewAzimuth, 1.0, vertices,
-                          bulges, {}, radii, nullptr, nullptr, &bends, &mirrored);
+    projectSpatialOutline(AcGeMatrix3d(), kSchemeViewElevation, kSchemeViewAzimuth,
+                          /*placementScale=*/1.0, vertices, bulges, {}, radii, /*arcs=*/nullptr,
+                          /*projected=*/nullptr, &bends, &mirrored);
     const AcGeMatrix3d aside = AcGeMatrix3d::translation(AcGeVector3d(45, 5, 0));
     std::vector<AcGePoint3d> outline;
     std::vector<double> outlineBulges;

@@ -24,7 +24,7 @@ AcGePoint3d polar(const AcGePoint3d& from, double length, double degrees) {
 std::vector<AcGePoint3d> outlineOf(std::initializer_list<double> degrees) {
     std::vector<AcGePoint3d> points = {AcGePoint3d(0, 0, 0)};
     for (double angle : degrees)
-        points.push_back(polar(points.back(), 10.0, angle));
+        points.push_back(polar(points.back(), /*length=*/10.0, angle));
     return points;
 }
 
@@ -81,7 +81,8 @@ TEST(SummaryLabelLayout, TheLabelAxisIsChosenByTheNeighbours) {
     const std::vector<AcGePoint3d> points = {
         {0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 15, 0}, {0, 15, 0}};
     ObliqueLabelDirections directions;
-    computeObliqueLabelDirections(points, {}, AcGeVector3d::kXAxis, &directions, false, false);
+    computeObliqueLabelDirections(points, {}, AcGeVector3d::kXAxis, &directions,
+                                  /*clearFirst=*/false, /*clearLast=*/false);
     ASSERT_EQ(labelledSegments(directions), std::vector<int>{2});
     EXPECT_EQ(directions[2]->direction, AcGeVector3d(0, 1, 0));
     EXPECT_EQ(directions[0]->direction, AcGeVector3d(1, 0, 0)); // the default
@@ -89,7 +90,8 @@ TEST(SummaryLabelLayout, TheLabelAxisIsChosenByTheNeighbours) {
     // Two segments: the slanted one runs along the world axis away from the
     // other segment.
     ObliqueLabelDirections two;
-    computeObliqueLabelDirections(outlineOf({0, 30}), {}, AcGeVector3d::kXAxis, &two, false, false);
+    computeObliqueLabelDirections(outlineOf({0, 30}), {}, AcGeVector3d::kXAxis, &two,
+                                  /*clearFirst=*/false, /*clearLast=*/false);
     EXPECT_EQ(two[1]->direction, AcGeVector3d(1, 0, 0));
 }
 
@@ -99,7 +101,7 @@ TEST(SummaryLabelLayout, LegsBetweenParallelNeighboursAreCorrectedByTheDiameter)
     const std::vector<AcGePoint3d> points = outlineOf({0, 30, 0});
     const double lengths[] = {10, 10, 10};
     ObliqueLabelDirections directions;
-    appendDefaultObliqueLabelDirections(3, &directions);
+    appendDefaultObliqueLabelDirections(/*count=*/3, &directions);
     directions[1]->flags = ObliqueLabelDirection::kLabelled;
     AcGiTextStyle style;
     style.setTextSize(2.0);
@@ -117,9 +119,10 @@ TEST(SummaryLabelLayout, LegsBetweenParallelNeighboursAreCorrectedByTheDiameter)
         SCOPED_TRACE(c.name);
         ObliqueLabels labels;
         SummaryTextList texts;
-        texts.append(L"before", AcGePoint3d(), AcGeVector3d::kXAxis, 0);
+        texts.append(L"before", AcGePoint3d(), AcGeVector3d::kXAxis, /*flag=*/0);
         buildObliqueLabels(&units, lengths, points, directions, &labels, AcGeVector3d::kXAxis,
-                           style, 0.5, &texts, c.onAxis, /*diameter=*/1.0, nullptr);
+                           style, /*gap=*/0.5, &texts, c.onAxis, /*diameter=*/1.0,
+                           /*variableLengths=*/nullptr);
 
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0]->firstTextIndex, 1);
@@ -135,14 +138,14 @@ TEST(SummaryLabelLayout, LegsBetweenParallelNeighboursAreCorrectedByTheDiameter)
 
     // A variable segment takes its X labels instead.
     VariableLengthList variable;
-    variable.append(0, 0, 0);
-    variable.append(10, 10, 0);
-    variable.append(8, 12, 1);
-    variable.setFlag(1, 1);
+    variable.append(/*minimum=*/0, /*maximum=*/0, /*group=*/0);
+    variable.append(/*minimum=*/10, /*maximum=*/10, /*group=*/0);
+    variable.append(/*minimum=*/8, /*maximum=*/12, /*group=*/1);
+    variable.setFlag(/*segment=*/1, /*value=*/1);
     ObliqueLabels labels;
     SummaryTextList texts;
     buildObliqueLabels(&units, lengths, points, directions, &labels, AcGeVector3d::kXAxis, style,
-                       0.5, &texts, true, 1.0, &variable);
+                       /*gap=*/0.5, &texts, /*lengthsOnAxis=*/true, /*diameter=*/1.0, &variable);
     EXPECT_EQ(texts.strings, (std::vector<std::wstring>{L"X2", L"X3"}));
 }
 
@@ -153,7 +156,7 @@ TEST(SummaryLabelLayout, TextsReadUprightUpTo95DegreesEitherSide) {
     } cases[] = {{0, false}, {95, false}, {96, true}, {180, true}, {274, true}, {276, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
-        const AcGeVector3d u = polar(AcGePoint3d::kOrigin, 1.0, c.degrees).asVector();
+        const AcGeVector3d u = polar(AcGePoint3d::kOrigin, /*length=*/1.0, c.degrees).asVector();
         EXPECT_EQ(readingDirection(AcGeVector3d::kXAxis, u), c.reversed ? -u : u);
     }
 }
@@ -203,8 +206,8 @@ TEST(SummaryLabelLayout, ASegmentTextSitsOutsideAndReadsUpright) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SummaryTextList texts;
-        addSegmentText(&units, c.start, c.end, c.next, AcGeVector3d::kXAxis, 12.5, style, 0.5,
-                       &texts);
+        addSegmentText(&units, c.start, c.end, c.next, AcGeVector3d::kXAxis, /*value=*/12.5, style,
+                       /*gap=*/0.5, &texts);
         ASSERT_EQ(texts.strings.size(), 1u);
         EXPECT_EQ(texts.strings[0], L"12.500");
         EXPECT_TRUE(texts.positions[0].isEqualTo(c.position));

@@ -115,7 +115,7 @@ TEST(SummaryVertices, ARefusedVariantIsLeftOut) {
     OmRcBarVertexArray vertices, middle;
     std::vector<double> lengths;
     buildVertexArrayFromDefinition(*bar, &vertices, &lengths);
-    loadMiddleVariantVertices(*bar, &middle, nullptr);
+    loadMiddleVariantVertices(*bar, &middle, /*lengths=*/nullptr);
     ASSERT_EQ(vertices.length(), 2);
     omrc::test::expectNear(vertices.at(1)->drawnPoint, middle.at(1)->drawnPoint);
     EXPECT_EQ(lengths, std::vector<double>{0.0});

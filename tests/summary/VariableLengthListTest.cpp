@@ -11,9 +11,9 @@ namespace {
 class VariableLengthListTest : public testing::Test {
 protected:
     VariableLengthListTest() {
-        list.append(1200, 1500, 0);
-        list.append(100, 100, 0); // segment 0: constant
-        list.append(200, 350, 3); // segment 1: group 3
+        list.append(/*minimum=*/1200, /*maximum=*/1500, /*group=*/0);
+        list.append(/*minimum=*/100, /*maximum=*/100, /*group=*/0); // segment 0: constant
+        list.append(/*minimum=*/200, /*maximum=*/350, /*group=*/3); // segment 1: group 3
     }
     omrc::test::SummaryBaseModule baseModule;
     UnitsAndInputs units;
@@ -59,14 +59,14 @@ TEST_F(VariableLengthListTest, TheWordBetweenRangeAndStepCanBeReplaced) {
 
 TEST(VariableLengthList, ObliqueLegsAreNumberedAfterTheGroups) {
     VariableLengthList list;
-    list.append(0, 0, 0);
-    list.append(1, 2, 1); // segment 0
-    list.append(3, 4, 2); // segment 1
-    list.append(5, 5, 0); // segment 2
-    list.setFlag(0, 1);
-    list.setFlag(1, 1);
-    list.setFlag(2, 1);
-    list.setFlag(3, 1); // no such segment: nothing changes
+    list.append(/*minimum=*/0, /*maximum=*/0, /*group=*/0);
+    list.append(/*minimum=*/1, /*maximum=*/2, /*group=*/1); // segment 0
+    list.append(/*minimum=*/3, /*maximum=*/4, /*group=*/2); // segment 1
+    list.append(/*minimum=*/5, /*maximum=*/5, /*group=*/0); // segment 2
+    list.setFlag(/*segment=*/0, /*value=*/1);
+    list.setFlag(/*segment=*/1, /*value=*/1);
+    list.setFlag(/*segment=*/2, /*value=*/1);
+    list.setFlag(/*segment=*/3, /*value=*/1); // no such segment: nothing changes
 
     struct Case {
         const char* name;

@@ -31,12 +31,12 @@ std::unique_ptr<CountingCut> CutTest::makeFilled() const {
                                              AcGePlane({0, 0, 0.8}, AcGeVector3d::kZAxis),
                                              AcGeVector3d(0, 0, 0.3), AcDbObjectId::kNull);
     cut->setCutViewId(viewId);
-    cut->viewScale.setToScaling(2.0, {5, 5, 0});
+    cut->viewScale.setToScaling(/*factor=*/2.0, {5, 5, 0});
     cut->viewPlacement.setToTranslation({10, 0, 0});
     cut->viewPlacement = cut->viewScale * cut->viewPlacement;
     cut->annotationIds->append(definitionId); // any id: the list is filed as it is
     for (const AcGePoint3d& point : {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)}) {
-        auto* vertex = new OmRcBarVertex(point, AcGeVector3d::kZAxis, 0.25);
+        auto* vertex = new OmRcBarVertex(point, AcGeVector3d::kZAxis, /*offsetLength=*/0.25);
         vertex->drawnPoint = point + AcGeVector3d(0, 0, 1);
         vertex->onBoundary = 1;
         vertex->bendRadius = 0.04; // as stored: not halved on reading
@@ -45,7 +45,8 @@ std::unique_ptr<CountingCut> CutTest::makeFilled() const {
     }
     cut->cutVertices->appendCopies(*cut->drawVertices);
     cut->cutVertices->append(new OmRcBarVertex({2, 0, 0}));
-    cut->barEnds[0] = OmRcBarEnd(AcGeVector3d::kYAxis, 2, 5.0, 1.5, 0.1, 10.0);
+    cut->barEnds[0] = OmRcBarEnd(AcGeVector3d::kYAxis, /*type=*/2, /*hookFactor=*/5.0,
+                                 /*angle=*/1.5, /*length=*/0.1, /*lengthInDiameters=*/10.0);
     cut->diameter = 0.012;
     cut->drawSize = 0.024;
     cut->crossing = 1;

@@ -46,9 +46,11 @@ std::unique_ptr<AcDbDatabase> openDrawing(DrawingForm form, const std::filesyste
                                           Acad::ErrorStatus* status) {
     auto db = std::make_unique<AcDbDatabase>(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
     const std::wstring name = path.wstring();
-    const Acad::ErrorStatus es = form == DrawingForm::container
-                                     ? db->readDwgFile(name.c_str(), 0x20, true, nullptr)
-                                     : db->dxfIn(name.c_str());
+    const Acad::ErrorStatus es =
+        form == DrawingForm::container
+            ? db->readDwgFile(name.c_str(), /*shareMode=*/0x20, /*allowCPConversion=*/true,
+                              /*password=*/nullptr)
+            : db->dxfIn(name.c_str());
     if (status != nullptr)
         *status = es;
     else

@@ -2,6 +2,8 @@
 // files itself with dwgOutFields/dwgInFields and dxfOutFields/dxfInFields.
 #pragma once
 
+#include "tests/support/BothForms.h"
+
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 
@@ -21,7 +23,7 @@ template <class Record> Acad::ErrorStatus recordDwgRoundTrip(const Record& sourc
     DwgMemoryFiler filer;
     if (Acad::ErrorStatus es = source.dwgOutFields(&filer); es != Acad::eOk)
         return es;
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     return target->dwgInFields(&filer);
 }
 
@@ -32,6 +34,13 @@ template <class Record> Acad::ErrorStatus recordDxfRoundTrip(const Record& sourc
         return es;
     filer.rewind();
     return target->dxfInFields(&filer);
+}
+
+/// The round trip of `form`, for the frame of BothForms.h.
+template <class Record>
+Acad::ErrorStatus recordRoundTrip(FilerForm form, const Record& source, Record* target) {
+    return form == FilerForm::dwg ? recordDwgRoundTrip(source, target)
+                                  : recordDxfRoundTrip(source, target);
 }
 
 } // namespace omrc::test

@@ -82,7 +82,7 @@ std::vector<AcDbObjectId> ScriptSession::modelSpaceEntitiesOf(const wchar_t* cla
 
 std::pair<std::vector<Adesk::UInt8>, bool> ScriptSession::stateOf(AcDbObjectId id) const {
     AcDbObject* object = nullptr;
-    if (acdbOpenObject(object, id, AcDb::kForRead, true) != Acad::eOk)
+    if (acdbOpenObject(object, id, AcDb::kForRead, /*openErased=*/true) != Acad::eOk)
         return {};
     DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
     object->dwgOut(&filer);

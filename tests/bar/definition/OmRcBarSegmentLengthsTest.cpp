@@ -1,6 +1,8 @@
 // The segment dimensioning record's filing forms: flags and direction only.
 #include "bar/definition/OmRcBarSegmentLengths.h"
 
+#include "tests/support/BothForms.h"
+
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
 
@@ -20,10 +22,9 @@ OmRcBarSegmentLengths slanted() {
 
 TEST(OmRcBarSegmentLengths, BothFormsKeepTheFlagsAndTheDirectionOnly) {
     const OmRcBarSegmentLengths source = slanted();
-    for (bool dwg : {true, false}) {
-        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    forBothForms([&](FilerForm form) {
         OmRcBarSegmentLengths read;
-        if (dwg) {
+        if (form == FilerForm::dwg) {
             DwgMemoryFiler filer;
             ASSERT_EQ(source.dwgOutFields(&filer), Acad::eOk);
             filer.setBytes(filer.bytes());
@@ -38,7 +39,7 @@ TEST(OmRcBarSegmentLengths, BothFormsKeepTheFlagsAndTheDirectionOnly) {
         EXPECT_EQ(read.direction, source.direction);
         EXPECT_EQ(read.firstValue, 0);
         EXPECT_TRUE(read.alongLengths.isEmpty());
-    }
+    });
 }
 
 TEST(OmRcBarSegmentLengths, TheDxfReaderTakesExactlyA90ThenA210) {

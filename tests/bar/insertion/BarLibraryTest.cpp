@@ -31,8 +31,8 @@ struct ChainVertex {
 OmRcBarVertexArray chainOf(const std::vector<ChainVertex>& vertices) {
     OmRcBarVertexArray chain;
     for (const ChainVertex& vertex : vertices)
-        chain.append(
-            new OmRcBarVertex(vertex.point, AcGeVector3d::kIdentity, 0.0, vertex.arcStart ? 1 : 0));
+        chain.append(new OmRcBarVertex(vertex.point, AcGeVector3d::kIdentity, /*offsetLength=*/0.0,
+                                       vertex.arcStart ? 1 : 0));
     return chain;
 }
 
@@ -118,14 +118,16 @@ TEST(BarLibrary, VectorsAreExpressedInTheFramesOfTheChainEnds) {
     const OmRcBarVertexArray chain = chainOf({{{0, 0, 0}}, {{10, 0, 0}}, {{10, 5, 0}}});
     AcGeVector3d start(3, 0, 0);
     AcGeVector3d end(0, -2, 0);
-    const AcGeVector3d answered = vectorsToEndFrames(start, end, chain, false, false);
+    const AcGeVector3d answered =
+        vectorsToEndFrames(start, end, chain, /*fromUcs=*/false, /*keepWorld=*/false);
     EXPECT_TRUE(start.isEqualTo(AcGeVector3d(1, 0, 0))) << "along the first segment";
     EXPECT_TRUE(end.isEqualTo(AcGeVector3d(1, 0, 0))) << "along the last segment, into the bar";
     EXPECT_TRUE(answered.isEqualTo(end));
 
     AcGeVector3d untouchedStart(3, 0, 0);
     AcGeVector3d untouchedEnd(0, -2, 0);
-    vectorsToEndFrames(untouchedStart, untouchedEnd, chainOf({{{0, 0, 0}}}), false, false);
+    vectorsToEndFrames(untouchedStart, untouchedEnd, chainOf({{{0, 0, 0}}}), /*fromUcs=*/false,
+                       /*keepWorld=*/false);
     EXPECT_TRUE(untouchedStart.isEqualTo(AcGeVector3d(3, 0, 0)));
     EXPECT_TRUE(untouchedEnd.isEqualTo(AcGeVector3d(0, -2, 0)));
 }
@@ -211,11 +213,11 @@ TEST_F(BarLibraryFilingTest, AChainTooShortForTheDiameterMakesNoYardCopy) {
     Adesk::Int32 baseNumber = 3;
     AcDbObjectId yardId;
     AcDbObjectId baseId;
-    BarShapeParameters shape = straightShape(0.005, 0);
+    BarShapeParameters shape = straightShape(/*length=*/0.005, /*type=*/0);
     EXPECT_EQ(createYardDefinitionByType(&baseNumber, &yardId, &baseId, true, shape, 1.0), -1);
     EXPECT_TRUE(filedAs(3).isNull());
 
-    shape = straightShape(2.0, 1);
+    shape = straightShape(/*length=*/2.0, /*type=*/1);
     EXPECT_EQ(createYardDefinitionByType(&baseNumber, &yardId, &baseId, true, shape, 2.0), 1);
     EXPECT_EQ(baseId, filedAs(3));
     AcDbObjectPointer<OmRcBarYardDefinition> yard(yardId, AcDb::kForRead);

@@ -71,7 +71,9 @@ protected:
         Adesk::Int32 number = 0;
         auto bar = makeBar({{0, 0, 0}, {length, 0, 0}}, item);
         return insertDefinition(bar.release(), std::stoi(item), out != nullptr ? out : &number,
-                                tooLong, nullptr, nullptr, nullptr, /*quiet=*/true,
+                                tooLong, /*answerSegmentTooShort=*/nullptr,
+                                /*answerRingTooSmall=*/nullptr, /*outMatrix=*/nullptr,
+                                /*quiet=*/true,
                                 /*retryAsOpenShape=*/false, reuse);
     }
 

@@ -59,8 +59,8 @@ TEST_F(ProductModuleCallsTest, ClashDialogsShowTheItemAndAnswerFromTheScript) {
 
 TEST_F(ProductModuleCallsTest, ThePositionDialogListsItsCandidatesAndKeepsTheNumberForNoChoice) {
     LMItemsList candidates;
-    candidates.set(4, 12.0, 1500.0, L"B500", L"Wall W1, ...");
-    candidates.append(9, 12.0, 0.0, L"B500", L"Slab");
+    candidates.set(/*number=*/4, /*diameter=*/12.0, /*length=*/1500.0, L"B500", L"Wall W1, ...");
+    candidates.append(/*number=*/9, /*diameter=*/12.0, /*length=*/0.0, L"B500", L"Slab");
     for (const auto& [answer, chosen] : {std::pair{4, 4}, {0, 9}, {-1, 9}}) {
         hostTranscript().clear();
         answerNextBox(answer);
@@ -104,9 +104,11 @@ TEST_F(ProductModuleCallsTest, MissingModulesAreReportedAndAnswerAsEachCallSays)
     const Case cases[] = {
         {"WarningDlg", [] { return showWarningDlg(7); }, -1, L"No bar library."},
         {"BarWarningDlg", [] { return showBarWarningDlg(7); }, -1, L"No bar library."},
-        {"SelectLMPosNum", [&] { return selectPositionNumber(&candidates, 5); }, 5, nullptr},
+        {"SelectLMPosNum", [&] { return selectPositionNumber(&candidates, /*requested=*/5); }, 5,
+         nullptr},
         {"FirstFreeItem", [&] { return int{callFirstFreeItem(&free)}; }, 0, L"No module."},
-        {"RenameItem", [] { return int{callRenameItem(7, 8)}; }, 0, L"No module."},
+        {"RenameItem", [] { return int{callRenameItem(/*oldNumber=*/7, /*newNumber=*/8)}; }, 0,
+         L"No module."},
         {"replaceAllItems",
          [] { return int{callReplaceAllItems(AcDbObjectId::kNull, AcDbObjectId::kNull)}; }, 0,
          L"No module."},

@@ -93,9 +93,10 @@ TEST_F(YardDefinitionMakingTest, TheYardCopyTakesTheSourcesClassUnderANewBaseZer
     };
     const auto straight = makeBar({{0, 0, 0}, {2, 0, 0}}, L"1");
     Case cases[] = {
-        {"spring", makeSpring(400.0, {{50.0, 200.0}, {80.0, 400.0}}),
+        {"spring", makeSpring(/*ringDiameter=*/400.0, {{50.0, 200.0}, {80.0, 400.0}}),
          OmRcBarYardDefinitionSpring::desc()},
-        {"ring", makeRing(400.0, 2.0 * std::numbers::pi), OmRcBarYardDefinitionRing::desc()},
+        {"ring", makeRing(/*ringDiameter=*/400.0, 2.0 * std::numbers::pi),
+         OmRcBarYardDefinitionRing::desc()},
         {"binder", std::make_unique<OmRcBarDefinitionBinder>(*straight, L"1"),
          OmRcBarYardDefinitionBinder::desc()},
         {"spatial", std::make_unique<OmRcBarDefinitionSpatial>(*straight, L"1"),
@@ -106,8 +107,8 @@ TEST_F(YardDefinitionMakingTest, TheYardCopyTakesTheSourcesClassUnderANewBaseZer
         SCOPED_TRACE(c.name);
         drawing.reset();
         drawing = std::make_unique<BarUsersDrawing>();
-        c.source->rebuildGeometry(false, false);
-        const Made made = make(*c.source, 0, /*makeBase=*/true);
+        c.source->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+        const Made made = make(*c.source, /*baseNumber=*/0, /*makeBase=*/true);
         ASSERT_EQ(made.result, 1);
         EXPECT_TRUE(positionDialog().shown.empty()) << "no candidates looked for under 0";
         EXPECT_EQ(made.baseId, filedAs(0));
@@ -127,7 +128,7 @@ TEST_F(YardDefinitionMakingTest, TheYardCopyTakesTheSourcesClassUnderANewBaseZer
 
 TEST_F(YardDefinitionMakingTest, ACandidateBaseIsOfferedAndTheAnswerChoosesTheBase) {
     const AcDbObjectId base4 = fileBase(L"4");
-    fileBase(L"6", 0.012);
+    fileBase(L"6", /*diameter=*/0.012);
     const auto source = makeBar({{0, 0, 0}, {2, 0, 0}}, L"1");
     struct Case {
         const char* name;
@@ -144,7 +145,8 @@ TEST_F(YardDefinitionMakingTest, ACandidateBaseIsOfferedAndTheAnswerChoosesTheBa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         positionDialog() = {{}, c.answer};
-        const Made made = make(*source, c.requested, /*makeBase=*/true, 1.0, 3);
+        const Made made =
+            make(*source, c.requested, /*makeBase=*/true, /*multiplier=*/1.0, /*count=*/3);
         ASSERT_EQ(made.result, 1);
         EXPECT_EQ(positionDialog().shown, c.shown);
         EXPECT_EQ(made.baseNumber, c.baseNumber);
@@ -156,7 +158,7 @@ TEST_F(YardDefinitionMakingTest, ACandidateBaseIsOfferedAndTheAnswerChoosesTheBa
 
 TEST_F(YardDefinitionMakingTest, ABaseOfAnotherItemOrKindIsRefused) {
     fileBase(L"4");
-    const AcDbObjectId base6 = fileBase(L"6", 0.012);
+    const AcDbObjectId base6 = fileBase(L"6", /*diameter=*/0.012);
     file(makeBar({{0, 0, 0}, {3, 0, 0}}, L"7"));
     const auto source = makeBar({{0, 0, 0}, {2, 0, 0}}, L"1");
     struct Case {

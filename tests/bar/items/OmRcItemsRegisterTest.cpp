@@ -120,7 +120,7 @@ TEST_F(OmRcItemsRegisterTest, TheRegisterObjectGivesItsNumbersBackInBothFormats)
 
         DwgMemoryFiler dwg;
         ASSERT_EQ(source.dwgOutFields(&dwg), Acad::eOk);
-        dwg.seek(0, AcDb::kSeekFromStart);
+        dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
         OmRcBarItemsDef fromDwg;
         fromDwg.items.append(77);
         ASSERT_EQ(fromDwg.dwgInFields(&dwg), Acad::eOk);
@@ -152,9 +152,9 @@ TEST_F(OmRcItemsRegisterTest, ADamagedRecordKeepsWhatWasReadAndSizesNothingFromI
     // DXF: the count promises three numbers, the second group is another.
     DxfMemoryFiler dxf;
     dxf.writeSubclassData(L"OmRcBarItemsDef");
-    dxf.writeInt32(AcDb::kDxfInt32, 3);
-    dxf.writeInt32(static_cast<AcDb::DxfCode>(91), 6);
-    dxf.writeInt32(AcDb::kDxfInt32, 8);
+    dxf.writeInt32(AcDb::kDxfInt32, /*value=*/3);
+    dxf.writeInt32(static_cast<AcDb::DxfCode>(91), /*value=*/6);
+    dxf.writeInt32(AcDb::kDxfInt32, /*value=*/8);
     dxf.rewind();
     OmRcBarItemsDef fromDxf;
     EXPECT_EQ(fromDxf.dxfInFields(&dxf), Acad::eUnexpectedDxfGroup);
@@ -404,7 +404,7 @@ TEST_F(OmRcItemsRegisterTest, RecordsWithAShortOrBadCountKeepThePartsThePartsGiv
     dwg.writeInt32(10);
     for (Adesk::UInt8 byte : {7, 0, 0, 0, 8, 0, 0, 0, 9, 0})
         dwg.writeUInt8(byte);
-    dwg.seek(0, AcDb::kSeekFromStart);
+    dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcBarYardItemsDef fromDwg;
     ASSERT_EQ(fromDwg.dwgInFields(&dwg), Acad::eOk);
     EXPECT_EQ(std::vector<int>(fromDwg.items.begin(), fromDwg.items.end()),
@@ -413,10 +413,10 @@ TEST_F(OmRcItemsRegisterTest, RecordsWithAShortOrBadCountKeepThePartsThePartsGiv
     // DXF: five announced, the third group is another: two numbers, three zeros.
     DxfMemoryFiler dxf;
     dxf.writeSubclassData(L"OmRcBarItemsDef");
-    dxf.writeInt32(AcDb::kDxfInt32, 5);
-    dxf.writeInt32(static_cast<AcDb::DxfCode>(91), 4);
-    dxf.writeInt32(static_cast<AcDb::DxfCode>(91), 6);
-    dxf.writeInt32(AcDb::kDxfInt32, 8);
+    dxf.writeInt32(AcDb::kDxfInt32, /*value=*/5);
+    dxf.writeInt32(static_cast<AcDb::DxfCode>(91), /*value=*/4);
+    dxf.writeInt32(static_cast<AcDb::DxfCode>(91), /*value=*/6);
+    dxf.writeInt32(AcDb::kDxfInt32, /*value=*/8);
     dxf.rewind();
     OmRcBarItemsDef fromDxf;
     EXPECT_EQ(fromDxf.dxfInFields(&dxf), Acad::eUnexpectedDxfGroup);
@@ -437,7 +437,7 @@ TEST_F(OmRcItemsRegisterTest, ANegativeOrOversizedCountIsRefusedWithTheFilersSta
         ASSERT_EQ(source.OmRcObject::dwgOutFields(&dwg), Acad::eOk);
         dwg.writeInt32(c.count);
         dwg.writeInt32(5);
-        dwg.seek(0, AcDb::kSeekFromStart);
+        dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
         OmRcBarItemsDef fromDwg;
         const Acad::ErrorStatus dwgStatus = fromDwg.dwgInFields(&dwg);
         EXPECT_NE(dwgStatus, Acad::eOk);
@@ -447,7 +447,7 @@ TEST_F(OmRcItemsRegisterTest, ANegativeOrOversizedCountIsRefusedWithTheFilersSta
         DxfMemoryFiler dxf;
         dxf.writeSubclassData(L"OmRcBarItemsDef");
         dxf.writeInt32(AcDb::kDxfInt32, c.count);
-        dxf.writeInt32(static_cast<AcDb::DxfCode>(91), 5);
+        dxf.writeInt32(static_cast<AcDb::DxfCode>(91), /*value=*/5);
         dxf.rewind();
         OmRcBarItemsDef fromDxf;
         const Acad::ErrorStatus dxfStatus = fromDxf.dxfInFields(&dxf);

@@ -9,8 +9,8 @@
 #include "core/DatabaseUtilities.h"
 #include "tests/support/BarDrawing.h"
 #include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
-#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
@@ -111,7 +111,7 @@ TEST_F(MarkerGlyph, CrossGlyphIsAFilledPlusOrTimesWithRoundedEnds) {
     const AcGePoint3d at(10, 20, 0);
     for (const bool diagonal : {false, true}) {
         SCOPED_TRACE(diagonal);
-        OmCbCross cross(at, kUp, 5, diagonal);
+        OmCbCross cross(at, kUp, /*colorIndex=*/5, diagonal);
 
         const RecordedPrimitive* shell = drawShell(cross);
 
@@ -211,7 +211,7 @@ TEST_F(MarkerGlyph, ReverseAddsHalfATurnAndWrapsAtAFullTurn) {
 
 TEST_F(MarkerGlyph, CrossSnapsToItsPointForSevenModesAndAnswersThreeForAll) {
     const AcGePoint3d at(4, 5, 6);
-    OmCbCross cross(at, kUp, 1, false);
+    OmCbCross cross(at, kUp, /*colorIndex=*/1, /*diagonal=*/false);
     for (int mode = AcDb::kOsModeEnd; mode <= AcDb::kOsModeNear; ++mode) {
         SCOPED_TRACE(mode);
         const bool snaps =
@@ -236,11 +236,7 @@ TEST_F(MarkerGlyph, AMarkerSavedWithADrawingComesBackWithItsDefaults) {
     ASSERT_EQ(appendToSpace(new OmCbArrow({5, 5, 0}, {9, 5, 0}, kUp, &angle, &color, &style),
                             &arrowId, L"*Model_Space", /*close=*/true, /*reuseOpen=*/false),
               Acad::eOk);
-    TempFolder folder;
-    for (const DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        DrawingRoundTrip trip = roundTripDrawing(drawing.db, form, folder.path());
-        ASSERT_NE(trip.reopened, nullptr);
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbObjectId reopenedId;
         ASSERT_EQ(trip.reopened->getAcDbObjectId(reopenedId, false, arrowId.handle()), Acad::eOk);
         OmCbArrow* arrow = nullptr;
@@ -252,7 +248,8 @@ TEST_F(MarkerGlyph, AMarkerSavedWithADrawingComesBackWithItsDefaults) {
         EXPECT_EQ(shell->points.size(), 7u) << "style 0";
         expectNear(shell->points[0], AcGePoint3d::kOrigin);
         EXPECT_EQ(shell->faceData.colors, (std::vector<short>{7, 7}));
-    }
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::opens, check);
 }
 
 } // namespace

@@ -42,13 +42,14 @@ inline Placed placedOf(AcDbObjectId placementId) {
     Placed state{
         probe(placement)->origin, placement->getDefinitionId(), {}, probe(placement)->stretching};
     AcGeMatrix3d matrix;
-    placement->getBarPlacement(0, &matrix);
+    placement->getBarPlacement(/*barIndex=*/0, &matrix);
     AcDbObjectPointer<OmRcBarDefinition> definition(state.definitionId, AcDb::kForRead);
     EXPECT_EQ(definition.openStatus(), Acad::eOk);
     if (definition.openStatus() != Acad::eOk)
         return state;
     OmRcBarVertexArray vertices;
-    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     scaleVertexArray(&vertices, /*toDrawing=*/true);
     for (const OmRcBarVertex* vertex : vertices)
         state.points.push_back(AcGePoint3d(vertex->point).transformBy(matrix));
@@ -83,9 +84,11 @@ protected:
     AcDbObjectId addYardShape(bool spring) {
         std::unique_ptr<OmRcBarDefinition> definition;
         if (spring)
-            definition = makeSpring<OmRcBarYardDefinitionSpring>(40.0, {{5.0, 30.0}});
+            definition =
+                makeSpring<OmRcBarYardDefinitionSpring>(/*ringDiameter=*/40.0, {{5.0, 30.0}});
         else
-            definition = makeRing<OmRcBarYardDefinitionRing>(20.0, 2 * std::numbers::pi);
+            definition =
+                makeRing<OmRcBarYardDefinitionRing>(/*ringDiameter=*/20.0, 2 * std::numbers::pi);
         definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
         return drawing->addPrepared(std::move(definition));
     }

@@ -63,7 +63,7 @@ TEST_F(OmRcBarReferenceClone, ACopyJoinsItsSourcesCutWithoutBarCuts) {
         AcDbObjectPointer<OmRcBarReference> clone(cloneId, AcDb::kForRead);
         EXPECT_EQ(clone->getCutIds()->length(), c.cuts);
         AcGePoint3d origin;
-        clone->getOrigin(&origin, 0);
+        clone->getOrigin(&origin, /*barIndex=*/0);
         EXPECT_EQ(origin, AcGePoint3d(3, 0, 0));
         EXPECT_EQ(clone->getOwnerId(), cutId);
         EXPECT_TRUE(placementsOfCut().contains(cloneId)) << "the clone joins the cut's list";

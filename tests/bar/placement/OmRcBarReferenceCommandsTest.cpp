@@ -45,7 +45,8 @@ public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"CommandProbe")); }
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
-        newAcRxClass(L"CommandProbe", L"OmRcBarReference", 1, 0, 0,
+        newAcRxClass(L"CommandProbe", L"OmRcBarReference", /*dwgVersion=*/1,
+                     /*maintenanceVersion=*/0, /*proxyFlags=*/0,
                      [] { return static_cast<AcRxObject*>(new CommandProbe()); });
     }
 
@@ -273,7 +274,7 @@ TEST_F(PlacementCommandsTest, PlacingJoinsTheActualCutOfTheCurrentFormworkElemen
             ASSERT_EQ(placement.openStatus(), Acad::eOk);
             EXPECT_EQ(placement->getOwnerId(), c.actualCut);
             AcGePoint3d origin;
-            placement->getOrigin(&origin, 0);
+            placement->getOrigin(&origin, /*barIndex=*/0);
             EXPECT_TRUE(origin.isEqualTo(AcGePoint3d(100, 200, 0)));
         }
         EXPECT_EQ(placementsOfCut().contains(placed), !c.actualCut.isNull());

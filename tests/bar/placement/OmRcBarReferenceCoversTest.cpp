@@ -225,7 +225,7 @@ std::unique_ptr<AcDbPolyline> polylineThrough(std::initializer_list<AcGePoint2d>
 }
 
 TEST(OmRcBarReferencePolylineFollowing, StraightSegmentsOfAPolylineThatKeptItsVerticesAreFollowed) {
-    const auto rectangle = polylineThrough({{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true);
+    const auto rectangle = polylineThrough({{0, 0}, {10, 0}, {10, 5}, {0, 5}}, /*closed=*/true);
     struct Case {
         const char* name;
         std::unique_ptr<AcDbPolyline> present;
@@ -233,9 +233,10 @@ TEST(OmRcBarReferencePolylineFollowing, StraightSegmentsOfAPolylineThatKeptItsVe
     };
     Case cases[] = {
         {"the bottom edge moved down: four segments, the closing one included",
-         polylineThrough({{0, -2}, {10, -2}, {10, 5}, {0, 5}}, true), 4},
-        {"a vertex more", polylineThrough({{0, 0}, {10, 0}, {10, 5}, {5, 6}, {0, 5}}, true), 0},
-        {"nothing moved", polylineThrough({{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true), 0},
+         polylineThrough({{0, -2}, {10, -2}, {10, 5}, {0, 5}}, /*closed=*/true), 4},
+        {"a vertex more",
+         polylineThrough({{0, 0}, {10, 0}, {10, 5}, {5, 6}, {0, 5}}, /*closed=*/true), 0},
+        {"nothing moved", polylineThrough({{0, 0}, {10, 0}, {10, 5}, {0, 5}}, /*closed=*/true), 0},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

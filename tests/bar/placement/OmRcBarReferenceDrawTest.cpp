@@ -81,7 +81,8 @@ TEST_F(OmRcBarReferenceDraw, ALostDefinitionErasesThePlacementAtItsNextDrawing) 
         recorder.draw(drawn);
         drawn->close();
         EXPECT_TRUE(recorder.primitives().empty());
-        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead, true);
+        AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead,
+                                                      /*openErased=*/true);
         ASSERT_EQ(placement.openStatus(), Acad::eOk);
         EXPECT_EQ(placement->isErased(), c.erased);
     }
@@ -110,7 +111,8 @@ TEST_F(OmRcBarReferenceDraw, APendingRotationIsDrawnOnceAndNotStored) {
     ASSERT_EQ(rotated.size(), plain.size());
     ASSERT_FALSE(plain.empty());
     for (size_t i = 0; i < plain.size(); ++i)
-        expectNear(rotated[i], AcGePoint3d(-plain[i].x, -plain[i].y, plain[i].z), 1e-9);
+        expectNear(rotated[i], AcGePoint3d(-plain[i].x, -plain[i].y, plain[i].z),
+                   /*tolerance=*/1e-9);
     EXPECT_EQ(probe(placement)->xAxis, AcGeVector3d::kXAxis) << "the stored axes stay";
 }
 

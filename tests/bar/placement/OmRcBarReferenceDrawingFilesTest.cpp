@@ -1,6 +1,7 @@
 // Placements in whole drawings: saved in both forms, opened with every
 // member and saved again to the same bytes; the DXF file read by an
 // independent reader without errors.
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/PlacementDrawing.h"
 #include "tests/support/TempFolder.h"
@@ -18,7 +19,7 @@ class OmRcBarReferenceDrawingFiles : public PlacementTest {
 protected:
     void SetUp() override {
         PlacementTest::SetUp();
-        owned = drawing.addPlacement(definitionId, cutId, {3, 4, 0}, 2.0);
+        owned = drawing.addPlacement(definitionId, cutId, {3, 4, 0}, /*scale=*/2.0);
         {
             AcDbObjectPointer<OmRcBarReference> placement(owned, AcDb::kForWrite);
             AcGeDoubleArray covers;
@@ -35,15 +36,10 @@ protected:
 };
 
 TEST_F(OmRcBarReferenceDrawingFiles, BothFormsKeepThePlacementsAndSaveTheSameBytesAgain) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        // The definitions built here hold vertex values filing never makes,
-        // so the drawing goes through a file once before the comparison.
-        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    // The definitions built here hold vertex values filing never makes,
+    // so the drawing goes through a file once before the comparison.
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
         for (const AcDbObjectId source : {owned, alone}) {
             AcDbObjectId id;
             ASSERT_EQ(db->getAcDbObjectId(id, false, source.handle()), Acad::eOk);
@@ -53,7 +49,8 @@ TEST_F(OmRcBarReferenceDrawingFiles, BothFormsKeepThePlacementsAndSaveTheSameByt
             EXPECT_EQ(dwgBytesOf(*placement.object()), dwgBytesOf(*original.object()))
                 << "every member is kept";
         }
-    }
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
 }
 
 TEST_F(OmRcBarReferenceDrawingFiles, AnIndependentReaderOpensTheDxfFileWithoutErrors) {

@@ -191,14 +191,14 @@ TEST_F(OmRcBarReferenceGripEdit, DragsReshapeTheBarOrMoveItWhole) {
 }
 
 TEST_F(OmRcBarReferenceGripEdit, MovedPointIndicesHoldTheMovedVertexAndItsRecentredMiddles) {
-    const AcDbObjectId wave = place(fileBar(kWave, {0, 2}, -2));
+    const AcDbObjectId wave = place(fileBar(kWave, {0, 2}, /*closure=*/-2));
     ASSERT_EQ(drag(wave, {1}, {0, 3, 0}), Acad::eOk);
     std::vector<int> moved(OmRcBarReference::movedPointIndices.begin(),
                            OmRcBarReference::movedPointIndices.end());
     std::ranges::sort(moved);
     EXPECT_EQ(moved, (std::vector<int>{1, 2, 3}));
 
-    auto ring = makeRing(20.0, 2 * std::numbers::pi, 12.0, L"2");
+    auto ring = makeRing(/*ringDiameter=*/20.0, 2 * std::numbers::pi, 12.0, L"2");
     ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId ringBar = place(file(std::move(ring)));
     hostScriptedAnswers().push(6); // the small ring may stand
@@ -209,8 +209,9 @@ TEST_F(OmRcBarReferenceGripEdit, MovedPointIndicesHoldTheMovedVertexAndItsRecent
 TEST_F(OmRcBarReferenceGripEdit, ASharedDefinitionGivesAnotherItemAndALoneOneGivesUpItsNumber) {
     for (const bool secondPlacement : {true, false}) {
         SCOPED_TRACE(secondPlacement ? "shared in the cut" : "the only placement");
-        const AcDbObjectId definitionId = fileBar({{0, 0, 0}, {10, 0, 0}}, {}, -1, L"1");
-        const AcDbObjectId equalId = fileBar({{0, 0, 0}, {15, 0, 0}}, {}, -1, L"2");
+        const AcDbObjectId definitionId =
+            fileBar({{0, 0, 0}, {10, 0, 0}}, {}, /*closure=*/-1, L"1");
+        const AcDbObjectId equalId = fileBar({{0, 0, 0}, {15, 0, 0}}, {}, /*closure=*/-1, L"2");
         const AcDbObjectId bar = place(definitionId);
         AcDbObjectId other;
         if (secondPlacement)
@@ -248,7 +249,8 @@ TEST_F(OmRcBarReferenceGripEdit, APlacementOutsideTheDrawingEditsOnlyItsPrivateC
     OpenDefinition database(definitionId, AcDb::kForRead);
     EXPECT_EQ(outside.moveGripPointsAt(indexList({2}), {0, 5, 0}), Acad::eOk);
     OmRcBarVertexArray shape;
-    database->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    database->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                           /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     EXPECT_NEAR(shape[2]->point.y, 5.0, 1e-9) << "the drawing's definition stays";
     EXPECT_EQ(outside.getDefinitionId(), definitionId);
 }

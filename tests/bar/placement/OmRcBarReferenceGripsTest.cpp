@@ -167,7 +167,8 @@ TEST_F(OmRcBarReferenceGrips, PointsOnCutMovesStraightMiddlesOntoTheOutline) {
 TEST_F(OmRcBarReferenceGrips, Type37ShowsGripsOnlyAlongOneOfItsSegments) {
     // Seen along its first segment, and seen obliquely.
     const AcDbObjectId bar = place(makeSpatial(
-        37, {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {10, 10, 0}, {20, 10, 0}}, {}));
+        /*type=*/37, {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {10, 10, 0}, {20, 10, 0}},
+        {}));
     lookAlong(AcGeVector3d(0, 0, 1));
     auto [status, grips] = gripsOf(bar);
     EXPECT_EQ(status, Acad::eOk);
@@ -177,7 +178,7 @@ TEST_F(OmRcBarReferenceGrips, Type37ShowsGripsOnlyAlongOneOfItsSegments) {
         AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
         OpenDefinition definition(placement->getDefinitionId(), AcDb::kForRead);
         AcGeMatrix3d matrix;
-        placement->getBarPlacement(0, &matrix);
+        placement->getBarPlacement(/*barIndex=*/0, &matrix);
         EXPECT_EQ(placement->countShape37Grips(definition.definition, matrix, {0, 0, 1}), 6);
         EXPECT_EQ(placement->countShape37Grips(definition.definition, matrix, {1, 1, 1}), 0);
     }
@@ -189,7 +190,8 @@ TEST_F(OmRcBarReferenceGrips, Type37ShowsGripsOnlyAlongOneOfItsSegments) {
 
 TEST_F(OmRcBarReferenceGrips, AnOwnViewDirectionCountsOnlyWhileTheViewLooksAlongZ) {
     const AcDbObjectId bar = place(makeSpatial(
-        37, {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {10, 10, 0}, {20, 10, 0}}, {}));
+        /*type=*/37, {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {10, 10, 0}, {20, 10, 0}},
+        {}));
     {
         AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForWrite);
         probe(placement)->viewDirection = AcGeVector3d(-3, 0, 0); // along segment 1
@@ -203,13 +205,13 @@ TEST_F(OmRcBarReferenceGrips, AnOwnViewDirectionCountsOnlyWhileTheViewLooksAlong
 }
 
 TEST_F(OmRcBarReferenceGrips, RingsAndSpringsShowTheirGripsFacingAndSideOn) {
-    auto ring = makeRing(20.0, 2 * std::numbers::pi);
+    auto ring = makeRing(/*ringDiameter=*/20.0, 2 * std::numbers::pi);
     ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
-    const AcDbObjectId ringBar = place(std::move(ring), {5, 5, 0}, 2.0);
-    auto spring = makeSpring(20.0, {{5.0, 30.0}});
+    const AcDbObjectId ringBar = place(std::move(ring), {5, 5, 0}, /*scale=*/2.0);
+    auto spring = makeSpring(/*ringDiameter=*/20.0, {{5.0, 30.0}});
     spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId springBar = place(std::move(spring), {5, 5, 0});
-    auto yard = makeRing<OmRcBarYardDefinitionRing>(20.0, 2 * std::numbers::pi);
+    auto yard = makeRing<OmRcBarYardDefinitionRing>(/*ringDiameter=*/20.0, 2 * std::numbers::pi);
     yard->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId yardBar = place(std::move(yard), {5, 5, 0});
     struct Case {
@@ -249,7 +251,7 @@ TEST_F(OmRcBarReferenceGrips, RingsAndSpringsShowTheirGripsFacingAndSideOn) {
 }
 
 TEST_F(OmRcBarReferenceGrips, ASpecialShapeOfTheWrongVertexCountAnswers3WithNoPoints) {
-    const AcDbObjectId bar = placeSkew(37, 5);
+    const AcDbObjectId bar = placeSkew(/*type=*/37, /*pointCount=*/5);
     lookAlong(kSkewChain[1] - kSkewChain[0]);
     for (bool stretch : {false, true}) {
         const auto [status, points] = gripsOf(bar, stretch);
@@ -259,7 +261,7 @@ TEST_F(OmRcBarReferenceGrips, ASpecialShapeOfTheWrongVertexCountAnswers3WithNoPo
     AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
     OpenDefinition definition(placement->getDefinitionId(), AcDb::kForRead);
     AcGeMatrix3d matrix;
-    placement->getBarPlacement(0, &matrix);
+    placement->getBarPlacement(/*barIndex=*/0, &matrix);
     EXPECT_EQ(placement->countShape37Grips(definition.definition, matrix,
                                            (kSkewChain[1] - kSkewChain[0]).normal()),
               6)
@@ -294,7 +296,7 @@ TEST_F(OmRcBarReferenceGrips, CountsMatchTheListsOfEveryTypeAndCase) {
             AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
             OpenDefinition definition(placement->getDefinitionId(), AcDb::kForRead);
             AcGeMatrix3d matrix;
-            placement->getBarPlacement(0, &matrix);
+            placement->getBarPlacement(/*barIndex=*/0, &matrix);
             const AcGeVector3d& seen = along;
             const int count =
                 c.type == 37   ? placement->countShape37Grips(definition.definition, matrix, seen)
@@ -314,10 +316,10 @@ TEST_F(OmRcBarReferenceGrips, CountsMatchTheListsOfEveryTypeAndCase) {
 TEST_F(OmRcBarReferenceGrips, LinkedGripsOfGenericBarsRingsAndSprings) {
     const AcDbObjectId straight =
         drawing.addPlacement(drawing.addBar({{0, 0, 0}, {4, 0, 0}}), cutId);
-    auto ring = makeRing(20.0, 2 * std::numbers::pi);
+    auto ring = makeRing(/*ringDiameter=*/20.0, 2 * std::numbers::pi);
     ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId ringBar = place(std::move(ring));
-    auto spring = makeSpring(20.0, {{5.0, 30.0}});
+    auto spring = makeSpring(/*ringDiameter=*/20.0, {{5.0, 30.0}});
     spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId springBar = place(std::move(spring));
     struct Case {
@@ -377,7 +379,7 @@ TEST_F(OmRcBarReferenceGrips, LinkedGripsOfTheSpatialTypesFollowTheirViewsTables
         EXPECT_EQ(linked, c.linked);
     }
     SCOPED_TRACE("no case holds: true, the index left");
-    const AcDbObjectId bar = placeSkew(37, 6);
+    const AcDbObjectId bar = placeSkew(/*type=*/37, /*pointCount=*/6);
     lookAlong(AcGeVector3d(0.3, 0.5, 0.81));
     AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
     int linked = 99;
@@ -386,7 +388,8 @@ TEST_F(OmRcBarReferenceGrips, LinkedGripsOfTheSpatialTypesFollowTheirViewsTables
 }
 
 TEST_F(OmRcBarReferenceGrips, AnUnreadableShapeShowsTheConsistencyBoxAndAnswersItsStatus) {
-    const AcDbObjectId bar = place(makeRing(20.0, 2 * std::numbers::pi)); // never built
+    const AcDbObjectId bar =
+        place(makeRing(/*ringDiameter=*/20.0, 2 * std::numbers::pi)); // never built
     for (bool stretch : {false, true}) {
         SCOPED_TRACE(stretch ? "stretch points" : "grips");
         hostTranscript().clear();

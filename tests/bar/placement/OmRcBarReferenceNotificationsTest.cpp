@@ -75,7 +75,7 @@ TEST_F(OmRcBarReferenceNotifications, PropertiesReachTheCutsButVisibilityDoesNot
 
     // A true colour reaches every cut as the index does.
     AcCmColor slate;
-    slate.setRGB(51, 102, 153);
+    slate.setRGB(/*red=*/51, /*green=*/102, /*blue=*/153);
     {
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
         EXPECT_EQ(placement->setColor(slate), Acad::eOk);

@@ -41,7 +41,7 @@ protected:
                              const std::vector<AcGePoint3d>& expected) {
         ASSERT_EQ(actual.size(), expected.size());
         for (size_t i = 0; i < actual.size(); ++i)
-            expectNear(actual[i], expected[i], 1e-9);
+            expectNear(actual[i], expected[i], /*tolerance=*/1e-9);
     }
 
     PlacementDrawing drawing;
@@ -52,36 +52,36 @@ protected:
 TEST_F(OmRcBarReferenceSnaps, SnapsToThePickedSegment) {
     const AcDbObjectId bar = drawing.addPlacement(
         drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {3, 2, 0}}), cutId, {10, 0, 0});
-    expectPoints(snap(bar, AcDb::kOsModeEnd, 2), {{11, 0, 0}, {11, 2, 0}});
-    expectPoints(snap(bar, AcDb::kOsModeMid, 2), {{11, 1, 0}});
-    expectPoints(snap(bar, AcDb::kOsModeCen, 2), {});
+    expectPoints(snap(bar, AcDb::kOsModeEnd, /*marker=*/2), {{11, 0, 0}, {11, 2, 0}});
+    expectPoints(snap(bar, AcDb::kOsModeMid, /*marker=*/2), {{11, 1, 0}});
+    expectPoints(snap(bar, AcDb::kOsModeCen, /*marker=*/2), {});
     // The foot may lie beyond the segment; a last point on the line is its
     // own foot.
-    expectPoints(snap(bar, AcDb::kOsModePerp, 2, {}, {15, 7, 0}), {{11, 7, 0}});
-    expectPoints(snap(bar, AcDb::kOsModePerp, 2, {}, {11, 1.5, 0}), {{11, 1.5, 0}});
+    expectPoints(snap(bar, AcDb::kOsModePerp, /*marker=*/2, {}, {15, 7, 0}), {{11, 7, 0}});
+    expectPoints(snap(bar, AcDb::kOsModePerp, /*marker=*/2, {}, {11, 1.5, 0}), {{11, 1.5, 0}});
     for (AcDb::OsnapMode mode : {AcDb::kOsModeNode, AcDb::kOsModeTan})
-        expectPoints(snap(bar, mode, 2, {}, {}, Acad::eInvalidInput), {});
-    expectPoints(snap(bar, AcDb::kOsModeEnd, 0, {}, {}, Acad::eProductRefused), {});
+        expectPoints(snap(bar, mode, /*marker=*/2, {}, {}, Acad::eInvalidInput), {});
+    expectPoints(snap(bar, AcDb::kOsModeEnd, /*marker=*/0, {}, {}, Acad::eProductRefused), {});
 }
 
 TEST_F(OmRcBarReferenceSnaps, SnapsAnArcAsAnArc) {
     // A straight segment, then a half circle about (2, 0, 0) of radius 1.
     const AcDbObjectId bar = drawing.addPlacement(
         drawing.addBar({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}}, {1}), cutId);
-    expectPoints(snap(bar, AcDb::kOsModeEnd, 2), {{1, 0, 0}, {3, 0, 0}});
-    expectPoints(snap(bar, AcDb::kOsModeMid, 2), {{2, 1, 0}});
-    expectPoints(snap(bar, AcDb::kOsModeCen, 2), {{2, 0, 0}});
-    expectPoints(snap(bar, AcDb::kOsModePerp, 2, {}, {5, 5, 0}), {});
-    expectPoints(snap(bar, AcDb::kOsModeNear, 2, {2, 1, 0}), {});
+    expectPoints(snap(bar, AcDb::kOsModeEnd, /*marker=*/2), {{1, 0, 0}, {3, 0, 0}});
+    expectPoints(snap(bar, AcDb::kOsModeMid, /*marker=*/2), {{2, 1, 0}});
+    expectPoints(snap(bar, AcDb::kOsModeCen, /*marker=*/2), {{2, 0, 0}});
+    expectPoints(snap(bar, AcDb::kOsModePerp, /*marker=*/2, {}, {5, 5, 0}), {});
+    expectPoints(snap(bar, AcDb::kOsModeNear, /*marker=*/2, {2, 1, 0}), {});
 }
 
 TEST_F(OmRcBarReferenceSnaps, AScaledPlacementScalesEverySnapAboutItsOrigin) {
     const AcDbObjectId definitionId =
         drawing.addBar({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}}, {1});
-    const AcDbObjectId bar = drawing.addPlacement(definitionId, cutId, {10, 0, 0}, 2.0);
-    expectPoints(snap(bar, AcDb::kOsModeEnd, 1), {{10, 0, 0}, {12, 0, 0}});
-    expectPoints(snap(bar, AcDb::kOsModeCen, 2), {{14, 0, 0}});
-    expectPoints(snap(bar, AcDb::kOsModeMid, 2), {{14, 2, 0}});
+    const AcDbObjectId bar = drawing.addPlacement(definitionId, cutId, {10, 0, 0}, /*scale=*/2.0);
+    expectPoints(snap(bar, AcDb::kOsModeEnd, /*marker=*/1), {{10, 0, 0}, {12, 0, 0}});
+    expectPoints(snap(bar, AcDb::kOsModeCen, /*marker=*/2), {{14, 0, 0}});
+    expectPoints(snap(bar, AcDb::kOsModeMid, /*marker=*/2), {{14, 2, 0}});
 
     AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForRead);
     AcGeMatrix3d matrix;
@@ -89,7 +89,7 @@ TEST_F(OmRcBarReferenceSnaps, AScaledPlacementScalesEverySnapAboutItsOrigin) {
     AcGeVector3d x;
     AcGeVector3d y;
     AcGeVector3d z;
-    placement->getPlacement(nullptr, 0, &matrix, &origin, &x, &y, &z);
+    placement->getPlacement(/*definition=*/nullptr, /*barIndex=*/0, &matrix, &origin, &x, &y, &z);
     EXPECT_EQ(origin, AcGePoint3d(10, 0, 0));
     EXPECT_EQ(x, AcGeVector3d::kXAxis) << "the frame outputs stay unit axes";
     expectNear(AcGePoint3d(1, 0, 0).transformBy(matrix), AcGePoint3d(12, 0, 0));
@@ -115,8 +115,8 @@ TEST_F(OmRcBarReferenceSnaps, SnapsARingAsItsCircle) {
           Case{"at scale 2 the centre is scaled, the radius not", 2.0, {12, 0, 0}}}) {
         SCOPED_TRACE(c.name);
         const AcDbObjectId bar = drawing.addPlacement(ringId, cutId, {10, 0, 0}, c.scale);
-        expectPoints(snap(bar, AcDb::kOsModeCen, 1), {c.centre});
-        const std::vector<AcGePoint3d> quadrants = snap(bar, AcDb::kOsModeQuad, 1);
+        expectPoints(snap(bar, AcDb::kOsModeCen, /*marker=*/1), {c.centre});
+        const std::vector<AcGePoint3d> quadrants = snap(bar, AcDb::kOsModeQuad, /*marker=*/1);
         ASSERT_EQ(quadrants.size(), 4u);
         for (const AcGePoint3d& q : quadrants) {
             EXPECT_NEAR(q.distanceTo(c.centre), 1.0, 1e-9);
@@ -128,12 +128,12 @@ TEST_F(OmRcBarReferenceSnaps, SnapsARingAsItsCircle) {
 TEST_F(OmRcBarReferenceSnaps, InsertionSnapsToTheBarsCentre) {
     const AcDbObjectId bar =
         drawing.addPlacement(drawing.addBar({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}}), cutId);
-    expectPoints(snap(bar, AcDb::kOsModeIns, 1), {{2, 1, 0}});
+    expectPoints(snap(bar, AcDb::kOsModeIns, /*marker=*/1), {{2, 1, 0}});
 }
 
 TEST_F(OmRcBarReferenceSnaps, TheUcsSetToAPlacementIsItsFrame) {
-    const AcDbObjectId bar =
-        drawing.addPlacement(drawing.addBar({{0, 0, 0}, {4, 0, 0}}), cutId, {3, 2, 1}, 2.0);
+    const AcDbObjectId bar = drawing.addPlacement(drawing.addBar({{0, 0, 0}, {4, 0, 0}}), cutId,
+                                                  {3, 2, 1}, /*scale=*/2.0);
     {
         AcDbObjectPointer<OmRcBarReference> placement(bar, AcDb::kForWrite);
         probe(placement)->xAxis = AcGeVector3d::kYAxis;
@@ -149,9 +149,9 @@ TEST_F(OmRcBarReferenceSnaps, TheUcsSetToAPlacementIsItsFrame) {
 
     ASSERT_EQ(recordedUcsChanges().size(), 1U);
     AcGeMatrix3d frame;
-    placement->getBarPlacement(0, &frame);
+    placement->getBarPlacement(/*barIndex=*/0, &frame);
     EXPECT_TRUE(recordedUcsChanges().front().isEqualTo(frame));
-    expectNear(drawing.db.ucsorg(), {3, 2, 1}, 1e-12);
+    expectNear(drawing.db.ucsorg(), {3, 2, 1}, /*tolerance=*/1e-12);
     EXPECT_TRUE(drawing.db.ucsxdir().isCodirectionalTo(AcGeVector3d::kYAxis));
     recordedUcsChanges().clear();
 }
@@ -167,7 +167,7 @@ TEST_F(OmRcBarReferenceSnaps, NearSeenObliquelyLiesOnTheSegmentUnderTheCursor) {
     }
     ASSERT_FALSE(view.isZeroLength());
     const AcGePoint3d pick = AcGePoint3d(1.5, 0, 0) + view * 3.0;
-    const std::vector<AcGePoint3d> near = snap(bar, AcDb::kOsModeNear, 1, pick);
+    const std::vector<AcGePoint3d> near = snap(bar, AcDb::kOsModeNear, /*marker=*/1, pick);
     expectPoints(near, {{1.5, 0, 0}});
 }
 

@@ -77,14 +77,16 @@ PlacementState stateOf(AcDbObjectId placementId) {
     state.definitionId = placement->getDefinitionId();
     state.xAxis = probe(placement)->xAxis;
     AcGeMatrix3d matrix;
-    placement->getBarPlacement(0, &matrix);
+    placement->getBarPlacement(/*barIndex=*/0, &matrix);
     OpenDefinition definition(state.definitionId, AcDb::kForRead);
     for (const OmRcBarVertex* vertex : *definition->vertices) {
         state.points.push_back(vertex->point);
         state.placed.push_back(AcGePoint3d(vertex->point).transformBy(matrix));
     }
     OmRcBarVertexArray defining;
-    definition->getDefiningShapeCopy(defining, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getDefiningShapeCopy(defining, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                     /*startValue=*/nullptr, /*endValue=*/nullptr,
+                                     /*closure=*/nullptr);
     for (const OmRcBarVertex* vertex : defining)
         state.defining.push_back(vertex->point);
     return state;
@@ -104,17 +106,17 @@ protected:
             AcGeVector3d(AcGeVector3d::kXAxis).rotateBy(turn, AcGeVector3d::kZAxis);
         const AcGeVector3d y =
             AcGeVector3d(AcGeVector3d::kYAxis).rotateBy(turn, AcGeVector3d::kZAxis);
-        return addViewedPlacement(*drawing, id, cutId, origin, 1.0, x, y);
+        return addViewedPlacement(*drawing, id, cutId, origin, /*scale=*/1.0, x, y);
     }
 
     AcDbObjectId placeRing(const ACHAR* item = L"1", double turn = 0.0) {
-        auto ring = makeRing(20.0, kTurn, 12.0, item);
+        auto ring = makeRing(/*ringDiameter=*/20.0, kTurn, 12.0, item);
         ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
         return placeFiled(std::move(ring), AcGePoint3d::kOrigin, turn);
     }
     AcDbObjectId placeSpring(double turn = 0.0) {
         // Wide enough for the bend check of its 12 mm bar at any height.
-        auto spring = makeSpring(40.0, {{5.0, 30.0}});
+        auto spring = makeSpring(/*ringDiameter=*/40.0, {{5.0, 30.0}});
         spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
         return placeFiled(std::move(spring), AcGePoint3d::kOrigin, turn);
     }
@@ -131,7 +133,7 @@ protected:
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
         OpenDefinition definition(placement->getDefinitionId());
         AcGeMatrix3d toWorld;
-        placement->getBarPlacement(0, &toWorld);
+        placement->getBarPlacement(/*barIndex=*/0, &toWorld);
         return solver(*placement.object(), definition.definition, gripList(grips), offset,
                       toWorld.inverse(), toWorld, shared);
     }
@@ -184,7 +186,7 @@ TEST_F(OmRcBarReferenceSolvers, DraggingEveryGripTheViewShowsMovesThePlacementWh
         {"a spring along its axis", [this] { return placeSpring(); }, kSpring, {0, 1}},
         {"a ring facing the viewer", [this] { return placeRing(); }, kRing, {1, 0}},
         {"type 37 along its first segment",
-         [this] { return placeSpatial(37, kShape37, {}); },
+         [this] { return placeSpatial(/*type=*/37, kShape37, {}); },
          kSpatial,
          {0, 1, 2, 3, 4, 5}},
     };
@@ -275,7 +277,7 @@ TEST_F(OmRcBarReferenceSolvers, Type45AlongItsFirstLegBendsFromTheArcAndSlidesIt
     const AcGePoint3d centre(10, 0, 10);
     {
         SCOPED_TRACE("the arc's middle sets the bend radius; the legs follow its ends");
-        const AcDbObjectId bar = placeSpatial(45, kShape45, {1});
+        const AcDbObjectId bar = placeSpatial(/*type=*/45, kShape45, {1});
         const AcGeVector3d outward = (kShape45[2] - centre).normal();
         ASSERT_EQ(drag(bar, kSpatial, {1}, outward * 5.0), Acad::eOk);
         const PlacementState state = stateOf(bar);
@@ -287,7 +289,7 @@ TEST_F(OmRcBarReferenceSolvers, Type45AlongItsFirstLegBendsFromTheArcAndSlidesIt
     startNewDrawing();
     {
         SCOPED_TRACE("a leg slides round the bend circle by a chord of the drag's length");
-        const AcDbObjectId bar = placeSpatial(45, kShape45, {1});
+        const AcDbObjectId bar = placeSpatial(/*type=*/45, kShape45, {1});
         ASSERT_EQ(drag(bar, kSpatial, {0}, {0, -4, 0}), Acad::eOk);
         const PlacementState state = stateOf(bar);
         EXPECT_NEAR(state.placed[1].distanceTo(centre), 10.0, 1e-9);
@@ -315,7 +317,7 @@ TEST_F(OmRcBarReferenceSolvers, AHalfCircleStaysAHalfCircleOnItsNewChord) {
 }
 
 TEST_F(OmRcBarReferenceSolvers, Types54And57MoveTheOriginByTheWholeDragOfV0AlongTheirFirstLeg) {
-    const AcDbObjectId bar = placeSpatial(57, kShape57, {});
+    const AcDbObjectId bar = placeSpatial(/*type=*/57, kShape57, {});
     ASSERT_EQ(drag(bar, kSpatial, {0}, {3, 4, 0}), Acad::eOk);
     const PlacementState state = stateOf(bar);
     expectNear(state.origin, {3, 4, 0});
@@ -327,7 +329,7 @@ TEST_F(OmRcBarReferenceSolvers, Types54And57MoveTheOriginByTheWholeDragOfV0Along
 }
 
 TEST_F(OmRcBarReferenceSolvers, ASpatialBarIgnoresViewsWithoutCasesAndItsCentreMovesItAtOnce) {
-    const AcDbObjectId bar = placeSpatial(37, kShape37, {});
+    const AcDbObjectId bar = placeSpatial(/*type=*/37, kShape37, {});
     const PlacementState before = stateOf(bar);
     lookAlong(AcGeVector3d(0.3, 0.5, 0.81));
     EXPECT_EQ(drag(bar, kSpatial, {1}, {3, 4, 0}), Acad::eOk);
@@ -354,7 +356,8 @@ TEST_F(OmRcBarReferenceSolvers, Shape22KeepsItsFirstLegAndRefusesAShortLastLeg) 
                                            {0, 10, 0}, {0, 5, 0},  {8, 5, 0}};
     auto run = [this](const std::vector<AcGePoint3d>& points, int grip,
                       const AcGeVector3d& offset) {
-        return runPlaneSolver(&OmRcBarReference::moveShape22Grips, 22, points, {}, 6, grip, offset);
+        return runPlaneSolver(&OmRcBarReference::moveShape22Grips, /*type=*/22, points, {},
+                              /*gripVertexCount=*/6, grip, offset);
     };
     struct Case {
         const char* name;
@@ -439,7 +442,7 @@ TEST_F(OmRcBarReferenceSolvers, Shape17WidensItsLoopsSlidesItsEndsAndMovesWhole)
     };
     for (const Form& form : forms) {
         auto run = [&](int grip) {
-            return runPlaneSolver(&OmRcBarReference::moveShape17Grips, 17, form.points,
+            return runPlaneSolver(&OmRcBarReference::moveShape17Grips, /*type=*/17, form.points,
                                   form.arcStarts, form.points.size() == 11 ? 8 : 6, grip,
                                   {3, 4, 0});
         };
@@ -490,7 +493,7 @@ TEST_F(OmRcBarReferenceSolvers, ASharedDefinitionIsCommittedAsAnotherItemAndTheP
         const AcDbObjectId bar = placeRing();
         AcDbObjectId equalId;
         if (c.equalFiled) {
-            auto equal = makeRing(30.0, kTurn, 12.0, L"2");
+            auto equal = makeRing(/*ringDiameter=*/30.0, kTurn, 12.0, L"2");
             equal->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
             equalId = file(std::move(equal));
         }
@@ -522,7 +525,7 @@ TEST_F(OmRcBarReferenceSolvers, WithoutTheSharedFlagTheSelectionDecides) {
          {Case{"the other placement left out: a new item", false, Acad::eNewItemMade},
           Case{"both selected: changed in place", true, Acad::eOk}}) {
         SCOPED_TRACE(c.name);
-        const AcDbObjectId bar = placeSpatial(37, kShape37, {});
+        const AcDbObjectId bar = placeSpatial(/*type=*/37, kShape37, {});
         const AcDbObjectId definitionId = stateOf(bar).definitionId;
         const AcDbObjectId other =
             addViewedPlacement(*drawing, definitionId, cutId, AcGePoint3d(50, 0, 0));
@@ -538,7 +541,7 @@ TEST_F(OmRcBarReferenceSolvers, WithoutTheSharedFlagTheSelectionDecides) {
 TEST_F(OmRcBarReferenceSolvers, APlacementOutsideTheDrawingChangesOnlyItsPrivateCopy) {
     const AcDbObjectId bar = placeRing();
     const AcDbObjectId definitionId = stateOf(bar).definitionId;
-    auto copy = makeRing(20.0, kTurn);
+    auto copy = makeRing(/*ringDiameter=*/20.0, kTurn);
     copy->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     ViewedPlacement outside(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                             AcGeVector3d::kZAxis, AcDbObjectId::kNull, definitionId, nullptr, 1.0);
@@ -546,7 +549,7 @@ TEST_F(OmRcBarReferenceSolvers, APlacementOutsideTheDrawingChangesOnlyItsPrivate
     // would fail.
     OpenDefinition database(definitionId, AcDb::kForRead);
     AcGeMatrix3d toWorld;
-    outside.getBarPlacement(0, &toWorld);
+    outside.getBarPlacement(/*barIndex=*/0, &toWorld);
     EXPECT_EQ(outside.moveRingGrips(copy.get(), gripList({0}), {-5, 0, 0}, toWorld.inverse(),
                                     toWorld, /*shared=*/1),
               Acad::eOk);
@@ -581,13 +584,14 @@ TEST_F(OmRcBarReferenceSolvers, AFailedCommitLeavesOriginDefinitionAndAxes) {
 }
 
 TEST_F(OmRcBarReferenceSolvers, AnEmptyShapeAnswers3AndANameWithoutShapeCode16) {
-    auto spring = makeSpring(20.0, {{5.0, 30.0}}); // never built: no defining shape
+    auto spring =
+        makeSpring(/*ringDiameter=*/20.0, {{5.0, 30.0}}); // never built: no defining shape
     const AcDbObjectId springBar = placeFiled(std::move(spring));
     EXPECT_EQ(drag(springBar, kSpring, {0}, {1, 0, 0}), Acad::eInvalidInput);
-    auto empty = makeSpatial(37, {}, {});
+    auto empty = makeSpatial(/*type=*/37, {}, {});
     empty->item = std::wstring(L"2");
     EXPECT_EQ(drag(placeFiled(std::move(empty)), kSpatial, {0}, {1, 0, 0}), Acad::eInvalidInput);
-    auto unnamed = makeSpatial(37, kShape37, {});
+    auto unnamed = makeSpatial(/*type=*/37, kShape37, {});
     unnamed->item = std::wstring(L"3");
     unnamed->name.reset();
     EXPECT_EQ(drag(placeFiled(std::move(unnamed)), kSpatial, {1}, {1, 0, 0}), Acad::eNullObjectId);
@@ -607,7 +611,7 @@ TEST_F(OmRcBarReferenceSolvers, ATurnedPlacementWithATurnedDragGivesTheSameDefin
         {"spring", [this](double turn) { return placeSpring(turn); }, kSpring, 0, {5, 0, 0}},
         {"ring", [this](double turn) { return placeRing(L"1", turn); }, kRing, 0, {-5, 0, 0}},
         {"type 37",
-         [this](double turn) { return placeSpatial(37, kShape37, {}, turn); },
+         [this](double turn) { return placeSpatial(/*type=*/37, kShape37, {}, turn); },
          kSpatial,
          1,
          {3, 4, 0}},
@@ -633,7 +637,7 @@ TEST_F(OmRcBarReferenceSolvers, Type45SeenBothWaysReadsItsGripsAsTheGripListShow
     const AcGePoint3d centre(10, 0, 10);
     const std::vector<AcGePoint3d> points = {
         {0, 0, 0}, {10, 0, 0}, {10, kR, 10 - kR}, {10, 10, 10}, {0, 10, 10}};
-    const AcDbObjectId bar = placeSpatial(45, points, {1});
+    const AcDbObjectId bar = placeSpatial(/*type=*/45, points, {1});
     lookAlong(AcGeVector3d::kXAxis);
     const auto [status, grips] = gripsOf(bar);
     ASSERT_EQ(grips.size(), 4u);

@@ -81,13 +81,13 @@ TEST_F(OmRcBarReferenceTest, SimpleOperationsKeepTheirEdges) {
     const Case cases[] = {
         {"setAxes replaces a Z not along X x Y",
          [&](PlacementProbe& p) {
-             p.setAxes(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, tilted, false);
+             p.setAxes(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, tilted, /*reset=*/false);
              EXPECT_EQ(p.zAxis, AcGeVector3d::kZAxis);
          }},
         {"setAxes keeps that Z for a spatial definition",
          [&](PlacementProbe& p) {
-             p.setDefinitionId(spatialId, 0);
-             p.setAxes(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, tilted, false);
+             p.setDefinitionId(spatialId, /*unused=*/0);
+             p.setAxes(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, tilted, /*reset=*/false);
              EXPECT_TRUE(p.zAxis.isEqualTo(tilted));
          }},
         {"setText1 with no text keeps the text",
@@ -99,17 +99,17 @@ TEST_F(OmRcBarReferenceTest, SimpleOperationsKeepTheirEdges) {
          }},
         {"rotateAxes outside a drawing keeps the angle pending",
          [](PlacementProbe& p) {
-             p.rotateAxes(1.0, /*apply=*/true);
+             p.rotateAxes(/*angle=*/1.0, /*apply=*/true);
              EXPECT_EQ(p.xAxis, AcGeVector3d::kXAxis);
              EXPECT_EQ(p.pendingAngle, 1.0);
              EXPECT_TRUE(p.pendingRotation);
          }},
         {"restoreDefinitionId right after a load changes nothing",
          [&](PlacementProbe& p) {
-             p.setDefinitionId(spatialId, 0);
+             p.setDefinitionId(spatialId, /*unused=*/0);
              DwgMemoryFiler filer(&drawing.db);
              p.dwgOutFields(&filer);
-             filer.seek(0, AcDb::kSeekFromStart);
+             filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
              ASSERT_EQ(p.dwgInFields(&filer), Acad::eOk);
              EXPECT_EQ(p.restoreDefinitionId(), Acad::eOk);
              EXPECT_EQ(p.getDefinitionId(), spatialId);
@@ -137,7 +137,7 @@ TEST_F(OmRcBarReferenceTest, SimpleOperationsKeepTheirEdges) {
         {"setCoverAt grows the list by one",
          [](PlacementProbe& p) {
              p.appendCover(1.0);
-             p.setCoverAt(0, 9.0);
+             p.setCoverAt(/*index=*/0, /*value=*/9.0);
              EXPECT_EQ(p.getCoverCount(), 2);
              EXPECT_EQ(p.getListValueAt(0), 9.0);
          }},
@@ -213,7 +213,7 @@ TEST_F(OmRcBarReferenceTest, PlaceByMatrixTakesTheAxesOfTheReshapedDefinition) {
     const AcDbObjectId placementId = drawing.addPlacement(definitionId, cutId, {5, 0, 0});
     AcDbObjectPointer<OmRcBarReference> opened(placementId, AcDb::kForWrite);
     auto* probe = static_cast<PlacementProbe*>(opened.object());
-    probe->rotateAxes(0.5, /*apply=*/false);
+    probe->rotateAxes(/*angle=*/0.5, /*apply=*/false);
 
     ASSERT_EQ(probe->placeByMatrix(AcGeMatrix3d::kIdentity, nullptr, nullptr), Acad::eOk);
     expectNear(probe->xAxis, AcGeVector3d(0, 1, 0));
@@ -223,7 +223,8 @@ TEST_F(OmRcBarReferenceTest, PlaceByMatrixTakesTheAxesOfTheReshapedDefinition) {
 
     // The shape equal under a change C: with world axes and the previous
     // matrix the definition's, the origin moves by C's translation reversed.
-    probe->setAxes(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, true);
+    probe->setAxes(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                   /*reset=*/true);
     const AcGeMatrix3d change = AcGeMatrix3d::translation({1, 2, 0});
     ASSERT_EQ(probe->placeByMatrix(turned, nullptr, &change), Acad::eOk);
     expectNear(probe->origin, AcGePoint3d(4, -2, 0));

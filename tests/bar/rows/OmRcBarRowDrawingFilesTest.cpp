@@ -1,6 +1,7 @@
 // Rows in whole drawings: saved in both forms with their embedded paths,
 // opened with every member and saved again to the same bytes; the DXF file
 // read by an independent reader without errors.
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/RowFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -19,15 +20,15 @@ class OmRcBarRowDrawingFiles : public RowTest {
 protected:
     void SetUp() override {
         RowTest::SetUp();
-        auto straight = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        auto straight = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
         straight->standAcross();
-        addGroup(*straight, 3, 200);
+        addGroup(*straight, /*count=*/3, /*spacing=*/200);
         int variant = 2;
         straight->appendBarVariant(&variant);
         rows.push_back(appendToModelSpace(straight.release()));
-        auto curved = makeRow({{0, 0, 0}, {500, 0, 0}, {500, 500, 0}}, 50, {0, 0.4, 0});
+        auto curved = makeRow({{0, 0, 0}, {500, 0, 0}, {500, 500, 0}}, /*start=*/50, {0, 0.4, 0});
         curved->standAcross();
-        addGroup(*curved, 4, 100);
+        addGroup(*curved, /*count=*/4, /*spacing=*/100);
         const int on = 1;
         const double width = 30;
         curved->setOverlapHiding(&on, &width);
@@ -38,13 +39,8 @@ protected:
 };
 
 TEST_F(OmRcBarRowDrawingFiles, BothFormsKeepTheRowsAndSaveTheSameBytesAgain) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        const DrawingRoundTrip trip = settledRoundTrip(drawing.db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
         for (const AcDbObjectId source : rows) {
             AcDbObjectId id;
             ASSERT_EQ(db->getAcDbObjectId(id, false, source.handle()), Acad::eOk);
@@ -54,7 +50,8 @@ TEST_F(OmRcBarRowDrawingFiles, BothFormsKeepTheRowsAndSaveTheSameBytesAgain) {
             EXPECT_EQ(dwgBytesOf(*row.object()), dwgBytesOf(*original.object()))
                 << "every member is kept";
         }
-    }
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::settledSameBytes, check);
 }
 
 TEST_F(OmRcBarRowDrawingFiles, AnIndependentReaderOpensTheDxfFileWithoutErrors) {

@@ -79,8 +79,8 @@ TEST_F(OmRcBarRowEndsTest, AdjustsTheEndGroupAndKeepsARemainderGroup) {
 
 TEST_F(OmRcBarRowEndsTest, FitsBarsAndOffsetsToAMovedStraightStart) {
     auto row = straightRow(400);
-    setOffsets(*row, 50, 50);
-    addGroup(*row, 3, 100);
+    setOffsets(*row, /*start=*/50, /*end=*/50);
+    addGroup(*row, /*count=*/3, /*spacing=*/100);
     double move = 0.0;
     ASSERT_EQ(row->fitStartMove(250, &move), Acad::eOk);
     EXPECT_EQ(row->groups(), (std::vector<double>{5, 100}));
@@ -91,8 +91,8 @@ TEST_F(OmRcBarRowEndsTest, FitsBarsAndOffsetsToAMovedStraightStart) {
     // Inward further than the bars and offsets reach: the start moves only
     // as far as they give way.
     auto shorter = straightRow(400);
-    setOffsets(*shorter, 50, 50);
-    addGroup(*shorter, 3, 100);
+    setOffsets(*shorter, /*start=*/50, /*end=*/50);
+    addGroup(*shorter, /*count=*/3, /*spacing=*/100);
     ASSERT_EQ(shorter->fitStartMove(-1000, &move), Acad::eOk);
     EXPECT_EQ(shorter->groups(), (std::vector<double>{1, 100}));
     EXPECT_DOUBLE_EQ(shorter->startOffset, 0);
@@ -104,11 +104,11 @@ TEST_F(OmRcBarRowEndsTest, FitsTheEndAsTheStartAndSharesTheOffsetsByTheirExcess)
     // Offsets in use above their entered values: the excess goes first, in
     // the shares each offset holds of it.
     auto row = straightRow(400);
-    setOffsets(*row, 50, 50);
+    setOffsets(*row, /*start=*/50, /*end=*/50);
     row->startOffset = 80;
     row->endOffset = 60;
-    addGroup(*row, 2, 100);
-    addGroup(*row, 1, 60);
+    addGroup(*row, /*count=*/2, /*spacing=*/100);
+    addGroup(*row, /*count=*/1, /*spacing=*/60);
     double move = 0.0;
     ASSERT_EQ(row->fitEndMove(130, &move), Acad::eOk);
     // v = 130 + 40 = 170: two more gaps of 60 at the end, and
@@ -122,8 +122,8 @@ TEST_F(OmRcBarRowEndsTest, FitsTheEndAsTheStartAndSharesTheOffsetsByTheirExcess)
 TEST_F(OmRcBarRowEndsTest, AStraightRowsEndMovesByTheDragsPartAlongTheRow) {
     const auto makeStraight = [&] {
         auto row = straightRow(1000);
-        setOffsets(*row, 50, 50);
-        addGroup(*row, 9, 100);
+        setOffsets(*row, /*start=*/50, /*end=*/50);
+        addGroup(*row, /*count=*/9, /*spacing=*/100);
         return row;
     };
     struct Case {
@@ -161,8 +161,8 @@ TEST_F(OmRcBarRowEndsTest, ACurvedRowsEndFollowsTheDragInItsPlane) {
     // A first segment that is a half circle of radius 500, centre (500, 0),
     // running below its chord, then a straight one.
     const auto makeCurved = [&] {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}}, 0.0, {1.0, 0.0});
-        addGroup(*row, 5, 100);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}}, /*start=*/0.0, {1.0, 0.0});
+        addGroup(*row, /*count=*/5, /*spacing=*/100);
         return row;
     };
     // Back along the arc by 10 degrees: the arc grows by r times that angle.
@@ -182,7 +182,7 @@ TEST_F(OmRcBarRowEndsTest, ACurvedRowsEndFollowsTheDragInItsPlane) {
     ASSERT_EQ(lifted->movePathStart({-100, 0, 50}), Acad::eOk);
     EXPECT_TRUE(vertex(*lifted, 0).isEqualTo({-100, 0, 0}));
     double bulge = 0.0;
-    lifted->getPath()->getBulgeAt(0, bulge);
+    lifted->getPath()->getBulgeAt(/*index=*/0, bulge);
     EXPECT_DOUBLE_EQ(bulge, 1.0);
     auto flat = makeCurved();
     ASSERT_EQ(flat->movePathStart({-100, 0, 0}), Acad::eOk);
@@ -190,7 +190,7 @@ TEST_F(OmRcBarRowEndsTest, ACurvedRowsEndFollowsTheDragInItsPlane) {
 
     // Shorter than every group: the vertex goes back.
     auto shortened = makeCurved();
-    const AcGePoint3d end = vertex(*shortened, 2);
+    const AcGePoint3d end = vertex(*shortened, /*index=*/2);
     EXPECT_EQ(shortened->movePathEnd({0, -990, 0}), Acad::eInvalidInput);
     EXPECT_TRUE(vertex(*shortened, 2).isEqualTo(end));
     EXPECT_EQ(shortened->groups(), (std::vector<double>{5, 100}));
@@ -202,8 +202,8 @@ TEST_F(OmRcBarRowEndsTest, ACurvedRowsEndFollowsTheDragInItsPlane) {
 
 TEST_F(OmRcBarRowEndsTest, RefitsTheGroupsOnlyWithOneSharePerGroup) {
     auto row = straightRow(1000);
-    setOffsets(*row, 50, 50);
-    addGroup(*row, 9, 100);
+    setOffsets(*row, /*start=*/50, /*end=*/50);
+    addGroup(*row, /*count=*/9, /*spacing=*/100);
     row->fillGroupShares();
     ASSERT_EQ(OmRcBarRowReference::groupShares.length(), 1);
     EXPECT_DOUBLE_EQ(OmRcBarRowReference::groupShares[0], 1.0);
@@ -213,7 +213,7 @@ TEST_F(OmRcBarRowEndsTest, RefitsTheGroupsOnlyWithOneSharePerGroup) {
     EXPECT_DOUBLE_EQ(row->startOffset, 50);
     EXPECT_DOUBLE_EQ(row->endOffset, 50);
 
-    addGroup(*row, 2, 40);
+    addGroup(*row, /*count=*/2, /*spacing=*/40);
     EXPECT_EQ(row->fitGroupsFromEnd(1200), Acad::eInvalidInput);
     EXPECT_EQ(row->groups(), (std::vector<double>{11, 100, 2, 40}));
 }
@@ -229,7 +229,7 @@ TEST_F(OmRcBarRowEndsTest, RefittingEndsOnAGroupWithoutSpacing) {
     for (bool fromStart : {true, false}) {
         SCOPED_TRACE(fromStart ? "from the start" : "from the end");
         auto row = straightRow(1000);
-        setOffsets(*row, 50, 50);
+        setOffsets(*row, /*start=*/50, /*end=*/50);
         row->appendSpacingPairs(values);
         OmRcBarRowReference::groupShares.setLogicalLength(0);
         OmRcBarRowReference::groupShares.append(0.95);

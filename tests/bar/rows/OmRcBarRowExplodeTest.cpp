@@ -34,7 +34,8 @@ public:
     }
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
-        newAcRxClass(L"RecordingSummary", L"Korvane", 1, 0, 0,
+        newAcRxClass(L"RecordingSummary", L"Korvane", /*dwgVersion=*/1, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0,
                      [] { return static_cast<AcRxObject*>(new RecordingSummary()); });
     }
 
@@ -115,9 +116,9 @@ void expectNear(const std::vector<double>& actual, const std::vector<double>& ex
 }
 
 TEST_F(OmRcBarRowExplode, AStraightRowOfSeveralGroupsGivesOneRowPerGroup) {
-    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 50);
-    addGroup(*built, 3, 100);
-    addGroup(*built, 4, 150);
+    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/50);
+    addGroup(*built, /*count=*/3, /*spacing=*/100);
+    addGroup(*built, /*count=*/4, /*spacing=*/150);
     const double start = 50;
     const double end = 50;
     built->setOffsets(&start, &end);
@@ -174,7 +175,7 @@ TEST_F(OmRcBarRowExplode, OtherRowsGiveOnePlacementPerBarWhereTheRowPutsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto built = std::make_unique<RowProbe>();
-        built = makeRow({{0, 0, 0}, {1, 0, 0}}, 100);
+        built = makeRow({{0, 0, 0}, {1, 0, 0}}, /*start=*/100);
         AcGePoint3dArray points;
         for (const AcGePoint3d& point : c.path)
             points.append(point);
@@ -212,10 +213,10 @@ TEST_F(OmRcBarRowExplode, OtherRowsGiveOnePlacementPerBarWhereTheRowPutsIt) {
 
 TEST_F(OmRcBarRowExplode, AVariableRowBooksEachBarsShapeFromTheStartItemOn) {
     auto variable = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    addVariantsMoving(*variable, 2, {{0, 0.5, 0}, {0, 1.0, 0}, {0, 1.5, 0}});
+    addVariantsMoving(*variable, /*vertex=*/2, {{0, 0.5, 0}, {0, 1.0, 0}, {0, 1.5, 0}});
     const AcDbObjectId variableId = drawing.addPrepared(std::move(variable));
-    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, variableId);
-    addGroup(*built, 2, 300);
+    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {}, variableId);
+    addGroup(*built, /*count=*/2, /*spacing=*/300);
     for (const int index : {0, 1, 2})
         built->appendBarVariant(&index);
     const double startItem = 120.7;
@@ -240,8 +241,8 @@ TEST_F(OmRcBarRowExplode, TheNewObjectsStartWithoutTheRowsBarCuts) {
     // A row cut is asked for the cuts of the new objects and hands over none.
     for (const bool rowCut : {false, true}) {
         SCOPED_TRACE(rowCut ? "a row cut" : "a bar cut");
-        auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-        addGroup(*built, 2, 300);
+        auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+        addGroup(*built, /*count=*/2, /*spacing=*/300);
         const AcDbObjectId rowId = addOwnedRow(std::move(built));
         if (rowCut) {
             const AcDbObjectId cut = appendToModelSpace(new OmRcBarRowCut());
@@ -271,8 +272,8 @@ TEST_F(OmRcBarRowExplode, AnOwnerOnALockedLayerTakesTheNewObjectsAndIsLockedAgai
         layer->close();
         table->close();
     }
-    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*built, 2, 300);
+    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*built, /*count=*/2, /*spacing=*/300);
     const AcDbObjectId rowId = addOwnedRow(std::move(built));
     {
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
@@ -297,8 +298,8 @@ TEST_F(OmRcBarRowExplode, TellsTheSummariesOfTheSummaryClassOnly) {
             AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
             ASSERT_EQ(definition->addSummaryId(summaryId), Acad::eOk);
         }
-        auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-        addGroup(*built, 1, 300);
+        auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+        addGroup(*built, /*count=*/1, /*spacing=*/300);
         const AcDbObjectId rowId = addOwnedRow(std::move(built));
         AcRxObject* summaryClass = registered ? nullptr : acrxClassDictionary->remove(L"Korvane");
         const Exploded exploded = explode(rowId);
@@ -320,8 +321,8 @@ TEST_F(OmRcBarRowExplode, AFailedExplodePutsTheRowBackAndErasesWhatItMade) {
     refusing->setFormworkId(formworkId);
     refusing->accepted = 2;
     const AcDbObjectId refusingId = appendToModelSpace(refusing);
-    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*built, 3, 200);
+    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*built, /*count=*/3, /*spacing=*/200);
     const AcDbObjectId rowId = addOwnedRow(std::move(built), refusingId);
     const std::vector<AcDbObjectId> before = listedBy(refusingId);
 

@@ -66,8 +66,8 @@ TEST_F(OmRcBarRowFindSplit, FindsTheCutBetweenTwoPoints) {
          1300},
     };
     for (const Case& c : cases) {
-        auto row = makeRow(c.path, 100);
-        addGroup(*row, 4, 200);
+        auto row = makeRow(c.path, /*start=*/100);
+        addGroup(*row, /*count=*/4, /*spacing=*/200);
         AcGePoint3dArray tracePoints;
         tracePoints.append(c.tracePoint);
         AcGePoint3d cutPoint;
@@ -89,8 +89,8 @@ TEST_F(OmRcBarRowFindSplit, AVariableRowIsCutOnTracesThroughItsBarsVertices) {
     // Bars at 100, 300, ... standing across the row; one trace per vertex,
     // and a fourth index the shape does not have. The crossing at x = 250
     // is carried onto the path, not measured from the first bar.
-    auto plain = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*plain, 4, 200);
+    auto plain = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*plain, /*count=*/4, /*spacing=*/200);
     plain->standAcross();
     OmRcBarRowVarReference row(*plain);
     AcGePoint3dArray tracePoints;
@@ -107,8 +107,8 @@ TEST_F(OmRcBarRowFindSplit, AVariableRowIsCutOnTracesThroughItsBarsVertices) {
 }
 
 TEST_F(OmRcBarRowFindSplit, ACutAtThePathStartHandsOutTheRowItself) {
-    auto made = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*made, 4, 200);
+    auto made = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*made, /*count=*/4, /*spacing=*/200);
     const AcDbObjectId rowId = appendToModelSpace(made.release());
     AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
     AcGePoint3dArray tracePoints;
@@ -126,8 +126,8 @@ TEST_F(OmRcBarRowFindSplit, ACutAtThePathStartHandsOutTheRowItself) {
 
 TEST_F(OmRcBarRowFindSplit, FindsTheCutAtAnEntity) {
     AcDbLine edge(AcGePoint3d(300, -2000, 0), AcGePoint3d(300, 2000, 0));
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*row, 4, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/4, /*spacing=*/200);
     AcGePoint3d cutPoint;
     double distance = -1;
     ASSERT_EQ(row->findSplitAtEntity(&edge, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin, &cutPoint,
@@ -148,8 +148,8 @@ TEST_F(OmRcBarRowFindSplit, NearPointsOppositeAnArcUseTheRadialDirection) {
     // (2000, 1000); the point lies outside the arc on its 45-degree radius,
     // where the chord's square would meet the arc elsewhere.
     const double quarter = std::tan(std::numbers::pi / 8.0);
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}, {2000, 1000, 0}}, 100, {0, quarter});
-    addGroup(*row, 4, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}, {2000, 1000, 0}}, /*start=*/100, {0, quarter});
+    addGroup(*row, /*count=*/4, /*spacing=*/200);
     ASSERT_EQ(row->classify(9), 10) << "the bars follow the path";
     const double outward = 1500 / std::numbers::sqrt2;
     AcGePoint3dArray points;
@@ -166,7 +166,7 @@ TEST_F(OmRcBarRowFindSplit, NearPointsOppositeAnArcUseTheRadialDirection) {
 
 TEST_F(OmRcBarRowFindSplit, VertexTracesReadOnlyWhatTheBarsHave) {
     auto variable = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    addVariantsMoving(*variable, 2, {AcGeVector3d(0, 0.5, 0)});
+    addVariantsMoving(*variable, /*vertex=*/2, {AcGeVector3d(0, 0.5, 0)});
     const AcDbObjectId variableId = drawing.addPrepared(std::move(variable));
     struct Case {
         const char* what;
@@ -183,8 +183,8 @@ TEST_F(OmRcBarRowFindSplit, VertexTracesReadOnlyWhatTheBarsHave) {
     };
     const AcGePlane plane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
     for (const Case& c : cases) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, variableId);
-        addGroup(*row, 2, 200);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {}, variableId);
+        addGroup(*row, /*count=*/2, /*spacing=*/200);
         for (int i = 0; i < c.indices; ++i) {
             const int variant = 0;
             row->appendBarVariant(&variant);
@@ -204,7 +204,7 @@ TEST_F(OmRcBarRowFindSplit, VertexTracesReadOnlyWhatTheBarsHave) {
             row->getBarPlacement(static_cast<int>(j), &placement);
             AcGePoint3dArray shape;
             AcDbObjectPointer<OmRcBarDefinition> definition(variableId, AcDb::kForRead);
-            definition->getPoints(shape, 0, true);
+            definition->getPoints(shape, /*variant=*/0, /*drawn=*/true);
             const AcGePoint3d expected =
                 AcGePoint3d(shape[c.vertex]).transformBy(placement).orthoProject(plane);
             EXPECT_TRUE(point.isEqualTo(expected)) << c.what << " bar " << j;

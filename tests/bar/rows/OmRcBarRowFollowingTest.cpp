@@ -30,9 +30,9 @@ protected:
     /// A row of five bars along world X in model space, owned and listed by
     /// the test's cut; its id.
     AcDbObjectId addOwnedRow() {
-        auto row = makeRow<ViewedRow>({{0, 0, 0}, {1000, 0, 0}}, 100);
+        auto row = makeRow<ViewedRow>({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
         row->standAcross();
-        addGroup(*row, 4, 200);
+        addGroup(*row, /*count=*/4, /*spacing=*/200);
         row->setOwnerCutId(cutId);
         const AcDbObjectId id = appendToModelSpace(row.release());
         AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
@@ -77,7 +77,7 @@ TEST_F(OmRcBarRowFollowing, FollowsTheCutsTransformAndTellsOnlyOfOtherChanges) {
         AcGePoint3d originBefore;
         {
             AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
-            row->getOrigin(&originBefore, 0);
+            row->getOrigin(&originBefore, /*barIndex=*/0);
         }
         const std::vector<uint8_t> before = streamOf(rowId);
         AcDbObjectPointer<OmRcFormworkCut> opened;
@@ -93,7 +93,7 @@ TEST_F(OmRcBarRowFollowing, FollowsTheCutsTransformAndTellsOnlyOfOtherChanges) {
         if (c.moves) {
             AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
             AcGePoint3d origin;
-            row->getOrigin(&origin, 0);
+            row->getOrigin(&origin, /*barIndex=*/0);
             EXPECT_TRUE(origin.isEqualTo(originBefore + AcGeVector3d(30, 40, 0)));
         } else {
             EXPECT_EQ(streamOf(rowId), before);
@@ -146,9 +146,9 @@ TEST_F(OmRcBarRowFollowing, FollowsNoEdgeInAnObliqueViewAndPassesOnTheBarsRefusa
 }
 
 TEST_F(OmRcBarRowFollowing, SeesItsBarsEdgeOnFaceOnOrObliquely) {
-    auto row = makeRow<ViewedRow>({{0, 0, 0}, {1000, 0, 0}}, 100);
+    auto row = makeRow<ViewedRow>({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
     row->standAcross();
-    addGroup(*row, 2, 200);
+    addGroup(*row, /*count=*/2, /*spacing=*/200);
     const struct {
         AcGeVector3d view;
         int facing;
@@ -212,7 +212,7 @@ TEST_F(OmRcBarRowFollowing, GivesTheBarCountTheSpacingsAndTheBarsPerLength) {
 
 TEST_F(OmRcBarRowFollowing, TheDefinitionsCodesAnswerAsThePlacementDoes) {
     auto row = makeRow({{0, 0, 0}, {1000, 0, 0}});
-    addGroup(*row, 3, 200);
+    addGroup(*row, /*count=*/3, /*spacing=*/200);
     PlacementProbe placement;
     placement.definitionId = definitionId;
     for (unsigned int code : {1u, 5u, 6u, 7u, 8u, 10u, 11u}) {
@@ -251,10 +251,10 @@ TEST_F(OmRcBarRowFollowing, ProxyGraphicsLeaveOutTheBarsThatOverlapTheLastOneDra
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hiding);
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
         row->standAcross();
         row->setMode(OmRcBarRowReference::kAsPlaced);
-        addGroup(*row, 2, 0.6);
+        addGroup(*row, /*count=*/2, /*spacing=*/0.6);
         row->hiding = c.hiding;
         row->halfOutlineWidth = 0.4;
         row->setOwnerCutId(cutId);
@@ -266,8 +266,8 @@ TEST_F(OmRcBarRowFollowing, ProxyGraphicsLeaveOutTheBarsThatOverlapTheLastOneDra
 }
 
 TEST_F(OmRcBarRowFollowing, ARowWithoutAnOwnerLeavesNoProxyGraphics) {
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*row, 2, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/2, /*spacing=*/200);
     RecordingDraw draw;
     draw.settings.regenType = kAcGiSaveWorldDrawForProxy;
     row->saveAs(&draw.worldDraw(), AcDb::kR13Save);

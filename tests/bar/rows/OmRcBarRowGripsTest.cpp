@@ -34,9 +34,9 @@ protected:
     /// A straight row along world X from 0 to 1000, its bars standing
     /// across the path, seen along `view`.
     std::unique_ptr<GripRow> straightRow(const AcGeVector3d& view, AcDbObjectId definition = {}) {
-        auto row = makeRow<GripRow>({{0, 0, 0}, {1000, 0, 0}}, 50, {}, definition);
+        auto row = makeRow<GripRow>({{0, 0, 0}, {1000, 0, 0}}, /*start=*/50, {}, definition);
         row->endOffsetEntered = row->endOffset = 50;
-        addGroup(*row, 9, 100);
+        addGroup(*row, /*count=*/9, /*spacing=*/100);
         row->standAcross();
         row->viewDirection = view;
         return row;
@@ -134,11 +134,11 @@ TEST_F(OmRcBarRowGripsTest, AVariableRowOrModeFourOffersOnlyTheMiddle) {
 }
 
 TEST_F(OmRcBarRowGripsTest, ACircularRowOffersItsCentreAndStartAndResizes) {
-    auto row = makeRow<GripRow>({{0, 0, 0}, {200, 0, 0}, {0, 0, 0}}, 0, {1, 1});
+    auto row = makeRow<GripRow>({{0, 0, 0}, {200, 0, 0}, {0, 0, 0}}, /*start=*/0, {1, 1});
     row->setMode(OmRcBarRowReference::kAlongPathOwnGrips);
     row->standAcross();
     row->viewDirection = AcGeVector3d::kZAxis;
-    addGroup(*row, 6, 100);
+    addGroup(*row, /*count=*/6, /*spacing=*/100);
     expectPoints(gripsOf(*row), {{100, 0, 0}, {0, 0, 0}});
 
     // Twice the distance from the centre: twice the radius, and the longer
@@ -195,7 +195,7 @@ TEST_F(OmRcBarRowGripsTest, PointsOnCutMovesTheStraightSegmentGripsByTheCover) {
     t.restype = RTT;
     ASSERT_EQ(acedPutSym(L"POINTSONCUT", &t), RTNORM);
     const std::vector<AcGePoint3d> onCut = gripsOf(*row);
-    acedPutSym(L"POINTSONCUT", nullptr);
+    acedPutSym(L"POINTSONCUT", /*value=*/nullptr);
     ASSERT_EQ(onCut.size(), 6u);
     EXPECT_NEAR(onCut[3].distanceTo(plain), 5.0, 1e-9) << "the first segment's cover";
 }
@@ -284,7 +284,7 @@ TEST_F(OmRcBarRowFaceOnEdit, AVertexDraggedFaceOnReshapesEveryBarAndTheStartFoll
     ASSERT_EQ(row->moveGripPointsAt(indexList({1}), drag), Acad::eOk)
         << std::string(hostTranscript().text().begin(), hostTranscript().text().end());
     AcGePoint3d first;
-    row->getPath()->getPointAt(0, first);
+    row->getPath()->getPointAt(/*index=*/0, first);
     EXPECT_TRUE(first.isEqualTo(AcGePoint3d::kOrigin + drag / 2.0))
         << first.x << " " << first.y << " " << first.z << " drag " << drag.x << " " << drag.y << " "
         << drag.z;
@@ -307,8 +307,8 @@ TEST_F(OmRcBarRowFaceOnEdit, AStretchedPathEndInADrawingLeavesTheRestOfTheRowInP
     ASSERT_EQ(row->moveStretchPointsAt(indexList({1}), {100, 0, 0}), Acad::eOk);
     AcGePoint3d first;
     AcGePoint3d last;
-    row->getPath()->getPointAt(0, first);
-    row->getPath()->getPointAt(1, last);
+    row->getPath()->getPointAt(/*index=*/0, first);
+    row->getPath()->getPointAt(/*index=*/1, last);
     EXPECT_TRUE(first.isEqualTo(AcGePoint3d::kOrigin));
     EXPECT_TRUE(last.isEqualTo({1100, 0, 0}));
 }

@@ -73,8 +73,8 @@ TEST_F(OmRcBarRowPlacement, PlacesEachBarByItsMode) {
          AcGePoint3d(300, 0, 0) - shapeCentre.asVector() + AcGeVector3d(0, 7, 0)},
     };
     for (const Case& c : cases) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-        addGroup(*row, 2, 200);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+        addGroup(*row, /*count=*/2, /*spacing=*/200);
         row->setMode(c.mode);
         row->scale = c.scale;
         if (c.offsets)
@@ -93,8 +93,8 @@ TEST_F(OmRcBarRowPlacement, PlacesEachBarByItsMode) {
 
     // A radial row turns by the angle to the bar plus a quarter turn and
     // keeps the definition's origin on the position.
-    auto radial = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*radial, 1, 200);
+    auto radial = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*radial, /*count=*/1, /*spacing=*/200);
     radial->setMode(3);
     radial->centre = {100, -100, 0};
     AcGeMatrix3d matrix;
@@ -106,11 +106,11 @@ TEST_F(OmRcBarRowPlacement, PlacesEachBarByItsMode) {
 }
 
 TEST_F(OmRcBarRowPlacement, OutlinesAndHidingCompareWithTheLastShownBar) {
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
     row->standAcross();
     // Bars 0.6 apart with outlines 0.8 thick: each crosses its neighbour,
     // the third only the second.
-    addGroup(*row, 2, 0.6);
+    addGroup(*row, /*count=*/2, /*spacing=*/0.6);
     row->hiding = 1;
     row->halfOutlineWidth = 0.4;
     EXPECT_EQ(row->getBarCount(false), 2);
@@ -135,8 +135,8 @@ TEST_F(OmRcBarRowPlacement, OutlinesAndHidingCompareWithTheLastShownBar) {
 }
 
 TEST_F(OmRcBarRowPlacement, DrawsEachBarOnceWithContinuingMarkers) {
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*row, 2, 300);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/2, /*spacing=*/300);
     RecordingDraw draw;
     draw.draw(row.get());
     const std::vector<Adesk::LongPtr>& markers = draw.markers();
@@ -151,8 +151,8 @@ TEST_F(OmRcBarRowPlacement, ExtentsHoldTheBarsVerticesOnly) {
     // A semicircle from (0,0) over (1,1) to (2,0): its middle vertex and its
     // bulge stay out of the extents.
     const AcDbObjectId semicircle = drawing.addBar({{0, 0, 0}, {1, -1, 0}, {2, 0, 0}}, {0});
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, semicircle);
-    addGroup(*row, 1, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {}, semicircle);
+    addGroup(*row, /*count=*/1, /*spacing=*/200);
     row->setMode(1);
     AcDbExtents extents;
     ASSERT_EQ(row->getGeomExtents(extents), Acad::eOk);
@@ -175,7 +175,7 @@ TEST_F(OmRcBarRowPlacement, ARowThatCannotBeDrawnErasesItselfAndUndoBringsItBack
                           Case{"no definition for the id", false, dangling}}) {
         std::unique_ptr<RowProbe> row =
             c.broken ? std::unique_ptr<RowProbe>(makeRow<BrokenRow>({{0, 0, 0}, {10, 0, 0}}))
-                     : makeRow({{0, 0, 0}, {10, 0, 0}}, 0, {}, c.definition);
+                     : makeRow({{0, 0, 0}, {10, 0, 0}}, /*start=*/0, {}, c.definition);
         const AcDbObjectId rowId = add(std::move(row));
         // A draw inside a command, as REGEN draws.
         UndoRecorder::instance().beginGroup(&drawing.db, L"REGEN");
@@ -187,7 +187,7 @@ TEST_F(OmRcBarRowPlacement, ARowThatCannotBeDrawnErasesItselfAndUndoBringsItBack
         UndoRecorder::instance().endGroup();
         AcDbObject* object = nullptr;
         EXPECT_EQ(acdbOpenObject(object, rowId, AcDb::kForRead), Acad::eWasErased) << c.what;
-        UndoRecorder::instance().undo(&drawing.db, 1);
+        UndoRecorder::instance().undo(&drawing.db, /*count=*/1);
         ASSERT_EQ(acdbOpenObject(object, rowId, AcDb::kForRead), Acad::eOk) << c.what;
         object->close();
     }
@@ -197,7 +197,7 @@ TEST_F(OmRcBarRowPlacement, RowsOnARepeatedFirstVertexDrawAllTheirBars) {
     for (double fixedAngle : {-1.0, 0.5}) {
         auto row = makeRow({{0, 0, 0}, {0, 0, 0}, {1000, 0, 0}});
         row->fixedAngle = fixedAngle;
-        addGroup(*row, 3, 200);
+        addGroup(*row, /*count=*/3, /*spacing=*/200);
         RecordingDraw draw;
         draw.draw(row.get());
         EXPECT_EQ(row->getBarCount(false), 4) << fixedAngle;
@@ -209,16 +209,16 @@ TEST_F(OmRcBarRowPlacement, PathEdits) {
     // A flat path at the first point's elevation.
     auto row = makeRow({{0, 0, 5}, {100, 0, 9}, {100, 100, -3}});
     AcGePoint3d vertex;
-    row->getPath()->getPointAt(2, vertex);
+    row->getPath()->getPointAt(/*index=*/2, vertex);
     EXPECT_EQ(vertex, AcGePoint3d(100, 100, 5));
 
     // Reversal keeps the arc, run the other way.
-    auto arc = makeRow({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}}, 0, {0.5, 0, 0});
+    auto arc = makeRow({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}}, /*start=*/0, {0.5, 0, 0});
     ASSERT_EQ(arc->reversePath(), Acad::eOk);
     double bulge = 0;
-    arc->getPath()->getBulgeAt(1, bulge);
+    arc->getPath()->getBulgeAt(/*index=*/1, bulge);
     EXPECT_EQ(bulge, -0.5);
-    arc->getPath()->getPointAt(0, vertex);
+    arc->getPath()->getPointAt(/*index=*/0, vertex);
     EXPECT_EQ(vertex, AcGePoint3d(200, 0, 0));
 
     // A new path starts at the old last vertex.
@@ -227,9 +227,9 @@ TEST_F(OmRcBarRowPlacement, PathEdits) {
     points.append({500, 500, 0});
     points.append({500, 600, 0});
     ASSERT_EQ(moved->setPathPoints(points), Acad::eOk);
-    moved->getPath()->getPointAt(0, vertex);
+    moved->getPath()->getPointAt(/*index=*/0, vertex);
     EXPECT_EQ(vertex, AcGePoint3d(100, 0, 0));
-    moved->getPath()->getPointAt(1, vertex);
+    moved->getPath()->getPointAt(/*index=*/1, vertex);
     EXPECT_EQ(vertex, AcGePoint3d(100, 100, 0));
 
     // Extending a two-vertex path out of its plane turns the normal.
@@ -251,26 +251,26 @@ TEST_F(OmRcBarRowPlacement, PathEdits) {
 }
 
 TEST_F(OmRcBarRowPlacement, MovingTheStartTranslatesAStraightRowAndRespacesACurvedOne) {
-    auto straight = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*straight, 2, 200);
+    auto straight = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*straight, /*count=*/2, /*spacing=*/200);
     ASSERT_EQ(straight->moveStartAlongPath({0, 50, 0}, 0, 0), Acad::eOk);
     AcGePoint3d vertex;
-    straight->getPath()->getPointAt(0, vertex);
+    straight->getPath()->getPointAt(/*index=*/0, vertex);
     EXPECT_EQ(vertex, AcGePoint3d(0, 50, 0));
     EXPECT_EQ(straight->groups(), (std::vector<double>{2, 200}));
 
     // A corner row moved outwards: the bars keep their planes, so the gap
     // across the corner grows.
-    auto corner = makeRow({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}}, 100);
+    auto corner = makeRow({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}}, /*start=*/100);
     corner->standAcross();
-    addGroup(*corner, 4, 300);
+    addGroup(*corner, /*count=*/4, /*spacing=*/300);
     AcGePoint3dArray before;
     AcGeVector3dArray directions;
-    corner->getBarPositions(&before, &directions, 0);
+    corner->getBarPositions(&before, &directions, /*firstOnly=*/0);
     ASSERT_EQ(corner->moveStartAlongPath({0, -100, 0}, 0, 0), Acad::eOk);
     AcGePoint3dArray after;
     directions.setLogicalLength(0);
-    corner->getBarPositions(&after, &directions, 0);
+    corner->getBarPositions(&after, &directions, /*firstOnly=*/0);
     ASSERT_EQ(after.length(), before.length());
     for (int i = 0; i < after.length(); ++i) {
         const AcGeVector3d shift = after[i] - before[i];
@@ -279,9 +279,9 @@ TEST_F(OmRcBarRowPlacement, MovingTheStartTranslatesAStraightRowAndRespacesACurv
 }
 
 TEST_F(OmRcBarRowPlacement, RescaleDoublesGroupsOffsetsAndLength) {
-    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, 0.1);
-    addGroup(*row, 3, 0.2);
-    addGroup(*row, 1, 0.3);
+    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, /*start=*/0.1);
+    addGroup(*row, /*count=*/3, /*spacing=*/0.2);
+    addGroup(*row, /*count=*/1, /*spacing=*/0.3);
     row->endOffset = 0.05;
     row->rowLength = 1.05;
     ASSERT_EQ(rescaleSpacing(row.get(), 2.0, false), Acad::eOk);
@@ -367,8 +367,8 @@ TEST_F(OmRcBarRowPlacement, PlacesABarAtAnyPointByTheFirstBarsRule) {
         {"mode 3 turns radially", 3, 1.0, false, point, -AcGeVector3d::kXAxis},
     };
     for (const Case& c : cases) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-        addGroup(*row, 2, 200);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+        addGroup(*row, /*count=*/2, /*spacing=*/200);
         row->setMode(c.mode);
         row->scale = c.scale;
         row->centre = {300, -100, 0};
@@ -385,8 +385,8 @@ TEST_F(OmRcBarRowPlacement, PlacesABarAtAnyPointByTheFirstBarsRule) {
     }
 
     // On a bent path every point takes the first bar's direction.
-    auto bent = makeRow({{0, 0, 0}, {500, 0, 0}, {500, 500, 0}}, 100);
-    addGroup(*bent, 4, 200);
+    auto bent = makeRow({{0, 0, 0}, {500, 0, 0}, {500, 500, 0}}, /*start=*/100);
+    addGroup(*bent, /*count=*/4, /*spacing=*/200);
     AcGeMatrix3d onSecondLeg;
     ASSERT_EQ(bent->getPlacementAtPoint({500, 300, 0}, &onSecondLeg), Acad::eOk);
     AcGeMatrix3d barOnSecondLeg;
@@ -401,13 +401,13 @@ TEST_F(OmRcBarRowPlacement, PlacesABarAtAnyPointByTheFirstBarsRule) {
 TEST_F(OmRcBarRowPlacement, AVariableDefinitionWithoutIndicesDrawsVariantMinusOne) {
     auto recording = std::make_unique<VariantRecordingBar>();
     recording->vertices = makeChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    addVariantsMoving(*recording, 2, {AcGeVector3d(0, 5, 0)});
+    addVariantsMoving(*recording, /*vertex=*/2, {AcGeVector3d(0, 5, 0)});
     const AcDbObjectId variableId = drawing.addPrepared(std::move(recording));
     for (const auto& [indices, expected] :
          {std::pair{std::vector<int>{}, std::vector<int>{-1, -1}},
           std::pair{std::vector<int>{0}, std::vector<int>{0, -1}}}) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, variableId);
-        addGroup(*row, 1, 200);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {}, variableId);
+        addGroup(*row, /*count=*/1, /*spacing=*/200);
         for (int index : indices)
             row->appendBarVariant(&index);
         RecordingDraw draw;

@@ -49,8 +49,8 @@ protected:
                         AcDbObjectId owner = {}) {
         if (owner.isNull())
             owner = cutId;
-        auto row = makeRow({{0, 0, 0}, {1, 0, 0}}, 0.05);
-        addGroup(*row, 4, 0.2);
+        auto row = makeRow({{0, 0, 0}, {1, 0, 0}}, /*start=*/0.05);
+        addGroup(*row, /*count=*/4, /*spacing=*/0.2);
         row->endOffsetEntered = row->endOffset = 0.15;
         row->setMode(mode);
         row->setOwnerCutId(owner);
@@ -98,7 +98,7 @@ protected:
         EXPECT_EQ(placement.openStatus(), Acad::eOk);
         AcGePoint3d origin;
         if (placement.openStatus() == Acad::eOk)
-            placement->getOrigin(&origin, -1);
+            placement->getOrigin(&origin, /*barIndex=*/-1);
         return origin;
     }
 
@@ -134,12 +134,12 @@ TEST_F(OmRcBarRowSplit, DividesTheBarsAtTheCut) {
     };
     for (const Case& c : cases) {
         const AcDbObjectId rowId = addRow();
-        const AcGePoint3d bar0 = barOrigin(rowId, 0);
-        const AcGePoint3d bar4 = barOrigin(rowId, 4);
+        const AcGePoint3d bar0 = barOrigin(rowId, /*bar=*/0);
+        const AcGePoint3d bar4 = barOrigin(rowId, /*bar=*/4);
         AcGePoint3d rowOrigin;
         {
             AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForRead);
-            row->getOrigin(&rowOrigin, -1);
+            row->getOrigin(&rowOrigin, /*barIndex=*/-1);
         }
         const AcGePoint3d cutPoint(c.distance, 0, 0);
         AcDbObjectId newId;
@@ -158,7 +158,7 @@ TEST_F(OmRcBarRowSplit, DividesTheBarsAtTheCut) {
         if (c.newRow) {
             AcDbObjectPointer<OmRcBarRowReference> newRow(newId, AcDb::kForRead);
             AcGePoint3d origin;
-            newRow->getOrigin(&origin, -1);
+            newRow->getOrigin(&origin, /*barIndex=*/-1);
             EXPECT_TRUE(origin.isEqualTo(rowOrigin + cutPoint.asVector())) << c.what;
             AcGePoint3d start;
             newRow->getPath()->getStartPoint(start);
@@ -241,8 +241,8 @@ TEST_F(OmRcBarRowSplit, TheNewRowsBarsStayWhereTheyWere) {
     // A bent row cut on its second leg, its bars following the path or at a
     // fixed angle: the new row's bars are the old bars 7 to 9.
     for (double fixedAngle : {-1.0, 0.5}) {
-        auto made = makeRow({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0.05);
-        addGroup(*made, 9, 0.2);
+        auto made = makeRow({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, /*start=*/0.05);
+        addGroup(*made, /*count=*/9, /*spacing=*/0.2);
         made->fixedAngle = fixedAngle;
         made->setOwnerCutId(cutId);
         const AcDbObjectId rowId = appendToModelSpace(made.release());
@@ -275,12 +275,13 @@ TEST_F(OmRcBarRowSplit, TheNewRowsBarsStayWhereTheyWere) {
 
 TEST_F(OmRcBarRowSplit, VariantsAndOffsetsFollowTheirBars) {
     auto variable = makeDefinition({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}});
-    addVariantsMoving(*variable, 2, {AcGeVector3d(0, 0.05, 0), AcGeVector3d(0, 0.08, 0)});
+    addVariantsMoving(*variable, /*vertex=*/2,
+                      {AcGeVector3d(0, 0.05, 0), AcGeVector3d(0, 0.08, 0)});
     const AcDbObjectId variableId = drawing.addPrepared(std::move(variable));
     // Bars 0 to 4 show variants 0, 1, 0, 1, 0 and are moved up by 0.01 x i.
     const auto addVariableRow = [&]() {
-        auto made = makeRow({{0, 0, 0}, {1, 0, 0}}, 0.05, {}, variableId);
-        addGroup(*made, 4, 0.2);
+        auto made = makeRow({{0, 0, 0}, {1, 0, 0}}, /*start=*/0.05, {}, variableId);
+        addGroup(*made, /*count=*/4, /*spacing=*/0.2);
         for (int i = 0; i < 5; ++i) {
             made->variantIndices.append(i % 2);
             const AcGeVector3d offset(0, 0, 0.01 * i);
@@ -347,13 +348,13 @@ TEST_F(OmRcBarRowSplit, VariantsAndOffsetsFollowTheirBars) {
 TEST_F(OmRcBarRowSplit, AVariableRowDividesItsGuideCurvesOrKeepsThem) {
     // A guide curve of the first segments along the row at y = 0.5.
     const auto addGuidedRow = [&](AcDbObjectId owner) {
-        auto plain = makeRow({{0, 0, 0}, {1, 0, 0}}, 0.05);
-        addGroup(*plain, 4, 0.2);
+        auto plain = makeRow({{0, 0, 0}, {1, 0, 0}}, /*start=*/0.05);
+        addGroup(*plain, /*count=*/4, /*spacing=*/0.2);
         plain->standAcross();
         auto row = std::make_unique<OmRcBarRowVarReference>(*plain);
         AcDbPolyline guide;
-        guide.addVertexAt(0, AcGePoint2d(0, 0.5));
-        guide.addVertexAt(1, AcGePoint2d(1, 0.5));
+        guide.addVertexAt(/*index=*/0, AcGePoint2d(0, 0.5));
+        guide.addVertexAt(/*index=*/1, AcGePoint2d(1, 0.5));
         AcArray<AcDbCurve*> curves;
         curves.append(&guide);
         curves.append(nullptr);
@@ -370,7 +371,7 @@ TEST_F(OmRcBarRowSplit, AVariableRowDividesItsGuideCurvesOrKeepsThem) {
     const auto guideEnds = [](AcDbObjectId rowId) {
         AcDbObjectPointer<OmRcBarRowVarReference> row(rowId, AcDb::kForRead);
         AcArray<int> states;
-        const AcArray<AcDbCurve*> curves = row->getGuideCurves(&states, true);
+        const AcArray<AcDbCurve*> curves = row->getGuideCurves(&states, /*first=*/true);
         std::pair<AcGePoint3d, AcGePoint3d> ends;
         if (curves.isEmpty() || curves[0] == nullptr)
             return ends;

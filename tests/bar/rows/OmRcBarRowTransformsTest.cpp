@@ -97,8 +97,8 @@ TEST_F(OmRcBarRowTransforms, FollowsTheHostsTransforms) {
     };
     for (const Case& c : cases) {
         hostVariables().set(L"CMDNAMES", std::wstring(c.command));
-        auto row = makeRow({{0, 10, 0}, {1000, 10, 0}}, 100);
-        addGroup(*row, 2, 200);
+        auto row = makeRow({{0, 10, 0}, {1000, 10, 0}}, /*start=*/100);
+        addGroup(*row, /*count=*/2, /*spacing=*/200);
         row->setMode(c.mode);
         row->fixedAngle = c.fixedAngle;
         EXPECT_EQ(row->transformBy(c.xform), c.expected) << c.what;
@@ -106,15 +106,15 @@ TEST_F(OmRcBarRowTransforms, FollowsTheHostsTransforms) {
         EXPECT_TRUE(row->getReferenceDirection().isEqualTo(c.expectedReference)) << c.what;
         if (c.expected == Acad::eOk) {
             AcGePoint3d start;
-            row->getPath()->getPointAt(0, start);
+            row->getPath()->getPointAt(/*index=*/0, start);
             EXPECT_TRUE(start.isEqualTo(AcGePoint3d(0, 10, 0).transformBy(c.xform))) << c.what;
         }
     }
 }
 
 TEST_F(OmRcBarRowTransforms, CarriesItsPlacementAndRescalesByAFactor) {
-    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, 0.1);
-    addGroup(*row, 2, 0.2);
+    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, /*start=*/0.1);
+    addGroup(*row, /*count=*/2, /*spacing=*/0.2);
     row->scale = 2;
     ASSERT_EQ(row->transformPlacement(AcGeMatrix3d::translation({0, 5, 0}), 2.0), Acad::eOk);
     EXPECT_EQ(row->groups(), (std::vector<double>{2, 0.4}));
@@ -127,9 +127,9 @@ TEST_F(OmRcBarRowTransforms, CarriesItsPlacementAndRescalesByAFactor) {
 TEST_F(OmRcBarRowTransforms, RefitsAStraightRowAndDividesItsCounts) {
     // New first and last bars at 0.1 and 0.5 on a row from 0 to 1: the
     // spacings halve, and the path keeps its ends as the new offsets.
-    auto row = makeRow({{0, 0, 0}, {1, 0, 0}}, 0.1);
+    auto row = makeRow({{0, 0, 0}, {1, 0, 0}}, /*start=*/0.1);
     row->endOffsetEntered = row->endOffset = 0.1;
-    addGroup(*row, 4, 0.2);
+    addGroup(*row, /*count=*/4, /*spacing=*/0.2);
     ASSERT_EQ(row->fitStraightRow({0.1, 0, 0}, {0.5, 0, 0}, {}, AcGeVector3d::kZAxis, 0),
               Acad::eOk);
     ASSERT_EQ(row->groups().size(), 2u);
@@ -147,7 +147,7 @@ TEST_F(OmRcBarRowTransforms, RefitsAStraightRowAndDividesItsCounts) {
     auto bent = makeRow({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     EXPECT_EQ(bent->fitStraightRow({0, 0, 0}, {2, 0, 0}, {}, AcGeVector3d::kZAxis, 1),
               Acad::eProductRefused);
-    auto empty = makeRow({{0, 0, 0}, {1, 0, 0}}, 0.5);
+    auto empty = makeRow({{0, 0, 0}, {1, 0, 0}}, /*start=*/0.5);
     empty->endOffsetEntered = empty->endOffset = 0.5;
     ASSERT_EQ(empty->fitStraightRow({0, 0, 0}, {2, 0, 0}, {}, AcGeVector3d::kZAxis, 0),
               Acad::eInvalidInput);
@@ -157,7 +157,7 @@ TEST_F(OmRcBarRowTransforms, RefitsAStraightRowAndDividesItsCounts) {
     EXPECT_EQ(pathPoints(*empty), (std::vector<AcGePoint3d>{{0, 0, 0}, {1, 0, 0}}));
 
     auto thinned = makeRow({{0, 0, 0}, {10, 0, 0}});
-    addGroup(*thinned, 4, 0.25);
+    addGroup(*thinned, /*count=*/4, /*spacing=*/0.25);
     thinned->divideBarCounts(3);
     EXPECT_EQ(thinned->groups(), (std::vector<double>{2, 0.5}));
 }
@@ -170,8 +170,8 @@ TEST_F(OmRcBarRowTransforms, MergingRefusesRowsWithNothingToFold) {
     };
     for (const Case& c : {Case{"a radial row", 3, {0, 0}}, Case{"no indices", 0, {}},
                           Case{"mixed indices", 0, {0, 1}}}) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-        addGroup(*row, 1, 200);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+        addGroup(*row, /*count=*/1, /*spacing=*/200);
         row->setMode(c.mode);
         for (int index : c.indices)
             row->appendBarVariant(&index);
@@ -184,8 +184,8 @@ TEST_F(OmRcBarRowTransforms, MergingRefusesRowsWithNothingToFold) {
     // into the path, unequal ones into mode 4.
     for (const auto& [second, folded] :
          {std::pair{AcGeVector3d(1, 0, 0), true}, std::pair{AcGeVector3d(2, 0, 0), false}}) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-        addGroup(*row, 1, 200);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+        addGroup(*row, /*count=*/1, /*spacing=*/200);
         row->standAcross();
         const int index = 0;
         row->appendBarVariant(&index);
@@ -198,7 +198,7 @@ TEST_F(OmRcBarRowTransforms, MergingRefusesRowsWithNothingToFold) {
         ASSERT_EQ(row->getBarPlacement(0, &placement), Acad::eOk);
         EXPECT_EQ(row->mergeBarData(nullptr), Acad::eProductRefused) << "a plain definition";
         AcGePoint3d start;
-        row->getPath()->getPointAt(0, start);
+        row->getPath()->getPointAt(/*index=*/0, start);
         if (folded) {
             EXPECT_EQ(row->barOffsets, nullptr);
             EXPECT_TRUE(
@@ -215,10 +215,10 @@ TEST_F(OmRcBarRowTransforms, MergingRefusesRowsWithNothingToFold) {
 TEST_F(OmRcBarRowTransforms, ARefusedShapeLeavesTheVariantsAndTheRowsOpen) {
     auto refusing = std::make_unique<RefusingBar>();
     refusing->vertices = makeChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    addVariantsMoving(*refusing, 2, {AcGeVector3d(0, 5, 0)});
+    addVariantsMoving(*refusing, /*vertex=*/2, {AcGeVector3d(0, 5, 0)});
     const AcDbObjectId refusingId = drawing.addPrepared(std::move(refusing));
-    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, refusingId);
-    addGroup(*built, 1, 200);
+    auto built = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {}, refusingId);
+    addGroup(*built, /*count=*/1, /*spacing=*/200);
     const int index = 0;
     built->appendBarVariant(&index);
     built->appendBarVariant(&index);
@@ -242,12 +242,12 @@ TEST_F(OmRcBarRowTransforms, ARefusedShapeLeavesTheVariantsAndTheRowsOpen) {
 
 TEST_F(OmRcBarRowTransforms, MergingFoldsOneVariantAndPlacesEveryUserAgain) {
     auto variable = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    addVariantsMoving(*variable, 2, {AcGeVector3d(0, 0.5, 0)});
+    addVariantsMoving(*variable, /*vertex=*/2, {AcGeVector3d(0, 0.5, 0)});
     const AcDbObjectId variableId = drawing.addPrepared(std::move(variable));
     AcDbObjectId rowIds[2];
     for (AcDbObjectId& rowId : rowIds) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, variableId);
-        addGroup(*row, 1, 200);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {}, variableId);
+        addGroup(*row, /*count=*/1, /*spacing=*/200);
         const int index = 0;
         row->appendBarVariant(&index);
         row->appendBarVariant(&index);
@@ -284,8 +284,8 @@ TEST_F(OmRcBarRowTransforms, MergingFoldsOneVariantAndPlacesEveryUserAgain) {
 
 TEST_F(OmRcBarRowTransforms, SwapsAndComparesDefinitions) {
     for (Adesk::UInt8 mode : {0, 2}) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-        addGroup(*row, mode == 2 ? 0 : 2, 200);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+        addGroup(*row, mode == 2 ? 0 : 2, /*spacing=*/200);
         row->setMode(mode);
         AcGePoint3dArray before;
         AcGeVector3dArray directions;
@@ -301,8 +301,8 @@ TEST_F(OmRcBarRowTransforms, SwapsAndComparesDefinitions) {
 
     const AcDbObjectId same = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     const AcDbObjectId other = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*row, 1, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/1, /*spacing=*/200);
     AcDbObjectId id = same;
     EXPECT_EQ(row->matchesDefinition(&id), 1);
     id = other;
@@ -312,10 +312,10 @@ TEST_F(OmRcBarRowTransforms, SwapsAndComparesDefinitions) {
     // shows it matches; a bar beyond a short index list takes variant -1,
     // which a variable definition does not give, and matches nothing.
     auto variable = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    addVariantsMoving(*variable, 2, {AcGeVector3d(0, 0.5, 0)});
-    auto varied =
-        makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, drawing.addPrepared(std::move(variable)));
-    addGroup(*varied, 1, 200);
+    addVariantsMoving(*variable, /*vertex=*/2, {AcGeVector3d(0, 0.5, 0)});
+    auto varied = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {},
+                          drawing.addPrepared(std::move(variable)));
+    addGroup(*varied, /*count=*/1, /*spacing=*/200);
     id = same;
     const int kept = 0;
     varied->appendBarVariant(&kept);
@@ -339,8 +339,8 @@ TEST_F(OmRcBarRowTransforms, QueriesAtADistance) {
 
     // The vertex points of a bar put at a distance: the definition placed
     // with its shape centre (0.5, 0.5) there.
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*row, 1, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/1, /*spacing=*/200);
     AcGePoint3dArray points;
     const double at = 300;
     ASSERT_EQ(row->getBarVertexPoints(&at, &points, false), Acad::eOk);
@@ -360,14 +360,14 @@ TEST_F(OmRcBarRowTransforms, SegmentCurvesRunThroughTheCrossingsToTheEndPlanes) 
     // L-bars standing across a path along X, as placed, at 100, 300 and 500;
     // their second legs run up from (x, 1, 0) and cross the outline at
     // height 0.5.
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*row, 2, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/2, /*spacing=*/200);
     row->standAcross();
     row->setMode(OmRcBarRowReference::kAsPlaced);
     AcDbPolyline outline;
     outline.setNormal(AcGeVector3d::kYAxis);
-    outline.addVertexAt(0, {10, 0.5});
-    outline.addVertexAt(1, {-2000, 0.5});
+    outline.addVertexAt(/*index=*/0, {10, 0.5});
+    outline.addVertexAt(/*index=*/1, {-2000, 0.5});
     outline.setElevation(1);
 
     AcArray<int> selectors;
@@ -398,11 +398,10 @@ TEST_F(OmRcBarRowTransforms, ARowMovedAloneHandsTheMoveToEachCutsRowDimensionsIn
     // A variable row keeps its moves from the row dimensions.
     for (const bool variable : {false, true}) {
         SCOPED_TRACE(variable ? "variable row" : "row");
-        auto built =
-            variable
-                ? makeRow<VarRowProbe>({{0, 0, 0}, {1000, 0, 0}}, 100)
-                : std::unique_ptr<OmRcBarRowReference>(makeRow({{0, 0, 0}, {1000, 0, 0}}, 100));
-        addGroup(*built, 1, 200);
+        auto built = variable ? makeRow<VarRowProbe>({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100)
+                              : std::unique_ptr<OmRcBarRowReference>(
+                                    makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100));
+        addGroup(*built, /*count=*/1, /*spacing=*/200);
         const AcDbObjectId rowId = appendToModelSpace(built.release());
         const AcGeMatrix3d views[] = {
             AcGeMatrix3d::translation({0, 5000, 0}),

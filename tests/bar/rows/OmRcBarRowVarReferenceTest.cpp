@@ -113,9 +113,9 @@ protected:
     /// A straight row along world X from 0 to `length` with `bars` bars
     /// 100 apart, standing across its path.
     std::unique_ptr<VarProbe> straightRow(int bars = 5) {
-        auto row = makeRow<VarProbe>({{0, 0, 0}, {100.0 * (bars + 1), 0, 0}}, 100);
+        auto row = makeRow<VarProbe>({{0, 0, 0}, {100.0 * (bars + 1), 0, 0}}, /*start=*/100);
         row->standAcross();
-        addGroup(*row, bars - 1, 100);
+        addGroup(*row, bars - 1, /*spacing=*/100);
         return row;
     }
 
@@ -379,7 +379,7 @@ TEST_F(OmRcBarRowVarReferenceTest, ALongImageSurvivesADxfFileThatAnIndependentRe
     AcDbObjectPointer<OmRcBarRowVarReference> read(readId, AcDb::kForRead);
     ASSERT_EQ(read.openStatus(), Acad::eOk);
     AcArray<int> states;
-    const AcArray<AcDbCurve*> first = read->getGuideCurves(&states, true);
+    const AcArray<AcDbCurve*> first = read->getGuideCurves(&states, /*first=*/true);
     ASSERT_EQ(first.length(), 1);
     EXPECT_EQ(pointsOf(first[0]).length(), 4000);
 
@@ -475,7 +475,7 @@ TEST_F(OmRcBarRowVarReferenceTest, DamagedDxfGroupsAnswerTheirStatus) {
          [&](auto& f) {
              count(f, 71, 1);
              count(f, 72, 0);
-             f.writeUInt32(AcDb::kDxfInt32, 5000);
+             f.writeUInt32(AcDb::kDxfInt32, /*value=*/5000);
              const char bytes[16] = {};
              f.writeBytes(AcDb::kDxfBinaryChunk, bytes, sizeof bytes);
              f.writeBytes(AcDb::kDxfBinaryChunk, bytes, sizeof bytes);
@@ -485,11 +485,11 @@ TEST_F(OmRcBarRowVarReferenceTest, DamagedDxfGroupsAnswerTheirStatus) {
          [&](auto& f) {
              count(f, 71, 1);
              count(f, 72, 0);
-             f.writeUInt32(AcDb::kDxfInt32, 16);
+             f.writeUInt32(AcDb::kDxfInt32, /*value=*/16);
              count(f, 73, 0);
          },
          Acad::eDxfSubclassMissing},
-        {"a foreign group", [&](auto& f) { f.writeDouble(AcDb::kDxfReal, 1.0); },
+        {"a foreign group", [&](auto& f) { f.writeDouble(AcDb::kDxfReal, /*value=*/1.0); },
          Acad::eUnexpectedDxfGroupPushedBack},
     };
     for (const Case& c : cases) {
@@ -506,7 +506,7 @@ TEST_F(OmRcBarRowVarReferenceTest, DamagedDxfGroupsAnswerTheirStatus) {
         straightRow()->OmRcBarRowReference::dxfOutFields(&damaged);
         damaged.writePoint3d(AcDb::kDxfXCoord, {1, 1, 0});
         damaged.writeSubclassData(L"OmRcBarRowVarReference");
-        damaged.writeInt16(AcDb::kDxfInt16, 0);
+        damaged.writeInt16(AcDb::kDxfInt16, /*value=*/0);
         damaged.rewind();
         VarProbe read;
         EXPECT_EQ(read.dxfInFields(&damaged), Acad::eInvalidInput);
@@ -520,8 +520,8 @@ TEST_F(OmRcBarRowVarReferenceTest, DamagedDxfGroupsAnswerTheirStatus) {
 }
 
 TEST_F(OmRcBarRowVarReferenceTest, CopiesOfARowTakeItsMembersAndCurves) {
-    auto plain = makeRow({{0, 0, 0}, {600, 0, 0}}, 100);
-    addGroup(*plain, 4, 100);
+    auto plain = makeRow({{0, 0, 0}, {600, 0, 0}}, /*start=*/100);
+    addGroup(*plain, /*count=*/4, /*spacing=*/100);
     const VarProbe fromPlain(*plain);
     EXPECT_EQ(fromPlain.getGroupCount(), 1);
     EXPECT_EQ(fromPlain.getMode(), 0);
@@ -565,7 +565,7 @@ TEST_F(OmRcBarRowVarReferenceTest, SetsReadsAndShowsGuideCurves) {
     EXPECT_EQ(pointsOf(row->secondCurves[1])[1], pathEnd);
 
     AcArray<int> read;
-    const AcArray<AcDbCurve*> first = row->getGuideCurves(&read, true);
+    const AcArray<AcDbCurve*> first = row->getGuideCurves(&read, /*first=*/true);
     ASSERT_EQ(first.length(), 2);
     EXPECT_EQ(first[0], row->firstCurves[0]);
     EXPECT_EQ(first[1], nullptr);
@@ -683,7 +683,7 @@ TEST_F(OmRcBarRowVarReferenceTest, TranslateMovesThePathAndTheCurvesWhenAsked) {
     for (const Case& c : cases) {
         EXPECT_EQ(row->translate(c.move, 0, c.guideCurves), Acad::eOk);
         AcGePoint3d start;
-        row->getPath()->getPointAt(0, start);
+        row->getPath()->getPointAt(/*index=*/0, start);
         EXPECT_EQ(start, c.pathStart);
         EXPECT_EQ(pointsOf(row->firstCurves[0])[0], c.curveStart);
     }
@@ -732,8 +732,8 @@ TEST_F(OmRcBarRowVarReferenceTest, ARebuildWithoutOwnerCutsGivesEachBarItsVarian
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto row = makeRow<VarProbe>({{0, 0, 0}, {600, 0, 0}}, 100);
-        addGroup(*row, 4, 100);
+        auto row = makeRow<VarProbe>({{0, 0, 0}, {600, 0, 0}}, /*start=*/100);
+        addGroup(*row, /*count=*/4, /*spacing=*/100);
         const std::unique_ptr<AcDbPolyline> guide(planar({{0, 2, 0}, {600, 8, 0}}));
         AcArray<AcDbCurve*> curves;
         curves.append(nullptr);

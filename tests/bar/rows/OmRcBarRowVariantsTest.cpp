@@ -75,8 +75,8 @@ protected:
 
     /// A row of five bars of the recording definition.
     template <class Row = RowProbe> std::unique_ptr<Row> fiveBars() {
-        auto row = makeRow<Row>({{0, 0, 0}, {600, 0, 0}}, 100, {}, recordingId);
-        addGroup(*row, 4, 100);
+        auto row = makeRow<Row>({{0, 0, 0}, {600, 0, 0}}, /*start=*/100, {}, recordingId);
+        addGroup(*row, /*count=*/4, /*spacing=*/100);
         return row;
     }
 
@@ -104,7 +104,7 @@ TEST_F(OmRcBarRowVariantsTest, ApplyPadsTheListAndStartsAtTheFirstBar) {
         for (int index : {4, 6})
             row->appendBarVariant(&index);
         recorder()->calls.clear();
-        row->applyBarShapes({}, {}, nullptr, first, 0, false);
+        row->applyBarShapes({}, {}, /*ids=*/nullptr, first, /*extraCount=*/0, /*unused=*/false);
         AcArray<int> indices;
         row->getVariantIndices(indices);
         ASSERT_EQ(indices.length(), 5);
@@ -116,7 +116,7 @@ TEST_F(OmRcBarRowVariantsTest, ApplyPadsTheListAndStartsAtTheFirstBar) {
         EXPECT_EQ(recorder()->calls.size(), static_cast<size_t>(5 - first));
     }
     auto row = fiveBars();
-    row->applyBarShapesFromReferences({}, {}, nullptr);
+    row->applyBarShapesFromReferences({}, {}, /*ids=*/nullptr);
     AcArray<int> indices;
     row->getVariantIndices(indices);
     EXPECT_EQ(indices.length(), 5);
@@ -140,7 +140,8 @@ TEST_F(OmRcBarRowVariantsTest, OnlyAVariableRowWith3dCurvesReachesSetVariant) {
             row = fiveBars();
         }
         recorder()->calls.clear();
-        row->applyBarShapes({}, {}, nullptr, 0, 0, false);
+        row->applyBarShapes({}, {}, /*ids=*/nullptr, /*firstBar=*/0, /*extraCount=*/0,
+                            /*unused=*/false);
         ASSERT_EQ(recorder()->calls.size(), 5u);
         EXPECT_EQ(recorder()->calls[0].threeD, c.threeD);
     }
@@ -152,11 +153,11 @@ TEST_F(OmRcBarRowVariantsTest, ARebuildTurnsAOneArcBarOnlyAlongAMiddleChain) {
         opened->vertices = makeChain({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {0});
     }
     AcDbPolyline first;
-    first.addVertexAt(0, AcGePoint2d(0, -1));
-    first.addVertexAt(1, AcGePoint2d(600, -1));
+    first.addVertexAt(/*index=*/0, AcGePoint2d(0, -1));
+    first.addVertexAt(/*index=*/1, AcGePoint2d(600, -1));
     AcDbPolyline second;
-    second.addVertexAt(0, AcGePoint2d(0, 3));
-    second.addVertexAt(1, AcGePoint2d(600, 3));
+    second.addVertexAt(/*index=*/0, AcGePoint2d(0, 3));
+    second.addVertexAt(/*index=*/1, AcGePoint2d(600, 3));
     AcGePoint3dArray middle;
     middle.append({0, 1, 0});
     middle.append({600, 1, 0});

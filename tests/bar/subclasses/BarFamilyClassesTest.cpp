@@ -124,7 +124,8 @@ TEST(BarFamilyClasses, KindTestsFollowTheClassTree) {
 TEST(BarFamilyClasses, AnotherClassUnderTheNameStopsTheRegistration) {
     registerBarClasses();
     deleteAcRxClass(OmRcBarYardDefinitionSpring::desc());
-    AcRxClass* other = newAcRxClass(L"OmRcBarYardDefinitionSpring", L"OmRcBarDefinition", 23, 0);
+    AcRxClass* other = newAcRxClass(L"OmRcBarYardDefinitionSpring", L"OmRcBarDefinition",
+                                    /*dwgVersion=*/23, /*maintenanceVersion=*/0);
     ASSERT_NE(other, nullptr);
     try {
         OmRcBarYardDefinitionSpring::rxInit();

@@ -6,6 +6,7 @@
 #include "bar/subclasses/OmRcBarYardDefinitionBinder.h"
 #include "core/DictionaryUtilities.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/RingFamilyFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -55,12 +56,8 @@ protected:
 };
 
 TEST_F(BaseFamilyDrawingFiles, BothFormsKeepTheLinksAndSaveTheSameBytesAgain) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        const DrawingRoundTrip trip = roundTripDrawing(drawing->db, form, folder.path());
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm form) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
         // A base keeps the plain default end records (so do the copies of
         // the test bar here), which the reader completes from their
         // requested lengths; from then on the drawing saves to the same bytes.
@@ -93,7 +90,8 @@ TEST_F(BaseFamilyDrawingFiles, BothFormsKeepTheLinksAndSaveTheSameBytesAgain) {
                                                     AcDb::kForRead);
         ASSERT_EQ(binder.openStatus(), Acad::eOk);
         EXPECT_EQ(binder->isA(), OmRcBarDefinitionBinder::desc());
-    }
+    };
+    forBothDrawingForms(drawing->db, DrawingTrip::opens, check);
 }
 
 TEST_F(BaseFamilyDrawingFiles, AnIndependentReaderOpensTheDxfFileWithoutErrors) {

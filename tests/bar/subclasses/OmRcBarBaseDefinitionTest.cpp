@@ -11,6 +11,7 @@
 #include "core/OmRcException.h"
 #include "core/VxDataBar.h"
 #include "tests/support/BarUsers.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/ProductModulesFixture.h"
 #include "tests/support/RingFamilyFixtures.h"
@@ -116,12 +117,16 @@ TEST_F(BaseDefinitionTest, TheFullConstructorsKeepOnlyDiameterTextsItemAndName) 
                      << std::string(c.combined, c.combined + std::wcslen(c.combined)));
         const OmRcBarBaseDefinition withSteps(
             &chain, AcGeMatrix3d::kIdentity, AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis,
-            AcGeVector3d::kYAxis, &end, &end, 0.1, 0.2, 0.012, c.combined, 0.01, 0.01, 0.01, L"8",
-            22, AcDbObjectId::kNull, 1, 1, -1, 0, L"S;1", 4.0, 5.0);
+            AcGeVector3d::kYAxis, &end, &end, /*startValue=*/0.1, /*endValue=*/0.2,
+            /*diameter=*/0.012, c.combined, /*totalStep=*/0.01, /*segmentStep=*/0.01,
+            /*arcStep=*/0.01, L"8",
+            /*shapeType=*/22, AcDbObjectId::kNull, /*closure=*/1, /*measuredOnAxis=*/1,
+            /*segmentRoundingMode=*/-1, /*endRoundingMode=*/0, L"S;1", 4.0, 5.0);
         const OmRcBarBaseDefinition fromSettings(
             &chain, AcGeMatrix3d::kIdentity, AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis,
-            AcGeVector3d::kYAxis, &end, &end, 0.1, 0.2, 0.012, c.combined, L"8", 22,
-            AcDbObjectId::kNull, 1, L"S;1", settings);
+            AcGeVector3d::kYAxis, &end, &end, /*startValue=*/0.1, /*endValue=*/0.2,
+            /*diameter=*/0.012, c.combined, L"8", /*shapeType=*/22, AcDbObjectId::kNull,
+            /*closure=*/1, L"S;1", settings);
         for (const OmRcBarBaseDefinition* base : {&withSteps, &fromSettings}) {
             EXPECT_EQ(base->diameter, 0.012);
             EXPECT_EQ(base->text1, c.text1);
@@ -158,8 +163,8 @@ TEST_F(BaseDefinitionTest, ABaseNeverLinkedAnswersFromNothing) {
 }
 
 TEST_F(BaseDefinitionTest, TheRecordKeepsMultiplierLinksAndCountsInBothForms) {
-    const AcDbObjectId first = fileYard(L"1", 2.0);
-    const AcDbObjectId second = fileYard(L"2", 2.0);
+    const AcDbObjectId first = fileYard(L"1", /*length=*/2.0);
+    const AcDbObjectId second = fileYard(L"2", /*length=*/2.0);
     const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
     OmRcBarBaseDefinition source(*plain, L"9");
     source.multiplier = 2.5;
@@ -170,28 +175,23 @@ TEST_F(BaseDefinitionTest, TheRecordKeepsMultiplierLinksAndCountsInBothForms) {
     source.linkCounts->append(3);
     source.linkCounts->append(-1);
 
-    for (bool dwg : {true, false}) {
-        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    forBothForms([&](FilerForm form) {
         OmRcBarBaseDefinition read;
-        ASSERT_EQ(dwg ? dwgRoundTripOn(source, read, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(source, read, AcDb::kFileFiler, &drawing->db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
         EXPECT_EQ(read.multiplier, 2.5);
         EXPECT_EQ(links(read), links(source));
         EXPECT_EQ(read.diameter, source.diameter);
         EXPECT_EQ(read.text1, source.text1);
-    }
+    });
 }
 
 TEST_F(BaseDefinitionTest, TheReadersRefuseALaterVersionAndDropAnEmptyCountList) {
     const auto plain = makeBar({{0, 0, 0}, {1, 0, 0}}, L"900");
-    for (bool dwg : {true, false}) {
-        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    forBothForms([&](FilerForm form) {
         OmRcBarBaseDefinition later(*plain, L"9");
         later.version = 1;
         OmRcBarBaseDefinition refused;
-        EXPECT_EQ(dwg ? dwgRoundTripOn(later, refused, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(later, refused, AcDb::kFileFiler, &drawing->db),
+        EXPECT_EQ(roundTripOn(form, later, refused, AcDb::kFileFiler, &drawing->db),
                   Acad::eNewerDataVersion);
 
         OmRcBarBaseDefinition emptyCounts(*plain, L"9");
@@ -199,13 +199,11 @@ TEST_F(BaseDefinitionTest, TheReadersRefuseALaterVersionAndDropAnEmptyCountList)
         OmRcBarBaseDefinition read;
         read.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
         read.linkCounts->append(4);
-        ASSERT_EQ(dwg ? dwgRoundTripOn(emptyCounts, read, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(emptyCounts, read, AcDb::kFileFiler, &drawing->db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, emptyCounts, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
         EXPECT_EQ(read.linkCounts, nullptr);
         ASSERT_NE(read.linkedIds, nullptr);
         EXPECT_TRUE(read.linkedIds->isEmpty());
-    }
+    });
 }
 
 TEST_F(BaseDefinitionTest, AnOversizedCountListIsRefusedWithNothingAllocated) {
@@ -235,10 +233,10 @@ struct MultiplierCase {
 
 TEST_F(BaseDefinitionTest, TheTotalCountsEveryPlacedBarTimesItsElementsAndTheMultiplier) {
     const AcDbObjectId baseId = fileBase(L"5");
-    const AcDbObjectId yardA = fileYard(L"1", 2.0);
-    const AcDbObjectId yardB = fileYard(L"2", 3.0);
-    link(baseId, yardA, 1);
-    link(baseId, yardB, 1);
+    const AcDbObjectId yardA = fileYard(L"1", /*length=*/2.0);
+    const AcDbObjectId yardB = fileYard(L"2", /*length=*/3.0);
+    link(baseId, yardA, /*count=*/1);
+    link(baseId, yardB, /*count=*/1);
     const AcDbObjectId formwork1 = drawing->addFormwork(2.0);
     const AcDbObjectId formwork2 = drawing->addFormwork(1.0);
     const AcDbObjectId cut1 = drawing->addCut(formwork1);
@@ -302,7 +300,7 @@ TEST_F(BaseDefinitionTest, AUsedLinkIsLoweredOrDroppedWithItsYardDefinition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored * 10 + c.used);
         const AcDbObjectId baseId = fileBase(std::to_wstring(100 + item).c_str());
-        const AcDbObjectId yardId = fileYard(std::to_wstring(item++).c_str(), 2.0);
+        const AcDbObjectId yardId = fileYard(std::to_wstring(item++).c_str(), /*length=*/2.0);
         link(baseId, yardId, c.stored);
         OpenDefinition opened(baseId);
         auto* base = as<OmRcBarBaseDefinition>(opened);
@@ -355,13 +353,15 @@ TEST_F(BaseDefinitionTest, TheConstructorFromAnIdLinksABaseOrRefusesANonDefiniti
     const AcDbObjectId otherBase = fileBase(L"6");
     AcDbObjectId id = drawing->addFormwork(1.0);
     try {
-        OmRcBarBaseDefinition refused(L"9", &id, 1, 1.0, nullptr);
+        OmRcBarBaseDefinition refused(L"9", &id, /*count=*/1, /*multiplierValue=*/1.0,
+                                      /*transform=*/nullptr);
         ADD_FAILURE() << "no exception";
     } catch (const OmRcException& e) {
         EXPECT_EQ(e.code, Acad::eLinkedDefinitionUnavailable);
     }
     id = otherBase;
-    OmRcBarBaseDefinition base(L"9", &id, 4, -1.0, nullptr);
+    OmRcBarBaseDefinition base(L"9", &id, /*count=*/4, /*multiplierValue=*/-1.0,
+                               /*transform=*/nullptr);
     EXPECT_EQ(id, otherBase);
     EXPECT_EQ(base.multiplier, 1.0);
     EXPECT_EQ(links(base), (std::vector<std::pair<int, AcDbObjectId>>{{4, otherBase}}));
@@ -370,7 +370,7 @@ TEST_F(BaseDefinitionTest, TheConstructorFromAnIdLinksABaseOrRefusesANonDefiniti
 TEST_F(BaseDefinitionTest, LinksAreEmptyWhileTheListsDifferInLength) {
     OmRcBarBaseDefinition base;
     base.linkedIds = std::make_unique<AcDbObjectIdArray>();
-    base.linkedIds->append(fileYard(L"1", 1.0));
+    base.linkedIds->append(fileYard(L"1", /*length=*/1.0));
     base.linkCounts = std::make_unique<AcArray<Adesk::Int32>>();
     for (int counts : {0, 2}) {
         base.linkCounts->setLogicalLength(0);
@@ -382,10 +382,10 @@ TEST_F(BaseDefinitionTest, LinksAreEmptyWhileTheListsDifferInLength) {
 
 TEST_F(BaseDefinitionTest, ARefusedDiameterLeavesTheWholeFamilyUnchanged) {
     const AcDbObjectId baseId = fileBase(L"5");
-    const AcDbObjectId shortYard = fileYard(L"1", 2.0);
-    const AcDbObjectId longYard = fileYard(L"2", 4.0);
-    link(baseId, shortYard, 1);
-    link(baseId, longYard, 1);
+    const AcDbObjectId shortYard = fileYard(L"1", /*length=*/2.0);
+    const AcDbObjectId longYard = fileYard(L"2", /*length=*/4.0);
+    link(baseId, shortYard, /*count=*/1);
+    link(baseId, longYard, /*count=*/1);
     const AcDbObjectId cut = drawing->addCut(drawing->addFormwork(1.0));
     drawing->addRow(shortYard, cut, {0});
     drawing->addRow(longYard, cut, {0});
@@ -414,10 +414,10 @@ TEST_F(BaseDefinitionTest, ARefusedDiameterLeavesTheWholeFamilyUnchanged) {
 
 TEST_F(BaseDefinitionTest, ADiameterAnsweredNoInTheCombinedChangeLeavesTheFamilyUnchanged) {
     const AcDbObjectId baseId = fileBase(L"5");
-    const AcDbObjectId shortYard = fileYard(L"1", 2.0);
-    const AcDbObjectId longYard = fileYard(L"2", 4.0);
-    link(baseId, shortYard, 1);
-    link(baseId, longYard, 1);
+    const AcDbObjectId shortYard = fileYard(L"1", /*length=*/2.0);
+    const AcDbObjectId longYard = fileYard(L"2", /*length=*/4.0);
+    link(baseId, shortYard, /*count=*/1);
+    link(baseId, longYard, /*count=*/1);
     const AcDbObjectId cut = drawing->addCut(drawing->addFormwork(1.0));
     drawing->addRow(shortYard, cut, {0});
     drawing->addRow(longYard, cut, {0});
@@ -471,7 +471,8 @@ TEST_F(BaseDefinitionTest, AnEqualBaseIsOfferedOnceAndTheAnswerDecides) {
         SCOPED_TRACE(c.name);
         equalShapeAnswer = c.answer;
         offeredItem.clear();
-        const AcDbObjectId yardId = fileYard(std::to_wstring(100 + 10 * item++).c_str(), 2.0);
+        const AcDbObjectId yardId =
+            fileYard(std::to_wstring(100 + 10 * item++).c_str(), /*length=*/2.0);
         OmRcBarBaseDefinition fresh(*plain, L"9");
         fresh.linkedIds = std::make_unique<AcDbObjectIdArray>();
         fresh.linkedIds->append(yardId);
@@ -541,7 +542,7 @@ protected:
     /// a later `round` files both 100 higher per round.
     void linkPlaced(int count, int round = 0) {
         baseId = fileBase(std::to_wstring(5 + 100 * round).c_str());
-        yardId = fileYard(std::to_wstring(12 + 100 * round).c_str(), 2.0);
+        yardId = fileYard(std::to_wstring(12 + 100 * round).c_str(), /*length=*/2.0);
         link(baseId, yardId, count);
         rowId = drawing->addRow(yardId, drawing->addCut(drawing->addFormwork(1.0)), {0});
     }
@@ -562,7 +563,7 @@ TEST_F(YardLinkTest, PlacementChangesFollowTheCountOutsideUndoRedoAndExplode) {
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command, c.command + std::wcslen(c.command)));
-        linkPlaced(3, round++);
+        linkPlaced(/*count=*/3, round++);
         ASSERT_TRUE(hostVariables().set(L"CMDNAMES", std::wstring(c.command)));
         {
             OpenDefinition yard(yardId);
@@ -587,7 +588,7 @@ TEST_F(YardLinkTest, ErasingTheLastPlacementOfALinkOfOneDropsIt) {
 
 TEST_F(YardLinkTest, TheYardAnswersForItsBaseAndFromItsOwnDataWithoutOne) {
     linkPlaced(1);
-    const AcDbObjectId unlinked = fileYard(L"13", 3.0);
+    const AcDbObjectId unlinked = fileYard(L"13", /*length=*/3.0);
     OpenDefinition yard(yardId);
     auto* linked = as<OmRcBarYardDefinition>(yard);
     EXPECT_EQ(linked->yardItemNumber(), 5);
@@ -621,13 +622,15 @@ TEST_F(YardLinkTest, ADiameterThroughTheBaseLeavesTheCallerHoldingTheYardForWrit
 
 TEST_F(YardLinkTest, AYardRingWhoseRecordLostTheLinkFindsItsBaseAgain) {
     baseId = fileBase(L"5");
-    auto ring = makeRing<OmRcBarYardDefinitionRing>(0.4, 2.0 * std::numbers::pi, 0.01, L"12");
+    auto ring = makeRing<OmRcBarYardDefinitionRing>(/*ringDiameter=*/0.4, 2.0 * std::numbers::pi,
+                                                    0.01, L"12");
     ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     ASSERT_EQ(ring->addToDictionary(nullptr, nullptr, nullptr, nullptr, true), Acad::eOk);
     yardId = ring->objectId();
-    const double ringLength = ring->getLength(true, true, false, 0);
+    const double ringLength =
+        ring->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0);
     ring.release()->close();
-    link(baseId, yardId, 1);
+    link(baseId, yardId, /*count=*/1);
     rowId = drawing->addRow(yardId, drawing->addCut(drawing->addFormwork(1.0)), {0});
     // The record does not carry the link; a reopened drawing holds none.
     auto dropLink = [this] {
@@ -673,7 +676,7 @@ TEST_F(YardLinkTest, AYardSplitNumbersOnePieceFromTheYardRegister) {
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.item1 << ", " << c.item2);
-        linkPlaced(3, round++);
+        linkPlaced(/*count=*/3, round++);
         AcDbObjectId ids[2];
         {
             OpenDefinition yard(yardId);
@@ -681,7 +684,7 @@ TEST_F(YardLinkTest, AYardSplitNumbersOnePieceFromTheYardRegister) {
             AcGeMatrix3d matrix1;
             AcGeMatrix3d matrix2;
             yard->splitAtPoint(point, c.item1, c.item2, matrix1, matrix2, &ids[0], &ids[1],
-                               /*yardPieces=*/true, -1);
+                               /*yardPieces=*/true, /*segment=*/-1);
         }
         const wchar_t* expected[2] = {c.item1Filed, c.item2Filed};
         for (int piece = 0; piece < 2; ++piece) {
@@ -747,8 +750,8 @@ TEST_F(YardLinkTest, BindersListThemselvesAndComeBackAsThemselves) {
     binder.name = std::wstring(L"Stirrup");
     OmRcBarYardDefinitionBinder yardBinder(*plain, L"8");
     yardBinder.setBaseDefinition(baseId);
-    binder.rebuildGeometry(false, false);
-    yardBinder.rebuildGeometry(false, false);
+    binder.rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    yardBinder.rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     struct Case {
         const char* name;
         OmRcBarDefinition* definition;
@@ -782,17 +785,14 @@ TEST_F(YardLinkTest, BindersListThemselvesAndComeBackAsThemselves) {
 
     for (const OmRcBarDefinition* source :
          {static_cast<OmRcBarDefinition*>(&binder), static_cast<OmRcBarDefinition*>(&yardBinder)}) {
-        for (bool dwg : {true, false}) {
-            SCOPED_TRACE(dwg ? "DWG" : "DXF");
+        forBothForms([&](FilerForm form) {
             std::unique_ptr<AcRxObject> made(source->isA()->create());
             auto* read = OmRcBarDefinition::cast(made.get());
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->isA(), source->isA());
-            ASSERT_EQ(dwg ? dwgRoundTripOn(*source, *read, AcDb::kFileFiler, &drawing->db)
-                          : dxfRoundTripOn(*source, *read, AcDb::kFileFiler, &drawing->db),
-                      Acad::eOk);
+            ASSERT_EQ(roundTripOn(form, *source, *read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
             EXPECT_EQ(read->getVertexCount(), 2);
-        }
+        });
     }
     auto* readYard = OmRcBarYardDefinitionBinder::cast(
         static_cast<AcRxObject*>(OmRcBarYardDefinitionBinder::desc()->create()));

@@ -5,6 +5,7 @@
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/GeExpect.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/RingFamilyFixtures.h"
@@ -50,7 +51,7 @@ TEST_F(RingTest, TheCircleRunsAnticlockwiseInTenDegreeStepsToTheSweptAngle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sweep);
-        auto ring = makeRing(200.0, c.sweep);
+        auto ring = makeRing(/*ringDiameter=*/200.0, c.sweep);
         ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
         const std::vector<AcGePoint3d> points = chainPoints(*ring);
         ASSERT_EQ(points.size(), c.degrees.size());
@@ -64,7 +65,7 @@ TEST_F(RingTest, TheCircleRunsAnticlockwiseInTenDegreeStepsToTheSweptAngle) {
 }
 
 TEST_F(RingTest, TheLengthIsTheArcOffTheAxisUnlessMeasuredOnIt) {
-    auto ring = makeRing(200.0, 2.0 * pi);
+    auto ring = makeRing(/*ringDiameter=*/200.0, 2.0 * pi);
     EXPECT_NEAR(ring->getLength(true, true, false, 0), 212.0 * pi, 1e-9);
     ring->measuredOnAxis = 1;
     EXPECT_NEAR(ring->getLength(true, true, false, 0), 200.0 * pi, 1e-9);
@@ -81,19 +82,19 @@ TEST_F(RingTest, TheLengthIsTheArcOffTheAxisUnlessMeasuredOnIt) {
 
 TEST_F(RingTest, MovingToTheOriginTurnsAPlainRingByItsStartAngleOnly) {
     const AcGeMatrix3d kept = AcGeMatrix3d::translation(AcGeVector3d(5, 6, 7));
-    auto ring = makeRing(200.0, pi);
+    auto ring = makeRing(/*ringDiameter=*/200.0, pi);
     ring->startAngle = pi / 2.0;
     ring->moveToOrigin(nullptr);
     EXPECT_TRUE(
         getest::near(AcGePoint3d(1, 0, 0).transformBy(ring->placement), AcGePoint3d(0, 1, 0)));
 
-    auto spring = makeSpring(200.0, {{100, 300}});
+    auto spring = makeSpring(/*ringDiameter=*/200.0, {{100, 300}});
     spring->startAngle = pi / 2.0;
     spring->placement = kept;
     spring->moveToOrigin(nullptr);
     EXPECT_EQ(spring->placement, kept);
 
-    auto yard = makeRing<OmRcBarYardDefinitionRing>(200.0, pi);
+    auto yard = makeRing<OmRcBarYardDefinitionRing>(/*ringDiameter=*/200.0, pi);
     yard->startAngle = pi / 2.0;
     yard->placement = kept;
     yard->moveToOrigin(nullptr);
@@ -129,10 +130,10 @@ TEST_F(RingTest, TheLengthRoundsByTheRingsRule) {
         SCOPED_TRACE(c.name);
         const bool yardKind = c.kind == Kind::yard || c.kind == Kind::dwgYard;
         std::unique_ptr<OmRcBarDefinition> made =
-            yardKind
-                ? std::unique_ptr<OmRcBarDefinition>(
-                      makeRing<OmRcBarYardDefinitionRing>(200.0, pi, 12.0, L"1", c.adjust))
-                : std::unique_ptr<OmRcBarDefinition>(makeRing(200.0, pi, 12.0, L"1", c.adjust));
+            yardKind ? std::unique_ptr<OmRcBarDefinition>(makeRing<OmRcBarYardDefinitionRing>(
+                           /*ringDiameter=*/200.0, pi, 12.0, L"1", c.adjust))
+                     : std::unique_ptr<OmRcBarDefinition>(
+                           makeRing(/*ringDiameter=*/200.0, pi, 12.0, L"1", c.adjust));
         made->segmentRoundingMode = c.mode;
         made->shapeType = c.shapeType;
         made->segmentStep = 1.0;
@@ -163,12 +164,12 @@ TEST_F(RingTest, TheLengthRoundsByTheRingsRule) {
 }
 
 TEST_F(RingTest, AfterADwgReadTheTotalStepComesBackAtTheNextRebuild) {
-    auto source = makeRing(200.0, pi);
+    auto source = makeRing(/*ringDiameter=*/200.0, pi);
     OmRcBarDefinitionRing ring;
     ASSERT_EQ(dwgRoundTripOn(*source, ring, AcDb::kFileFiler, &drawing->db), Acad::eOk);
     EXPECT_EQ(ring.extraTotalStep, kRingStep);
     ring.totalStep = 5.0;
-    ring.rebuildGeometry(false, false);
+    ring.rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     EXPECT_EQ(ring.totalStep, kRingStep);
 
     OmRcBarDefinitionRing fromDxf;
@@ -181,9 +182,10 @@ TEST_F(RingTest, AFittedDiameterStaysFiniteAndPositiveWhateverTheLength) {
         const char* name;
         std::unique_ptr<OmRcBarDefinition> definition;
     };
-    auto zeroRing = makeRing(200.0, 0.0, 12.0, L"1", /*adjustDiameter=*/1);
-    auto emptySpring = makeSpring(200.0, {}, L"2", /*adjustDiameter=*/1);
-    auto shortRing = makeRing(4.0, 0.5, 1.0, L"3", /*adjustDiameter=*/2);
+    auto zeroRing =
+        makeRing(/*ringDiameter=*/200.0, /*sweep=*/0.0, 12.0, L"1", /*adjustDiameter=*/1);
+    auto emptySpring = makeSpring(/*ringDiameter=*/200.0, {}, L"2", /*adjustDiameter=*/1);
+    auto shortRing = makeRing(/*ringDiameter=*/4.0, /*sweep=*/0.5, 1.0, L"3", /*adjustDiameter=*/2);
     Case cases[] = {
         {"ring of sweep 0", std::move(zeroRing)},
         {"spring without sections", std::move(emptySpring)},
@@ -191,7 +193,7 @@ TEST_F(RingTest, AFittedDiameterStaysFiniteAndPositiveWhateverTheLength) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.definition->rebuildGeometry(false, false);
+        c.definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
         const double diameter = OmRcBarDefinitionRing::cast(c.definition.get())->ringDiameter;
         EXPECT_TRUE(std::isfinite(diameter));
         EXPECT_EQ(diameter, std::string(c.name) == "ring shorter than a step" ? 4.0 : 200.0);
@@ -201,7 +203,7 @@ TEST_F(RingTest, AFittedDiameterStaysFiniteAndPositiveWhateverTheLength) {
 // Limits and edits.
 
 TEST_F(RingTest, ADiameterBelowTheBendCircleIsRefusedWithTheChecksOff) {
-    auto ring = makeRing(20.0, pi, 12.0);
+    auto ring = makeRing(/*ringDiameter=*/20.0, pi, 12.0);
     ring->setCheckFlags(0);
     EXPECT_EQ(ring->rebuildGeometry(/*check=*/true, false), Acad::eRingBendCheck)
         << "4 × 12 / 2 = 24 is above 20";
@@ -216,7 +218,7 @@ TEST_F(RingTest, ADiameterBelowTheBendCircleIsRefusedWithTheChecksOff) {
 }
 
 TEST_F(RingTest, PointEditsResizeInPlaceOrAsANewItem) {
-    const AcDbObjectId id = file(makeRing(200.0, 2.0 * pi, 12.0, L"4"));
+    const AcDbObjectId id = file(makeRing(/*ringDiameter=*/200.0, 2.0 * pi, 12.0, L"4"));
     OmRcItemsRegister(&drawing->db).insertItem(6);
     AcDbObjectId newId;
     {
@@ -248,7 +250,7 @@ TEST_F(RingTest, PointEditsResizeInPlaceOrAsANewItem) {
 }
 
 TEST_F(RingTest, ALimitRefusedInPlaceRestoresTheDiameter) {
-    const AcDbObjectId id = file(makeRing(200.0, pi, 12.0, L"2"));
+    const AcDbObjectId id = file(makeRing(/*ringDiameter=*/200.0, pi, 12.0, L"2"));
     OpenDefinition definition(id);
     answerNextBox(IDNO);
     EXPECT_EQ(definition->applyPoints(getest::pointArray({{-5, 0, 0}, {5, 0, 0}}),
@@ -262,8 +264,8 @@ TEST_F(RingTest, ALimitRefusedInPlaceRestoresTheDiameter) {
 TEST_F(RingTest, AYardRingResizesIntoAYardRingNumberedFromThePlainRegister) {
     OmRcItemsRegister(&drawing->db).insertItem(11);
     OmRcYardItemsRegister(&drawing->db).insertItem(3);
-    auto yard = makeRing<OmRcBarYardDefinitionRing>(200.0, pi, 12.0, L"3");
-    yard->rebuildGeometry(false, false);
+    auto yard = makeRing<OmRcBarYardDefinitionRing>(/*ringDiameter=*/200.0, pi, 12.0, L"3");
+    yard->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     AcDbObjectId newId;
     EXPECT_EQ(
         yard->ringPointEdit(getest::pointArray({{-50, 0, 0}, {50, 0, 0}}), 1, &newId, nullptr),
@@ -282,7 +284,7 @@ TEST_F(RingTest, AYardRingResizesIntoAYardRingNumberedFromThePlainRegister) {
 
 /// A ring with every ring member set apart from its default.
 std::unique_ptr<OmRcBarDefinitionRing> makeFiledFieldsRing(Adesk::Int32 adjustDiameter) {
-    auto ring = makeRing(200.0, 1.5, 12.0, L"9", adjustDiameter);
+    auto ring = makeRing(/*ringDiameter=*/200.0, /*sweep=*/1.5, 12.0, L"9", adjustDiameter);
     ring->auxFlag = 1;
     ring->auxValue1 = 2.5;
     ring->auxValue2 = -3.5;
@@ -305,15 +307,12 @@ void expectSameRingMembers(const OmRcBarDefinitionRing& actual,
 
 TEST_F(RingTest, BothFormatsGiveTheRingMembersBack) {
     const auto source = makeFiledFieldsRing(0);
-    for (bool dwg : {true, false}) {
-        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    forBothForms([&](FilerForm form) {
         OmRcBarDefinitionRing read;
-        ASSERT_EQ(dwg ? dwgRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, *source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
         expectSameRingMembers(read, *source);
         EXPECT_EQ(read.getVertexCount(), 10) << "the chain is generated again: 0 to 80 and 1.5 rad";
-    }
+    });
 }
 
 TEST_F(RingTest, TheDxfRecordHoldsTheRingGroupsInItsOwnOrder) {
@@ -363,31 +362,29 @@ TEST_F(RingTest, ADxfGroupOfAnotherCodeCostsOnlyItsMember) {
 }
 
 TEST_F(RingTest, OpeningAFittedRingFitsItsDiameterAgain) {
-    for (bool dwg : {true, false}) {
+    forBothForms([&](FilerForm form) {
         for (Adesk::Int32 adjust : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << (dwg ? "DWG" : "DXF") << " adjust " << adjust);
-            auto source = makeRing(200.0, 1.5, 12.0, L"9", adjust);
+            SCOPED_TRACE(testing::Message() << "adjust " << adjust);
+            auto source = makeRing(/*ringDiameter=*/200.0, /*sweep=*/1.5, 12.0, L"9", adjust);
             source->segmentStep = kRingStep;
             OmRcBarDefinitionRing read;
-            ASSERT_EQ(dwg ? dwgRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db)
-                          : dxfRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db),
-                      Acad::eOk);
+            ASSERT_EQ(roundTripOn(form, *source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
             const double length = 212.0 / 2.0 * 1.5; // 159: rounded up to 160
             EXPECT_NEAR(read.ringDiameter, adjust != 0 ? 200.0 * 160.0 / length : 200.0, 1e-9);
         }
-    }
+    });
 }
 
 // A picture.
 
 TEST_F(RingTest, PictureOfRingsAndASpringSeenFromTheSide) {
-    auto full = makeRing(200.0, 2.0 * pi, 12.0, L"1");
-    auto part = makeRing(200.0, 45.0 * kDegree, 12.0, L"2");
-    full->rebuildGeometry(false, false);
-    part->rebuildGeometry(false, false);
+    auto full = makeRing(/*ringDiameter=*/200.0, 2.0 * pi, 12.0, L"1");
+    auto part = makeRing(/*ringDiameter=*/200.0, 45.0 * kDegree, 12.0, L"2");
+    full->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    part->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     // A spring draws only once it is in a drawing.
-    auto coil = makeSpring(200.0, {{100, 300}}, L"3");
-    coil->rebuildGeometry(false, false);
+    auto coil = makeSpring(/*ringDiameter=*/200.0, {{100, 300}}, L"3");
+    coil->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId springId = drawing->addDefinition(std::move(coil));
     OpenDefinition spring(springId, AcDb::kForRead);
 

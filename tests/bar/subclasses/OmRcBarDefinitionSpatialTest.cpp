@@ -8,8 +8,8 @@
 #include "bar/subclasses/OmRcBarYardDefinitionSpatial.h"
 #include "tests/support/BarDrawing.h"
 #include "tests/support/BarShapeBuilders.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
-#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 
@@ -106,12 +106,7 @@ TEST(OmRcBarDefinitionSpatial, SavedWithADrawingItComesBackAsASpatialDefinition)
     AcDbObjectId id;
     ASSERT_EQ(OmRcItemsRegister(&drawing.db).addDefinition(spatial.get(), &id), Acad::eOk);
     spatial.release()->close();
-    TempFolder folder;
-    for (const DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        const DrawingRoundTrip trip = roundTripDrawing(drawing.db, form, folder.path());
-        ASSERT_NE(trip.reopened, nullptr);
-        EXPECT_EQ(trip.first, trip.second);
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbObjectId reopenedId;
         ASSERT_EQ(trip.reopened->getAcDbObjectId(reopenedId, false, id.handle()), Acad::eOk);
         OmRcBarDefinitionSpatial* reopened = nullptr;
@@ -120,7 +115,8 @@ TEST(OmRcBarDefinitionSpatial, SavedWithADrawingItComesBackAsASpatialDefinition)
                   (std::vector<AcGePoint3d>{{0, 0, 0}, {1, 0, 0}, {1, 0.5, 0.25}}));
         EXPECT_EQ(reopened->diameter, 0.012);
         reopened->close();
-    }
+    };
+    forBothDrawingForms(drawing.db, DrawingTrip::sameBytes, check);
 }
 
 } // namespace

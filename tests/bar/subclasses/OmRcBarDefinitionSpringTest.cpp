@@ -5,6 +5,7 @@
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/GeExpect.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/RingFamilyFixtures.h"
@@ -48,31 +49,35 @@ TEST_F(SpringTest, TheHelixClimbsEachSectionInTenDegreeSteps) {
         {"three turns",
          {{100, 300}},
          109,
-         {{0, coilPoint(0, 0)}, {1, coilPoint(10, 100.0 / 36)}, {108, coilPoint(0, 300)}}},
+         {{0, coilPoint(/*degrees=*/0, 0)},
+          {1, coilPoint(/*degrees=*/10, 100.0 / 36)},
+          {108, coilPoint(/*degrees=*/0, 300)}}},
         {"two sections",
          {{100, 100}, {50, 100}},
          109,
-         {{36, coilPoint(0, 100)}, {37, coilPoint(10, 100 + 50.0 / 36)}, {108, coilPoint(0, 200)}}},
+         {{36, coilPoint(/*degrees=*/0, 100)},
+          {37, coilPoint(/*degrees=*/10, 100 + 50.0 / 36)},
+          {108, coilPoint(/*degrees=*/0, 200)}}},
         {"a fraction of a turn",
          {{100, 27}, {100, 10}},
          15,
-         {{9, coilPoint(90, 25)},
-          {10, coilPoint(97.2, 27)},
-          {11, coilPoint(107.2, 27 + 100.0 / 36)},
-          {14, coilPoint(133.2, 37)}}},
+         {{9, coilPoint(/*degrees=*/90, 25)},
+          {10, coilPoint(/*degrees=*/97.2, 27)},
+          {11, coilPoint(/*degrees=*/107.2, 27 + 100.0 / 36)},
+          {14, coilPoint(/*degrees=*/133.2, 37)}}},
         {"a flat section skipped",
          {{0, 50}, {100, 100}},
          37,
-         {{0, coilPoint(0, 0)}, {36, coilPoint(0, 100)}}},
+         {{0, coilPoint(/*degrees=*/0, 0)}, {36, coilPoint(/*degrees=*/0, 100)}}},
         {"a section of a height that is no number skipped",
          {{100, std::numeric_limits<double>::quiet_NaN()}, {100, 100}},
          37,
-         {{0, coilPoint(0, 0)}, {36, coilPoint(0, 100)}}},
+         {{0, coilPoint(/*degrees=*/0, 0)}, {36, coilPoint(/*degrees=*/0, 100)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spring = makeSpring(200.0, c.sections);
-        spring->rebuildGeometry(false, false);
+        auto spring = makeSpring(/*ringDiameter=*/200.0, c.sections);
+        spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
         const std::vector<AcGePoint3d> points = chainPoints(*spring);
         ASSERT_EQ(points.size(), c.points);
         for (const auto& [index, expected] : c.checked)
@@ -83,7 +88,7 @@ TEST_F(SpringTest, TheHelixClimbsEachSectionInTenDegreeSteps) {
 }
 
 TEST_F(SpringTest, TheLengthIsTheExactHelixAndTheShapeItsLegAndAxis) {
-    auto spring = makeSpring(200.0, {{0, 50}, {100, 300}});
+    auto spring = makeSpring(/*ringDiameter=*/200.0, {{0, 50}, {100, 300}});
     spring->ends[0].type = 1;
     spring->ends[0].length = 40.0;
     EXPECT_NEAR(spring->getLength(false, false, false, 0), 3.0 * std::hypot(200.0 * pi, 100.0),
@@ -97,9 +102,9 @@ TEST_F(SpringTest, TheLengthIsTheExactHelixAndTheShapeItsLegAndAxis) {
     EXPECT_EQ(spring->definingShape.at(2)->point, AcGePoint3d(0, 0, 350))
         << "the skipped section's height counts";
 
-    auto empty = makeSpring(200.0, {});
+    auto empty = makeSpring(/*ringDiameter=*/200.0, {});
     empty->ends[0] = spring->ends[0];
-    empty->rebuildGeometry(false, false);
+    empty->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     EXPECT_EQ(empty->getVertexCount(), 0);
     EXPECT_EQ(empty->getLength(false, true, false, 0), 0.0) << "no length, even with a hook";
     ASSERT_EQ(empty->definingShape.length(), 3);
@@ -108,7 +113,7 @@ TEST_F(SpringTest, TheLengthIsTheExactHelixAndTheShapeItsLegAndAxis) {
 }
 
 TEST_F(SpringTest, TheSectionListsAnswerByIndex) {
-    auto spring = makeSpring(200.0, {});
+    auto spring = makeSpring(/*ringDiameter=*/200.0, {});
     double value = 0.0;
     EXPECT_EQ(spring->insertPitch(0, 5.0), -1);
     EXPECT_EQ(spring->setPitch(0, 5.0), -1);
@@ -136,7 +141,7 @@ TEST_F(SpringTest, TheSectionListsAnswerByIndex) {
 }
 
 TEST_F(SpringTest, APointEditResizesTheCoilKeepingTheSectionsProportions) {
-    const AcDbObjectId id = file(makeSpring(200.0, {{100, 100}, {50, 300}}, L"2"));
+    const AcDbObjectId id = file(makeSpring(/*ringDiameter=*/200.0, {{100, 100}, {50, 300}}, L"2"));
     OpenDefinition definition(id);
     auto* spring = OmRcBarDefinitionSpring::cast(&*definition);
     EXPECT_EQ(definition->applyPoints(getest::pointArray({{100, 0, 0}, {0, 0, 0}, {0, 0, 400}}),
@@ -155,8 +160,8 @@ TEST_F(SpringTest, APointEditResizesTheCoilKeepingTheSectionsProportions) {
 }
 
 TEST_F(SpringTest, ASpringOfTwoOwnersGivesTheChangeToANewSpring) {
-    const AcDbObjectId id = file(makeSpring(200.0, {{100, 300}}, L"5"));
-    addOwners(id, 2);
+    const AcDbObjectId id = file(makeSpring(/*ringDiameter=*/200.0, {{100, 300}}, L"5"));
+    addOwners(id, /*owners=*/2);
     AcDbObjectId newId;
     {
         OpenDefinition definition(id);
@@ -178,25 +183,23 @@ TEST_F(SpringTest, ASpringOfTwoOwnersGivesTheChangeToANewSpring) {
 }
 
 TEST_F(SpringTest, BothFormatsFileTheSectionsAfterTheRing) {
-    const auto sections = makeSpring(200.0, {{100, 300}, {50, 100}});
-    const auto none = makeSpring(200.0, {});
+    const auto sections = makeSpring(/*ringDiameter=*/200.0, {{100, 300}, {50, 100}});
+    const auto none = makeSpring(/*ringDiameter=*/200.0, {});
     // More sections than an 8-bit count holds: the count takes a wider group.
-    const auto many = makeSpring(200.0, std::vector<std::pair<double, double>>(128, {10, 20}));
-    for (bool dwg : {true, false}) {
+    const auto many =
+        makeSpring(/*ringDiameter=*/200.0, std::vector<std::pair<double, double>>(128, {10, 20}));
+    forBothForms([&](FilerForm form) {
         for (const OmRcBarDefinitionSpring* source : {sections.get(), none.get(), many.get()}) {
-            SCOPED_TRACE(testing::Message()
-                         << (dwg ? "DWG" : "DXF") << ' ' << source->pitchCount());
+            SCOPED_TRACE(testing::Message() << source->pitchCount() << " sections");
             OmRcBarDefinitionSpring read;
-            ASSERT_EQ(dwg ? dwgRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db)
-                          : dxfRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db),
-                      Acad::eOk);
+            ASSERT_EQ(roundTripOn(form, *source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
             EXPECT_EQ(listOf(read.pitches), listOf(source->pitches));
             EXPECT_EQ(listOf(read.heights), listOf(source->heights));
             if (source != many.get()) {
                 EXPECT_EQ(read.getVertexCount(), source->pitchCount() == 0 ? 0 : 109 + 72);
             }
         }
-    }
+    });
 
     DxfMemoryFiler filer(&drawing->db);
     ASSERT_EQ(none->dxfOutFields(&filer), Acad::eOk);
@@ -214,10 +217,11 @@ TEST_F(SpringTest, BothFormatsFileTheSectionsAfterTheRing) {
 // The yard spring.
 
 TEST_F(SpringTest, AYardSpringFromASpringHasItsChainAndLength) {
-    auto spring = makeSpring(200.0, {{100, 300}, {50, 100}});
-    auto yard = makeSpring<OmRcBarYardDefinitionSpring>(200.0, {{100, 300}, {50, 100}});
-    spring->rebuildGeometry(false, false);
-    yard->rebuildGeometry(false, false);
+    auto spring = makeSpring(/*ringDiameter=*/200.0, {{100, 300}, {50, 100}});
+    auto yard =
+        makeSpring<OmRcBarYardDefinitionSpring>(/*ringDiameter=*/200.0, {{100, 300}, {50, 100}});
+    spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
+    yard->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     EXPECT_EQ(chainPoints(*yard), chainPoints(*spring));
     EXPECT_EQ(yard->getLength(true, true, false, 0), spring->getLength(true, true, false, 0));
 

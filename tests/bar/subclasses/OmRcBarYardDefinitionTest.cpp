@@ -5,6 +5,7 @@
 
 #include "core/DictionaryUtilities.h"
 #include "tests/bar/definition/BarDefinitionRecords.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/RingFamilyFixtures.h"
 
@@ -50,16 +51,13 @@ TEST_F(YardDefinitionTest, TheRecordEndsWithTheMarkTheVersionAndTheBaseLink) {
     EXPECT_EQ(tail[3].code, 330);
     EXPECT_EQ(tail[3].id, base);
 
-    for (bool dwg : {true, false}) {
-        SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    forBothForms([&](FilerForm form) {
         OmRcBarYardDefinition read;
-        ASSERT_EQ(dwg ? dwgRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db)
-                      : dxfRoundTripOn(*source, read, AcDb::kFileFiler, &drawing->db),
-                  Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, *source, read, AcDb::kFileFiler, &drawing->db), Acad::eOk);
         EXPECT_EQ(read.getBaseDefinition(), base);
         EXPECT_EQ(read.version, 0);
         EXPECT_EQ(read.getVertexCount(), 2) << "the chain is filed";
-    }
+    });
 }
 
 TEST_F(YardDefinitionTest, OnlyTheDwgReaderRefusesALaterVersion) {

@@ -2,6 +2,7 @@
 // opened with their members and saved again to the same bytes; the DXF file
 // read by an independent reader without errors.
 #include "core/DictionaryUtilities.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/RingFamilyFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -19,22 +20,25 @@ class RingFamilyDrawingFiles : public RingFamilyTest {
 protected:
     void SetUp() override {
         RingFamilyTest::SetUp();
-        fileInItsDictionary(makeRing(200.0, 1.5, 12.0, L"1"));
-        fileInItsDictionary(makeSpring(200.0, {{100, 300}, {50, 100}}, L"2"));
-        auto shape = makeRing(300.0, 1.0);
+        fileInItsDictionary(makeRing(/*ringDiameter=*/200.0, /*sweep=*/1.5, 12.0, L"1"));
+        fileInItsDictionary(makeSpring(/*ringDiameter=*/200.0, {{100, 300}, {50, 100}}, L"2"));
+        auto shape = makeRing(/*ringDiameter=*/300.0, /*sweep=*/1.0);
         shape->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
         auto yard = std::make_unique<OmRcBarYardDefinition>(*shape, L"3");
         yard->closure = -1; // an open chain, as filing finds it
         yard->setBaseDefinition(someId);
         fileInItsDictionary(std::move(yard));
-        fileInItsDictionary(makeRing<OmRcBarYardDefinitionRing>(400.0, 2.0, 12.0, L"4"));
-        fileInItsDictionary(makeSpring<OmRcBarYardDefinitionSpring>(250.0, {{80, 160}}, L"5"));
+        fileInItsDictionary(
+            makeRing<OmRcBarYardDefinitionRing>(/*ringDiameter=*/400.0, /*sweep=*/2.0, 12.0, L"4"));
+        fileInItsDictionary(
+            makeSpring<OmRcBarYardDefinitionSpring>(/*ringDiameter=*/250.0, {{80, 160}}, L"5"));
     }
 
     /// Files `definition` in the bar or yard dictionary its class belongs in.
     void fileInItsDictionary(std::unique_ptr<OmRcBarDefinition> definition) {
-        const Acad::ErrorStatus status =
-            definition->addToDictionary(nullptr, nullptr, nullptr, nullptr, /*checkKey=*/false);
+        const Acad::ErrorStatus status = definition->addToDictionary(
+            /*itemBuffer=*/nullptr, /*equalId=*/nullptr, /*transform=*/nullptr, /*shift=*/nullptr,
+            /*checkKey=*/false);
         ASSERT_TRUE(status == Acad::eOk || status == Acad::eBelowMinSegment) << status;
         if (someId.isNull())
             someId = definition->objectId();
@@ -60,13 +64,8 @@ protected:
 };
 
 TEST_F(RingFamilyDrawingFiles, BothFormsKeepTheMembersAndSaveTheSameBytesAgain) {
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(formName(form));
-        TempFolder folder;
-        const DrawingRoundTrip trip = roundTripDrawing(drawing->db, form, folder.path());
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         AcDbDatabase* db = trip.reopened.get();
-        ASSERT_NE(db, nullptr);
 
         Reopened ring(db, L"1", L"OMRC_BAR_DICT");
         const auto* readRing = OmRcBarDefinitionRing::cast(ring.definition);
@@ -95,7 +94,8 @@ TEST_F(RingFamilyDrawingFiles, BothFormsKeepTheMembersAndSaveTheSameBytesAgain) 
         const auto* readYardSpring = OmRcBarYardDefinitionSpring::cast(yardSpring.definition);
         ASSERT_NE(readYardSpring, nullptr);
         EXPECT_EQ(readYardSpring->getTotalHeight(), 160.0);
-    }
+    };
+    forBothDrawingForms(drawing->db, DrawingTrip::sameBytes, check);
 }
 
 TEST_F(RingFamilyDrawingFiles, AnIndependentReaderOpensTheDxfFileWithoutErrors) {

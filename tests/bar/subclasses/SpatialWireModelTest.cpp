@@ -206,10 +206,10 @@ TEST_F(SpatialWireModel, PictureOfASpatialBarAtItsPlacement) {
                             {0.7, 0.5, 0},
                             {0.7, 0.5, 0.4},
                             {0.3, 0.5, 0.4}},
-                           {1}, -2);
+                           {1}, /*closure=*/-2);
     AcGeMatrix3d placement;
     bar->buildPlacementMatrix({100, 50, 0}, {0.8, 0.6, 0}, {-0.6, 0.8, 0}, AcGeVector3d::kZAxis,
-                              1000.0, &placement);
+                              /*scale=*/1000.0, &placement);
     recorder.settings.cameraLocation = AcGePoint3d(1, -2, 3);
 
     EXPECT_EQ(draw(*bar, placement), 7);
@@ -231,7 +231,7 @@ TEST_F(SpatialWireModel, PictureOfASpatialBarAtItsPlacement) {
     const double spanning = angleInPlaneOf(AcGeVector3d::kZAxis, endBelow - startBelow);
     OmCbArrow pointer(start, AcGeVector3d::kZAxis, &pointing, &red, &toStart);
     OmCbArrow span(startBelow, endBelow, AcGeVector3d::kZAxis, &spanning, &red, &between);
-    OmCbCross cross(end, AcGeVector3d::kZAxis, 3, /*diagonal=*/true);
+    OmCbCross cross(end, AcGeVector3d::kZAxis, /*colorIndex=*/3, /*diagonal=*/true);
     for (AcDbEntity* marker : std::initializer_list<AcDbEntity*>{&pointer, &span, &cross})
         marker->viewportDraw(&recorder.viewportDraw());
     EXPECT_EQ(recorder.primitivesOfKind(RecordedKind::shell).size(), 3u);

@@ -104,7 +104,7 @@ TEST_F(DocManagerTest, TheWorkingDatabaseFollowsTheCurrentDocument) {
     EXPECT_EQ(acdbHostApplicationServices()->workingDatabase(), second->database());
     EXPECT_EQ(acDocManager->document(first->database()), first);
 
-    AcDbDatabase loose(false, true);
+    AcDbDatabase loose(/*buildDefaultDrawing=*/false, /*noDocument=*/true);
     EXPECT_EQ(acDocManager->document(&loose), nullptr);
 
     reactor.seen.clear();

@@ -16,13 +16,14 @@ namespace {
 std::wstring readProfileValue(const ACHAR* name) {
     const std::wstring key = std::wstring(acrxProductKey()) + L"\\FixedProfile\\General";
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), /*options=*/0, KEY_READ, &opened) !=
+        ERROR_SUCCESS)
         return {};
     wchar_t text[195] = L"";
     DWORD size = sizeof text;
     DWORD type = 0;
-    const LSTATUS found =
-        RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
+    const LSTATUS found = RegQueryValueExW(opened, name, /*reserved=*/nullptr, &type,
+                                           reinterpret_cast<LPBYTE>(text), &size);
     RegCloseKey(opened);
     return found == ERROR_SUCCESS && type == REG_SZ ? std::wstring(text) : std::wstring();
 }
@@ -30,8 +31,8 @@ std::wstring readProfileValue(const ACHAR* name) {
 TEST(HostProfileTest, EachMeasurementNamesItsOwnLinetypeFile) {
     hostRegistry().clear();
     EXPECT_EQ(readProfileValue(L"ISOLinetype"), L"") << "a fresh host names no file";
-    setProfileLinetypeFile(true, L"metric.lin");
-    setProfileLinetypeFile(false, L"inch.lin");
+    setProfileLinetypeFile(/*metric=*/true, L"metric.lin");
+    setProfileLinetypeFile(/*metric=*/false, L"inch.lin");
     EXPECT_EQ(readProfileValue(L"ISOLinetype"), L"metric.lin");
     EXPECT_EQ(readProfileValue(L"ANSILinetype"), L"inch.lin");
     hostRegistry().clear();

@@ -49,8 +49,9 @@ void probeCommand() {
     probeLog().push_back(commandNames());
     for (int i = 0; i < 3; ++i) {
         ads_point point;
-        acedInitGet(0, L"Stirrup");
-        const int status = acedGetPoint(nullptr, L"\nNext point or [Stirrup]: ", point);
+        acedInitGet(/*flags=*/0, L"Stirrup");
+        const int status =
+            acedGetPoint(/*basePoint=*/nullptr, L"\nNext point or [Stirrup]: ", point);
         probeLog().push_back(std::to_wstring(status));
         if (status == RTNONE)
             return;
@@ -102,7 +103,7 @@ TEST_F(CommandScriptTest, PlineDrawsTheOutlineTheScriptGives) {
     EXPECT_TRUE(outline->isClosed());
     ASSERT_EQ(outline->numVerts(), 4u);
     AcGePoint3d corner;
-    outline->getPointAt(2, corner);
+    outline->getPointAt(/*index=*/2, corner);
     EXPECT_EQ(corner.x, 6000.0);
     EXPECT_EQ(corner.y, 500.0);
     outline->close();

@@ -42,8 +42,8 @@ public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"DragProbe")); }
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
-        newAcRxClass(L"DragProbe", L"AcDbLine", 1, 0, 0,
-                     [] { return static_cast<AcRxObject*>(new DragProbe()); });
+        newAcRxClass(L"DragProbe", L"AcDbLine", /*dwgVersion=*/1, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0, [] { return static_cast<AcRxObject*>(new DragProbe()); });
     }
     static inline std::vector<DragEvent> events;
 
@@ -68,7 +68,7 @@ protected:
         return AcDbLine::subMoveGripPointsAt(indices, offset);
     }
     void subViewportDraw(AcGiViewportDraw* draw) override {
-        DragEvent drawn = event(L"draw", nullptr);
+        DragEvent drawn = event(L"draw", /*indices=*/nullptr);
         drawn.isDragging = draw->isDragging();
         events.push_back(drawn);
         AcDbLine::subViewportDraw(draw);

@@ -50,8 +50,8 @@ public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"EditProbe")); }
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
-        newAcRxClass(L"EditProbe", L"TestEntity", 1, 0, 0,
-                     [] { return static_cast<AcRxObject*>(new EditProbe()); });
+        newAcRxClass(L"EditProbe", L"TestEntity", /*dwgVersion=*/1, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0, [] { return static_cast<AcRxObject*>(new EditProbe()); });
     }
 
     static inline std::vector<Moment> moments;
@@ -194,9 +194,9 @@ TEST_F(HostEditCommandsTest, EachCommandChangesTheDrawingAndUndoPutsEveryStreamB
 
 TEST_F(HostEditCommandsTest, ExplodeAddsThePartsToTheBlockAndErasesTheSourceUndoTakesThemBack) {
     auto* outline = new AcDbPolyline(3);
-    outline->addVertexAt(0, AcGePoint2d(0, 0));
-    outline->addVertexAt(1, AcGePoint2d(10, 0));
-    outline->addVertexAt(2, AcGePoint2d(10, 5));
+    outline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    outline->addVertexAt(/*index=*/1, AcGePoint2d(10, 0));
+    outline->addVertexAt(/*index=*/2, AcGePoint2d(10, 5));
     const AcDbObjectId polyline = append(outline);
     const auto before = snapshot();
 

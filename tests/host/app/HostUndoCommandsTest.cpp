@@ -18,14 +18,15 @@ void moveFirstVertexCommand() {
     ads_name picked;
     ads_point at;
     ads_point to;
-    if (acedEntSel(nullptr, picked, at) != RTNORM || acedGetPoint(nullptr, L"\nTo: ", to) != RTNORM)
+    if (acedEntSel(/*prompt=*/nullptr, picked, at) != RTNORM ||
+        acedGetPoint(/*basePoint=*/nullptr, L"\nTo: ", to) != RTNORM)
         return;
     AcDbObjectId id;
     acdbGetObjectId(id, picked);
     AcDbPolyline* outline = nullptr;
     if (acdbOpenObject(outline, id, AcDb::kForWrite) != Acad::eOk)
         return;
-    outline->setPointAt(0, AcGePoint2d(to[0], to[1]));
+    outline->setPointAt(/*index=*/0, AcGePoint2d(to[0], to[1]));
     outline->close();
 }
 

@@ -44,7 +44,8 @@ AcDb2dPolyline* bentTriangle() {
     bulges.append(0.0);
     bulges.append(0.5);
     auto* polyline =
-        new AcDb2dPolyline(AcDb::k2dSimplePoly, points, 2.0, Adesk::kTrue, 0.0, 0.0, &bulges);
+        new AcDb2dPolyline(AcDb::k2dSimplePoly, points, /*elevation=*/2.0, Adesk::kTrue,
+                           /*defaultStartWidth=*/0.0, /*defaultEndWidth=*/0.0, &bulges);
     polyline->setNormal(-AcGeVector3d::kZAxis);
     AcDbObjectIterator* iterator = polyline->vertexIterator();
     auto* first = AcDb2dVertex::cast(iterator->entity());
@@ -277,7 +278,7 @@ TEST(AcDb2dPolylineTest, ConvertFromRefusesWhatItCannotTakeAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AcDbPolyline target;
-        target.addVertexAt(0, AcGePoint2d(7, 7));
+        target.addVertexAt(/*index=*/0, AcGePoint2d(7, 7));
         AcDbEntity* entity = c.entity;
         EXPECT_EQ(target.convertFrom(entity, c.transferId), c.status);
         EXPECT_EQ(entity, c.entity);

@@ -112,7 +112,7 @@ TEST_F(AcDbBlockTableRecordTest, TheEntityListSurvivesABinaryRoundTrip) {
     const AcDbObjectId second = appendClosed(new AcDbCircle());
     DwgMemoryFiler filer(&db);
     ASSERT_EQ(modelSpace->dwgOut(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     auto* copy = new AcDbBlockTableRecord();
     ASSERT_EQ(copy->dwgIn(&filer), Acad::eOk);
     db.addAcDbObject(copy);

@@ -95,8 +95,8 @@ TEST_F(AcDbDatabaseReactorTest, ReactorsHearOfAddsChangesAndErasesAsTheyHappen) 
     entity->assertWriteEnabled();
     entity->position.x = 4.0;
     entity->close();
-    setErased(id, true);
-    setErased(id, false);
+    setErased(id, /*erasing=*/true);
+    setErased(id, /*erasing=*/false);
 
     using H = NotificationLog::Heard;
     // At the close of the write open the object notifies: it is no longer
@@ -116,11 +116,11 @@ TEST_F(AcDbDatabaseReactorTest, UndoTellsTheReactorsWithTheObjectBeingUndone) {
     const AcDbObjectId id = addEntity();
     UndoRecorder& recorder = UndoRecorder::instance();
     recorder.beginGroup(&db, L"ERASE");
-    setErased(id, true);
+    setErased(id, /*erasing=*/true);
     recorder.endGroup();
     log.heard.clear();
 
-    recorder.undo(&db, 1);
+    recorder.undo(&db, /*count=*/1);
     // The undo's own write open comes first, before the object is undone.
     ASSERT_GE(log.heard.size(), 2u);
     EXPECT_EQ(log.heard.front().what, "opened");

@@ -38,7 +38,7 @@ TEST_F(DeepCloneFilerTest, IdsAreAMarkByteAndAnIndexIntoTheFilersTable) {
     filer.writeHardOwnershipId(a);
     EXPECT_EQ(filer.bytes(), (Bytes{0x00, 0xFF, 0, 0, 0, 0, 0xFF, 1, 0, 0, 0, 0xFF, 0, 0, 0, 0}));
 
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     AcDbSoftPointerId first = a;
     AcDbHardPointerId second;
     AcDbSoftOwnershipId third;
@@ -125,7 +125,7 @@ private:
         Adesk::UInt8 mark = 0;
         readUInt8(&mark);
         if (mark == 0xFF)
-            seek(4, AcDb::kSeekFromCurrent);
+            seek(/*offset=*/4, AcDb::kSeekFromCurrent);
         id->setNull();
         return filerStatus();
     }
@@ -135,7 +135,7 @@ TEST_F(DeepCloneFilerTest, ASubclassReplacesTheIdOperationsForEveryCaller) {
     auto* entity = new TestEntity();
     AcDbObjectId entityId;
     db.addAcDbObject(entityId, entity);
-    entity->setLayer(a, Adesk::kTrue, false);
+    entity->setLayer(a, Adesk::kTrue, /*allowHiddenLayer=*/false);
     entity->target = b;
     entity->position = AcGePoint3d(1, 2, 3);
 
@@ -148,7 +148,7 @@ TEST_F(DeepCloneFilerTest, ASubclassReplacesTheIdOperationsForEveryCaller) {
         << "layer and target lose 0xFF and the index";
     entity->close();
 
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     auto* copy = static_cast<TestEntity*>(TestEntity::desc()->create());
     ASSERT_EQ(copy->dwgIn(&filer), Acad::eOk);
     EXPECT_EQ(copy->position.y, 2);
@@ -157,7 +157,7 @@ TEST_F(DeepCloneFilerTest, ASubclassReplacesTheIdOperationsForEveryCaller) {
     copy->close();
 
     Adesk::UInt8 byte = 9;
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     EXPECT_EQ(filer.readBytes(&byte, Adesk::UInt32{1}), Acad::eOk);
     EXPECT_EQ(byte, 0) << "the owner, as a single 0 byte";
     AcDb::AcDbDwgVersion version{};

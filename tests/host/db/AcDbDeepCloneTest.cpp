@@ -26,8 +26,8 @@ public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"FluxProbe")); }
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
-        newAcRxClass(L"FluxProbe", L"TestEntity", 1, 0, 0,
-                     [] { return static_cast<AcRxObject*>(new FluxProbe()); });
+        newAcRxClass(L"FluxProbe", L"TestEntity", /*dwgVersion=*/1, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0, [] { return static_cast<AcRxObject*>(new FluxProbe()); });
     }
 
     static inline std::vector<bool> closedInFlux;
@@ -65,7 +65,7 @@ protected:
 
     /// The clone of `source` the map holds; null when it holds none.
     static AcDbObjectId cloneOf(const AcDbIdMapping& map, AcDbObjectId source) {
-        AcDbIdPair pair(source, AcDbObjectId::kNull, false);
+        AcDbIdPair pair(source, AcDbObjectId::kNull, /*isCloned=*/false);
         return map.compute(pair) && pair.isCloned() ? pair.value() : AcDbObjectId::kNull;
     }
 
@@ -102,11 +102,11 @@ TEST(AcDbIdMapping, AssignReplacesByKeyComputeFindsAndTheIteratorKeepsFirstOrder
     ASSERT_EQ(map.assign(AcDbIdPair(a, c, true, false, true)), Acad::eOk);
     ASSERT_EQ(map.assign(AcDbIdPair(b, c, true, true, true)), Acad::eOk);
 
-    AcDbIdPair pair(b, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(b, AcDbObjectId::kNull, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(pair));
     EXPECT_EQ(pair.value(), c);
     EXPECT_TRUE(pair.isCloned() && pair.isPrimary() && pair.isOwnerXlated());
-    AcDbIdPair missing(c, AcDbObjectId::kNull, false);
+    AcDbIdPair missing(c, AcDbObjectId::kNull, /*isCloned=*/false);
     EXPECT_FALSE(map.compute(missing));
 
     std::vector<AcDbObjectId> keys;
@@ -157,7 +157,7 @@ TEST_F(DeepCloneTest, ClonesGoToTheOwnerClosedInFluxAndPointAtTheClonesOfTheirPa
         EXPECT_EQ(in.owner, modelSpaceId);
         EXPECT_FALSE(in.inFlux || out.inFlux);
         EXPECT_FALSE(cloneOf(map, partner) == partner);
-        AcDbIdPair pair(pointsOut, AcDbObjectId::kNull, false);
+        AcDbIdPair pair(pointsOut, AcDbObjectId::kNull, /*isCloned=*/false);
         ASSERT_TRUE(map.compute(pair));
         EXPECT_TRUE(pair.isPrimary());
     }
@@ -202,7 +202,7 @@ TEST_F(DeepCloneTest, AnOwnerThatIsNoBlockTakesOnlyOwnedCopiesAndObjectsOwnedAre
     EXPECT_EQ(copiedObject->ownerId(), cloneOf(map, dictionaryId));
     EXPECT_FALSE(copiedObject->isAcDbObjectIdsInFlux());
     copiedObject->close();
-    AcDbIdPair pair(entryId, AcDbObjectId::kNull, false);
+    AcDbIdPair pair(entryId, AcDbObjectId::kNull, /*isCloned=*/false);
     ASSERT_TRUE(map.compute(pair));
     EXPECT_FALSE(pair.isPrimary());
 }

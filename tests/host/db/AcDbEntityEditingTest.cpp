@@ -113,7 +113,7 @@ TEST(AcDbEntityEditing, ATransformedCopyIsAMovedCloneOrNothingWhenTheTransformIs
     EXPECT_TRUE(getest::near(line.endPoint(), AcGePoint3d(4, 0, 0))) << "the source stays";
 
     // A circle cannot follow a stretch along one axis: no copy, the refusal.
-    const AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0);
+    const AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, /*radius=*/1.0);
     AcGeMatrix3d stretch;
     stretch(0, 0) = 2.0;
     AcDbLine stale;

@@ -25,7 +25,7 @@ protected:
         source = new TestEntity();
         db.addAcDbObject(sourceId, source);
         source->setOwnerId(db.namedObjectsDictionaryId());
-        source->setLayer(layer, Adesk::kTrue, false);
+        source->setLayer(layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
         source->setLinetype(linetype);
         source->setColorIndex(3);
         source->setLinetypeScale(2.5);
@@ -94,7 +94,7 @@ TEST_F(EntityFilingTest, TheDxfFormStartsWithTheHostGroupsInOrder) {
 
 TEST_F(EntityFilingTest, ATrueColourRoundTripsThroughEveryFilerWithTheGroupAfterItsIndex) {
     AcCmColor slate;
-    slate.setRGB(51, 102, 153);
+    slate.setRGB(/*red=*/51, /*green=*/102, /*blue=*/153);
     ASSERT_EQ(source->setColor(slate), Acad::eOk);
     std::vector<TestEntity*> copies;
     for (AcDb::FilerType type : {AcDb::kFileFiler, AcDb::kCopyFiler, AcDb::kUndoFiler}) {
@@ -133,13 +133,13 @@ TEST_F(EntityFilingTest, AnIndexColourKeepsTheBytesContainersHadBeforeTrueColour
     AcDbDeepCloneFiler indexed;
     ASSERT_EQ(source->dwgOut(&indexed), Acad::eOk);
     AcCmColor orange;
-    orange.setRGB(255, 128, 0);
+    orange.setRGB(/*red=*/255, /*green=*/128, /*blue=*/0);
     source->setColor(orange);
     AcDbDeepCloneFiler trueColoured;
     ASSERT_EQ(source->dwgOut(&trueColoured), Acad::eOk);
     EXPECT_EQ(trueColoured.bytes().size(), indexed.bytes().size() + 4);
 
-    indexed.seek(0, AcDb::kSeekFromStart);
+    indexed.seek(/*offset=*/0, AcDb::kSeekFromStart);
     auto* copy = new TestEntity();
     ASSERT_EQ(copy->dwgIn(&indexed), Acad::eOk);
     EXPECT_TRUE(copy->color().isByACI());
@@ -160,7 +160,7 @@ TEST_F(EntityFilingTest, AMissingEntitySubclassMarkerIsRefused) {
 TEST_F(EntityFilingTest, ADeepCloneCopyKeepsValuesAndIds) {
     AcDbDeepCloneFiler filer;
     ASSERT_EQ(source->dwgOut(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     AcRxObject* made = source->isA()->create();
     auto* copy = TestEntity::cast(made);
     ASSERT_NE(copy, nullptr);
@@ -205,7 +205,7 @@ TEST(EntityProperties, ATrueColourAnswersItsNearestIndexUntilAnIndexReplacesIt) 
     AcDbEntity entity;
     EXPECT_TRUE(entity.color().isByLayer());
     AcCmColor nearlyRed;
-    nearlyRed.setRGB(250, 2, 1);
+    nearlyRed.setRGB(/*red=*/250, /*green=*/2, /*blue=*/1);
     EXPECT_EQ(entity.setColor(nearlyRed), Acad::eOk);
     EXPECT_TRUE(entity.color().isByColor());
     EXPECT_EQ(entity.colorIndex(), 1);

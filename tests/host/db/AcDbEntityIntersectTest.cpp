@@ -83,7 +83,8 @@ TEST(AcDbEntityIntersect, RefusesWhatItCannotSee) {
     AcDbText text;
     EXPECT_EQ(line.intersectWith(&text, AcDb::kExtendBoth, kAlongZ, points), Acad::eNotImplemented);
     // An arc standing up in the XZ plane would be seen as an ellipse.
-    const AcDbArc standing(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis, 2.0, 0.0, 3.0);
+    const AcDbArc standing(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis, /*radius=*/2.0,
+                           /*startAngle=*/0.0, /*endAngle=*/3.0);
     EXPECT_EQ(line.intersectWith(&standing, AcDb::kExtendBoth, kAlongZ, points),
               Acad::eNotImplemented);
     // A line along the direction of view is seen as a point and meets nothing.
@@ -95,15 +96,17 @@ TEST(AcDbEntityIntersect, RefusesWhatItCannotSee) {
 TEST(AcDbEntityIntersect, AnEllipseMeetsTheHostsCurvesEitherWayRound) {
     // x²/16 + y²/4 = 1, and its first quarter.
     const AcDbEllipse ellipse(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(4, 0, 0),
-                              0.5);
+                              /*radiusRatio=*/0.5);
     const AcDbEllipse quarter(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(4, 0, 0),
-                              0.5, 0.0, std::numbers::pi / 2);
+                              /*radiusRatio=*/0.5, /*startAngle=*/0.0, std::numbers::pi / 2);
     const AcDbLine line(AcGePoint3d(-10, 0, 0), AcGePoint3d(10, 0, 0));
-    const AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 3.0);
-    const AcDbArc upperArc(AcGePoint3d(0, 0, 0), 3.0, 0.0, std::numbers::pi);
+    const AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, /*radius=*/3.0);
+    const AcDbArc upperArc(AcGePoint3d(0, 0, 0), /*radius=*/3.0, /*startAngle=*/0.0,
+                           std::numbers::pi);
     const AcDbEllipse upright(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(0, 4, 0),
-                              0.5);
-    const auto band = planPolyline({{-5, -1, 0}, {5, -1, 0}, {5, 1, 0}, {-5, 1, 0}}, true);
+                              /*radiusRatio=*/0.5);
+    const auto band =
+        planPolyline({{-5, -1, 0}, {5, -1, 0}, {5, 1, 0}, {-5, 1, 0}}, /*closed=*/true);
     const double c = std::sqrt(20.0 / 3.0), s = std::sqrt(7.0 / 3.0);
     const double d = std::sqrt(16.0 / 5.0), w = std::sqrt(12.0);
     const struct {
@@ -154,8 +157,8 @@ TEST(AcDbEntityIntersect, InSpaceCurvesMeetOnlyWhereTheyTouch) {
     const AcDbLine over(AcGePoint3d(2, -1, 1), AcGePoint3d(2, 1, 1)); // passes above
     const AcDbLine beyond(AcGePoint3d(6, -1, 0), AcGePoint3d(6, 1, 0));
     const AcDbLine shortOne(AcGePoint3d(2, 1, 0), AcGePoint3d(2, 3, 0));
-    const AcDbCircle ring(AcGePoint3d(2, 0, 0), AcGeVector3d::kZAxis, 1.0);
-    const AcDbCircle upright(AcGePoint3d(2, 0, 0), AcGeVector3d::kYAxis, 1.0);
+    const AcDbCircle ring(AcGePoint3d(2, 0, 0), AcGeVector3d::kZAxis, /*radius=*/1.0);
+    const AcDbCircle upright(AcGePoint3d(2, 0, 0), AcGeVector3d::kYAxis, /*radius=*/1.0);
     const struct {
         const char* name;
         const AcDbEntity* other;
@@ -206,7 +209,8 @@ TEST(AcDbEntityIntersect, AMarkerLimitsAPolylineToItsSegment) {
             for (int i = 0; i < points.length(); ++i)
                 EXPECT_TRUE(getest::near(points[i], c.points[i])) << i;
             AcGePoint3dArray fromLine;
-            across.intersectWith(corner.get(), AcDb::kOnBothOperands, fromLine, 0, c.marker);
+            across.intersectWith(corner.get(), AcDb::kOnBothOperands, fromLine, /*thisGsMarker=*/0,
+                                 c.marker);
             EXPECT_EQ(fromLine.length(), points.length()) << "the other's marker";
         }
     }
@@ -249,7 +253,7 @@ private:
 };
 
 TEST(AcDbEntityIntersect, AClassTheHostDoesNotKnowIsAskedWithTheRolesSwapped) {
-    const AcDbArc arc(AcGePoint3d(0, 0, 0), 1.0, 0.0, 3.0);
+    const AcDbArc arc(AcGePoint3d(0, 0, 0), /*radius=*/1.0, /*startAngle=*/0.0, /*endAngle=*/3.0);
     const struct {
         AcDb::Intersect asked;
         int handedOn;
@@ -265,8 +269,10 @@ TEST(AcDbEntityIntersect, AClassTheHostDoesNotKnowIsAskedWithTheRolesSwapped) {
             KnowsItself other;
             AcGePoint3dArray points;
             const Acad::ErrorStatus es =
-                plane ? arc.intersectWith(&other, c.asked, kAlongZ, points, 3, 4)
-                      : arc.intersectWith(&other, c.asked, points, 3, 4);
+                plane ? arc.intersectWith(&other, c.asked, kAlongZ, points, /*thisGsMarker=*/3,
+                                          /*otherGsMarker=*/4)
+                      : arc.intersectWith(&other, c.asked, points, /*thisGsMarker=*/3,
+                                          /*otherGsMarker=*/4);
             EXPECT_EQ(es, Acad::eNotDone) << "the other's answer";
             EXPECT_EQ(other.askedWith, &arc);
             EXPECT_EQ(other.type, c.handedOn);

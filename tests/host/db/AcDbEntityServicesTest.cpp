@@ -44,7 +44,7 @@ TEST_F(AcDbEntityServices, SaveAsDrawsTheWorldDrawIntoTheProxyGraphics) {
     proxyGraphics.settings.regenType = kAcGiSaveWorldDrawForProxy;
 
     line.saveAs(&proxyGraphics.worldDraw(), AcDb::kR13Save);
-    line.saveAs(nullptr, AcDb::kR13Save);
+    line.saveAs(/*mode=*/nullptr, AcDb::kR13Save);
 
     ASSERT_EQ(proxyGraphics.primitives().size(), 1u);
     EXPECT_EQ(proxyGraphics.primitives()[0].kind, RecordedKind::polyline);
@@ -61,7 +61,7 @@ TEST_F(AcDbEntityServices, AuditFaultsAreCountedAndListedOneLineEach) {
     info.errorsFound(2);
     info.errorsFixed(1);
     info.printError(L"OmRcBarReference(2A)", L"Definition", L"Invalid", L"Erased");
-    info.printError(nullptr, L"Count", nullptr, L"0");
+    info.printError(/*name=*/nullptr, L"Count", /*validation=*/nullptr, L"0");
 
     EXPECT_TRUE(info.fixErrors());
     EXPECT_EQ(info.numErrors(), 2);

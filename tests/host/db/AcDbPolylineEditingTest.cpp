@@ -99,7 +99,8 @@ TEST(AcDbPolylineSplit, ACutArcKeepsItsCircle) {
 }
 
 TEST(AcDbPolylineSplit, AClosedPolylineOpensAtTheCutAndRunsRound) {
-    const auto square = planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true);
+    const auto square =
+        planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, /*closed=*/true);
     AcGeDoubleArray params;
     params.append(1.5);
     AcDbVoidPtrArray curves;
@@ -201,7 +202,7 @@ TEST(AcDbPolylineExtend, MovesAnEndAlongItsLineOrCircle) {
         EXPECT_EQ(polyline->extend(c.atStart ? Adesk::kTrue : Adesk::kFalse, c.to), c.status);
         expectPlanVertices(polyline.get(), c.status == Acad::eOk ? c.expected : c.source);
     }
-    const auto square = planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true);
+    const auto square = planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, /*closed=*/true);
     EXPECT_EQ(square->extend(Adesk::kFalse, AcGePoint3d(0, 0, 0)), Acad::eNotApplicable);
 }
 
@@ -231,10 +232,10 @@ TEST(AcDbPolylineClosestPoint, ExtensionCarriesTheEndSegmentsOn) {
 }
 
 TEST(AcDbPolylineCopy, CloneAndCopyFromCarryEveryVertexAndThePlane) {
-    auto source = planPolyline({{0, 0, 0.5}, {10, 0, 0}, {10, 10, -0.25}}, true);
+    auto source = planPolyline({{0, 0, 0.5}, {10, 0, 0}, {10, 10, -0.25}}, /*closed=*/true);
     source->setNormal(AcGeVector3d(0, 1, 1));
     source->setElevation(2.5);
-    source->setWidthsAt(1, 0.5, 0.75);
+    source->setWidthsAt(/*index=*/1, /*startWidth=*/0.5, /*endWidth=*/0.75);
 
     std::unique_ptr<AcDbPolyline> copy(AcDbPolyline::cast(source->clone()));
     ASSERT_NE(copy, nullptr);
@@ -246,7 +247,7 @@ TEST(AcDbPolylineCopy, CloneAndCopyFromCarryEveryVertexAndThePlane) {
         EXPECT_TRUE(getest::near(made->normal(), source->normal()));
         EXPECT_DOUBLE_EQ(made->elevation(), 2.5);
         double startWidth = 0.0, endWidth = 0.0;
-        made->getWidthsAt(1, startWidth, endWidth);
+        made->getWidthsAt(/*index=*/1, startWidth, endWidth);
         EXPECT_DOUBLE_EQ(startWidth, 0.5);
         EXPECT_DOUBLE_EQ(endWidth, 0.75);
     }

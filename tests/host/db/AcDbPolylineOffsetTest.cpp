@@ -46,7 +46,8 @@ void expectParallel(const AcDbPolyline& offset, const AcDbPolyline& source, doub
 TEST(AcDbPolylineOffset, RectangleWithAnArcIsTrimmedAndJoinedOnBothSides) {
     // A counter-clockwise rectangle whose top is an arc of bulge 0.5 about
     // (5, 0.25) with radius 6.25; the sides meet the arc at an angle.
-    const auto source = planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 4, 0.5}, {0, 4, 0}}, true);
+    const auto source =
+        planPolyline({{0, 0, 0}, {10, 0, 0}, {10, 4, 0.5}, {0, 4, 0}}, /*closed=*/true);
     const AcGePoint2d centre(5.0, 0.25);
     const struct {
         const char* name;
@@ -125,10 +126,10 @@ TEST(AcDbPolylineOffset, SegmentsSwallowedOnTheInnerSideDropOut) {
 TEST(AcDbPolylineOffset, KeepsThePlaneAndAnswersForWhatCannotBeOffset) {
     // A circle of radius 1 from two half circles, under the reversed normal
     // at elevation 3.
-    const auto circle = planPolyline({{0, 0, 1}, {2, 0, 1}}, true);
+    const auto circle = planPolyline({{0, 0, 1}, {2, 0, 1}}, /*closed=*/true);
     circle->setNormal(-AcGeVector3d::kZAxis);
     circle->setElevation(3.0);
-    const auto grown = offsetOf(*circle, 1.0);
+    const auto grown = offsetOf(*circle, /*distance=*/1.0);
     ASSERT_NE(grown, nullptr);
     EXPECT_TRUE(getest::near(grown->normal(), -AcGeVector3d::kZAxis));
     EXPECT_DOUBLE_EQ(grown->elevation(), 3.0);

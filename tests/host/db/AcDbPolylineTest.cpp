@@ -46,7 +46,7 @@ TEST(AcDbPolylineEcs, VerticesMapToTheWorldThroughTheArbitraryAxesOfTheNormal) {
         AcGePoint3d world;
         AcGePoint2d inPlane;
         ASSERT_EQ(polyline->getPointAt(0, world), Acad::eOk);
-        polyline->getPointAt(0, inPlane);
+        polyline->getPointAt(/*index=*/0, inPlane);
         expectNear(world, c.world);
         EXPECT_EQ(inPlane, AcGePoint2d(3, 4)) << "the 2D form answers the ECS point";
         double param = -1.0;
@@ -62,7 +62,7 @@ TEST(AcDbPolylineEcs, ANewNormalKeepsTheEcsCoordinatesAndRefusesAZeroVector) {
     EXPECT_EQ(polyline->setNormal(AcGeVector3d(0, 0, -5)), Acad::eOk);
     EXPECT_EQ(polyline->normal(), -AcGeVector3d::kZAxis) << "kept as a unit vector";
     AcGePoint3d world;
-    polyline->getPointAt(0, world);
+    polyline->getPointAt(/*index=*/0, world);
     expectNear(world, AcGePoint3d(-1, 0, 0));
     EXPECT_EQ(polyline->getPointAt(1, world), Acad::eInvalidInput);
     polyline->close();
@@ -117,8 +117,8 @@ TEST(AcDbPolylineSegments, ArcSegmentsBendCounterClockwiseAboutTheNormalForPosit
         ASSERT_EQ(polyline->getArcSegAt(0, arc), Acad::eOk);
         AcGePoint3d start;
         AcGePoint3d end;
-        polyline->getPointAt(0, start);
-        polyline->getPointAt(1, end);
+        polyline->getPointAt(/*index=*/0, start);
+        polyline->getPointAt(/*index=*/1, end);
         expectNear(arc.startPoint(), start, "start");
         expectNear(arc.endPoint(), end, "end");
         expectNear(arc.evalPoint((arc.startAng() + arc.endAng()) / 2), c.worldMiddle, "middle");
@@ -252,7 +252,7 @@ TEST(AcDbPolylineCurve, GetPlaneTellsALineFromAPlane) {
         EXPECT_EQ(planarity, c.planarity) << c.what;
         EXPECT_TRUE(plane.normal().isParallelTo(AcGeVector3d(0, 1, 0))) << c.what;
         AcGePoint3d first;
-        polyline->getPointAt(0, first);
+        polyline->getPointAt(/*index=*/0, first);
         EXPECT_TRUE(plane.isOn(first)) << c.what;
         polyline->close();
     }
@@ -264,16 +264,16 @@ TEST(AcDbPolylineWidths, NegativeWidthsTakeTheConstantWidth) {
     ASSERT_EQ(polyline->setConstantWidth(0.5), Acad::eOk);
     double width = 0.0;
     EXPECT_EQ(polyline->getConstantWidth(width), Acad::eOk);
-    polyline->setWidthsAt(1, 0.2, -3.0);
+    polyline->setWidthsAt(/*index=*/1, /*startWidth=*/0.2, /*endWidth=*/-3.0);
     double start = 0.0;
     double end = 0.0;
-    polyline->getWidthsAt(1, start, end);
+    polyline->getWidthsAt(/*index=*/1, start, end);
     EXPECT_EQ(start, 0.2);
     EXPECT_EQ(end, 0.5);
     EXPECT_EQ(polyline->getConstantWidth(width), Acad::eNotApplicable);
     EXPECT_EQ(width, 0.5);
     polyline->setConstantWidth(0.7);
-    polyline->getWidthsAt(1, start, end);
+    polyline->getWidthsAt(/*index=*/1, start, end);
     EXPECT_EQ(start, 0.7) << "a constant width replaces the widths of every segment";
     polyline->close();
 }
@@ -284,19 +284,19 @@ TEST(AcDbPolylineVertices, InsertRemoveAndReset) {
     EXPECT_EQ(polyline->addVertexAt(9, AcGePoint2d(1, 1)), Acad::eInvalidInput);
     AcGePoint2d point;
     double bulge = 0.0;
-    polyline->getPointAt(1, point);
-    polyline->getBulgeAt(1, bulge);
+    polyline->getPointAt(/*index=*/1, point);
+    polyline->getBulgeAt(/*index=*/1, bulge);
     EXPECT_EQ(point, AcGePoint2d(1, 1));
     EXPECT_EQ(bulge, 0.5);
-    polyline->getPointAt(2, point);
+    polyline->getPointAt(/*index=*/2, point);
     EXPECT_EQ(point, AcGePoint2d(2, 0)) << "later vertices move up";
     EXPECT_EQ(polyline->removeVertexAt(0), Acad::eOk);
     EXPECT_EQ(polyline->removeVertexAt(2), Acad::eInvalidInput);
-    polyline->reset(Adesk::kTrue, 1);
+    polyline->reset(Adesk::kTrue, /*numVerts=*/1);
     EXPECT_EQ(polyline->numVerts(), 1u);
-    polyline->getPointAt(0, point);
+    polyline->getPointAt(/*index=*/0, point);
     EXPECT_EQ(point, AcGePoint2d(1, 1));
-    polyline->reset(Adesk::kFalse, 8);
+    polyline->reset(Adesk::kFalse, /*numVerts=*/8);
     EXPECT_EQ(polyline->numVerts(), 0u);
     polyline->close();
 }

@@ -10,6 +10,7 @@
 #include "host/db/ResultBuffers.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AdsDefs.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/TempFolder.h"
@@ -22,6 +23,9 @@
 namespace {
 
 using omrc::test::DrawingForm;
+using omrc::test::DrawingRoundTrip;
+using omrc::test::DrawingTrip;
+using omrc::test::forBothDrawingForms;
 
 class RegAppTable : public omrc::test::EditorFixture {
 protected:
@@ -87,13 +91,10 @@ TEST_F(RegAppTable, UndoingTheFirstRegistrationLeavesNoTableBehind) {
     ASSERT_EQ(recorder.undo(db(), 1).skippedObjects, 0);
     EXPECT_TRUE(db()->regAppTableId().isNull());
 
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(omrc::test::formName(form));
-        TempFolder folder;
-        const auto trip = omrc::test::roundTripDrawing(*db(), form, folder.path());
-        ASSERT_NE(trip.reopened, nullptr);
+    const auto check = [](const DrawingRoundTrip& trip, DrawingForm) {
         EXPECT_TRUE(trip.reopened->regAppTableId().isNull());
-    }
+    };
+    forBothDrawingForms(*db(), DrawingTrip::opens, check);
 
     recorder.redo(db());
     EXPECT_EQ(registered(*db()), (std::vector<std::wstring>{L"ACAD", L"OMRC_CUTVIEW_ELEM"}));
@@ -105,16 +106,12 @@ TEST_F(RegAppTable, UndoingTheFirstRegistrationLeavesNoTableBehind) {
 TEST_F(RegAppTable, BothFormsKeepTheRegisteredApplications) {
     ASSERT_EQ(acdbRegApp(L"OMRC_CUTVIEW_ELEM"), RTNORM);
     addLineWithData(L"OMRC_CUTVIEW_ELEM");
-    for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
-        SCOPED_TRACE(omrc::test::formName(form));
-        TempFolder folder;
-        const auto trip = omrc::test::roundTripDrawing(*db(), form, folder.path());
-        ASSERT_NE(trip.reopened, nullptr);
-        EXPECT_TRUE(trip.first == trip.second) << "the second save gives the same bytes";
+    const auto check = [&](const DrawingRoundTrip& trip, DrawingForm) {
         EXPECT_EQ(registered(*trip.reopened),
                   (std::vector<std::wstring>{L"ACAD", L"OMRC_CUTVIEW_ELEM"}));
         EXPECT_EQ(trip.reopened->regAppTableId().handle(), db()->regAppTableId().handle());
-    }
+    };
+    forBothDrawingForms(*db(), DrawingTrip::sameBytes, check);
 }
 
 /// Whether the drawing registered an application before its file is

@@ -87,7 +87,7 @@ const RecordCase kRecords[] = {
          auto* layer = new AcDbLayerTableRecord();
          layer->setName(L"Bars \u00D8");
          AcCmColor orange;
-         orange.setRGB(250, 128, 10);
+         orange.setRGB(/*red=*/250, /*green=*/128, /*blue=*/10);
          layer->setColor(orange);
          layer->setIsFrozen(true);
          return layer;
@@ -120,8 +120,8 @@ const RecordCase kRecords[] = {
          linetype->setComments(L"Dashed __ __ __");
          linetype->setPatternLength(0.75);
          linetype->setNumDashes(2);
-         linetype->setDashLengthAt(0, 0.5);
-         linetype->setDashLengthAt(1, -0.25);
+         linetype->setDashLengthAt(/*index=*/0, /*length=*/0.5);
+         linetype->setDashLengthAt(/*index=*/1, /*length=*/-0.25);
          return linetype;
      },
      describeLinetype},

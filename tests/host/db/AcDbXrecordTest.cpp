@@ -63,7 +63,7 @@ AcDbObjectId fileSettings(AcDbDatabase& db) {
     AcDbObjectId recordId;
     EXPECT_EQ(dictionary->setAt(L"Mask_CSN", record, recordId), Acad::eOk);
     dictionary->close();
-    resbuf* chain = acutBuildList(90, Adesk::Int32{1}, 1, L"&N&P - &T ks \u010d", 91,
+    resbuf* chain = acutBuildList(/*type=*/90, Adesk::Int32{1}, 1, L"&N&P - &T ks \u010d", 91,
                                   Adesk::Int32{-7}, 2, L"", 40, 0.25, 0);
     EXPECT_NE(chain, nullptr);
     EXPECT_EQ(record->setFromRbChain(*chain), Acad::eOk);
@@ -145,10 +145,10 @@ TEST(XrecordDxf, TakesTheCloningFlagOnlyBeforeTheItemsAndKeepsHandles) {
     AcDbXrecord record;
     DxfMemoryFiler filer(nullptr);
     filer.writeSubclassData(L"AcDbXrecord");
-    filer.writeInt16(static_cast<AcDb::DxfCode>(280), 1);
-    filer.writeInt32(static_cast<AcDb::DxfCode>(90), 4);
+    filer.writeInt16(static_cast<AcDb::DxfCode>(280), /*value=*/1);
+    filer.writeInt32(static_cast<AcDb::DxfCode>(90), /*value=*/4);
     filer.writeHandle(static_cast<AcDb::DxfCode>(1005), AcDbHandle(0x2a));
-    filer.writeInt16(static_cast<AcDb::DxfCode>(280), 3);
+    filer.writeInt16(static_cast<AcDb::DxfCode>(280), /*value=*/3);
     filer.rewind();
     ASSERT_EQ(record.dxfIn(&filer), Acad::eOk);
     resbuf* chain = nullptr;

@@ -351,7 +351,8 @@ public:
     static AcRxClass* desc() { return AcRxClass::cast(acrxClassDictionary->at(L"RefusingObject")); }
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
-        newAcRxClass(L"RefusingObject", L"AcDbObject", 0, nullptr, L"REFUSINGOBJECT");
+        newAcRxClass(L"RefusingObject", L"AcDbObject", /*proxyFlags=*/0,
+                     /*pseudoConstructor=*/nullptr, L"REFUSINGOBJECT");
     }
 
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler*) const override { return Acad::eInvalidInput; }

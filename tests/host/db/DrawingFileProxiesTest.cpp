@@ -42,9 +42,9 @@ public:
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
         newAcRxClass(
-            L"ProbeEntity", L"AcDbEntity", 1, 0, kProbeProxyFlags,
-            [] { return static_cast<AcRxObject*>(new ProbeEntity()); }, L"PROBEENTITY",
-            L"ProbeApp");
+            L"ProbeEntity", L"AcDbEntity", /*dwgVersion=*/1, /*maintenanceVersion=*/0,
+            kProbeProxyFlags, [] { return static_cast<AcRxObject*>(new ProbeEntity()); },
+            L"PROBEENTITY", L"ProbeApp");
     }
 
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override {
@@ -86,7 +86,7 @@ public:
 
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override {
         const AcGePoint3d points[] = {{0, 0, 0}, {static_cast<double>(number), 1, 0}};
-        worldDraw->geometry().polyline(2, points);
+        worldDraw->geometry().polyline(/*nbPoints=*/2, points);
         return Adesk::kTrue;
     }
 

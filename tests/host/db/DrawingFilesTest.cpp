@@ -186,7 +186,7 @@ public:
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
         newAcRxClass(
-            L"AnsiTextProbe", L"AcDbObject", 0,
+            L"AnsiTextProbe", L"AcDbObject", /*proxyFlags=*/0,
             [] { return static_cast<AcRxObject*>(new AnsiTextProbe()); }, L"ANSITEXTPROBE");
     }
 
@@ -194,9 +194,9 @@ public:
         if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
             return es;
         char bytes[64] = {};
-        const int count =
-            WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes,
-                                sizeof bytes, nullptr, nullptr);
+        const int count = WideCharToMultiByte(CP_ACP, /*flags=*/0, text.c_str(),
+                                              static_cast<int>(text.size()), bytes, sizeof bytes,
+                                              /*defaultChar=*/nullptr, /*usedDefault=*/nullptr);
         filer->writeInt32(count);
         filer->writeBytes(bytes, static_cast<Adesk::UIntPtr>(count));
         return filer->filerStatus();
@@ -211,7 +211,8 @@ public:
             return Acad::eInvalidInput;
         filer->readBytes(bytes, static_cast<Adesk::UIntPtr>(count));
         ACHAR wide[64] = {};
-        const int length = MultiByteToWideChar(CP_ACP, 0, bytes, count, wide, 64);
+        const int length =
+            MultiByteToWideChar(CP_ACP, /*flags=*/0, bytes, count, wide, /*wideCount=*/64);
         text.assign(wide, static_cast<size_t>(std::max(length, 0)));
         return filer->filerStatus();
     }

@@ -65,7 +65,7 @@ TEST(DwgMemoryFiler, TextsTravelAsTheirUtf16Units) {
         std::memcpy(expected.data() + 4, units.data(), units.size() * 2);
         EXPECT_EQ(filer.bytes(), expected);
 
-        filer.seek(0, AcDb::kSeekFromStart);
+        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         ACHAR* read = nullptr;
         EXPECT_EQ(filer.readString(&read), Acad::eOk);
         ASSERT_NE(read, nullptr);
@@ -175,7 +175,7 @@ TEST(DwgMemoryFiler, AFailedReadStaysFailedAndLaterReadsYieldZero) {
     DwgMemoryFiler filer;
     filer.writeInt16(7);
     filer.writeInt32(42);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     Adesk::Int16 first = 0;
     Adesk::Int64 tooWide = -1;
     filer.readInt16(&first);
@@ -201,7 +201,7 @@ TEST(DwgMemoryFiler, AFailedReadStaysFailedAndLaterReadsYieldZero) {
 TEST(DwgMemoryFiler, AStatusSetByTheCallerAlsoStopsReading) {
     DwgMemoryFiler filer;
     filer.writeInt32(5);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     filer.setFilerStatus(Acad::eNewerDataVersion);
     Adesk::Int32 value = -1;
     EXPECT_EQ(filer.readInt32(&value), Acad::eNewerDataVersion);
@@ -213,7 +213,7 @@ TEST(DwgMemoryFiler, CountsLargerThanTheStreamAreDamageNotAllocations) {
         DwgMemoryFiler filer;
         filer.writeUInt32(0xFFFFFFF0u);
         filer.writeInt32(1);
-        filer.seek(0, AcDb::kSeekFromStart);
+        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         if (chunk) {
             ads_binary value{7, nullptr};
             EXPECT_EQ(filer.readBinaryChunk(&value), Acad::eEndOfFile);
@@ -229,7 +229,7 @@ TEST(DwgMemoryFiler, CountsLargerThanTheStreamAreDamageNotAllocations) {
 
 TEST(DwgMemoryFiler, SeekMovesWithinTheStreamOnly) {
     DwgMemoryFiler filer;
-    filer.writeBytes("0123456789", 10);
+    filer.writeBytes("0123456789", /*count=*/10);
     const struct {
         Adesk::Int64 start;
         Adesk::Int64 offset;
@@ -259,7 +259,7 @@ TEST(DwgMemoryFiler, WritingInsideTheStreamOverwrites) {
     DwgMemoryFiler filer;
     filer.writeInt32(1);
     filer.writeInt32(2);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     filer.writeInt16(-1);
     EXPECT_EQ(filer.bytes(), (Bytes{0xFF, 0xFF, 0, 0, 2, 0, 0, 0}));
 }
@@ -295,7 +295,7 @@ TEST(DwgMemoryFiler, IdsTravelAsHandlesAndComeBackInTheFilersDatabase) {
 }
 
 TEST(DwgMemoryFiler, ReportsItsTypeAndTheCurrentVersion) {
-    DwgMemoryFiler filer(nullptr, AcDb::kCopyFiler);
+    DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kCopyFiler);
     EXPECT_EQ(filer.filerType(), AcDb::kCopyFiler);
     AcDb::AcDbDwgVersion version{};
     AcDb::MaintenanceReleaseVersion maintenance{};

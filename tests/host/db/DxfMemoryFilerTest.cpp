@@ -83,23 +83,23 @@ TEST(DxfMemoryFiler, WritersConvertToTheCodesTypeOrRefuse) {
     } cases[] = {
         {"Boolean on 70", [](AcDbDxfFiler& f) { return f.writeBoolean(code(70), Adesk::kTrue); },
          Acad::eOk, 70, 1},
-        {"UInt32 on 70", [](AcDbDxfFiler& f) { return f.writeUInt32(code(70), 7); }, Acad::eOk, 70,
-         7},
-        {"Int16 on 280", [](AcDbDxfFiler& f) { return f.writeInt16(code(280), 3); }, Acad::eOk, 280,
-         3},
-        {"Int32 on 40", [](AcDbDxfFiler& f) { return f.writeInt32(code(40), 3); }, Acad::eOk, 40,
-         3.0},
-        {"Int16 on 290", [](AcDbDxfFiler& f) { return f.writeInt16(code(290), 5); }, Acad::eOk, 290,
-         1},
-        {"Int16 on 90", [](AcDbDxfFiler& f) { return f.writeInt16(code(90), -2); }, Acad::eOk, 90,
-         -2},
-        {"Double on 70", [](AcDbDxfFiler& f) { return f.writeDouble(code(70), 1.5); },
+        {"UInt32 on 70", [](AcDbDxfFiler& f) { return f.writeUInt32(code(70), /*value=*/7); },
+         Acad::eOk, 70, 7},
+        {"Int16 on 280", [](AcDbDxfFiler& f) { return f.writeInt16(code(280), /*value=*/3); },
+         Acad::eOk, 280, 3},
+        {"Int32 on 40", [](AcDbDxfFiler& f) { return f.writeInt32(code(40), /*value=*/3); },
+         Acad::eOk, 40, 3.0},
+        {"Int16 on 290", [](AcDbDxfFiler& f) { return f.writeInt16(code(290), /*value=*/5); },
+         Acad::eOk, 290, 1},
+        {"Int16 on 90", [](AcDbDxfFiler& f) { return f.writeInt16(code(90), /*value=*/-2); },
+         Acad::eOk, 90, -2},
+        {"Double on 70", [](AcDbDxfFiler& f) { return f.writeDouble(code(70), /*value=*/1.5); },
          Acad::eInvalidDxfCode, 0, 0},
         {"String on 40", [](AcDbDxfFiler& f) { return f.writeString(code(40), L"x"); },
          Acad::eInvalidDxfCode, 0, 0},
         {"Point on 40", [](AcDbDxfFiler& f) { return f.writePoint3d(code(40), AcGePoint3d()); },
          Acad::eInvalidDxfCode, 0, 0},
-        {"Int32 on 85", [](AcDbDxfFiler& f) { return f.writeInt32(code(85), 1); },
+        {"Int32 on 85", [](AcDbDxfFiler& f) { return f.writeInt32(code(85), /*value=*/1); },
          Acad::eInvalidDxfCode, 0, 0},
         {"Id on 70", [](AcDbDxfFiler& f) { return f.writeObjectId(code(70), AcDbObjectId()); },
          Acad::eInvalidDxfCode, 0, 0},
@@ -135,12 +135,12 @@ TEST(DxfMemoryFiler, ItemsOfEveryKindReadBackInOrder) {
     filer.writeString(AcDb::kDxfText, L"Stab \u00F8");
     filer.writePoint3d(AcDb::kDxfXCoord, AcGePoint3d(1, 2, 3));
     filer.writeVector3d(AcDb::kDxfNormalX, AcGeVector3d(0, 0, 1));
-    filer.writeDouble(AcDb::kDxfReal, 0.25);
-    filer.writeInt16(AcDb::kDxfInt16, -5);
-    filer.writeInt32(AcDb::kDxfInt32, 100000);
-    filer.writeInt64(AcDb::kDxfInt64, -5000000000LL);
-    filer.writeInt8(AcDb::kDxfInt8, -3);
-    filer.writeBool(AcDb::kDxfBool, true);
+    filer.writeDouble(AcDb::kDxfReal, /*value=*/0.25);
+    filer.writeInt16(AcDb::kDxfInt16, /*value=*/-5);
+    filer.writeInt32(AcDb::kDxfInt32, /*value=*/100000);
+    filer.writeInt64(AcDb::kDxfInt64, /*value=*/-5000000000LL);
+    filer.writeInt8(AcDb::kDxfInt8, /*value=*/-3);
+    filer.writeBool(AcDb::kDxfBool, /*value=*/true);
     filer.writeBytes(AcDb::kDxfBinaryChunk, bytes, sizeof bytes);
     filer.writeHandle(AcDb::kDxfHandle, AcDbHandle(0x4F));
     filer.rewind();
@@ -235,7 +235,7 @@ TEST(DxfMemoryFiler, PushBackGivesBackExactlyTheLastItem) {
 TEST(DxfMemoryFiler, SubclassMarkersAreConsumedOnlyWhenTheyMatch) {
     DxfMemoryFiler filer;
     filer.writeSubclassData(L"OmRcObject");
-    filer.writeInt16(AcDb::kDxfInt16, 23);
+    filer.writeInt16(AcDb::kDxfInt16, /*value=*/23);
     filer.rewind();
     EXPECT_FALSE(filer.atSubclassData(L"OmRcEntity"));
     EXPECT_FALSE(filer.atSubclassData(L"omrcobject")) << "names compare exactly";

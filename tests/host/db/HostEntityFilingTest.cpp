@@ -149,7 +149,7 @@ Fields ellipseFields(const AcDbEntity& entity) {
 }
 
 AcDbEntity* withProperties(AcDbEntity* entity, const Records& records) {
-    entity->setLayer(records.layer, Adesk::kTrue, false);
+    entity->setLayer(records.layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
     entity->setColorIndex(3);
     entity->setLinetypeScale(2.5);
     entity->setLineWeight(AcDb::kLnWt035);
@@ -178,22 +178,24 @@ const EntityCase kCases[] = {
      {100, 39, 10, 11, 210}},
     {"arc",
      [](const Records& r) {
-         return withProperties(
-             new AcDbArc(AcGePoint3d(1, 2, 3), AcGeVector3d(0.6, 0.0, 0.8), 2.5, 0.3, 5.9), r);
+         return withProperties(new AcDbArc(AcGePoint3d(1, 2, 3), AcGeVector3d(0.6, 0.0, 0.8),
+                                           /*radius=*/2.5, /*startAngle=*/0.3, /*endAngle=*/5.9),
+                               r);
      },
      arcFields,
      {100, 10, 40, 210, 100, 50, 51}},
     {"circle",
      [](const Records& r) {
-         return withProperties(new AcDbCircle(AcGePoint3d(-1, 4, 2), -AcGeVector3d::kZAxis, 7.0),
-                               r);
+         return withProperties(
+             new AcDbCircle(AcGePoint3d(-1, 4, 2), -AcGeVector3d::kZAxis, /*radius=*/7.0), r);
      },
      circleFields,
      {100, 10, 40, 210}},
     {"ellipse",
      [](const Records& r) {
          return withProperties(new AcDbEllipse(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis,
-                                               AcGeVector3d(3, 4, 0), 0.5, 0.25, 6.0),
+                                               AcGeVector3d(3, 4, 0), /*radiusRatio=*/0.5,
+                                               /*startAngle=*/0.25, /*endAngle=*/6.0),
                                r);
      },
      ellipseFields,
@@ -210,8 +212,8 @@ const EntityCase kCases[] = {
      {100, 10, 11, 12, 13, 39, 210}},
     {"text",
      [](const Records& r) {
-         auto* text =
-             new AcDbText(AcGePoint3d(5, 6, 7), L"Bewehrung \u00D812 %%c", r.style, 2.5, 0.7);
+         auto* text = new AcDbText(AcGePoint3d(5, 6, 7), L"Bewehrung \u00D812 %%c", r.style,
+                                   /*height=*/2.5, /*rotation=*/0.7);
          text->setAlignmentPoint(AcGePoint3d(8, 6, 7));
          text->setWidthFactor(0.8);
          text->setOblique(0.2);
@@ -225,11 +227,12 @@ const EntityCase kCases[] = {
     {"polyline with widths of its own",
      [](const Records& r) {
          auto* polyline = new AcDbPolyline(3);
-         polyline->addVertexAt(0, AcGePoint2d(0, 0), 0.5, 0.1, 0.2);
-         polyline->addVertexAt(1, AcGePoint2d(10, 0), -0.25);
-         polyline->addVertexAt(2, AcGePoint2d(10, 5));
+         polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0), /*bulge=*/0.5, /*startWidth=*/0.1,
+                               /*endWidth=*/0.2);
+         polyline->addVertexAt(/*index=*/1, AcGePoint2d(10, 0), /*bulge=*/-0.25);
+         polyline->addVertexAt(/*index=*/2, AcGePoint2d(10, 5));
          polyline->setConstantWidth(0.3);
-         polyline->setWidthsAt(0, 0.1, 0.2);
+         polyline->setWidthsAt(/*index=*/0, /*startWidth=*/0.1, /*endWidth=*/0.2);
          polyline->setElevation(4.0);
          polyline->setNormal(-AcGeVector3d::kZAxis);
          polyline->setClosed(Adesk::kTrue);
@@ -240,8 +243,8 @@ const EntityCase kCases[] = {
     {"polyline of constant width",
      [](const Records& r) {
          auto* polyline = new AcDbPolyline();
-         polyline->addVertexAt(0, AcGePoint2d(1, 1), 1.0);
-         polyline->addVertexAt(1, AcGePoint2d(-1, 1), 1.0);
+         polyline->addVertexAt(/*index=*/0, AcGePoint2d(1, 1), /*bulge=*/1.0);
+         polyline->addVertexAt(/*index=*/1, AcGePoint2d(-1, 1), /*bulge=*/1.0);
          polyline->setConstantWidth(2.0);
          polyline->setNormal(kTilted);
          return withProperties(polyline, r);
@@ -302,26 +305,26 @@ TEST_P(HostEntityFilingTest, RoundTripsThroughTheBinaryFilerBitForBit) {
     AcDbEntity* copy = newOfSameClass();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(omrc::test::dwgRoundTrip(*source, *copy), Acad::eOk);
-    expectSameFields(*copy, 0.0);
+    expectSameFields(*copy, /*tolerance=*/0.0);
     copy->close();
 }
 
 TEST_P(HostEntityFilingTest, RoundTripsThroughTheDxfFiler) {
     AcDbEntity* copy = newOfSameClass();
     EXPECT_EQ(omrc::test::dxfRoundTrip(*source, *copy), Acad::eOk);
-    expectSameFields(*copy, 1e-9);
+    expectSameFields(*copy, /*tolerance=*/1e-9);
     copy->close();
 }
 
 TEST_P(HostEntityFilingTest, ADeepCloneCopyReadsBackWhatWasWritten) {
     AcDbDeepCloneFiler filer;
     ASSERT_EQ(source->dwgOut(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     AcDbEntity* copy = newOfSameClass();
     EXPECT_EQ(copy->dwgIn(&filer), Acad::eOk);
     EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(filer.bytes().size()))
         << "the reader takes what was written";
-    expectSameFields(*copy, 0.0);
+    expectSameFields(*copy, /*tolerance=*/0.0);
     copy->close();
 }
 
@@ -341,11 +344,11 @@ TEST_P(HostEntityFilingTest, DirectAndInterfaceFilingGiveTheSameBytes) {
 
     for (DwgMemoryFiler* reader :
          {static_cast<DwgMemoryFiler*>(&direct), static_cast<DwgMemoryFiler*>(&throughInterface)}) {
-        reader->seek(0, AcDb::kSeekFromStart);
+        reader->seek(/*offset=*/0, AcDb::kSeekFromStart);
         AcDbEntity* copy = newOfSameClass();
         EXPECT_EQ(copy->dwgIn(reader), Acad::eOk);
         EXPECT_EQ(reader->tell(), static_cast<Adesk::Int64>(reader->bytes().size()));
-        expectSameFields(*copy, 0.0);
+        expectSameFields(*copy, /*tolerance=*/0.0);
         copy->close();
     }
 }
@@ -428,7 +431,8 @@ TEST(HostEntityClasses, AreRegisteredByNameUnderTheirParentsWithTheirDxfNames) {
 
 TEST(HostEntityDxf, PlanarEntitiesFileObjectCoordinatesAndDegrees) {
     // Under the normal -Z the object coordinate system's X axis is world -X.
-    AcDbArc arc(AcGePoint3d(1, 2, 3), -AcGeVector3d::kZAxis, 2.0, 0.5, 2.0);
+    AcDbArc arc(AcGePoint3d(1, 2, 3), -AcGeVector3d::kZAxis, /*radius=*/2.0, /*startAngle=*/0.5,
+                /*endAngle=*/2.0);
     DxfMemoryFiler filer;
     ASSERT_EQ(arc.dxfOut(&filer), Acad::eOk);
     const resbuf center = itemAfter(filer, L"AcDbCircle", AcDb::kDxfXCoord);
@@ -439,7 +443,7 @@ TEST(HostEntityDxf, PlanarEntitiesFileObjectCoordinatesAndDegrees) {
                 0.5 * 180.0 / std::numbers::pi, 1e-12);
 
     AcDbPolyline polyline;
-    polyline.addVertexAt(0, AcGePoint2d(3, 4), 0.25);
+    polyline.addVertexAt(/*index=*/0, AcGePoint2d(3, 4), /*bulge=*/0.25);
     polyline.setNormal(-AcGeVector3d::kZAxis);
     DxfMemoryFiler polylineFiler;
     ASSERT_EQ(polyline.dxfOut(&polylineFiler), Acad::eOk);
@@ -459,27 +463,27 @@ TEST(HostEntityDxf, ReadersRefuseValuesTheSettersRefuse) {
          [](DxfMemoryFiler& f) {
              AcDbCircle circle;
              circle.dxfOut(&f);
-             f.writeDouble(AcDb::kDxfReal, 0.0);
+             f.writeDouble(AcDb::kDxfReal, /*value=*/0.0);
          },
          new AcDbCircle()},
         {"a polyline announcing more vertices than it holds",
          [](DxfMemoryFiler& f) {
              AcDbPolyline polyline;
-             polyline.addVertexAt(0, AcGePoint2d(0, 0));
+             polyline.addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
              polyline.dxfOut(&f);
-             f.writeInt32(AcDb::kDxfInt32, 5);
+             f.writeInt32(AcDb::kDxfInt32, /*value=*/5);
          },
          new AcDbPolyline()},
         {"a bulge before the first vertex",
          [](DxfMemoryFiler& f) {
              AcDbPolyline().dxfOut(&f);
-             f.writeDouble(static_cast<AcDb::DxfCode>(42), 1.0);
+             f.writeDouble(static_cast<AcDb::DxfCode>(42), /*value=*/1.0);
          },
          new AcDbPolyline()},
         {"a text of width factor 0",
          [](DxfMemoryFiler& f) {
              AcDbText().dxfOut(&f);
-             f.writeDouble(AcDb::kDxfTxtStyleXScale, 0.0);
+             f.writeDouble(AcDb::kDxfTxtStyleXScale, /*value=*/0.0);
          },
          new AcDbText()},
     };
@@ -532,13 +536,13 @@ namespace {
 TEST(HostEntityBinary, AnArcWhoseAngleOverflowsInDegreesIsRefused) {
     // DXF writes the angle in degrees, where it would be infinite: the
     // setters refuse it as the readers do.
-    AcDbArc arc(AcGePoint3d(0, 0, 0), 1.0, 1e308, 1.0);
+    AcDbArc arc(AcGePoint3d(0, 0, 0), /*radius=*/1.0, /*startAngle=*/1e308, /*endAngle=*/1.0);
     EXPECT_EQ(arc.setStartAngle(1e308), Acad::eInvalidInput);
     EXPECT_EQ(arc.setEndAngle(-1e308), Acad::eInvalidInput);
     EXPECT_EQ(arc.startAngle(), 1e308);
     AcDbDeepCloneFiler filer;
     ASSERT_EQ(arc.dwgOut(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     auto* copy = new AcDbArc();
     EXPECT_EQ(copy->dwgIn(&filer), Acad::eInvalidInput);
     copy->close();

@@ -32,24 +32,24 @@ AcDbEntity* newLine() {
 }
 /// A quarter circle of radius 2 about the origin, from the X axis to the Y axis.
 AcDbEntity* newQuarterArc() {
-    return new AcDbArc(AcGePoint3d(0, 0, 0), 2.0, 0.0, kPi / 2);
+    return new AcDbArc(AcGePoint3d(0, 0, 0), /*radius=*/2.0, /*startAngle=*/0.0, kPi / 2);
 }
 AcDbEntity* newCircle() {
-    return new AcDbCircle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 1.0);
+    return new AcDbCircle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, /*radius=*/1.0);
 }
 AcDbEntity* newTriangle() {
     return new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0), AcGePoint3d(0, 2, 0));
 }
 AcDbEntity* newText() {
-    return new AcDbText(AcGePoint3d(3, 4, 0), L"AB", AcDbObjectId(), 2.0);
+    return new AcDbText(AcGePoint3d(3, 4, 0), L"AB", AcDbObjectId(), /*height=*/2.0);
 }
 /// (0,0) straight to (4,0), then a counter-clockwise half circle through
 /// (5,1) to (4,2).
 AcDbPolyline* newBentPolyline() {
     auto* polyline = new AcDbPolyline();
-    polyline->addVertexAt(0, AcGePoint2d(0, 0));
-    polyline->addVertexAt(1, AcGePoint2d(4, 0), 1.0);
-    polyline->addVertexAt(2, AcGePoint2d(4, 2));
+    polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    polyline->addVertexAt(/*index=*/1, AcGePoint2d(4, 0), /*bulge=*/1.0);
+    polyline->addVertexAt(/*index=*/2, AcGePoint2d(4, 2));
     return polyline;
 }
 AcDb3dPolyline* new3dPolyline(Adesk::Boolean closed = Adesk::kFalse) {
@@ -108,7 +108,7 @@ TEST(HostEntityGrips, EachEntityOffersItsCharacteristicPoints) {
         {"PolylineClosingArc",
          [] {
              AcDbPolyline* polyline = newBentPolyline();
-             polyline->setBulgeAt(2, -1.0);
+             polyline->setBulgeAt(/*index=*/2, /*bulge=*/-1.0);
              polyline->setClosed(Adesk::kTrue);
              return polyline;
          },
@@ -281,17 +281,17 @@ TEST(HostEntityGrips, ExtentsHoldTheWholeEntity) {
          {4, 3, 1}},
         {"QuarterArcIsItsEnds", newQuarterArc, Acad::eOk, {0, 0, 0}, {2, 2, 0}},
         {"ArcOverItsTop",
-         [] { return new AcDbArc(AcGePoint3d(0, 0, 0), 2.0, kPi / 4, 3 * kPi / 4); },
+         [] { return new AcDbArc(AcGePoint3d(0, 0, 0), /*radius=*/2.0, kPi / 4, 3 * kPi / 4); },
          Acad::eOk,
          {-kRoot2, kRoot2, 0},
          {kRoot2, 2, 0}},
         {"ArcThroughAngleZero",
-         [] { return new AcDbArc(AcGePoint3d(0, 0, 0), 1.0, 3 * kPi / 2, kPi / 2); },
+         [] { return new AcDbArc(AcGePoint3d(0, 0, 0), /*radius=*/1.0, 3 * kPi / 2, kPi / 2); },
          Acad::eOk,
          {0, -1, 0},
          {1, 1, 0}},
         {"CircleStandingUp",
-         [] { return new AcDbCircle(AcGePoint3d(1, 2, 3), AcGeVector3d::kXAxis, 2.0); },
+         [] { return new AcDbCircle(AcGePoint3d(1, 2, 3), AcGeVector3d::kXAxis, /*radius=*/2.0); },
          Acad::eOk,
          {1, 0, 1},
          {1, 4, 5}},
@@ -299,7 +299,10 @@ TEST(HostEntityGrips, ExtentsHoldTheWholeEntity) {
         // Two characters of 0.6 times the height each, one height high.
         {"Text", newText, Acad::eOk, {3, 4, 0}, {5.4, 6, 0}},
         {"TextWithDescendersTurned",
-         [] { return new AcDbText(AcGePoint3d(1, 1, 0), L"gy", AcDbObjectId(), 2.0, kPi / 2); },
+         [] {
+             return new AcDbText(AcGePoint3d(1, 1, 0), L"gy", AcDbObjectId(), /*height=*/2.0,
+                                 kPi / 2);
+         },
          Acad::eOk,
          {-1, 1, 0},
          {1.5, 3.4, 0}},
@@ -384,9 +387,9 @@ Points curvePoints(const AcDbCurve& curve) {
 
 TEST(HostEntityGrips, APolylineExplodesIntoALineOrArcPerSegmentWithItsProperties) {
     const std::unique_ptr<AcDbPolyline> polyline(newBentPolyline());
-    polyline->addVertexAt(3, AcGePoint2d(0, 2)); // then a segment of no length, left out,
-    polyline->addVertexAt(4, AcGePoint2d(0, 2),
-                          -1.0); // and a clockwise half circle back to the start
+    polyline->addVertexAt(/*index=*/3, AcGePoint2d(0, 2)); // then a segment of no length, left out,
+    polyline->addVertexAt(/*index=*/4, AcGePoint2d(0, 2),
+                          /*bulge=*/-1.0); // and a clockwise half circle back to the start
     polyline->setClosed(Adesk::kTrue);
     polyline->setColorIndex(3);
     AcDbVoidPtrArray pieces;
@@ -435,7 +438,7 @@ TEST(HostEntityGrips, ExplodeAnswersForEachKindOfEntity) {
         {"OneVertexPolylineGivesNothing",
          [] {
              auto* polyline = new AcDbPolyline();
-             polyline->addVertexAt(0, AcGePoint2d(1, 1));
+             polyline->addVertexAt(/*index=*/0, AcGePoint2d(1, 1));
              return polyline;
          },
          Acad::eNotDone, 0},

@@ -91,13 +91,13 @@ resbuf* sampleXData(AcDbHandle referenced) {
     bytes->resval.rbinary.clen = 3;
     bytes->resval.rbinary.buf = static_cast<char*>(std::malloc(3));
     std::memcpy(bytes->resval.rbinary.buf, "\x00\xff\x10", 3);
-    return chain({textBuffer(AcDb::kDxfRegAppName, L"OMRC_CUTVIEW_ELEM"),
-                  textBuffer(AcDb::kDxfXdAsciiString, kAwkwardText.c_str()),
-                  textBuffer(AcDb::kDxfXdControlString, L"{"), integer, longInteger,
-                  textBuffer(AcDb::kDxfXdControlString, L"}"), realBuffer(AcDb::kDxfXdReal, 0.1),
-                  point, textBuffer(AcDb::kDxfXdHandle, referenced.asText().c_str()), bytes,
-                  textBuffer(AcDb::kDxfRegAppName, L"SECOND_APP"),
-                  realBuffer(AcDb::kDxfXdDist, 2.0 / 3.0)});
+    return chain(
+        {textBuffer(AcDb::kDxfRegAppName, L"OMRC_CUTVIEW_ELEM"),
+         textBuffer(AcDb::kDxfXdAsciiString, kAwkwardText.c_str()),
+         textBuffer(AcDb::kDxfXdControlString, L"{"), integer, longInteger,
+         textBuffer(AcDb::kDxfXdControlString, L"}"), realBuffer(AcDb::kDxfXdReal, /*value=*/0.1),
+         point, textBuffer(AcDb::kDxfXdHandle, referenced.asText().c_str()), bytes,
+         textBuffer(AcDb::kDxfRegAppName, L"SECOND_APP"), realBuffer(AcDb::kDxfXdDist, 2.0 / 3.0)});
 }
 
 // Extended data as comparable text, one group per line.
@@ -196,14 +196,16 @@ void SampleDrawing::build() {
     line->setLinetypeScale(2.5);
     line->setLineWeight(AcDb::kLnWt035);
     const AcDbObjectId lineId = appendToBlock(d, L"*Model_Space", line);
-    auto* arc = new AcDbArc({5, 5, 0}, 2.5, 0.3, 2.9);
+    auto* arc = new AcDbArc({5, 5, 0}, /*radius=*/2.5, /*startAngle=*/0.3, /*endAngle=*/2.9);
     const AcDbObjectId arcId = appendToBlock(d, L"*Model_Space", arc);
-    auto* circle = new AcDbCircle({1, 2, 3}, {0, 0, 1}, 0.75);
+    auto* circle = new AcDbCircle({1, 2, 3}, {0, 0, 1}, /*radius=*/0.75);
     const AcDbObjectId circleId = appendToBlock(d, L"*Model_Space", circle);
     auto* polyline = new AcDbPolyline(3);
-    polyline->addVertexAt(0, {0, 0}, 0.5, 0.1, 0.2);
-    polyline->addVertexAt(1, {4, 0}, 0.0, -1.0, -1.0);
-    polyline->addVertexAt(2, {4, 3}, -0.25, -1.0, -1.0);
+    polyline->addVertexAt(/*index=*/0, {0, 0}, /*bulge=*/0.5, /*startWidth=*/0.1, /*endWidth=*/0.2);
+    polyline->addVertexAt(/*index=*/1, {4, 0}, /*bulge=*/0.0, /*startWidth=*/-1.0,
+                          /*endWidth=*/-1.0);
+    polyline->addVertexAt(/*index=*/2, {4, 3}, /*bulge=*/-0.25, /*startWidth=*/-1.0,
+                          /*endWidth=*/-1.0);
     polyline->setClosed(true);
     const AcDbObjectId polylineId = appendToBlock(d, L"*Model_Space", polyline);
     AcGePoint3dArray points;
@@ -212,7 +214,8 @@ void SampleDrawing::build() {
     points.append({-4, 5, 0.5});
     appendToBlock(d, L"*Model_Space",
                   new AcDb3dPolyline(AcDb::k3dSimplePoly, points, Adesk::kTrue));
-    auto* text = new AcDbText({2, 3, 0}, kAwkwardText.c_str(), notesId, 0.35, 0.0);
+    auto* text =
+        new AcDbText({2, 3, 0}, kAwkwardText.c_str(), notesId, /*height=*/0.35, /*rotation=*/0.0);
     const AcDbObjectId textId = appendToBlock(d, L"*Model_Space", text);
     appendToBlock(d, L"*Model_Space", new AcDbSolid({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}));
     auto* testEntity = new TestEntity();
@@ -220,7 +223,7 @@ void SampleDrawing::build() {
     testEntity->target = lineId;
     const AcDbObjectId testEntityId = appendToBlock(d, L"*Model_Space", testEntity);
     const AcDbObjectId paperCircleId =
-        appendToBlock(d, L"*Paper_Space", new AcDbCircle({0, 0, 0}, {0, 0, 1}, 4.0));
+        appendToBlock(d, L"*Paper_Space", new AcDbCircle({0, 0, 0}, {0, 0, 1}, /*radius=*/4.0));
     const AcDbObjectId detailLineId =
         appendToBlock(d, L"Detail", new AcDbLine({1, 1, 0}, {2, 2, 0}));
 
@@ -239,7 +242,7 @@ void SampleDrawing::build() {
 
     AcDbEntity* entity = nullptr;
     acdbOpenObject(entity, lineId, AcDb::kForWrite);
-    entity->setLayer(beamsId, Adesk::kTrue, false);
+    entity->setLayer(beamsId, Adesk::kTrue, /*allowHiddenLayer=*/false);
     entity->setLinetype(L"DASHED");
     resbuf* xdata = sampleXData(arcId.handle());
     EXPECT_EQ(entity->setXData(xdata), Acad::eOk);

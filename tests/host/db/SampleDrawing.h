@@ -47,7 +47,7 @@ private:
 template <class T>
 T* openedByHandle(AcDbDatabase& db, AcDbHandle handle, AcDb::OpenMode mode = AcDb::kForRead) {
     AcDbObjectId id;
-    if (db.getAcDbObjectId(id, false, handle) != Acad::eOk)
+    if (db.getAcDbObjectId(id, /*createIfNotFound=*/false, handle) != Acad::eOk)
         return nullptr;
     T* object = nullptr;
     acdbOpenObject(object, id, mode);

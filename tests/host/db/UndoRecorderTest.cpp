@@ -42,7 +42,8 @@ public:
 protected:
     Acad::ErrorStatus subErase(Adesk::Boolean erasing) override {
         AcDbObject* other = nullptr;
-        const Acad::ErrorStatus es = acdbOpenObject(other, objectId(), AcDb::kForRead, true);
+        const Acad::ErrorStatus es =
+            acdbOpenObject(other, objectId(), AcDb::kForRead, /*openErased=*/true);
         if (es == Acad::eOk)
             other->close();
         calls.push_back({erasing != Adesk::kFalse, isUndoing(), es});
@@ -239,7 +240,7 @@ TEST_F(UndoRecorderTest, ALargeContainerComesBackExactlyThroughEveryStep) {
     }
     for (size_t i = std::size(steps); i > 0; --i) {
         SCOPED_TRACE(steps[i - 1].name);
-        const UndoRecorder::Replay replay = recorder.undo(&db, 1);
+        const UndoRecorder::Replay replay = recorder.undo(&db, /*count=*/1);
         EXPECT_EQ(replay.skippedObjects, 0);
         EXPECT_EQ(stateOf(id), states[i - 1]);
     }
@@ -314,7 +315,7 @@ TEST_F(UndoRecorderTest, UndoAndRedoPutBackTheExtendedData) {
     object->close();
     recorder.endGroup();
 
-    recorder.undo(&db, 1);
+    recorder.undo(&db, /*count=*/1);
     EXPECT_EQ(tagOf(id), L"");
     recorder.redo(&db);
     EXPECT_EQ(tagOf(id), L"tagged");
@@ -325,7 +326,7 @@ TEST_F(UndoRecorderTest, UndoingAnEraseUnerasesThroughSubEraseWhileTheObjectIsBe
     recorder.beginGroup(&db, L"ERASE");
     erase(id);
     recorder.endGroup();
-    recorder.undo(&db, 1);
+    recorder.undo(&db, /*count=*/1);
     recorder.redo(&db);
 
     const std::vector<ErasureProbe::Call>& calls = probe(id).calls;
@@ -350,7 +351,7 @@ TEST_F(UndoRecorderTest, WhileAReplayRunsNoOtherObjectOpensForWrite) {
     const auto erased = stateOf(neighbour);
     ASSERT_NE(erased, before);
 
-    recorder.undo(&db, 1);
+    recorder.undo(&db, /*count=*/1);
     EXPECT_EQ(stateOf(neighbour), before) << "put back by the replay, not moved again";
     recorder.redo(&db);
     EXPECT_EQ(stateOf(neighbour), erased);
@@ -388,7 +389,7 @@ TEST_F(UndoRecorderTest, AnObjectAddedInTheGroupIsErasedByUndoAndBroughtBackByRe
     recorder.endGroup();
     const auto added = stateOf(id);
 
-    recorder.undo(&db, 1);
+    recorder.undo(&db, /*count=*/1);
     EXPECT_TRUE(stateOf(id).second);
     recorder.redo(&db);
     EXPECT_EQ(stateOf(id), added);
@@ -440,7 +441,7 @@ TEST_F(UndoRecorderTest, AChangeAfterAnUndoEndsTheRedo) {
     recorder.beginGroup(&db, L"FIRST");
     moveTo(id, 2.0);
     recorder.endGroup();
-    recorder.undo(&db, 1);
+    recorder.undo(&db, /*count=*/1);
     recorder.beginGroup(&db, L"SECOND");
     moveTo(id, 5.0);
     recorder.endGroup();

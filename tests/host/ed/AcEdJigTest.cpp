@@ -28,7 +28,7 @@ public:
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override {
         drawnDragging = worldDraw->isDragging() == Adesk::kTrue;
         const AcGePoint3d points[2] = {AcGePoint3d(0, 0, 0), end};
-        worldDraw->geometry().polyline(2, points);
+        worldDraw->geometry().polyline(/*nbPoints=*/2, points);
         return Adesk::kTrue;
     }
     AcGePoint3d end;

@@ -38,14 +38,14 @@ Outcome callInput(Call call, size_t bufferLength = 64) {
     switch (call) {
     case Call::point: {
         ads_point point = {0, 0, 0};
-        outcome.status = acedGetPoint(nullptr, L"Point: ", point);
+        outcome.status = acedGetPoint(/*basePoint=*/nullptr, L"Point: ", point);
         if (outcome.status == RTNORM)
             outcome.result = std::to_wstring(int(point[0])) + L"," +
                              std::to_wstring(int(point[1])) + L"," + std::to_wstring(int(point[2]));
         break;
     }
     case Call::string:
-        outcome.status = acedGetString(1, L"Text: ", text.data(), bufferLength);
+        outcome.status = acedGetString(/*cronly=*/1, L"Text: ", text.data(), bufferLength);
         outcome.result = text.data();
         break;
     case Call::keyword:

@@ -147,7 +147,7 @@ WPARAM keyToSend = 0;
 resbuf* recordTypedText(const ACHAR* text) {
     typedTexts.emplace_back(text);
     if (keyToSend != 0)
-        SendMessageW(adsw_acadDocWnd(), WM_CHAR, keyToSend, 0);
+        SendMessageW(adsw_acadDocWnd(), WM_CHAR, keyToSend, /*lParam=*/0);
     return nullptr;
 }
 
@@ -187,7 +187,7 @@ TEST_F(EditorDialogs, TypedTextReachesTheCallbackAndAKeyEndsTheSelection) {
 }
 
 TEST_F(EditorDialogs, KeySentBeforeTheSelectionEndsNothing) {
-    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, 0);
+    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, /*lParam=*/0);
     const AcDbObjectId line =
         appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
     hostScriptedAnswers().push(EntityPick{line.handle().asUInt64(), {}});
@@ -221,7 +221,7 @@ std::vector<std::wstring> keywordsTaken;
 
 resbuf* endOnKeyword(const ACHAR* keyword) {
     keywordsTaken.emplace_back(keyword);
-    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, 0);
+    SendMessageW(adsw_acadDocWnd(), WM_CHAR, kEnterCharacter, /*lParam=*/0);
     return nullptr;
 }
 

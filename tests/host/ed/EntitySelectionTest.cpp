@@ -31,12 +31,13 @@ protected:
         EditorFixture::SetUp();
         line = appendToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
         auto* polyline = new AcDbPolyline();
-        polyline->addVertexAt(0, AcGePoint2d(0, 20));
-        polyline->addVertexAt(1, AcGePoint2d(10, 20));
-        polyline->addVertexAt(2, AcGePoint2d(10, 30));
+        polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 20));
+        polyline->addVertexAt(/*index=*/1, AcGePoint2d(10, 20));
+        polyline->addVertexAt(/*index=*/2, AcGePoint2d(10, 30));
         path = appendToModelSpace(polyline);
         // A half circle about (30, 0) from angle 0 to pi, radius 5.
-        arc = appendToModelSpace(new AcDbArc(AcGePoint3d(30, 0, 0), 5.0, 0.0, std::numbers::pi));
+        arc = appendToModelSpace(new AcDbArc(AcGePoint3d(30, 0, 0), /*radius=*/5.0,
+                                             /*startAngle=*/0.0, std::numbers::pi));
     }
 
     static uint64_t handleOf(AcDbObjectId id) { return id.handle().asUInt64(); }
@@ -109,7 +110,7 @@ TEST_F(EntitySelection, APickLoopEndsWhenTheScriptRunsOut) {
     for (int asked = 0; asked < 100 && (result == RTERROR || result == RTNORM); ++asked) {
         ads_name name = {0, 0};
         ads_point point = {0, 0, 0};
-        result = acedEntSel(nullptr, name, point);
+        result = acedEntSel(/*prompt=*/nullptr, name, point);
         picked += result == RTNORM ? 1 : 0;
     }
     EXPECT_EQ(result, RTCAN);
@@ -209,8 +210,8 @@ TEST_F(EntitySelection, ThePointIsMeasuredAlongTheViewAndTheTopEntityWins) {
 
 TEST_F(EntitySelection, AnyPointOfATextsBoxPicksIt) {
     // "AB" of height 10 from (100, 100): two characters of the fixed metric.
-    const AcDbObjectId text =
-        appendToModelSpace(new AcDbText(AcGePoint3d(100, 100, 0), L"AB", AcDbObjectId(), 10.0));
+    const AcDbObjectId text = appendToModelSpace(
+        new AcDbText(AcGePoint3d(100, 100, 0), L"AB", AcDbObjectId(), /*height=*/10.0));
     const double width = 2 * AcGiTextStyle::kCharacterWidth * 10.0;
     struct Case {
         const char* name;

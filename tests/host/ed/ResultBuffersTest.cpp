@@ -13,9 +13,9 @@ namespace {
 TEST(AcutBuildList, TakesEachValueByItsTypeAndCopiesTexts) {
     std::wstring text = L"Mask";
     const ads_point point = {1.0, 2.0, 3.0};
-    resbuf* chain =
-        acutBuildList(90, Adesk::Int32{70000}, 1, text.c_str(), 70, 3, 40, 0.5, 10, point, RTSTR,
-                      L"abc", RTSHORT, -2, RTLONG, Adesk::Int32{-9}, RTREAL, 1.25, RTLB, RTLE, 0);
+    resbuf* chain = acutBuildList(/*type=*/90, Adesk::Int32{70000}, 1, text.c_str(), 70, 3, 40, 0.5,
+                                  10, point, RTSTR, L"abc", RTSHORT, -2, RTLONG, Adesk::Int32{-9},
+                                  RTREAL, 1.25, RTLB, RTLE, 0);
     text = L"changed";
     ASSERT_NE(chain, nullptr);
     const resbuf* rb = chain;

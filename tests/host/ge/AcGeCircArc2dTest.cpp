@@ -40,14 +40,14 @@ TEST(AcGeCircArc2d, TheBulgeSignGivesTheSense) {
         EXPECT_TRUE(getest::near(arc.center(), c.center));
         EXPECT_NEAR(arc.endAng() - arc.startAng(), 4.0 * std::atan(std::fabs(c.bulge)), 1e-12);
         AcGePoint2dArray samples;
-        arc.getSamplePoints(3, samples);
+        arc.getSamplePoints(/*count=*/3, samples);
         ASSERT_EQ(samples.length(), 3);
         EXPECT_TRUE(getest::near(samples[1], c.middle));
     }
-    const AcGeCircArc2d straight(start, end, 0.0);
+    const AcGeCircArc2d straight(start, end, /*value=*/0.0);
     EXPECT_TRUE(straight.isDegenerate());
     AcGePoint2dArray none;
-    straight.getSamplePoints(3, none);
+    straight.getSamplePoints(/*count=*/3, none);
     EXPECT_TRUE(none.isEmpty()) << "a zero bulge makes no arc to sample";
 }
 
@@ -76,11 +76,11 @@ TEST(AcGeCircArc2d, ThreePointArcsMeasureAnglesFromTheXAxis) {
 }
 
 TEST(AcGeCircArc2d, TheRadiusFormTakesTheShorterArc) {
-    const AcGeCircArc2d ccw(AcGePoint2d(0, 0), AcGePoint2d(2, 0), 2.0, false);
+    const AcGeCircArc2d ccw(AcGePoint2d(0, 0), AcGePoint2d(2, 0), /*value=*/2.0, /*isBulge=*/false);
     EXPECT_NEAR(ccw.radius(), 2.0, 1e-12);
     EXPECT_FALSE(ccw.isClockWise());
     EXPECT_NEAR(ccw.endAng() - ccw.startAng(), kPi / 3, 1e-12);
-    const AcGeCircArc2d cw(AcGePoint2d(0, 0), AcGePoint2d(2, 0), -2.0, false);
+    const AcGeCircArc2d cw(AcGePoint2d(0, 0), AcGePoint2d(2, 0), /*value=*/-2.0, /*isBulge=*/false);
     EXPECT_TRUE(cw.isClockWise());
     EXPECT_TRUE(AcGeCircArc2d(AcGePoint2d(0, 0), AcGePoint2d(2, 0), 0.9, false).isDegenerate())
         << "a radius shorter than half the chord";
@@ -129,13 +129,13 @@ TEST(AcGeCircArc2d, TheBoundingBoxReachesTheExtremesTheArcPasses) {
         AcGeCircArc2d arc;
         AcGePoint2d min, max;
     } cases[] = {
-        {"first quadrant", {{0, 0}, 2.0, 0.0, kPi / 2}, {0, 0}, {2, 2}},
+        {"first quadrant", {{0, 0}, /*radius=*/2.0, /*startAngle=*/0.0, kPi / 2}, {0, 0}, {2, 2}},
         {"over the top",
-         {{0, 0}, 2.0, kPi / 4, 3 * kPi / 4},
+         {{0, 0}, /*radius=*/2.0, kPi / 4, 3 * kPi / 4},
          {-std::sqrt(2.0), std::sqrt(2.0)},
          {std::sqrt(2.0), 2}},
-        {"across the X axis", {{1, 1}, 1.0, 1.5 * kPi, 2.5 * kPi}, {1, 0}, {2, 2}},
-        {"full circle", {{1, 1}, 3.0}, {-2, -2}, {4, 4}},
+        {"across the X axis", {{1, 1}, /*radius=*/1.0, 1.5 * kPi, 2.5 * kPi}, {1, 0}, {2, 2}},
+        {"full circle", {{1, 1}, /*radius=*/3.0}, {-2, -2}, {4, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

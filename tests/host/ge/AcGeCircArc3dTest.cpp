@@ -19,8 +19,8 @@ constexpr double kPi = std::numbers::pi;
 /// The upper half of the circle of radius 5 about the origin, from (5, 0, 0)
 /// counter-clockwise to (-5, 0, 0).
 AcGeCircArc3d upperHalf() {
-    return AcGeCircArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 5.0, 0.0,
-                         kPi);
+    return AcGeCircArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                         /*radius=*/5.0, /*startAngle=*/0.0, kPi);
 }
 
 TEST(AcGeCircArc3d, ThreePointArcsRunCounterClockwiseAboutTheirNormal) {
@@ -68,7 +68,7 @@ TEST(AcGeCircArc3d, PointsThatSpanNoCircleGiveTheDegenerateArc) {
         const AcGeCircArc3d arc(c.p1, c.p2, c.p3);
         EXPECT_EQ(arc.radius() == 0.0, c.degenerate);
         AcGePoint3dArray samples;
-        arc.getSamplePoints(3, samples);
+        arc.getSamplePoints(/*count=*/3, samples);
         EXPECT_EQ(samples.length(), c.degenerate ? 0 : 3);
     }
     // A nearly straight arc is a proper arc, but degenerate at a coarser
@@ -81,8 +81,9 @@ TEST(AcGeCircArc3d, PointsThatSpanNoCircleGiveTheDegenerateArc) {
 }
 
 TEST(AcGeCircArc3d, SamplePointsSpreadEvenlyFromStartToEnd) {
-    const AcGeCircArc3d arc(AcGePoint3d(1, 2, 3), AcGeVector3d(0, 1, 1), AcGeVector3d(1, 0, 0), 4.0,
-                            0.5, 0.5 + 1.5 * kPi);
+    const AcGeCircArc3d arc(AcGePoint3d(1, 2, 3), AcGeVector3d(0, 1, 1), AcGeVector3d(1, 0, 0),
+                            /*radius=*/4.0,
+                            /*startAngle=*/0.5, 0.5 + 1.5 * kPi);
     for (int count : {3, 16, 50}) {
         SCOPED_TRACE(count);
         AcGePoint3dArray points;
@@ -98,17 +99,17 @@ TEST(AcGeCircArc3d, SamplePointsSpreadEvenlyFromStartToEnd) {
         }
     }
     AcGePoint3dArray three;
-    upperHalf().getSamplePoints(3, three);
+    upperHalf().getSamplePoints(/*count=*/3, three);
     EXPECT_TRUE(getest::near(three[1], AcGePoint3d(0, 5, 0)))
         << "the middle of three is the midpoint";
-    upperHalf().getSamplePoints(1, three);
+    upperHalf().getSamplePoints(/*count=*/1, three);
     EXPECT_EQ(three.length(), 1);
 }
 
 TEST(AcGeCircArc3d, ParametersRunAcrossAFullTurn) {
     // From 270 degrees past 360 to 450 degrees: the quarter that crosses the X axis.
-    const AcGeCircArc3d arc(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 2.0,
-                            1.5 * kPi, 2.5 * kPi);
+    const AcGeCircArc3d arc(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                            /*radius=*/2.0, 1.5 * kPi, 2.5 * kPi);
     AcGeInterval interval;
     arc.getInterval(interval);
     EXPECT_DOUBLE_EQ(interval.lowerBound(), 1.5 * kPi);
@@ -120,7 +121,7 @@ TEST(AcGeCircArc3d, ParametersRunAcrossAFullTurn) {
     EXPECT_NEAR(arc.paramOf(AcGePoint3d(0, -2, 0)), 1.5 * kPi, 1e-12);
 
     const AcGeCircArc3d backwards(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
-                                  1.0, 1.0, 0.5);
+                                  /*radius=*/1.0, /*startAngle=*/1.0, /*endAngle=*/0.5);
     EXPECT_NEAR(backwards.endAng() - backwards.startAng(), 2 * kPi - 0.5, 1e-12)
         << "an end below the start moves up by a turn";
 }
@@ -159,7 +160,7 @@ TEST(AcGeCircArc3d, TangentFollowsTheDirectionOfTravel) {
     EXPECT_FALSE(arc.tangent(AcGePoint3d(0, -5, 0), tangent)) << "on the circle but off the arc";
 
     AcGeVector3dArray derivatives;
-    const AcGePoint3d p = arc.evalPoint(kPi / 2, 2, derivatives);
+    const AcGePoint3d p = arc.evalPoint(kPi / 2, /*numDeriv=*/2, derivatives);
     ASSERT_EQ(derivatives.length(), 2);
     EXPECT_TRUE(getest::near(p, AcGePoint3d(0, 5, 0)));
     EXPECT_TRUE(getest::near(derivatives[0], AcGeVector3d(-5, 0, 0)));
@@ -198,21 +199,21 @@ TEST(AcGeCircArc3d, LinesMeetTheArcInAscendingArcParameter) {
 }
 
 TEST(AcGeCircArc3d, CirclesMeetInTheirCommonPoints) {
-    const AcGeCircArc3d circle(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, 5.0);
+    const AcGeCircArc3d circle(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, /*radius=*/5.0);
     struct Case {
         const char* name;
         AcGeCircArc3d other;
         int count;
         AcGePoint3d first, second;
     } cases[] = {
-        {"crossing", {{8, 0, 0}, {0, 0, 1}, 5.0}, 2, {4, 3, 0}, {4, -3, 0}},
-        {"other normal sense", {{8, 0, 0}, {0, 0, -1}, 5.0}, 2, {4, 3, 0}, {4, -3, 0}},
-        {"touching outside", {{7, 0, 0}, {0, 0, 1}, 2.0}, 1, {5, 0, 0}, {}},
-        {"touching inside", {{3, 0, 0}, {0, 0, 1}, 2.0}, 1, {5, 0, 0}, {}},
-        {"apart", {{20, 0, 0}, {0, 0, 1}, 2.0}, 0, {}, {}},
-        {"concentric", {{0, 0, 0}, {0, 0, 1}, 5.0}, 0, {}, {}},
-        {"parallel planes", {{1, 0, 1}, {0, 0, 1}, 5.0}, 0, {}, {}},
-        {"upright", {{3, 0, 0}, {1, 0, 0}, 4.0}, 2, {3, 4, 0}, {3, -4, 0}},
+        {"crossing", {{8, 0, 0}, {0, 0, 1}, /*radius=*/5.0}, 2, {4, 3, 0}, {4, -3, 0}},
+        {"other normal sense", {{8, 0, 0}, {0, 0, -1}, /*radius=*/5.0}, 2, {4, 3, 0}, {4, -3, 0}},
+        {"touching outside", {{7, 0, 0}, {0, 0, 1}, /*radius=*/2.0}, 1, {5, 0, 0}, {}},
+        {"touching inside", {{3, 0, 0}, {0, 0, 1}, /*radius=*/2.0}, 1, {5, 0, 0}, {}},
+        {"apart", {{20, 0, 0}, {0, 0, 1}, /*radius=*/2.0}, 0, {}, {}},
+        {"concentric", {{0, 0, 0}, {0, 0, 1}, /*radius=*/5.0}, 0, {}, {}},
+        {"parallel planes", {{1, 0, 1}, {0, 0, 1}, /*radius=*/5.0}, 0, {}, {}},
+        {"upright", {{3, 0, 0}, {1, 0, 0}, /*radius=*/4.0}, 2, {3, 4, 0}, {3, -4, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,17 +264,17 @@ TEST(AcGeCircArc3d, ProjectedIntersectionsPairArcAndLinePoints) {
 TEST(AcGeCircArc3d, TransformsMapEveryPoint) {
     const AcGeCircArc3d original(AcGePoint3d(1, 0, 0), AcGePoint3d(2, 1, 1), AcGePoint3d(3, 0, 2));
     const AcGeMatrix3d transforms[] = {
-        AcGeMatrix3d::rotation(0.8, AcGeVector3d(1, 2, 3), AcGePoint3d(0, 1, 0)),
+        AcGeMatrix3d::rotation(/*angle=*/0.8, AcGeVector3d(1, 2, 3), AcGePoint3d(0, 1, 0)),
         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 0, 5), AcGeVector3d(0, 1, 1))),
-        AcGeMatrix3d::scaling(2.5, AcGePoint3d(1, 1, 1)),
+        AcGeMatrix3d::scaling(/*factor=*/2.5, AcGePoint3d(1, 1, 1)),
     };
     AcGePoint3dArray before;
-    original.getSamplePoints(5, before);
+    original.getSamplePoints(/*count=*/5, before);
     for (const AcGeMatrix3d& m : transforms) {
         AcGeCircArc3d arc = original;
         arc.transformBy(m);
         AcGePoint3dArray after;
-        arc.getSamplePoints(5, after);
+        arc.getSamplePoints(/*count=*/5, after);
         for (int i = 0; i < 5; ++i)
             EXPECT_TRUE(getest::near(after[i], m * before[i]));
         EXPECT_NEAR(arc.radius(), original.radius() * m.scale(), 1e-12);

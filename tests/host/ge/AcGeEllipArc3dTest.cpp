@@ -25,7 +25,7 @@ TEST(AcGeEllipArc3d, CircleProjectedAlongItsAxisOntoATiltedPlaneStretchesAcrossT
     // about Z: the stretch is 1 / cos(tilt) in the tilt's direction only.
     for (const double tilt : {0.0, kPi / 6.0, kPi / 4.0, kPi / 3.0}) {
         SCOPED_TRACE(tilt);
-        const AcGeCircArc3d circle(AcGePoint3d(2, 0, 0), AcGeVector3d::kXAxis, 1.0);
+        const AcGeCircArc3d circle(AcGePoint3d(2, 0, 0), AcGeVector3d::kXAxis, /*radius=*/1.0);
         const AcGePlane plane(AcGePoint3d(0, 0, 0),
                               AcGeVector3d(std::cos(tilt), std::sin(tilt), 0));
         AcGeEllipArc3d ellipse;
@@ -45,7 +45,7 @@ TEST(AcGeEllipArc3d, CircleProjectedAlongItsAxisOntoATiltedPlaneStretchesAcrossT
 }
 
 TEST(AcGeEllipArc3d, ProjectionThatCannotGiveAnEllipseIsRefusedAndKeepsTheEllipse) {
-    const AcGeCircArc3d circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0);
+    const AcGeCircArc3d circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, /*radius=*/1.0);
     const AcGePlane xz(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis);
     struct Case {
         const char* name;
@@ -61,7 +61,7 @@ TEST(AcGeEllipArc3d, ProjectionThatCannotGiveAnEllipseIsRefusedAndKeepsTheEllips
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AcGeEllipArc3d ellipse(AcGePoint3d(5, 5, 5), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                               3.0, 2.0);
+                               /*majorRadius=*/3.0, /*minorRadius=*/2.0);
         EXPECT_FALSE(ellipse.setToProjection(circle, c.plane, c.direction));
         EXPECT_TRUE(near(ellipse.center(), AcGePoint3d(5, 5, 5)));
         EXPECT_DOUBLE_EQ(ellipse.majorRadius(), 3.0);
@@ -82,7 +82,7 @@ TEST(AcGeEllipArc3d, ProjectedArcKeepsItsEnds) {
 
 TEST(AcGeEllipArc3d, LineMeetsTheEllipseWhereItCrossesIt) {
     const AcGeEllipArc3d ellipse(AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                 2.0, 1.0);
+                                 /*majorRadius=*/2.0, /*minorRadius=*/1.0);
     struct Case {
         const char* name;
         AcGePoint3d from;
@@ -126,7 +126,7 @@ TEST(AcGeEllipArc3d, ArcRangeLimitsTheIntersections) {
     // The upper half only: the major axis line meets both of its ends, the
     // minor axis line only its top.
     const AcGeEllipArc3d upper(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                               2.0, 1.0, 0.0, kPi);
+                               /*majorRadius=*/2.0, /*minorRadius=*/1.0, /*startAngle=*/0.0, kPi);
     int count = 0;
     AcGePoint3d p1;
     AcGePoint3d p2;
@@ -143,7 +143,8 @@ TEST(AcGeEllipArc3d, ArcRangeLimitsTheIntersections) {
 
 TEST(AcGeEllipArc3d, MinorRadiusLargerThanMajorSwapsTheAxesAndKeepsThePoints) {
     const AcGeEllipArc3d given(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                               1.0, 3.0, 0.0, kPi / 2.0);
+                               /*majorRadius=*/1.0, /*minorRadius=*/3.0, /*startAngle=*/0.0,
+                               kPi / 2.0);
     EXPECT_DOUBLE_EQ(given.majorRadius(), 3.0);
     EXPECT_TRUE(near(given.majorAxis(), AcGeVector3d::kYAxis));
     EXPECT_TRUE(near(given.normal(), AcGeVector3d::kZAxis));
@@ -152,8 +153,9 @@ TEST(AcGeEllipArc3d, MinorRadiusLargerThanMajorSwapsTheAxesAndKeepsThePoints) {
 }
 
 TEST(AcGeEllipArc3d, TransformByAnUnevenScalingGivesTheImageEllipse) {
-    AcGeEllipArc3d circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 1.0,
-                          1.0);
+    AcGeEllipArc3d circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                          /*majorRadius=*/1.0,
+                          /*minorRadius=*/1.0);
     AcGeMatrix3d stretch;
     stretch(0, 0) = 2.0;
     stretch(0, 1) = 1.0; // shear as well, so the axes must be found again
@@ -168,7 +170,7 @@ TEST(AcGeEllipArc3d, TransformByAnUnevenScalingGivesTheImageEllipse) {
 TEST(AcGeEllipArc3d, TwoEllipsesMeetInUpToFourPointsAlongThisOne) {
     // x²/16 + y²/4 = 1 against conics about the origin in its plane.
     const AcGeEllipArc3d ellipse(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                 4.0, 2.0);
+                                 /*majorRadius=*/4.0, /*minorRadius=*/2.0);
     const double c = std::sqrt(20.0 / 3.0), s = std::sqrt(7.0 / 3.0); // against r = 3
     const double d = std::sqrt(16.0 / 5.0);                           // against the upright one
     const struct {
@@ -177,26 +179,32 @@ TEST(AcGeEllipArc3d, TwoEllipsesMeetInUpToFourPointsAlongThisOne) {
         std::vector<AcGePoint3d> points;
     } cases[] = {
         {"circle crossing four times",
-         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 3, 3),
+         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                        /*majorRadius=*/3, /*minorRadius=*/3),
          {{c, s, 0}, {-c, s, 0}, {-c, -s, 0}, {c, -s, 0}}},
         {"upright ellipse",
-         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, 4, 2),
+         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
+                        /*majorRadius=*/4, /*minorRadius=*/2),
          {{d, d, 0}, {-d, d, 0}, {-d, -d, 0}, {d, -d, 0}}},
         {"the other's range",
-         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 3, 3, kPi,
-                        2 * kPi),
+         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                        /*majorRadius=*/3, /*minorRadius=*/3, kPi, 2 * kPi),
          {{-c, -s, 0}, {c, -s, 0}}},
         {"touching inside",
-         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 2),
+         AcGeEllipArc3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                        /*majorRadius=*/2, /*minorRadius=*/2),
          {{0, 2, 0}, {0, -2, 0}}},
         {"touching outside",
-         AcGeEllipArc3d(AcGePoint3d(6, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 2),
+         AcGeEllipArc3d(AcGePoint3d(6, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                        /*majorRadius=*/2, /*minorRadius=*/2),
          {{4, 0, 0}}},
         {"apart",
-         AcGeEllipArc3d(AcGePoint3d(9, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 2),
+         AcGeEllipArc3d(AcGePoint3d(9, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                        /*majorRadius=*/2, /*minorRadius=*/2),
          {}},
         {"in a parallel plane",
-         AcGeEllipArc3d(AcGePoint3d(0, 0, 1), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 3, 3),
+         AcGeEllipArc3d(AcGePoint3d(0, 0, 1), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                        /*majorRadius=*/3, /*minorRadius=*/3),
          {}},
     };
     for (const auto& t : cases) {

@@ -122,10 +122,11 @@ TEST(AcGePlane, MeetsLinesAndSegmentsThatCrossIt) {
 TEST(AcGePlane, TransformsKeepTheNormalsSide) {
     const AcGePoint3d above(0.0, 0.0, 3.0);
     const AcGeMatrix3d transforms[] = {
-        AcGeMatrix3d::rotation(1.0, AcGeVector3d(1.0, 2.0, 0.0), AcGePoint3d(1.0, 0.0, 0.0)),
+        AcGeMatrix3d::rotation(/*angle=*/1.0, AcGeVector3d(1.0, 2.0, 0.0),
+                               AcGePoint3d(1.0, 0.0, 0.0)),
         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d(1.0, 0.0, 1.0))),
         AcGeMatrix3d::mirroring(AcGePoint3d(0.0, 0.0, 0.5)),
-        AcGeMatrix3d::scaling(2.0, AcGePoint3d(4.0, 4.0, 4.0)),
+        AcGeMatrix3d::scaling(/*factor=*/2.0, AcGePoint3d(4.0, 4.0, 4.0)),
     };
     for (const AcGeMatrix3d& m : transforms) {
         AcGePlane plane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);

@@ -123,7 +123,7 @@ TEST(AcGeVector3d, RotatesRightHandedAndKeepsLength) {
     EXPECT_TRUE(getest::near(v, AcGeVector3d(0.0, 3.0, 0.0)));
     v.rotateBy(kPi / 2, AcGeVector3d::kXAxis);
     EXPECT_TRUE(getest::near(v, AcGeVector3d(0.0, 0.0, 3.0)));
-    v.rotateBy(1.0, AcGeVector3d::kIdentity);
+    v.rotateBy(/*angle=*/1.0, AcGeVector3d::kIdentity);
     EXPECT_TRUE(getest::near(v, AcGeVector3d(0.0, 0.0, 3.0))) << "a zero axis turns nothing";
 }
 

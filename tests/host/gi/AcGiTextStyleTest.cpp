@@ -16,9 +16,10 @@ AcGiTextStyle styleOf(double size, double widthFactor) {
 }
 
 TEST(AcGiTextStyle, DescendersMakeATextTallerByAQuarterOfItsSize) {
-    const AcGiTextStyle style = styleOf(2.5, 1.0);
-    const AcGePoint2d plain = style.extents(L"ABCD", Adesk::kFalse, -1, Adesk::kFalse);
-    const AcGePoint2d descending = style.extents(L"ABCDjqgp", Adesk::kFalse, -1, Adesk::kFalse);
+    const AcGiTextStyle style = styleOf(/*size=*/2.5, /*widthFactor=*/1.0);
+    const AcGePoint2d plain = style.extents(L"ABCD", Adesk::kFalse, /*length=*/-1, Adesk::kFalse);
+    const AcGePoint2d descending =
+        style.extents(L"ABCDjqgp", Adesk::kFalse, /*length=*/-1, Adesk::kFalse);
     EXPECT_NEAR(plain.y, 2.5, kNear);
     EXPECT_NEAR(descending.y - plain.y, 0.25 * 2.5, kNear);
     for (const wchar_t* text : {L"a,b", L"a;b", L"y"}) {
@@ -43,15 +44,15 @@ TEST(AcGiTextStyle, WidthGrowsWithCharactersSizeAndWidthFactor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AcGePoint2d size =
-            styleOf(c.size, c.widthFactor).extents(c.text, Adesk::kTrue, -1, Adesk::kTrue);
+        const AcGePoint2d size = styleOf(c.size, c.widthFactor)
+                                     .extents(c.text, Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
         EXPECT_NEAR(size.x, c.width, kNear);
         EXPECT_NEAR(size.y, c.size, kNear);
     }
 }
 
 TEST(AcGiTextStyle, ControlSequencesCountAsWhatTheyShowUnlessRaw) {
-    const AcGiTextStyle style = styleOf(1.0, 1.0);
+    const AcGiTextStyle style = styleOf(/*size=*/1.0, /*widthFactor=*/1.0);
     struct Case {
         const wchar_t* text;
         int shown;     // characters measured when not raw
@@ -70,28 +71,28 @@ TEST(AcGiTextStyle, ControlSequencesCountAsWhatTheyShowUnlessRaw) {
     for (const Case& c : cases) {
         const std::wstring text = c.text;
         SCOPED_TRACE(testing::PrintToString(text));
-        const AcGePoint2d shown = style.extents(c.text, Adesk::kTrue, -1, Adesk::kFalse);
+        const AcGePoint2d shown = style.extents(c.text, Adesk::kTrue, /*length=*/-1, Adesk::kFalse);
         EXPECT_NEAR(shown.x, c.shown * 0.6, kNear);
         EXPECT_NEAR(shown.y, c.descends ? 1.25 : 1.0, kNear);
-        const AcGePoint2d raw = style.extents(c.text, Adesk::kTrue, -1, Adesk::kTrue);
+        const AcGePoint2d raw = style.extents(c.text, Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
         EXPECT_NEAR(raw.x, text.size() * 0.6, kNear);
     }
     EXPECT_NEAR(style.extents(L"%%p5", Adesk::kTrue, -1, Adesk::kTrue).y, 1.25, kNear);
 }
 
 TEST(AcGiTextStyle, PenUpsDecideWhetherOuterSpacesAreMeasured) {
-    const AcGiTextStyle style = styleOf(1.0, 1.0);
+    const AcGiTextStyle style = styleOf(/*size=*/1.0, /*widthFactor=*/1.0);
     EXPECT_NEAR(style.extents(L"  A B ", Adesk::kTrue, -1, Adesk::kTrue).x, 6 * 0.6, kNear);
     EXPECT_NEAR(style.extents(L"  A B ", Adesk::kFalse, -1, Adesk::kTrue).x, 3 * 0.6, kNear);
 
-    const AcGePoint2d blank = style.extents(L"   ", Adesk::kFalse, -1, Adesk::kTrue);
+    const AcGePoint2d blank = style.extents(L"   ", Adesk::kFalse, /*length=*/-1, Adesk::kTrue);
     EXPECT_EQ(blank.x, 0.0);
     EXPECT_EQ(blank.y, 0.0);
 }
 
 TEST(AcGiTextStyle, LengthCutsTheTextButNeverReadsPastItsEnd) {
-    const AcGiTextStyle style = styleOf(1.0, 1.0);
-    const AcGePoint2d cut = style.extents(L"ABCDjq", Adesk::kTrue, 4, Adesk::kTrue);
+    const AcGiTextStyle style = styleOf(/*size=*/1.0, /*widthFactor=*/1.0);
+    const AcGePoint2d cut = style.extents(L"ABCDjq", Adesk::kTrue, /*length=*/4, Adesk::kTrue);
     EXPECT_NEAR(cut.x, 4 * 0.6, kNear);
     EXPECT_NEAR(cut.y, 1.0, kNear); // the descenders were cut off
 
@@ -101,7 +102,8 @@ TEST(AcGiTextStyle, LengthCutsTheTextButNeverReadsPastItsEnd) {
     EXPECT_NEAR(style.extents(shortText, Adesk::kTrue, 50, Adesk::kTrue).x, 2 * 0.6, kNear);
     delete[] shortText;
 
-    const AcGePoint2d none = style.extents(nullptr, Adesk::kTrue, -1, Adesk::kTrue);
+    const AcGePoint2d none =
+        style.extents(/*string=*/nullptr, Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
     EXPECT_EQ(none.x, 0.0);
     EXPECT_EQ(style.extents(L"", Adesk::kTrue, -1, Adesk::kTrue).y, 0.0);
 }

@@ -40,7 +40,7 @@ public:
 const AcGePoint3d kTwoPoints[2] = {{0, 0, 0}, {1, 0, 0}};
 
 void drawLine(AcGiWorldDraw* draw) {
-    draw->geometry().polyline(2, kTwoPoints);
+    draw->geometry().polyline(/*nbPoints=*/2, kTwoPoints);
 }
 
 AcGeMatrix3d translation(double x, double y, double z) {
@@ -55,15 +55,15 @@ TEST(RecordingDraw, KeepsTheTraitsInForceWithEachPrimitive) {
 
     traits.setSelectionMarker(10000);
     traits.setColor(1);
-    draw.geometry().polyline(2, kTwoPoints);
-    draw.geometry().polyline(2, kTwoPoints);
+    draw.geometry().polyline(/*nbPoints=*/2, kTwoPoints);
+    draw.geometry().polyline(/*nbPoints=*/2, kTwoPoints);
     traits.setSelectionMarker(10001);
-    traits.setTrueColor(AcCmEntityColor(10, 20, 30));
+    traits.setTrueColor(AcCmEntityColor(/*red=*/10, /*green=*/20, /*blue=*/30));
     traits.setFillType(kAcGiFillAlways);
     traits.setLineWeight(AcDb::kLnWt050);
     traits.setLineTypeScale(2.5);
     traits.setThickness(4.0);
-    draw.geometry().circle(origin, 1.0, AcGeVector3d::kZAxis);
+    draw.geometry().circle(origin, /*radius=*/1.0, AcGeVector3d::kZAxis);
     traits.setSelectionMarker(10002); // no primitive follows
 
     const std::vector<RecordedPrimitive>& drawn = recorder.primitives();
@@ -97,7 +97,7 @@ TEST(RecordingDraw, ModelTransformsApplyToWhatIsDrawnUntilPopped) {
 
     geometry.pushModelTransform(translation(10, 0, 0));
     geometry.pushModelTransform(AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis));
-    geometry.circle(AcGePoint3d(1, 0, 0), 1.0, AcGeVector3d::kZAxis);
+    geometry.circle(AcGePoint3d(1, 0, 0), /*radius=*/1.0, AcGeVector3d::kZAxis);
     AcGeMatrix3d modelToWorld;
     AcGeMatrix3d worldToModel;
     geometry.getModelToWorldTransform(modelToWorld);
@@ -106,12 +106,12 @@ TEST(RecordingDraw, ModelTransformsApplyToWhatIsDrawnUntilPopped) {
     // A world line ignores the model transform: its points are world points.
     geometry.worldLine(kTwoPoints);
     EXPECT_TRUE(geometry.popModelTransform());
-    geometry.polyline(2, kTwoPoints);
+    geometry.polyline(/*nbPoints=*/2, kTwoPoints);
     EXPECT_TRUE(geometry.popModelTransform());
-    geometry.polyline(2, kTwoPoints);
+    geometry.polyline(/*nbPoints=*/2, kTwoPoints);
     EXPECT_FALSE(geometry.popModelTransform());
     geometry.pushModelTransform(AcGeVector3d::kXAxis);
-    geometry.polyline(2, kTwoPoints);
+    geometry.polyline(/*nbPoints=*/2, kTwoPoints);
 
     const std::vector<RecordedPrimitive>& drawn = recorder.primitives();
     ASSERT_EQ(drawn.size(), 5u);
@@ -131,7 +131,7 @@ TEST(RecordingDraw, DefaultWorldLineAndPolypointDrawPolylinesInModelCoordinates)
 
     geometry.AcGiGeometry::worldLine(kTwoPoints);
     const Adesk::LongPtr markers[2] = {3, 4};
-    geometry.AcGiGeometry::polypoint(2, kTwoPoints, nullptr, markers);
+    geometry.AcGiGeometry::polypoint(/*nbPoints=*/2, kTwoPoints, /*normal=*/nullptr, markers);
 
     const std::vector<const RecordedPrimitive*> lines =
         recorder.primitivesOfKind(RecordedKind::polyline);
@@ -223,7 +223,7 @@ TEST(RecordingDraw, DrawAsksForTheViewportDrawOnlyWhenWorldDrawIsNotEnough) {
         };
         drawable.onViewportDraw = [](AcGiViewportDraw* draw) {
             const AcGePoint3d origin;
-            draw->geometry().circle(origin, 1.0, AcGeVector3d::kZAxis);
+            draw->geometry().circle(origin, /*radius=*/1.0, AcGeVector3d::kZAxis);
         };
         TestDrawable plain;
         plain.onWorldDraw = [](AcGiWorldDraw* draw) {
@@ -294,14 +294,15 @@ TEST(RecordingDraw, MeshAndShellKeepCopiesOfTheirArraysAndData) {
     vertexData.setNormals(normals);
     AcGiEdgeData edgeData;
     edgeData.setVisibility(edgeVisibility);
-    geometry.mesh(2, 3, grid, &edgeData, nullptr, &vertexData, false);
+    geometry.mesh(/*rows=*/2, /*columns=*/3, grid, &edgeData, /*faceData=*/nullptr, &vertexData,
+                  /*autoGenerateNormals=*/false);
 
     // A triangle and a quadrangle over five vertices, one colour per face.
     Adesk::Int32 faces[] = {3, 0, 1, 4, 4, 1, 2, 5, 4};
     short faceColors[2] = {1, 5};
     AcGiFaceData faceData;
     faceData.setColors(faceColors);
-    geometry.shell(6, grid, std::size(faces), faces, nullptr, &faceData);
+    geometry.shell(/*nbVertex=*/6, grid, std::size(faces), faces, /*edgeData=*/nullptr, &faceData);
 
     // The caller's arrays change after the calls; the records must not.
     grid[0] = AcGePoint3d(9, 9, 9);
@@ -337,32 +338,36 @@ TEST(RecordingDraw, CallsThatCannotBeKeptSafelyRecordNothing) {
         std::function<Adesk::Boolean(AcGiWorldGeometry&)> call;
     };
     const Case cases[] = {
-        {"polyline without points", [](AcGiWorldGeometry& g) { return g.polyline(3, nullptr); }},
-        {"polygon of no points", [&](AcGiWorldGeometry& g) { return g.polygon(0, points); }},
-        {"mesh without rows", [&](AcGiWorldGeometry& g) { return g.mesh(0, 4, points); }},
+        {"polyline without points",
+         [](AcGiWorldGeometry& g) { return g.polyline(/*nbPoints=*/3, /*vertexList=*/nullptr); }},
+        {"polygon of no points",
+         [&](AcGiWorldGeometry& g) { return g.polygon(/*nbPoints=*/0, points); }},
+        {"mesh without rows",
+         [&](AcGiWorldGeometry& g) { return g.mesh(/*rows=*/0, /*columns=*/4, points); }},
         {"text without a string",
          [&](AcGiWorldGeometry& g) {
-             return g.text(points[0], AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1, 1, 0, nullptr);
+             return g.text(points[0], AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, /*height=*/1,
+                           /*width=*/1, /*oblique=*/0, /*string=*/nullptr);
          }},
         {"shell face past the list's end",
          [&](AcGiWorldGeometry& g) {
              const Adesk::Int32 faces[] = {4, 0, 1, 2};
-             return g.shell(4, points, std::size(faces), faces);
+             return g.shell(/*nbVertex=*/4, points, std::size(faces), faces);
          }},
         {"shell index past the vertices",
          [&](AcGiWorldGeometry& g) {
              const Adesk::Int32 faces[] = {3, 0, 1, 4};
-             return g.shell(4, points, std::size(faces), faces);
+             return g.shell(/*nbVertex=*/4, points, std::size(faces), faces);
          }},
         {"shell negative index",
          [&](AcGiWorldGeometry& g) {
              const Adesk::Int32 faces[] = {3, 0, -1, 2};
-             return g.shell(4, points, std::size(faces), faces);
+             return g.shell(/*nbVertex=*/4, points, std::size(faces), faces);
          }},
         {"shell face of no vertices",
          [&](AcGiWorldGeometry& g) {
              const Adesk::Int32 faces[] = {3, 0, 1, 2, 0};
-             return g.shell(4, points, std::size(faces), faces);
+             return g.shell(/*nbVertex=*/4, points, std::size(faces), faces);
          }},
     };
     for (const Case& c : cases) {
@@ -375,7 +380,7 @@ TEST(RecordingDraw, CallsThatCannotBeKeptSafelyRecordNothing) {
     // A hole (a negative count) is a face of its own, not a malformed list.
     RecordingDraw recorder;
     const Adesk::Int32 withHole[] = {4, 0, 1, 2, 3, -3, 0, 1, 2};
-    recorder.worldDraw().geometry().shell(4, points, std::size(withHole), withHole);
+    recorder.worldDraw().geometry().shell(/*nbVertex=*/4, points, std::size(withHole), withHole);
     EXPECT_EQ(recorder.primitives().size(), 1u);
 }
 
@@ -405,10 +410,10 @@ TEST(RecordingDraw, StyledTextKeepsItsStringCutToTheLengthAndItsStyle) {
     const AcGePoint3d position(1, 2, 0);
     AcGiWorldGeometry& geometry = recorder.worldDraw().geometry();
 
-    geometry.text(position, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, L"%%c12 a 200", 5,
-                  Adesk::kFalse, style);
-    geometry.text(position, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, L"12", 40, Adesk::kTrue,
-                  style);
+    geometry.text(position, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, L"%%c12 a 200",
+                  /*length=*/5, Adesk::kFalse, style);
+    geometry.text(position, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, L"12", /*length=*/40,
+                  Adesk::kTrue, style);
 
     const std::vector<RecordedPrimitive>& drawn = recorder.primitives();
     ASSERT_EQ(drawn.size(), 2u);

@@ -66,7 +66,8 @@ TEST(RecordingPlineMarkers, MarkersGoThroughTheImportEntry) {
     ASSERT_NE(entry, nullptr);
     const FARPROC hostWriter = *entry;
     patch(entry, reinterpret_cast<FARPROC>(&doublingWriter));
-    const std::vector<Adesk::LongPtr> markers = markersOf(3, false, 0, 0);
+    const std::vector<Adesk::LongPtr> markers =
+        markersOf(/*vertices=*/3, /*closed=*/false, /*fromIndex=*/0, /*numSegs=*/0);
     patch(entry, hostWriter);
 
     EXPECT_EQ(markers, (std::vector<Adesk::LongPtr>{2, 4}));

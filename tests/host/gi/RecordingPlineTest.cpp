@@ -19,10 +19,11 @@ namespace {
 /// the third has widths 0.5 to 0.25, and the polyline may be closed.
 std::unique_ptr<AcDbPolyline> samplePolyline(bool closed) {
     auto polyline = std::make_unique<AcDbPolyline>();
-    polyline->addVertexAt(0, AcGePoint2d(0, 0));
-    polyline->addVertexAt(1, AcGePoint2d(2, 0), 1.0);
-    polyline->addVertexAt(2, AcGePoint2d(4, 0), 0.0, 0.5, 0.25);
-    polyline->addVertexAt(3, AcGePoint2d(6, 0));
+    polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    polyline->addVertexAt(/*index=*/1, AcGePoint2d(2, 0), /*bulge=*/1.0);
+    polyline->addVertexAt(/*index=*/2, AcGePoint2d(4, 0), /*bulge=*/0.0, /*startWidth=*/0.5,
+                          /*endWidth=*/0.25);
+    polyline->addVertexAt(/*index=*/3, AcGePoint2d(6, 0));
     polyline->setElevation(2.0);
     polyline->setClosed(closed ? Adesk::kTrue : Adesk::kFalse);
     return polyline;

@@ -96,15 +96,15 @@ void drawSampleScene(RecordingDraw& recorder) {
 
     traits.setColor(1);
     const AcGePoint3d line[] = {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}};
-    geometry.polyline(3, line);
+    geometry.polyline(/*nbPoints=*/3, line);
 
     traits.setColor(3);
     traits.setFillType(kAcGiFillAlways);
     const AcGePoint3d square[] = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
-    geometry.polygon(4, square);
+    geometry.polygon(/*nbPoints=*/4, square);
 
     traits.setColor(5);
-    geometry.circle(AcGePoint3d(7, 3, 0), 1.5, AcGeVector3d::kZAxis);
+    geometry.circle(AcGePoint3d(7, 3, 0), /*radius=*/1.5, AcGeVector3d::kZAxis);
 
     traits.setColor(7);
     traits.setFillType(kAcGiFillNever);
@@ -112,8 +112,8 @@ void drawSampleScene(RecordingDraw& recorder) {
                          kAcGiArcSimple);
 
     traits.setColor(2);
-    geometry.text(AcGePoint3d(1, 5, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 0.5, 1.0, 0.0,
-                  L"A&B<7>");
+    geometry.text(AcGePoint3d(1, 5, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, /*height=*/0.5,
+                  /*width=*/1.0, /*oblique=*/0.0, L"A&B<7>");
 
     // Two faces of a 2 x 3 mesh, the second one green.
     traits.setColor(6);
@@ -122,7 +122,8 @@ void drawSampleScene(RecordingDraw& recorder) {
     const short faceColors[] = {6, 3};
     AcGiFaceData faces;
     faces.setColors(faceColors);
-    geometry.mesh(2, 3, grid, nullptr, &faces, nullptr, false);
+    geometry.mesh(/*rows=*/2, /*columns=*/3, grid, /*edgeData=*/nullptr, &faces,
+                  /*vertexData=*/nullptr, /*autoGenerateNormals=*/false);
 }
 
 TEST(SvgPicture, ASmallRecordingBecomesPathsAndTextsWithTheirPaint) {
@@ -186,10 +187,11 @@ TEST(SvgPicture, TextsShowTheCharactersTheirControlSequencesStandForUnlessRaw) {
         AcGiWorldGeometry& geometry = recorder.worldDraw().geometry();
         if (c.styled)
             geometry.text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
-                          c.string, -1, c.raw, AcGiTextStyle());
+                          c.string, /*length=*/-1, c.raw, AcGiTextStyle());
         else
-            geometry.text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1.0,
-                          1.0, 0.0, c.string);
+            geometry.text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                          /*height=*/1.0,
+                          /*width=*/1.0, /*oblique=*/0.0, c.string);
         const std::vector<Element> texts =
             named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
         ASSERT_EQ(texts.size(), 1u);
@@ -223,8 +225,8 @@ TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
         SCOPED_TRACE(c.name);
         RecordingDraw recorder;
         recorder.worldDraw().geometry().text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis,
-                                             AcGeVector3d::kXAxis, c.height, c.widthFactor, 0.0,
-                                             c.string);
+                                             AcGeVector3d::kXAxis, c.height, c.widthFactor,
+                                             /*oblique=*/0.0, c.string);
         const std::vector<Element> texts =
             named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
         ASSERT_EQ(texts.size(), 1u);
@@ -235,7 +237,8 @@ TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
     // A text with nothing to show has no width to keep.
     RecordingDraw recorder;
     recorder.worldDraw().geometry().text(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis,
-                                         AcGeVector3d::kXAxis, 1.0, 1.0, 0.0, L"");
+                                         AcGeVector3d::kXAxis, /*height=*/1.0, /*width=*/1.0,
+                                         /*oblique=*/0.0, L"");
     const std::vector<Element> texts =
         named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
     for (const Element& text : texts)
@@ -245,7 +248,7 @@ TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
 TEST(SvgPicture, TheViewBoxHoldsTheExtentsWithAMarginOfAFifthOfATenth) {
     RecordingDraw recorder;
     const AcGePoint3d line[] = {{0, 0, 0}, {10, 5, 0}};
-    recorder.worldDraw().geometry().polyline(2, line);
+    recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
     const std::vector<Element> elements =
         elementsOf(svgPicture(recorder.primitives(), SvgLookup()));
 
@@ -277,7 +280,7 @@ TEST(SvgPicture, LayersAndLinetypesComeFromTheLookup) {
     recorder.worldDraw().subEntityTraits().setLineTypeScale(2.0);
     // 80 units over 800 pixels (after the margin of 4 on each side: 88).
     const AcGePoint3d line[] = {{0, 0, 0}, {80, 0, 0}};
-    recorder.worldDraw().geometry().polyline(2, line);
+    recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
     const double unitsPerPixel = 88.0 / 800.0;
 
     struct DashCase {
@@ -350,10 +353,10 @@ TEST(SvgPicture, TheDrawingsLayersAndLinetypesPaintWhatIsDrawnByLayerOrWithALine
     AcGiSubEntityTraits& traits = recorder.worldDraw().subEntityTraits();
     traits.setLayer(layer);
     const AcGePoint3d line[] = {{0, 0, 0}, {80, 0, 0}};
-    recorder.worldDraw().geometry().polyline(2, line);
+    recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
     traits.setLineType(dashed);
     traits.setColor(3);
-    recorder.worldDraw().geometry().polyline(2, line);
+    recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
 
     const std::vector<Element> paths =
         named(elementsOf(svgPicture(recorder.primitives(), SvgDatabaseLookup())), "path");
@@ -371,7 +374,7 @@ TEST(SvgPicture, EntitiesAreDrawnInTheirOwnColoursWeightsAndLinetypes) {
     const AcDbObjectId byLayer = AcDbSymbolTable::lookUpRecord(db.linetypeTableId(), L"ByLayer");
     const AcDbObjectId layer0 = AcDbSymbolTable::lookUpRecord(db.layerTableId(), L"0");
     AcCmColor slate;
-    slate.setRGB(0x12, 0x34, 0x56);
+    slate.setRGB(/*red=*/0x12, /*green=*/0x34, /*blue=*/0x56);
     const AcDbObjectId trueColour = addLayer(db, L"Slate", slate);
     struct LineCase {
         const char* name;
@@ -407,7 +410,7 @@ TEST(SvgPicture, EntitiesAreDrawnInTheirOwnColoursWeightsAndLinetypes) {
     for (const LineCase& c : cases) {
         AcDbLine line(AcGePoint3d(0, y, 0), AcGePoint3d(80, y, 0));
         y += 10.0;
-        line.setLayer(c.layer, Adesk::kTrue, false);
+        line.setLayer(c.layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
         line.setColor(c.color);
         line.setLineWeight(c.weight);
         line.setLinetype(c.linetype);
@@ -443,9 +446,9 @@ TEST(SvgPicture, APrimitiveThatIsNotFiniteIsLeftOut) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const AcGePoint3d broken[] = {{0, 0, 0}, {nan, 1, 0}};
     const AcGePoint3d line[] = {{0, 0, 0}, {2, 2, 0}};
-    recorder.worldDraw().geometry().polyline(2, broken);
+    recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, broken);
     recorder.worldDraw().geometry().circle(AcGePoint3d(1, 1, 0), nan, AcGeVector3d::kZAxis);
-    recorder.worldDraw().geometry().polyline(2, line);
+    recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
     const std::string picture = svgPicture(recorder.primitives(), SvgLookup());
     EXPECT_EQ(named(elementsOf(picture), "path").size(), 1u);
     EXPECT_EQ(picture.find("nan"), std::string::npos);
@@ -463,32 +466,34 @@ TEST(SvgPicture, WritesAPictureOfAFewPrimitivesToTheBuildFolder) {
     traits.setColor(1);
     traits.setLineWeight(AcDb::kLnWt050);
     const AcGePoint3d frame[] = {{0, 0, 0}, {20, 0, 0}, {20, 12, 0}, {0, 12, 0}, {0, 0, 0}};
-    geometry.polyline(5, frame);
+    geometry.polyline(/*nbPoints=*/5, frame);
 
     traits.setColor(5);
     traits.setLineWeight(AcDb::kLnWt025);
     traits.setFillType(kAcGiFillAlways);
-    geometry.circle(AcGePoint3d(5, 8, 0), 2.0, AcGeVector3d::kZAxis);
+    geometry.circle(AcGePoint3d(5, 8, 0), /*radius=*/2.0, AcGeVector3d::kZAxis);
 
     traits.setColor(3);
-    geometry.circularArc(AcGePoint3d(15, 8, 0), 2.5, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
-                         kPi * 0.75, kAcGiArcSector);
+    geometry.circularArc(AcGePoint3d(15, 8, 0), /*radius=*/2.5, AcGeVector3d::kZAxis,
+                         AcGeVector3d::kXAxis, kPi * 0.75, kAcGiArcSector);
 
     traits.setColor(8);
     const AcGePoint3d strip[] = {{2, 1, 0}, {4, 1.5, 0}, {6, 1, 0}, {8, 1.5, 0},
                                  {2, 2, 0}, {4, 2.5, 0}, {6, 2, 0}, {8, 2.5, 0}};
-    geometry.mesh(2, 4, strip, nullptr, nullptr, nullptr, false);
+    geometry.mesh(/*rows=*/2, /*columns=*/4, strip, /*edgeData=*/nullptr, /*faceData=*/nullptr,
+                  /*vertexData=*/nullptr, /*autoGenerateNormals=*/false);
 
     traits.setFillType(kAcGiFillNever);
     traits.setColor(7);
-    geometry.text(AcGePoint3d(1, 10.5, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 0.8, 1.0,
-                  0.0, L"Recording");
+    geometry.text(AcGePoint3d(1, 10.5, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                  /*height=*/0.8, /*width=*/1.0,
+                  /*oblique=*/0.0, L"Recording");
 
     AcDbDatabase db;
     traits.setColor(1);
     traits.setLineType(addLinetype(db, L"DashDot", {0.6, -0.3, 0.0, -0.3}));
     const AcGePoint3d diagonal[] = {{1, 11, 0}, {19, 4, 0}};
-    geometry.polyline(2, diagonal);
+    geometry.polyline(/*nbPoints=*/2, diagonal);
     traits.setLineType(AcDbObjectId::kNull);
 
     AcDbSolid solid(AcGePoint3d(11, 1, 0), AcGePoint3d(17, 1, 0), AcGePoint3d(11, 4, 0),

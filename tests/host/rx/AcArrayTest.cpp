@@ -38,25 +38,25 @@ TEST(AcArray, KeepsTheRecordLayoutOfPointerAndThreeLengths) {
 }
 
 TEST(AcArray, GrowsByTheGrowLengthOrToWhatIsNeeded) {
-    AcArray<int> array(0, 3);
+    AcArray<int> array(/*physicalLength=*/0, /*growLength=*/3);
     const int expectedPhysical[] = {3, 3, 3, 6, 6, 6, 9};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(array.append(i * 10), i);
         EXPECT_EQ(array.physicalLength(), expectedPhysical[i]) << "after append " << i;
     }
-    AcArray<int> many(0, 2);
+    AcArray<int> many(/*physicalLength=*/0, /*growLength=*/2);
     many.append(AcArray<int>().setLogicalLength(5));
     EXPECT_EQ(many.physicalLength(), 5);
     EXPECT_EQ(many.length(), 5);
 }
 
 TEST(AcArray, InsertsAndRemovesOwningElementsInOrder) {
-    Texts array(0, 2);
+    Texts array(/*physicalLength=*/0, /*growLength=*/2);
     array.append(text(L"b"));
     array.append(text(L"d"));
-    array.insertAt(0, text(L"a")); // grows while shifting
-    array.insertAt(2, text(L"c"));
-    array.insertAt(4, text(L"e")); // at the end
+    array.insertAt(/*index=*/0, text(L"a")); // grows while shifting
+    array.insertAt(/*index=*/2, text(L"c"));
+    array.insertAt(/*index=*/4, text(L"e")); // at the end
     EXPECT_EQ(contents(array), (std::vector<std::wstring>{text(L"a"), text(L"b"), text(L"c"),
                                                           text(L"d"), text(L"e")}));
     array.removeAt(1).removeFirst().removeLast();
@@ -64,10 +64,10 @@ TEST(AcArray, InsertsAndRemovesOwningElementsInOrder) {
 }
 
 TEST(AcArray, AppendsAndInsertsItsOwnElementsSafely) {
-    Texts array(0, 1);
+    Texts array(/*physicalLength=*/0, /*growLength=*/1);
     array.append(text(L"x"));
     array.append(array[0]); // the storage moves during this append
-    array.insertAt(0, array.last());
+    array.insertAt(/*index=*/0, array.last());
     array.append(array);
     EXPECT_EQ(array.length(), 6);
     for (const std::wstring& t : array)
@@ -123,11 +123,11 @@ TEST(AcArray, PhysicalLengthZeroFreesAndShorterStorageDropsElements) {
 }
 
 TEST(AcArray, CopiesAreIndependentAndMovesEmptyTheSource) {
-    Texts original(0, 4);
+    Texts original(/*physicalLength=*/0, /*growLength=*/4);
     original.append(text(L"one"));
     original.append(text(L"two"));
     Texts copy = original;
-    copy.setAt(0, text(L"changed"));
+    copy.setAt(/*index=*/0, text(L"changed"));
     EXPECT_EQ(original[0], text(L"one"));
     EXPECT_EQ(copy.growLength(), 4);
 
@@ -155,7 +155,7 @@ TEST(AcArray, ReversesAndEmptiesKeepingStorage) {
 }
 
 TEST(AcArray, ANonPositiveGrowLengthStillGrows) {
-    AcArray<int> array(0, 0);
+    AcArray<int> array(/*physicalLength=*/0, /*growLength=*/0);
     array.setGrowLength(-5);
     for (int i = 0; i < 3; ++i)
         array.append(i);

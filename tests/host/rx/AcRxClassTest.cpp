@@ -43,9 +43,12 @@ AcRxObject* makeSpring() {
 class RegisteredClasses : public ::testing::Test {
 protected:
     void SetUp() override {
-        yard = newAcRxClass(L"RxYard", L"AcRxObject", 23, 1, 125, nullptr, L"RXYARD", L"RxApp");
-        ring = newAcRxClass(L"RxRing", L"RxYard", 23, 0, 0);
-        spring = newAcRxClass(L"RxSpring", L"RxYard", 23, 0, 0, &makeSpring);
+        yard = newAcRxClass(L"RxYard", L"AcRxObject", /*dwgVersion=*/23, /*maintenanceVersion=*/1,
+                            /*proxyFlags=*/125, /*pseudoConstructor=*/nullptr, L"RXYARD", L"RxApp");
+        ring = newAcRxClass(L"RxRing", L"RxYard", /*dwgVersion=*/23, /*maintenanceVersion=*/0,
+                            /*proxyFlags=*/0);
+        spring = newAcRxClass(L"RxSpring", L"RxYard", /*dwgVersion=*/23, /*maintenanceVersion=*/0,
+                              /*proxyFlags=*/0, &makeSpring);
     }
     void TearDown() override {
         deleteAcRxClass(spring);
@@ -81,7 +84,8 @@ TEST(AcRxClassRegistry, HostBaseClassesAreListedByNameWithTheirParents) {
 
 TEST_F(RegisteredClasses, LookupIsLiveAcrossRegistrationAndDeletion) {
     EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), nullptr);
-    AcRxClass* late = newAcRxClass(L"RxLate", L"RxRing", 1, 0);
+    AcRxClass* late =
+        newAcRxClass(L"RxLate", L"RxRing", /*dwgVersion=*/1, /*maintenanceVersion=*/0);
     EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), late);
     deleteAcRxClass(late);
     EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), nullptr) << "a deleted class is gone at once";
@@ -109,7 +113,7 @@ TEST_F(RegisteredClasses, RegisteringAgainAnswersTheListedClass) {
 
 TEST_F(RegisteredClasses, AnotherParentUnderTheNameStopsWithClassMismatch) {
     try {
-        newAcRxClass(L"RxRing", L"AcRxObject", 23, 0);
+        newAcRxClass(L"RxRing", L"AcRxObject", /*dwgVersion=*/23, /*maintenanceVersion=*/0);
         FAIL() << "no stop";
     } catch (const AcRxFatalError& error) {
         EXPECT_EQ(error.message(), L"Class mismatch");

@@ -19,8 +19,8 @@ protected:
 std::string toBytes(UINT codePage, const std::wstring& text, DWORD flags = 0,
                     BOOL* usedDefault = nullptr, LPCSTR defaultChar = nullptr) {
     int count = static_cast<int>(text.size());
-    int needed = WideCharToMultiByte(codePage, flags, text.c_str(), count, nullptr, 0, defaultChar,
-                                     usedDefault);
+    int needed = WideCharToMultiByte(codePage, flags, text.c_str(), count, /*bytes=*/nullptr,
+                                     /*byteCount=*/0, defaultChar, usedDefault);
     std::string bytes(static_cast<size_t>(needed), '\0');
     int written = WideCharToMultiByte(codePage, flags, text.c_str(), count, bytes.data(), needed,
                                       defaultChar, usedDefault);
@@ -30,7 +30,8 @@ std::string toBytes(UINT codePage, const std::wstring& text, DWORD flags = 0,
 
 std::wstring toWide(UINT codePage, const std::string& bytes, DWORD flags = 0) {
     int count = static_cast<int>(bytes.size());
-    int needed = MultiByteToWideChar(codePage, flags, bytes.c_str(), count, nullptr, 0);
+    int needed = MultiByteToWideChar(codePage, flags, bytes.c_str(), count, /*wide=*/nullptr,
+                                     /*wideCount=*/0);
     std::wstring wide(static_cast<size_t>(needed), L'\0');
     int written = MultiByteToWideChar(codePage, flags, bytes.c_str(), count, wide.data(), needed);
     EXPECT_EQ(written, needed);

@@ -24,9 +24,9 @@ FARPROC address(void (*function)()) {
 
 TEST(ImportTable, LaysOutNameAndAddressTablesEntryForEntry) {
     ImportTable table;
-    FARPROC* one = table.bind("one.dll", 0x0102, "?Alpha@@YAXXZ", address(first));
-    FARPROC* two = table.bind("two.dll", 7, "Beta", address(second));
-    FARPROC* three = table.bind("one.dll", 3, "Gamma", address(second));
+    FARPROC* one = table.bind("one.dll", /*hint=*/0x0102, "?Alpha@@YAXXZ", address(first));
+    FARPROC* two = table.bind("two.dll", /*hint=*/7, "Beta", address(second));
+    FARPROC* three = table.bind("one.dll", /*hint=*/3, "Gamma", address(second));
 
     const ImportDescriptor* directory = table.directory();
     EXPECT_STREQ(directory[0].libraryName, "one.dll");
@@ -50,7 +50,7 @@ TEST(ImportTable, LaysOutNameAndAddressTablesEntryForEntry) {
 
 TEST(ImportTable, BindingAgainKeepsTheEntryAndItsFunction) {
     ImportTable table;
-    FARPROC* entry = table.bind("one.dll", 0, "Alpha", address(first));
+    FARPROC* entry = table.bind("one.dll", /*hint=*/0, "Alpha", address(first));
     EXPECT_EQ(table.bind("one.dll", 0, "Alpha", address(second)), entry);
     EXPECT_EQ(*entry, address(first));
 }
@@ -73,7 +73,7 @@ TEST(ImportTable, EveryEntryCanBeMadeWritableWithThePatchReach) {
     ImportTable table;
     FARPROC* entry = nullptr;
     for (std::size_t i = 0; i < ImportTable::kLibraries; ++i)
-        entry = table.bind(("lib" + std::to_string(i)).c_str(), 0, "Last", address(first));
+        entry = table.bind(("lib" + std::to_string(i)).c_str(), /*hint=*/0, "Last", address(first));
     DWORD old = 0;
     ASSERT_TRUE(VirtualProtect(entry, ImportTable::kPatchReach, PAGE_READWRITE, &old));
     EXPECT_EQ(old, PAGE_READONLY);

@@ -45,7 +45,7 @@ TEST(WinCrtTest, SplitPathLeavesEverythingEmptyWhenAPartDoesNotFit) {
         wchar_t dir[_MAX_DIR] = L"old";
         wchar_t fname[_MAX_FNAME] = L"old";
         wchar_t ext[_MAX_EXT] = L"old";
-        _wsplitpath(path.c_str(), nullptr, dir, fname, ext);
+        _wsplitpath(path.c_str(), /*drive=*/nullptr, dir, fname, ext);
         EXPECT_EQ(std::wstring(dir), L"");
         EXPECT_EQ(std::wstring(fname), L"");
         EXPECT_EQ(std::wstring(ext), L"");
@@ -53,7 +53,7 @@ TEST(WinCrtTest, SplitPathLeavesEverythingEmptyWhenAPartDoesNotFit) {
     // Exactly at the limits still fits.
     const std::wstring fitting = L"/" + std::wstring(_MAX_DIR - 3, L'a') + L"/x.arx";
     wchar_t dir[_MAX_DIR];
-    _wsplitpath(fitting.c_str(), nullptr, dir, nullptr, nullptr);
+    _wsplitpath(fitting.c_str(), /*drive=*/nullptr, dir, /*fname=*/nullptr, /*ext=*/nullptr);
     EXPECT_EQ(std::wstring(dir).size(), static_cast<size_t>(_MAX_DIR - 1));
 }
 

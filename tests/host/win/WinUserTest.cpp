@@ -122,8 +122,8 @@ TEST_F(MessageBoxTest, ScriptAnswersWithOneOfTheBoxsButtons) {
 TEST_F(MessageBoxTest, TranscriptShowsEachBoxAndItsAnswer) {
     hostScriptedAnswers().push(IDYES);
     MessageBoxW(adsw_acadMainWnd(), L"Replace item 12?", L"Miradex", MB_YESNO | MB_ICONQUESTION);
-    MessageBoxW(nullptr, L"Error 'invalid input' on line 12.\nFile 'a.cpp'", nullptr,
-                MB_ICONWARNING);
+    MessageBoxW(/*owner=*/nullptr, L"Error 'invalid input' on line 12.\nFile 'a.cpp'",
+                /*caption=*/nullptr, MB_ICONWARNING);
     EXPECT_EQ(hostTranscript().text(), L"[message box buttons: Yes (6) or No (7)]\n"
                                        L"[message box \"Miradex\", flags 36, main window]\n"
                                        L"Replace item 12?\n"

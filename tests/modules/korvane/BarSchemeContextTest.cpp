@@ -44,7 +44,8 @@ constexpr Adesk::Int32 k32 = BarSchemeContext::kLastVertex;
 
 /// A right-angle hook turning to +Y, 0.1 long.
 OmRcBarEnd hook() {
-    return OmRcBarEnd(AcGeVector3d(0, 1, 0), 1, 4.0, kPi / 2, 0.1, 10.0);
+    return OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0, kPi / 2,
+                      /*length=*/0.1, /*lengthInDiameters=*/10.0);
 }
 
 using Prepare = std::function<void(OmRcBarDefinition&)>;
@@ -142,7 +143,8 @@ TEST_F(BarSchemeContextTest, AnOpenBarFillsTheBoxInOneDirectionAndIsCentredInThe
 TEST_F(BarSchemeContextTest, FailuresEmptyEveryListAndTightBoxesLeaveTheFigureUnplaced) {
     const AcDbObjectId variable =
         addBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, [](OmRcBarDefinition& definition) {
-            addVariantsMoving(definition, 2, {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0.5, 0)});
+            addVariantsMoving(definition, /*vertex=*/2,
+                              {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0.5, 0)});
         });
     // The text of a vertical bar stands beside it, 0.125 wide with its gap.
     const AcDbObjectId vertical = addBar({{0, 0, 0}, {0, 1, 0}});
@@ -163,7 +165,8 @@ TEST_F(BarSchemeContextTest, FailuresEmptyEveryListAndTightBoxesLeaveTheFigureUn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BarSchemeContext scheme(c.definition, c.box.origin, c.box.x, c.box.y, 0.1, 0);
+        BarSchemeContext scheme(c.definition, c.box.origin, c.box.x, c.box.y, /*textHeight=*/0.1,
+                                /*straightBar=*/0);
         scheme.setNumberingStyle(c.numberingStyle);
         scheme.build();
         EXPECT_EQ(scheme.status, c.status);
@@ -183,7 +186,8 @@ TEST_F(BarSchemeContextTest, FailuresEmptyEveryListAndTightBoxesLeaveTheFigureUn
 
 TEST_F(BarSchemeContextTest, SegmentTextsAreLabelsLxOrLengths) {
     const auto variable = [](OmRcBarDefinition& definition) {
-        addVariantsMoving(definition, 2, {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0.5, 0)});
+        addVariantsMoving(definition, /*vertex=*/2,
+                          {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0.5, 0)});
     };
     auto base = std::make_unique<OmRcBarBaseDefinition>();
     base->vertices = makeChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
@@ -206,7 +210,8 @@ TEST_F(BarSchemeContextTest, SegmentTextsAreLabelsLxOrLengths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BarSchemeContext scheme(c.definition, kWideBox.origin, kWideBox.x, kWideBox.y, 0.1, 0);
+        BarSchemeContext scheme(c.definition, kWideBox.origin, kWideBox.x, kWideBox.y,
+                                /*textHeight=*/0.1, /*straightBar=*/0);
         scheme.setNumberingStyle(c.numberingStyle);
         scheme.build();
         ASSERT_EQ(scheme.status, kSchemeDrawn);
@@ -441,7 +446,7 @@ std::size_t dashedCount(const RecordingDraw& draw) {
 
 TEST_F(BarSchemeContextTest, ASpatialBarDrawsItsRadiusMarksButLeavesThemOutOfProxyGraphics) {
     const AcDbObjectId spatial = drawing.addPrepared(
-        makeSpatial(0, {{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1, 0, 1}, {1, 1, 1}}, {1}));
+        makeSpatial(/*type=*/0, {{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1, 0, 1}, {1, 1, 1}}, {1}));
     const auto scheme = built(spatial);
     ASSERT_EQ(scheme->status, kSchemeDrawn);
     EXPECT_EQ(scheme->kind, kSpatialScheme);
@@ -495,7 +500,8 @@ TEST(BarSchemeRing, ARingHasThreeTextsADiameterWithTwoArrowheadsAndNoRadiusMarks
     ring->sweepAngle = 2 * kPi + 0.5;
     const AcDbObjectId id = drawing.addPrepared(std::move(ring));
 
-    BarSchemeContext scheme(id, kWideBox.origin, kWideBox.x, kWideBox.y, 0.1, 0);
+    BarSchemeContext scheme(id, kWideBox.origin, kWideBox.x, kWideBox.y, /*textHeight=*/0.1,
+                            /*straightBar=*/0);
     scheme.build();
     ASSERT_EQ(scheme.status, kSchemeDrawn);
     ASSERT_EQ(ValueRecordingBaseModule::values().size(), 3u);
@@ -601,7 +607,7 @@ TEST(BarSchemeTexts, TheShapesBoxTakesInItsArcsAndTheTotalBoxItsTexts) {
         EXPECT_NEAR(shape.x, 2.0, 1e-12);
 
         // A text above the chord's end widens the total box only.
-        scheme->texts.append(L"2.000", AcGePoint3d(2, 1.5, 0), AcGeVector3d::kXAxis, 0);
+        scheme->texts.append(L"2.000", AcGePoint3d(2, 1.5, 0), AcGeVector3d::kXAxis, /*flag=*/0);
         const AcGePoint2d size = scheme->textSize(L"2.000");
         scheme->measureExtents(&shape, &shapeMinimum, &total, &totalMinimum);
         EXPECT_NEAR(shapeMinimum.y + shape.y, 1.5, 1e-12);
@@ -634,7 +640,7 @@ protected:
         mark->linePoint = AcGePoint3d(1, 1, 0);
         mark->setOffsetOnce(0.5);
         scheme.radiusMarks.push_back(std::move(mark));
-        scheme.texts.append(L"2.000", AcGePoint3d(1, 0.1, 0), AcGeVector3d::kXAxis, 0);
+        scheme.texts.append(L"2.000", AcGePoint3d(1, 0.1, 0), AcGeVector3d::kXAxis, /*flag=*/0);
         return made;
     }
 
@@ -650,8 +656,8 @@ TEST_F(BarSchemeDrawing, RadiusMarksAreDashedWhenTheLinetypeCanBeHadElseDrawnPla
         TempFolder emptySupport;
         if (!available) {
             setHostSupportFolder(emptySupport.path().wstring());
-            setProfileLinetypeFile(true, L"missing.lin");
-            setProfileLinetypeFile(false, L"missing.lin");
+            setProfileLinetypeFile(/*metric=*/true, L"missing.lin");
+            setProfileLinetypeFile(/*metric=*/false, L"missing.lin");
         }
         const auto scheme = withMark();
         RecordingDraw draw;

@@ -35,12 +35,12 @@ struct StoredScheme {
 
 StoredScheme readBack(DwgMemoryFiler* stream) {
     StoredScheme stored;
-    stream->seek(0, AcDb::kSeekFromStart);
+    stream->seek(/*offset=*/0, AcDb::kSeekFromStart);
     stored.status = readSchemeState(stream, &stored.state);
     if (stored.status == Acad::eOk)
         stored.status = readGripPairs(stream, &stored.count, &stored.pairs);
     stream->resetFilerStatus();
-    stream->seek(0, AcDb::kSeekFromStart);
+    stream->seek(/*offset=*/0, AcDb::kSeekFromStart);
     return stored;
 }
 
@@ -124,7 +124,7 @@ TEST_F(BarSchemeExports, AMovedGripIsDrawnThereAndFollowsTheBox) {
     ASSERT_EQ(grips.length(), 3);
     EXPECT_NEAR(grips[1].distanceTo(computed[1] + x), 0.0, 1e-9);
 
-    stream.seek(0, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart);
     EXPECT_EQ(draw(threeSegments, &stream), 0);
     std::vector<AcGePoint3d> drawn = textPlaces();
     ASSERT_EQ(drawn.size(), 3u);
@@ -156,7 +156,7 @@ TEST_F(BarSchemeExports, AStreamLeftWithoutGripsGetsThemAtTheNextDrawing) {
     EXPECT_EQ(draw(threeSegments, &stream), 1);
     EXPECT_EQ(stream.filerStatus(), Acad::eOk);
     const std::vector<AcGePoint3d> drawn = textPlaces();
-    stream.seek(0, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart);
     AcGePoint3dArray grips;
     EXPECT_EQ(getSchemeGripPoints(&stream, &origin, &x, &y, &grips), Acad::eOk);
     ASSERT_EQ(grips.length(), 3);
@@ -188,7 +188,7 @@ TEST_F(BarSchemeExports, AGripListCutShortPlacesOnlyTheTextsItHolds) {
     AcDbIntArray indices;
     indices.append(0);
     AcGeVector3d offset(1, 1, 0);
-    stream.seek(0, AcDb::kSeekFromStart); // the grip exports read from the position
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart); // the grip exports read from the position
     ASSERT_EQ(moveSchemeGripPointsAt(&stream, &x, &y, &indices, &offset), Acad::eOk);
     std::vector<Adesk::UInt8> bytes = stream.bytes();
     bytes.resize(28 + 4 + 16 + 8); // inside the second pair
@@ -242,7 +242,8 @@ TEST_F(BarSchemeExports, AStirrupKeepsTheOpeningItsPlacementChoseAfterTheBarIsEr
 
 TEST_F(BarSchemeExports, FailuresAnswerTheirStatusAndDrawNothing) {
     auto variable = omrc::test::makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}});
-    omrc::test::addVariantsMoving(*variable, 3, {AcGeVector3d(0, 0, 0), AcGeVector3d(1, 0, 0)});
+    omrc::test::addVariantsMoving(*variable, /*vertex=*/3,
+                                  {AcGeVector3d(0, 0, 0), AcGeVector3d(1, 0, 0)});
     const AcDbObjectId variableId = drawing.addPrepared(std::move(variable));
     enum class Stream { none, fresh, cut };
     struct Case {
@@ -345,7 +346,7 @@ TEST_F(BarSchemeExports, ASpringKeepsItsDimensionLinesAndTextsInTheStream) {
     AcGeVector3d offset(0.5, 0.75, 0);
     ASSERT_EQ(moveSchemeGripPointsAt(&stream, &x, &y, &indices, &offset), Acad::eOk);
     AcGePoint3dArray grips;
-    stream.seek(0, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart);
     ASSERT_EQ(getSchemeGripPoints(&stream, &origin, &x, &y, &grips), Acad::eOk);
     ASSERT_EQ(grips.length(), static_cast<int>(2 * records));
 
@@ -380,8 +381,9 @@ TEST_F(BarSchemeExports, SchemesOfFourKindsArePicturedThroughTheFullExport) {
         {"LBar", drawing.addBar({{0, 0, 0}, {3, 0, 0}, {3, 1.5, 0}}, {})},
         {"Ring", drawing.addPrepared(std::move(ring))},
         {"Spring", addSpring(drawing)},
-        {"Spatial", drawing.addPrepared(omrc::test::makeSpatial(
-                        0, {{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1, 0, 1}, {1, 1, 1}}, {1}))},
+        {"Spatial",
+         drawing.addPrepared(omrc::test::makeSpatial(
+             /*type=*/0, {{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1, 0, 1}, {1, 1, 1}}, {1}))},
     };
     y = AcGeVector3d(0, 6, 0);
     constexpr int kTextWeight = AcDb::kLnWt030;
@@ -390,7 +392,7 @@ TEST_F(BarSchemeExports, SchemesOfFourKindsArePicturedThroughTheFullExport) {
         SCOPED_TRACE(p.name);
         record.clear();
         const AcGePoint3d corners[] = {origin, origin + x, origin + x + y, origin + y, origin};
-        record.worldDraw().geometry().polyline(5, corners);
+        record.worldDraw().geometry().polyline(/*nbPoints=*/5, corners);
         DwgMemoryFiler stream;
         EXPECT_EQ(drawBarScheme03(&record.worldDraw(), &p.definition, &origin, &x, &y, 1, 5, 0.25,
                                   &stream, 0, 0, 0.8, nullptr, kTextWeight, kOutlineWeight),

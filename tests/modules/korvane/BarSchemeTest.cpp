@@ -248,7 +248,7 @@ TEST_F(BarSchemeTest, AConfirmedDialogWritesChangedCountsAndFlagsIntoTheFormwork
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.tokens));
-        setValues(formworkId, 1.0, 1);
+        setValues(formworkId, /*count=*/1.0, /*flag=*/1);
         schemeWith(std::nullopt, c.tokens, c.answer);
         EXPECT_EQ(valuesOf(formworkId), std::make_pair(c.count, c.flag));
         EXPECT_EQ(valuesOf(otherFormworkId), std::make_pair(1.0, 1));
@@ -282,8 +282,8 @@ TEST_F(BarSchemeTest, TheScopeAndTheFormworkFlagsChooseTheSummariesMade) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setValues(formworkId, 1.0, 1);
-        setValues(otherFormworkId, 1.0, 1);
+        setValues(formworkId, /*count=*/1.0, /*flag=*/1);
+        setValues(otherFormworkId, /*count=*/1.0, /*flag=*/1);
         const int before = summaryCount();
         schemeWith(c.selected, c.tokens, c.answer);
         EXPECT_EQ(summaryCount() - before, c.made);

@@ -103,7 +103,7 @@ TEST_F(CutSummaryExportsTest, ANewCutSummaryStandsForItsBarCut) {
     ownerId = drawing.addFormwork(1.0);
     const AcGeMatrix3d matrix = AcGeMatrix3d::translation(AcGeVector3d(3, 4, 5));
     const AcDbObjectId cutId = addBarCut(definitionId, matrix);
-    const AcDbObjectId summaryId = droop(cutId, -1);
+    const AcDbObjectId summaryId = droop(cutId, /*index=*/-1);
     ASSERT_TRUE(summaryId.isValid());
 
     AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForRead);
@@ -170,7 +170,7 @@ TEST_F(CutSummaryExportsTest, ARowCutPlacesTheFigureByTheIndexedBar) {
         bars.append(&first);
         bars.append(&third);
         bars.removeAt(0);
-        bars.insertAt(1, nullptr);
+        bars.insertAt(/*index=*/1, nullptr);
         row->setBarMatrices(bars);
         row->viewPlacement = AcGeMatrix3d::translation(AcGeVector3d(0, 10, 0));
         const AcDbObjectId summaryId = droop(addBarCut(definitionId, AcGeMatrix3d(), row), c.index);
@@ -195,7 +195,7 @@ TEST_F(CutSummaryExportsTest, ABarCutInAVerticalPlaneIsTurnedIntoTheDrawingPlane
         SCOPED_TRACE(c.what);
         const AcGeMatrix3d matrix = AcGeMatrix3d::translation(AcGeVector3d(5, 6, 0)) *
                                     AcGeMatrix3d::rotation(c.turn, AcGeVector3d::kZAxis) * upright;
-        const AcDbObjectId summaryId = droop(addBarCut(definitionId, matrix), -1);
+        const AcDbObjectId summaryId = droop(addBarCut(definitionId, matrix), /*index=*/-1);
         AcGePoint3d origin;
         AcGeVector3d x, y, z;
         placementOf(summaryId).getCoordSystem(origin, x, y, z);
@@ -227,7 +227,7 @@ TEST_F(CutSummaryExportsTest, TheTextStyleIsTakenByNameOrIsStandard) {
         SCOPED_TRACE(c.what);
         std::memset(parameters.textStyleName, 0, sizeof parameters.textStyleName);
         std::memcpy(parameters.textStyleName, c.name.data(), c.name.size() * sizeof(char16_t));
-        const AcDbObjectId summaryId = droop(addBarCut(definitionId), -1);
+        const AcDbObjectId summaryId = droop(addBarCut(definitionId), /*index=*/-1);
         AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForRead);
         ASSERT_EQ(summary.openStatus(), Acad::eOk);
         EXPECT_EQ(summary->textStyleId, c.expected);
@@ -235,7 +235,7 @@ TEST_F(CutSummaryExportsTest, TheTextStyleIsTakenByNameOrIsStandard) {
 }
 
 TEST_F(CutSummaryExportsTest, AnUpdateTakesTheCutLineOwnerBarCutAndOnlyAPositiveIndex) {
-    const AcDbObjectId summaryId = droop(addBarCut(definitionId), 2);
+    const AcDbObjectId summaryId = droop(addBarCut(definitionId), /*index=*/2);
     const AcDbObjectId otherCut = addBarCut(definitionId);
     struct Case {
         Adesk::Int32 index;
@@ -252,7 +252,7 @@ TEST_F(CutSummaryExportsTest, AnUpdateTakesTheCutLineOwnerBarCutAndOnlyAPositive
         AcGePoint3d start(7, 8, 9);
         AcGePoint3d end(-1, -2, -3);
         AcDbObjectId id = summaryId;
-        droopScheme2Cut(&barCutId, &start, &end, c.index, nullptr, ownerId, &id);
+        droopScheme2Cut(&barCutId, &start, &end, c.index, /*parameters=*/nullptr, ownerId, &id);
         EXPECT_EQ(id, summaryId);
         AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForRead);
         EXPECT_EQ(summary->barIndex, c.expected);
@@ -279,7 +279,7 @@ TEST_F(CutSummaryExportsTest, ASummaryThatCannotJoinItsDefinitionLeavesTheCaller
     const AcDbObjectId unlisted =
         addDefinition(makeDefinition({{0, 0, 0}, {10, 0, 0}}), /*withSummaryList=*/false);
     const AcDbObjectId cutId = addBarCut(unlisted);
-    AcDbObjectId summaryId = droop(cutId, -1);
+    AcDbObjectId summaryId = droop(cutId, /*index=*/-1);
     EXPECT_TRUE(summaryId.isNull()) << "the erased summary is not handed out";
     {
         AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
@@ -290,7 +290,7 @@ TEST_F(CutSummaryExportsTest, ASummaryThatCannotJoinItsDefinitionLeavesTheCaller
         definition->summaryIds = std::make_unique<AcDbObjectIdArray>();
     }
     // The caller passes back what it was given.
-    summaryId = droop(cutId, -1, summaryId);
+    summaryId = droop(cutId, /*index=*/-1, summaryId);
     ASSERT_TRUE(summaryId.isValid());
     AcDbObjectPointer<KorvaneCut> summary(summaryId, AcDb::kForRead);
     EXPECT_EQ(summary.openStatus(), Acad::eOk);
@@ -303,7 +303,7 @@ TEST_F(CutSummaryExportsTest, TheSettingsComeBackThroughTheRecord) {
     std::memcpy(parameters.textStyleName, name.data(), sizeof parameters.textStyleName);
     parameters.drawBarWidth = 1;
     parameters.showSegmentTexts = 1;
-    AcDbObjectId summaryId = droop(addBarCut(definitionId), -1);
+    AcDbObjectId summaryId = droop(addBarCut(definitionId), /*index=*/-1);
     ASSERT_TRUE(summaryId.isValid());
 
     CutSchemeParameters answered;

@@ -45,10 +45,10 @@ protected:
         formworkA = addFormwork(L"A");
         formworkB = addFormwork(L"B");
         VxConcreteLayer layers;
-        top = layers.makeConcreteLayer(L"TOP", 2, 0, nullptr);
-        bottom = layers.makeConcreteLayer(L"BOTTOM", 2, 0, nullptr);
-        filtered = addSummary(0.002, {formworkA}, {top});
-        plain = addSummary(0.003, {}, {});
+        top = layers.makeConcreteLayer(L"TOP", /*group=*/2, /*value=*/0, /*extra=*/nullptr);
+        bottom = layers.makeConcreteLayer(L"BOTTOM", /*group=*/2, /*value=*/0, /*extra=*/nullptr);
+        filtered = addSummary(/*textHeight=*/0.002, {formworkA}, {top});
+        plain = addSummary(/*textHeight=*/0.003, {}, {});
     }
     void TearDown() override {
         acdbHostApplicationServices()->setWorkingDatabase(&drawing.db);
@@ -56,7 +56,7 @@ protected:
     }
 
     static AcDbObjectId addFormwork(const ACHAR* name) {
-        const AcDbObjectId id = appendToModelSpace(new OmRcFormwork(0.0, name));
+        const AcDbObjectId id = appendToModelSpace(new OmRcFormwork(/*depth=*/0.0, name));
         addModelSpaceFormwork(id);
         return id;
     }

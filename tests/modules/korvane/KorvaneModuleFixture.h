@@ -106,7 +106,7 @@ protected:
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
         AcGeMatrix3d matrix;
         if (placement.openStatus() == Acad::eOk)
-            placement->getBarPlacement(0, &matrix);
+            placement->getBarPlacement(/*barIndex=*/0, &matrix);
         return matrix;
     }
 

@@ -55,7 +55,7 @@ TEST_F(KorvaneMessageByResource, ShowsTheWholeTextAndAtMostFiftySuffixCharacters
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InProcessBaseModule::messages.clear();
-        messageByResource(c.id, 48, c.suffix);
+        messageByResource(c.id, /*style=*/48, c.suffix);
         ASSERT_EQ(InProcessBaseModule::messages.size(), 1u);
         EXPECT_EQ(InProcessBaseModule::messages[0].text, c.shown);
         EXPECT_EQ(InProcessBaseModule::messages[0].flags, 48u);
@@ -64,7 +64,7 @@ TEST_F(KorvaneMessageByResource, ShowsTheWholeTextAndAtMostFiftySuffixCharacters
 }
 
 TEST_F(KorvaneMessageByResource, WithoutTheResourceLibraryTheSuffixIsShownAlone) {
-    messageByResource(5900, 16, L"Korvane.dll");
+    messageByResource(/*resourceId=*/5900, /*style=*/16, L"Korvane.dll");
     ASSERT_EQ(InProcessBaseModule::messages.size(), 1u);
     EXPECT_EQ(InProcessBaseModule::messages[0].text, L"Korvane.dll");
     EXPECT_EQ(InProcessBaseModule::messages[0].flags, 16u);
@@ -137,7 +137,9 @@ TEST(KorvaneViewKind, FollowsTheImageOfTheZAxis) {
     const Case cases[] = {
         {"Identity", AcGeMatrix3d(), 0},
         {"TurnedAboutZAndMoved",
-         AcGeMatrix3d::translation(shift) * AcGeMatrix3d::rotation(0.7, AcGeVector3d::kZAxis), 0},
+         AcGeMatrix3d::translation(shift) *
+             AcGeMatrix3d::rotation(/*angle=*/0.7, AcGeVector3d::kZAxis),
+         0},
         {"UpsideDown", AcGeMatrix3d::rotation(std::numbers::pi, AcGeVector3d::kXAxis), 0},
         {"Upright", AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kXAxis), 1},
         {"UprightAndMoved",

@@ -302,10 +302,10 @@ protected:
 };
 
 TEST_F(KorvaneDefinitionExports, ItemParametersAreTheDefinitionsTexts) {
-    const AcDbObjectId formwork = appendToModelSpace(new OmRcFormwork(0.3, L"Beam B1"));
+    const AcDbObjectId formwork = appendToModelSpace(new OmRcFormwork(/*depth=*/0.3, L"Beam B1"));
     const AcDbObjectId cut = drawing.addCut(formwork);
     AcDbObjectIdArray ids;
-    ids.append(addBar(0.012, cut));
+    ids.append(addBar(/*diameter=*/0.012, cut));
     ids.append(addBar(0.008));
     ids.append(formwork);
 
@@ -323,7 +323,8 @@ TEST_F(KorvaneDefinitionExports, ItemParametersAreTheDefinitionsTexts) {
     EXPECT_EQ(std::wstring(texts[0]), L"7");
     EXPECT_EQ(std::wstring(texts[1]), L"12");
     AcDbObjectPointer<OmRcBarDefinition> first(ids[0], AcDb::kForRead);
-    const double length = first->getLength(true, true, false, 0);
+    const double length =
+        first->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0);
     first.close();
     EXPECT_EQ(std::wstring(texts[2]), *formatQuoted(L"%.3f", length));
     EXPECT_EQ(std::wstring(texts[2]).find(L'.'), std::wstring(texts[2]).size() - 4);

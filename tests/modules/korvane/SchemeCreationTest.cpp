@@ -46,7 +46,8 @@ public:
     AcRxClass* isA() const override { return desc(); }
     static void rxInit() {
         if (desc() == nullptr)
-            newAcRxClass(L"DerivedRingDefinition", L"OmRcBarDefinitionRing", 1, 0, 0,
+            newAcRxClass(L"DerivedRingDefinition", L"OmRcBarDefinitionRing", /*dwgVersion=*/1,
+                         /*maintenanceVersion=*/0, /*proxyFlags=*/0,
                          [] { return static_cast<AcRxObject*>(new DerivedRing()); });
     }
 };
@@ -117,7 +118,8 @@ protected:
         AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForRead);
         ASSERT_EQ(summary.openStatus(), Acad::eOk);
         AcGePoint3d outlineCorner;
-        summary->getOrientedSize(placement.u, placement.v, size, corner, &outlineCorner, false);
+        summary->getOrientedSize(placement.u, placement.v, size, corner, &outlineCorner,
+                                 /*outlineAndLabelsOnly=*/false);
         ASSERT_NE(summary->description, nullptr);
         double descriptionSize[2] = {0.0, 0.0};
         summary->description->getTextSize(&descriptionSize[0], &descriptionSize[1]);
@@ -165,7 +167,7 @@ TEST_F(SchemeCreationTest, RowDirectionsFollowTheUcsUnlessItFlattensThemAway) {
 TEST_F(SchemeCreationTest, TheSummaryClassFollowsTheDefinitionsExactClass) {
     DerivedRing::rxInit();
     const AcGeMatrix3d matrix = AcGeMatrix3d::translation({10, 5, 0}) *
-                                AcGeMatrix3d::rotation(0.5, AcGeVector3d::kZAxis) *
+                                AcGeMatrix3d::rotation(/*angle=*/0.5, AcGeVector3d::kZAxis) *
                                 AcGeMatrix3d::scaling(2.0);
     const struct {
         const char* name;
@@ -179,14 +181,15 @@ TEST_F(SchemeCreationTest, TheSummaryClassFollowsTheDefinitionsExactClass) {
              return makeBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, L"40");
          },
          SummaryClass::Plain, SummaryClass::Plain, Korvane::desc(), false},
-        {"ring", [] { return makeRing(1.0, 6.0, 12.0, L"41"); }, SummaryClass::Ring,
-         SummaryClass::Ring, KorvaneRing::desc(), true},
+        {"ring", [] { return makeRing(/*ringDiameter=*/1.0, /*sweep=*/6.0, 12.0, L"41"); },
+         SummaryClass::Ring, SummaryClass::Ring, KorvaneRing::desc(), true},
         {"spring",
          [] {
-             return makeSpring(1.0, {{0.1, 0.5}}, L"42");
+             return makeSpring(/*ringDiameter=*/1.0, {{0.1, 0.5}}, L"42");
          },
          SummaryClass::Spring, SummaryClass::Spring, KorvaneSpring::desc(), true},
-        {"derived from the ring", [] { return makeRing<DerivedRing>(1.0, 6.0, 12.0, L"43"); },
+        {"derived from the ring",
+         [] { return makeRing<DerivedRing>(/*ringDiameter=*/1.0, /*sweep=*/6.0, 12.0, L"43"); },
          SummaryClass::Ring, SummaryClass::Plain, Korvane::desc(), false},
     };
     for (const auto& c : cases) {
@@ -197,9 +200,10 @@ TEST_F(SchemeCreationTest, TheSummaryClassFollowsTheDefinitionsExactClass) {
         EXPECT_EQ(summaryClassFor(definition.object(), SummaryClassMatch::Kind), c.byKind);
         EXPECT_EQ(summaryClassFor(definition.object(), SummaryClassMatch::Exact), c.byExactClass);
 
-        SchemeGroup group(1, id);
-        const std::unique_ptr<Korvane> summary(createSummaryFor(
-            definition.object(), &parameters, &group, matrix, placement.textStyleId, {}, 0));
+        SchemeGroup group(/*number=*/1, id);
+        const std::unique_ptr<Korvane> summary(
+            createSummaryFor(definition.object(), &parameters, &group, matrix,
+                             placement.textStyleId, {}, /*viewKind=*/0));
         ASSERT_NE(summary, nullptr);
         EXPECT_EQ(summary->isA(), c.summaryClass);
         EXPECT_EQ(summary->colorIndex(), 256);
@@ -252,7 +256,7 @@ TEST_F(SchemeCreationTest, ADefinitionSummarysBoxBeginsExactlyAtItsFoundOffset) 
     placement.firstRowStart = AcGePoint3d(10, 20, 0);
     // In the way across the whole row, from 3 before the row start to 7
     // after it.
-    addOccupiedRect(&placement.firstRow, {7, -1000, 0}, 2000, 10);
+    addOccupiedRect(&placement.firstRow, {7, -1000, 0}, /*acrossExtent=*/2000, /*alongExtent=*/10);
     const auto group = groupAt(definition, {300, 400, 0});
     ASSERT_EQ(placeDefinitionSummary(group.get(), &placement, 2), 0);
     ASSERT_EQ(placement.firstRow.size(), 2u);
@@ -389,8 +393,9 @@ TEST_F(SchemeCreationTest, MainSummaryAndNamesOfDefinitions) {
 
 TEST_F(SchemeCreationTest, TheBarsDirectionComesFromItsShapeOrTheMatrix) {
     const AcGeMatrix3d quarterTurn =
-        AcGeMatrix3d::rotation(1.570796326794895, AcGeVector3d::kZAxis);
-    const AcGeMatrix3d upright = AcGeMatrix3d::rotation(-1.570796326794895, AcGeVector3d::kYAxis);
+        AcGeMatrix3d::rotation(/*angle=*/1.570796326794895, AcGeVector3d::kZAxis);
+    const AcGeMatrix3d upright =
+        AcGeMatrix3d::rotation(/*angle=*/-1.570796326794895, AcGeVector3d::kYAxis);
     const AcDbObjectId diagonal = drawing.fileDefinition(makeBar({{0, 0, 0}, {1, 1, 0}}, L"3"));
     const struct {
         const char* name;

@@ -243,7 +243,7 @@ TEST_F(SchemeDragTest, OrthoModeHoldsTheAnchorOnTheGuideThroughTheSourceCutOnly)
         parameters.showMainLabel = 0;
         parameters.showSecondaryLabel = 0;
         ASSERT_EQ(drag({cursor}), 0);
-        const AcGePoint3d end = endPointOf(group.summaryId, true);
+        const AcGePoint3d end = endPointOf(group.summaryId, /*first=*/true);
         AcDbObjectPointer<Korvane> summary(group.summaryId, AcDb::kForRead);
         if (picked) {
             EXPECT_NEAR(summary->firstVertex.y, 1000.0, 1e-9) << "held on the X line";

@@ -29,9 +29,11 @@ using namespace omrc::test;
 
 const AcGeMatrix3d kInPlane;
 const AcGeMatrix3d kInPlaneTurned =
-    AcGeMatrix3d::rotation(1.5707963267948966, AcGeVector3d::kZAxis);
-const AcGeMatrix3d kEdgeOn = AcGeMatrix3d::rotation(1.5707963267948966, AcGeVector3d::kYAxis);
-const AcGeMatrix3d kOblique = AcGeMatrix3d::rotation(0.7853981633974483, AcGeVector3d::kXAxis);
+    AcGeMatrix3d::rotation(/*angle=*/1.5707963267948966, AcGeVector3d::kZAxis);
+const AcGeMatrix3d kEdgeOn =
+    AcGeMatrix3d::rotation(/*angle=*/1.5707963267948966, AcGeVector3d::kYAxis);
+const AcGeMatrix3d kOblique =
+    AcGeMatrix3d::rotation(/*angle=*/0.7853981633974483, AcGeVector3d::kXAxis);
 
 /// A formwork with one cut holding the placements, a second formwork, and
 /// two cut views; definitions are made per item text on first use.
@@ -100,7 +102,7 @@ public:
         return addToView(new OmRcBarRowCut(definition(item), place(item), formworkCutId, bars,
                                            AcGePlane(), AcGePlane(), AcGeVector3d(),
                                            AcDbObjectId::kNull),
-                         0);
+                         /*view=*/0);
     }
     AcDbObjectId addToView(OmRcBarCut* barCut, int view) {
         barCut->setCutViewId(views[view]);
@@ -176,8 +178,8 @@ TEST_P(GroupingTable, GroupsTheCutsAndTheRemainingDefinitions) {
 const GroupingCase kGroupingCases[] = {
     {"OnePlacementCutTwiceInPlaneCountsOnce", [](SchemeGroupingTest& t) {
          const AcDbObjectId p = t.place(L"1");
-         t.cut(p, kInPlane, 0);
-         t.cut(p, kInPlane, 1);
+         t.cut(p, kInPlane, /*view=*/0);
+         t.cut(p, kInPlane, /*view=*/1);
      }, "in[1:1/1] edge[] oblique[] def[]"},
     {"EdgeOnFirstIsTakenOverAsReferences", [](SchemeGroupingTest& t) {
          t.cut(t.place(L"5"), kEdgeOn);

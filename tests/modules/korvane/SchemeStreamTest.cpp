@@ -20,11 +20,11 @@ void writeStream(DwgMemoryFiler* stream, Adesk::Int32 count, std::vector<AcGePoi
     stream->writeInt32(count);
     for (const AcGePoint2d& pair : pairs)
         stream->writePoint2d(pair);
-    stream->seek(0, AcDb::kSeekFromStart);
+    stream->seek(/*offset=*/0, AcDb::kSeekFromStart);
 }
 
 std::vector<AcGePoint2d> storedPairs(DwgMemoryFiler* stream) {
-    stream->seek(0, AcDb::kSeekFromStart);
+    stream->seek(/*offset=*/0, AcDb::kSeekFromStart);
     SchemeOpeningState state;
     EXPECT_EQ(readSchemeState(stream, &state), Acad::eOk);
     Adesk::Int32 count = 0;
@@ -42,7 +42,7 @@ TEST(SchemeStream, TheOpeningStateIsReadBackAndAStreamCutInsideItLeavesItAlone) 
     // Two UInt32, three 4-byte Booleans and a Double.
     EXPECT_EQ(stream.tell(), 28);
 
-    stream.seek(0, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart);
     SchemeOpeningState read{0, 1, 0, 0.0};
     EXPECT_EQ(readSchemeState(&stream, &read), Acad::eOk);
     EXPECT_EQ(read.openingOn, 1);
@@ -71,7 +71,7 @@ TEST(SchemeStream, AStreamWithoutAGripCountStaysWritable) {
     EXPECT_EQ(writeGripPairs(&stream, pairs), Acad::eOk);
     EXPECT_EQ(storedPairs(&stream), pairs);
 
-    stream.seek(28, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/28, AcDb::kSeekFromStart);
     EXPECT_TRUE(peekGripCount(&stream, &count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(stream.tell(), 28);
@@ -79,7 +79,7 @@ TEST(SchemeStream, AStreamWithoutAGripCountStaysWritable) {
 
 TEST(SchemeGrips, MovingAGripByXAddsExactlyOneToItsFirstCoordinate) {
     DwgMemoryFiler stream;
-    writeStream(&stream, 3, {{0.25, 0.5}, {0.75, 0.125}, {0.5, 0.5}});
+    writeStream(&stream, /*count=*/3, {{0.25, 0.5}, {0.75, 0.125}, {0.5, 0.5}});
     AcGeVector3d x(3, 4, 0);
     AcGeVector3d y(-8, 6, 0); // perpendicular to x
     AcDbIntArray indices;
@@ -94,7 +94,7 @@ TEST(SchemeGrips, MovingAGripByXAddsExactlyOneToItsFirstCoordinate) {
     EXPECT_EQ(pairs[1].y, 0.125);
     EXPECT_EQ(pairs[2], AcGePoint2d(0.5, 0.5));
 
-    stream.seek(0, AcDb::kSeekFromStart);
+    stream.seek(/*offset=*/0, AcDb::kSeekFromStart);
     AcGePoint3d origin(10, 20, 0);
     AcGePoint3dArray grips;
     grips.append(AcGePoint3d(-1, -1, -1)); // appended to, not replaced
@@ -109,7 +109,7 @@ TEST(SchemeGrips, ADegenerateBoxSideMovesNothingAndReadsNothing) {
         for (bool degenerateX : {true, false}) {
             SCOPED_TRACE(degenerateX ? "X" : "Y");
             DwgMemoryFiler stream;
-            writeStream(&stream, 1, {{0.25, 0.5}});
+            writeStream(&stream, /*count=*/1, {{0.25, 0.5}});
             const std::vector<Adesk::UInt8> before = stream.bytes();
             AcGeVector3d x = degenerateX ? side : AcGeVector3d(1, 0, 0);
             AcGeVector3d y = degenerateX ? AcGeVector3d(0, 1, 0) : side;
@@ -204,7 +204,7 @@ TEST(SchemeGrips, SpringRecordsCarryTheirDimensionLineAndTextGrips) {
     SpringDimensionRecord* records[] = {&first, &second};
 
     // Without a label dimension every text grip is the origin.
-    std::vector<AcGePoint3d> grips = springGripPoints(records, nullptr);
+    std::vector<AcGePoint3d> grips = springGripPoints(records, /*labelDimension=*/nullptr);
     ASSERT_EQ(grips.size(), 4u);
     EXPECT_EQ(grips[0], AcGePoint3d(-2, 0, 0));
     EXPECT_EQ(grips[1], AcGePoint3d::kOrigin);

@@ -120,10 +120,11 @@ TEST_F(SpatialBarPointsTest, ArcsPassTheirSamplesBetweenTheirEndsAndNeverTheirMi
 
 TEST_F(SpatialBarPointsTest, TheSamplesOfAQuarterArcAreEvenFromStartToEnd) {
     const double r = std::sqrt(0.5);
-    fileSpatial(1, {{1, 0, 0}, {r, r, 0}, {0, 1, 0}}, {0});
+    fileSpatial(/*item=*/1, {{1, 0, 0}, {r, r, 0}, {0, 1, 0}}, {0});
     int viewKind = 1;
     bool answer = false;
-    const std::vector<PassedPoint> points = pointsOf(1, 1, &viewKind, &answer);
+    const std::vector<PassedPoint> points =
+        pointsOf(/*item=*/1, /*reference=*/1, &viewKind, &answer);
     ASSERT_EQ(points.size(), 8u);
     // Eight samples over a quarter turn: seven steps, the ends passed as
     // vertices.
@@ -172,10 +173,12 @@ TEST_F(SpatialBarPointsTest, PointsAreScaledFirstThenPlaced) {
     settings.sizeFactor = 2.0;
     UnitsAndInputs scope(&settings);
     ASSERT_EQ(UnitsAndInputs().sizeFactor(), 2.0) << "the base module keeps the record";
-    fileSpatial(1, {{0, 0, 0}, {1, 2, 3}}, {}, AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0)));
+    fileSpatial(/*item=*/1, {{0, 0, 0}, {1, 2, 3}}, {},
+                AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0)));
     int viewKind = 1;
     bool answer = false;
-    const std::vector<PassedPoint> points = pointsOf(1, 1, &viewKind, &answer);
+    const std::vector<PassedPoint> points =
+        pointsOf(/*item=*/1, /*reference=*/1, &viewKind, &answer);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_NEAR(points[1].x, 102.0, 1e-12);
     EXPECT_NEAR(points[1].y, 4.0, 1e-12);

@@ -93,7 +93,7 @@ TEST_F(SummaryChangeRecordTest, EachChangeGoesToItsListOnce) {
         {"erasing a placement, a definition and a summary; an unerase is not recorded",
          [](auto& t) {
              erase(t.placement);
-             erase(t.placement, false);
+             erase(t.placement, /*erasing=*/false);
              erase(t.summary);
              erase(t.definition);
          },
@@ -125,7 +125,7 @@ TEST_F(SummaryChangeRecordTest, PlacementsAreFiledUnderThePlacementTheyReplace) 
     EXPECT_FALSE(record().replacements[source].erased);
 
     erase(source);
-    erase(source, false);
+    erase(source, /*erasing=*/false);
     EXPECT_TRUE(record().replacements[source].erased) << "the unerase leaves it erased";
 
     AcDbObjectIdArray parts;
@@ -137,7 +137,7 @@ TEST_F(SummaryChangeRecordTest, PlacementsAreFiledUnderThePlacementTheyReplace) 
               (std::vector<AcDbObjectId>{placement, derived}));
     const AcDbObjectId none;
     notifySummaryRfrExploded(&none, &parts);
-    notifySummaryRfrExploded(nullptr, &parts);
+    notifySummaryRfrExploded(/*explodedPlacement=*/nullptr, &parts);
     EXPECT_EQ(record().replacements.size(), 1u);
 }
 
@@ -162,7 +162,7 @@ TEST_F(SummaryChangeRecordTest, UndoneObjectsAndDrawingsWithoutADocumentRecordNo
     erase(placement);
     recorder.endGroup();
     record().clearChanges();
-    recorder.undo(db(), 1);
+    recorder.undo(db(), /*count=*/1);
     recorder.redo(db());
     EXPECT_EQ(listsOf(record()), Lists{});
     EXPECT_TRUE(record().replacements.empty());
@@ -220,8 +220,10 @@ TEST_F(SummaryChangeRecordTest, ACutSummaryOfARowDimensionHidesTheBarsOfItsRowCu
 }
 
 TEST(OmRcSummaryReactTest, AnotherClassUnderItsNameStopsTheHost) {
-    AcRxClass* other = newAcRxClass(L"OmRcSummaryReact", L"AcRxObject", 0, 0, 0, nullptr, nullptr,
-                                    nullptr, nullptr);
+    AcRxClass* other =
+        newAcRxClass(L"OmRcSummaryReact", L"AcRxObject", /*dwgVersion=*/0, /*maintenanceVersion=*/0,
+                     /*proxyFlags=*/0, /*pseudoConstructor=*/nullptr, /*dxfName=*/nullptr,
+                     /*appName=*/nullptr, /*appNameChange=*/nullptr);
     try {
         OmRcSummaryReact::rxInit();
         ADD_FAILURE() << "registered over another class";

@@ -196,15 +196,17 @@ TEST_F(SummarySettingsTest, TheReaderTakesAnyOrderAndMarksOnlyACompleteRecord) {
         Adesk::Int32 showSecondary;
         Adesk::UInt8 fromDrawing;
     } cases[] = {
-        {"any order", acutBuildList(2, L"b", 91, Adesk::Int32{0}, 1, L"a", 90, Adesk::Int32{7}, 0),
+        {"any order",
+         acutBuildList(/*type=*/2, L"b", 91, Adesk::Int32{0}, 1, L"a", 90, Adesk::Int32{7}, 0),
          L"a", L"b", 7, 0, 1},
-        {"no 91", acutBuildList(90, Adesk::Int32{0}, 1, L"a", 2, L"b", 0), L"a", L"b", 0, 1, 0},
+        {"no 91", acutBuildList(/*type=*/90, Adesk::Int32{0}, 1, L"a", 2, L"b", 0), L"a", L"b", 0,
+         1, 0},
         {"other codes passed over",
-         acutBuildList(40, 2.5, 90, Adesk::Int32{0}, 1, L"a", 70, 3, 91, Adesk::Int32{0}, 2, L"b",
-                       0),
+         acutBuildList(/*type=*/40, 2.5, 90, Adesk::Int32{0}, 1, L"a", 70, 3, 91, Adesk::Int32{0},
+                       2, L"b", 0),
          L"a", L"b", 0, 0, 1},
         {"400 characters read as 299",
-         acutBuildList(90, Adesk::Int32{1}, 1, long400.c_str(), 91, Adesk::Int32{1}, 2,
+         acutBuildList(/*type=*/90, Adesk::Int32{1}, 1, long400.c_str(), 91, Adesk::Int32{1}, 2,
                        long400.c_str(), 0),
          std::wstring(299, L'x'), std::wstring(299, L'x'), 1, 1, 1},
     };

@@ -127,7 +127,7 @@ TEST_F(SummaryUpdatePassTest, RunsOnlyWhenSomethingChangedOrMayHaveChangedModelS
              recorder.endGroup();
              t.endCommand(L"ERASE");
              t.unlistMain();
-             recorder.undo(t.db(), 1);
+             recorder.undo(t.db(), /*count=*/1);
          },
          true},
         // Last: the summary no definition can list keeps every pass running.
@@ -190,7 +190,7 @@ TEST_F(SummaryUpdatePassTest, FlagsTheSummariesOfWhatChanged) {
              {
                  AcDbObjectPointer<OmRcBarReference> swapped(placement, AcDb::kForWrite);
                  ASSERT_EQ(swapped.openStatus(), Acad::eOk);
-                 swapped->setDefinitionId(other, 0);
+                 swapped->setDefinitionId(other, /*unused=*/0);
              }
              t.endCommand(L"SWAP");
              clearFlags(t.main);

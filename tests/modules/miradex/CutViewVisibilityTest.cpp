@@ -95,8 +95,9 @@ protected:
     }
 
     AcDbObjectId addCut(AcDbObjectId definition, AcDbObjectId placement, AcDbObjectId view) {
-        auto* cut = new OmRcBarCut(definition, placement, formworkCutId, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d(), AcDbObjectId::kNull);
+        auto* cut =
+            new OmRcBarCut(definition, placement, formworkCutId, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d(), AcDbObjectId::kNull);
         cut->setCutViewId(view);
         const AcDbObjectId id = appendToModelSpace(cut);
         AcDbObjectPointer<Miradex> owner(view, AcDb::kForWrite);
@@ -152,7 +153,7 @@ TEST_F(VisibilityTest, HidingTheRestOfTheViewAndUndoingItRestoresTheFlags) {
     VisibilityDialog::onShow = [&] {
         selected = lastSelection();
         SetVisibilityUndo(); // nothing to undo after a selection
-        SetVisibility(false, true);
+        SetVisibility(/*shown=*/false, /*wholeView=*/true);
         for (const AcDbObjectId id : {a, b, c, other, elsewhere})
             hidden.push_back(isShown(id));
         EXPECT_EQ(visibilityEdit().block->undoAvailable, 1);
@@ -224,7 +225,7 @@ TEST_F(VisibilityTest, ARefusedDocumentLockLeavesTheCommandsLockInPlace) {
     block.records.append(selection);
 
     acDocManager->setLocksRefused(true);
-    SetVisibility(false, false);
+    SetVisibility(/*shown=*/false, /*wholeView=*/false);
     SetVisibilityUse();
     SetVisibilityUndo();
     acDocManager->setLocksRefused(false);

@@ -107,7 +107,7 @@ TEST_F(EditCutViewTest, WritesBackOnlyTheSettingsTheViewsAgreeOnOrTheUserFlags) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setView(viewId, 50.0, L"A");
+        setView(viewId, /*scale=*/50.0, L"A");
         setView(secondViewId, c.secondScale, L"B");
         // The user changes the scale but leaves the flags as shown.
         EditDialog::edit = [](CutViewSettings* settings) { settings->scale = 75.0; };
@@ -129,8 +129,8 @@ TEST_F(EditCutViewTest, WritesBackOnlyTheSettingsTheViewsAgreeOnOrTheUserFlags) 
 }
 
 TEST_F(EditCutViewTest, FlagsSetAgainByTheUserReachEveryView) {
-    setView(viewId, 50.0, L"A");
-    setView(secondViewId, 100.0, L"B");
+    setView(viewId, /*scale=*/50.0, L"A");
+    setView(secondViewId, /*scale=*/100.0, L"B");
     EditDialog::edit = [](CutViewSettings* settings) {
         settings->sameForAll[CutViewSettings::kSectionNameSame] = 1;
         copyBounded(L"C", std::span<char16_t>(settings->sectionName));
@@ -144,8 +144,8 @@ TEST_F(EditCutViewTest, FlagsSetAgainByTheUserReachEveryView) {
 }
 
 TEST_F(EditCutViewTest, ADialogNotConfirmedChangesNoView) {
-    setView(viewId, 50.0, L"A");
-    setView(secondViewId, 50.0, L"A");
+    setView(viewId, /*scale=*/50.0, L"A");
+    setView(secondViewId, /*scale=*/50.0, L"A");
     EditDialog::answer = 2;
     EditDialog::edit = [](CutViewSettings* settings) { settings->scale = 75.0; };
 
@@ -157,7 +157,7 @@ TEST_F(EditCutViewTest, ADialogNotConfirmedChangesNoView) {
 }
 
 TEST_F(EditCutViewTest, AFirstViewThatDoesNotOpenLeavesTheDefaultsToCompareWith) {
-    setView(secondViewId, 1.0, L"");
+    setView(secondViewId, /*scale=*/1.0, L"");
     AcDbObjectIdArray list;
     list.append(placementId); // not a cut view
     list.append(secondViewId);

@@ -368,7 +368,7 @@ TEST_F(ComputeCutPlaneTest, TheDepthPointMovesOntoThePerpendicularOnTheDraggedSi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        computeCutPlane({0, 0, 0}, {4, 0, 0}, c.depthPoint, {2, 0, 0}, 0, toElement);
+        computeCutPlane({0, 0, 0}, {4, 0, 0}, c.depthPoint, {2, 0, 0}, /*dragStatus=*/0, toElement);
         EXPECT_TRUE(settings.markLineStart.isEqualTo({0, 0, 0}));
         EXPECT_TRUE(settings.markLineEnd.isEqualTo({4, 0, 0}));
         EXPECT_TRUE(settings.markDepthVector.isEqualTo(c.depth));

@@ -65,9 +65,9 @@ protected:
         cut->setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                             AcGeVector3d::kZAxis);
         const AcDbObjectId cutId = appendToModelSpace(cut);
-        placementId = appendToModelSpace(
-            new OmRcBarReference(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                 AcGeVector3d::kZAxis, cutId, definitionId, nullptr, 1.0));
+        placementId = appendToModelSpace(new OmRcBarReference(
+            AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+            cutId, definitionId, /*covers=*/nullptr, /*scale=*/1.0));
         {
             AcDbObjectPointer<OmRcFormworkCut> owner(cutId, AcDb::kForWrite);
             owner->barReferences.append(placementId);

@@ -151,7 +151,7 @@ TEST_F(MiradexReactorsTest, NothingIsRecordedDuringAnElementCommand) {
     {
         AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForRead);
         recordObjectModified(batch, barCut.object());
-        recordObjectErased(batch, barCut.object(), true);
+        recordObjectErased(batch, barCut.object(), /*erased=*/true);
     }
     EXPECT_TRUE(batch.referenceChanges.isEmpty());
     EXPECT_TRUE(batch.modifiedBarCuts.isEmpty());
@@ -175,21 +175,21 @@ TEST_F(MiradexReactorsTest, BarCutsAndViewsAreRecorded) {
     ASSERT_EQ(batch.modifiedBarCuts.length(), 1);
     EXPECT_EQ(batch.modifiedBarCuts[0], barCutId);
 
-    recordObjectErased(batch, barCut.object(), true);
-    recordObjectErased(batch, barCut.object(), false);
+    recordObjectErased(batch, barCut.object(), /*erased=*/true);
+    recordObjectErased(batch, barCut.object(), /*erased=*/false);
     ASSERT_EQ(batch.changes.barCutChanges.length(), 1);
     EXPECT_EQ(batch.changes.barCutChanges[0].barCutId, barCutId);
     EXPECT_EQ(batch.changes.barCutChanges[0].erased, 0);
     EXPECT_EQ(batch.changes.barCutChanges[0].compareName(L"UNDO"), 0);
 
     AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
-    recordObjectErased(batch, view.object(), false);
+    recordObjectErased(batch, view.object(), /*erased=*/false);
     ASSERT_EQ(batch.changes.erasedCutViews.length(), 1);
     EXPECT_EQ(batch.changes.erasedCutViews[0], viewId);
 
     // An erased placement is left to its bar cuts.
     AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
-    recordObjectErased(batch, placement.object(), true);
+    recordObjectErased(batch, placement.object(), /*erased=*/true);
     EXPECT_EQ(batch.changes.barCutChanges.length(), 1);
     EXPECT_EQ(batch.changes.erasedCutViews.length(), 1);
 }
@@ -239,7 +239,7 @@ TEST_F(MiradexReactorsTest, CommandEndsRefreshTheNewViewOrRunThePass) {
         batch.referenceChanges.setLogicalLength(0);
         batch.referenceChanges.append(ReferenceChange());
         endCommand(batch, c.command, c.how);
-        AcDbObjectPointer<Miradex> last(lastId, AcDb::kForRead, true);
+        AcDbObjectPointer<Miradex> last(lastId, AcDb::kForRead, /*openErased=*/true);
         EXPECT_EQ(last->isErased(), c.lastViewErased);
         EXPECT_EQ(batch.referenceChanges.isEmpty(), c.passRun);
         EXPECT_EQ(batch.recordingSuspended, 0);
@@ -250,8 +250,8 @@ TEST_F(MiradexReactorsTest, RemapClonedIdsMapsBothWays) {
     AcDbIdMapping mapping;
     const AcDbObjectId source = placementId;
     const AcDbObjectId copy = formworkCutId;
-    mapping.assign(AcDbIdPair(source, copy, true, true));
-    mapping.assign(AcDbIdPair(viewId, AcDbObjectId::kNull, false));
+    mapping.assign(AcDbIdPair(source, copy, /*isCloned=*/true, /*isPrimary=*/true));
+    mapping.assign(AcDbIdPair(viewId, AcDbObjectId::kNull, /*isCloned=*/false));
     EXPECT_EQ(remapClonedIds(source, mapping), copy);
     EXPECT_EQ(remapClonedIds(copy, mapping), source);
     EXPECT_EQ(remapClonedIds(viewId, mapping), AcDbObjectId::kNull);
@@ -333,8 +333,9 @@ TEST_F(RelinkCopiesTest, AMarkCopiedWithoutItsSourceViewJoinsThatViewsMarks) {
 TEST_F(RelinkCopiesTest, ADescriptionCopiedWithOneOfItsTwoBarCutsKeepsOnlyThatLine) {
     AcDbObjectId cutIds[2];
     for (AcDbObjectId& cutId : cutIds) {
-        auto* cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                                   AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
+        auto* cut =
+            new OmRcBarCut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                           AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId());
         cut->viewPlacement.setToTranslation({10, 0, 0});
         cutId = appendToModelSpace(cut);
     }
@@ -364,7 +365,7 @@ TEST_F(RelinkCopiesTest, ADescriptionCopiedWithOneOfItsTwoBarCutsKeepsOnlyThatLi
     const auto referenced = [](AcDbObjectId id) {
         AcDbObjectPointer<OmShBarDescription> open(id, AcDb::kForRead);
         AcDbObjectIdArray referencedIds;
-        open->getReferencedIds(referencedIds, false);
+        open->getReferencedIds(referencedIds, /*expand=*/false);
         return referencedIds;
     };
     const auto lists = [](AcDbObjectId cutId, AcDbObjectId id) {
