@@ -186,7 +186,7 @@ std::string ForeignDxf::written;
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
     for (const char* name :
          {"thickness_and_extrusion", "polyline_3d", "properties_after_the_marker",
-          "inserts_with_attributes", "image", "true_colours"}) {
+          "inserts_with_attributes", "image", "true_colours", "colours_that_disagree"}) {
         SCOPED_TRACE(name);
         const auto saved = folder->path() / (std::string(name) + "-saved.dxf");
         omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, caseFile(name)),
@@ -260,7 +260,7 @@ std::map<std::string, std::vector<std::pair<int, std::string>>> headerOf(const s
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackThroughTheContainer) {
     for (const char* name :
          {"thickness_and_extrusion", "polyline_3d", "properties_after_the_marker",
-          "inserts_with_attributes", "image", "true_colours"}) {
+          "inserts_with_attributes", "image", "true_colours", "colours_that_disagree"}) {
         SCOPED_TRACE(name);
         const std::vector<std::string> lost =
             lostGroups(fileText(caseFile(name)),
@@ -406,6 +406,27 @@ TEST_F(ForeignDxf, EntitiesInTrueColoursAreTheHostsOwnInEitherForm) {
         // The circle's palette index, after its true colour, does not undo it.
         EXPECT_EQ(colours,
                   (std::vector<std::string>{"rgb 51 102 153", "rgb 255 128 0", "index 3"}));
+    }
+}
+
+TEST_F(ForeignDxf, APaletteIndexThatDisagreesWithItsTrueColourStaysWithItInEitherForm) {
+    const auto opened =
+        omrc::test::openDrawing(DrawingForm::dxf, caseFile("colours_that_disagree"));
+    const auto container = folder->path() / "colours_that_disagree.cdwg";
+    omrc::test::saveDrawing(*opened, DrawingForm::container, container);
+    const auto reopened = omrc::test::openDrawing(DrawingForm::container, container);
+    for (AcDbDatabase* db : {opened.get(), reopened.get()}) {
+        std::vector<std::string> colours;
+        forEachEntityOf(*db, L"*Model_Space", [&](const AcDbEntity& entity) {
+            const AcCmColor colour = entity.color();
+            colours.push_back(std::string(colour.isByColor() ? "rgb " : "not rgb ") +
+                              std::to_string(colour.red()) + " " + std::to_string(colour.green()) +
+                              " " + std::to_string(colour.blue()) + " index " +
+                              std::to_string(entity.colorIndex()));
+        });
+        // The line's index after its true colour, the circle's before it.
+        EXPECT_EQ(colours,
+                  (std::vector<std::string>{"rgb 255 128 0 index 5", "rgb 0 255 0 index 1"}));
     }
 }
 

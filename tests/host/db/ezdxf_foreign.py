@@ -134,6 +134,23 @@ def true_colours():
     return "\n".join(lines)
 
 
+def colours_that_disagree():
+    """A line and a circle whose palette index is not the one nearest to
+    their true colour: the line's 420 before its 62, the circle's after."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    line = msp.add_line((0, 0), (10, 0), dxfattribs={"color": 5})
+    circle = msp.add_circle((5, 5), 2, dxfattribs={"color": 1})
+    lines = text_of(doc).split("\n")
+    for handle, code, colour in ((line.dxf.handle, "8", 0xFF8000),
+                                 (circle.dxf.handle, "62", 0x00FF00)):
+        start = next(i for i in range(0, len(lines), 2)
+                     if lines[i].strip() == "5" and lines[i + 1] == handle)
+        at = next(i for i in range(start, len(lines), 2) if lines[i].strip() == code)
+        lines[at + 2:at + 2] = ["420", str(colour)]
+    return "\n".join(lines)
+
+
 def paper_space():
     """A line and a text in paper space (group 67)."""
     doc = ezdxf.new("R2000")
@@ -219,6 +236,7 @@ CASES = {
     "without_owners": without_owners,
     "paper_space": paper_space,
     "true_colours": true_colours,
+    "colours_that_disagree": colours_that_disagree,
     "image": image,
     "header_variables": header_variables,
     "planar_points": planar_points,
