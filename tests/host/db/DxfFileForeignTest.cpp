@@ -342,6 +342,35 @@ TEST_F(ForeignDxf, TableAndObjectValuesComeBackInBothForms) {
     }
 }
 
+/// The groups of each CLASS record of a DXF file, in file order.
+std::vector<std::vector<std::pair<int, std::string>>> classRecordsOf(const std::string& text) {
+    std::vector<std::vector<std::pair<int, std::string>>> records;
+    bool inClasses = false;
+    for (const auto& group : groupsOf(text)) {
+        if (group == std::pair<int, std::string>(2, "CLASSES"))
+            inClasses = true;
+        else if (group.first == 0 && group.second == "ENDSEC")
+            inClasses = false;
+        else if (inClasses && group == std::pair<int, std::string>(0, "CLASS"))
+            records.emplace_back();
+        else if (inClasses && !records.empty())
+            records.back().push_back(group);
+    }
+    return records;
+}
+
+TEST_F(ForeignDxf, ClassRecordsWithoutObjectsComeBackInBothForms) {
+    // ezdxf names classes of which the drawing has no object (SUN among them).
+    const auto classes =
+        classRecordsOf(savedAgain(folder->path(), caseFile("true_colours"), DrawingForm::dxf));
+    EXPECT_TRUE(std::any_of(classes.begin(), classes.end(), [](const auto& record) {
+        return record.front() == std::pair<int, std::string>(1, "SUN");
+    })) << testing::PrintToString(classes);
+    EXPECT_EQ(classRecordsOf(
+                  savedAgain(folder->path(), caseFile("true_colours"), DrawingForm::container)),
+              classes);
+}
+
 TEST_F(ForeignDxf, ADrawingInAnotherCodePageIsSavedInIt) {
     for (const DrawingForm form : kBothForms) {
         SCOPED_TRACE(omrc::test::formName(form));
