@@ -9,6 +9,9 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbSymbolTableRecord.h"
+#include "host/gi/RecordingDraw.h"
+#include "host/gi/SvgDatabaseLookup.h"
+#include "host/gi/SvgPicture.h"
 #include "host/rx/AcRxClass.h"
 #include "tests/host/db/SampleDrawing.h"
 #include "tests/support/DrawingFiles.h"
@@ -457,6 +460,34 @@ TEST_F(ForeignDxf, APaletteIndexThatDisagreesWithItsTrueColourStaysWithItInEithe
         EXPECT_EQ(colours,
                   (std::vector<std::string>{"rgb 255 128 0 index 5", "rgb 0 255 0 index 1"}));
     }
+}
+
+TEST_F(ForeignDxf, MirroredTextsArePicturedMirrored) {
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("mirrored_texts"));
+    RecordingDraw recorder;
+    forEachEntityOf(*db, L"*Model_Space", [&](const AcDbEntity& entity) {
+        recorder.draw(const_cast<AcDbEntity*>(&entity));
+    });
+    const std::string picture = svgPicture(recorder.primitives(), SvgDatabaseLookup());
+    // Each text's transform: the mirror stands after the turn, so that it
+    // mirrors the glyphs about the text's own position and baseline.
+    std::vector<std::string> mirrors;
+    for (size_t at = picture.find("<text "); at != std::string::npos;
+         at = picture.find("<text ", at + 1)) {
+        const size_t start = picture.find("transform=\"", at) + 11;
+        const std::string transform = picture.substr(start, picture.find('"', start) - start);
+        const size_t turn = transform.find("rotate(");
+        const size_t mirror = transform.find(" scale(-1") != std::string::npos
+                                  ? transform.find(" scale(-1")
+                                  : transform.find(" scale(1 -1)");
+        mirrors.push_back(mirror == std::string::npos ? "none"
+                          : mirror < turn
+                              ? "before the turn"
+                              : transform.substr(mirror + 1, transform.find(')', mirror) - mirror));
+    }
+    EXPECT_EQ(mirrors,
+              (std::vector<std::string>{"none", "scale(-1 1)", "scale(1 -1)", "scale(-1 -1)"}))
+        << picture;
 }
 
 TEST_F(ForeignDxf, AFileWithoutOwnerGroupsOpensAsOtherReadersOpenIt) {

@@ -151,6 +151,16 @@ def colours_that_disagree():
     return "\n".join(lines)
 
 
+def mirrored_texts():
+    """Four texts, plain, backward (71 = 2), upside down (4) and both."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for flags in (0, 2, 4, 6):
+        msp.add_text(f"T{flags}", dxfattribs={"height": 2, "text_generation_flag": flags,
+                                              "insert": (0, flags * 5)})
+    return text_of(doc)
+
+
 def paper_space():
     """A line and a text in paper space (group 67)."""
     doc = ezdxf.new("R2000")
@@ -237,6 +247,7 @@ CASES = {
     "paper_space": paper_space,
     "true_colours": true_colours,
     "colours_that_disagree": colours_that_disagree,
+    "mirrored_texts": mirrored_texts,
     "image": image,
     "header_variables": header_variables,
     "planar_points": planar_points,
