@@ -74,10 +74,22 @@ class OmVxEntity : public AcDbEntity {
     /// Group 90 with the count, then one group of the kind per id.
     static Acad::ErrorStatus dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer,
                                            int kind);
-    /// Reads the DXF form; null ids keep their place. A count or id group
+    /// What the DXF reader does with a null id: one that names no object of
+    /// the drawing, or a null handle.
+    enum class NullIds {
+        /// Dropped, as the DWG reader drops them, so that a drawing read
+        /// from DXF holds the same array after a save and an open in either
+        /// form.
+        dropped,
+        /// Kept in their place, for an array whose places pair it with
+        /// something else.
+        kept,
+    };
+    /// Reads the DXF form; null ids as `nullIds` says. A count or id group
     /// with another code is pushed back and answers eUnexpectedDxfGroupPushedBack
     /// (51); for the count group the caller's array stays as it was.
-    static Acad::ErrorStatus dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler* filer, int kind);
+    static Acad::ErrorStatus dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler* filer, int kind,
+                                          NullIds nullIds = NullIds::dropped);
 
     // Byte blocks in DXF.
 

@@ -111,7 +111,8 @@ Acad::ErrorStatus OmVxEntity::dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDx
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus OmVxEntity::dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler* filer, int kind) {
+Acad::ErrorStatus OmVxEntity::dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler* filer, int kind,
+                                           NullIds nullIds) {
     if (!isIdArrayKind(kind))
         return Acad::eInvalidInput;
     resbuf item{};
@@ -132,7 +133,8 @@ Acad::ErrorStatus OmVxEntity::dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler
         }
         AcDbObjectId id;
         acdbGetObjectId(id, item.resval.rlname);
-        read->append(id);
+        if (!id.isNull() || nullIds == NullIds::kept)
+            read->append(id);
     }
     return filer->filerStatus();
 }

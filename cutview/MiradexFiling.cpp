@@ -101,6 +101,29 @@ bool opensAsOther(AcDbObjectId id, AcRxClass* type) {
     return object.openStatus() == Acad::eOk && !object->isKindOf(type);
 }
 
+/// Which ids each list keeps, in both forms: of the bar cuts those that are
+/// bar cuts, of the formwork cuts the first of each that is one; an id that
+/// does not open is kept.
+bool keepsBarCut(const AcDbObjectIdArray&, AcDbObjectId id) {
+    return !opensAsOther(id, OmRcBarCut::desc());
+}
+
+bool keepsFirstFormworkCut(const AcDbObjectIdArray& kept, AcDbObjectId id) {
+    return !kept.contains(id) && !opensAsOther(id, OmRcFormworkCut::desc());
+}
+
+bool keepsAny(const AcDbObjectIdArray&, AcDbObjectId) {
+    return true;
+}
+
+/// Appends to `list` each id of `read` that `keep` takes.
+template <class Keep>
+void appendKept(const AcDbObjectIdArray& read, AcDbObjectIdArray* list, Keep keep) {
+    for (AcDbObjectId id : read)
+        if (keep(*list, id))
+            list->append(id);
+}
+
 /// Replaces `*list` by the ids read. A list stored empty empties it too:
 /// undo reads the view back into itself, and a shown mark undone with the
 /// view that made it must leave the list it joined.
@@ -113,18 +136,20 @@ Acad::ErrorStatus dwgInList(AcDbDwgFiler* filer, AcDbObjectIdArray* list, Keep k
     }
     list->setLogicalLength(0);
     if (read != nullptr)
-        for (AcDbObjectId id : *read)
-            if (keep(*list, id))
-                list->append(id);
+        appendKept(*read, list, keep);
     delete read;
     return filer->filerStatus();
 }
 
-void dxfInList(AcDbDxfFiler* filer, AcDbObjectIdArray* list) {
+/// Replaces `*list` by the ids read, keeping those the DWG reader keeps, so
+/// that both forms read the same view; a list stored empty leaves it.
+template <class Keep> void dxfInList(AcDbDxfFiler* filer, AcDbObjectIdArray* list, Keep keep) {
     AcDbObjectIdArray* read = nullptr;
     OmVxEntity::dxfInIdArray(&read, filer, kIdKind);
-    if (read != nullptr && !read->isEmpty())
-        *list = *read;
+    if (read != nullptr && !read->isEmpty()) {
+        list->setLogicalLength(0);
+        appendKept(*read, list, keep);
+    }
     delete read;
 }
 
@@ -270,20 +295,14 @@ Acad::ErrorStatus Miradex::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
 
-    const auto barCut = [](const AcDbObjectIdArray&, AcDbObjectId id) {
-        return !opensAsOther(id, OmRcBarCut::desc());
-    };
-    const auto firstFormworkCut = [](const AcDbObjectIdArray& kept, AcDbObjectId id) {
-        return !kept.contains(id) && !opensAsOther(id, OmRcFormworkCut::desc());
-    };
-    const auto any = [](const AcDbObjectIdArray&, AcDbObjectId) { return true; };
-    if (Acad::ErrorStatus es = dwgInList(filer, &barCutIds, barCut); es != Acad::eOk)
+    if (Acad::ErrorStatus es = dwgInList(filer, &barCutIds, keepsBarCut); es != Acad::eOk)
         return es;
-    if (Acad::ErrorStatus es = dwgInList(filer, &formworkCutIds, firstFormworkCut); es != Acad::eOk)
+    if (Acad::ErrorStatus es = dwgInList(filer, &formworkCutIds, keepsFirstFormworkCut);
+        es != Acad::eOk)
         return es;
-    if (Acad::ErrorStatus es = dwgInList(filer, &cut2dIds, any); es != Acad::eOk)
+    if (Acad::ErrorStatus es = dwgInList(filer, &cut2dIds, keepsAny); es != Acad::eOk)
         return es;
-    if (Acad::ErrorStatus es = dwgInList(filer, &shownMarkIds, any); es != Acad::eOk)
+    if (Acad::ErrorStatus es = dwgInList(filer, &shownMarkIds, keepsAny); es != Acad::eOk)
         return es;
 
     offsetVectors.setLogicalLength(0);
@@ -406,8 +425,10 @@ Acad::ErrorStatus Miradex::dxfInFields(AcDbDxfFiler* filer) {
     readPositional(filer, kDxfDepthNormal, &normal);
     depthPlane.set(point, normal);
     readPositional(filer, kDxfDirection, &viewDirection);
-    for (AcDbObjectIdArray* list : {&barCutIds, &formworkCutIds, &cut2dIds, &shownMarkIds})
-        dxfInList(filer, list);
+    dxfInList(filer, &barCutIds, keepsBarCut);
+    dxfInList(filer, &formworkCutIds, keepsFirstFormworkCut);
+    dxfInList(filer, &cut2dIds, keepsAny);
+    dxfInList(filer, &shownMarkIds, keepsAny);
     Adesk::Int16 count = 0;
     readPositional(filer, kDxfOffsetCount, &count);
     offsetVectors.setLogicalLength(0);

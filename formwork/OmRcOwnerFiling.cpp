@@ -203,7 +203,8 @@ Acad::ErrorStatus OmRcOwner::dxfInFields(AcDbDxfFiler* filer) {
         return Acad::eDxfSubclassMissing;
     clearPieces();
     AcDbObjectIdArray* received = nullptr;
-    dxfInIdArray(&received, filer, kHardPointerIds);
+    // Each piece's layer and linetype stand at its own places, null or not.
+    dxfInIdArray(&received, filer, kHardPointerIds, NullIds::kept);
     const std::unique_ptr<AcDbObjectIdArray> properties(received);
     Adesk::UInt8* block = nullptr;
     const Adesk::UInt32 length = dxfInBinary(filer, &block);

@@ -3,11 +3,11 @@
 // lineweight -1 by layer, visible, null layer and linetype ids), on every
 // property setter being virtual (subclasses override them) and asserting
 // write access, and on the filed form: after AcDbObject's data, DWG files
-// layer (hard pointer), colour (Int16; a true colour sets its top bit and
-// follows it with UInt32 0x00RRGGBB), linetype (hard pointer), linetype
+// layer (hard pointer), colour (Int16; a true colour sets its top bit above
+// its index and follows it with UInt32 0x00RRGGBB), linetype (hard pointer), linetype
 // scale (Double), lineweight (Int16), visibility (Int16); DXF files 100
 // "AcDbEntity", 8 layer name, 6 linetype name, 62, 420 (a true colour
-// only), 370, 48, 60.
+// only; the index read with it is kept with it), 370, 48, 60.
 #pragma once
 
 #include "host/db/AcDbFullSubentPath.h"
@@ -62,7 +62,8 @@ class AcDbEntity : public AcDbObject {
     virtual Acad::ErrorStatus setColor(const AcCmColor& color,
                                        Adesk::Boolean doSubents = Adesk::kTrue);
 
-    /// The palette index; for a true colour the nearest palette colour.
+    /// The palette index; for a true colour the index a drawing file gave
+    /// with it, else the nearest palette colour.
     Adesk::UInt16 colorIndex() const;
     /// 0 by block, 1-255 a colour, 256 by layer; above 256 is eInvalidInput.
     virtual Acad::ErrorStatus setColorIndex(Adesk::UInt16 color,

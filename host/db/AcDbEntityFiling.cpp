@@ -99,9 +99,10 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
     layer = readLayer;
     // A colour index or linetype scale no setter takes is passed over, as the
     // DXF reader passes it over, so that both forms read the same entity.
-    if ((static_cast<Adesk::UInt16>(readColor) & kTrueColorFlag) != 0)
+    if ((static_cast<Adesk::UInt16>(readColor) & kTrueColorFlag) != 0) {
         entityColor = trueColorOf(readRgb);
-    else if (readColor >= 0 && readColor <= kColorByLayer)
+        entityColor.setTrueColorIndex(static_cast<Adesk::UInt16>(readColor) & ~kTrueColorFlag);
+    } else if (readColor >= 0 && readColor <= kColorByLayer)
         entityColor.setColorIndex(static_cast<Adesk::UInt16>(readColor));
     if (readScale > 0.0)
         scale = readScale;
@@ -138,9 +139,11 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
         return es;
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
-    // A true colour stands whatever index comes with it, before or after.
+    // A true colour stands whatever index comes with it, before or after;
+    // the index stays with it, to be written back as it was read.
     bool trueColorRead = false;
-    return db::readGroups(filer, [&](const resbuf& item) {
+    Adesk::Int16 indexRead = -1;
+    const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
         case AcDb::kDxfLayerName:
             if (AcDbObjectId found =
@@ -157,8 +160,11 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
                 linetype = found;
             return true;
         case AcDb::kDxfColor:
-            if (!trueColorRead && item.resval.rint >= 0 && item.resval.rint <= kColorByLayer)
-                entityColor.setColorIndex(static_cast<Adesk::UInt16>(item.resval.rint));
+            if (item.resval.rint < 0 || item.resval.rint > kColorByLayer)
+                return true;
+            indexRead = item.resval.rint;
+            if (!trueColorRead)
+                entityColor.setColorIndex(static_cast<Adesk::UInt16>(indexRead));
             return true;
         case AcDb::kDxfColorRGB:
             entityColor = trueColorOf(static_cast<Adesk::UInt32>(item.resval.rlong));
@@ -178,4 +184,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
             return false;
         }
     });
+    if (trueColorRead && indexRead >= 0)
+        entityColor.setTrueColorIndex(static_cast<Adesk::UInt16>(indexRead));
+    return es;
 }

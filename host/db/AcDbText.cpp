@@ -14,6 +14,10 @@
 
 namespace {
 
+/// The generation flags of a text drawn backward and upside down.
+constexpr Adesk::Int16 kMirroredInX = 2;
+constexpr Adesk::Int16 kMirroredInY = 4;
+
 AcRxObject* makeText() {
     return new AcDbText();
 }
@@ -184,6 +188,8 @@ Adesk::Boolean AcDbText::subWorldDraw(AcGiWorldDraw* worldDraw) {
     drawStyle.setTextSize(textHeight);
     drawStyle.setXScale(textWidthFactor);
     drawStyle.setObliquingAngle(textOblique);
+    drawStyle.setBackward((generationFlags & kMirroredInX) != 0);
+    drawStyle.setUpsideDown((generationFlags & kMirroredInY) != 0);
     const AcGeVector3d direction =
         AcGeMatrix3d::planeToWorld(textNormal) *
         AcGeVector3d(std::cos(textRotation), std::sin(textRotation), 0.0);

@@ -81,7 +81,8 @@ class AcDbText : public AcDbEntity {
     Acad::ErrorStatus adjustAlignment(const AcDbDatabase* database = nullptr);
 
     /// The text at its position in its style (fonts, slant) with its own
-    /// height, width factor and oblique angle, along its rotation.
+    /// height, width factor and oblique angle, along its rotation, backward
+    /// and upside down as its generation flags say.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
 
     /// DWG: position, alignment point (points), text (text), style (hard
@@ -89,8 +90,8 @@ class AcDbText : public AcDbEntity {
     /// (vector), horizontal mode with the generation flags times 256 above it
     /// (Int16), vertical mode (Int16). DXF: 100 "AcDbText",
     /// 10 position, 40 height, 1 text, 50 rotation, 41 width factor, 51
-    /// oblique, 7 style name, 71 generation flags (2 mirrored in X, 4 in Y:
-    /// kept as read, not drawn), 72 horizontal mode, 11
+    /// oblique, 7 style name, 71 generation flags (2 mirrored in X, 4 in Y),
+    /// 72 horizontal mode, 11
     /// alignment point, 210 normal, 100 "AcDbText", 73 vertical mode; points
     /// in object coordinates, angles in degrees.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

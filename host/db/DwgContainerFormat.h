@@ -25,7 +25,8 @@
 //   for a drawing that registered no application);
 // - from version 4, what a DXF file the drawing came from held that the host
 //   does not use itself (DxfKeptData.h); a drawing without it is written as
-//   version 3.
+//   version 3; from version 5 with the file's class records, and a drawing
+//   without them is written as version 4.
 // Texts of the container itself are the stream's UTF-16 texts; the objects'
 // own code-page texts are read under the recorded code page.
 #pragma once
@@ -39,9 +40,10 @@ namespace dwgc {
 
 constexpr char kMagic[8] = {'C', 'A', 'D', 'H', 'O', 'S', 'T', 'C'};
 // Version 2 added the registered-application table's handle, version 3 the
-// entities' proxy graphics, version 4 the kept DXF data; files of every
-// earlier version are still read.
-constexpr Adesk::UInt32 kFormatVersion = 4;
+// entities' proxy graphics, version 4 the kept DXF data, version 5 the kept
+// class records; files of every earlier version are still read.
+constexpr Adesk::UInt32 kFormatVersion = 5;
+constexpr Adesk::UInt32 kFormatVersionWithoutClassRecords = 4;
 constexpr Adesk::UInt32 kFormatVersionWithoutKeptDxf = 3;
 constexpr size_t kHeadSize = 28;
 

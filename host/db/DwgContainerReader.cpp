@@ -159,7 +159,7 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
         if (filer.filerStatus() != Acad::eOk)
             return damaged(L"the registered-application table");
     }
-    if (version >= 4 && dwgInKeptDxf(&filer, kept) != Acad::eOk)
+    if (version >= 4 && dwgInKeptDxf(&filer, kept, version >= 5) != Acad::eOk)
         return damaged(L"the data kept from a DXF file");
     if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
         return damaged(L"bytes after the last object");

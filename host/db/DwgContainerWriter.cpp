@@ -147,8 +147,9 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
     const std::span<const Adesk::UInt8> body = content.written();
     out.reserve(dwgc::kHeadSize + body.size());
     out.insert(out.end(), std::begin(dwgc::kMagic), std::end(dwgc::kMagic));
-    append(out,
-           kept.emptyForContainer() ? dwgc::kFormatVersionWithoutKeptDxf : dwgc::kFormatVersion);
+    append(out, kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
+                : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
+                                            : dwgc::kFormatVersion);
     append(out, static_cast<Adesk::UInt32>(GetACP()));
     append(out, static_cast<Adesk::UInt64>(body.size()));
     append(out, dwgc::crc32(body));

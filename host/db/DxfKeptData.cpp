@@ -26,9 +26,14 @@ void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept) {
             items.push_back(group.item);
         dwgOutDxfItems(filer, items);
     }
+    if (kept.classRecords.empty())
+        return;
+    filer->writeUInt32(static_cast<Adesk::UInt32>(kept.classRecords.size()));
+    for (const std::vector<OwnedDxfItem>& record : kept.classRecords)
+        dwgOutDxfItems(filer, record);
 }
 
-Acad::ErrorStatus dwgInKeptDxf(AcDbDwgFiler* filer, DxfKeptData& kept) {
+Acad::ErrorStatus dwgInKeptDxf(AcDbDwgFiler* filer, DxfKeptData& kept, bool withClassRecords) {
     const auto damaged = [filer] {
         filer->setFilerStatus(Acad::eInvalidDxfCode);
         return Acad::eInvalidDxfCode;
@@ -70,6 +75,24 @@ Acad::ErrorStatus dwgInKeptDxf(AcDbDwgFiler* filer, DxfKeptData& kept) {
         std::vector<DxfKeptGroup>& into = kept.objectGroups[handle.asUInt64()];
         for (size_t g = 0; g < items.size(); ++g)
             into.push_back({positions[g], std::move(items[g])});
+    }
+    if (!withClassRecords)
+        return filer->filerStatus();
+    filer->readUInt32(&count);
+    for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+        dwgInDxfItems(filer, items);
+        if (filer->filerStatus() != Acad::eOk)
+            break;
+        // A record is written as its items under its "CLASS": it needs its
+        // DXF name, and a record start amid it would part the file.
+        const auto code = [](short wanted) {
+            return [wanted](const OwnedDxfItem& item) { return item.code == wanted; };
+        };
+        const auto dxfName = std::find_if(items.begin(), items.end(), code(1));
+        if (dxfName == items.end() || dxfName->text.empty() ||
+            std::any_of(items.begin(), items.end(), code(0)))
+            return damaged();
+        kept.classRecords.push_back(std::move(items));
     }
     return filer->filerStatus();
 }

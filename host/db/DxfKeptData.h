@@ -3,8 +3,9 @@
 // the host's own tables, records, dictionaries and Xrecords that their
 // classes do not read. A database keeps them from the DXF file it was read
 // from, so that a save writes them back as they were, in either form: the
-// binary container carries them (dwgOutKeptDxf, dwgInKeptDxf), all but the
-// class records, whose classes it files with their objects.
+// binary container carries them (dwgOutKeptDxf, dwgInKeptDxf), the class
+// records too, since a drawing may have no object of a class its file
+// names.
 #pragma once
 
 #include "host/db/OwnedDxfItem.h"
@@ -39,18 +40,22 @@ struct DxfKeptData {
 
     /// Whether the container has nothing of it to carry.
     bool emptyForContainer() const {
-        return headerVariables.empty() && objectGroups.empty() && codePage == 0;
+        return headerVariables.empty() && objectGroups.empty() && codePage == 0 &&
+               classRecords.empty();
     }
 };
 
 /// The kept data in a binary stream: the code page (UInt32); the header
 /// variables (UInt32 count; each its name as a text and its run of items);
 /// the objects' groups (UInt32 count; each the object's handle, then a run of the groups'
-/// positions as UInt32 and a run of their items).
+/// positions as UInt32 and a run of their items); when there are any, the
+/// class records (UInt32 count; each a run of items).
 void dwgOutKeptDxf(AcDbDwgFiler* filer, const DxfKeptData& kept);
-/// Reads what dwgOutKeptDxf wrote, taking entries as long as the stream
-/// holds them. A variable name that is no DXF variable name, or one that
-/// the host writes itself, and an object's positions that do not match its
-/// items or do not rise, are damage: eInvalidDxfCode. Otherwise the filer's
-/// status.
-Acad::ErrorStatus dwgInKeptDxf(AcDbDwgFiler* filer, DxfKeptData& kept);
+/// Reads what dwgOutKeptDxf wrote, the class records only `withClassRecords`
+/// (a stream of the format before them has none), taking entries as long as
+/// the stream holds them. A variable name that is no DXF variable name, or
+/// one that the host writes itself, an object's positions that do not
+/// match its items or do not rise, and a class record without its DXF name
+/// (group 1) or with a record start (group 0), are damage: eInvalidDxfCode.
+/// Otherwise the filer's status.
+Acad::ErrorStatus dwgInKeptDxf(AcDbDwgFiler* filer, DxfKeptData& kept, bool withClassRecords);

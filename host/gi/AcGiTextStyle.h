@@ -42,6 +42,14 @@ public:
     void setObliquingAngle(double angle) { oblique = angle; }
     double obliquingAngle() const { return oblique; }
 
+    /// Backward: the glyphs mirrored about the vertical through the start,
+    /// running against the direction; upside down: mirrored about the
+    /// baseline.
+    void setBackward(bool isBackward) { backward = isBackward; }
+    bool isBackward() const { return backward; }
+    void setUpsideDown(bool isUpsideDown) { upsideDown = isUpsideDown; }
+    bool isUpsideDown() const { return upsideDown; }
+
     /// A null name clears it.
     void setFileName(const ACHAR* name);
     const ACHAR* fileName() const { return fontFile.c_str(); }
@@ -61,6 +69,8 @@ private:
     double height = 1.0;
     double widthFactor = 1.0;
     double oblique = 0.0;
+    bool backward = false;
+    bool upsideDown = false;
     std::wstring fontFile;
     std::wstring bigFontFile;
     std::wstring style;

@@ -69,6 +69,10 @@ struct TextShape {
     /// the picture stretches or squeezes its glyphs to it, so that a text
     /// fills the room a layout gave it, whatever face the viewer has.
     double length = 0.0;
+    /// Mirrored about the vertical through the position (the glyphs run
+    /// against the baseline's direction) and about the baseline.
+    bool backward = false;
+    bool upsideDown = false;
     std::wstring text;
     Paint paint;
 };
@@ -435,6 +439,8 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     text.height = (transform * up).length();
     text.widthFactor = primitive.widthFactor == 0.0 ? 1.0 : primitive.widthFactor;
     text.oblique = primitive.oblique;
+    text.backward = primitive.textStyle.isBackward();
+    text.upsideDown = primitive.textStyle.isUpsideDown();
     text.text = shownCharacters(primitive.string, primitive.raw);
     text.paint = paintOf(primitive, /*filled=*/true);
     if (!std::isfinite(text.position.x) || !std::isfinite(text.position.y) ||
@@ -447,11 +453,14 @@ void ShapeCollector::addText(const RecordedPrimitive& primitive) {
     const AcGePoint2d size =
         metric.extents(text.text.c_str(), Adesk::kTrue, /*length=*/-1, Adesk::kTrue);
     text.length = std::abs(size.x / text.widthFactor);
-    const AcGeVector2d along(std::cos(text.angle), std::sin(text.angle));
+    const AcGeVector2d along =
+        AcGeVector2d(std::cos(text.angle), std::sin(text.angle)) * (text.backward ? -1.0 : 1.0);
+    const AcGeVector2d rise =
+        AcGeVector2d(-std::sin(text.angle), std::cos(text.angle)) * (text.upsideDown ? -1.0 : 1.0);
     extents.addPoint(text.position);
     extents.addPoint(text.position + along * size.x);
-    extents.addPoint(text.position + along.perpVector() * size.y);
-    extents.addPoint(text.position + along * size.x + along.perpVector() * size.y);
+    extents.addPoint(text.position + rise * size.y);
+    extents.addPoint(text.position + along * size.x + rise * size.y);
     shapes.push_back(std::move(text));
 }
 
@@ -747,6 +756,9 @@ void SvgShapeWriter::operator()(const PathShape& shape) {
 void SvgShapeWriter::operator()(const TextShape& shape) {
     std::string transform = "translate(" + point(shape.position) + ") rotate(" +
                             text.number(-shape.angle * 180.0 / kPi) + ")";
+    if (shape.backward || shape.upsideDown)
+        transform += std::string(" scale(") + (shape.backward ? "-1" : "1") + " " +
+                     (shape.upsideDown ? "-1" : "1") + ")";
     if (shape.oblique != 0.0)
         transform += " skewX(" + text.number(-shape.oblique * 180.0 / kPi) + ")";
     if (shape.widthFactor != 1.0)

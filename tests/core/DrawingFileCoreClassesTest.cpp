@@ -163,17 +163,21 @@ protected:
     AcDbHandle secondHandle;
 };
 
-TEST_F(CoreClassesDrawing, TheDxfFormKeepsEverythingAndSavesTheSameBytes) {
+TEST_F(CoreClassesDrawing, TheDxfFormKeepsTheFullTextAndDropsANullIdOnceAsTheContainerDoes) {
     TempFolder folder;
     const auto trip = omrc::test::roundTripDrawing(db, DrawingForm::dxf, folder.path());
-    EXPECT_TRUE(trip.first == trip.second);
+    EXPECT_FALSE(trip.first == trip.second) << "the null id should be gone";
 
     ListAndTextProbe* probe = openedByHandle<ListAndTextProbe>(*trip.reopened, listProbeHandle);
     ASSERT_NE(probe, nullptr);
-    ASSERT_EQ(probe->ids->length(), 3);
-    EXPECT_TRUE((*probe->ids)[1].isNull());
+    ASSERT_EQ(probe->ids->length(), 2);
+    EXPECT_EQ((*probe->ids)[0].handle(), firstHandle);
+    EXPECT_EQ((*probe->ids)[1].handle(), secondHandle);
     EXPECT_EQ(probe->text.size(), 250u);
     probe->close();
+    const auto again = omrc::test::openDrawing(DrawingForm::dxf, folder.path() / "second.dxf");
+    EXPECT_TRUE(omrc::test::saveDrawing(*again, DrawingForm::dxf, folder.path() / "third.dxf") ==
+                trip.second);
 
     VxStringArray* names = nullptr;
     AcDbDictionary* named = nullptr;

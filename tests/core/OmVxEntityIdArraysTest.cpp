@@ -110,7 +110,7 @@ TEST_F(IdArrayFiling, EachKindHasItsFilerOperationAndDxfGroup) {
     }
 }
 
-TEST_F(IdArrayFiling, DwgDropsNullIdsWhileDxfKeepsThemInPlace) {
+TEST_F(IdArrayFiling, BothFormsDropNullIdsUnlessTheDxfReaderIsToldToKeepThemInPlace) {
     const AcDbObjectIdArray ids = withNull();
 
     DwgMemoryFiler dwg(&db);
@@ -121,13 +121,21 @@ TEST_F(IdArrayFiling, DwgDropsNullIdsWhileDxfKeepsThemInPlace) {
     EXPECT_EQ(idsOf(fromDwg), (Ids{a, b}));
     delete fromDwg;
 
-    DxfMemoryFiler dxf(&db);
-    OmVxEntity::dxfOutIdArray(&ids, &dxf, OmVxEntity::kSoftPointerIds);
-    dxf.rewind();
-    AcDbObjectIdArray* fromDxf = nullptr;
-    EXPECT_EQ(OmVxEntity::dxfInIdArray(&fromDxf, &dxf, OmVxEntity::kSoftPointerIds), Acad::eOk);
-    EXPECT_EQ(idsOf(fromDxf), (Ids{a, AcDbObjectId::kNull, b}));
-    delete fromDxf;
+    const struct {
+        OmVxEntity::NullIds nullIds;
+        Ids read;
+    } cases[] = {{OmVxEntity::NullIds::dropped, {a, b}},
+                 {OmVxEntity::NullIds::kept, {a, AcDbObjectId::kNull, b}}};
+    for (const auto& c : cases) {
+        DxfMemoryFiler dxf(&db);
+        OmVxEntity::dxfOutIdArray(&ids, &dxf, OmVxEntity::kSoftPointerIds);
+        dxf.rewind();
+        AcDbObjectIdArray* fromDxf = nullptr;
+        EXPECT_EQ(OmVxEntity::dxfInIdArray(&fromDxf, &dxf, OmVxEntity::kSoftPointerIds, c.nullIds),
+                  Acad::eOk);
+        EXPECT_EQ(idsOf(fromDxf), c.read);
+        delete fromDxf;
+    }
 }
 
 TEST_F(IdArrayFiling, ListsReadThroughOnePointerComeBackExactlyAsStored) {

@@ -261,6 +261,19 @@ TEST_F(MiradexFiling, TheReaderFiltersTheStoredLists) {
     EXPECT_EQ(read.formworkCutIds[0], formworkCutId);
     EXPECT_TRUE(read.cut2dIds.isEmpty());
     EXPECT_TRUE(read.shownMarkIds.isEmpty());
+
+    // The DXF reader keeps the same, so that a view read from a DXF file
+    // saves, opens and saves to the same container.
+    auto written = makeFilled();
+    written->barCutIds = barCuts;
+    written->formworkCutIds = formworkCuts;
+    DxfMemoryFiler dxf(&drawing.db);
+    ASSERT_EQ(written->dxfOutFields(&dxf), Acad::eOk);
+    dxf.rewind();
+    Miradex fromDxf;
+    ASSERT_EQ(fromDxf.dxfInFields(&dxf), Acad::eOk);
+    EXPECT_EQ(fromDxf.barCutIds, read.barCutIds);
+    EXPECT_EQ(fromDxf.formworkCutIds, read.formworkCutIds);
 }
 
 TEST_F(MiradexFiling, AViewWithoutLimitsWritesFourOriginPoints) {

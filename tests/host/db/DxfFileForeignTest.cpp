@@ -9,6 +9,9 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbSymbolTableRecord.h"
+#include "host/gi/RecordingDraw.h"
+#include "host/gi/SvgDatabaseLookup.h"
+#include "host/gi/SvgPicture.h"
 #include "host/rx/AcRxClass.h"
 #include "tests/host/db/SampleDrawing.h"
 #include "tests/support/DrawingFiles.h"
@@ -186,7 +189,7 @@ std::string ForeignDxf::written;
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
     for (const char* name :
          {"thickness_and_extrusion", "polyline_3d", "properties_after_the_marker",
-          "inserts_with_attributes", "image", "true_colours"}) {
+          "inserts_with_attributes", "image", "true_colours", "colours_that_disagree"}) {
         SCOPED_TRACE(name);
         const auto saved = folder->path() / (std::string(name) + "-saved.dxf");
         omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, caseFile(name)),
@@ -260,7 +263,7 @@ std::map<std::string, std::vector<std::pair<int, std::string>>> headerOf(const s
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackThroughTheContainer) {
     for (const char* name :
          {"thickness_and_extrusion", "polyline_3d", "properties_after_the_marker",
-          "inserts_with_attributes", "image", "true_colours"}) {
+          "inserts_with_attributes", "image", "true_colours", "colours_that_disagree"}) {
         SCOPED_TRACE(name);
         const std::vector<std::string> lost =
             lostGroups(fileText(caseFile(name)),
@@ -342,6 +345,35 @@ TEST_F(ForeignDxf, TableAndObjectValuesComeBackInBothForms) {
     }
 }
 
+/// The groups of each CLASS record of a DXF file, in file order.
+std::vector<std::vector<std::pair<int, std::string>>> classRecordsOf(const std::string& text) {
+    std::vector<std::vector<std::pair<int, std::string>>> records;
+    bool inClasses = false;
+    for (const auto& group : groupsOf(text)) {
+        if (group == std::pair<int, std::string>(2, "CLASSES"))
+            inClasses = true;
+        else if (group.first == 0 && group.second == "ENDSEC")
+            inClasses = false;
+        else if (inClasses && group == std::pair<int, std::string>(0, "CLASS"))
+            records.emplace_back();
+        else if (inClasses && !records.empty())
+            records.back().push_back(group);
+    }
+    return records;
+}
+
+TEST_F(ForeignDxf, ClassRecordsWithoutObjectsComeBackInBothForms) {
+    // ezdxf names classes of which the drawing has no object (SUN among them).
+    const auto classes =
+        classRecordsOf(savedAgain(folder->path(), caseFile("true_colours"), DrawingForm::dxf));
+    EXPECT_TRUE(std::any_of(classes.begin(), classes.end(), [](const auto& record) {
+        return record.front() == std::pair<int, std::string>(1, "SUN");
+    })) << testing::PrintToString(classes);
+    EXPECT_EQ(classRecordsOf(
+                  savedAgain(folder->path(), caseFile("true_colours"), DrawingForm::container)),
+              classes);
+}
+
 TEST_F(ForeignDxf, ADrawingInAnotherCodePageIsSavedInIt) {
     for (const DrawingForm form : kBothForms) {
         SCOPED_TRACE(omrc::test::formName(form));
@@ -407,6 +439,55 @@ TEST_F(ForeignDxf, EntitiesInTrueColoursAreTheHostsOwnInEitherForm) {
         EXPECT_EQ(colours,
                   (std::vector<std::string>{"rgb 51 102 153", "rgb 255 128 0", "index 3"}));
     }
+}
+
+TEST_F(ForeignDxf, APaletteIndexThatDisagreesWithItsTrueColourStaysWithItInEitherForm) {
+    const auto opened =
+        omrc::test::openDrawing(DrawingForm::dxf, caseFile("colours_that_disagree"));
+    const auto container = folder->path() / "colours_that_disagree.cdwg";
+    omrc::test::saveDrawing(*opened, DrawingForm::container, container);
+    const auto reopened = omrc::test::openDrawing(DrawingForm::container, container);
+    for (AcDbDatabase* db : {opened.get(), reopened.get()}) {
+        std::vector<std::string> colours;
+        forEachEntityOf(*db, L"*Model_Space", [&](const AcDbEntity& entity) {
+            const AcCmColor colour = entity.color();
+            colours.push_back(std::string(colour.isByColor() ? "rgb " : "not rgb ") +
+                              std::to_string(colour.red()) + " " + std::to_string(colour.green()) +
+                              " " + std::to_string(colour.blue()) + " index " +
+                              std::to_string(entity.colorIndex()));
+        });
+        // The line's index after its true colour, the circle's before it.
+        EXPECT_EQ(colours,
+                  (std::vector<std::string>{"rgb 255 128 0 index 5", "rgb 0 255 0 index 1"}));
+    }
+}
+
+TEST_F(ForeignDxf, MirroredTextsArePicturedMirrored) {
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("mirrored_texts"));
+    RecordingDraw recorder;
+    forEachEntityOf(*db, L"*Model_Space", [&](const AcDbEntity& entity) {
+        recorder.draw(const_cast<AcDbEntity*>(&entity));
+    });
+    const std::string picture = svgPicture(recorder.primitives(), SvgDatabaseLookup());
+    // Each text's transform: the mirror stands after the turn, so that it
+    // mirrors the glyphs about the text's own position and baseline.
+    std::vector<std::string> mirrors;
+    for (size_t at = picture.find("<text "); at != std::string::npos;
+         at = picture.find("<text ", at + 1)) {
+        const size_t start = picture.find("transform=\"", at) + 11;
+        const std::string transform = picture.substr(start, picture.find('"', start) - start);
+        const size_t turn = transform.find("rotate(");
+        const size_t mirror = transform.find(" scale(-1") != std::string::npos
+                                  ? transform.find(" scale(-1")
+                                  : transform.find(" scale(1 -1)");
+        mirrors.push_back(mirror == std::string::npos ? "none"
+                          : mirror < turn
+                              ? "before the turn"
+                              : transform.substr(mirror + 1, transform.find(')', mirror) - mirror));
+    }
+    EXPECT_EQ(mirrors,
+              (std::vector<std::string>{"none", "scale(-1 1)", "scale(1 -1)", "scale(-1 -1)"}))
+        << picture;
 }
 
 TEST_F(ForeignDxf, AFileWithoutOwnerGroupsOpensAsOtherReadersOpenIt) {

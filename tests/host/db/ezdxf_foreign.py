@@ -134,6 +134,33 @@ def true_colours():
     return "\n".join(lines)
 
 
+def colours_that_disagree():
+    """A line and a circle whose palette index is not the one nearest to
+    their true colour: the line's 420 before its 62, the circle's after."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    line = msp.add_line((0, 0), (10, 0), dxfattribs={"color": 5})
+    circle = msp.add_circle((5, 5), 2, dxfattribs={"color": 1})
+    lines = text_of(doc).split("\n")
+    for handle, code, colour in ((line.dxf.handle, "8", 0xFF8000),
+                                 (circle.dxf.handle, "62", 0x00FF00)):
+        start = next(i for i in range(0, len(lines), 2)
+                     if lines[i].strip() == "5" and lines[i + 1] == handle)
+        at = next(i for i in range(start, len(lines), 2) if lines[i].strip() == code)
+        lines[at + 2:at + 2] = ["420", str(colour)]
+    return "\n".join(lines)
+
+
+def mirrored_texts():
+    """Four texts, plain, backward (71 = 2), upside down (4) and both."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for flags in (0, 2, 4, 6):
+        msp.add_text(f"T{flags}", dxfattribs={"height": 2, "text_generation_flag": flags,
+                                              "insert": (0, flags * 5)})
+    return text_of(doc)
+
+
 def paper_space():
     """A line and a text in paper space (group 67)."""
     doc = ezdxf.new("R2000")
@@ -219,6 +246,8 @@ CASES = {
     "without_owners": without_owners,
     "paper_space": paper_space,
     "true_colours": true_colours,
+    "colours_that_disagree": colours_that_disagree,
+    "mirrored_texts": mirrored_texts,
     "image": image,
     "header_variables": header_variables,
     "planar_points": planar_points,
