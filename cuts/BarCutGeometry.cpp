@@ -211,7 +211,7 @@ AcGePlane shapePlaneOf(const OmRcBarVertexArray& list, const AcGeMatrix3d& place
                        const AcGePlane& sourcePlane, const AcGeVector3d& barZ) {
     const int count = list.length();
     if (count == 2)
-        return AcGePlane(drawn(list, 0), barZ);
+        return AcGePlane(drawn(list, /*index=*/0), barZ);
     AcGePlane plane;
     if (count < 2 || !firstShapePlane(list, &plane))
         return sourcePlane;
@@ -230,7 +230,7 @@ void classifyShapePlane(OmRcBarCut* cut, const AcGePlane& shapePlane, Definition
     if (!kind.spatial && shapeNormal.isPerpendicularTo(cutNormal, tolerance(kShapeTolerance)))
         cut->crossing = 1;
     if (!kind.spatial && list.length() == 2) {
-        AcGeVector3d along = drawn(list, 1) - drawn(list, 0);
+        AcGeVector3d along = drawn(list, /*index=*/1) - drawn(list, /*index=*/0);
         if (along.transformBy(cut->placementMatrix).isParallelTo(cutNormal))
             cut->crossing = 1;
     }
@@ -259,7 +259,7 @@ template <class Fillet> void filletBentCorners(OmRcBarVertexArray* list, Fillet 
         vertex->drawnPoint = arc[1];
         list->insertAt(corner + 1, vertexAt(arc[2], vertex->arcStart));
         vertex->arcStart = 0;
-        list->insertAt(corner, vertexAt(arc[0], 1));
+        list->insertAt(corner, vertexAt(arc[0], /*arcStart=*/1));
         length += 2;
         corner += 2;
     }
@@ -306,7 +306,7 @@ Acad::ErrorStatus OmRcBarCut::recomputeGeometry(int barIndex, AcDbObject* source
     AcGeVector3d barX;
     AcGeVector3d barY;
     AcGeVector3d barZ;
-    placement->getAxes(&barX, &barY, &barZ, -1);
+    placement->getAxes(&barX, &barY, &barZ, /*barIndex=*/-1);
     placement.close();
     definition->getEnds(barEnds);
     const DefinitionKind kind = kindOf(definition.object());

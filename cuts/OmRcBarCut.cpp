@@ -221,7 +221,7 @@ void OmRcBarCut::setCutStyle(int mode, int ends, int option, int dashed) {
 }
 
 void OmRcBarCut::rebuildGeometry() {
-    if (recomputeGeometry(-1, nullptr) == Acad::eOk)
+    if (recomputeGeometry(/*barIndex=*/-1, /*source=*/nullptr) == Acad::eOk)
         updateDrawSize();
 }
 

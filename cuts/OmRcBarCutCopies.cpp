@@ -15,7 +15,8 @@ Acad::ErrorStatus OmRcBarCut::subDeepClone(AcDbObject* owner, AcDbObject*& clone
                                            AcDbIdMapping& idMap, Adesk::Boolean isPrimary) const {
     assertReadEnabled();
     clone = nullptr;
-    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, false, isPrimary, true);
+    AcDbIdPair pair(objectId(), AcDbObjectId::kNull, /*isCloned=*/false, isPrimary,
+                    /*isOwnerXlated=*/true);
     if (idMap.compute(pair) && !pair.value().isNull())
         return Acad::eOk;
     // The host's copy: a new cut put into the owner and filled through the
@@ -38,7 +39,7 @@ Acad::ErrorStatus OmRcBarCut::subDeepClone(AcDbObject* owner, AcDbObject*& clone
             const AcDbObjectId id = ids->at(i);
             if (selected.contains(id))
                 continue;
-            AcDbIdPair annotationPair(id, AcDbObjectId::kNull, false);
+            AcDbIdPair annotationPair(id, AcDbObjectId::kNull, /*isCloned=*/false);
             if (idMap.compute(annotationPair) && !annotationPair.value().isNull())
                 continue;
             AcDbObjectPointer<AcDbObject> annotation(id, AcDb::kForRead);
@@ -62,7 +63,7 @@ Acad::ErrorStatus OmRcBarCut::subWblockClone(AcRxObject*, AcDbObject*& clone, Ac
 Acad::ErrorStatus OmRcBarCut::cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap,
                                          Adesk::Boolean isPrimary) {
     const auto inClone = [&idMap](AcDbObjectId id) {
-        AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+        AcDbIdPair pair(id, AcDbObjectId::kNull, /*isCloned=*/false);
         return idMap.compute(pair);
     };
     const bool placementCloned = inClone(placementId);
@@ -78,7 +79,7 @@ Acad::ErrorStatus OmRcBarCut::cloneLinks(AcDbObject* owner, AcDbIdMapping& idMap
                 placement->deepClone(owner, placementClone, idMap, isPrimary);
         }
         if (auto* copy = OmRcBarReference::cast(placementClone)) {
-            copy->getBarPlacement(-1, &clonePlacement);
+            copy->getBarPlacement(/*barIndex=*/-1, &clonePlacement);
             copy->appendCutId(objectId());
         }
         if (placementClone != nullptr)

@@ -42,14 +42,14 @@ constexpr int kIdArrayKind = OmVxEntity::kHardPointerIds;
 
 constexpr AcDb::DxfCode kDxfMark = AcDb::kDxfInt16;
 constexpr AcDb::DxfCode kDxfOrigin = AcDb::kDxfXCoord;
-constexpr AcDb::DxfCode kDxfXAxis = dxfCodeAfter(AcDb::kDxfXCoord, 1);
-constexpr AcDb::DxfCode kDxfYAxis = dxfCodeAfter(AcDb::kDxfXCoord, 2);
-constexpr AcDb::DxfCode kDxfZAxis = dxfCodeAfter(AcDb::kDxfXCoord, 3);
+constexpr AcDb::DxfCode kDxfXAxis = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/1);
+constexpr AcDb::DxfCode kDxfYAxis = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/2);
+constexpr AcDb::DxfCode kDxfZAxis = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/3);
 constexpr AcDb::DxfCode kDxfFlag = AcDb::kDxfInt8;
-constexpr AcDb::DxfCode kDxfStyleMode = dxfCodeAfter(AcDb::kDxfInt8, 1);
-constexpr AcDb::DxfCode kDxfStyleEnds = dxfCodeAfter(AcDb::kDxfInt8, 2);
-constexpr AcDb::DxfCode kDxfStyleOption = dxfCodeAfter(AcDb::kDxfInt8, 3);
-constexpr AcDb::DxfCode kDxfStyleDashed = dxfCodeAfter(AcDb::kDxfInt8, 4);
+constexpr AcDb::DxfCode kDxfStyleMode = dxfCodeAfter(AcDb::kDxfInt8, /*step=*/1);
+constexpr AcDb::DxfCode kDxfStyleEnds = dxfCodeAfter(AcDb::kDxfInt8, /*step=*/2);
+constexpr AcDb::DxfCode kDxfStyleOption = dxfCodeAfter(AcDb::kDxfInt8, /*step=*/3);
+constexpr AcDb::DxfCode kDxfStyleDashed = dxfCodeAfter(AcDb::kDxfInt8, /*step=*/4);
 
 void dwgOutMatrix(AcDbDwgFiler* filer, const AcGeMatrix3d& matrix) {
     AcGePoint3d origin;

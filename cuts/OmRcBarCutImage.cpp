@@ -59,7 +59,7 @@ Acad::ErrorStatus OmRcBarCut::subIntersectWith(const AcDbEntity* entity, AcDb::I
                                                AcGePoint3dArray& points,
                                                Adesk::LongPtr thisGsMarker,
                                                Adesk::LongPtr otherGsMarker) const {
-    return intersectImage(entity, intType, nullptr, points, thisGsMarker, otherGsMarker);
+    return intersectImage(entity, intType, /*plane=*/nullptr, points, thisGsMarker, otherGsMarker);
 }
 
 Acad::ErrorStatus OmRcBarCut::intersectImage(const AcDbEntity* entity, AcDb::Intersect intType,
@@ -91,8 +91,10 @@ Acad::ErrorStatus OmRcBarCut::intersectImage(const AcDbEntity* entity, AcDb::Int
         while (nextCutSegment(ends, &halfWidth, &cursor, /*whole=*/false) !=
                Acad::eProductRefused) {
             AcDbPolyline piece;
-            piece.addVertexAt(0, flat(ends[0]), bulges[0], -1.0, -1.0);
-            piece.addVertexAt(1, flat(ends[1]), bulges[1], -1.0, -1.0);
+            piece.addVertexAt(/*index=*/0, flat(ends[0]), bulges[0], /*startWidth=*/-1.0,
+                              /*endWidth=*/-1.0);
+            piece.addVertexAt(/*index=*/1, flat(ends[1]), bulges[1], /*startWidth=*/-1.0,
+                              /*endWidth=*/-1.0);
             result = call.run(piece, lineMarker, lineOtherMarker, &points);
             if (styleMode == 2 && hasSegmentPoints)
                 break;
@@ -115,7 +117,7 @@ Acad::ErrorStatus OmRcBarCut::intersectImage(const AcDbEntity* entity, AcDb::Int
     for (int i = 0; i < count; ++i) {
         const OmRcBarVertex* vertex = drawVertices->at(i);
         image.addVertexAt(static_cast<unsigned int>(i), flat(vertex->drawnPoint),
-                          vertex->bendRadius, -1.0, -1.0);
+                          vertex->bendRadius, /*startWidth=*/-1.0, /*endWidth=*/-1.0);
     }
     if (image.numVerts() > 1)
         result = call.run(image, lineMarker, lineOtherMarker, &points);

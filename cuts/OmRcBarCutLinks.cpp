@@ -245,7 +245,7 @@ void OmRcBarCut::collectGroupedCuts(AcDbObjectIdArray* cutIds) const {
 void OmRcBarCut::remapIds(AcDbIdMapping& idMap) {
     assertWriteEnabled();
     const auto remap = [&idMap](AcDbObjectId* id) {
-        AcDbIdPair pair(*id, AcDbObjectId::kNull, false);
+        AcDbIdPair pair(*id, AcDbObjectId::kNull, /*isCloned=*/false);
         if (idMap.compute(pair) && pair.isCloned())
             *id = pair.value();
     };
@@ -267,7 +267,7 @@ void OmRcBarCut::getDrawDirection(AcGeVector3d* direction, int* kind) const {
         AcGeVector3d start = AcGeVector3d::kXAxis;
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
         if (definition.openStatus() == Acad::eOk)
-            definition->getStartTangent(&start, 0);
+            definition->getStartTangent(&start, /*variant=*/0);
         start.transformBy(drawMatrix);
         along = start.crossProduct(AcGeVector3d::kZAxis);
         along.z = 0.0;

@@ -431,8 +431,8 @@ Acad::ErrorStatus Miradex::regenerate(AcGePlane newCutPlane, const AcGeVector3d&
             const bool crosses =
                 getCrossingMatrices(placementId, &matrices, &isRow, &shapeInCutPlane);
             if (crosses && !hasCut)
-                createBarCut(this, placementId, nullptr, cutId, std::move(matrices), isRow,
-                             shapeInCutPlane, &between, nullptr);
+                createBarCut(this, placementId, /*definition=*/nullptr, cutId, std::move(matrices),
+                             isRow, shapeInCutPlane, &between, /*barCutId=*/nullptr);
             else if (!crosses && hasCut)
                 dropBarCutsOf(barCutIds, placementId);
         }
@@ -533,8 +533,9 @@ Acad::ErrorStatus Miradex::regenerateAll(AcGePlane newCutPlane,
     }
 
     for (FoundCrossing& found : crossings)
-        createBarCut(this, found.placementId, nullptr, found.cutId, std::move(found.matrices),
-                     found.isRow, found.shapeInCutPlane, &found.between, nullptr);
+        createBarCut(this, found.placementId, /*definition=*/nullptr, found.cutId,
+                     std::move(found.matrices), found.isRow, found.shapeInCutPlane, &found.between,
+                     /*barCutId=*/nullptr);
 
     CutSystem leading;
     {

@@ -34,10 +34,10 @@ int askConflictQuestion(OmRcBarDefinition* definition, int code) {
         return 1;
     const int question = questionFor(code);
     if (question == 0) {
-        QTRError(kUnknownConflict, MB_ICONERROR, 0);
+        QTRError(kUnknownConflict, MB_ICONERROR, /*extra=*/0);
         return -1;
     }
-    if (errBar(adsw_acadMainWnd(), question, 1) == IDYES)
+    if (errBar(adsw_acadMainWnd(), question, /*flags=*/1) == IDYES)
         return 1;
     if (definition != nullptr)
         definition->eraseDefinition(false);

@@ -50,7 +50,7 @@ struct CommitArguments {
     AcGeMatrix3d* transform;
 
     Acad::ErrorStatus commit(OmRcBarDefinition& definition) const {
-        return definition.commitChange(itemBuffer, equalId, transform, 0);
+        return definition.commitChange(itemBuffer, equalId, transform, /*flag=*/0);
     }
 };
 
@@ -275,7 +275,7 @@ Acad::ErrorStatus OmRcBarDefinition::storeClosure(int newClosure, std::wstring* 
                                                   AcDbObjectId* equalId, AcGeMatrix3d* transform) {
     assertWriteEnabled();
     closure = newClosure;
-    return commitChange(itemBuffer, equalId, transform, 0);
+    return commitChange(itemBuffer, equalId, transform, /*flag=*/0);
 }
 
 Acad::ErrorStatus setDefinitionDiameter(OmRcBarDefinition* definition, double diameter,
@@ -284,7 +284,7 @@ Acad::ErrorStatus setDefinitionDiameter(OmRcBarDefinition* definition, double di
     // Asserted before the value changes, so that undo records the old one.
     definition->assertWriteEnabled();
     definition->diameter = diameter;
-    return definition->commitChange(itemBuffer, equalId, transform, 0);
+    return definition->commitChange(itemBuffer, equalId, transform, /*flag=*/0);
 }
 
 // Changes stored directly.
@@ -298,7 +298,7 @@ Acad::ErrorStatus OmRcBarDefinition::setRoundingModes(int segmentMode, int endMo
     assertWriteEnabled();
     segmentRoundingMode = segmentMode;
     endRoundingMode = endMode;
-    return commitChange(itemBuffer, equalId, transform, 0);
+    return commitChange(itemBuffer, equalId, transform, /*flag=*/0);
 }
 
 Acad::ErrorStatus OmRcBarDefinition::setVertexAngle(int vertex, double angle,
@@ -308,7 +308,7 @@ Acad::ErrorStatus OmRcBarDefinition::setVertexAngle(int vertex, double angle,
     if (vertices == nullptr || !vertices->isValid(vertex))
         return Acad::eInvalidInput;
     vertices->at(vertex)->angle = angle;
-    return commitChange(itemBuffer, equalId, transform, 0);
+    return commitChange(itemBuffer, equalId, transform, /*flag=*/0);
 }
 
 // Committing and conflicts.
@@ -434,7 +434,7 @@ Acad::ErrorStatus rebuildAndNotifyOwners(OmRcBarDefinition* definition) {
         OmVxEntity* owner = nullptr;
         if (Acad::ErrorStatus es = acdbOpenObject(owner, ownerId, AcDb::kForRead); es != Acad::eOk)
             return es;
-        owner->relatedObjectModified(definition, nullptr);
+        owner->relatedObjectModified(definition, /*changes=*/nullptr);
         owner->close();
     }
     return Acad::eOk;

@@ -105,12 +105,12 @@ bool OmRcBarDefinition::isEqualShape(const OmRcBarDefinition& other, bool compar
             reverse = false;
         if (i < 1 || i > n - 2)
             continue;
-        const double angle = bendAngleAt(*vertices, i, false);
-        if (forward &&
-            std::fabs(angle - bendAngleAt(*other.vertices, i, false)) > kBendAngleTolerance)
+        const double angle = bendAngleAt(*vertices, i, /*reversed=*/false);
+        if (forward && std::fabs(angle - bendAngleAt(*other.vertices, i, /*reversed=*/false)) >
+                           kBendAngleTolerance)
             forward = false;
-        if (reverse &&
-            std::fabs(angle - bendAngleAt(*other.vertices, i, true)) > kBendAngleTolerance)
+        if (reverse && std::fabs(angle - bendAngleAt(*other.vertices, i, /*reversed=*/true)) >
+                           kBendAngleTolerance)
             reverse = false;
     }
     return forward || reverse;
@@ -202,14 +202,16 @@ bool OmRcBarDefinition::matchShape(OmRcBarDefinition& other, AcGeMatrix3d* trans
         if (forward) {
             OmRcBarVertex moved = comparedVertex(*vertices, i);
             moved.transformBy(AcGeMatrix3d::translation(shift));
-            forward = moved.isEqual(theirs, false, false, true);
+            forward = moved.isEqual(theirs, /*compareArcStart=*/false, /*comparePoint=*/false,
+                                    /*compareDrawnPoint=*/true);
         }
         if (reverse) {
             // The alignment already carries this chain's last drawn point onto
             // the other's first, so no further shift enters the comparison.
             OmRcBarVertex turned = comparedVertex(*vertices, n - 1 - i);
             turned.transformBy(reversal);
-            reverse = turned.isEqual(theirs, false, false, true);
+            reverse = turned.isEqual(theirs, /*compareArcStart=*/false, /*comparePoint=*/false,
+                                     /*compareDrawnPoint=*/true);
         }
     }
     if (!forward && !reverse)

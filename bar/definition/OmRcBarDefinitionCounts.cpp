@@ -61,7 +61,7 @@ Acad::ErrorStatus OmRcBarDefinition::getValueText(int code, std::wstring* text) 
         *text = item.value_or(std::wstring());
         return Acad::eOk;
     case Placeholder::kBarsPlaced:
-        return placedBarCountText(*this, code, text, nullptr);
+        return placedBarCountText(*this, code, text, /*formworkIds=*/nullptr);
     case Placeholder::kSecondText:
         *text = text2.value_or(std::wstring());
         return Acad::eOk;

@@ -112,7 +112,7 @@ struct RenameRollback {
             definition.item = oldText;
         definition.previousItem = oldPrevious;
         AcDbDictionary* dictionary = nullptr;
-        if (openFilingDictionaryForWrite(definition, false, &dictionary) == Acad::eOk) {
+        if (openFilingDictionaryForWrite(definition, /*create=*/false, &dictionary) == Acad::eOk) {
             changes.undo(dictionary);
             dictionary->close();
         }
@@ -132,7 +132,8 @@ struct RenameRollback {
 Acad::ErrorStatus rekeyEntry(OmRcBarDefinition& definition, const std::wstring& newKey,
                              bool viaTemporaryEntry, DictionaryChanges* changes) {
     AcDbDictionary* dictionary = nullptr;
-    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(definition, false, &dictionary);
+    if (Acad::ErrorStatus es =
+            openFilingDictionaryForWrite(definition, /*create=*/false, &dictionary);
         es != Acad::eOk)
         return es;
     const ACHAR* text = newKey.c_str();
@@ -209,14 +210,15 @@ Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(std::wstring* itemBuf
                                                            AcGeMatrix3d* transform, bool checkKey) {
     if (!item.has_value() || item->empty())
         return Acad::eKeyNotFound;
-    if (Acad::ErrorStatus es = removeRedundantVertices(nullptr, nullptr); es != Acad::eOk)
+    if (Acad::ErrorStatus es = removeRedundantVertices(/*segment=*/nullptr, /*vertex=*/nullptr);
+        es != Acad::eOk)
         return es;
     const Acad::ErrorStatus rebuilt = rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     if (rebuilt != Acad::eOk && !isLengthConflict(rebuilt))
         return rebuilt;
 
     AcDbDictionary* dictionary = nullptr;
-    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, true, &dictionary);
+    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, /*create=*/true, &dictionary);
         es != Acad::eOk)
         return es;
     AcDbObjectId namesakeId;
@@ -230,7 +232,8 @@ Acad::ErrorStatus OmRcBarDefinition::validateForDictionary(std::wstring* itemBuf
         OmRcBarDefinition* namesake = nullptr;
         if (acdbOpenObject(namesake, namesakeId, AcDb::kForRead) != Acad::eOk)
             return Acad::eDuplicateKey;
-        const bool equalVariable = namesake->isVariable() && matchShape(*namesake, nullptr);
+        const bool equalVariable =
+            namesake->isVariable() && matchShape(*namesake, /*transform=*/nullptr);
         namesake->close();
         return equalVariable ? Acad::eItemKeyOfEqualVariable : Acad::eDuplicateKey;
     }
@@ -253,7 +256,7 @@ Acad::ErrorStatus OmRcBarDefinition::addToDictionary(std::wstring* itemBuffer,
         return validated;
 
     AcDbDictionary* dictionary = nullptr;
-    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, false, &dictionary);
+    if (Acad::ErrorStatus es = openFilingDictionaryForWrite(*this, /*create=*/false, &dictionary);
         es != Acad::eOk)
         return es;
     AcDbObjectId replacedId;
@@ -315,7 +318,7 @@ Acad::ErrorStatus OmRcBarDefinition::renumber(const ACHAR* oldItem, const ACHAR*
 }
 
 Acad::ErrorStatus OmRcBarDefinition::setItem(const ACHAR* text) {
-    return renameItem(text, true);
+    return renameItem(text, /*viaTemporaryEntry=*/true);
 }
 
 // When the register refuses the new number, the dictionary, the item texts

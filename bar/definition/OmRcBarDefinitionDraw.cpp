@@ -247,7 +247,7 @@ Acad::ErrorStatus OmRcBarDefinition::drawWire(OmRcDrawContext& context, const Ac
                                                matrix * (*far->samplePoints)[k]);
                 } else {
                     const AcGePoint3d line[2] = {matrix * here[k], matrix * there[k]};
-                    context.polyline(2, line);
+                    context.polyline(/*count=*/2, line);
                 }
             }
         }
@@ -363,7 +363,7 @@ Acad::ErrorStatus OmRcBarDefinition::drawBody(OmRcDrawContext& context,
         }
         AcGiVertexData vertexData;
         vertexData.setNormals(normals.data());
-        context.mesh(rows, columns, points.data(), nullptr, nullptr,
+        context.mesh(rows, columns, points.data(), /*edgeData=*/nullptr, /*faceData=*/nullptr,
                      withNormals ? &vertexData : nullptr);
     }
 

@@ -32,15 +32,15 @@ constexpr const ACHAR* kSubclassName = L"OmRcBarDefinition";
 
 constexpr int kIdArrayKind = OmVxEntity::kSoftPointerIds;
 
-constexpr AcDb::DxfCode kDxfXCoord1 = dxfCodeAfter(AcDb::kDxfXCoord, 1);
-constexpr AcDb::DxfCode kDxfXCoord2 = dxfCodeAfter(AcDb::kDxfXCoord, 2);
-constexpr AcDb::DxfCode kDxfXCoord3 = dxfCodeAfter(AcDb::kDxfXCoord, 3);
-constexpr AcDb::DxfCode kDxfReal1 = dxfCodeAfter(AcDb::kDxfReal, 1);
-constexpr AcDb::DxfCode kDxfReal2 = dxfCodeAfter(AcDb::kDxfReal, 2);
-constexpr AcDb::DxfCode kDxfReal3 = dxfCodeAfter(AcDb::kDxfReal, 3);
-constexpr AcDb::DxfCode kDxfReal4 = dxfCodeAfter(AcDb::kDxfReal, 4);
-constexpr AcDb::DxfCode kDxfInt16b = dxfCodeAfter(AcDb::kDxfInt16, 1);
-constexpr AcDb::DxfCode kDxfInt8b = dxfCodeAfter(AcDb::kDxfInt8, 1);
+constexpr AcDb::DxfCode kDxfXCoord1 = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/1);
+constexpr AcDb::DxfCode kDxfXCoord2 = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/2);
+constexpr AcDb::DxfCode kDxfXCoord3 = dxfCodeAfter(AcDb::kDxfXCoord, /*step=*/3);
+constexpr AcDb::DxfCode kDxfReal1 = dxfCodeAfter(AcDb::kDxfReal, /*step=*/1);
+constexpr AcDb::DxfCode kDxfReal2 = dxfCodeAfter(AcDb::kDxfReal, /*step=*/2);
+constexpr AcDb::DxfCode kDxfReal3 = dxfCodeAfter(AcDb::kDxfReal, /*step=*/3);
+constexpr AcDb::DxfCode kDxfReal4 = dxfCodeAfter(AcDb::kDxfReal, /*step=*/4);
+constexpr AcDb::DxfCode kDxfInt16b = dxfCodeAfter(AcDb::kDxfInt16, /*step=*/1);
+constexpr AcDb::DxfCode kDxfInt8b = dxfCodeAfter(AcDb::kDxfInt8, /*step=*/1);
 
 /// What a chain's empty slot is written as, so the count stays true.
 const OmRcBarVertex& emptyVertex() {
@@ -91,19 +91,19 @@ void readIdArray(Filer* filer, std::unique_ptr<AcDbObjectIdArray>* ids,
 } // namespace
 
 Acad::ErrorStatus OmRcBarDefinition::dwgOutFields(AcDbDwgFiler* filer) const {
-    return dwgOutBarFields(filer, true);
+    return dwgOutBarFields(filer, /*withVertices=*/true);
 }
 
 Acad::ErrorStatus OmRcBarDefinition::dwgInFields(AcDbDwgFiler* filer) {
-    return dwgInBarFields(filer, true);
+    return dwgInBarFields(filer, /*withVertices=*/true);
 }
 
 Acad::ErrorStatus OmRcBarDefinition::dxfOutFields(AcDbDxfFiler* filer) const {
-    return dxfOutBarFields(filer, true);
+    return dxfOutBarFields(filer, /*withVertices=*/true);
 }
 
 Acad::ErrorStatus OmRcBarDefinition::dxfInFields(AcDbDxfFiler* filer) {
-    return dxfInBarFields(filer, true);
+    return dxfInBarFields(filer, /*withVertices=*/true);
 }
 
 // A NaN or an infinity in a length or a point would be drawn, counted and
@@ -510,7 +510,7 @@ Acad::ErrorStatus OmRcBarDefinition::dxfInBarFields(AcDbDxfFiler* filer, bool wi
             AcGeVector3d offsetDirection;
             readPositional(filer, AcDb::kDxfXCoord, &point);
             readPositional(filer, kDxfXCoord1, &offsetDirection);
-            OmRcBarVertex* vertex = newVertex(point, 0.0, offsetDirection);
+            OmRcBarVertex* vertex = newVertex(point, /*offsetLength=*/0.0, offsetDirection);
             vertices->append(vertex);
             readPositional(filer, AcDb::kDxfInt8, &vertex->arcStart);
             readPositional(filer, kDxfInt8b, &vertex->onBoundary);

@@ -397,7 +397,7 @@ void SegmentRounder::moveDrawnPoints(int w, bool isArc, double length) {
         drawn(w) = drawn(w - 1) + (drawn(w) - drawn(w - 1)).normal() * length;
     } else if (!isArcStart(w)) {
         AcGePoint3dArray samples;
-        AcGeCircArc3d(drawn(w - 2), drawn(w - 1), drawn(w)).getSamplePoints(3, samples);
+        AcGeCircArc3d(drawn(w - 2), drawn(w - 1), drawn(w)).getSamplePoints(/*count=*/3, samples);
         if (samples.length() == 3)
             drawn(w - 1) = samples[1];
     }
@@ -516,7 +516,7 @@ void anchorDrawnPoints(OmRcBarDefinition& definition) {
 /// The first derivative of the arc at its point nearest `point`.
 AcGeVector3d arcDerivativeAt(const AcGeCircArc3d& arc, const AcGePoint3d& point) {
     AcGeVector3dArray derivatives;
-    arc.evalPoint(arc.paramOf(point), 1, derivatives);
+    arc.evalPoint(arc.paramOf(point), /*numDeriv=*/1, derivatives);
     return derivatives.isEmpty() ? AcGeVector3d() : derivatives[0];
 }
 
@@ -600,7 +600,7 @@ Acad::ErrorStatus checkBarLimits(const OmRcBarDefinition& definition) {
     const double maximum = readMaxBarLength(definition.diameter * 1000.0);
     if (maximum > 1e-10 && maximum < total && (definition.checkFlags & kCheckMaxBarLength) != 0)
         return Acad::eAboveMaxBarLength;
-    return checkSegmentLengths(definition, true, nullptr, nullptr);
+    return checkSegmentLengths(definition, /*drawn=*/true, /*vertex=*/nullptr, /*segment=*/nullptr);
 }
 
 } // namespace
@@ -614,7 +614,7 @@ double OmRcBarDefinition::getArcLength(AcGeCircArc3d arc) const {
 double OmRcBarDefinition::getSegmentLength(int segment, bool stored, int variant) const {
     if (variant >= 0 && answersByVariant(*this)) {
         const std::unique_ptr<OmRcBarDefinition> copy = makeVariantCopy(*this, variant);
-        return copy != nullptr ? copy->getSegmentLength(segment, stored, -1) : -1.0;
+        return copy != nullptr ? copy->getSegmentLength(segment, stored, /*variant=*/-1) : -1.0;
     }
     if (vertices == nullptr || segment < 0 || segment > vertices->length() - 2)
         return -1.0;
@@ -629,9 +629,10 @@ Acad::ErrorStatus OmRcBarDefinition::checkSegmentConstant(int segment) const {
         return Acad::eInvalidInput;
     // Variant 0 is the reference: a bar of a single variant is constant.
     const int count = static_cast<int>(variants->size());
-    const double reference = count > 0 ? getSegmentLength(segment, true, 0) : 0.0;
+    const double reference =
+        count > 0 ? getSegmentLength(segment, /*stored=*/true, /*variant=*/0) : 0.0;
     for (int variant = 1; variant < count; ++variant)
-        if (std::fabs(getSegmentLength(segment, true, variant) - reference) > 1e-10)
+        if (std::fabs(getSegmentLength(segment, /*stored=*/true, variant) - reference) > 1e-10)
             return Acad::eProductRefused;
     return Acad::eOk;
 }
@@ -770,7 +771,7 @@ AcGeDoubleArray unifyEqualLengths(const AcGeDoubleArray& measured, const AcGeDou
         return unified;
     for (int later = 1; later < measured.length(); ++later) {
         for (int earlier = 0; earlier < later; ++earlier) {
-            if (isWithinTolerance(measured[later], measured[earlier], 1e-7)) {
+            if (isWithinTolerance(measured[later], measured[earlier], /*tolerance=*/1e-7)) {
                 unified[later] = rounded[earlier];
                 break;
             }

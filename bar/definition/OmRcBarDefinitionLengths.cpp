@@ -28,7 +28,7 @@ double OmRcBarDefinition::getLength(bool stored, bool withEnds, bool byVariant, 
                     continue;
                 // A segment that cannot be measured (−1) adds nothing rather
                 // than shortening the bar.
-                const double segmentLength = getSegmentLength(segment++, stored, -1);
+                const double segmentLength = getSegmentLength(segment++, stored, /*variant=*/-1);
                 if (segmentLength > 0.0)
                     length += segmentLength;
             }

@@ -295,8 +295,10 @@ void OmRcBarDefinition::copyFormworkCounts(AcDbObjectId sourceDefinitionId) {
     entities.close();
 
     AcApDocument* document = acDocManager->curDocument();
-    const bool locked = acDocManager->lockDocument(document, AcAp::kWrite, nullptr, nullptr,
-                                                   /*prompt=*/true) == Acad::eOk;
+    const bool locked =
+        acDocManager->lockDocument(document, AcAp::kWrite, /*globalCommandName=*/nullptr,
+                                   /*localCommandName=*/nullptr,
+                                   /*prompt=*/true) == Acad::eOk;
     for (const AcDbObjectId formworkId : formworkIds) {
         OmRcFormwork* formwork = nullptr;
         if (acdbOpenObject(formwork, formworkId, AcDb::kForWrite) != Acad::eOk)
@@ -471,7 +473,7 @@ OmRcBarDefinition::countBarsByFormworks(int code, double* count,
             const AcDbObjectId formworkId = cut->formworkId();
             double inCut = 0.0;
             if (!counted.contains(formworkId) && !isRestrictedAway(formworkIds, formworkId) &&
-                countBarsInCut(code, cut, &inCut, nullptr) == Acad::eOk)
+                countBarsInCut(code, cut, &inCut, /*formworkIds=*/nullptr) == Acad::eOk)
                 sum += inCut;
             cut->close();
         }

@@ -109,7 +109,7 @@ Acad::ErrorStatus checkSegmentLengths(const OmRcBarDefinition& definition, bool 
         double tangent = 0.0;
         bool isArc = false;
         if (k + 1 < count) {
-            length = definition.getSegmentLength(s, drawn, -1);
+            length = definition.getSegmentLength(s, drawn, /*variant=*/-1);
             if (minimum > 1e-10 && length < minimum && checking) {
                 result = Acad::eBelowMinSegment;
                 report(k, s);

@@ -58,8 +58,9 @@ AcGeVector3d endPlaneNormal(const OmRcBarDefinition& definition, int origin, int
 
 /// A copy of the vertex with its defining fields; the tube geometry stays behind.
 OmRcBarVertex* copyWithoutTube(const OmRcBarVertex& vertex) {
-    auto* copy = new OmRcBarVertex(vertex.point, vertex.offsetDirection, vertex.offsetLength,
-                                   vertex.arcStart, vertex.onBoundary, 0.0, vertex.angle);
+    auto* copy =
+        new OmRcBarVertex(vertex.point, vertex.offsetDirection, vertex.offsetLength,
+                          vertex.arcStart, vertex.onBoundary, /*bendDiameter=*/0.0, vertex.angle);
     copy->drawnPoint = vertex.drawnPoint;
     copy->bendRadius = vertex.bendRadius;
     return copy;
@@ -119,12 +120,12 @@ double OmRcBarDefinition::getVertexAngle(int vertex) const {
 }
 
 const ACHAR* OmRcBarDefinition::getNameCode() {
-    namePartBuffer = namePart(name, true);
+    namePartBuffer = namePart(name, /*before=*/true);
     return namePartBuffer->c_str();
 }
 
 const ACHAR* OmRcBarDefinition::getNameParams() {
-    namePartBuffer = namePart(name, false);
+    namePartBuffer = namePart(name, /*before=*/false);
     return namePartBuffer->c_str();
 }
 

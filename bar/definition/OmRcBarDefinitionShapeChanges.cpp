@@ -158,7 +158,8 @@ Acad::ErrorStatus changeShapeInPlace(OmRcBarDefinition& definition,
         status = definition.rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     }
 
-    const Acad::ErrorStatus equal = definition.findEqualDefinition(nullptr, newId, transform);
+    const Acad::ErrorStatus equal =
+        definition.findEqualDefinition(/*itemBuffer=*/nullptr, newId, transform);
     if (equal == Acad::eErrorShown || equal == Acad::eEqualExists) {
         before.restore(definition);
         return equal;
@@ -378,8 +379,8 @@ Acad::ErrorStatus OmRcBarDefinition::applyVertices(const OmRcBarVertexArray& cha
     if (changesInPlace(this, placementId, mode)) {
         ShapeSnapshot before(*this);
         turnHookedEnd(ends[turnedEnd], turn);
-        return changeShapeInPlace(*this, std::move(changed), before, nullptr, mode, newId,
-                                  transform);
+        return changeShapeInPlace(*this, std::move(changed), before, /*sidesSource=*/nullptr, mode,
+                                  newId, transform);
     }
 
     std::wstring item;
@@ -387,7 +388,7 @@ Acad::ErrorStatus OmRcBarDefinition::applyVertices(const OmRcBarVertexArray& cha
         return es;
     std::unique_ptr<OmRcBarDefinition> made = newItemDefinition(*this, item.c_str(), *changed);
     turnHookedEnd(made->ends[turnedEnd], turn);
-    return fileNewItem(*this, std::move(made), nullptr, newId, transform);
+    return fileNewItem(*this, std::move(made), /*sidesSource=*/nullptr, newId, transform);
 }
 
 Acad::ErrorStatus OmRcBarDefinition::setPoints(const AcGePoint3dArray& points,

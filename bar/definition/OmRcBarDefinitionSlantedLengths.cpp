@@ -112,7 +112,8 @@ OmRcBarDefinition::getSlantedSegmentLengths(AcGeVector3d* viewDirection, bool sk
         return Acad::eNotApplicable;
 
     OmRcBarVertexArray chain;
-    getShapeCopy(chain, nullptr, nullptr, nullptr, nullptr, nullptr);
+    getShapeCopy(chain, /*startVector=*/nullptr, /*endVector=*/nullptr, /*startValue=*/nullptr,
+                 /*endValue=*/nullptr, /*closure=*/nullptr);
     const std::vector<BulgePoint> polyline = bulgePolyline(chain, placement);
     const int segmentCount = static_cast<int>(polyline.size()) - 1;
     auto vectorOf = [&polyline](int s) {

@@ -305,7 +305,7 @@ public:
             AcGePoint3d middle;
             if (!cutArcMiddle(pieceArc, point(0), cut, point(s), cut, &middle))
                 return false;
-            out->append(copyAt(*chain.at(0), point(0), true));
+            out->append(copyAt(*chain.at(0), point(0), /*arcStart=*/true));
             out->append(copyAt(*chain.at(m), middle));
         } else {
             for (int i = 0; i <= s; ++i)
@@ -318,7 +318,7 @@ public:
             out->append(cutVertex(middle, start.onBoundary, start.bendRadius, start.angle));
         }
         if (!retry)
-            out->append(cutVertex(cut, start.onBoundary, 0.0, start.angle));
+            out->append(cutVertex(cut, start.onBoundary, /*bendRadius=*/0.0, start.angle));
         return true;
     }
 
@@ -330,8 +330,8 @@ public:
         const int s = place.isArc ? s0 + 1 : s0;
         const AcGeVector3d toCut = cut.asVector();
         if (!retry) {
-            auto* first = cutVertex(AcGePoint3d::kOrigin, chain.at(s + 1)->onBoundary, 0.0,
-                                    chain.at(s + 1)->angle);
+            auto* first = cutVertex(AcGePoint3d::kOrigin, chain.at(s + 1)->onBoundary,
+                                    /*bendRadius=*/0.0, chain.at(s + 1)->angle);
             first->offsetDirection = chain.at(s0)->offsetDirection;
             first->offsetLength = chain.at(s0)->offsetLength;
             first->arcStart = ring || place.isArc ? 1 : 0;
@@ -406,7 +406,7 @@ public:
                 return false;
             out->append(copyAt(*chain.at(fPlace.start + 1), middle));
         }
-        out->append(copyAt(*chain.at(fPlace.end()), f, false));
+        out->append(copyAt(*chain.at(fPlace.end()), f, /*arcStart=*/false));
         out->append(copyAt(*chain.at(sPlace.start), s, sPlace.isArc));
         if (sPlace.isArc) {
             AcGePoint3d middle;
@@ -427,7 +427,7 @@ public:
             AcGePoint3d middle;
             if (!middleOf(fPlace, f, point(fPlace.start), point(fPlace.start), f, &middle))
                 return false;
-            out->append(copyAt(*chain.at(fPlace.start + 1), middle, false));
+            out->append(copyAt(*chain.at(fPlace.start + 1), middle, /*arcStart=*/false));
         }
         for (int i = fPlace.start; i >= 1; --i)
             out->append(backwardCopy(i, point(i)));
@@ -438,9 +438,9 @@ public:
             AcGePoint3d middle;
             if (!middleOf(sPlace, point(sPlace.end()), s, point(sPlace.end()), s, &middle))
                 return false;
-            out->append(copyAt(*chain.at(sPlace.start + 1), middle, false));
+            out->append(copyAt(*chain.at(sPlace.start + 1), middle, /*arcStart=*/false));
         }
-        out->append(copyAt(*chain.at(count - 1), s, false));
+        out->append(copyAt(*chain.at(count - 1), s, /*arcStart=*/false));
         return true;
     }
 
@@ -453,13 +453,13 @@ public:
             AcGePoint3d middle;
             if (!middleOf(fPlace, f, s, s, f, &middle))
                 return false;
-            out->append(copyAt(*chain.at(fPlace.start + 1), middle, false));
+            out->append(copyAt(*chain.at(fPlace.start + 1), middle, /*arcStart=*/false));
         } else {
             if (fPlace.isArc) {
                 AcGePoint3d middle;
                 if (!middleOf(fPlace, f, point(fPlace.end()), point(fPlace.end()), f, &middle))
                     return false;
-                out->append(copyAt(*chain.at(fPlace.start + 1), middle, false));
+                out->append(copyAt(*chain.at(fPlace.start + 1), middle, /*arcStart=*/false));
             }
             for (int i = fPlace.end(); i <= sPlace.start; ++i)
                 out->append(new OmRcBarVertex(*chain.at(i)));
@@ -467,27 +467,27 @@ public:
                 AcGePoint3d middle;
                 if (!middleOf(sPlace, s, point(sPlace.start), point(sPlace.start), s, &middle))
                     return false;
-                out->append(copyAt(*chain.at(sPlace.start + 1), middle, false));
+                out->append(copyAt(*chain.at(sPlace.start + 1), middle, /*arcStart=*/false));
             }
         }
-        out->append(copyAt(*chain.at(sPlace.end()), s, false));
+        out->append(copyAt(*chain.at(sPlace.end()), s, /*arcStart=*/false));
 
         // With arcs in the chain, segment numbers no longer count vertices:
         // S's segment is the last when it ends at the last vertex.
         const bool sOnLastSegment = sPlace.end() == count - 1;
         if (!sOnLastSegment) {
             if (closedMode) {
-                out->append(copyAt(*chain.at(count - 1), f, false));
+                out->append(copyAt(*chain.at(count - 1), f, /*arcStart=*/false));
                 if (shapeType == kShapeCode24) {
-                    out->insertAt(0, copyAt(*chain.at(0), s, false));
+                    out->insertAt(/*index=*/0, copyAt(*chain.at(0), s, /*arcStart=*/false));
                     writeChord(chord);
                 }
             } else {
                 out->removeLast();
-                out->append(copyAt(*chain.at(count - 1), s, false));
+                out->append(copyAt(*chain.at(count - 1), s, /*arcStart=*/false));
             }
         } else if (closedMode) {
-            out->insertAt(0, copyAt(*chain.at(0), s, false));
+            out->insertAt(/*index=*/0, copyAt(*chain.at(0), s, /*arcStart=*/false));
             if (shapeType == kShapeCode19 || shapeType == kShapeCode20)
                 writeChord(chord);
         }
@@ -534,7 +534,7 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, Ac
     matrix2.setToIdentity();
     int result = 0;
 
-    const AcGePoint3d cut = getClosestPoint(segment, point, nullptr);
+    const AcGePoint3d cut = getClosestPoint(segment, point, /*segmentOut=*/nullptr);
     const CutPlace place = findCutPlace(vertices.get(), cut, /*takeLater=*/false);
     if (!place.found())
         return 0;
@@ -620,8 +620,8 @@ int OmRcBarDefinition::splitAtPoints(AcGePoint3d& point1, AcGePoint3d& point2, i
     matrix2.setToIdentity();
     int result = 0;
 
-    const AcGePoint3d cut1 = getClosestPoint(segment1, point1, nullptr);
-    const AcGePoint3d cut2 = getClosestPoint(segment2, point2, nullptr);
+    const AcGePoint3d cut1 = getClosestPoint(segment1, point1, /*segmentOut=*/nullptr);
+    const AcGePoint3d cut2 = getClosestPoint(segment2, point2, /*segmentOut=*/nullptr);
     const CutPlace place1 = findCutPlace(vertices.get(), cut1, /*takeLater=*/true);
     const CutPlace place2 = findCutPlace(vertices.get(), cut2, /*takeLater=*/true);
     if (!place1.found() || !place2.found())
@@ -647,7 +647,8 @@ int OmRcBarDefinition::splitAtPoints(AcGePoint3d& point1, AcGePoint3d& point2, i
         std::unique_ptr<OmRcBarDefinition> piece =
             newPieceOfKind(*this, itemText, chain, /*binderKept=*/closedMode);
         if (!closedMode) {
-            const OmRcBarEnd plainEnd(AcGeVector3d(), 0, 0.0, 0.0, 0.0, 0.0);
+            const OmRcBarEnd plainEnd(AcGeVector3d(), /*type=*/0, /*hookFactor=*/0.0, /*angle=*/0.0,
+                                      /*length=*/0.0, /*lengthInDiameters=*/0.0);
             piece->ends[0] = plainEnd;
             piece->ends[1] = plainEnd;
             piece->name = std::wstring(L"X");

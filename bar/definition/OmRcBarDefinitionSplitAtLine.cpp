@@ -46,7 +46,7 @@ AcGePoint3d offsetPointOf(const OmRcBarVertex& vertex) {
 
 /// A vertex made by the cut: no offset, no marks, no bend.
 OmRcBarVertex* newCutVertex(const AcGePoint3d& point, const AcGePoint3d& drawnPoint) {
-    auto* vertex = new OmRcBarVertex(point, AcGeVector3d::kIdentity, 0.0);
+    auto* vertex = new OmRcBarVertex(point, AcGeVector3d::kIdentity, /*offsetLength=*/0.0);
     vertex->drawnPoint = drawnPoint;
     return vertex;
 }
@@ -100,7 +100,7 @@ bool findNearestSegment(const OmRcBarVertexArray& chain, const AcGeLine3d& line,
     double best = std::numeric_limits<double>::infinity();
     const std::vector<ChainSegment> segments = walkSegments(chain);
     for (const ChainSegment& s : segments) {
-        const double distance = segmentCurve(chain, s, true)->distanceTo(line);
+        const double distance = segmentCurve(chain, s, /*drawn=*/true)->distanceTo(line);
         if (nearest == nullptr || distance < best) {
             nearest = &s;
             best = distance;
@@ -111,8 +111,8 @@ bool findNearestSegment(const OmRcBarVertexArray& chain, const AcGeLine3d& line,
     cut->k = nearest->start;
     cut->isArc = nearest->isArc;
     AcGePoint3d onLine;
-    cut->drawn = segmentCurve(chain, *nearest, true)->closestPointTo(line, onLine);
-    cut->point = segmentCurve(chain, *nearest, false)->closestPointTo(line, onLine);
+    cut->drawn = segmentCurve(chain, *nearest, /*drawn=*/true)->closestPointTo(line, onLine);
+    cut->point = segmentCurve(chain, *nearest, /*drawn=*/false)->closestPointTo(line, onLine);
     return true;
 }
 
@@ -122,7 +122,7 @@ bool findNearestSegment(const OmRcBarVertexArray& chain, const AcGeLine3d& line,
 /// other lies across the circle from it.
 CutOffset offsetOnArc(const AcGeCircArc3d& drawnArc, double param, const AcGeCircArc3d& offsetArc) {
     AcGeVector3dArray derivatives;
-    const AcGePoint3d at = drawnArc.evalPoint(param, 1, derivatives);
+    const AcGePoint3d at = drawnArc.evalPoint(param, /*numDeriv=*/1, derivatives);
     if (derivatives.isEmpty() || derivatives[0].isZeroLength())
         return {};
     const AcGePlane square(at, derivatives[0]);
@@ -202,8 +202,10 @@ void cutArc(const OmRcBarVertexArray& chain, const Cut& cut, OmRcBarVertexArray*
 /// gives the whole arc to the piece that takes it. There is no second check.
 void moveShortCut(const OmRcBarVertexArray& source, const Cut& cut, OmRcBarDefinition* pieceA,
                   OmRcBarDefinition* pieceB) {
-    const bool aFailed = checkSegmentLengths(*pieceA, false, nullptr, nullptr) != Acad::eOk;
-    const bool bFailed = checkSegmentLengths(*pieceB, false, nullptr, nullptr) != Acad::eOk;
+    const bool aFailed = checkSegmentLengths(*pieceA, /*drawn=*/false, /*vertex=*/nullptr,
+                                             /*segment=*/nullptr) != Acad::eOk;
+    const bool bFailed = checkSegmentLengths(*pieceB, /*drawn=*/false, /*vertex=*/nullptr,
+                                             /*segment=*/nullptr) != Acad::eOk;
     if (!aFailed && !bFailed)
         return;
     OmRcBarVertexArray& a = *pieceA->vertices;
@@ -214,10 +216,10 @@ void moveShortCut(const OmRcBarVertexArray& source, const Cut& cut, OmRcBarDefin
         if (a.isEmpty())
             return;
         auto* lead = new OmRcBarVertex(*a.lastVertex());
-        b.insertAt(0, lead);
+        b.insertAt(/*index=*/0, lead);
         if (cut.isArc) {
             lead->arcStart = 1;
-            b.insertAt(1, new OmRcBarVertex(*source.at(cut.k + 1)));
+            b.insertAt(/*index=*/1, new OmRcBarVertex(*source.at(cut.k + 1)));
         }
         return;
     }
@@ -294,14 +296,16 @@ void finishPiece(OmRcBarDefinition* piece, bool atStart, const AcGePoint3d& plan
     AcGePoint3d point;
     AcGeVector3d tangent;
     if (atStart) {
-        if (getPointOnSegment(*piece, &point, &tangent, 0, 0.0, false) == Acad::eOk)
+        if (getPointOnSegment(*piece, &point, &tangent, /*segment=*/0, /*fraction=*/0.0,
+                              /*drawn=*/false) == Acad::eOk)
             piece->setStartVector(-tangent);
         else
             piece->setStartValue(0.0);
         piece->setStartEnd(OmRcBarEnd());
     } else {
         const int last = piece->getSegmentCount() - 1;
-        if (getPointOnSegment(*piece, &point, &tangent, last, 1.0, false) == Acad::eOk)
+        if (getPointOnSegment(*piece, &point, &tangent, last, /*fraction=*/1.0, /*drawn=*/false) ==
+            Acad::eOk)
             piece->setEndVector(tangent);
         else
             piece->setEndValue(0.0);
@@ -417,7 +421,7 @@ Acad::ErrorStatus getPointOnSegment(const OmRcBarDefinition& definition, AcGePoi
         const double param =
             interval.lowerBound() + fraction * (interval.upperBound() - interval.lowerBound());
         AcGeVector3dArray derivatives;
-        const AcGePoint3d on = arc.evalPoint(param, 1, derivatives);
+        const AcGePoint3d on = arc.evalPoint(param, /*numDeriv=*/1, derivatives);
         if (derivatives.isEmpty())
             break;
         *point = on;

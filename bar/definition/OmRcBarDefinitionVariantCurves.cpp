@@ -201,8 +201,8 @@ struct DrivenSegment {
         // itself would give its nearer end and the middle could fall on an
         // end.
         const AcGeCircArc3d arc(start, middlePoint, end);
-        const AcGeCircArc3d circle(arc.center(), arc.normal(), arc.refVec(), arc.radius(), 0.0,
-                                   kFullTurn);
+        const AcGeCircArc3d circle(arc.center(), arc.normal(), arc.refVec(), arc.radius(),
+                                   /*startAngle=*/0.0, kFullTurn);
         const double startParam = circle.paramOf(startMoves ? start + shift : start);
         double sweep =
             std::fmod(circle.paramOf(startMoves ? end : end + shift) - startParam, kFullTurn);

@@ -257,7 +257,7 @@ Acad::ErrorStatus OmRcBarDefinition::getVariantTable(AcArray<int>& table) {
         if (copy == nullptr || copy->getSegmentCount() != segments)
             continue;
         for (int i = 0; i < segments; ++i)
-            lengths[i][j] = copy->getSegmentLength(i, true, -1);
+            lengths[i][j] = copy->getSegmentLength(i, /*stored=*/true, /*variant=*/-1);
     }
     const double limit = step - 1e-6;
     for (std::vector<double>& row : lengths) {

@@ -21,7 +21,7 @@ SpaceEntityIterator::SpaceEntityIterator(const ACHAR* blockName, AcDbDatabase* d
         block = nullptr;
         return;
     }
-    if (block->newIterator(iterator, true, true) != Acad::eOk) {
+    if (block->newIterator(iterator, /*atBeginning=*/true, /*skipDeleted=*/true) != Acad::eOk) {
         iterator = nullptr;
         close();
     }

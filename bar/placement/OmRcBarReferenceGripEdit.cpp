@@ -164,7 +164,9 @@ namespace {
 /// applies (the middle of two vertices, or the centre of more).
 int wholeMoveGripOfGenerated(OmRcBarDefinition* definition) {
     OmRcBarVertexArray defining;
-    definition->getDefiningShapeCopy(defining, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getDefiningShapeCopy(defining, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                     /*startValue=*/nullptr, /*endValue=*/nullptr,
+                                     /*closure=*/nullptr);
     const int count = defining.length();
     return count == 2 ? 2 : 2 * count - 1;
 }

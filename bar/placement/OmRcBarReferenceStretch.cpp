@@ -86,7 +86,7 @@ OmRcBarReference::privateCopyOf(const OmRcBarDefinition& source) {
         return nullptr;
     AcDbDeepCloneFiler filer;
     source.dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     copy->dwgIn(&filer);
     return copy;
 }
@@ -101,7 +101,7 @@ void OmRcBarReference::releaseEditedDefinition() {
 int OmRcBarReference::findOtherPlacements(OmRcBarDefinition* definition,
                                           AcDbObjectIdArray* others) const {
     AcDbObjectId second;
-    int shared = definition->getOwnerIdAt(1, &second) == Acad::eOk ? 1 : 0;
+    int shared = definition->getOwnerIdAt(/*index=*/1, &second) == Acad::eOk ? 1 : 0;
     AcDbObjectIdArray owners;
     definition->getOwnerIds(owners);
     for (const AcDbObjectId& ownerCutId : owners) {
@@ -127,7 +127,7 @@ Acad::ErrorStatus OmRcBarReference::adoptCommittedDefinition(
     if (!newOrigin.isEqualTo(origin))
         setOrigin(newOrigin);
     if ((committed == Acad::eEqualExists || committed == Acad::eNewItemMade) && newId != oldId) {
-        setDefinitionId(newId, 0);
+        setDefinitionId(newId, /*unused=*/0);
         if (committed == Acad::eEqualExists && !othersFound && database() != nullptr) {
             // Nobody else placed the old item: it goes, and the survivor
             // takes its number when that is the lower one.
@@ -151,19 +151,19 @@ Acad::ErrorStatus OmRcBarReference::adoptCommittedDefinition(
             survivor->getItemNumber(&survivorNumber);
             const long savedNumber = std::wcstol(savedItem.c_str(), nullptr, 10);
             if (savedNumber < survivorNumber)
-                survivor->renameItem(savedItem.c_str(), false);
+                survivor->renameItem(savedItem.c_str(), /*viaTemporaryEntry=*/false);
         }
     }
     // Outside a drawing the private copy is the definition the axes come from.
     placeByMatrix(previousMatrix, database() == nullptr ? dragDefinition : nullptr, &change);
     keepReshapedBarInYard(newId, oldId, this);
-    notifyModified(nullptr, false);
+    notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }
 
 bool OmRcBarReference::beginEdit(const AcDbIntArray& indices, const AcGeVector3d& offset,
                                  EditFrame* frame, Acad::ErrorStatus* status) {
-    getBarPlacement(0, &frame->toWorld);
+    getBarPlacement(/*barIndex=*/0, &frame->toWorld);
     frame->toDefinition = frame->toWorld.inverse();
     frame->localOffset = AcGeVector3d(offset).transformBy(frame->toDefinition);
     frame->placedOffset = AcGeVector3d(frame->localOffset).transformBy(frame->toWorld);
@@ -203,7 +203,7 @@ bool OmRcBarReference::beginEdit(const AcDbIntArray& indices, const AcGeVector3d
     else
         return true;
     releaseEditedDefinition();
-    notifyModified(nullptr, false);
+    notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return false;
 }
 
@@ -410,18 +410,21 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
         // Only a stretch of all its defining points moves it, as a whole;
         // a part of them would reach the generated chain and be lost.
         OmRcBarVertexArray defining;
-        definition->getDefiningShapeCopy(defining, nullptr, nullptr, nullptr, nullptr, nullptr);
+        definition->getDefiningShapeCopy(defining, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                         /*startValue=*/nullptr, /*endValue=*/nullptr,
+                                         /*closure=*/nullptr);
         const bool whole = indices.length() >= defining.length();
         releaseEditedDefinition();
         if (!whole)
             return Acad::eOk;
         setOrigin(origin + offset);
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
         return Acad::eOk;
     }
 
     OmRcBarVertexArray vertices;
-    definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     scaleVertexArray(&vertices, /*toDrawing=*/true);
     StretchPoints model = stretchPointModel(vertices);
 
@@ -446,7 +449,7 @@ Acad::ErrorStatus OmRcBarReference::stretchVertices(const AcDbIntArray& indices,
     if (indices.length() == model.points.length()) {
         setOrigin(origin + offset);
         releaseEditedDefinition();
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
         return Acad::eOk;
     }
 

@@ -41,7 +41,7 @@ OmRcBarRowReference::OmRcBarRowReference(const OmRcBarReference& placement,
     cutIds = std::make_unique<AcDbObjectIdArray>(0, 8);
     if (!ownerId.isNull())
         this->ownerId = ownerId;
-    OmRcBarReference::setDefinitionId(definitionId, 0);
+    OmRcBarReference::setDefinitionId(definitionId, /*unused=*/0);
     auxiliaryId = placement.getAuxiliaryId();
     scale = placement.getScale();
     if (xMultiplier != 0)
@@ -80,7 +80,7 @@ void OmRcBarRowReference::convertCopy(int dropCuts, double scale) {
     if (scale != 1.0) {
         AcGePoint3d first;
         if (path != nullptr && path->numVerts() > 0)
-            path->getPointAt(0, first);
+            path->getPointAt(/*index=*/0, first);
         origin.transformBy(AcGeMatrix3d::scaling(scale, first));
         rescaleSpacing(this, scale, /*check=*/false);
     }

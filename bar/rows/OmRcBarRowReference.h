@@ -793,7 +793,7 @@ protected:
     template <class Read> void copyFieldsFrom(const OmRcBarReference& source, Read read) {
         AcDbDeepCloneFiler filer;
         source.dwgOutFields(&filer);
-        filer.seek(0, AcDb::kSeekFromStart);
+        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         covers.reset();
         cutIds.reset();
         releaseRowOwned();

@@ -24,7 +24,8 @@ void OmRcBarRowReference::setOrientation(const AcGePoint3d& point, Adesk::UInt8 
 Acad::ErrorStatus OmRcBarRowReference::getBarRotations(AcArray<AcGeMatrix3d>* rotations) const {
     AcGePoint3dArray points;
     AcGeVector3dArray directions;
-    if (Acad::ErrorStatus es = getBarPositions(&points, &directions, 0); es != Acad::eOk)
+    if (Acad::ErrorStatus es = getBarPositions(&points, &directions, /*firstOnly=*/0);
+        es != Acad::eOk)
         return es;
     for (int k = 0; k < points.length() && k < directions.length(); ++k)
         rotations->append(getBarTurning(points[k], directions[k]));
@@ -48,7 +49,8 @@ Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId newId,
     const AcGeVector3d t = xform.translation();
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, 0); es != Acad::eOk)
+    if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, /*firstOnly=*/0);
+        es != Acad::eOk)
         return es;
     if (positions.isEmpty())
         return Acad::eInconsistentPathData;
@@ -59,13 +61,13 @@ Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId newId,
 
     // The row carried as its own frame sees the definition's change.
     AcGeMatrix3d frame;
-    OmRcBarReference::getPlacement(nullptr, 0, &frame);
+    OmRcBarReference::getPlacement(/*definition=*/nullptr, /*barIndex=*/0, &frame);
     transformBy(frame * xform * frame.inverse());
     AcArray<AcGeMatrix3d> after;
     getBarRotations(&after);
 
     const AcGeVector3d oldCentre = getShapeCenterOffset();
-    setDefinitionId(newId, 0);
+    setDefinitionId(newId, /*unused=*/0);
     const AcGeVector3d newCentre = getShapeCenterOffset();
     auto shift = [&](int k) {
         if (k >= before.length() || k >= after.length())
@@ -86,12 +88,12 @@ Acad::ErrorStatus OmRcBarRowReference::replaceDefinition(AcDbObjectId newId,
         const bool turned = (q2 - q0).dotProduct(q1 - q0) < 0.0;
         carry = AcGeMatrix3d::scaling(turned ? -factor : factor, q0) * carry;
     }
-    transformPath(carry, 0);
+    transformPath(carry, /*notify=*/0);
     normal.transformBy(carry).normalize();
     referenceDirection.transformBy(carry).normalize();
     centre.transformBy(carry);
-    rescaleSpacing(this, factor, true);
-    notifyModified(nullptr, false);
+    rescaleSpacing(this, factor, /*check=*/true);
+    notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }
 
@@ -103,7 +105,7 @@ int OmRcBarRowReference::matchesDefinition(AcDbObjectId* otherId) const {
     if (other.openStatus() != Acad::eOk)
         return 1;
     if (!own->isVariable())
-        return other->isEqualShape(*own.object(), false) ? 1 : 0;
+        return other->isEqualShape(*own.object(), /*compareEnds=*/false) ? 1 : 0;
 
     const int shown = getBarCount(false);
     for (int i = 0; i < shown; ++i) {
@@ -120,7 +122,7 @@ int OmRcBarRowReference::matchesDefinition(AcDbObjectId* otherId) const {
         try {
             OmRcBarDefinition copy(*own.object(), L"0", &points);
             copy.clearVariants();
-            if (!other->isEqualShape(copy, false))
+            if (!other->isEqualShape(copy, /*compareEnds=*/false))
                 return 0;
         } catch (const OmRcException&) {
             // Points that do not fit the shape's vertices make no equal shape.
@@ -151,8 +153,8 @@ Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
         if (equal) {
             barOffsets.reset();
             AcGeMatrix3d placement;
-            getBarPlacement(0, &placement);
-            translate(AcGeVector3d(firstOffset).transformBy(placement), 0, 1);
+            getBarPlacement(/*barIndex=*/0, &placement);
+            translate(AcGeVector3d(firstOffset).transformBy(placement), /*notify=*/0, /*unused=*/1);
         } else {
             mode = kAlongPathWithOffsets;
         }
@@ -167,7 +169,7 @@ Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
     AcDbObjectIdArray ownerIds;
     definition->getOwnerIds(ownerIds);
     AcGePoint3d centreBefore;
-    OmRcBarReference::getBarCenter(definition.object(), &centreBefore, -1);
+    OmRcBarReference::getBarCenter(definition.object(), &centreBefore, /*barIndex=*/-1);
     const AcGeMatrix3d previousMatrix = definition->placementMatrix();
     AcGePoint3dArray points;
     definition->getPoints(points, variant, /*drawn=*/true);
@@ -181,7 +183,7 @@ Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
     AcDbObjectId newId;
     AcGeMatrix3d newMatrix;
     const Acad::ErrorStatus result =
-        definition->setPoints(points, objectId(), -1, &newId, &newMatrix);
+        definition->setPoints(points, objectId(), /*mode=*/-1, &newId, &newMatrix);
     definition.close();
     // The definition's change handling may open the row.
     const AcDbObjectId rowId = objectId();
@@ -221,20 +223,21 @@ Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
             continue;
         }
         if (result == Acad::eEqualExists)
-            user->setDefinitionId(newId, 0);
+            user->setDefinitionId(newId, /*unused=*/0);
         AcGePoint3d centreAfter;
-        OmRcBarReference::getBarCenter(nullptr, &centreAfter, -1);
+        OmRcBarReference::getBarCenter(/*definition=*/nullptr, &centreAfter, /*barIndex=*/-1);
         auto* userRow = OmRcBarRowReference::cast(user);
         if (userRow != nullptr)
             userRow->clearVariantIndices();
-        user->placeByMatrix(previousMatrix, nullptr, nullptr);
+        user->placeByMatrix(previousMatrix, /*definition=*/nullptr, /*change=*/nullptr);
         AcGeMatrix3d placement;
         AcGePoint3d userOrigin;
-        user->getBarPlacement(-1, &placement, &userOrigin);
+        user->getBarPlacement(/*barIndex=*/-1, &placement, &userOrigin);
         user->setOrigin(userOrigin +
                         AcGeVector3d(firstPoint * (sizeFactor / 2.0)).transformBy(placement));
         if (userRow != nullptr && !centreAfter.isEqualTo(centreBefore))
-            userRow->translate((centreAfter - centreBefore).orthoProject(zAxis), 0, 0);
+            userRow->translate((centreAfter - centreBefore).orthoProject(zAxis), /*notify=*/0,
+                               /*unused=*/0);
         if (user != this)
             user->close();
     }

@@ -54,7 +54,7 @@ bool OmRcBarRowReference::overlaps(const AcGePoint3dArray& outline,
 int OmRcBarRowReference::countBars(OmRcBarDefinition*, bool countHidden) const {
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (getBarPositions(&positions, &directions, 0) != Acad::eOk)
+    if (getBarPositions(&positions, &directions, /*firstOnly=*/0) != Acad::eOk)
         return 0;
     if (hiding == 0)
         return positions.length();
@@ -84,7 +84,7 @@ Adesk::Boolean OmRcBarRowReference::subWorldDraw(AcGiWorldDraw*) {
 void OmRcBarRowReference::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    const Acad::ErrorStatus placed = getBarPositions(&positions, &directions, 0);
+    const Acad::ErrorStatus placed = getBarPositions(&positions, &directions, /*firstOnly=*/0);
     auto eraseSelf = [this] {
         AcDbObjectPointer<OmRcBarRowReference> self(objectId(), AcDb::kForWrite);
         if (self.openStatus() == Acad::eOk)
@@ -144,7 +144,7 @@ Acad::ErrorStatus OmRcBarRowReference::getHiddenBars(AcArray<int>* flags,
     const double one = 1.0;
     if (replacement != nullptr) {
         assertWriteEnabled();
-        getSpacingList(&saved, 0);
+        getSpacingList(&saved, /*scaled=*/0);
         spacings.reset();
         for (double gap : *replacement)
             addSpacing(&one, &gap);
@@ -153,7 +153,7 @@ Acad::ErrorStatus OmRcBarRowReference::getHiddenBars(AcArray<int>* flags,
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
     AcGePoint3d shapeCentre;
-    if (getBarPositions(&positions, &directions, 0) == Acad::eOk) {
+    if (getBarPositions(&positions, &directions, /*firstOnly=*/0) == Acad::eOk) {
         status = getShapeCenter(&shapeCentre);
         if (status == Acad::eOk) {
             double width = 0.0;
@@ -199,7 +199,8 @@ Acad::ErrorStatus OmRcBarRowReference::getExtentsCenter(AcGePoint3d* result, int
         return Acad::eOk;
     }
     OmRcBarVertexArray vertices;
-    if (Acad::ErrorStatus es = getShapeVertices(nullptr, &vertices); es != Acad::eOk) {
+    if (Acad::ErrorStatus es = getShapeVertices(/*definition=*/nullptr, &vertices);
+        es != Acad::eOk) {
         showErrorBox(es, kExtentsCenterLine, kSourcePath, L"" __DATE__, L"" __TIME__,
                      L"OmRcBarRowReference");
         return es;
@@ -229,11 +230,12 @@ Acad::ErrorStatus OmRcBarRowReference::subGetGeomExtents(AcDbExtents& extents) c
     getShapeCenterOf(definition.object(), &shapeCentre);
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    getBarPositions(&positions, &directions, 0);
+    getBarPositions(&positions, &directions, /*firstOnly=*/0);
     for (int i = 0; i < bars && i < positions.length(); ++i) {
         AcGeMatrix3d placement;
-        placeBar(shapeCentre, i, positions[i], directions[i], &placement, nullptr, nullptr, nullptr,
-                 nullptr);
+        placeBar(shapeCentre, i, positions[i], directions[i], &placement, /*outOrigin=*/nullptr,
+                 /*outX=*/nullptr, /*outY=*/nullptr,
+                 /*outZ=*/nullptr);
         addDrawnBoxPoints(vertices, placement, &extents);
     }
     return Acad::eOk;

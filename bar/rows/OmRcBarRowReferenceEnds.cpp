@@ -123,8 +123,8 @@ Acad::ErrorStatus OmRcBarRowReference::adjustGroupsAtEnd(int atEnd, double d) {
     removeEnd();
     const double one = 1.0;
     if (atStart) {
-        insertSpacingPair(0, &count, &s);
-        insertSpacingPair(0, &one, &r);
+        insertSpacingPair(/*index=*/0, &count, &s);
+        insertSpacingPair(/*index=*/0, &one, &r);
     } else {
         addSpacing(&count, &s);
         addSpacing(&one, &r);
@@ -397,15 +397,15 @@ Acad::ErrorStatus OmRcBarRowReference::movePathEnds(bool atStart, const AcGeVect
             return extendPathEnd(offset);
         AcGePoint3d s;
         AcGePoint3d t;
-        path->getPointAt(0, s);
-        path->getPointAt(1, t);
+        path->getPointAt(/*index=*/0, s);
+        path->getPointAt(/*index=*/1, t);
         const AcGeVector3d along = (t - s).normal();
         // A drag away from the row, against its direction, lengthens it.
         const double x = -partAlong(offset, along, path->normal());
         double y = 0.0;
         if (fitStartMove(x, &y) != Acad::eOk)
             return Acad::eOk;
-        setPathVertex(0, s - y * along);
+        setPathVertex(/*index=*/0, s - y * along);
         return Acad::eOk;
     }
     default:

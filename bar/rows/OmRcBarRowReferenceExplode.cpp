@@ -91,7 +91,8 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
     }
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, 0); es != Acad::eOk)
+    if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, /*firstOnly=*/0);
+        es != Acad::eOk)
         return es;
     // A row placed outside every cut has no owner to leave and its bars
     // join none.
@@ -152,7 +153,7 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
 
         if (singles) {
             auto placement = std::make_unique<OmRcBarReference>(*this, point, rowCovers);
-            placement->setAxes(x, y, z, true);
+            placement->setAxes(x, y, z, /*reset=*/true);
             if (variable) {
                 AcDbObjectId booked;
                 AcGeMatrix3d bookingMatrix;
@@ -167,11 +168,11 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
                 if (es != Acad::eOk)
                     return fail(es);
                 placement->setOrigin(point + turning * (shift * sizeFactor));
-                placement->setDefinitionId(booked, 0);
-                placement->placeByMatrix(definitionMatrix, nullptr, &bookingMatrix);
+                placement->setDefinitionId(booked, /*unused=*/0);
+                placement->placeByMatrix(definitionMatrix, /*definition=*/nullptr, &bookingMatrix);
                 ++itemCounter;
             }
-            placement->setPropertiesFromEntity(this, true);
+            placement->setPropertiesFromEntity(this, /*doSubents=*/true);
             AcDbObjectId id;
             if (Acad::ErrorStatus es = placement->addNewToOwner(placement.get(), &id);
                 es != Acad::eOk) {
@@ -203,9 +204,10 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
         work.removeAt(0);
         const int bars = static_cast<int>(first ? count + 1.0 : count);
         previousEnd = end;
-        row->setPropertiesFromEntity(this, true);
+        row->setPropertiesFromEntity(this, /*doSubents=*/true);
         AcDbObjectId id;
-        if (Acad::ErrorStatus es = appendToSpace(row.get(), &id, L"*Model_Space", true, false);
+        if (Acad::ErrorStatus es = appendToSpace(row.get(), &id, L"*Model_Space",
+                                                 /*closeEntity=*/true, /*reuseOpenBlock=*/false);
             es != Acad::eOk)
             return fail(reportFailure(es, kRowNotAddedLine));
         newIds.append(id);

@@ -66,12 +66,12 @@ Acad::ErrorStatus traceThrough(const AcDbPolyline* path, const AcGePoint3d& path
                                const AcGePoint3d& point, bool moved, bool sameCount,
                                AcDbPolyline** trace) {
     if (!moved)
-        return offsetPolylineToPoint(path, pathStart, point, trace, nullptr, sameCount);
+        return offsetPolylineToPoint(path, pathStart, point, trace, /*length=*/nullptr, sameCount);
     AcGePoint3d closest;
     if (Acad::ErrorStatus es = path->getClosestPointTo(point, closest, Adesk::kTrue);
         es != Acad::eOk)
         return es;
-    return copyPolylineMoved(path, closest, point, trace, nullptr);
+    return copyPolylineMoved(path, closest, point, trace, /*length=*/nullptr);
 }
 
 } // namespace
@@ -182,11 +182,12 @@ Acad::ErrorStatus OmRcBarRowReference::getBarTraceCurves(const AcGePlane&,
     if (path == nullptr)
         return Acad::eInvalidInput;
     AcGePoint3d corners[2];
-    if (Acad::ErrorStatus es = getViewExtents(viewDirection, &corners[0], &corners[1], -1);
+    if (Acad::ErrorStatus es =
+            getViewExtents(viewDirection, &corners[0], &corners[1], /*barIndex=*/-1);
         es != Acad::eOk)
         return es;
     AcGePoint3d pathStart;
-    path->getPointAt(0, pathStart);
+    path->getPointAt(/*index=*/0, pathStart);
     const bool moved = classify(kAngleRule) == kFixedAngle || classify(kPathShape) == kStraightPath;
     for (const AcGePoint3d& corner : corners) {
         AcDbPolyline* trace = nullptr;
@@ -233,7 +234,7 @@ Acad::ErrorStatus OmRcBarRowReference::makeVertexTrace(const AcGePlane& plane, i
     definition.close();
     if (points.isEmpty())
         return Acad::eInvalidInput;
-    return pointArrayToPolyline(points, nullptr, viewDirection, trace);
+    return pointArrayToPolyline(points, /*bulges=*/nullptr, viewDirection, trace);
 }
 
 Acad::ErrorStatus OmRcBarRowReference::pathDistanceOfCurvePoint(const AcDbCurve* trace,
@@ -248,11 +249,13 @@ Acad::ErrorStatus OmRcBarRowReference::pathDistanceOfCurvePoint(const AcDbCurve*
     AcGeVector3d direction;
     if (classify(kAngleRule) == kFixedAngle) {
         AcGePoint3d start;
-        polyline->getPointAt(0, start);
-        if (getTangentOnPolyline(polyline, start, 0.0, &direction, 0) != Acad::eOk)
+        polyline->getPointAt(/*index=*/0, start);
+        if (getTangentOnPolyline(polyline, start, /*distance=*/0.0, &direction, /*passOn=*/0) !=
+            Acad::eOk)
             return Acad::eInvalidInput;
         direction.rotateBy(fixedAngle - std::numbers::pi / 2.0, normal);
-    } else if (getTangentOnPolyline(polyline, point, distance, &direction, 0) != Acad::eOk) {
+    } else if (getTangentOnPolyline(polyline, point, distance, &direction, /*passOn=*/0) !=
+               Acad::eOk) {
         return Acad::eInvalidInput;
     }
     if (direction.isZeroLength())
@@ -297,7 +300,7 @@ void OmRcBarRowReference::crossingOnPathSegment(unsigned int segment, const AcGe
                                                 double* best) {
     const bool alongNormal = viewDirection.isParallelTo(normal);
     const auto firstBarDirection = [&](AcGeVector3d* direction) {
-        getProjectedDirection(viewDirection, direction, 0);
+        getProjectedDirection(viewDirection, direction, /*barIndex=*/0);
     };
     AcGeVector3d direction;
     switch (path->segType(segment)) {
@@ -340,7 +343,7 @@ void OmRcBarRowReference::crossingOnPathSegment(unsigned int segment, const AcGe
         return;
     AcGePoint3d crossing;
     AcGePoint3d unused;
-    if (!intersectLinePolyline(line, *path, &crossing, &unused, nullptr))
+    if (!intersectLinePolyline(line, *path, &crossing, &unused, /*count=*/nullptr))
         return;
     const AcGePoint3d local = AcGeMatrix3d::worldToPlane(path->normal()) * crossing;
     double param = 0.0;

@@ -11,13 +11,18 @@ namespace {
 /// through the placement's frame (origin, axes and scale).
 Acad::ErrorStatus placementBarCentre(const OmRcBarRowReference& row, AcGePoint3d* centre) {
     AcGePoint3d rowCentre;
-    if (Acad::ErrorStatus es = row.getBarCenter(nullptr, &rowCentre, -1); es != Acad::eOk)
+    if (Acad::ErrorStatus es =
+            row.getBarCenter(/*definition=*/nullptr, &rowCentre, /*barIndex=*/-1);
+        es != Acad::eOk)
         return es;
     AcGeMatrix3d rowPlacement;
-    if (Acad::ErrorStatus es = row.getPlacement(nullptr, -1, &rowPlacement); es != Acad::eOk)
+    if (Acad::ErrorStatus es =
+            row.getPlacement(/*definition=*/nullptr, /*barIndex=*/-1, &rowPlacement);
+        es != Acad::eOk)
         return es;
     AcGeMatrix3d placement;
-    if (Acad::ErrorStatus es = row.OmRcBarReference::getPlacement(nullptr, -1, &placement);
+    if (Acad::ErrorStatus es =
+            row.OmRcBarReference::getPlacement(/*definition=*/nullptr, /*barIndex=*/-1, &placement);
         es != Acad::eOk)
         return es;
     *centre = rowCentre;
@@ -67,16 +72,19 @@ Acad::ErrorStatus OmRcBarRowReference::followMovedEdge(AcDbEntity* cut, const Ac
         AcGePoint3d centreAfter;
         placementBarCentre(*this, &centreAfter);
         if (!centreAfter.isEqualTo(centreBefore))
-            translate((centreAfter - centreBefore).orthoProject(zAxis), 0, 0);
+            translate((centreAfter - centreBefore).orthoProject(zAxis), /*notify=*/0, /*unused=*/0);
         return Acad::eOk;
     }
     const AcGeVector3d moved = origin - before;
-    if (Acad::ErrorStatus es = translate((moved / 2.0).orthoProject(zAxis), 0, 0); es != Acad::eOk)
+    if (Acad::ErrorStatus es =
+            translate((moved / 2.0).orthoProject(zAxis), /*notify=*/0, /*unused=*/0);
+        es != Acad::eOk)
         return es;
     AcGeMatrix3d firstBar;
     AcGePoint3d firstOrigin;
     AcGeVector3d firstZ;
-    getBarPlacement(0, &firstBar, &firstOrigin, nullptr, nullptr, &firstZ);
-    translate((origin - firstOrigin).orthoProject(firstZ), 0, 0);
+    getBarPlacement(/*barIndex=*/0, &firstBar, &firstOrigin, /*xAxis=*/nullptr, /*yAxis=*/nullptr,
+                    &firstZ);
+    translate((origin - firstOrigin).orthoProject(firstZ), /*notify=*/0, /*unused=*/0);
     return Acad::eOk;
 }

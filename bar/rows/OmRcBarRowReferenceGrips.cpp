@@ -59,7 +59,7 @@ int OmRcBarRowReference::getViewFacing(Adesk::Int32*) const {
         return 2;
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (getBarPositions(&positions, &directions, 0) != Acad::eOk)
+    if (getBarPositions(&positions, &directions, /*firstOnly=*/0) != Acad::eOk)
         return -1;
     for (const AcGeVector3d& direction : directions) {
         AcGeVector3d barZ = zAxis;
@@ -76,7 +76,7 @@ Acad::ErrorStatus OmRcBarRowReference::getCircleCentre(AcGePoint3d* point) const
     if (path == nullptr || path->numVerts() < 2 || path->segType(0) != AcDbPolyline::kArc)
         return Acad::eInvalidInput;
     AcGeCircArc3d arc;
-    if (path->getArcSegAt(0, arc) != Acad::eOk)
+    if (path->getArcSegAt(/*index=*/0, arc) != Acad::eOk)
         return Acad::eInvalidInput;
     *point = arc.center();
     return Acad::eOk;
@@ -86,7 +86,7 @@ Acad::ErrorStatus OmRcBarRowReference::getPathGripPoints(AcGePoint3dArray* point
     if (path == nullptr || path->numVerts() < 1)
         return Acad::eInvalidInput;
     AcGePoint3d start;
-    path->getPointAt(0, start);
+    path->getPointAt(/*index=*/0, start);
     if (mode == kAlongPathOwnGrips) {
         AcGePoint3d circleCentre;
         if (Acad::ErrorStatus es = getCircleCentre(&circleCentre); es != Acad::eOk)
@@ -125,7 +125,8 @@ Acad::ErrorStatus OmRcBarRowReference::getBarGripPoints(AcGePoint3dArray* points
     definition.close();
     if (variable) {
         AcGePoint3dArray shapePoints;
-        if (Acad::ErrorStatus es = getBarShapePoints(*barIndex, &shapePoints, nullptr);
+        if (Acad::ErrorStatus es =
+                getBarShapePoints(*barIndex, &shapePoints, /*definition=*/nullptr);
             es != Acad::eOk)
             return es;
         // The points are in the definition's units, as the defining shape
@@ -240,7 +241,7 @@ Acad::ErrorStatus OmRcBarRowReference::barCentreWithHeldDefinition(AcGePoint3d* 
             return reportRowError(es, reopenLine);
         dragDefinition = opened;
     }
-    OmRcBarReference::getBarCenter(dragDefinition, point, -1);
+    OmRcBarReference::getBarCenter(dragDefinition, point, /*barIndex=*/-1);
     releaseEditedDefinition();
     return Acad::eOk;
 }
@@ -254,7 +255,7 @@ void OmRcBarRowReference::followVariantsAt(const AcGeMatrix3d& xform, const AcAr
 }
 
 void OmRcBarRowReference::moveRowWithOrigin(const AcGeVector3d& vector, bool withCentre) {
-    translate(vector, /*notify=*/1, 0);
+    translate(vector, /*notify=*/1, /*unused=*/0);
     origin += vector;
     if (withCentre)
         centre += vector;
@@ -267,22 +268,22 @@ Acad::ErrorStatus OmRcBarRowReference::resizeCircle(const AcGeVector3d& offset) 
     if (path->numVerts() < 3)
         return Acad::eInvalidInput;
     AcGePoint3d start;
-    path->getPointAt(0, start);
+    path->getPointAt(/*index=*/0, start);
     const AcGePoint3d dragged = start + offset.orthoProject(normal.normal());
     const AcGeVector3d u = (start - circleCentre).normal();
     const double radius = dragged.distanceTo(circleCentre);
     AcGePoint2d kept0;
     AcGePoint2d kept1;
-    path->getPointAt(0, kept0);
-    path->getPointAt(1, kept1);
+    path->getPointAt(/*index=*/0, kept0);
+    path->getPointAt(/*index=*/1, kept1);
     const double before = getPathLength();
-    setPathVertex(0, circleCentre + radius * u);
-    setPathVertex(1, circleCentre - radius * u);
-    setPathVertex(2, circleCentre + radius * u);
-    if (adjustGroupsAtEnd(0, getPathLength() - before) != Acad::eOk) {
-        path->setPointAt(0, kept0);
-        path->setPointAt(1, kept1);
-        path->setPointAt(2, kept0);
+    setPathVertex(/*index=*/0, circleCentre + radius * u);
+    setPathVertex(/*index=*/1, circleCentre - radius * u);
+    setPathVertex(/*index=*/2, circleCentre + radius * u);
+    if (adjustGroupsAtEnd(/*atEnd=*/0, getPathLength() - before) != Acad::eOk) {
+        path->setPointAt(/*index=*/0, kept0);
+        path->setPointAt(/*index=*/1, kept1);
+        path->setPointAt(/*index=*/2, kept0);
         return Acad::eInvalidInput;
     }
     return Acad::eOk;
@@ -304,7 +305,9 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& i
             return es;
         const bool variable = dragDefinition->isVariable();
         OmRcBarVertexArray shape;
-        dragDefinition->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+        dragDefinition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                     /*startValue=*/nullptr, /*endValue=*/nullptr,
+                                     /*closure=*/nullptr);
         for (int i = 0; i < shape.length(); ++i) {
             if (i == 0 || !shape.at(i - 1)->isArcStart() || i == shape.length() - 1)
                 ++vertexGrips;
@@ -328,7 +331,7 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& i
             if (stretchPoints.length() == 2 && classify(kPathShape) == kStraightPath)
                 shift = offset / 2.0;
             if (!variable || mode == kAlongPath)
-                moveStartAlongPath(shift, /*notify=*/0, 0);
+                moveStartAlongPath(shift, /*notify=*/0, /*unused=*/0);
         }
         followVariantsAt(moveBy, movedPointIndices);
     }
@@ -366,7 +369,7 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& i
                 moveRowWithOrigin(inView, /*withCentre=*/false);
         } else if (d >= 2) {
             if (facing == 1 || (facing == 2 && d == 2 * vertexGrips - 1)) {
-                translate(inView, /*notify=*/0, 0);
+                translate(inView, /*notify=*/0, /*unused=*/0);
                 AcArray<int> shapeIndices;
                 for (int i = 0; i < vertexGrips; ++i)
                     shapeIndices.append(i);
@@ -376,7 +379,7 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& i
             moveRowDimensionsBy(offset);
         }
     }
-    notifyModified(nullptr, false);
+    notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }
 
@@ -431,7 +434,7 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveStretchPointsAt(const AcDbIntArray
                 ((facing == 2 && count == 2) || (facing == 1 && count == 4)))
                 shift = offset / 2.0;
             if (!variable || mode == kAlongPath)
-                translate(shift, /*notify=*/0, 0);
+                translate(shift, /*notify=*/0, /*unused=*/0);
         }
         followVariantsAt(moveBy, selection);
     } else if (stretched != Acad::eProductRefused) {
@@ -470,6 +473,6 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveStretchPointsAt(const AcDbIntArray
             }
         }
     }
-    notifyModified(nullptr, false);
+    notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }

@@ -160,8 +160,9 @@ int OmRcBarRowReference::getSpacingList(AcGeDoubleArray* out, int scaled) {
         AcGePoint3d barOrigin;
         AcGeVector3d zAxis;
         AcGePoint3d start;
-        if (getBarPlacement(0, &placement, &barOrigin, nullptr, nullptr, &zAxis) == Acad::eOk &&
-            path->getPointAtDist(0.0, start) == Acad::eOk)
+        if (getBarPlacement(/*barIndex=*/0, &placement, &barOrigin, /*xAxis=*/nullptr,
+                            /*yAxis=*/nullptr, &zAxis) == Acad::eOk &&
+            path->getPointAtDist(/*dist=*/0.0, start) == Acad::eOk)
             factor = std::fabs(AcGePlane(barOrigin, zAxis).signedDistanceTo(start)) / startOffset;
     }
     reserveForBars(out);
@@ -181,8 +182,9 @@ double OmRcBarRowReference::getStartOffset(int measured) {
     AcGeVector3d zAxis;
     AcGePoint3d start;
     if (path == nullptr ||
-        getBarPlacement(0, &placement, &barOrigin, nullptr, nullptr, &zAxis) != Acad::eOk ||
-        path->getPointAtDist(0.0, start) != Acad::eOk)
+        getBarPlacement(/*barIndex=*/0, &placement, &barOrigin, /*xAxis=*/nullptr,
+                        /*yAxis=*/nullptr, &zAxis) != Acad::eOk ||
+        path->getPointAtDist(/*dist=*/0.0, start) != Acad::eOk)
         return startOffset;
     return std::fabs(AcGePlane(barOrigin, zAxis).signedDistanceTo(start));
 }
@@ -198,7 +200,8 @@ double OmRcBarRowReference::getEndOffset(int measured) {
     AcGeVector3d zAxis;
     AcGePoint3d end;
     if (path == nullptr ||
-        getBarPlacement(last, &placement, &barOrigin, nullptr, nullptr, &zAxis) != Acad::eOk ||
+        getBarPlacement(last, &placement, &barOrigin, /*xAxis=*/nullptr, /*yAxis=*/nullptr,
+                        &zAxis) != Acad::eOk ||
         path->getPointAtDist(getPathLength(), end) != Acad::eOk)
         return endOffset;
     return std::fabs(AcGePlane(barOrigin, zAxis).signedDistanceTo(end));
@@ -206,14 +209,14 @@ double OmRcBarRowReference::getEndOffset(int measured) {
 
 void OmRcBarRowReference::getMeasuredSpacings(AcGeDoubleArray* out, AcGeDoubleArray* measured) {
     recalcLength();
-    getSpacingList(out, 0);
+    getSpacingList(out, /*scaled=*/0);
     if (classify(kBarDirections) != kParallelBars) {
         measured->append(*out);
         return;
     }
     AcGePoint3dArray points;
     AcGeVector3dArray directions;
-    if (getBarPositions(&points, &directions, 0) != Acad::eOk)
+    if (getBarPositions(&points, &directions, /*firstOnly=*/0) != Acad::eOk)
         return;
     AcGePlane previous;
     bool havePlane = false;
@@ -221,7 +224,8 @@ void OmRcBarRowReference::getMeasuredSpacings(AcGeDoubleArray* out, AcGeDoubleAr
         AcGeMatrix3d placement;
         AcGePoint3d barOrigin;
         AcGeVector3d zAxis;
-        if (getBarPlacement(k, &placement, &barOrigin, nullptr, nullptr, &zAxis) != Acad::eOk)
+        if (getBarPlacement(k, &placement, &barOrigin, /*xAxis=*/nullptr, /*yAxis=*/nullptr,
+                            &zAxis) != Acad::eOk)
             continue;
         if (k > 0 && havePlane)
             measured->append(std::fabs(previous.signedDistanceTo(barOrigin)));
@@ -291,7 +295,7 @@ void OmRcBarRowReference::removeLastSpacingPair() {
 
 void OmRcBarRowReference::reverseSpacings() {
     AcGeDoubleArray gaps;
-    getSpacingList(&gaps, 0);
+    getSpacingList(&gaps, /*scaled=*/0);
     spacings.reset();
     gaps.reverse();
     const double one = 1.0;
@@ -330,15 +334,16 @@ Acad::ErrorStatus OmRcBarRowReference::toPathDistances(const AcGeDoubleArray& di
     if (path == nullptr || path->numVerts() < 1)
         return Acad::eInvalidInput;
     AcGePoint3d first;
-    path->getPointAt(0, first);
+    path->getPointAt(/*index=*/0, first);
     AcGeMatrix3d placement;
     AcGeVector3d zAxis;
-    getBarPlacement(0, &placement, nullptr, nullptr, nullptr, &zAxis);
+    getBarPlacement(/*barIndex=*/0, &placement, /*origin=*/nullptr, /*xAxis=*/nullptr,
+                    /*yAxis=*/nullptr, &zAxis);
     zAxis.normalize();
     AcGePoint3d origin0;
     AcGePoint3d origin1;
-    getOrigin(&origin0, 0);
-    getOrigin(&origin1, 1);
+    getOrigin(&origin0, /*barIndex=*/0);
+    getOrigin(&origin1, /*barIndex=*/1);
     const AcGePoint3d projected = AcGePlane(origin0, zAxis).closestPointTo(origin1);
     const AcGeVector3d dir = (origin1 - projected).normal();
     AcGePlane pathPlane;
@@ -353,7 +358,7 @@ Acad::ErrorStatus OmRcBarRowReference::toPathDistances(const AcGeDoubleArray& di
             return Acad::eInvalidInput;
         AcGePoint3d crossing;
         AcGePoint3d second;
-        if (!intersectLinePolyline(line, *path, &crossing, &second, nullptr))
+        if (!intersectLinePolyline(line, *path, &crossing, &second, /*count=*/nullptr))
             return Acad::eInvalidInput;
         double distance = 0.0;
         double param = 0.0;
@@ -397,7 +402,7 @@ void OmRcBarRowReference::assignRow(OmRcBarRowReference* row) {
     startRemainder = row->startRemainder;
     endRemainder = row->endRemainder;
     AcGeDoubleArray gaps;
-    row->getSpacingList(&gaps, 0);
+    row->getSpacingList(&gaps, /*scaled=*/0);
     const double one = 1.0;
     for (double gap : gaps)
         addSpacing(&one, &gap);
@@ -416,7 +421,7 @@ void OmRcBarRowReference::appendRow(OmRcBarRowReference* row) {
     AcGeDoubleArray gaps;
     if (joint > 0.0)
         gaps.append(joint);
-    row->getSpacingList(&gaps, 0);
+    row->getSpacingList(&gaps, /*scaled=*/0);
     const double one = 1.0;
     for (double gap : gaps)
         addSpacing(&one, &gap);
@@ -438,7 +443,7 @@ Acad::ErrorStatus OmRcBarRowReference::reverseRow() {
 
 Acad::ErrorStatus OmRcBarRowReference::rescale(double factor, bool check) {
     AcGeDoubleArray gaps;
-    getSpacingList(&gaps, 0);
+    getSpacingList(&gaps, /*scaled=*/0);
     spacings.reset();
     const double one = 1.0;
     int flags = 0;

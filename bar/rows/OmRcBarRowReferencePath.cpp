@@ -75,7 +75,7 @@ Acad::ErrorStatus OmRcBarRowReference::copyPath(AcDbPolyline** copy) const {
         return Acad::eNoList;
     AcDbDeepCloneFiler filer;
     path->dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     *copy = new AcDbPolyline(path->numVerts());
     return (*copy)->dwgIn(&filer);
 }
@@ -200,7 +200,7 @@ void OmRcBarRowReference::setPathEndFromStart(const AcGeVector3d& vector) {
     if (path == nullptr || path->numVerts() < 1)
         return;
     AcGePoint2d first;
-    path->getPointAt(0, first);
+    path->getPointAt(/*index=*/0, first);
     const AcGeVector3d local = AcGeMatrix3d::worldToPlane(normal) * vector;
     path->setPointAt(path->numVerts() - 1, first + AcGeVector2d(local.x, local.y));
 }
@@ -211,7 +211,7 @@ Acad::ErrorStatus OmRcBarRowReference::transformPath(const AcGeMatrix3d& xform, 
         return Acad::eProductRefused;
     const Acad::ErrorStatus es = path->transformBy(xform);
     if (es == Acad::eOk && notify != 0)
-        notifyModified(nullptr, false);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return es;
 }
 
@@ -263,7 +263,7 @@ Acad::ErrorStatus OmRcBarRowReference::moveStartAlongPath(const AcGeVector3d& ve
     if (path->numVerts() == 2)
         return translate(vector, notify, flag);
     AcGePoint3d first;
-    path->getPointAt(0, first);
+    path->getPointAt(/*index=*/0, first);
     AcGePlane plane;
     if (Acad::ErrorStatus es = getPathPlane(&plane); es != Acad::eOk)
         return es;
@@ -271,8 +271,8 @@ Acad::ErrorStatus OmRcBarRowReference::moveStartAlongPath(const AcGeVector3d& ve
     const AcGePoint3d inPlane = plane.closestPointTo(moved);
     const AcGeVector3d outOfPlane = moved - inPlane;
     AcDbPolyline* parallel = nullptr;
-    if (Acad::ErrorStatus es =
-            offsetPolylineToPoint(path.get(), first, inPlane, &parallel, nullptr, false);
+    if (Acad::ErrorStatus es = offsetPolylineToPoint(path.get(), first, inPlane, &parallel,
+                                                     /*length=*/nullptr, /*sameCount=*/false);
         es != Acad::eOk)
         return es;
     std::unique_ptr<AcDbPolyline> kept(parallel);
@@ -287,7 +287,8 @@ Acad::ErrorStatus OmRcBarRowReference::respaceAlongPolyline(const AcDbPolyline* 
                                                             const AcGeVector3d& move) {
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, 0); es != Acad::eOk)
+    if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, /*firstOnly=*/0);
+        es != Acad::eOk)
         return es;
     if (positions.isEmpty())
         return Acad::eInvalidInput;
@@ -298,7 +299,8 @@ Acad::ErrorStatus OmRcBarRowReference::respaceAlongPolyline(const AcDbPolyline* 
     for (int i = 0; i < positions.length(); ++i) {
         AcGeMatrix3d placement;
         AcGeVector3d z;
-        if (getBarPlacement(i, &placement, nullptr, nullptr, nullptr, &z) != Acad::eOk)
+        if (getBarPlacement(i, &placement, /*origin=*/nullptr, /*xAxis=*/nullptr, /*yAxis=*/nullptr,
+                            &z) != Acad::eOk)
             continue;
         AcGeLine3d line;
         if (!AcGePlane(positions[i], z).intersectWith(pathPlane, line))
@@ -307,7 +309,7 @@ Acad::ErrorStatus OmRcBarRowReference::respaceAlongPolyline(const AcDbPolyline* 
         const AcGeLineSeg3d reachLine(positions[i] - along * reach, positions[i] + along * reach);
         AcGePoint3d crossing;
         AcGePoint3d second;
-        if (!intersectLinePolyline(reachLine, *polyline, &crossing, &second, nullptr))
+        if (!intersectLinePolyline(reachLine, *polyline, &crossing, &second, /*count=*/nullptr))
             continue;
         double param = 0.0;
         double distance = 0.0;

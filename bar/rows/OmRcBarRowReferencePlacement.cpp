@@ -59,7 +59,8 @@ Acad::ErrorStatus OmRcBarRowReference::getPlacement(OmRcBarDefinition* definitio
     if (barIndex == -1) {
         AcGePoint3dArray points;
         AcGeVector3dArray directions;
-        if (Acad::ErrorStatus es = getBarPositions(&points, &directions, 1); es != Acad::eOk)
+        if (Acad::ErrorStatus es = getBarPositions(&points, &directions, /*firstOnly=*/1);
+            es != Acad::eOk)
             return es;
         if (points.isEmpty() || directions.isEmpty())
             return Acad::eInconsistentPathData;
@@ -131,7 +132,8 @@ Acad::ErrorStatus OmRcBarRowReference::getPlacementAtPoint(const AcGePoint3d& po
         } else {
             AcGePoint3d first;
             AcGeVector3d direction;
-            if (Acad::ErrorStatus es = getBarPosition(0, &first, &direction); es != Acad::eOk)
+            if (Acad::ErrorStatus es = getBarPosition(/*barIndex=*/0, &first, &direction);
+                es != Acad::eOk)
                 return es;
             angle = angleToPath(referenceDirection, direction, normal);
             local = shapeCentre.asVector();
@@ -196,7 +198,8 @@ Acad::ErrorStatus OmRcBarRowReference::getSegmentMidPoints(AcGePoint3dArray* poi
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
         if (definition.openStatus() != Acad::eOk)
             return definition.openStatus();
-        definition->getShapeCopy(vertices, nullptr, nullptr, nullptr, nullptr, nullptr);
+        definition->getShapeCopy(vertices, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                 /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
         if (vertices.isEmpty())
             return Acad::eInvalidInput;
         scaleVertexArray(&vertices, /*toDrawing=*/true);
@@ -204,7 +207,8 @@ Acad::ErrorStatus OmRcBarRowReference::getSegmentMidPoints(AcGePoint3dArray* poi
     }
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, 0); es != Acad::eOk) {
+    if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, /*firstOnly=*/0);
+        es != Acad::eOk) {
         showErrorBox(es, kMidPointsLine, kSourcePath, L"" __DATE__, L"" __TIME__,
                      L"OmRcBarRowReference");
         return es;
@@ -295,7 +299,8 @@ void OmRcBarRowReference::updateOrigin() {
     }
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (getBarPositions(&positions, &directions, 0) != Acad::eOk || positions.isEmpty())
+    if (getBarPositions(&positions, &directions, /*firstOnly=*/0) != Acad::eOk ||
+        positions.isEmpty())
         return;
     if (mode == kAsPlaced) {
         OmRcBarReference::setOrigin(positions[0]);

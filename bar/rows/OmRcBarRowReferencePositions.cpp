@@ -73,10 +73,10 @@ Acad::ErrorStatus OmRcBarRowReference::getDirections(AcGeVector3dArray* directio
     AcGeVector3d fixedDirection;
     if (fixed) {
         AcGePoint3d start;
-        if (Acad::ErrorStatus es = path->getPointAtDist(0.0, start); es != Acad::eOk)
+        if (Acad::ErrorStatus es = path->getPointAtDist(/*dist=*/0.0, start); es != Acad::eOk)
             return es;
         if (Acad::ErrorStatus es =
-                getTangentOnPolyline(path.get(), start, 0.0, &fixedDirection, passOn);
+                getTangentOnPolyline(path.get(), start, /*distance=*/0.0, &fixedDirection, passOn);
             es != Acad::eOk)
             return es;
         fixedDirection.rotateBy(fixedAngle - std::numbers::pi / 2.0, normal);
@@ -117,7 +117,7 @@ Acad::ErrorStatus OmRcBarRowReference::getDirections(AcGeVector3dArray* directio
 
 Acad::ErrorStatus OmRcBarRowReference::checkDirections(int passOn) const {
     AcGeVector3dArray directions;
-    return getDirections(&directions, 0, passOn);
+    return getDirections(&directions, /*firstOnly=*/0, passOn);
 }
 
 Acad::ErrorStatus OmRcBarRowReference::getBarPositions(AcGePoint3dArray* points,
@@ -125,7 +125,7 @@ Acad::ErrorStatus OmRcBarRowReference::getBarPositions(AcGePoint3dArray* points,
                                                        int firstOnly) const {
     if (!hasPath(path.get()))
         return Acad::eInvalidInput;
-    if (getDirections(directions, firstOnly, 0) == Acad::eInconsistentPathData)
+    if (getDirections(directions, firstOnly, /*passOn=*/0) == Acad::eInconsistentPathData)
         return Acad::eInconsistentPathData;
     const Acad::ErrorStatus es = getPositions(points, firstOnly);
     if (points->length() != directions->length())
@@ -141,9 +141,10 @@ Acad::ErrorStatus OmRcBarRowReference::getBarPosition(int barIndex, AcGePoint3d*
     const bool fixed = fixedAngle >= 0.0;
     if (fixed) {
         AcGePoint3d start;
-        if (Acad::ErrorStatus es = path->getPointAtDist(0.0, start); es != Acad::eOk)
+        if (Acad::ErrorStatus es = path->getPointAtDist(/*dist=*/0.0, start); es != Acad::eOk)
             return es;
-        if (Acad::ErrorStatus es = getTangentOnPolyline(path.get(), start, 0.0, &fixedDirection, 0);
+        if (Acad::ErrorStatus es = getTangentOnPolyline(path.get(), start, /*distance=*/0.0,
+                                                        &fixedDirection, /*passOn=*/0);
             es != Acad::eOk)
             return es;
         fixedDirection.rotateBy(fixedAngle - std::numbers::pi / 2.0, normal);
@@ -167,7 +168,8 @@ Acad::ErrorStatus OmRcBarRowReference::getBarPosition(int barIndex, AcGePoint3d*
         *direction = fixedDirection.normal();
         return Acad::eOk;
     }
-    const Acad::ErrorStatus es = getTangentOnPolyline(path.get(), *point, distance, direction, 0);
+    const Acad::ErrorStatus es =
+        getTangentOnPolyline(path.get(), *point, distance, direction, /*passOn=*/0);
     if (es == Acad::eOk)
         direction->normalize();
     return es;
@@ -317,12 +319,13 @@ void OmRcBarRowReference::getAxes(AcGeVector3d* x, AcGeVector3d* y, AcGeVector3d
     AcGeVector3dArray directions;
     double angle = 0.0;
     if (mode == kRadial) {
-        if (getPositions(&points, 0) != Acad::eOk || barIndex < 0 || barIndex >= points.length())
+        if (getPositions(&points, /*firstOnly=*/0) != Acad::eOk || barIndex < 0 ||
+            barIndex >= points.length())
             return;
         angle = turningAngle(points[barIndex], AcGeVector3d());
     } else {
-        if (getDirections(&directions, 0, 0) != Acad::eOk || barIndex < 0 ||
-            barIndex >= directions.length())
+        if (getDirections(&directions, /*firstOnly=*/0, /*passOn=*/0) != Acad::eOk ||
+            barIndex < 0 || barIndex >= directions.length())
             return;
         angle = angleToPath(referenceDirection, directions[barIndex], normal);
     }
@@ -388,17 +391,17 @@ int OmRcBarRowReference::classify(int question) {
         const unsigned int vertices = path->numVerts();
         double bulge0 = 0.0;
         double bulge1 = 0.0;
-        path->getBulgeAt(0, bulge0);
+        path->getBulgeAt(/*index=*/0, bulge0);
         if (vertices == 2 && !path->isClosed() && bulge0 == 0.0)
             return kStraightPath;
         if (vertices == 3 && !path->isClosed()) {
-            path->getBulgeAt(1, bulge1);
+            path->getBulgeAt(/*index=*/1, bulge1);
             AcGePoint3d a;
             AcGePoint3d b;
             AcGePoint3d c;
-            path->getPointAt(0, a);
-            path->getPointAt(1, b);
-            path->getPointAt(2, c);
+            path->getPointAt(/*index=*/0, a);
+            path->getPointAt(/*index=*/1, b);
+            path->getPointAt(/*index=*/2, c);
             if (bulge0 == 0.0 && bulge1 == 0.0 && (b - a).isCodirectionalTo(c - b))
                 return kStraightPath;
         }
@@ -425,14 +428,15 @@ int OmRcBarRowReference::classify(int question) {
     case kBarDirections: {
         AcGePoint3dArray points;
         AcGeVector3dArray directions;
-        if (getBarPositions(&points, &directions, 0) != Acad::eOk)
+        if (getBarPositions(&points, &directions, /*firstOnly=*/0) != Acad::eOk)
             return -1;
         AcGeVector3d first;
         bool haveFirst = false;
         for (int k = 0; k < points.length(); ++k) {
             AcGeMatrix3d placement;
             AcGeVector3d z;
-            if (getBarPlacement(k, &placement, nullptr, nullptr, nullptr, &z) != Acad::eOk)
+            if (getBarPlacement(k, &placement, /*origin=*/nullptr, /*xAxis=*/nullptr,
+                                /*yAxis=*/nullptr, &z) != Acad::eOk)
                 continue;
             if (!haveFirst) {
                 first = z;

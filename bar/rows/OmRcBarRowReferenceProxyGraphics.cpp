@@ -12,7 +12,7 @@ void OmRcBarRowReference::saveAs(AcGiWorldDraw* worldDraw, AcDb::SaveType) {
         return;
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    const Acad::ErrorStatus placed = getBarPositions(&positions, &directions, 0);
+    const Acad::ErrorStatus placed = getBarPositions(&positions, &directions, /*firstOnly=*/0);
     if (placed == Acad::eInconsistentPathData) {
         // The drawing erases such a row too; its proxy graphics follow.
         AcDbObjectPointer<OmRcBarRowReference> self(objectId(), AcDb::kForWrite);
@@ -48,6 +48,7 @@ void OmRcBarRowReference::saveAs(AcGiWorldDraw* worldDraw, AcDb::SaveType) {
                 continue;
             lastShown = outline;
         }
-        definition->worldDrawShape(worldDraw, positions[i] - local, x, y, z, &marker, variant, 1.0);
+        definition->worldDrawShape(worldDraw, positions[i] - local, x, y, z, &marker, variant,
+                                   /*scale=*/1.0);
     }
 }

@@ -29,7 +29,8 @@ Acad::ErrorStatus OmRcBarRowReference::getShownBarBox(int barIndex, AcDbExtents*
                                                       AcGeMatrix3d* placement, AcGeVector3d* zAxis,
                                                       bool* shown) const {
     AcGePoint3dArray points;
-    if (Acad::ErrorStatus es = getBarShapePoints(barIndex, &points, nullptr); es != Acad::eOk) {
+    if (Acad::ErrorStatus es = getBarShapePoints(barIndex, &points, /*definition=*/nullptr);
+        es != Acad::eOk) {
         OMRC_ERROR_BOX(es, kSourcePath, kCaption);
         return es;
     }
@@ -39,7 +40,8 @@ Acad::ErrorStatus OmRcBarRowReference::getShownBarBox(int barIndex, AcDbExtents*
         return Acad::eOk;
     for (const AcGePoint3d& point : points)
         box->addPoint(point);
-    getBarPlacement(barIndex, placement, nullptr, nullptr, nullptr, zAxis);
+    getBarPlacement(barIndex, placement, /*origin=*/nullptr, /*xAxis=*/nullptr, /*yAxis=*/nullptr,
+                    zAxis);
     return Acad::eOk;
 }
 
@@ -52,7 +54,8 @@ Acad::ErrorStatus OmRcBarRowReference::getPathPointAt(const double* distance, Ac
         return es;
     if (Acad::ErrorStatus es = path->getPointAtParam(param, *point); es != Acad::eOk)
         return es;
-    if (Acad::ErrorStatus es = getTangentOnPolyline(path.get(), *point, *distance, direction, 0);
+    if (Acad::ErrorStatus es =
+            getTangentOnPolyline(path.get(), *point, *distance, direction, /*passOn=*/0);
         es != Acad::eOk)
         return es;
     // A fixed angle turns the tangent at this distance, not the start's.
@@ -72,7 +75,8 @@ Acad::ErrorStatus OmRcBarRowReference::getBarPlacementAt(
     AcGePoint3d shapeCentre;
     getShapeCenterOf(definition, &shapeCentre);
     // Index -1: no bar offset.
-    placeBar(shapeCentre, -1, position, direction, matrix, outOrigin, outX, outY, outZ);
+    placeBar(shapeCentre, /*barIndex=*/-1, position, direction, matrix, outOrigin, outX, outY,
+             outZ);
     return Acad::eOk;
 }
 
@@ -125,7 +129,8 @@ Acad::ErrorStatus OmRcBarRowReference::getBarBoxCorners(AcGePoint3d* first, AcGe
     AcDbExtents box;
     AcGeMatrix3d placement;
     bool shown = false;
-    if (Acad::ErrorStatus es = getShownBarBox(barIndex, &box, &placement, nullptr, &shown);
+    if (Acad::ErrorStatus es =
+            getShownBarBox(barIndex, &box, &placement, /*zAxis=*/nullptr, &shown);
         es != Acad::eOk || !shown)
         return es;
     *first = placement * box.minPoint();
@@ -146,7 +151,8 @@ Acad::ErrorStatus OmRcBarRowReference::buildSegmentCurves(const AcDbPolyline* ou
                                                           const AcArray<int>& selectors,
                                                           AcArray<AcDbEntity*>* curves) const {
     OmRcBarVertexArray vertices;
-    if (Acad::ErrorStatus es = getShapeVertices(nullptr, &vertices); es != Acad::eOk) {
+    if (Acad::ErrorStatus es = getShapeVertices(/*definition=*/nullptr, &vertices);
+        es != Acad::eOk) {
         OMRC_ERROR_BOX(es, kSourcePath, kCaption);
         return es;
     }
@@ -172,7 +178,8 @@ Acad::ErrorStatus OmRcBarRowReference::buildSegmentCurves(const AcDbPolyline* ou
         AcGePoint3dArray crossings;
         for (int b = 0; b < bars; ++b) {
             AcGePoint3dArray shape;
-            if (Acad::ErrorStatus es = getBarShapePoints(b, &shape, nullptr); es != Acad::eOk)
+            if (Acad::ErrorStatus es = getBarShapePoints(b, &shape, /*definition=*/nullptr);
+                es != Acad::eOk)
                 return es;
             scalePointArray(&shape, /*toDrawing=*/true);
             auto drawnAt = [&](int i) {
@@ -198,18 +205,20 @@ Acad::ErrorStatus OmRcBarRowReference::buildSegmentCurves(const AcDbPolyline* ou
             AcDb3dPolyline through(AcDb::k3dSimplePoly, crossings);
             AcGePoint3d pathStart;
             AcGePoint3d pathEnd;
-            path->getPointAt(0, pathStart);
+            path->getPointAt(/*index=*/0, pathStart);
             path->getPointAt(path->numVerts() - 1, pathEnd);
             AcGeMatrix3d placement;
             AcGeVector3d zAxis;
             AcGePoint3d crossing;
             if (getPlacementAtPoint(pathStart, &placement, &zAxis) == Acad::eOk &&
-                intersect3dPolylinePlane(&through, AcGePlane(pathStart, zAxis), &crossing, true,
-                                         true))
+                intersect3dPolylinePlane(&through, AcGePlane(pathStart, zAxis), &crossing,
+                                         /*firstSegment=*/true,
+                                         /*extend=*/true))
                 crossings.insertAt(0, crossing);
             if (getPlacementAtPoint(pathEnd, &placement, &zAxis) == Acad::eOk &&
-                intersect3dPolylinePlane(&through, AcGePlane(pathEnd, zAxis), &crossing, false,
-                                         true))
+                intersect3dPolylinePlane(&through, AcGePlane(pathEnd, zAxis), &crossing,
+                                         /*firstSegment=*/false,
+                                         /*extend=*/true))
                 crossings.append(crossing);
         }
         (*curves)[k] = new AcDb3dPolyline(AcDb::k3dSimplePoly, crossings);

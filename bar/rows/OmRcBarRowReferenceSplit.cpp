@@ -78,7 +78,7 @@ int searchThenSplit(const AcDbPolyline* path, Acad::ErrorStatus* found, Search s
     if (path == nullptr || path->numVerts() == 0)
         return 0;
     AcGePoint3d pathStart;
-    path->getPointAt(0, pathStart);
+    path->getPointAt(/*index=*/0, pathStart);
     AcGePoint3d cutPoint;
     double distance = 0.0;
     *found = search(pathStart, &cutPoint, &distance);
@@ -259,7 +259,7 @@ bool getSingleBarFrames(const OmRcBarRowReference& row, const SplitParts& parts,
                         BarFrame* first, BarFrame* last) {
     if (parts.singleAfter && !getBarFrame(row, lastBar, last))
         return false;
-    return !parts.singleBefore || getBarFrame(row, 0, first);
+    return !parts.singleBefore || getBarFrame(row, /*barIndex=*/0, first);
 }
 
 /// Everything after the path is divided may fail after the row changed: the
@@ -273,7 +273,7 @@ public:
 
     /// Puts the row back; 0, the split's failure.
     int undo() {
-        saved.seek(0, AcDb::kSeekFromStart);
+        saved.seek(/*offset=*/0, AcDb::kSeekFromStart);
         row.dwgInFields(&saved);
         for (const AcDbObjectId& id : handed)
             eraseHandedOver(id);
@@ -458,17 +458,17 @@ int OmRcBarRowReference::splitAtDistance(const AcGeVector3d&, const AcGePoint3d&
         clearVariantIndices();
         clearBarOffsets();
         lists.fillPart(this, &variantIndices, division.firstGaps);
-        setOffset(&division.firstEnd, 0);
+        setOffset(&division.firstEnd, /*atStart=*/0);
     } else if (parts.singleBefore) {
         lists.skipBar();
-        if (placeSingleBar(this, first, 0, &made.first, &rollback) != Acad::eOk)
+        if (placeSingleBar(this, first, /*barIndex=*/0, &made.first, &rollback) != Acad::eOk)
             return rollback.undo();
     }
 
     if (newRow != nullptr) {
         newRow->setPathFromPolyline(halves.second.get(), &referenceDirection, &normal);
         lists.fillPart(newRow.get(), &newRow->variantIndices, division.secondGaps);
-        newRow->setOffset(&division.secondStart, 1);
+        newRow->setOffset(&division.secondStart, /*atStart=*/1);
         newRow->origin += cutPoint - pathStart;
         if (fixed)
             turnFixedAngleAtCut(newRow->path.get(), cutPoint, startDirection, fixedAngle,
@@ -481,7 +481,7 @@ int OmRcBarRowReference::splitAtDistance(const AcGeVector3d&, const AcGePoint3d&
 
     // The row keeps its bars before the cut, or goes when it keeps none.
     if (parts.rowKeeps)
-        notifyModified(nullptr, true);
+        notifyModified(/*source=*/nullptr, /*toCuts=*/true);
     else
         erase();
     return 1;
@@ -495,8 +495,8 @@ Acad::ErrorStatus OmRcBarRowReference::splitPathAtPoint(
     if (path == nullptr)
         return Acad::eInvalidInput;
     if (OmRcBarRowVarReference* variable = OmRcBarRowVarReference::cast(this))
-        if (Acad::ErrorStatus es = variable->splitGuideCurves(point, 0, firstCurves, secondCurves,
-                                                              firstStates, secondStates);
+        if (Acad::ErrorStatus es = variable->splitGuideCurves(
+                point, /*unused=*/0, firstCurves, secondCurves, firstStates, secondStates);
             es != Acad::eOk)
             return es;
     AcDbPolyline* head = nullptr;
@@ -523,7 +523,7 @@ Acad::ErrorStatus OmRcBarRowReference::createBarReference(const AcGePoint3d& ori
                                                           const AcGeVector3d& zAxis, int barIndex,
                                                           AcDbObjectId* id) {
     auto placement = std::make_unique<OmRcBarReference>(*this, origin, xAxis, yAxis, zAxis);
-    placement->setPropertiesFromEntity(this, true);
+    placement->setPropertiesFromEntity(this, /*doSubents=*/true);
     if (classify(kDefinitionKind) >= kVariableDefinition) {
         AcGeMatrix3d previous;
         {
@@ -544,10 +544,10 @@ Acad::ErrorStatus OmRcBarRowReference::createBarReference(const AcGePoint3d& ori
             return es;
         scaleVector(&shift, /*toDrawing=*/true);
         AcGePoint3d moved;
-        placement->getOrigin(&moved, -1);
+        placement->getOrigin(&moved, /*barIndex=*/-1);
         placement->setOrigin(moved + turningOf(xAxis, yAxis, zAxis) * shift);
-        placement->setDefinitionId(barDefinitionId, 0);
-        placement->placeByMatrix(previous, nullptr, &matrix);
+        placement->setDefinitionId(barDefinitionId, /*unused=*/0);
+        placement->placeByMatrix(previous, /*definition=*/nullptr, &matrix);
     }
     return handOverToOwner(this, std::move(placement), id);
 }

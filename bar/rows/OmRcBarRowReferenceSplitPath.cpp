@@ -21,7 +21,7 @@ Acad::ErrorStatus OmRcBarRowReference::splitPathAtLength(OmRcBarRowReference* ne
         point.isEqualTo(pathEnd)) {
         AcDbDeepCloneFiler filer;
         remaining->dwgOut(&filer);
-        filer.seek(0, AcDb::kSeekFromStart);
+        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         auto whole = std::make_unique<AcDbPolyline>(remaining->numVerts());
         if (Acad::ErrorStatus es = whole->dwgIn(&filer); es != Acad::eOk)
             return es;
@@ -31,7 +31,7 @@ Acad::ErrorStatus OmRcBarRowReference::splitPathAtLength(OmRcBarRowReference* ne
     AcDbPolyline* first = nullptr;
     AcDbPolyline* second = nullptr;
     if (Acad::ErrorStatus es = splitPolylineAtPoint(point, remaining.get(), &first, &second,
-                                                    remaining->normal(), false);
+                                                    remaining->normal(), /*reverseFirst=*/false);
         es != Acad::eOk)
         return es;
     std::unique_ptr<AcDbPolyline> firstPart(first);

@@ -48,7 +48,7 @@ Acad::ErrorStatus OmRcBarRowReference::subTransformBy(const AcGeMatrix3d& xform)
     if (mirror && fixed)
         fixedAngle = withinOneTurn(2.0 * std::numbers::pi - fixedAngle);
     centre.transformBy(xform);
-    transformPath(xform, 0);
+    transformPath(xform, /*notify=*/0);
     normal.transformBy(xform).normalize();
     referenceDirection.transformBy(xform).normalize();
     if (mirror && fixed && classify(kModeQuestion) == modeAnswer(kRadial))
@@ -60,7 +60,7 @@ Acad::ErrorStatus OmRcBarRowReference::subTransformBy(const AcGeMatrix3d& xform)
         skipNextTransform = false;
         return Acad::eOk;
     }
-    notifyModified(nullptr, false);
+    notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     if (movedAlone) {
         AcGeMatrix3d moved = xform;
         transformRowDimensions(&moved);
@@ -76,12 +76,12 @@ Acad::ErrorStatus OmRcBarRowReference::transformPlacement(const AcGeMatrix3d& xf
     yAxis.transformBy(xform).normalize();
     zAxis.transformBy(xform).normalize();
     origin.transformBy(xform);
-    transformPath(xform, 0);
+    transformPath(xform, /*notify=*/0);
     centre.transformBy(xform);
     normal.transformBy(xform).normalize();
     referenceDirection.transformBy(xform).normalize();
     if (factor != 0.0) {
-        rescaleSpacing(this, factor, false);
+        rescaleSpacing(this, factor, /*check=*/false);
         scale = 1.0;
     }
     return Acad::eOk;
@@ -95,7 +95,7 @@ Acad::ErrorStatus OmRcBarRowReference::fitStraightRow(const AcGePoint3d& a, cons
         return Acad::eProductRefused;
     AcGePoint3d s;
     AcGePoint3d e;
-    path->getPointAt(0, s);
+    path->getPointAt(/*index=*/0, s);
     path->getPointAt(path->numVerts() - 1, e);
     const AcGeVector3d u = (s - e).orthoProject(axis).normal();
     recalcLength();
@@ -118,7 +118,8 @@ Acad::ErrorStatus OmRcBarRowReference::fitStraightRow(const AcGePoint3d& a, cons
     // A row without bars between its offsets has nothing to rescale by.
     if (std::fabs(length) < kNoLength)
         return Acad::eInvalidInput;
-    if (Acad::ErrorStatus es = rescaleSpacing(this, newStart.distanceTo(newEnd) / length, true);
+    if (Acad::ErrorStatus es =
+            rescaleSpacing(this, newStart.distanceTo(newEnd) / length, /*check=*/true);
         es != Acad::eOk)
         return es;
 
@@ -145,12 +146,12 @@ Acad::ErrorStatus OmRcBarRowReference::fitStraightRow(const AcGePoint3d& a, cons
     if (!u.isParallelTo((a - b).normal())) {
         // The row turned: its bars keep their direction as a fixed angle.
         AcGeVector3d direction;
-        getProjectedDirection(normal, &direction, 0);
+        getProjectedDirection(normal, &direction, /*barIndex=*/0);
         if (direction.isZeroLength()) {
             AcGePoint3dArray shape;
             AcGeMatrix3d placement;
-            if (getBarShapePoints(0, &shape, nullptr) == Acad::eOk && shape.length() > 1 &&
-                getBarPlacement(0, &placement) == Acad::eOk)
+            if (getBarShapePoints(/*barIndex=*/0, &shape, /*definition=*/nullptr) == Acad::eOk &&
+                shape.length() > 1 && getBarPlacement(/*barIndex=*/0, &placement) == Acad::eOk)
                 direction =
                     ((shape.first() - shape.last()).transformBy(placement)).crossProduct(zAxis);
         }

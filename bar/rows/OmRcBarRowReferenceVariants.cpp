@@ -35,7 +35,7 @@ int nextItemNumber() {
 OmRcBarDefinition* OmRcBarRowReference::openForBarShapes(int* count) {
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
-    if (getBarPositions(&positions, &directions, 0) != Acad::eOk)
+    if (getBarPositions(&positions, &directions, /*firstOnly=*/0) != Acad::eOk)
         return nullptr;
     *count = positions.length();
     const int none = -1;
@@ -64,7 +64,7 @@ void OmRcBarRowReference::applyBarShapes(const AcArray<AcDbCurve*>& guideCurves,
         if (ids != nullptr && j < ids->length()) {
             OmRcBarReference* placement = nullptr;
             if (acdbOpenObject(placement, (*ids)[j], AcDb::kForRead, true) == Acad::eOk) {
-                placed = placement->getPlacement(definition, 0, &matrix) == Acad::eOk;
+                placed = placement->getPlacement(definition, /*barIndex=*/0, &matrix) == Acad::eOk;
                 placement->close();
             }
         }
@@ -74,7 +74,8 @@ void OmRcBarRowReference::applyBarShapes(const AcArray<AcDbCurve*>& guideCurves,
         if (threeD)
             definition->setVariant(guideCurves, guideCurves, &matrix, &variant);
         else
-            definition->setVariantTransformed(guideCurves, guideFlags, &matrix, &variant, nullptr);
+            definition->setVariantTransformed(guideCurves, guideFlags, &matrix, &variant,
+                                              /*rotation=*/nullptr);
         variantIndices[j] = variant;
     }
     definition->close();
@@ -89,8 +90,8 @@ void OmRcBarRowReference::applyBarShapesFromReferences(const AcArray<AcDbCurve*>
         return;
     AcGeVector3d start;
     AcGeMatrix3d rowMatrix;
-    if (getPlacement(definition, -1, &rowMatrix) == Acad::eOk) {
-        definition->getStartTangent(&start, -1);
+    if (getPlacement(definition, /*barIndex=*/-1, &rowMatrix) == Acad::eOk) {
+        definition->getStartTangent(&start, /*variant=*/-1);
         start.transformBy(rowMatrix);
     }
     AcGeVector3d direction;
@@ -106,8 +107,8 @@ void OmRcBarRowReference::applyBarShapesFromReferences(const AcArray<AcDbCurve*>
                 if (isRows || acdbOpenObject(own, ownId, AcDb::kForRead, true) == Acad::eOk) {
                     OmRcBarDefinition* used = isRows ? definition : own;
                     AcGeMatrix3d matrix;
-                    if (placement->getPlacement(used, -1, &matrix) == Acad::eOk) {
-                        used->getStartTangent(&direction, -1);
+                    if (placement->getPlacement(used, /*barIndex=*/-1, &matrix) == Acad::eOk) {
+                        used->getStartTangent(&direction, /*variant=*/-1);
                         direction.transformBy(matrix);
                     }
                     if (!isRows)
@@ -142,8 +143,8 @@ Acad::ErrorStatus OmRcBarRowReference::updateVariantIndices() {
     AcArray<int> oldIndices;
     AcDbObjectId equalId;
     AcGeMatrix3d transform;
-    Acad::ErrorStatus answer = definition->removeVariants(working, oldIndices, nullptr, &equalId,
-                                                          &transform, barOffsets.get());
+    Acad::ErrorStatus answer = definition->removeVariants(
+        working, oldIndices, /*itemBuffer=*/nullptr, &equalId, &transform, barOffsets.get());
     if (answer == Acad::eProductRefused) {
         definition->clearVariantList();
         definition->clearVariants();
@@ -196,7 +197,7 @@ Acad::ErrorStatus OmRcBarRowReference::makeVariantDefinition(
         AcGeVector3d axis;
         AcGePoint3d origin;
         newPlacement->getAxis(&axis, AcGeVector3d::kZAxis);
-        newPlacement->getOrigin(&origin, -1);
+        newPlacement->getOrigin(&origin, /*barIndex=*/-1);
         const double angle =
             AcGeVector3d::kXAxis.angleTo(points[1].asVector(), AcGeVector3d::kZAxis);
         turning = AcGeMatrix3d::rotation(angle, axis, origin);
@@ -212,8 +213,9 @@ Acad::ErrorStatus OmRcBarRowReference::makeVariantDefinition(
     copy->clearVariants();
 
     Adesk::Int32 used = 0;
-    const int booked = insertDefinition(copy.release(), *itemCounter, &used, answer1, answer2,
-                                        answer3, matrix, false, false, false);
+    const int booked =
+        insertDefinition(copy.release(), *itemCounter, &used, answer1, answer2, answer3, matrix,
+                         /*quiet=*/false, /*retryAsOpenShape=*/false, /*reuseExisting=*/false);
     Acad::ErrorStatus answer = Acad::eInvalidInput;
     switch (booked) {
     case 0:

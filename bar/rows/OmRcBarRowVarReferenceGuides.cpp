@@ -446,8 +446,8 @@ struct GuideLists {
 
 GuideLists readGuideLists(const OmRcBarRowVarReference& row) {
     GuideLists lists;
-    lists.first = row.getGuideCurves(&lists.firstStates, true);
-    lists.second = row.getGuideCurves(&lists.secondStates, false);
+    lists.first = row.getGuideCurves(&lists.firstStates, /*first=*/true);
+    lists.second = row.getGuideCurves(&lists.secondStates, /*first=*/false);
     return lists;
 }
 
@@ -470,9 +470,9 @@ SegmentLayout copySegmentLayout(const GuideLists& lists) {
     AcDbPolyline* startCopy = nullptr;
     AcDbPolyline* endCopy = nullptr;
     copyPolylineMoved(AcDbPolyline::cast(lists.first[0]), AcGePoint3d::kOrigin,
-                      AcGePoint3d::kOrigin, &startCopy, nullptr);
+                      AcGePoint3d::kOrigin, &startCopy, /*length=*/nullptr);
     copyPolylineMoved(AcDbPolyline::cast(lists.first[1]), AcGePoint3d::kOrigin,
-                      AcGePoint3d::kOrigin, &endCopy, nullptr);
+                      AcGePoint3d::kOrigin, &endCopy, /*length=*/nullptr);
     SegmentLayout layout;
     layout.start.reset(startCopy);
     layout.end.reset(endCopy);
@@ -490,8 +490,8 @@ void setSegmentLayout(OmRcBarRowVarReference* row, const SegmentLayout& layout) 
     endList.append(layout.end.get());
     AcArray<int> endStates;
     endStates.append(OmRcBarRowVarReference::kSecondList);
-    row->setGuideCurves(startList, startStates, false);
-    row->setGuideCurves(endList, endStates, false);
+    row->setGuideCurves(startList, startStates, /*threeD=*/false);
+    row->setGuideCurves(endList, endStates, /*threeD=*/false);
 }
 
 /// One arc: the angle by which each bar turns so that its arc passes through
@@ -502,9 +502,9 @@ AcGeDoubleArray arcTurningAngles(const OmRcBarRowVarReference& row, OmRcBarDefin
                                  const AcGePoint3dArray& middleChain, const GuideLists& lists,
                                  const AcGeVector3d& zAxis) {
     AcGeVector3d firstTangent;
-    definition->getStartTangent(&firstTangent, -1);
+    definition->getStartTangent(&firstTangent, /*variant=*/-1);
     AcGeMatrix3d firstPlacement;
-    if (row.getPlacement(definition, 0, &firstPlacement) == Acad::eOk)
+    if (row.getPlacement(definition, /*barIndex=*/0, &firstPlacement) == Acad::eOk)
         firstTangent.transformBy(firstPlacement);
     else
         firstTangent = AcGeVector3d();
@@ -512,7 +512,8 @@ AcGeDoubleArray arcTurningAngles(const OmRcBarRowVarReference& row, OmRcBarDefin
     for (int bar = 0; bar < positions.length(); ++bar) {
         AcGeMatrix3d placement;
         AcGeVector3d barZ;
-        row.getPlacement(definition, bar, &placement, nullptr, nullptr, nullptr, &barZ);
+        row.getPlacement(definition, bar, &placement, /*origin=*/nullptr, /*xAxis=*/nullptr,
+                         /*yAxis=*/nullptr, &barZ);
         const AcGePlane plane(positions[bar], barZ);
         AcGePoint3d onFirst;
         AcGePoint3d onMiddle;
@@ -521,13 +522,13 @@ AcGeDoubleArray arcTurningAngles(const OmRcBarRowVarReference& row, OmRcBarDefin
         int crossings = 0;
         if (lists.first.length() > 0)
             intersectCurvePlane(lists.first[0], plane, &onFirst, &unusedSecondCrossing, &crossings,
-                                false);
+                                /*nearEnds=*/false);
         AcGePoint3dArray middle;
         if (intersectPointChainPlane(middleChain, plane, &middle) && middle.length() > 0)
             onMiddle = middle[0];
         if (lists.second.length() > 0)
             intersectCurvePlane(lists.second[0], plane, &onSecond, &unusedSecondCrossing,
-                                &crossings, false);
+                                &crossings, /*nearEnds=*/false);
         const AcGeCircArc3d arc(onFirst, onMiddle, onSecond);
         AcGeLine3d tangent;
         arc.tangent(arc.closestPointTo(onFirst), tangent);
@@ -558,9 +559,9 @@ OmRcBarDefinition* definitionForVariants(OmRcBarRowVarReference* row, AcDbObject
     definition->getVariantNumbering(&firstNumber, &numbering);
     AcDbObjectId variableId;
     const std::wstring item = std::to_wstring(next);
-    if (definition->makeVariable(firstNumber, numbering, item.c_str(), &variableId, true) ==
-        Acad::eNewItemMade)
-        row->setDefinitionId(variableId, 0);
+    if (definition->makeVariable(firstNumber, numbering, item.c_str(), &variableId,
+                                 /*copyIsVariable=*/true) == Acad::eNewItemMade)
+        row->setDefinitionId(variableId, /*unused=*/0);
     definition->close();
     OmRcBarDefinition* variable = nullptr;
     if (acdbOpenObject(variable, variableId, AcDb::kForWrite) != Acad::eOk)
@@ -591,7 +592,8 @@ void setPlanarVariants(const OmRcBarRowVarReference& row, OmRcBarDefinition* def
                 single.append(other == entry ? lists.first[entry] : nullptr);
                 singleStates.append(other == entry ? lists.firstStates[entry] : -1);
             }
-            definition->setVariantTransformed(single, singleStates, &placement, &variant, nullptr);
+            definition->setVariantTransformed(single, singleStates, &placement, &variant,
+                                              /*rotation=*/nullptr);
             (*variantIndices)[bar] = variant;
         }
         if (secondInUse) {
@@ -628,7 +630,8 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
         return;
 
     OmRcBarVertexArray shape;
-    definition->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     if (isSegmentLayout(guideMode, shape, lists)) {
         const SegmentLayout layout = copySegmentLayout(lists);
         releaseGuideCurves();
@@ -657,7 +660,8 @@ void OmRcBarRowVarReference::rebuildVariants(const AcGePoint3dArray* middleChain
     } else {
         definition->close();
         substituteSecondCurves(secondCurves, &lists);
-        applyBarShapes(lists.first, lists.firstStates, nullptr, 0, 0, false);
+        applyBarShapes(lists.first, lists.firstStates, /*ids=*/nullptr, /*firstBar=*/0,
+                       /*extraCount=*/0, /*unused=*/false);
     }
     updateVariantIndices();
     mergeBarData(nullptr);

@@ -163,9 +163,9 @@ void OmRcBarYardDefinition::stepBaseCount(bool raise) {
     if (acdbOpenObject(base, getBaseDefinition(), AcDb::kForWrite) != Acad::eOk)
         return;
     if (raise)
-        base->linkYardDefinition(this, 1);
+        base->linkYardDefinition(this, /*count=*/1);
     else
-        base->useLinked(objectId(), 1);
+        base->useLinked(objectId(), /*count=*/1);
     base->close();
 }
 
@@ -208,7 +208,7 @@ Acad::ErrorStatus OmRcBarYardDefinition::getValueText(int code, std::wstring* te
     const bool inPlace = opened == Acad::eWasOpenForWrite || opened == Acad::eObjectBusy;
     if ((opened != Acad::eOk && !inPlace) || base == nullptr)
         return OmRcBarDefinition::getValueText(code, text);
-    const Acad::ErrorStatus answered = base->getValueText(8, text);
+    const Acad::ErrorStatus answered = base->getValueText(/*code=*/8, text);
     if (!inPlace)
         base->close();
     return answered == Acad::eOk ? Acad::eOk : OmRcBarDefinition::getValueText(code, text);

@@ -63,7 +63,7 @@ class OmRcBarYardDefinition : public OmRcBarDefinition {
     /// The plain copy of another yard definition with nothing replaced (so
     /// under the next free item), keeping its version and its base definition.
     explicit OmRcBarYardDefinition(const OmRcBarYardDefinition& source)
-        : OmRcBarDefinition(source, nullptr), version(source.version),
+        : OmRcBarDefinition(source, /*item=*/nullptr), version(source.version),
           baseDefinition(source.baseDefinition) {}
     OmRcBarYardDefinition& operator=(const OmRcBarYardDefinition&) = delete;
     ~OmRcBarYardDefinition() override = default;

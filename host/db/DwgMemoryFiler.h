@@ -315,28 +315,28 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int co
 }
 
 inline Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value) {
-    return readCoordinates(value, 2);
+    return readCoordinates(value, /*count=*/2);
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) {
-    return writeCoordinates(value, 2);
+    return writeCoordinates(value, /*count=*/2);
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value) {
-    return readCoordinates(value, 3);
+    return readCoordinates(value, /*count=*/3);
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) {
-    return writeCoordinates(value, 3);
+    return writeCoordinates(value, /*count=*/3);
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value) {
-    return readCoordinates(value, 2);
+    return readCoordinates(value, /*count=*/2);
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value) {
-    return writeCoordinates(value, 2);
+    return writeCoordinates(value, /*count=*/2);
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value) {
-    return readCoordinates(value, 3);
+    return readCoordinates(value, /*count=*/3);
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value) {
-    return writeCoordinates(value, 3);
+    return writeCoordinates(value, /*count=*/3);
 }
 
 inline Acad::ErrorStatus DwgMemoryFiler::readAcDbHandle(AcDbHandle* value) {
