@@ -47,12 +47,15 @@ void appendToModelSpace(AcDbDatabase& db, AcDbEntity* entity) {
 
 void appendEveryHostEntityKind(AcDbDatabase& db) {
     appendToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 5, 0}));
-    appendToModelSpace(db, new AcDbArc({5, 5, 0}, 2.5, 0.3, 2.9));
-    appendToModelSpace(db, new AcDbCircle({1, 2, 3}, {0, 0, 1}, 0.75));
+    appendToModelSpace(
+        db, new AcDbArc({5, 5, 0}, /*radius=*/2.5, /*startAngle=*/0.3, /*endAngle=*/2.9));
+    appendToModelSpace(db, new AcDbCircle({1, 2, 3}, {0, 0, 1}, /*radius=*/0.75));
     auto* polyline = new AcDbPolyline(3);
-    polyline->addVertexAt(0, {0, 0}, 0.5, 0.1, 0.2);
-    polyline->addVertexAt(1, {4, 0}, 0.0, -1.0, -1.0);
-    polyline->addVertexAt(2, {4, 3}, -0.25, -1.0, -1.0);
+    polyline->addVertexAt(/*index=*/0, {0, 0}, /*bulge=*/0.5, /*startWidth=*/0.1, /*endWidth=*/0.2);
+    polyline->addVertexAt(/*index=*/1, {4, 0}, /*bulge=*/0.0, /*startWidth=*/-1.0,
+                          /*endWidth=*/-1.0);
+    polyline->addVertexAt(/*index=*/2, {4, 3}, /*bulge=*/-0.25, /*startWidth=*/-1.0,
+                          /*endWidth=*/-1.0);
     polyline->setClosed(true);
     appendToModelSpace(db, polyline);
     AcGePoint3dArray points;

@@ -110,7 +110,7 @@ TEST(ArcGeometry, ArcFromBulgeRisesToTheMeanHeightAndGivesItsBulgeBack) {
 }
 
 TEST(ArcGeometry, ArcFromBulgeRefusesWhatSpansNoArcAndKeepsTheOutput) {
-    const AcGeCircArc3d before(AcGePoint3d(5, 5, 5), AcGeVector3d::kZAxis, 2.0);
+    const AcGeCircArc3d before(AcGePoint3d(5, 5, 5), AcGeVector3d::kZAxis, /*radius=*/2.0);
     struct Refused {
         const char* name;
         AcGePoint3d start;

@@ -46,7 +46,7 @@ Stretch quarter(const AcGeVector3d& startOffset, const AcGeVector3d& middleOffse
 const AcGePoint3d kApex(1, 1, 0);
 
 TEST(ArcStretching, NothingMovesWhenEveryOffsetIsZero) {
-    Stretch s = quarter({}, {}, {}, 30.0);
+    Stretch s = quarter({}, {}, {}, /*middleDegrees=*/30.0);
     s.run();
     EXPECT_TRUE(near(s.start, onUnitCircle(0)));
     EXPECT_TRUE(near(s.middle, onUnitCircle(30)));
@@ -56,7 +56,7 @@ TEST(ArcStretching, NothingMovesWhenEveryOffsetIsZero) {
 TEST(ArcStretching, StartAndEndMovedTranslateTheArcByTheStartOffsetFromItsMidpoint) {
     const AcGeVector3d move(1, 2, 0);
     // The middle lies off the midpoint: it is put on the midpoint first.
-    Stretch s = quarter(move, {0, 0, 3}, {5, 5, 5}, 30.0);
+    Stretch s = quarter(move, {0, 0, 3}, {5, 5, 5}, /*middleDegrees=*/30.0);
     s.run();
     EXPECT_TRUE(near(s.start, onUnitCircle(0) + move));
     EXPECT_TRUE(near(s.middle, onUnitCircle(45) + move));

@@ -21,7 +21,7 @@ AcGePoint2d polar(double radius, double degrees) {
 }
 
 AcGeVector2d unitAt(double degrees) {
-    return polar(1.0, degrees).asVector();
+    return polar(/*radius=*/1.0, degrees).asVector();
 }
 
 struct ClosestCase {
@@ -58,11 +58,14 @@ TEST(ClosestPoints, OnASegmentTheDirectionPointsTowardTheNearerEnd) {
 
 TEST(ClosestPoints, OnAnArcTheRayFromTheCentreOrTheNearerEndsTangentDecides) {
     // A quarter of radius 2 about the origin, from 0° to 90°.
-    const AcGeCircArc2d quarter(AcGePoint2d(0, 0), 2.0, 0.0, kPi / 2.0);
+    const AcGeCircArc2d quarter(AcGePoint2d(0, 0), /*radius=*/2.0, /*startAngle=*/0.0, kPi / 2.0);
     const ClosestCase cases[] = {
-        {"OnTheRayNearerTheStart", polar(3, 20), polar(2, 20), unitAt(110)},
-        {"OnTheRayNearerTheEnd", polar(3, 70), polar(2, 70), unitAt(70 + 90 + 180)},
-        {"InsideTheCircle", polar(1, 30), polar(2, 30), unitAt(120)},
+        {"OnTheRayNearerTheStart", polar(/*radius=*/3, /*degrees=*/20),
+         polar(/*radius=*/2, /*degrees=*/20), unitAt(110)},
+        {"OnTheRayNearerTheEnd", polar(/*radius=*/3, /*degrees=*/70),
+         polar(/*radius=*/2, /*degrees=*/70), unitAt(70 + 90 + 180)},
+        {"InsideTheCircle", polar(/*radius=*/1, /*degrees=*/30),
+         polar(/*radius=*/2, /*degrees=*/30), unitAt(120)},
         {"BeyondTheStart", {3, -1}, {2, -1}, {0, 1}},
         {"BeyondTheEnd", {-1, 3}, {-1, 2}, {1, 0}},
         {"AtTheCentre", {0, 0}, {2, 0}, {0, 1}},
@@ -73,8 +76,10 @@ TEST(ClosestPoints, OnAnArcTheRayFromTheCentreOrTheNearerEndsTangentDecides) {
 TEST(ClosestPoints, OnALargeArcTheCrossingBehindTheCentreIsNeverTaken) {
     // Three quarters from 0° to 270°: the line through the centre and a point
     // at 200° crosses the arc at 20° as well, first in the arc's run.
-    const AcGeCircArc2d threeQuarters(AcGePoint2d(0, 0), 2.0, 0.0, 1.5 * kPi);
-    const ClosestCase behind[] = {{"At200Degrees", polar(3, 200), polar(2, 200), unitAt(110)}};
+    const AcGeCircArc2d threeQuarters(AcGePoint2d(0, 0), /*radius=*/2.0, /*startAngle=*/0.0,
+                                      1.5 * kPi);
+    const ClosestCase behind[] = {{"At200Degrees", polar(/*radius=*/3, /*degrees=*/200),
+                                   polar(/*radius=*/2, /*degrees=*/200), unitAt(110)}};
     expectClosest(threeQuarters, closestPointOnArc2d, behind);
 }
 

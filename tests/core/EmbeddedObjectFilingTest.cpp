@@ -47,7 +47,7 @@ TEST_F(EmbeddedObjectFiling, DwgCarriesTheObjectAsACountedBlockWithoutIds) {
     ASSERT_EQ(dwgOutEmbeddedObject(&outer, &embedded), Acad::eOk);
     outer.writeUInt32(kAfter);
 
-    outer.seek(0, AcDb::kSeekFromStart);
+    outer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     Adesk::UInt32 word = 0;
     outer.readUInt32(&word);
     EXPECT_EQ(word, kBefore);
@@ -77,13 +77,13 @@ TEST_F(EmbeddedObjectFiling, ABlockLargerThanTheOuterStreamFailsTheOuterFiler) {
     DwgMemoryFiler dwg;
     dwg.writeUInt32(100000);
     dwg.writeUInt32(kAfter);
-    dwg.seek(0, AcDb::kSeekFromStart);
+    dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
     TestEntity fromDwg;
     EXPECT_EQ(dwgInEmbeddedObject(&dwg, &fromDwg), Acad::eEndOfFile);
     EXPECT_EQ(dwg.filerStatus(), Acad::eEndOfFile);
 
     DxfMemoryFiler dxf;
-    dxf.writeInt32(AcDb::kDxfInt32, 100000);
+    dxf.writeInt32(AcDb::kDxfInt32, /*value=*/100000);
     char chunk[127] = {};
     dxf.writeBinaryChunk(AcDb::kDxfBinaryChunk, ads_binary{127, chunk});
     dxf.rewind();

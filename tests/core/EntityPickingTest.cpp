@@ -21,10 +21,10 @@ protected:
         UtilityFixture::SetUp();
         // Three segments: markers 1, 2 and 3.
         auto* polyline = new AcDbPolyline();
-        polyline->addVertexAt(0, AcGePoint2d(0, 0));
-        polyline->addVertexAt(1, AcGePoint2d(10, 0));
-        polyline->addVertexAt(2, AcGePoint2d(10, 10));
-        polyline->addVertexAt(3, AcGePoint2d(0, 10));
+        polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+        polyline->addVertexAt(/*index=*/1, AcGePoint2d(10, 0));
+        polyline->addVertexAt(/*index=*/2, AcGePoint2d(10, 10));
+        polyline->addVertexAt(/*index=*/3, AcGePoint2d(0, 10));
         path = appendToModelSpace(polyline);
         ASSERT_TRUE(hostVariables().set(L"OSMODE", Adesk::Int16(37)));
     }

@@ -24,7 +24,7 @@ TEST(MyAcDbDeepCloneFiler, ACopyKeepsThePlainValuesAndLosesEveryId) {
 
     MyAcDbDeepCloneFiler filer(AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent);
     ASSERT_EQ(source->dwgOut(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     TestEntity copy;
     EXPECT_EQ(copy.dwgIn(&filer), Acad::eOk);
     source->close();

@@ -67,7 +67,7 @@ TEST(OmRcOwnerDeepCloneFiler, IdsAreSingleZeroBytesAndNothingIsQueuedForCloning)
     EXPECT_EQ(filer.bytes(), (Bytes{0, 0, 0, 0}));
     EXPECT_FALSE(filer.moreOwnedObjects());
 
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     for (const auto& reader : kIdReaders) {
         AcDbObjectId id = a;
         EXPECT_EQ(reader.read(filer, &id), Acad::eOk) << reader.name;

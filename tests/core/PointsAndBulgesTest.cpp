@@ -16,9 +16,9 @@ using getest::near;
 TEST(PointsAndBulges, APolylineGivesItsWorldVerticesAndBulgesAfterWhatWasThere) {
     // Seen from below (normal -Z) at elevation 2: (x, y) lies at (-x, y, -2).
     AcDbPolyline polyline;
-    polyline.addVertexAt(0, AcGePoint2d(1, 0), 0.5);
-    polyline.addVertexAt(1, AcGePoint2d(3, 1), -1.0);
-    polyline.addVertexAt(2, AcGePoint2d(4, 4), 0.0);
+    polyline.addVertexAt(/*index=*/0, AcGePoint2d(1, 0), /*bulge=*/0.5);
+    polyline.addVertexAt(/*index=*/1, AcGePoint2d(3, 1), /*bulge=*/-1.0);
+    polyline.addVertexAt(/*index=*/2, AcGePoint2d(4, 4), /*bulge=*/0.0);
     polyline.setNormal(AcGeVector3d(0, 0, -1));
     polyline.setElevation(2.0);
 

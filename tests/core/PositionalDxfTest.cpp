@@ -10,12 +10,12 @@ namespace {
 
 TEST(PositionalDxf, EachFieldTakesOneGroupAndOnlyItsOwnCodeStoresAValue) {
     DxfMemoryFiler filer;
-    filer.writeInt16(AcDb::kDxfInt16, 23);
-    filer.writeDouble(static_cast<AcDb::DxfCode>(41), 2.5); // where a 40 belongs
+    filer.writeInt16(AcDb::kDxfInt16, /*value=*/23);
+    filer.writeDouble(static_cast<AcDb::DxfCode>(41), /*value=*/2.5); // where a 40 belongs
     filer.writeString(AcDb::kDxfXTextString, L"17");
-    filer.writeInt8(AcDb::kDxfInt8, 2);
+    filer.writeInt8(AcDb::kDxfInt8, /*value=*/2);
     filer.writePoint3d(static_cast<AcDb::DxfCode>(10), AcGePoint3d(1, 2, 3));
-    filer.writeInt32(AcDb::kDxfInt32, 70000);
+    filer.writeInt32(AcDb::kDxfInt32, /*value=*/70000);
     filer.rewind();
 
     Adesk::Int16 mark = 0;

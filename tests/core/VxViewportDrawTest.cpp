@@ -20,7 +20,7 @@ const AcGePoint3d kSegment[2] = {{0, 0, 0}, {1, 0, 0}};
 void drawPiece(AcGiViewportDraw& draw, const std::vector<Adesk::LongPtr>& markers) {
     for (Adesk::LongPtr marker : markers) {
         draw.subEntityTraits().setSelectionMarker(marker);
-        draw.geometry().polyline(2, kSegment);
+        draw.geometry().polyline(/*nbPoints=*/2, kSegment);
     }
 }
 
@@ -97,7 +97,7 @@ TEST(VxViewportDraw, SettingsReachTheHostTraitsAndQueriesTheHostDraw) {
     traits.setLineWeight(AcDb::kLnWt050);
     traits.setLineTypeScale(2.5);
     traits.setThickness(4.0);
-    forwarding.geometry().polygon(2, kSegment);
+    forwarding.geometry().polygon(/*nbPoints=*/2, kSegment);
 
     ASSERT_EQ(host.primitives().size(), 1u);
     const RecordedTraits& recorded = host.primitives()[0].traits;

@@ -122,7 +122,7 @@ TEST(BarCutSegmentPoints, ALaterCandidateFartherAwayEndsTheSearchAnEqualOneDoesN
         auto chain = inSlab(
             {{0, 0, -2}, {0, 0, -3}, {1, 0, -1}, {1, 0, 0}, {2, 0, -c.fifth}, {2, 0, -c.sixth}});
         OmRcBarCut cut;
-        setLevelSection(cut, 5.0);
+        setLevelSection(cut, /*depth=*/5.0);
         cut.computeSegmentPoints(chain.get());
         EXPECT_EQ(cut.hasSegmentPoints, 1);
         EXPECT_TRUE(segmentPointsAre(cut, c.first, c.second));

@@ -114,8 +114,9 @@ TEST(CutCrossings, SplittingAnArcListsItsPiecesInTheOrderFromItsFirstPoint) {
 
 TEST(CutCrossings, APieceMiddleLiesOnThePieceAlsoForHalfACircle) {
     // Three quarters of the unit circle from (1, 0) counter-clockwise.
-    const AcGeCircArc3d arc(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1.0,
-                            0.0, 1.5 * M_PI);
+    const AcGeCircArc3d arc(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                            /*radius=*/1.0,
+                            /*startAngle=*/0.0, 1.5 * M_PI);
     const AcGePoint3d centre = AcGePoint3d::kOrigin;
     // The chord of the whole arc points away from its middle.
     EXPECT_TRUE(near(arcPieceMiddle(arc, {1, 0, 0}, {0, -1, 0}, centre, 1.0),

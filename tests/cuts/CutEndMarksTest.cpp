@@ -36,7 +36,7 @@ OmRcBarEnd endOfType(Adesk::Int32 type, const AcGeVector3d& direction = AcGeVect
 
 TEST(CutEndMarks, PlainEndsAreListedUnlessTheirSegmentIsTooShort) {
     const OmRcBarEnd plain;
-    const OmRcBarEnd hooked = endOfType(2);
+    const OmRcBarEnd hooked = endOfType(/*type=*/2);
     struct Case {
         const char* name;
         OmRcBarVertexArray chain;
@@ -71,10 +71,10 @@ TEST(CutEndMarks, PlainEndsAreListedUnlessTheirSegmentIsTooShort) {
 
 TEST(CutEndMarks, DirectedEndsAreListedWhereTheCutSegmentReachesThem) {
     const OmRcBarVertexArray chain = drawnChain({{0, 0, 0}, {4, 0, 0}});
-    const OmRcBarEnd directedX = endOfType(1);
-    const OmRcBarEnd directedZ = endOfType(6, AcGeVector3d::kZAxis);
+    const OmRcBarEnd directedX = endOfType(/*type=*/1);
+    const OmRcBarEnd directedZ = endOfType(/*type=*/6, AcGeVector3d::kZAxis);
     const OmRcBarEnd plain;
-    const OmRcBarEnd hooked = endOfType(2);
+    const OmRcBarEnd hooked = endOfType(/*type=*/2);
     const AcGeMatrix3d identity;
     struct Case {
         const char* name;

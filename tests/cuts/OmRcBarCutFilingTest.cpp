@@ -181,23 +181,24 @@ TEST_F(OmRcBarCutFiling, WritesItsItemsAfterTheBasesDataInTheirOrder) {
     EXPECT_EQ(cut->recomputes, 1) << "the derived data is brought up to date first";
 
     std::vector<std::string> expected = {"UInt32", "UInt32"};
-    repeat(&expected, 4, {"SoftPointer"});
-    repeat(&expected, 3, {"Point3d", "Vector3d", "Vector3d", "Vector3d"});
-    repeat(&expected, 2, {"Point3d", "Vector3d"});
-    repeat(&expected, 1, {"Vector3d", "Boolean"});
-    repeat(&expected, 5, {"Int8"});
-    repeat(&expected, 1, {"UInt32", "HardPointer", "UInt32", "Boolean", "Double", "UInt32"});
-    repeat(&expected, 2,
+    repeat(&expected, /*count=*/4, {"SoftPointer"});
+    repeat(&expected, /*count=*/3, {"Point3d", "Vector3d", "Vector3d", "Vector3d"});
+    repeat(&expected, /*count=*/2, {"Point3d", "Vector3d"});
+    repeat(&expected, /*count=*/1, {"Vector3d", "Boolean"});
+    repeat(&expected, /*count=*/5, {"Int8"});
+    repeat(&expected, /*count=*/1,
+           {"UInt32", "HardPointer", "UInt32", "Boolean", "Double", "UInt32"});
+    repeat(&expected, /*count=*/2,
            {"Point3d", "Point3d", "Double", "Vector3d", "Boolean", "Boolean", "Double", "Double"});
-    repeat(&expected, 1, {"UInt32"});
-    repeat(&expected, 3,
+    repeat(&expected, /*count=*/1, {"UInt32"});
+    repeat(&expected, /*count=*/3,
            {"Point3d", "Point3d", "Double", "Vector3d", "Boolean", "Boolean", "Double", "Double"});
     repeat(
-        &expected, 1,
+        &expected, /*count=*/1,
         {"UInt32", "Point3d", "Point3d", "bool", "bool", "Double", "Double", "Boolean", "Boolean"});
-    repeat(&expected, 2, {"Int16", "Double", "Double", "Vector3d", "Double", "Double"});
-    repeat(&expected, 4, {"Point3d"});
-    repeat(&expected, 2, {"Int8"});
+    repeat(&expected, /*count=*/2, {"Int16", "Double", "Double", "Vector3d", "Double", "Double"});
+    repeat(&expected, /*count=*/4, {"Point3d"});
+    repeat(&expected, /*count=*/2, {"Int8"});
     const std::vector<std::string> own(filer.items.begin() + static_cast<long>(base.items.size()),
                                        filer.items.end());
     EXPECT_EQ(own, expected);
@@ -260,7 +261,7 @@ TEST_F(OmRcBarCutFiling, ReadsEveryOlderVersion) {
 
 TEST_F(OmRcBarCutFiling, RefusesANewerVersionAndKeepsWhatItRead) {
     auto written = makeFilled();
-    std::vector<uint8_t> bytes = olderRecord(*written, 5);
+    std::vector<uint8_t> bytes = olderRecord(*written, /*version=*/5);
     CountingCut base;
     DwgMemoryFiler baseBytes(&drawing.db);
     base.OmRcEntity::dwgOutFields(&baseBytes);
@@ -273,7 +274,7 @@ TEST_F(OmRcBarCutFiling, RefusesANewerVersionAndKeepsWhatItRead) {
 }
 
 TEST_F(OmRcBarCutFiling, ATruncatedRecordAnswersTheFilersStatus) {
-    const std::vector<uint8_t> bytes = olderRecord(*makeFilled(), 5);
+    const std::vector<uint8_t> bytes = olderRecord(*makeFilled(), /*version=*/5);
     // Cut inside the id lists, the vertex lists, the crossing points and the
     // last items; and a vertex count far beyond what the stream holds.
     for (size_t keep : {bytes.size() - 1, bytes.size() - 200, bytes.size() / 2, size_t{300}}) {
@@ -283,12 +284,12 @@ TEST_F(OmRcBarCutFiling, ATruncatedRecordAnswersTheFilersStatus) {
                   Acad::eEndOfFile);
     }
     auto huge = makeFilled();
-    std::vector<uint8_t> counted = olderRecord(*huge, 5);
+    std::vector<uint8_t> counted = olderRecord(*huge, /*version=*/5);
     DwgMemoryFiler probe(&drawing.db);
     huge->drawVertices->clear();
     huge->cutVertices->clear();
     huge->crossingPoints.setLogicalLength(0);
-    const std::vector<uint8_t> empty = olderRecord(*huge, 5);
+    const std::vector<uint8_t> empty = olderRecord(*huge, /*version=*/5);
     // The first vertex count sits where the shorter record has its zero.
     size_t at = 0;
     while (at < empty.size() && counted[at] == empty[at])
@@ -362,7 +363,7 @@ TEST_F(OmRcBarCutFiling, TheDxfReaderDropsAForeignGroupAndNeedsItsMarker) {
         if (item.restype == AcDb::kDxfSubclass)
             marked = std::wstring(item.resval.rstring) == L"OmRcBarCut";
         if (marked && !replaced && item.restype == AcDb::kDxfSoftPointerId) {
-            edited.writeDouble(AcDb::kDxfReal, 1.0);
+            edited.writeDouble(AcDb::kDxfReal, /*value=*/1.0);
             replaced = true;
         } else {
             edited.writeItem(item);
@@ -377,7 +378,7 @@ TEST_F(OmRcBarCutFiling, TheDxfReaderDropsAForeignGroupAndNeedsItsMarker) {
 
     DxfMemoryFiler baseOnly(&drawing.db);
     written->OmRcEntity::dxfOutFields(&baseOnly);
-    baseOnly.writeInt16(AcDb::kDxfInt16, 23);
+    baseOnly.writeInt16(AcDb::kDxfInt16, /*value=*/23);
     baseOnly.rewind();
     CountingCut unmarked;
     const Acad::ErrorStatus es = unmarked.dxfInFields(&baseOnly);

@@ -60,8 +60,9 @@ protected:
     /// A cut of the placement in model space, listed by the placement.
     AcDbObjectId addCut(OmRcBarCut* cut = nullptr) {
         if (cut == nullptr)
-            cut = new OmRcBarCut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(),
-                                 AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId::kNull);
+            cut = new OmRcBarCut(definitionId, placementId, formworkCutId,
+                                 /*placementMatrix=*/nullptr, AcGePlane(), AcGePlane(),
+                                 AcGeVector3d::kZAxis, AcDbObjectId::kNull);
         cut->setCutViewId(viewId);
         const AcDbObjectId id = appendToModelSpace(cut);
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
@@ -200,7 +201,7 @@ TEST_F(OmRcBarCutLinks, FollowsTheEraseOfItsPlacementViewAndAnnotations) {
         EXPECT_TRUE(cut->annotationIds->isEmpty());
         cut->relatedObjectErased(erased.object(), Adesk::kFalse);
         EXPECT_EQ(cut->annotationIds->length(), 1) << "back with the unerase";
-        cut->relatedObjectErased(nullptr, Adesk::kTrue);
+        cut->relatedObjectErased(/*source=*/nullptr, Adesk::kTrue);
     }
 
     drawing.erase(placementId);
@@ -208,7 +209,7 @@ TEST_F(OmRcBarCutLinks, FollowsTheEraseOfItsPlacementViewAndAnnotations) {
         AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead, /*openErased=*/true);
         EXPECT_TRUE(cut->isErased()) << "erased with its placement";
     }
-    drawing.erase(placementId, false);
+    drawing.erase(placementId, /*erasing=*/false);
     {
         AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForWrite);
         EXPECT_FALSE(cut->isErased());
@@ -346,8 +347,8 @@ TEST_F(OmRcBarCutLinks, ComposesItsViewMatrices) {
 TEST_F(OmRcBarCutLinks, AStyleChangeRebuildsTheGeometry) {
     CountingCut cut;
     cut.answer = Acad::eOk;
-    cut.setDisplayStyle(2, 3, 1, 0, 1);
-    cut.setCutStyle(1, 2, 0, 1);
+    cut.setDisplayStyle(/*mode=*/2, /*ends=*/3, /*option=*/1, /*dashed=*/0, /*wide=*/1);
+    cut.setCutStyle(/*mode=*/1, /*ends=*/2, /*option=*/0, /*dashed=*/1);
     EXPECT_EQ(cut.recomputes, 2);
     int mode, ends, option, dashed, wide;
     cut.getDisplayStyle(&mode, &ends, &option, &dashed, &wide);
@@ -501,7 +502,7 @@ TEST_F(OmRcBarCutLinks, ACloneIsMarkedAndTakesItsUnselectedAnnotationsAlong) {
         EXPECT_EQ(copy->cloned, 1);
         EXPECT_EQ(copy->insertClone, c.insertClone);
         EXPECT_EQ(copy->placementId, placementId) << "the links are the source's until linked";
-        AcDbIdPair description(descriptionId, AcDbObjectId::kNull, false);
+        AcDbIdPair description(descriptionId, AcDbObjectId::kNull, /*isCloned=*/false);
         EXPECT_TRUE(map.compute(description) && description.isCloned())
             << "the description went along";
         clone->close();
@@ -530,12 +531,12 @@ TEST_F(OmRcBarCutLinks, ALinkedCopyJoinsACopiedPlacementAndItsSourcesView) {
         AcDbObjectPointer<AcDbObject> owner(modelSpace, AcDb::kForWrite);
         AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForWrite);
         EXPECT_EQ(cut->cloneLinks(owner.object(), map, Adesk::kTrue), Acad::eOk);
-        AcDbIdPair placement(placementId, AcDbObjectId::kNull, false);
+        AcDbIdPair placement(placementId, AcDbObjectId::kNull, /*isCloned=*/false);
         ASSERT_TRUE(map.compute(placement) && placement.isCloned());
         AcDbObjectPointer<OmRcBarReference> copy(placement.value(), AcDb::kForRead);
         EXPECT_TRUE(copy->getCutIds()->contains(cutId));
         AcGeMatrix3d bar;
-        copy->getBarPlacement(-1, &bar);
+        copy->getBarPlacement(/*barIndex=*/-1, &bar);
         EXPECT_EQ(cut->clonePlacement, bar);
     }
     {
@@ -556,8 +557,8 @@ TEST_F(OmRcBarCutLinks, ALinkedCopyJoinsACopiedPlacementAndItsSourcesView) {
 }
 
 TEST_F(OmRcBarCutLinks, GivesTheBarsDirectionAndNearestPointInTheDrawing) {
-    OmRcBarCut cut(definitionId, placementId, formworkCutId, nullptr, AcGePlane(), AcGePlane(),
-                   AcGeVector3d::kZAxis, AcDbObjectId::kNull);
+    OmRcBarCut cut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
+                   AcGePlane(), AcGePlane(), AcGeVector3d::kZAxis, AcDbObjectId::kNull);
     AcGeVector3d direction;
     int kind = 0;
     // Seen along its Z axis: the start direction turned a quarter.

@@ -411,7 +411,7 @@ TEST_F(Regeneration, APlacementOnALockedLayerIsCutAndItsLayerLockedAgainOnEveryP
         ASSERT_EQ(table->add(layerId, layer), Acad::eOk);
         layer->close();
     }
-    setLocked(layerId, true);
+    setLocked(layerId, /*locked=*/true);
     {
         AcDbObjectPointer<AcDbEntity> placement(placementId, AcDb::kForRead);
         ASSERT_EQ(placement->upgradeOpen(), Acad::eOk);
@@ -436,12 +436,12 @@ TEST_F(Regeneration, APlacementOnALockedLayerIsCutAndItsLayerLockedAgainOnEveryP
     EXPECT_EQ(listOf(view->barCutIds), std::vector<AcDbObjectId>{made});
 
     // A placement whose definition does not open fails after the unlock.
-    setLocked(layerId, false);
+    setLocked(layerId, /*locked=*/false);
     {
         AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForWrite);
         probe(placement)->definitionId = AcDbObjectId::kNull;
     }
-    setLocked(layerId, true);
+    setLocked(layerId, /*locked=*/true);
     EXPECT_EQ(createBarCut(view.object(), placementId, nullptr, formworkCutId, {}, false, 0,
                            &between, nullptr),
               Acad::eNullObjectId);
@@ -507,7 +507,7 @@ TEST_F(Regeneration, NewBarCutsTakeTheViewsDisplayStyleOutsideTheViewsCreation) 
     {
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->cutsWide = 1;
-        view->setBarCutDisplay(2, 3, 4, 1);
+        view->setBarCutDisplay(/*style1=*/2, /*style2=*/3, /*style3=*/4, /*style4=*/1);
     }
     const std::vector<int> viewStyle{1, 2, 3, 4, 1};
     OmRcBarCut unstyled;
@@ -546,7 +546,8 @@ TEST_F(Regeneration, APlacementOpenElsewhereIsUsedAsItIsAndLeftOpen) {
 TEST_F(Regeneration, LinkingPointsTheBarCutsAnd2dCutsAtTheView) {
     const AcDbObjectId other = appendToModelSpace(new Miradex());
     const AcDbObjectId barCut = makeCut(other, placementId, formworkCutId);
-    const AcDbObjectId image = appendToModelSpace(new OmRcFormworkCut2d(formworkCutId, 1.0));
+    const AcDbObjectId image =
+        appendToModelSpace(new OmRcFormworkCut2d(formworkCutId, /*scale=*/1.0));
     {
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
         view->barCutIds.append(barCut);
@@ -596,9 +597,9 @@ TEST_F(Regeneration, TransientImagesStandAtTheOffsetsOfTheChosenCuts) {
 // one at x = 0.5 to (4, 2) from an origin moved by (2, 1) in the first's.
 TEST_F(Regeneration, TheCutReachingFarthestLeadsUnlessTheOrderIsKept) {
     const AcDbObjectId small =
-        addCrossCut(formworkId, 0.0, nullptr, {new OmShLine({0, 0, 0}, {0, 1, 1})});
+        addCrossCut(formworkId, 0.0, /*name=*/nullptr, {new OmShLine({0, 0, 0}, {0, 1, 1})});
     const AcDbObjectId large =
-        addCrossCut(formworkId, 0.5, nullptr, {new OmShLine({0.5, 0, 0}, {0.5, 4, 2})});
+        addCrossCut(formworkId, 0.5, /*name=*/nullptr, {new OmShLine({0.5, 0, 0}, {0.5, 4, 2})});
     {
         AcDbObjectPointer<OmRcFormworkCut> cut(large, AcDb::kForWrite);
         cut->setCoordSystem({0.5, 2, 1}, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
@@ -648,7 +649,8 @@ TEST_F(Regeneration, TheAnchorOfTheShownExtentsComesToThePosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.anchorIndex);
         view->anchorIndex = c.anchorIndex;
-        const AcGeVector3d offset = view->placeView(AcGePoint3d(10, 20, 0), c.angle, false);
+        const AcGeVector3d offset =
+            view->placeView(AcGePoint3d(10, 20, 0), c.angle, /*mirror=*/false);
         EXPECT_TRUE(offset.isEqualTo(c.offset)) << offset.x << ", " << offset.y;
         EXPECT_TRUE(view->anchorOffset.isEqualTo(c.offset));
         EXPECT_TRUE(view->origin.isEqualTo(AcGePoint3d(10, 20, 0)));

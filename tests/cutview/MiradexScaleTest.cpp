@@ -78,7 +78,7 @@ TEST_F(MiradexScaleTest, TheLabelShowsTheDrawingScaleOverTheViewScaleToHundredth
 
 TEST_F(MiradexScaleTest, DrawsAndExplodesTheLabelNotItsOwnString) {
     CurrentDrawingScale drawingScale(50);
-    auto scaleText = label(L"A", 4);
+    auto scaleText = label(L"A", /*scale=*/4);
     scaleText->setRotation(0.5);
 
     RecordingDraw draw;
@@ -106,7 +106,7 @@ TEST_F(MiradexScaleTest, DrawsAndExplodesTheLabelNotItsOwnString) {
 }
 
 TEST_F(MiradexScaleTest, AnyGripMovesTheWholeLabel) {
-    auto scaleText = label(L"A", 1);
+    auto scaleText = label(L"A", /*scale=*/1);
     AcDbIntArray indices;
     indices.append(7);
     ASSERT_EQ(scaleText->moveGripPointsAt(indices, AcGeVector3d(1, 1, 0)), Acad::eOk);
@@ -114,7 +114,7 @@ TEST_F(MiradexScaleTest, AnyGripMovesTheWholeLabel) {
 }
 
 TEST_F(MiradexScaleTest, TheRecordKeepsTheTextAndTheScaleInBothFormats) {
-    auto source = label(L"Scale", 2.5);
+    auto source = label(L"Scale", /*scale=*/2.5);
     using RoundTrip = Acad::ErrorStatus (*)(const AcDbObject&, AcDbObject&, AcDb::FilerType);
     for (RoundTrip roundTrip : {RoundTrip(&dwgRoundTrip), RoundTrip(&dxfRoundTrip)}) {
         MiradexScale copy;
@@ -127,7 +127,7 @@ TEST_F(MiradexScaleTest, TheRecordKeepsTheTextAndTheScaleInBothFormats) {
 }
 
 TEST_F(MiradexScaleTest, ADwgRecordOfAnotherVersionIsRefusedAndAShortOneFails) {
-    auto source = label(L"A", 2.5);
+    auto source = label(L"A", /*scale=*/2.5);
     source->version = 1;
     MiradexScale copy;
     EXPECT_EQ(dwgRoundTrip(*source, copy), Acad::eNewerDataVersion);

@@ -36,7 +36,7 @@ protected:
         cut->pieces.append(new OmShLine(AcGePoint3d(100, 0, 0), AcGePoint3d(110, 0, 0)));
         cutId = appendToModelSpace(cut);
         // The image shows the line from (0,0) to (20,0).
-        imageId = appendToModelSpace(new OmRcFormworkCut2d(cutId, 2.0));
+        imageId = appendToModelSpace(new OmRcFormworkCut2d(cutId, /*scale=*/2.0));
     }
 
     AcGePoint3d sourceEnd() const {

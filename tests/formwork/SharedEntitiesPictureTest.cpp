@@ -28,21 +28,22 @@ constexpr double kPi = std::numbers::pi;
 
 TEST(SharedEntitiesPicture, EveryEntityDrawsWhereItLies) {
     OmShLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
-    const AcDbArc hostArc(AcGePoint3d(14, 2, 0), 3.0, 0.0, kPi / 2);
+    const AcDbArc hostArc(AcGePoint3d(14, 2, 0), /*radius=*/3.0, /*startAngle=*/0.0, kPi / 2);
     OmShArc arc(&hostArc);
     OmShArc mirrored(&hostArc);
     mirrored.transformBy(
         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(19, 0, 0), AcGeVector3d::kXAxis)));
-    const AcDbCircle hostCircle(AcGePoint3d(5, 8, 0), AcGeVector3d::kZAxis, 3.0);
+    const AcDbCircle hostCircle(AcGePoint3d(5, 8, 0), AcGeVector3d::kZAxis, /*radius=*/3.0);
     OmShCircle circle(&hostCircle);
     const AcDbEllipse hostEllipse(AcGePoint3d(30, 5, 0), AcGeVector3d::kZAxis,
-                                  AcGeVector3d(4, 0, 0), 0.5, 0.0, 1.5 * kPi);
+                                  AcGeVector3d(4, 0, 0), /*radiusRatio=*/0.5, /*startAngle=*/0.0,
+                                  1.5 * kPi);
     OmShEllipse ellipse(&hostEllipse);
     OmShPolyline polyline;
-    polyline.addVertexAt(0, AcGePoint2d(0, 14), 0.0);
-    polyline.addVertexAt(1, AcGePoint2d(10, 14), 1.0);
-    polyline.addVertexAt(2, AcGePoint2d(10, 20), 0.0);
-    polyline.addVertexAt(3, AcGePoint2d(0, 20), 0.0);
+    polyline.addVertexAt(/*index=*/0, AcGePoint2d(0, 14), /*bulge=*/0.0);
+    polyline.addVertexAt(/*index=*/1, AcGePoint2d(10, 14), /*bulge=*/1.0);
+    polyline.addVertexAt(/*index=*/2, AcGePoint2d(10, 20), /*bulge=*/0.0);
+    polyline.addVertexAt(/*index=*/3, AcGePoint2d(0, 20), /*bulge=*/0.0);
 
     RecordingDraw draw;
     draw.settings.pixelsPerUnit = AcGePoint2d(20, 20);

@@ -40,7 +40,7 @@ TEST(Arrowheads, TheSidesOpenFifteenDegreesEachBehindTheTip) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AcGePoint3d points[3];
-        arrowheadPoints(points, c.tip, c.direction, 10.0);
+        arrowheadPoints(points, c.tip, c.direction, /*size=*/10.0);
         for (int i = 0; i < 3; ++i)
             expectNear(points[i], c.expected[i]);
     }
@@ -50,12 +50,12 @@ TEST(Arrowheads, TheFourFormsCarryTheSamePoints) {
     const AcGePoint3d tip(5, 5, 0);
     const AcGeVector3d direction(0, 1, 0);
     AcGePoint3d expected[3];
-    arrowheadPoints(expected, tip, direction, 2.0);
+    arrowheadPoints(expected, tip, direction, /*size=*/2.0);
 
     RecordingDraw recording;
     recording.worldDraw().subEntityTraits().setFillType(kAcGiFillNever);
-    drawArrowhead(&recording.worldDraw(), tip, direction, 2.0);
-    drawFilledArrowhead(&recording.worldDraw(), tip, direction, 2.0);
+    drawArrowhead(&recording.worldDraw(), tip, direction, /*size=*/2.0);
+    drawFilledArrowhead(&recording.worldDraw(), tip, direction, /*size=*/2.0);
     ASSERT_EQ(recording.primitives().size(), 2u);
     EXPECT_EQ(recording.primitives()[0].kind, RecordedKind::polyline);
     EXPECT_EQ(recording.primitives()[1].kind, RecordedKind::polygon);
@@ -65,8 +65,8 @@ TEST(Arrowheads, TheFourFormsCarryTheSamePoints) {
         EXPECT_EQ(drawn.points, std::vector<AcGePoint3d>(expected, expected + 3));
 
     AcDbPolyline polyline;
-    polyline.addVertexAt(0, AcGePoint2d(0, 0));
-    appendArrowheadToPolyline(&polyline, tip, direction, 2.0);
+    polyline.addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    appendArrowheadToPolyline(&polyline, tip, direction, /*size=*/2.0);
     ASSERT_EQ(polyline.numVerts(), 4u);
     for (unsigned i = 0; i < 3; ++i) {
         AcGePoint3d point;
@@ -78,7 +78,7 @@ TEST(Arrowheads, TheFourFormsCarryTheSamePoints) {
     source.setColorIndex(2);
     source.setLinetypeScale(3.0);
     AcDbVoidPtrArray entities;
-    addArrowheadSolid(entities, &source, 6, tip, direction, 2.0);
+    addArrowheadSolid(entities, &source, /*colorIndex=*/6, tip, direction, /*size=*/2.0);
     ASSERT_EQ(entities.length(), 1);
     auto* solid = static_cast<AcDbSolid*>(entities[0]);
     EXPECT_EQ(solid->colorIndex(), 6);
@@ -93,9 +93,11 @@ TEST(Arrowheads, TheFourFormsCarryTheSamePoints) {
 
 TEST(Arrowheads, TheBulgeMiddleLiesRightOfTheChordForACounterClockwiseArc) {
     AcGePoint3d middle;
-    bulgeMidPoint(middle, AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0), 1.0, AcGeVector3d::kZAxis);
+    bulgeMidPoint(middle, AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0), /*bulge=*/1.0,
+                  AcGeVector3d::kZAxis);
     EXPECT_EQ(middle, AcGePoint3d(1, -1, 0));
-    bulgeMidPoint(middle, AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), -0.5, AcGeVector3d::kZAxis);
+    bulgeMidPoint(middle, AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), /*bulge=*/-0.5,
+                  AcGeVector3d::kZAxis);
     EXPECT_EQ(middle, AcGePoint3d(2, 1, 0));
 }
 
@@ -104,7 +106,7 @@ TEST(Arrowheads, AnOutlineIsDrawnSegmentBySegment) {
     const double bulges[] = {0.0, 1e-6, 0.5, 0.0};
     RecordingDraw plain, withArcs;
     drawOutlineSegments(&plain.worldDraw(), vertices, bulges);
-    drawOutlineSegmentsWithArcs(&withArcs.worldDraw(), vertices, bulges, {}, 2, {});
+    drawOutlineSegmentsWithArcs(&withArcs.worldDraw(), vertices, bulges, {}, /*arcFlag=*/2, {});
 
     const auto kinds = [](const RecordingDraw& recording) {
         std::vector<RecordedKind> result;
@@ -137,7 +139,8 @@ TEST(Arrowheads, AProjectedArcFollowsItsFlaggedVertex) {
     const SpatialArc* arcs[] = {&arc};
     RecordingDraw recording;
 
-    drawOutlineSegmentsWithArcs(&recording.worldDraw(), vertices, bulges, flags, 2, arcs);
+    drawOutlineSegmentsWithArcs(&recording.worldDraw(), vertices, bulges, flags, /*arcFlag=*/2,
+                                arcs);
 
     const auto& drawn = recording.primitives();
     ASSERT_EQ(drawn.size(), 3u + 33u);

@@ -181,7 +181,7 @@ TEST_F(KorvaneReferencesTest, ACountFollowsEachChangeOfWhatTheCountBeforeRead) {
              setDefinition(second, bar);
              recorder.endGroup();
              EXPECT_DOUBLE_EQ(count(), 3.0);
-             recorder.undo(&drawing.db, 1);
+             recorder.undo(&drawing.db, /*count=*/1);
          },
          2.0},
         {"one open for write elsewhere", [&] { held.emplace(first, AcDb::kForWrite); }, 1.0},

@@ -29,7 +29,7 @@ TEST(SpringDimensionRecord, TheRecordSurvivesBothFormats) {
     // The first group of another code stops the read; what came before stays.
     DxfMemoryFiler filer;
     filer.writePoint3d(AcDb::kDxfXCoord, AcGePoint3d(1, 1, 1));
-    filer.writeDouble(AcDb::kDxfReal, 2.0);
+    filer.writeDouble(AcDb::kDxfReal, /*value=*/2.0);
     filer.rewind();
     SpringDimensionRecord record = sample();
     EXPECT_EQ(record.dxfInFields(&filer), Acad::eUnexpectedDxfGroup);

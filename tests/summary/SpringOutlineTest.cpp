@@ -45,7 +45,7 @@ TEST(SpringOutline, TheNextSectionCarriesOnTheWaveFromItsSharedVertex) {
     const double heights[] = {62.5, 0.0, 30.0};
     const double pitches[] = {25.0, 40.0, 10.0};
     AcDbPolyline polyline;
-    addSpringVertices(&polyline, heights, pitches, frame(), 4);
+    addSpringVertices(&polyline, heights, pitches, frame(), /*segmentsPerTurn=*/4);
 
     ASSERT_EQ(polyline.numVerts(), 4u * 3 + 1 + 4 * 3 + 1);
     EXPECT_EQ(vertex(polyline, 12), vertex(polyline, 13));
@@ -81,7 +81,7 @@ TEST(SpringOutline, TheDrawnWaveFollowsTheCurveDeviation) {
         SCOPED_TRACE(c.name);
         RecordingDraw recording;
         recording.settings.deviation = c.deviation;
-        drawSpringOutline(&recording.worldDraw(), heights, c.pitches, frame(), 0.5);
+        drawSpringOutline(&recording.worldDraw(), heights, c.pitches, frame(), /*width=*/0.5);
         const auto plines = recording.primitivesOfKind(RecordedKind::pline);
         if (c.segments < 0) {
             EXPECT_TRUE(plines.empty());
@@ -95,16 +95,16 @@ TEST(SpringOutline, TheDrawnWaveFollowsTheCurveDeviation) {
 TEST(SpringOutline, TheExtentsMeasureTheFiguresRectangle) {
     AcGeVector2d extents;
     AcGePoint3d corner;
-    springOutlineExtents(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, frame(), 80.0, &extents,
-                         &corner);
+    springOutlineExtents(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, frame(), /*totalHeight=*/80.0,
+                         &extents, &corner);
     EXPECT_EQ(extents, AcGeVector2d(10.0, 80.0));
     EXPECT_EQ(corner, AcGePoint3d(1 - 5, 2, 0));
 
     SpringFrame turned = frame();
     turned.across = AcGeVector3d::kYAxis;
     turned.axis = -AcGeVector3d::kXAxis;
-    springOutlineExtents(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, turned, 80.0, &extents,
-                         &corner);
+    springOutlineExtents(AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, turned, /*totalHeight=*/80.0,
+                         &extents, &corner);
     EXPECT_EQ(extents, AcGeVector2d(80.0, 10.0));
     EXPECT_EQ(corner, AcGePoint3d(1 - 80, 2 - 5, 0));
 }
@@ -157,7 +157,8 @@ TEST(SpringOutline, EachFurtherPitchSpansATurnFromTheNextCrest) {
     // Section 0 ends 0.5 into a turn, section 1 at 0.5 + 0.25.
     const double heights[] = {12.5, 22.5, 30};
     const double pitches[] = {5, 10, 6};
-    buildSpringTurns(&dimensions, heights, pitches, frame(), 1.0, 0.5, &units);
+    buildSpringTurns(&dimensions, heights, pitches, frame(), /*textHeight=*/1.0, /*scale=*/0.5,
+                     &units);
 
     ASSERT_EQ(dimensions.items.size(), 8u);
     const double s = omrc::test::SummaryBaseModule::kDrawingUnitsPerStored * 0.5;

@@ -106,9 +106,9 @@ TEST(SummaryLabelRecords, AnUnexpectedGroupStopsTheReadAndKeepsWhatWasRead) {
     filer.writePoint3d(AcDb::kDxfXCoord, source.segmentStart);
     filer.writePoint3d(AcDb::kDxfXCoord, source.corner);
     filer.writePoint3d(AcDb::kDxfXCoord, source.segmentEnd);
-    filer.writeDouble(AcDb::kDxfReal, 7.0);
-    filer.writeInt32(AcDb::kDxfInt32, 8);
-    filer.writeInt32(AcDb::kDxfInt32, 3);
+    filer.writeDouble(AcDb::kDxfReal, /*value=*/7.0);
+    filer.writeInt32(AcDb::kDxfInt32, /*value=*/8);
+    filer.writeInt32(AcDb::kDxfInt32, /*value=*/3);
     filer.rewind();
 
     ObliqueLabel label;

@@ -200,7 +200,7 @@ Acad::ErrorStatus dwgRoundTripOn(const AcDbObject& source, AcDbObject& target, A
     DwgMemoryFiler filer(database, type);
     if (Acad::ErrorStatus es = source.dwgOut(&filer); es != Acad::eOk)
         return es;
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     return target.dwgIn(&filer);
 }
 

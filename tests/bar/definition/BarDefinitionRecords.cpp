@@ -19,7 +19,8 @@ OmRcBarVertex* vertexAt(const AcGePoint3d& point, double offsetLength, int arcSt
 }
 
 OmRcBarEnd hook(double y, double length, double lengthInDiameters) {
-    OmRcBarEnd end(AcGeVector3d(0.0, y, 0.0), 1, 4.0, 2.3, length, lengthInDiameters);
+    OmRcBarEnd end(AcGeVector3d(0.0, y, 0.0), /*type=*/1, /*hookFactor=*/4.0, /*angle=*/2.3, length,
+                   lengthInDiameters);
     return end;
 }
 
@@ -40,18 +41,23 @@ void expectSame(const AcGeVector3d& a, const AcGeVector3d& b) {
 std::unique_ptr<OmRcBarDefinition> makeSavedFieldsDefinition(AcDbDatabase& db, bool withVariants) {
     auto definition = std::make_unique<OmRcBarDefinition>();
     OmRcBarDefinition& d = *definition;
-    d.vertices->append(vertexAt(AcGePoint3d(0.0, 0.0, 0.0), 0.0, 0, 0, 0.0, 0.0));
-    d.vertices->append(vertexAt(AcGePoint3d(1.0, 0.0, 0.0), 0.25, 1, 1, 0.04, 0.5));
-    d.vertices->append(vertexAt(AcGePoint3d(1.2, 0.1, 0.0), 0.0, 0, 0, 0.0, 0.0));
-    d.vertices->append(vertexAt(AcGePoint3d(1.3, 0.3, 0.0), 0.0, 0, 1, 0.05, 1.5));
-    d.vertices->append(vertexAt(AcGePoint3d(1.3, 1.4, 0.0), 0.0, 0, 0, 0.0, 0.0));
+    d.vertices->append(vertexAt(AcGePoint3d(0.0, 0.0, 0.0), /*offsetLength=*/0.0, /*arcStart=*/0,
+                                /*onBoundary=*/0, /*bendRadius=*/0.0, /*angle=*/0.0));
+    d.vertices->append(vertexAt(AcGePoint3d(1.0, 0.0, 0.0), /*offsetLength=*/0.25, /*arcStart=*/1,
+                                /*onBoundary=*/1, /*bendRadius=*/0.04, /*angle=*/0.5));
+    d.vertices->append(vertexAt(AcGePoint3d(1.2, 0.1, 0.0), /*offsetLength=*/0.0, /*arcStart=*/0,
+                                /*onBoundary=*/0, /*bendRadius=*/0.0, /*angle=*/0.0));
+    d.vertices->append(vertexAt(AcGePoint3d(1.3, 0.3, 0.0), /*offsetLength=*/0.0, /*arcStart=*/0,
+                                /*onBoundary=*/1, /*bendRadius=*/0.05, /*angle=*/1.5));
+    d.vertices->append(vertexAt(AcGePoint3d(1.3, 1.4, 0.0), /*offsetLength=*/0.0, /*arcStart=*/0,
+                                /*onBoundary=*/0, /*bendRadius=*/0.0, /*angle=*/0.0));
     d.diameter = 0.012;
     d.text1 = L"Stirrup";
     d.text2 = L"B500, top";
     d.item = L"17";
     d.name = L"TT2;300,200";
-    d.ends[0] = hook(-1.0, 0.1, -1.0);
-    d.ends[1] = hook(1.0, -1.0, 12.0);
+    d.ends[0] = hook(-1.0, /*length=*/0.1, /*lengthInDiameters=*/-1.0);
+    d.ends[1] = hook(1.0, /*length=*/-1.0, /*lengthInDiameters=*/12.0);
     d.ends[0].requestedLength = 0.1;
     d.ends[0].requestedLengthInDiameters = 8.5;
     d.ends[1].requestedLength = 0.144;

@@ -78,9 +78,12 @@ struct Properties {
 Acad::ErrorStatus setProperties(OmRcBarDefinition& definition, const Properties& p,
                                 std::wstring* itemBuffer = nullptr,
                                 AcDbObjectId* equalId = nullptr) {
-    return definition.setProperties(p.closure, p.ends, p.startVector, nullptr, nullptr, nullptr,
-                                    p.text1, nullptr, p.diameter, p.measuredOnAxis, nullptr,
-                                    nullptr, nullptr, p.bendRadii, itemBuffer, equalId, nullptr);
+    return definition.setProperties(p.closure, p.ends, p.startVector, /*endVector=*/nullptr,
+                                    /*startValue=*/nullptr, /*endValue=*/nullptr, p.text1,
+                                    /*text2=*/nullptr, p.diameter, p.measuredOnAxis,
+                                    /*totalStep=*/nullptr,
+                                    /*segmentStep=*/nullptr, /*arcStep=*/nullptr, p.bendRadii,
+                                    itemBuffer, equalId, /*transform=*/nullptr);
 }
 
 /// A definition filed under its item (the number booked), placed once in a
@@ -131,7 +134,7 @@ class OmRcBarDefinitionTrialSetters : public OmRcBarDefinitionChangesTest,
 
 TEST_P(OmRcBarDefinitionTrialSetters, HoldBackALengthConflictUnlessForced) {
     const TrialCase& c = GetParam();
-    const PlacedBar bar = place(makeL(L"5", 6.0));
+    const PlacedBar bar = place(makeL(L"5", /*length=*/6.0));
     {
         OpenDefinition definition(bar.definitionId);
         const std::vector<Adesk::UInt8> before = dwgStream(*definition);
@@ -213,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OmRcBarDefinitionChangesTest,
        AnEqualFiledDefinitionRefusesTheChangeUnlessTheItemIsTemporary) {
-    const AcDbObjectId equalId = file(makeL(L"6", 1.0, L"B500"));
+    const AcDbObjectId equalId = file(makeL(L"6", /*length=*/1.0, L"B500"));
     struct Case {
         const ACHAR* item;
         Acad::ErrorStatus status;
@@ -221,7 +224,7 @@ TEST_F(OmRcBarDefinitionChangesTest,
     };
     for (const Case& c : {Case{L"5", Acad::eEqualExists, false}, Case{L"0", Acad::eOk, true}}) {
         SCOPED_TRACE(testing::Message() << "item " << (c.applied ? "0" : "5"));
-        const PlacedBar bar = place(makeL(c.item, 1.0, L"B600"));
+        const PlacedBar bar = place(makeL(c.item, /*length=*/1.0, L"B600"));
         OpenDefinition definition(bar.definitionId);
         std::wstring item;
         AcDbObjectId found;
@@ -235,7 +238,7 @@ TEST_F(OmRcBarDefinitionChangesTest,
 }
 
 TEST_F(OmRcBarDefinitionChangesTest, WithoutOwnersOnlyTheDiameterIsStored) {
-    const AcDbObjectId id = file(makeL(L"5", 1.5));
+    const AcDbObjectId id = file(makeL(L"5", /*length=*/1.5));
     OpenDefinition definition(id);
     const std::vector<Adesk::UInt8> before = dwgStream(*definition);
     EXPECT_EQ(definition->setText1(L"B600", false, nullptr, nullptr, nullptr),
@@ -270,7 +273,7 @@ TEST_F(OmRcBarDefinitionChangesTest, TheTextOfAShapelessBaseDefinitionIsStored) 
 }
 
 TEST_F(OmRcBarDefinitionChangesTest, MissingOrMisfitValuesChangeNothing) {
-    const PlacedBar bar = place(makeL(L"5", 2.0));
+    const PlacedBar bar = place(makeL(L"5", /*length=*/2.0));
     OpenDefinition definition(bar.definitionId);
     const std::vector<Adesk::UInt8> before = dwgStream(*definition);
 
@@ -292,7 +295,7 @@ TEST_F(OmRcBarDefinitionChangesTest, MissingOrMisfitValuesChangeNothing) {
 }
 
 TEST_F(OmRcBarDefinitionChangesTest, DirectChangesAreStoredWithoutATrial) {
-    const PlacedBar bar = place(makeL(L"5", 6.0));
+    const PlacedBar bar = place(makeL(L"5", /*length=*/6.0));
     {
         OpenDefinition definition(bar.definitionId);
         EXPECT_EQ(definition->setRoundingModes(2, 1, nullptr, nullptr, nullptr),
@@ -306,7 +309,7 @@ TEST_F(OmRcBarDefinitionChangesTest, DirectChangesAreStoredWithoutATrial) {
     EXPECT_EQ(toldFormworkCut(bar.barCutId), bar.cutId);
 
     // Not in a drawing: nothing to compare with and nobody to tell.
-    auto loose = makeL(L"9", 6.0);
+    auto loose = makeL(L"9", /*length=*/6.0);
     EXPECT_EQ(loose->setClosure(0, false, nullptr, nullptr, nullptr), Acad::eOk);
     EXPECT_EQ(loose->closure, 0);
 }
@@ -320,17 +323,23 @@ TEST_F(OmRcBarDefinitionChangesTest, UndoRestoresTheValuesOfDirectChanges) {
     };
     const Case cases[] = {
         {"RoundingModes", L"5",
-         [](OmRcBarDefinition& d) { d.setRoundingModes(2, 1, nullptr, nullptr, nullptr); },
+         [](OmRcBarDefinition& d) {
+             d.setRoundingModes(/*segmentMode=*/2, /*endMode=*/1, /*itemBuffer=*/nullptr,
+                                /*equalId=*/nullptr, /*transform=*/nullptr);
+         },
          [](const OmRcBarDefinition& d) {
              return d.segmentRoundingMode == -1 && d.endRoundingMode == 0;
          }},
         {"DefinitionDiameter", L"6",
-         [](OmRcBarDefinition& d) { setDefinitionDiameter(&d, 0.012, nullptr, nullptr, nullptr); },
+         [](OmRcBarDefinition& d) {
+             setDefinitionDiameter(&d, /*diameter=*/0.012, /*itemBuffer=*/nullptr,
+                                   /*equalId=*/nullptr, /*transform=*/nullptr);
+         },
          [](const OmRcBarDefinition& d) { return d.diameter == 0.01; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PlacedBar bar = place(makeL(c.item, 2.0));
+        const PlacedBar bar = place(makeL(c.item, /*length=*/2.0));
         UndoRecorder::instance().beginGroup(&drawing.db, L"CHANGE");
         {
             OpenDefinition definition(bar.definitionId);
@@ -338,13 +347,13 @@ TEST_F(OmRcBarDefinitionChangesTest, UndoRestoresTheValuesOfDirectChanges) {
             EXPECT_FALSE(c.restored(*definition));
         }
         UndoRecorder::instance().endGroup();
-        UndoRecorder::instance().undo(&drawing.db, 1);
+        UndoRecorder::instance().undo(&drawing.db, /*count=*/1);
         EXPECT_TRUE(c.restored(*OpenDefinition(bar.definitionId, AcDb::kForRead)));
     }
 }
 
 TEST_F(OmRcBarDefinitionChangesTest, SetPropertiesAsksOncePerConflictKind) {
-    const PlacedBar bar = place(makeL(L"5", 6.0));
+    const PlacedBar bar = place(makeL(L"5", /*length=*/6.0));
     OpenDefinition definition(bar.definitionId);
     ACHAR text1[] = L"B600";
     double diameter = 0.012;
@@ -361,7 +370,7 @@ TEST_F(OmRcBarDefinitionChangesTest, SetPropertiesAsksOncePerConflictKind) {
 // The trial copies start with every check on, so each setProperties call asks
 // again; a second yes must not switch the definition's check back on.
 TEST_F(OmRcBarDefinitionChangesTest, AcceptingALongBarAgainKeepsTheCheckOff) {
-    const PlacedBar bar = place(makeL(L"5", 6.0));
+    const PlacedBar bar = place(makeL(L"5", /*length=*/6.0));
     OpenDefinition definition(bar.definitionId);
     ACHAR first[] = L"B600";
     ACHAR second[] = L"B420";
@@ -375,7 +384,7 @@ TEST_F(OmRcBarDefinitionChangesTest, AcceptingALongBarAgainKeepsTheCheckOff) {
 }
 
 TEST_F(OmRcBarDefinitionChangesTest, ARefusedConflictEndsSetPropertiesAtItsSetter) {
-    const PlacedBar bar = place(makeL(L"5", 2.5));
+    const PlacedBar bar = place(makeL(L"5", /*length=*/2.5));
     OpenDefinition definition(bar.definitionId);
     ACHAR text1[] = L"B600";
     double diameter = 0.012; // allowed 3 m only
@@ -397,13 +406,13 @@ TEST_F(OmRcBarDefinitionChangesTest, ARefusedConflictEndsSetPropertiesAtItsSette
 // pass only asks; in the second pass the bend radii are applied first, and
 // then the diameter would make the bar equal to the filed one.
 TEST_F(OmRcBarDefinitionChangesTest, ARefusalInTheSecondPassIsAnswered) {
-    auto filed = makeL(L"6", 6.0);
+    auto filed = makeL(L"6", /*length=*/6.0);
     filed->diameter = 0.012;
     for (OmRcBarVertex* vertex : *filed->vertices)
         vertex->bendRadius = 0.05;
-    filed->rebuildGeometry(false, false);
+    filed->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const AcDbObjectId equalId = file(std::move(filed));
-    const PlacedBar bar = place(makeL(L"5", 6.0));
+    const PlacedBar bar = place(makeL(L"5", /*length=*/6.0));
 
     OpenDefinition definition(bar.definitionId);
     AcGeDoubleArray radii;
@@ -423,8 +432,8 @@ TEST_F(OmRcBarDefinitionChangesTest, ARefusalInTheSecondPassIsAnswered) {
 }
 
 TEST_F(OmRcBarDefinitionChangesTest, AnAppliedChangeIsToldToTheBarCutsOfEveryOwnersFormwork) {
-    const AcDbObjectId definitionId = file(makeL(L"5", 2.0));
-    const AcDbObjectId otherId = file(makeL(L"6", 2.5));
+    const AcDbObjectId definitionId = file(makeL(L"5", /*length=*/2.0));
+    const AcDbObjectId otherId = file(makeL(L"6", /*length=*/2.5));
     struct Formwork {
         AcDbObjectId cutId;
         AcDbObjectIdArray barCutIds;
@@ -458,7 +467,7 @@ TEST_F(OmRcBarDefinitionChangesTest, AnAppliedChangeIsToldToTheBarCutsOfEveryOwn
 }
 
 TEST_F(OmRcBarDefinitionChangesTest, ABarCutKeepsTheFirstFormworkCutItIsToldOf) {
-    const PlacedBar bar = place(makeL(L"5", 2.0));
+    const PlacedBar bar = place(makeL(L"5", /*length=*/2.0));
     const AcDbObjectId otherCutId = drawing.addCut(drawing.addFormwork(1.0));
     const auto tell = [&](const AcDbObject* source, AcDbObjectId cutId) {
         OmRcFormworkCut* cut = nullptr;
@@ -478,7 +487,7 @@ TEST_F(OmRcBarDefinitionChangesTest, ABarCutKeepsTheFirstFormworkCutItIsToldOf) 
     }
     EXPECT_EQ(toldFormworkCut(bar.barCutId), bar.cutId);
 
-    const PlacedBar other = place(makeL(L"6", 2.5));
+    const PlacedBar other = place(makeL(L"6", /*length=*/2.5));
     OmRcFormworkCut* notADefinition = nullptr;
     ASSERT_EQ(acdbOpenObject(notADefinition, other.cutId, AcDb::kForRead), Acad::eOk);
     AcDbVoidPtrArray changes;

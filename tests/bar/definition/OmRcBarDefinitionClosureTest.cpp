@@ -203,7 +203,7 @@ TEST(OmRcBarDefinitionClosure, BendSamplesLieWhereTheSectionCircleMeetsThePlanes
     auto definition = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     definition->vertices->at(0)->samplePoints = std::make_unique<AcGePoint3dArray>();
     definition->vertices->at(0)->samplePoints->append({1, 0, 0.5});
-    const AcGeCircArc3d arc({0, 0, 0}, {0, 0, 1}, 1.0);
+    const AcGeCircArc3d arc({0, 0, 0}, {0, 0, 1}, /*radius=*/1.0);
     const AcGePlane acrossX({0, 0, 0}, AcGeVector3d(1, 0, 0));
     const AcGePlane acrossY({0, 0, 0}, AcGeVector3d(0, 1, 0));
 

@@ -118,7 +118,8 @@ TEST(OmRcBarDefinitionComparison, MatchEndsNeedsTheSameHooks) {
     BarDrawing drawing;
     auto bar = makeBar({{0, 0, 0}, {2, 0, 0}}, L"1");
     auto hooked = makeBar({{0, 0, 0}, {2, 0, 0}}, L"2");
-    hooked->ends[0] = OmRcBarEnd(AcGeVector3d(0, 1, 0), 1, 4.0, 1.57, 0.1, 10.0);
+    hooked->ends[0] = OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0,
+                                 /*angle=*/1.57, /*length=*/0.1, /*lengthInDiameters=*/10.0);
     auto hookedAtEnd = makeBar({{0, 0, 0}, {2, 0, 0}}, L"3");
     hookedAtEnd->ends[1] = hooked->ends[0];
     hooked->planePoint = AcGePoint3d(1, 1, 0);
@@ -127,7 +128,7 @@ TEST(OmRcBarDefinitionComparison, MatchEndsNeedsTheSameHooks) {
     // One hook each, at opposite ends: the same bar turned round.
     AcGeMatrix3d transform;
     EXPECT_TRUE(hooked->matchEnds(*hookedAtEnd, &transform));
-    expectNear(transform * AcGePoint3d(2, 0, 0), AcGePoint3d(0, 0, 0), 1e-6);
+    expectNear(transform * AcGePoint3d(2, 0, 0), AcGePoint3d(0, 0, 0), /*tolerance=*/1e-6);
 }
 
 TEST(OmRcBarDefinitionComparison, SetNameIgnoresANullText) {

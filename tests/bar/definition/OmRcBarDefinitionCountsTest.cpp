@@ -65,7 +65,7 @@ TEST(OmRcBarDefinitionCounts, CountedByFormworkTakesTheFormworksOwnCountsOnce) {
     drawing.addRow(id, drawing.addCut(plain), {0});
     OmRcFormwork* formwork = nullptr;
     ASSERT_EQ(acdbOpenObject(formwork, counting, AcDb::kForWrite), Acad::eOk);
-    formwork->setBarCount(id, 4);
+    formwork->setBarCount(id, /*count=*/4);
     formwork->close();
 
     // 2 elements × 4 from the formwork's own count, its cut not counted
@@ -109,7 +109,7 @@ TEST(OmRcBarDefinitionCounts, ValueTextsAnswerTheirCodes) {
 TEST(OmRcBarDefinitionCounts, AverageLengthRunsOverTheBarsOfTheRows) {
     BarUsersDrawing drawing;
     auto bar = makeBar({{0, 0, 0}, {1, 0, 0}}, L"1");
-    addVariantsMoving(*bar, 1, {{0, 0, 0}, {1, 0, 0}});
+    addVariantsMoving(*bar, /*vertex=*/1, {{0, 0, 0}, {1, 0, 0}});
     const AcDbObjectId id = drawing.addDefinition(std::move(bar));
     OmRcBarDefinition* definition = nullptr;
     ASSERT_EQ(acdbOpenObject(definition, id, AcDb::kForRead), Acad::eOk);
@@ -119,7 +119,9 @@ TEST(OmRcBarDefinitionCounts, AverageLengthRunsOverTheBarsOfTheRows) {
     // Bars of variants 0, 0 and 1; the -1 ends the walk of the row.
     drawing.addRow(id, drawing.addCut(drawing.addFormwork(1.0)), {0, 0, 1, -1, 1});
     ASSERT_EQ(acdbOpenObject(definition, id, AcDb::kForRead), Acad::eOk);
-    EXPECT_NEAR(definition->getLength(true, true, false, 0), (2 * 1.0 + 2.0) / 3, 1e-9);
+    EXPECT_NEAR(definition->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                      /*variant=*/0),
+                (2 * 1.0 + 2.0) / 3, 1e-9);
     definition->close();
 }
 

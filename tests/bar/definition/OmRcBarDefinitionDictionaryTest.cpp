@@ -50,7 +50,7 @@ protected:
 
     static AcDbObjectId entry(const wchar_t* key) {
         AcDbObjectId id;
-        getDictionaryEntry(key, &id, nullptr);
+        getDictionaryEntry(key, &id, /*dictionaryName=*/nullptr);
         return id;
     }
 
@@ -68,11 +68,11 @@ TEST_F(OmRcBarDefinitionDictionaryTest, FilingBooksTheNumberAndChecksTheKey) {
     EXPECT_EQ(entry(L"5"), five);
     EXPECT_TRUE(booked(5));
 
-    file(L"5", Acad::eDuplicateKey, true);
+    file(L"5", Acad::eDuplicateKey, /*checkKey=*/true);
     EXPECT_EQ(entry(L"5"), five) << "a refused filing leaves the entry";
 
     const AcDbObjectId firstTemporary = file(L"0");
-    const AcDbObjectId secondTemporary = file(L"0", Acad::eOk, true);
+    const AcDbObjectId secondTemporary = file(L"0", Acad::eOk, /*checkKey=*/true);
     EXPECT_NE(firstTemporary, secondTemporary);
     EXPECT_EQ(entry(L"0"), secondTemporary) << "item \"0\" replaces the \"0\" entry";
 }
@@ -196,7 +196,7 @@ TEST_F(OmRcBarDefinitionDictionaryTest, EraseFreesTheNumberAndUndoBooksItAgain) 
     EXPECT_FALSE(booked(5));
     EXPECT_TRUE(entry(L"5").isNull()) << "an erased entry counts as absent";
 
-    UndoRecorder::instance().undo(&drawing.db, 1);
+    UndoRecorder::instance().undo(&drawing.db, /*count=*/1);
 
     EXPECT_TRUE(booked(5));
     EXPECT_EQ(entry(L"5"), five);

@@ -55,7 +55,7 @@ protected:
         placement.getCoordSystem(origin, x, y, z);
         marker = 1;
         return definition.viewportDrawShape(&recorder.viewportDraw(), origin, x, y, z, &marker,
-                                            variant, 1.0);
+                                            variant, /*scale=*/1.0);
     }
 
     std::vector<const RecordedPrimitive*> polylinesOf(size_t pointCount) const {
@@ -166,7 +166,7 @@ TEST_F(OmRcBarDefinitionDraw, ZeroIsolinesUseUpTheMarkersAndDrawOnlyTheLastEndCi
 
 TEST_F(OmRcBarDefinitionDraw, VariableBarDrawsOnlyAVariantThatExists) {
     auto bar = makeBar({{0, 0, 0}, {1, 0, 0}});
-    addVariantsMoving(*bar, 1, {AcGeVector3d(0, 0, 0), AcGeVector3d(0.5, 0, 0)});
+    addVariantsMoving(*bar, /*vertex=*/1, {AcGeVector3d(0, 0, 0), AcGeVector3d(0.5, 0, 0)});
     for (const int variant : {-1, 2}) {
         SCOPED_TRACE(variant);
         recorder.clear();
@@ -322,7 +322,7 @@ TEST_F(OmRcBarDefinitionDraw, PictureOfDefinitionsAtPlacements) {
     bent->effectiveClosure = -2;
     auto variable = makeBar({{0, 0, 0}, {0.8, 0, 0}, {0.8, 0.4, 0}});
     variable->effectiveClosure = -2;
-    addVariantsMoving(*variable, 2, {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0.4, 0)});
+    addVariantsMoving(*variable, /*vertex=*/2, {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0.4, 0)});
 
     recorder.settings.cameraLocation = AcGePoint3d::kOrigin + view;
     struct Placed {

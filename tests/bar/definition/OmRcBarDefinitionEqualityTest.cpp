@@ -77,10 +77,10 @@ TEST(OmRcBarDefinitionEquality, VariableSearchFindsVariantsInTheSameOrReversedOr
         SCOPED_TRACE(c.name);
         BarUsersDrawing drawing;
         auto filed = makeL(L"5", L"B500");
-        addVariantsMoving(*filed, 2, c.filed);
+        addVariantsMoving(*filed, /*vertex=*/2, c.filed);
         const AcDbObjectId filedId = drawing.fileDefinition(std::move(filed));
         auto probe = makeL(L"9", L"B500");
-        addVariantsMoving(*probe, 2, {{0, 0.1, 0}, {0, 0.2, 0}});
+        addVariantsMoving(*probe, /*vertex=*/2, {{0, 0.1, 0}, {0, 0.2, 0}});
 
         bool reversed = !c.reversed;
         AcDbObjectId equalId;
@@ -148,7 +148,7 @@ TEST(OmRcBarDefinitionEquality, TheSearchFollowsTheDrawingBetweenSearches) {
              reshape(0.9)(drawing, id);
              recorder.endGroup();
              probeFinds(Acad::eOk);
-             recorder.undo(&drawing.db, 1);
+             recorder.undo(&drawing.db, /*count=*/1);
          },
          Acad::eEqualExists},
     };

@@ -100,7 +100,7 @@ TEST_F(OmRcBarDefinitionFiling, ADefaultDefinitionWritesTheDefaultDwgRecord) {
     OmRcBarDefinition definition;
     DwgMemoryFiler filer(&drawing.db);
     ASSERT_EQ(definition.dwgOutFields(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
 
     // The base classes' part first, then the record field by field.
     OmRcBarDefinition reader;
@@ -189,7 +189,7 @@ protected:
 TEST_P(OmRcBarDefinitionRoundTrip, GivesBackEverySavedFieldAndTheSameDrawnShape) {
     const RoundTripCase& c = GetParam();
     auto source = makeSavedFieldsDefinition(drawing.db, c.withVariants);
-    source->rebuildGeometry(true, false);
+    source->rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
     OmRcBarDefinition loaded;
 
     ASSERT_EQ(roundTrip(c.format, *source, loaded, &drawing.db), Acad::eOk);
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, OmRcBarDefinitionRoundTrip,
                          });
 
 TEST_F(OmRcBarDefinitionFiling, ReadingDxfReplacesTheChainByTheRecordsVertices) {
-    auto source = makeSavedFieldsDefinition(drawing.db, false);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
     auto target = makeDefinition(
         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}});
 
@@ -221,7 +221,7 @@ TEST_F(OmRcBarDefinitionFiling, ReadingDxfReplacesTheChainByTheRecordsVertices) 
 TEST_F(OmRcBarDefinitionFiling, AVariableDefinitionWithoutAListLoadsWithoutVariants) {
     for (Format format : {Format::dwg, Format::dxf}) {
         SCOPED_TRACE(format == Format::dwg ? "dwg" : "dxf");
-        auto source = makeSavedFieldsDefinition(drawing.db, false);
+        auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
         source->variable = 1;
         OmRcBarDefinition loaded;
 
@@ -237,7 +237,7 @@ TEST_F(OmRcBarDefinitionFiling, AVariableDefinitionWithoutAListLoadsWithoutVaria
 // Data versions.
 
 TEST_F(OmRcBarDefinitionFiling, AVersion3RecordLoadsOlderDefaultsAndSavesBackAsVersion3) {
-    auto source = makeSavedFieldsDefinition(drawing.db, false);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
     source->dataVersion = 3;
     // Plain ends: the rebuild after loading derives a hooked end's lengths
     // from the requested pair, so its bytes would change on saving back.
@@ -276,7 +276,7 @@ TEST_F(OmRcBarDefinitionFiling, AVersion3RecordLoadsOlderDefaultsAndSavesBackAsV
 }
 
 TEST_F(OmRcBarDefinitionFiling, AVersion4RecordDerivesTheLengthsFromTheRequestedPair) {
-    auto source = makeSavedFieldsDefinition(drawing.db, false);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
     source->dataVersion = 4;
     source->diameter = 0.02;
     source->ends[0].type = 0; // a plain end keeps what loading gives it
@@ -295,7 +295,7 @@ TEST_F(OmRcBarDefinitionFiling, AVersion4RecordDerivesTheLengthsFromTheRequested
 }
 
 TEST_F(OmRcBarDefinitionFiling, RefusesANewerDataVersionInBothFormats) {
-    auto source = makeSavedFieldsDefinition(drawing.db, false);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
     source->dataVersion = 7;
     for (Format format : {Format::dwg, Format::dxf}) {
         SCOPED_TRACE(format == Format::dwg ? "dwg" : "dxf");
@@ -324,7 +324,7 @@ TEST_F(OmRcBarDefinitionFiling, ANonFiniteRealIsRefusedInBothFormats) {
          nan},
     };
     for (const auto& c : cases) {
-        auto source = makeSavedFieldsDefinition(drawing.db, false);
+        auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
         c.damage(*source, c.value);
         for (Format format : {Format::dwg, Format::dxf}) {
             SCOPED_TRACE(std::string(c.name) + (format == Format::dwg ? " in dwg" : " in dxf"));
@@ -337,7 +337,7 @@ TEST_F(OmRcBarDefinitionFiling, ANonFiniteRealIsRefusedInBothFormats) {
 // Damaged DXF records.
 
 TEST_F(OmRcBarDefinitionFiling, AGroupOfAnotherCodeCostsOnlyThatPositionsValue) {
-    auto source = makeSavedFieldsDefinition(drawing.db, false);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
     DxfMemoryFiler written(&drawing.db);
     ASSERT_EQ(source->dxfOutFields(&written), Acad::eOk);
     std::vector<DxfGroup> groups = listGroups(written);
@@ -359,7 +359,7 @@ TEST_F(OmRcBarDefinitionFiling, AGroupOfAnotherCodeCostsOnlyThatPositionsValue) 
 }
 
 TEST_F(OmRcBarDefinitionFiling, ARecordWithoutItsSubclassMarkerIsRefused) {
-    auto source = makeSavedFieldsDefinition(drawing.db, false);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
     DxfMemoryFiler written(&drawing.db);
     ASSERT_EQ(source->dxfOutFields(&written), Acad::eOk);
     std::vector<DxfGroup> groups = listGroups(written);
@@ -381,7 +381,7 @@ TEST_F(OmRcBarDefinitionFiling, ARecordWithoutItsSubclassMarkerIsRefused) {
 TEST_F(OmRcBarDefinitionFiling, AMissingVariantRecordKeepsTheRestOfTheRecordInStep) {
     for (Format format : {Format::dwg, Format::dxf}) {
         SCOPED_TRACE(format == Format::dwg ? "dwg" : "dxf");
-        auto source = makeSavedFieldsDefinition(drawing.db, true);
+        auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/true);
         (*source->variants)[1].reset();
         OmRcBarDefinition loaded;
 
@@ -407,19 +407,19 @@ TEST_F(OmRcBarDefinitionFiling, ARecordWrittenWithoutVerticesKeepsItsVariantsAsR
         SCOPED_TRACE(format == Format::dwg ? "dwg" : "dxf");
         // The writer's chain has 5 vertices; the reader's, which the record
         // leaves alone, has 2.
-        auto source = makeSavedFieldsDefinition(drawing.db, true);
+        auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/true);
         auto loaded = makeDefinition({{0, 0, 0}, {1, 0, 0}});
         Acad::ErrorStatus es = Acad::eOk;
         if (format == Format::dwg) {
             DwgMemoryFiler filer(&drawing.db);
             ASSERT_EQ(source->dwgOutBarFields(&filer, false), Acad::eOk);
-            filer.seek(0, AcDb::kSeekFromStart);
-            es = loaded->dwgInBarFields(&filer, false);
+            filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
+            es = loaded->dwgInBarFields(&filer, /*withVertices=*/false);
         } else {
             DxfMemoryFiler filer(&drawing.db);
             ASSERT_EQ(source->dxfOutBarFields(&filer, false), Acad::eOk);
             filer.rewind();
-            es = loaded->dxfInBarFields(&filer, false);
+            es = loaded->dxfInBarFields(&filer, /*withVertices=*/false);
         }
         ASSERT_EQ(es, Acad::eOk);
 

@@ -175,10 +175,10 @@ protected:
     /// Two crossings of the first leg's line, at x 3 and x 6.
     AcDbObjectId zigzag() {
         auto* polyline = new AcDbPolyline();
-        polyline->addVertexAt(0, AcGePoint2d(3, -1));
-        polyline->addVertexAt(1, AcGePoint2d(3, 1));
-        polyline->addVertexAt(2, AcGePoint2d(6, 1));
-        polyline->addVertexAt(3, AcGePoint2d(6, -1));
+        polyline->addVertexAt(/*index=*/0, AcGePoint2d(3, -1));
+        polyline->addVertexAt(/*index=*/1, AcGePoint2d(3, 1));
+        polyline->addVertexAt(/*index=*/2, AcGePoint2d(6, 1));
+        polyline->addVertexAt(/*index=*/3, AcGePoint2d(6, -1));
         return append(polyline);
     }
 
@@ -189,8 +189,9 @@ protected:
         points.append(AcGePoint3d(6, 5, 0));
         AcGeDoubleArray bulges;
         bulges.append(1.0);
-        return append(
-            new AcDb2dPolyline(AcDb::k2dSimplePoly, points, 0.0, Adesk::kFalse, 0.0, 0.0, &bulges));
+        return append(new AcDb2dPolyline(AcDb::k2dSimplePoly, points, /*elevation=*/0.0,
+                                         Adesk::kFalse, /*defaultStartWidth=*/0.0,
+                                         /*defaultEndWidth=*/0.0, &bulges));
     }
 
     static Acad::ErrorStatus fit(OmRcBarDefinition& definition, const AcDbObjectIdArray& ids) {
@@ -198,7 +199,7 @@ protected:
         AcGeVector3d xAxis = AcGeVector3d::kXAxis;
         AcGeVector3d yAxis = AcGeVector3d::kYAxis;
         AcGeVector3d zAxis = AcGeVector3d::kZAxis;
-        return definition.fitToPolylines(&origin, &xAxis, &yAxis, &zAxis, 1.0, ids);
+        return definition.fitToPolylines(&origin, &xAxis, &yAxis, &zAxis, /*scale=*/1.0, ids);
     }
 
     BarDrawing drawing;

@@ -69,8 +69,8 @@ TEST(OmRcBarDefinitionGeometry, StraightBarRoundsToItsSegmentStep) {
         definition->startVector = c.startVector;
         definition->endVector = c.endVector;
         if (c.hooked) {
-            definition->ends[0] = hookedEnd(0.1);
-            definition->ends[1] = hookedEnd(0.1);
+            definition->ends[0] = hookedEnd(/*requestedLength=*/0.1);
+            definition->ends[1] = hookedEnd(/*requestedLength=*/0.1);
         }
 
         ASSERT_EQ(definition->computeSegmentLengths(false), Acad::eOk);
@@ -300,8 +300,8 @@ TEST(OmRcBarDefinitionGeometry, EndRoundingSplitsTheTotalDifferenceByMode) {
         definition->segmentStep = 0.01;
         definition->totalStep = 0.1;
         definition->endRoundingMode = c.mode;
-        definition->ends[0] = hookedEnd(0.115, 2.0, kPi / 2.0);
-        definition->ends[1] = hookedEnd(c.requestedEnd, 2.0, kPi / 2.0);
+        definition->ends[0] = hookedEnd(/*requestedLength=*/0.115, /*hookFactor=*/2.0, kPi / 2.0);
+        definition->ends[1] = hookedEnd(c.requestedEnd, /*hookFactor=*/2.0, kPi / 2.0);
 
         ASSERT_EQ(definition->computeSegmentLengths(false), Acad::eOk);
 
@@ -309,7 +309,9 @@ TEST(OmRcBarDefinitionGeometry, EndRoundingSplitsTheTotalDifferenceByMode) {
         EXPECT_NEAR(definition->ends[1].roundedLength, c.end, 1e-9);
         EXPECT_NEAR(definition->ends[0].length, c.start - allowance, 1e-9);
         EXPECT_NEAR(definition->ends[1].length, c.end - allowance, 1e-9);
-        EXPECT_NEAR(definition->getLength(true, true, false, 0), 3.3, 1e-9);
+        EXPECT_NEAR(definition->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                          /*variant=*/0),
+                    3.3, 1e-9);
     }
 }
 
@@ -340,7 +342,9 @@ TEST(OmRcBarDefinitionGeometry, ExtraTotalStepRaisesTheTotalThroughTheHookedEnd)
 
         EXPECT_NEAR(definition->ends[1].roundedLength, c.endLength, 1e-9);
         EXPECT_EQ(definition->ends[0].roundedLength, 0.0) << "a plain end takes nothing";
-        EXPECT_NEAR(definition->getLength(true, true, false, 0), c.total, 1e-9);
+        EXPECT_NEAR(definition->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                                          /*variant=*/0),
+                    c.total, 1e-9);
     }
 }
 
@@ -358,7 +362,7 @@ TEST(OmRcBarDefinitionGeometry, RepeatedRebuildsGiveTheSameShape) {
     EXPECT_EQ(omrc::test::lengthsOf(definition->segmentLengths), lengths);
     const std::vector<AcGePoint3d> second = drawnPoints(*definition);
     for (size_t i = 0; i < first.size(); ++i)
-        expectNear(second[i], first[i], 0.0);
+        expectNear(second[i], first[i], /*tolerance=*/0.0);
 }
 
 TEST(OmRcBarDefinitionGeometry, TubeCirclesHaveOneSamplePerIsolineRoundedUpToFour) {
@@ -424,7 +428,8 @@ TEST(OmRcBarDefinitionGeometry, RebuildRefusesChainsItCannotBuild) {
         SCOPED_TRACE(c.name);
         c.definition->diameter = 0.02;
         c.definition->segmentLengths.append(7.0);
-        const Acad::ErrorStatus status = c.definition->rebuildGeometry(false, false);
+        const Acad::ErrorStatus status =
+            c.definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
         EXPECT_EQ(status, c.status);
         int withSamples = 0;
         for (const OmRcBarVertex* vertex : *c.definition->vertices)
@@ -530,7 +535,7 @@ TEST(OmRcBarDefinitionGeometry, SegmentLengthAnswersMinusOneOutsideTheChain) {
 /// A variable definition whose variants move the last vertex along the bar.
 std::unique_ptr<OmRcBarDefinition> variableBar(std::initializer_list<AcGeVector3d> lastOffsets) {
     auto definition = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    omrc::test::addVariantsMoving(*definition, 2, lastOffsets);
+    omrc::test::addVariantsMoving(*definition, /*vertex=*/2, lastOffsets);
     return definition;
 }
 
@@ -584,25 +589,27 @@ TEST_F(OmRcBarDefinitionGeometryChecks, DamagedChainsGiveStatusesNotFaults) {
         definition.segmentStep = 0.01;
         definition.arcStep = 0.01;
         definition.totalStep = 0.05;
-        definition.ends[0] = hookedEnd(0.1, 2.0, 1.0);
+        definition.ends[0] = hookedEnd(/*requestedLength=*/0.1, /*hookFactor=*/2.0, /*angle=*/1.0);
         for (OmRcBarVertex* vertex : *definition.vertices) {
             vertex->offsetDirection = {0, 1, 0};
             vertex->offsetLength = 0.1;
             vertex->bendRadius = 0.05;
         }
 
-        definition.rebuildGeometry(true, false);
+        definition.rebuildGeometry(/*check=*/true, /*lengthsOnly=*/false);
         AcGePoint3dArray points;
         for (int segment = -1; segment <= definition.getSegmentCount(); ++segment)
             definition.getSegmentPoints(segment, points);
-        checkSegmentLengths(definition, true, nullptr, nullptr);
+        checkSegmentLengths(definition, /*drawn=*/true, /*vertex=*/nullptr, /*segment=*/nullptr);
         AcGePoint3d point(1, 1, 0);
-        definition.getClosestPoint(-1, point, nullptr);
-        definition.getLength(true, true, false, 0);
+        definition.getClosestPoint(/*segment=*/-1, point, /*segmentOut=*/nullptr);
+        definition.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false,
+                             /*variant=*/0);
         OmRcBarVertexArray copy;
-        definition.getShapeCopy(copy, nullptr, nullptr, nullptr, nullptr, nullptr);
+        definition.getShapeCopy(copy, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
         definition.moveToOrigin(nullptr);
-        definition.removeRedundantVertices(nullptr, nullptr);
+        definition.removeRedundantVertices(/*segment=*/nullptr, /*vertex=*/nullptr);
         EXPECT_GE(definition.getSegmentCount(), 0);
     }
 }

@@ -38,12 +38,16 @@ TEST(OmRcBarDefinitionLengths, LengthSumsTheSegmentsAndAsksForTheEnds) {
 
 TEST(OmRcBarDefinitionLengths, BarOfOneArcMeasuresAsTheArc) {
     auto definition = makeDefinition({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, {0});
-    EXPECT_NEAR(definition->getLength(false, false, false, 0), std::numbers::pi, 1e-12);
+    EXPECT_NEAR(definition->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/false,
+                                      /*variant=*/0),
+                std::numbers::pi, 1e-12);
 }
 
 TEST(OmRcBarDefinitionLengths, UnmeasurableSegmentAddsNothing) {
     auto definition = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {3, 2, 0}}, {2});
-    EXPECT_NEAR(definition->getLength(false, false, false, 0), 3.0, 1e-12);
+    EXPECT_NEAR(definition->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/false,
+                                      /*variant=*/0),
+                3.0, 1e-12);
 }
 
 using OmRcBarDefinitionVariableLengths = omrc::test::ProductModulesTest;
@@ -51,16 +55,32 @@ using OmRcBarDefinitionVariableLengths = omrc::test::ProductModulesTest;
 TEST_F(OmRcBarDefinitionVariableLengths, VariableBarMeasuresByVariantOrOverItsRows) {
     auto definition = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     definition->variable = 1;
-    EXPECT_EQ(definition->getLength(false, false, false, 0), -1.0) << "no variants at all";
+    EXPECT_EQ(definition->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/false,
+                                    /*variant=*/0),
+              -1.0)
+        << "no variants at all";
 
-    omrc::test::addVariantsMoving(*definition, 2, {{0, 0, 0}, {0, 0.5, 0}});
-    EXPECT_EQ(definition->getLength(false, false, false, 0), 0.0) << "no rows placed";
-    EXPECT_NEAR(definition->getLength(false, false, true, 1), 2.5, 1e-12);
-    EXPECT_EQ(definition->getLength(false, false, true, 2), -1.0) << "no such variant";
+    omrc::test::addVariantsMoving(*definition, /*vertex=*/2, {{0, 0, 0}, {0, 0.5, 0}});
+    EXPECT_EQ(definition->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/false,
+                                    /*variant=*/0),
+              0.0)
+        << "no rows placed";
+    EXPECT_NEAR(definition->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/true,
+                                      /*variant=*/1),
+                2.5, 1e-12);
+    EXPECT_EQ(definition->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/true,
+                                    /*variant=*/2),
+              -1.0)
+        << "no such variant";
 
     definition->variants->push_back(nullptr);
-    EXPECT_EQ(definition->getLength(false, false, true, 2), -1.0) << "a missing record";
-    EXPECT_NEAR(definition->getLength(false, false, true, -1), 2.0, 1e-12)
+    EXPECT_EQ(definition->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/true,
+                                    /*variant=*/2),
+              -1.0)
+        << "a missing record";
+    EXPECT_NEAR(definition->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/true,
+                                      /*variant=*/-1),
+                2.0, 1e-12)
         << "no variant asked: the base shape";
 }
 

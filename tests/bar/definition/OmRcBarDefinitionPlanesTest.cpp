@@ -84,7 +84,7 @@ TEST_F(OmRcBarDefinitionPlanes, ShapesReachIntoTheSlabWidenedByHalfADiameter) {
 TEST_F(OmRcBarDefinitionPlanes, VariableBarCrossesWhenAnyUsableVariantDoes) {
     // Below the slab; variant 1 lifts the end into it.
     auto definition = bar({{0, 0, -1}, {1, 0, -1}});
-    addVariantsMoving(*definition, 1, {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0, 1.5)});
+    addVariantsMoving(*definition, /*vertex=*/1, {AcGeVector3d(0, 0, 0), AcGeVector3d(0, 0, 1.5)});
     EXPECT_EQ(crosses(*definition), 1);
 
     // The same lift in a record shorter than the chain is passed over.

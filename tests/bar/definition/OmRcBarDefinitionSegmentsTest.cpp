@@ -23,7 +23,7 @@ constexpr double kPi = std::numbers::pi;
 /// Vertices 0 to 4, where vertex 1 opens an arc to vertex 3.
 std::unique_ptr<OmRcBarDefinition> chainWithArc() {
     auto definition = makeDefinition({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}, {4, 0, 0}}, {1});
-    definition->rebuildGeometry(false, true);
+    definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/true);
     return definition;
 }
 
@@ -73,7 +73,7 @@ TEST(OmRcBarDefinitionSegments, PointsOfAVariableBarComeFromOneVariant) {
     EXPECT_TRUE(definition->getPoints(points, 7, false)) << "the variant is ignored";
     ASSERT_EQ(points.length(), 2);
 
-    omrc::test::addVariantsMoving(*definition, 1, {{0.5, 0, 0}});
+    omrc::test::addVariantsMoving(*definition, /*vertex=*/1, {{0.5, 0, 0}});
 
     EXPECT_FALSE(definition->getPoints(points, -1, false));
     EXPECT_TRUE(points.isEmpty());
@@ -170,7 +170,7 @@ TEST(OmRcBarDefinitionSegments, ClosestPointOfTheFirstSegmentInPlan) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.definition->rebuildGeometry(false, true);
+        c.definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/true);
         AcGePoint3d closest(7, 7, 7);
         AcGeVector3d direction;
         EXPECT_EQ(closestPointOnFirstSegment(*c.definition, c.point, &closest, &direction),

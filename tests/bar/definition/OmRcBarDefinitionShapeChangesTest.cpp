@@ -83,7 +83,7 @@ protected:
 
     static AcDbObjectId filedUnder(const ACHAR* key) {
         AcDbObjectId id;
-        getDictionaryEntry(key, &id, nullptr);
+        getDictionaryEntry(key, &id, /*dictionaryName=*/nullptr);
         return id;
     }
 
@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(OmRcBarDefinitionShapeChangesTest, NothingToChangeAnswers25AndAWrongCountAnswers151) {
-    const AcDbObjectId id = fileStraight(L"1", 1.0);
+    const AcDbObjectId id = fileStraight(L"1", /*length=*/1.0);
     OpenDefinition definition(id);
     AcDbObjectId newId;
     EXPECT_EQ(definition->applyPoints(getest::pointArray({{0, 0, 0}, {1, 0, 0}}),
@@ -135,13 +135,13 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, ModeOneMakesANewItemOneAboveTheHighest
 }
 
 TEST_F(OmRcBarDefinitionShapeChangesTest, OnlyPlacementsOfTheDefinitionMustAllBeSelected) {
-    const AcDbObjectId shared = fileStraight(L"1", 1.0);
+    const AcDbObjectId shared = fileStraight(L"1", /*length=*/1.0);
     const AcDbObjectId cutId = drawing->addCut(drawing->addFormwork(1.0));
     const AcDbObjectId first = drawing->addRow(shared, cutId, {0});
     const AcDbObjectId second = drawing->addRow(shared, cutId, {0});
-    const AcDbObjectId single = fileStraight(L"2", 2.0);
+    const AcDbObjectId single = fileStraight(L"2", /*length=*/2.0);
     const AcDbObjectId alone = drawing->addRow(single, cutId, {0});
-    const AcDbObjectId unused = fileStraight(L"3", 3.0);
+    const AcDbObjectId unused = fileStraight(L"3", /*length=*/3.0);
     AcDbObjectIdArray barCutIds;
     {
         Miradex* view = nullptr;
@@ -187,8 +187,8 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, OnlyPlacementsOfTheDefinitionMustAllBe
 }
 
 TEST_F(OmRcBarDefinitionShapeChangesTest, AnEqualFiledDefinitionWinsWith26InBothWays) {
-    const AcDbObjectId edited = fileStraight(L"1", 1.0);
-    const AcDbObjectId equal = fileStraight(L"2", 2.0);
+    const AcDbObjectId edited = fileStraight(L"1", /*length=*/1.0);
+    const AcDbObjectId equal = fileStraight(L"2", /*length=*/2.0);
     const AcDbObjectId summaryId = drawing->addSummary(edited);
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode == 0 ? "InPlace" : "NewItem");
@@ -247,7 +247,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, InPlaceALongBarAsksAndNoPutsTheShapeBa
          {Case{"Yes", IDYES, Acad::eOk, 6.0}, Case{"No", IDNO, Acad::eProductRefused, 4.0}}) {
         SCOPED_TRACE(c.name);
         startNewDrawing();
-        const AcDbObjectId id = fileStraight(L"1", 4.0);
+        const AcDbObjectId id = fileStraight(L"1", /*length=*/4.0);
         answerNextBox(c.answer);
         {
             OpenDefinition definition(id);
@@ -278,7 +278,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, AChainTheRebuildRefusesIsNotKeptInPlac
         for (int mode : {-1, 0}) {
             SCOPED_TRACE(mode);
             startNewDrawing();
-            const AcDbObjectId id = fileStraight(L"1", 4.0);
+            const AcDbObjectId id = fileStraight(L"1", /*length=*/4.0);
             {
                 OpenDefinition definition(id);
                 EXPECT_EQ(definition->applyVertices(*c.chain, AcDbObjectId::kNull, mode, nullptr,
@@ -301,7 +301,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, ARefusedNewItemIsErasedAgainEvenWithSe
         startNewDrawing();
         auto bar = makeBar({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, L"1");
         if (variable)
-            addVariantsMoving(*bar, 1, {AcGeVector3d(0, 0, 0)});
+            addVariantsMoving(*bar, /*vertex=*/1, {AcGeVector3d(0, 0, 0)});
         const AcDbObjectId id = file(std::move(bar));
         addPlacement(id);
         addPlacement(id);
@@ -340,7 +340,8 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, BendingAStraightBarOverToTheOtherSideT
         startNewDrawing();
         auto bar = makeBar({{0, 0, 0}, {1, 0, 0}}, L"1");
         bar->planePoint = AcGePoint3d(0.5, -1, 0);
-        bar->ends[0] = OmRcBarEnd(down, 1, 0.0, std::numbers::pi / 2, 0.1, -1.0);
+        bar->ends[0] = OmRcBarEnd(down, /*type=*/1, /*hookFactor=*/0.0, std::numbers::pi / 2,
+                                  /*length=*/0.1, /*lengthInDiameters=*/-1.0);
         const AcDbObjectId id = file(std::move(bar));
         const std::unique_ptr<OmRcBarVertexArray> bent = makeChain({{0, 0, 0}, {1, 0, 0}, c.third});
         AcDbObjectId newId = id;
@@ -357,7 +358,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, BendingAStraightBarOverToTheOtherSideT
 }
 
 TEST_F(OmRcBarDefinitionShapeChangesTest, AnAppliedChangeIsToldToTheSummariesWithItsShift) {
-    const AcDbObjectId id = fileStraight(L"1", 1.0);
+    const AcDbObjectId id = fileStraight(L"1", /*length=*/1.0);
     const AcDbObjectId summaryId = drawing->addSummary(id);
     {
         OpenDefinition definition(id);
@@ -392,7 +393,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, TheWrappersKeepTheOpenModeTheyWereGive
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startNewDrawing();
-        const AcDbObjectId id = fileStraight(L"1", 1.0);
+        const AcDbObjectId id = fileStraight(L"1", /*length=*/1.0);
         {
             std::optional<OpenDefinition> other;
             if (c.otherReader)
@@ -412,7 +413,7 @@ TEST_F(OmRcBarDefinitionShapeChangesTest, TheWrappersKeepTheOpenModeTheyWereGive
 }
 
 TEST_F(OmRcBarDefinitionShapeChangesTest, ReplacingTheChainInstallsACopy) {
-    const AcDbObjectId id = fileStraight(L"1", 1.0);
+    const AcDbObjectId id = fileStraight(L"1", /*length=*/1.0);
     const std::unique_ptr<OmRcBarVertexArray> chain = makeChain({{0, 0, 0}, {0, 3, 0}});
     OpenDefinition definition(id);
     OmRcBarVertexArray* installed = replaceVertexArray(definition.definition, *chain);

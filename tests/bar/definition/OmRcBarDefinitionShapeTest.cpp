@@ -84,7 +84,7 @@ TEST(OmRcBarDefinitionShape, LabelIsTheSizeOrTheItem) {
 TEST(OmRcBarDefinitionShape, StartTangentPointsBackOutOfAStartingArc) {
     const double h = std::sqrt(0.5);
     auto arcStart = makeDefinition({{1, 0, 0}, {h, h, 0}, {0, 1, 0}, {-1, 1, 0}}, {0});
-    arcStart->rebuildGeometry(false, true);
+    arcStart->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/true);
     arcStart->variable = 1;
     arcStart->variants = std::make_unique<OmRcBarVariantList>();
     auto mirrored = std::make_unique<OmRcBarVariant>(arcStart->vertices.get());
@@ -123,7 +123,7 @@ TEST(OmRcBarDefinitionShape, ShapeCopyAppendsDefiningFieldsAndHandsOutTheParamet
     definition->isolines = 4;
     definition->vertices->at(1)->bendRadius = 0.03;
     definition->vertices->at(1)->onBoundary = 1;
-    definition->rebuildGeometry(false, false);
+    definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     ASSERT_NE(definition->vertices->at(1)->samplePoints, nullptr);
 
     OmRcBarVertexArray out;
@@ -131,7 +131,8 @@ TEST(OmRcBarDefinitionShape, ShapeCopyAppendsDefiningFieldsAndHandsOutTheParamet
     AcGeVector3d startVector;
     double endValue = 0.0;
     int closure = 0;
-    definition->getShapeCopy(out, &startVector, nullptr, nullptr, &endValue, &closure);
+    definition->getShapeCopy(out, &startVector, /*endVector=*/nullptr, /*startValue=*/nullptr,
+                             &endValue, &closure);
 
     ASSERT_EQ(out.length(), 4);
     expectNear(out.at(0)->point, {7, 7, 7});
@@ -152,7 +153,8 @@ TEST(OmRcBarDefinitionShape, ShapeHandsOutTheOwnChainWithFreshDrawnPoints) {
     auto definition = makeDefinition({{0, 0, 0}, {1.3, 0, 0}});
     definition->segmentStep = 0.5;
     OmRcBarVertexArray* chain = nullptr;
-    definition->getDefiningShape(&chain, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getDefiningShape(&chain, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                 /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     EXPECT_EQ(chain, definition->vertices.get());
     expectNear(chain->at(1)->drawnPoint, {1.0, 0, 0});
 }

@@ -122,13 +122,13 @@ TEST_F(OmRcBarDefinitionSlantedLengths, EachVariantGivesItsLengthsAlongAndAcross
     // L cos 60° along the upright axis and L sin 60° across it.
     auto definition = makeDefinition({{0, 0, 0}, {kCos30, kSin30, 0}, {kCos30 + 1, kSin30, 0}});
     const AcGeVector3d up(kCos30, kSin30, 0);
-    addVariantsMoving(*definition, 0, {AcGeVector3d(), -up * 0.1, -up * 0.2});
+    addVariantsMoving(*definition, /*vertex=*/0, {AcGeVector3d(), -up * 0.1, -up * 0.2});
     Records records;
     ASSERT_EQ(lengthsOf(*definition, records), Acad::eOk);
     ASSERT_EQ(records.list.length(), 2);
     const OmRcBarSegmentLengths& rising = *records.list[0];
-    expectLengths(rising.alongLengths, {0.5, 0.55, 0.6}, 1e-6);
-    expectLengths(rising.acrossLengths, {kCos30, 1.1 * kCos30, 1.2 * kCos30}, 1e-6);
+    expectLengths(rising.alongLengths, {0.5, 0.55, 0.6}, /*tolerance=*/1e-6);
+    expectLengths(rising.acrossLengths, {kCos30, 1.1 * kCos30, 1.2 * kCos30}, /*tolerance=*/1e-6);
     EXPECT_TRUE(records.list[1]->alongLengths.isEmpty());
 }
 

@@ -99,7 +99,7 @@ std::unique_ptr<OmRcBarDefinition> makeSource(std::initializer_list<AcGePoint3d>
     definition->diameter = 0.01;
     definition->item = std::wstring(L"40");
     definition->text1 = std::wstring(L"B500");
-    definition->rebuildGeometry(false, false);
+    definition->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     for (OmRcBarVertex* vertex : *definition->vertices)
         vertex->drawnPoint = vertex->point;
     return definition;
@@ -114,7 +114,7 @@ std::unique_ptr<OmRcBarDefinitionRing> makeHalfRing(double start) {
     ring->item = std::wstring(L"40");
     ring->setStartAngle(start);
     ring->setSweepAngle(kPi);
-    ring->rebuildGeometry(false, false);
+    ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     return ring;
 }
 
@@ -186,7 +186,7 @@ void expectLegs(const std::vector<double>& actual, const std::vector<double>& ex
 /// booked.
 bool hasNoBarDictionary() {
     AcDbObjectId id;
-    return getDictionaryEntry(L"1", &id, nullptr) == Acad::eDictionaryMissing;
+    return getDictionaryEntry(L"1", &id, /*dictionaryName=*/nullptr) == Acad::eDictionaryMissing;
 }
 
 /// The rebuild and the short-segment check read the bar settings; each test
@@ -213,8 +213,10 @@ protected:
 TEST_F(OmRcBarDefinitionSplitAtLine, StraightCutGivesPlainCutEndsAndKeepsTheSource) {
     BarDrawing drawing;
     auto source = makeSource({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}});
-    source->ends[0] = OmRcBarEnd({0, 1, 0}, 1, 2.0, kPi / 2, 0.1, 10.0);
-    source->ends[1] = OmRcBarEnd({-1, 0, 0}, 1, 2.0, kPi / 2, 0.1, 10.0);
+    source->ends[0] = OmRcBarEnd({0, 1, 0}, /*type=*/1, /*hookFactor=*/2.0, kPi / 2, /*length=*/0.1,
+                                 /*lengthInDiameters=*/10.0);
+    source->ends[1] = OmRcBarEnd({-1, 0, 0}, /*type=*/1, /*hookFactor=*/2.0, kPi / 2,
+                                 /*length=*/0.1, /*lengthInDiameters=*/10.0);
     source->closure = 0;
     source->summaryIds = std::make_unique<AcDbObjectIdArray>();
     source->summaryIds->append(drawing.db.blockTableId());
@@ -465,7 +467,7 @@ TEST_F(OmRcBarDefinitionSplitAtLine, AFullRingGivesTwoRingsThatCloseTheTurn) {
     BarDrawing drawing;
     auto ring = makeHalfRing(0.0);
     ring->setSweepAngle(2.0 * kPi);
-    ring->rebuildGeometry(false, false);
+    ring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     const Split s = split(*ring, onCircle(2.0 * kPi / 3.0));
     ASSERT_EQ(s.status, Acad::eOk);
     Piece a(s.id1);

@@ -76,7 +76,7 @@ void expectPlaced(const FiledPiece& piece, const std::vector<AcGePoint3d>& expec
     ASSERT_EQ(piece.placed.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "vertex " << i);
-        expectNear(piece.placed[i] + shift, expected[i], 1e-9);
+        expectNear(piece.placed[i] + shift, expected[i], /*tolerance=*/1e-9);
     }
 }
 
@@ -152,7 +152,8 @@ int splitAt(OmRcBarDefinition& source, AcGePoint3d point, int item1, int item2, 
             AcDbObjectId* id2, bool yardPieces = false) {
     AcGeMatrix3d matrix1;
     AcGeMatrix3d matrix2;
-    return source.splitAtPoint(point, item1, item2, matrix1, matrix2, id1, id2, yardPieces, -1);
+    return source.splitAtPoint(point, item1, item2, matrix1, matrix2, id1, id2, yardPieces,
+                               /*segment=*/-1);
 }
 
 // Splitting at one point.
@@ -167,7 +168,7 @@ TEST_F(OmRcBarDefinitionSplitTest, EqualOrBothNegativeItemsAnswerMinusOneAndChan
         EXPECT_EQ(splitAt(*source, {1, 0, 0}, item1, item2, &id1, &id2), -1);
         EXPECT_TRUE(id1.isNull());
         EXPECT_TRUE(id2.isNull());
-        expectSourceIntact(*source, L"5", 5);
+        expectSourceIntact(*source, L"5", /*number=*/5);
         EXPECT_EQ(source->getVertexCount(), 2);
     }
 }
@@ -182,8 +183,10 @@ TEST_F(OmRcBarDefinitionSplitTest, AStraightBarCutAtAThirdGivesPiecesWithPlainEn
         BarDrawing local;
         // Hooked at both ends; each piece keeps the hook of its own end.
         const AcDbObjectId id = file({{0, 0, 0}, {3, 0, 0}}, {}, L"1", [](OmRcBarDefinition& d) {
-            d.ends[0] = OmRcBarEnd(AcGeVector3d(0, 1, 0), 1, 4.0, kPi / 2, 0.1, 10.0);
-            d.ends[1] = OmRcBarEnd(AcGeVector3d(0, 1, 0), 2, 4.0, kPi / 2, 0.1, 10.0);
+            d.ends[0] = OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0, kPi / 2,
+                                   /*length=*/0.1, /*lengthInDiameters=*/10.0);
+            d.ends[1] = OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/2, /*hookFactor=*/4.0, kPi / 2,
+                                   /*length=*/0.1, /*lengthInDiameters=*/10.0);
         });
         OpenForWrite source(id);
         source->placement = turnedPlacement();
@@ -207,16 +210,19 @@ TEST_F(OmRcBarDefinitionSplitTest, AStraightBarCutAtAThirdGivesPiecesWithPlainEn
         EXPECT_EQ(second.ends[1].type, 2);
         EXPECT_EQ(entry(L"8"), id2);
         EXPECT_TRUE(booked(8));
-        expectSourceIntact(*source, L"1", 1);
+        expectSourceIntact(*source, L"1", /*number=*/1);
     }
 }
 
 TEST_F(OmRcBarDefinitionSplitTest, ACutOnAnArcEndsPiece1OnTheArcAndStartsPiece2WithIt) {
     // A straight leg, a quarter arc about (1, 0.5) from -90° to 0°, a leg up.
     const AcGePoint3d centre(1, 0.5, 0);
-    const AcDbObjectId id =
-        file({{0, 0, 0}, {1, 0, 0}, onCircle(centre, 0.5, -45), {1.5, 0.5, 0}, {1.5, 1.5, 0}}, {1},
-             L"1");
+    const AcDbObjectId id = file({{0, 0, 0},
+                                  {1, 0, 0},
+                                  onCircle(centre, /*radius=*/0.5, /*degrees=*/-45),
+                                  {1.5, 0.5, 0},
+                                  {1.5, 1.5, 0}},
+                                 {1}, L"1");
     OpenForWrite source(id);
     source->placement = turnedPlacement();
     const AcGeMatrix3d& m = source->placement;
@@ -227,11 +233,13 @@ TEST_F(OmRcBarDefinitionSplitTest, ACutOnAnArcEndsPiece1OnTheArcAndStartsPiece2W
 
     const FiledPiece first = readPiece(id1);
     expectPlaced(first, {m * AcGePoint3d(0, 0, 0), m * AcGePoint3d(1, 0, 0),
-                         m * onCircle(centre, 0.5, -55), m * onCircle(centre, 0.5, -20)});
+                         m * onCircle(centre, /*radius=*/0.5, /*degrees=*/-55),
+                         m * onCircle(centre, /*radius=*/0.5, /*degrees=*/-20)});
     EXPECT_EQ(first.arcStarts, (std::vector<int>{0, 1, 0, 0}));
 
     const FiledPiece second = readPiece(id2);
-    expectPlaced(second, {m * onCircle(centre, 0.5, -20), m * onCircle(centre, 0.5, -10),
+    expectPlaced(second, {m * onCircle(centre, /*radius=*/0.5, /*degrees=*/-20),
+                          m * onCircle(centre, /*radius=*/0.5, /*degrees=*/-10),
                           m * AcGePoint3d(1.5, 0.5, 0), m * AcGePoint3d(1.5, 1.5, 0)});
     EXPECT_EQ(second.arcStarts, (std::vector<int>{1, 0, 0, 0}));
 }
@@ -380,15 +388,16 @@ TEST_F(OmRcBarDefinitionSplitTest, AMinusOneAfterTheEraseLeavesTheDrawingAsItWas
     for (const auto& [item1, item2] : {std::pair{7, 8}, std::pair{8, 7}}) {
         SCOPED_TRACE(testing::Message() << item1 << "," << item2);
         BarDrawing local;
-        const AcDbObjectId id =
-            file({{0, 0, 0}, {2, 0, 0}, onCircle({2, 1, 0}, 1, 45), {1, 1, 0}}, {1}, L"7");
+        const AcDbObjectId id = file(
+            {{0, 0, 0}, {2, 0, 0}, onCircle({2, 1, 0}, /*radius=*/1, /*degrees=*/45), {1, 1, 0}},
+            {1}, L"7");
         OpenForWrite source(id);
         AcDbObjectId id1;
         AcDbObjectId id2;
         EXPECT_EQ(splitAt(*source, {3.2, 1, 0}, item1, item2, &id1, &id2), -1);
         EXPECT_TRUE(id1.isNull()) << "the filed piece 1 is taken back";
         EXPECT_TRUE(id2.isNull());
-        expectSourceIntact(*source, L"7", 7);
+        expectSourceIntact(*source, L"7", /*number=*/7);
         EXPECT_TRUE(entry(L"8").isNull());
         EXPECT_FALSE(booked(8));
     }
@@ -402,8 +411,10 @@ TEST_F(OmRcBarDefinitionSplitTest, YardPiecesKeepBothEndsAndTheBaseLink) {
     yard->diameter = 0.01;
     yard->item = std::wstring(L"7");
     yard->shapeType = 22;
-    yard->ends[0] = OmRcBarEnd(AcGeVector3d(0, 1, 0), 1, 4.0, kPi / 2, 0.1, 10.0);
-    yard->ends[1] = OmRcBarEnd(AcGeVector3d(0, 1, 0), 2, 4.0, kPi / 2, 0.1, 10.0);
+    yard->ends[0] = OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0, kPi / 2,
+                               /*length=*/0.1, /*lengthInDiameters=*/10.0);
+    yard->ends[1] = OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/2, /*hookFactor=*/4.0, kPi / 2,
+                               /*length=*/0.1, /*lengthInDiameters=*/10.0);
     yard->setBaseDefinition(base);
     ASSERT_EQ(yard->addToDictionary(nullptr, nullptr, nullptr, nullptr, false), Acad::eOk);
     OmRcBarDefinition* source = yard.release();
@@ -442,7 +453,8 @@ PointsResult splitAtPoints(OmRcBarDefinition& source, AcGePoint3d point1, AcGePo
     AcGeMatrix3d matrix1;
     AcGeMatrix3d matrix2;
     out.result = source.splitAtPoints(point1, point2, item1, item2, matrix1, matrix2, &out.id1,
-                                      &out.id2, false, closedMode, -1, -1, &out.offset, chord);
+                                      &out.id2, /*yardPieces=*/false, closedMode, /*segment1=*/-1,
+                                      /*segment2=*/-1, &out.offset, chord);
     return out;
 }
 
@@ -478,13 +490,16 @@ TEST_F(OmRcBarDefinitionSplitTest,
         // A binder with hooked ends.
         const AcDbObjectId id =
             file<OmRcBarDefinitionBinder>(kRectangle, {}, L"1", [](OmRcBarDefinition& d) {
-                d.ends[0] = OmRcBarEnd(AcGeVector3d(0, 1, 0), 1, 4.0, kPi / 2, 0.1, 10.0);
+                d.ends[0] = OmRcBarEnd(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0,
+                                       kPi / 2, /*length=*/0.1, /*lengthInDiameters=*/10.0);
                 d.ends[1] = d.ends[0];
             });
         OpenForWrite source(id);
-        const PointsResult split =
-            c.reversed ? splitAtPoints(*source, {0.4, 0.7, 0}, {0.4, -0.1, 0}, 7, 8, c.closedMode)
-                       : splitAtPoints(*source, {0.4, -0.1, 0}, {0.4, 0.7, 0}, 7, 8, c.closedMode);
+        const PointsResult split = c.reversed
+                                       ? splitAtPoints(*source, {0.4, 0.7, 0}, {0.4, -0.1, 0},
+                                                       /*item1=*/7, /*item2=*/8, c.closedMode)
+                                       : splitAtPoints(*source, {0.4, -0.1, 0}, {0.4, 0.7, 0},
+                                                       /*item1=*/7, /*item2=*/8, c.closedMode);
         ASSERT_EQ(split.result, 0);
         expectNear(split.offset, c.offset);
         // Filing moved each piece to its own origin; the offset output tells
@@ -512,7 +527,7 @@ TEST_F(OmRcBarDefinitionSplitTest,
         }
         EXPECT_EQ(first.item, L"7");
         EXPECT_EQ(second.item, L"8");
-        expectSourceIntact(*source, L"1", 1);
+        expectSourceIntact(*source, L"1", /*number=*/1);
     }
 }
 
@@ -520,7 +535,7 @@ TEST_F(OmRcBarDefinitionSplitTest, TwoPointsOnOneStraightSideAnswerMinusOne) {
     const AcDbObjectId id = file(kRectangle, {}, L"7");
     OpenForWrite source(id);
     EXPECT_EQ(splitAtPoints(*source, {0.2, 0, 0}, {0.7, 0, 0}, 7, 8, false).result, -1);
-    expectSourceIntact(*source, L"7", 7);
+    expectSourceIntact(*source, L"7", /*number=*/7);
     EXPECT_TRUE(entry(L"8").isNull());
 }
 
@@ -528,8 +543,8 @@ TEST_F(OmRcBarDefinitionSplitTest, ArcsRunInEachPiecesOwnDirection) {
     // A "D": a half circle about (1, 1) from (1, 0) to (1, 2), closed by two
     // straight sides. The cuts at -45° and 45° both lie on the arc.
     const AcGePoint3d c(1, 1, 0);
-    const AcGePoint3d f = onCircle(c, 1, -45);
-    const AcGePoint3d s = onCircle(c, 1, 45);
+    const AcGePoint3d f = onCircle(c, /*radius=*/1, /*degrees=*/-45);
+    const AcGePoint3d s = onCircle(c, /*radius=*/1, /*degrees=*/45);
     struct Case {
         const char* name;
         bool closedMode;
@@ -544,30 +559,30 @@ TEST_F(OmRcBarDefinitionSplitTest, ArcsRunInEachPiecesOwnDirection) {
         {"Open",
          false,
          {f,
-          onCircle(c, 1, -67.5),
+          onCircle(c, /*radius=*/1, /*degrees=*/-67.5),
           {1, 0, 0},
           {0, 0, 0},
           {0, 2, 0},
           {1, 2, 0},
-          onCircle(c, 1, 67.5),
+          onCircle(c, /*radius=*/1, /*degrees=*/67.5),
           s},
          {1, 0, 0, 0, 0, 1, 0, 0},
-         {f, onCircle(c, 1, 0), s},
+         {f, onCircle(c, /*radius=*/1, /*degrees=*/0), s},
          {1, 0, 0}},
         // The chord F-S is straight: F opens no arc.
         {"Closed",
          true,
          {{0, 0, 0},
           {1, 0, 0},
-          onCircle(c, 1, -67.5),
+          onCircle(c, /*radius=*/1, /*degrees=*/-67.5),
           f,
           s,
-          onCircle(c, 1, 67.5),
+          onCircle(c, /*radius=*/1, /*degrees=*/67.5),
           {1, 2, 0},
           {0, 2, 0},
           {0, 0, 0}},
          {0, 1, 0, 0, 1, 0, 0, 0, 0},
-         {f, onCircle(c, 1, 0), s, f},
+         {f, onCircle(c, /*radius=*/1, /*degrees=*/0), s, f},
          {1, 0, 0, 0}},
     };
     for (const Case& k : cases) {
@@ -576,7 +591,8 @@ TEST_F(OmRcBarDefinitionSplitTest, ArcsRunInEachPiecesOwnDirection) {
         const AcDbObjectId id =
             file({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 2, 0}, {0, 0, 0}}, {1}, L"1");
         OpenForWrite source(id);
-        const PointsResult split = splitAtPoints(*source, s, f, 7, 8, k.closedMode);
+        const PointsResult split =
+            splitAtPoints(*source, s, f, /*item1=*/7, /*item2=*/8, k.closedMode);
         ASSERT_EQ(split.result, 0);
         const FiledPiece first = readPiece(split.id1);
         const FiledPiece second = readPiece(split.id2);
@@ -596,18 +612,23 @@ TEST_F(OmRcBarDefinitionSplitTest, AnArcAwayFromTheCutsKeepsItsThreeVerticesInTh
                                   {2, 0, 0},
                                   {2, 0.6, 0},
                                   {0.3, 0.6, 0},
-                                  onCircle(c, 0.3, 135),
+                                  onCircle(c, /*radius=*/0.3, /*degrees=*/135),
                                   {0, 0.3, 0},
                                   {0, 0, 0}},
                                  {3}, L"1");
     OpenForWrite source(id);
-    const PointsResult split = splitAtPoints(*source, {1, 0, 0}, {1, 0.6, 0}, 7, 8, false);
+    const PointsResult split = splitAtPoints(*source, {1, 0, 0}, {1, 0.6, 0}, /*item1=*/7,
+                                             /*item2=*/8, /*closedMode=*/false);
     ASSERT_EQ(split.result, 0);
     const FiledPiece outer = readPiece(split.id1);
-    expectPlaced(
-        outer,
-        {{1, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, onCircle(c, 0.3, 135), {0.3, 0.6, 0}, {1, 0.6, 0}},
-        split.offset);
+    expectPlaced(outer,
+                 {{1, 0, 0},
+                  {0, 0, 0},
+                  {0, 0.3, 0},
+                  onCircle(c, /*radius=*/0.3, /*degrees=*/135),
+                  {0.3, 0.6, 0},
+                  {1, 0.6, 0}},
+                 split.offset);
     EXPECT_EQ(outer.arcStarts, (std::vector<int>{0, 0, 1, 0, 0, 0}));
 }
 
@@ -630,8 +651,8 @@ TEST_F(OmRcBarDefinitionSplitTest, APieceThatCarriesTheSourcesItemAndFailsBrings
                                              vertex->bendRadius = 0.2;
                                      });
         OpenForWrite source(id);
-        const PointsResult split =
-            splitAtPoints(*source, {0.1, 0, 0}, {1.5, 0.6, 0}, k.item1, k.item2, false);
+        const PointsResult split = splitAtPoints(*source, {0.1, 0, 0}, {1.5, 0.6, 0}, k.item1,
+                                                 k.item2, /*closedMode=*/false);
         EXPECT_EQ(split.result, 2);
         EXPECT_TRUE(source->isWriteEnabled());
         EXPECT_EQ(source->isErased(), !k.sourceBack);
@@ -647,13 +668,18 @@ TEST_F(OmRcBarDefinitionSplitTest, AMinusOneAfterTheEraseOfAClosedShapeUndoesThe
     // (0, 1), and a straight side back. The inner piece would run from the
     // cut at (2, 1) along the arc to its end diametrically opposite: no
     // middle point, after the outer piece was filed under the source's item.
-    const AcDbObjectId id =
-        file({{0, 0, 0}, {1, 0, 0}, onCircle({1, 1, 0}, 1, 45), {0, 1, 0}, {0, 0, 0}}, {1}, L"7");
+    const AcDbObjectId id = file({{0, 0, 0},
+                                  {1, 0, 0},
+                                  onCircle({1, 1, 0}, /*radius=*/1, /*degrees=*/45),
+                                  {0, 1, 0},
+                                  {0, 0, 0}},
+                                 {1}, L"7");
     OpenForWrite source(id);
-    const PointsResult split = splitAtPoints(*source, {2, 1, 0}, {0, 0.5, 0}, 7, 8, false);
+    const PointsResult split = splitAtPoints(*source, {2, 1, 0}, {0, 0.5, 0}, /*item1=*/7,
+                                             /*item2=*/8, /*closedMode=*/false);
     EXPECT_EQ(split.result, -1);
     EXPECT_TRUE(split.id1.isNull());
-    expectSourceIntact(*source, L"7", 7);
+    expectSourceIntact(*source, L"7", /*number=*/7);
     EXPECT_TRUE(entry(L"8").isNull());
 }
 

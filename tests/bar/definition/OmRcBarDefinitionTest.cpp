@@ -109,7 +109,7 @@ TEST_F(OmRcBarDefinitionConstruction, TheCombinedTextSplitsAtItsFirstComma) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.combined != nullptr ? c.combined : L"(null)");
-        auto definition = construct(nullptr, c.combined);
+        auto definition = construct(/*chain=*/nullptr, c.combined);
         EXPECT_EQ(definition->text1, c.text1);
         EXPECT_EQ(definition->text2, c.text2);
     }
@@ -120,7 +120,7 @@ TEST_F(OmRcBarDefinitionConstruction, OfCoincidentVerticesTheLastStaysWithItsFla
     chain->at(2)->onBoundary = 1;
     chain->at(2)->bendRadius = 0.3;
 
-    auto definition = construct(chain.get(), nullptr);
+    auto definition = construct(chain.get(), /*combinedText=*/nullptr);
 
     ASSERT_EQ(definition->getVertexCount(), 2);
     EXPECT_EQ(definition->vertices->at(0)->onBoundary, 1);
@@ -144,8 +144,10 @@ TEST_F(OmRcBarDefinitionConstruction, EndRecordsAreCompletedFromTheDiameter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const OmRcBarEnd end(AcGeVector3d(0, 1, 0), 1, 4.0, 0.0, c.length, c.lengthInDiameters);
-        auto definition = construct(nullptr, nullptr, c.diameter, &end, &end);
+        const OmRcBarEnd end(AcGeVector3d(0, 1, 0), /*type=*/1, /*hookFactor=*/4.0, /*angle=*/0.0,
+                             c.length, c.lengthInDiameters);
+        auto definition =
+            construct(/*chain=*/nullptr, /*combinedText=*/nullptr, c.diameter, &end, &end);
         EXPECT_DOUBLE_EQ(definition->ends[0].length, c.expectedLength);
         EXPECT_DOUBLE_EQ(definition->ends[0].lengthInDiameters, c.expectedInDiameters);
         EXPECT_EQ(definition->ends[1].requestedLength, c.length);
@@ -169,9 +171,11 @@ TEST_F(OmRcBarDefinitionConstruction, TheSettingsGiveStepsModesAndBendFactors) {
         settings.segmentRoundingMode = 1;
         settings.endRoundingFlag1 = c.flag1;
         settings.endRoundingFlag2 = c.flag2;
-        OmRcBarDefinition definition(nullptr, AcGeMatrix3d(), AcGePoint3d(), AcGeVector3d(),
-                                     AcGeVector3d(), nullptr, nullptr, 0.0, 0.0, 0.01, nullptr,
-                                     L"1", 0, AcDbObjectId(), -1, nullptr, settings);
+        OmRcBarDefinition definition(
+            /*chain=*/nullptr, AcGeMatrix3d(), AcGePoint3d(), AcGeVector3d(), AcGeVector3d(),
+            /*startEnd=*/nullptr, /*endEnd=*/nullptr, /*startValue=*/0.0, /*endValue=*/0.0,
+            /*diameter=*/0.01, /*combinedText=*/nullptr, L"1", /*shapeType=*/0, AcDbObjectId(),
+            /*closure=*/-1, /*name=*/nullptr, settings);
         EXPECT_EQ(definition.endRoundingMode, c.endRoundingMode);
         EXPECT_EQ(definition.segmentStep, 0.02);
         EXPECT_EQ(definition.arcStep, 0.03);
@@ -186,7 +190,7 @@ TEST_F(OmRcBarDefinitionConstruction, TheSettingsGiveStepsModesAndBendFactors) {
 // Copies.
 
 TEST_F(OmRcBarDefinitionConstruction, ACopyWithoutItemTakesTheNextFreeItem) {
-    auto source = makeSavedFieldsDefinition(drawing.db, false);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
 
     EXPECT_EQ(*OmRcBarDefinition(*source, nullptr).item, L"0") << "nothing booked";
     book({3, 41});
@@ -195,7 +199,7 @@ TEST_F(OmRcBarDefinitionConstruction, ACopyWithoutItemTakesTheNextFreeItem) {
 }
 
 TEST_F(OmRcBarDefinitionConstruction, CopiesFollowTheCopyRules) {
-    auto source = makeSavedFieldsDefinition(drawing.db, true);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/true);
     source->dataVersion = 4;
     source->extraTotalStep = 0.25;
     source->checkFlags = 1;
@@ -205,7 +209,7 @@ TEST_F(OmRcBarDefinitionConstruction, CopiesFollowTheCopyRules) {
 
     OmRcBarDefinition copy(*source, L"8");
     OmRcBarDefinition underNewItem(*source, L"9", *chain);
-    OmRcBarDefinition variantCopy(*source, 2);
+    OmRcBarDefinition variantCopy(*source, /*variantIndex=*/2);
 
     for (const OmRcBarDefinition* d : {&copy, &underNewItem, &variantCopy}) {
         SCOPED_TRACE(d->getItem());
@@ -239,7 +243,7 @@ TEST_F(OmRcBarDefinitionConstruction, CopiesFollowTheCopyRules) {
 }
 
 TEST_F(OmRcBarDefinitionConstruction, ACopyReplacesPointsOffsetLengthsAndValuesWhenGiven) {
-    auto source = makeSavedFieldsDefinition(drawing.db, false);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
     AcGePoint3dArray points;
     AcGeDoubleArray offsetLengths;
     for (int i = 0; i < source->getVertexCount(); ++i) {
@@ -248,7 +252,8 @@ TEST_F(OmRcBarDefinitionConstruction, ACopyReplacesPointsOffsetLengthsAndValuesW
     }
     const double startValue = 0.7;
 
-    OmRcBarDefinition copy(*source, L"2", &points, &offsetLengths, &startValue, nullptr);
+    OmRcBarDefinition copy(*source, L"2", &points, &offsetLengths, &startValue,
+                           /*endValue=*/nullptr);
 
     for (int i = 0; i < source->getVertexCount(); ++i) {
         EXPECT_EQ(copy.vertices->at(i)->point, points[i]);
@@ -260,10 +265,10 @@ TEST_F(OmRcBarDefinitionConstruction, ACopyReplacesPointsOffsetLengthsAndValuesW
 }
 
 TEST_F(OmRcBarDefinitionConstruction, CopiesThatCannotBeMadeThrowTheirCodes) {
-    auto variable = makeSavedFieldsDefinition(drawing.db, true);
+    auto variable = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/true);
     (*variable->variants)[1]->offsets.setLogicalLength(2);
-    auto plain = makeSavedFieldsDefinition(drawing.db, false);
-    auto noChain = makeSavedFieldsDefinition(drawing.db, true);
+    auto plain = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/false);
+    auto noChain = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/true);
     noChain->vertices->clear();
     AcGePoint3dArray tooFew;
     tooFew.append(AcGePoint3d());
@@ -273,14 +278,16 @@ TEST_F(OmRcBarDefinitionConstruction, CopiesThatCannotBeMadeThrowTheirCodes) {
         std::function<void()> copy;
         Acad::ErrorStatus code;
     } cases[] = {
-        {"variant beyond the list", [&] { OmRcBarDefinition copy(*variable, 3); },
+        {"variant beyond the list", [&] { OmRcBarDefinition copy(*variable, /*variantIndex=*/3); },
          Acad::eNoChainOrVariant},
-        {"negative variant", [&] { OmRcBarDefinition copy(*variable, -1); },
+        {"negative variant", [&] { OmRcBarDefinition copy(*variable, /*variantIndex=*/-1); },
          Acad::eNoChainOrVariant},
-        {"variant shorter than the chain", [&] { OmRcBarDefinition copy(*variable, 1); },
+        {"variant shorter than the chain",
+         [&] { OmRcBarDefinition copy(*variable, /*variantIndex=*/1); }, Acad::eNoChainOrVariant},
+        {"no chain", [&] { OmRcBarDefinition copy(*noChain, /*variantIndex=*/0); },
          Acad::eNoChainOrVariant},
-        {"no chain", [&] { OmRcBarDefinition copy(*noChain, 0); }, Acad::eNoChainOrVariant},
-        {"not variable", [&] { OmRcBarDefinition copy(*plain, 0); }, Acad::eNotVariable},
+        {"not variable", [&] { OmRcBarDefinition copy(*plain, /*variantIndex=*/0); },
+         Acad::eNotVariable},
         {"point list too short", [&] { OmRcBarDefinition copy(*plain, L"1", &tooFew); },
          Acad::ePointListLength},
     };
@@ -291,7 +298,7 @@ TEST_F(OmRcBarDefinitionConstruction, CopiesThatCannotBeMadeThrowTheirCodes) {
 }
 
 TEST_F(OmRcBarDefinitionConstruction, DestroyCopyLeavesAnEmptyDefinition) {
-    auto source = makeSavedFieldsDefinition(drawing.db, true);
+    auto source = makeSavedFieldsDefinition(drawing.db, /*withVariants=*/true);
     OmRcBarDefinition other(*source, L"4");
 
     EXPECT_EQ(source->destroyCopy(&other), -1);
@@ -404,7 +411,7 @@ TEST_F(OmRcBarDefinitionConstruction, SpaceEntityIteratorWalksTheLiveEntitiesOfA
     SpaceEntityIterator iterator;
     std::vector<AcDbObjectId> walked;
     AcDbObjectId id;
-    while (iterator.getEntityId(&id, true) == Acad::eOk)
+    while (iterator.getEntityId(&id, /*stepAfterwards=*/true) == Acad::eOk)
         walked.push_back(id);
     EXPECT_EQ(walked, (std::vector<AcDbObjectId>{ids[0], ids[2]}));
     EXPECT_TRUE(iterator.done());

@@ -193,7 +193,7 @@ TEST(OmRcBarDefinitionTransforms, ClosestPointComesFromTheNearestSegment) {
     auto single = makeDefinition({{1, 1, 1}});
     AcGePoint3d point(5, 6, 7);
     int segmentOut = -5;
-    expectNear(single->getClosestPoint(-1, point, &segmentOut), {5, 6, 7});
+    expectNear(single->getClosestPoint(/*segment=*/-1, point, &segmentOut), {5, 6, 7});
     EXPECT_EQ(segmentOut, -5);
 }
 

@@ -130,11 +130,11 @@ TEST(OmRcBarDefinitionVariantCurves, IndexMinusOneAppendsAZeroRecordEvenForLists
     EXPECT_EQ(index, 1);
     index = -1;
     definition->setVariantTransformed(curveList({guide.get()}), intList({1}), &placement, &index,
-                                      nullptr);
+                                      /*rotation=*/nullptr);
     EXPECT_EQ(index, 2);
 
     ASSERT_EQ(definition->variants->size(), 3u);
-    expectOffsets(*definition, {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}}, 0);
+    expectOffsets(*definition, {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}}, /*variant=*/0);
     for (int appended : {1, 2}) {
         SCOPED_TRACE(appended);
         expectOffsets(*definition, {{}, {}, {}}, appended);
@@ -175,7 +175,8 @@ TEST(OmRcBarDefinitionVariantCurves, WrongListsRecordsAndIndicesLeaveTheOffsets)
             (*definition->variants)[0]->offsets.removeLast();
         int index = test.index;
         if (test.transformed)
-            definition->setVariantTransformed(test.curves, test.sides, &placement, &index, nullptr);
+            definition->setVariantTransformed(test.curves, test.sides, &placement, &index,
+                                              /*rotation=*/nullptr);
         else
             definition->setVariant(test.curves, test.secondCurves, &placement, &index);
         EXPECT_EQ(index, test.index);
@@ -193,7 +194,7 @@ TEST(OmRcBarDefinitionVariantCurves, ACornerMovesInTheBarPlaneToWhereItsCurveCro
     AcGeMatrix3d placement = AcGeMatrix3d::translation({1, 2, 3}) * kUpright;
     auto definition = withRecord(makeDefinition({{0, 0, 0}, {1, 0, 0.3}, {1, 1, 0}}), {9, 9, 9});
     // Crosses y = 2 at (5, 2, 7): (2, 2, 0) in the definition's frame.
-    auto planGuide = planPolyline({{5, 0}, {5, 4}}, 7.0);
+    auto planGuide = planPolyline({{5, 0}, {5, 4}}, /*elevation=*/7.0);
     // A 3D polyline crossing at (0, 2, 5): (-0.5, 1, 0).
     AcGePoint3dArray points;
     points.append(AcGePoint3d(0, 0, 5));
@@ -272,7 +273,8 @@ TEST(OmRcBarDefinitionVariantCurves, OpenBarMovesTheDrivenEndAndWhatLiesBeyondIt
         auto definition = withRecord(makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}}));
         int index = 0;
         definition->setVariantTransformed(curveList({nullptr, nullptr, test.guide}),
-                                          intList({0, 0, test.side}), &placement, &index, nullptr);
+                                          intList({0, 0, test.side}), &placement, &index,
+                                          /*rotation=*/nullptr);
         expectOffsets(*definition, test.offsets);
     }
 }
@@ -290,9 +292,9 @@ TEST(OmRcBarDefinitionVariantCurves, EachCallSeesTheOffsetsOfTheCallsBefore) {
     int index = 0;
 
     definition->setVariantTransformed(curveList({upright.get(), nullptr}), intList({1, 0}),
-                                      &placement, &index, nullptr);
+                                      &placement, &index, /*rotation=*/nullptr);
     definition->setVariantTransformed(curveList({nullptr, slanted.get()}), intList({0, 1}),
-                                      &placement, &index, nullptr);
+                                      &placement, &index, /*rotation=*/nullptr);
 
     expectOffsets(*definition, {{0, 0, 0}, {0.5, 0, 0}, {0.5, 1, 0}});
 }
@@ -308,7 +310,7 @@ TEST(OmRcBarDefinitionVariantCurves, ASegmentAlongTheCurvesNormalIsSkipped) {
     int index = 0;
 
     definition->setVariantTransformed(curveList({underFirst.get(), second.get()}), intList({1, 1}),
-                                      &placement, &index, nullptr);
+                                      &placement, &index, /*rotation=*/nullptr);
 
     expectOffsets(*definition, {{0, 0, 0}, {0, 0, 0}, {0.5, 0, 0}});
 }
@@ -331,7 +333,7 @@ TEST(OmRcBarDefinitionVariantCurves, OnlyAGuideOfOneStraightSegmentIsCarriedOnPa
         auto definition = withRecord(makeDefinition({{0, 0, 0}, {1, 0, 0}}));
         int index = 0;
         definition->setVariantTransformed(curveList({test.guide}), intList({1}), &placement, &index,
-                                          nullptr);
+                                          /*rotation=*/nullptr);
         expectOffsets(*definition, {{0, 0, 0}, test.end});
     }
 }
@@ -340,7 +342,7 @@ TEST(OmRcBarDefinitionVariantCurves, DrivenSegmentsMarkTheirBoundaryVertices) {
     // A leg, an arc from vertex 1 through 2 to 3, a leg. Vertex 0 starts
     // marked and loses its mark; the guide never meets the bar.
     AcGeMatrix3d placement;
-    auto faraway = planPolyline({{100, 100}, {101, 100}}, 50.0);
+    auto faraway = planPolyline({{100, 100}, {101, 100}}, /*elevation=*/50.0);
     struct Case {
         const char* name;
         AcArray<int> sides;
@@ -357,7 +359,7 @@ TEST(OmRcBarDefinitionVariantCurves, DrivenSegmentsMarkTheirBoundaryVertices) {
         definition->vertices->at(0)->onBoundary = 1;
         int index = 0;
         definition->setVariantTransformed(curveList({faraway.get(), faraway.get(), nullptr}),
-                                          test.sides, &placement, &index, nullptr);
+                                          test.sides, &placement, &index, /*rotation=*/nullptr);
         EXPECT_EQ(boundaryMarks(*definition), test.marks);
         for (const AcGeVector3d& offset : offsetsOf(*definition))
             EXPECT_TRUE(offset.isZeroLength());
@@ -402,7 +404,7 @@ TEST_P(OmRcBarDefinitionVariantRules, CarryTheOffsetsAlong) {
     }
     AcGeMatrix3d placement;
     int index = 0;
-    definition->setVariantTransformed(curves, sides, &placement, &index, nullptr);
+    definition->setVariantTransformed(curves, sides, &placement, &index, /*rotation=*/nullptr);
 
     const AcGeVector3d d(test.side != 0 ? 0.25 : -0.25, 0, 0);
     std::vector<AcGeVector3d> expected;
@@ -472,11 +474,11 @@ TEST(OmRcBarDefinitionVariantCurves, AnArcDrivenAtItsEndKeepsItsMiddleHalfwayAnd
     // legs after the arc, the first of them included, move with the end.
     AcGeMatrix3d placement = kUpright;
     auto definition = uprightArcBar();
-    auto guide = planPolyline({{-5, 3}, {0, 3}, {5, 4}}, 0.95);
+    auto guide = planPolyline({{-5, 3}, {0, 3}, {5, 4}}, /*elevation=*/0.95);
     int index = 0;
 
     definition->setVariantTransformed(curveList({guide.get(), nullptr, nullptr}),
-                                      intList({1, 0, 0}), &placement, &index, nullptr);
+                                      intList({1, 0, 0}), &placement, &index, /*rotation=*/nullptr);
 
     const double reached = std::atan2(0.95, -std::sqrt(1 - 0.95 * 0.95)) * 180.0 / kPi;
     const AcGeVector3d d = atDegrees(reached) - atDegrees(120);
@@ -494,7 +496,7 @@ TEST(OmRcBarDefinitionVariantCurves, AnArcDrivenAtItsStartKeepsItsMiddleBetweenT
     int index = 0;
 
     definition->setVariantTransformed(curveList({guide.get(), nullptr, nullptr}),
-                                      intList({0, 0, 0}), &placement, &index, nullptr);
+                                      intList({0, 0, 0}), &placement, &index, /*rotation=*/nullptr);
 
     const AcGeVector3d none;
     expectOffsets(*definition,
@@ -526,7 +528,8 @@ TEST(OmRcBarDefinitionVariantCurves, AnArcDrivenPastItsEndsKeepsItsMiddleHalfway
         int index = 0;
 
         definition->setVariantTransformed(curveList({guide.get(), nullptr, nullptr}),
-                                          intList({test.side, 0, 0}), &placement, &index, nullptr);
+                                          intList({test.side, 0, 0}), &placement, &index,
+                                          /*rotation=*/nullptr);
 
         const AcGeVector3d middle = atDegrees(test.middle) - atDegrees(60);
         const AcGeVector3d none;
@@ -551,7 +554,7 @@ TEST(OmRcBarDefinitionVariantCurves, AnArcGuideInNoPlaneMovesNothing) {
     int index = 0;
 
     definition->setVariantTransformed(curveList({&twisted, nullptr, nullptr}), intList({1, 0, 0}),
-                                      &placement, &index, nullptr);
+                                      &placement, &index, /*rotation=*/nullptr);
 
     for (const AcGeVector3d& offset : offsetsOf(*definition))
         EXPECT_TRUE(offset.isZeroLength());

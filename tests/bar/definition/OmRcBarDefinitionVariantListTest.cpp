@@ -42,7 +42,7 @@ TEST(OmRcBarDefinitionVariantList, LabelsCountInLettersOrDigits) {
 TEST(OmRcBarDefinitionVariantList, QuantityAnswersMinusOneOutsideTheList) {
     BarDrawing drawing;
     auto bar = makeBar({{0, 0, 0}, {1, 0, 0}}, L"1");
-    addVariantsMoving(*bar, 1, {{0.1, 0, 0}, {0.2, 0, 0}});
+    addVariantsMoving(*bar, /*vertex=*/1, {{0.1, 0, 0}, {0.2, 0, 0}});
     (*bar->variants)[1]->quantity = 4;
     EXPECT_EQ(bar->getVariantQuantity(1), 4);
     EXPECT_EQ(bar->getVariantQuantity(-1), -1);
@@ -54,7 +54,7 @@ TEST(OmRcBarDefinitionVariantList, QuantityAnswersMinusOneOutsideTheList) {
 TEST(OmRcBarDefinitionVariantList, RemoveVariantsMergesEqualOffsetsAndDropsTheMergedRecord) {
     BarUsersDrawing drawing;
     auto bar = makeBar({{0, 0, 0}, {1, 0, 0}}, L"1");
-    addVariantsMoving(*bar, 1, {{0, 0, 0}, {0.1, 0, 0}, {0.3, 0, 0}, {0.1, 0, 0}});
+    addVariantsMoving(*bar, /*vertex=*/1, {{0, 0, 0}, {0.1, 0, 0}, {0.3, 0, 0}, {0.1, 0, 0}});
     drawing.fileDefinition(makeBar({{0, 0, 0}, {5, 0, 0}}, L"7"));
     AcArray<int> indices;
     for (int i : {0, 1, 2, 3})
@@ -87,7 +87,8 @@ TEST(OmRcBarDefinitionVariantList, RemoveVariantsWithShiftsMergesTranslatedVaria
     AcGeVector3dArray shifts;
     shifts.append(AcGeVector3d());
     shifts.append(AcGeVector3d());
-    bar->removeVariants(indices, oldIndices, nullptr, nullptr, nullptr, &shifts);
+    bar->removeVariants(indices, oldIndices, /*itemBuffer=*/nullptr, /*equalId=*/nullptr,
+                        /*transform=*/nullptr, &shifts);
     EXPECT_EQ(asVector(indices), (std::vector<int>{0, 0}));
     EXPECT_EQ(bar->variants->size(), 1u);
     EXPECT_TRUE(shifts[1].isEqualTo(AcGeVector3d(0, 0, 0.5)));
@@ -129,7 +130,7 @@ TEST(OmRcBarDefinitionVariantList, VariantTableGroupsSegmentsThatVaryAlike) {
 TEST(OmRcBarDefinitionVariantList, BakeFirstVariantMakesItTheBaseShape) {
     BarDrawing drawing;
     auto bar = makeBar({{0, 0, 0}, {1, 0, 0}}, L"1");
-    addVariantsMoving(*bar, 1, {{0.5, 0, 0}, {1.0, 0, 0}});
+    addVariantsMoving(*bar, /*vertex=*/1, {{0.5, 0, 0}, {1.0, 0, 0}});
     (*bar->variants)[0]->offsets[0] = AcGeVector3d(0.1, 0, 0);
     AcGeVector3d shift;
     bar->bakeFirstVariant(&shift);

@@ -24,10 +24,10 @@ std::unique_ptr<OmRcBarVariant> record(std::initializer_list<AcGeVector3d> offse
 TEST(OmRcBarDefinitionVariants, CopiesLeaveOutMissingAndEmptyRecordsAndFitTheRestToTheChain) {
     auto definition = makeDefinition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     OmRcBarVariantList source;
-    source.push_back(record({{0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}}, 2));
+    source.push_back(record({{0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}}, /*quantity=*/2));
     source.push_back(nullptr);
-    source.push_back(record({}, 5));
-    source.push_back(record({{1, 0, 0}}, 3));
+    source.push_back(record({}, /*quantity=*/5));
+    source.push_back(record({{1, 0, 0}}, /*quantity=*/3));
 
     definition->copyVariants(&source);
 
@@ -48,8 +48,8 @@ TEST(OmRcBarDefinitionVariants, CopiesLeaveOutMissingAndEmptyRecordsAndFitTheRes
 
 TEST(OmRcBarDefinitionVariants, ApplyingAVariantMovesEveryPointByItsOffset) {
     auto definition = makeDefinition({{0, 0, 0}, {1, 0, 0}});
-    const auto shortRecord = record({{5, 5, 5}}, 1);
-    const auto fullRecord = record({{0, 1, 0}, {0, 0, 2}}, 1);
+    const auto shortRecord = record({{5, 5, 5}}, /*quantity=*/1);
+    const auto fullRecord = record({{0, 1, 0}, {0, 0, 2}}, /*quantity=*/1);
 
     definition->applyVariant(shortRecord.get());
     definition->applyVariant(nullptr);
@@ -65,7 +65,7 @@ TEST(OmRcBarDefinitionVariants, TheNumberingIsAnsweredOnlyForAVariableDefinition
     definition->firstVariantNumber = 4;
     definition->variantNumbering = 2;
     definition->variants = std::make_unique<OmRcBarVariantList>();
-    definition->variants->push_back(record({{}, {}}, 1));
+    definition->variants->push_back(record({{}, {}}, /*quantity=*/1));
     int first = 0;
     int numbering = 0;
 

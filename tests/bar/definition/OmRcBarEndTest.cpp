@@ -33,7 +33,8 @@ TEST(OmRcBarEnd, ComparisonsFollowTheirOwnRules) {
         {"both plain, every other field different",
          [](OmRcBarEnd& a, OmRcBarEnd& b) {
              a.type = 0;
-             b = OmRcBarEnd(AcGeVector3d(1.0, 0.0, 0.0), 0, 1.0, 2.0, 3.0, 4.0);
+             b = OmRcBarEnd(AcGeVector3d(1.0, 0.0, 0.0), /*type=*/0, /*hookFactor=*/1.0,
+                            /*angle=*/2.0, /*length=*/3.0, /*lengthInDiameters=*/4.0);
          },
          true, true, true},
         {"plain against hooked", [](OmRcBarEnd& a, OmRcBarEnd&) { a.type = 0; }, false, false,

@@ -51,11 +51,11 @@ TEST(OmRcBarSegmentLengths, TheDxfReaderTakesExactlyA90ThenA210) {
         SCOPED_TRACE(c.name);
         DxfMemoryFiler filer;
         if (c.flagsFirst) {
-            filer.writeInt32(AcDb::kDxfInt32, 1);
-            filer.writeInt32(AcDb::kDxfInt32, 1);
+            filer.writeInt32(AcDb::kDxfInt32, /*value=*/1);
+            filer.writeInt32(AcDb::kDxfInt32, /*value=*/1);
         } else {
             filer.writeVector3d(AcDb::kDxfNormalX, AcGeVector3d::kZAxis);
-            filer.writeInt32(AcDb::kDxfInt32, 1);
+            filer.writeInt32(AcDb::kDxfInt32, /*value=*/1);
         }
         filer.rewind();
         OmRcBarSegmentLengths read;

@@ -22,8 +22,9 @@ struct VertexSpec {
 void fill(OmRcBarVertexArray* chain, const std::vector<VertexSpec>& specs) {
     int i = 0;
     for (const VertexSpec& s : specs) {
-        auto* vertex = new OmRcBarVertex(AcGePoint3d(s.x, 0.0, 0.0), AcGeVector3d(0.0, i, 0.0), 0.0,
-                                         s.arcStart, s.onBoundary, 0.02 * (i + 1), 0.0);
+        auto* vertex = new OmRcBarVertex(AcGePoint3d(s.x, 0.0, 0.0), AcGeVector3d(0.0, i, 0.0),
+                                         /*offsetLength=*/0.0, s.arcStart, s.onBoundary,
+                                         0.02 * (i + 1), /*angle=*/0.0);
         chain->append(vertex);
         ++i;
     }
@@ -226,7 +227,7 @@ TEST(OmRcBarVertexArray, SetAtHandsTheOldVertexToTheCaller) {
     fill(&chain, {{0}, {1}});
     std::unique_ptr<OmRcBarVertex> old(chain.at(0));
 
-    chain.setAt(0, new OmRcBarVertex(AcGePoint3d(5.0, 0.0, 0.0)));
+    chain.setAt(/*index=*/0, new OmRcBarVertex(AcGePoint3d(5.0, 0.0, 0.0)));
 
     EXPECT_EQ(xs(chain), (std::vector<double>{5, 1}));
     EXPECT_DOUBLE_EQ(old->point.x, 0.0);

@@ -12,8 +12,9 @@
 namespace {
 
 OmRcBarVertex sampledVertex() {
-    OmRcBarVertex vertex(AcGePoint3d(1.0, 2.0, 3.0), AcGeVector3d(0.0, 1.0, 0.0), 0.5,
-                         /*arcStart=*/1, /*onBoundary=*/1, /*bendDiameter=*/0.08, 0.25);
+    OmRcBarVertex vertex(AcGePoint3d(1.0, 2.0, 3.0), AcGeVector3d(0.0, 1.0, 0.0),
+                         /*offsetLength=*/0.5,
+                         /*arcStart=*/1, /*onBoundary=*/1, /*bendDiameter=*/0.08, /*angle=*/0.25);
     vertex.drawnPoint = AcGePoint3d(1.1, 2.1, 3.1);
     vertex.axisVector = AcGeVector3d(1.0, 0.0, 0.0);
     vertex.samplePoints = std::make_unique<AcGePoint3dArray>();
@@ -23,8 +24,10 @@ OmRcBarVertex sampledVertex() {
 }
 
 TEST(OmRcBarVertex, TheConstructorHalvesTheBendDiameterAndStartsWithoutDerivedData) {
-    const OmRcBarVertex vertex(AcGePoint3d(1.0, 0.0, 0.0), AcGeVector3d::kXAxis, 0.1, 1, 0, 0.032,
-                               0.0);
+    const OmRcBarVertex vertex(AcGePoint3d(1.0, 0.0, 0.0), AcGeVector3d::kXAxis,
+                               /*offsetLength=*/0.1, /*arcStart=*/1, /*onBoundary=*/0,
+                               /*bendDiameter=*/0.032,
+                               /*angle=*/0.0);
     EXPECT_DOUBLE_EQ(vertex.bendRadius, 0.016);
     EXPECT_TRUE(vertex.drawnPoint.isEqualTo(AcGePoint3d::kOrigin));
     EXPECT_EQ(vertex.samplePoints, nullptr);

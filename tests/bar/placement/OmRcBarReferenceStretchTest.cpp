@@ -227,7 +227,8 @@ TEST_F(OmRcBarReferenceStretch, APlacementOutsideTheDrawingStretchesItsPrivateCo
     OpenDefinition database(definitionId, AcDb::kForRead);
     EXPECT_EQ(outside.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eOk);
     OmRcBarVertexArray shape;
-    database->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    database->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                           /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     EXPECT_NEAR(shape[1]->point.x, 10.0, 1e-9) << "the drawing's definition stays";
     EXPECT_EQ(outside.getDefinitionId(), definitionId);
 }
@@ -247,7 +248,8 @@ TEST_F(OmRcBarReferenceStretch, APlacementWithANaNOriginIsNotEditedAndItsDefinit
               std::wstring::npos);
     OpenDefinition definition(definitionId, AcDb::kForRead);
     OmRcBarVertexArray shape;
-    definition->getShapeCopy(shape, nullptr, nullptr, nullptr, nullptr, nullptr);
+    definition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                             /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
     ASSERT_EQ(shape.length(), 2);
     EXPECT_NEAR(shape[1]->point.x, 10.0, 1e-9);
 }

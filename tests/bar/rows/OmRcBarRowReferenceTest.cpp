@@ -56,10 +56,10 @@ TEST_F(OmRcBarRowReferenceTest, RegistersBelowThePlacementAndStartsWithItsDefaul
 }
 
 TEST_F(OmRcBarRowReferenceTest, RoundTripsInBothFormats) {
-    auto written = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    auto written = makeRow({{0, 0, 0}, {600, 0, 0}}, /*start=*/50);
     written->endOffsetEntered = written->endOffset = 40;
-    addGroup(*written, 3, 100);
-    addGroup(*written, 1, 80);
+    addGroup(*written, /*count=*/3, /*spacing=*/100);
+    addGroup(*written, /*count=*/1, /*spacing=*/80);
     int index = 4;
     written->appendBarVariant(&index);
     written->centre = {1, 2, 3};
@@ -86,7 +86,7 @@ TEST_F(OmRcBarRowReferenceTest, RoundTripsInBothFormats) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, DwgRecordFollowsThePlacementsFields) {
-    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, /*start=*/50);
     row->endOffsetEntered = row->endOffset = 40;
     const std::vector<uint8_t> bytes = dwgOf(*row);
     size_t at = ownStart(*row);
@@ -111,7 +111,7 @@ TEST_F(OmRcBarRowReferenceTest, DwgRecordFollowsThePlacementsFields) {
 
 TEST_F(OmRcBarRowReferenceTest, RefusesNewerVersionsEmptyPathsAndDamagedCounts) {
     auto row = makeRow({{0, 0, 0}, {600, 0, 0}});
-    addGroup(*row, 3, 100);
+    addGroup(*row, /*count=*/3, /*spacing=*/100);
     const std::vector<uint8_t> good = dwgOf(*row);
     const size_t own = ownStart(*row);
     const size_t pathSizeAt = own + 4 + 8 * 8 + 4 + 8 + 1;
@@ -220,7 +220,7 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
         {"a foreign group",
          [&](DxfMemoryFiler& to, size_t) {
              copy(to, 0, marker + 1);
-             to.writeInt16(static_cast<AcDb::DxfCode>(73), 1);
+             to.writeInt16(static_cast<AcDb::DxfCode>(73), /*value=*/1);
              copy(to, marker + 1, items.size());
          },
          Acad::eUnexpectedDxfGroupPushedBack},
@@ -229,22 +229,22 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
         {"version 3",
          [&](DxfMemoryFiler& to, size_t) {
              copy(to, 0, marker + 1);
-             to.writeInt32(static_cast<AcDb::DxfCode>(90), 3);
+             to.writeInt32(static_cast<AcDb::DxfCode>(90), /*value=*/3);
              copy(to, marker + 2, items.size());
          },
          Acad::eNewerDataVersion},
         {"an odd spacing list",
          [&](DxfMemoryFiler& to, size_t) {
              copy(to, 0, embedded);
-             to.writeDouble(static_cast<AcDb::DxfCode>(40), 2.0);
+             to.writeDouble(static_cast<AcDb::DxfCode>(40), /*value=*/2.0);
              copy(to, embedded, items.size());
          },
          Acad::eInvalidInput},
         {"a group count above 65535",
          [&](DxfMemoryFiler& to, size_t) {
              copy(to, 0, embedded);
-             to.writeDouble(static_cast<AcDb::DxfCode>(40), 65536.0);
-             to.writeDouble(static_cast<AcDb::DxfCode>(40), 100.0);
+             to.writeDouble(static_cast<AcDb::DxfCode>(40), /*value=*/65536.0);
+             to.writeDouble(static_cast<AcDb::DxfCode>(40), /*value=*/100.0);
              copy(to, embedded, items.size());
          },
          Acad::eInvalidInput},
@@ -259,8 +259,8 @@ TEST_F(OmRcBarRowReferenceTest, DxfReaderAnswersMissingAndForeignGroups) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, CopiesDropCutsAndRescale) {
-    auto row = makeRow({{100, 0, 0}, {1100, 0, 0}}, 100);
-    addGroup(*row, 2, 200);
+    auto row = makeRow({{100, 0, 0}, {1100, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/2, /*spacing=*/200);
     row->setOrigin({200, 0, 0});
     row->getCutIds()->append(definitionId);
     RowProbe same(*row, 1, 1.0);
@@ -270,7 +270,7 @@ TEST_F(OmRcBarRowReferenceTest, CopiesDropCutsAndRescale) {
 
     RowProbe doubled(*row, 0, 2.0);
     AcGePoint3d origin;
-    doubled.getOrigin(&origin, -1);
+    doubled.getOrigin(&origin, /*barIndex=*/-1);
     EXPECT_EQ(origin, AcGePoint3d(300, 0, 0)) << "scaled about the path's first vertex";
     EXPECT_EQ(doubled.groups(), (std::vector<double>{2, 400}));
 }
@@ -297,14 +297,14 @@ TEST_F(OmRcBarRowReferenceTest, FromAPlacementTakesTheSettings) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, GroupsMergeFitTheirPathAndReverse) {
-    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, /*start=*/50);
     row->endOffsetEntered = row->endOffset = 40;
-    addGroup(*row, 2, 100);
-    addGroup(*row, 3, 100);
+    addGroup(*row, /*count=*/2, /*spacing=*/100);
+    addGroup(*row, /*count=*/3, /*spacing=*/100);
     EXPECT_EQ(row->groups(), (std::vector<double>{5, 100}));
-    addGroup(*row, 1, 80);
-    addGroup(*row, 1, 0);
-    addGroup(*row, 0, 50);
+    addGroup(*row, /*count=*/1, /*spacing=*/80);
+    addGroup(*row, /*count=*/1, /*spacing=*/0);
+    addGroup(*row, /*count=*/0, /*spacing=*/50);
     EXPECT_EQ(row->groups(), (std::vector<double>{5, 100, 1, 80}));
 
     struct Case {
@@ -324,8 +324,8 @@ TEST_F(OmRcBarRowReferenceTest, GroupsMergeFitTheirPathAndReverse) {
     }
 
     row->clearSpacings();
-    addGroup(*row, 2, 100);
-    addGroup(*row, 1, 80);
+    addGroup(*row, /*count=*/2, /*spacing=*/100);
+    addGroup(*row, /*count=*/1, /*spacing=*/80);
     row->reverseSpacings();
     EXPECT_EQ(row->groups(), (std::vector<double>{1, 80, 2, 100}));
     EXPECT_EQ(row->startOffset, 40.0);
@@ -359,7 +359,7 @@ TEST_F(OmRcBarRowReferenceTest, PositionsWalkTheGroups) {
         {"no groups", {}, -1, 0, {100}, AcGeVector3d::kXAxis},
     };
     for (const Case& c : cases) {
-        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+        auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
         row->fixedAngle = c.fixedAngle;
         for (size_t i = 0; i < c.groups.size(); i += 2)
             addGroup(*row, c.groups[i], c.groups[i + 1]);
@@ -373,7 +373,7 @@ TEST_F(OmRcBarRowReferenceTest, PositionsWalkTheGroups) {
             EXPECT_TRUE(directions[i].isEqualTo(c.direction)) << c.what;
         }
     }
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
     EXPECT_NEAR(row->angleToPath(AcGeVector3d::kXAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis),
                 std::numbers::pi, 1e-12);
     row->fixedAngle = 0.5;
@@ -387,7 +387,7 @@ TEST_F(OmRcBarRowReferenceTest, ARepeatedFirstVertexGivesThePositionsOfThePathWi
         auto repeated = makeRow({{0, 0, 0}, {0, 0, 0}, {500, 0, 0}, {500, 500, 0}});
         for (RowProbe* row : {plain.get(), repeated.get()}) {
             row->fixedAngle = fixedAngle;
-            addGroup(*row, 4, 200);
+            addGroup(*row, /*count=*/4, /*spacing=*/200);
         }
         AcGePoint3dArray points[2];
         AcGeVector3dArray directions[2];
@@ -401,20 +401,20 @@ TEST_F(OmRcBarRowReferenceTest, ARepeatedFirstVertexGivesThePositionsOfThePathWi
         }
     }
     AcDbPolyline path;
-    path.addVertexAt(0, {0, 0});
-    path.addVertexAt(1, {0, 0});
-    path.addVertexAt(2, {5, 0});
+    path.addVertexAt(/*index=*/0, {0, 0});
+    path.addVertexAt(/*index=*/1, {0, 0});
+    path.addVertexAt(/*index=*/2, {5, 0});
     double param = -1;
     EXPECT_FALSE(path.onSegAt(0, {0, 0}, param)) << "no point on a coincident segment";
 }
 
 TEST_F(OmRcBarRowReferenceTest, ClassifiesItsPath) {
-    auto bulged = makeRow({{0, 0, 0}, {100, 0, 0}}, 0, {0.5, 0});
+    auto bulged = makeRow({{0, 0, 0}, {100, 0, 0}}, /*start=*/0, {0.5, 0});
     auto collinear = makeRow({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}});
     EXPECT_EQ(bulged->classify(0), 1);
     EXPECT_EQ(collinear->classify(0), 2);
     EXPECT_EQ(collinear->classify(3), -1);
-    addGroup(*collinear, 2, 50);
+    addGroup(*collinear, /*count=*/2, /*spacing=*/50);
     EXPECT_EQ(collinear->classify(3), 5) << "three vertices";
     for (const auto& [mode, orientation, kind] :
          {std::tuple{0, 8, 20}, std::tuple{1, 7, 21}, std::tuple{3, 7, 23}, std::tuple{4, 8, -2}}) {
@@ -431,8 +431,8 @@ TEST_F(OmRcBarRowReferenceTest, ClassifiesItsPath) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, DrawsEveryBarWithContinuingMarkers) {
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*row, 2, 300);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/2, /*spacing=*/300);
     RecordingDraw draw;
     draw.draw(row.get());
     EXPECT_EQ(row->getBarCount(false), 3);
@@ -440,10 +440,10 @@ TEST_F(OmRcBarRowReferenceTest, DrawsEveryBarWithContinuingMarkers) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, ListsItsGroupsOffsetsAndPathLength) {
-    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, 50);
+    auto row = makeRow({{0, 0, 0}, {600, 0, 0}}, /*start=*/50);
     row->endOffset = 40;
-    addGroup(*row, 3, 100);
-    addGroup(*row, 1, 80);
+    addGroup(*row, /*count=*/3, /*spacing=*/100);
+    addGroup(*row, /*count=*/1, /*spacing=*/80);
     hostTranscript().clear();
     row->list();
     const std::wstring blank(14, L' ');
@@ -496,9 +496,9 @@ TEST_F(OmRcBarRowReferenceTest, ADxfCentreBeforeTheVersionIsReadWithTheVersionTh
 
 TEST_F(OmRcBarRowReferenceTest, AppendingARowWithoutOffsetsAddsNoJoint) {
     auto first = makeRow({{0, 0, 0}, {200, 0, 0}});
-    addGroup(*first, 2, 100);
+    addGroup(*first, /*count=*/2, /*spacing=*/100);
     auto second = makeRow({{200, 0, 0}, {500, 0, 0}});
-    addGroup(*second, 3, 100);
+    addGroup(*second, /*count=*/3, /*spacing=*/100);
     first->appendRow(second.get());
     EXPECT_EQ(first->groups(), (std::vector<double>{5, 100}));
     EXPECT_NEAR(first->getPathLength(), 500.0, 1e-9);
@@ -506,8 +506,8 @@ TEST_F(OmRcBarRowReferenceTest, AppendingARowWithoutOffsetsAddsNoJoint) {
 
 TEST_F(OmRcBarRowReferenceTest, SegmentMidPointsTakeAnArcsMiddleVertex) {
     const AcDbObjectId arcBar = drawing.addBar({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}}, {1});
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100, {}, arcBar);
-    addGroup(*row, 1, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100, {}, arcBar);
+    addGroup(*row, /*count=*/1, /*spacing=*/200);
     row->setMode(OmRcBarRowReference::kAsPlaced);
     AcGePoint3dArray points;
     ASSERT_EQ(row->getSegmentMidPoints(&points, 1), Acad::eOk);
@@ -517,16 +517,16 @@ TEST_F(OmRcBarRowReferenceTest, SegmentMidPointsTakeAnArcsMiddleVertex) {
 }
 
 TEST_F(OmRcBarRowReferenceTest, CountsItsBarsWhileItsDefinitionIsOpenForWriteElsewhere) {
-    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    addGroup(*row, 4, 200);
+    auto row = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    addGroup(*row, /*count=*/4, /*spacing=*/200);
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
     ASSERT_EQ(definition.openStatus(), Acad::eOk);
     EXPECT_EQ(row->getBarCount(false), 5);
 }
 
 TEST_F(OmRcBarRowReferenceTest, AsPlacedBarsAreDrawnMovedByTheirOffsets) {
-    auto plain = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
-    auto moved = makeRow({{0, 0, 0}, {1000, 0, 0}}, 100);
+    auto plain = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
+    auto moved = makeRow({{0, 0, 0}, {1000, 0, 0}}, /*start=*/100);
     for (RowProbe* row : {plain.get(), moved.get()})
         row->setMode(OmRcBarRowReference::kAsPlaced);
     const AcGeVector3d offset(0, 7, 0);
@@ -543,7 +543,7 @@ TEST_F(OmRcBarRowReferenceTest, AsPlacedBarsAreDrawnMovedByTheirOffsets) {
         << "the drawing moves the bar by its offset, which its placement matrix ignores";
     AcGeMatrix3d matrix;
     AcGePoint3d origin;
-    moved->getBarPlacement(0, &matrix, &origin);
+    moved->getBarPlacement(/*barIndex=*/0, &matrix, &origin);
     EXPECT_TRUE(origin.isEqualTo({100, 0, 0}));
 }
 
@@ -588,8 +588,8 @@ TEST_F(OmRcBarRowReferenceTest, SpacingGroupsAreTakenAsGivenInEitherDirection) {
          20},
     };
     for (const Case& c : cases) {
-        auto row = makeRow({{0, 0, 0}, {100, 0, 0}}, 5);
-        addGroup(*row, 7, 7);
+        auto row = makeRow({{0, 0, 0}, {100, 0, 0}}, /*start=*/5);
+        addGroup(*row, /*count=*/7, /*spacing=*/7);
         row->rowLength = 123;
         AcGeDoubleArray counts;
         AcGeDoubleArray spacings;
@@ -616,7 +616,7 @@ TEST_F(OmRcBarRowReferenceTest, DistancesSquareToTheBarsBecomeDistancesAlongTheP
     auto row = makeRow({{0, 0, 0}, {1000, 1000, 0}}, 100 * root2);
     row->standAcross();
     row->fixedAngle = std::numbers::pi / 4;
-    addGroup(*row, 3, 200 * root2);
+    addGroup(*row, /*count=*/3, 200 * root2);
     AcGeVector3d zAxis;
     AcGeMatrix3d matrix;
     ASSERT_EQ(row->getBarPlacement(0, &matrix, nullptr, nullptr, nullptr, &zAxis), Acad::eOk);
@@ -661,9 +661,9 @@ TEST_F(OmRcBarRowReferenceTest, DistancesSquareToTheBarsBecomeDistancesAlongTheP
 
 TEST_F(OmRcBarRowReferenceTest, TheMeasuredEndOffsetRunsFromTheLastPositionEvenWhenItIsHidden) {
     // Bars at 1, 1.6 and 2.2 whose outlines 0.8 thick hide the middle one.
-    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, 1);
+    auto row = makeRow({{0, 0, 0}, {10, 0, 0}}, /*start=*/1);
     row->standAcross();
-    addGroup(*row, 2, 0.6);
+    addGroup(*row, /*count=*/2, /*spacing=*/0.6);
     for (const auto& [hiding, shown] : {std::pair{0, 3}, std::pair{1, 2}}) {
         row->hiding = hiding;
         row->halfOutlineWidth = 0.4;

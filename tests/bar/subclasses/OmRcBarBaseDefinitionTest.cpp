@@ -144,7 +144,9 @@ TEST_F(BaseDefinitionTest, ABaseNeverLinkedAnswersFromNothing) {
     const AcDbObjectId id = fileBase(L"4");
     OpenDefinition opened(id);
     auto* base = as<OmRcBarBaseDefinition>(opened);
-    EXPECT_EQ(base->getLength(true, true, false, 0), 0.0);
+    EXPECT_EQ(
+        base->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+        0.0);
     std::wstring text;
     EXPECT_EQ(base->getValueText(8, &text), Acad::eOk);
     EXPECT_EQ(text, L"0.000000");
@@ -254,7 +256,9 @@ TEST_F(BaseDefinitionTest, TheTotalCountsEveryPlacedBarTimesItsElementsAndTheMul
         OpenDefinition opened(baseId);
         auto* base = as<OmRcBarBaseDefinition>(opened);
         base->setMultiplier(c.multiplier);
-        EXPECT_NEAR(base->getLength(true, true, false, 0), kAll * c.factor, 1e-9);
+        EXPECT_NEAR(
+            base->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+            kAll * c.factor, 1e-9);
         AcDbObjectIdArray second;
         second.append(formwork2);
         EXPECT_NEAR(base->getLengthInForms(second, true, true), kSecondFormwork * c.factor, 1e-9);
@@ -645,7 +649,9 @@ TEST_F(YardLinkTest, AYardRingWhoseRecordLostTheLinkFindsItsBaseAgain) {
     {
         // The base's length query finds the link while the base is open for write.
         OpenDefinition base(baseId);
-        EXPECT_DOUBLE_EQ(base->getLength(true, true, false, 0), ringLength);
+        EXPECT_DOUBLE_EQ(
+            base->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+            ringLength);
     }
     {
         OpenDefinition held(yardId, AcDb::kForRead);

@@ -66,9 +66,13 @@ TEST_F(RingTest, TheCircleRunsAnticlockwiseInTenDegreeStepsToTheSweptAngle) {
 
 TEST_F(RingTest, TheLengthIsTheArcOffTheAxisUnlessMeasuredOnIt) {
     auto ring = makeRing(/*ringDiameter=*/200.0, 2.0 * pi);
-    EXPECT_NEAR(ring->getLength(true, true, false, 0), 212.0 * pi, 1e-9);
+    EXPECT_NEAR(
+        ring->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+        212.0 * pi, 1e-9);
     ring->measuredOnAxis = 1;
-    EXPECT_NEAR(ring->getLength(true, true, false, 0), 200.0 * pi, 1e-9);
+    EXPECT_NEAR(
+        ring->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+        200.0 * pi, 1e-9);
 
     ring->measuredOnAxis = 0;
     OmRcBarYardDefinitionRing yard(ring->ringDiameter, ring->placement, ring->startAngle,
@@ -76,7 +80,9 @@ TEST_F(RingTest, TheLengthIsTheArcOffTheAxisUnlessMeasuredOnIt) {
                                    &ring->ends[0], &ring->ends[1], ring->auxValue2, ring->auxValue1,
                                    ring->diameter, L"A,B", kRingStep, L"5", 0, AcDbObjectId::kNull,
                                    1, ring->measuredOnAxis, -1, 0, nullptr, 4.0, 4.0);
-    EXPECT_NEAR(yard.getLength(true, true, false, 0), 200.0 * pi, 1e-9)
+    EXPECT_NEAR(
+        yard.getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+        200.0 * pi, 1e-9)
         << "a yard ring measures on the axis whatever the flag";
 }
 

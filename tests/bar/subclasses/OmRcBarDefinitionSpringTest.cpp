@@ -91,10 +91,12 @@ TEST_F(SpringTest, TheLengthIsTheExactHelixAndTheShapeItsLegAndAxis) {
     auto spring = makeSpring(/*ringDiameter=*/200.0, {{0, 50}, {100, 300}});
     spring->ends[0].type = 1;
     spring->ends[0].length = 40.0;
-    EXPECT_NEAR(spring->getLength(false, false, false, 0), 3.0 * std::hypot(200.0 * pi, 100.0),
-                1e-9);
-    EXPECT_NEAR(spring->getLength(false, true, false, 0),
-                3.0 * std::hypot(200.0 * pi, 100.0) + 40.0, 1e-9);
+    EXPECT_NEAR(
+        spring->getLength(/*stored=*/false, /*withEnds=*/false, /*byVariant=*/false, /*variant=*/0),
+        3.0 * std::hypot(200.0 * pi, 100.0), 1e-9);
+    EXPECT_NEAR(
+        spring->getLength(/*stored=*/false, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+        3.0 * std::hypot(200.0 * pi, 100.0) + 40.0, 1e-9);
     spring->buildDefiningShape();
     ASSERT_EQ(spring->definingShape.length(), 3);
     EXPECT_EQ(spring->definingShape.at(0)->point, AcGePoint3d(100, 0, 0));
@@ -106,7 +108,10 @@ TEST_F(SpringTest, TheLengthIsTheExactHelixAndTheShapeItsLegAndAxis) {
     empty->ends[0] = spring->ends[0];
     empty->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     EXPECT_EQ(empty->getVertexCount(), 0);
-    EXPECT_EQ(empty->getLength(false, true, false, 0), 0.0) << "no length, even with a hook";
+    EXPECT_EQ(
+        empty->getLength(/*stored=*/false, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+        0.0)
+        << "no length, even with a hook";
     ASSERT_EQ(empty->definingShape.length(), 3);
     EXPECT_EQ(empty->definingShape.at(0)->point, AcGePoint3d(100, 0, 0));
     EXPECT_EQ(empty->definingShape.at(2)->point, AcGePoint3d(0, 0, 0));
@@ -223,7 +228,9 @@ TEST_F(SpringTest, AYardSpringFromASpringHasItsChainAndLength) {
     spring->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     yard->rebuildGeometry(/*check=*/false, /*lengthsOnly=*/false);
     EXPECT_EQ(chainPoints(*yard), chainPoints(*spring));
-    EXPECT_EQ(yard->getLength(true, true, false, 0), spring->getLength(true, true, false, 0));
+    EXPECT_EQ(
+        yard->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0),
+        spring->getLength(/*stored=*/true, /*withEnds=*/true, /*byVariant=*/false, /*variant=*/0));
 
     OmRcBarYardDefinitionSpring read;
     read.pitches.append(1.0);

@@ -15,9 +15,10 @@ namespace {
 /// A polyline in the plane z = 2 with a half-circle second segment.
 AcDbPolyline* newSample() {
     auto* polyline = new AcDbPolyline();
-    polyline->addVertexAt(0, AcGePoint2d(0, 0), 0.0, 0.5, 0.5);
-    polyline->addVertexAt(1, AcGePoint2d(4, 0), 1.0);
-    polyline->addVertexAt(2, AcGePoint2d(4, 2));
+    polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0), /*bulge=*/0.0, /*startWidth=*/0.5,
+                          /*endWidth=*/0.5);
+    polyline->addVertexAt(/*index=*/1, AcGePoint2d(4, 0), /*bulge=*/1.0);
+    polyline->addVertexAt(/*index=*/2, AcGePoint2d(4, 2));
     polyline->setElevation(2.0);
     return polyline;
 }
@@ -77,7 +78,7 @@ TEST(AcDbPolylineTransformTest, WidthsScaleWithThePlane) {
     ASSERT_EQ(polyline->transformBy(AcGeMatrix3d().setToScaling(2.0)), Acad::eOk);
     double start = 0.0;
     double end = 0.0;
-    polyline->getWidthsAt(0, start, end);
+    polyline->getWidthsAt(/*index=*/0, start, end);
     EXPECT_DOUBLE_EQ(start, 1.0);
     polyline->close();
 }
@@ -94,10 +95,10 @@ TEST(AcDbPolylineTransformTest, AStretchIsRefusedForArcsAndTakenForStraightSegme
     withArc->close();
 
     AcDbPolyline* straight = newSample();
-    straight->setBulgeAt(1, 0.0);
+    straight->setBulgeAt(/*index=*/1, /*bulge=*/0.0);
     ASSERT_EQ(straight->transformBy(stretch), Acad::eOk);
     AcGePoint3d point;
-    straight->getPointAt(2, point);
+    straight->getPointAt(/*index=*/2, point);
     EXPECT_TRUE(point.isEqualTo(AcGePoint3d(8, 2, 2)));
     straight->close();
 

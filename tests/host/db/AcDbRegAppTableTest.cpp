@@ -98,7 +98,7 @@ TEST_F(RegAppTable, UndoingTheFirstRegistrationLeavesNoTableBehind) {
 
     recorder.redo(db());
     EXPECT_EQ(registered(*db()), (std::vector<std::wstring>{L"ACAD", L"OMRC_CUTVIEW_ELEM"}));
-    recorder.undo(db(), 1);
+    recorder.undo(db(), /*count=*/1);
     EXPECT_EQ(acdbRegApp(L"SECOND"), RTNORM) << "a new table replaces the undone one";
     EXPECT_EQ(registered(*db()), (std::vector<std::wstring>{L"ACAD", L"SECOND"}));
 }

@@ -67,7 +67,7 @@ TEST(AcDbTextAlignment, PlacesThePositionByTheAlignmentPoint) {
 }
 
 TEST(AcDbTextAlignment, ACentredTextIsDrawnAndPicturedAroundItsAlignmentPoint) {
-    const auto centred = makeText(AcDb::kTextCenter, AcDb::kTextVertMid, 0.0);
+    const auto centred = makeText(AcDb::kTextCenter, AcDb::kTextVertMid, /*rotation=*/0.0);
     ASSERT_EQ(centred->adjustAlignment(), Acad::eOk);
     RecordingDraw drawnCentred;
     drawnCentred.draw(centred.get());
@@ -75,7 +75,7 @@ TEST(AcDbTextAlignment, ACentredTextIsDrawnAndPicturedAroundItsAlignmentPoint) {
     EXPECT_TRUE(drawnCentred.primitives()[0].points[0].isEqualTo({7.6, 4, 0}));
 
     // The picture is the one of a plain text started there.
-    AcDbText plain(AcGePoint3d(7.6, 4, 0), L"ABCD", AcDbObjectId(), 2.0);
+    AcDbText plain(AcGePoint3d(7.6, 4, 0), L"ABCD", AcDbObjectId(), /*height=*/2.0);
     RecordingDraw drawnPlain;
     drawnPlain.draw(&plain);
     EXPECT_EQ(svgPicture(drawnCentred.primitives(), SvgLookup()),

@@ -105,10 +105,10 @@ TEST_F(ViewportTable, ARecordFiledOutAndInShowsTheSameView) {
 
     AcDbDeepCloneFiler filer;
     ASSERT_EQ(source->dwgOut(&filer), Acad::eOk);
-    filer.seek(0, AcDb::kSeekFromStart);
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     auto* copy = new AcDbViewportTableRecord();
     EXPECT_EQ(copy->dwgIn(&filer), Acad::eOk);
-    expectSameView(*copy, *source, 0.0);
+    expectSameView(*copy, *source, /*tol=*/0.0);
     copy->close();
     source->close();
 }

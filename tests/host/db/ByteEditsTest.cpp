@@ -37,8 +37,8 @@ Bytes inserted(Bytes bytes, size_t at, const Bytes& run) {
 }
 
 TEST(ByteEdits, MakeTheTargetFromTheBaseAndStayAsSmallAsTheChange) {
-    const Bytes many = entries(1000);
-    Bytes appended = entries(1001);
+    const Bytes many = entries(/*count=*/1000);
+    Bytes appended = entries(/*count=*/1001);
     Bytes moved = many;
     moved[400] ^= 0xFF;
     moved[401] ^= 0x0F;
@@ -46,10 +46,10 @@ TEST(ByteEdits, MakeTheTargetFromTheBaseAndStayAsSmallAsTheChange) {
     Bytes newEntry(12, 0xAB);
     Bytes insertedInside = inserted(many, 4 + 12 * 500, newEntry);
     insertedInside[0] = 0xE9; // the count
-    Bytes removedInside = erased(many, 4 + 12 * 300, 12);
+    Bytes removedInside = erased(many, 4 + 12 * 300, /*count=*/12);
     removedInside[0] = 0xE7;
     const Bytes repeated(5000, 0x55);
-    const Bytes other = entries(1000, 5000);
+    const Bytes other = entries(/*count=*/1000, /*first=*/5000);
     struct Case {
         const char* name;
         Bytes base;
@@ -64,7 +64,7 @@ TEST(ByteEdits, MakeTheTargetFromTheBaseAndStayAsSmallAsTheChange) {
         {"an entry inserted inside and the count changed", many, insertedInside, 64},
         {"an entry removed inside and the count changed", many, removedInside, 64},
         {"a run of one value made longer", repeated, inserted(repeated, 100, Bytes(7, 0x55)), 32},
-        {"a run of one value made shorter", repeated, erased(repeated, 40, 9), 32},
+        {"a run of one value made shorter", repeated, erased(repeated, 40, /*count=*/9), 32},
         {"nothing in common", many, other, 0},
         {"from nothing", {}, many, 0},
         {"to nothing", many, {}, 16},
@@ -81,7 +81,7 @@ TEST(ByteEdits, MakeTheTargetFromTheBaseAndStayAsSmallAsTheChange) {
 }
 
 TEST(ByteEdits, AnotherBaseGivesAnotherFingerprint) {
-    const Bytes base = entries(100);
+    const Bytes base = entries(/*count=*/100);
     Bytes changed = base;
     changed[250] ^= 1;
     EXPECT_EQ(fingerprintOf(base), fingerprintOf(entries(100)));

@@ -24,9 +24,9 @@ namespace {
 // A closed triangle whose middle side bends: line, arc, line.
 AcDbPolyline* bentTriangle() {
     auto* polyline = new AcDbPolyline();
-    polyline->addVertexAt(0, AcGePoint2d(0, 0));
-    polyline->addVertexAt(1, AcGePoint2d(4, 0), 0.5);
-    polyline->addVertexAt(2, AcGePoint2d(0, 3));
+    polyline->addVertexAt(/*index=*/0, AcGePoint2d(0, 0));
+    polyline->addVertexAt(/*index=*/1, AcGePoint2d(4, 0), /*bulge=*/0.5);
+    polyline->addVertexAt(/*index=*/2, AcGePoint2d(0, 3));
     polyline->setClosed(Adesk::kTrue);
     return polyline;
 }
@@ -53,10 +53,10 @@ TEST(HostEntityDraw, APolylineDrawsEachSegmentUnderItsOwnMarkerInTheViewportDraw
 
     // Every primitive lies where the polyline's curve queries say it is.
     AcGePoint3d vertex;
-    polyline->getPointAt(1, vertex);
+    polyline->getPointAt(/*index=*/1, vertex);
     EXPECT_TRUE(drawn[0].worldPoints()[1].isEqualTo(vertex));
     AcGeCircArc3d arc;
-    polyline->getArcSegAt(1, arc);
+    polyline->getArcSegAt(/*index=*/1, arc);
     EXPECT_TRUE((drawn[1].points[0] + drawn[1].startVector).isEqualTo(vertex))
         << "the arc starts at vertex 1";
     EXPECT_NEAR(drawn[1].sweepAngle, 4 * std::atan(0.5), 1e-12);
@@ -104,7 +104,8 @@ TEST(HostEntityDraw, ATextDrawsInItsStyleWithItsOwnSizeAlongItsRotation) {
     style->close();
     table->close();
 
-    auto* text = new AcDbText(AcGePoint3d(1, 2, 0), L"A-A", styleId, 2.5, std::numbers::pi / 2);
+    auto* text =
+        new AcDbText(AcGePoint3d(1, 2, 0), L"A-A", styleId, /*height=*/2.5, std::numbers::pi / 2);
     text->setWidthFactor(0.8);
     RecordingDraw recorder;
     recorder.draw(text);
@@ -125,7 +126,7 @@ class ViewportOnlyEntity : public AcDbEntity {
 public:
     void subViewportDraw(AcGiViewportDraw* viewportDraw) override {
         const AcGePoint3d points[2] = {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)};
-        viewportDraw->geometry().polyline(2, points);
+        viewportDraw->geometry().polyline(/*nbPoints=*/2, points);
     }
 };
 
@@ -137,7 +138,8 @@ TEST(HostEntityDraw, AnEntityWhoseWorldDrawAnswersFalseIsDrawnPerViewport) {
     EXPECT_EQ(recorder.primitives().size(), 1u);
     entity->close();
 
-    auto* arc = new AcDbArc(AcGePoint3d(0, 0, 0), 1.0, 0.0, std::numbers::pi);
+    auto* arc =
+        new AcDbArc(AcGePoint3d(0, 0, 0), /*radius=*/1.0, /*startAngle=*/0.0, std::numbers::pi);
     recorder.clear();
     recorder.draw(arc);
     ASSERT_EQ(recorder.primitives().size(), 1u)

@@ -84,7 +84,10 @@ std::vector<Shape> shapes() {
         {"Line", [] { return new AcDbLine(AcGePoint3d(1, 0, 0), AcGePoint3d(3, 2, 1)); },
          linePoints},
         {"Arc",
-         [] { return new AcDbArc(AcGePoint3d(1, 2, 0), AcGeVector3d(0, 1, 1), 2.0, -0.5, 2.0); },
+         [] {
+             return new AcDbArc(AcGePoint3d(1, 2, 0), AcGeVector3d(0, 1, 1), /*radius=*/2.0,
+                                /*startAngle=*/-0.5, /*endAngle=*/2.0);
+         },
          arcPoints},
         {"Solid",
          [] {
@@ -94,7 +97,8 @@ std::vector<Shape> shapes() {
          solidPoints},
         {"Text",
          [] {
-             auto* text = new AcDbText(AcGePoint3d(1, 1, 0), L"A", AcDbObjectId(), 2.0, kPi / 6);
+             auto* text =
+                 new AcDbText(AcGePoint3d(1, 1, 0), L"A", AcDbObjectId(), /*height=*/2.0, kPi / 6);
              text->setAlignmentPoint(AcGePoint3d(2, 1, 0));
              return text;
          },
@@ -134,8 +138,8 @@ TEST(HostEntityTransform, PointsFollowMovesTurnsMirrorsAndScales) {
 }
 
 TEST(HostEntityTransform, AMoveKeepsTheStoredAngles) {
-    AcDbArc arc(AcGePoint3d(1, 2, 0), 2.0, -0.5, 2.0);
-    AcDbText text(AcGePoint3d(1, 1, 0), L"A", AcDbObjectId(), 2.0, 5.0);
+    AcDbArc arc(AcGePoint3d(1, 2, 0), /*radius=*/2.0, /*startAngle=*/-0.5, /*endAngle=*/2.0);
+    AcDbText text(AcGePoint3d(1, 1, 0), L"A", AcDbObjectId(), /*height=*/2.0, /*rotation=*/5.0);
     const AcGeMatrix3d move = AcGeMatrix3d::translation(AcGeVector3d(5, -1, 2));
     ASSERT_EQ(arc.transformBy(move), Acad::eOk);
     ASSERT_EQ(text.transformBy(move), Acad::eOk);
@@ -145,7 +149,7 @@ TEST(HostEntityTransform, AMoveKeepsTheStoredAngles) {
 }
 
 TEST(HostEntityTransform, ACircleKeepsItsShapeAndTurnsItsNormalInAMirror) {
-    AcDbCircle circle(AcGePoint3d(1, 2, 3), AcGeVector3d(0, 0, 1), 2.0);
+    AcDbCircle circle(AcGePoint3d(1, 2, 3), AcGeVector3d(0, 0, 1), /*radius=*/2.0);
     const AcGeMatrix3d mirror = mirrorInYz();
     const AcGeMatrix3d scale = AcGeMatrix3d::scaling(0.5, AcGePoint3d(1, 0, 0));
     const Points before = circlePoints(circle);
@@ -169,7 +173,8 @@ TEST(HostEntityTransform, AShapeThatCannotFollowIsLeftAsItWas) {
     flattenOntoX(1, 1) = 0.0;
     const std::vector<Shape> all = shapes();
     const Shape circle{
-        "Circle", [] { return new AcDbCircle(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, 1.0); },
+        "Circle",
+        [] { return new AcDbCircle(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, /*radius=*/1.0); },
         circlePoints};
     struct Case {
         const Shape& shape;
@@ -212,7 +217,7 @@ TEST(HostEntityTransform, LineAndSolidFollowAStretchAndKeepTheirThicknessAlongTh
     EXPECT_NEAR(line.thickness(), 4.5, 1e-12);
     EXPECT_NEAR(solid.thickness(), 4.5, 1e-12);
     AcGePoint3d corner;
-    solid.getPointAt(1, corner);
+    solid.getPointAt(/*index=*/1, corner);
     EXPECT_TRUE(getest::near(corner, AcGePoint3d(4, 0, 0)));
 }
 

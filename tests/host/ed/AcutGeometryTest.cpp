@@ -30,7 +30,7 @@ TEST(AcutGeometry, AnglesRunCounterClockwiseFromXAndIgnoreZ) {
 
 TEST(AcutGeometry, PolarKeepsZAndDistanceIsMeasuredInSpace) {
     ads_point point = {1, 2, 3};
-    acutPolar(point, kPi / 2, 4, point); // the result may be the point itself
+    acutPolar(point, kPi / 2, /*distance=*/4, point); // the result may be the point itself
     EXPECT_NEAR(point[0], 1, 1e-12);
     EXPECT_NEAR(point[1], 6, 1e-12);
     EXPECT_EQ(point[2], 3);

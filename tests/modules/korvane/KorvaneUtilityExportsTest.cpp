@@ -306,7 +306,7 @@ TEST_F(KorvaneDefinitionExports, ItemParametersAreTheDefinitionsTexts) {
     const AcDbObjectId cut = drawing.addCut(formwork);
     AcDbObjectIdArray ids;
     ids.append(addBar(/*diameter=*/0.012, cut));
-    ids.append(addBar(0.008));
+    ids.append(addBar(/*diameter=*/0.008));
     ids.append(formwork);
 
     wchar_t texts[6][300];
@@ -358,7 +358,7 @@ TEST_F(KorvaneDefinitionExports, ItemParametersAreTheDefinitionsTexts) {
 }
 
 TEST_F(KorvaneDefinitionExports, OpeningParametersReachTheSummaryAndItIsRedrawn) {
-    const AcDbObjectId summary = drawing.addSummary(addBar(0.01));
+    const AcDbObjectId summary = drawing.addSummary(addBar(/*diameter=*/0.01));
     OpeningParameters parameters{};
     EXPECT_NE(setSumOpenParams(&summary, &parameters), 0);
     EXPECT_EQ(recordedEntityUpdates(), std::vector<Adesk::UInt64>{summary.handle().asUInt64()});
@@ -373,7 +373,7 @@ TEST_F(KorvaneDefinitionExports, OpeningParametersReachTheSummaryAndItIsRedrawn)
 }
 
 TEST_F(KorvaneDefinitionExports, OutlineOfTheDefinitionsSummaryFigure) {
-    const AcDbObjectId definition = addBar(0.01);
+    const AcDbObjectId definition = addBar(/*diameter=*/0.01);
     AcDbPolyline outline;
     EXPECT_EQ(getSchemeAsPoly(&definition, &outline, 1), 0);
     EXPECT_GE(outline.numVerts(), 3u);
