@@ -66,14 +66,12 @@ class OmVxEntity : public AcDbEntity {
     // trust the stored count: a count the stream cannot hold ends the read with
     // the filer's error status.
 
-    /// UInt32 count, then each id with the kind's filer operation.
+    /// UInt32 count, then each id with the kind's filer operation. A file
+    /// lists no erased object: a file filer leaves their ids out.
     static Acad::ErrorStatus dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer,
                                            int kind);
     /// Reads the DWG form; null ids are dropped.
     static Acad::ErrorStatus dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler* filer, int kind);
-    /// Group 90 with the count, then one group of the kind per id.
-    static Acad::ErrorStatus dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer,
-                                           int kind);
     /// What the DXF reader does with a null id: one that names no object of
     /// the drawing, or a null handle.
     enum class NullIds {
@@ -85,6 +83,11 @@ class OmVxEntity : public AcDbEntity {
         /// something else.
         kept,
     };
+    /// Group 90 with the count, then one group of the kind per id. A file
+    /// filer writes an erased object's id as the reader of `nullIds` reads
+    /// it back: left out where null ids are dropped, null where they are kept.
+    static Acad::ErrorStatus dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer,
+                                           int kind, NullIds nullIds = NullIds::dropped);
     /// Reads the DXF form; null ids as `nullIds` says. A count or id group
     /// with another code is pushed back and answers eUnexpectedDxfGroupPushedBack
     /// (51); for the count group the caller's array stays as it was.

@@ -9,6 +9,8 @@
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kArrayGrowth = 8;
@@ -58,6 +60,13 @@ Acad::ErrorStatus readIdOfKind(AcDbDwgFiler* filer, AcDbObjectId* id, int kind) 
     }
 }
 
+/// Whether a filer of `filerType` writes `id`: a file holds no erased
+/// object, so its id would name none on reading and the next save
+/// would differ. Outside files (undo, copies) every id stays as it is.
+bool isFiled(const AcDbObjectId& id, AcDb::FilerType filerType) {
+    return filerType != AcDb::kFileFiler || !id.isErased();
+}
+
 /// Puts a new empty array in the place of the caller's.
 AcDbObjectIdArray* replaceArray(AcDbObjectIdArray** ids) {
     delete *ids;
@@ -75,9 +84,12 @@ Acad::ErrorStatus OmVxEntity::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDw
         filer->writeUInt32(0);
         return filer->filerStatus();
     }
-    filer->writeUInt32(static_cast<Adesk::UInt32>(ids->length()));
+    const AcDb::FilerType filerType = filer->filerType();
+    const auto filed = [filerType](const AcDbObjectId& id) { return isFiled(id, filerType); };
+    filer->writeUInt32(static_cast<Adesk::UInt32>(std::count_if(ids->begin(), ids->end(), filed)));
     for (const AcDbObjectId& id : *ids)
-        writeIdOfKind(filer, id, kind);
+        if (filed(id))
+            writeIdOfKind(filer, id, kind);
     return filer->filerStatus();
 }
 
@@ -98,16 +110,26 @@ Acad::ErrorStatus OmVxEntity::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler
 }
 
 Acad::ErrorStatus OmVxEntity::dxfOutIdArray(const AcDbObjectIdArray* ids, AcDbDxfFiler* filer,
-                                            int kind) {
+                                            int kind, NullIds nullIds) {
     if (!isIdArrayKind(kind))
         return Acad::eInvalidInput;
     if (ids == nullptr) {
         filer->writeInt32(AcDb::kDxfInt32, 0);
         return filer->filerStatus();
     }
-    filer->writeInt32(AcDb::kDxfInt32, ids->length());
+    // An erased id is left out where the reader drops null ids, and written
+    // as a null one where it keeps their places.
+    const AcDb::FilerType filerType = filer->filerType();
+    const auto filed = [filerType](const AcDbObjectId& id) { return isFiled(id, filerType); };
+    const bool dropped = nullIds == NullIds::dropped;
+    filer->writeInt32(AcDb::kDxfInt32, dropped ? static_cast<Adesk::Int32>(
+                                                     std::count_if(ids->begin(), ids->end(), filed))
+                                               : ids->length());
     for (const AcDbObjectId& id : *ids)
-        filer->writeObjectId(dxfCodeOf(kind), id);
+        if (filed(id))
+            filer->writeObjectId(dxfCodeOf(kind), id);
+        else if (!dropped)
+            filer->writeObjectId(dxfCodeOf(kind), AcDbObjectId::kNull);
     return filer->filerStatus();
 }
 

@@ -187,7 +187,7 @@ Acad::ErrorStatus OmRcOwner::dxfOutFields(AcDbDxfFiler* filer) const {
         properties.append(piece->layerId());
         properties.append(piece->linetypeId());
     }
-    dxfOutIdArray(&properties, filer, kHardPointerIds);
+    dxfOutIdArray(&properties, filer, kHardPointerIds, NullIds::kept);
     OmRcOwnerDeepCloneFiler stream(filer);
     writePieces(stream);
     const std::vector<Adesk::UInt8> bytes = bytesOf(stream);

@@ -9,6 +9,8 @@
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/HostFiling.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const ACHAR* kSubclassName = L"AcDbDictionary";
@@ -75,11 +77,19 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
     clearEntries();
     resbuf item{};
     bool entriesBegun = false;
+    bool hardOwnerFlagRead = false;
+    bool mergeStyleRead = false;
     while (!filer->atEOF() && filer->readItem(&item) == Acad::eOk) {
         // A flag the dictionary does not write so stays with the file's
-        // groups, in place of the one it writes.
-        if ((item.restype == kDxfHardOwnerFlag && item.resval.rint == kSoftOwner) ||
-            (item.restype == kDxfMergeStyle && item.resval.rint == kMergeKeepExisting))
+        // groups, in place of the one it writes. Each is taken once: a
+        // repeated one stays with the file's groups too, so that every group
+        // kept before the entries is written before them, however many
+        // entries the drawing has by then.
+        if (item.restype == kDxfHardOwnerFlag && item.resval.rint == kSoftOwner &&
+            !std::exchange(hardOwnerFlagRead, true))
+            continue;
+        if (item.restype == kDxfMergeStyle && item.resval.rint == kMergeKeepExisting &&
+            !std::exchange(mergeStyleRead, true))
             continue;
         if (item.restype != kDxfEntryKey) {
             filer->pushBackItem();

@@ -408,12 +408,18 @@ Acad::ErrorStatus DxfFileReader::checkRecordName(const std::vector<Group>& group
     const auto name = std::find_if(groups.begin(), groups.end(), [](const Group& group) {
         return group.code == AcDb::kDxfSymbolTableName;
     });
-    if (name == groups.end() ||
-        dxf::decodeText(valueOf(*name), codePage).size() <= AcDbSymbolTableRecord::kLongestName)
+    if (name == groups.end())
         return Acad::eOk;
-    return fail(lineOf(*name), L"a name longer than " +
-                                   std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
-                                   L" characters");
+    const std::wstring text = dxf::decodeText(valueOf(*name), codePage);
+    if (text.size() > AcDbSymbolTableRecord::kLongestName)
+        return fail(lineOf(*name), L"a name longer than " +
+                                       std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
+                                       L" characters");
+    // A record's name ends at its first NUL wherever the host hands it on,
+    // and the container refuses one that holds it.
+    if (text.find(L'\0') != std::wstring::npos)
+        return fail(lineOf(*name), L"a name without NUL characters expected");
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus DxfFileReader::parseClass(std::vector<Group>& groups, size_t line) {

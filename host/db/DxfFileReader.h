@@ -126,7 +126,8 @@ private:
     /// Refuses a $HANDSEED no database can take.
     Acad::ErrorStatus checkHandseed();
     Acad::ErrorStatus parseSection(Section section);
-    /// Refuses a table record named longer than a record's name can be.
+    /// Refuses a table record named longer than a record's name can be, or
+    /// with a NUL character in its name.
     Acad::ErrorStatus checkRecordName(const std::vector<Group>& groups);
     Acad::ErrorStatus parseClass(std::vector<Group>& groups, size_t line);
     Acad::ErrorStatus parseObject(Record record);

@@ -69,6 +69,27 @@ protected:
         return array != nullptr ? Ids(array->begin(), array->end()) : Ids();
     }
 
+    /// The soft pointer ids `dxf` holds, read from its start.
+    static Ids readDxf(DxfMemoryFiler& dxf, OmVxEntity::NullIds nullIds) {
+        dxf.rewind();
+        AcDbObjectIdArray* read = nullptr;
+        EXPECT_EQ(OmVxEntity::dxfInIdArray(&read, &dxf, OmVxEntity::kSoftPointerIds, nullIds),
+                  Acad::eOk);
+        const Ids ids = idsOf(read);
+        delete read;
+        return ids;
+    }
+
+    /// The soft pointer ids `dwg` holds, read from its start.
+    static Ids readDwg(DwgMemoryFiler& dwg) {
+        dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
+        AcDbObjectIdArray* read = nullptr;
+        EXPECT_EQ(OmVxEntity::dwgInIdArray(&read, &dwg, OmVxEntity::kSoftPointerIds), Acad::eOk);
+        const Ids ids = idsOf(read);
+        delete read;
+        return ids;
+    }
+
     AcDbObjectIdArray withNull() const {
         AcDbObjectIdArray ids;
         ids.append(a);
@@ -115,11 +136,7 @@ TEST_F(IdArrayFiling, BothFormsDropNullIdsUnlessTheDxfReaderIsToldToKeepThemInPl
 
     DwgMemoryFiler dwg(&db);
     OmVxEntity::dwgOutIdArray(&ids, &dwg, OmVxEntity::kSoftPointerIds);
-    dwg.seek(/*offset=*/0, AcDb::kSeekFromStart);
-    AcDbObjectIdArray* fromDwg = nullptr;
-    EXPECT_EQ(OmVxEntity::dwgInIdArray(&fromDwg, &dwg, OmVxEntity::kSoftPointerIds), Acad::eOk);
-    EXPECT_EQ(idsOf(fromDwg), (Ids{a, b}));
-    delete fromDwg;
+    EXPECT_EQ(readDwg(dwg), (Ids{a, b}));
 
     const struct {
         OmVxEntity::NullIds nullIds;
@@ -129,12 +146,41 @@ TEST_F(IdArrayFiling, BothFormsDropNullIdsUnlessTheDxfReaderIsToldToKeepThemInPl
     for (const auto& c : cases) {
         DxfMemoryFiler dxf(&db);
         OmVxEntity::dxfOutIdArray(&ids, &dxf, OmVxEntity::kSoftPointerIds);
-        dxf.rewind();
-        AcDbObjectIdArray* fromDxf = nullptr;
-        EXPECT_EQ(OmVxEntity::dxfInIdArray(&fromDxf, &dxf, OmVxEntity::kSoftPointerIds, c.nullIds),
-                  Acad::eOk);
-        EXPECT_EQ(idsOf(fromDxf), c.read);
-        delete fromDxf;
+        EXPECT_EQ(readDxf(dxf, c.nullIds), c.read);
+    }
+}
+
+// A file holds no erased object: its id is left out of a file's array, or
+// written null where the DXF reader keeps null ids in place, so the file
+// reads back to the array it saves again. Undo keeps every id.
+TEST_F(IdArrayFiling, AFileLeavesOutAnErasedObjectsIdAndUndoKeepsIt) {
+    AcDbObject* erased = nullptr;
+    ASSERT_EQ(acdbOpenObject(erased, b, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(erased->erase(), Acad::eOk);
+    erased->close();
+    AcDbObjectIdArray ids;
+    ids.append(a);
+    ids.append(b);
+    const struct {
+        AcDb::FilerType filerType;
+        OmVxEntity::NullIds nullIds;
+        Ids dwg;
+        Ids dxf;
+    } cases[] = {
+        {AcDb::kFileFiler, OmVxEntity::NullIds::dropped, {a}, {a}},
+        {AcDb::kFileFiler, OmVxEntity::NullIds::kept, {a}, {a, AcDbObjectId::kNull}},
+        {AcDb::kUndoFiler, OmVxEntity::NullIds::kept, {a, b}, {a, b}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.filerType) * 10 + static_cast<int>(c.nullIds));
+        DwgMemoryFiler dwg(&db, c.filerType);
+        OmVxEntity::dwgOutIdArray(&ids, &dwg, OmVxEntity::kSoftPointerIds);
+        EXPECT_EQ(readDwg(dwg), c.dwg);
+
+        DxfMemoryFiler dxf(&db, c.filerType);
+        OmVxEntity::dxfOutIdArray(&ids, &dxf, OmVxEntity::kSoftPointerIds, c.nullIds);
+        EXPECT_EQ(listCodes(dxf).size(), c.dxf.size() + 1);
+        EXPECT_EQ(readDxf(dxf, c.nullIds), c.dxf);
     }
 }
 

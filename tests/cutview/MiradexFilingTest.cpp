@@ -83,7 +83,8 @@ protected:
                                      const AcDbObjectIdArray& barCuts,
                                      const AcDbObjectIdArray& formworkCuts) {
         Miradex base;
-        DwgMemoryFiler f(&drawing.db);
+        // Undo's filer, which keeps erased objects in the lists.
+        DwgMemoryFiler f(&drawing.db, AcDb::kUndoFiler);
         base.OmRcEntity::dwgOutFields(&f);
         f.writeUInt32(23);
         f.writeUInt32(version);
@@ -267,7 +268,7 @@ TEST_F(MiradexFiling, TheReaderFiltersTheStoredLists) {
     auto written = makeFilled();
     written->barCutIds = barCuts;
     written->formworkCutIds = formworkCuts;
-    DxfMemoryFiler dxf(&drawing.db);
+    DxfMemoryFiler dxf(&drawing.db, AcDb::kUndoFiler);
     ASSERT_EQ(written->dxfOutFields(&dxf), Acad::eOk);
     dxf.rewind();
     Miradex fromDxf;

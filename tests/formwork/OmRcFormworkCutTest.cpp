@@ -174,7 +174,8 @@ TEST_F(OmRcFormworkCutTest, ReadingADwgListDropsWhatIsNoPlacementAndKeepsErasedO
     object->erase();
     object->close();
 
-    DwgMemoryFiler filer(db());
+    // Undo's filer: a file lists no erased object.
+    DwgMemoryFiler filer(db(), AcDb::kUndoFiler);
     cut.dwgOutFields(&filer);
     filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcFormworkCut copy;

@@ -9,6 +9,7 @@
 #include "host/win/Utf8Text.h"
 #include "tests/host/db/SampleDrawing.h"
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/TempFolder.h"
 
@@ -167,6 +168,14 @@ std::string minimalDxf(const std::string& header, const std::string& objects,
            objects + "  0\nENDSEC\n  0\nEOF\n";
 }
 
+/// A file whose one APPID record is named `name`, on line 35.
+std::string appIdDxf(const std::string& name) {
+    return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n"
+           "  2\nTABLES\n  0\nTABLE\n  2\nAPPID\n  5\n5\n330\n0\n100\nAcDbSymbolTable\n  0\nAPPID\n"
+           "  5\n6\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbRegAppTableRecord\n  2\n" +
+           name + "\n 70\n0\n  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n";
+}
+
 struct DxfDamage {
     const char* name;
     std::string text;
@@ -218,6 +227,11 @@ const DxfDamage kDxfDamages[] = {
      "  5\n6\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n" +
          std::string(2049, 'x') + "\n  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n",
      L"line 35: a name longer than 2048 characters"},
+    // The name would end at its NUL on the next reading, raw or escaped.
+    {"AnAppNameWithANulByte", appIdDxf(std::string("MY\0APP", 6)),
+     L"line 35: a name without NUL characters expected"},
+    {"AnAppNameWithAnEscapedNul", appIdDxf("MY\\U+0000APP"),
+     L"line 35: a name without NUL characters expected"},
     {"PointWithoutY", minimalDxf("  9\n$UCSORG\n 10\n1\n 30\n0\n", ""), L"group 20 expected"},
     {"UnknownGroupCode", minimalDxf("", "  0\nFOO\n  5\n2\n180\nx\n"), L"unknown group code 180"},
     {"UnknownGroupCodeNamesItsLineAfterCommentsAndCrLf",
@@ -489,6 +503,31 @@ TEST(DrawingFileOpen, ADictionaryWithAStrayGroupAmidItsEntriesIsRefused) {
     EXPECT_NE(es, Acad::eOk);
     EXPECT_NE(db->lastFileMessage().find(L"object 2 (DICTIONARY): at group 6"), std::wstring::npos)
         << toUtf8(db->lastFileMessage());
+}
+
+// A flag given again before the dictionary's entries is kept with the file's
+// groups, so that every group kept before the entries is saved before them,
+// also once the drawing adds an entry that sorts first.
+TEST(DrawingFileOpen, GroupsBeforeADictionarysEntriesStayBeforeThemThroughRepeatedFlags) {
+    TempFolder folder;
+    writeFileBytes(folder.path() / "stray.dxf",
+                   omrc::test::readFixture(
+                       "fuzz/dxf_file/root-dictionary-flags-repeated-before-a-stray-group.dxf"));
+    auto db = openDrawing(DrawingForm::dxf, folder.path() / "stray.dxf");
+    AcDbDictionary* named = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(named, AcDb::kForWrite), Acad::eOk);
+    auto* added = new AcDbDictionary();
+    AcDbObjectId addedId;
+    EXPECT_EQ(named->setAt(L"0", added, addedId), Acad::eOk);
+    added->close();
+    named->close();
+    const std::string saved = textOf(saveDrawing(*db, DrawingForm::dxf, folder.path() / "a.dxf"));
+    EXPECT_LT(saved.find(" 70\n5\n"), saved.find("  3\n0\n"));
+    Acad::ErrorStatus es = Acad::eOk;
+    auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf", &es);
+    ASSERT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
+    EXPECT_EQ(namedEntries(*reopened), 2);
+    EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
 }
 
 } // namespace

@@ -70,10 +70,11 @@ struct BadDxfDrawing {
 const BadDxfDrawing kBadDxfDrawings[] = {
     {"NoModelSpace", drawingDxf(blockRecord("4", "*Paper_Space"), ""),
      L"the drawing has no model space"},
-    // A name ends at its NUL character.
+    // A name with a NUL character is refused where it stands: it would end
+    // there on the next reading.
     {"AModelSpaceNamedWithANul",
      drawingDxf(blockRecord("3", std::string("*Model\0_Space", 13)), ""),
-     L"the drawing has no model space"},
+     L"line 37: a name without NUL characters expected"},
     {"AModelSpaceThatIsALayer",
      drawingDxf("",
                 layerTable("5", "3", "2")
