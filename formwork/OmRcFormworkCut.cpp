@@ -27,6 +27,13 @@ constexpr double kDepthTolerance = 0.001;
 
 } // namespace
 
+Acad::ErrorStatus OmRcFormworkCut::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
+    if (classObj != desc())
+        return OmRcOwner::applyPartialUndo(filer, classObj);
+    assertWriteEnabled(Adesk::kFalse);
+    return barReferences.applyRecord(filer);
+}
+
 OmRcFormworkCut::OmRcFormworkCut(const ACHAR* cutName, Adesk::Int32 cutType)
     : type(cutType), cutDepth(DBL_MAX) {
     setName(cutName);

@@ -2,6 +2,7 @@
 // pieces, that owns the bar placements lying in it.
 #pragma once
 
+#include "core/RecordedArray.h"
 #include "formwork/OmRcOwner.h"
 
 #include "host/db/AcDbObjectId.h"
@@ -59,6 +60,8 @@ class OmRcFormworkCut : public OmRcOwner {
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// Puts back a change of the placement list.
+    Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
     /// With doSubents 1 every placement first (its layer unlocked for the
     /// change when locked, and locked again after), then the cut itself.
     Acad::ErrorStatus setVisibility(AcDb::Visibility visible, Adesk::Boolean doSubents) override;
@@ -180,8 +183,9 @@ class OmRcFormworkCut : public OmRcOwner {
     /// The matrix carrying world coordinates into the cut's system.
     AcGeMatrix3d worldToCut() const;
 
-    /// The placements lying in the cut.
-    AcDbObjectIdArray barReferences{0, 8};
+    /// The placements lying in the cut. The cut's undo stream leaves them
+    /// out: the list records its own changes.
+    RecordedArray<AcDbObjectId> barReferences{this, &OmRcFormworkCut::desc};
     /// The cut's type number.
     Adesk::Int32 type = kObliqueCut;
 

@@ -42,15 +42,24 @@ Acad::ErrorStatus OmRcFormworkCut::dwgOutFields(AcDbDwgFiler* filer) const {
         static_cast<Adesk::UInt8>(bits >> 16), static_cast<Adesk::UInt8>(bits >> 24)};
     filer->writeBytes(bytes, sizeof bytes);
     dwgOutString(filer, getName());
-    dwgOutIdArray(hasBarReferenceList ? &barReferences : nullptr, filer, kSoftPointerIds);
+    // The list records its own changes for undo: the undo stream keeps
+    // only whether there is one.
+    if (filer->filerType() == AcDb::kUndoFiler)
+        filer->writeBool(hasBarReferenceList);
+    else
+        dwgOutIdArray(hasBarReferenceList ? &static_cast<const AcDbObjectIdArray&>(barReferences)
+                                          : nullptr,
+                      filer, kSoftPointerIds);
     return filer->filerStatus();
 }
 
 Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
+    const bool isUndo = filer->filerType() == AcDb::kUndoFiler;
     setName(nullptr);
-    barReferences.removeAll();
+    if (!isUndo)
+        barReferences.removeAll();
     hasBarReferenceList = false;
     dropSnapshot();
     if (Acad::ErrorStatus es = OmRcOwner::dwgInFields(filer); es != Acad::eOk)
@@ -78,6 +87,12 @@ Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
     dwgInString(filer, &text);
     setName(text);
     std::free(text);
+    if (isUndo) {
+        bool hasList = false;
+        filer->readBool(&hasList);
+        hasBarReferenceList = hasList;
+        return filer->filerStatus();
+    }
     AcDbObjectIdArray* ids = nullptr;
     dwgInIdArray(&ids, filer, kSoftPointerIds);
     const std::unique_ptr<AcDbObjectIdArray> read(ids);
@@ -106,7 +121,9 @@ Acad::ErrorStatus OmRcFormworkCut::dxfOutFields(AcDbDxfFiler* filer) const {
     if (Acad::ErrorStatus es = OmRcOwner::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(kSubclassName);
-    dxfOutIdArray(hasBarReferenceList ? &barReferences : nullptr, filer, kSoftPointerIds);
+    dxfOutIdArray(hasBarReferenceList ? &static_cast<const AcDbObjectIdArray&>(barReferences)
+                                      : nullptr,
+                  filer, kSoftPointerIds);
     filer->writePoint3d(AcDb::kDxfXCoord, referencePoint);
     filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 1), xAxis);
     filer->writeVector3d(dxfCodeAfter(AcDb::kDxfXCoord, 2), yAxis);

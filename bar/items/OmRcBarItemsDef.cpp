@@ -38,10 +38,19 @@ Adesk::Int32 OmRcBarItemsDef::capabilityB(void*) {
 void OmRcBarItemsDef::relatedObjectModified(const AcDbObject*, AcDbVoidPtrArray*) {}
 void OmRcBarItemsDef::relatedObjectErased(const AcDbObject*, Adesk::Boolean) {}
 
+Acad::ErrorStatus OmRcBarItemsDef::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
+    if (classObj != desc())
+        return OmRcObject::applyPartialUndo(filer, classObj);
+    assertWriteEnabled(Adesk::kFalse);
+    return items.applyRecord(filer);
+}
+
 Acad::ErrorStatus OmRcBarItemsDef::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = OmRcObject::dwgOutFields(filer); es != Acad::eOk)
         return es;
+    if (filer->filerType() == AcDb::kUndoFiler)
+        return filer->filerStatus();
     const Adesk::Int32 byteCount = items.length() * static_cast<Adesk::Int32>(sizeof(int));
     filer->writeInt32(byteCount);
     if (byteCount > 0)
@@ -54,7 +63,9 @@ Acad::ErrorStatus OmRcBarItemsDef::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = OmRcObject::dwgInFields(filer); es != Acad::eOk)
         return es;
-    items.setLogicalLength(0);
+    if (filer->filerType() == AcDb::kUndoFiler)
+        return filer->filerStatus();
+    items.removeAll();
     Adesk::Int32 byteCount = 0;
     filer->readInt32(&byteCount);
     if (byteCount == 0)
@@ -77,11 +88,13 @@ Acad::ErrorStatus OmRcBarItemsDef::dwgInFields(AcDbDwgFiler* filer) {
         left -= size;
     }
     // Bytes after the last whole number are read and dropped.
+    AcArray<int> numbers(static_cast<int>(bytes.size() / sizeof(int)));
     for (size_t at = 0; at + sizeof(int) <= bytes.size(); at += sizeof(int)) {
         int number = 0;
         std::memcpy(&number, bytes.data() + at, sizeof number);
-        items.append(number);
+        numbers.append(number);
     }
+    items = numbers;
     return filer->filerStatus();
 }
 

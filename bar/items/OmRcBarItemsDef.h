@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/OmRcObject.h"
+#include "core/RecordedArray.h"
 
 #include "host/rx/AcArray.h"
 #include "host/rx/AcRxClass.h"
@@ -29,7 +30,8 @@ class OmRcBarItemsDef : public OmRcObject {
 
     /// After OmRcObject's data: Int32 byte count (4 per number), then the
     /// numbers as one block of little-endian Int32s. A negative count, or one
-    /// beyond the stream, refuses the record with the filer's status.
+    /// beyond the stream, refuses the record with the filer's status. The
+    /// undo stream leaves the numbers out: the list records its changes.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     /// 100 "OmRcBarItemsDef", 90 count, then one 91 per number. A group
@@ -38,8 +40,10 @@ class OmRcBarItemsDef : public OmRcObject {
     /// beyond the stream, refuses the record with the filer's status.
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    /// Puts back a change of the list.
+    Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
 
-    AcArray<int> items{/*physicalLength=*/0, /*growLength=*/8};
+    RecordedArray<int> items{this, &OmRcBarItemsDef::desc};
 
 private:
     Acad::ErrorStatus keepZeroTail(Adesk::Int32 missing);

@@ -26,7 +26,7 @@ constexpr const ACHAR* kYardDictionary = L"OMRC_YARD_DICT";
 
 // The array grows by a fixed step of its own; doubling it when full keeps a
 // drawing's thousands of bookings from copying the list every few inserts.
-void makeRoomForOneMore(AcArray<int>& list) {
+void makeRoomForOneMore(RecordedArray<int>& list) {
     if (list.length() == list.physicalLength())
         list.setPhysicalLength(std::max(8, 2 * list.length()));
 }
@@ -203,10 +203,10 @@ Acad::ErrorStatus OmRcItemsRegister::insertItem(int number) {
     OmRcBarItemsDef* itemsObject = nullptr;
     if (Acad::ErrorStatus es = open(&itemsObject, AcDb::kForWrite); es != Acad::eOk)
         return es;
-    // The list is changed in place, so the change is declared first: that
-    // is what records the register for UNDO.
+    // The change is declared first: that records the register for UNDO, and
+    // the list records the number it books.
     itemsObject->assertWriteEnabled();
-    AcArray<int>& list = itemsObject->items;
+    RecordedArray<int>& list = itemsObject->items;
     // The list is ascending, so the place is found by halving, not by a
     // walk from the start: a drawing books thousands of numbers.
     makeRoomForOneMore(list);
@@ -229,7 +229,7 @@ Acad::ErrorStatus OmRcItemsRegister::removeItem(int number) {
     OmRcBarItemsDef* itemsObject = nullptr;
     if (Acad::ErrorStatus es = open(&itemsObject, AcDb::kForWrite); es != Acad::eOk)
         return es;
-    AcArray<int>& list = itemsObject->items;
+    RecordedArray<int>& list = itemsObject->items;
     int at = 0;
     Acad::ErrorStatus es = Acad::eOk;
     if (list.isEmpty()) {

@@ -20,6 +20,22 @@ constexpr const ACHAR* kSubclassName = L"AcDbBlockTableRecord";
 constexpr std::initializer_list<const ACHAR*> kPermanentNames = {L"*Model_Space", L"*Paper_Space"};
 constexpr Adesk::Int16 kUnitless = 0;
 
+/// What an entity list record says was done; undoing it does the opposite.
+enum ListChange : Adesk::Int16 {
+    kEntityAppended = 1,
+    kEntityTakenOff = 2,
+};
+
+/// Writes the record of a change of the entity list into `filer`, the
+/// block's undo filer, if there is one.
+void writeListRecord(AcDbDwgFiler* filer, ListChange change, AcDbObjectId id) {
+    if (filer == nullptr)
+        return;
+    filer->writeAddress(AcDbBlockTableRecord::desc());
+    filer->writeInt16(change);
+    filer->writeHardOwnershipId(AcDbHardOwnershipId(id));
+}
+
 } // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD",
@@ -31,7 +47,7 @@ bool AcDbBlockTableRecord::isPermanent() const {
 
 Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
                                                          AcDbEntity* entity) {
-    assertWriteEnabled();
+    assertWriteEnabled(Adesk::kFalse);
     entityId.setNull();
     if (entity == nullptr)
         return Acad::eInvalidInput;
@@ -51,8 +67,36 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
     if (Acad::ErrorStatus es = db->addAcDbObject(entityId, entity); es != Acad::eOk)
         return es;
     entity->setOwnerId(objectId());
+    writeListRecord(undoFiler(), kEntityAppended, entityId);
     entities.push_back(entityId);
     return Acad::eOk;
+}
+
+bool AcDbBlockTableRecord::recordsUndoOnOpen() const {
+    return false;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
+    if (classObj != desc())
+        return AcDbSymbolTableRecord::applyPartialUndo(filer, classObj);
+    Adesk::Int16 change = 0;
+    AcDbHardOwnershipId id;
+    filer->readInt16(&change);
+    filer->readHardOwnershipId(&id);
+    if (filer->filerStatus() != Acad::eOk)
+        return filer->filerStatus();
+    assertWriteEnabled(Adesk::kFalse);
+    if (change == kEntityAppended && !entities.empty() && entities.back() == id) {
+        writeListRecord(undoFiler(), kEntityTakenOff, id);
+        entities.pop_back();
+        return Acad::eOk;
+    }
+    if (change == kEntityTakenOff) {
+        writeListRecord(undoFiler(), kEntityAppended, id);
+        entities.push_back(id);
+        return Acad::eOk;
+    }
+    return Acad::eInvalidInput;
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* entity) {

@@ -39,8 +39,15 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+    /// Puts back an entity appended (takes it off the list again) or taken
+    /// off (appends it again).
+    Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
+
 protected:
     bool isPermanent() const override;
+    /// False: an append records the entity appended, and what else changes
+    /// the block records its whole state first.
+    bool recordsUndoOnOpen() const override;
 
 private:
     friend class AcDbBlockTableRecordIterator;

@@ -20,6 +20,24 @@ bool isLive(const std::pair<const std::wstring, AcDbObjectId>& entry) {
     return !entry.second.isErased();
 }
 
+/// What an entry record says was done; undoing it does the opposite.
+enum EntryChange : Adesk::Int16 {
+    kEntryFiled = 1,
+    kEntryDropped = 2,
+};
+
+/// Writes the record of an entry change into `filer`, the dictionary's undo
+/// filer, if there is one.
+void writeEntryRecord(AcDbDwgFiler* filer, EntryChange change, std::wstring_view key,
+                      AcDbObjectId id) {
+    if (filer == nullptr)
+        return;
+    filer->writeAddress(AcDbDictionary::desc());
+    filer->writeInt16(change);
+    filer->writeString(std::wstring(key).c_str());
+    filer->writeSoftOwnershipId(AcDbSoftOwnershipId(id));
+}
+
 } // namespace
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY", &makeDictionary);
@@ -69,6 +87,51 @@ void AcDbDictionary::eraseEntry(Entries::iterator entry) {
     }
     index.erase(entry->first);
     entries.erase(entry);
+}
+
+void AcDbDictionary::fileEntry(std::wstring_view key, AcDbObjectId id) {
+    writeEntryRecord(undoFiler(), kEntryFiled, key, id);
+    addEntry(key, id);
+}
+
+void AcDbDictionary::dropEntry(Entries::iterator entry) {
+    writeEntryRecord(undoFiler(), kEntryDropped, entry->first, entry->second);
+    eraseEntry(entry);
+}
+
+bool AcDbDictionary::recordsUndoOnOpen() const {
+    return false;
+}
+
+Acad::ErrorStatus AcDbDictionary::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
+    if (classObj != desc())
+        return AcDbObject::applyPartialUndo(filer, classObj);
+    Adesk::Int16 change = 0;
+    ACHAR* text = nullptr;
+    AcDbSoftOwnershipId id;
+    filer->readInt16(&change);
+    filer->readString(&text);
+    const std::wstring key = text != nullptr ? text : L"";
+    delete[] text;
+    filer->readSoftOwnershipId(&id);
+    if (filer->filerStatus() != Acad::eOk)
+        return filer->filerStatus();
+    assertWriteEnabled(Adesk::kFalse);
+    const auto found = findKey(key.c_str());
+    switch (change) {
+    case kEntryFiled:
+        if (found == entries.end() || found->second != id)
+            return Acad::eKeyNotFound;
+        dropEntry(found);
+        return Acad::eOk;
+    case kEntryDropped:
+        if (found != entries.end())
+            return Acad::eDuplicateKey;
+        fileEntry(key, id);
+        return Acad::eOk;
+    default:
+        return Acad::eInvalidInput;
+    }
 }
 
 void AcDbDictionary::clearEntries() {
@@ -146,7 +209,7 @@ Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, ACHAR*& name) const {
 }
 
 Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* key, AcDbObject* value, AcDbObjectId& id) {
-    assertWriteEnabled();
+    assertWriteEnabled(Adesk::kFalse);
     id.setNull();
     if (key == nullptr || *key == 0 || value == nullptr)
         return Acad::eInvalidInput;
@@ -170,20 +233,20 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* key, AcDbObject* value, AcD
     }
     value->setOwnerId(objectId());
     if (found != entries.end())
-        eraseEntry(found); // the erased object's entry gives way
-    addEntry(key, valueId);
+        dropEntry(found); // the erased object's entry gives way
+    fileEntry(key, valueId);
     id = valueId;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& removedId) {
-    assertWriteEnabled();
+    assertWriteEnabled(Adesk::kFalse);
     removedId.setNull();
     auto found = findKey(key);
     if (found == entries.end() || !isLive(*found))
         return Acad::eKeyNotFound;
     removedId = found->second;
-    eraseEntry(found);
+    dropEntry(found);
     return Acad::eOk;
 }
 
@@ -193,16 +256,16 @@ Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key) {
 }
 
 Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
-    assertWriteEnabled();
+    assertWriteEnabled(Adesk::kFalse);
     auto found = findId(id);
     if (id.isNull() || found == entries.end())
         return Acad::eKeyNotFound;
-    eraseEntry(found);
+    dropEntry(found);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* newName) {
-    assertWriteEnabled();
+    assertWriteEnabled(Adesk::kFalse);
     if (oldName == nullptr || newName == nullptr || *newName == 0)
         return Acad::eInvalidInput;
     auto old = findKey(oldName);
@@ -212,10 +275,10 @@ Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* new
     if (taken != entries.end() && taken != old && isLive(*taken))
         return Acad::eDuplicateKey;
     const AcDbObjectId id = old->second;
-    eraseEntry(old);
+    dropEntry(old);
     if (auto erasedHolder = findKey(newName); erasedHolder != entries.end())
-        eraseEntry(erasedHolder);
-    addEntry(newName, id);
+        dropEntry(erasedHolder);
+    fileEntry(newName, id);
     return Acad::eOk;
 }
 

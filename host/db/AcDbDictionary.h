@@ -67,6 +67,14 @@ class AcDbDictionary : public AcDbObject {
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+    /// Puts back one entry change recorded by setAt, remove or setName.
+    Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
+
+protected:
+    /// False: each entry change records itself (see applyPartialUndo), and
+    /// what else changes the dictionary records its whole state first.
+    bool recordsUndoOnOpen() const override;
+
 private:
     /// Keys in order with case ignored; looks up by any text without a copy.
     struct KeyOrder {
@@ -102,6 +110,10 @@ private:
     void addEntry(std::wstring_view key, AcDbObjectId id);
     void eraseEntry(Entries::iterator entry);
     void clearEntries();
+    /// addEntry and eraseEntry for a change made by a caller: each writes
+    /// the record that undoes it.
+    void fileEntry(std::wstring_view key, AcDbObjectId id);
+    void dropEntry(Entries::iterator entry);
 
     Entries entries;
     KeyIndex index;

@@ -7,7 +7,6 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDatabaseReactor.h"
-#include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbStub.h"
@@ -142,14 +141,15 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
     }
     obj = object;
     if (mode == AcDb::kForWrite) {
-        object->recordUndo();
+        if (object->recordsUndoOnOpen())
+            object->recordUndo();
         notifyOpenedForModify(object);
-    } else if (!object->isKindOf(AcDbDictionary::desc())) {
+    } else if (object->recordsUndoOnOpen()) {
         // What a command reads it may still change, through a cache its
         // const methods keep (a piece's grip count): the state as the
         // command found it is recorded on first sight. A dictionary keeps
-        // no cache, and only a write open changes it, which records it then:
-        // a command that looks an entry up copies nothing.
+        // no cache, and records itself at its first change: a command that
+        // looks an entry up copies nothing.
         UndoRecorder::instance().recordChange(object);
     }
     return Acad::eOk;
@@ -235,7 +235,8 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
         return Acad::eOnLockedLayer;
     const Acad::ErrorStatus es = enterMode(*reader, AcDb::kForWrite, /*holdsChanges=*/true);
     if (es == Acad::eOk) {
-        recordUndo();
+        if (recordsUndoOnOpen())
+            recordUndo();
         notifyOpenedForModify(this);
     }
     return es;
@@ -272,7 +273,7 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
     const Acad::ErrorStatus es = enterMode(*holder, AcDb::kForWrite, /*holdsChanges=*/true);
-    if (es == Acad::eOk)
+    if (es == Acad::eOk && recordsUndoOnOpen())
         recordUndo();
     return es;
 }
@@ -365,6 +366,17 @@ Acad::ErrorStatus AcDbObject::subCancel() {
 }
 Acad::ErrorStatus AcDbObject::subErase(Adesk::Boolean) {
     return Acad::eOk;
+}
+bool AcDbObject::recordsUndoOnOpen() const {
+    return true;
+}
+
+AcDbDwgFiler* AcDbObject::undoFiler() {
+    return isResident() ? UndoRecorder::instance().partialFiler(this) : nullptr;
+}
+
+Acad::ErrorStatus AcDbObject::applyPartialUndo(AcDbDwgFiler*, AcRxClass*) {
+    return Acad::eWrongObjectType;
 }
 
 // The state before the first change of this write open, for UNDO.

@@ -102,6 +102,24 @@ class AcDbObject : public AcGiDrawable {
                             Adesk::Boolean recordModified = Adesk::kTrue);
     void assertNotifyEnabled() const;
 
+    // Partial undo: an object whose change is small beside its whole stream
+    // (an entry of a container) asserts write enablement without autoUndo
+    // and writes its own record of the change.
+
+    /// The filer into which the object writes a record of its change: the
+    /// record starts with the class that reads it back (writeAddress of its
+    /// desc()) and goes on as that class likes. Each call starts a new
+    /// record. Null when nothing records: no undo group is open for the
+    /// object's drawing, the object is in none, or it was added in the open
+    /// group (undoing the group removes it whole). While UNDO or REDO
+    /// replays a record into the object, the filer takes the record that
+    /// undoes the replay.
+    AcDbDwgFiler* undoFiler();
+    /// Reads a record written through undoFiler() and puts the change back.
+    /// A class takes the records it wrote (`classObj` is its desc()) and
+    /// passes the others to its parent; the base answers eWrongObjectType.
+    virtual Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj);
+
     /// Erases (or, with false, unerases) the write-open object. subErase runs
     /// first and a non-zero answer stops the erase. eNotOpenForWrite when the
     /// object is not write-enabled, eAlreadyInState when nothing would change,
@@ -209,6 +227,12 @@ protected:
     virtual Acad::ErrorStatus subCancel();
     /// Called by erase() before anything changes; non-zero stops the erase.
     virtual Acad::ErrorStatus subErase(Adesk::Boolean erasing);
+    /// True (the default) when every open records the object's whole state
+    /// for undo: a write open before its first change, a read open in case
+    /// a cache of its const methods changes. A class answering false keeps
+    /// no such cache and changes only after assertWriteEnabled: its whole
+    /// state is recorded there, when autoUndo asks for it.
+    virtual bool recordsUndoOnOpen() const;
     /// The host's copy for a deep clone. Nothing, answering eOk, when the
     /// map holds the object as cloned already. Otherwise a new object of
     /// the class (eOutOfMemory when none can be made) is put into `owner`:

@@ -6,6 +6,7 @@
 #include "host/db/AcDbStub.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/rx/AcRxClass.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,9 +48,12 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
     // each time would be new memory to the process each time.
     current.name = commandName;
     current.changes.clear();
+    current.partials.clear();
+    current.steps.clear();
     current.header.reset();
     headerBefore = database != nullptr ? headerOf(*database) : HeaderValues{};
     recorded.clear();
+    appended.clear();
     keepsEmpty = keepsEmptyGroup;
     replayedInGroup = false;
 }
@@ -57,24 +61,45 @@ void UndoRecorder::beginGroup(AcDbDatabase* database, std::wstring_view commandN
 void UndoRecorder::endGroup() {
     if (depth == 0 || --depth > 0)
         return;
+    sealRecord();
     AcDbDatabase* const database = std::exchange(recordingDatabase, nullptr);
     recorded.clear();
+    appended.clear();
     // Objects are recorded when opened for write; those left as they were
     // are no change.
     for (Change& change : current.changes)
         change.after = stateNow(change.id);
-    std::erase_if(current.changes,
-                  [](const Change& change) { return isSame(change.before, change.after); });
     // The group takes the records at their number; the list keeps its room.
-    Group group{std::move(current.name), {}, std::nullopt};
+    Group group{std::move(current.name), {}, std::move(current.partials), {}, std::nullopt};
     group.changes.reserve(current.changes.size());
+    if (current.steps.empty()) {
+        std::erase_if(current.changes,
+                      [](const Change& change) { return isSame(change.before, change.after); });
+    } else {
+        // The steps follow the whole states that stay.
+        for (const Step step : current.steps) {
+            if (!step.isPartial) {
+                const Change& change = current.changes[step.index];
+                if (isSame(change.before, change.after))
+                    continue;
+                group.steps.push_back({false, static_cast<std::uint32_t>(group.changes.size())});
+                group.changes.push_back(std::move(current.changes[step.index]));
+            } else {
+                group.steps.push_back(step);
+            }
+        }
+        current.changes.clear();
+    }
     std::move(current.changes.begin(), current.changes.end(), std::back_inserter(group.changes));
     current.changes.clear();
+    current.partials = {};
+    current.steps.clear();
     // What a replay changed is the replayed groups' own.
     if (database != nullptr && !replayedInGroup)
         if (const HeaderValues after = headerOf(*database); !(after == headerBefore))
             group.header.emplace(headerBefore, after);
-    const bool isKept = !group.changes.empty() || group.header || (keepsEmpty && !replayedInGroup);
+    const bool isKept = !group.changes.empty() || !group.partials.empty() || group.header ||
+                        (keepsEmpty && !replayedInGroup);
     if (database == nullptr || !isKept)
         return;
     History& history = histories[database];
@@ -97,6 +122,8 @@ bool UndoRecorder::startsRecord(const AcDbObject* object) {
 void UndoRecorder::recordChange(AcDbObject* object) {
     if (!startsRecord(object))
         return;
+    if (!current.partials.empty())
+        current.steps.push_back({false, static_cast<std::uint32_t>(current.changes.size())});
     Change change{object->objectId(), stateOf(object), {}, {}};
     if (const auto found = histories.find(recordingDatabase); found != histories.end())
         if (const auto head = found->second.heads.find(change.id);
@@ -108,8 +135,49 @@ void UndoRecorder::recordChange(AcDbObject* object) {
 }
 
 void UndoRecorder::recordAppend(AcDbObject* object) {
-    if (startsRecord(object))
-        current.changes.push_back({object->objectId(), State{}, {}, {}, false});
+    if (!startsRecord(object))
+        return;
+    appended.insert(object->objectId());
+    if (!current.partials.empty())
+        current.steps.push_back({false, static_cast<std::uint32_t>(current.changes.size())});
+    current.changes.push_back({object->objectId(), State{}, {}, {}, false});
+}
+
+AcDbDwgFiler* UndoRecorder::partialFiler(const AcDbObject* object) {
+    const bool records =
+        replaying ? replayRecords != nullptr && object->objectId() == replayingPartial
+                  : recordingDatabase != nullptr && object->database() == recordingDatabase &&
+                        !appended.contains(object->objectId());
+    if (!records)
+        return nullptr;
+    // The record before ends first: the list it goes to may move.
+    sealRecord();
+    std::vector<std::vector<Adesk::UInt8>>* target = replayRecords;
+    if (!replaying) {
+        if (current.partials.empty() || current.partials.back().id != object->objectId() ||
+            (!current.steps.empty() && !current.steps.back().isPartial)) {
+            // The first partial record of the group sets the order of the
+            // whole states taken before it.
+            if (current.partials.empty())
+                for (std::uint32_t i = 0; i < current.changes.size(); ++i)
+                    current.steps.push_back({false, i});
+            current.steps.push_back({true, static_cast<std::uint32_t>(current.partials.size())});
+            current.partials.push_back({object->objectId(), {}});
+        }
+        target = &current.partials.back().records;
+    }
+    recordFiler = std::make_unique<DwgMemoryFiler>(object->database(), AcDb::kUndoFiler);
+    recordTarget = target;
+    return recordFiler.get();
+}
+
+void UndoRecorder::sealRecord() {
+    if (recordFiler == nullptr)
+        return;
+    if (recordFiler->written().size() > 0)
+        recordTarget->push_back(recordFiler->bytes());
+    recordFiler.reset();
+    recordTarget = nullptr;
 }
 
 UndoRecorder::State UndoRecorder::stateOf(AcDbObject* object) {
@@ -240,37 +308,92 @@ void UndoRecorder::keepLastRecordWhole(History& history, AcDbObjectId id,
     }
 }
 
-void UndoRecorder::putBack(History& history, const Group& group, bool undoing, Replay& replay) {
-    const auto putBackAt = [&](const Change& change) {
-        const State& wanted = undoing ? change.before : change.after;
-        const auto head = history.heads.find(change.id);
-        if (!change.edits) {
-            if (!restore(change.id, wanted))
-                ++replay.skippedObjects;
-            if (head != history.heads.end())
-                head->second = wanted.stream;
-            return;
-        }
-        const StreamEdits& edits = *change.edits;
-        if (head == history.heads.end() || !head->second ||
-            fingerprintOf(*head->second) != (undoing ? edits.afterPrint : edits.beforePrint)) {
-            ++replay.changedObjects;
-            return;
-        }
-        State state = wanted;
-        state.stream =
-            (undoing ? edits.beforeFromAfter : edits.afterFromBefore).applyTo(*head->second);
-        if (!restore(change.id, state))
+void UndoRecorder::putBackWhole(History& history, const Change& change, bool undoing,
+                                Replay& replay) {
+    const State& wanted = undoing ? change.before : change.after;
+    const auto head = history.heads.find(change.id);
+    if (!change.edits) {
+        if (!restore(change.id, wanted))
             ++replay.skippedObjects;
-        head->second = std::move(state.stream);
-    };
-    // An undo puts the objects back in the reverse order of their records.
-    if (undoing)
-        for (auto change = group.changes.rbegin(); change != group.changes.rend(); ++change)
-            putBackAt(*change);
-    else
-        for (const Change& change : group.changes)
-            putBackAt(change);
+        if (head != history.heads.end())
+            head->second = wanted.stream;
+        return;
+    }
+    const StreamEdits& edits = *change.edits;
+    if (head == history.heads.end() || !head->second ||
+        fingerprintOf(*head->second) != (undoing ? edits.afterPrint : edits.beforePrint)) {
+        ++replay.changedObjects;
+        return;
+    }
+    State state = wanted;
+    state.stream = (undoing ? edits.beforeFromAfter : edits.afterFromBefore).applyTo(*head->second);
+    if (!restore(change.id, state))
+        ++replay.skippedObjects;
+    head->second = std::move(state.stream);
+}
+
+void UndoRecorder::replayPartial(Partial& partial, Replay& replay) {
+    std::vector<std::vector<Adesk::UInt8>> written;
+    restoring = partial.id;
+    AcDbObject* object = nullptr;
+    const Acad::ErrorStatus opened =
+        acdbOpenObject(object, partial.id, AcDb::kForWrite, /*openErased=*/true);
+    restoring = AcDbObjectId();
+    if (opened != Acad::eOk) {
+        // The object stays as it is, which is where the opposite replay
+        // would take it: nothing is left to replay.
+        ++replay.skippedObjects;
+        partial.records.clear();
+        return;
+    }
+    object->undoing = true;
+    replayingPartial = partial.id;
+    replayRecords = &written;
+    bool isPutBack = true;
+    for (auto record = partial.records.rbegin(); record != partial.records.rend(); ++record) {
+        DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
+        filer.lendBytes(*record);
+        void* classObj = nullptr;
+        filer.readAddress(&classObj);
+        if (object->applyPartialUndo(&filer, static_cast<AcRxClass*>(classObj)) != Acad::eOk)
+            isPutBack = false;
+    }
+    sealRecord();
+    replayRecords = nullptr;
+    replayingPartial = AcDbObjectId();
+    object->close();
+    object->undoing = false;
+    if (!isPutBack)
+        ++replay.skippedObjects;
+    partial.records = std::move(written);
+}
+
+void UndoRecorder::putBack(History& history, Group& group, bool undoing, Replay& replay) {
+    if (group.steps.empty()) {
+        // An undo puts the objects back in the reverse order of their records.
+        if (undoing)
+            for (auto change = group.changes.rbegin(); change != group.changes.rend(); ++change)
+                putBackWhole(history, *change, undoing, replay);
+        else
+            for (const Change& change : group.changes)
+                putBackWhole(history, change, undoing, replay);
+        return;
+    }
+    if (undoing) {
+        for (auto step = group.steps.rbegin(); step != group.steps.rend(); ++step) {
+            if (step->isPartial)
+                replayPartial(group.partials[step->index], replay);
+            else
+                putBackWhole(history, group.changes[step->index], undoing, replay);
+        }
+        return;
+    }
+    // The records first, then the whole states, each of which covers the
+    // records of its object.
+    for (Partial& partial : group.partials)
+        replayPartial(partial, replay);
+    for (const Change& change : group.changes)
+        putBackWhole(history, change, undoing, replay);
 }
 
 UndoRecorder::Replay UndoRecorder::undo(AcDbDatabase* database, int count) {
@@ -325,5 +448,40 @@ void UndoRecorder::forget(const AcDbDatabase* database) {
         recordingDatabase = nullptr;
         current = Group();
         recorded.clear();
+        appended.clear();
+        recordFiler.reset();
+        recordTarget = nullptr;
     }
+}
+
+size_t UndoRecorder::historyBytes(const AcDbDatabase* database) const {
+    const auto found = histories.find(database);
+    if (found == histories.end())
+        return 0;
+    const auto stateBytes = [](const State& state) {
+        size_t bytes = state.stream ? state.stream->size() : 0;
+        for (const OwnedDxfItem& item : state.xdata)
+            bytes += item.text.size() * sizeof(wchar_t) + item.bytes.size();
+        return bytes + state.reactors.size() * sizeof(AcDbObjectId);
+    };
+    const auto groupBytes = [&](const Group& group) {
+        size_t bytes = 0;
+        for (const Change& change : group.changes) {
+            bytes += stateBytes(change.before) + stateBytes(change.after);
+            if (change.edits)
+                bytes +=
+                    change.edits->beforeFromAfter.size() + change.edits->afterFromBefore.size();
+        }
+        for (const Partial& partial : group.partials)
+            for (const std::vector<Adesk::UInt8>& record : partial.records)
+                bytes += record.size();
+        return bytes;
+    };
+    size_t bytes = 0;
+    for (const Group& group : found->second.undoable)
+        bytes += groupBytes(group);
+    for (const std::vector<Group>& undo : found->second.redoable)
+        for (const Group& group : undo)
+            bytes += groupBytes(group);
+    return bytes;
 }

@@ -8,14 +8,28 @@
 // as they were before the change; an object added to the drawing is recorded as not there before
 // (undo erases it). When the group ends, each recorded object's stream and flag as the command left
 // it are recorded beside, for REDO; an object left as it was is dropped from the group. A large
-// stream (a dictionary, a cut's placements) is kept as the edits that make each of the two states
-// from the other, so that a command's record grows with what it changed, not with the size of the
-// containers it touched; the history keeps one whole stream of each such object, the one it has
-// at the history's place, and replays the edits against that copy rather than against the object,
-// whose stream may change without a record (a cache its drawing refreshes). Undoing
-// reads the earlier stream back into the object with the undo filer and erases or unerases it
-// (subErase runs), while isUndoing() is true and nothing is recorded; REDO does the same with the
-// later state. The streams then match the recorded ones byte for byte.
+// stream (a long text, a drawing's list kept whole) is kept as the edits that make each of the two
+// states from the other, so that a record grows with what changed more than with the size of the
+// object (containers record their entries instead: see below); the history keeps one whole stream
+// of each such object, the one it has at the history's place, and replays the edits against that
+// copy rather than against the object, whose stream may change without a record (a cache its
+// drawing refreshes). Undoing reads the earlier stream back into the object with the undo filer and
+// erases or unerases it (subErase runs), while isUndoing() is true and nothing is recorded; REDO
+// does the same with the later state. The streams then match the recorded ones byte for byte.
+//
+// An object may instead record a change itself (partial undo, for an entry of
+// a container): it asserts write enablement without autoUndo and writes the
+// record that undoes the change into AcDbObject::undoFiler(). The group keeps
+// these records beside the whole states, in the order they were taken. An
+// undo replays the group's records last first, each through the object's
+// applyPartialUndo; the object meanwhile writes the record that undoes the
+// replay, which the group keeps in its place for the opposite replay. A redo
+// replays the records in the order taken, and puts the whole states after
+// them: a whole state covers every record of its object, taken before it or
+// after. Such an object may be recorded whole only at its first
+// assertWriteEnabled with autoUndo rather than at its open
+// (recordsUndoOnOpen), or leave out of its undo stream what records itself
+// (a list that records its elements).
 //
 // While a replay runs, no other object can be opened for write: what an erase
 // or unerase would do to other objects is put back by the replay itself.
@@ -36,6 +50,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,7 +59,9 @@
 #include <vector>
 
 class AcDbDatabase;
+class AcDbDwgFiler;
 class AcDbObject;
+class DwgMemoryFiler;
 
 /// One per process (instance()); it keeps one history per drawing until
 /// the drawing is destroyed.
@@ -97,6 +114,13 @@ public:
     void recordChange(AcDbObject* object);
     /// Records `object`, just added to its database, as not there before.
     void recordAppend(AcDbObject* object);
+    /// The filer into which `object` writes a record of its own change
+    /// (AcDbObject::undoFiler()); each call starts a new record.
+    AcDbDwgFiler* partialFiler(const AcDbObject* object);
+
+    /// What the history of `database` keeps, in bytes: the streams, edits
+    /// and records of its groups, undoable and redoable.
+    size_t historyBytes(const AcDbDatabase* database) const;
 
 private:
     UndoRecorder() = default;
@@ -130,6 +154,18 @@ private:
         /// record keeps its streams whole, as a redo may start from either.
         bool keepsWhole = false;
     };
+    /// Records an object wrote of its own changes, in the order written; a
+    /// replay reads them last first.
+    struct Partial {
+        AcDbObjectId id;
+        std::vector<std::vector<Adesk::UInt8>> records;
+    };
+    /// One step of a group: a whole state (an index into `changes`) or a
+    /// partial record (an index into `partials`), in the order taken.
+    struct Step {
+        bool isPartial;
+        std::uint32_t index;
+    };
     /// The drawing's header values a command can set (SETVAR and the like).
     struct HeaderValues {
         bool tilemode = true;
@@ -146,6 +182,10 @@ private:
     struct Group {
         std::wstring name;
         std::vector<Change> changes;
+        std::vector<Partial> partials;
+        /// The steps in the order taken; empty when the group has no
+        /// partial records (then `changes` is that order).
+        std::vector<Step> steps;
         /// The header values before and after the group, when it changed them.
         std::optional<std::pair<HeaderValues, HeaderValues>> header;
     };
@@ -177,7 +217,14 @@ private:
     /// (`undoing`) or after, and counts in `replay` what it could not put
     /// back: an object it cannot open for write, or one whose stream in the
     /// history is not the one its record's edits were found against.
-    void putBack(History& history, const Group& group, bool undoing, Replay& replay);
+    void putBack(History& history, Group& group, bool undoing, Replay& replay);
+    /// Puts `change` back into its state before (`undoing`) or after.
+    void putBackWhole(History& history, const Change& change, bool undoing, Replay& replay);
+    /// Replays the records of `partial` into its object, last first, and
+    /// makes them the records the object wrote meanwhile.
+    void replayPartial(Partial& partial, Replay& replay);
+    /// Ends the record being written, if any, keeping it where it belongs.
+    void sealRecord();
     /// Keeps the streams of `change` as edits when that saves most of them,
     /// and answers whether it did; `after` then takes the stream after.
     static bool keepAsEdits(Change& change, std::vector<Adesk::UInt8>& after);
@@ -198,6 +245,16 @@ private:
     Group current;
     HeaderValues headerBefore;
     std::set<AcDbObjectId> recorded;
+    /// The objects added to the drawing in the open group.
+    std::set<AcDbObjectId> appended;
+    /// The record being written through partialFiler, and where it goes:
+    /// the open group's partial records, or those a replay collects.
+    std::unique_ptr<DwgMemoryFiler> recordFiler;
+    std::vector<std::vector<Adesk::UInt8>>* recordTarget = nullptr;
+    /// While a replay puts a partial record back: the object, and the
+    /// records it writes meanwhile.
+    AcDbObjectId replayingPartial;
+    std::vector<std::vector<Adesk::UInt8>>* replayRecords = nullptr;
     /// The object the replay is putting back; null between objects.
     AcDbObjectId restoring;
     int depth = 0;

@@ -9,8 +9,10 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/ActiveViewport.h"
 #include "host/ed/Transcript.h"
 
@@ -174,13 +176,107 @@ TEST_F(OmRcFormworkCutTest, ReadingADwgListDropsWhatIsNoPlacementAndKeepsErasedO
     object->erase();
     object->close();
 
-    // Undo's filer: a file lists no erased object.
-    DwgMemoryFiler filer(db(), AcDb::kUndoFiler);
+    // A copy's filer: a file lists no erased object, and undo's leaves the
+    // list out.
+    DwgMemoryFiler filer(db(), AcDb::kCopyFiler);
     cut.dwgOutFields(&filer);
     filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     OmRcFormworkCut copy;
     ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
     EXPECT_EQ(listOf(copy.barReferences), (std::vector<AcDbObjectId>{kept, erased}));
+}
+
+// The list records each placement it gains or loses; U and REDO put the
+// list and the rest of the cut back exactly, also when a change of the cut's
+// other fields records it whole in the same command.
+TEST_F(OmRcFormworkCutTest, UndoAndRedoPutThePlacementListBackExactly) {
+    struct Case {
+        const char* name;
+        void (*change)(OmRcFormworkCut&, AcDbObjectId placement, AcDbObjectId other);
+    };
+    const Case cases[] = {
+        {"one placement listed",
+         [](OmRcFormworkCut& cut, AcDbObjectId, AcDbObjectId other) {
+             EXPECT_EQ(cut.appendBarReferenceId(other), Acad::eOk);
+         }},
+        {"one taken out of the middle",
+         [](OmRcFormworkCut& cut, AcDbObjectId placement, AcDbObjectId) {
+             EXPECT_EQ(cut.removeBarReference(placement), Acad::eOk);
+         }},
+        {"listed, renamed, taken out",
+         [](OmRcFormworkCut& cut, AcDbObjectId placement, AcDbObjectId other) {
+             EXPECT_EQ(cut.appendBarReferenceId(other), Acad::eOk);
+             cut.setName(L"RENAMED");
+             EXPECT_EQ(cut.removeBarReference(placement), Acad::eOk);
+         }},
+        {"the list emptied and filled again",
+         [](OmRcFormworkCut& cut, AcDbObjectId placement, AcDbObjectId other) {
+             cut.barReferences.removeAll();
+             cut.barReferences.append(other);
+             cut.barReferences.append(placement);
+         }},
+        {"cut short", [](OmRcFormworkCut& cut, AcDbObjectId,
+                         AcDbObjectId) { cut.barReferences.setLogicalLength(1); }},
+    };
+    const AcDbObjectId definition = addDefinition();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId placement = addPlacement(definition);
+        const AcDbObjectId other = addPlacement(definition);
+        const AcDbObjectId cutId =
+            addCut({addPlacement(definition), placement, addPlacement(definition)});
+        const auto stateOf = [&] {
+            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+            DwgMemoryFiler undo(db(), AcDb::kUndoFiler);
+            cut->dwgOut(&undo);
+            return std::pair(listOf(cut->barReferences), undo.bytes());
+        };
+        const auto before = stateOf();
+        UndoRecorder& recorder = UndoRecorder::instance();
+        recorder.beginGroup(db(), L"CHANGE");
+        {
+            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+            ASSERT_EQ(cut.openStatus(), Acad::eOk);
+            c.change(*cut.object(), placement, other);
+        }
+        recorder.endGroup();
+        const auto after = stateOf();
+        ASSERT_NE(before, after);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(recorder.undo(db(), 1).skippedObjects, 0);
+            EXPECT_EQ(stateOf(), before) << "undo " << round;
+            EXPECT_EQ(recorder.redo(db()).skippedObjects, 0);
+            EXPECT_EQ(stateOf(), after) << "redo " << round;
+        }
+    }
+}
+
+// Listing one more placement keeps as much in the history for a long list
+// as for a short one.
+TEST_F(OmRcFormworkCutTest, ListingAPlacementKeepsNoMoreForALongerList) {
+    const AcDbObjectId definition = addDefinition();
+    const AcDbObjectId placement = addPlacement(definition);
+    UndoRecorder& recorder = UndoRecorder::instance();
+    const auto keptFor = [&](int listed) {
+        const AcDbObjectId cutId = addCut({});
+        {
+            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+            for (int i = 0; i < listed; ++i)
+                cut->barReferences.append(placement);
+        }
+        const AcDbObjectId added = addPlacement(definition);
+        const size_t start = recorder.historyBytes(db());
+        recorder.beginGroup(db(), L"PLACE");
+        {
+            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+            EXPECT_EQ(cut->appendBarReferenceId(added), Acad::eOk);
+        }
+        recorder.endGroup();
+        return recorder.historyBytes(db()) - start;
+    };
+    const size_t few = keptFor(3);
+    EXPECT_GT(few, 0u);
+    EXPECT_EQ(keptFor(3000), few);
 }
 
 TEST_F(OmRcFormworkCutTest, PlacementsJoinTheListAndTheCutsVisibility) {

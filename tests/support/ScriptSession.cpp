@@ -19,6 +19,8 @@
 
 #include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace omrc::test {
 
@@ -86,9 +88,15 @@ std::pair<std::vector<Adesk::UInt8>, bool> ScriptSession::stateOf(AcDbObjectId i
         return {};
     DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
     object->dwgOut(&filer);
+    // What an object's undo stream leaves out, because it records those
+    // changes itself (a cut's placements), a copy's stream holds.
+    DwgMemoryFiler copy(object->database(), AcDb::kCopyFiler);
+    object->dwgOut(&copy);
     const bool erased = object->isErased();
     object->close();
-    return {filer.bytes(), erased};
+    std::vector<Adesk::UInt8> bytes = filer.bytes();
+    bytes.insert(bytes.end(), copy.written().begin(), copy.written().end());
+    return {std::move(bytes), erased};
 }
 
 std::wstring handlePick(AcDbObjectId id) {

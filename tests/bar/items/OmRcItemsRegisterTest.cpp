@@ -13,6 +13,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/db/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,40 @@ TEST_F(OmRcItemsRegisterTest, ANegativeOrOversizedCountIsRefusedWithTheFilersSta
         EXPECT_NE(dxfStatus, Acad::eOk);
         EXPECT_EQ(dxfStatus, dxf.filerStatus());
         EXPECT_TRUE(fromDxf.items.isEmpty());
+    }
+}
+
+// Booking and freeing numbers records the numbers alone: U and REDO put the
+// list back exactly, the yard register's too, and a group keeps as much
+// for a long list as for a short one.
+TEST_F(OmRcItemsRegisterTest, UndoAndRedoPutTheBookedNumbersBackFromRecordsOfTheirOwn) {
+    UndoRecorder& recorder = UndoRecorder::instance();
+    AcDbDatabase* const db = &drawing.db;
+    const auto keptFor = [&](OmRcItemsRegister& itemsRegister, const std::vector<int>& booked) {
+        book(itemsRegister, booked);
+        const size_t start = recorder.historyBytes(db);
+        recorder.beginGroup(db, L"BOOK");
+        EXPECT_EQ(itemsRegister.insertItem(booked.back() + 1), Acad::eOk);
+        EXPECT_EQ(itemsRegister.insertItem(1), Acad::eOk);
+        EXPECT_EQ(itemsRegister.removeItem(booked[booked.size() / 2]), Acad::eOk);
+        recorder.endGroup();
+        const std::vector<int> after = bookedIn(itemsRegister.itemsId());
+        EXPECT_EQ(recorder.undo(db, 1).skippedObjects, 0);
+        EXPECT_EQ(bookedIn(itemsRegister.itemsId()), booked);
+        EXPECT_EQ(recorder.redo(db).skippedObjects, 0);
+        EXPECT_EQ(bookedIn(itemsRegister.itemsId()), after);
+        return recorder.historyBytes(db) - start;
+    };
+    std::vector<int> many;
+    for (int number = 2; number < 4000; number += 2)
+        many.push_back(number);
+    OmRcItemsRegister bars(db);
+    OmRcYardItemsRegister yard(db);
+    for (OmRcItemsRegister* itemsRegister : {&bars, static_cast<OmRcItemsRegister*>(&yard)}) {
+        SCOPED_TRACE(itemsRegister == &bars ? "bar items" : "yard items");
+        const size_t few = keptFor(*itemsRegister, {2, 4, 6});
+        EXPECT_GT(few, 0u);
+        EXPECT_EQ(keptFor(*itemsRegister, many), few);
     }
 }
 

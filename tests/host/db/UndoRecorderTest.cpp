@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 namespace {
 
 using omrc::test::TestEntity;
+using omrc::test::TestObject;
 
 /// A test entity that notes every subErase: the flag and what the object
 /// and another opener saw at that moment, and what a write open of its
@@ -71,7 +73,10 @@ private:
 
 class UndoRecorderTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestEntity::rxInit(); }
+    void SetUp() override {
+        TestEntity::rxInit();
+        TestObject::rxInit();
+    }
 
     /// A closed probe at `x`, added outside any group.
     AcDbObjectId addProbe(double x) {
@@ -145,6 +150,23 @@ protected:
         ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, AcDb::kForWrite), Acad::eOk);
         EXPECT_EQ(dictionary->remove(key.c_str()), Acad::eOk);
         dictionary->close();
+    }
+
+    /// An object whose stream is large and recorded whole: a text of
+    /// `length` characters, added outside any group.
+    AcDbObjectId addLongText(int length) {
+        auto* object = new TestObject();
+        for (int i = 0; i < length; ++i)
+            object->text += static_cast<wchar_t>(L'a' + i % 26);
+        return omrc::test::addClosed(db, object);
+    }
+
+    static void insertText(AcDbObjectId id, size_t at, const wchar_t* text) {
+        TestObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
+        object->assertWriteEnabled();
+        object->text.insert(at, text);
+        object->close();
     }
 
     UndoRecorder& recorder = UndoRecorder::instance();
@@ -251,33 +273,33 @@ TEST_F(UndoRecorderTest, ALargeContainerComesBackExactlyThroughEveryStep) {
     }
 }
 
-// A change outside any group (or a cache its drawing refreshes) leaves the
-// container with a stream no record's edits were found against: undo and
-// redo still put back the states the groups recorded, also through a later
-// group that recorded it as the change left it.
-TEST_F(UndoRecorderTest, ALargeContainerChangedOutsideTheHistoryComesBackExactly) {
-    const AcDbObjectId id = addDictionary(300);
+// A change outside any group (or a cache its drawing refreshes) leaves a
+// large object recorded whole with a stream no record's edits were found
+// against: undo and redo still put back the states the groups recorded, also
+// through a later group that recorded it as the change left it.
+TEST_F(UndoRecorderTest, ALargeObjectChangedOutsideTheHistoryComesBackExactly) {
+    const AcDbObjectId id = addLongText(300);
     const auto before = stateOf(id);
     recorder.beginGroup(&db, L"FILE");
-    file(id, L"K0150A");
+    insertText(id, 150, L"A");
     recorder.endGroup();
     const auto after = stateOf(id);
-    file(id, L"K0200A");
+    insertText(id, 200, L"B");
     AcDbDatabase other;
     recorder.beginGroup(&other, L"ELSEWHERE");
-    unfile(id, L"K0003");
+    insertText(id, 3, L"C");
     recorder.endGroup();
 
     EXPECT_EQ(recorder.undo(&db, 1).skippedObjects, 0);
     EXPECT_EQ(stateOf(id), before);
-    unfile(id, L"K0100");
+    insertText(id, 100, L"D");
     EXPECT_EQ(recorder.redo(&db).skippedObjects, 0);
     EXPECT_EQ(stateOf(id), after);
 
-    file(id, L"K0250A");
+    insertText(id, 250, L"E");
     const auto changedOutside = stateOf(id);
     recorder.beginGroup(&db, L"AGAIN");
-    file(id, L"K0260A");
+    insertText(id, 260, L"F");
     recorder.endGroup();
     const auto again = stateOf(id);
     EXPECT_EQ(recorder.undo(&db, 1).changedObjects, 0);
@@ -463,6 +485,159 @@ TEST_F(UndoRecorderTest, AnObjectOpenElsewhereIsLeftAndCounted) {
     EXPECT_EQ(recorder.undo(&db, 1).skippedObjects, 1);
     holder->close();
     EXPECT_EQ(stateOf(id), held);
+}
+
+// A dictionary records each entry change itself, beside whole states of it
+// and of other objects in the same group: undo, redo and undo again give
+// back each state exactly, in whatever order the records were taken.
+TEST_F(UndoRecorderTest, DictionaryEntryChangesComeBackExactlyBesideWholeStates) {
+    struct Ids {
+        AcDbObjectId dictionary;
+        AcDbObjectId other;
+        AcDbObjectId probe;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(const Ids&);
+    };
+    static const auto rename = [](AcDbObjectId d, const wchar_t* from, const wchar_t* to) {
+        AcDbDictionary* dictionary = nullptr;
+        ASSERT_EQ(acdbOpenObject(dictionary, d, AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(dictionary->setName(from, to), Acad::eOk);
+        dictionary->close();
+    };
+    // The owner is a field of the whole state: its change records the
+    // dictionary whole.
+    static const auto reown = [](AcDbObjectId d, AcDbObjectId owner) {
+        AcDbObject* dictionary = nullptr;
+        ASSERT_EQ(acdbOpenObject(dictionary, d, AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(dictionary->setOwnerId(owner), Acad::eOk);
+        dictionary->close();
+    };
+    static const auto eraseFiled = [](AcDbObjectId d, const wchar_t* key) {
+        AcDbDictionary* dictionary = nullptr;
+        ASSERT_EQ(acdbOpenObject(dictionary, d, AcDb::kForRead), Acad::eOk);
+        AcDbObjectId filed;
+        EXPECT_EQ(dictionary->getAt(key, filed), Acad::eOk);
+        dictionary->close();
+        erase(filed);
+    };
+    const Case cases[] = {
+        {"an entry filed", [](const Ids& ids) { file(ids.dictionary, L"K0005A"); }},
+        {"an entry removed", [](const Ids& ids) { unfile(ids.dictionary, L"K0003"); }},
+        {"an entry renamed", [](const Ids& ids) { rename(ids.dictionary, L"K0002", L"K0009A"); }},
+        {"a key taken from an erased object",
+         [](const Ids& ids) {
+             eraseFiled(ids.dictionary, L"K0004");
+             file(ids.dictionary, L"K0004");
+         }},
+        {"filed and removed again",
+         [](const Ids& ids) {
+             file(ids.dictionary, L"K0005A");
+             unfile(ids.dictionary, L"K0005A");
+             unfile(ids.dictionary, L"K0001");
+         }},
+        {"entries, a whole state, entries",
+         [](const Ids& ids) {
+             file(ids.dictionary, L"K0005A");
+             reown(ids.dictionary, ids.other);
+             unfile(ids.dictionary, L"K0000");
+             file(ids.dictionary, L"K0000B");
+         }},
+        {"a whole state first, then entries",
+         [](const Ids& ids) {
+             reown(ids.dictionary, ids.other);
+             unfile(ids.dictionary, L"K0002");
+         }},
+        {"entries, then the dictionary erased",
+         [](const Ids& ids) {
+             file(ids.dictionary, L"K0005A");
+             unfile(ids.dictionary, L"K0001");
+             erase(ids.dictionary);
+         }},
+        {"two dictionaries and an entity in turn",
+         [](const Ids& ids) {
+             file(ids.dictionary, L"K0005A");
+             moveTo(ids.probe, 4.0);
+             unfile(ids.other, L"K0001");
+             unfile(ids.dictionary, L"K0003");
+             moveTo(ids.probe, 6.0);
+             file(ids.other, L"K0001");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ids ids{addDictionary(6), addDictionary(3), addProbe(1.0)};
+        const auto statesNow = [&] {
+            return std::vector{stateOf(ids.dictionary), stateOf(ids.other), stateOf(ids.probe)};
+        };
+        const auto before = statesNow();
+        recorder.beginGroup(&db, L"TEST");
+        c.change(ids);
+        recorder.endGroup();
+        const auto after = statesNow();
+        ASSERT_NE(before, after);
+
+        for (int round = 0; round < 2; ++round) {
+            UndoRecorder::Replay replay = recorder.undo(&db, 1);
+            EXPECT_EQ(replay.groups, std::vector<std::wstring>{L"TEST"});
+            EXPECT_EQ(replay.skippedObjects, 0);
+            EXPECT_EQ(statesNow(), before) << "undo " << round;
+            replay = recorder.redo(&db);
+            EXPECT_EQ(replay.skippedObjects, 0);
+            EXPECT_EQ(statesNow(), after) << "redo " << round;
+        }
+    }
+}
+
+// A dictionary's entry records and whole states of other groups follow one
+// another through the history: each undo and redo lands on its group's state.
+TEST_F(UndoRecorderTest, DictionaryRecordsAndWholeStatesAlternateThroughTheHistory) {
+    const AcDbObjectId id = addDictionary(20);
+    const AcDbObjectId owner = addProbe(0.0);
+    const std::function<void()> steps[] = {
+        [&] { file(id, L"K0010A"); },
+        [&] {
+            AcDbObject* dictionary = nullptr;
+            ASSERT_EQ(acdbOpenObject(dictionary, id, AcDb::kForWrite), Acad::eOk);
+            dictionary->setOwnerId(owner);
+            dictionary->close();
+        },
+        [&] { unfile(id, L"K0004"); },
+        [&] { erase(id); },
+    };
+    std::vector<std::pair<std::vector<Adesk::UInt8>, bool>> states{stateOf(id)};
+    for (const auto& step : steps) {
+        recorder.beginGroup(&db, L"STEP");
+        step();
+        recorder.endGroup();
+        states.push_back(stateOf(id));
+    }
+    for (size_t i = std::size(steps); i > 0; --i) {
+        EXPECT_EQ(recorder.undo(&db, 1).skippedObjects, 0);
+        EXPECT_EQ(stateOf(id), states[i - 1]) << "undo to " << i - 1;
+    }
+    for (size_t i = 1; i <= std::size(steps); ++i) {
+        EXPECT_EQ(recorder.redo(&db).skippedObjects, 0);
+        EXPECT_EQ(stateOf(id), states[i]) << "redo to " << i;
+    }
+}
+
+// What a group keeps for an entry filed and one removed is the same for a
+// small dictionary and a large one.
+TEST_F(UndoRecorderTest, AGroupKeepsNoMoreForAnEntryOfALargerDictionary) {
+    const auto keptFor = [&](int size) {
+        const AcDbObjectId id = addDictionary(size);
+        const size_t start = recorder.historyBytes(&db);
+        recorder.beginGroup(&db, L"FILE");
+        file(id, L"K0001A");
+        unfile(id, L"K0000");
+        recorder.endGroup();
+        return recorder.historyBytes(&db) - start;
+    };
+    const size_t small = keptFor(10);
+    EXPECT_GT(small, 0u);
+    EXPECT_EQ(keptFor(3000), small);
 }
 
 } // namespace
