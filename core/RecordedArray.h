@@ -78,6 +78,10 @@ public:
             filer->writeInt32(index);
             recorded_array::writeValue(filer, value);
         }
+        // The room doubles: an array grown by a fixed step copies itself
+        // once a step, which for thousands of elements is quadratic.
+        if (values.length() == values.physicalLength())
+            values.setPhysicalLength(values.length() < 4 ? 8 : 2 * values.length());
         values.insertAt(index, value);
     }
     void removeAt(int index) {
