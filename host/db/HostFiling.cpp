@@ -19,10 +19,7 @@
 namespace db {
 
 void readText(AcDbDwgFiler* filer, std::wstring& text) {
-    ACHAR* read = nullptr;
-    filer->readString(&read);
-    std::unique_ptr<ACHAR[]> owned(read);
-    text = read != nullptr ? read : L"";
+    readTextFrom(*filer, text);
 }
 
 Adesk::Int64 bytesLeft(AcDbDwgFiler* filer) {
@@ -165,8 +162,14 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
     // A file holds no erased object, so it lists none: an id of one would
     // name no object when the file is read, and the next save would differ.
     // Undo and copies keep every id.
+    // The stub answers for its object, asked inline: a block lists every
+    // entity of the drawing.
     const bool keepErased = filer->filerType() != AcDb::kFileFiler;
-    const auto kept = [keepErased](const AcDbObjectId& id) { return keepErased || !id.isErased(); };
+    const auto kept = [keepErased](const AcDbObjectId& id) {
+        const AcDbStub* stub = id.stub();
+        return keepErased || stub == nullptr || !stub->isLive() || stub->object == nullptr ||
+               !stub->objectErased;
+    };
     db::fileDwgFields(filer, [&](auto& out) {
         out.writeUInt32(static_cast<Adesk::UInt32>(std::count_if(ids.begin(), ids.end(), kept)));
         for (const AcDbObjectId& id : ids)
