@@ -102,11 +102,32 @@ const AcGeMatrix3d& zPlaneToWorld() {
     return matrix;
 }
 
+/// True when the Z axis's world-to-plane matrix is the identity, each other
+/// entry a zero without a sign: its product with a point is then each
+/// coordinate plus zero, exactly.
+bool isZPlaneIdentity() {
+    static const bool identity = [] {
+        const AcGeMatrix3d& matrix = worldToZPlane();
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                if (row == column ? matrix(row, column) != 1.0
+                                  : std::bit_cast<std::uint64_t>(matrix(row, column)) != 0)
+                    return false;
+        return true;
+    }();
+    return identity;
+}
+
 } // namespace
 
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal) {
-    if (isWorldZ(normal))
+    if (isWorldZ(normal)) {
+        // Adding zero turns a zero with a sign into one without, as the
+        // product's sums do: the file keeps its bytes.
+        if (isZPlaneIdentity())
+            return {point.x + 0.0, point.y + 0.0, point.z + 0.0};
         return worldToZPlane() * point;
+    }
     return AcGeMatrix3d::worldToPlane(normal) * point;
 }
 
