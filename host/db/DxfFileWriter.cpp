@@ -161,13 +161,16 @@ void DxfFileWriter::flush() {
 }
 
 void DxfFileWriter::groupCode(int code) {
+    if (code < 0 || code >= kTabledCodes)
+        return untabledGroupCode(code);
     char* at = room(kLongestLine);
-    if (code >= 0 && code < kTabledCodes) {
-        const CodeLine& line = kCodeLines[static_cast<size_t>(code)];
-        std::copy(line.text.begin(), line.text.end(), at);
-        wrote(at + line.length);
-        return;
-    }
+    const CodeLine& line = kCodeLines[static_cast<size_t>(code)];
+    std::copy(line.text.begin(), line.text.end(), at);
+    wrote(at + line.length);
+}
+
+void DxfFileWriter::untabledGroupCode(int code) {
+    char* at = room(kLongestLine);
     std::array<char, 12> digits{};
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), code);
     const auto length = static_cast<size_t>(end - digits.data());
@@ -205,6 +208,23 @@ void DxfFileWriter::textGroup(int code, std::wstring_view value) {
     wrote(at);
 }
 
+void DxfFileWriter::integerGroup(int code, Adesk::Int64 value) {
+    groupCode(code);
+    char* at = dxf::writeInteger(room(dxf::kLongestNumber + 1), value);
+    *at++ = '\n';
+    wrote(at);
+}
+
+Acad::ErrorStatus DxfFileWriter::pointGroups(int code, const double* reals, bool planar) {
+    // A point is its X group followed by Y and Z, ten codes apart; only an
+    // X code can start one.
+    if (code % 100 < kXCode || code % 100 >= kXCode + 10)
+        return Acad::eInvalidDxfCode;
+    for (int axis = 0; axis < (planar ? 2 : 3); ++axis)
+        realGroup(code + 10 * axis, reals[axis]);
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus DxfFileWriter::value(const GroupValue& value) {
     switch (value.type) {
     case AcDb::kDwgText:
@@ -230,24 +250,14 @@ Acad::ErrorStatus DxfFileWriter::value(const GroupValue& value) {
         realGroup(value.code, value.reals[0]);
         return Acad::eOk;
     case AcDb::kDwg3Real:
-        // A point is its X group followed by Y and Z, ten codes apart;
-        // only an X code can start one.
-        if (value.code % 100 < kXCode || value.code % 100 >= kXCode + 10)
-            return Acad::eInvalidDxfCode;
-        for (int axis = 0; axis < (value.planar ? 2 : 3); ++axis)
-            realGroup(value.code + 10 * axis, value.reals[axis]);
-        return Acad::eOk;
+        return pointGroups(value.code, value.reals, value.planar);
     case AcDb::kDwgInt8:
     case AcDb::kDwgInt16:
     case AcDb::kDwgInt32:
     case AcDb::kDwgInt64:
-    case AcDb::kDwgBool: {
-        groupCode(value.code);
-        char* at = dxf::writeInteger(room(dxf::kLongestNumber + 1), value.integer);
-        *at++ = '\n';
-        wrote(at);
+    case AcDb::kDwgBool:
+        integerGroup(value.code, value.integer);
         return Acad::eOk;
-    }
     case AcDb::kDwgNull:
     case AcDb::kDwgNotRecognized:
         break;
@@ -271,6 +281,25 @@ Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& item) {
 
 Acad::ErrorStatus DxfFileWriter::filedItem(const resbuf& read, int code, AcDb::DwgDataType type,
                                            bool planar) {
+    // The kinds of nearly every group go to the text straight away.
+    switch (type) {
+    case AcDb::kDwgReal:
+        realGroup(code, read.resval.rreal);
+        return Acad::eOk;
+    case AcDb::kDwg3Real:
+        return pointGroups(code, read.resval.rpoint, planar);
+    case AcDb::kDwgInt8:
+    case AcDb::kDwgInt16:
+    case AcDb::kDwgBool:
+        integerGroup(code, read.resval.rint);
+        return Acad::eOk;
+    case AcDb::kDwgText:
+        textGroup(code, read.resval.rstring != nullptr ? std::wstring_view(read.resval.rstring)
+                                                       : std::wstring_view());
+        return Acad::eOk;
+    default:
+        break;
+    }
     GroupValue group;
     group.code = code;
     group.type = type;

@@ -97,7 +97,12 @@ private:
     void wrote(const char* end) { used = static_cast<size_t>(end - text.data()); }
     Acad::ErrorStatus writeSections();
     void groupCode(int code);
+    /// groupCode for a code outside the table of code lines.
+    void untabledGroupCode(int code);
     void realGroup(int code, double value);
+    void integerGroup(int code, Adesk::Int64 value);
+    /// A point's groups from its X code: eInvalidDxfCode for another code.
+    Acad::ErrorStatus pointGroups(int code, const double* reals, bool planar);
     void textGroup(int code, std::wstring_view text);
     /// A group's value as one of the two holders gives it: a filer's
     /// resbuf or an item of the drawing's own.
