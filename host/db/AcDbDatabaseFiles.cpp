@@ -12,12 +12,13 @@ namespace {
 
 /// eInvalidInput with the fault in `message` when the drawing holds what
 /// its own readers would refuse: such a save would report success for a
-/// file that cannot be opened, and the old file is kept instead.
+/// file that cannot be opened, and the old file is kept instead. A real
+/// that is not finite the writers find as they write each object.
 Acad::ErrorStatus checkSavable(AcDbDatabase& db, std::wstring& message) {
-    const DrawingStructureFault fault = findSaveFault(db);
+    const DrawingStructureFault fault = findDrawingStructureFault(db);
     if (fault.what.empty())
         return Acad::eOk;
-    message = L"not saved: " + fault.what;
+    message = refusedSaveMessage(fault);
     return Acad::eInvalidInput;
 }
 

@@ -290,10 +290,6 @@ Acad::ErrorStatus AcDbObject::downgradeToNotify(Adesk::Boolean wasWritable) {
     return Acad::eOk;
 }
 
-bool AcDbObject::isReadEnabled() const {
-    return !isResident() || !opens.empty() || notifying;
-}
-
 bool AcDbObject::isWriteEnabled() const {
     return (!isResident() || countOpens(AcDb::kForWrite) > 0) && !notifying;
 }
@@ -302,14 +298,15 @@ bool AcDbObject::isNotifyEnabled() const {
     return countOpens(AcDb::kForNotify) > 0 || notifying;
 }
 
-void AcDbObject::assertReadEnabled() const {
-    if (!isReadEnabled())
+void AcDbObject::refuseAccess(AcDb::OpenMode mode) const {
+    if (mode == AcDb::kForRead)
         acrx_abort(L"assertReadEnabled: the object is not open");
+    acrx_abort(L"assertWriteEnabled: the object is not open for write");
 }
 
-void AcDbObject::assertWriteEnabled(Adesk::Boolean autoUndo, Adesk::Boolean recordModified) {
+void AcDbObject::enableWrite(Adesk::Boolean autoUndo, Adesk::Boolean recordModified) {
     if (!isWriteEnabled())
-        acrx_abort(L"assertWriteEnabled: the object is not open for write");
+        refuseAccess(AcDb::kForWrite);
     if (autoUndo)
         recordUndo();
     if (recordModified)

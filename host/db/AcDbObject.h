@@ -78,7 +78,7 @@ class AcDbObject : public AcGiDrawable {
     Acad::ErrorStatus upgradeFromNotify(Adesk::Boolean& wasWritable);
     Acad::ErrorStatus downgradeToNotify(Adesk::Boolean wasWritable);
 
-    bool isReadEnabled() const;
+    bool isReadEnabled() const { return !isResident() || !opens.empty() || notifying; }
     bool isWriteEnabled() const;
     bool isNotifyEnabled() const;
     bool isNotifying() const { return notifying; }
@@ -95,11 +95,26 @@ class AcDbObject : public AcGiDrawable {
     void clearAcDbObjectIdsInFlux() { idsInFlux = false; }
     virtual bool isAProxy() const { return false; }
 
-    void assertReadEnabled() const;
+    // Every class's filing asks these once per level of its class, so the
+    // common answer is inline and only a refusal or an undo record is not.
+    void assertReadEnabled() const {
+        if (!isReadEnabled())
+            refuseAccess(AcDb::kForRead);
+    }
     /// The first call in a write open records the object for undo (when
     /// `autoUndo`); `recordModified` marks the object modified.
     void assertWriteEnabled(Adesk::Boolean autoUndo = Adesk::kTrue,
-                            Adesk::Boolean recordModified = Adesk::kTrue);
+                            Adesk::Boolean recordModified = Adesk::kTrue) {
+        // Open for write last, and recorded for undo already (or not asked).
+        const bool recorded = undoRecorded || !autoUndo;
+        if (isResident() && !opens.empty() && opens.back().mode == AcDb::kForWrite && !notifying &&
+            recorded) {
+            if (recordModified)
+                modified = true;
+            return;
+        }
+        enableWrite(autoUndo, recordModified);
+    }
     void assertNotifyEnabled() const;
 
     // Partial undo: an object whose change is small beside its whole stream
@@ -281,6 +296,10 @@ private:
     /// database) and subWblockClone (into the map's destination).
     Acad::ErrorStatus cloneInto(AcRxObject* owner, AcDbDatabase* destination, AcDbObject*& clone,
                                 AcDbIdMapping& idMap, bool isPrimary, bool isWblock) const;
+    /// Stops with the fatal error of an access assertion for `mode`.
+    [[noreturn]] void refuseAccess(AcDb::OpenMode mode) const;
+    /// assertWriteEnabled where its inline part does not answer.
+    void enableWrite(Adesk::Boolean autoUndo, Adesk::Boolean recordModified);
     int countOpens(AcDb::OpenMode mode) const;
     int countDrawOpens() const;
     Open* mostRecent(AcDb::OpenMode mode);

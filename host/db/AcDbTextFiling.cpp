@@ -58,7 +58,7 @@ Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
     const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
         in.readPoint3d(&textPosition);
         in.readPoint3d(&alignment);
-        db::readText(filer, text);
+        db::readTextFrom(in, text);
         in.readHardPointerId(&readStyle);
         in.readDouble(&textHeight);
         in.readDouble(&textRotation);

@@ -2,91 +2,164 @@
 // reader or writer hands its fields to fileDwgFields as a generic lambda:
 // when the filer is exactly the host's memory filer (files, copies, undo),
 // the lambda gets a DirectDwgFiler, whose operations are the memory filer's
-// own, called directly and inlined; any other filer (a subclass, a filer of
-// a module) gets the lambda through the filer interface as before. Both
-// paths write and read the same bytes.
+// own, called directly and inlined on a cursor of their own; any other filer (a subclass, a filer
+// of a module) gets the lambda through the filer interface as before. Both paths write and read the
+// same bytes.
 #pragma once
 
 #include "host/db/DwgMemoryFiler.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 /// The memory filer's value operations under the interface's names, as
-/// direct calls.
+/// direct calls on a cursor of its own: the position and how far a value
+/// may be read or written without a check of the filer's state live here
+/// while the object's values are filed, and go back to the filer when they
+/// are done (sync) or when an operation of the filer itself runs. A value
+/// that does not fit (the end of the bytes read, a full buffer, bytes only
+/// lent) takes the filer's own path, so both write and read the same bytes
+/// and fail the same way.
 class DirectDwgFiler {
 public:
-    explicit DirectDwgFiler(DwgMemoryFiler& filer) : filer(filer) {}
+    explicit DirectDwgFiler(DwgMemoryFiler& filer) : filer(filer) { load(); }
+    DirectDwgFiler(const DirectDwgFiler&) = delete;
+    DirectDwgFiler& operator=(const DirectDwgFiler&) = delete;
 
-    AcDb::FilerType filerType() const { return filer.DwgMemoryFiler::filerType(); }
-    Acad::ErrorStatus filerStatus() const { return filer.DwgMemoryFiler::filerStatus(); }
-    AcDbDatabase* database() const { return filer.DwgMemoryFiler::database(); }
-
-    Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) {
-        return filer.DwgMemoryFiler::readHardOwnershipId(id);
-    }
-    Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) {
-        return filer.DwgMemoryFiler::writeHardOwnershipId(id);
-    }
-    Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) {
-        return filer.DwgMemoryFiler::readSoftOwnershipId(id);
-    }
-    Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) {
-        return filer.DwgMemoryFiler::writeSoftOwnershipId(id);
-    }
-    Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) {
-        return filer.DwgMemoryFiler::readHardPointerId(id);
-    }
-    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) {
-        return filer.DwgMemoryFiler::writeHardPointerId(id);
-    }
-    Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) {
-        return filer.DwgMemoryFiler::readSoftPointerId(id);
-    }
-    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) {
-        return filer.DwgMemoryFiler::writeSoftPointerId(id);
+    /// Gives the position, the length and what was written back to the
+    /// filer; the cursor goes on from there.
+    void sync() {
+        filer.position = position;
+        if (wrote) {
+            filer.length = std::max(filer.length, position);
+            filer.bytesCopyStale = true;
+            filer.nonFinite = filer.nonFinite || nonFinite;
+        }
+        wrote = false;
+        nonFinite = false;
     }
 
-    Acad::ErrorStatus readInt16(Adesk::Int16* value) {
-        return filer.DwgMemoryFiler::readInt16(value);
+    AcDb::FilerType filerType() const { return filer.type; }
+    Acad::ErrorStatus filerStatus() const { return filer.status; }
+    AcDbDatabase* database() const { return filer.db; }
+
+    Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) { return readId(id); }
+    Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) { return writeId(id); }
+    Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) { return readId(id); }
+    Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) { return writeId(id); }
+    Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) { return readId(id); }
+    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) { return writeId(id); }
+    Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) { return readId(id); }
+    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) { return writeId(id); }
+
+    Acad::ErrorStatus readInt16(Adesk::Int16* value) { return get(value, sizeof *value); }
+    Acad::ErrorStatus writeInt16(Adesk::Int16 value) { return put(&value, sizeof value); }
+    Acad::ErrorStatus readUInt32(Adesk::UInt32* value) { return get(value, sizeof *value); }
+    Acad::ErrorStatus writeUInt32(Adesk::UInt32 value) { return put(&value, sizeof value); }
+    Acad::ErrorStatus readBool(bool* value) {
+        Adesk::UInt8 byte = 0;
+        const Acad::ErrorStatus es = get(&byte, sizeof byte);
+        *value = byte != 0;
+        return es;
     }
-    Acad::ErrorStatus writeInt16(Adesk::Int16 value) {
-        return filer.DwgMemoryFiler::writeInt16(value);
+    Acad::ErrorStatus writeBool(bool value) {
+        const Adesk::UInt8 byte = value ? 1 : 0;
+        return put(&byte, sizeof byte);
     }
-    Acad::ErrorStatus readUInt32(Adesk::UInt32* value) {
-        return filer.DwgMemoryFiler::readUInt32(value);
+    Acad::ErrorStatus readDouble(double* value) { return get(value, sizeof *value); }
+    Acad::ErrorStatus writeDouble(double value) {
+        nonFinite = nonFinite || !std::isfinite(value);
+        return put(&value, sizeof value);
     }
-    Acad::ErrorStatus writeUInt32(Adesk::UInt32 value) {
-        return filer.DwgMemoryFiler::writeUInt32(value);
-    }
-    Acad::ErrorStatus readBool(bool* value) { return filer.DwgMemoryFiler::readBool(value); }
-    Acad::ErrorStatus writeBool(bool value) { return filer.DwgMemoryFiler::writeBool(value); }
-    Acad::ErrorStatus readDouble(double* value) { return filer.DwgMemoryFiler::readDouble(value); }
-    Acad::ErrorStatus writeDouble(double value) { return filer.DwgMemoryFiler::writeDouble(value); }
-    Acad::ErrorStatus readPoint2d(AcGePoint2d* value) {
-        return filer.DwgMemoryFiler::readPoint2d(value);
-    }
-    Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) {
-        return filer.DwgMemoryFiler::writePoint2d(value);
-    }
-    Acad::ErrorStatus readPoint3d(AcGePoint3d* value) {
-        return filer.DwgMemoryFiler::readPoint3d(value);
-    }
-    Acad::ErrorStatus writePoint3d(const AcGePoint3d& value) {
-        return filer.DwgMemoryFiler::writePoint3d(value);
-    }
-    Acad::ErrorStatus readVector3d(AcGeVector3d* value) {
-        return filer.DwgMemoryFiler::readVector3d(value);
-    }
+    Acad::ErrorStatus readPoint2d(AcGePoint2d* value) { return readCoordinates(value, 2); }
+    Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) { return writeCoordinates(value, 2); }
+    Acad::ErrorStatus readPoint3d(AcGePoint3d* value) { return readCoordinates(value, 3); }
+    Acad::ErrorStatus writePoint3d(const AcGePoint3d& value) { return writeCoordinates(value, 3); }
+    Acad::ErrorStatus readVector3d(AcGeVector3d* value) { return readCoordinates(value, 3); }
     Acad::ErrorStatus writeVector3d(const AcGeVector3d& value) {
-        return filer.DwgMemoryFiler::writeVector3d(value);
+        return writeCoordinates(value, 3);
     }
-    Acad::ErrorStatus readString(ACHAR** value) { return filer.DwgMemoryFiler::readString(value); }
+    Acad::ErrorStatus readString(ACHAR** value) {
+        sync();
+        const Acad::ErrorStatus es = filer.DwgMemoryFiler::readString(value);
+        load();
+        return es;
+    }
     Acad::ErrorStatus writeString(const ACHAR* value) {
-        return filer.DwgMemoryFiler::writeString(value);
+        sync();
+        const Acad::ErrorStatus es = filer.DwgMemoryFiler::writeString(value);
+        load();
+        return es;
     }
 
 private:
+    void load() {
+        position = filer.position;
+        // A failed stream reads nothing more: every read takes the filer's
+        // path, which yields zeros.
+        readable = filer.status == Acad::eOk ? filer.length : position;
+        // Lent bytes are copied by the filer's first write.
+        writable = filer.base == filer.buffer.get() ? filer.capacity : position;
+        bytes = filer.buffer.get();
+    }
+    Acad::ErrorStatus get(void* out, size_t count) {
+        if (count > readable - position) {
+            sync();
+            const Acad::ErrorStatus es = filer.readRaw(out, count);
+            load();
+            return es;
+        }
+        std::memcpy(out, filer.base + position, count);
+        position += count;
+        return Acad::eOk;
+    }
+    Acad::ErrorStatus put(const void* in, size_t count) {
+        if (count > writable - position) {
+            sync();
+            const Acad::ErrorStatus es = filer.writeRaw(in, count);
+            load();
+            return es;
+        }
+        std::memcpy(bytes + position, in, count);
+        position += count;
+        wrote = true;
+        return Acad::eOk;
+    }
+    // Ids are 8-byte handles; as the filer's, a dead id's stub keeps the
+    // null handle, and a handle read is found in the filer's database.
+    Acad::ErrorStatus writeId(const AcDbObjectId& id) {
+        const AcDbStub* stub = id.stub();
+        const Adesk::UInt64 raw = stub != nullptr ? stub->handle.asUInt64() : 0;
+        return put(&raw, sizeof raw);
+    }
+    Acad::ErrorStatus readId(AcDbObjectId* id) {
+        id->setNull();
+        Adesk::UInt64 raw = 0;
+        if (Acad::ErrorStatus es = get(&raw, sizeof raw); es != Acad::eOk)
+            return es;
+        if (filer.db != nullptr && raw != 0)
+            filer.db->getAcDbObjectId(*id, /*createIfNotFound=*/false, AcDbHandle(raw));
+        return Acad::eOk;
+    }
+    template <class T> Acad::ErrorStatus readCoordinates(T* value, int count) {
+        return DwgMemoryFiler::readCoordinates(
+            value, count, [this](void* out, size_t bytes) { return get(out, bytes); });
+    }
+    template <class T> Acad::ErrorStatus writeCoordinates(const T& value, int count) {
+        return DwgMemoryFiler::writeCoordinates(
+            value, count, nonFinite,
+            [this](const void* in, size_t bytes) { return put(in, bytes); });
+    }
+
     DwgMemoryFiler& filer;
+    size_t position = 0;
+    size_t readable = 0; // the length a read may reach without the filer
+    size_t writable = 0; // the same for a write: the buffer's room
+    Adesk::UInt8* bytes = nullptr;
+    bool wrote = false;
+    bool nonFinite = false;
 };
 
 namespace db {
@@ -98,6 +171,7 @@ template <class Fields> Acad::ErrorStatus fileDwgFields(AcDbDwgFiler* filer, Fie
         auto& memory = static_cast<DwgMemoryFiler&>(*filer);
         DirectDwgFiler direct(memory);
         fields(direct);
+        direct.sync();
         return memory.DwgMemoryFiler::filerStatus();
     }
     fields(*filer);

@@ -16,7 +16,6 @@
 #include "host/db/AcDbTextStyleTable.h"
 #include "host/db/AcDbViewportTable.h"
 #include "host/db/DrawingFileAccess.h"
-#include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/rx/AcRxClass.h"
 
@@ -261,15 +260,10 @@ DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db) {
     return {};
 }
 
-DrawingStructureFault findSaveFault(AcDbDatabase& db) {
-    if (DrawingStructureFault fault = findDrawingStructureFault(db); !fault.what.empty())
-        return fault;
-    DwgMemoryFiler filer(&db, AcDb::kFileFiler);
-    for (const AcDbObject* object : DrawingFileAccess::savedObjects(db)) {
-        filer.clear();
-        DrawingFileAccess::withReadAccess(object, [&] { return object->dwgOut(&filer); });
-        if (filer.wroteNonFinite())
-            return faultOf(object, L"it holds a real that is not finite");
-    }
-    return {};
+DrawingStructureFault nonFiniteFault(const AcDbObject* object) {
+    return faultOf(object, L"it holds a real that is not finite");
+}
+
+std::wstring refusedSaveMessage(const DrawingStructureFault& fault) {
+    return L"not saved: " + fault.what;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 class AcDbDatabase;
+class AcDbObject;
 
 /// What is wrong, and the handle of the object it concerns (null for a
 /// record the drawing lacks).
@@ -25,7 +26,10 @@ struct DrawingStructureFault {
 /// gone, as no file holds them.
 DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db);
 
-/// What both drawing writers check before they write, so that no save
-/// succeeds with a file its own readers refuse: the structure above, and
-/// that no object writes a real that is not finite (NaN or an infinity).
-DrawingStructureFault findSaveFault(AcDbDatabase& db);
+/// The fault of an object that writes a real that is not finite (NaN or an
+/// infinity), which no reader takes back: both drawing writers see the
+/// reals as they write them and refuse the save with it.
+DrawingStructureFault nonFiniteFault(const AcDbObject* object);
+
+/// The message of a save refused for `fault`.
+std::wstring refusedSaveMessage(const DrawingStructureFault& fault);

@@ -4,6 +4,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DwgContainerFormat.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/DxfKeptData.h"
@@ -116,6 +117,10 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
             failure = L"object " + object->objectId().handle().asText() + L" (" +
                       classes[objectClass[i]].name + L"): " + acadErrorStatusMeaning(es);
             return es;
+        }
+        if (filer.wroteNonFinite()) {
+            failure = refusedSaveMessage(nonFiniteFault(object));
+            return Acad::eInvalidInput;
         }
         const ProxyContent* proxy = ProxyContent::of(object);
         content.writeAcDbHandle(object->objectId().handle());

@@ -18,7 +18,9 @@ public:
     explicit DwgContainerWriter(AcDbDatabase& database) : db(database) {}
 
     /// The file's bytes into `out`. On failure the status of the object that
-    /// could not be written, and message() names it.
+    /// could not be written, and message() names it; an object that writes a
+    /// real that is not finite, which no reader takes back, fails with
+    /// eInvalidInput and the message of a refused save.
     Acad::ErrorStatus write(std::vector<Adesk::UInt8>& out);
     const std::wstring& message() const { return failure; }
 

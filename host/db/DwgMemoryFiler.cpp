@@ -57,6 +57,7 @@ void DwgMemoryFiler::clear() {
     length = 0;
     position = 0;
     status = Acad::eOk;
+    nonFinite = false;
     bytesCopyStale = true;
 }
 

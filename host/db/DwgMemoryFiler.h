@@ -76,7 +76,7 @@ public:
     Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
     Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(position); }
 
-    // Defined below, so that a direct call (DirectDwgFiler) is inlined.
+    // Defined below, so that they are inlined where the filer's type is known.
     Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
     Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
     Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override;
@@ -149,8 +149,19 @@ protected:
     }
 
 private:
-    template <class T> Acad::ErrorStatus readCoordinates(T* value, int count);
-    template <class T> Acad::ErrorStatus writeCoordinates(const T& value, int count);
+    // Takes the position and the buffer for the values of one object's
+    // level, and gives them back after it.
+    friend class DirectDwgFiler;
+
+    /// Points and vectors are their `count` coordinates in order, as
+    /// doubles, taken by `read` and given to `write` (raw reads and writes
+    /// of the filer or of a DirectDwgFiler); `nonFinite` notes a coordinate
+    /// that is not finite.
+    template <class T, class Read>
+    static Acad::ErrorStatus readCoordinates(T* value, int count, Read&& read);
+    template <class T, class Write>
+    static Acad::ErrorStatus writeCoordinates(const T& value, int count, bool& nonFinite,
+                                              Write&& write);
     Acad::ErrorStatus readIdAsHandle(AcDbObjectId* id) {
         AcDbHandle handle;
         id->setNull();
@@ -293,10 +304,10 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) {
     return writeRaw(&value, sizeof value);
 }
 
-// Points and vectors are their coordinates in order, as doubles.
-template <class T> inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count) {
+template <class T, class Read>
+inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count, Read&& read) {
     double xyz[3] = {};
-    const Acad::ErrorStatus es = readRaw(xyz, sizeof(double) * static_cast<size_t>(count));
+    const Acad::ErrorStatus es = read(xyz, sizeof(double) * static_cast<size_t>(count));
     value->x = xyz[0];
     value->y = xyz[1];
     if constexpr (requires { value->z; })
@@ -304,39 +315,48 @@ template <class T> inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* v
     return es;
 }
 
-template <class T>
-inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int count) {
+template <class T, class Write>
+inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int count,
+                                                          bool& nonFinite, Write&& write) {
     double xyz[3] = {value.x, value.y, 0.0};
     if constexpr (requires { value.z; })
         xyz[2] = value.z;
     nonFinite =
         nonFinite || !std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]);
-    return writeRaw(xyz, sizeof(double) * static_cast<size_t>(count));
+    return write(xyz, sizeof(double) * static_cast<size_t>(count));
 }
 
 inline Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value) {
-    return readCoordinates(value, /*count=*/2);
+    return readCoordinates(value, /*count=*/2,
+                           [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) {
-    return writeCoordinates(value, /*count=*/2);
+    return writeCoordinates(value, /*count=*/2, nonFinite,
+                            [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value) {
-    return readCoordinates(value, /*count=*/3);
+    return readCoordinates(value, /*count=*/3,
+                           [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) {
-    return writeCoordinates(value, /*count=*/3);
+    return writeCoordinates(value, /*count=*/3, nonFinite,
+                            [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value) {
-    return readCoordinates(value, /*count=*/2);
+    return readCoordinates(value, /*count=*/2,
+                           [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value) {
-    return writeCoordinates(value, /*count=*/2);
+    return writeCoordinates(value, /*count=*/2, nonFinite,
+                            [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value) {
-    return readCoordinates(value, /*count=*/3);
+    return readCoordinates(value, /*count=*/3,
+                           [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value) {
-    return writeCoordinates(value, /*count=*/3);
+    return writeCoordinates(value, /*count=*/3, nonFinite,
+                            [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 
 inline Acad::ErrorStatus DwgMemoryFiler::readAcDbHandle(AcDbHandle* value) {

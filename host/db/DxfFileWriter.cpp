@@ -14,6 +14,7 @@
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
 #include "host/db/DxfKeptData.h"
@@ -140,18 +141,16 @@ constexpr size_t kLongestLine = 16;
 } // namespace
 
 DxfFileWriter::DxfFileWriter(AcDbDatabase& database)
-    : db(database), codePage(GetACP()), filer(&database, AcDb::kFileFiler) {
+    : db(database), codePage(GetACP()), filer(*this, &database) {
     // A drawing read from a file in another code page writes in that one.
     if (const UINT kept = DrawingFileAccess::keptDxfOf(db).codePage; kept != 0)
         codePage = kept;
 }
 
-char* DxfFileWriter::room(size_t count) {
-    if (text.size() - used < count) {
-        flush();
-        if (text.size() < count)
-            text.resize(std::max(count, kPieceSize));
-    }
+char* DxfFileWriter::roomAfterFlush(size_t count) {
+    flush();
+    if (text.size() < count)
+        text.resize(std::max(count, kPieceSize));
     return text.data() + used;
 }
 
@@ -161,18 +160,17 @@ void DxfFileWriter::flush() {
     used = 0;
 }
 
-void DxfFileWriter::wrote(const char* end) {
-    used = static_cast<size_t>(end - text.data());
+void DxfFileWriter::groupCode(int code) {
+    if (code < 0 || code >= kTabledCodes)
+        return untabledGroupCode(code);
+    char* at = room(kLongestLine);
+    const CodeLine& line = kCodeLines[static_cast<size_t>(code)];
+    std::copy(line.text.begin(), line.text.end(), at);
+    wrote(at + line.length);
 }
 
-void DxfFileWriter::groupCode(int code) {
+void DxfFileWriter::untabledGroupCode(int code) {
     char* at = room(kLongestLine);
-    if (code >= 0 && code < kTabledCodes) {
-        const CodeLine& line = kCodeLines[static_cast<size_t>(code)];
-        std::copy(line.text.begin(), line.text.end(), at);
-        wrote(at + line.length);
-        return;
-    }
     std::array<char, 12> digits{};
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), code);
     const auto length = static_cast<size_t>(end - digits.data());
@@ -210,6 +208,23 @@ void DxfFileWriter::textGroup(int code, std::wstring_view value) {
     wrote(at);
 }
 
+void DxfFileWriter::integerGroup(int code, Adesk::Int64 value) {
+    groupCode(code);
+    char* at = dxf::writeInteger(room(dxf::kLongestNumber + 1), value);
+    *at++ = '\n';
+    wrote(at);
+}
+
+Acad::ErrorStatus DxfFileWriter::pointGroups(int code, const double* reals, bool planar) {
+    // A point is its X group followed by Y and Z, ten codes apart; only an
+    // X code can start one.
+    if (code % 100 < kXCode || code % 100 >= kXCode + 10)
+        return Acad::eInvalidDxfCode;
+    for (int axis = 0; axis < (planar ? 2 : 3); ++axis)
+        realGroup(code + 10 * axis, reals[axis]);
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus DxfFileWriter::value(const GroupValue& value) {
     switch (value.type) {
     case AcDb::kDwgText:
@@ -235,24 +250,14 @@ Acad::ErrorStatus DxfFileWriter::value(const GroupValue& value) {
         realGroup(value.code, value.reals[0]);
         return Acad::eOk;
     case AcDb::kDwg3Real:
-        // A point is its X group followed by Y and Z, ten codes apart;
-        // only an X code can start one.
-        if (value.code % 100 < kXCode || value.code % 100 >= kXCode + 10)
-            return Acad::eInvalidDxfCode;
-        for (int axis = 0; axis < (value.planar ? 2 : 3); ++axis)
-            realGroup(value.code + 10 * axis, value.reals[axis]);
-        return Acad::eOk;
+        return pointGroups(value.code, value.reals, value.planar);
     case AcDb::kDwgInt8:
     case AcDb::kDwgInt16:
     case AcDb::kDwgInt32:
     case AcDb::kDwgInt64:
-    case AcDb::kDwgBool: {
-        groupCode(value.code);
-        char* at = dxf::writeInteger(room(dxf::kLongestNumber + 1), value.integer);
-        *at++ = '\n';
-        wrote(at);
+    case AcDb::kDwgBool:
+        integerGroup(value.code, value.integer);
         return Acad::eOk;
-    }
     case AcDb::kDwgNull:
     case AcDb::kDwgNotRecognized:
         break;
@@ -274,11 +279,31 @@ Acad::ErrorStatus DxfFileWriter::item(const OwnedDxfItem& item) {
     return value(group);
 }
 
-Acad::ErrorStatus DxfFileWriter::filedItem(const resbuf& read, int code) {
+Acad::ErrorStatus DxfFileWriter::filedItem(const resbuf& read, int code, AcDb::DwgDataType type,
+                                           bool planar) {
+    // The kinds of nearly every group go to the text straight away.
+    switch (type) {
+    case AcDb::kDwgReal:
+        realGroup(code, read.resval.rreal);
+        return Acad::eOk;
+    case AcDb::kDwg3Real:
+        return pointGroups(code, read.resval.rpoint, planar);
+    case AcDb::kDwgInt8:
+    case AcDb::kDwgInt16:
+    case AcDb::kDwgBool:
+        integerGroup(code, read.resval.rint);
+        return Acad::eOk;
+    case AcDb::kDwgText:
+        textGroup(code, read.resval.rstring != nullptr ? std::wstring_view(read.resval.rstring)
+                                                       : std::wstring_view());
+        return Acad::eOk;
+    default:
+        break;
+    }
     GroupValue group;
     group.code = code;
-    group.type = filer.lastReadType();
-    group.planar = filer.lastReadIsPlanar();
+    group.type = type;
+    group.planar = planar;
     switch (group.type) {
     case AcDb::kDwgText:
     case AcDb::kDwgHandle:
@@ -860,18 +885,6 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     auto* entity = facts.entity ? static_cast<AcDbEntity*>(object) : nullptr;
     const bool drawnForOthers = facts.drawnForOthers;
     const ProxyContent* proxy = facts.proxy ? ProxyContent::of(object) : nullptr;
-    std::vector<Adesk::UInt8> graphics;
-    // The drawing first: an entity that brings itself up to date while it
-    // draws then files what it draws.
-    const Acad::ErrorStatus es = DrawingFileAccess::withReadAccess(object, [&] {
-        if (drawnForOthers)
-            graphics = proxygraphics::of(entity, proxygraphics::Form::dxf, layerIndex);
-        return object->dxfOut(&filer);
-    });
-    if (es != Acad::eOk) {
-        failure = objectLabel(object) + L": " + acadErrorStatusMeaning(es);
-        return es;
-    }
     const std::wstring_view recordType = recordTypeOf(object, proxy, recordTypeRoom);
     if (tableKind.empty()) {
         textGroup(kGroupName, recordType);
@@ -879,92 +892,40 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
         group(kGroupName, "TABLE");
         group(kGroupSectionName, tableKind);
     }
-    filer.rewind();
-    resbuf read{};
-    bool first = true;
-    // A kept table holds its name among its own groups; it stands above.
-    bool nameToSkip = !tableKind.empty() && proxy != nullptr;
-    // The proxy graphics close the entity's common part, before the marker
-    // of its class.
-    bool inEntityPart = false;
-    // The groups of the file the object's class did not read, where they
-    // stood among its own.
+    record.object = object;
+    record.recordType = recordType;
+    record.tableKind = tableKind;
+    record.addedEntries = addedEntries;
+    record.first = true;
+    record.nameToSkip = !tableKind.empty() && proxy != nullptr;
+    record.inEntityPart = false;
+    record.graphics.clear();
     const DxfKeptData& keptData = DrawingFileAccess::keptDxfOf(db);
     const auto keptGroups = keptData.objectGroups.find(object->objectId().handle().asUInt64());
-    const std::vector<DxfKeptGroup> none;
-    const std::vector<DxfKeptGroup>& kept =
-        keptGroups != keptData.objectGroups.end() ? keptGroups->second : none;
-    auto nextKept = kept.begin();
-    // The codes of the kept groups written before the current item: a class
-    // keeps the file's value of a group it writes with a value of its own in
-    // place of that group, which then goes.
-    std::vector<short> keptBefore;
-    const auto keptUpTo = [&](size_t position) {
-        keptBefore.clear();
-        for (; nextKept != kept.end() && nextKept->position <= position; ++nextKept) {
-            if (Acad::ErrorStatus es = item(nextKept->item); es != Acad::eOk)
-                return es;
-            keptBefore.push_back(nextKept->item.code);
-        }
-        return Acad::eOk;
-    };
-    size_t filed = 0;
-    while (filer.readResBuf(&read) == Acad::eOk) {
-        if (Acad::ErrorStatus keptStatus = keptUpTo(filed++); keptStatus != Acad::eOk) {
-            failure = objectLabel(object) + L": a kept group cannot be written";
-            return keptStatus;
-        }
-        if (std::find(keptBefore.begin(), keptBefore.end(), read.restype) != keptBefore.end())
-            continue;
-        if (read.restype == kGroupSubclass) {
-            if (inEntityPart)
-                proxyGraphics(graphics);
-            inEntityPart = read.resval.rstring != nullptr &&
-                           std::wstring_view(read.resval.rstring) == L"AcDbEntity";
-        }
-        if (nameToSkip && read.restype == kGroupSectionName) {
-            nameToSkip = false;
-            continue;
-        }
-        if (addedEntries != 0 && !tableKind.empty() && read.restype == kGroupFlags) {
-            const int count = std::clamp(read.resval.rint + addedEntries, 0, 32767);
-            read.resval.rint = static_cast<short>(count);
-            addedEntries = 0;
-        }
-        int code = read.restype;
-        if (first && code == AcDb::kDxfHandle && recordType == kDxfDimStyleRecord)
-            code = kDxfDimStyleHandle;
-        // A kept record names a renamed block by its name now.
-        if (const std::wstring* renamed = renamedBlockName(recordType, read)) {
-            textGroup(code, *renamed);
-            first = false;
-            continue;
-        }
-        if (Acad::ErrorStatus itemStatus = filedItem(read, code); itemStatus != Acad::eOk) {
-            failure = objectLabel(object) + L": group " + std::to_wstring(read.restype) +
-                      L" cannot be written";
-            return itemStatus;
-        }
-        // The reactors and the extension dictionary follow the handle.
-        if (first && read.restype == AcDb::kDxfHandle) {
-            if (const std::vector<AcDbObjectId>& reactors = DrawingFileAccess::reactorsOf(object);
-                !reactors.empty()) {
-                group(102, "{ACAD_REACTORS");
-                for (AcDbObjectId reactor : reactors)
-                    group(330, dxf::formatHandle(reactor.handle()));
-                group(102, "}");
-            }
-            if (const AcDbObjectId dictionary = object->extensionDictionary();
-                !dictionary.isNull()) {
-                group(102, "{ACAD_XDICTIONARY");
-                group(360, dxf::formatHandle(dictionary.handle()));
-                group(102, "}");
-            }
-        }
-        first = false;
+    record.kept = keptGroups != keptData.objectGroups.end() && !keptGroups->second.empty()
+                      ? &keptGroups->second
+                      : nullptr;
+    record.nextKept = 0;
+    record.filed = 0;
+    // The drawing first: an entity that brings itself up to date while it
+    // draws then files what it draws. The object's groups become the
+    // record's text as it files them (filedGroup).
+    const Acad::ErrorStatus es = DrawingFileAccess::withReadAccess(object, [&] {
+        if (drawnForOthers)
+            record.graphics = proxygraphics::of(entity, proxygraphics::Form::dxf, layerIndex);
+        return object->dxfOut(&filer);
+    });
+    if (es != Acad::eOk) {
+        if (failure.empty())
+            failure = objectLabel(object) + L": " + acadErrorStatusMeaning(es);
+        return es;
     }
-    if (inEntityPart)
-        proxyGraphics(graphics);
+    if (filer.wroteNonFinite()) {
+        failure = refusedSaveMessage(nonFiniteFault(object));
+        return Acad::eInvalidInput;
+    }
+    if (record.inEntityPart)
+        proxyGraphics(record.graphics);
     if (Acad::ErrorStatus keptStatus = keptUpTo(static_cast<size_t>(-1)); keptStatus != Acad::eOk) {
         failure = objectLabel(object) + L": a kept group cannot be written";
         return keptStatus;
@@ -983,8 +944,124 @@ Acad::ErrorStatus DxfFileWriter::objectRecord(AcDbObject* object, std::string_vi
     return Acad::eOk;
 }
 
+Acad::ErrorStatus DxfFileWriter::keptUpTo(size_t position) {
+    // A class keeps the file's value of a group it writes with a value of
+    // its own in place of that group, which then goes.
+    record.keptBefore.clear();
+    if (record.kept == nullptr)
+        return Acad::eOk;
+    const std::vector<DxfKeptGroup>& kept = *record.kept;
+    for (; record.nextKept < kept.size() && kept[record.nextKept].position <= position;
+         ++record.nextKept) {
+        if (Acad::ErrorStatus es = item(kept[record.nextKept].item); es != Acad::eOk)
+            return es;
+        record.keptBefore.push_back(kept[record.nextKept].item.code);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileWriter::filedGroup(const resbuf& filed, AcDb::DwgDataType type,
+                                            bool planar) {
+    AcDbObject* const object = record.object;
+    // Most objects were not read from a file, or kept none of its groups.
+    if (record.kept != nullptr) {
+        if (Acad::ErrorStatus keptStatus = keptUpTo(record.filed); keptStatus != Acad::eOk) {
+            failure = objectLabel(object) + L": a kept group cannot be written";
+            return keptStatus;
+        }
+        if (std::find(record.keptBefore.begin(), record.keptBefore.end(), filed.restype) !=
+            record.keptBefore.end()) {
+            ++record.filed;
+            return Acad::eOk;
+        }
+    }
+    ++record.filed;
+    resbuf read = filed;
+    if (read.restype == kGroupSubclass) {
+        if (record.inEntityPart)
+            proxyGraphics(record.graphics);
+        record.inEntityPart = read.resval.rstring != nullptr &&
+                              std::wstring_view(read.resval.rstring) == L"AcDbEntity";
+    }
+    if (record.nameToSkip && read.restype == kGroupSectionName) {
+        record.nameToSkip = false;
+        return Acad::eOk;
+    }
+    if (record.addedEntries != 0 && !record.tableKind.empty() && read.restype == kGroupFlags) {
+        const int count = std::clamp(read.resval.rint + record.addedEntries, 0, 32767);
+        read.resval.rint = static_cast<short>(count);
+        record.addedEntries = 0;
+    }
+    int code = read.restype;
+    if (record.first && code == AcDb::kDxfHandle && record.recordType == kDxfDimStyleRecord)
+        code = kDxfDimStyleHandle;
+    // A kept record names a renamed block by its name now.
+    if (const std::wstring* renamed =
+            renamedBlocks.empty() ? nullptr : renamedBlockName(record.recordType, read, type)) {
+        textGroup(code, *renamed);
+        record.first = false;
+        return Acad::eOk;
+    }
+    if (Acad::ErrorStatus itemStatus = filedItem(read, code, type, planar);
+        itemStatus != Acad::eOk) {
+        failure = objectLabel(object) + L": group " + std::to_wstring(read.restype) +
+                  L" cannot be written";
+        return itemStatus;
+    }
+    // The reactors and the extension dictionary follow the handle.
+    if (record.first && read.restype == AcDb::kDxfHandle) {
+        if (const std::vector<AcDbObjectId>& reactors = DrawingFileAccess::reactorsOf(object);
+            !reactors.empty()) {
+            group(102, "{ACAD_REACTORS");
+            for (AcDbObjectId reactor : reactors)
+                group(330, dxf::formatHandle(reactor.handle()));
+            group(102, "}");
+        }
+        if (const AcDbObjectId dictionary = object->extensionDictionary(); !dictionary.isNull()) {
+            group(102, "{ACAD_XDICTIONARY");
+            group(360, dxf::formatHandle(dictionary.handle()));
+            group(102, "}");
+        }
+    }
+    record.first = false;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writeResBuf(const resbuf& item) {
+    // Once a group failed, the record is lost and the save fails: its first
+    // failure is the one to tell.
+    if (const Acad::ErrorStatus failed = DxfMemoryFiler::filerStatus(); failed != Acad::eOk)
+        return failed;
+    AcDb::DwgDataType type = AcDb::kDwgNull;
+    if (Acad::ErrorStatus es = admit(item, type); es != Acad::eOk)
+        return es;
+    if (Acad::ErrorStatus es = writer.filedGroup(item, type, planar); es != Acad::eOk) {
+        setFilerStatus(es);
+        return es;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writePoint2d(AcDb::DxfCode code,
+                                                          const AcGePoint2d& value, int precision) {
+    planar = true;
+    const Acad::ErrorStatus es = AcDbDxfFiler::writePoint2d(code, value, precision);
+    planar = false;
+    return es;
+}
+
+Acad::ErrorStatus DxfFileWriter::GroupFiler::writeVector2d(AcDb::DxfCode code,
+                                                           const AcGeVector2d& value,
+                                                           int precision) {
+    planar = true;
+    const Acad::ErrorStatus es = AcDbDxfFiler::writeVector2d(code, value, precision);
+    planar = false;
+    return es;
+}
+
 const std::wstring* DxfFileWriter::renamedBlockName(std::wstring_view recordType,
-                                                    const resbuf& read) const {
+                                                    const resbuf& read,
+                                                    AcDb::DwgDataType type) const {
     // The block's name in a BLOCK record (2 and 3), and the name of the block
     // an INSERT or a DIMENSION draws (2).
     if (renamedBlocks.empty() || (read.restype != 2 && read.restype != 3))
@@ -992,7 +1069,7 @@ const std::wstring* DxfFileWriter::renamedBlockName(std::wstring_view recordType
     const bool names =
         (recordType == kDxfBlockBegin && (read.restype == 2 || read.restype == 3)) ||
         ((recordType == L"INSERT" || recordType == L"DIMENSION") && read.restype == 2);
-    if (!names || filer.lastReadType() != AcDb::kDwgText || read.resval.rstring == nullptr)
+    if (!names || type != AcDb::kDwgText || read.resval.rstring == nullptr)
         return nullptr;
     const auto found = renamedBlocks.find(read.resval.rstring);
     return found != renamedBlocks.end() ? &found->second : nullptr;

@@ -41,6 +41,7 @@
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
 #include "host/db/DxfFileLayout.h"
+#include "host/db/DxfKeptData.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/ProxyContent.h"
@@ -68,7 +69,9 @@ public:
     using Sink = std::function<void(std::string_view)>;
 
     /// The file as bytes of the host's ANSI code page. On failure the status
-    /// of the object that could not be written, and message() names it.
+    /// of the object that could not be written, and message() names it; an
+    /// object that writes a real that is not finite, which no reader takes
+    /// back, fails with eInvalidInput and the message of a refused save.
     Acad::ErrorStatus write(std::string& out);
     /// The same handed to `sink` in pieces as they are made, so that the
     /// text is never held whole; after a failure the pieces given are of
@@ -82,14 +85,24 @@ private:
     void group(int code, std::string_view value);
     /// Room for `count` more bytes of the text at its end, handing what
     /// the buffer holds to the sink first when it has not the room; wrote()
-    /// takes what was written there up to `end`.
-    char* room(size_t count);
+    /// takes what was written there up to `end`. Every group asks twice.
+    char* room(size_t count) {
+        if (text.size() - used < count)
+            return roomAfterFlush(count);
+        return text.data() + used;
+    }
+    char* roomAfterFlush(size_t count);
     /// Hands the buffer's text to the sink.
     void flush();
-    void wrote(const char* end);
+    void wrote(const char* end) { used = static_cast<size_t>(end - text.data()); }
     Acad::ErrorStatus writeSections();
     void groupCode(int code);
+    /// groupCode for a code outside the table of code lines.
+    void untabledGroupCode(int code);
     void realGroup(int code, double value);
+    void integerGroup(int code, Adesk::Int64 value);
+    /// A point's groups from its X code: eInvalidDxfCode for another code.
+    Acad::ErrorStatus pointGroups(int code, const double* reals, bool planar);
     void textGroup(int code, std::wstring_view text);
     /// A group's value as one of the two holders gives it: a filer's
     /// resbuf or an item of the drawing's own.
@@ -106,8 +119,8 @@ private:
     };
     Acad::ErrorStatus value(const GroupValue& group);
     Acad::ErrorStatus item(const OwnedDxfItem& item);
-    /// The group the object's filer handed out last, as read into `read`.
-    Acad::ErrorStatus filedItem(const resbuf& read, int code);
+    /// A group an object files, of the code's `type`, under `code`.
+    Acad::ErrorStatus filedItem(const resbuf& read, int code, AcDb::DwgDataType type, bool planar);
     Acad::ErrorStatus header();
     Acad::ErrorStatus classes(const std::vector<AcDbObject*>& objects);
     /// A record the file needs that no object of the drawing stands for.
@@ -151,9 +164,38 @@ private:
     Acad::ErrorStatus objectRecord(AcDbObject* object, std::string_view tableKind = {},
                                    int addedEntries = 0);
     void polylineVertices(AcDbObject* polyline);
-    /// The name now of the renamed block that the group `read` of a kept
-    /// record of `recordType` names, or null.
-    const std::wstring* renamedBlockName(std::wstring_view recordType, const resbuf& read) const;
+    /// The name now of the renamed block that the group `read` (of `type`)
+    /// of a kept record of `recordType` names, or null.
+    const std::wstring* renamedBlockName(std::wstring_view recordType, const resbuf& read,
+                                         AcDb::DwgDataType type) const;
+    /// What objectRecord knows of the record being written while its
+    /// object files its groups, one at a time, through filedGroup.
+    struct Record {
+        AcDbObject* object = nullptr;
+        std::wstring_view recordType;
+        std::string_view tableKind;
+        int addedEntries = 0;
+        /// The object's first group is still to come.
+        bool first = true;
+        /// A kept table holds its name among its own groups; it stands above.
+        bool nameToSkip = false;
+        /// The proxy graphics close the entity's common part, before the
+        /// marker of its class.
+        bool inEntityPart = false;
+        std::vector<Adesk::UInt8> graphics;
+        /// The groups of the file the object's class did not read, where
+        /// they stood among its own, and the next to write.
+        const std::vector<DxfKeptGroup>* kept = nullptr;
+        size_t nextKept = 0;
+        /// The codes of the kept groups written before the current group.
+        std::vector<short> keptBefore;
+        size_t filed = 0; // the groups filed so far
+    };
+    /// Writes the kept groups that stood before the filed group `position`.
+    Acad::ErrorStatus keptUpTo(size_t position);
+    /// The next group the object files, as the file writes it; a failure
+    /// leaves its message in `failure`.
+    Acad::ErrorStatus filedGroup(const resbuf& filed, AcDb::DwgDataType type, bool planar);
     /// The groups of an entity's proxy graphics (none for none); empties
     /// them, so that they are written once.
     void proxyGraphics(std::vector<Adesk::UInt8>& graphics);
@@ -237,8 +279,26 @@ private:
     /// dictionary's groups.
     std::vector<OwnedDxfItem> rootEntries;
     AcDbHandle nextHandle; // the file's handle seed once the records are made
-    /// One filer for every object, emptied before each.
-    DxfMemoryFiler filer;
+    /// The filer every object files into: it hands each group to
+    /// filedGroup as the object writes it, so the file's text is made as
+    /// the object files, with no copy of its groups held between.
+    class GroupFiler : public DxfMemoryFiler {
+    public:
+        GroupFiler(DxfFileWriter& writer, AcDbDatabase* database)
+            : DxfMemoryFiler(database, AcDb::kFileFiler), writer(writer) {}
+
+        Acad::ErrorStatus writeResBuf(const resbuf& item) override;
+        Acad::ErrorStatus writePoint2d(AcDb::DxfCode code, const AcGePoint2d& value,
+                                       int precision) override;
+        Acad::ErrorStatus writeVector2d(AcDb::DxfCode code, const AcGeVector2d& value,
+                                        int precision) override;
+
+    private:
+        DxfFileWriter& writer;
+        bool planar = false; // the group is a 2D point: the file gives it no Z
+    };
+    GroupFiler filer;
+    Record record;
     std::wstring failure;
     /// The layers by their place in the LAYER table, made once per save.
     proxygraphics::LayerIndex layerIndex;

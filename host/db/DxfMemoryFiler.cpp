@@ -2,6 +2,7 @@
 #include "host/db/DxfMemoryFiler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 
 namespace {
@@ -40,18 +41,39 @@ void DxfMemoryFiler::clear() {
     bytes.reset();
     cursor = 0;
     canPushBack = false;
+    nonFinite = false;
     status = Acad::eOk;
+}
+
+Acad::ErrorStatus DxfMemoryFiler::admit(const resbuf& item, AcDb::DwgDataType& type) {
+    type = acdbGroupCodeToType(static_cast<AcDb::DxfCode>(item.restype));
+    switch (type) {
+    case AcDb::kDwgNotRecognized:
+    case AcDb::kDwgNull:
+        status = Acad::eInvalidDxfCode;
+        return status;
+    case AcDb::kDwgBChunk:
+        if (item.resval.rbinary.clen != 0 && item.resval.rbinary.buf == nullptr)
+            return Acad::eInvalidInput;
+        return Acad::eOk;
+    case AcDb::kDwgReal:
+        nonFinite = nonFinite || !std::isfinite(item.resval.rreal);
+        return Acad::eOk;
+    case AcDb::kDwg3Real:
+        nonFinite = nonFinite || !std::isfinite(item.resval.rpoint[0]) ||
+                    !std::isfinite(item.resval.rpoint[1]) || !std::isfinite(item.resval.rpoint[2]);
+        return Acad::eOk;
+    default:
+        return Acad::eOk;
+    }
 }
 
 Acad::ErrorStatus DxfMemoryFiler::writeResBuf(const resbuf& source) {
     Item item;
     item.code = source.restype;
-    item.type = acdbGroupCodeToType(static_cast<AcDb::DxfCode>(source.restype));
+    if (Acad::ErrorStatus es = admit(source, item.type); es != Acad::eOk)
+        return es;
     switch (item.type) {
-    case AcDb::kDwgNotRecognized:
-    case AcDb::kDwgNull:
-        status = Acad::eInvalidDxfCode;
-        return status;
     case AcDb::kDwgText:
     case AcDb::kDwgHandle: {
         const ACHAR* text = source.resval.rstring != nullptr ? source.resval.rstring : L"";
@@ -63,8 +85,6 @@ Acad::ErrorStatus DxfMemoryFiler::writeResBuf(const resbuf& source) {
     }
     case AcDb::kDwgBChunk: {
         const ads_binary& chunk = source.resval.rbinary;
-        if (chunk.clen != 0 && chunk.buf == nullptr)
-            return Acad::eInvalidInput;
         item.value.rbinary.clen = chunk.clen;
         item.value.rbinary.buf = nullptr;
         if (chunk.clen != 0) {

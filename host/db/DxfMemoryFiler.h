@@ -52,11 +52,21 @@ public:
     /// True when the item readResBuf handed out last was written as a 2D
     /// point.
     bool lastReadIsPlanar() const { return cursor > 0 && items[cursor - 1].planar; }
+    /// True when a real written since the last clear() was NaN or an
+    /// infinity, which no drawing reader takes back.
+    bool wroteNonFinite() const { return nonFinite; }
     /// The type of the group code readResBuf handed out last, found when it
     /// was written.
     AcDb::DwgDataType lastReadType() const {
         return cursor > 0 ? items[cursor - 1].type : AcDb::kDwgNull;
     }
+
+protected:
+    /// What writeResBuf asks of an item before it keeps it: its type in
+    /// `type`, else eInvalidDxfCode (left as the status) for a code without
+    /// one, or eInvalidInput for a binary value without bytes; a real that
+    /// is not finite is noted for wroteNonFinite.
+    Acad::ErrorStatus admit(const resbuf& item, AcDb::DwgDataType& type);
 
 private:
     /// A text or binary value points into the stores below.
@@ -96,6 +106,7 @@ private:
     Store<char> bytes;
     size_t cursor = 0;
     bool canPushBack = false;
+    bool nonFinite = false;
     Acad::ErrorStatus status = Acad::eOk;
     AcDbDatabase* db;
     AcDb::FilerType type;

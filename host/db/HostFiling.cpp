@@ -19,10 +19,7 @@
 namespace db {
 
 void readText(AcDbDwgFiler* filer, std::wstring& text) {
-    ACHAR* read = nullptr;
-    filer->readString(&read);
-    std::unique_ptr<ACHAR[]> owned(read);
-    text = read != nullptr ? read : L"";
+    readTextFrom(*filer, text);
 }
 
 Adesk::Int64 bytesLeft(AcDbDwgFiler* filer) {
@@ -105,11 +102,32 @@ const AcGeMatrix3d& zPlaneToWorld() {
     return matrix;
 }
 
+/// True when the Z axis's world-to-plane matrix is the identity, each other
+/// entry a zero without a sign: its product with a point is then each
+/// coordinate plus zero, exactly.
+bool isZPlaneIdentity() {
+    static const bool identity = [] {
+        const AcGeMatrix3d& matrix = worldToZPlane();
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                if (row == column ? matrix(row, column) != 1.0
+                                  : std::bit_cast<std::uint64_t>(matrix(row, column)) != 0)
+                    return false;
+        return true;
+    }();
+    return identity;
+}
+
 } // namespace
 
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal) {
-    if (isWorldZ(normal))
+    if (isWorldZ(normal)) {
+        // Adding zero turns a zero with a sign into one without, as the
+        // product's sums do: the file keeps its bytes.
+        if (isZPlaneIdentity())
+            return {point.x + 0.0, point.y + 0.0, point.z + 0.0};
         return worldToZPlane() * point;
+    }
     return AcGeMatrix3d::worldToPlane(normal) * point;
 }
 
@@ -165,8 +183,14 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
     // A file holds no erased object, so it lists none: an id of one would
     // name no object when the file is read, and the next save would differ.
     // Undo and copies keep every id.
+    // The stub answers for its object, asked inline: a block lists every
+    // entity of the drawing.
     const bool keepErased = filer->filerType() != AcDb::kFileFiler;
-    const auto kept = [keepErased](const AcDbObjectId& id) { return keepErased || !id.isErased(); };
+    const auto kept = [keepErased](const AcDbObjectId& id) {
+        const AcDbStub* stub = id.stub();
+        return keepErased || stub == nullptr || !stub->isLive() || stub->object == nullptr ||
+               !stub->objectErased;
+    };
     db::fileDwgFields(filer, [&](auto& out) {
         out.writeUInt32(static_cast<Adesk::UInt32>(std::count_if(ids.begin(), ids.end(), kept)));
         for (const AcDbObjectId& id : ids)

@@ -12,6 +12,7 @@
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ namespace db {
 
 /// Reads a text; a failed read leaves `text` empty (the filer keeps the status).
 void readText(AcDbDwgFiler* filer, std::wstring& text);
+/// The same from the filer a fileDwgFields lambda is given.
+template <class Filer> void readTextFrom(Filer& in, std::wstring& text) {
+    ACHAR* read = nullptr;
+    in.readString(&read);
+    const std::unique_ptr<ACHAR[]> owned(read);
+    text = read != nullptr ? read : L"";
+}
 
 /// The bytes from the filer's position to the end of its stream; the
 /// position is kept.

@@ -3,8 +3,13 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/HostFiling.h"
+#include "host/ge/AcGeMatrix3d.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -35,6 +40,26 @@ TEST(CoordinateConversionsTest, WorldToTheEcsOfANormal) {
     const ads_point zero = {0, 0, 0};
     ads_point to = {0, 0, 0};
     EXPECT_EQ(acdbWcs2Ecs(from, to, zero, false), RTERROR);
+}
+
+// The files write the object coordinates of entities under the Z axis
+// without the matrix; they must be its product's bits, zeros' signs too.
+TEST(CoordinateConversionsTest, TheZAxisEcsOfAPointIsTheMatrixProductBitForBit) {
+    const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(AcGeVector3d::kZAxis);
+    const double values[] = {0.0, -0.0, 1.5, -2.25, 1e-300, -1e300, 0.1};
+    for (double x : values)
+        for (double y : values)
+            for (double z : {0.0, -0.0, -7.0}) {
+                const AcGePoint3d point(x, y, z);
+                const AcGePoint3d expected = toPlane * point;
+                const AcGePoint3d actual = db::worldToEcs(point, AcGeVector3d::kZAxis);
+                const double AcGePoint3d::*axes[] = {&AcGePoint3d::x, &AcGePoint3d::y,
+                                                     &AcGePoint3d::z};
+                for (const auto axis : axes)
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(actual.*axis),
+                              std::bit_cast<std::uint64_t>(expected.*axis))
+                        << x << " " << y << " " << z;
+            }
 }
 
 TEST(CoordinateConversionsTest, WorldToTheCurrentUcsAndBack) {

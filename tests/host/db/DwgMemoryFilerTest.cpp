@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +198,48 @@ TEST(DwgMemoryFiler, AFailedReadStaysFailedAndLaterReadsYieldZero) {
     filer.resetFilerStatus();
     EXPECT_EQ(filer.readInt32(&afterwards), Acad::eOk);
     EXPECT_EQ(afterwards, 42);
+}
+
+// The container writer refuses an object whose reals are not all finite
+// by asking the filer after each object; clear() starts the next one.
+TEST(DwgMemoryFiler, NotesARealThatIsNotFiniteUntilCleared) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::function<void(DwgMemoryFiler&)> write;
+        bool nonFinite;
+    } cases[] = {
+        {"finite reals", [](DwgMemoryFiler& f) { f.writeDouble(-1e308); }, false},
+        {"a NaN real", [&](DwgMemoryFiler& f) { f.writeDouble(nan); }, true},
+        {"an infinite Z",
+         [&](DwgMemoryFiler& f) {
+             f.writePoint3d({0, 0, -inf});
+         },
+         true},
+        {"a NaN 2D point",
+         [&](DwgMemoryFiler& f) {
+             f.writePoint2d({nan, 0});
+         },
+         true},
+        {"an infinite vector",
+         [&](DwgMemoryFiler& f) {
+             f.writeVector3d({inf, 0, 1});
+         },
+         true},
+        {"NaN bits as an integer", [](DwgMemoryFiler& f) { f.writeUInt64(0x7FF8000000000000); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler filer;
+        c.write(filer);
+        filer.writeDouble(1.5);
+        EXPECT_EQ(filer.wroteNonFinite(), c.nonFinite);
+        filer.clear();
+        filer.writeDouble(2.0);
+        EXPECT_FALSE(filer.wroteNonFinite());
+    }
 }
 
 TEST(DwgMemoryFiler, AStatusSetByTheCallerAlsoStopsReading) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +207,48 @@ TEST(DxfMemoryFiler, ClearedFilerHoldsOnlyWhatIsWrittenAfter) {
         EXPECT_EQ(filer.itemCount(), 0);
         EXPECT_EQ(filer.filerStatus(), Acad::eOk);
         EXPECT_TRUE(filer.atEOF());
+    }
+}
+
+// The file writer refuses an object whose reals are not all finite by
+// asking the filer it filed into; clear() starts a new object.
+TEST(DxfMemoryFiler, NotesARealThatIsNotFiniteUntilCleared) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        const char* name;
+        std::function<void(DxfMemoryFiler&)> write;
+        bool nonFinite;
+    } cases[] = {
+        {"finite reals", [&](DxfMemoryFiler& f) { f.writeDouble(code(40), -max); }, false},
+        {"a NaN real", [&](DxfMemoryFiler& f) { f.writeDouble(code(40), nan); }, true},
+        {"an infinite Z",
+         [&](DxfMemoryFiler& f) {
+             f.writePoint3d(code(10), {0, 0, -inf});
+         },
+         true},
+        {"a NaN 2D point",
+         [&](DxfMemoryFiler& f) {
+             f.writePoint2d(code(10), {nan, 0}, AcDbDxfFiler::kDfltPrec);
+         },
+         true},
+        {"an infinite vector",
+         [&](DxfMemoryFiler& f) {
+             f.writeVector3d(code(210), {inf, 0, 1});
+         },
+         true},
+        {"an integer on a real code", [&](DxfMemoryFiler& f) { f.writeInt32(code(40), 7); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfMemoryFiler filer;
+        c.write(filer);
+        filer.writeDouble(code(41), 1.5);
+        EXPECT_EQ(filer.wroteNonFinite(), c.nonFinite);
+        filer.clear();
+        filer.writeDouble(code(40), 2.0);
+        EXPECT_FALSE(filer.wroteNonFinite());
     }
 }
 

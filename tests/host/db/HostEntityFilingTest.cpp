@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,57 @@ TEST_P(HostEntityFilingTest, DirectAndInterfaceFilingGiveTheSameBytes) {
         EXPECT_EQ(reader->tell(), static_cast<Adesk::Int64>(reader->bytes().size()));
         expectSameFields(*copy, /*tolerance=*/0.0);
         copy->close();
+    }
+}
+
+// The direct calls keep the position on a cursor of their own: where a
+// value does not fit (lent bytes, a stream that ends, a stream written into
+// from its middle) both paths must still leave the filer in the same state.
+TEST_P(HostEntityFilingTest, DirectAndInterfaceFilingAgreeAtTheStreamsEdges) {
+    DwgMemoryFiler written(&db);
+    ASSERT_EQ(source->dwgOut(&written), Acad::eOk);
+    const std::vector<Adesk::UInt8> whole = written.bytes();
+
+    // Written over lent bytes longer than the object, and from the middle
+    // of a stream of the filer's own: the bytes after the object stay.
+    std::vector<Adesk::UInt8> longer(whole.size() + 11, 0xA5);
+    const auto overwrite = [&](DwgMemoryFiler& filer, bool lent) {
+        if (lent)
+            filer.lendBytes(longer);
+        else
+            filer.setBytes(longer);
+        filer.seek(/*offset=*/3, AcDb::kSeekFromStart);
+        EXPECT_EQ(source->dwgOut(&filer), Acad::eOk);
+        EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(3 + whole.size()));
+        return filer.bytes();
+    };
+    for (bool lent : {true, false}) {
+        SCOPED_TRACE(lent ? "over lent bytes" : "over the filer's own bytes");
+        DwgMemoryFiler direct(&db);
+        InterfaceOnlyFiler throughInterface(&db);
+        const std::vector<Adesk::UInt8> expected = overwrite(throughInterface, lent);
+        EXPECT_EQ(overwrite(direct, lent), expected);
+        ASSERT_EQ(expected.size(), longer.size());
+        EXPECT_TRUE(std::equal(expected.begin() + 3, expected.end() - 8, whole.begin()));
+    }
+
+    // Read from every shortened stream: the same status and position.
+    for (size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE("the stream cut to " + std::to_string(length) + " bytes");
+        const std::span<const Adesk::UInt8> cut(whole.data(), length);
+        DwgMemoryFiler direct(&db);
+        InterfaceOnlyFiler throughInterface(&db);
+        direct.lendBytes(cut);
+        throughInterface.lendBytes(cut);
+        AcDbEntity* first = newOfSameClass();
+        AcDbEntity* second = newOfSameClass();
+        first->dwgIn(&direct);
+        second->dwgIn(&throughInterface);
+        EXPECT_NE(direct.filerStatus(), Acad::eOk);
+        EXPECT_EQ(direct.filerStatus(), throughInterface.filerStatus());
+        EXPECT_EQ(direct.tell(), throughInterface.tell());
+        first->close();
+        second->close();
     }
 }
 
