@@ -20,6 +20,25 @@ constexpr Adesk::UInt32 kClassMark = 23;
 constexpr Adesk::UInt32 kCutVersion = 0;
 constexpr const ACHAR* kSubclassName = L"OmRcFormworkCut";
 
+/// Only placements stay, and ids whose object merely cannot be opened now.
+/// Both readers filter alike, so that a cut read from either form saves,
+/// opens and saves to the same file in the other.
+void keepOnlyPlacements(AcDbObjectIdArray& ids) {
+    for (int i = 0; i < ids.length();) {
+        AcDbObject* object = nullptr;
+        const Acad::ErrorStatus es = acdbOpenObject(object, ids[i], AcDb::kForRead);
+        bool drop = es == Acad::eNullObjectId;
+        if (es == Acad::eOk) {
+            drop = !object->isKindOf(OmRcBarReference::desc());
+            object->close();
+        }
+        if (drop)
+            ids.removeAt(i);
+        else
+            ++i;
+    }
+}
+
 } // namespace
 
 Acad::ErrorStatus OmRcFormworkCut::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -99,20 +118,7 @@ Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
     if (read != nullptr)
         barReferences = *read;
     hasBarReferenceList = true;
-    // Only placements stay, and ids whose object merely cannot be opened now.
-    for (int i = 0; i < barReferences.length();) {
-        AcDbObject* object = nullptr;
-        const Acad::ErrorStatus es = acdbOpenObject(object, barReferences[i], AcDb::kForRead);
-        bool drop = es == Acad::eNullObjectId;
-        if (es == Acad::eOk) {
-            drop = !object->isKindOf(OmRcBarReference::desc());
-            object->close();
-        }
-        if (drop)
-            barReferences.removeAt(i);
-        else
-            ++i;
-    }
+    keepOnlyPlacements(barReferences);
     return filer->filerStatus();
 }
 
@@ -152,6 +158,7 @@ Acad::ErrorStatus OmRcFormworkCut::dxfInFields(AcDbDxfFiler* filer) {
     if (read != nullptr)
         barReferences = *read;
     hasBarReferenceList = true;
+    keepOnlyPlacements(barReferences);
     // Groups in any order up to the end of the object's data.
     while (!filer->atEOF()) {
         resbuf item{};

@@ -14,10 +14,6 @@
 
 namespace {
 
-/// The generation flags of a text drawn backward and upside down.
-constexpr Adesk::Int16 kMirroredInX = 2;
-constexpr Adesk::Int16 kMirroredInY = 4;
-
 AcRxObject* makeText() {
     return new AcDbText();
 }

@@ -126,7 +126,10 @@ private:
     AcGeVector3d textNormal = AcGeVector3d::kZAxis;
     AcDb::TextHorzMode horizontal = AcDb::kTextLeft;
     AcDb::TextVertMode vertical = AcDb::kTextBase;
-    /// Mirrored in X (2) and in Y (4): the generation flags a text keeps.
-    static constexpr Adesk::Int16 kMirrorFlags = 6;
+    /// Mirrored in X (2, drawn backward) and in Y (4, upside down): the
+    /// generation flags a text keeps.
+    static constexpr Adesk::Int16 kMirroredInX = 2;
+    static constexpr Adesk::Int16 kMirroredInY = 4;
+    static constexpr Adesk::Int16 kMirrorFlags = kMirroredInX | kMirroredInY;
     Adesk::Int16 generationFlags = 0;
 };

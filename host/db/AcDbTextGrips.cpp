@@ -3,7 +3,8 @@
 // the text by the stand-in's text metric (AcGiTextStyle), measured with the
 // spaces at either end, from the position along the rotation: from the
 // descent below the base line (when the text has descenders) to one height
-// above it, slanted by the oblique angle.
+// above it, slanted by the oblique angle, and turned back along the text or
+// across it as its mirror flags draw it.
 #include "host/db/AcDbText.h"
 
 #include "host/db/AcDbExtents.h"
@@ -43,9 +44,14 @@ Acad::ErrorStatus AcDbText::subGetGeomExtents(AcDbExtents& extents) const {
     if (!(size.x > 0.0 && size.y > 0.0))
         return Acad::eDegenerateGeometry;
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(textNormal);
-    const AcGeVector3d along =
+    // A mirrored text is drawn with its run and its rise turned back about
+    // the position, so its box turns with them.
+    const double backward = (generationFlags & kMirroredInX) != 0 ? -1.0 : 1.0;
+    const double upsideDown = (generationFlags & kMirroredInY) != 0 ? -1.0 : 1.0;
+    const AcGeVector3d run =
         toWorld * AcGeVector3d(std::cos(textRotation), std::sin(textRotation), 0.0);
-    const AcGeVector3d up = textNormal.crossProduct(along);
+    const AcGeVector3d along = run * backward;
+    const AcGeVector3d up = textNormal.crossProduct(run) * upsideDown;
     const double bottom = textHeight - size.y;
     const double slant = std::tan(textOblique);
     for (const double y : {bottom, textHeight}) {

@@ -140,9 +140,16 @@ bool DrawingFileAccess::setUcs(AcDbDatabase& db, const AcGePoint3d& origin,
                                const AcGeVector3d& xAxis, const AcGeVector3d& yAxis) {
     if (!AcDbDatabase::isValidUcs(origin, xAxis, yAxis))
         return false;
+    // Points entered in the UCS are taken along its axes as they are held,
+    // so a file's axes of another length are held as their directions, as
+    // the setter holds them (a length that overflows would put the points
+    // out of range); unit axes stay as the file gave them, bit for bit.
+    const auto direction = [](const AcGeVector3d& axis) {
+        return axis.isUnitLength() ? axis : axis.normal();
+    };
     db.ucsOrigin = origin;
-    db.ucsXAxis = xAxis;
-    db.ucsYAxis = yAxis;
+    db.ucsXAxis = direction(xAxis);
+    db.ucsYAxis = direction(yAxis);
     return true;
 }
 

@@ -77,9 +77,10 @@ public:
     /// handle in use.
     static void setRoots(AcDbDatabase& db, const DrawingRoots& roots, AcDbHandle handseed);
 
-    /// Sets the UCS as saved, without making the axes unit vectors again
-    /// (that would change their last bits at every round trip). False, and
-    /// nothing set, for what AcDbDatabase::setUcs refuses.
+    /// Sets the UCS as saved, without making unit axes unit vectors again
+    /// (that would change their last bits at every round trip); an axis of
+    /// another length is made one once. False, and nothing set, for what
+    /// AcDbDatabase::setUcs refuses.
     static bool setUcs(AcDbDatabase& db, const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                        const AcGeVector3d& yAxis);
 

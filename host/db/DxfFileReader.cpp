@@ -367,7 +367,10 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             if (type == "ENDTAB")
                 continue;
             if (type == "TABLE") {
-                if (scratch.empty() || scratch.front().code != kGroupSectionName)
+                // An empty name is no name: the table could not be told
+                // from a record on the next reading.
+                if (scratch.empty() || scratch.front().code != kGroupSectionName ||
+                    trimmed(valueOf(scratch.front())).empty())
                     return fail(record.line, L"TABLE without its name");
                 record.tableKind = trimmed(valueOf(scratch.front()));
                 currentPlace = record.tableKind;

@@ -92,6 +92,11 @@ Acad::ErrorStatus OwnedDxfItem::writeTo(AcDbDxfFiler* filer, AcDbDatabase* datab
         AcDbObjectId id;
         if (database != nullptr && !handle.isNull())
             database->getAcDbObjectId(id, /*createIfNotFound=*/false, handle);
+        // A file holds no erased object: its id is written null, as the
+        // reader takes a handle that names no object, so that the next save
+        // writes the same.
+        if (filer->filerType() == AcDb::kFileFiler && id.isErased())
+            id = AcDbObjectId::kNull;
         acdbGetAdsName(item.resval.rlname, id);
         break;
     }

@@ -40,8 +40,9 @@ struct OwnedDxfItem {
     /// The same into this item, which keeps the room of its text and bytes.
     void assign(const resbuf& item);
 
-    /// Writes the item to `filer`, its handle made an id of `database`; a
-    /// planar point through writePoint2d.
+    /// Writes the item to `filer`, its handle made an id of `database` (a
+    /// file filer writes the id of an erased object null); a planar point
+    /// through writePoint2d.
     Acad::ErrorStatus writeTo(AcDbDxfFiler* filer, AcDbDatabase* database) const;
 };
 

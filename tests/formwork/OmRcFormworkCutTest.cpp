@@ -163,7 +163,7 @@ TEST_F(OmRcFormworkCutTest, AnEmptyDxfNameLeavesNoNameAndIsWrittenEmpty) {
     EXPECT_EQ(copy.getName(), nullptr);
 }
 
-TEST_F(OmRcFormworkCutTest, ReadingADwgListDropsWhatIsNoPlacementAndKeepsErasedOnes) {
+TEST_F(OmRcFormworkCutTest, ReadingAListInEitherFormDropsWhatIsNoPlacementAndKeepsErasedOnes) {
     const AcDbObjectId definition = addDefinition();
     const AcDbObjectId kept = addPlacement(definition);
     const AcDbObjectId erased = addPlacement(definition);
@@ -184,6 +184,15 @@ TEST_F(OmRcFormworkCutTest, ReadingADwgListDropsWhatIsNoPlacementAndKeepsErasedO
     OmRcFormworkCut copy;
     ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
     EXPECT_EQ(listOf(copy.barReferences), (std::vector<AcDbObjectId>{kept, erased}));
+
+    // The DXF reader keeps the same, so that a cut read from a DXF file
+    // saves, opens and saves to the same container.
+    DxfMemoryFiler dxf(db(), AcDb::kUndoFiler);
+    ASSERT_EQ(cut.dxfOutFields(&dxf), Acad::eOk);
+    dxf.rewind();
+    OmRcFormworkCut fromDxf;
+    ASSERT_EQ(fromDxf.dxfInFields(&dxf), Acad::eOk);
+    EXPECT_EQ(listOf(fromDxf.barReferences), (std::vector<AcDbObjectId>{kept, erased}));
 }
 
 // The list records each placement it gains or loses; U and REDO put the

@@ -214,6 +214,13 @@ const DxfDamage kDxfDamages[] = {
      L"real number expected for group 10"},
     {"UcsOriginThatIsNotFinite", minimalDxf("  9\n$UCSORG\n 10\nnan\n 20\n0\n 30\n0\n", ""),
      L"invalid $UCSORG"},
+    // A table must name its kind: without it, it could not be told from a
+    // record on the next reading.
+    {"ATableWithAnEmptyName",
+     "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n"
+     "  2\nTABLES\n  0\nTABLE\n  2\n \n  5\n5\n330\n0\n100\nAcDbSymbolTable\n  0\nENDTAB\n"
+     "  0\nENDSEC\n  0\nEOF\n",
+     L"line 15: TABLE without its name"},
     // A name the container could not carry back, so it is refused here.
     {"AHeaderVariableNameWithAControlByte",
      minimalDxf(std::string("  9\n$TEX\x06\0TSTYLE\n  7\nStandard\n", 30), ""),

@@ -183,6 +183,24 @@ TEST_P(ProxiesTest, AProxySavedInTheOtherFormComesBackWhenTheClassIsThere) {
     probe->close();
 }
 
+TEST_P(ProxiesTest, AProxyNamingAnErasedObjectSavesOpensAndSavesToTheSameFile) {
+    TempFolder folder;
+    saveDrawing(db, GetParam(), folder.path() / ("a" + extension()));
+    unloadProbeClass();
+    auto proxies = openDrawing(GetParam(), folder.path() / ("a" + extension()));
+    AcDbLine* line = openedByHandle<AcDbLine>(*proxies, lineHandle, AcDb::kForWrite);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->erase(), Acad::eOk);
+    line->close();
+
+    // The file holds no erased object, so the proxy's link to the line
+    // cannot name it there.
+    const auto saved = saveDrawing(*proxies, GetParam(), folder.path() / ("b" + extension()));
+    auto reopened = openDrawing(GetParam(), folder.path() / ("b" + extension()));
+    const auto savedAgain = saveDrawing(*reopened, GetParam(), folder.path() / ("c" + extension()));
+    EXPECT_TRUE(saved == savedAgain) << "the second save differs from the first";
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ProxiesTest,
                          testing::Values(DrawingForm::container, DrawingForm::dxf),
                          [](const testing::TestParamInfo<DrawingForm>& info) {

@@ -12,6 +12,7 @@
 #include "host/win/CodePage.h"
 #include "host/win/Utf8Text.h"
 #include "tests/host/db/SampleDrawing.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/HostTestClasses.h"
 #include "tests/support/TempFolder.h"
 
@@ -326,6 +327,37 @@ TEST(DrawingFiles, ErasedObjectsAreNotSavedNorAnyReferenceToThem) {
         arc->close();
         ASSERT_EQ(reactors.length(), 1);
         EXPECT_EQ(reactors[0].handle(), sample.marks().testEntity);
+    }
+}
+
+TEST(DrawingFiles, UcsAxesOfAnotherLengthOpenAsTheirDirections) {
+    // Points entered in the UCS are taken along its axes: a file's axes of
+    // another length, one of them too long to square, are held as unit
+    // vectors, as the setter holds them.
+    const struct {
+        const char* name;
+        const char* xAxis;
+        const char* yAxis;
+        AcGeVector3d expectedX;
+        AcGeVector3d expectedY;
+    } cases[] = {
+        {"AnAxisWhoseSquareOverflows", "1e308\n 20\n0", "0\n 20\n1", {1, 0, 0}, {0, 1, 0}},
+        {"LongerAndShorterAxes", "0\n 20\n2", "-0.5\n 20\n0", {0, 1, 0}, {-1, 0, 0}},
+    };
+    const std::vector<uint8_t> sound =
+        omrc::test::readFixture("fuzz/dxf_file/smallest-sound-drawing.dxf");
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text(sound.begin(), sound.end());
+        text.insert(text.find("  0\nENDSEC"), std::string("  9\n$UCSXDIR\n 10\n") + c.xAxis +
+                                                  "\n 30\n0\n  9\n$UCSYDIR\n 10\n" + c.yAxis +
+                                                  "\n 30\n0\n");
+        omrc::test::writeFileBytes(folder.path() / "ucs.dxf", {text.begin(), text.end()});
+        const auto db = omrc::test::openDrawing(DrawingForm::dxf, folder.path() / "ucs.dxf");
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(db->ucsxdir(), c.expectedX);
+        EXPECT_EQ(db->ucsydir(), c.expectedY);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbSolid.h"
 #include "host/db/AcDbText.h"
+#include "host/db/DxfMemoryFiler.h"
 #include "host/ge/AcGeMatrix3d.h"
 #include "tests/support/GeExpect.h"
 
@@ -42,6 +43,19 @@ AcDbEntity* newTriangle() {
 }
 AcDbEntity* newText() {
     return new AcDbText(AcGePoint3d(3, 4, 0), L"AB", AcDbObjectId(), /*height=*/2.0);
+}
+/// newText, slanted by `oblique`, with the generation flags `flags` (2
+/// backward, 4 upside down) as a drawing file gives them.
+AcDbEntity* newMirroredText(Adesk::Int16 flags, double oblique = 0.0) {
+    AcDbText written(AcGePoint3d(3, 4, 0), L"AB", AcDbObjectId(), /*height=*/2.0);
+    EXPECT_EQ(written.setOblique(oblique), Acad::eOk);
+    DxfMemoryFiler filer;
+    EXPECT_EQ(written.dxfOut(&filer), Acad::eOk);
+    filer.writeInt16(static_cast<AcDb::DxfCode>(71), flags);
+    filer.rewind();
+    auto* text = new AcDbText();
+    EXPECT_EQ(text->dxfIn(&filer), Acad::eOk);
+    return text;
 }
 /// (0,0) straight to (4,0), then a counter-clockwise half circle through
 /// (5,1) to (4,2).
@@ -298,6 +312,20 @@ TEST(HostEntityGrips, ExtentsHoldTheWholeEntity) {
         {"Solid", newTriangle, Acad::eOk, {0, 0, 0}, {2, 2, 0}},
         // Two characters of 0.6 times the height each, one height high.
         {"Text", newText, Acad::eOk, {3, 4, 0}, {5.4, 6, 0}},
+        // A mirrored text runs back from its position, or hangs below it.
+        {"TextBackward", [] { return newMirroredText(2); }, Acad::eOk, {0.6, 4, 0}, {3, 6, 0}},
+        {"TextUpsideDown", [] { return newMirroredText(4); }, Acad::eOk, {3, 2, 0}, {5.4, 4, 0}},
+        {"TextBackwardAndUpsideDown",
+         [] { return newMirroredText(6); },
+         Acad::eOk,
+         {0.6, 2, 0},
+         {3, 4, 0}},
+        // The slant turns back with the run: the top leans to the left.
+        {"TextSlantedAndBackward",
+         [] { return newMirroredText(2, /*oblique=*/kPi / 4); },
+         Acad::eOk,
+         {-1.4, 4, 0},
+         {3, 6, 0}},
         {"TextWithDescendersTurned",
          [] {
              return new AcDbText(AcGePoint3d(1, 1, 0), L"gy", AcDbObjectId(), /*height=*/2.0,
