@@ -115,10 +115,11 @@ Acad::ErrorStatus OmRcFormworkCut::dwgInFields(AcDbDwgFiler* filer) {
     AcDbObjectIdArray* ids = nullptr;
     dwgInIdArray(&ids, filer, kSoftPointerIds);
     const std::unique_ptr<AcDbObjectIdArray> read(ids);
-    if (read != nullptr)
+    if (read != nullptr) {
+        keepOnlyPlacements(*read);
         barReferences = *read;
+    }
     hasBarReferenceList = true;
-    keepOnlyPlacements(barReferences);
     return filer->filerStatus();
 }
 
@@ -155,10 +156,11 @@ Acad::ErrorStatus OmRcFormworkCut::dxfInFields(AcDbDxfFiler* filer) {
     AcDbObjectIdArray* ids = nullptr;
     dxfInIdArray(&ids, filer, kSoftPointerIds);
     const std::unique_ptr<AcDbObjectIdArray> read(ids);
-    if (read != nullptr)
+    if (read != nullptr) {
+        keepOnlyPlacements(*read);
         barReferences = *read;
+    }
     hasBarReferenceList = true;
-    keepOnlyPlacements(barReferences);
     // Groups in any order up to the end of the object's data.
     while (!filer->atEOF()) {
         resbuf item{};
