@@ -1049,6 +1049,7 @@ Acad::ErrorStatus DxfFileReader::load() {
         return es;
     };
 
+    DrawingFileAccess::expectObjects(db, records.size());
     const AcDbHandle firstMade = leaveOutMadeRecords();
     giveOwners();
     // The objects are made in the file's order and placed in the order of
