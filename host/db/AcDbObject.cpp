@@ -10,6 +10,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbStub.h"
+#include "host/db/ObjectPool.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxFatalError.h"
@@ -17,6 +18,22 @@
 #include <cstddef>
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbObject, AcGiDrawable, nullptr, nullptr);
+
+void* AcDbObject::operator new(std::size_t size) {
+    return objectpool::allocate(size);
+}
+
+void* AcDbObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return objectpool::allocate(size, std::nothrow);
+}
+
+void AcDbObject::operator delete(void* pointer) noexcept {
+    objectpool::release(pointer);
+}
+
+void AcDbObject::operator delete(void* pointer, const std::nothrow_t&) noexcept {
+    objectpool::release(pointer);
+}
 
 AcDbObject::AcDbObject() : opens{{AcDb::kForWrite, true}} {}
 

@@ -20,6 +20,8 @@
 #include "host/db/OwnedDxfItem.h"
 #include "host/gi/AcGiDrawable.h"
 
+#include <cstddef>
+#include <new>
 #include <vector>
 
 class AcDbAuditInfo;
@@ -41,6 +43,13 @@ class AcDbObject : public AcGiDrawable {
     ~AcDbObject() override;
     AcDbObject(const AcDbObject&) = delete;
     AcDbObject& operator=(const AcDbObject&) = delete;
+
+    /// Objects are made in the host's object pool (ObjectPool.h), and each
+    /// is deleted alone as usual.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* pointer) noexcept;
+    static void operator delete(void* pointer, const std::nothrow_t&) noexcept;
 
     // Identity and ownership.
 

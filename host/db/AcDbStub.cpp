@@ -2,10 +2,13 @@
 // be reused, and the check that a pointer from outside is a live stub.
 #include "host/db/AcDbStub.h"
 
+#include "host/db/ObjectPool.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -31,7 +34,11 @@ struct StubPool {
             return stub;
         }
         if (freshUsed == kChunkStubs) {
-            freshChunk = new AcDbStub[kChunkStubs];
+            // From the memory objects are made in, which takes huge pages:
+            // a large drawing's stubs cost few page faults to make.
+            freshChunk =
+                static_cast<AcDbStub*>(objectpool::allocateLasting(kChunkStubs * sizeof(AcDbStub)));
+            std::uninitialized_default_construct_n(freshChunk, kChunkStubs);
             chunks.insert(std::upper_bound(chunks.begin(), chunks.end(), freshChunk, addressLess),
                           freshChunk);
             freshUsed = 0;

@@ -13,22 +13,30 @@
 #include <utility>
 
 std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db) {
+    std::vector<AcDbObject*> objects;
+    objects.reserve(db.stubs.size());
+    // Stubs are made in handle order, except those made for references met
+    // before their object: only then are the objects sorted.
+    bool inOrder = true;
+    const AcDbStub* last = nullptr;
+    for (const AcDbStub* stub : db.stubs)
+        if (stub->object != nullptr && !stub->object->isErased()) {
+            inOrder = inOrder && (last == nullptr || last->handle < stub->handle);
+            last = stub;
+            objects.push_back(stub->object);
+        }
+    if (inOrder)
+        return objects;
     // Each object beside its handle, so that sorting compares numbers in one
     // array rather than reading two stubs a comparison.
     std::vector<std::pair<Adesk::UInt64, AcDbObject*>> keyed;
-    keyed.reserve(db.stubs.size());
-    for (const AcDbStub* stub : db.stubs)
-        if (stub->object != nullptr && !stub->object->isErased())
-            keyed.emplace_back(stub->handle.asUInt64(), stub->object);
-    // Stubs are made in handle order, except those made for references met
-    // before their object; sorting makes the order the handles' in any case.
-    const auto handleLess = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(keyed.begin(), keyed.end(), handleLess))
-        std::sort(keyed.begin(), keyed.end(), handleLess);
-    std::vector<AcDbObject*> objects;
-    objects.reserve(keyed.size());
-    for (const auto& entry : keyed)
-        objects.push_back(entry.second);
+    keyed.reserve(objects.size());
+    for (AcDbObject* object : objects)
+        keyed.emplace_back(object->stub->handle.asUInt64(), object);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        objects[i] = keyed[i].second;
     return objects;
 }
 
@@ -80,6 +88,10 @@ void DrawingFileAccess::resetToEmpty(AcDbDatabase& db) {
     auto* dictionary = new AcDbDictionary();
     db.addAcDbObject(db.namedObjects, dictionary);
     dictionary->close();
+}
+
+void DrawingFileAccess::expectObjects(AcDbDatabase& db, size_t count) {
+    db.stubs.reserve(db.stubs.size() + count);
 }
 
 Acad::ErrorStatus DrawingFileAccess::place(AcDbDatabase& db, AcDbHandle handle,

@@ -58,6 +58,10 @@ public:
     /// what a database holds after a failed read.
     static void resetToEmpty(AcDbDatabase& db);
 
+    /// Room for `count` more objects, so that a reader placing that many
+    /// does not copy the database's list of stubs as it grows.
+    static void expectObjects(AcDbDatabase& db, size_t count);
+
     /// Puts a new object (one that belongs to no database) under `handle`,
     /// closed. eDuplicateKey when the handle has an object already,
     /// eInvalidInput for the null handle and for one no object can have.

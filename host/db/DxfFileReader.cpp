@@ -192,7 +192,9 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     constexpr size_t kBytesPerRecord = 128;
     records.reserve(bytes.size() / kBytesPerRecord);
     adviseHugePages(records.data(), records.capacity() * sizeof(Record));
-    handles.reserve(bytes.size() / kBytesPerRecord);
+    // A bit for each handle up to a few times as many as the records: a
+    // file's handles are mostly numbered from 1 on.
+    nearHandles.assign(bytes.size() / kBytesPerRecord * 4, false);
     if (Acad::ErrorStatus es = parse(); es != Acad::eOk)
         return es;
     return load();
@@ -485,6 +487,15 @@ void DxfFileReader::arrangeTable(std::string_view tableKind, std::vector<Group>&
     std::rotate(groups.begin(), groups.begin() + 1, firstOwn);
 }
 
+bool DxfFileReader::isNewHandle(Adesk::UInt64 handle) {
+    if (handle >= nearHandles.size())
+        return farHandles.insert(handle).second;
+    if (nearHandles[handle])
+        return false;
+    nearHandles[handle] = true;
+    return true;
+}
+
 Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
     std::vector<Group>& groups = scratch;
     fixDimStyleHandle(record.type, groups);
@@ -494,7 +505,7 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
         return fail(lineOf(groups.front()), L"a handle expected");
     if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
         return fail(lineOf(groups.front()), std::move(fault));
-    if (!handles.insert(record.handle.asUInt64()).second)
+    if (!isNewHandle(record.handle.asUInt64()))
         return fail(lineOf(groups.front()),
                     L"handle " + record.handle.asText() + L" is used twice");
     if (Acad::ErrorStatus es = sortGroups(groups, sorted); es != Acad::eOk)
@@ -1041,6 +1052,7 @@ Acad::ErrorStatus DxfFileReader::load() {
         return es;
     };
 
+    DrawingFileAccess::expectObjects(db, records.size());
     const AcDbHandle firstMade = leaveOutMadeRecords();
     giveOwners();
     // The objects are made in the file's order and placed in the order of

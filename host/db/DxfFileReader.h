@@ -131,6 +131,8 @@ private:
     Acad::ErrorStatus checkRecordName(const std::vector<Group>& groups);
     Acad::ErrorStatus parseClass(std::vector<Group>& groups, size_t line);
     Acad::ErrorStatus parseObject(Record record);
+    /// Marks `handle` as met; false when it was met before.
+    bool isNewHandle(Adesk::UInt64 handle);
     /// The groups of a TABLE record arranged as its object reads them: the
     /// table's name leaves a host table's groups, and stands after the
     /// handle and the owner in a kept table's.
@@ -234,7 +236,11 @@ private:
     /// leaveOutMadeRecords left out.
     AcDbHandle rootHandle;
     std::unordered_set<Adesk::UInt64> leftOutEntries;
-    std::unordered_set<Adesk::UInt64> handles;
+    /// The handles of the records parsed so far: a bit for each handle
+    /// below the size of nearHandles, a set of the others, so that a large
+    /// file's check for a handle used twice takes little memory.
+    std::vector<bool> nearHandles;
+    std::unordered_set<Adesk::UInt64> farHandles;
     /// The built-in class of a record type and its subclass markers, by
     /// their bytes; looked up once per kind of record.
     std::unordered_map<std::string, AcRxClass*> builtInClasses;

@@ -248,6 +248,10 @@ const DxfDamage kDxfDamages[] = {
      L"line 33: a real number expected for group 20"},
     {"ObjectWithoutHandle", minimalDxf("", "  0\nFOO\n330\n1\n"), L"without a handle"},
     {"HandleUsedTwice", minimalDxf("", "  0\nFOO\n  5\n1\n"), L"used twice"},
+    // Far above the handles a file of its size numbers from 1 on.
+    {"HandleFarAboveTheOthersUsedTwice",
+     minimalDxf("", "  0\nFOO\n  5\nABCDEF\n  0\nFOO\n  5\nABCDEF\n"),
+     L"line 33: handle ABCDEF is used twice"},
     {"HandleAtTheTopOfTheRange", minimalDxf("", "  0\nFOO\n  5\nFFFFFFFFFFFFFFFE\n"),
      L"handle FFFFFFFFFFFFFFFE is past the last handle"},
     {"HandleSeedAtTheTopOfTheRange", minimalDxf("  9\n$HANDSEED\n  5\nFFFFFFFFFFFFFFFF\n", ""),

@@ -1,0 +1,161 @@
+// The pool's regions, slabs and free lists.
+#include "host/db/ObjectPool.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <sys/mman.h>
+
+namespace {
+
+// Every room is aligned as operator new aligns, and sizes are rounded up to
+// a multiple of it: one size class each.
+constexpr size_t kAlign = alignof(std::max_align_t);
+// Larger objects are few: they come from the ordinary heap.
+constexpr size_t kLargest = 1024;
+constexpr size_t kClasses = kLargest / kAlign;
+// A slab serves one size; its first kAlign bytes say which.
+constexpr size_t kSlab = size_t{64} << 10;
+constexpr size_t kHugePage = size_t{2} << 20;
+// The address room a region takes; memory is only used as it is touched.
+constexpr size_t kRegion = size_t{64} << 20;
+
+struct FreeRoom {
+    FreeRoom* next;
+};
+
+struct Region {
+    std::uintptr_t begin;
+    std::uintptr_t end;
+};
+
+struct Pool {
+    std::vector<Region> regions;
+    /// The slabs of the newest region not yet handed to a size.
+    char* nextSlab = nullptr;
+    char* slabsEnd = nullptr;
+    /// Per size class: rooms given back, and the unused end of its newest slab.
+    FreeRoom* freeRooms[kClasses + 1] = {};
+    char* fresh[kClasses + 1] = {};
+    char* freshEnd[kClasses + 1] = {};
+
+    /// Maps a new region aligned to a huge page; false when the system has
+    /// no room for one.
+    bool addRegion() {
+        const size_t mappedSize = kRegion + kHugePage;
+        void* mapped = ::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED)
+            return false;
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t begin = (start + kHugePage - 1) / kHugePage * kHugePage;
+        const std::uintptr_t end = begin + kRegion;
+        if (begin > start)
+            ::munmap(mapped, begin - start);
+        if (start + mappedSize > end)
+            ::munmap(reinterpret_cast<void*>(end), start + mappedSize - end);
+        ::madvise(reinterpret_cast<void*>(begin), kRegion, MADV_HUGEPAGE);
+        regions.push_back({begin, end});
+        nextSlab = reinterpret_cast<char*>(begin);
+        slabsEnd = reinterpret_cast<char*>(end);
+        return true;
+    }
+
+    /// Room of size class `sizeClass`; null when no region can be mapped.
+    void* take(size_t sizeClass) {
+        if (FreeRoom* room = freeRooms[sizeClass]) {
+            freeRooms[sizeClass] = room->next;
+            return room;
+        }
+        const size_t size = sizeClass * kAlign;
+        if (static_cast<size_t>(freshEnd[sizeClass] - fresh[sizeClass]) < size) {
+            if (nextSlab == slabsEnd && !addRegion())
+                return nullptr;
+            *reinterpret_cast<size_t*>(nextSlab) = sizeClass;
+            fresh[sizeClass] = nextSlab + kAlign;
+            freshEnd[sizeClass] = nextSlab + kSlab;
+            nextSlab += kSlab;
+        }
+        void* room = fresh[sizeClass];
+        fresh[sizeClass] += size;
+        return room;
+    }
+
+    /// Whole slabs for `size` bytes; null when no region can be mapped.
+    void* takeSlabs(size_t size) {
+        const size_t slabs = (size + kSlab - 1) / kSlab * kSlab;
+        if (static_cast<size_t>(slabsEnd - nextSlab) < slabs && !addRegion())
+            return nullptr;
+        void* room = nextSlab;
+        nextSlab += slabs;
+        return room;
+    }
+
+    void give(void* pointer) {
+        const auto slab = reinterpret_cast<std::uintptr_t>(pointer) / kSlab * kSlab;
+        const size_t sizeClass = *reinterpret_cast<const size_t*>(slab);
+        auto* room = static_cast<FreeRoom*>(pointer);
+        room->next = freeRooms[sizeClass];
+        freeRooms[sizeClass] = room;
+    }
+
+    bool holds(const void* pointer) const {
+        const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+        for (const Region& region : regions)
+            if (address >= region.begin && address < region.end)
+                return true;
+        return false;
+    }
+};
+
+// Never destroyed: objects may be deleted while other statics are torn down.
+Pool& pool() {
+    static auto* const instance = [] {
+        auto* made = new Pool();
+        made->regions.reserve(64);
+        return made;
+    }();
+    return *instance;
+}
+
+size_t sizeClassOf(size_t size) {
+    return size == 0 ? 1 : (size + kAlign - 1) / kAlign;
+}
+
+} // namespace
+
+namespace objectpool {
+
+void* allocate(std::size_t size) {
+    if (void* room = allocate(size, std::nothrow))
+        return room;
+    throw std::bad_alloc();
+}
+
+void* allocate(std::size_t size, const std::nothrow_t&) noexcept {
+    if (kPooled && size <= kLargest)
+        if (void* room = pool().take(sizeClassOf(size)))
+            return room;
+    return ::operator new(size, std::nothrow);
+}
+
+void release(void* pointer) noexcept {
+    if (kPooled && holds(pointer))
+        pool().give(pointer);
+    else
+        ::operator delete(pointer);
+}
+
+void* allocateLasting(std::size_t size) {
+    // A piece a region could not hold comes from the ordinary heap.
+    if (kPooled && size <= kRegion / 4)
+        if (void* room = pool().takeSlabs(size))
+            return room;
+    return ::operator new(size);
+}
+
+bool holds(const void* pointer) noexcept {
+    return kPooled && pointer != nullptr && pool().holds(pointer);
+}
+
+} // namespace objectpool

@@ -1,0 +1,48 @@
+// The memory database objects are made in (host-internal). A drawing of a
+// hundred thousand objects made from the ordinary heap in a new process
+// takes a page fault for every four kilobytes of them, which is most of
+// what a first open costs beyond a later one in the same process. The pool
+// keeps them instead in large pieces of memory advised to take huge pages,
+// cut into slabs of one size each; a deleted object's room goes to a free
+// list of its size and serves the next object of that size. The memory is
+// never given back to the system, as the ordinary heap seldom gives it back.
+//
+// Objects are made and deleted on one thread, as the host's stubs are.
+// Sanitizer builds make every object from the ordinary heap, so that the
+// sanitizer sees their leaks and overflows.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace objectpool {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPooled = false;
+#else
+inline constexpr bool kPooled = true;
+#endif
+#else
+inline constexpr bool kPooled = true;
+#endif
+
+/// Room for an object of `size` bytes, aligned as operator new aligns;
+/// throws std::bad_alloc when there is none.
+void* allocate(std::size_t size);
+/// The same; null when there is no room.
+void* allocate(std::size_t size, const std::nothrow_t&) noexcept;
+/// Gives back what allocate gave; null is ignored.
+void release(void* pointer) noexcept;
+
+/// Room of `size` bytes, aligned to a slab, in the pool's memory, that is
+/// never given back nor passed to release: for the host's lasting tables
+/// (the chunks of stubs). Throws std::bad_alloc when there is none.
+void* allocateLasting(std::size_t size);
+
+/// Whether `pointer` lies in the pool's memory; false in sanitizer builds.
+bool holds(const void* pointer) noexcept;
+
+} // namespace objectpool
