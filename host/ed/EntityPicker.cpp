@@ -29,6 +29,7 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -260,7 +261,9 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
     RecordingDraw recording;
     recording.draw(entity);
     double best = kFar;
+    // The markers in the order drawn, each once; the set finds a repeated one.
     std::vector<Adesk::LongPtr> markers;
+    std::unordered_set<Adesk::LongPtr> listedMarkers;
     for (const RecordedPrimitive& primitive : recording.primitives()) {
         Adesk::Int32 primitiveMarker = 0;
         const double d = measure.measure(primitive, primitiveMarker);
@@ -268,7 +271,7 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
             best = d;
             marker = primitiveMarker;
         }
-        if (primitiveMarker > 0 && std::ranges::find(markers, primitiveMarker) == markers.end())
+        if (primitiveMarker > 0 && listedMarkers.insert(primitiveMarker).second)
             markers.push_back(primitiveMarker);
     }
     if (best > kPickAperture) {
