@@ -51,6 +51,7 @@ public:
 
     /// Distance from the pick to the primitive, and the marker of the part
     /// of it that came nearest; kFar for a primitive that is not measured.
+    /// Beyond twice the aperture it may be a lower bound of the distance.
     double measure(const RecordedPrimitive& primitive, Adesk::Int32& marker) const;
     /// Distance to the nearest of the points the entity's Near snap finds
     /// under the pick on the part drawn under `marker`; kFar when none.
@@ -100,6 +101,12 @@ double ViewMeasure::toArc(const AcGeCircArc3d& arc) const {
         const AcGePoint3d inPlane = pick - view * (pick - arc.center()).dotProduct(view);
         return toPoint(arc.closestPointTo(inPlane));
     }
+    // Every point of the arc lies within its radius of the centre, seen along
+    // the view as well: an arc clear of the aperture by more than the aperture
+    // again is far for every use of the distance, and is not sampled.
+    const double clearance = toPoint(arc.center()) - arc.radius();
+    if (clearance > 2 * kPickAperture)
+        return clearance;
     AcGePoint3dArray samples;
     arc.getSamplePoints(kSlantArcSamples + 1, samples);
     std::vector<AcGePoint3d> points(samples.asArrayPtr(), samples.asArrayPtr() + samples.length());
