@@ -35,6 +35,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cwchar>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -116,10 +118,27 @@ int barCrossing(const Miradex& view, const AcGeMatrix3d& matrix, AcDbObject* bar
     return definitionCrossing(view, matrix, *definition.object(), shapeInCutPlane);
 }
 
-/// Whether a bar cut of `barCutIds` shows the placement; cuts that do not
-/// open are passed over.
-bool hasBarCutOf(const AcDbObjectIdArray& barCutIds, AcDbObjectId placementId) {
+/// The bar cuts of a view by the placement each shows, in the view's order,
+/// read once so that a placement's cuts are found without opening every bar
+/// cut of the view; cuts that do not open are left out.
+using BarCutsByPlacement = std::map<AcDbObjectId, AcDbObjectIdArray>;
+
+BarCutsByPlacement barCutsByPlacement(const AcDbObjectIdArray& barCutIds) {
+    BarCutsByPlacement byPlacement;
     for (AcDbObjectId id : barCutIds) {
+        AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+        if (cut.openStatus() == Acad::eOk)
+            byPlacement[cut->getPlacementId()].append(id);
+    }
+    return byPlacement;
+}
+
+/// Whether a bar cut listed for the placement still opens and shows it.
+bool hasBarCutOf(const BarCutsByPlacement& byPlacement, AcDbObjectId placementId) {
+    const auto listed = byPlacement.find(placementId);
+    if (listed == byPlacement.end())
+        return false;
+    for (AcDbObjectId id : listed->second) {
         AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
         if (cut.openStatus() == Acad::eOk && cut->getPlacementId() == placementId)
             return true;
@@ -127,29 +146,36 @@ bool hasBarCutOf(const AcDbObjectIdArray& barCutIds, AcDbObjectId placementId) {
     return false;
 }
 
-/// The bars of the placement no longer cross: its bar cuts in this view go.
+/// The bars of the placement no longer cross: its bar cuts in this view go,
+/// and are added to `erased` for the caller to take off the view's list.
 /// The placement is opened for write (and nothing happens when it does not
 /// open), so it hears of its cuts' erasure.
-void dropBarCutsOf(AcDbObjectIdArray& barCutIds, AcDbObjectId placementId) {
+void dropBarCutsOf(BarCutsByPlacement& byPlacement, std::set<AcDbObjectId>& erased,
+                   AcDbObjectId placementId) {
     AcDbObjectPointer<AcDbObject> placement(placementId, AcDb::kForWrite);
     if (placement.openStatus() != Acad::eOk)
         return;
     if (OmRcBarReference::cast(placement.object()) != nullptr) {
-        for (int i = 0; i < barCutIds.length();) {
-            AcDbObjectPointer<OmRcBarCut> cut(barCutIds[i], AcDb::kForRead);
+        const auto listed = byPlacement.find(placementId);
+        if (listed == byPlacement.end())
+            return;
+        AcDbObjectIdArray& ids = listed->second;
+        for (int i = 0; i < ids.length();) {
+            AcDbObjectPointer<OmRcBarCut> cut(ids[i], AcDb::kForRead);
             if (cut.openStatus() != Acad::eOk || cut->getPlacementId() != placementId ||
                 cut->upgradeOpen() != Acad::eOk) {
                 ++i;
                 continue;
             }
             cut->eraseByView(Adesk::kTrue);
-            barCutIds.removeAt(i);
+            erased.insert(ids[i]);
+            ids.removeAt(i);
         }
         return;
     }
     if (auto* cut = OmRcBarCut::cast(placement.object())) {
         cut->eraseByView(Adesk::kTrue);
-        barCutIds.remove(placementId);
+        erased.insert(placementId);
     }
 }
 
@@ -410,6 +436,8 @@ Acad::ErrorStatus Miradex::regenerate(AcGePlane newCutPlane, const AcGeVector3d&
         formwork->getFormworkCuts(&cutIds);
     }
 
+    BarCutsByPlacement shown = barCutsByPlacement(barCutIds);
+    std::set<AcDbObjectId> erased;
     for (AcDbObjectId cutId : cutIds) {
         AcDbObjectIdArray placementIds;
         {
@@ -424,18 +452,30 @@ Acad::ErrorStatus Miradex::regenerate(AcGePlane newCutPlane, const AcGeVector3d&
             appendUnlessListed(formworkCutIds, cutId);
         }
         for (AcDbObjectId placementId : placementIds) {
-            const bool hasCut = hasBarCutOf(barCutIds, placementId);
+            const bool hasCut = hasBarCutOf(shown, placementId);
             CrossingMatrices matrices;
             bool isRow = false;
             Adesk::UInt8 shapeInCutPlane = 0;
             const bool crosses =
                 getCrossingMatrices(placementId, &matrices, &isRow, &shapeInCutPlane);
-            if (crosses && !hasCut)
-                createBarCut(this, placementId, /*definition=*/nullptr, cutId, std::move(matrices),
-                             isRow, shapeInCutPlane, &between, /*barCutId=*/nullptr);
-            else if (!crosses && hasCut)
-                dropBarCutsOf(barCutIds, placementId);
+            if (crosses && !hasCut) {
+                AcDbObjectId barCutId;
+                if (createBarCut(this, placementId, /*definition=*/nullptr, cutId,
+                                 std::move(matrices), isRow, shapeInCutPlane, &between,
+                                 &barCutId) == Acad::eOk)
+                    shown[placementId].append(barCutId);
+            } else if (!crosses && hasCut) {
+                dropBarCutsOf(shown, erased, placementId);
+            }
         }
+    }
+    if (!erased.empty()) {
+        AcDbObjectIdArray kept;
+        kept.setPhysicalLength(barCutIds.length());
+        for (AcDbObjectId id : barCutIds)
+            if (!erased.contains(id))
+                kept.append(id);
+        barCutIds = kept;
     }
 
     if (formworkCutIds.isEmpty())

@@ -29,6 +29,7 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
 
     /// Distance from the pick to the primitive, and the marker of the part
     /// of it that came nearest; kFar for a primitive that is not measured.
+    /// Beyond twice the aperture it may be a lower bound of the distance.
     double measure(const RecordedPrimitive& primitive, Adesk::Int32& marker) const;
     /// Distance to the nearest of the points the entity's Near snap finds
     /// under the pick on the part drawn under `marker`; kFar when none.
@@ -99,6 +101,12 @@ double ViewMeasure::toArc(const AcGeCircArc3d& arc) const {
         const AcGePoint3d inPlane = pick - view * (pick - arc.center()).dotProduct(view);
         return toPoint(arc.closestPointTo(inPlane));
     }
+    // Every point of the arc lies within its radius of the centre, seen along
+    // the view as well: an arc clear of the aperture by more than the aperture
+    // again is far for every use of the distance, and is not sampled.
+    const double clearance = toPoint(arc.center()) - arc.radius();
+    if (clearance > 2 * kPickAperture)
+        return clearance;
     AcGePoint3dArray samples;
     arc.getSamplePoints(kSlantArcSamples + 1, samples);
     std::vector<AcGePoint3d> points(samples.asArrayPtr(), samples.asArrayPtr() + samples.length());
@@ -260,7 +268,9 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
     RecordingDraw recording;
     recording.draw(entity);
     double best = kFar;
+    // The markers in the order drawn, each once; the set finds a repeated one.
     std::vector<Adesk::LongPtr> markers;
+    std::unordered_set<Adesk::LongPtr> listedMarkers;
     for (const RecordedPrimitive& primitive : recording.primitives()) {
         Adesk::Int32 primitiveMarker = 0;
         const double d = measure.measure(primitive, primitiveMarker);
@@ -268,7 +278,7 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
             best = d;
             marker = primitiveMarker;
         }
-        if (primitiveMarker > 0 && std::ranges::find(markers, primitiveMarker) == markers.end())
+        if (primitiveMarker > 0 && listedMarkers.insert(primitiveMarker).second)
             markers.push_back(primitiveMarker);
     }
     if (best > kPickAperture) {

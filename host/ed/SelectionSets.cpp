@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,12 +33,19 @@ constexpr short kSelectedByPick = 1;
 // The point descriptor's kind: an infinite line through the point along the view.
 constexpr short kPointDescriptorLine = 0;
 
-void appendOnce(std::vector<SelectionMember>& members, SelectionMember member) {
-    const bool known = std::ranges::any_of(
-        members, [&member](const SelectionMember& m) { return m.id == member.id; });
-    if (!known)
-        members.push_back(member);
-}
+/// The members of a set being made, each entity once: the first selection
+/// of an entity is the one kept.
+class MemberList {
+public:
+    void appendOnce(const SelectionMember& member) {
+        if (listed.insert(member.id).second)
+            members.push_back(member);
+    }
+    std::vector<SelectionMember> members;
+
+private:
+    std::set<AcDbObjectId> listed;
+};
 
 SelectionMember pickedMember(const PickHit& hit, const AcGePoint3d& point) {
     return SelectionMember{hit.id, true, point, hit.marker};
@@ -131,16 +139,16 @@ int selectInteractively(ads_name ss, const ACHAR* prompt = nullptr, TypedInput t
     case Kind::keyword:
         return RTCAN;
     }
-    std::vector<SelectionMember> members;
+    MemberList members;
     for (const EntityPick& pick : picks) {
         if (picksNonEntity(pick)) {
             refusePick(pick);
             return RTCAN;
         }
         if (const std::optional<PickHit> hit = resolvePick(pick))
-            appendOnce(members, pickedMember(*hit, pick.point));
+            members.appendOnce(pickedMember(*hit, pick.point));
     }
-    return keep(std::move(members), ss);
+    return keep(std::move(members.members), ss);
 }
 
 bool isImpliedMode(const ACHAR* mode) {
@@ -161,10 +169,10 @@ bool isZeroName(const ads_name name) {
 }
 
 std::vector<SelectionMember> unpicked(const std::vector<AcDbObjectId>& ids) {
-    std::vector<SelectionMember> members;
+    MemberList members;
     for (const AcDbObjectId id : ids)
-        appendOnce(members, SelectionMember{id, false, AcGePoint3d(), 0});
-    return members;
+        members.appendOnce(SelectionMember{id, false, AcGePoint3d(), 0});
+    return std::move(members.members);
 }
 
 /// The type names a filter lets pass (empty: every type); nullopt for a

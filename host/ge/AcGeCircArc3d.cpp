@@ -169,6 +169,9 @@ void AcGeCircArc3d::getSamplePoints(int count, AcGePoint3dArray& points) const {
         points.append(startPoint());
         return;
     }
+    // Room for every point at once: a pick measures an arc by a thousand.
+    if (points.physicalLength() < count)
+        points.setPhysicalLength(count);
     for (int i = 0; i < count - 1; ++i)
         points.append(evalPoint(mStartAng + sweep() * i / (count - 1)));
     points.append(endPoint());

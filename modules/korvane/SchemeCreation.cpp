@@ -356,6 +356,8 @@ double findFreeOffset(const OccupiedRects& rects, const AcGePoint3d& candidate,
                       double alongExtent) {
     std::vector<double> starts;
     std::vector<double> ends;
+    starts.reserve(rects.size());
+    ends.reserve(rects.size());
     for (const OccupiedRect& rect : rects) {
         const AcGeVector3d delta = rect.origin - candidate;
         const double offsetAcross = delta.dotProduct(across);
@@ -366,8 +368,12 @@ double findFreeOffset(const OccupiedRects& rects, const AcGePoint3d& candidate,
     }
     if (starts.empty())
         return 0.0;
-    std::sort(starts.begin(), starts.end());
-    std::sort(ends.begin(), ends.end());
+    // A row filled from its start lists its boxes in order already: sorted
+    // lists are left as they are, so a long row is not sorted again for
+    // every summary that joins it.
+    for (std::vector<double>* offsets : {&starts, &ends})
+        if (!std::ranges::is_sorted(*offsets))
+            std::ranges::sort(*offsets);
     if (starts.front() > alongExtent)
         return 0.0;
     for (std::size_t i = 0; i + 1 < starts.size(); ++i) {

@@ -3,32 +3,37 @@
 
 #include "bar/placement/OmRcBarReference.h"
 
-int appendOnce(AcDbObjectIdArray& ids, AcDbObjectId id) {
-    if (!id.isValid() || ids.contains(id))
+int UniqueIdList::append(AcDbObjectId id) {
+    if (!id.isValid() || !listed.insert(id).second)
         return -1;
     return ids.append(id);
 }
 
+void UniqueIdList::removeAll() {
+    ids.removeAll();
+    listed.clear();
+}
+
 int SummaryChangeRecord::addModifiedDefinition(AcDbObjectId id) {
-    return appendOnce(modifiedDefinitions, id);
+    return modifiedDefinitions.append(id);
 }
 int SummaryChangeRecord::addModifiedReference(AcDbObjectId id) {
-    return appendOnce(modifiedReferences, id);
+    return modifiedReferences.append(id);
 }
 int SummaryChangeRecord::addModifiedFormwork(AcDbObjectId id) {
-    return appendOnce(modifiedFormworks, id);
+    return modifiedFormworks.append(id);
 }
 int SummaryChangeRecord::addErasedDefinition(AcDbObjectId id) {
-    return appendOnce(erasedDefinitions, id);
+    return erasedDefinitions.append(id);
 }
 int SummaryChangeRecord::addErasedReference(AcDbObjectId id) {
-    return appendOnce(erasedReferences, id);
+    return erasedReferences.append(id);
 }
 int SummaryChangeRecord::addErasedSummary(AcDbObjectId id) {
-    return appendOnce(erasedSummaries, id);
+    return erasedSummaries.append(id);
 }
 int SummaryChangeRecord::addModelSpaceFormwork(AcDbObjectId id) {
-    return appendOnce(modelSpaceFormworks, id);
+    return modelSpaceFormworks.append(id);
 }
 
 int SummaryChangeRecord::markReferenceErased(const AcDbObject* placement) {
@@ -45,25 +50,25 @@ int SummaryChangeRecord::addSourceModification(const AcDbObject* placement) {
     const AcDbObjectId source = reference->getAuxiliaryId();
     if (!source.isValid())
         return -1;
-    return appendOnce(replacements[source].derivedReferences, reference->objectId());
+    return replacements[source].derivedReferences.append(reference->objectId());
 }
 
 int SummaryChangeRecord::addExplodedReferences(AcDbObjectId placementId,
                                                const AcDbObjectIdArray* parts) {
     if (!placementId.isValid())
         return -1;
-    AcDbObjectIdArray& listed = replacements[placementId].newReferences;
+    UniqueIdList& listed = replacements[placementId].newReferences;
     int last = -1;
     if (parts != nullptr)
         for (const AcDbObjectId& part : *parts)
-            if (const int index = appendOnce(listed, part); index >= 0)
+            if (const int index = listed.append(part); index >= 0)
                 last = index;
     return last;
 }
 
 void SummaryChangeRecord::clearChanges() {
-    for (AcDbObjectIdArray* list : {&modifiedDefinitions, &modifiedReferences, &modifiedFormworks,
-                                    &erasedDefinitions, &erasedReferences, &erasedSummaries})
+    for (UniqueIdList* list : {&modifiedDefinitions, &modifiedReferences, &modifiedFormworks,
+                               &erasedDefinitions, &erasedReferences, &erasedSummaries})
         list->removeAll();
     replacements.clear();
 }

@@ -10,13 +10,33 @@
 
 class AcDbObject;
 
+/// Ids in the order first added, each valid id once. The set beside the
+/// list finds a repeated id without a walk of the list, so that filling it
+/// grows with the ids added.
+class UniqueIdList {
+public:
+    /// Appends `id` when valid and not listed; its index, or -1.
+    int append(AcDbObjectId id);
+    void removeAll();
+
+    bool isEmpty() const { return ids.isEmpty(); }
+    int length() const { return ids.length(); }
+    operator const AcDbObjectIdArray&() const { return ids; }
+    const AcDbObjectId* begin() const { return ids.begin(); }
+    const AcDbObjectId* end() const { return ids.end(); }
+
+private:
+    AcDbObjectIdArray ids;
+    std::set<AcDbObjectId> listed;
+};
+
 /// What replaces a placement that was erased, exploded or derived from.
 struct PlacementReplacement {
     bool erased = false;
     /// The parts of the exploded placement, as the summary reported them.
-    AcDbObjectIdArray newReferences;
+    UniqueIdList newReferences;
     /// Modified placements whose auxiliary id is the placement.
-    AcDbObjectIdArray derivedReferences;
+    UniqueIdList derivedReferences;
 };
 
 /// What the end-of-command pass found in the drawing, kept from one pass to
@@ -44,16 +64,16 @@ struct GatheredSummaries {
 /// each valid id once; the add operations answer the index appended, or -1
 /// (nothing appended) for an invalid or repeated id.
 struct SummaryChangeRecord {
-    AcDbObjectIdArray modifiedDefinitions;
-    AcDbObjectIdArray modifiedReferences;
-    AcDbObjectIdArray modifiedFormworks;
-    AcDbObjectIdArray erasedDefinitions;
-    AcDbObjectIdArray erasedReferences;
-    AcDbObjectIdArray erasedSummaries;
+    UniqueIdList modifiedDefinitions;
+    UniqueIdList modifiedReferences;
+    UniqueIdList modifiedFormworks;
+    UniqueIdList erasedDefinitions;
+    UniqueIdList erasedReferences;
+    UniqueIdList erasedSummaries;
     /// True once a pass found the document's model space.
     bool modelSpaceScanned = false;
     /// Every formwork a pass found in model space; only grows.
-    AcDbObjectIdArray modelSpaceFormworks;
+    UniqueIdList modelSpaceFormworks;
     /// By placement id, in ascending id order.
     std::map<AcDbObjectId, PlacementReplacement> replacements;
     /// True when model space may hold a summary or formwork the last pass
@@ -89,6 +109,3 @@ struct SummaryChangeRecord {
     /// not walked yet or changed since, or a change listed.
     bool needsPass() const;
 };
-
-/// Appends `id` to `ids` when valid and not listed; its index, or -1.
-int appendOnce(AcDbObjectIdArray& ids, AcDbObjectId id);

@@ -410,7 +410,7 @@ void handleModifiedPlacements(SummaryChangeRecord& record) {
 /// places and every summary counted by formwork rebuild their label.
 void handleModifiedFormworks(SummaryChangeRecord& record) {
     const AcDbObjectIdArray modified = record.modifiedFormworks;
-    AcDbObjectIdArray definitions;
+    UniqueIdList definitions;
     for (const AcDbObjectId& id : modified) {
         AcDbObjectIdArray placements;
         {
@@ -422,7 +422,7 @@ void handleModifiedFormworks(SummaryChangeRecord& record) {
         for (const AcDbObjectId& placementId : placements) {
             AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
             if (placement.openStatus() == Acad::eOk)
-                appendOnce(definitions, placement->getDefinitionId());
+                definitions.append(placement->getDefinitionId());
         }
     }
     AcDbObjectIdArray summaries;

@@ -228,6 +228,57 @@ TEST_F(Regeneration, CrossingBarsGetOneCutEachAndLoseItWhenTheyNoLongerCross) {
     EXPECT_EQ(shownCutsOf(), std::vector<AcDbObjectId>{shown}) << "shown cuts are never dropped";
 }
 
+TEST_F(Regeneration, OnlyPlacementsThatStopOrStartCrossingChangeTheirCuts) {
+    // Placements at x = 0 (the fixture's), 1, 2 and 3; the last is listed by
+    // a shown cut as well as by the fixture's, and is cut once all the same.
+    const AcDbObjectId shown = addCrossCut(formworkId, 0.0);
+    std::vector<AcDbObjectId> placements{placementId};
+    for (const double x : {1.0, 2.0, 3.0})
+        placements.push_back(drawing.addPlacement(definitionId, formworkCutId, {x, 0, 0}));
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(shown, AcDb::kForWrite);
+        ASSERT_EQ(cut.openStatus(), Acad::eOk);
+        cut->barReferences.append(placements[3]);
+    }
+    auto* selective = new SelectiveView();
+    selective->formworkId = formworkId;
+    const AcDbObjectId selectiveId = appendToModelSpace(selective);
+    const auto regenerateCrossing = [&](std::vector<double> xs) {
+        {
+            AcDbObjectPointer<Miradex> view(selectiveId, AcDb::kForWrite);
+            ASSERT_EQ(view.openStatus(), Acad::eOk);
+            static_cast<SelectiveView*>(view.object())->crossingXs = std::move(xs);
+        }
+        ASSERT_EQ(regenerate(kWide, /*keepCutOrder=*/true, selectiveId), Acad::eOk);
+    };
+    const auto placementsOf = [](const std::vector<AcDbObjectId>& barCuts) {
+        std::vector<AcDbObjectId> cutPlacements;
+        for (const AcDbObjectId id : barCuts) {
+            AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+            cutPlacements.push_back(cut.openStatus() == Acad::eOk ? cut->getPlacementId()
+                                                                  : AcDbObjectId());
+        }
+        return cutPlacements;
+    };
+
+    regenerateCrossing({0, 1, 2, 3});
+    const std::vector<AcDbObjectId> made = barCutsOf(selectiveId);
+    EXPECT_EQ(placementsOf(made), placements);
+
+    regenerateCrossing({0, 2, 3});
+    EXPECT_EQ(barCutsOf(selectiveId), (std::vector<AcDbObjectId>{made[0], made[2], made[3]}))
+        << "the others keep their cuts and their order";
+    EXPECT_FALSE(isLive(made[1]));
+
+    regenerateCrossing({0, 1, 2, 3});
+    const std::vector<AcDbObjectId> remade = barCutsOf(selectiveId);
+    ASSERT_EQ(remade.size(), 4u);
+    EXPECT_EQ(std::vector<AcDbObjectId>(remade.begin(), remade.begin() + 3),
+              (std::vector<AcDbObjectId>{made[0], made[2], made[3]}));
+    EXPECT_EQ(placementsOf({remade[3]}), std::vector<AcDbObjectId>{placements[1]})
+        << "the placement crossing again gets a new cut, last";
+}
+
 TEST_F(Regeneration, ACutBeyondTheSlabIsShownOnceOneOfItsBarsCrosses) {
     // The slab from x = 0.5 to x = 0.75; the bar of the cut at x = 2 runs
     // back through it.

@@ -4,6 +4,7 @@
 #include "host/ed/AcEdInput.h"
 
 #include "host/db/AcDbArc.h"
+#include "host/db/AcDbCircle.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
@@ -206,6 +207,34 @@ TEST_F(EntitySelection, ThePointIsMeasuredAlongTheViewAndTheTopEntityWins) {
         acedSSFree(ss);
     }
     EXPECT_NE(under, top);
+}
+
+TEST_F(EntitySelection, ACircleSeenEdgeOnIsPickedOnlyAlongItsDiameter) {
+    // Standing in the plane x = 50: seen from above, the line from (50, 35)
+    // to (50, 45).
+    const AcDbObjectId standing =
+        appendToModelSpace(new AcDbCircle(AcGePoint3d(50, 40, 0), AcGeVector3d::kXAxis, 5.0));
+    struct Case {
+        AcGePoint3d at;
+        bool picked;
+    };
+    const Case cases[] = {{AcGePoint3d(50, 44.5, 0), true},
+                          {AcGePoint3d(50, 36, 0), true},
+                          {AcGePoint3d(50.01, 40, 0), false},
+                          {AcGePoint3d(50, 46, 0), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.y + c.at.x);
+        const double at[3] = {c.at.x, c.at.y, c.at.z};
+        ads_name ss = {0, 0};
+        const int status = acedSSGet(nullptr, at, nullptr, nullptr, ss);
+        EXPECT_EQ(status, c.picked ? RTNORM : RTERROR);
+        if (status != RTNORM)
+            continue;
+        ads_name first = {0, 0};
+        ASSERT_EQ(acedSSName(ss, 0, first), RTNORM);
+        EXPECT_EQ(idOf(first), standing);
+        acedSSFree(ss);
+    }
 }
 
 TEST_F(EntitySelection, AnyPointOfATextsBoxPicksIt) {
