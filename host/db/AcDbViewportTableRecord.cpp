@@ -32,12 +32,14 @@ AcGePoint2d point2dOf(const resbuf& item) {
     return {item.resval.rpoint[0], item.resval.rpoint[1]};
 }
 
-/// True when the view can be shown: positive extent and lens, a direction.
+/// True when the view can be shown: positive extent and lens, a finite
+/// direction.
 /// The width over the height must be finite too, as the DXF form keeps that
 /// ratio: a height too small for it would not read back.
 bool isUsableView(double height, double width, double lens, const AcGeVector3d& direction) {
     return height > 0.0 && width > 0.0 && lens > 0.0 && std::isfinite(height) &&
-           std::isfinite(width) && std::isfinite(width / height) && !direction.isZeroLength();
+           std::isfinite(width) && std::isfinite(width / height) && std::isfinite(direction.x) &&
+           std::isfinite(direction.y) && std::isfinite(direction.z) && !direction.isZeroLength();
 }
 
 } // namespace
@@ -117,7 +119,8 @@ AcGeVector3d AcDbViewportTableRecord::viewDirection() const {
 }
 
 Acad::ErrorStatus AcDbViewportTableRecord::setViewDirection(const AcGeVector3d& value) {
-    if (value.isZeroLength())
+    if (value.isZeroLength() || !std::isfinite(value.x) || !std::isfinite(value.y) ||
+        !std::isfinite(value.z))
         return Acad::eInvalidInput;
     assertWriteEnabled();
     direction = value;
@@ -201,7 +204,10 @@ Acad::ErrorStatus AcDbViewportTableRecord::dwgInFields(AcDbDwgFiler* filer) {
     filer->readBool(&readPerspective);
     if (Acad::ErrorStatus es = filer->filerStatus(); es != Acad::eOk)
         return es;
-    if (!isUsableView(readHeight, readWidth, readLens, readDirection))
+    // The DXF form keeps the twist in degrees: an angle too large for them
+    // would not save.
+    if (!isUsableView(readHeight, readWidth, readLens, readDirection) ||
+        !std::isfinite(db::toDegrees(readTwist)))
         return Acad::eInvalidInput;
     lowerLeft = readLowerLeft;
     upperRight = readUpperRight;

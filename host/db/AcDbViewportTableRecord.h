@@ -35,7 +35,7 @@ class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
     AcGePoint3d target() const;
     void setTarget(const AcGePoint3d& point);
     AcGeVector3d viewDirection() const;
-    /// eInvalidInput for a vector without length.
+    /// eInvalidInput for a vector without length or not finite.
     Acad::ErrorStatus setViewDirection(const AcGeVector3d& direction);
     double viewTwist() const;
     void setViewTwist(double angle);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -123,24 +124,47 @@ TEST_F(ViewportTable, AViewThatCannotBeShownIsRefusedOnReading) {
     auto* copy = new AcDbViewportTableRecord();
     EXPECT_NE(copy->dwgIn(&filer), Acad::eOk) << "a shortened stream";
     copy->close();
-    // So small a height that the width over it, which DXF keeps, overflows:
-    // the setter refuses it as the readers do, so the stream is patched.
+    // Values the setters refuse or cannot hold are patched into the stream
+    // over a marked value: a height so small that the width over it, which
+    // DXF keeps, overflows; a direction that is not a number; a twist too
+    // large for the degrees DXF keeps it in.
     EXPECT_EQ(source->setHeight(1e-309), Acad::eInvalidInput);
+    EXPECT_EQ(source->setViewDirection(AcGeVector3d(0, std::nan(""), 1)), Acad::eInvalidInput);
     constexpr double kMarked = 12345.5;
-    ASSERT_EQ(source->setHeight(kMarked), Acad::eOk);
-    DwgMemoryFiler tiny(db());
-    ASSERT_EQ(source->dwgOut(&tiny), Acad::eOk);
-    std::vector<Adesk::UInt8> tinyBytes = tiny.bytes();
-    const auto* marked = reinterpret_cast<const Adesk::UInt8*>(&kMarked);
-    const auto at =
-        std::search(tinyBytes.begin(), tinyBytes.end(), marked, marked + sizeof kMarked);
-    ASSERT_NE(at, tinyBytes.end());
-    const double tinyHeight = 1e-309;
-    std::memcpy(&*at, &tinyHeight, sizeof tinyHeight);
-    tiny.setBytes(tinyBytes);
-    copy = new AcDbViewportTableRecord();
-    EXPECT_EQ(copy->dwgIn(&tiny), Acad::eInvalidInput) << "a height too small for its width";
-    copy->close();
+    const struct {
+        const char* what;
+        void (*mark)(AcDbViewportTableRecord&);
+        double patched;
+    } cases[] = {
+        {"a height too small for its width",
+         [](AcDbViewportTableRecord& r) { ASSERT_EQ(r.setHeight(kMarked), Acad::eOk); }, 1e-309},
+        {"a direction that is not a number",
+         [](AcDbViewportTableRecord& r) {
+             ASSERT_EQ(r.setViewDirection(AcGeVector3d(0, kMarked, 1)), Acad::eOk);
+         },
+         std::nan("")},
+        {"a twist too large for degrees",
+         [](AcDbViewportTableRecord& r) { r.setViewTwist(kMarked); }, 1e308},
+    };
+    for (const auto& c : cases) {
+        c.mark(*source);
+        DwgMemoryFiler patched(db());
+        ASSERT_EQ(source->dwgOut(&patched), Acad::eOk);
+        std::vector<Adesk::UInt8> patchedBytes = patched.bytes();
+        const auto* marked = reinterpret_cast<const Adesk::UInt8*>(&kMarked);
+        const auto at =
+            std::search(patchedBytes.begin(), patchedBytes.end(), marked, marked + sizeof kMarked);
+        ASSERT_NE(at, patchedBytes.end()) << c.what;
+        std::memcpy(&*at, &c.patched, sizeof c.patched);
+        patched.setBytes(patchedBytes);
+        copy = new AcDbViewportTableRecord();
+        EXPECT_EQ(copy->dwgIn(&patched), Acad::eInvalidInput) << c.what;
+        copy->close();
+        // Only one value carries the mark at a time.
+        ASSERT_EQ(source->setHeight(10.0), Acad::eOk);
+        ASSERT_EQ(source->setViewDirection(AcGeVector3d::kZAxis), Acad::eOk);
+        source->setViewTwist(0.0);
+    }
     EXPECT_EQ(source->setHeight(0.0), Acad::eInvalidInput);
     EXPECT_EQ(source->setViewDirection(AcGeVector3d(0, 0, 0)), Acad::eInvalidInput);
     source->close();
