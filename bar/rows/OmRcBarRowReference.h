@@ -23,6 +23,7 @@
 #include "host/rx/AcArray.h"
 
 #include <memory>
+#include <vector>
 
 class AcDb3dPolyline;
 class AcDbCurve;
@@ -555,6 +556,11 @@ class OmRcBarRowReference : public OmRcBarReference {
     Acad::ErrorStatus getDirections(AcGeVector3dArray* directions, int firstOnly, int passOn) const;
     Acad::ErrorStatus getBarPosition(int barIndex, AcGePoint3d* point,
                                      AcGeVector3d* direction) const;
+    /// The distance along the path of bar `barIndex`: the start offset and
+    /// the gaps before it added one by one (the last bar's past the end).
+    /// Read from the distances of every bar, walked once for the start
+    /// offset and groups they were walked with.
+    double barDistance(int barIndex) const;
     /// The segment in which the distance along the polyline falls; only
     /// lines and arcs take up distance.
     Acad::ErrorStatus getSegmentAtDist(const AcDbPolyline* polyline, const double* distance,
@@ -829,4 +835,15 @@ protected:
     AcGePoint3d centre;
     std::unique_ptr<AcGeVector3dArray> barOffsets;
     double explodeStartItem = 0.0;
+
+    /// Every bar's distance from one walk, kept with the start offset and
+    /// groups it was walked with; walked again once they differ.
+    struct BarDistances {
+        bool walked = false;
+        double startOffset = 0.0;
+        bool hasSpacings = false;
+        std::vector<double> spacings;
+        std::vector<double> distances;
+    };
+    mutable BarDistances barDistances;
 };

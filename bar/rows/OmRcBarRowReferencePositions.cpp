@@ -17,7 +17,10 @@
 #include "host/ge/AcGeLineSeg3d.h"
 #include "host/ge/GeMath.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -149,14 +152,7 @@ Acad::ErrorStatus OmRcBarRowReference::getBarPosition(int barIndex, AcGePoint3d*
             return es;
         fixedDirection.rotateBy(fixedAngle - std::numbers::pi / 2.0, normal);
     }
-    double distance = startOffset;
-    int gaps = 0;
-    forEachGap([&](double spacing) {
-        if (gaps++ >= barIndex)
-            return false;
-        distance += spacing;
-        return true;
-    });
+    const double distance = barDistance(barIndex);
     double param = 0.0;
     if (Acad::ErrorStatus es = path->getParamAtDist(distance, param); es != Acad::eOk)
         return es;
@@ -173,6 +169,39 @@ Acad::ErrorStatus OmRcBarRowReference::getBarPosition(int barIndex, AcGePoint3d*
     if (es == Acad::eOk)
         direction->normalize();
     return es;
+}
+
+double OmRcBarRowReference::barDistance(int barIndex) const {
+    if (barIndex <= 0)
+        return startOffset;
+    // The same bits, so that a kept walk is used only for the very doubles
+    // it added.
+    const auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    BarDistances& kept = barDistances;
+    const bool hasSpacings = spacings != nullptr;
+    const bool current = kept.walked && same(kept.startOffset, startOffset) &&
+                         kept.hasSpacings == hasSpacings &&
+                         (!hasSpacings || std::equal(kept.spacings.begin(), kept.spacings.end(),
+                                                     spacings->begin(), spacings->end(), same));
+    if (!current) {
+        kept.walked = true;
+        kept.startOffset = startOffset;
+        kept.hasSpacings = hasSpacings;
+        kept.spacings.clear();
+        if (hasSpacings)
+            kept.spacings.assign(spacings->begin(), spacings->end());
+        kept.distances.assign(1, startOffset);
+        double distance = startOffset;
+        forEachGap([&](double spacing) {
+            distance += spacing;
+            kept.distances.push_back(distance);
+            return true;
+        });
+    }
+    const size_t last = kept.distances.size() - 1;
+    return kept.distances[std::min(static_cast<size_t>(barIndex), last)];
 }
 
 // Tangents.

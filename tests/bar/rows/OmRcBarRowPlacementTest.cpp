@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -103,6 +104,73 @@ TEST_F(OmRcBarRowPlacement, PlacesEachBarByItsMode) {
     ASSERT_EQ(radial->getBarPlacement(0, &matrix, &origin, &x), Acad::eOk);
     EXPECT_TRUE(origin.isEqualTo({100, 0, 0}));
     EXPECT_TRUE(x.isEqualTo(-AcGeVector3d::kXAxis)) << "pi/2 to the bar, plus pi/2";
+}
+
+TEST_F(OmRcBarRowPlacement, ABarLookedUpAloneStandsWhereTheWalkOverAllBarsPutsIt) {
+    // One bar's lookup reads the distances of a walk it keeps; every bar,
+    // before and past the ends, must get the very doubles of the walk over
+    // all bars, also once the offset and gaps change under the kept walk.
+    struct Case {
+        const char* what;
+        std::initializer_list<AcGePoint3d> path;
+        std::initializer_list<double> bulges;
+        double start;
+        std::vector<std::pair<double, double>> groups;
+    };
+    const Case cases[] = {
+        {"gaps that do not add exactly",
+         {{0, 0, 0}, {100, 0, 0}},
+         {},
+         0.1,
+         {{7, 0.1}, {5, 1.0 / 3}}},
+        {"a bent path with an arc",
+         {{0, 0, 0}, {300, 0, 0}, {300, 300, 0}},
+         {0.4, 0},
+         12.5,
+         {{3, 70.3}, {1, 0.7}, {4, 55.1}}},
+        {"bars past the path's end", {{0, 0, 0}, {100, 0, 0}}, {}, 10, {{6, 30}}},
+        {"no groups", {{0, 0, 0}, {100, 0, 0}}, {}, 40, {}},
+    };
+    for (const Case& c : cases) {
+        auto row = makeRow(c.path, c.start, c.bulges);
+        int groupBars = 1;
+        for (const auto& [count, gap] : c.groups) {
+            addGroup(*row, count, gap);
+            groupBars += static_cast<int>(count);
+        }
+        const auto compare = [&](const char* when) {
+            AcGePoint3dArray points;
+            AcGeVector3dArray directions;
+            ASSERT_EQ(row->getBarPositions(&points, &directions, /*firstOnly=*/0), Acad::eOk);
+            for (int i = -1; i < groupBars + 2; ++i) {
+                const int walked = std::clamp(i, 0, groupBars - 1);
+                AcGePoint3d point;
+                AcGeVector3d direction;
+                const Acad::ErrorStatus es = row->getBarPosition(i, &point, &direction);
+                if (walked >= points.length()) {
+                    EXPECT_NE(es, Acad::eOk) << c.what << ", " << when << ", bar " << i;
+                    continue;
+                }
+                ASSERT_EQ(es, Acad::eOk) << c.what << ", " << when << ", bar " << i;
+                const AcGeVector3d& along = directions[walked];
+                const std::vector<double> looked{point.x,     point.y,     point.z,
+                                                 direction.x, direction.y, direction.z};
+                const std::vector<double> all{points[walked].x, points[walked].y, points[walked].z,
+                                              along.x,          along.y,          along.z};
+                EXPECT_EQ(looked, all) << c.what << ", " << when << ", bar " << i;
+            }
+        };
+        compare("first lookups");
+        row->startOffset += 0.3;
+        compare("after a new start offset");
+        if (!c.groups.empty()) {
+            (*row->spacings)[1] += 0.01;
+            compare("after a gap changed in place");
+        }
+        addGroup(*row, /*count=*/2, /*spacing=*/0.2);
+        groupBars += 2;
+        compare("after a group added");
+    }
 }
 
 TEST_F(OmRcBarRowPlacement, OutlinesAndHidingCompareWithTheLastShownBar) {
