@@ -35,8 +35,8 @@ public:
         if (wrote) {
             filer.length = std::max(filer.length, position);
             filer.bytesCopyStale = true;
-            filer.nonFinite = filer.nonFinite || nonFinite;
         }
+        filer.nonFinite = filer.nonFinite || nonFinite;
         wrote = false;
         nonFinite = false;
     }
@@ -68,7 +68,11 @@ public:
         const Adesk::UInt8 byte = value ? 1 : 0;
         return put(&byte, sizeof byte);
     }
-    Acad::ErrorStatus readDouble(double* value) { return get(value, sizeof *value); }
+    Acad::ErrorStatus readDouble(double* value) {
+        const Acad::ErrorStatus es = get(value, sizeof *value);
+        nonFinite = nonFinite || !std::isfinite(*value);
+        return es;
+    }
     Acad::ErrorStatus writeDouble(double value) {
         nonFinite = nonFinite || !std::isfinite(value);
         return put(&value, sizeof value);
@@ -145,7 +149,7 @@ private:
     }
     template <class T> Acad::ErrorStatus readCoordinates(T* value, int count) {
         return DwgMemoryFiler::readCoordinates(
-            value, count, [this](void* out, size_t bytes) { return get(out, bytes); });
+            value, count, nonFinite, [this](void* out, size_t bytes) { return get(out, bytes); });
     }
     template <class T> Acad::ErrorStatus writeCoordinates(const T& value, int count) {
         return DwgMemoryFiler::writeCoordinates(

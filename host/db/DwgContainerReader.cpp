@@ -163,6 +163,9 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
         return damaged(L"the data kept from a DXF file");
     if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
         return damaged(L"bytes after the last object");
+    // The extended data and the kept DXF data; the UCS is checked above.
+    if (filer.metNonFinite())
+        return damaged(L"a real that is not finite");
     return Acad::eOk;
 }
 
@@ -207,6 +210,12 @@ Acad::ErrorStatus DwgContainerReader::load() {
             return abandon(fail(es, L"object " + record.handle.asText() + L" (" +
                                         classes[record.classIndex].name + L"): " +
                                         acadErrorStatusMeaning(es)));
+        // No save writes a real that is not a number or infinite, and no
+        // save could write this object again.
+        if (filer.metNonFinite())
+            return abandon(fail(Acad::eBadDwgHeader, L"object " + record.handle.asText() + L" (" +
+                                                         classes[record.classIndex].name +
+                                                         L"): it holds a real that is not finite"));
         // A record its class does not read to the end is of another class
         // (a row's record under a placement's class): what is left would be
         // lost without a word.

@@ -118,7 +118,7 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
                       classes[objectClass[i]].name + L"): " + acadErrorStatusMeaning(es);
             return es;
         }
-        if (filer.wroteNonFinite()) {
+        if (filer.metNonFinite()) {
             failure = refusedSaveMessage(nonFiniteFault(object));
             return Acad::eInvalidInput;
         }

@@ -46,9 +46,11 @@ public:
     void clear();
     /// The bytes after the position: those a reading has not taken.
     size_t unread() const { return length - position; }
-    /// True when a real written since the last clear() was NaN or an
-    /// infinity, which no drawing reader takes back.
-    bool wroteNonFinite() const { return nonFinite; }
+    /// True when a real written or read since the last clear() or
+    /// lendBytes() was NaN or an infinity: no drawing reader takes one back,
+    /// so a stream written with one is not saved and a file read with one
+    /// is damaged.
+    bool metNonFinite() const { return nonFinite; }
     /// Makes room for `bytes` bytes in all, so that a stream of about that
     /// size is written without growing.
     void reserve(size_t bytes);
@@ -158,7 +160,7 @@ private:
     /// of the filer or of a DirectDwgFiler); `nonFinite` notes a coordinate
     /// that is not finite.
     template <class T, class Read>
-    static Acad::ErrorStatus readCoordinates(T* value, int count, Read&& read);
+    static Acad::ErrorStatus readCoordinates(T* value, int count, bool& nonFinite, Read&& read);
     template <class T, class Write>
     static Acad::ErrorStatus writeCoordinates(const T& value, int count, bool& nonFinite,
                                               Write&& write);
@@ -277,8 +279,14 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeUInt64(Adesk::UInt64 value) {
     return writeRaw(&value, sizeof value);
 }
 
+// A truth value reads as 0 or 1, whatever nonzero value its bytes hold, as
+// the drawing files keep it in one bit: a class that writes it to an 8-bit
+// DXF group or tests it against 1 sees what was meant.
 inline Acad::ErrorStatus DwgMemoryFiler::readBoolean(Adesk::Boolean* value) {
-    return readRaw(value, sizeof *value);
+    Adesk::Boolean raw = 0;
+    const Acad::ErrorStatus es = readRaw(&raw, sizeof raw);
+    *value = raw != 0 ? 1 : 0;
+    return es;
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeBoolean(Adesk::Boolean value) {
     return writeRaw(&value, sizeof value);
@@ -297,7 +305,9 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeBool(bool value) {
 }
 
 inline Acad::ErrorStatus DwgMemoryFiler::readDouble(double* value) {
-    return readRaw(value, sizeof *value);
+    const Acad::ErrorStatus es = readRaw(value, sizeof *value);
+    nonFinite = nonFinite || !std::isfinite(*value);
+    return es;
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) {
     nonFinite = nonFinite || !std::isfinite(value);
@@ -305,9 +315,12 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) {
 }
 
 template <class T, class Read>
-inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count, Read&& read) {
+inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count, bool& nonFinite,
+                                                         Read&& read) {
     double xyz[3] = {};
     const Acad::ErrorStatus es = read(xyz, sizeof(double) * static_cast<size_t>(count));
+    nonFinite =
+        nonFinite || !std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]);
     value->x = xyz[0];
     value->y = xyz[1];
     if constexpr (requires { value->z; })
@@ -327,7 +340,7 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int co
 }
 
 inline Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value) {
-    return readCoordinates(value, /*count=*/2,
+    return readCoordinates(value, /*count=*/2, nonFinite,
                            [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) {
@@ -335,7 +348,7 @@ inline Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) 
                             [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value) {
-    return readCoordinates(value, /*count=*/3,
+    return readCoordinates(value, /*count=*/3, nonFinite,
                            [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) {
@@ -343,7 +356,7 @@ inline Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) 
                             [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value) {
-    return readCoordinates(value, /*count=*/2,
+    return readCoordinates(value, /*count=*/2, nonFinite,
                            [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value) {
@@ -351,7 +364,7 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value
                             [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value) {
-    return readCoordinates(value, /*count=*/3,
+    return readCoordinates(value, /*count=*/3, nonFinite,
                            [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value) {

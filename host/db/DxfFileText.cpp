@@ -253,7 +253,10 @@ bool parseReal(std::string_view text, double* value) {
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+    // "nan" and "inf" are no DXF reals: no writer gives them, and no save
+    // could write them again.
+    return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
+           std::isfinite(*value);
 }
 
 bool parseInteger(std::string_view text, Adesk::Int64* value) {

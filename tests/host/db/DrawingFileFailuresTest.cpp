@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -157,6 +158,33 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedContainer, testing::ValuesIn(kContainer
                              return info.param.name;
                          });
 
+// No save writes a real that is not finite, so a record holding one is
+// damage, and the drawing could not be saved again: the open is refused and
+// names the object.
+TEST(DamagedContainerRecord, ARealThatIsNotFiniteIsRefusedNamingItsObject) {
+    AcDbDatabase db;
+    const AcDbObjectId lineId = omrc::test::appendToBlock(
+        db, L"*Model_Space", new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 5, 0)));
+    TempFolder folder;
+    std::vector<uint8_t> bytes = saveDrawing(db, DrawingForm::container, folder.path() / "a.cdwg");
+    const double end[2] = {10, 5};
+    const auto* endBytes = reinterpret_cast<const uint8_t*>(end);
+    const auto found = std::search(bytes.begin(), bytes.end(), endBytes, endBytes + sizeof end);
+    ASSERT_NE(found, bytes.end());
+    const double inf = std::numeric_limits<double>::infinity();
+    std::memcpy(&*found, &inf, sizeof inf);
+    resign(bytes);
+    writeFileBytes(folder.path() / "damaged.cdwg", bytes);
+
+    Acad::ErrorStatus es = Acad::eOk;
+    auto reopened = openDrawing(DrawingForm::container, folder.path() / "damaged.cdwg", &es);
+    EXPECT_EQ(es, Acad::eBadDwgHeader);
+    EXPECT_NE(reopened->lastFileMessage().find(L"object " + lineId.handle().asText() +
+                                               L" (AcDbLine): it holds a real that is not finite"),
+              std::wstring::npos)
+        << toUtf8(reopened->lastFileMessage());
+}
+
 // The smallest DXF file the reader takes, with `objects` in its OBJECTS
 // section after the named-object dictionary.
 std::string minimalDxf(const std::string& header, const std::string& objects,
@@ -212,8 +240,11 @@ const DxfDamage kDxfDamages[] = {
     {"CodeWithoutValue", "  0\nSECTION\n  2", L"ends after a group code"},
     {"RealThatIsNoNumber", minimalDxf("  9\n$UCSORG\n 10\n1.2.3\n 20\n0\n 30\n0\n", ""),
      L"real number expected for group 10"},
-    {"UcsOriginThatIsNotFinite", minimalDxf("  9\n$UCSORG\n 10\nnan\n 20\n0\n 30\n0\n", ""),
-     L"invalid $UCSORG"},
+    // No writer gives "nan" or "inf", and no save could write them again.
+    {"RealThatIsNotANumber", minimalDxf("  9\n$UCSORG\n 10\nnan\n 20\n0\n 30\n0\n", ""),
+     L"line 11: a real number expected for group 10"},
+    {"CoordinateThatIsInfinite", minimalDxf("", "  0\nFOO\n  5\n2\n 10\n1\n 20\n-inf\n"),
+     L"line 33: a real number expected for group 20"},
     // A table must name its kind: without it, it could not be told from a
     // record on the next reading.
     {"ATableWithAnEmptyName",

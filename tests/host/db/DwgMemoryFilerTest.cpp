@@ -4,6 +4,7 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObject.h"
+#include "host/db/DirectDwgFiler.h"
 #include "host/rx/Utf16Text.h"
 #include "tests/support/HostTestClasses.h"
 
@@ -14,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -156,7 +158,7 @@ TEST(DwgMemoryFiler, EveryValueReadsBackAsWritten) {
     EXPECT_EQ(u32, 4000000000u);
     EXPECT_EQ(i64, -9000000000000000000LL);
     EXPECT_EQ(u64, 18000000000000000000ULL);
-    EXPECT_EQ(boolean, -7);
+    EXPECT_EQ(boolean, 1) << "a truth value reads as 0 or 1";
     EXPECT_TRUE(flag);
     EXPECT_EQ(real, -0.125);
     EXPECT_EQ(p2.x, 1);
@@ -200,45 +202,90 @@ TEST(DwgMemoryFiler, AFailedReadStaysFailedAndLaterReadsYieldZero) {
     EXPECT_EQ(afterwards, 42);
 }
 
-// The container writer refuses an object whose reals are not all finite
-// by asking the filer after each object; clear() starts the next one.
+// The container writer refuses an object whose reals are not all finite,
+// and its reader a record holding one, by asking the filer after each
+// object; clear() and lendBytes() start the next one. The reads are taken
+// through the filer and through the direct cursor the classes' fields use.
 TEST(DwgMemoryFiler, NotesARealThatIsNotFiniteUntilCleared) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto readDouble = [](auto& f) {
+        double value = 0;
+        f.readDouble(&value);
+    };
+    const auto readPoint3d = [](auto& f) {
+        AcGePoint3d value;
+        f.readPoint3d(&value);
+    };
+    const auto readPoint2d = [](auto& f) {
+        AcGePoint2d value;
+        f.readPoint2d(&value);
+    };
+    const auto readVector3d = [](auto& f) {
+        AcGeVector3d value;
+        f.readVector3d(&value);
+    };
+    const auto readTwoUInt32 = [](auto& f) {
+        Adesk::UInt32 low = 0, high = 0;
+        f.readUInt32(&low);
+        f.readUInt32(&high);
+    };
+    using Read = std::function<void(DwgMemoryFiler&)>;
+    using DirectRead = std::function<void(DirectDwgFiler&)>;
     const struct {
         const char* name;
         std::function<void(DwgMemoryFiler&)> write;
+        Read read;
+        DirectRead directRead;
         bool nonFinite;
     } cases[] = {
-        {"finite reals", [](DwgMemoryFiler& f) { f.writeDouble(-1e308); }, false},
-        {"a NaN real", [&](DwgMemoryFiler& f) { f.writeDouble(nan); }, true},
+        {"finite reals", [](DwgMemoryFiler& f) { f.writeDouble(-1e308); }, readDouble, readDouble,
+         false},
+        {"a NaN real", [&](DwgMemoryFiler& f) { f.writeDouble(nan); }, readDouble, readDouble,
+         true},
         {"an infinite Z",
          [&](DwgMemoryFiler& f) {
              f.writePoint3d({0, 0, -inf});
          },
-         true},
+         readPoint3d, readPoint3d, true},
         {"a NaN 2D point",
          [&](DwgMemoryFiler& f) {
              f.writePoint2d({nan, 0});
          },
-         true},
+         readPoint2d, readPoint2d, true},
         {"an infinite vector",
          [&](DwgMemoryFiler& f) {
              f.writeVector3d({inf, 0, 1});
          },
-         true},
+         readVector3d, readVector3d, true},
         {"NaN bits as an integer", [](DwgMemoryFiler& f) { f.writeUInt64(0x7FF8000000000000); },
-         false},
+         readTwoUInt32, readTwoUInt32, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DwgMemoryFiler filer;
         c.write(filer);
         filer.writeDouble(1.5);
-        EXPECT_EQ(filer.wroteNonFinite(), c.nonFinite);
+        EXPECT_EQ(filer.metNonFinite(), c.nonFinite);
+        const Bytes written = filer.bytes();
         filer.clear();
         filer.writeDouble(2.0);
-        EXPECT_FALSE(filer.wroteNonFinite());
+        EXPECT_FALSE(filer.metNonFinite());
+
+        DwgMemoryFiler reader;
+        reader.lendBytes(written);
+        c.read(reader);
+        readDouble(reader);
+        EXPECT_EQ(reader.metNonFinite(), c.nonFinite) << "read through the filer";
+        reader.lendBytes(written);
+        EXPECT_FALSE(reader.metNonFinite());
+        db::fileDwgFields(&reader, [&](auto& fields) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(fields)>, DirectDwgFiler>)
+                c.directRead(fields);
+            else
+                ADD_FAILURE() << "a memory filer is read directly";
+        });
+        EXPECT_EQ(reader.metNonFinite(), c.nonFinite) << "read through the direct cursor";
     }
 }
 
