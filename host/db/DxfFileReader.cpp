@@ -227,6 +227,17 @@ Acad::ErrorStatus DxfFileReader::parse() {
             if (Acad::ErrorStatus es = checkVersion(headerLine != 0 ? headerLine : currentLine);
                 es != Acad::eOk)
                 return es;
+        // A section met twice would be read into one drawing twice (a
+        // second TABLES section holding blocks): no writer gives one.
+        constexpr std::string_view kSections[] = {"HEADER", "CLASSES",  "TABLES",
+                                                  "BLOCKS", "ENTITIES", "OBJECTS"};
+        if (const auto* known = std::find(std::begin(kSections), std::end(kSections), section);
+            known != std::end(kSections)) {
+            const auto bit = 1u << (known - std::begin(kSections));
+            if ((sectionsMet & bit) != 0)
+                return fail(lineOf(group), L"a second " + widened(section) + L" section");
+            sectionsMet |= bit;
+        }
         Acad::ErrorStatus es = Acad::eOk;
         if (section == "HEADER") {
             headerLine = currentLine;

@@ -217,6 +217,8 @@ private:
     std::string_view currentPlace;
     /// The line of the HEADER section's name; 0 before it is met.
     size_t headerLine = 0;
+    /// The standard sections met so far, one bit each.
+    unsigned sectionsMet = 0;
     /// The host's code page, and the one the file names.
     UINT hostCodePage = 0;
     UINT codePage = 0;

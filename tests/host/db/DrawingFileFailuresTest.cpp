@@ -252,6 +252,13 @@ const DxfDamage kDxfDamages[] = {
      "  2\nTABLES\n  0\nTABLE\n  2\n \n  5\n5\n330\n0\n100\nAcDbSymbolTable\n  0\nENDTAB\n"
      "  0\nENDSEC\n  0\nEOF\n",
      L"line 15: TABLE without its name"},
+    // Read twice into one drawing, the blocks under a second TABLES heading
+    // were neither tables nor blocks.
+    {"ASecondTablesSection",
+     minimalDxf("", "").replace(minimalDxf("", "").find("  0\nSECTION\n  2\nOBJECTS"), 0,
+                                "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n"
+                                "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n"),
+     L"line 19: a second TABLES section"},
     // A name the container could not carry back, so it is refused here.
     {"AHeaderVariableNameWithAControlByte",
      minimalDxf(std::string("  9\n$TEX\x06\0TSTYLE\n  7\nStandard\n", 30), ""),
