@@ -91,6 +91,12 @@ bool AcGeMatrix3d::inverse(AcGeMatrix3d& result, double tol) const {
             }
         }
     }
+    // A pivot that is not zero but too small for its reciprocal (a frame
+    // whose axis is a denormal) leaves infinities: such a matrix is as
+    // singular as one with a zero pivot.
+    if (!std::all_of(&inv.entry[0][0], &inv.entry[0][0] + 16,
+                     [](double value) { return std::isfinite(value); }))
+        return false;
     result = inv;
     return true;
 }

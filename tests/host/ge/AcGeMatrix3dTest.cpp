@@ -72,6 +72,14 @@ TEST(AcGeMatrix3d, ASingularMatrixHasNoInverseAndStaysAsItWas) {
     EXPECT_TRUE(getest::near(out, AcGeMatrix3d::translation(AcGeVector3d(1.0, 1.0, 1.0))));
     EXPECT_TRUE(getest::near(flat.inverse(), flat));
     EXPECT_TRUE(flat.isSingular());
+
+    // An axis too short for its reciprocal (a damaged file's frame) is as
+    // flat: without the check, the unchecked inverse was full of infinities.
+    AcGeMatrix3d denormal;
+    denormal.setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                            AcGeVector3d(0.0, 0.0, 9.5e-322));
+    EXPECT_FALSE(denormal.inverse(out, 0.0));
+    EXPECT_EQ(denormal.inverse()(2, 2), 9.5e-322);
 }
 
 TEST(AcGeMatrix3d, MirroringsReverseOrientationAndFixTheirMirror) {
