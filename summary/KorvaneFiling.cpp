@@ -377,7 +377,11 @@ Acad::ErrorStatus Korvane::dwgOutFields(AcDbDwgFiler* filer) const {
         description->dwgOutFields(filer);
 
     if (version > 1) {
-        filer->writeBytes(definitionMatrix.entry, sizeof(definitionMatrix.entry));
+        // Row by row, each entry a real of its own, so that the filer
+        // sees one that is not finite, in writing as in reading.
+        for (const auto& row : definitionMatrix.entry)
+            for (double value : row)
+                filer->writeDouble(value);
         filer->writeUInt32(0); // the retired variable-length block
     }
     if (version > 2)
@@ -519,7 +523,9 @@ Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
     }
 
     if (version > 1) {
-        filer->readBytes(definitionMatrix.entry, sizeof(definitionMatrix.entry));
+        for (auto& row : definitionMatrix.entry)
+            for (double& value : row)
+                filer->readDouble(&value);
     } else {
         variableLengths.reset();
     }

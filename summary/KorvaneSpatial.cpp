@@ -15,9 +15,7 @@
 #include "host/db/HostFiling.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <new>
 
 OMRC_DEFINE_MEMBERS(KorvaneSpatial)
@@ -30,38 +28,10 @@ constexpr double kAngleTolerance = 1e-6;
 
 /// Bytes of one filed arc: its nine doubles.
 constexpr std::size_t kArcBytes = 72;
-using ArcBlock = std::array<Adesk::UInt8, kArcBytes>;
 
 std::array<double, 9> arcFields(const SpatialArc& arc) {
     return {arc.centre.x,    arc.centre.y, arc.centre.z,   arc.majorAxis.x, arc.majorAxis.y,
             arc.majorAxis.z, arc.ratio,    arc.startAngle, arc.endAngle};
-}
-
-/// The arc as nine little-endian doubles, whatever the machine's order.
-ArcBlock encodeArc(const SpatialArc& arc) {
-    ArcBlock block{};
-    std::size_t at = 0;
-    for (double value : arcFields(arc)) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        for (int b = 0; b < 8; ++b)
-            block[at++] = static_cast<Adesk::UInt8>(bits >> (8 * b));
-    }
-    return block;
-}
-
-void decodeArc(const ArcBlock& block, SpatialArc* arc) {
-    std::array<double, 9> values{};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::uint64_t bits = 0;
-        for (int b = 7; b >= 0; --b)
-            bits = (bits << 8) | block[i * 8 + static_cast<std::size_t>(b)];
-        values[i] = std::bit_cast<double>(bits);
-    }
-    arc->centre.set(values[0], values[1], values[2]);
-    arc->majorAxis.set(values[3], values[4], values[5]);
-    arc->ratio = values[6];
-    arc->startAngle = values[7];
-    arc->endAngle = values[8];
 }
 
 bool near(double value, double target) {
@@ -199,10 +169,11 @@ Acad::ErrorStatus KorvaneSpatial::dwgOutFields(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = Korvane::dwgOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeInt32(static_cast<Adesk::Int32>(arcs.size()));
-    for (const std::unique_ptr<SpatialArc>& arc : arcs) {
-        const ArcBlock block = encodeArc(arc != nullptr ? *arc : SpatialArc{});
-        filer->writeBytes(block.data(), block.size());
-    }
+    // Each value as a real of its own, so that the filer sees one that is
+    // not finite, in writing as in reading.
+    for (const std::unique_ptr<SpatialArc>& arc : arcs)
+        for (double value : arcFields(arc != nullptr ? *arc : SpatialArc{}))
+            filer->writeDouble(value);
     filer->writeDouble(viewAzimuth);
     filer->writeDouble(viewElevation);
     AcGePoint3d origin;
@@ -228,13 +199,19 @@ Acad::ErrorStatus KorvaneSpatial::dwgInFields(AcDbDwgFiler* filer) {
         return failedRead(filer, Acad::eEndOfFile);
     arcs.clear();
     for (Adesk::Int32 i = 0; i < count; ++i) {
-        ArcBlock block{};
-        if (filer->readBytes(block.data(), block.size()) != Acad::eOk)
+        std::array<double, 9> values{};
+        for (double& value : values)
+            filer->readDouble(&value);
+        if (filer->filerStatus() != Acad::eOk)
             return filer->filerStatus();
         auto arc = std::unique_ptr<SpatialArc>(new (std::nothrow) SpatialArc());
         if (arc == nullptr)
             return Acad::eOutOfMemory;
-        decodeArc(block, arc.get());
+        arc->centre.set(values[0], values[1], values[2]);
+        arc->majorAxis.set(values[3], values[4], values[5]);
+        arc->ratio = values[6];
+        arc->startAngle = values[7];
+        arc->endAngle = values[8];
         arcs.push_back(std::move(arc));
     }
     filer->readDouble(&viewAzimuth);

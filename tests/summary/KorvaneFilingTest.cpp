@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,22 @@ TEST_F(KorvaneFilingTest, TheDwgFormKeepsEverythingWithTheDescription) {
     EXPECT_EQ(target.texts[1], L"R=5 \x00e9");
     EXPECT_EQ(target.textFlags[1], Korvane::kTextHidden);
     EXPECT_EQ(*target.textMatrices[1], AcGeMatrix3d::translation(AcGeVector3d(1, 2, 0)));
+}
+
+// The definition's frame is filed as sixteen reals, so that one that is not
+// finite is noticed: no save writes it, and a drawing file holding it is
+// refused on opening instead of filling the placement with infinities.
+TEST_F(KorvaneFilingTest, ADefinitionFrameThatIsNotFiniteIsNoticedInBothDirections) {
+    const std::unique_ptr<Korvane> source = fullSummary(/*withDescription=*/false);
+    source->definitionMatrix(1, 3) = std::numeric_limits<double>::quiet_NaN();
+    DwgMemoryFiler written(&drawing.db, AcDb::kFileFiler);
+    ASSERT_EQ(source->dwgOutFields(&written), Acad::eOk);
+    EXPECT_TRUE(written.metNonFinite());
+    DwgMemoryFiler read(&drawing.db, AcDb::kFileFiler);
+    read.setBytes(written.bytes());
+    Korvane target;
+    ASSERT_EQ(target.dwgInFields(&read), Acad::eOk);
+    EXPECT_TRUE(read.metNonFinite());
 }
 
 TEST_F(KorvaneFilingTest, TheDxfFormKeepsEverythingButTheDescription) {

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -458,6 +459,19 @@ TEST_F(KorvaneSpatialTest, TheDwgFormFilesEachArcAsNineLittleEndianDoubles) {
     const std::size_t centreY = 4 + 72 + 8;
     const Adesk::UInt8 expected[8] = {0, 0, 0, 0, 0, 0, 0x02, 0x40};
     EXPECT_EQ(std::memcmp(own.data() + centreY, expected, 8), 0);
+}
+
+TEST_F(KorvaneSpatialTest, AnArcValueThatIsNotFiniteIsNoticedInBothDirections) {
+    const std::unique_ptr<KorvaneSpatial> source = filledSummary();
+    source->arcs[1]->ratio = std::numeric_limits<double>::infinity();
+    DwgMemoryFiler written(&drawing.db, AcDb::kFileFiler);
+    ASSERT_EQ(source->dwgOutFields(&written), Acad::eOk);
+    EXPECT_TRUE(written.metNonFinite());
+    DwgMemoryFiler read(&drawing.db, AcDb::kFileFiler);
+    read.setBytes(written.bytes());
+    KorvaneSpatial target;
+    ASSERT_EQ(target.dwgInFields(&read), Acad::eOk);
+    EXPECT_TRUE(read.metNonFinite());
 }
 
 TEST_F(KorvaneSpatialTest, ABadArcCountEndsTheReadAndAllocatesNothingBeyondTheStream) {
