@@ -173,14 +173,8 @@ TEST_F(KorvaneFilingTest, TheDwgFormKeepsEverythingWithTheDescription) {
 TEST_F(KorvaneFilingTest, ADefinitionFrameThatIsNotFiniteIsNoticedInBothDirections) {
     const std::unique_ptr<Korvane> source = fullSummary(/*withDescription=*/false);
     source->definitionMatrix(1, 3) = std::numeric_limits<double>::quiet_NaN();
-    DwgMemoryFiler written(&drawing.db, AcDb::kFileFiler);
-    ASSERT_EQ(source->dwgOutFields(&written), Acad::eOk);
-    EXPECT_TRUE(written.metNonFinite());
-    DwgMemoryFiler read(&drawing.db, AcDb::kFileFiler);
-    read.setBytes(written.bytes());
     Korvane target;
-    ASSERT_EQ(target.dwgInFields(&read), Acad::eOk);
-    EXPECT_TRUE(read.metNonFinite());
+    expectNonFiniteNoticedBothWays(*source, target, &drawing.db);
 }
 
 TEST_F(KorvaneFilingTest, TheDxfFormKeepsEverythingButTheDescription) {

@@ -464,14 +464,8 @@ TEST_F(KorvaneSpatialTest, TheDwgFormFilesEachArcAsNineLittleEndianDoubles) {
 TEST_F(KorvaneSpatialTest, AnArcValueThatIsNotFiniteIsNoticedInBothDirections) {
     const std::unique_ptr<KorvaneSpatial> source = filledSummary();
     source->arcs[1]->ratio = std::numeric_limits<double>::infinity();
-    DwgMemoryFiler written(&drawing.db, AcDb::kFileFiler);
-    ASSERT_EQ(source->dwgOutFields(&written), Acad::eOk);
-    EXPECT_TRUE(written.metNonFinite());
-    DwgMemoryFiler read(&drawing.db, AcDb::kFileFiler);
-    read.setBytes(written.bytes());
     KorvaneSpatial target;
-    ASSERT_EQ(target.dwgInFields(&read), Acad::eOk);
-    EXPECT_TRUE(read.metNonFinite());
+    expectNonFiniteNoticedBothWays(*source, target, &drawing.db);
 }
 
 TEST_F(KorvaneSpatialTest, ABadArcCountEndsTheReadAndAllocatesNothingBeyondTheStream) {

@@ -10,6 +10,8 @@
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace omrc::test {
@@ -202,6 +204,17 @@ Acad::ErrorStatus dwgRoundTripOn(const AcDbObject& source, AcDbObject& target, A
         return es;
     filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
     return target.dwgIn(&filer);
+}
+
+void expectNonFiniteNoticedBothWays(const AcDbObject& source, AcDbObject& target,
+                                    AcDbDatabase* database) {
+    DwgMemoryFiler written(database, AcDb::kFileFiler);
+    ASSERT_EQ(source.dwgOut(&written), Acad::eOk);
+    EXPECT_TRUE(written.metNonFinite()) << "in writing";
+    DwgMemoryFiler read(database, AcDb::kFileFiler);
+    read.lendBytes(written.bytes());
+    ASSERT_EQ(target.dwgIn(&read), Acad::eOk);
+    EXPECT_TRUE(read.metNonFinite()) << "in reading";
 }
 
 Acad::ErrorStatus dxfRoundTripOn(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type,

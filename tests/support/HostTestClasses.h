@@ -69,4 +69,10 @@ Acad::ErrorStatus dwgRoundTripOn(const AcDbObject& source, AcDbObject& target, A
 Acad::ErrorStatus dxfRoundTripOn(const AcDbObject& source, AcDbObject& target, AcDb::FilerType type,
                                  AcDbDatabase* database);
 
+/// Writes `source` into a file filer on `database` and reads it into
+/// `target`: both filers must notice a real that is not finite, which the
+/// caller put into `source`.
+void expectNonFiniteNoticedBothWays(const AcDbObject& source, AcDbObject& target,
+                                    AcDbDatabase* database);
+
 } // namespace omrc::test
