@@ -7,6 +7,7 @@
 // same bytes.
 #pragma once
 
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgMemoryFiler.h"
 
 #include <algorithm>
@@ -91,6 +92,12 @@ public:
         load();
         return es;
     }
+    Acad::ErrorStatus readText(std::wstring& text) {
+        sync();
+        const Acad::ErrorStatus es = filer.readText(text);
+        load();
+        return es;
+    }
     Acad::ErrorStatus writeString(const ACHAR* value) {
         sync();
         const Acad::ErrorStatus es = filer.DwgMemoryFiler::writeString(value);
@@ -132,7 +139,9 @@ private:
         return Acad::eOk;
     }
     // Ids are 8-byte handles; as the filer's, a dead id's stub keeps the
-    // null handle, and a handle read is found in the filer's database.
+    // null handle, and a handle read is found in the filer's database (its
+    // stub, straight from the database's index: an unknown handle reads as
+    // the null id).
     Acad::ErrorStatus writeId(const AcDbObjectId& id) {
         const AcDbStub* stub = id.stub();
         const Adesk::UInt64 raw = stub != nullptr ? stub->handle.asUInt64() : 0;
@@ -144,7 +153,7 @@ private:
         if (Acad::ErrorStatus es = get(&raw, sizeof raw); es != Acad::eOk)
             return es;
         if (filer.db != nullptr && raw != 0)
-            filer.db->getAcDbObjectId(*id, /*createIfNotFound=*/false, AcDbHandle(raw));
+            *id = AcDbObjectId(DrawingFileAccess::stubOf(*filer.db, raw));
         return Acad::eOk;
     }
     template <class T> Acad::ErrorStatus readCoordinates(T* value, int count) {

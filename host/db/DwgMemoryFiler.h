@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class DwgMemoryFiler : public AcDbDwgFiler {
@@ -63,6 +64,10 @@ public:
 
     // Defined in the source file, which thus holds the class's vtable.
     Acad::ErrorStatus readString(ACHAR** value) override;
+    /// readString into `text`, reusing its room: the same characters (up to
+    /// a null one, as from the array readString gives), and an empty text
+    /// when the read fails.
+    Acad::ErrorStatus readText(std::wstring& text);
     Acad::ErrorStatus writeString(const ACHAR* value) override;
     Acad::ErrorStatus readBinaryChunk(ads_binary* value) override;
     Acad::ErrorStatus writeBinaryChunk(const ads_binary& value) override;
@@ -182,6 +187,9 @@ private:
     }
 
     Acad::ErrorStatus failReadRaw(void* out, size_t count);
+    /// Reads a text's count of UTF-16 units into `count`, failing the
+    /// stream for a count beyond its end; the units follow at the position.
+    Acad::ErrorStatus readUnitCount(size_t& count);
     /// writeRaw when the bytes are lent or the buffer is full: takes the
     /// bytes into a buffer of the filer's own, at least twice as large.
     Acad::ErrorStatus writeRawGrowing(const void* in, size_t count);
