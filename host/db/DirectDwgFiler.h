@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 /// The memory filer's value operations under the interface's names, as
@@ -98,7 +100,30 @@ public:
         load();
         return es;
     }
+    // A text whose characters all lie below the surrogates is its count and
+    // one unit a character, as the filer writes it: put here when there is
+    // room for it, and any other text takes the filer's path.
     Acad::ErrorStatus writeString(const ACHAR* value) {
+        const std::wstring_view text =
+            value != nullptr ? std::wstring_view(value) : std::wstring_view();
+        const size_t room = writable - position;
+        const auto belowSurrogates = [](wchar_t c) { return static_cast<char32_t>(c) < 0xD800; };
+        if (room >= sizeof(Adesk::UInt32) &&
+            text.size() <= (room - sizeof(Adesk::UInt32)) / sizeof(char16_t) &&
+            std::all_of(text.begin(), text.end(), belowSurrogates)) {
+            const auto count = static_cast<Adesk::UInt32>(text.size());
+            Adesk::UInt8* at = bytes + position;
+            std::memcpy(at, &count, sizeof count);
+            at += sizeof count;
+            for (const wchar_t c : text) {
+                const auto unit = static_cast<char16_t>(c);
+                std::memcpy(at, &unit, sizeof unit);
+                at += sizeof unit;
+            }
+            position = static_cast<size_t>(at - bytes);
+            wrote = true;
+            return Acad::eOk;
+        }
         sync();
         const Acad::ErrorStatus es = filer.DwgMemoryFiler::writeString(value);
         load();

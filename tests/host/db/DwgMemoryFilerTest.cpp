@@ -69,6 +69,14 @@ TEST(DwgMemoryFiler, TextsTravelAsTheirUtf16Units) {
         std::memcpy(expected.data(), &count, 4);
         std::memcpy(expected.data() + 4, units.data(), units.size() * 2);
         EXPECT_EQ(filer.bytes(), expected);
+        // The direct cursor puts a text where the buffer has room for it and
+        // leaves the rest to the filer: the same bytes either way.
+        for (const size_t room : {size_t{0}, size_t{16}, size_t{1024}}) {
+            DwgMemoryFiler direct;
+            direct.reserve(room);
+            db::fileDwgFields(&direct, [&](auto& out) { out.writeString(text.c_str()); });
+            EXPECT_EQ(direct.bytes(), expected) << "written directly with room for " << room;
+        }
 
         filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         ACHAR* read = nullptr;
