@@ -11,7 +11,6 @@
 #include "host/db/DwgMemoryFiler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -39,9 +38,9 @@ public:
             filer.length = std::max(filer.length, position);
             filer.bytesCopyStale = true;
         }
-        filer.nonFinite = filer.nonFinite || nonFinite;
+        filer.realProbe += realProbe;
         wrote = false;
-        nonFinite = false;
+        realProbe = 0.0;
     }
 
     AcDb::FilerType filerType() const { return filer.type; }
@@ -73,11 +72,11 @@ public:
     }
     Acad::ErrorStatus readDouble(double* value) {
         const Acad::ErrorStatus es = get(value, sizeof *value);
-        nonFinite = nonFinite || !std::isfinite(*value);
+        realProbe += DwgMemoryFiler::probeOf(*value);
         return es;
     }
     Acad::ErrorStatus writeDouble(double value) {
-        nonFinite = nonFinite || !std::isfinite(value);
+        realProbe += DwgMemoryFiler::probeOf(value);
         return put(&value, sizeof value);
     }
     Acad::ErrorStatus readPoint2d(AcGePoint2d* value) { return readCoordinates(value, 2); }
@@ -183,11 +182,11 @@ private:
     }
     template <class T> Acad::ErrorStatus readCoordinates(T* value, int count) {
         return DwgMemoryFiler::readCoordinates(
-            value, count, nonFinite, [this](void* out, size_t bytes) { return get(out, bytes); });
+            value, count, realProbe, [this](void* out, size_t bytes) { return get(out, bytes); });
     }
     template <class T> Acad::ErrorStatus writeCoordinates(const T& value, int count) {
         return DwgMemoryFiler::writeCoordinates(
-            value, count, nonFinite,
+            value, count, realProbe,
             [this](const void* in, size_t bytes) { return put(in, bytes); });
     }
 
@@ -197,7 +196,7 @@ private:
     size_t writable = 0; // the same for a write: the buffer's room
     Adesk::UInt8* bytes = nullptr;
     bool wrote = false;
-    bool nonFinite = false;
+    double realProbe = 0.0; // the filer's, for the reals filed here
 };
 
 namespace db {

@@ -70,7 +70,7 @@ void DwgMemoryFiler::lendBytes(std::span<const Adesk::UInt8> bytes) {
     length = bytes.size();
     position = 0;
     status = Acad::eOk;
-    nonFinite = false;
+    realProbe = 0.0;
     bytesCopyStale = true;
 }
 
@@ -79,7 +79,7 @@ void DwgMemoryFiler::clear() {
     length = 0;
     position = 0;
     status = Acad::eOk;
-    nonFinite = false;
+    realProbe = 0.0;
     bytesCopyStale = true;
 }
 
