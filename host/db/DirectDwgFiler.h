@@ -7,11 +7,13 @@
 // same bytes.
 #pragma once
 
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgMemoryFiler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 /// The memory filer's value operations under the interface's names, as
@@ -36,9 +38,9 @@ public:
             filer.length = std::max(filer.length, position);
             filer.bytesCopyStale = true;
         }
-        filer.nonFinite = filer.nonFinite || nonFinite;
+        filer.realProbe += realProbe;
         wrote = false;
-        nonFinite = false;
+        realProbe = 0.0;
     }
 
     AcDb::FilerType filerType() const { return filer.type; }
@@ -70,11 +72,11 @@ public:
     }
     Acad::ErrorStatus readDouble(double* value) {
         const Acad::ErrorStatus es = get(value, sizeof *value);
-        nonFinite = nonFinite || !std::isfinite(*value);
+        realProbe += DwgMemoryFiler::probeOf(*value);
         return es;
     }
     Acad::ErrorStatus writeDouble(double value) {
-        nonFinite = nonFinite || !std::isfinite(value);
+        realProbe += DwgMemoryFiler::probeOf(value);
         return put(&value, sizeof value);
     }
     Acad::ErrorStatus readPoint2d(AcGePoint2d* value) { return readCoordinates(value, 2); }
@@ -91,7 +93,36 @@ public:
         load();
         return es;
     }
+    Acad::ErrorStatus readText(std::wstring& text) {
+        sync();
+        const Acad::ErrorStatus es = filer.readText(text);
+        load();
+        return es;
+    }
+    // A text whose characters all lie below the surrogates is its count and
+    // one unit a character, as the filer writes it: put here when there is
+    // room for it, and any other text takes the filer's path.
     Acad::ErrorStatus writeString(const ACHAR* value) {
+        const std::wstring_view text =
+            value != nullptr ? std::wstring_view(value) : std::wstring_view();
+        const size_t room = writable - position;
+        const auto belowSurrogates = [](wchar_t c) { return static_cast<char32_t>(c) < 0xD800; };
+        if (room >= sizeof(Adesk::UInt32) &&
+            text.size() <= (room - sizeof(Adesk::UInt32)) / sizeof(char16_t) &&
+            std::all_of(text.begin(), text.end(), belowSurrogates)) {
+            const auto count = static_cast<Adesk::UInt32>(text.size());
+            Adesk::UInt8* at = bytes + position;
+            std::memcpy(at, &count, sizeof count);
+            at += sizeof count;
+            for (const wchar_t c : text) {
+                const auto unit = static_cast<char16_t>(c);
+                std::memcpy(at, &unit, sizeof unit);
+                at += sizeof unit;
+            }
+            position = static_cast<size_t>(at - bytes);
+            wrote = true;
+            return Acad::eOk;
+        }
         sync();
         const Acad::ErrorStatus es = filer.DwgMemoryFiler::writeString(value);
         load();
@@ -132,7 +163,9 @@ private:
         return Acad::eOk;
     }
     // Ids are 8-byte handles; as the filer's, a dead id's stub keeps the
-    // null handle, and a handle read is found in the filer's database.
+    // null handle, and a handle read is found in the filer's database (its
+    // stub, straight from the database's index: an unknown handle reads as
+    // the null id).
     Acad::ErrorStatus writeId(const AcDbObjectId& id) {
         const AcDbStub* stub = id.stub();
         const Adesk::UInt64 raw = stub != nullptr ? stub->handle.asUInt64() : 0;
@@ -144,16 +177,16 @@ private:
         if (Acad::ErrorStatus es = get(&raw, sizeof raw); es != Acad::eOk)
             return es;
         if (filer.db != nullptr && raw != 0)
-            filer.db->getAcDbObjectId(*id, /*createIfNotFound=*/false, AcDbHandle(raw));
+            *id = AcDbObjectId(DrawingFileAccess::stubOf(*filer.db, raw));
         return Acad::eOk;
     }
     template <class T> Acad::ErrorStatus readCoordinates(T* value, int count) {
         return DwgMemoryFiler::readCoordinates(
-            value, count, nonFinite, [this](void* out, size_t bytes) { return get(out, bytes); });
+            value, count, realProbe, [this](void* out, size_t bytes) { return get(out, bytes); });
     }
     template <class T> Acad::ErrorStatus writeCoordinates(const T& value, int count) {
         return DwgMemoryFiler::writeCoordinates(
-            value, count, nonFinite,
+            value, count, realProbe,
             [this](const void* in, size_t bytes) { return put(in, bytes); });
     }
 
@@ -163,7 +196,7 @@ private:
     size_t writable = 0; // the same for a write: the buffer's room
     Adesk::UInt8* bytes = nullptr;
     bool wrote = false;
-    bool nonFinite = false;
+    double realProbe = 0.0; // the filer's, for the reals filed here
 };
 
 namespace db {

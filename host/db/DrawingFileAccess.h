@@ -6,6 +6,7 @@
 // undo or sends notifications.
 #pragma once
 
+#include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObject.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/ge/AcGePoint3d.h"
@@ -43,6 +44,12 @@ public:
     /// The id of `handle` in `db`; the null id for a handle the drawing
     /// does not have.
     static AcDbObjectId idOf(AcDbDatabase& db, AcDbHandle handle);
+    /// The stub of `handle` in `db`, or null for a handle the drawing does
+    /// not have: idOf without a call, for the filers, which look up every id
+    /// they read.
+    static AcDbStub* stubOf(const AcDbDatabase& db, Adesk::UInt64 handle) {
+        return db.stubsByHandle.find(handle);
+    }
     /// The ids of `handles` in `db`, leaving out those the drawing does not
     /// have.
     static std::vector<AcDbObjectId> idsOf(AcDbDatabase& db,

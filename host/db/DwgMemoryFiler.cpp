@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <cwchar>
 
 static_assert(std::endian::native == std::endian::little, "the binary stream is little-endian");
 
@@ -22,6 +23,27 @@ bool isSurrogate(char16_t unit) {
 
 bool isBelowSurrogates(wchar_t c) {
     return static_cast<char32_t>(c) < 0xD800;
+}
+
+/// Copies `count` UTF-16 units at `units` to `chars` as they are, and
+/// answers whether they were all below the surrogates: then they are the
+/// characters themselves.
+bool widenPlainUnits(const Adesk::UInt8* units, size_t count, ACHAR* chars) {
+    bool plain = true;
+    for (size_t i = 0; i < count; ++i) {
+        char16_t unit = 0;
+        std::memcpy(&unit, units + i * sizeof unit, sizeof unit);
+        plain = plain && !isSurrogate(unit);
+        chars[i] = static_cast<ACHAR>(unit);
+    }
+    return plain;
+}
+
+/// The characters of `count` UTF-16 units at `units` that hold surrogates.
+std::wstring fromUtf16Units(const Adesk::UInt8* units, size_t count) {
+    std::u16string pairs(count, u'\0');
+    std::memcpy(pairs.data(), units, count * sizeof(char16_t));
+    return fromUtf16(pairs);
 }
 
 } // namespace
@@ -48,7 +70,7 @@ void DwgMemoryFiler::lendBytes(std::span<const Adesk::UInt8> bytes) {
     length = bytes.size();
     position = 0;
     status = Acad::eOk;
-    nonFinite = false;
+    realProbe = 0.0;
     bytesCopyStale = true;
 }
 
@@ -57,7 +79,7 @@ void DwgMemoryFiler::clear() {
     length = 0;
     position = 0;
     status = Acad::eOk;
-    nonFinite = false;
+    realProbe = 0.0;
     bytesCopyStale = true;
 }
 
@@ -101,35 +123,49 @@ Acad::ErrorStatus DwgMemoryFiler::writeRawGrowing(const void* in, size_t count) 
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
-    *value = nullptr;
-    Adesk::UInt32 count = 0;
-    if (Acad::ErrorStatus es = readRaw(&count, sizeof count); es != Acad::eOk)
+Acad::ErrorStatus DwgMemoryFiler::readUnitCount(size_t& count) {
+    Adesk::UInt32 read = 0;
+    count = 0;
+    if (Acad::ErrorStatus es = readRaw(&read, sizeof read); es != Acad::eOk)
         return es;
     // A count larger than the rest of the stream is damage; no allocation
     // of its size is attempted.
-    if (count > (length - position) / sizeof(char16_t))
+    if (read > (length - position) / sizeof(char16_t))
         return failRead();
-    // Units without surrogates are the characters themselves.
+    count = read;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::readString(ACHAR** value) {
+    *value = nullptr;
+    size_t count = 0;
+    if (Acad::ErrorStatus es = readUnitCount(count); es != Acad::eOk)
+        return es;
     const Adesk::UInt8* units = base + position;
-    auto* text = new ACHAR[count + 1];
-    bool plain = true;
-    for (Adesk::UInt32 i = 0; i < count; ++i) {
-        char16_t unit = 0;
-        std::memcpy(&unit, units + i * sizeof unit, sizeof unit);
-        plain = plain && !isSurrogate(unit);
-        text[i] = static_cast<ACHAR>(unit);
-    }
-    text[count] = L'\0';
     position += count * sizeof(char16_t);
-    if (plain) {
+    auto* text = new ACHAR[count + 1];
+    text[count] = L'\0';
+    if (widenPlainUnits(units, count, text)) {
         *value = text;
         return Acad::eOk;
     }
     delete[] text;
-    std::u16string pairs(count, u'\0');
-    std::memcpy(pairs.data(), units, count * sizeof(char16_t));
-    *value = db::copyText(fromUtf16(pairs));
+    *value = db::copyText(fromUtf16Units(units, count));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::readText(std::wstring& text) {
+    text.clear();
+    size_t count = 0;
+    if (Acad::ErrorStatus es = readUnitCount(count); es != Acad::eOk)
+        return es;
+    const Adesk::UInt8* units = base + position;
+    position += count * sizeof(char16_t);
+    text.resize(count);
+    if (!widenPlainUnits(units, count, text.data()))
+        text = fromUtf16Units(units, count);
+    // The array readString gives ends at the first null character.
+    text.resize(std::wcslen(text.c_str()));
     return Acad::eOk;
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class DwgMemoryFiler : public AcDbDwgFiler {
@@ -50,7 +51,7 @@ public:
     /// lendBytes() was NaN or an infinity: no drawing reader takes one back,
     /// so a stream written with one is not saved and a file read with one
     /// is damaged.
-    bool metNonFinite() const { return nonFinite; }
+    bool metNonFinite() const { return realProbe != 0.0; }
     /// Makes room for `bytes` bytes in all, so that a stream of about that
     /// size is written without growing.
     void reserve(size_t bytes);
@@ -63,6 +64,10 @@ public:
 
     // Defined in the source file, which thus holds the class's vtable.
     Acad::ErrorStatus readString(ACHAR** value) override;
+    /// readString into `text`, reusing its room: the same characters (up to
+    /// a null one, as from the array readString gives), and an empty text
+    /// when the read fails.
+    Acad::ErrorStatus readText(std::wstring& text);
     Acad::ErrorStatus writeString(const ACHAR* value) override;
     Acad::ErrorStatus readBinaryChunk(ads_binary* value) override;
     Acad::ErrorStatus writeBinaryChunk(const ads_binary& value) override;
@@ -157,13 +162,18 @@ private:
 
     /// Points and vectors are their `count` coordinates in order, as
     /// doubles, taken by `read` and given to `write` (raw reads and writes
-    /// of the filer or of a DirectDwgFiler); `nonFinite` notes a coordinate
-    /// that is not finite.
+    /// of the filer or of a DirectDwgFiler); `probe` takes each coordinate's
+    /// probeOf.
     template <class T, class Read>
-    static Acad::ErrorStatus readCoordinates(T* value, int count, bool& nonFinite, Read&& read);
+    static Acad::ErrorStatus readCoordinates(T* value, int count, double& probe, Read&& read);
     template <class T, class Write>
-    static Acad::ErrorStatus writeCoordinates(const T& value, int count, bool& nonFinite,
+    static Acad::ErrorStatus writeCoordinates(const T& value, int count, double& probe,
                                               Write&& write);
+    /// What a real adds to a probe of the reals filed: zero for a finite
+    /// one and NaN for an infinity or a NaN, so that the sum stays exactly
+    /// zero while every real is finite and is NaN from the first that is
+    /// not. A multiply and an add a real, without a branch.
+    static double probeOf(double value) { return value * 0.0; }
     Acad::ErrorStatus readIdAsHandle(AcDbObjectId* id) {
         AcDbHandle handle;
         id->setNull();
@@ -182,6 +192,9 @@ private:
     }
 
     Acad::ErrorStatus failReadRaw(void* out, size_t count);
+    /// Reads a text's count of UTF-16 units into `count`, failing the
+    /// stream for a count beyond its end; the units follow at the position.
+    Acad::ErrorStatus readUnitCount(size_t& count);
     /// writeRaw when the bytes are lent or the buffer is full: takes the
     /// bytes into a buffer of the filer's own, at least twice as large.
     Acad::ErrorStatus writeRawGrowing(const void* in, size_t count);
@@ -200,7 +213,8 @@ private:
     mutable std::vector<Adesk::UInt8> bytesCopy;
     mutable bool bytesCopyStale = false;
     Acad::ErrorStatus status = Acad::eOk;
-    bool nonFinite = false;
+    // The sum of probeOf for every real since the last clear() or lendBytes().
+    double realProbe = 0.0;
     AcDbDatabase* db;
     AcDb::FilerType type;
 };
@@ -306,21 +320,20 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeBool(bool value) {
 
 inline Acad::ErrorStatus DwgMemoryFiler::readDouble(double* value) {
     const Acad::ErrorStatus es = readRaw(value, sizeof *value);
-    nonFinite = nonFinite || !std::isfinite(*value);
+    realProbe += probeOf(*value);
     return es;
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeDouble(double value) {
-    nonFinite = nonFinite || !std::isfinite(value);
+    realProbe += probeOf(value);
     return writeRaw(&value, sizeof value);
 }
 
 template <class T, class Read>
-inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count, bool& nonFinite,
+inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count, double& probe,
                                                          Read&& read) {
     double xyz[3] = {};
     const Acad::ErrorStatus es = read(xyz, sizeof(double) * static_cast<size_t>(count));
-    nonFinite =
-        nonFinite || !std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]);
+    probe += probeOf(xyz[0]) + probeOf(xyz[1]) + probeOf(xyz[2]);
     value->x = xyz[0];
     value->y = xyz[1];
     if constexpr (requires { value->z; })
@@ -329,46 +342,45 @@ inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count, bo
 }
 
 template <class T, class Write>
-inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int count,
-                                                          bool& nonFinite, Write&& write) {
+inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int count, double& probe,
+                                                          Write&& write) {
     double xyz[3] = {value.x, value.y, 0.0};
     if constexpr (requires { value.z; })
         xyz[2] = value.z;
-    nonFinite =
-        nonFinite || !std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]);
+    probe += probeOf(xyz[0]) + probeOf(xyz[1]) + probeOf(xyz[2]);
     return write(xyz, sizeof(double) * static_cast<size_t>(count));
 }
 
 inline Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value) {
-    return readCoordinates(value, /*count=*/2, nonFinite,
+    return readCoordinates(value, /*count=*/2, realProbe,
                            [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value) {
-    return writeCoordinates(value, /*count=*/2, nonFinite,
+    return writeCoordinates(value, /*count=*/2, realProbe,
                             [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value) {
-    return readCoordinates(value, /*count=*/3, nonFinite,
+    return readCoordinates(value, /*count=*/3, realProbe,
                            [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value) {
-    return writeCoordinates(value, /*count=*/3, nonFinite,
+    return writeCoordinates(value, /*count=*/3, realProbe,
                             [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value) {
-    return readCoordinates(value, /*count=*/2, nonFinite,
+    return readCoordinates(value, /*count=*/2, realProbe,
                            [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value) {
-    return writeCoordinates(value, /*count=*/2, nonFinite,
+    return writeCoordinates(value, /*count=*/2, realProbe,
                             [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value) {
-    return readCoordinates(value, /*count=*/3, nonFinite,
+    return readCoordinates(value, /*count=*/3, realProbe,
                            [this](void* out, size_t bytes) { return readRaw(out, bytes); });
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value) {
-    return writeCoordinates(value, /*count=*/3, nonFinite,
+    return writeCoordinates(value, /*count=*/3, realProbe,
                             [this](const void* in, size_t bytes) { return writeRaw(in, bytes); });
 }
 

@@ -24,12 +24,17 @@ namespace db {
 
 /// Reads a text; a failed read leaves `text` empty (the filer keeps the status).
 void readText(AcDbDwgFiler* filer, std::wstring& text);
-/// The same from the filer a fileDwgFields lambda is given.
+/// The same from the filer a fileDwgFields lambda is given; the memory
+/// filer's reads into the text itself.
 template <class Filer> void readTextFrom(Filer& in, std::wstring& text) {
-    ACHAR* read = nullptr;
-    in.readString(&read);
-    const std::unique_ptr<ACHAR[]> owned(read);
-    text = read != nullptr ? read : L"";
+    if constexpr (requires { in.readText(text); }) {
+        in.readText(text);
+    } else {
+        ACHAR* read = nullptr;
+        in.readString(&read);
+        const std::unique_ptr<ACHAR[]> owned(read);
+        text = read != nullptr ? read : L"";
+    }
 }
 
 /// The bytes from the filer's position to the end of its stream; the

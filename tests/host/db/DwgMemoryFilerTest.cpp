@@ -5,6 +5,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObject.h"
 #include "host/db/DirectDwgFiler.h"
+#include "host/db/HostFiling.h"
 #include "host/rx/Utf16Text.h"
 #include "tests/support/HostTestClasses.h"
 
@@ -68,6 +69,14 @@ TEST(DwgMemoryFiler, TextsTravelAsTheirUtf16Units) {
         std::memcpy(expected.data(), &count, 4);
         std::memcpy(expected.data() + 4, units.data(), units.size() * 2);
         EXPECT_EQ(filer.bytes(), expected);
+        // The direct cursor puts a text where the buffer has room for it and
+        // leaves the rest to the filer: the same bytes either way.
+        for (const size_t room : {size_t{0}, size_t{16}, size_t{1024}}) {
+            DwgMemoryFiler direct;
+            direct.reserve(room);
+            db::fileDwgFields(&direct, [&](auto& out) { out.writeString(text.c_str()); });
+            EXPECT_EQ(direct.bytes(), expected) << "written directly with room for " << room;
+        }
 
         filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
         ACHAR* read = nullptr;
@@ -75,6 +84,63 @@ TEST(DwgMemoryFiler, TextsTravelAsTheirUtf16Units) {
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(std::wstring(read), text);
         delete[] read;
+
+        filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
+        std::wstring direct = L"a text read before";
+        db::fileDwgFields(&filer, [&](auto& in) { db::readTextFrom(in, direct); });
+        EXPECT_EQ(direct, text) << "read through the direct cursor";
+    }
+}
+
+// The direct cursor reads a text into the object's own string; whatever the
+// bytes hold, it gets what readString gives, with the same status and
+// position afterwards.
+TEST(DwgMemoryFiler, ATextReadDirectlyIsWhatReadStringGives) {
+    const auto units = [](std::u16string text, Adesk::UInt32 count) {
+        Bytes bytes(4 + text.size() * 2);
+        std::memcpy(bytes.data(), &count, 4);
+        std::memcpy(bytes.data() + 4, text.data(), text.size() * 2);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool failedBefore;
+    } cases[] = {
+        {"plain", units(u"Pos. 7", 6), false},
+        {"a surrogate pair",
+         units(u"a\xD83D\xDE00"
+               u"b",
+               4),
+         false},
+        {"a lone surrogate", units(u"a\xDC00", 2), false},
+        {"a null unit ends the text", units(std::u16string(u"ab\0cd", 5), 5), false},
+        {"units after the count are not taken", units(u"abcd", 2), false},
+        {"a count beyond the end", units(u"ab", 3), false},
+        {"no count", Bytes{1, 0}, false},
+        {"a stream failed before", units(u"ab", 2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DwgMemoryFiler filer;
+        filer.lendBytes(c.bytes);
+        if (c.failedBefore)
+            filer.setFilerStatus(Acad::eEndOfFile);
+        ACHAR* read = nullptr;
+        const Acad::ErrorStatus expectedStatus = filer.readString(&read);
+        const std::unique_ptr<ACHAR[]> owned(read);
+        const std::wstring expected = read != nullptr ? read : L"";
+        const Adesk::Int64 expectedEnd = filer.tell();
+
+        filer.lendBytes(c.bytes);
+        if (c.failedBefore)
+            filer.setFilerStatus(Acad::eEndOfFile);
+        std::wstring direct = L"a text read before";
+        const Acad::ErrorStatus status =
+            db::fileDwgFields(&filer, [&](auto& in) { db::readTextFrom(in, direct); });
+        EXPECT_EQ(direct, expected);
+        EXPECT_EQ(status, expectedStatus);
+        EXPECT_EQ(filer.tell(), expectedEnd);
     }
 }
 
@@ -382,6 +448,18 @@ TEST(DwgMemoryFiler, IdsTravelAsHandlesAndComeBackInTheFilersDatabase) {
         EXPECT_EQ(first, c.expected);
         EXPECT_TRUE(second.isNull());
         EXPECT_EQ(reader.filerStatus(), Acad::eOk) << "an unknown handle is no damage";
+
+        reader.seek(/*offset=*/0, AcDb::kSeekFromStart);
+        AcDbHardPointerId direct = id;
+        AcDbSoftOwnershipId directSecond = id;
+        EXPECT_EQ(db::fileDwgFields(&reader,
+                                    [&](auto& in) {
+                                        in.readHardPointerId(&direct);
+                                        in.readSoftOwnershipId(&directSecond);
+                                    }),
+                  Acad::eOk);
+        EXPECT_EQ(direct, c.expected) << "read through the direct cursor";
+        EXPECT_TRUE(directSecond.isNull());
     }
 }
 
