@@ -195,16 +195,16 @@ Acad::ErrorStatus DwgMemoryFiler::writeString(const ACHAR* value) {
 Acad::ErrorStatus DwgMemoryFiler::readBinaryChunk(ads_binary* value) {
     value->clen = 0;
     value->buf = nullptr;
-    Adesk::UInt32 length = 0;
-    if (Acad::ErrorStatus es = readRaw(&length, sizeof length); es != Acad::eOk)
+    Adesk::UInt32 count = 0;
+    if (Acad::ErrorStatus es = readRaw(&count, sizeof count); es != Acad::eOk)
         return es;
-    if (length > kMaxChunkLength || length > length - position)
+    if (count > kMaxChunkLength || count > length - position)
         return failRead();
-    if (length != 0) {
-        value->buf = new char[length];
-        readRaw(value->buf, length);
+    if (count != 0) {
+        value->buf = new char[count];
+        readRaw(value->buf, count);
     }
-    value->clen = static_cast<Adesk::UInt16>(length);
+    value->clen = static_cast<Adesk::UInt16>(count);
     return Acad::eOk;
 }
 

@@ -384,6 +384,26 @@ TEST(DwgMemoryFiler, CountsLargerThanTheStreamAreDamageNotAllocations) {
     }
 }
 
+// A chunk is checked against the bytes after it: one at the start of its
+// stream, longer than the position it is read at, was refused.
+TEST(DwgMemoryFiler, AChunkReadsBackWhereverItStands) {
+    const char bytes[] = "chunk of twenty bytes";
+    for (int before : {0, 1, 64}) {
+        SCOPED_TRACE(before);
+        DwgMemoryFiler filer;
+        for (int i = 0; i < before; ++i)
+            filer.writeUInt8(0);
+        filer.writeBinaryChunk(ads_binary{20, const_cast<char*>(bytes)});
+        filer.seek(before, AcDb::kSeekFromStart);
+        ads_binary chunk{0, nullptr};
+        ASSERT_EQ(filer.readBinaryChunk(&chunk), Acad::eOk);
+        const std::unique_ptr<char[]> owned(chunk.buf);
+        ASSERT_EQ(chunk.clen, 20);
+        EXPECT_EQ(std::memcmp(chunk.buf, bytes, 20), 0);
+        EXPECT_EQ(filer.unread(), 0u);
+    }
+}
+
 TEST(DwgMemoryFiler, SeekMovesWithinTheStreamOnly) {
     DwgMemoryFiler filer;
     filer.writeBytes("0123456789", /*count=*/10);
