@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -44,6 +45,17 @@ constexpr Adesk::UInt16 kByLayer = 256;
 constexpr Adesk::Int32 kInPlane = 0;
 constexpr Adesk::Int32 kEdgeOn = 1;
 constexpr Adesk::Int32 kOblique = 2;
+/// The index's values may be off the search's own by rounding, some 1e-16
+/// of the sizes they are worked out from: its margin is this share of those
+/// sizes, and at least the smallest margin, for values near underflow.
+constexpr double kMarginFactor = 1e-7;
+constexpr double kSmallestMargin = 1e-290;
+/// A band holding more than this part of the row (1/4) is not worth
+/// sorting: the search reads every box instead.
+constexpr std::size_t kBandShareOfRow = 4;
+/// Gaps near a box's length that the frontier checks before it leaves the
+/// search to reading every box.
+constexpr int kMostGapsChecked = 16;
 
 AcGeVector3d flattened(AcGeVector3d vector) {
     vector.z = 0.0;
@@ -232,6 +244,81 @@ void moveIntoPlace(Korvane* summary, const RowSlot& slot, const AcGeVector3d& sh
     summary->close();
 }
 
+/// Where a box begins and ends along the row, measured from the candidate,
+/// as the free-place search measures it.
+struct AlongOffsets {
+    double start = 0.0;
+    double end = 0.0;
+};
+
+AlongOffsets offsetsAlong(const OccupiedRect& rect, const AcGePoint3d& candidate,
+                          const AcGeVector3d& along) {
+    const AcGeVector3d delta = rect.origin - candidate;
+    return {delta.dotProduct(along), (delta + along * rect.along).dotProduct(along)};
+}
+
+/// The free-place search over the boxes of the row at `positions`
+/// (ascending), or over every box when it is null: the boxes that overlap
+/// the candidate across the row, strictly, give their offsets along it.
+double freeOffsetAmong(const OccupiedRects& rects, const std::vector<std::size_t>* positions,
+                       const AcGePoint3d& candidate, const AcGeVector3d& along,
+                       const AcGeVector3d& across, double acrossExtent, double alongExtent) {
+    const std::size_t count = positions != nullptr ? positions->size() : rects.size();
+    std::vector<double> starts;
+    std::vector<double> ends;
+    starts.reserve(count);
+    ends.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const OccupiedRect& rect = rects[positions != nullptr ? (*positions)[k] : k];
+        const double offsetAcross = (rect.origin - candidate).dotProduct(across);
+        if (!(-rect.across < offsetAcross && offsetAcross < acrossExtent))
+            continue;
+        const AlongOffsets offsets = offsetsAlong(rect, candidate, along);
+        starts.push_back(offsets.start);
+        ends.push_back(offsets.end);
+    }
+    if (starts.empty())
+        return 0.0;
+    // A row filled from its start lists its boxes in order already: sorted
+    // lists are left as they are, so a long row is not sorted again for
+    // every summary that joins it.
+    for (std::vector<double>* offsets : {&starts, &ends})
+        if (!std::ranges::is_sorted(*offsets))
+            std::ranges::sort(*offsets);
+    if (starts.front() > alongExtent)
+        return 0.0;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        if (starts[i + 1] - ends[i] > alongExtent)
+            return ends[i];
+    }
+    return ends.back();
+}
+
+bool isFinite(const AcGeVector3d& vector) {
+    return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
+}
+
+/// The sum of the magnitudes of the terms of `point`'s dot products with
+/// both row directions: what the rounding of those products, or of a
+/// difference of points taken along the directions, is proportional to.
+double termMagnitudes(const AcGePoint3d& point, const AcGeVector3d& along,
+                      const AcGeVector3d& across) {
+    return std::fabs(point.x) * (std::fabs(along.x) + std::fabs(across.x)) +
+           std::fabs(point.y) * (std::fabs(along.y) + std::fabs(across.y)) +
+           std::fabs(point.z) * (std::fabs(along.z) + std::fabs(across.z));
+}
+
+/// The square of the sum of the magnitudes of the direction's components:
+/// a bound of what a length along it adds to the terms of a dot product.
+double squaredReach(const AcGeVector3d& direction) {
+    const double reach = std::fabs(direction.x) + std::fabs(direction.y) + std::fabs(direction.z);
+    return reach * reach;
+}
+
+bool sameDirection(const AcGeVector3d& a, const AcGeVector3d& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
 } // namespace
 
 Adesk::Int32 createSummaries(SchemeGroupArray* inPlane, SchemeGroupArray* edgeOn,
@@ -354,33 +441,167 @@ void summaryRowDirections(double rowAngle, AcGeVector3d* u, AcGeVector3d* v) {
 double findFreeOffset(const OccupiedRects& rects, const AcGePoint3d& candidate,
                       const AcGeVector3d& along, const AcGeVector3d& across, double acrossExtent,
                       double alongExtent) {
-    std::vector<double> starts;
-    std::vector<double> ends;
-    starts.reserve(rects.size());
-    ends.reserve(rects.size());
-    for (const OccupiedRect& rect : rects) {
-        const AcGeVector3d delta = rect.origin - candidate;
-        const double offsetAcross = delta.dotProduct(across);
-        if (!(-rect.across < offsetAcross && offsetAcross < acrossExtent))
+    if (const std::optional<double> offset =
+            rects.freeOffsetAtFrontier(candidate, along, across, acrossExtent, alongExtent))
+        return *offset;
+    const std::optional<std::vector<std::size_t>> band =
+        rects.boxesInBand(candidate, along, across, acrossExtent);
+    return freeOffsetAmong(rects, band ? &*band : nullptr, candidate, along, across, acrossExtent,
+                           alongExtent);
+}
+
+double findFreeOffsetReadingEveryBox(const OccupiedRects& rects, const AcGePoint3d& candidate,
+                                     const AcGeVector3d& along, const AcGeVector3d& across,
+                                     double acrossExtent, double alongExtent) {
+    return freeOffsetAmong(rects, /*positions=*/nullptr, candidate, along, across, acrossExtent,
+                           alongExtent);
+}
+
+void OccupiedRects::clear() {
+    boxes.clear();
+    index = RowIndex();
+}
+
+void OccupiedRects::catchUp(const AcGeVector3d& along, const AcGeVector3d& across) const {
+    if (!index.isMade || !sameDirection(index.along, along) ||
+        !sameDirection(index.across, across)) {
+        index = RowIndex();
+        index.along = along;
+        index.across = across;
+        index.isMade = true;
+    }
+    for (; index.indexedCount < boxes.size(); ++index.indexedCount)
+        addToIndex(index.indexedCount);
+}
+
+void OccupiedRects::addToIndex(std::size_t position) const {
+    const OccupiedRect& box = boxes[position];
+    const AcGeVector3d origin = box.origin.asVector();
+    const double acrossStart = origin.dotProduct(index.across);
+    const double acrossEnd = acrossStart + box.across;
+    const double start = origin.dotProduct(index.along);
+    const double end = start + box.along * index.along.dotProduct(index.along);
+    const double magnitude = termMagnitudes(box.origin, index.along, index.across) +
+                             std::fabs(box.along) * squaredReach(index.along) +
+                             std::fabs(box.across);
+    if (!std::isfinite(acrossEnd) || !std::isfinite(end) || !std::isfinite(magnitude) ||
+        !std::isfinite(box.across)) {
+        index.unindexed.push_back(position);
+        index.isInOrder = false;
+        return;
+    }
+    index.byAcross.emplace(acrossStart, position);
+    index.largestAcross = std::max(index.largestAcross, box.across);
+    index.largestMagnitude = std::max(index.largestMagnitude, magnitude);
+    if (position == 0) {
+        index.latestAcrossStart = acrossStart;
+        index.earliestAcrossEnd = acrossEnd;
+        index.smallestStartStep = std::numeric_limits<double>::infinity();
+        index.smallestEndStep = std::numeric_limits<double>::infinity();
+    } else {
+        index.latestAcrossStart = std::max(index.latestAcrossStart, acrossStart);
+        index.earliestAcrossEnd = std::min(index.earliestAcrossEnd, acrossEnd);
+        const double startStep = start - index.lastStart;
+        const double endStep = end - index.lastEnd;
+        if (!(startStep > 0.0 && endStep > 0.0))
+            index.isInOrder = false;
+        index.smallestStartStep = std::min(index.smallestStartStep, startStep);
+        index.smallestEndStep = std::min(index.smallestEndStep, endStep);
+        const double gap = start - index.lastEnd;
+        index.gaps.push_back(gap);
+        index.largestGapSoFar.push_back(
+            index.largestGapSoFar.empty() ? gap : std::max(index.largestGapSoFar.back(), gap));
+    }
+    index.lastStart = start;
+    index.lastEnd = end;
+}
+
+double OccupiedRects::roundingMargin(const AcGePoint3d& candidate, double acrossExtent,
+                                     double alongExtent) const {
+    // Rounding bounds every difference of the index's values from the
+    // search's by a few units in the last place of the terms' sizes: the
+    // margin is a billion times wider, and the search still decides on its
+    // own values.
+    return kMarginFactor *
+               (index.largestMagnitude + termMagnitudes(candidate, index.along, index.across) +
+                index.largestAcross + std::fabs(acrossExtent) + std::fabs(alongExtent)) +
+           kSmallestMargin;
+}
+
+std::optional<std::vector<std::size_t>> OccupiedRects::boxesInBand(const AcGePoint3d& candidate,
+                                                                   const AcGeVector3d& along,
+                                                                   const AcGeVector3d& across,
+                                                                   double acrossExtent) const {
+    if (!isFinite(along) || !isFinite(across) || !isFinite(candidate.asVector()) ||
+        !std::isfinite(acrossExtent))
+        return std::nullopt;
+    catchUp(along, across);
+    const double key = candidate.asVector().dotProduct(across);
+    const double margin = roundingMargin(candidate, acrossExtent, /*alongExtent=*/0.0);
+    const double low = key - index.largestAcross - margin;
+    const double high = key + acrossExtent + margin;
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return std::nullopt;
+    const std::size_t most = boxes.size() / kBandShareOfRow;
+    std::vector<std::size_t> band = index.unindexed;
+    for (auto it = index.byAcross.lower_bound({low, 0});
+         it != index.byAcross.end() && it->first <= high; ++it) {
+        if (band.size() >= most)
+            return std::nullopt;
+        band.push_back(it->second);
+    }
+    if (band.size() > most)
+        return std::nullopt;
+    std::ranges::sort(band);
+    return band;
+}
+
+std::optional<double> OccupiedRects::freeOffsetAtFrontier(const AcGePoint3d& candidate,
+                                                          const AcGeVector3d& along,
+                                                          const AcGeVector3d& across,
+                                                          double acrossExtent,
+                                                          double alongExtent) const {
+    if (boxes.empty() || !isFinite(along) || !isFinite(across) || !isFinite(candidate.asVector()) ||
+        !std::isfinite(acrossExtent) || !std::isfinite(alongExtent))
+        return std::nullopt;
+    catchUp(along, across);
+    if (!index.isInOrder)
+        return std::nullopt;
+    const double margin = roundingMargin(candidate, acrossExtent, alongExtent);
+    if (!std::isfinite(margin))
+        return std::nullopt;
+    // Every box overlaps the candidate across the row, and the search's
+    // starts and ends keep the order of the index's, so its sorted lists
+    // are the boxes in the order they joined.
+    const double key = candidate.asVector().dotProduct(across);
+    if (!(index.earliestAcrossEnd - key > 2.0 * margin &&
+          index.latestAcrossStart - key < acrossExtent - 2.0 * margin &&
+          index.smallestStartStep > 4.0 * margin && index.smallestEndStep > 4.0 * margin))
+        return std::nullopt;
+
+    const auto offsets = [&](std::size_t position) {
+        return offsetsAlong(boxes[position], candidate, along);
+    };
+    if (offsets(0).start > alongExtent)
+        return 0.0;
+    // The search's gap from each box to the next is the index's within a
+    // margin or two: only a gap of the index near the box's length or
+    // longer can be one the search takes, and it is checked on the search's
+    // own values.
+    const double shortest = alongExtent - 4.0 * margin;
+    const auto near = std::ranges::upper_bound(index.largestGapSoFar, shortest);
+    int checked = 0;
+    for (auto i = static_cast<std::size_t>(near - index.largestGapSoFar.begin());
+         i < index.gaps.size(); ++i) {
+        if (index.gaps[i] <= shortest)
             continue;
-        starts.push_back(delta.dotProduct(along));
-        ends.push_back((delta + along * rect.along).dotProduct(along));
+        if (++checked > kMostGapsChecked)
+            return std::nullopt;
+        const double end = offsets(i).end;
+        if (offsets(i + 1).start - end > alongExtent)
+            return end;
     }
-    if (starts.empty())
-        return 0.0;
-    // A row filled from its start lists its boxes in order already: sorted
-    // lists are left as they are, so a long row is not sorted again for
-    // every summary that joins it.
-    for (std::vector<double>* offsets : {&starts, &ends})
-        if (!std::ranges::is_sorted(*offsets))
-            std::ranges::sort(*offsets);
-    if (starts.front() > alongExtent)
-        return 0.0;
-    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-        if (starts[i + 1] - ends[i] > alongExtent)
-            return ends[i];
-    }
-    return ends.back();
+    return offsets(boxes.size() - 1).end;
 }
 
 Adesk::Int32 addOccupiedRect(OccupiedRects* rects, const AcGePoint3d& origin, double acrossExtent,

@@ -13,7 +13,12 @@
 #include "host/ge/AcGeVector3d.h"
 #include "host/rx/Adesk.h"
 
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AcDbObject;
@@ -42,7 +47,95 @@ struct OccupiedRect {
     double across = 0.0;
     double along = 0.0;
 };
-using OccupiedRects = std::vector<OccupiedRect>;
+
+/// The boxes of one row in the order they were placed, with an index that
+/// lets the search for a free place find what reading every box would find
+/// without reading the whole row: where each box lies across the row, so
+/// that a search reads only the boxes in its band, and the row's running
+/// frontier along it while boxes join its end in order, so that a search
+/// whose band holds every box reads a few boxes at the frontier. The index
+/// is made for the row directions of the first search and kept up as boxes
+/// join; a search along other directions makes it again.
+class OccupiedRects {
+public:
+    OccupiedRects() = default;
+    OccupiedRects(std::initializer_list<OccupiedRect> rects) : boxes(rects) {}
+
+    void push_back(const OccupiedRect& rect) { boxes.push_back(rect); }
+    void clear();
+    std::size_t size() const { return boxes.size(); }
+    bool empty() const { return boxes.empty(); }
+    const OccupiedRect& operator[](std::size_t i) const { return boxes[i]; }
+    std::vector<OccupiedRect>::const_iterator begin() const { return boxes.begin(); }
+    std::vector<OccupiedRect>::const_iterator end() const { return boxes.end(); }
+
+    /// The positions in the row, ascending, of the boxes that may lie less
+    /// than `acrossExtent` after `candidate` across the row and reach past
+    /// it: every box whose offset from `candidate` along `across`, as the
+    /// free-place search works it out, is within (-box.across, acrossExtent)
+    /// is among them, with a margin far wider than any rounding. Nullopt
+    /// when the band holds a good part of the row, so that reading every box
+    /// costs less, or when a value of the search is not finite.
+    std::optional<std::vector<std::size_t>> boxesInBand(const AcGePoint3d& candidate,
+                                                        const AcGeVector3d& along,
+                                                        const AcGeVector3d& across,
+                                                        double acrossExtent) const;
+
+    /// The offset findFreeOffset answers, worked out at the row's frontier:
+    /// only when every box surely overlaps the candidate across the row and
+    /// the boxes lie along it in the order they joined, each beginning and
+    /// ending clearly after the one before. Nullopt otherwise, or when more
+    /// than a few gaps of the row come near the box's length.
+    std::optional<double> freeOffsetAtFrontier(const AcGePoint3d& candidate,
+                                               const AcGeVector3d& along,
+                                               const AcGeVector3d& across, double acrossExtent,
+                                               double alongExtent) const;
+
+private:
+    /// What the index knows of the boxes, for one pair of row directions;
+    /// boxes with a value that is not finite are kept apart and always read.
+    /// Positions along and across the row are measured from the drawing's
+    /// origin, so that they do not depend on the candidate.
+    struct RowIndex {
+        AcGeVector3d along;
+        AcGeVector3d across;
+        bool isMade = false;
+        std::size_t indexedCount = 0;
+        std::set<std::pair<double, std::size_t>> byAcross;
+        std::vector<std::size_t> unindexed;
+        /// The largest extent across the row and the largest size of the
+        /// values a box's offsets are worked out from.
+        double largestAcross = 0.0;
+        double largestMagnitude = 0.0;
+        /// Where the boxes begin across the row at the latest and end at
+        /// the earliest.
+        double latestAcrossStart = 0.0;
+        double earliestAcrossEnd = 0.0;
+        /// The frontier: whether each box began and ended after the one
+        /// before along the row, the smallest such steps, where the last box
+        /// begins and ends, and the gap from each box's end to the next
+        /// box's start with the largest of them up to each.
+        bool isInOrder = true;
+        double smallestStartStep = 0.0;
+        double smallestEndStep = 0.0;
+        double lastStart = 0.0;
+        double lastEnd = 0.0;
+        std::vector<double> gaps;
+        std::vector<double> largestGapSoFar;
+    };
+
+    void catchUp(const AcGeVector3d& along, const AcGeVector3d& across) const;
+    void addToIndex(std::size_t position) const;
+    /// The margin by which values of the index may be off those the search
+    /// works out for `candidate` and the extents, with room to spare.
+    double roundingMargin(const AcGePoint3d& candidate, double acrossExtent,
+                          double alongExtent) const;
+
+    std::vector<OccupiedRect> boxes;
+    /// Kept up by the const searches as boxes join: the row's content is
+    /// the boxes alone.
+    mutable RowIndex index;
+};
 
 /// What every placement of one createSummaries call shares: the settings,
 /// the row frame, the rows taken so far, the definitions whose summary shape
@@ -106,10 +199,17 @@ Adesk::Int32 placeDefinitionSummary(SchemeGroup* group, SummaryPlacement* placem
 /// The offset along `along` from `candidate` at which a box of extents
 /// `acrossExtent` × `alongExtent` fits between the rectangles of the row
 /// that overlap it across the row (strictly); a gap must be longer than the
-/// box.
+/// box. Through the row's index it reads only the boxes in the candidate's
+/// band across the row, and finds what reading every box would.
 double findFreeOffset(const OccupiedRects& rects, const AcGePoint3d& candidate,
                       const AcGeVector3d& along, const AcGeVector3d& across, double acrossExtent,
                       double alongExtent);
+
+/// The same search reading every box of the row, as findFreeOffset does
+/// when the new box's band holds a good part of it.
+double findFreeOffsetReadingEveryBox(const OccupiedRects& rects, const AcGePoint3d& candidate,
+                                     const AcGeVector3d& along, const AcGeVector3d& across,
+                                     double acrossExtent, double alongExtent);
 
 /// Records a rectangle in the row; 0, or kStatusNoSummary when there is no
 /// memory for it.

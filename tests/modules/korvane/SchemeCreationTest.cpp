@@ -25,9 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +85,139 @@ TEST(FindFreeOffset, TakesTheFirstGapLongerThanTheCandidate) {
         EXPECT_DOUBLE_EQ(findFreeOffset(c.rects, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
                                         AcGeVector3d::kYAxis, 1.0, 2.0),
                          c.offset);
+    }
+}
+
+/// The offset findFreeOffset finds and the one reading every box finds
+/// for the same search, as bits, so that even a changed sign of zero shows.
+void expectSameOffset(const OccupiedRects& row, const AcGePoint3d& candidate,
+                      const AcGeVector3d& along, const AcGeVector3d& across, double acrossExtent,
+                      double alongExtent) {
+    const double indexed = findFreeOffset(row, candidate, along, across, acrossExtent, alongExtent);
+    const double read =
+        findFreeOffsetReadingEveryBox(row, candidate, along, across, acrossExtent, alongExtent);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(indexed), std::bit_cast<std::uint64_t>(read))
+        << indexed << " against " << read << " at " << candidate.x << ", " << candidate.y;
+}
+
+TEST(FindFreeOffset, TheBandOfTheIndexHoldsEveryBoxTheSearchWouldRead) {
+    // A row along a direction 30 degrees off X, far from the origin, so
+    // that the offsets across it round differently from the index's own.
+    const AcGeVector3d along(std::cos(0.5235987755982988), std::sin(0.5235987755982988), 0.0);
+    const AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(along);
+    const AcGePoint3d base(123456.789, -98765.4321, 0.0);
+    const auto at = [&](double a, double c) { return base + along * a + across * c; };
+    // Boxes given by their corner along and across the row and their
+    // extents across and along it.
+    struct Box {
+        double along, across, acrossExtent, alongExtent;
+    };
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {"gaps between boxes in order", {{0, 0, 1, 2}, {5, 0, 1, 3}, {12, 0.5, 1, 1}}},
+        {"boxes overlapping along and across", {{0, 0, 2, 6}, {3, 1, 2, 6}, {4, -1.5, 2, 1}}},
+        {"offsets out of order", {{9, 0, 1, 2}, {-4, 0.25, 1, 3}, {2, -0.5, 1, 1}, {0.5, 0, 1, 1}}},
+        {"boxes one tall, a third apart across", {{0, 1.0 / 3, 1, 2}, {1, 2.0 / 3, 1, 2}}},
+        {"a tall box among low ones", {{0, -10, 30, 1}, {4, 0, 0.1, 2}}},
+        {"boxes of no extent", {{0, 0, 0, 0}, {1, 0.5, 0, 0}}},
+        {"a box that is not finite", {{kNaN, 0, 1, 1}, {1, kInfinity, 1, 1}, {2, 0, kNaN, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OccupiedRects row;
+        // Far across the row, so that the band of each search holds little
+        // of it and the index answers.
+        for (int i = 0; i < 40; ++i)
+            row.push_back({at(3.0 * i, 1000.0 + 2.0 * i), 1.0, 2.0});
+        for (const Box& box : c.boxes)
+            row.push_back({at(box.along, box.across), box.acrossExtent, box.alongExtent});
+        // Candidates swept across the boxes in steps that meet their edges
+        // exactly; one box tall and 2 long as the search sees them.
+        for (int step = -24; step <= 24; ++step) {
+            const AcGePoint3d candidate = at(0.0, step / 12.0);
+            EXPECT_TRUE(row.boxesInBand(candidate, along, across, 1.0).has_value());
+            expectSameOffset(row, candidate, along, across, 1.0, 2.0);
+        }
+    }
+}
+
+TEST(FindFreeOffset, ARowFilledAsSummariesJoinItTakesTheSamePlacesAsReadingEveryBox) {
+    const struct {
+        const char* name;
+        AcGeVector3d along;
+        double acrossSpread;
+    } cases[] = {
+        {"along X", AcGeVector3d::kXAxis, 150.0},
+        {"turned, boxes spread wide across", AcGeVector3d(0.6, 0.8, 0.0), 400.0},
+        {"turned by an angle that rounds", AcGeVector3d(std::cos(1.0), std::sin(1.0), 0.0), 100.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(c.along);
+        const AcGePoint3d start(5000.25, 7000.5, 0.0);
+        std::mt19937 random(56);
+        std::uniform_real_distribution<double> spread(0.0, c.acrossSpread);
+        std::uniform_real_distribution<double> extent(0.5, 6.0);
+        OccupiedRects row;
+        for (int i = 0; i < 600; ++i) {
+            const AcGePoint3d candidate = start + across * spread(random);
+            const double acrossExtent = extent(random);
+            const double alongExtent = extent(random);
+            const double offset = findFreeOffsetReadingEveryBox(row, candidate, c.along, across,
+                                                                acrossExtent, alongExtent);
+            expectSameOffset(row, candidate, c.along, across, acrossExtent, alongExtent);
+            row.push_back({candidate + c.along * offset, acrossExtent, alongExtent});
+        }
+    }
+}
+
+TEST(FindFreeOffset, AtTheFrontierOfAPileItFindsWhatReadingEveryBoxFinds) {
+    // Boxes piled along the row one after the other, each reaching across
+    // the whole band of the candidates, as the summaries of a cut view's
+    // bars pile up; the gaps the pile leaves decide where a box fits.
+    const struct {
+        const char* name;
+        AcGeVector3d along;
+        /// Gaps left after each box, in turn, and the lengths of the boxes.
+        std::vector<double> gaps;
+        std::vector<double> lengths;
+    } cases[] = {
+        {"boxes touching, along -Y", {0, -1, 0}, {0.0}, {16.371, 13.8}},
+        {"gaps shorter, as long as and longer than boxes",
+         AcGeVector3d::kXAxis,
+         {0.0, 2.0, 16.371, 0.0, 16.371000000000002, 40.0, 0.5},
+         {16.371, 3.0, 9.0}},
+        {"turned by an angle that rounds",
+         AcGeVector3d(std::cos(1.0), std::sin(1.0), 0.0),
+         {0.0, 1.0 / 3.0, 7.0, 0.0, 0.0, 5.0 / 3.0},
+         {1.0 / 3.0, 7.0, 5.0}},
+        {"many gaps near the length", AcGeVector3d::kXAxis, {10.0, 10.0, 10.0, 9.0}, {10.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGeVector3d across = AcGeVector3d::kZAxis.crossProduct(c.along);
+        const AcGePoint3d start(19500.0, 0.0, 0.0);
+        OccupiedRects row;
+        AcGePoint3d next = start - across * 500.0;
+        for (std::size_t i = 0; i < 300; ++i) {
+            const double length = c.lengths[i % c.lengths.size()];
+            row.push_back({next, 1000.0 + static_cast<double>(i), length});
+            next += c.along * (length + c.gaps[i % c.gaps.size()]);
+            if (i % 7 != 6)
+                continue;
+            // Candidates from the row start, across the pile's band, of
+            // each length the row holds and of lengths near its gaps.
+            for (const double alongExtent : {1.0 / 3.0, 7.0, 9.0, 10.0, 16.371, 30.0}) {
+                const AcGePoint3d candidate = start + across * static_cast<double>(i % 50);
+                expectSameOffset(row, candidate, c.along, across, 5.0, alongExtent);
+            }
+        }
+        const AcGePoint3d candidate = start + across * 20.0;
+        EXPECT_TRUE(row.freeOffsetAtFrontier(candidate, c.along, across, 5.0, 16.371).has_value());
     }
 }
 
