@@ -54,7 +54,11 @@ AcGePoint3d AcGePlanarEnt::pointOnPlane() const {
 }
 
 AcGeVector3d AcGePlanarEnt::normal() const {
-    return frame().uAxis.crossProduct(frame().vAxis);
+    // A zero component is given as +0: the cross product's sign of a zero
+    // depends on the last bits of the frame, so a normal written and read
+    // back into a plane would flip it on every pass.
+    const AcGeVector3d n = frame().uAxis.crossProduct(frame().vAxis);
+    return {n.x + 0.0, n.y + 0.0, n.z + 0.0};
 }
 
 void AcGePlanarEnt::setFrame(const AcGePoint3d& origin, const AcGeVector3d& uAxis,

@@ -68,6 +68,33 @@ TEST(AcGePlane, KeepsAnOrthonormalFrameForAnyAxes) {
     EXPECT_TRUE(collinear.isOn(AcGePoint3d(7.0, 0.0, 0.0)));
 }
 
+// A drawing file keeps a plane as a point and its normal, and reads it back
+// through set(): the normal written must be the one the plane gives after
+// reading it, to the bit, or every save differs from the one before (the
+// sign of a zero component used to flip on each pass).
+TEST(AcGePlane, ANormalReadBackGivesItselfAgain) {
+    const AcGeVector3d normals[] = {
+        {1.0, -0.0, 4.778309726736481e-299},
+        {1.0, 0.0, 0.0},
+        {-1.0, -0.0, -0.0},
+        {0.0, 0.0, 1.0},
+        {0.3, -0.4, 0.5},
+        {1e-300, 1.0, -1e-300},
+    };
+    for (const AcGeVector3d& given : normals) {
+        SCOPED_TRACE(testing::Message() << given.x << ", " << given.y << ", " << given.z);
+        const AcGeVector3d written = AcGePlane(AcGePoint3d(7149, -1300, 0), given).normal();
+        const AcGeVector3d again = AcGePlane(AcGePoint3d(7149, -1300, 0), written).normal();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(std::signbit(again[i]), std::signbit(written[i])) << i;
+            EXPECT_EQ(again[i], written[i]) << i;
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(written[i] == 0.0 && std::signbit(written[i]))
+                << "a negative zero at " << i;
+    }
+}
+
 TEST(AcGePlane, MeasuresSignedDistancesAndNearestPoints) {
     const AcGePlane plane(AcGePoint3d(0.0, 0.0, 1.0), AcGeVector3d(0.0, 0.0, 2.0));
     const AcGePoint3d above(3.0, 4.0, 6.0);
