@@ -424,17 +424,19 @@ Acad::ErrorStatus DxfFileReader::checkRecordName(const std::vector<Group>& group
     const auto name = std::find_if(groups.begin(), groups.end(), [](const Group& group) {
         return group.code == AcDb::kDxfSymbolTableName;
     });
-    if (name == groups.end())
-        return Acad::eOk;
-    const std::wstring text = dxf::decodeText(valueOf(*name), codePage);
+    return name == groups.end() ? Acad::eOk : checkName(*name);
+}
+
+Acad::ErrorStatus DxfFileReader::checkName(const Group& name) {
+    const std::wstring text = dxf::decodeText(valueOf(name), codePage);
     if (text.size() > AcDbSymbolTableRecord::kLongestName)
-        return fail(lineOf(*name), L"a name longer than " +
-                                       std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
-                                       L" characters");
+        return fail(lineOf(name), L"a name longer than " +
+                                      std::to_wstring(AcDbSymbolTableRecord::kLongestName) +
+                                      L" characters");
     // A record's name ends at its first NUL wherever the host hands it on,
     // and the container refuses one that holds it.
     if (text.find(L'\0') != std::wstring::npos)
-        return fail(lineOf(*name), L"a name without NUL characters expected");
+        return fail(lineOf(name), L"a name without NUL characters expected");
     return Acad::eOk;
 }
 
@@ -577,10 +579,15 @@ Acad::ErrorStatus DxfFileReader::sortGroups(std::vector<Group>& groups, RecordGr
     }
     if (!sorted.xdata.empty() && sorted.xdata.front().code != AcDb::kDxfRegAppName)
         return fail(lineOf(sorted.xdata.front()), L"extended data must start with group 1001");
-    for (const Group& group : sorted.xdata)
+    for (const Group& group : sorted.xdata) {
         if (group.code < kGroupXDataFirst || group.code > kGroupXDataLast)
             return fail(lineOf(group),
                         L"group " + std::to_wstring(group.code) + L" inside extended data");
+        // An application named here is registered under that name.
+        if (group.code == AcDb::kDxfRegAppName)
+            if (Acad::ErrorStatus es = checkName(group); es != Acad::eOk)
+                return es;
+    }
     if (Acad::ErrorStatus es = checkItems(sorted.groups); es != Acad::eOk)
         return es;
     return checkItems(sorted.xdata);

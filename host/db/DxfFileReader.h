@@ -129,6 +129,9 @@ private:
     /// Refuses a table record named longer than a record's name can be, or
     /// with a NUL character in its name.
     Acad::ErrorStatus checkRecordName(const std::vector<Group>& groups);
+    /// The same for one name's group: a record's or an application's that
+    /// extended data names.
+    Acad::ErrorStatus checkName(const Group& name);
     Acad::ErrorStatus parseClass(std::vector<Group>& groups, size_t line);
     Acad::ErrorStatus parseObject(Record record);
     /// Marks `handle` as met; false when it was met before.

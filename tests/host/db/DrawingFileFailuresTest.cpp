@@ -277,6 +277,10 @@ const DxfDamage kDxfDamages[] = {
      L"line 35: a name without NUL characters expected"},
     {"AnAppNameWithAnEscapedNul", appIdDxf("MY\\U+0000APP"),
      L"line 35: a name without NUL characters expected"},
+    // The application is registered under the name its extended data gives.
+    {"ExtendedDataNamingAnAppWithANulByte",
+     minimalDxf("", std::string("  0\nFOO\n  5\n2\n1001\nMY\0APP\n1070\n7\n", 33)),
+     L"line 31: a name without NUL characters expected"},
     {"PointWithoutY", minimalDxf("  9\n$UCSORG\n 10\n1\n 30\n0\n", ""), L"group 20 expected"},
     {"UnknownGroupCode", minimalDxf("", "  0\nFOO\n  5\n2\n180\nx\n"), L"unknown group code 180"},
     {"UnknownGroupCodeNamesItsLineAfterCommentsAndCrLf",
