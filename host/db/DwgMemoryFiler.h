@@ -293,9 +293,10 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeUInt64(Adesk::UInt64 value) {
     return writeRaw(&value, sizeof value);
 }
 
-// A truth value reads as 0 or 1, whatever nonzero value its bytes hold, as
-// the drawing files keep it in one bit: a class that writes it to an 8-bit
-// DXF group or tests it against 1 sees what was meant.
+// A truth value reads and writes as 0 or 1, whatever nonzero value its bytes
+// or its holder hold, as the drawing files keep it in one bit: a class that
+// writes it to an 8-bit DXF group or tests it against 1 sees what was meant,
+// and a value a DXF file gave as 5 saves the same bytes at every save.
 inline Acad::ErrorStatus DwgMemoryFiler::readBoolean(Adesk::Boolean* value) {
     Adesk::Boolean raw = 0;
     const Acad::ErrorStatus es = readRaw(&raw, sizeof raw);
@@ -303,7 +304,8 @@ inline Acad::ErrorStatus DwgMemoryFiler::readBoolean(Adesk::Boolean* value) {
     return es;
 }
 inline Acad::ErrorStatus DwgMemoryFiler::writeBoolean(Adesk::Boolean value) {
-    return writeRaw(&value, sizeof value);
+    const Adesk::Boolean bit = value != 0 ? 1 : 0;
+    return writeRaw(&bit, sizeof bit);
 }
 
 inline Acad::ErrorStatus DwgMemoryFiler::readBool(bool* value) {

@@ -32,7 +32,7 @@ TEST(DwgMemoryFiler, ValuesTakeTheirOwnLittleEndianWidth) {
         {"Int8", [](DwgMemoryFiler& f) { f.writeInt8(-2); }, {0xFE}},
         {"UInt16", [](DwgMemoryFiler& f) { f.writeUInt16(0x0102); }, {0x02, 0x01}},
         {"Int32", [](DwgMemoryFiler& f) { f.writeInt32(0x01020304); }, {0x04, 0x03, 0x02, 0x01}},
-        {"Boolean keeps its value", [](DwgMemoryFiler& f) { f.writeBoolean(5); }, {5, 0, 0, 0}},
+        {"Boolean as 0 or 1", [](DwgMemoryFiler& f) { f.writeBoolean(5); }, {1, 0, 0, 0}},
         {"bool is one byte", [](DwgMemoryFiler& f) { f.writeBool(true); }, {1}},
         {"Double", [](DwgMemoryFiler& f) { f.writeDouble(1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
         {"String counts UTF-16 units",
