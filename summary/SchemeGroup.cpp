@@ -59,24 +59,66 @@ void SchemeGroup::addIdArrays(const AcDbObjectIdArray& references,
             appendMissing(&countedIds, id);
 }
 
+void SchemeGroupArray::append(std::unique_ptr<SchemeGroup> group) {
+    const SchemeGroup* added = group.get();
+    groups.push_back(std::move(group));
+    if (!byNumberBuilt || added == nullptr)
+        return;
+    try {
+        byNumber[added->positionNumber].push_back(length() - 1);
+    } catch (const std::bad_alloc&) {
+        byNumberBuilt = false;
+    }
+}
+
+bool SchemeGroupArray::buildNumberIndex() const {
+    if (byNumberBuilt)
+        return true;
+    byNumber.clear();
+    try {
+        for (int i = 0; i < length(); ++i)
+            if (const SchemeGroup* group = at(i); group != nullptr)
+                byNumber[group->positionNumber].push_back(i);
+    } catch (const std::bad_alloc&) {
+        byNumber.clear();
+        return false;
+    }
+    byNumberBuilt = true;
+    return true;
+}
+
+template <class Visit> void SchemeGroupArray::visitNumber(Adesk::Int32 number, Visit visit) const {
+    if (!buildNumberIndex()) {
+        for (int i = 0; i < length(); ++i)
+            if (at(i) != nullptr && at(i)->positionNumber == number && visit(i, *at(i)))
+                return;
+        return;
+    }
+    const auto found = byNumber.find(number);
+    if (found == byNumber.end())
+        return;
+    for (int i : found->second)
+        if (visit(i, *at(i)))
+            return;
+}
+
 Adesk::Int32 SchemeGroupArray::findByNumberAndMatrix(Adesk::Int32 number,
                                                      const AcGeMatrix3d& placement,
                                                      Adesk::Int32* index) const {
     const AcGeMatrix3d wanted = withoutZTranslation(placement);
     Adesk::Int32 answer = 0;
-    for (int i = 0; i < length(); ++i) {
-        const SchemeGroup* group = at(i);
-        if (group == nullptr || group->positionNumber != number)
-            continue;
-        if (group->matrix == wanted) {
+    visitNumber(number, [&](int i, const SchemeGroup& group) {
+        if (group.matrix == wanted) {
             *index = i;
-            return 2;
+            answer = 2;
+            return true;
         }
         if (answer == 0) {
             *index = i;
             answer = 1;
         }
-    }
+        return false;
+    });
     return answer;
 }
 
@@ -92,7 +134,13 @@ bool SchemeGroupArray::findFirst(Predicate matches, Adesk::Int32* index) const {
 }
 
 bool SchemeGroupArray::findByNumber(Adesk::Int32 number, Adesk::Int32* index) const {
-    return findFirst([number](const SchemeGroup& g) { return g.positionNumber == number; }, index);
+    bool found = false;
+    visitNumber(number, [&](int i, const SchemeGroup&) {
+        *index = i;
+        found = true;
+        return true;
+    });
+    return found;
 }
 
 bool SchemeGroupArray::findByDefinition(AcDbObjectId definition, Adesk::Int32* index) const {
@@ -106,6 +154,7 @@ std::unique_ptr<SchemeGroup> SchemeGroupArray::takeByNumber(Adesk::Int32 number)
         return nullptr;
     std::unique_ptr<SchemeGroup> taken = std::move(groups[static_cast<size_t>(index)]);
     groups.erase(groups.begin() + index);
+    byNumberBuilt = false;
     return taken;
 }
 
@@ -113,8 +162,8 @@ bool SchemeGroupArray::addGroup(Adesk::Int32 number, AcDbObjectId definition, Ac
                                 const AcDbObjectIdArray& references,
                                 const AcGeMatrix3d& placement) {
     try {
-        groups.push_back(std::make_unique<SchemeGroup>(number, definition, second, &references,
-                                                       /*counted=*/nullptr, &placement));
+        append(std::make_unique<SchemeGroup>(number, definition, second, &references,
+                                             /*counted=*/nullptr, &placement));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -134,6 +183,7 @@ bool SchemeGroupArray::mergeAt(Adesk::Int32 number, Adesk::Int32 index,
 }
 
 void SchemeGroupArray::sort(Adesk::Int32 (*compare)(const SchemeGroup*, const SchemeGroup*)) {
+    byNumberBuilt = false;
     std::stable_sort(
         groups.begin(), groups.end(),
         [compare](const std::unique_ptr<SchemeGroup>& a, const std::unique_ptr<SchemeGroup>& b) {

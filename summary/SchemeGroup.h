@@ -7,6 +7,7 @@
 #include "host/rx/Adesk.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 /// One bar shape to be summarised: the bar definition with its position
@@ -50,14 +51,15 @@ struct SchemeGroup {
 
 /// The groups of one summary command, in the order they were found. The list
 /// owns its groups; an entry may be null, and every lookup skips null
-/// entries.
+/// entries. A group's number must not change while the list holds it: the
+/// lookups by number go through an index of the numbers.
 class SchemeGroupArray {
 public:
     int length() const { return static_cast<int>(groups.size()); }
     /// The group at `index`, or null for a null entry; the index must lie in
     /// the list.
     SchemeGroup* at(int index) const { return groups.at(static_cast<size_t>(index)).get(); }
-    void append(std::unique_ptr<SchemeGroup> group) { groups.push_back(std::move(group)); }
+    void append(std::unique_ptr<SchemeGroup> group);
 
     /// 0 when no group has `number` (`*index` untouched); 1 with the first
     /// such group's index; 2 with the index of the first such group whose
@@ -84,6 +86,13 @@ public:
 private:
     /// The index of the first group `matches` accepts.
     template <class Predicate> bool findFirst(Predicate matches, Adesk::Int32* index) const;
+    /// Calls `visit(index, group)` for the groups of `number` in the list's
+    /// order until it answers true; the index of the numbers is built again
+    /// after a change that moves groups.
+    template <class Visit> void visitNumber(Adesk::Int32 number, Visit visit) const;
+    bool buildNumberIndex() const;
 
     std::vector<std::unique_ptr<SchemeGroup>> groups;
+    mutable std::unordered_map<Adesk::Int32, std::vector<int>> byNumber;
+    mutable bool byNumberBuilt = false;
 };

@@ -140,4 +140,56 @@ TEST(SchemeGroupArray, TakesAndMergesGroups) {
     EXPECT_EQ(listOf(list.at(1)->countedIds), (std::vector{id(3)}));
 }
 
+// The lookups by number go through an index of the numbers: after each change
+// of the list they answer as a scan of the whole list does.
+TEST(SchemeGroupArray, LookupsByNumberFollowEveryChangeOfTheList) {
+    const Ids id;
+    const AcGeMatrix3d moved = translation(5.0, 0.0, 0.0);
+    SchemeGroupArray list;
+    const auto expectAsAScan = [&list](const char* step) {
+        SCOPED_TRACE(step);
+        for (Adesk::Int32 number : {3, 4, 7, 9}) {
+            for (const AcGeMatrix3d& matrix : {AcGeMatrix3d::kIdentity, translation(5.0, 0, 0)}) {
+                Adesk::Int32 first = -1, matching = -1;
+                for (int i = list.length() - 1; i >= 0; --i) {
+                    const SchemeGroup* group = list.at(i);
+                    if (group == nullptr || group->positionNumber != number)
+                        continue;
+                    first = i;
+                    if (group->matrix == matrix)
+                        matching = i;
+                }
+                Adesk::Int32 index = -1;
+                const Adesk::Int32 answer = list.findByNumberAndMatrix(number, matrix, &index);
+                EXPECT_EQ(answer, matching >= 0 ? 2 : first >= 0 ? 1 : 0) << number;
+                EXPECT_EQ(index, matching >= 0 ? matching : first) << number;
+                index = -1;
+                EXPECT_EQ(list.findByNumber(number, &index), first >= 0) << number;
+                EXPECT_EQ(index, first) << number;
+            }
+        }
+    };
+
+    for (int number : {7, 4, 9})
+        list.append(std::make_unique<SchemeGroup>(number, id(number)));
+    expectAsAScan("appended");
+    list.append(nullptr);
+    ASSERT_TRUE(list.addGroup(4, id(1), AcDbObjectId(), AcDbObjectIdArray(), moved));
+    list.append(std::make_unique<SchemeGroup>(3, id(3)));
+    expectAsAScan("appended after a lookup");
+    ASSERT_NE(list.takeByNumber(7), nullptr);
+    expectAsAScan("the first group taken: the others move up");
+    list.append(std::make_unique<SchemeGroup>(7, id(7)));
+    expectAsAScan("appended after a take");
+    list.sort([](const SchemeGroup* a, const SchemeGroup* b) {
+        return a->positionNumber < b->positionNumber   ? 1
+               : a->positionNumber > b->positionNumber ? -1
+                                                       : 0;
+    });
+    expectAsAScan("sorted");
+    ASSERT_NE(list.takeByNumber(4), nullptr);
+    ASSERT_NE(list.takeByNumber(4), nullptr);
+    expectAsAScan("every group of a number taken");
+}
+
 } // namespace
