@@ -33,6 +33,7 @@
 #include <cwctype>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -1198,6 +1199,50 @@ void DxfFileReader::dropProxyGraphics(std::vector<Group>& groups) const {
                  end);
 }
 
+void DxfFileReader::keepReadGroupsAfterKeptOnes(const AcDbObject* object,
+                                                const std::vector<Group>& groups,
+                                                std::vector<DxfKeptGroup>& kept) {
+    // A save writes a kept group where it stood among the groups the class
+    // read, and the class's own group of the same code there gives way to
+    // it. That is wrong where the class read a group of that code right
+    // there too: a dictionary taking only its default flags stops at the
+    // "281 0" of "281 0 281 1" and takes the "281 1". Keeping the group the
+    // class read as well, after the kept ones, writes both in the file's
+    // order, where the class writes that code at that place.
+    std::vector<short> writtenCodes;
+    bool writtenKnown = false;
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const size_t position = kept[k].position;
+        if ((k + 1 < kept.size() && kept[k + 1].position == position) ||
+            position >= itemStarts.size())
+            continue; // the last kept group at a position decides
+        const Group& read = groups[itemStarts[position]];
+        bool sameCode = false;
+        for (size_t j = k + 1; j-- > 0 && kept[j].position == position && !sameCode;)
+            sameCode = kept[j].item.code == read.code;
+        if (!sameCode)
+            continue;
+        if (!std::exchange(writtenKnown, true)) {
+            DxfMemoryFiler written(&db);
+            if (DrawingFileAccess::withReadAccess(
+                    object, [&] { return object->dxfOut(&written); }) != Acad::eOk)
+                return;
+            written.rewind();
+            resbuf item{};
+            while (!written.atEOF() && written.readResBuf(&item) == Acad::eOk)
+                writtenCodes.push_back(item.restype);
+        }
+        if (position >= writtenCodes.size() || writtenCodes[position] != read.code)
+            continue;
+        DxfKeptGroup copy;
+        copy.position = position;
+        size_t used = 0;
+        itemAt(groups, itemStarts[position], copy.item, used);
+        kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(copy));
+        ++k;
+    }
+}
+
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     groupsOf(record, sorted);
     std::vector<Group>& groups = sorted.groups;
@@ -1248,6 +1293,8 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
         itemStarts.clear();
         es = readInto(record.object);
     }
+    if (es == Acad::eOk)
+        keepReadGroupsAfterKeptOnes(record.object, groups, kept);
     if (!kept.empty())
         DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
     // A group the class did not expect where it stood: the record holds

@@ -40,6 +40,8 @@
 #include <vector>
 
 class AcDbDatabase;
+class AcDbObject;
+struct DxfKeptGroup;
 class AcRxClass;
 
 class DxfFileReader {
@@ -196,6 +198,10 @@ private:
     /// other object that leaves one refuses the file, naming the line of
     /// the group.
     Acad::ErrorStatus readObject(Record& record);
+    /// Keeps a group the class read where a kept group of its code stands
+    /// too, where the save would write the class's own in its place.
+    void keepReadGroupsAfterKeptOnes(const AcDbObject* object, const std::vector<Group>& groups,
+                                     std::vector<DxfKeptGroup>& kept);
     /// Refuses a drawing without its required records or with an object
     /// whose owner cannot own it, naming the object's line.
     Acad::ErrorStatus checkStructure();

@@ -583,4 +583,49 @@ TEST(DrawingFileOpen, GroupsBeforeADictionarysEntriesStayBeforeThemThroughRepeat
     EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
 }
 
+// A dictionary takes only its default flags, each once, and writes them in
+// its own order: the others, repeats and values of its own, stay with the
+// file's groups where they stood, through the container as well, and the
+// saved file saves to itself.
+TEST(DrawingFileOpen, ADictionarysFlagsComeBackWhereTheyStood) {
+    const struct {
+        const char* read;
+        const char* saved;
+    } runs[] = {
+        {"280\n0\n281\n0\n281\n1\n281\n1\n 70\n5\n", "280\n0\n281\n0\n281\n1\n281\n1\n 70\n5\n"},
+        {"280\n1\n280\n0\n281\n1\n", "280\n1\n280\n0\n281\n1\n"},
+        {"280\n0\n281\n1\n", "280\n0\n281\n1\n"},
+        // The class's own flags go in its order between the kept ones.
+        {"281\n0\n281\n1\n280\n0\n280\n0\n", "281\n0\n280\n0\n281\n1\n280\n0\n"},
+    };
+    const std::string smallest =
+        textOf(omrc::test::readFixture("fuzz/dxf_file/smallest-sound-drawing.dxf"));
+    const std::string start = "DICTIONARY\n  5\n1\n330\n0\n100\nAcDbDictionary\n";
+    const std::string flags = "280\n0\n281\n1\n";
+    ASSERT_NE(smallest.find(start + flags), std::string::npos);
+    TempFolder folder;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.read);
+        std::string text = smallest;
+        text.replace(text.find(start + flags) + start.size(), flags.size(), run.read);
+        writeFileBytes(folder.path() / "flags.dxf", bytesOf(text));
+        Acad::ErrorStatus es = Acad::eOk;
+        auto db = openDrawing(DrawingForm::dxf, folder.path() / "flags.dxf", &es);
+        ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+        saveDrawing(*db, DrawingForm::container, folder.path() / "flags.cdwg");
+        auto fromContainer = openDrawing(DrawingForm::container, folder.path() / "flags.cdwg", &es);
+        ASSERT_EQ(es, Acad::eOk);
+        for (const auto& [form, drawing] :
+             {std::pair{"DXF", db.get()}, {"container", fromContainer.get()}}) {
+            SCOPED_TRACE(form);
+            const std::string saved =
+                textOf(saveDrawing(*drawing, DrawingForm::dxf, folder.path() / "a.dxf"));
+            EXPECT_NE(saved.find(start + run.saved + "  3\n"), std::string::npos);
+            auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf", &es);
+            ASSERT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
+            EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")),
+                      saved);
+        }
+    }
+}
 } // namespace
