@@ -326,6 +326,9 @@ Acad::ErrorStatus OmRcBarCut::dwgInFields(AcDbDwgFiler* filer) {
 
 Acad::ErrorStatus OmRcBarCut::dxfOutFields(AcDbDxfFiler* filer) const {
     assertReadEnabled();
+    // As in the binary form: a cut that lost its formwork cut takes the
+    // placement's owner as it is brought up to date, and the file holds it.
+    const_cast<OmRcBarCut*>(this)->rebuildGeometry();
     if (Acad::ErrorStatus es = OmRcEntity::dxfOutFields(filer); es != Acad::eOk)
         return es;
     filer->writeSubclassData(kSubclassName);

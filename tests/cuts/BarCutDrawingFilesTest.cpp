@@ -32,6 +32,15 @@ protected:
         return id;
     }
 
+    /// Plain ends with their lengths given, as a definition made by the
+    /// product has them.
+    void givePlainEnds() {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+        for (OmRcBarEnd& end : definition->ends)
+            end = OmRcBarEnd(AcGeVector3d::kXAxis, /*type=*/0, /*hookFactor=*/0.0, /*angle=*/0.0,
+                             /*length=*/0.0, /*lengthInDiameters=*/0.0);
+    }
+
     template <class Cut> Cut* cutOfPlacement() {
         return new Cut(definitionId, placementId, formworkCutId, /*placementMatrix=*/nullptr,
                        AcGePlane({0.5, 0, 0}, AcGeVector3d::kXAxis),
@@ -41,14 +50,7 @@ protected:
 };
 
 TEST_P(BarCutDrawingFiles, CutsAndTheirViewSurviveSaveOpenAndSave) {
-    {
-        // Plain ends with their lengths given, as a definition made by the
-        // product has them.
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
-        for (OmRcBarEnd& end : definition->ends)
-            end = OmRcBarEnd(AcGeVector3d::kXAxis, /*type=*/0, /*hookFactor=*/0.0, /*angle=*/0.0,
-                             /*length=*/0.0, /*lengthInDiameters=*/0.0);
-    }
+    givePlainEnds();
     const AcDbObjectId barCutId = addCut(cutOfPlacement<OmRcBarCut>());
     const AcDbObjectId ringCutId = addCut(cutOfPlacement<OmRcBarCutRing>());
 
@@ -76,6 +78,28 @@ TEST_P(BarCutDrawingFiles, CutsAndTheirViewSurviveSaveOpenAndSave) {
     for (const char* expected : {"errors 0", "fixes 0"})
         EXPECT_NE(("\n" + output).find(std::string("\n") + expected + "\n"), std::string::npos)
             << expected;
+}
+
+// A cut that lost its formwork cut takes the placement's owner when it is
+// brought up to date; a save, in either form, does that before it files the
+// cut, so that the file and the file saved from it agree.
+TEST_P(BarCutDrawingFiles, ACutThatLostItsFormworkCutIsSavedWithThePlacementsOwner) {
+    givePlainEnds();
+    const AcDbObjectId barCutId = addCut(cutOfPlacement<OmRcBarCut>());
+    {
+        AcDbObjectPointer<OmRcBarCut> cut(barCutId, AcDb::kForWrite);
+        cut->formworkCutId.setNull();
+    }
+
+    TempFolder folder;
+    const auto trip = roundTripDrawing(drawing.db, GetParam(), folder.path());
+    ASSERT_FALSE(trip.first.empty());
+    EXPECT_TRUE(trip.first == trip.second) << "the second save differs from the first";
+    AcDbObjectId id;
+    ASSERT_EQ(trip.reopened->getAcDbObjectId(id, false, barCutId.handle()), Acad::eOk);
+    AcDbObjectPointer<OmRcBarCut> cut(id, AcDb::kForRead);
+    ASSERT_EQ(cut.openStatus(), Acad::eOk);
+    EXPECT_EQ(cut->getFormworkCutId().handle(), formworkCutId.handle());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, BarCutDrawingFiles,
