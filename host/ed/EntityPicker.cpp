@@ -509,11 +509,6 @@ std::vector<AcDbObjectId> entitiesCrossingPolygon(const std::vector<AcGePoint3d>
     return selected;
 }
 
-Adesk::Int32 markerOfEntityAt(AcDbObjectId id, const AcGePoint3d& point) {
-    Adesk::Int32 marker = 0;
-    return measureEntity(id, measureAt(point), marker) <= kPickAperture ? marker : 0;
-}
-
 namespace {
 
 /// The live object that a pick names by handle; null for a pick at a point
@@ -541,7 +536,10 @@ std::optional<PickHit> resolvePick(const EntityPick& pick) {
         entity->close();
     else if (es != Acad::eWasOpenForWrite && es != Acad::eObjectBusy)
         return std::nullopt;
-    return PickHit{id, markerOfEntityAt(id, pick.point)};
+    // The handle names the entity: nothing is measured and the entity is not
+    // drawn. A draw does work of its own (a summary drawn brings its pending
+    // rebuild up to date), which belongs to the entity's next real draw.
+    return PickHit{id, 0};
 }
 
 void refuseMissedPick(const EntityPick& pick, std::wstring_view question) {

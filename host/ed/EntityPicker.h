@@ -33,10 +33,6 @@ constexpr double kPickAperture = 1e-3;
 /// nothing lies within the aperture or there is no working database.
 std::optional<PickHit> findEntityAt(const AcGePoint3d& point);
 
-/// The selection marker of the primitive of entity `id` nearest to `point`
-/// within the aperture; 0 when none lies there or the entity cannot be read.
-Adesk::Int32 markerOfEntityAt(AcDbObjectId id, const AcGePoint3d& point);
-
 /// The live entities of the current space (as for findEntityAt) that a
 /// crossing polygon selects: those drawn with any part inside the polygon or
 /// on its outline. `polygon` is in world coordinates; the polygon and the
@@ -51,8 +47,8 @@ std::vector<AcDbObjectId> entitiesCrossingPolygon(const std::vector<AcGePoint3d>
 std::vector<AcDbObjectId> currentSpaceEntityIds();
 
 /// What a scripted pick selects: by handle, the live entity of that handle
-/// in the working database (the marker of its primitive at the pick's
-/// point); without one, findEntityAt. nullopt for a miss.
+/// in the working database, without a marker (its point is not measured);
+/// without one, findEntityAt. nullopt for a miss.
 std::optional<PickHit> resolvePick(const EntityPick& pick);
 
 /// Refuses a pick that found nothing (a point with no entity within the

@@ -151,29 +151,40 @@ TEST_F(EntitySelection, APointSelectionDescribesThePickWithTheSegmentsMarker) {
     EXPECT_EQ(acedSSGet(nullptr, nowhere, nullptr, nullptr, ss), RTERROR);
 }
 
-TEST_F(EntitySelection, APickByHandleTakesTheMarkerAtItsPoint) {
+// A pick by handle names its entity: its point is not measured, so the member
+// carries no marker even where the point lies on a part; a pick at the same
+// point finds the part and its marker.
+TEST_F(EntitySelection, APickByHandleCarriesNoMarkerAndAPickAtThePointDoes) {
     struct Case {
         AcGePoint3d point;
-        short marker;
+        short markerAtThePoint;
     };
-    const Case cases[] = {
-        {AcGePoint3d(5, 20, 0), 1}, {AcGePoint3d(10, 22, 0), 2}, {AcGePoint3d(50, 50, 0), 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.marker);
-        hostScriptedAnswers().push(
-            SelectionAnswer{{EntityPick{handleOf(path), c.point},
-                             EntityPick{handleOf(path), AcGePoint3d(0, 20, 0)}}});
+    const Case cases[] = {{AcGePoint3d(5, 20, 0), 1}, {AcGePoint3d(10, 22, 0), 2}};
+    const auto markerOfTheOnlyMember = [this](const EntityPick& pick, bool twice) {
+        std::vector<EntityPick> picks = {pick};
+        if (twice)
+            picks.push_back(EntityPick{pick.handle, AcGePoint3d(0, 20, 0)});
+        hostScriptedAnswers().push(SelectionAnswer{picks});
         ads_name ss = {0, 0};
-        ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+        EXPECT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
         Adesk::Int32 length = 0;
         acedSSLength(ss, &length);
         EXPECT_EQ(length, 1) << "an entity picked twice is selected once";
+        short marker = -1;
         resbuf* details = nullptr;
-        ASSERT_EQ(acedSSNameX(&details, ss, 0), RTNORM);
-        EXPECT_EQ(details->rbnext->rbnext->rbnext->resval.rint, c.marker);
+        if (acedSSNameX(&details, ss, 0) == RTNORM) {
+            EXPECT_EQ(idOf(details->rbnext->rbnext->resval.rlname), path);
+            marker = details->rbnext->rbnext->rbnext->resval.rint;
+        }
         acutRelRb(details);
-        EXPECT_EQ(acedSSNameX(&details, ss, 1), RTERROR);
         acedSSFree(ss);
+        return marker;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markerAtThePoint);
+        EXPECT_EQ(markerOfTheOnlyMember(EntityPick{handleOf(path), c.point}, /*twice=*/true), 0);
+        EXPECT_EQ(markerOfTheOnlyMember(EntityPick{0, c.point}, /*twice=*/false),
+                  c.markerAtThePoint);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/modules/korvane/KorvaneModuleFixture.h"
 
+#include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "description/OmShBarDescription.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/SelectionSets.h"
@@ -115,6 +116,31 @@ TEST_F(SummaryAlignTest, SummariesWithADescriptionMoveOntoTheReferenceLineAndThe
                 << placed.described->x << "," << placed.described->y;
         }
     }
+}
+
+// A summary whose oblique labels were turned owes the rebuild of its figure and
+// the check of its label directions until it is next drawn. Picked by handle
+// it is not drawn, so it moves as any other and still owes both, now with the
+// move's rebuild of its figure: what the saved drawing carries and its next
+// draw does.
+TEST_F(SummaryAlignTest, ASummaryPickedByHandleIsMovedAndKeepsItsPendingRebuild) {
+    const AcDbObjectId reference = addSummary({0, 10, 0}, AcGePoint3d(1, 7, 0));
+    const AcDbObjectId owing = addSummary({0, 0, 0}, AcGePoint3d(5, 2, 0));
+    {
+        AcDbObjectPointer<Korvane> summary(owing, AcDb::kForWrite);
+        summary->definitionId = fileBar<OmRcBarBaseDefinition>(L"1");
+        summary->setUpdateFlags(Korvane::kUpdateGeometry | Korvane::kUpdateLabelDirections);
+    }
+    hostScriptedAnswers().push(SelectionAnswer{{pickOf(reference), pickOf(owing)}});
+    hostScriptedAnswers().push(std::wstring()); // Enter: along the UCS X axis
+    BarSummaryAlign();
+    EXPECT_TRUE(hostScriptedAnswers().allAnswered());
+    const Placed placed = placedOf(owing);
+    EXPECT_TRUE(placed.origin.isEqualTo({0, 5, 0})) << placed.origin.x << "," << placed.origin.y;
+    ASSERT_TRUE(placed.described.has_value());
+    EXPECT_TRUE(placed.described->isEqualTo({5, 7, 0}));
+    AcDbObjectPointer<Korvane> summary(owing, AcDb::kForRead);
+    EXPECT_EQ(summary->updateFlags, Korvane::kUpdateGeometry | Korvane::kUpdateLabelDirections);
 }
 
 TEST_F(SummaryAlignTest, ASelectionWithoutSummariesIsAskedAgain) {
