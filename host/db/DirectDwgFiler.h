@@ -40,7 +40,7 @@ public:
         }
         filer.realProbe += realProbe;
         wrote = false;
-        realProbe = 0.0;
+        realProbe = -0.0;
     }
 
     AcDb::FilerType filerType() const { return filer.type; }
@@ -60,6 +60,18 @@ public:
     Acad::ErrorStatus writeInt16(Adesk::Int16 value) { return put(&value, sizeof value); }
     Acad::ErrorStatus readUInt32(Adesk::UInt32* value) { return get(value, sizeof *value); }
     Acad::ErrorStatus writeUInt32(Adesk::UInt32 value) { return put(&value, sizeof value); }
+    /// Writes a UInt32 to be filled in by fillUInt32 once it is known, and
+    /// answers where it lies.
+    size_t holdUInt32() {
+        const size_t at = position;
+        writeUInt32(0);
+        return at;
+    }
+    void fillUInt32(size_t at, Adesk::UInt32 value) {
+        // The held bytes lie in the filer's own buffer, which the write
+        // made its own, below the position.
+        std::memcpy(bytes + at, &value, sizeof value);
+    }
     Acad::ErrorStatus readBool(bool* value) {
         Adesk::UInt8 byte = 0;
         const Acad::ErrorStatus es = get(&byte, sizeof byte);
@@ -93,7 +105,20 @@ public:
         load();
         return es;
     }
+    // A text whose units the bytes left hold is read here, as the filer
+    // reads it; a count beyond them takes the filer's path, which fails.
     Acad::ErrorStatus readText(std::wstring& text) {
+        const size_t room = readable - position;
+        Adesk::UInt32 count = 0;
+        if (room >= sizeof count) {
+            std::memcpy(&count, filer.base + position, sizeof count);
+            if (count <= (room - sizeof count) / sizeof(char16_t)) {
+                const Adesk::UInt8* units = filer.base + position + sizeof count;
+                position += sizeof count + count * sizeof(char16_t);
+                DwgMemoryFiler::textOfUnits(units, count, text);
+                return Acad::eOk;
+            }
+        }
         sync();
         const Acad::ErrorStatus es = filer.readText(text);
         load();
@@ -196,7 +221,9 @@ private:
     size_t writable = 0; // the same for a write: the buffer's room
     Adesk::UInt8* bytes = nullptr;
     bool wrote = false;
-    double realProbe = 0.0; // the filer's, for the reals filed here
+    // The filer's, for the reals filed here: from -0.0, which an addition
+    // leaves every sum as it is, so that a level filing no real adds nothing.
+    double realProbe = -0.0;
 };
 
 namespace db {

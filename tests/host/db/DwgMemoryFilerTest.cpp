@@ -483,6 +483,52 @@ TEST(DwgMemoryFiler, IdsTravelAsHandlesAndComeBackInTheFilersDatabase) {
     }
 }
 
+// The direct cursor writes a list of owned ids with its count filled in
+// after the ids: the same bytes as through the filer interface (which a
+// subclass takes), wherever in the stream the list starts and whatever room
+// the buffer has for it.
+TEST(DwgMemoryFiler, OwnedIdsWrittenDirectlyAreWhatTheInterfaceWrites) {
+    struct InterfaceFiler : DwgMemoryFiler {
+        using DwgMemoryFiler::DwgMemoryFiler;
+    };
+    AcDbDatabase db;
+    std::vector<AcDbObjectId> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(omrc::test::addClosed(db));
+    for (const AcDbObjectId& erased : {ids[0], ids[17], ids[39]}) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, erased, AcDb::kForWrite), Acad::eOk);
+        object->erase();
+        object->close();
+    }
+    ids.push_back(AcDbObjectId::kNull);
+    for (const AcDb::FilerType type : {AcDb::kFileFiler, AcDb::kUndoFiler}) {
+        InterfaceFiler expected(&db, type);
+        expected.writeInt16(7);
+        db::writeOwnedIds(&expected, ids);
+        const size_t listed = type == AcDb::kFileFiler ? ids.size() - 3 : ids.size();
+        EXPECT_EQ(expected.bytes().size(), 2 + 4 + 8 * listed);
+        for (const size_t room : {size_t{0}, size_t{8}, size_t{64}, size_t{4096}}) {
+            DwgMemoryFiler direct(&db, type);
+            direct.reserve(room);
+            direct.writeInt16(7);
+            db::writeOwnedIds(&direct, ids);
+            EXPECT_EQ(direct.bytes(), expected.bytes()) << "type " << type << ", room " << room;
+        }
+        const Bytes lent(2, 0xAA);
+        DwgMemoryFiler direct(&db, type);
+        direct.lendBytes(lent);
+        direct.writeInt16(7);
+        db::writeOwnedIds(&direct, ids);
+        EXPECT_EQ(direct.bytes(), expected.bytes()) << "type " << type << ", over lent bytes";
+
+        std::vector<AcDbObjectId> read;
+        direct.seek(2, AcDb::kSeekFromStart);
+        db::readOwnedIds(&direct, read);
+        EXPECT_EQ(read.size(), type == AcDb::kFileFiler ? ids.size() - 4 : ids.size() - 1);
+    }
+}
+
 TEST(DwgMemoryFiler, ReportsItsTypeAndTheCurrentVersion) {
     DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kCopyFiler);
     EXPECT_EQ(filer.filerType(), AcDb::kCopyFiler);
