@@ -91,6 +91,25 @@ public:
         realProbe += DwgMemoryFiler::probeOf(value);
         return put(&value, sizeof value);
     }
+    /// Reads `count` reals in a row with one room check for them all, as
+    /// that many readDouble calls would; false, with nothing read, when the
+    /// stream does not hold them all.
+    bool readDoublesHeld(double* values, size_t count) {
+        if (count * sizeof(double) > readable - position)
+            return false;
+        std::memcpy(values, filer.base + position, count * sizeof(double));
+        position += count * sizeof(double);
+        for (size_t i = 0; i < count; ++i)
+            realProbe += DwgMemoryFiler::probeOf(values[i]);
+        return true;
+    }
+    /// Writes `count` reals in a row, as that many writeDouble calls would,
+    /// with one room check for them all where the buffer has room.
+    void writeDoubles(const double* values, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            realProbe += DwgMemoryFiler::probeOf(values[i]);
+        put(values, count * sizeof(double));
+    }
     Acad::ErrorStatus readPoint2d(AcGePoint2d* value) { return readCoordinates(value, 2); }
     Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) { return writeCoordinates(value, 2); }
     Acad::ErrorStatus readPoint3d(AcGePoint3d* value) { return readCoordinates(value, 3); }
