@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 /// The memory filer's value operations under the interface's names, as
@@ -246,6 +248,102 @@ private:
 };
 
 namespace db {
+
+namespace realRun {
+
+/// How many reals a value of a run files: a real, or a point's or
+/// vector's coordinates.
+template <class T> constexpr size_t countOf() {
+    if constexpr (std::is_same_v<T, double>)
+        return 1;
+    else if constexpr (requires(const T& value) { value.z; })
+        return 3;
+    else
+        return 2;
+}
+
+inline void append(double*& at, double value) {
+    *at++ = value;
+}
+template <class T> void append(double*& at, const T& value) {
+    *at++ = value.x;
+    *at++ = value.y;
+    if constexpr (countOf<T>() == 3)
+        *at++ = value.z;
+}
+
+inline void take(const double*& at, double& value) {
+    value = *at++;
+}
+template <class T> void take(const double*& at, T& value) {
+    value.x = *at++;
+    value.y = *at++;
+    if constexpr (countOf<T>() == 3)
+        value.z = *at++;
+}
+
+template <class Filer> void writeOne(Filer& out, double value) {
+    out.writeDouble(value);
+}
+template <class Filer> void writeOne(Filer& out, const AcGePoint2d& value) {
+    out.writePoint2d(value);
+}
+template <class Filer> void writeOne(Filer& out, const AcGePoint3d& value) {
+    out.writePoint3d(value);
+}
+template <class Filer> void writeOne(Filer& out, const AcGeVector3d& value) {
+    out.writeVector3d(value);
+}
+
+template <class Filer> void readOne(Filer& in, double& value) {
+    in.readDouble(&value);
+}
+template <class Filer> void readOne(Filer& in, AcGePoint2d& value) {
+    in.readPoint2d(&value);
+}
+template <class Filer> void readOne(Filer& in, AcGePoint3d& value) {
+    in.readPoint3d(&value);
+}
+template <class Filer> void readOne(Filer& in, AcGeVector3d& value) {
+    in.readVector3d(&value);
+}
+
+} // namespace realRun
+
+/// Writes reals, points and vectors that follow each other in a stream, on
+/// the filer a fileDwgFields lambda is given: the same bytes as writing
+/// them one by one, which the direct cursor does with one room check for
+/// them all.
+// Inlined always: the direct cursor's position stays in registers only
+// where its operations are inlined into the level's lambda.
+template <class Filer, class... Values>
+[[gnu::always_inline]] inline void writeReals(Filer& out, const Values&... values) {
+    if constexpr (std::is_same_v<Filer, DirectDwgFiler>) {
+        double reals[(realRun::countOf<Values>() + ...)];
+        double* at = reals;
+        (realRun::append(at, values), ...);
+        out.writeDoubles(reals, std::size(reals));
+    } else {
+        (realRun::writeOne(out, values), ...);
+    }
+}
+
+/// Reads what writeReals writes: on the direct cursor with one room check
+/// for them all where the stream holds them; otherwise (and on any other
+/// filer) one by one, so that a run cut short by the end of the stream
+/// reads as each value alone reads.
+template <class Filer, class... Values>
+[[gnu::always_inline]] inline void readReals(Filer& in, Values&... values) {
+    if constexpr (std::is_same_v<Filer, DirectDwgFiler>) {
+        double reals[(realRun::countOf<Values>() + ...)];
+        if (in.readDoublesHeld(reals, std::size(reals))) {
+            const double* at = reals;
+            (realRun::take(at, values), ...);
+            return;
+        }
+    }
+    (realRun::readOne(in, values), ...);
+}
 
 /// Runs `fields` on the filer, directly when it is exactly a DwgMemoryFiler,
 /// and answers the filer's status after it.
