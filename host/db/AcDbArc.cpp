@@ -184,11 +184,7 @@ Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
         return es;
     return db::fileDwgFields(filer, [this](auto& out) {
-        out.writePoint3d(arcCenter);
-        out.writeDouble(arcRadius);
-        out.writeVector3d(arcNormal);
-        out.writeDouble(start);
-        out.writeDouble(end);
+        db::writeReals(out, arcCenter, arcRadius, arcNormal, start, end);
     });
 }
 
@@ -198,11 +194,7 @@ Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
     if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
         return es;
     const Acad::ErrorStatus es = db::fileDwgFields(filer, [this](auto& in) {
-        in.readPoint3d(&arcCenter);
-        in.readDouble(&arcRadius);
-        in.readVector3d(&arcNormal);
-        in.readDouble(&start);
-        in.readDouble(&end);
+        db::readReals(in, arcCenter, arcRadius, arcNormal, start, end);
     });
     arcNormal = db::usableNormal(arcNormal);
     if (es != Acad::eOk)

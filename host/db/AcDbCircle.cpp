@@ -135,9 +135,7 @@ Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
         return es;
     return db::fileDwgFields(filer, [this](auto& out) {
-        out.writePoint3d(circleCenter);
-        out.writeDouble(circleRadius);
-        out.writeVector3d(circleNormal);
+        db::writeReals(out, circleCenter, circleRadius, circleNormal);
     });
 }
 
@@ -146,11 +144,8 @@ Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
         return es;
-    const Acad::ErrorStatus es = db::fileDwgFields(filer, [this](auto& in) {
-        in.readPoint3d(&circleCenter);
-        in.readDouble(&circleRadius);
-        in.readVector3d(&circleNormal);
-    });
+    const Acad::ErrorStatus es = db::fileDwgFields(
+        filer, [this](auto& in) { db::readReals(in, circleCenter, circleRadius, circleNormal); });
     circleNormal = db::usableNormal(circleNormal);
     if (es != Acad::eOk)
         return es;

@@ -15,6 +15,7 @@
 #include "host/db/AcDbLinetypeTableRecord.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/DirectDwgFiler.h"
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/HostFiling.h"
 
 namespace {
@@ -55,11 +56,16 @@ const ACHAR* defaultLinetypeName(const AcDbDatabase* db) {
 
 } // namespace
 
+// Every entity is filed through these, so they file the AcDbObject level's
+// fields themselves, as a call of its dwgOutFields or dwgInFields would,
+// without the fixed work of a level of its own; a filer that fails there
+// ends the entity there, as that call's status would.
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
-        return es;
     return db::fileDwgFields(filer, [this](auto& out) {
+        DrawingFileAccess::writeObjectFields(*this, out);
+        if (out.filerStatus() != Acad::eOk)
+            return;
         out.writeHardPointerId(layer);
         if (entityColor.isByColor()) {
             out.writeInt16(static_cast<Adesk::Int16>(kTrueColorFlag | entityColor.colorIndex()));
@@ -77,8 +83,7 @@ Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
 Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
-    if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk)
-        return es;
+    bool objectFieldsRead = false;
     AcDbHardPointerId readLayer;
     Adesk::Int16 readColor = 0;
     Adesk::UInt32 readRgb = 0;
@@ -87,6 +92,9 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
     Adesk::Int16 readVisibility = 0;
     double readScale = 0.0;
     const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
+        objectFieldsRead = DrawingFileAccess::readObjectFields(*this, in);
+        if (!objectFieldsRead)
+            return;
         in.readHardPointerId(&readLayer);
         in.readInt16(&readColor);
         if ((static_cast<Adesk::UInt16>(readColor) & kTrueColorFlag) != 0)
@@ -96,6 +104,8 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
         in.readInt16(&readWeight);
         in.readInt16(&readVisibility);
     });
+    if (!objectFieldsRead)
+        return es;
     layer = readLayer;
     // A colour index or linetype scale no setter takes is passed over, as the
     // DXF reader passes it over, so that both forms read the same entity.

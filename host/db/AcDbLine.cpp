@@ -159,12 +159,8 @@ Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    return db::fileDwgFields(filer, [this](auto& out) {
-        out.writePoint3d(start);
-        out.writePoint3d(end);
-        out.writeVector3d(lineNormal);
-        out.writeDouble(lineThickness);
-    });
+    return db::fileDwgFields(
+        filer, [this](auto& out) { db::writeReals(out, start, end, lineNormal, lineThickness); });
 }
 
 Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
@@ -172,12 +168,8 @@ Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
         assertWriteEnabled();
     if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
         return es;
-    const Acad::ErrorStatus es = db::fileDwgFields(filer, [this](auto& in) {
-        in.readPoint3d(&start);
-        in.readPoint3d(&end);
-        in.readVector3d(&lineNormal);
-        in.readDouble(&lineThickness);
-    });
+    const Acad::ErrorStatus es = db::fileDwgFields(
+        filer, [this](auto& in) { db::readReals(in, start, end, lineNormal, lineThickness); });
     lineNormal = db::usableNormal(lineNormal);
     return es;
 }

@@ -8,6 +8,7 @@
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/DirectDwgFiler.h"
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/HostFiling.h"
 
@@ -37,17 +38,15 @@ Acad::ErrorStatus AcDbObject::dxfIn(AcDbDxfFiler* filer) {
 
 Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    return db::fileDwgFields(filer, [this](auto& out) { out.writeSoftPointerId(owner); });
+    return db::fileDwgFields(
+        filer, [this](auto& out) { DrawingFileAccess::writeObjectFields(*this, out); });
 }
 
 Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
-    AcDbSoftPointerId readOwner;
-    const Acad::ErrorStatus es =
-        db::fileDwgFields(filer, [&](auto& in) { in.readSoftPointerId(&readOwner); });
-    owner = readOwner;
-    return es;
+    return db::fileDwgFields(filer,
+                             [this](auto& in) { DrawingFileAccess::readObjectFields(*this, in); });
 }
 
 Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const {

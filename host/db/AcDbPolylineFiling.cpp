@@ -31,17 +31,12 @@ Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
         return es;
     return db::fileDwgFields(filer, [this](auto& out) {
-        out.writeDouble(plineElevation);
-        out.writeVector3d(plineNormal);
+        db::writeReals(out, plineElevation, plineNormal);
         out.writeBool(closed);
         out.writeDouble(constantWidth);
         out.writeUInt32(static_cast<Adesk::UInt32>(vertices.size()));
-        for (const Vertex& vertex : vertices) {
-            out.writePoint2d(vertex.point);
-            out.writeDouble(vertex.bulge);
-            out.writeDouble(vertex.startWidth);
-            out.writeDouble(vertex.endWidth);
-        }
+        for (const Vertex& vertex : vertices)
+            db::writeReals(out, vertex.point, vertex.bulge, vertex.startWidth, vertex.endWidth);
     });
 }
 
@@ -53,8 +48,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
     bool valid = true;
     const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
         Adesk::UInt32 count = 0;
-        in.readDouble(&plineElevation);
-        in.readVector3d(&plineNormal);
+        db::readReals(in, plineElevation, plineNormal);
         in.readBool(&closed);
         in.readDouble(&constantWidth);
         in.readUInt32(&count);
@@ -66,10 +60,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
             constantWidth >= 0.0 && std::isfinite(constantWidth) && std::isfinite(plineElevation);
         for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
             Vertex vertex;
-            in.readPoint2d(&vertex.point);
-            in.readDouble(&vertex.bulge);
-            in.readDouble(&vertex.startWidth);
-            in.readDouble(&vertex.endWidth);
+            db::readReals(in, vertex.point, vertex.bulge, vertex.startWidth, vertex.endWidth);
             valid = valid && ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
             vertices.push_back(vertex);
         }

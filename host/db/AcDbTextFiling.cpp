@@ -33,15 +33,10 @@ Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
     if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk)
         return es;
     return db::fileDwgFields(filer, [this](auto& out) {
-        out.writePoint3d(textPosition);
-        out.writePoint3d(alignment);
+        db::writeReals(out, textPosition, alignment);
         out.writeString(text.c_str());
         out.writeHardPointerId(style);
-        out.writeDouble(textHeight);
-        out.writeDouble(textRotation);
-        out.writeDouble(textWidthFactor);
-        out.writeDouble(textOblique);
-        out.writeVector3d(textNormal);
+        db::writeReals(out, textHeight, textRotation, textWidthFactor, textOblique, textNormal);
         out.writeInt16(static_cast<Adesk::Int16>(horizontal | generationFlags << kFlagsShift));
         out.writeInt16(static_cast<Adesk::Int16>(vertical));
     });
@@ -56,15 +51,10 @@ Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
     Adesk::Int16 readHorizontal = 0;
     Adesk::Int16 readVertical = 0;
     const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
-        in.readPoint3d(&textPosition);
-        in.readPoint3d(&alignment);
+        db::readReals(in, textPosition, alignment);
         db::readTextFrom(in, text);
         in.readHardPointerId(&readStyle);
-        in.readDouble(&textHeight);
-        in.readDouble(&textRotation);
-        in.readDouble(&textWidthFactor);
-        in.readDouble(&textOblique);
-        in.readVector3d(&textNormal);
+        db::readReals(in, textHeight, textRotation, textWidthFactor, textOblique, textNormal);
         in.readInt16(&readHorizontal);
         in.readInt16(&readVertical);
     });

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 /// The memory filer's value operations under the interface's names, as
@@ -40,7 +42,7 @@ public:
         }
         filer.realProbe += realProbe;
         wrote = false;
-        realProbe = 0.0;
+        realProbe = -0.0;
     }
 
     AcDb::FilerType filerType() const { return filer.type; }
@@ -60,6 +62,18 @@ public:
     Acad::ErrorStatus writeInt16(Adesk::Int16 value) { return put(&value, sizeof value); }
     Acad::ErrorStatus readUInt32(Adesk::UInt32* value) { return get(value, sizeof *value); }
     Acad::ErrorStatus writeUInt32(Adesk::UInt32 value) { return put(&value, sizeof value); }
+    /// Writes a UInt32 to be filled in by fillUInt32 once it is known, and
+    /// answers where it lies.
+    size_t holdUInt32() {
+        const size_t at = position;
+        writeUInt32(0);
+        return at;
+    }
+    void fillUInt32(size_t at, Adesk::UInt32 value) {
+        // The held bytes lie in the filer's own buffer, which the write
+        // made its own, below the position.
+        std::memcpy(bytes + at, &value, sizeof value);
+    }
     Acad::ErrorStatus readBool(bool* value) {
         Adesk::UInt8 byte = 0;
         const Acad::ErrorStatus es = get(&byte, sizeof byte);
@@ -79,6 +93,25 @@ public:
         realProbe += DwgMemoryFiler::probeOf(value);
         return put(&value, sizeof value);
     }
+    /// Reads `count` reals in a row with one room check for them all, as
+    /// that many readDouble calls would; false, with nothing read, when the
+    /// stream does not hold them all.
+    bool readDoublesHeld(double* values, size_t count) {
+        if (count * sizeof(double) > readable - position)
+            return false;
+        std::memcpy(values, filer.base + position, count * sizeof(double));
+        position += count * sizeof(double);
+        for (size_t i = 0; i < count; ++i)
+            realProbe += DwgMemoryFiler::probeOf(values[i]);
+        return true;
+    }
+    /// Writes `count` reals in a row, as that many writeDouble calls would,
+    /// with one room check for them all where the buffer has room.
+    void writeDoubles(const double* values, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            realProbe += DwgMemoryFiler::probeOf(values[i]);
+        put(values, count * sizeof(double));
+    }
     Acad::ErrorStatus readPoint2d(AcGePoint2d* value) { return readCoordinates(value, 2); }
     Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) { return writeCoordinates(value, 2); }
     Acad::ErrorStatus readPoint3d(AcGePoint3d* value) { return readCoordinates(value, 3); }
@@ -93,7 +126,20 @@ public:
         load();
         return es;
     }
+    // A text whose units the bytes left hold is read here, as the filer
+    // reads it; a count beyond them takes the filer's path, which fails.
     Acad::ErrorStatus readText(std::wstring& text) {
+        const size_t room = readable - position;
+        Adesk::UInt32 count = 0;
+        if (room >= sizeof count) {
+            std::memcpy(&count, filer.base + position, sizeof count);
+            if (count <= (room - sizeof count) / sizeof(char16_t)) {
+                const Adesk::UInt8* units = filer.base + position + sizeof count;
+                position += sizeof count + count * sizeof(char16_t);
+                DwgMemoryFiler::textOfUnits(units, count, text);
+                return Acad::eOk;
+            }
+        }
         sync();
         const Acad::ErrorStatus es = filer.readText(text);
         load();
@@ -196,10 +242,108 @@ private:
     size_t writable = 0; // the same for a write: the buffer's room
     Adesk::UInt8* bytes = nullptr;
     bool wrote = false;
-    double realProbe = 0.0; // the filer's, for the reals filed here
+    // The filer's, for the reals filed here: from -0.0, which an addition
+    // leaves every sum as it is, so that a level filing no real adds nothing.
+    double realProbe = -0.0;
 };
 
 namespace db {
+
+namespace realRun {
+
+/// How many reals a value of a run files: a real, or a point's or
+/// vector's coordinates.
+template <class T> constexpr size_t countOf() {
+    if constexpr (std::is_same_v<T, double>)
+        return 1;
+    else if constexpr (requires(const T& value) { value.z; })
+        return 3;
+    else
+        return 2;
+}
+
+inline void append(double*& at, double value) {
+    *at++ = value;
+}
+template <class T> void append(double*& at, const T& value) {
+    *at++ = value.x;
+    *at++ = value.y;
+    if constexpr (countOf<T>() == 3)
+        *at++ = value.z;
+}
+
+inline void take(const double*& at, double& value) {
+    value = *at++;
+}
+template <class T> void take(const double*& at, T& value) {
+    value.x = *at++;
+    value.y = *at++;
+    if constexpr (countOf<T>() == 3)
+        value.z = *at++;
+}
+
+template <class Filer> void writeOne(Filer& out, double value) {
+    out.writeDouble(value);
+}
+template <class Filer> void writeOne(Filer& out, const AcGePoint2d& value) {
+    out.writePoint2d(value);
+}
+template <class Filer> void writeOne(Filer& out, const AcGePoint3d& value) {
+    out.writePoint3d(value);
+}
+template <class Filer> void writeOne(Filer& out, const AcGeVector3d& value) {
+    out.writeVector3d(value);
+}
+
+template <class Filer> void readOne(Filer& in, double& value) {
+    in.readDouble(&value);
+}
+template <class Filer> void readOne(Filer& in, AcGePoint2d& value) {
+    in.readPoint2d(&value);
+}
+template <class Filer> void readOne(Filer& in, AcGePoint3d& value) {
+    in.readPoint3d(&value);
+}
+template <class Filer> void readOne(Filer& in, AcGeVector3d& value) {
+    in.readVector3d(&value);
+}
+
+} // namespace realRun
+
+/// Writes reals, points and vectors that follow each other in a stream, on
+/// the filer a fileDwgFields lambda is given: the same bytes as writing
+/// them one by one, which the direct cursor does with one room check for
+/// them all.
+// Inlined always: the direct cursor's position stays in registers only
+// where its operations are inlined into the level's lambda.
+template <class Filer, class... Values>
+[[gnu::always_inline]] inline void writeReals(Filer& out, const Values&... values) {
+    if constexpr (std::is_same_v<Filer, DirectDwgFiler>) {
+        double reals[(realRun::countOf<Values>() + ...)];
+        double* at = reals;
+        (realRun::append(at, values), ...);
+        out.writeDoubles(reals, std::size(reals));
+    } else {
+        (realRun::writeOne(out, values), ...);
+    }
+}
+
+/// Reads what writeReals writes: on the direct cursor with one room check
+/// for them all where the stream holds them; otherwise (and on any other
+/// filer) one by one, so that a run cut short by the end of the stream
+/// reads as each value alone reads.
+template <class Filer, class... Values>
+[[gnu::always_inline]] inline void readReals(Filer& in, Values&... values) {
+    if constexpr (std::is_same_v<Filer, DirectDwgFiler>) {
+        double reals[(realRun::countOf<Values>() + ...)];
+        if (in.readDoublesHeld(reals, std::size(reals))) {
+            const double* at = reals;
+            (realRun::take(at, values), ...);
+            return;
+        }
+    }
+    (realRun::readOne(in, values), ...);
+}
 
 /// Runs `fields` on the filer, directly when it is exactly a DwgMemoryFiler,
 /// and answers the filer's status after it.

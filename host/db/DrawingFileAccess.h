@@ -50,6 +50,21 @@ public:
     static AcDbStub* stubOf(const AcDbDatabase& db, Adesk::UInt64 handle) {
         return db.stubsByHandle.find(handle);
     }
+
+    /// The DWG fields of the AcDbObject level (its owner), filed on the
+    /// filer a fileDwgFields lambda is given: what AcDbObject::dwgOutFields
+    /// and dwgInFields file, for them and for a class level that files them
+    /// itself rather than calling them. Reading answers whether the filer
+    /// is still sound after them, which a call of dwgInFields answers too.
+    template <class Filer> static void writeObjectFields(const AcDbObject& object, Filer& out) {
+        out.writeSoftPointerId(object.owner);
+    }
+    template <class Filer> static bool readObjectFields(AcDbObject& object, Filer& in) {
+        AcDbSoftPointerId readOwner;
+        in.readSoftPointerId(&readOwner);
+        object.owner = readOwner;
+        return in.filerStatus() == Acad::eOk;
+    }
     /// The ids of `handles` in `db`, leaving out those the drawing does not
     /// have.
     static std::vector<AcDbObjectId> idsOf(AcDbDatabase& db,

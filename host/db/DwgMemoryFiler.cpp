@@ -161,12 +161,28 @@ Acad::ErrorStatus DwgMemoryFiler::readText(std::wstring& text) {
         return es;
     const Adesk::UInt8* units = base + position;
     position += count * sizeof(char16_t);
+    textOfUnits(units, count, text);
+    return Acad::eOk;
+}
+
+void DwgMemoryFiler::textOfUnits(const Adesk::UInt8* units, size_t count, std::wstring& text) {
     text.resize(count);
+    // Units below the surrogates and not null are the characters
+    // themselves: the common text, taken in one pass.
+    ACHAR* chars = text.data();
+    bool plain = true;
+    for (size_t i = 0; i < count; ++i) {
+        char16_t unit = 0;
+        std::memcpy(&unit, units + i * sizeof unit, sizeof unit);
+        plain &= unit != u'\0' && !isSurrogate(unit);
+        chars[i] = static_cast<ACHAR>(unit);
+    }
+    if (plain)
+        return;
     if (!widenPlainUnits(units, count, text.data()))
         text = fromUtf16Units(units, count);
     // The array readString gives ends at the first null character.
     text.resize(std::wcslen(text.c_str()));
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus DwgMemoryFiler::writeString(const ACHAR* value) {

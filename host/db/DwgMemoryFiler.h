@@ -192,6 +192,8 @@ private:
     }
 
     Acad::ErrorStatus failReadRaw(void* out, size_t count);
+    /// The text of `count` UTF-16 units at `units`, as readText gives it.
+    static void textOfUnits(const Adesk::UInt8* units, size_t count, std::wstring& text);
     /// Reads a text's count of UTF-16 units into `count`, failing the
     /// stream for a count beyond its end; the units follow at the position.
     Acad::ErrorStatus readUnitCount(size_t& count);
@@ -335,7 +337,7 @@ inline Acad::ErrorStatus DwgMemoryFiler::readCoordinates(T* value, int count, do
                                                          Read&& read) {
     double xyz[3] = {};
     const Acad::ErrorStatus es = read(xyz, sizeof(double) * static_cast<size_t>(count));
-    probe += probeOf(xyz[0]) + probeOf(xyz[1]) + probeOf(xyz[2]);
+    probe += probeOf(xyz[0]) + probeOf(xyz[1]) + (count == 3 ? probeOf(xyz[2]) : -0.0);
     value->x = xyz[0];
     value->y = xyz[1];
     if constexpr (requires { value->z; })
@@ -349,7 +351,7 @@ inline Acad::ErrorStatus DwgMemoryFiler::writeCoordinates(const T& value, int co
     double xyz[3] = {value.x, value.y, 0.0};
     if constexpr (requires { value.z; })
         xyz[2] = value.z;
-    probe += probeOf(xyz[0]) + probeOf(xyz[1]) + probeOf(xyz[2]);
+    probe += probeOf(xyz[0]) + probeOf(xyz[1]) + (count == 3 ? probeOf(xyz[2]) : -0.0);
     return write(xyz, sizeof(double) * static_cast<size_t>(count));
 }
 

@@ -60,10 +60,7 @@ AcGeVector3d vectorOf(const resbuf& item) {
     return {item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]};
 }
 
-AcGeVector3d usableNormal(const AcGeVector3d& normal) {
-    // Nearly every entity has the Z axis: kept without measuring it.
-    if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
-        return normal;
+AcGeVector3d usableOtherNormal(const AcGeVector3d& normal) {
     // A coordinate that is no number has no direction either: such a normal
     // would turn every point of the object's plane into one that is none.
     if (!ge::isFinite(normal) || normal.isZeroLength())
@@ -188,14 +185,29 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
     const bool keepErased = filer->filerType() != AcDb::kFileFiler;
     const auto kept = [keepErased](const AcDbObjectId& id) {
         const AcDbStub* stub = id.stub();
-        return keepErased || stub == nullptr || !stub->isLive() || stub->object == nullptr ||
-               !stub->objectErased;
+        return keepErased || stub == nullptr || !stub->objectErased || !stub->isLive() ||
+               stub->object == nullptr;
     };
     db::fileDwgFields(filer, [&](auto& out) {
-        out.writeUInt32(static_cast<Adesk::UInt32>(std::count_if(ids.begin(), ids.end(), kept)));
-        for (const AcDbObjectId& id : ids)
-            if (kept(id))
-                out.writeHardOwnershipId(id);
+        if constexpr (requires { out.holdUInt32(); }) {
+            // The memory filer fills the count in after the ids, so that
+            // each stub is looked at once.
+            const size_t countAt = out.holdUInt32();
+            Adesk::UInt32 count = 0;
+            for (const AcDbObjectId& id : ids) {
+                if (kept(id)) {
+                    out.writeHardOwnershipId(id);
+                    ++count;
+                }
+            }
+            out.fillUInt32(countAt, count);
+        } else {
+            out.writeUInt32(
+                static_cast<Adesk::UInt32>(std::count_if(ids.begin(), ids.end(), kept)));
+            for (const AcDbObjectId& id : ids)
+                if (kept(id))
+                    out.writeHardOwnershipId(id);
+        }
     });
 }
 

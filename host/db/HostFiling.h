@@ -58,6 +58,14 @@ AcGeVector3d vectorOf(const resbuf& item);
 /// vector without length or with a coordinate that is not finite, so no
 /// object ends up with an unusable plane.
 AcGeVector3d usableNormal(const AcGeVector3d& normal);
+/// usableNormal for a normal that is not exactly the Z axis.
+AcGeVector3d usableOtherNormal(const AcGeVector3d& normal);
+inline AcGeVector3d usableNormal(const AcGeVector3d& normal) {
+    // Nearly every entity has the Z axis: kept without measuring it.
+    if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
+        return normal;
+    return usableOtherNormal(normal);
+}
 
 /// A world point in the object coordinate system of `normal`, and back.
 AcGePoint3d worldToEcs(const AcGePoint3d& point, const AcGeVector3d& normal);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -480,6 +481,110 @@ TEST(DwgMemoryFiler, IdsTravelAsHandlesAndComeBackInTheFilersDatabase) {
                   Acad::eOk);
         EXPECT_EQ(direct, c.expected) << "read through the direct cursor";
         EXPECT_TRUE(directSecond.isNull());
+    }
+}
+
+// The direct cursor writes a list of owned ids with its count filled in
+// after the ids: the same bytes as through the filer interface (which a
+// subclass takes), wherever in the stream the list starts and whatever room
+// the buffer has for it.
+TEST(DwgMemoryFiler, OwnedIdsWrittenDirectlyAreWhatTheInterfaceWrites) {
+    struct InterfaceFiler : DwgMemoryFiler {
+        using DwgMemoryFiler::DwgMemoryFiler;
+    };
+    AcDbDatabase db;
+    std::vector<AcDbObjectId> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(omrc::test::addClosed(db));
+    for (const AcDbObjectId& erased : {ids[0], ids[17], ids[39]}) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, erased, AcDb::kForWrite), Acad::eOk);
+        object->erase();
+        object->close();
+    }
+    ids.push_back(AcDbObjectId::kNull);
+    for (const AcDb::FilerType type : {AcDb::kFileFiler, AcDb::kUndoFiler}) {
+        InterfaceFiler expected(&db, type);
+        expected.writeInt16(7);
+        db::writeOwnedIds(&expected, ids);
+        const size_t listed = type == AcDb::kFileFiler ? ids.size() - 3 : ids.size();
+        EXPECT_EQ(expected.bytes().size(), 2 + 4 + 8 * listed);
+        for (const size_t room : {size_t{0}, size_t{8}, size_t{64}, size_t{4096}}) {
+            DwgMemoryFiler direct(&db, type);
+            direct.reserve(room);
+            direct.writeInt16(7);
+            db::writeOwnedIds(&direct, ids);
+            EXPECT_EQ(direct.bytes(), expected.bytes()) << "type " << type << ", room " << room;
+        }
+        const Bytes lent(2, 0xAA);
+        DwgMemoryFiler direct(&db, type);
+        direct.lendBytes(lent);
+        direct.writeInt16(7);
+        db::writeOwnedIds(&direct, ids);
+        EXPECT_EQ(direct.bytes(), expected.bytes()) << "type " << type << ", over lent bytes";
+
+        std::vector<AcDbObjectId> read;
+        direct.seek(2, AcDb::kSeekFromStart);
+        db::readOwnedIds(&direct, read);
+        EXPECT_EQ(read.size(), type == AcDb::kFileFiler ? ids.size() - 4 : ids.size() - 1);
+    }
+}
+
+// A run of reals, points and vectors is the bytes of its values one after
+// the other; read on the direct cursor, however short the stream, it gives
+// the values, status and position that reading them one by one gives.
+TEST(DwgMemoryFiler, ARunOfRealsIsItsValuesOneByOne) {
+    struct InterfaceFiler : DwgMemoryFiler {
+        using DwgMemoryFiler::DwgMemoryFiler;
+    };
+    const AcGePoint3d point(1, -2, 3);
+    const double real = 4.5;
+    const AcGeVector3d vector(0, 0.6, 0.8);
+    const AcGePoint2d flat(-7, 8);
+    DwgMemoryFiler direct;
+    db::fileDwgFields(&direct, [&](auto& out) { db::writeReals(out, point, real, vector, flat); });
+    InterfaceFiler oneByOne;
+    db::fileDwgFields(&oneByOne,
+                      [&](auto& out) { db::writeReals(out, point, real, vector, flat); });
+    DwgMemoryFiler expected;
+    expected.writePoint3d(point);
+    expected.writeDouble(real);
+    expected.writeVector3d(vector);
+    expected.writePoint2d(flat);
+    EXPECT_EQ(direct.bytes(), expected.bytes());
+    EXPECT_EQ(oneByOne.bytes(), expected.bytes());
+
+    const Bytes whole = expected.bytes();
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        SCOPED_TRACE("the stream cut to " + std::to_string(length) + " bytes");
+        const std::span<const Adesk::UInt8> cut(whole.data(), length);
+        struct Read {
+            AcGePoint3d point{9, 9, 9};
+            double real = 9;
+            AcGeVector3d vector{9, 9, 9};
+            AcGePoint2d flat{9, 9};
+            Acad::ErrorStatus status = Acad::eOk;
+            Adesk::Int64 end = 0;
+        };
+        const auto read = [&](DwgMemoryFiler& filer) {
+            Read r;
+            filer.lendBytes(cut);
+            r.status = db::fileDwgFields(
+                &filer, [&](auto& in) { db::readReals(in, r.point, r.real, r.vector, r.flat); });
+            r.end = filer.tell();
+            return r;
+        };
+        DwgMemoryFiler directReader;
+        InterfaceFiler interfaceReader;
+        const Read got = read(directReader);
+        const Read want = read(interfaceReader);
+        EXPECT_EQ(got.point, want.point);
+        EXPECT_EQ(got.real, want.real);
+        EXPECT_EQ(got.vector, want.vector);
+        EXPECT_EQ(got.flat, want.flat);
+        EXPECT_EQ(got.status, want.status);
+        EXPECT_EQ(got.end, want.end);
+        EXPECT_EQ(got.status == Acad::eOk, length == whole.size());
     }
 }
 
