@@ -123,11 +123,7 @@ size_t DxfFileReader::lineOf(const Group& group) const {
 }
 
 std::string_view DxfFileReader::valueOf(const Group& group) const {
-    std::string_view value = text.substr(group.offset);
-    value = value.substr(0, value.find('\n'));
-    if (!value.empty() && value.back() == '\r')
-        value.remove_suffix(1);
-    return value;
+    return text.substr(group.offset, group.length);
 }
 
 Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
@@ -170,6 +166,7 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
         current = Group();
         current.offset = static_cast<Adesk::UInt64>(value.data() - text.data());
         current.code = code;
+        current.length = static_cast<Adesk::UInt32>(value.size());
         currentStart = start;
         currentLine = line;
         group = current;
@@ -611,8 +608,12 @@ void DxfFileReader::groupsIn(size_t begin, size_t end, std::vector<Group>& group
         Group group;
         group.offset = codeEnd + 1;
         group.code = code;
-        const size_t valueEnd = text.find('\n', codeEnd + 1);
+        size_t valueEnd = text.find('\n', codeEnd + 1);
         at = valueEnd == std::string_view::npos ? text.size() : valueEnd + 1;
+        valueEnd = std::min(valueEnd, text.size());
+        if (valueEnd > codeEnd + 1 && text[valueEnd - 1] == '\r')
+            --valueEnd;
+        group.length = static_cast<Adesk::UInt32>(valueEnd - codeEnd - 1);
         if (code != kGroupComment)
             groups.push_back(group);
     }
@@ -1109,15 +1110,16 @@ Acad::ErrorStatus DxfFileReader::load() {
             rootRecords.emplace_back(&DrawingRoots::namedObjects, i);
         }
     }
-    std::vector<const Record*> byHandle;
+    // Each record's handle beside its index, so that the sort compares
+    // what it moves; a file's handles are unique.
+    std::vector<std::pair<Adesk::UInt64, size_t>> byHandle;
     byHandle.reserve(records.size());
-    for (const Record& record : records)
-        byHandle.push_back(&record);
-    std::sort(byHandle.begin(), byHandle.end(),
-              [](const Record* a, const Record* b) { return a->handle < b->handle; });
-    for (const Record* record : byHandle)
-        DrawingFileAccess::place(db, record->handle, record->object);
-    std::vector<const Record*>().swap(byHandle);
+    for (size_t i = 0; i < records.size(); ++i)
+        byHandle.emplace_back(records[i].handle.asUInt64(), i);
+    std::sort(byHandle.begin(), byHandle.end());
+    for (const auto& [handle, index] : byHandle)
+        DrawingFileAccess::place(db, records[index].handle, records[index].object);
+    std::vector<std::pair<Adesk::UInt64, size_t>>().swap(byHandle);
     DrawingRoots roots;
     for (const auto& [root, index] : rootRecords)
         roots.*root = records[index].object->objectId();

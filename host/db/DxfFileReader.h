@@ -55,13 +55,16 @@ public:
 
 private:
     /// One group as read: where its value stands in the text, its code and,
-    /// once checked, the number it gives. Sixteen bytes: the value's end is
-    /// found again when it is needed, and its line only for a message.
+    /// once checked, the number it gives. Its line is counted only for a
+    /// message.
     struct Group {
         /// Where the value's line starts in the text; 48 bits reach further
         /// than any process can hold.
         Adesk::UInt64 offset : 48 = 0;
         Adesk::Int64 code : 16 = 0;
+        /// The value's length, without its line break: no line the reader
+        /// takes is longer than a few megabytes.
+        Adesk::UInt32 length = 0;
         /// The number a checked group of a number or handle code gives, read
         /// by checkItems.
         union Number {
