@@ -65,6 +65,13 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+/// trimmed, without a call for the common text that has nothing to trim.
+std::string_view withoutBlanks(std::string_view text) {
+    if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()))
+        return text;
+    return trimmed(text);
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -300,7 +307,7 @@ void appendBytes(std::string& out, const char* bytes, size_t count) {
 }
 
 bool parseReal(std::string_view text, double* value) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (parsePlainReal(text, value))
         return true;
     if (!text.empty() && text.front() == '+')
@@ -313,7 +320,7 @@ bool parseReal(std::string_view text, double* value) {
 }
 
 bool parseInteger(std::string_view text, Adesk::Int64* value) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
@@ -321,7 +328,7 @@ bool parseInteger(std::string_view text, Adesk::Int64* value) {
 }
 
 bool parseHandle(std::string_view text, AcDbHandle* handle) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     Adesk::UInt64 value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
