@@ -134,6 +134,8 @@ private:
 /// drawing's objects.
 class Listings {
 public:
+    /// Room for `count` listed objects at once.
+    void reserve(size_t count) { entries.reserve(count); }
     void add(Adesk::UInt64 listed, Adesk::UInt64 lister) { entries.emplace_back(listed, lister); }
     /// Sorts what was added, keeping for each listed object its first lister.
     void seal() {
@@ -157,6 +159,7 @@ private:
 
 Listings listingsOf(const std::vector<AcDbObject*>& objects, KindsOf& kindsOf) {
     Listings listings;
+    listings.reserve(objects.size());
     const auto list = [&](const AcDbObject* lister, const std::vector<AcDbObjectId>& ids) {
         const Adesk::UInt64 listerHandle = lister->objectId().handle().asUInt64();
         for (AcDbObjectId id : ids)
