@@ -1285,8 +1285,11 @@ std::pair<size_t, size_t> DxfFileReader::entityPart(const std::vector<Group>& gr
 void DxfFileReader::gatherEntityProperties(std::vector<Group>& groups) const {
     // The properties after the class's marker move before it, in their order.
     const auto next = groups.begin() + static_cast<std::ptrdiff_t>(entityPart(groups).second);
-    std::stable_partition(next, groups.end(),
-                          [](const Group& g) { return isEntityProperty(g.code); });
+    const auto isProperty = [](const Group& g) { return isEntityProperty(g.code); };
+    // Most records have none there: the partition, which takes room of its
+    // own, is left out for them.
+    if (std::any_of(next, groups.end(), isProperty))
+        std::stable_partition(next, groups.end(), isProperty);
 }
 
 void DxfFileReader::dropProxyGraphics(std::vector<Group>& groups) const {
