@@ -11,6 +11,7 @@
 #include "host/db/HostFiling.h"
 #include "host/ge/GeMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +24,8 @@ constexpr AcDb::DxfCode kDxfStartWidth = AcDb::kDxfReal;
 constexpr AcDb::DxfCode kDxfEndWidth = static_cast<AcDb::DxfCode>(41);
 constexpr AcDb::DxfCode kDxfBulge = static_cast<AcDb::DxfCode>(42);
 constexpr AcDb::DxfCode kDxfConstantWidth = static_cast<AcDb::DxfCode>(43);
+// The most vertices a DXF record's count makes room for before they are read.
+constexpr size_t kVerticesReserved = 4096;
 
 } // namespace
 
@@ -111,6 +114,11 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer) {
         switch (item.restype) {
         case kDxfVertexCount:
             announced = item.resval.rlong;
+            // Room for the vertices at once, up to a bound, so that a
+            // damaged count costs no more memory than the vertices read.
+            if (vertices.empty() && announced > 0)
+                vertices.reserve(
+                    std::min<size_t>(static_cast<size_t>(announced), kVerticesReserved));
             return true;
         case AcDb::kDxfInt16:
             closed = (item.resval.rint & kClosedBit) != 0;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,16 +128,42 @@ private:
     std::unordered_map<const AcRxClass*, Kinds> kinds;
 };
 
-/// Which table or block lists each record and entity: the handle of the
-/// listed object to the handle of its lister.
-using Listings = std::unordered_map<Adesk::UInt64, Adesk::UInt64>;
+/// Which table or block lists each record and entity: the handle of each
+/// listed object beside the handle of the first that lists it, in the order
+/// of the listed handles. One array, rather than a node for each of a large
+/// drawing's objects.
+class Listings {
+public:
+    /// Room for `count` listed objects at once.
+    void reserve(size_t count) { entries.reserve(count); }
+    void add(Adesk::UInt64 listed, Adesk::UInt64 lister) { entries.emplace_back(listed, lister); }
+    /// Sorts what was added, keeping for each listed object its first lister.
+    void seal() {
+        const auto byListed = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+        std::stable_sort(entries.begin(), entries.end(), byListed);
+        const auto sameListed = [](const Entry& a, const Entry& b) { return a.first == b.first; };
+        entries.erase(std::unique(entries.begin(), entries.end(), sameListed), entries.end());
+    }
+    /// The first lister of `listed`, or null.
+    const Adesk::UInt64* listerOf(Adesk::UInt64 listed) const {
+        const auto found = std::lower_bound(
+            entries.begin(), entries.end(), listed,
+            [](const Entry& entry, Adesk::UInt64 key) { return entry.first < key; });
+        return found != entries.end() && found->first == listed ? &found->second : nullptr;
+    }
+
+private:
+    using Entry = std::pair<Adesk::UInt64, Adesk::UInt64>;
+    std::vector<Entry> entries;
+};
 
 Listings listingsOf(const std::vector<AcDbObject*>& objects, KindsOf& kindsOf) {
     Listings listings;
     listings.reserve(objects.size());
     const auto list = [&](const AcDbObject* lister, const std::vector<AcDbObjectId>& ids) {
+        const Adesk::UInt64 listerHandle = lister->objectId().handle().asUInt64();
         for (AcDbObjectId id : ids)
-            listings.emplace(id.handle().asUInt64(), lister->objectId().handle().asUInt64());
+            listings.add(id.handle().asUInt64(), listerHandle);
     };
     for (const AcDbObject* object : objects) {
         const Kinds& kinds = kindsOf(object);
@@ -146,14 +173,15 @@ Listings listingsOf(const std::vector<AcDbObject*>& objects, KindsOf& kindsOf) {
             list(object,
                  DrawingFileAccess::entitiesOf(static_cast<const AcDbBlockTableRecord*>(object)));
     }
+    listings.seal();
     return listings;
 }
 
 /// Whether the owner of a record or an entity lists it: the DXF form keeps
 /// only the owner, the container only the list, so the two must agree.
 bool isListedByItsOwner(const AcDbObject* object, const Listings& listings) {
-    const auto listed = listings.find(object->objectId().handle().asUInt64());
-    return listed != listings.end() && listed->second == object->ownerId().handle().asUInt64();
+    const Adesk::UInt64* lister = listings.listerOf(object->objectId().handle().asUInt64());
+    return lister != nullptr && *lister == object->ownerId().handle().asUInt64();
 }
 
 bool isKeptBlockRecord(const AcDbObject* object) {
@@ -225,18 +253,20 @@ std::wstring ownerFault(const AcDbObject* object, const DrawingRoots& roots,
 /// entities. Either form writes a listed object of another kind as its own
 /// record or entity, and reading that back loses it from the list.
 std::wstring listingFault(const AcDbObject* object, KindsOf& kindsOf) {
-    std::vector<AcDbObjectId> listed;
+    const std::vector<AcDbObjectId>* listed = nullptr;
     const AcRxClass* holds = nullptr;
     const Kinds& kinds = kindsOf(object);
     if (kinds.table) {
         const auto* table = static_cast<const AcDbSymbolTable*>(object);
-        listed = DrawingFileAccess::recordsOf(table);
+        listed = &DrawingFileAccess::recordsOf(table);
         holds = DrawingFileAccess::recordClassOf(table);
     } else if (kinds.block) {
-        listed = DrawingFileAccess::entitiesOf(static_cast<const AcDbBlockTableRecord*>(object));
+        listed = &DrawingFileAccess::entitiesOf(static_cast<const AcDbBlockTableRecord*>(object));
         holds = AcDbEntity::desc();
+    } else {
+        return {};
     }
-    for (const AcDbObjectId id : listed)
+    for (const AcDbObjectId id : *listed)
         if (const AcDbObject* item = objectOf(id); item != nullptr && !item->isKindOf(holds))
             return L"it lists " + described(item) + L", which is no " + holds->name();
     return {};

@@ -94,6 +94,32 @@ bool codeOf(std::string_view line, Adesk::Int64* code) {
     return true;
 }
 
+/// The common spelling of a code line, read in one pass: a few spaces, one
+/// to four digits and the line's break ("\n" or "\r\n"). Answers where its
+/// '\n' stands and gives the code, or npos for any other line, which is read
+/// as a line and then by codeOf.
+size_t plainCodeLineEnd(std::string_view text, size_t at, Adesk::Int64* code) {
+    constexpr size_t kMostSpaces = 8;
+    constexpr size_t kMostDigits = 4;
+    const size_t size = text.size();
+    const size_t start = at;
+    while (at < size && text[at] == ' ' && at - start < kMostSpaces)
+        ++at;
+    const size_t first = at;
+    Adesk::Int64 value = 0;
+    while (at < size && at - first <= kMostDigits && text[at] >= '0' && text[at] <= '9')
+        value = value * 10 + (text[at++] - '0');
+    const size_t digits = at - first;
+    if (digits == 0 || digits > kMostDigits)
+        return std::string_view::npos;
+    if (at < size && text[at] == '\r')
+        ++at;
+    if (at >= size || text[at] != '\n')
+        return std::string_view::npos;
+    *code = value;
+    return at;
+}
+
 bool isXCode(int code) {
     return code % 100 >= 10 && code % 100 < 20;
 }
@@ -124,11 +150,7 @@ size_t DxfFileReader::lineOf(const Group& group) const {
 }
 
 std::string_view DxfFileReader::valueOf(const Group& group) const {
-    std::string_view value = text.substr(group.offset);
-    value = value.substr(0, value.find('\n'));
-    if (!value.empty() && value.back() == '\r')
-        value.remove_suffix(1);
-    return value;
+    return text.substr(group.offset, group.length);
 }
 
 Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
@@ -151,16 +173,25 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
         return true;
     };
     while (true) {
-        std::string_view codeLine;
         std::string_view value;
         const size_t start = position;
-        if (!nextLine(codeLine))
-            return Acad::eEndOfFile;
-        const size_t line = lineNumber;
-        if (codeLine.size() > kLongestLine)
-            return failLongLine(line);
         Adesk::Int64 code = 0;
-        if (!codeOf(codeLine, &code) || !inRange(code, 0, kGroupMostCode))
+        if (const size_t codeEnd = position < text.size() ? plainCodeLineEnd(text, position, &code)
+                                                          : std::string_view::npos;
+            codeEnd != std::string_view::npos) {
+            position = codeEnd + 1;
+            ++lineNumber;
+        } else {
+            std::string_view codeLine;
+            if (!nextLine(codeLine))
+                return Acad::eEndOfFile;
+            if (codeLine.size() > kLongestLine)
+                return failLongLine(lineNumber);
+            if (!codeOf(codeLine, &code))
+                return fail(lineNumber, L"a group code expected");
+        }
+        const size_t line = lineNumber;
+        if (!inRange(code, 0, kGroupMostCode))
             return fail(line, L"a group code expected");
         if (!nextLine(value))
             return fail(line, L"the file ends after a group code");
@@ -171,6 +202,7 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
         current = Group();
         current.offset = static_cast<Adesk::UInt64>(value.data() - text.data());
         current.code = code;
+        current.length = static_cast<Adesk::UInt32>(value.size());
         currentStart = start;
         currentLine = line;
         group = current;
@@ -535,7 +567,8 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DxfFileReader::sortGroups(std::vector<Group>& groups, RecordGroups& sorted) {
+Acad::ErrorStatus DxfFileReader::sortGroups(std::vector<Group>& groups, RecordGroups& sorted,
+                                            bool checkValues) {
     // The record's own groups are sorted out of the groups as read.
     sorted.groups.clear();
     sorted.xdata.clear();
@@ -580,6 +613,8 @@ Acad::ErrorStatus DxfFileReader::sortGroups(std::vector<Group>& groups, RecordGr
     }
     if (!sorted.xdata.empty() && sorted.xdata.front().code != AcDb::kDxfRegAppName)
         return fail(lineOf(sorted.xdata.front()), L"extended data must start with group 1001");
+    if (!checkValues)
+        return Acad::eOk;
     for (const Group& group : sorted.xdata) {
         if (group.code < kGroupXDataFirst || group.code > kGroupXDataLast)
             return fail(lineOf(group),
@@ -600,20 +635,29 @@ void DxfFileReader::groupsIn(size_t begin, size_t end, std::vector<Group>& group
     // value's line.
     size_t at = begin;
     while (at < end) {
-        size_t codeEnd = text.find('\n', at);
-        if (codeEnd == std::string_view::npos || codeEnd + 1 >= text.size())
-            return;
-        std::string_view codeLine = text.substr(at, codeEnd - at);
-        if (!codeLine.empty() && codeLine.back() == '\r')
-            codeLine.remove_suffix(1);
         Adesk::Int64 code = 0;
-        if (!codeOf(codeLine, &code))
+        size_t codeEnd = plainCodeLineEnd(text, at, &code);
+        if (codeEnd == std::string_view::npos) {
+            codeEnd = text.find('\n', at);
+            if (codeEnd == std::string_view::npos)
+                return;
+            std::string_view codeLine = text.substr(at, codeEnd - at);
+            if (!codeLine.empty() && codeLine.back() == '\r')
+                codeLine.remove_suffix(1);
+            if (!codeOf(codeLine, &code))
+                return;
+        }
+        if (codeEnd + 1 >= text.size())
             return;
         Group group;
         group.offset = codeEnd + 1;
         group.code = code;
-        const size_t valueEnd = text.find('\n', codeEnd + 1);
+        size_t valueEnd = text.find('\n', codeEnd + 1);
         at = valueEnd == std::string_view::npos ? text.size() : valueEnd + 1;
+        valueEnd = std::min(valueEnd, text.size());
+        if (valueEnd > codeEnd + 1 && text[valueEnd - 1] == '\r')
+            --valueEnd;
+        group.length = static_cast<Adesk::UInt32>(valueEnd - codeEnd - 1);
         if (code != kGroupComment)
             groups.push_back(group);
     }
@@ -625,12 +669,13 @@ void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
         arrangeTable(record.tableKind, scratch);
     fixDimStyleHandle(record.type, scratch);
     // The first pass sorted and checked the same groups.
-    sortGroups(scratch, into);
+    sortGroups(scratch, into, /*checkValues=*/false);
     if (record.ownerGiven) {
         // The owner as the file would have given it, after the handle.
         Group ownerGroup = into.groups.front();
         ownerGroup.code = AcDb::kDxfSoftPointerId;
         ownerGroup.number.handle = record.owner.asUInt64();
+        ownerGroup.numbered = true;
         into.groups.insert(into.groups.begin() + 1, ownerGroup);
     }
     if (record.handle == rootHandle && !leftOutEntries.empty()) {
@@ -638,7 +683,7 @@ void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
         std::vector<Group>& groups = into.groups;
         for (size_t i = 0; i + 1 < groups.size();) {
             if (groups[i].code == 3 && groups[i + 1].code == 350 &&
-                leftOutEntries.count(groups[i + 1].number.handle) != 0)
+                leftOutEntries.count(numberOf(groups[i + 1]).handle) != 0)
                 groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i),
                              groups.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             else
@@ -663,6 +708,7 @@ Acad::ErrorStatus DxfFileReader::checkItemAt(std::vector<Group>& groups, size_t 
     // for every group of the file.
     const auto code = [&group] { return std::to_wstring(group.code); };
     Group::Number& number = group.number;
+    group.numbered = true;
     switch (acdbGroupCodeToType(static_cast<AcDb::DxfCode>(group.code))) {
     case AcDb::kDwgText:
     case AcDb::kDwgHandle:
@@ -698,6 +744,7 @@ Acad::ErrorStatus DxfFileReader::checkItemAt(std::vector<Group>& groups, size_t 
                 return fail(lineOf(groups[at - 1]),
                             L"group " + std::to_wstring(group.code + 10 * axis) + L" expected");
             }
+            groups[at].numbered = true;
             if (!dxf::parseReal(valueOf(groups[at]), &groups[at].number.real))
                 return fail(lineOf(groups[at]), L"a real number expected for group " +
                                                     std::to_wstring(groups[at].code));
@@ -727,6 +774,42 @@ Acad::ErrorStatus DxfFileReader::checkItemAt(std::vector<Group>& groups, size_t 
     return fail(lineOf(group), L"unknown group code " + code());
 }
 
+DxfFileReader::Group::Number DxfFileReader::numberOf(const Group& group) const {
+    if (group.numbered)
+        return group.number;
+    // The first pass checked the value: it reads as its code's type.
+    Group::Number number{};
+    switch (acdbGroupCodeToType(static_cast<AcDb::DxfCode>(group.code))) {
+    case AcDb::kDwgHardOwnershipId:
+    case AcDb::kDwgSoftOwnershipId:
+    case AcDb::kDwgHardPointerId:
+    case AcDb::kDwgSoftPointerId: {
+        AcDbHandle handle;
+        dxf::parseHandle(valueOf(group), &handle);
+        number.handle = handle.asUInt64();
+        break;
+    }
+    case AcDb::kDwgReal:
+    case AcDb::kDwg3Real:
+        dxf::parseReal(valueOf(group), &number.real);
+        break;
+    case AcDb::kDwgInt8:
+    case AcDb::kDwgInt16:
+    case AcDb::kDwgBool:
+    case AcDb::kDwgInt32:
+    case AcDb::kDwgInt64:
+        dxf::parseInteger(valueOf(group), &number.integer);
+        break;
+    case AcDb::kDwgText:
+    case AcDb::kDwgHandle:
+    case AcDb::kDwgBChunk:
+    case AcDb::kDwgNull:
+    case AcDb::kDwgNotRecognized:
+        break;
+    }
+    return number;
+}
+
 void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, OwnedDxfItem& item,
                            size_t& used) {
     const Group& group = groups[index];
@@ -746,10 +829,10 @@ void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, Owned
     case AcDb::kDwgSoftOwnershipId:
     case AcDb::kDwgHardPointerId:
     case AcDb::kDwgSoftPointerId:
-        item.handle = AcDbHandle(group.number.handle);
+        item.handle = AcDbHandle(numberOf(group).handle);
         return;
     case AcDb::kDwgReal:
-        item.reals[0] = group.number.real;
+        item.reals[0] = numberOf(group).real;
         return;
     case AcDb::kDwg3Real:
         item.reals[2] = 0.0;
@@ -760,7 +843,7 @@ void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, Owned
                 item.planar = true;
                 return;
             }
-            item.reals[axis] = groups[at].number.real;
+            item.reals[axis] = numberOf(groups[at]).real;
             used = axis + 1;
         }
         return;
@@ -769,7 +852,7 @@ void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, Owned
     case AcDb::kDwgBool:
     case AcDb::kDwgInt32:
     case AcDb::kDwgInt64:
-        item.integer = group.number.integer;
+        item.integer = numberOf(group).integer;
         return;
     case AcDb::kDwgNull:
     case AcDb::kDwgNotRecognized:
@@ -858,7 +941,7 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
             const std::string_view key = trimmed(valueOf(groups[i]));
             if (groups[i].code == 3 && groups[i + 1].code == 350 &&
                 (key == "ACAD_GROUP" || key == "ACAD_LAYOUT"))
-                madeDictionaries.insert(groups[i + 1].number.handle);
+                madeDictionaries.insert(numberOf(groups[i + 1]).handle);
         }
     }
     const auto isOfMadeKind = [&](const Record& record) {
@@ -945,7 +1028,7 @@ void DxfFileReader::giveOwners() {
             groupsOf(record, sorted);
             for (const Group& group : sorted.groups)
                 if (group.code == 350 || group.code == 360)
-                    listedBy.emplace(group.number.handle, record.handle);
+                    listedBy.emplace(numberOf(group).handle, record.handle);
         }
     }
     const auto blockNamed = [&](std::wstring name) {
@@ -971,8 +1054,8 @@ void DxfFileReader::giveOwners() {
         case Section::entities: {
             groupsOf(record, sorted);
             const bool paper =
-                std::any_of(sorted.groups.begin(), sorted.groups.end(), [](const Group& g) {
-                    return g.code == kGroupPaperSpace && g.number.integer == 1;
+                std::any_of(sorted.groups.begin(), sorted.groups.end(), [this](const Group& g) {
+                    return g.code == kGroupPaperSpace && numberOf(g).integer == 1;
                 });
             owner = blockNamed(paper ? L"*PAPER_SPACE" : L"*MODEL_SPACE");
             break;
@@ -1110,15 +1193,32 @@ Acad::ErrorStatus DxfFileReader::load() {
             rootRecords.emplace_back(&DrawingRoots::namedObjects, i);
         }
     }
-    std::vector<const Record*> byHandle;
+    // Each record's handle beside its index, so that the sort compares
+    // what it moves; a file's handles are unique.
+    std::vector<std::pair<Adesk::UInt64, size_t>> byHandle;
     byHandle.reserve(records.size());
-    for (const Record& record : records)
-        byHandle.push_back(&record);
-    std::sort(byHandle.begin(), byHandle.end(),
-              [](const Record* a, const Record* b) { return a->handle < b->handle; });
-    for (const Record* record : byHandle)
-        DrawingFileAccess::place(db, record->handle, record->object);
-    std::vector<const Record*>().swap(byHandle);
+    for (size_t i = 0; i < records.size(); ++i)
+        byHandle.emplace_back(records[i].handle.asUInt64(), i);
+    // A file lists its records in a few runs of rising handles (the tables,
+    // the blocks, the entities, the objects): each run is merged into those
+    // before it. A file of many runs is sorted instead.
+    constexpr size_t kMostRunsMerged = 64;
+    std::vector<size_t> runStarts;
+    for (size_t i = 1; i < byHandle.size() && runStarts.size() <= kMostRunsMerged; ++i)
+        if (byHandle[i].first < byHandle[i - 1].first)
+            runStarts.push_back(i);
+    if (runStarts.size() > kMostRunsMerged) {
+        std::sort(byHandle.begin(), byHandle.end());
+    } else {
+        runStarts.push_back(byHandle.size());
+        for (size_t run = 0; run + 1 < runStarts.size(); ++run)
+            std::inplace_merge(byHandle.begin(),
+                               byHandle.begin() + static_cast<std::ptrdiff_t>(runStarts[run]),
+                               byHandle.begin() + static_cast<std::ptrdiff_t>(runStarts[run + 1]));
+    }
+    for (const auto& [handle, index] : byHandle)
+        DrawingFileAccess::place(db, records[index].handle, records[index].object);
+    std::vector<std::pair<Adesk::UInt64, size_t>>().swap(byHandle);
     DrawingRoots roots;
     for (const auto& [root, index] : rootRecords)
         roots.*root = records[index].object->objectId();
@@ -1126,12 +1226,15 @@ Acad::ErrorStatus DxfFileReader::load() {
     // order of the file; their own groups do not list it.
     for (const Record& record : records) {
         AcDbObject* owner = AcDbStub::objectOf(DrawingFileAccess::idOf(db, record.owner).stub());
-        if (auto* table = AcDbSymbolTable::cast(owner);
-            table != nullptr && AcDbSymbolTableRecord::cast(record.object))
-            DrawingFileAccess::appendRecord(table, record.object->objectId());
-        if (auto* block = AcDbBlockTableRecord::cast(owner);
-            block != nullptr && AcDbEntity::cast(record.object))
-            DrawingFileAccess::appendEntity(block, record.object->objectId());
+        if (owner == nullptr)
+            continue;
+        const ClassKinds& ownerKinds = kindsOf(owner);
+        if (ownerKinds.table && kindsOf(record.object).record)
+            DrawingFileAccess::appendRecord(static_cast<AcDbSymbolTable*>(owner),
+                                            record.object->objectId());
+        if (ownerKinds.block && kindsOf(record.object).entity)
+            DrawingFileAccess::appendEntity(static_cast<AcDbBlockTableRecord*>(owner),
+                                            record.object->objectId());
     }
     AcDbHandle handseed;
     if (const auto seed = variables.find("$HANDSEED");
@@ -1183,8 +1286,11 @@ std::pair<size_t, size_t> DxfFileReader::entityPart(const std::vector<Group>& gr
 void DxfFileReader::gatherEntityProperties(std::vector<Group>& groups) const {
     // The properties after the class's marker move before it, in their order.
     const auto next = groups.begin() + static_cast<std::ptrdiff_t>(entityPart(groups).second);
-    std::stable_partition(next, groups.end(),
-                          [](const Group& g) { return isEntityProperty(g.code); });
+    const auto isProperty = [](const Group& g) { return isEntityProperty(g.code); };
+    // Most records have none there: the partition, which takes room of its
+    // own, is left out for them.
+    if (std::any_of(next, groups.end(), isProperty))
+        std::stable_partition(next, groups.end(), isProperty);
 }
 
 void DxfFileReader::dropProxyGraphics(std::vector<Group>& groups) const {
@@ -1243,16 +1349,31 @@ void DxfFileReader::keepReadGroupsAfterKeptOnes(const AcDbObject* object,
     }
 }
 
+const DxfFileReader::ClassKinds& DxfFileReader::kindsOf(const AcDbObject* object) {
+    const AcRxClass* aClass = object->isA();
+    auto known = classKinds.find(aClass);
+    if (known == classKinds.end()) {
+        ClassKinds kinds;
+        kinds.proxy = ProxyContent::of(object) != nullptr;
+        kinds.entity = AcDbEntity::cast(object) != nullptr;
+        kinds.builtIn = builtInObjects.contains(aClass);
+        kinds.table = AcDbSymbolTable::cast(object) != nullptr;
+        kinds.record = AcDbSymbolTableRecord::cast(object) != nullptr;
+        kinds.block = AcDbBlockTableRecord::cast(object) != nullptr;
+        known = classKinds.emplace(aClass, kinds).first;
+    }
+    return known->second;
+}
+
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     groupsOf(record, sorted);
     std::vector<Group>& groups = sorted.groups;
-    const bool builtInEntity = ProxyContent::of(record.object) == nullptr &&
-                               AcDbEntity::cast(record.object) != nullptr &&
-                               builtInObjects.contains(record.object->isA());
+    const ClassKinds& kinds = kindsOf(record.object);
+    const bool builtInEntity = !kinds.proxy && kinds.entity && kinds.builtIn;
     if (builtInEntity)
         gatherEntityProperties(groups);
-    else if (const auto* entity = AcDbEntity::cast(record.object);
-             entity != nullptr && proxygraphics::isDrawnForOthers(entity, builtInObjects))
+    else if (kinds.entity && proxygraphics::isDrawnForOthers(
+                                 static_cast<const AcDbEntity*>(record.object), builtInObjects))
         dropProxyGraphics(groups);
     // The first group of each item, so that a group the object's reader
     // stopped at can be named by its line.
@@ -1277,9 +1398,7 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     const auto stoppedAt = [&] { return groupOfItem(filer.position()); };
     // The host's own tables, records, dictionaries and Xrecords keep the
     // groups they do not read, each where it stood, and read the rest.
-    const bool keepsGroups = ProxyContent::of(record.object) == nullptr &&
-                             AcDbEntity::cast(record.object) == nullptr &&
-                             builtInObjects.contains(record.object->isA());
+    const bool keepsGroups = !kinds.proxy && !kinds.entity && kinds.builtIn;
     std::vector<DxfKeptGroup> kept;
     while (keepsGroups && es == Acad::eOk && stoppedAt() != nullptr) {
         const size_t item = filer.position();

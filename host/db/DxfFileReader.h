@@ -57,13 +57,20 @@ public:
 
 private:
     /// One group as read: where its value stands in the text, its code and,
-    /// once checked, the number it gives. Sixteen bytes: the value's end is
-    /// found again when it is needed, and its line only for a message.
+    /// once checked, the number it gives. Its line is counted only for a
+    /// message.
     struct Group {
         /// Where the value's line starts in the text; 48 bits reach further
         /// than any process can hold.
         Adesk::UInt64 offset : 48 = 0;
         Adesk::Int64 code : 16 = 0;
+        /// The value's length, without its line break: no line the reader
+        /// takes is longer than a few megabytes.
+        Adesk::UInt32 length = 0;
+        /// Whether `number` holds what the value gives; a record's groups
+        /// read again are not checked again, and numberOf reads their
+        /// numbers when they are needed.
+        bool numbered = false;
         /// The number a checked group of a number or handle code gives, read
         /// by checkItems.
         union Number {
@@ -143,8 +150,13 @@ private:
     /// handle and the owner in a kept table's.
     static void arrangeTable(std::string_view tableKind, std::vector<Group>& groups);
     /// Sorts `raw`, a record's groups as read, into `sorted`, checking the
-    /// handle-bearing groups and every value against its code.
-    Acad::ErrorStatus sortGroups(std::vector<Group>& raw, RecordGroups& sorted);
+    /// handle-bearing groups and, with `checkValues`, every value against
+    /// its code.
+    Acad::ErrorStatus sortGroups(std::vector<Group>& raw, RecordGroups& sorted,
+                                 bool checkValues = true);
+    /// The number a checked group gives: the one checkItems kept, or read
+    /// again from its value.
+    Group::Number numberOf(const Group& group) const;
     /// The groups of a record's text, as read: every group but comments.
     void groupsIn(size_t begin, size_t end, std::vector<Group>& groups) const;
     /// Reads a record's groups again from the text into `sorted`, as the
@@ -258,6 +270,18 @@ private:
     std::string builtInKey;
     /// Whether an object's class is built in, asked once per class.
     DxfBuiltInClasses builtInObjects;
+    /// What the reader asks of an object's class, found once per class: a
+    /// cast walks the class's parents, and the reader asks for every object.
+    struct ClassKinds {
+        bool proxy = false;
+        bool entity = false;
+        bool builtIn = false;
+        bool table = false;
+        bool record = false;
+        bool block = false;
+    };
+    const ClassKinds& kindsOf(const AcDbObject* object);
+    std::unordered_map<const AcRxClass*, ClassKinds> classKinds;
     /// One filer and item for every object, emptied before each.
     DxfMemoryFiler filer;
     OwnedDxfItem objectItem;

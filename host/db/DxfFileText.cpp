@@ -8,7 +8,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace dxf {
@@ -61,6 +63,60 @@ void appendEscapes(std::string& out, wchar_t c) {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+/// trimmed, without a call for the common text that has nothing to trim.
+std::string_view withoutBlanks(std::string_view text) {
+    if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()))
+        return text;
+    return trimmed(text);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/// The spelling the writer gives most reals, read at once: an optional
+/// minus, digits, and a point with more digits after it, at most 19 digits
+/// in all. When their number and the power of ten that scales it are both
+/// exact in a double, their quotient, rounded once, is the nearest double to
+/// the text, the value from_chars gives. False for any other spelling, which
+/// from_chars reads.
+bool parsePlainReal(std::string_view text, double* value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr size_t kMostDigits = 19;
+    constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    if (negative)
+        ++at;
+    const char* const first = at;
+    std::uint64_t digits = 0;
+    while (at != end && isDigit(*at))
+        digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    size_t count = static_cast<size_t>(at - first);
+    if (count == 0)
+        return false;
+    size_t decimals = 0;
+    if (at != end) {
+        if (*at != '.')
+            return false;
+        const char* const point = ++at;
+        while (at != end && isDigit(*at))
+            digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        decimals = static_cast<size_t>(at - point);
+        if (decimals == 0 || at != end)
+            return false;
+        count += decimals;
+    }
+    if (count > kMostDigits || digits > kLargestExact || decimals >= std::size(kPowersOfTen))
+        return false;
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    *value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 } // namespace
@@ -129,7 +185,9 @@ void decodeText(std::string_view bytes, UINT codePage, std::wstring& wide) {
         backslash = backslash || byte == '\\';
     }
     if (ascii) {
-        wide.assign(bytes.begin(), bytes.end());
+        // Widened in place: the text keeps its room from value to value.
+        wide.resize(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), wide.begin());
         // Plain ASCII without a backslash holds no escape.
         if (!backslash)
             return;
@@ -249,7 +307,9 @@ void appendBytes(std::string& out, const char* bytes, size_t count) {
 }
 
 bool parseReal(std::string_view text, double* value) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
+    if (parsePlainReal(text, value))
+        return true;
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
@@ -260,7 +320,7 @@ bool parseReal(std::string_view text, double* value) {
 }
 
 bool parseInteger(std::string_view text, Adesk::Int64* value) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
@@ -268,7 +328,7 @@ bool parseInteger(std::string_view text, Adesk::Int64* value) {
 }
 
 bool parseHandle(std::string_view text, AcDbHandle* handle) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     Adesk::UInt64 value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())

@@ -363,9 +363,11 @@ TEST(DxfGroupCodeLines, EverySpellingOfANumberReadsAsItAndNothingElse) {
         const char* spelling;
         bool taken;
     } spellings[] = {
-        {"  281", true}, {"0281", true},  {"00281", true}, {"+281", true},  {"281  ", true},
-        {"\t281", true}, {"281\r", true}, {"28 1", false}, {"2 81", false}, {"-281", false},
-        {"1072", false}, {"281x", false}, {"", false},     {"0x11", false}, {"99999", false},
+        {"  281", true},  {"0281", true},   {"00281", true},   {"+281", true},
+        {"281  ", true},  {"\t281", true},  {"281\r", true},   {"28 1", false},
+        {"2 81", false},  {"-281", false},  {"1072", false},   {"281x", false},
+        {"", false},      {"0x11", false},  {"99999", false},  {"          281", true},
+        {" \t281", true}, {"281 \r", true}, {"0000281", true}, {"281\r\r", false},
     };
     for (const auto& [spelling, taken] : spellings) {
         SCOPED_TRACE(spelling);

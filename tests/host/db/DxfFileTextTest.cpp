@@ -1,0 +1,76 @@
+// Reals read from the text of a DXF file: the spellings the reader takes at
+// once give the very double the standard parser gives, and every other
+// spelling is read, or refused, as before.
+#include "host/db/DxfFileText.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// What the reader took before it read any spelling at once: the standard
+/// parser over the trimmed text without a leading '+', finite values only.
+bool standardReal(std::string_view text, double* value) {
+    text = dxf::trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
+           std::isfinite(*value);
+}
+
+void expectReadAsBefore(const std::string& text) {
+    double read = 0.0;
+    double standard = 0.0;
+    const bool taken = dxf::parseReal(text, &read);
+    ASSERT_EQ(taken, standardReal(text, &standard)) << text;
+    if (taken) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(standard))
+            << text;
+    }
+}
+
+TEST(DxfFileText, RealsOfEverySpellingReadAsTheStandardParserReadsThem) {
+    const char* const spellings[] = {
+        "0.0", "-0.0", "1.0", "40.0", " 2.5 ", "+3.5", "0.1", "-12345.678", "1.", ".5", "-.5",
+        "1e5", "1.5E-3", "-", ".", "", "1.2.3", "1,5", "0x1p3", "nan", "inf", "1e400",
+        // Past the digits a double holds exactly, and past the powers of ten
+        // it holds exactly.
+        "9007199254740992.0", "9007199254740993.0", "0.12345678901234567890",
+        "1.0000000000000000000001", "0.0000000000000000000000001", "00000000000000000000001.5",
+        "5.729577951308232", "171.88733853924697", "1.7976931348623157"};
+    for (const char* text : spellings)
+        expectReadAsBefore(text);
+}
+
+TEST(DxfFileText, RealsWrittenInShortestAndFixedFormReadBackAsTheStandardParserReadsThem) {
+    std::mt19937_64 random(56);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        const double bits = std::bit_cast<double>(random());
+        if (std::isfinite(bits))
+            values.push_back(bits);
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000000000)) /
+                         static_cast<double>(1 + random() % 100000));
+        values.push_back(
+            std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
+    }
+    char buffer[dxf::kLongestReal + 400];
+    for (const double value : values) {
+        expectReadAsBefore(std::string(buffer, dxf::writeReal(buffer, value)));
+        const int precision = static_cast<int>(random() % 18);
+        const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                         std::chars_format::fixed, precision);
+        ASSERT_EQ(fixed.ec, std::errc());
+        expectReadAsBefore(std::string(buffer, fixed.ptr));
+    }
+}
+
+} // namespace
