@@ -380,6 +380,10 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             return Acad::eOk;
         Record record;
         dxf::decodeText(type, codePage, typeRoom);
+        // The kind would end at its NUL in the container, and there name
+        // another class.
+        if (typeRoom.find(L'\0') != std::wstring::npos)
+            return fail(lineOf(group), L"a record type without NUL characters expected");
         auto typeName = typeNames.find(typeRoom);
         if (typeName == typeNames.end())
             typeName = typeNames.insert(typeRoom).first;
@@ -504,6 +508,8 @@ Acad::ErrorStatus DxfFileReader::parseClass(std::vector<Group>& groups, size_t l
     }
     if (saved.dxfName.empty())
         return fail(line, L"CLASS without its DXF name");
+    if (saved.dxfName.find(L'\0') != std::wstring::npos)
+        return fail(line, L"a class's DXF name without NUL characters expected");
     if (Acad::ErrorStatus es = checkItems(groups); es != Acad::eOk)
         return es;
     classes[saved.dxfName] = saved;
@@ -986,6 +992,28 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
             first = record.handle;
     if (first.isNull())
         return first;
+    // The writer takes the handles of what it makes one after another from
+    // the seed on: a record of a made kind below a handle no record has is
+    // the drawing's own (an object the session erased took that handle).
+    std::vector<Adesk::UInt64> above;
+    for (const Record& record : records)
+        if (isRemade(record) && !(record.handle < first))
+            above.push_back(record.handle.asUInt64());
+    std::sort(above.begin(), above.end());
+    size_t runStart = above.size() - 1;
+    while (runStart > 0 && above[runStart - 1] + 1 == above[runStart])
+        --runStart;
+    if (runStart > 0) {
+        AcDbHandle runFirst;
+        for (const Record& record : records)
+            if (isRemade(record) && !isApps(record) &&
+                record.handle.asUInt64() >= above[runStart] &&
+                (runFirst.isNull() || record.handle < runFirst))
+                runFirst = record.handle;
+        if (runFirst.isNull())
+            return runFirst;
+        first = runFirst;
+    }
     std::unordered_set<Adesk::UInt64> leftOut;
     for (const Record& record : records)
         if (isRemade(record) && !(record.handle < first))

@@ -3,6 +3,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgContainerFormat.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
@@ -281,6 +282,15 @@ const DxfDamage kDxfDamages[] = {
     {"ExtendedDataNamingAnAppWithANulByte",
      minimalDxf("", std::string("  0\nFOO\n  5\n2\n1001\nMY\0APP\n1070\n7\n", 33)),
      L"line 31: a name without NUL characters expected"},
+    // A kind that ends at its NUL would name another class in the container.
+    {"ARecordTypeWithANulByte",
+     minimalDxf("", std::string("  0\nDICTIONARY\0X\n  5\n2\n330\n1\n", 33)),
+     L"line 27: a record type without NUL characters expected"},
+    {"AClassNameWithANulByte",
+     minimalDxf("", "").replace(minimalDxf("", "").find("  0\nSECTION\n  2\nOBJECTS"), 0,
+                                "  0\nSECTION\n  2\nCLASSES\n  0\nCLASS\n  1\nDICTIONARY" +
+                                    std::string(1, '\0') + "X\n  2\nMyClass\n  0\nENDSEC\n"),
+     L"a class's DXF name without NUL characters expected"},
     {"PointWithoutY", minimalDxf("  9\n$UCSORG\n 10\n1\n 30\n0\n", ""), L"group 20 expected"},
     {"UnknownGroupCode", minimalDxf("", "  0\nFOO\n  5\n2\n180\nx\n"), L"unknown group code 180"},
     {"UnknownGroupCodeNamesItsLineAfterCommentsAndCrLf",
@@ -630,4 +640,29 @@ TEST(DrawingFileOpen, ADictionarysFlagsComeBackWhereTheyStood) {
         }
     }
 }
+// The writer gives what it makes the handles from the drawing's seed on. A
+// record of a kind it makes that the drawing kept as its own (here a paper
+// space block beginning whose file spelt its subclass marker with NULs)
+// stands below the handle of an object the session erased, and is no made
+// record of the saved file: the file saves to itself.
+TEST(DrawingFileOpen, ARecordOfAMadeKindBelowAnErasedHandleStaysTheDrawings) {
+    TempFolder folder;
+    writeFileBytes(
+        folder.path() / "kept.dxf",
+        omrc::test::readFixture("fuzz/dxf_file/paper-space-block-kept-below-an-erased-handle.dxf"));
+    Acad::ErrorStatus es = Acad::eOk;
+    auto db = openDrawing(DrawingForm::dxf, folder.path() / "kept.dxf", &es);
+    ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+    const AcDbObjectId lineId = omrc::test::appendToBlock(
+        *db, L"*Model_Space", new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+    {
+        AcDbObjectPointer<AcDbLine> line(lineId, AcDb::kForWrite);
+        ASSERT_EQ(line->erase(), Acad::eOk);
+    }
+    const std::string saved = textOf(saveDrawing(*db, DrawingForm::dxf, folder.path() / "a.dxf"));
+    auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf", &es);
+    ASSERT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
+    EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
+}
+
 } // namespace
