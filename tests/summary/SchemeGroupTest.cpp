@@ -148,7 +148,7 @@ TEST(SchemeGroupArray, LookupsByNumberFollowEveryChangeOfTheList) {
     SchemeGroupArray list;
     const auto expectAsAScan = [&list](const char* step) {
         SCOPED_TRACE(step);
-        for (Adesk::Int32 number : {3, 4, 7, 9}) {
+        for (Adesk::Int32 number : {3, 4, 5, 7}) {
             for (const AcGeMatrix3d& matrix : {AcGeMatrix3d::kIdentity, translation(5.0, 0, 0)}) {
                 Adesk::Int32 first = -1, matching = -1;
                 for (int i = list.length() - 1; i >= 0; --i) {
@@ -170,7 +170,7 @@ TEST(SchemeGroupArray, LookupsByNumberFollowEveryChangeOfTheList) {
         }
     };
 
-    for (int number : {7, 4, 9})
+    for (int number : {7, 4, 5})
         list.append(std::make_unique<SchemeGroup>(number, id(number)));
     expectAsAScan("appended");
     list.append(nullptr);

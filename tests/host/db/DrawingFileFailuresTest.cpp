@@ -284,7 +284,7 @@ const DxfDamage kDxfDamages[] = {
      L"line 31: a name without NUL characters expected"},
     // A kind that ends at its NUL would name another class in the container.
     {"ARecordTypeWithANulByte",
-     minimalDxf("", std::string("  0\nDICTIONARY\0X\n  5\n2\n330\n1\n", 33)),
+     minimalDxf("", "  0\nDICTIONARY" + std::string(1, '\0') + "X\n  5\n2\n330\n1\n"),
      L"line 27: a record type without NUL characters expected"},
     {"AClassNameWithANulByte",
      minimalDxf("", "").replace(minimalDxf("", "").find("  0\nSECTION\n  2\nOBJECTS"), 0,
