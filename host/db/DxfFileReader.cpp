@@ -1333,45 +1333,63 @@ void DxfFileReader::dropProxyGraphics(std::vector<Group>& groups) const {
                  end);
 }
 
-void DxfFileReader::keepReadGroupsAfterKeptOnes(const AcDbObject* object,
-                                                const std::vector<Group>& groups,
-                                                std::vector<DxfKeptGroup>& kept) {
-    // A save writes a kept group where it stood among the groups the class
-    // read, and the class's own group of the same code there gives way to
-    // it. That is wrong where the class read a group of that code right
-    // there too: a dictionary taking only its default flags stops at the
-    // "281 0" of "281 0 281 1" and takes the "281 1". Keeping the group the
-    // class read as well, after the kept ones, writes both in the file's
-    // order, where the class writes that code at that place.
+void DxfFileReader::anchorKeptGroups(const AcDbObject* object, const std::vector<Group>& groups,
+                                     std::vector<DxfKeptGroup>& kept) {
+    if (kept.empty())
+        return;
+    // A kept group stood before one of the groups the class read; a save
+    // writes it before one of the groups the class writes, and the class's
+    // own group of its code there gives way to it. The two orders differ
+    // where the class reads groups in any order, or a group twice: the
+    // groups read are matched in order with the groups the class writes, and
+    // each kept group goes right after the written group matching the last
+    // group read before it.
+    DxfMemoryFiler written(&db);
+    if (DrawingFileAccess::withReadAccess(object, [&] { return object->dxfOut(&written); }) !=
+        Acad::eOk)
+        return; // kept where they stood among the groups read
     std::vector<short> writtenCodes;
-    bool writtenKnown = false;
+    written.rewind();
+    resbuf item{};
+    while (!written.atEOF() && written.readResBuf(&item) == Acad::eOk)
+        writtenCodes.push_back(item.restype);
+    // after[i]: where a group kept before the i-th group read is written;
+    // match[i]: the written group the i-th group read stands for, if any.
+    const size_t readCount = itemStarts.size();
+    std::vector<size_t> after(readCount + 1, 0);
+    std::vector<size_t> match(readCount, writtenCodes.size());
+    size_t next = 0;
+    for (size_t i = 0; i < readCount; ++i) {
+        after[i + 1] = after[i];
+        const auto found = std::find(writtenCodes.begin() + static_cast<std::ptrdiff_t>(next),
+                                     writtenCodes.end(), groups[itemStarts[i]].code);
+        if (found == writtenCodes.end())
+            continue;
+        match[i] = static_cast<size_t>(found - writtenCodes.begin());
+        next = match[i] + 1;
+        after[i + 1] = next;
+    }
     for (size_t k = 0; k < kept.size(); ++k) {
-        const size_t position = kept[k].position;
-        if ((k + 1 < kept.size() && kept[k + 1].position == position) ||
-            position >= itemStarts.size())
-            continue; // the last kept group at a position decides
-        const Group& read = groups[itemStarts[position]];
+        const size_t read = std::min(kept[k].position, readCount);
+        kept[k].position = after[read];
+        // The class read a group of the kept group's code right after it and
+        // writes it in the kept group's place: a dictionary taking only its
+        // default flags stops at the "281 0" of "281 0 281 1" and takes the
+        // "281 1". That one is kept too, after the kept ones, so that the
+        // save writes both in the file's order.
+        const bool lastHere = k + 1 == kept.size() || kept[k + 1].position != read;
+        if (!lastHere || read >= readCount || match[read] != kept[k].position)
+            continue;
+        const short readCode = static_cast<short>(groups[itemStarts[read]].code);
         bool sameCode = false;
-        for (size_t j = k + 1; j-- > 0 && kept[j].position == position && !sameCode;)
-            sameCode = kept[j].item.code == read.code;
+        for (size_t j = k + 1; j-- > 0 && kept[j].position == after[read] && !sameCode;)
+            sameCode = kept[j].item.code == readCode;
         if (!sameCode)
             continue;
-        if (!std::exchange(writtenKnown, true)) {
-            DxfMemoryFiler written(&db);
-            if (DrawingFileAccess::withReadAccess(
-                    object, [&] { return object->dxfOut(&written); }) != Acad::eOk)
-                return;
-            written.rewind();
-            resbuf item{};
-            while (!written.atEOF() && written.readResBuf(&item) == Acad::eOk)
-                writtenCodes.push_back(item.restype);
-        }
-        if (position >= writtenCodes.size() || writtenCodes[position] != read.code)
-            continue;
         DxfKeptGroup copy;
-        copy.position = position;
+        copy.position = after[read];
         size_t used = 0;
-        itemAt(groups, itemStarts[position], copy.item, used);
+        itemAt(groups, itemStarts[read], copy.item, used);
         kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(copy));
         ++k;
     }
@@ -1441,7 +1459,7 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
         es = readInto(record.object);
     }
     if (es == Acad::eOk)
-        keepReadGroupsAfterKeptOnes(record.object, groups, kept);
+        anchorKeptGroups(record.object, groups, kept);
     if (!kept.empty())
         DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
     // A group the class did not expect where it stood: the record holds

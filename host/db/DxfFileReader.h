@@ -210,10 +210,10 @@ private:
     /// other object that leaves one refuses the file, naming the line of
     /// the group.
     Acad::ErrorStatus readObject(Record& record);
-    /// Keeps a group the class read where a kept group of its code stands
-    /// too, where the save would write the class's own in its place.
-    void keepReadGroupsAfterKeptOnes(const AcDbObject* object, const std::vector<Group>& groups,
-                                     std::vector<DxfKeptGroup>& kept);
+    /// Gives each kept group its place among the groups the class writes,
+    /// where the class read it (see the definition).
+    void anchorKeptGroups(const AcDbObject* object, const std::vector<Group>& groups,
+                          std::vector<DxfKeptGroup>& kept);
     /// Refuses a drawing without its required records or with an object
     /// whose owner cannot own it, naming the object's line.
     Acad::ErrorStatus checkStructure();

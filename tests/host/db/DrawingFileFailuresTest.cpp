@@ -665,4 +665,24 @@ TEST(DrawingFileOpen, ARecordOfAMadeKindBelowAnErasedHandleStaysTheDrawings) {
     EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
 }
 
+// A layer reads its groups in any order and takes the last of a repeated
+// one, and keeps a linetype it does not know in place of the one it
+// writes: its kept groups are placed among the groups it writes, so that
+// the saved file saves to itself.
+TEST(DrawingFileOpen, KeptGroupsOfARecordThatReadsAGroupTwiceStayWhereTheyStood) {
+    TempFolder folder;
+    writeFileBytes(folder.path() / "layer.dxf",
+                   omrc::test::readFixture(
+                       "fuzz/dxf_file/layer-with-repeated-groups-and-foreign-linetypes.dxf"));
+    Acad::ErrorStatus es = Acad::eOk;
+    auto db = openDrawing(DrawingForm::dxf, folder.path() / "layer.dxf", &es);
+    ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+    const std::string saved = textOf(saveDrawing(*db, DrawingForm::dxf, folder.path() / "a.dxf"));
+    EXPECT_LT(saved.find("  6\nContinuojjjjjjjjjjjjjjjjjjjus\n"), saved.find("290\n1\n"))
+        << "both foreign linetypes before the plot flag, as in the file";
+    auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf", &es);
+    ASSERT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
+    EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
+}
+
 } // namespace
