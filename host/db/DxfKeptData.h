@@ -20,8 +20,10 @@ struct DxfHeaderVariable {
     std::vector<OwnedDxfItem> items;
 };
 
-/// A group an object's class did not read, and where it stood: before the
-/// object's item of that index (the handle is item 0), or after the last.
+/// A group an object's class did not read, and where a save writes it:
+/// before the item of that index among those the object writes (the handle
+/// is item 0), or after the last. The reader places it after the written
+/// item that matches the last item read before it.
 struct DxfKeptGroup {
     size_t position = 0;
     OwnedDxfItem item;

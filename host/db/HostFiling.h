@@ -54,12 +54,11 @@ double toRadians(double degrees);
 AcGePoint3d pointOf(const resbuf& item);
 AcGeVector3d vectorOf(const resbuf& item);
 
+/// usableNormal for a normal that is not exactly the Z axis.
+AcGeVector3d usableOtherNormal(const AcGeVector3d& normal);
 /// A normal as a reader takes it: the unit vector, or the Z axis for a
 /// vector without length or with a coordinate that is not finite, so no
 /// object ends up with an unusable plane.
-AcGeVector3d usableNormal(const AcGeVector3d& normal);
-/// usableNormal for a normal that is not exactly the Z axis.
-AcGeVector3d usableOtherNormal(const AcGeVector3d& normal);
 inline AcGeVector3d usableNormal(const AcGeVector3d& normal) {
     // Nearly every entity has the Z axis: kept without measuring it.
     if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
