@@ -2,7 +2,7 @@
 #include "host/db/AcDbArc.h"
 
 #include "host/db/CircularCurve.h"
-#include "host/db/DirectDwgFiler.h"
+#include "host/db/EntityDwgFiling.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/GeMath.h"
 #include "host/gi/AcGiWorldDraw.h"
@@ -180,23 +180,16 @@ Adesk::Boolean AcDbArc::subWorldDraw(AcGiWorldDraw* worldDraw) {
 }
 
 Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return db::fileDwgFields(filer, [this](auto& out) {
+    return dwgOutWithEntityFields(filer, [this](auto& out) {
         db::writeReals(out, arcCenter, arcRadius, arcNormal, start, end);
     });
 }
 
 Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
-    if (filer->filerType() != AcDb::kIdXlateFiler)
-        assertWriteEnabled();
-    if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
-        return es;
-    const Acad::ErrorStatus es = db::fileDwgFields(filer, [this](auto& in) {
+    const Acad::ErrorStatus es = dwgInWithEntityFields(filer, [this](auto& in) {
         db::readReals(in, arcCenter, arcRadius, arcNormal, start, end);
+        arcNormal = db::usableNormal(arcNormal);
     });
-    arcNormal = db::usableNormal(arcNormal);
     if (es != Acad::eOk)
         return es;
     const bool valid =

@@ -2,7 +2,7 @@
 #include "host/db/AcDbCircle.h"
 
 #include "host/db/CircularCurve.h"
-#include "host/db/DirectDwgFiler.h"
+#include "host/db/EntityDwgFiling.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/GeMath.h"
 #include "host/gi/AcGiWorldDraw.h"
@@ -131,22 +131,16 @@ Adesk::Boolean AcDbCircle::subWorldDraw(AcGiWorldDraw* worldDraw) {
 }
 
 Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return db::fileDwgFields(filer, [this](auto& out) {
+    return dwgOutWithEntityFields(filer, [this](auto& out) {
         db::writeReals(out, circleCenter, circleRadius, circleNormal);
     });
 }
 
 Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer) {
-    if (filer->filerType() != AcDb::kIdXlateFiler)
-        assertWriteEnabled();
-    if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
-        return es;
-    const Acad::ErrorStatus es = db::fileDwgFields(
-        filer, [this](auto& in) { db::readReals(in, circleCenter, circleRadius, circleNormal); });
-    circleNormal = db::usableNormal(circleNormal);
+    const Acad::ErrorStatus es = dwgInWithEntityFields(filer, [this](auto& in) {
+        db::readReals(in, circleCenter, circleRadius, circleNormal);
+        circleNormal = db::usableNormal(circleNormal);
+    });
     if (es != Acad::eOk)
         return es;
     return db::circular::isValidRadius(circleRadius) ? Acad::eOk : Acad::eInvalidInput;

@@ -267,7 +267,24 @@ protected:
                                                Adesk::LongPtr thisGsMarker,
                                                Adesk::LongPtr otherGsMarker) const;
 
+    /// The DWG filing of a host entity class whose bases below AcDbEntity
+    /// file nothing of their own (AcDbCurve): the object's and the entity's
+    /// fields, then the class's own, `fields` (a generic lambda, as
+    /// db::fileDwgFields takes), in one level on one cursor. The same bytes
+    /// and statuses as calling the base's dwgOutFields or dwgInFields first;
+    /// the class's fields are not read when the entity's failed. Defined in
+    /// host/db/EntityDwgFiling.h.
+    template <class Fields>
+    Acad::ErrorStatus dwgOutWithEntityFields(AcDbDwgFiler* filer, Fields&& fields) const;
+    template <class Fields>
+    Acad::ErrorStatus dwgInWithEntityFields(AcDbDwgFiler* filer, Fields&& fields);
+
 private:
+    template <class Filer> void writeEntityFields(Filer& out) const;
+    /// False when the object's fields could not be read, the entity's then
+    /// left as they were.
+    template <class Filer> bool readEntityFields(Filer& in);
+
     /// Read straight from the layer record, without opening anything: the
     /// open model asks while the entity is being opened.
     bool isOnLockedLayer() const override;

@@ -1,7 +1,7 @@
 // The line's values, curve queries, drawing and filing.
 #include "host/db/AcDbLine.h"
 
-#include "host/db/DirectDwgFiler.h"
+#include "host/db/EntityDwgFiling.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/AcGeLine3d.h"
 #include "host/ge/AcGeLineSeg3d.h"
@@ -156,22 +156,15 @@ Adesk::Boolean AcDbLine::subWorldDraw(AcGiWorldDraw* worldDraw) {
 }
 
 Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return db::fileDwgFields(
+    return dwgOutWithEntityFields(
         filer, [this](auto& out) { db::writeReals(out, start, end, lineNormal, lineThickness); });
 }
 
 Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
-    if (filer->filerType() != AcDb::kIdXlateFiler)
-        assertWriteEnabled();
-    if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
-        return es;
-    const Acad::ErrorStatus es = db::fileDwgFields(
-        filer, [this](auto& in) { db::readReals(in, start, end, lineNormal, lineThickness); });
-    lineNormal = db::usableNormal(lineNormal);
-    return es;
+    return dwgInWithEntityFields(filer, [this](auto& in) {
+        db::readReals(in, start, end, lineNormal, lineThickness);
+        lineNormal = db::usableNormal(lineNormal);
+    });
 }
 
 Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const {

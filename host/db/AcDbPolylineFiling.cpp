@@ -7,12 +7,15 @@
 // nothing the polyline holds is lost.
 #include "host/db/AcDbPolyline.h"
 
-#include "host/db/DirectDwgFiler.h"
+#include "host/db/EntityDwgFiling.h"
 #include "host/db/HostFiling.h"
 #include "host/ge/GeMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -30,26 +33,36 @@ constexpr size_t kVerticesReserved = 4096;
 } // namespace
 
 Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return db::fileDwgFields(filer, [this](auto& out) {
+    return dwgOutWithEntityFields(filer, [this](auto& out) {
         db::writeReals(out, plineElevation, plineNormal);
         out.writeBool(closed);
         out.writeDouble(constantWidth);
         out.writeUInt32(static_cast<Adesk::UInt32>(vertices.size()));
+        // On the memory filer's cursor the vertices go as one block, read
+        // the same way: a vertex holds its point, bulge and widths as five
+        // reals in a row, the order in which the stream holds them.
+        static_assert(std::is_trivially_copyable_v<Vertex> && std::is_standard_layout_v<Vertex>);
+        static_assert(sizeof(Vertex) == 5 * sizeof(double) &&
+                      offsetof(Vertex, bulge) == 2 * sizeof(double) &&
+                      offsetof(Vertex, endWidth) == 4 * sizeof(double));
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(out)>, DirectDwgFiler>) {
+            const size_t bytes = vertices.size() * sizeof(Vertex);
+            if (Adesk::UInt8* at = out.roomFor(bytes)) {
+                if (bytes != 0)
+                    std::memcpy(at, vertices.data(), bytes);
+                out.noteReals(at, bytes / sizeof(double));
+                out.advance(bytes);
+                return;
+            }
+        }
         for (const Vertex& vertex : vertices)
             db::writeReals(out, vertex.point, vertex.bulge, vertex.startWidth, vertex.endWidth);
     });
 }
 
 Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
-    if (filer->filerType() != AcDb::kIdXlateFiler)
-        assertWriteEnabled();
-    if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk)
-        return es;
     bool valid = true;
-    const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
+    const Acad::ErrorStatus es = dwgInWithEntityFields(filer, [&](auto& in) {
         Adesk::UInt32 count = 0;
         db::readReals(in, plineElevation, plineNormal);
         in.readBool(&closed);
@@ -61,10 +74,25 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
         // long as the stream holds them.
         valid =
             constantWidth >= 0.0 && std::isfinite(constantWidth) && std::isfinite(plineElevation);
+        const auto isFinite = [](const Vertex& vertex) {
+            return ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
+        };
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(in)>, DirectDwgFiler>) {
+            const size_t bytes = size_t{count} * sizeof(Vertex);
+            if (const Adesk::UInt8* at = in.heldBytes(bytes)) {
+                vertices.resize(count);
+                if (bytes != 0)
+                    std::memcpy(vertices.data(), at, bytes);
+                in.noteReals(at, bytes / sizeof(double));
+                in.skip(bytes);
+                valid = valid && std::all_of(vertices.begin(), vertices.end(), isFinite);
+                return;
+            }
+        }
         for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
             Vertex vertex;
             db::readReals(in, vertex.point, vertex.bulge, vertex.startWidth, vertex.endWidth);
-            valid = valid && ge::isFinite(vertex.point) && std::isfinite(vertex.bulge);
+            valid = valid && isFinite(vertex);
             vertices.push_back(vertex);
         }
     });

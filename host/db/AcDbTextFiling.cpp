@@ -7,7 +7,7 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbTextStyleTableRecord.h"
-#include "host/db/DirectDwgFiler.h"
+#include "host/db/EntityDwgFiling.h"
 #include "host/db/HostFiling.h"
 
 namespace {
@@ -29,10 +29,7 @@ constexpr Adesk::Int16 kHorizontalMask = 0xFF;
 } // namespace
 
 Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk)
-        return es;
-    return db::fileDwgFields(filer, [this](auto& out) {
+    return dwgOutWithEntityFields(filer, [this](auto& out) {
         db::writeReals(out, textPosition, alignment);
         out.writeString(text.c_str());
         out.writeHardPointerId(style);
@@ -43,14 +40,10 @@ Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
-    if (filer->filerType() != AcDb::kIdXlateFiler)
-        assertWriteEnabled();
-    if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk)
-        return es;
     AcDbHardPointerId readStyle;
     Adesk::Int16 readHorizontal = 0;
     Adesk::Int16 readVertical = 0;
-    const Acad::ErrorStatus es = db::fileDwgFields(filer, [&](auto& in) {
+    const Acad::ErrorStatus es = dwgInWithEntityFields(filer, [&](auto& in) {
         db::readReals(in, textPosition, alignment);
         db::readTextFrom(in, text);
         in.readHardPointerId(&readStyle);

@@ -175,6 +175,45 @@ public:
         return es;
     }
 
+    // Runs of fixed-size values, for a class that files several in a row:
+    // the bytes of a whole run with one room check, or null when the
+    // stream does not hold them (nothing is read or written then, and the
+    // class files the run value by value, failing as each value fails).
+
+    /// The next `count` bytes to read, left unread until skip.
+    const Adesk::UInt8* heldBytes(size_t count) const {
+        return count <= readable - position ? filer.base + position : nullptr;
+    }
+    void skip(size_t count) { position += count; }
+    /// Room for the next `count` bytes, written once advance moves past them.
+    Adesk::UInt8* roomFor(size_t count) {
+        return count <= writable - position ? bytes + position : nullptr;
+    }
+    void advance(size_t count) {
+        position += count;
+        wrote = true;
+    }
+    /// Reals of a run, for the check that they are finite: one, or `count`
+    /// in a row at `at`.
+    void noteReal(double value) { realProbe += DwgMemoryFiler::probeOf(value); }
+    void noteReals(const Adesk::UInt8* at, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            double value = 0;
+            std::memcpy(&value, at + i * sizeof value, sizeof value);
+            noteReal(value);
+        }
+    }
+    /// An id of a run, as writeId and readId file it.
+    static Adesk::UInt64 rawOf(const AcDbObjectId& id) {
+        const AcDbStub* stub = id.stub();
+        return stub != nullptr ? stub->handle.asUInt64() : 0;
+    }
+    AcDbObjectId idOf(Adesk::UInt64 raw) const {
+        if (filer.db == nullptr || raw == 0)
+            return AcDbObjectId();
+        return AcDbObjectId(DrawingFileAccess::stubOf(*filer.db, raw));
+    }
+
 private:
     void load() {
         position = filer.position;
@@ -213,8 +252,7 @@ private:
     // stub, straight from the database's index: an unknown handle reads as
     // the null id).
     Acad::ErrorStatus writeId(const AcDbObjectId& id) {
-        const AcDbStub* stub = id.stub();
-        const Adesk::UInt64 raw = stub != nullptr ? stub->handle.asUInt64() : 0;
+        const Adesk::UInt64 raw = rawOf(id);
         return put(&raw, sizeof raw);
     }
     Acad::ErrorStatus readId(AcDbObjectId* id) {
@@ -222,8 +260,7 @@ private:
         Adesk::UInt64 raw = 0;
         if (Acad::ErrorStatus es = get(&raw, sizeof raw); es != Acad::eOk)
             return es;
-        if (filer.db != nullptr && raw != 0)
-            *id = AcDbObjectId(DrawingFileAccess::stubOf(*filer.db, raw));
+        *id = idOf(raw);
         return Acad::eOk;
     }
     template <class T> Acad::ErrorStatus readCoordinates(T* value, int count) {
@@ -248,6 +285,17 @@ private:
 };
 
 namespace db {
+
+/// Puts `value`'s bytes at `at` and answers the place after them.
+template <class T> Adesk::UInt8* putBytes(Adesk::UInt8* at, const T& value) {
+    std::memcpy(at, &value, sizeof value);
+    return at + sizeof value;
+}
+/// Takes `value`'s bytes from `at` and answers the place after them.
+template <class T> const Adesk::UInt8* takeBytes(const Adesk::UInt8* at, T& value) {
+    std::memcpy(&value, at, sizeof value);
+    return at + sizeof value;
+}
 
 namespace realRun {
 

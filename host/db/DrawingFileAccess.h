@@ -59,6 +59,9 @@ public:
     template <class Filer> static void writeObjectFields(const AcDbObject& object, Filer& out) {
         out.writeSoftPointerId(object.owner);
     }
+    /// The owner those file, for a class level that files it in a run of
+    /// its own values.
+    static void setOwnerRead(AcDbObject& object, AcDbObjectId owner) { object.owner = owner; }
     template <class Filer> static bool readObjectFields(AcDbObject& object, Filer& in) {
         AcDbSoftPointerId readOwner;
         in.readSoftPointerId(&readOwner);

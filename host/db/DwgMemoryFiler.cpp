@@ -169,15 +169,17 @@ void DwgMemoryFiler::textOfUnits(const Adesk::UInt8* units, size_t count, std::w
     text.resize(count);
     // Units below the surrogates and not null are the characters
     // themselves: the common text, taken in one pass.
+    // The test has no branch, so the loop runs on whole vectors of units.
     ACHAR* chars = text.data();
-    bool plain = true;
+    unsigned int special = 0;
     for (size_t i = 0; i < count; ++i) {
         char16_t unit = 0;
         std::memcpy(&unit, units + i * sizeof unit, sizeof unit);
-        plain &= unit != u'\0' && !isSurrogate(unit);
+        special |= static_cast<unsigned int>(unit == u'\0') |
+                   static_cast<unsigned int>(static_cast<char16_t>(unit - 0xD800) < 0x800);
         chars[i] = static_cast<ACHAR>(unit);
     }
-    if (plain)
+    if (special == 0)
         return;
     if (!widenPlainUnits(units, count, text.data()))
         text = fromUtf16Units(units, count);

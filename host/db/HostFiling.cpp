@@ -15,6 +15,7 @@
 #include <cwchar>
 #include <memory>
 #include <numbers>
+#include <type_traits>
 
 namespace db {
 
@@ -194,6 +195,18 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
             // each stub is looked at once.
             const size_t countAt = out.holdUInt32();
             Adesk::UInt32 count = 0;
+            if (Adesk::UInt8* at = out.roomFor(ids.size() * sizeof(Adesk::UInt64))) {
+                // Room for them all: the kept ones go as one run.
+                for (const AcDbObjectId& id : ids) {
+                    if (kept(id)) {
+                        at = putBytes(at, DirectDwgFiler::rawOf(id));
+                        ++count;
+                    }
+                }
+                out.advance(count * sizeof(Adesk::UInt64));
+                out.fillUInt32(countAt, count);
+                return;
+            }
             for (const AcDbObjectId& id : ids) {
                 if (kept(id)) {
                     out.writeHardOwnershipId(id);
@@ -216,6 +229,21 @@ void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
     db::fileDwgFields(filer, [&](auto& in) {
         Adesk::UInt32 count = 0;
         in.readUInt32(&count);
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(in)>, DirectDwgFiler>) {
+            // Ids the stream holds all of are taken as one run.
+            const size_t bytes = size_t{count} * sizeof(Adesk::UInt64);
+            if (const Adesk::UInt8* at = in.heldBytes(bytes)) {
+                ids.reserve(count);
+                for (Adesk::UInt32 i = 0; i < count; ++i) {
+                    Adesk::UInt64 raw = 0;
+                    at = takeBytes(at, raw);
+                    if (const AcDbObjectId id = in.idOf(raw); !id.isNull())
+                        ids.push_back(id);
+                }
+                in.skip(bytes);
+                return;
+            }
+        }
         for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
             AcDbHardOwnershipId id;
             in.readHardOwnershipId(&id);

@@ -1,0 +1,169 @@
+// The DWG filing of the entity's fields, for AcDbEntity's own level and for
+// the host's entity classes that file them in their own level.
+//
+// On the memory filer's cursor the fields go as one run with one room
+// check: the owner (the AcDbObject level's field) and the entity's own, as
+// AcDbEntity.h lists them. Any other filer, or a stream that does not hold
+// the whole run, files them value by value: the same bytes either way.
+#pragma once
+
+#include "host/db/AcDbEntity.h"
+#include "host/db/DirectDwgFiler.h"
+#include "host/db/DrawingFileAccess.h"
+
+#include <type_traits>
+
+namespace db::entityFiling {
+
+/// The top bit of the DWG colour word: a true colour follows it. An index
+/// alone never sets it, so entities without a true colour keep their bytes
+/// and containers written before true colours read as they did.
+constexpr Adesk::UInt16 kTrueColorFlag = 0x8000;
+
+inline Adesk::UInt32 rgbOf(const AcCmColor& color) {
+    return static_cast<Adesk::UInt32>(color.red()) << 16 |
+           static_cast<Adesk::UInt32>(color.green()) << 8 | color.blue();
+}
+
+/// 0x00RRGGBB as a true colour; the top byte is not part of it.
+inline AcCmColor trueColorOf(Adesk::UInt32 rgb) {
+    AcCmColor color;
+    color.setRGB(static_cast<Adesk::UInt8>(rgb >> 16), static_cast<Adesk::UInt8>(rgb >> 8),
+                 static_cast<Adesk::UInt8>(rgb));
+    return color;
+}
+
+/// The run without a true colour: owner, layer, colour word, linetype,
+/// linetype scale, lineweight, visibility.
+constexpr size_t kRunBytes = 3 * sizeof(Adesk::UInt64) + sizeof(double) + 3 * sizeof(Adesk::Int16);
+/// Where the colour word stands in the run.
+constexpr size_t kColorAt = 2 * sizeof(Adesk::UInt64);
+
+inline bool hasTrueColor(Adesk::Int16 colorWord) {
+    return (static_cast<Adesk::UInt16>(colorWord) & kTrueColorFlag) != 0;
+}
+
+} // namespace db::entityFiling
+
+template <class Filer> void AcDbEntity::writeEntityFields(Filer& out) const {
+    using namespace db::entityFiling;
+    const bool trueColor = entityColor.isByColor();
+    const auto colorWord = static_cast<Adesk::Int16>(
+        trueColor ? kTrueColorFlag | entityColor.colorIndex() : entityColor.colorIndex());
+    if constexpr (std::is_same_v<Filer, DirectDwgFiler>) {
+        const size_t count = trueColor ? kRunBytes + sizeof(Adesk::UInt32) : kRunBytes;
+        Adesk::UInt8* at = out.filerStatus() == Acad::eOk ? out.roomFor(count) : nullptr;
+        if (at != nullptr) {
+            at = db::putBytes(at, DirectDwgFiler::rawOf(ownerId()));
+            at = db::putBytes(at, DirectDwgFiler::rawOf(layer));
+            at = db::putBytes(at, colorWord);
+            if (trueColor)
+                at = db::putBytes(at, rgbOf(entityColor));
+            at = db::putBytes(at, DirectDwgFiler::rawOf(linetype));
+            at = db::putBytes(at, scale);
+            at = db::putBytes(at, static_cast<Adesk::Int16>(weight));
+            db::putBytes(at, static_cast<Adesk::Int16>(visible));
+            out.noteReal(scale);
+            out.advance(count);
+            return;
+        }
+    }
+    DrawingFileAccess::writeObjectFields(*this, out);
+    if (out.filerStatus() != Acad::eOk)
+        return;
+    out.writeHardPointerId(layer);
+    out.writeInt16(colorWord);
+    if (trueColor)
+        out.writeUInt32(rgbOf(entityColor));
+    out.writeHardPointerId(linetype);
+    out.writeDouble(scale);
+    out.writeInt16(static_cast<Adesk::Int16>(weight));
+    out.writeInt16(static_cast<Adesk::Int16>(visible));
+}
+
+template <class Filer> bool AcDbEntity::readEntityFields(Filer& in) {
+    using namespace db::entityFiling;
+    AcDbObjectId readLayer;
+    Adesk::Int16 readColor = 0;
+    Adesk::UInt32 readRgb = 0;
+    AcDbObjectId readLinetype;
+    double readScale = 0.0;
+    Adesk::Int16 readWeight = 0;
+    Adesk::Int16 readVisibility = 0;
+    bool inRun = false;
+    if constexpr (std::is_same_v<Filer, DirectDwgFiler>) {
+        const Adesk::UInt8* at = in.heldBytes(kRunBytes);
+        if (at != nullptr) {
+            db::takeBytes(at + kColorAt, readColor);
+            const size_t count =
+                hasTrueColor(readColor) ? kRunBytes + sizeof(Adesk::UInt32) : kRunBytes;
+            if (count == kRunBytes || in.heldBytes(count) != nullptr) {
+                Adesk::UInt64 raw = 0;
+                at = db::takeBytes(at, raw);
+                DrawingFileAccess::setOwnerRead(*this, in.idOf(raw));
+                at = db::takeBytes(at, raw);
+                readLayer = in.idOf(raw);
+                at += sizeof readColor;
+                if (hasTrueColor(readColor))
+                    at = db::takeBytes(at, readRgb);
+                at = db::takeBytes(at, raw);
+                readLinetype = in.idOf(raw);
+                at = db::takeBytes(at, readScale);
+                at = db::takeBytes(at, readWeight);
+                db::takeBytes(at, readVisibility);
+                in.noteReal(readScale);
+                in.skip(count);
+                inRun = true;
+            }
+        }
+    }
+    if (!inRun) {
+        if (!DrawingFileAccess::readObjectFields(*this, in))
+            return false;
+        AcDbHardPointerId id;
+        in.readHardPointerId(&id);
+        readLayer = id;
+        in.readInt16(&readColor);
+        if (hasTrueColor(readColor))
+            in.readUInt32(&readRgb);
+        in.readHardPointerId(&id);
+        readLinetype = id;
+        in.readDouble(&readScale);
+        in.readInt16(&readWeight);
+        in.readInt16(&readVisibility);
+    }
+    layer = readLayer;
+    // A colour index or linetype scale no setter takes is passed over, as the
+    // DXF reader passes it over, so that both forms read the same entity.
+    if (hasTrueColor(readColor)) {
+        entityColor = trueColorOf(readRgb);
+        entityColor.setTrueColorIndex(static_cast<Adesk::UInt16>(readColor) & ~kTrueColorFlag);
+    } else if (readColor >= 0 && readColor <= kColorByLayer)
+        entityColor.setColorIndex(static_cast<Adesk::UInt16>(readColor));
+    if (readScale > 0.0)
+        scale = readScale;
+    linetype = readLinetype;
+    weight = static_cast<AcDb::LineWeight>(readWeight);
+    visible = readVisibility != 0 ? AcDb::kInvisible : AcDb::kVisible;
+    return true;
+}
+
+template <class Fields>
+Acad::ErrorStatus AcDbEntity::dwgOutWithEntityFields(AcDbDwgFiler* filer, Fields&& fields) const {
+    assertReadEnabled();
+    return db::fileDwgFields(filer, [&](auto& out) {
+        writeEntityFields(out);
+        if (out.filerStatus() == Acad::eOk)
+            fields(out);
+    });
+}
+
+template <class Fields>
+Acad::ErrorStatus AcDbEntity::dwgInWithEntityFields(AcDbDwgFiler* filer, Fields&& fields) {
+    if (filer->filerType() != AcDb::kIdXlateFiler)
+        assertWriteEnabled();
+    return db::fileDwgFields(filer, [&](auto& in) {
+        if (readEntityFields(in) && in.filerStatus() == Acad::eOk)
+            fields(in);
+    });
+}
