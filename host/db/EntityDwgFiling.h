@@ -45,7 +45,9 @@ inline bool hasTrueColor(Adesk::Int16 colorWord) {
 
 } // namespace db::entityFiling
 
-template <class Filer> void AcDbEntity::writeEntityFields(Filer& out) const {
+// Inlined always, as the class's own fields follow on the same cursor.
+template <class Filer>
+[[gnu::always_inline]] inline void AcDbEntity::writeEntityFields(Filer& out) const {
     using namespace db::entityFiling;
     const bool trueColor = entityColor.isByColor();
     const auto colorWord = static_cast<Adesk::Int16>(
@@ -81,7 +83,7 @@ template <class Filer> void AcDbEntity::writeEntityFields(Filer& out) const {
     out.writeInt16(static_cast<Adesk::Int16>(visible));
 }
 
-template <class Filer> bool AcDbEntity::readEntityFields(Filer& in) {
+template <class Filer> [[gnu::always_inline]] inline bool AcDbEntity::readEntityFields(Filer& in) {
     using namespace db::entityFiling;
     AcDbObjectId readLayer;
     Adesk::Int16 readColor = 0;

@@ -49,12 +49,26 @@ std::vector<Case> cases(AcDbObjectId layer) {
         return entity;
     };
     return {
-        {"a line", [=] { return onLayer(new AcDbLine({1, 2, 3}, {4, 5, 6}), false); }},
+        {"a line",
+         [=] {
+             return onLayer(new AcDbLine({1, 2, 3}, {4, 5, 6}), false);
+         }},
         {"a line of a true colour",
-         [=] { return onLayer(new AcDbLine({1, 2, 3}, {4, 5, 6}), true); }},
-        {"an arc", [=] { return onLayer(new AcDbArc({1, 2, 0}, 2.5, 0.1, 3.0), true); }},
-        {"a circle", [=] { return onLayer(new AcDbCircle({1, 2, 0}, {0, 0, 1}, 1.5), false); }},
-        {"a text", [=] { return onLayer(new AcDbText({1, 2, 0}, L"Pos. 12"), false); }},
+         [=] {
+             return onLayer(new AcDbLine({1, 2, 3}, {4, 5, 6}), true);
+         }},
+        {"an arc",
+         [=] {
+             return onLayer(new AcDbArc({1, 2, 0}, 2.5, 0.1, 3.0), true);
+         }},
+        {"a circle",
+         [=] {
+             return onLayer(new AcDbCircle({1, 2, 0}, {0, 0, 1}, 1.5), false);
+         }},
+        {"a text",
+         [=] {
+             return onLayer(new AcDbText({1, 2, 0}, L"Pos. 12"), false);
+         }},
         {"a polyline without vertices", [=] { return onLayer(new AcDbPolyline(), false); }},
         {"a polyline with widths",
          [=] {
