@@ -83,9 +83,17 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
                 vertices.resize(count);
                 if (bytes != 0)
                     std::memcpy(vertices.data(), at, bytes);
-                in.noteReals(at, bytes / sizeof(double));
                 in.skip(bytes);
-                valid = valid && std::all_of(vertices.begin(), vertices.end(), isFinite);
+                // One pass notes the reals for the filer and checks the
+                // point and bulge: a real times zero is zero when it is finite.
+                for (const Vertex& vertex : vertices) {
+                    const double checked =
+                        vertex.point.x * 0.0 + vertex.point.y * 0.0 + vertex.bulge * 0.0;
+                    valid = valid && checked == 0.0;
+                    in.noteReal(checked);
+                    in.noteReal(vertex.startWidth);
+                    in.noteReal(vertex.endWidth);
+                }
                 return;
             }
         }

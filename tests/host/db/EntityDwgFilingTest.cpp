@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,9 +33,20 @@ struct InterfaceFiler : DwgMemoryFiler {
     using DwgMemoryFiler::DwgMemoryFiler;
 };
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+void putReal(Bytes& stream, size_t at, double value) {
+    ASSERT_LE(at + sizeof value, stream.size());
+    std::memcpy(stream.data() + at, &value, sizeof value);
+}
+
 struct Case {
     std::string name;
     std::function<AcDbEntity*()> make;
+    // Changes the written stream before it is read.
+    std::function<void(Bytes&)> damage = nullptr;
+    Acad::ErrorStatus readStatus = Acad::eOk;
 };
 
 std::vector<Case> cases(AcDbObjectId layer) {
@@ -47,6 +60,12 @@ std::vector<Case> cases(AcDbObjectId layer) {
         entity->setColor(color, true);
         entity->setLinetypeScale(2.5, true);
         return entity;
+    };
+    const auto twoVertices = [=] {
+        auto* polyline = new AcDbPolyline(2);
+        polyline->addVertexAt(0, {0, 0});
+        polyline->addVertexAt(1, {1, 0}, 0.5);
+        return onLayer(polyline, false);
     };
     return {
         {"a line",
@@ -77,6 +96,14 @@ std::vector<Case> cases(AcDbObjectId layer) {
                  polyline->addVertexAt(v, {1.0 + v, 2.0 * v}, v == 1 ? 0.5 : 0.0, 0.25, 0.75);
              return onLayer(polyline, true);
          }},
+        // A vertex whose point or bulge is not finite is refused, one whose
+        // width is not finite is read, and either is noticed: the setters
+        // take neither, so the stream is damaged after writing, in its last
+        // vertex (x, y, bulge, start width, end width).
+        {"a polyline with a bulge that is no number", twoVertices,
+         [](Bytes& stream) { putReal(stream, stream.size() - 24, kNaN); }, Acad::eInvalidInput},
+        {"a polyline with an infinite width", twoVertices,
+         [](Bytes& stream) { putReal(stream, stream.size() - 16, kInfinity); }},
     };
 }
 
@@ -108,12 +135,16 @@ TEST(EntityDwgFiling, RunsOnTheCursorAreTheValuesOneByOne) {
             EXPECT_EQ(written(*entity, direct), expected) << "room for " << room;
         }
 
-        for (size_t length = 0; length <= expected.size(); ++length) {
+        Bytes stream = expected;
+        if (c.damage)
+            c.damage(stream);
+        for (size_t length = 0; length <= stream.size(); ++length) {
             SCOPED_TRACE("the stream cut to " + std::to_string(length) + " bytes");
-            const std::span<const Adesk::UInt8> cut(expected.data(), length);
+            const std::span<const Adesk::UInt8> cut(stream.data(), length);
             struct Read {
                 Acad::ErrorStatus status = Acad::eOk;
                 Adesk::Int64 end = 0;
+                bool nonFinite = false;
                 Bytes again;
             };
             const auto read = [&](DwgMemoryFiler& filer) {
@@ -122,6 +153,7 @@ TEST(EntityDwgFiling, RunsOnTheCursorAreTheValuesOneByOne) {
                 filer.lendBytes(cut);
                 r.status = target->dwgIn(&filer);
                 r.end = filer.tell();
+                r.nonFinite = filer.metNonFinite();
                 InterfaceFiler rewritten(&db, AcDb::kFileFiler);
                 r.again = written(*target, rewritten);
                 return r;
@@ -132,10 +164,12 @@ TEST(EntityDwgFiling, RunsOnTheCursorAreTheValuesOneByOne) {
             const Read want = read(interfaceReader);
             EXPECT_EQ(got.status, want.status);
             EXPECT_EQ(got.end, want.end);
+            EXPECT_EQ(got.nonFinite, want.nonFinite);
             EXPECT_EQ(got.again, want.again);
-            if (length == expected.size()) {
-                EXPECT_EQ(got.status, Acad::eOk);
-                EXPECT_EQ(got.again, expected);
+            if (length == stream.size()) {
+                EXPECT_EQ(got.status, c.readStatus);
+                EXPECT_EQ(got.nonFinite, c.damage != nullptr);
+                EXPECT_EQ(got.again, stream);
             }
         }
         entity->close();
