@@ -42,6 +42,15 @@ void release(void* pointer) noexcept;
 /// (the chunks of stubs). Throws std::bad_alloc when there is none.
 void* allocateLasting(std::size_t size);
 
+/// `size` bytes (a multiple of kHugePage) of fresh memory aligned to a huge
+/// page and advised to take huge pages, for a large passing store that
+/// would otherwise take a page fault for every four kilobytes it fills;
+/// null when the system has no room. Given back by unmapHugePages. The
+/// ordinary heap gives it in sanitizer builds.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+void* mapHugePages(std::size_t size) noexcept;
+void unmapHugePages(void* start, std::size_t size) noexcept;
+
 /// Whether `pointer` lies in the pool's memory; false in sanitizer builds.
 bool holds(const void* pointer) noexcept;
 
