@@ -13,7 +13,6 @@
 #include "host/db/AcDbSymbolTableRecord.h"
 #include "host/db/CodePageScope.h"
 #include "host/db/DrawingFileAccess.h"
-#include "host/db/DrawingFileIo.h"
 #include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
@@ -213,10 +212,6 @@ size_t DxfFileReader::lineOf(const Group& group) const {
     return static_cast<size_t>(std::count(text.begin(), text.begin() + group.offset, '\n'));
 }
 
-std::string_view DxfFileReader::valueOf(const Group& group) const {
-    return text.substr(group.offset, group.length);
-}
-
 Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     if (pushedBack) {
         pushedBack = false;
@@ -286,7 +281,6 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     // grows: room left unused costs no memory until it is written.
     constexpr size_t kBytesPerRecord = 128;
     records.reserve(bytes.size() / kBytesPerRecord);
-    adviseHugePages(records.data(), records.capacity() * sizeof(Record));
     // A bit for each handle up to a few times as many as the records: a
     // file's handles are mostly numbered from 1 on.
     nearHandles.assign(bytes.size() / kBytesPerRecord * 4, false);
@@ -441,15 +435,21 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         if (type == "ENDSEC")
             return Acad::eOk;
         Record record;
-        dxf::decodeText(type, codePage, typeRoom);
-        // The kind would end at its NUL in the container, and there name
-        // another class.
-        if (typeRoom.find(L'\0') != std::wstring::npos)
-            return fail(lineOf(group), L"a record type without NUL characters expected");
-        auto typeName = typeNames.find(typeRoom);
-        if (typeName == typeNames.end())
-            typeName = typeNames.insert(typeRoom).first;
-        record.type = *typeName;
+        // A spelling met before gives the same type.
+        if (const auto known = typeBySpelling.find(type); known != typeBySpelling.end()) {
+            record.type = known->second;
+        } else {
+            dxf::decodeText(type, codePage, typeRoom);
+            // The kind would end at its NUL in the container, and there name
+            // another class.
+            if (typeRoom.find(L'\0') != std::wstring::npos)
+                return fail(lineOf(group), L"a record type without NUL characters expected");
+            auto typeName = typeNames.find(typeRoom);
+            if (typeName == typeNames.end())
+                typeName = typeNames.insert(typeRoom).first;
+            record.type = *typeName;
+            typeBySpelling.emplace(type, record.type);
+        }
         record.section = section;
         record.line = currentLine;
         // The groups gather in one vector kept for every record.
@@ -719,38 +719,51 @@ void DxfFileReader::holdGroups(Record& record, const RecordGroups& checked) {
     record.xdataCount = static_cast<Adesk::UInt32>(checked.xdata.size());
     record.reactorCount = static_cast<Adesk::UInt32>(checked.reactors.size());
     record.extensionDictionary = !checked.extensionDictionary.isNull();
-    const auto hold = [this](const Group& group) {
-        HeldGroup& kept = held.push();
+    const auto hold = [this](size_t count, const auto& make) {
+        for (size_t done = 0; done < count;)
+            for (HeldGroup& place : held.extend(count - done))
+                new (&place) HeldGroup(make(done++));
+    };
+    const auto fromGroup = [](const Group& group) {
+        HeldGroup kept;
         kept.offset = group.offset;
-        kept.code = group.code;
-        if (isNumberCode(group.code))
+        kept.code = static_cast<Adesk::UInt64>(group.code);
+        kept.numeric = isNumberCode(group.code);
+        if (kept.numeric)
             kept.value.number = group.number;
         else
             kept.value.length = group.length;
+        return kept;
     };
-    for (const Group& group : checked.groups)
-        hold(group);
-    for (const Group& group : checked.xdata)
-        hold(group);
     // The handles alone: the reader names no line of them.
-    for (const AcDbHandle& reactor : checked.reactors)
-        held.push().value.number.handle = reactor.asUInt64();
+    const auto fromHandle = [](AcDbHandle handle) {
+        HeldGroup kept;
+        kept.numeric = true;
+        kept.value.number.handle = handle.asUInt64();
+        return kept;
+    };
+    hold(checked.groups.size(), [&](size_t i) { return fromGroup(checked.groups[i]); });
+    hold(checked.xdata.size(), [&](size_t i) { return fromGroup(checked.xdata[i]); });
+    hold(checked.reactors.size(), [&](size_t i) { return fromHandle(checked.reactors[i]); });
     if (record.extensionDictionary)
-        held.push().value.number.handle = checked.extensionDictionary.asUInt64();
+        hold(1, [&](size_t) { return fromHandle(checked.extensionDictionary); });
 }
 
 void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
     size_t at = record.firstHeld;
     const auto groupsFrom = [&](std::vector<Group>& groups, size_t count) {
         groups.resize(count);
-        for (Group& group : groups) {
-            const HeldGroup& kept = held[at++];
-            group.offset = kept.offset;
-            group.code = kept.code;
-            group.numbered = true;
-            // A number group's value is read by numberOf, never as text.
-            group.length = isNumberCode(kept.code) ? 0 : kept.value.length;
-            group.number = kept.value.number;
+        for (size_t done = 0; done < count;) {
+            for (const HeldGroup& kept : held.run(at, count - done)) {
+                Group& group = groups[done++];
+                group.offset = kept.offset;
+                group.code = static_cast<Adesk::Int64>(kept.code);
+                group.numbered = true;
+                // A number group's value is read by numberOf, never as text.
+                group.length = kept.numeric ? 0 : kept.value.length;
+                group.number = kept.value.number;
+                ++at;
+            }
         }
     };
     groupsFrom(into.groups, record.ownCount);

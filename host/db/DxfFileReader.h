@@ -26,14 +26,16 @@
 #include "host/db/AcDbObjectId.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/db/ObjectPool.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/SavedClass.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
 
+#include <algorithm>
 #include <map>
-#include <new>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,7 +88,10 @@ private:
     /// a Group, as a file holds millions of them.
     struct HeldGroup {
         Adesk::UInt64 offset : 48 = 0;
-        Adesk::Int64 code : 16 = 0;
+        /// Codes stop at 1071.
+        Adesk::UInt64 code : 15 = 0;
+        /// Whether `value` holds a number rather than a length.
+        Adesk::UInt64 numeric : 1 = 0;
         union {
             Group::Number number;
             Adesk::UInt32 length;
@@ -138,7 +143,9 @@ private:
     /// keeps only where its value stands.
     size_t lineOf(const Group& group) const;
     /// A group's value: its line, without the line break.
-    std::string_view valueOf(const Group& group) const;
+    std::string_view valueOf(const Group& group) const {
+        return text.substr(group.offset, group.length);
+    }
     void pushBack() { pushedBack = true; }
     Acad::ErrorStatus fail(size_t line, std::wstring what);
     Acad::ErrorStatus failLongLine(size_t line);
@@ -268,7 +275,7 @@ private:
     std::vector<std::string> variableOrder;
     std::vector<std::vector<Group>> classRecords;
     std::map<std::wstring, SavedClass, std::less<>> classes;
-    std::vector<Record> records;
+    std::vector<Record, objectpool::HugePageAllocator<Record>> records;
     /// The checked groups of every record, one after another, in blocks
     /// that never move: a large file's are not copied as they grow, and the
     /// objects' reading gives back each block it has passed.
@@ -280,15 +287,24 @@ private:
         ~HeldGroups();
 
         size_t size() const { return count; }
-        HeldGroup& push() {
+        /// Room for up to `wanted` more groups in one block, counted as
+        /// held; the caller makes a group in each place.
+        std::span<HeldGroup> extend(size_t wanted) {
             if (count == blocks.size() * kBlock)
                 addBlock();
-            HeldGroup* slot = blocks[count / kBlock] + count % kBlock;
-            ++count;
-            return *new (slot) HeldGroup();
+            const size_t taken = std::min(wanted, kBlock - count % kBlock);
+            HeldGroup* first = blocks[count / kBlock] + count % kBlock;
+            count += taken;
+            return {first, taken};
         }
         const HeldGroup& operator[](size_t index) const {
             return blocks[index / kBlock][index % kBlock];
+        }
+        /// The groups from `index` on that stand in its block, at most
+        /// `count`.
+        std::span<const HeldGroup> run(size_t index, size_t count) const {
+            return {blocks[index / kBlock] + index % kBlock,
+                    std::min(count, kBlock - index % kBlock)};
         }
         /// Gives back the blocks that hold only groups before `index`.
         void releaseBefore(size_t index);
@@ -304,6 +320,9 @@ private:
     /// Every record type of the file, once.
     std::set<std::wstring, std::less<>> typeNames;
     std::wstring typeRoom;
+    /// The type each spelling in the file gives, found once per spelling:
+    /// the code page is the header's before any record.
+    std::unordered_map<std::string_view, std::wstring_view> typeBySpelling;
     /// The groups of the record being read, room kept from record to record.
     std::vector<Group> scratch;
     /// The sorted groups of the record being read, room kept likewise.
