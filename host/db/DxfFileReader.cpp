@@ -1,7 +1,7 @@
 // The DXF file read in three passes: the text into records (checking every
 // group), the records into placed objects, then each object's groups into
-// the object. A record keeps where its groups stand in the text, and its
-// groups are read again from there when they are needed.
+// the object. The first pass holds each record's checked groups, the number
+// each gives with them, so that the others read no number twice.
 #include "host/db/DxfFileReader.h"
 
 #include "host/db/AcDbBlockTableRecord.h"
@@ -13,7 +13,6 @@
 #include "host/db/AcDbSymbolTableRecord.h"
 #include "host/db/CodePageScope.h"
 #include "host/db/DrawingFileAccess.h"
-#include "host/db/DrawingFileIo.h"
 #include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileText.h"
@@ -21,6 +20,7 @@
 #include "host/db/DxfMadeRecords.h"
 #include "host/db/DxfMemoryFiler.h"
 #include "host/db/HostFiling.h"
+#include "host/db/ObjectPool.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/ProxyContent.h"
 #include "host/db/ProxyGraphics.h"
@@ -29,9 +29,15 @@
 #include "host/rx/AcRxDictionary.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <limits>
+#include <new>
 #include <unordered_set>
 #include <utility>
 
@@ -120,6 +126,63 @@ size_t plainCodeLineEnd(std::string_view text, size_t at, Adesk::Int64* code) {
     return at;
 }
 
+/// The type of each group code a file may hold, a byte each: the reader
+/// asks it several times for every group of the file.
+const std::array<Adesk::UInt8, kGroupMostCode + 1> kCodeTypes = [] {
+    std::array<Adesk::UInt8, kGroupMostCode + 1> types{};
+    for (size_t i = 0; i < types.size(); ++i)
+        types[i] = static_cast<Adesk::UInt8>(acdbGroupCodeToType(static_cast<AcDb::DxfCode>(i)));
+    return types;
+}();
+
+AcDb::DwgDataType typeOfCode(Adesk::Int64 code) {
+    return code >= 0 && code <= kGroupMostCode
+               ? static_cast<AcDb::DwgDataType>(kCodeTypes[static_cast<size_t>(code)])
+               : AcDb::kDwgNotRecognized;
+}
+
+/// Whether a value's bytes read as the same characters, one each: ASCII
+/// without a NUL or the backslash that may start an escape.
+bool isPlainValue(std::string_view bytes) {
+    bool plain = true;
+    for (const char byte : bytes)
+        plain &= byte > 0 && byte != '\\';
+    return plain;
+}
+
+/// Whether a checked group of the code gives a number (or a handle) rather
+/// than a text or bytes.
+bool isNumberCode(Adesk::Int64 code) {
+    const AcDb::DwgDataType type = typeOfCode(code);
+    return type != AcDb::kDwgText && type != AcDb::kDwgHandle && type != AcDb::kDwgBChunk;
+}
+
+/// Where the line that starts at `at` ends: its '\n', or the text's end.
+/// Most lines are a few bytes, looked through eight at a time here; a long
+/// one is left to the library after the first few words.
+size_t lineEnd(std::string_view text, size_t at) {
+    const char* const data = text.data();
+    const size_t size = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101;
+        constexpr std::uint64_t kHighs = kOnes * 0x80;
+        constexpr std::uint64_t kBreaks = kOnes * '\n';
+        constexpr int kWords = 4;
+        for (int word = 0; word < kWords && at + sizeof(std::uint64_t) <= size; ++word) {
+            std::uint64_t bytes = 0;
+            std::memcpy(&bytes, data + at, sizeof bytes);
+            // A byte of `bytes ^ kBreaks` is zero where a '\n' stands: the
+            // lowest such byte gives the first high bit below.
+            const std::uint64_t breaks = bytes ^ kBreaks;
+            if (const std::uint64_t found = (breaks - kOnes) & ~breaks & kHighs; found != 0)
+                return at + static_cast<size_t>(std::countr_zero(found)) / 8;
+            at += sizeof(std::uint64_t);
+        }
+    }
+    const size_t end = text.find('\n', at);
+    return end == std::string_view::npos ? size : end;
+}
+
 bool isXCode(int code) {
     return code % 100 >= 10 && code % 100 < 20;
 }
@@ -149,10 +212,6 @@ size_t DxfFileReader::lineOf(const Group& group) const {
     return static_cast<size_t>(std::count(text.begin(), text.begin() + group.offset, '\n'));
 }
 
-std::string_view DxfFileReader::valueOf(const Group& group) const {
-    return text.substr(group.offset, group.length);
-}
-
 Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     if (pushedBack) {
         pushedBack = false;
@@ -162,9 +221,7 @@ Acad::ErrorStatus DxfFileReader::nextGroup(Group& group) {
     const auto nextLine = [this](std::string_view& line) {
         if (position >= text.size())
             return false;
-        size_t end = text.find('\n', position);
-        if (end == std::string_view::npos)
-            end = text.size();
+        const size_t end = lineEnd(text, position);
         line = text.substr(position, end - position);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
@@ -224,7 +281,6 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     // grows: room left unused costs no memory until it is written.
     constexpr size_t kBytesPerRecord = 128;
     records.reserve(bytes.size() / kBytesPerRecord);
-    adviseHugePages(records.data(), records.capacity() * sizeof(Record));
     // A bit for each handle up to a few times as many as the records: a
     // file's handles are mostly numbered from 1 on.
     nearHandles.assign(bytes.size() / kBytesPerRecord * 4, false);
@@ -379,18 +435,23 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         if (type == "ENDSEC")
             return Acad::eOk;
         Record record;
-        dxf::decodeText(type, codePage, typeRoom);
-        // The kind would end at its NUL in the container, and there name
-        // another class.
-        if (typeRoom.find(L'\0') != std::wstring::npos)
-            return fail(lineOf(group), L"a record type without NUL characters expected");
-        auto typeName = typeNames.find(typeRoom);
-        if (typeName == typeNames.end())
-            typeName = typeNames.insert(typeRoom).first;
-        record.type = *typeName;
+        // A spelling met before gives the same type.
+        if (const auto known = typeBySpelling.find(type); known != typeBySpelling.end()) {
+            record.type = known->second;
+        } else {
+            dxf::decodeText(type, codePage, typeRoom);
+            // The kind would end at its NUL in the container, and there name
+            // another class.
+            if (typeRoom.find(L'\0') != std::wstring::npos)
+                return fail(lineOf(group), L"a record type without NUL characters expected");
+            auto typeName = typeNames.find(typeRoom);
+            if (typeName == typeNames.end())
+                typeName = typeNames.insert(typeRoom).first;
+            record.type = *typeName;
+            typeBySpelling.emplace(type, record.type);
+        }
         record.section = section;
         record.line = currentLine;
-        record.begin = position;
         // The groups gather in one vector kept for every record.
         scratch.clear();
         Acad::ErrorStatus es = Acad::eOk;
@@ -398,11 +459,8 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
             scratch.push_back(group);
         if (es == Acad::eDxfError)
             return es;
-        record.end = std::min(position, text.size());
-        if (es == Acad::eOk) {
-            record.end = currentStart;
+        if (es == Acad::eOk)
             pushBack();
-        }
 
         switch (section) {
         case Section::none:
@@ -569,6 +627,7 @@ Acad::ErrorStatus DxfFileReader::parseObject(Record record) {
         record.builtIn = builtInClassOf(record.type, sorted.groups);
     if (record.section == Section::objects)
         objectsStarted = true;
+    holdGroups(record, sorted);
     records.push_back(record);
     return Acad::eOk;
 }
@@ -635,47 +694,86 @@ Acad::ErrorStatus DxfFileReader::sortGroups(std::vector<Group>& groups, RecordGr
     return checkItems(sorted.xdata);
 }
 
-void DxfFileReader::groupsIn(size_t begin, size_t end, std::vector<Group>& groups) const {
-    groups.clear();
-    // The first pass checked every line: each code line is followed by its
-    // value's line.
-    size_t at = begin;
-    while (at < end) {
-        Adesk::Int64 code = 0;
-        size_t codeEnd = plainCodeLineEnd(text, at, &code);
-        if (codeEnd == std::string_view::npos) {
-            codeEnd = text.find('\n', at);
-            if (codeEnd == std::string_view::npos)
-                return;
-            std::string_view codeLine = text.substr(at, codeEnd - at);
-            if (!codeLine.empty() && codeLine.back() == '\r')
-                codeLine.remove_suffix(1);
-            if (!codeOf(codeLine, &code))
-                return;
-        }
-        if (codeEnd + 1 >= text.size())
-            return;
-        Group group;
-        group.offset = codeEnd + 1;
-        group.code = code;
-        size_t valueEnd = text.find('\n', codeEnd + 1);
-        at = valueEnd == std::string_view::npos ? text.size() : valueEnd + 1;
-        valueEnd = std::min(valueEnd, text.size());
-        if (valueEnd > codeEnd + 1 && text[valueEnd - 1] == '\r')
-            --valueEnd;
-        group.length = static_cast<Adesk::UInt32>(valueEnd - codeEnd - 1);
-        if (code != kGroupComment)
-            groups.push_back(group);
+void DxfFileReader::HeldGroups::addBlock() {
+    void* room = objectpool::mapHugePages(kBlock * sizeof(HeldGroup));
+    if (room == nullptr)
+        throw std::bad_alloc();
+    blocks.push_back(static_cast<HeldGroup*>(room));
+}
+
+DxfFileReader::HeldGroups::~HeldGroups() {
+    for (HeldGroup* block : blocks)
+        objectpool::unmapHugePages(block, kBlock * sizeof(HeldGroup));
+}
+
+void DxfFileReader::HeldGroups::releaseBefore(size_t index) {
+    for (size_t block = 0; block < index / kBlock && block < blocks.size(); ++block) {
+        objectpool::unmapHugePages(blocks[block], kBlock * sizeof(HeldGroup));
+        blocks[block] = nullptr;
     }
 }
 
+void DxfFileReader::holdGroups(Record& record, const RecordGroups& checked) {
+    record.firstHeld = held.size();
+    record.ownCount = static_cast<Adesk::UInt32>(checked.groups.size());
+    record.xdataCount = static_cast<Adesk::UInt32>(checked.xdata.size());
+    record.reactorCount = static_cast<Adesk::UInt32>(checked.reactors.size());
+    record.extensionDictionary = !checked.extensionDictionary.isNull();
+    const auto hold = [this](size_t count, const auto& make) {
+        for (size_t done = 0; done < count;)
+            for (HeldGroup& place : held.extend(count - done))
+                new (&place) HeldGroup(make(done++));
+    };
+    const auto fromGroup = [](const Group& group) {
+        HeldGroup kept;
+        kept.offset = group.offset;
+        kept.code = static_cast<Adesk::UInt64>(group.code);
+        kept.numeric = isNumberCode(group.code);
+        if (kept.numeric)
+            kept.value.number = group.number;
+        else
+            kept.value.length = group.length;
+        return kept;
+    };
+    // The handles alone: the reader names no line of them.
+    const auto fromHandle = [](AcDbHandle handle) {
+        HeldGroup kept;
+        kept.numeric = true;
+        kept.value.number.handle = handle.asUInt64();
+        return kept;
+    };
+    hold(checked.groups.size(), [&](size_t i) { return fromGroup(checked.groups[i]); });
+    hold(checked.xdata.size(), [&](size_t i) { return fromGroup(checked.xdata[i]); });
+    hold(checked.reactors.size(), [&](size_t i) { return fromHandle(checked.reactors[i]); });
+    if (record.extensionDictionary)
+        hold(1, [&](size_t) { return fromHandle(checked.extensionDictionary); });
+}
+
 void DxfFileReader::groupsOf(const Record& record, RecordGroups& into) {
-    groupsIn(record.begin, record.end, scratch);
-    if (!record.tableKind.empty())
-        arrangeTable(record.tableKind, scratch);
-    fixDimStyleHandle(record.type, scratch);
-    // The first pass sorted and checked the same groups.
-    sortGroups(scratch, into, /*checkValues=*/false);
+    size_t at = record.firstHeld;
+    const auto groupsFrom = [&](std::vector<Group>& groups, size_t count) {
+        groups.resize(count);
+        for (size_t done = 0; done < count;) {
+            for (const HeldGroup& kept : held.run(at, count - done)) {
+                Group& group = groups[done++];
+                group.offset = kept.offset;
+                group.code = static_cast<Adesk::Int64>(kept.code);
+                group.numbered = true;
+                // A number group's value is read by numberOf, never as text.
+                group.length = kept.numeric ? 0 : kept.value.length;
+                group.number = kept.value.number;
+                ++at;
+            }
+        }
+    };
+    groupsFrom(into.groups, record.ownCount);
+    groupsFrom(into.xdata, record.xdataCount);
+    into.reactors.clear();
+    for (size_t i = 0; i < record.reactorCount; ++i)
+        into.reactors.emplace_back(held[at++].value.number.handle);
+    into.extensionDictionary =
+        record.extensionDictionary ? AcDbHandle(held[at].value.number.handle) : AcDbHandle();
+    into.owner = record.owner;
     if (record.ownerGiven) {
         // The owner as the file would have given it, after the handle.
         Group ownerGroup = into.groups.front();
@@ -715,7 +813,7 @@ Acad::ErrorStatus DxfFileReader::checkItemAt(std::vector<Group>& groups, size_t 
     const auto code = [&group] { return std::to_wstring(group.code); };
     Group::Number& number = group.number;
     group.numbered = true;
-    switch (acdbGroupCodeToType(static_cast<AcDb::DxfCode>(group.code))) {
+    switch (typeOfCode(group.code)) {
     case AcDb::kDwgText:
     case AcDb::kDwgHandle:
         return Acad::eOk;
@@ -785,7 +883,7 @@ DxfFileReader::Group::Number DxfFileReader::numberOf(const Group& group) const {
         return group.number;
     // The first pass checked the value: it reads as its code's type.
     Group::Number number{};
-    switch (acdbGroupCodeToType(static_cast<AcDb::DxfCode>(group.code))) {
+    switch (typeOfCode(group.code)) {
     case AcDb::kDwgHardOwnershipId:
     case AcDb::kDwgSoftOwnershipId:
     case AcDb::kDwgHardPointerId:
@@ -823,7 +921,7 @@ void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, Owned
     item.code = static_cast<short>(group.code);
     item.planar = false;
     used = 1;
-    switch (item.type()) {
+    switch (typeOfCode(group.code)) {
     case AcDb::kDwgText:
     case AcDb::kDwgHandle:
         dxf::decodeText(valueOf(group), codePage, item.text);
@@ -841,17 +939,7 @@ void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, Owned
         item.reals[0] = numberOf(group).real;
         return;
     case AcDb::kDwg3Real:
-        item.reals[2] = 0.0;
-        for (size_t axis = 0; axis < 3; ++axis) {
-            const size_t at = index + axis;
-            if (at >= groups.size() ||
-                groups[at].code != group.code + 10 * static_cast<int>(axis)) {
-                item.planar = true;
-                return;
-            }
-            item.reals[axis] = numberOf(groups[at]).real;
-            used = axis + 1;
-        }
+        used = pointAt(groups, index, item.reals, item.planar);
         return;
     case AcDb::kDwgInt8:
     case AcDb::kDwgInt16:
@@ -864,6 +952,73 @@ void DxfFileReader::itemAt(const std::vector<Group>& groups, size_t index, Owned
     case AcDb::kDwgNotRecognized:
         return;
     }
+}
+
+size_t DxfFileReader::pointAt(const std::vector<Group>& groups, size_t index, double* reals,
+                              bool& planar) const {
+    reals[2] = 0.0;
+    size_t used = 1;
+    for (size_t axis = 0; axis < 3; ++axis) {
+        const size_t at = index + axis;
+        if (at >= groups.size() ||
+            groups[at].code != groups[index].code + 10 * static_cast<int>(axis)) {
+            planar = true;
+            break;
+        }
+        reals[axis] = numberOf(groups[at]).real;
+        used = axis + 1;
+    }
+    return used;
+}
+
+void DxfFileReader::fileItemAt(const std::vector<Group>& groups, size_t index, size_t& used) {
+    const Group& group = groups[index];
+    const auto code = static_cast<short>(group.code);
+    const AcDb::DwgDataType type = typeOfCode(group.code);
+    used = 1;
+    ads_u_val value{};
+    bool planar = false;
+    switch (type) {
+    case AcDb::kDwgText:
+    case AcDb::kDwgHandle: {
+        // Most values are plain: widened straight into the filer.
+        const std::string_view bytes = valueOf(group);
+        if (isPlainValue(bytes)) {
+            ACHAR* room = filer.appendText(code, type, bytes.size());
+            std::copy(bytes.begin(), bytes.end(), room);
+            return;
+        }
+        dxf::decodeText(bytes, codePage, objectItem.text);
+        // A filer's text ends at its first NUL.
+        const size_t length = std::wcslen(objectItem.text.c_str());
+        ACHAR* room = filer.appendText(code, type, length);
+        std::copy_n(objectItem.text.begin(), length, room);
+        return;
+    }
+    case AcDb::kDwgReal:
+        value.rreal = numberOf(group).real;
+        break;
+    case AcDb::kDwg3Real:
+        used = pointAt(groups, index, value.rpoint, planar);
+        break;
+    case AcDb::kDwgInt8:
+    case AcDb::kDwgInt16:
+    case AcDb::kDwgBool:
+        value.rint = static_cast<short>(numberOf(group).integer);
+        break;
+    case AcDb::kDwgInt32:
+        value.rlong = static_cast<Adesk::Int32>(numberOf(group).integer);
+        break;
+    case AcDb::kDwgInt64:
+        value.mnInt64 = numberOf(group).integer;
+        break;
+    default:
+        // Ids, which the database gives, and bytes: through an item.
+        itemAt(groups, index, objectItem, used);
+        objectItem.writeTo(&filer, &db);
+        return;
+    }
+    filer.appendValue(code, type, value, planar);
 }
 
 AcDbObject* DxfFileReader::newObjectFor(const Record& record, bool keepWhole) const {
@@ -944,9 +1099,10 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
         groupsOf(*root, sorted);
         const std::vector<Group>& groups = sorted.groups;
         for (size_t i = 0; i + 1 < groups.size(); ++i) {
+            if (groups[i].code != 3 || groups[i + 1].code != 350)
+                continue;
             const std::string_view key = trimmed(valueOf(groups[i]));
-            if (groups[i].code == 3 && groups[i + 1].code == 350 &&
-                (key == "ACAD_GROUP" || key == "ACAD_LAYOUT"))
+            if (key == "ACAD_GROUP" || key == "ACAD_LAYOUT")
                 madeDictionaries.insert(numberOf(groups[i + 1]).handle);
         }
     }
@@ -1272,9 +1428,12 @@ Acad::ErrorStatus DxfFileReader::load() {
     // the drawing's seed on.
     DrawingFileAccess::setRoots(db, roots, firstMade.isNull() ? handseed : firstMade);
 
-    for (Record& record : records)
+    for (Record& record : records) {
         if (Acad::ErrorStatus es = readObject(record); es != Acad::eOk)
             return abandon(es);
+        // The groups of the records read are not needed again.
+        held.releaseBefore(record.firstHeld);
+    }
     if (Acad::ErrorStatus es = applyHeader(); es != Acad::eOk)
         return abandon(es);
     if (Acad::ErrorStatus es = checkStructure(); es != Acad::eOk)
@@ -1429,8 +1588,7 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
         size_t used = 0;
         for (size_t i = 0; i < groups.size(); i += used) {
             itemStarts.push_back(i);
-            itemAt(groups, i, objectItem, used);
-            objectItem.writeTo(&filer, &db);
+            fileItemAt(groups, i, used);
         }
         filer.rewind();
         return DrawingFileAccess::withLoadAccess(object, [&] { return object->dxfIn(&filer); });

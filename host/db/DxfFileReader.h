@@ -26,13 +26,16 @@
 #include "host/db/AcDbObjectId.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfMemoryFiler.h"
+#include "host/db/ObjectPool.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/db/SavedClass.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinTypes.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,12 +82,26 @@ private:
             Adesk::UInt64 handle;
         } number{};
     };
+    /// A checked group as the first pass keeps it for the objects: where
+    /// its value stands and its code, then the number a number or handle
+    /// code gives, or the value's length for any other code. Two thirds of
+    /// a Group, as a file holds millions of them.
+    struct HeldGroup {
+        Adesk::UInt64 offset : 48 = 0;
+        /// Codes stop at 1071.
+        Adesk::UInt64 code : 15 = 0;
+        /// Whether `value` holds a number rather than a length.
+        Adesk::UInt64 numeric : 1 = 0;
+        union {
+            Group::Number number;
+            Adesk::UInt32 length;
+        } value{};
+    };
     enum class Section { none, header, classes, tables, blocks, entities, objects };
     /// A record as the first pass leaves it: what places its object, and
-    /// where its groups stand in the text. Its groups are not held: they
-    /// are read again from the text when they are needed (RecordGroups), so
-    /// that the reader holds little more than the file while it makes the
-    /// objects.
+    /// where its checked groups stand among the held ones (`held`), sorted
+    /// as RecordGroups sorts them: its own, its extended data, its reactors,
+    /// then its extension dictionary when it has one.
     struct Record {
         /// One of typeNames, which keeps each record type once.
         std::wstring_view type;
@@ -95,11 +112,15 @@ private:
         Section section = Section::none;
         /// Whether giveOwners gave the record the owner the file does not.
         bool ownerGiven = false;
+        /// Whether the file gives the record an extension dictionary.
+        bool extensionDictionary = false;
         size_t line = 0;
-        /// Where the record's groups stand in the text: from the line after
-        /// its type to the code line of the next record.
-        size_t begin = 0;
-        size_t end = 0;
+        /// Where its groups start among the held ones, and how many of each
+        /// sort it has.
+        size_t firstHeld = 0;
+        Adesk::UInt32 ownCount = 0;
+        Adesk::UInt32 xdataCount = 0;
+        Adesk::UInt32 reactorCount = 0;
         AcDbHandle handle;
         AcDbHandle owner;
         /// The built-in class its type and subclass markers name, or null.
@@ -122,7 +143,9 @@ private:
     /// keeps only where its value stands.
     size_t lineOf(const Group& group) const;
     /// A group's value: its line, without the line break.
-    std::string_view valueOf(const Group& group) const;
+    std::string_view valueOf(const Group& group) const {
+        return text.substr(group.offset, group.length);
+    }
     void pushBack() { pushedBack = true; }
     Acad::ErrorStatus fail(size_t line, std::wstring what);
     Acad::ErrorStatus failLongLine(size_t line);
@@ -157,12 +180,11 @@ private:
     /// The number a checked group gives: the one checkItems kept, or read
     /// again from its value.
     Group::Number numberOf(const Group& group) const;
-    /// The groups of a record's text, as read: every group but comments.
-    void groupsIn(size_t begin, size_t end, std::vector<Group>& groups) const;
-    /// Reads a record's groups again from the text into `sorted`, as the
-    /// first pass sorted them, with the owner giveOwners gave it and
-    /// without the entries leaveOutMadeRecords took from the named-object
-    /// dictionary.
+    /// Keeps a record's groups as sortGroups sorted and checked them.
+    void holdGroups(Record& record, const RecordGroups& checked);
+    /// A record's groups as the first pass sorted and checked them, into
+    /// `sorted`, with the owner giveOwners gave it and without the entries
+    /// leaveOutMadeRecords took from the named-object dictionary.
     void groupsOf(const Record& record, RecordGroups& sorted);
     /// The built-in class a record's type and subclass markers name.
     AcRxClass* builtInClassOf(std::wstring_view type, const std::vector<Group>& groups);
@@ -171,8 +193,14 @@ private:
     /// groups it takes (a point takes two or three).
     Acad::ErrorStatus checkItemAt(std::vector<Group>& groups, size_t index, size_t& used);
     Acad::ErrorStatus checkItems(std::vector<Group>& groups);
+    /// The point whose X group is groups[index], into `reals`; a point
+    /// without Z is `planar`, its Z 0. Answers how many groups it takes.
+    size_t pointAt(const std::vector<Group>& groups, size_t index, double* reals,
+                   bool& planar) const;
     /// The item of checked groups that starts at groups[index].
     void itemAt(const std::vector<Group>& groups, size_t index, OwnedDxfItem& item, size_t& used);
+    /// The same item written to `filer`, as the item's writeTo writes it.
+    void fileItemAt(const std::vector<Group>& groups, size_t index, size_t& used);
 
     Acad::ErrorStatus load();
     /// Leaves out the records the host's writer made for the file alone
@@ -247,10 +275,54 @@ private:
     std::vector<std::string> variableOrder;
     std::vector<std::vector<Group>> classRecords;
     std::map<std::wstring, SavedClass, std::less<>> classes;
-    std::vector<Record> records;
+    std::vector<Record, objectpool::HugePageAllocator<Record>> records;
+    /// The checked groups of every record, one after another, in blocks
+    /// that never move: a large file's are not copied as they grow, and the
+    /// objects' reading gives back each block it has passed.
+    class HeldGroups {
+    public:
+        HeldGroups() = default;
+        HeldGroups(const HeldGroups&) = delete;
+        HeldGroups& operator=(const HeldGroups&) = delete;
+        ~HeldGroups();
+
+        size_t size() const { return count; }
+        /// Room for up to `wanted` more groups in one block, counted as
+        /// held; the caller makes a group in each place.
+        std::span<HeldGroup> extend(size_t wanted) {
+            if (count == blocks.size() * kBlock)
+                addBlock();
+            const size_t taken = std::min(wanted, kBlock - count % kBlock);
+            HeldGroup* first = blocks[count / kBlock] + count % kBlock;
+            count += taken;
+            return {first, taken};
+        }
+        const HeldGroup& operator[](size_t index) const {
+            return blocks[index / kBlock][index % kBlock];
+        }
+        /// The groups from `index` on that stand in its block, at most
+        /// `count`.
+        std::span<const HeldGroup> run(size_t index, size_t count) const {
+            return {blocks[index / kBlock] + index % kBlock,
+                    std::min(count, kBlock - index % kBlock)};
+        }
+        /// Gives back the blocks that hold only groups before `index`.
+        void releaseBefore(size_t index);
+
+    private:
+        void addBlock();
+        /// Two huge pages of groups.
+        static constexpr size_t kBlock = (size_t{4} << 20) / sizeof(HeldGroup);
+        std::vector<HeldGroup*> blocks;
+        size_t count = 0;
+    };
+    HeldGroups held;
     /// Every record type of the file, once.
     std::set<std::wstring, std::less<>> typeNames;
     std::wstring typeRoom;
+    /// The type each spelling in the file gives, found once per spelling:
+    /// the code page is the header's before any record.
+    std::unordered_map<std::string_view, std::wstring_view> typeBySpelling;
     /// The groups of the record being read, room kept from record to record.
     std::vector<Group> scratch;
     /// The sorted groups of the record being read, room kept likewise.

@@ -323,12 +323,41 @@ bool parseInteger(std::string_view text, Adesk::Int64* value) {
     text = withoutBlanks(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
+    // Up to 18 digits, after an optional minus, read at once: no such
+    // number leaves 64 bits.
+    constexpr size_t kMostDigits = 18;
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (!digits.empty() && digits.size() <= kMostDigits &&
+        std::all_of(digits.begin(), digits.end(), isDigit)) {
+        Adesk::Int64 number = 0;
+        for (const char digit : digits)
+            number = number * 10 + (digit - '0');
+        *value = negative ? -number : number;
+        return true;
+    }
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
 bool parseHandle(std::string_view text, AcDbHandle* handle) {
     text = withoutBlanks(text);
+    // Up to 16 hexadecimal digits, read at once: no such number leaves 64
+    // bits.
+    constexpr size_t kMostDigits = 16;
+    if (!text.empty() && text.size() <= kMostDigits) {
+        Adesk::UInt64 number = 0;
+        bool hexadecimal = true;
+        for (const char digit : text) {
+            const int nibble = hexValue(static_cast<unsigned char>(digit));
+            hexadecimal &= nibble >= 0;
+            number = number << 4 | static_cast<Adesk::UInt64>(nibble & 0xF);
+        }
+        if (hexadecimal) {
+            *handle = AcDbHandle(number);
+            return true;
+        }
+    }
     Adesk::UInt64 value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())

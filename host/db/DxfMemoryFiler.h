@@ -8,6 +8,7 @@
 
 #include "host/db/AcDbDxfFiler.h"
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -44,6 +45,31 @@ public:
     /// Stores a copy of `item`; eInvalidDxfCode for a code without a type,
     /// eInvalidInput for a binary value without bytes.
     Acad::ErrorStatus writeResBuf(const resbuf& item) override;
+    /// For a reader that hands over checked values: stores an item of
+    /// `type`, its code's type, that is neither text nor bytes, as
+    /// writeResBuf stores it (a planar point as writePoint2d, its Z 0).
+    /// Both are inline: a file's reading stores every group through them.
+    void appendValue(short code, AcDb::DwgDataType type, const ads_u_val& value, bool planar) {
+        if (type == AcDb::kDwgReal)
+            nonFinite = nonFinite || !std::isfinite(value.rreal);
+        else if (type == AcDb::kDwg3Real)
+            nonFinite = nonFinite || !std::isfinite(value.rpoint[0]) ||
+                        !std::isfinite(value.rpoint[1]) || !std::isfinite(value.rpoint[2]);
+        items.push_back({code, planar, type, value});
+        canPushBack = false;
+    }
+    /// Stores a text item of `length` characters and answers their room,
+    /// for the caller to fill; the NUL after them is written.
+    ACHAR* appendText(short code, AcDb::DwgDataType type, size_t length) {
+        ACHAR* room = texts.allocate(length + 1);
+        room[length] = L'\0';
+        Item item{code, false, type, {}};
+        item.value.rstring = room;
+        items.push_back(item);
+        canPushBack = false;
+        return room;
+    }
+
     Acad::ErrorStatus writePoint2d(AcDb::DxfCode code, const AcGePoint2d& value,
                                    int precision) override;
     Acad::ErrorStatus writeVector2d(AcDb::DxfCode code, const AcGeVector2d& value,

@@ -16,7 +16,6 @@ constexpr size_t kLargest = 1024;
 constexpr size_t kClasses = kLargest / kAlign;
 // A slab serves one size; its first kAlign bytes say which.
 constexpr size_t kSlab = size_t{64} << 10;
-constexpr size_t kHugePage = size_t{2} << 20;
 // The address room a region takes; memory is only used as it is touched.
 constexpr size_t kRegion = size_t{64} << 20;
 
@@ -42,19 +41,11 @@ struct Pool {
     /// Maps a new region aligned to a huge page; false when the system has
     /// no room for one.
     bool addRegion() {
-        const size_t mappedSize = kRegion + kHugePage;
-        void* mapped = ::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (mapped == MAP_FAILED)
+        void* mapped = objectpool::mapHugePages(kRegion);
+        if (mapped == nullptr)
             return false;
-        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t begin = (start + kHugePage - 1) / kHugePage * kHugePage;
+        const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
         const std::uintptr_t end = begin + kRegion;
-        if (begin > start)
-            ::munmap(mapped, begin - start);
-        if (start + mappedSize > end)
-            ::munmap(reinterpret_cast<void*>(end), start + mappedSize - end);
-        ::madvise(reinterpret_cast<void*>(begin), kRegion, MADV_HUGEPAGE);
         regions.push_back({begin, end});
         nextSlab = reinterpret_cast<char*>(begin);
         slabsEnd = reinterpret_cast<char*>(end);
@@ -152,6 +143,34 @@ void* allocateLasting(std::size_t size) {
         if (void* room = pool().takeSlabs(size))
             return room;
     return ::operator new(size);
+}
+
+void* mapHugePages(std::size_t size) noexcept {
+    // The ordinary heap in sanitizer builds, so that overflows are seen.
+    if (!kPooled)
+        return ::operator new(size, std::align_val_t(kHugePage), std::nothrow);
+    // Mapped a huge page larger, then cut to the aligned part.
+    const size_t mappedSize = size + kHugePage;
+    void* mapped = ::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t begin = (start + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t end = begin + size;
+    if (begin > start)
+        ::munmap(mapped, begin - start);
+    if (start + mappedSize > end)
+        ::munmap(reinterpret_cast<void*>(end), start + mappedSize - end);
+    ::madvise(reinterpret_cast<void*>(begin), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(begin);
+}
+
+void unmapHugePages(void* start, std::size_t size) noexcept {
+    if (!kPooled)
+        ::operator delete(start, std::align_val_t(kHugePage));
+    else if (start != nullptr)
+        ::munmap(start, size);
 }
 
 bool holds(const void* pointer) noexcept {

@@ -42,6 +42,46 @@ void release(void* pointer) noexcept;
 /// (the chunks of stubs). Throws std::bad_alloc when there is none.
 void* allocateLasting(std::size_t size);
 
+/// `size` bytes (a multiple of kHugePage) of fresh memory aligned to a huge
+/// page and advised to take huge pages, for a large passing store that
+/// would otherwise take a page fault for every four kilobytes it fills;
+/// null when the system has no room. Given back by unmapHugePages. The
+/// ordinary heap gives it in sanitizer builds.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+void* mapHugePages(std::size_t size) noexcept;
+void unmapHugePages(void* start, std::size_t size) noexcept;
+
+/// An allocator whose room of a huge page or more is whole huge pages
+/// (mapHugePages), and any less the ordinary heap's: for a large list that
+/// a file's reading fills, whose first pages would otherwise each take a
+/// page fault up to the first boundary of a huge page.
+template <class T> struct HugePageAllocator {
+    using value_type = T;
+
+    HugePageAllocator() = default;
+    template <class U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+    static bool isMapped(std::size_t count) { return count * sizeof(T) >= kHugePage; }
+    static std::size_t mappedSize(std::size_t count) {
+        return (count * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+    }
+    T* allocate(std::size_t count) {
+        if (!isMapped(count))
+            return static_cast<T*>(::operator new(count * sizeof(T)));
+        void* room = mapHugePages(mappedSize(count));
+        if (room == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(room);
+    }
+    void deallocate(T* room, std::size_t count) noexcept {
+        if (!isMapped(count))
+            ::operator delete(room);
+        else
+            unmapHugePages(room, mappedSize(count));
+    }
+    template <class U> bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
+};
+
 /// Whether `pointer` lies in the pool's memory; false in sanitizer builds.
 bool holds(const void* pointer) noexcept;
 

@@ -1,10 +1,12 @@
 // Whole drawings saved and opened in both forms: what a round trip keeps.
 #include "tests/support/DrawingFiles.h"
+#include "host/db/AcDbBlockTableRecord.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbText.h"
 #include "host/rx/AcRxClass.h"
@@ -22,6 +24,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -162,6 +165,65 @@ INSTANTIATE_TEST_SUITE_P(Forms, DrawingFilesRoundTrip, testing::ValuesIn(kForms)
                          [](const testing::TestParamInfo<DrawingForm>& info) {
                              return std::string(omrc::test::formName(info.param));
                          });
+
+// The DXF reader keeps the groups it checked in blocks of a few hundred
+// thousand, and gives back each block it has read the objects of: a record
+// whose groups run from one block into the next, and the records after it,
+// open whole.
+TEST(DrawingFiles, ARecordOfMoreGroupsThanAReaderBlockOpensWholeWithThoseAfterIt) {
+    constexpr unsigned int kVertices = 200000; // two or three groups each
+    const auto vertexOf = [](unsigned int i) { return AcGePoint2d(i * 0.25, (i % 7) * 1.5); };
+    const auto bulgeOf = [](unsigned int i) { return i % 5 == 0 ? 0.125 : 0.0; };
+    AcDbDatabase db;
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    ASSERT_EQ(
+        acdbOpenObject(modelSpace, recordId(db.blockTableId(), L"*Model_Space"), AcDb::kForWrite),
+        Acad::eOk);
+    const auto append = [&](AcDbEntity* entity) {
+        AcDbObjectId id;
+        EXPECT_EQ(modelSpace->appendAcDbEntity(id, entity), Acad::eOk);
+        entity->close();
+        return id;
+    };
+    const AcDbObjectId before = append(new AcDbLine({1, 2, 0}, {3, 4, 0}));
+    auto* polyline = new AcDbPolyline(kVertices);
+    for (unsigned int i = 0; i < kVertices; ++i)
+        polyline->addVertexAt(i, vertexOf(i), bulgeOf(i));
+    const AcDbObjectId longOne = append(polyline);
+    std::vector<AcDbObjectId> after;
+    for (int i = 0; i < 3; ++i)
+        after.push_back(append(new AcDbLine({i * 1.0, 5, 0}, {i * 1.0, 6, 0})));
+    modelSpace->close();
+
+    TempFolder folder;
+    const auto trip = omrc::test::roundTripDrawing(db, DrawingForm::dxf, folder.path());
+    ASSERT_NE(trip.reopened, nullptr);
+    EXPECT_TRUE(trip.first == trip.second) << "the second save differs from the first";
+    AcDbDatabase& reopened = *trip.reopened;
+    AcDbLine* line = openedByHandle<AcDbLine>(reopened, before.handle());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
+    line->close();
+    AcDbPolyline* read = openedByHandle<AcDbPolyline>(reopened, longOne.handle());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->numVerts(), kVertices);
+    unsigned int wrong = 0;
+    for (unsigned int i = 0; i < kVertices; ++i) {
+        AcGePoint2d vertex;
+        double bulge = 0;
+        read->getPointAt(i, vertex);
+        read->getBulgeAt(i, bulge);
+        wrong += vertex != vertexOf(i) || bulge != bulgeOf(i) ? 1 : 0;
+    }
+    read->close();
+    EXPECT_EQ(wrong, 0u) << "vertices that did not come back";
+    for (size_t i = 0; i < after.size(); ++i) {
+        line = openedByHandle<AcDbLine>(reopened, after[i].handle());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->startPoint(), AcGePoint3d(static_cast<double>(i), 5, 0));
+        line->close();
+    }
+}
 
 TEST(DrawingFiles, AContainerOpenedAgainWritesTheSameDxf) {
     SampleDrawing sample;

@@ -1,5 +1,5 @@
-// Reals read from the text of a DXF file: the spellings the reader takes at
-// once give the very double the standard parser gives, and every other
+// Numbers read from the text of a DXF file: the spellings the reader takes
+// at once give the very number the standard parser gives, and every other
 // spelling is read, or refused, as before.
 #include "host/db/DxfFileText.h"
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -70,6 +71,43 @@ TEST(DxfFileText, RealsWrittenInShortestAndFixedFormReadBackAsTheStandardParserR
                                          std::chars_format::fixed, precision);
         ASSERT_EQ(fixed.ec, std::errc());
         expectReadAsBefore(std::string(buffer, fixed.ptr));
+    }
+}
+
+/// The standard parser over the trimmed text, as the reader took integers
+/// (without a leading '+') and handles (hexadecimal) before it read the
+/// common spellings at once.
+template <class Number>
+bool standardNumber(std::string_view text, Number* value, int base, bool plus) {
+    text = dxf::trimmed(text);
+    if (plus && !text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value, base);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+TEST(DxfFileText, IntegersAndHandlesOfEverySpellingReadAsTheStandardParserReadsThem) {
+    const char* const spellings[] = {
+        "0", "-0", "7", "+7", " 42 ", "\t-256\t", "070", "1F", "ff", "-1", "+-1", "--1", "-", "+",
+        "", " ", "1 2", "12a", "0x10", "1.0", "1e3",
+        // Around the 64 bits a number of 16 hexadecimal or 18 to 19 decimal
+        // digits fills.
+        "FFFFFFFFFFFFFFFF", "10000000000000000", "00000000000000000001", "123456789012345678",
+        "-123456789012345678", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+        "-9223372036854775809", "0000000000000000000000042"};
+    for (const std::string_view text : spellings) {
+        Adesk::Int64 integer = 0;
+        Adesk::Int64 standardInteger = 0;
+        const bool integerTaken = dxf::parseInteger(text, &integer);
+        EXPECT_EQ(integerTaken, standardNumber(text, &standardInteger, 10, true)) << text;
+        if (integerTaken)
+            EXPECT_EQ(integer, standardInteger) << text;
+        AcDbHandle handle;
+        Adesk::UInt64 standardHandle = 0;
+        const bool handleTaken = dxf::parseHandle(text, &handle);
+        EXPECT_EQ(handleTaken, standardNumber(text, &standardHandle, 16, false)) << text;
+        if (handleTaken)
+            EXPECT_EQ(handle.asUInt64(), standardHandle) << text;
     }
 }
 
