@@ -640,29 +640,50 @@ TEST(DrawingFileOpen, ADictionarysFlagsComeBackWhereTheyStood) {
         }
     }
 }
-// The writer gives what it makes the handles from the drawing's seed on. A
-// record of a kind it makes that the drawing kept as its own (here a paper
-// space block beginning whose file spelt its subclass marker with NULs)
-// stands below the handle of an object the session erased, and is no made
-// record of the saved file: the file saves to itself.
-TEST(DrawingFileOpen, ARecordOfAMadeKindBelowAnErasedHandleStaysTheDrawings) {
-    TempFolder folder;
-    writeFileBytes(
-        folder.path() / "kept.dxf",
-        omrc::test::readFixture("fuzz/dxf_file/paper-space-block-kept-below-an-erased-handle.dxf"));
+/// Saves `db` as DXF, opens the file and saves it again: the second file
+/// must be the first. Answers the first.
+std::string expectSavesToItself(AcDbDatabase& db, const TempFolder& folder) {
+    const std::string saved = textOf(saveDrawing(db, DrawingForm::dxf, folder.path() / "a.dxf"));
     Acad::ErrorStatus es = Acad::eOk;
-    auto db = openDrawing(DrawingForm::dxf, folder.path() / "kept.dxf", &es);
-    ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
-    const AcDbObjectId lineId = omrc::test::appendToBlock(
-        *db, L"*Model_Space", new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
-    {
-        AcDbObjectPointer<AcDbLine> line(lineId, AcDb::kForWrite);
-        ASSERT_EQ(line->erase(), Acad::eOk);
-    }
-    const std::string saved = textOf(saveDrawing(*db, DrawingForm::dxf, folder.path() / "a.dxf"));
     auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf", &es);
-    ASSERT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
+    EXPECT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
     EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
+    return saved;
+}
+
+// The writer gives what it makes the handles from the drawing's seed on. A
+// record of a kind it makes that the drawing kept as its own (a block
+// beginning whose file spelt its subclass marker with NULs) is no made
+// record of the saved file, and the file saves to itself:
+// - below the handle of an object the session erased;
+// - right below the records the writer makes, with a table of a kind the
+//   drawing does not know where the writer makes one of its own. Saved, the
+//   block beginning is what the writer makes: were the made records to
+//   follow it without a gap, a reader would take the whole run as made and
+//   the next save would number the records from a lower seed.
+TEST(DrawingFileOpen, ARecordOfAMadeKindKeptAsTheDrawingsStaysTheDrawings) {
+    const struct {
+        const char* fixture;
+        bool eraseALine;
+    } cases[] = {
+        {"fuzz/dxf_file/paper-space-block-kept-below-an-erased-handle.dxf", true},
+        {"fuzz/dxf_file/block-kept-right-below-the-made-records.dxf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        TempFolder folder;
+        writeFileBytes(folder.path() / "kept.dxf", omrc::test::readFixture(c.fixture));
+        Acad::ErrorStatus es = Acad::eOk;
+        auto db = openDrawing(DrawingForm::dxf, folder.path() / "kept.dxf", &es);
+        ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+        if (c.eraseALine) {
+            const AcDbObjectId lineId = omrc::test::appendToBlock(
+                *db, L"*Model_Space", new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+            AcDbObjectPointer<AcDbLine> line(lineId, AcDb::kForWrite);
+            ASSERT_EQ(line->erase(), Acad::eOk);
+        }
+        expectSavesToItself(*db, folder);
+    }
 }
 
 // A layer reads its groups in any order and takes the last of a repeated
@@ -677,12 +698,9 @@ TEST(DrawingFileOpen, KeptGroupsOfARecordThatReadsAGroupTwiceStayWhereTheyStood)
     Acad::ErrorStatus es = Acad::eOk;
     auto db = openDrawing(DrawingForm::dxf, folder.path() / "layer.dxf", &es);
     ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
-    const std::string saved = textOf(saveDrawing(*db, DrawingForm::dxf, folder.path() / "a.dxf"));
+    const std::string saved = expectSavesToItself(*db, folder);
     EXPECT_LT(saved.find("  6\nContinuojjjjjjjjjjjjjjjjjjjus\n"), saved.find("290\n1\n"))
         << "both foreign linetypes before the plot flag, as in the file";
-    auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf", &es);
-    ASSERT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
-    EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
 }
 
 } // namespace
