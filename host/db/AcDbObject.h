@@ -296,6 +296,63 @@ private:
         bool isDraw = false;
     };
 
+    /// The opens in effect, most recent last, a byte each. The usual depths
+    /// fit inside the object, in the room of the pointer a deeper stack
+    /// takes to the heap, so that making, opening and closing an object
+    /// touch no other memory. A stack that went to the heap stays there.
+    class OpenStack {
+    public:
+        OpenStack() = default;
+        explicit OpenStack(Open first) { push_back(first); }
+        ~OpenStack() {
+            if (room > kInline)
+                delete[] heap;
+        }
+        OpenStack(const OpenStack&) = delete;
+        OpenStack& operator=(const OpenStack&) = delete;
+
+        bool empty() const { return count == 0; }
+        Adesk::UInt32 size() const { return count; }
+        Open operator[](Adesk::UInt32 index) const { return unpack(records()[index]); }
+        Open back() const { return (*this)[count - 1]; }
+        void set(Adesk::UInt32 index, Open open) { records()[index] = pack(open); }
+        void push_back(Open open) {
+            if (count == room)
+                grow();
+            records()[count++] = pack(open);
+        }
+        void pop_back() { --count; }
+        /// Removes the open at `index`; those above it move down one.
+        void erase(Adesk::UInt32 index);
+        void clear() { count = 0; }
+
+    private:
+        static constexpr Adesk::UInt32 kInline = sizeof(Adesk::UInt8*);
+        static constexpr Adesk::UInt8 kModeBits = 3;
+        static constexpr Adesk::UInt8 kHoldsChanges = 4;
+        static constexpr Adesk::UInt8 kDraw = 8;
+
+        static Adesk::UInt8 pack(Open open) {
+            return static_cast<Adesk::UInt8>(open.mode) | (open.holdsChanges ? kHoldsChanges : 0) |
+                   (open.isDraw ? kDraw : 0);
+        }
+        static Open unpack(Adesk::UInt8 record) {
+            return {static_cast<AcDb::OpenMode>(record & kModeBits), (record & kHoldsChanges) != 0,
+                    (record & kDraw) != 0};
+        }
+        Adesk::UInt8* records() { return room > kInline ? heap : inlined; }
+        const Adesk::UInt8* records() const { return room > kInline ? heap : inlined; }
+        /// Twice the room, on the heap.
+        void grow();
+
+        Adesk::UInt32 count = 0;
+        Adesk::UInt32 room = kInline;
+        union {
+            Adesk::UInt8 inlined[kInline] = {};
+            Adesk::UInt8* heap;
+        };
+    };
+
     /// Both opens by id; `anyClass` skips the class test.
     static Acad::ErrorStatus openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                       bool openErased, const AcRxClass* requiredClass,
@@ -311,9 +368,11 @@ private:
     void enableWrite(Adesk::Boolean autoUndo, Adesk::Boolean recordModified);
     int countOpens(AcDb::OpenMode mode) const;
     int countDrawOpens() const;
-    Open* mostRecent(AcDb::OpenMode mode);
+    /// The index of the most recent open in `mode`, or kNoOpen.
+    Adesk::UInt32 mostRecent(AcDb::OpenMode mode) const;
+    static constexpr Adesk::UInt32 kNoOpen = ~Adesk::UInt32{0};
     Acad::ErrorStatus refusal(AcDb::OpenMode mode) const;
-    Acad::ErrorStatus enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges);
+    Acad::ErrorStatus enterMode(Adesk::UInt32 index, AcDb::OpenMode mode, bool holdsChanges);
     /// Entities answer from their layer; other objects are on no layer.
     virtual bool isOnLockedLayer() const;
 
@@ -328,7 +387,7 @@ private:
 
     AcDbStub* stub = nullptr;
     AcDbObjectId owner;
-    std::vector<Open> opens;
+    OpenStack opens;
     bool notifying = false;
     bool modified = false;
     bool erased = false;
