@@ -65,16 +65,16 @@ void AcDbObject::OpenStack::erase(Adesk::UInt32 index) {
     Adesk::UInt8* all = records();
     for (Adesk::UInt32 i = index; i + 1 < count; ++i)
         all[i] = all[i + 1];
-    --count;
+    pop_back();
 }
 
 void AcDbObject::OpenStack::grow() {
-    auto* larger = new Adesk::UInt8[2 * static_cast<size_t>(room)];
+    auto* larger = new Adesk::UInt8[2 * static_cast<size_t>(room())];
     std::memcpy(larger, records(), count);
-    if (room > kInline)
+    if (spilled())
         delete[] heap;
     heap = larger;
-    room *= 2;
+    ++roomShift;
 }
 
 int AcDbObject::countOpens(AcDb::OpenMode mode) const {
