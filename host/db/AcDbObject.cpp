@@ -16,6 +16,7 @@
 #include "host/rx/AcRxFatalError.h"
 
 #include <cstddef>
+#include <cstring>
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbObject, AcGiDrawable, nullptr, nullptr);
 
@@ -35,7 +36,7 @@ void AcDbObject::operator delete(void* pointer, const std::nothrow_t&) noexcept 
     objectpool::release(pointer);
 }
 
-AcDbObject::AcDbObject() : opens{{AcDb::kForWrite, true}} {}
+AcDbObject::AcDbObject() : opens(Open{AcDb::kForWrite, true}) {}
 
 AcDbObject::~AcDbObject() {
     if (stub != nullptr && stub->object == this)
@@ -60,25 +61,41 @@ Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId ownerId) {
     return Acad::eOk;
 }
 
+void AcDbObject::OpenStack::erase(Adesk::UInt32 index) {
+    Adesk::UInt8* all = records();
+    for (Adesk::UInt32 i = index; i + 1 < count; ++i)
+        all[i] = all[i + 1];
+    pop_back();
+}
+
+void AcDbObject::OpenStack::grow() {
+    auto* larger = new Adesk::UInt8[2 * static_cast<size_t>(room())];
+    std::memcpy(larger, records(), count);
+    if (spilled())
+        delete[] heap;
+    heap = larger;
+    ++roomShift;
+}
+
 int AcDbObject::countOpens(AcDb::OpenMode mode) const {
     int count = 0;
-    for (const Open& open : opens)
-        count += open.mode == mode ? 1 : 0;
+    for (Adesk::UInt32 i = 0; i < opens.size(); ++i)
+        count += opens[i].mode == mode ? 1 : 0;
     return count;
 }
 
 int AcDbObject::countDrawOpens() const {
     int count = 0;
-    for (const Open& open : opens)
-        count += open.mode == AcDb::kForRead && open.isDraw ? 1 : 0;
+    for (Adesk::UInt32 i = 0; i < opens.size(); ++i)
+        count += opens[i].mode == AcDb::kForRead && opens[i].isDraw ? 1 : 0;
     return count;
 }
 
-AcDbObject::Open* AcDbObject::mostRecent(AcDb::OpenMode mode) {
-    for (auto open = opens.rbegin(); open != opens.rend(); ++open)
-        if (open->mode == mode)
-            return &*open;
-    return nullptr;
+Adesk::UInt32 AcDbObject::mostRecent(AcDb::OpenMode mode) const {
+    for (Adesk::UInt32 i = opens.size(); i > 0; --i)
+        if (opens[i - 1].mode == mode)
+            return i - 1;
+    return kNoOpen;
 }
 
 bool AcDbObject::isOnLockedLayer() const {
@@ -119,14 +136,15 @@ void notifyOpenedForModify(AcDbObject* object) {
 
 } // namespace
 
-// Moves `open` into `mode` and lets the subclass refuse; a refusal restores it.
-Acad::ErrorStatus AcDbObject::enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges) {
-    const Open before = open;
-    open = {mode, holdsChanges, before.isDraw};
-    const size_t index = static_cast<size_t>(&open - opens.data());
+// Moves the open at `index` into `mode` and lets the subclass refuse; a
+// refusal restores it.
+Acad::ErrorStatus AcDbObject::enterMode(Adesk::UInt32 index, AcDb::OpenMode mode,
+                                        bool holdsChanges) {
+    const Open before = opens[index];
+    opens.set(index, {mode, holdsChanges, before.isDraw});
     const Acad::ErrorStatus es = subOpen(mode);
     if (es != Acad::eOk)
-        opens[index] = before;
+        opens.set(index, before);
     return es;
 }
 
@@ -151,9 +169,9 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
         return es;
     }
     object->opens.push_back({mode, mode == AcDb::kForWrite});
-    const auto index = static_cast<std::ptrdiff_t>(object->opens.size() - 1);
+    const Adesk::UInt32 index = object->opens.size() - 1;
     if (Acad::ErrorStatus es = object->subOpen(mode); es != Acad::eOk) {
-        object->opens.erase(object->opens.begin() + index);
+        object->opens.erase(index);
         return es;
     }
     obj = object;
@@ -188,8 +206,11 @@ Acad::ErrorStatus acdbOpenObjectForDraw(AcDbEntity*& entity, AcDbObjectId id) {
     const Acad::ErrorStatus es = AcDbObject::openById(
         object, id, AcDb::kForRead, /*openErased=*/false, AcDbEntity::desc(), /*anyClass=*/false);
     entity = static_cast<AcDbEntity*>(object);
-    if (es == Acad::eOk)
-        object->opens.back().isDraw = true;
+    if (es == Acad::eOk) {
+        AcDbObject::Open drawing = object->opens.back();
+        drawing.isDraw = true;
+        object->opens.set(object->opens.size() - 1, drawing);
+    }
     return es;
 }
 
@@ -241,8 +262,8 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
         return Acad::eObjectBusy;
     if (!isResident() || countOpens(AcDb::kForWrite) > 0)
         return Acad::eWasOpenForWrite;
-    Open* reader = mostRecent(AcDb::kForRead);
-    if (reader == nullptr)
+    const Adesk::UInt32 reader = mostRecent(AcDb::kForRead);
+    if (reader == kNoOpen)
         return Acad::eNotOpen;
     if (countOpens(AcDb::kForRead) - countDrawOpens() > 1)
         return Acad::eWasOpenForRead;
@@ -250,7 +271,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
         return Acad::eObjectBusy;
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
-    const Acad::ErrorStatus es = enterMode(*reader, AcDb::kForWrite, /*holdsChanges=*/true);
+    const Acad::ErrorStatus es = enterMode(reader, AcDb::kForWrite, /*holdsChanges=*/true);
     if (es == Acad::eOk) {
         if (recordsUndoOnOpen())
             recordUndo();
@@ -262,10 +283,10 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
 Acad::ErrorStatus AcDbObject::downgradeOpen() {
     if (!isResident())
         return Acad::eNotInDatabase;
-    Open* writer = mostRecent(AcDb::kForWrite);
-    if (writer == nullptr)
+    const Adesk::UInt32 writer = mostRecent(AcDb::kForWrite);
+    if (writer == kNoOpen)
         return Acad::eNotOpenForWrite;
-    writer->mode = AcDb::kForRead;
+    opens.set(writer, {AcDb::kForRead, opens[writer].holdsChanges, opens[writer].isDraw});
     return Acad::eOk;
 }
 
@@ -275,13 +296,13 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
         return Acad::eNotInDatabase;
     if (notifying || UndoRecorder::instance().holdsBack(this))
         return Acad::eObjectBusy;
-    Open* holder = mostRecent(AcDb::kForNotify);
-    if (holder == nullptr)
+    const Adesk::UInt32 holder = mostRecent(AcDb::kForNotify);
+    if (holder == kNoOpen)
         return Acad::eNotOpen;
     if (countOpens(AcDb::kForWrite) > 0) {
         // The write belongs to another open; this one only shares it.
         wasWritable = Adesk::kTrue;
-        *holder = {AcDb::kForWrite, false};
+        opens.set(holder, {AcDb::kForWrite, false});
         return Acad::eOk;
     }
     // The host's draw open lets the object being drawn write itself.
@@ -289,7 +310,7 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
         return Acad::eWasOpenForRead;
     if (isOnLockedLayer())
         return Acad::eOnLockedLayer;
-    const Acad::ErrorStatus es = enterMode(*holder, AcDb::kForWrite, /*holdsChanges=*/true);
+    const Acad::ErrorStatus es = enterMode(holder, AcDb::kForWrite, /*holdsChanges=*/true);
     if (es == Acad::eOk && recordsUndoOnOpen())
         recordUndo();
     return es;
@@ -298,12 +319,11 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
 Acad::ErrorStatus AcDbObject::downgradeToNotify(Adesk::Boolean wasWritable) {
     if (!isResident())
         return Acad::eNotInDatabase;
-    Open* writer = mostRecent(AcDb::kForWrite);
-    if (writer == nullptr)
+    const Adesk::UInt32 writer = mostRecent(AcDb::kForWrite);
+    if (writer == kNoOpen)
         return Acad::eNotOpenForWrite;
-    writer->mode = AcDb::kForNotify;
-    if (wasWritable)
-        writer->holdsChanges = false;
+    const Open before = opens[writer];
+    opens.set(writer, {AcDb::kForNotify, before.holdsChanges && !wasWritable, before.isDraw});
     return Acad::eOk;
 }
 

@@ -116,8 +116,7 @@ class AcDbObject : public AcGiDrawable {
                             Adesk::Boolean recordModified = Adesk::kTrue) {
         // Open for write last, and recorded for undo already (or not asked).
         const bool recorded = undoRecorded || !autoUndo;
-        if (isResident() && !opens.empty() && opens.back().mode == AcDb::kForWrite && !notifying &&
-            recorded) {
+        if (isResident() && opens.backIs(AcDb::kForWrite) && !notifying && recorded) {
             if (recordModified)
                 modified = true;
             return;
@@ -296,6 +295,84 @@ private:
         bool isDraw = false;
     };
 
+    /// The opens in effect, most recent last, a byte each. The usual depths
+    /// fit inside the object, in the room of the pointer a deeper stack
+    /// takes to the heap, so that making, opening and closing an object
+    /// touch no other memory. A stack that went to the heap stays there.
+    /// The most recent open is kept apart as well, for the access checks
+    /// every filing level makes.
+    class OpenStack {
+    public:
+        OpenStack() = default;
+        explicit OpenStack(Open first) { push_back(first); }
+        ~OpenStack() {
+            if (spilled())
+                delete[] heap;
+        }
+        OpenStack(const OpenStack&) = delete;
+        OpenStack& operator=(const OpenStack&) = delete;
+
+        bool empty() const { return count == 0; }
+        Adesk::UInt32 size() const { return count; }
+        Open operator[](Adesk::UInt32 index) const { return unpack(records()[index]); }
+        Open back() const { return unpack(top); }
+        /// Whether the most recent open is in `mode`; false when none is.
+        bool backIs(AcDb::OpenMode mode) const { return (top & kModeBits) == mode; }
+        void set(Adesk::UInt32 index, Open open) {
+            records()[index] = pack(open);
+            if (index + 1 == count)
+                top = records()[index];
+        }
+        void push_back(Open open) {
+            if (count == room())
+                grow();
+            top = pack(open);
+            records()[count++] = top;
+        }
+        void pop_back() {
+            --count;
+            top = count != 0 ? records()[count - 1] : kNone;
+        }
+        /// Removes the open at `index`; those above it move down one.
+        void erase(Adesk::UInt32 index);
+        void clear() {
+            count = 0;
+            top = kNone;
+        }
+
+    private:
+        static constexpr Adesk::UInt32 kInline = sizeof(Adesk::UInt8*);
+        static constexpr Adesk::UInt8 kModeBits = 3;
+        static constexpr Adesk::UInt8 kHoldsChanges = 4;
+        static constexpr Adesk::UInt8 kDraw = 8;
+        /// `top` of an empty stack: its mode bits are no mode.
+        static constexpr Adesk::UInt8 kNone = kModeBits;
+
+        static Adesk::UInt8 pack(Open open) {
+            return static_cast<Adesk::UInt8>(open.mode) | (open.holdsChanges ? kHoldsChanges : 0) |
+                   (open.isDraw ? kDraw : 0);
+        }
+        static Open unpack(Adesk::UInt8 record) {
+            return {static_cast<AcDb::OpenMode>(record & kModeBits), (record & kHoldsChanges) != 0,
+                    (record & kDraw) != 0};
+        }
+        bool spilled() const { return roomShift != 0; }
+        Adesk::UInt32 room() const { return kInline << roomShift; }
+        Adesk::UInt8* records() { return spilled() ? heap : inlined; }
+        const Adesk::UInt8* records() const { return spilled() ? heap : inlined; }
+        /// Twice the room, on the heap.
+        void grow();
+
+        union {
+            Adesk::UInt8 inlined[kInline] = {};
+            Adesk::UInt8* heap;
+        };
+        Adesk::UInt32 count = 0;
+        Adesk::UInt8 top = kNone;
+        /// The room is kInline shifted left by this; above 0 it is on the heap.
+        Adesk::UInt8 roomShift = 0;
+    };
+
     /// Both opens by id; `anyClass` skips the class test.
     static Acad::ErrorStatus openById(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                       bool openErased, const AcRxClass* requiredClass,
@@ -311,9 +388,11 @@ private:
     void enableWrite(Adesk::Boolean autoUndo, Adesk::Boolean recordModified);
     int countOpens(AcDb::OpenMode mode) const;
     int countDrawOpens() const;
-    Open* mostRecent(AcDb::OpenMode mode);
+    /// The index of the most recent open in `mode`, or kNoOpen.
+    Adesk::UInt32 mostRecent(AcDb::OpenMode mode) const;
+    static constexpr Adesk::UInt32 kNoOpen = ~Adesk::UInt32{0};
     Acad::ErrorStatus refusal(AcDb::OpenMode mode) const;
-    Acad::ErrorStatus enterMode(Open& open, AcDb::OpenMode mode, bool holdsChanges);
+    Acad::ErrorStatus enterMode(Adesk::UInt32 index, AcDb::OpenMode mode, bool holdsChanges);
     /// Entities answer from their layer; other objects are on no layer.
     virtual bool isOnLockedLayer() const;
 
@@ -328,7 +407,7 @@ private:
 
     AcDbStub* stub = nullptr;
     AcDbObjectId owner;
-    std::vector<Open> opens;
+    OpenStack opens;
     bool notifying = false;
     bool modified = false;
     bool erased = false;
