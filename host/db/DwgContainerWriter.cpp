@@ -13,6 +13,7 @@
 #include "host/db/SavedClass.h"
 #include "host/win/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -30,17 +31,22 @@ SavedClass savedClassOf(const AcDbObject* object) {
     return SavedClass::of(object->isA());
 }
 
-template <class T> void append(std::vector<Adesk::UInt8>& out, T value) {
-    Adesk::UInt8 bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    out.insert(out.end(), bytes, bytes + sizeof value);
+template <class T> void put(Adesk::UInt8* head, size_t offset, T value) {
+    std::memcpy(head + offset, &value, sizeof value);
 }
 
 } // namespace
 
 Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
-    failure.clear();
     out.clear();
+    return write([&out](std::span<const Adesk::UInt8> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+    });
+}
+
+Acad::ErrorStatus
+DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>)>& sink) {
+    failure.clear();
     const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
 
@@ -150,14 +156,16 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
         dwgOutKeptDxf(&content, kept);
 
     const std::span<const Adesk::UInt8> body = content.written();
-    out.reserve(dwgc::kHeadSize + body.size());
-    out.insert(out.end(), std::begin(dwgc::kMagic), std::end(dwgc::kMagic));
-    append(out, kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
-                : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
-                                            : dwgc::kFormatVersion);
-    append(out, static_cast<Adesk::UInt32>(GetACP()));
-    append(out, static_cast<Adesk::UInt64>(body.size()));
-    append(out, dwgc::crc32(body));
-    out.insert(out.end(), body.begin(), body.end());
+    Adesk::UInt8 head[dwgc::kHeadSize];
+    std::copy(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), head);
+    put(head, 8,
+        kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
+        : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
+                                    : dwgc::kFormatVersion);
+    put(head, 12, static_cast<Adesk::UInt32>(GetACP()));
+    put(head, 16, static_cast<Adesk::UInt64>(body.size()));
+    put(head, 24, dwgc::crc32(body));
+    sink(head);
+    sink(body);
     return Acad::eOk;
 }
