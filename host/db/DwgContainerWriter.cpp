@@ -21,8 +21,10 @@
 
 namespace {
 
-// A little more than a plain entity's stream with its record.
-constexpr size_t kBytesPerObject = 256;
+// The content is kept in pieces of about this size: a large drawing's is
+// not copied as one buffer each time it outgrows it, and the buffer it is
+// written into stays in the caches.
+constexpr size_t kPieceBytes = size_t{1} << 20;
 
 // The class an object is saved under: a proxy's saved class, else its own.
 SavedClass savedClassOf(const AcDbObject* object) {
@@ -77,9 +79,17 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     const proxygraphics::LayerIndex layerIndex = proxygraphics::layerIndexOf(db);
 
     DwgMemoryFiler content(&db, AcDb::kFileFiler);
-    // Room for an ordinary drawing at once: the pages a save does not fill
-    // are never touched, and the content is not copied as it grows.
-    content.reserve(kBytesPerObject * objects.size());
+    content.reserve(kPieceBytes + kPieceBytes / 4);
+    std::vector<std::vector<Adesk::UInt8>> pieces;
+    size_t contentSize = 0;
+    Adesk::UInt32 checksum = dwgc::crc32({});
+    const auto keepPiece = [&] {
+        const std::span<const Adesk::UInt8> piece = content.written();
+        checksum = dwgc::crc32(piece, checksum);
+        contentSize += piece.size();
+        pieces.emplace_back(piece.begin(), piece.end());
+        content.clear();
+    };
     content.writeAcDbHandle(db.handseed());
     for (AcDbObjectId id :
          {roots.namedObjects, roots.blockTable, roots.layerTable, roots.linetypeTable,
@@ -147,6 +157,8 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
             if (!graphics.empty())
                 content.writeBytes(graphics.data(), graphics.size());
         }
+        if (content.written().size() >= kPieceBytes)
+            keepPiece();
     }
     content.writeAcDbHandle(roots.regAppTable.handle());
     // What a DXF file gave that the host does not use itself; a drawing
@@ -155,7 +167,7 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     if (!kept.emptyForContainer())
         dwgOutKeptDxf(&content, kept);
 
-    const std::span<const Adesk::UInt8> body = content.written();
+    keepPiece();
     Adesk::UInt8 head[dwgc::kHeadSize];
     std::copy(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), head);
     put(head, 8,
@@ -163,9 +175,10 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
         : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
                                     : dwgc::kFormatVersion);
     put(head, 12, static_cast<Adesk::UInt32>(GetACP()));
-    put(head, 16, static_cast<Adesk::UInt64>(body.size()));
-    put(head, 24, dwgc::crc32(body));
+    put(head, 16, static_cast<Adesk::UInt64>(contentSize));
+    put(head, 24, checksum);
     sink(head);
-    sink(body);
+    for (const std::vector<Adesk::UInt8>& piece : pieces)
+        sink(piece);
     return Acad::eOk;
 }

@@ -5,6 +5,7 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgContainerFormat.h"
+#include "host/db/DwgContainerWriter.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/OwnedDxfItem.h"
 #include "host/rx/AcRxClass.h"
@@ -245,6 +246,27 @@ TEST(ContainerRecords, OutOfHandleOrderOpenToTheSameDrawing) {
     ASSERT_NE(inOrder, nullptr);
     EXPECT_EQ(saveDrawing(*swapped, DrawingForm::container, folder.path() / "b.cdwg"),
               saveDrawing(*inOrder, DrawingForm::container, folder.path() / "c.cdwg"));
+}
+
+// A drawing whose container is kept in several pieces while it is written
+// comes out as one file, the same as the writer's bytes, with a head whose
+// length and checksum cover every piece: it opens and saves to itself.
+TEST(ContainerRecords, AContainerOfManyPiecesOpensAndSavesToItself) {
+    AcDbDatabase db;
+    for (int i = 0; i < 30000; ++i)
+        omrc::test::appendToBlock(db, L"*Model_Space",
+                                  new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
+    TempFolder folder;
+    const std::vector<uint8_t> saved =
+        saveDrawing(db, DrawingForm::container, folder.path() / "large.cdwg");
+    ASSERT_GT(saved.size(), size_t{3} << 20);
+    std::vector<uint8_t> written;
+    ASSERT_EQ(DwgContainerWriter(db).write(written), Acad::eOk);
+    EXPECT_EQ(written, saved);
+
+    auto reopened = openDrawing(DrawingForm::container, folder.path() / "large.cdwg");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(saveDrawing(*reopened, DrawingForm::container, folder.path() / "again.cdwg"), saved);
 }
 
 // No save writes a real that is not finite, so a record holding one is
