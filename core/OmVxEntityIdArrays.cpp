@@ -74,6 +74,16 @@ AcDbObjectIdArray* replaceArray(AcDbObjectIdArray** ids) {
     return *ids;
 }
 
+/// Appends `id`, doubling the room when the array is full: a list of
+/// thousands of ids read by the fixed step would be copied at every step.
+/// The count read tells nothing sure of what follows, so nothing is
+/// reserved from it.
+void appendRead(AcDbObjectIdArray* ids, AcDbObjectId id) {
+    if (ids->length() == ids->physicalLength())
+        ids->setPhysicalLength(std::max(kArrayGrowth, 2 * ids->length()));
+    ids->append(id);
+}
+
 } // namespace
 
 Acad::ErrorStatus OmVxEntity::dwgOutIdArray(const AcDbObjectIdArray* ids, AcDbDwgFiler* filer,
@@ -104,7 +114,7 @@ Acad::ErrorStatus OmVxEntity::dwgInIdArray(AcDbObjectIdArray** ids, AcDbDwgFiler
         if (Acad::ErrorStatus es = readIdOfKind(filer, &id, kind); es != Acad::eOk)
             return failedRead(filer, es);
         if (!id.isNull())
-            read->append(id);
+            appendRead(read, id);
     }
     return filer->filerStatus();
 }
@@ -156,7 +166,7 @@ Acad::ErrorStatus OmVxEntity::dxfInIdArray(AcDbObjectIdArray** ids, AcDbDxfFiler
         AcDbObjectId id;
         acdbGetObjectId(id, item.resval.rlname);
         if (!id.isNull() || nullIds == NullIds::kept)
-            read->append(id);
+            appendRead(read, id);
     }
     return filer->filerStatus();
 }

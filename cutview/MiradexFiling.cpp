@@ -119,6 +119,10 @@ bool keepsAny(const AcDbObjectIdArray&, AcDbObjectId) {
 /// Appends to `list` each id of `read` that `keep` takes.
 template <class Keep>
 void appendKept(const AcDbObjectIdArray& read, AcDbObjectIdArray* list, Keep keep) {
+    // Room for every id read at once: the list grows by a fixed step, which
+    // would copy a view's thousands of bar cuts at every step.
+    if (list->length() + read.length() > list->physicalLength())
+        list->setPhysicalLength(list->length() + read.length());
     for (AcDbObjectId id : read)
         if (keep(*list, id))
             list->append(id);

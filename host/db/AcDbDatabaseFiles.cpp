@@ -25,14 +25,19 @@ Acad::ErrorStatus checkSavable(AcDbDatabase& db, std::wstring& message) {
 } // namespace
 
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
-    std::vector<Adesk::UInt8> bytes;
     DwgContainerWriter writer(*this);
     std::wstring message;
     Acad::ErrorStatus es = checkSavable(*this, message);
-    if (es == Acad::eOk && (es = writer.write(bytes)) != Acad::eOk)
-        message = writer.message();
-    if (es == Acad::eOk)
-        es = replaceWholeFile(fileName, bytes, message);
+    if (es == Acad::eOk) {
+        // The head and the content go to the file as they are, rather than
+        // copied into one buffer first.
+        FileReplacement file(fileName);
+        es = writer.write([&file](std::span<const Adesk::UInt8> piece) { file.write(piece); });
+        if (es != Acad::eOk)
+            message = writer.message();
+        else
+            es = file.commit(message);
+    }
     fileMessage = es == Acad::eOk ? std::wstring() : message;
     return es;
 }

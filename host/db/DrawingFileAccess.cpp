@@ -16,11 +16,13 @@ std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db)
     std::vector<AcDbObject*> objects;
     objects.reserve(db.stubs.size());
     // Stubs are made in handle order, except those made for references met
-    // before their object: only then are the objects sorted.
+    // before their object: only then are the objects sorted. The stub says
+    // whether its object is erased, so that this pass over a large drawing
+    // reads the stubs alone rather than every object as well.
     bool inOrder = true;
     const AcDbStub* last = nullptr;
     for (const AcDbStub* stub : db.stubs)
-        if (stub->object != nullptr && !stub->object->isErased()) {
+        if (stub->object != nullptr && !stub->objectErased) {
             inOrder = inOrder && (last == nullptr || last->handle < stub->handle);
             last = stub;
             objects.push_back(stub->object);

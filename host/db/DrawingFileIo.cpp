@@ -95,13 +95,6 @@ Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>
     return Acad::eOk;
 }
 
-Acad::ErrorStatus replaceWholeFile(const ACHAR* fileName, std::span<const Adesk::UInt8> bytes,
-                                   std::wstring& message) {
-    FileReplacement file(fileName);
-    file.write(bytes);
-    return file.commit(message);
-}
-
 FileReplacement::FileReplacement(const ACHAR* fileName) : path(hostPath(fileName)) {}
 
 FileReplacement::~FileReplacement() {

@@ -22,17 +22,12 @@ void adviseHugePages(void* start, size_t size);
 Acad::ErrorStatus readWholeFile(const ACHAR* fileName, std::vector<Adesk::UInt8>& bytes,
                                 std::wstring& message);
 
-/// Writes `bytes` to a new temporary file in the target's folder, flushes it
-/// to the disk and renames it over the target, so the target is either the
-/// old file or the whole new one. On failure (eFileAccessErr) the temporary
-/// file is removed and the target is untouched.
-Acad::ErrorStatus replaceWholeFile(const ACHAR* fileName, std::span<const Adesk::UInt8> bytes,
-                                   std::wstring& message);
-
-/// The same with the bytes given in pieces as they are made, so that a
-/// large file is never held whole: the temporary file is made at the first
-/// piece (or at commit), and a failure to make or write it is kept and
-/// reported by commit. Without a commit, or when it fails, the temporary
+/// Writes a file's bytes, given in pieces as they are made, to a new
+/// temporary file in the target's folder, flushes it to the disk and renames
+/// it over the target, so the target is either the old file or the whole new
+/// one, and a large file is never held whole: the temporary file is made at
+/// the first piece (or at commit), and a failure to make or write it is kept
+/// and reported by commit. Without a commit, or when it fails, the temporary
 /// file is removed and the target is untouched.
 class FileReplacement {
 public:

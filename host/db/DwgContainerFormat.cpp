@@ -6,8 +6,11 @@
 namespace dwgc {
 
 Adesk::UInt32 crc32(std::span<const Adesk::UInt8> bytes) {
-    return static_cast<Adesk::UInt32>(
-        ::crc32_z(::crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
+    return crc32(bytes, static_cast<Adesk::UInt32>(::crc32_z(0, nullptr, 0)));
+}
+
+Adesk::UInt32 crc32(std::span<const Adesk::UInt8> bytes, Adesk::UInt32 before) {
+    return static_cast<Adesk::UInt32>(::crc32_z(before, bytes.data(), bytes.size()));
 }
 
 } // namespace dwgc

@@ -49,5 +49,8 @@ constexpr size_t kHeadSize = 28;
 
 /// The CRC-32 (the polynomial of zip and PNG) of `bytes`.
 Adesk::UInt32 crc32(std::span<const Adesk::UInt8> bytes);
+/// The checksum of the bytes checksummed to `before` followed by `bytes`,
+/// so that content in pieces is checked as one.
+Adesk::UInt32 crc32(std::span<const Adesk::UInt8> bytes, Adesk::UInt32 before);
 
 } // namespace dwgc

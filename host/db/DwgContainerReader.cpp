@@ -99,7 +99,15 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
         return damaged(fault);
 
     filer.readUInt32(&count);
+    // The least a record takes: its handle, class, form, dictionary, count
+    // of reactors, empty extended data and length of its stream.
+    constexpr size_t kLeastRecordBytes = 25;
+    records.reserve(std::min<size_t>(count, content.size() / kLeastRecordBytes));
+    // A save writes the records in rising handle order, where no handle can
+    // repeat; only a file out of that order needs the set of handles seen,
+    // made at its first record out of order.
     std::unordered_set<Adesk::UInt64> handles;
+    bool rising = true;
     for (Adesk::UInt32 i = 0; i < count && filer.filerStatus() == Acad::eOk; ++i) {
         Record record;
         filer.readAcDbHandle(&record.handle);
@@ -135,7 +143,12 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
         }
         if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
             return damaged(fault);
-        if (!handles.insert(record.handle.asUInt64()).second)
+        if (rising && !records.empty() && !(records.back().handle < record.handle)) {
+            rising = false;
+            for (const Record& seen : records)
+                handles.insert(seen.handle.asUInt64());
+        }
+        if (!rising && !handles.insert(record.handle.asUInt64()).second)
             return damaged(L"handle " + record.handle.asText() + L" is used twice");
         if (record.classIndex >= classes.size())
             return damaged(L"object " + record.handle.asText() + L" names no class");

@@ -13,6 +13,7 @@
 #include "host/db/SavedClass.h"
 #include "host/win/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -20,8 +21,10 @@
 
 namespace {
 
-// A little more than a plain entity's stream with its record.
-constexpr size_t kBytesPerObject = 256;
+// The content is kept in pieces of about this size: a large drawing's is
+// not copied as one buffer each time it outgrows it, and the buffer it is
+// written into stays in the caches.
+constexpr size_t kPieceBytes = size_t{1} << 20;
 
 // The class an object is saved under: a proxy's saved class, else its own.
 SavedClass savedClassOf(const AcDbObject* object) {
@@ -30,17 +33,22 @@ SavedClass savedClassOf(const AcDbObject* object) {
     return SavedClass::of(object->isA());
 }
 
-template <class T> void append(std::vector<Adesk::UInt8>& out, T value) {
-    Adesk::UInt8 bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    out.insert(out.end(), bytes, bytes + sizeof value);
+template <class T> void put(Adesk::UInt8* head, size_t offset, T value) {
+    std::memcpy(head + offset, &value, sizeof value);
 }
 
 } // namespace
 
 Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
-    failure.clear();
     out.clear();
+    return write([&out](std::span<const Adesk::UInt8> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+    });
+}
+
+Acad::ErrorStatus
+DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>)>& sink) {
+    failure.clear();
     const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
 
@@ -71,9 +79,17 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
     const proxygraphics::LayerIndex layerIndex = proxygraphics::layerIndexOf(db);
 
     DwgMemoryFiler content(&db, AcDb::kFileFiler);
-    // Room for an ordinary drawing at once: the pages a save does not fill
-    // are never touched, and the content is not copied as it grows.
-    content.reserve(kBytesPerObject * objects.size());
+    content.reserve(kPieceBytes + kPieceBytes / 4);
+    std::vector<std::vector<Adesk::UInt8>> pieces;
+    size_t contentSize = 0;
+    Adesk::UInt32 checksum = dwgc::crc32({});
+    const auto keepPiece = [&] {
+        const std::span<const Adesk::UInt8> piece = content.written();
+        checksum = dwgc::crc32(piece, checksum);
+        contentSize += piece.size();
+        pieces.emplace_back(piece.begin(), piece.end());
+        content.clear();
+    };
     content.writeAcDbHandle(db.handseed());
     for (AcDbObjectId id :
          {roots.namedObjects, roots.blockTable, roots.layerTable, roots.linetypeTable,
@@ -141,6 +157,8 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
             if (!graphics.empty())
                 content.writeBytes(graphics.data(), graphics.size());
         }
+        if (content.written().size() >= kPieceBytes)
+            keepPiece();
     }
     content.writeAcDbHandle(roots.regAppTable.handle());
     // What a DXF file gave that the host does not use itself; a drawing
@@ -149,15 +167,18 @@ Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
     if (!kept.emptyForContainer())
         dwgOutKeptDxf(&content, kept);
 
-    const std::span<const Adesk::UInt8> body = content.written();
-    out.reserve(dwgc::kHeadSize + body.size());
-    out.insert(out.end(), std::begin(dwgc::kMagic), std::end(dwgc::kMagic));
-    append(out, kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
-                : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
-                                            : dwgc::kFormatVersion);
-    append(out, static_cast<Adesk::UInt32>(GetACP()));
-    append(out, static_cast<Adesk::UInt64>(body.size()));
-    append(out, dwgc::crc32(body));
-    out.insert(out.end(), body.begin(), body.end());
+    keepPiece();
+    Adesk::UInt8 head[dwgc::kHeadSize];
+    std::copy(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), head);
+    put(head, 8,
+        kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
+        : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
+                                    : dwgc::kFormatVersion);
+    put(head, 12, static_cast<Adesk::UInt32>(GetACP()));
+    put(head, 16, static_cast<Adesk::UInt64>(contentSize));
+    put(head, 24, checksum);
+    sink(head);
+    for (const std::vector<Adesk::UInt8>& piece : pieces)
+        sink(piece);
     return Acad::eOk;
 }

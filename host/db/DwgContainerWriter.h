@@ -8,6 +8,8 @@
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/Adesk.h"
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ public:
     /// real that is not finite, which no reader takes back, fails with
     /// eInvalidInput and the message of a refused save.
     Acad::ErrorStatus write(std::vector<Adesk::UInt8>& out);
+    /// The same bytes given to `sink` in pieces, the head then the content,
+    /// once every object is written: a failed write gives none, and a large
+    /// drawing's content is not copied behind its head.
+    Acad::ErrorStatus write(const std::function<void(std::span<const Adesk::UInt8>)>& sink);
     const std::wstring& message() const { return failure; }
 
 private:

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +148,31 @@ TEST_F(IdArrayFiling, BothFormsDropNullIdsUnlessTheDxfReaderIsToldToKeepThemInPl
         DxfMemoryFiler dxf(&db);
         OmVxEntity::dxfOutIdArray(&ids, &dxf, OmVxEntity::kSoftPointerIds);
         EXPECT_EQ(readDxf(dxf, c.nullIds), c.read);
+    }
+}
+
+// A list far longer than the array's step of growth, as a cut view's list of
+// bar cuts is, reads back whole and in order in both forms.
+TEST_F(IdArrayFiling, AListOfThousandsOfIdsReadsBackInOrder) {
+    AcDbObjectIdArray ids;
+    Ids kept;
+    Ids inPlace;
+    for (int i = 0; i < 3000; ++i) {
+        const AcDbObjectId id = i % 7 == 3 ? AcDbObjectId::kNull : i % 2 == 0 ? a : b;
+        ids.append(id);
+        inPlace.push_back(id);
+        if (!id.isNull())
+            kept.push_back(id);
+    }
+
+    DwgMemoryFiler dwg(&db);
+    OmVxEntity::dwgOutIdArray(&ids, &dwg, OmVxEntity::kSoftPointerIds);
+    EXPECT_EQ(readDwg(dwg), kept);
+    for (const auto& [nullIds, read] : {std::pair{OmVxEntity::NullIds::dropped, kept},
+                                        std::pair{OmVxEntity::NullIds::kept, inPlace}}) {
+        DxfMemoryFiler dxf(&db);
+        OmVxEntity::dxfOutIdArray(&ids, &dxf, OmVxEntity::kSoftPointerIds);
+        EXPECT_EQ(readDxf(dxf, nullIds), read);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/DwgContainerFormat.h"
+#include "host/db/DwgContainerWriter.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/OwnedDxfItem.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/win/Utf8Text.h"
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,10 +66,58 @@ int namedEntries(AcDbDatabase& db) {
     return entries;
 }
 
+// The offsets of the container's object records, each at its handle, in
+// the order they stand.
+std::vector<size_t> recordOffsets(const std::vector<uint8_t>& b) {
+    DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kFileFiler);
+    filer.lendBytes(std::span<const uint8_t>(b).subspan(dwgc::kHeadSize));
+    const auto at = [&filer] { return dwgc::kHeadSize + static_cast<size_t>(filer.tell()); };
+    const auto skip = [&filer](Adesk::Int64 bytes) { filer.seek(bytes, AcDb::kSeekFromCurrent); };
+    const auto count = [&filer] {
+        Adesk::UInt32 value = 0;
+        filer.readUInt32(&value);
+        return value;
+    };
+    skip(9 * 8 + 5 + 9 * 8);
+    std::vector<bool> entityClass;
+    for (Adesk::UInt32 classes = count(); classes > 0; --classes) {
+        for (int text = 0; text < 3; ++text)
+            skip(2 * count());
+        skip(4); // proxy flags
+        bool isEntity = false;
+        filer.readBool(&isEntity);
+        entityClass.push_back(isEntity);
+    }
+    std::vector<size_t> offsets;
+    for (Adesk::UInt32 objects = count(); objects > 0; --objects) {
+        offsets.push_back(at());
+        skip(8);
+        const Adesk::UInt32 classIndex = count();
+        skip(1 + 8); // form, extension dictionary
+        skip(8 * count());
+        std::vector<OwnedDxfItem> xdata;
+        dwgInDxfItems(&filer, xdata);
+        skip(count());
+        if (entityClass.at(classIndex))
+            skip(count());
+    }
+    EXPECT_EQ(filer.filerStatus(), Acad::eOk);
+    return offsets;
+}
+
+// Gives the record at `to` the handle of the record at `from`.
+void copyHandle(std::vector<uint8_t>& b, size_t from, size_t to) {
+    const std::vector<size_t> offsets = recordOffsets(b);
+    std::memcpy(b.data() + offsets.at(to), b.data() + offsets.at(from), 8);
+    resign(b);
+}
+
 struct ContainerDamage {
     const char* name;
     void (*damage)(std::vector<uint8_t>& bytes);
     Acad::ErrorStatus expected;
+    /// Part of the message, where the damage is named exactly.
+    const wchar_t* named = nullptr;
 };
 
 const ContainerDamage kContainerDamages[] = {
@@ -132,6 +184,12 @@ const ContainerDamage kContainerDamages[] = {
          resign(b);
      },
      Acad::eBadDwgHeader},
+    // A save writes the records in rising handle order; a handle repeated
+    // right after itself, or after records of others out of that order.
+    {"AHandleRepeatedByTheNextRecord", [](std::vector<uint8_t>& b) { copyHandle(b, 3, 4); },
+     Acad::eBadDwgHeader, L"is used twice"},
+    {"AHandleRepeatedOutOfOrder", [](std::vector<uint8_t>& b) { copyHandle(b, 1, 5); },
+     Acad::eBadDwgHeader, L"is used twice"},
 };
 
 class DamagedContainer : public testing::TestWithParam<ContainerDamage> {};
@@ -149,6 +207,9 @@ TEST_P(DamagedContainer, AnswersAStatusAndAMessageAndKeepsTheDrawingItReplaces) 
     const std::wstring name = (folder.path() / "damaged.cdwg").wstring();
     EXPECT_EQ(db.readDwgFile(name.c_str()), GetParam().expected);
     EXPECT_FALSE(db.lastFileMessage().empty());
+    if (GetParam().named != nullptr)
+        EXPECT_NE(db.lastFileMessage().find(GetParam().named), std::wstring::npos)
+            << toUtf8(db.lastFileMessage());
     // The damage is found before the database is touched.
     EXPECT_EQ(db.handseed(), seed);
     EXPECT_EQ(namedEntries(db), 2);
@@ -158,6 +219,55 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedContainer, testing::ValuesIn(kContainer
                          [](const testing::TestParamInfo<ContainerDamage>& info) {
                              return info.param.name;
                          });
+
+// Records out of handle order, each handle once, are no damage: the drawing
+// opens as saved.
+TEST(ContainerRecords, OutOfHandleOrderOpenToTheSameDrawing) {
+    SampleDrawing sample;
+    TempFolder folder;
+    const std::vector<uint8_t> saved =
+        saveDrawing(sample.database(), DrawingForm::container, folder.path() / "a.cdwg");
+    std::vector<uint8_t> bytes = saved;
+    const std::vector<size_t> offsets = recordOffsets(bytes);
+    ASSERT_GT(offsets.size(), 6U);
+    // Records 4 and 5 trade places.
+    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(offsets[4]);
+    std::rotate(begin, bytes.begin() + static_cast<std::ptrdiff_t>(offsets[5]),
+                bytes.begin() + static_cast<std::ptrdiff_t>(offsets[6]));
+    resign(bytes);
+    ASSERT_NE(bytes, saved);
+    writeFileBytes(folder.path() / "swapped.cdwg", bytes);
+
+    Acad::ErrorStatus es = Acad::eOk;
+    auto swapped = openDrawing(DrawingForm::container, folder.path() / "swapped.cdwg", &es);
+    ASSERT_EQ(es, Acad::eOk);
+    ASSERT_NE(swapped, nullptr);
+    auto inOrder = openDrawing(DrawingForm::container, folder.path() / "a.cdwg");
+    ASSERT_NE(inOrder, nullptr);
+    EXPECT_EQ(saveDrawing(*swapped, DrawingForm::container, folder.path() / "b.cdwg"),
+              saveDrawing(*inOrder, DrawingForm::container, folder.path() / "c.cdwg"));
+}
+
+// A drawing whose container is kept in several pieces while it is written
+// comes out as one file, the same as the writer's bytes, with a head whose
+// length and checksum cover every piece: it opens and saves to itself.
+TEST(ContainerRecords, AContainerOfManyPiecesOpensAndSavesToItself) {
+    AcDbDatabase db;
+    for (int i = 0; i < 30000; ++i)
+        omrc::test::appendToBlock(db, L"*Model_Space",
+                                  new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
+    TempFolder folder;
+    const std::vector<uint8_t> saved =
+        saveDrawing(db, DrawingForm::container, folder.path() / "large.cdwg");
+    ASSERT_GT(saved.size(), size_t{3} << 20);
+    std::vector<uint8_t> written;
+    ASSERT_EQ(DwgContainerWriter(db).write(written), Acad::eOk);
+    EXPECT_EQ(written, saved);
+
+    auto reopened = openDrawing(DrawingForm::container, folder.path() / "large.cdwg");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(saveDrawing(*reopened, DrawingForm::container, folder.path() / "again.cdwg"), saved);
+}
 
 // No save writes a real that is not finite, so a record holding one is
 // damage, and the drawing could not be saved again: the open is refused and
