@@ -177,6 +177,7 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     put(head, 12, static_cast<Adesk::UInt32>(GetACP()));
     put(head, 16, static_cast<Adesk::UInt64>(contentSize));
     put(head, 24, checksum);
+    static_assert(24 + sizeof checksum == dwgc::kHeadSize);
     sink(head);
     for (const std::vector<Adesk::UInt8>& piece : pieces)
         sink(piece);
