@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cwctype>
 #include <new>
+#include <set>
 
 OMRC_DEFINE_MEMBERS(OmRcFormwork)
 OMRC_DEFINE_REGISTRATION(OmRcFormwork, L"OmRcEntity", 23, 2, 125, createObject, L"OMRCFORMWORK",
@@ -301,13 +302,18 @@ void OmRcFormwork::getBarReferences(AcDbObjectIdArray* ids) const {
         cut->getBarReferences(&placements);
         gathered.append(placements);
     }
+    // The set finds an id listed already without a walk of the list, so that
+    // a formwork of thousands of placements is listed in one pass.
+    std::set<AcDbObjectId> listed;
+    ids->setPhysicalLength(std::max(ids->physicalLength(), gathered.length()));
     for (const AcDbObjectId id : gathered) {
-        if (!id.isValid() || ids->contains(id))
+        if (!id.isValid() || listed.contains(id))
             continue;
         AcDbObjectPointer<OmRcBarReference> placement(id, AcDb::kForRead);
         if (placement.openStatus() == Acad::eOk && !cutIds.contains(placement->getOwnerId()))
             continue;
         ids->append(id);
+        listed.insert(id);
     }
 }
 

@@ -57,6 +57,38 @@ TEST_F(FormworkBarCounts, TotalsAreThePerElementCountTimesTheElements) {
     open->close();
 }
 
+// The formwork lists the placements of its cuts in the cuts' order, each
+// once; a null id and a placement that no cut of the formwork owns are left
+// out, and what the array held before is replaced.
+TEST_F(FormworkBarCounts, BarReferencesAreThePlacementsOfItsCutsEachOnceInOrder) {
+    const AcDbObjectId definition = addDefinition();
+    const AcDbObjectId first = addPlacement(definition);
+    const AcDbObjectId second = addPlacement(definition);
+    const AcDbObjectId third = addPlacement(definition);
+    const AcDbObjectId stray = addPlacement(definition);
+    const AcDbObjectId cutA = addCut({first, second, first});
+    const AcDbObjectId cutB = addCut({second, AcDbObjectId::kNull, stray, third});
+    for (const auto& [placementId, cutId] :
+         {std::pair{first, cutA}, std::pair{second, cutA}, std::pair{third, cutB}}) {
+        TestPlacement* placement = nullptr;
+        ASSERT_EQ(acdbOpenObject(placement, placementId, AcDb::kForWrite), Acad::eOk);
+        placement->setOwnerCutId(cutId);
+        placement->close();
+    }
+    auto* formwork = new OmRcFormwork();
+    formwork->cutIds.append(cutA);
+    formwork->cutIds.append(cutB);
+    const AcDbObjectId formworkId = appendToModelSpace(formwork);
+
+    OmRcFormwork* open = nullptr;
+    ASSERT_EQ(acdbOpenObject(open, formworkId, AcDb::kForRead), Acad::eOk);
+    AcDbObjectIdArray ids;
+    ids.append(stray);
+    open->getBarReferences(&ids);
+    open->close();
+    EXPECT_EQ(listOf(ids), (std::vector<AcDbObjectId>{first, second, third}));
+}
+
 class FormworkCutErasures : public UtilityFixture {
 protected:
     static void tellCut(AcDbObjectId cutId, AcDbObjectId sourceId, bool erasing) {
