@@ -467,6 +467,8 @@ void regenCommand() {
         return;
     RecordingDraw recorder;
     recorder.settings.database = database;
+    // What a regeneration draws is shown at once, not kept.
+    recorder.sendTo([](const RecordedPrimitive&) {});
     drawModelSpace(database, recorder);
     hostTranscript().append(L"Regenerating model.\n");
 }

@@ -186,9 +186,10 @@ AcGePoint3d arcMiddle(const AcGePoint3d& from, const AcGePoint3d& to, double bul
 void pline(Stream& out, const RecordedPrimitive& primitive) {
     const std::vector<AcGePoint3d> points = primitive.worldPoints();
     const AcGeVector3d normal = (primitive.transform * primitive.normal).normal();
+    const std::vector<double>& bulges = primitive.pline().bulges;
     std::vector<AcGePoint3d> run;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
-        const double bulge = i < primitive.bulges.size() ? primitive.bulges[i] : 0.0;
+        const double bulge = i < bulges.size() ? bulges[i] : 0.0;
         if (bulge == 0.0 || isPointLike(points[i], points[i + 1]) || normal.isZeroLength()) {
             if (run.empty())
                 run.push_back(points[i]);
@@ -215,22 +216,23 @@ void noMeshData(Stream& out) {
 }
 
 void text(Stream& out, const RecordedPrimitive& primitive) {
+    const RecordedText& drawn = primitive.text();
     const double scale = primitive.transform.scale();
     bool ascii = true;
-    for (wchar_t c : primitive.string)
+    for (wchar_t c : drawn.string)
         ascii = ascii && c > 0 && c < 0x80;
     out.begin(ascii ? kText : kUnicodeText);
     out.put(primitive.transform * primitive.points.front());
     out.put((primitive.transform * primitive.normal).normal());
-    out.put(primitive.transform * primitive.direction);
-    out.put(primitive.height * scale);
-    out.put(primitive.widthFactor);
-    out.put(primitive.oblique);
+    out.put(primitive.transform * drawn.direction);
+    out.put(drawn.height * scale);
+    out.put(drawn.widthFactor);
+    out.put(drawn.oblique);
     if (ascii) {
-        out.putPadded(std::string(primitive.string.begin(), primitive.string.end()));
+        out.putPadded(std::string(drawn.string.begin(), drawn.string.end()));
     } else {
         std::u16string units;
-        for (wchar_t c : primitive.string) {
+        for (wchar_t c : drawn.string) {
             const auto code = static_cast<char32_t>(c);
             if (code < 0x10000) {
                 units.push_back(static_cast<char16_t>(code));
@@ -306,8 +308,8 @@ void primitive(Stream& out, const RecordedPrimitive& drawn) {
         return;
     case RecordedKind::mesh:
         out.begin(kMesh);
-        out.put(drawn.rows);
-        out.put(drawn.columns);
+        out.put(drawn.surface().rows);
+        out.put(drawn.surface().columns);
         for (const AcGePoint3d& point : points)
             out.put(point);
         noMeshData(out);
@@ -316,8 +318,8 @@ void primitive(Stream& out, const RecordedPrimitive& drawn) {
     case RecordedKind::shell:
         out.begin(kShell);
         putPoints(out, points);
-        out.put(static_cast<Adesk::UInt32>(drawn.faceList.size()));
-        for (Adesk::Int32 entry : drawn.faceList)
+        out.put(static_cast<Adesk::UInt32>(drawn.surface().faceList.size()));
+        for (Adesk::Int32 entry : drawn.surface().faceList)
             out.put(entry);
         noMeshData(out);
         out.end();
@@ -342,21 +344,25 @@ void primitive(Stream& out, const RecordedPrimitive& drawn) {
 /// The stream of what `entity` draws for a save.
 std::vector<Adesk::UInt8> drawn(AcDbEntity* entity, AcDbDatabase* database,
                                 const LayerIndex& layerIndex) {
+    // Each primitive goes into the stream as it is drawn: an entity of many
+    // bars leaves no recording behind.
+    Stream out;
+    StreamTraits current;
+    bool drewAny = false;
     RecordingDraw recording;
     recording.settings.database = database;
     recording.settings.regenType = kAcGiSaveWorldDrawForProxy;
+    recording.sendTo([&](const RecordedPrimitive& drawn) {
+        drewAny = true;
+        setTraits(out, current, drawn.traits, layerIndex);
+        primitive(out, drawn);
+    });
     recording.drawForSave(
         entity, [entity](AcGiWorldDraw& world) { entity->saveAs(&world, AcDb::kR13Save); });
-    if (recording.primitives().empty()) {
+    if (!drewAny) {
         // A class that draws only for a viewport: its plan view.
         recording.settings.regenType = kAcGiStandardDisplay;
         recording.draw(entity);
-    }
-    Stream out;
-    StreamTraits current;
-    for (const RecordedPrimitive& drawn : recording.primitives()) {
-        setTraits(out, current, drawn.traits, layerIndex);
-        primitive(out, drawn);
     }
     return out.finish();
 }

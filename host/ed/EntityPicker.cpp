@@ -71,7 +71,7 @@ private:
     /// Distance to the chain of points and the index of its nearest segment.
     double toChain(const std::vector<AcGePoint3d>& points, bool closed, size_t& nearest) const;
     /// Distance to the box a text fills from its position: 0 inside it.
-    double toTextBox(const RecordedPrimitive& text, const AcGePoint3d& position) const;
+    double toTextBox(const RecordedPrimitive& record, const AcGePoint3d& position) const;
 
     AcGeMatrix3d toView;
     AcGeVector3d view;
@@ -142,23 +142,24 @@ double ViewMeasure::toNearSnap(const AcDbEntity& entity, Adesk::LongPtr marker) 
     return best;
 }
 
-double ViewMeasure::toTextBox(const RecordedPrimitive& text, const AcGePoint3d& position) const {
+double ViewMeasure::toTextBox(const RecordedPrimitive& record, const AcGePoint3d& position) const {
+    const RecordedText& text = record.text();
     AcGiTextStyle style = text.textStyle;
-    if (text.kind == RecordedKind::text) {
+    if (record.kind == RecordedKind::text) {
         style.setTextSize(text.height);
         style.setXScale(text.widthFactor);
     }
     const AcGePoint2d size = style.extents(text.string.c_str(), Adesk::kTrue,
                                            static_cast<int>(text.string.size()), text.raw);
     AcGeVector3d along = text.direction;
-    AcGeVector3d normal = text.normal;
-    along.transformBy(text.transform);
-    normal.transformBy(text.transform);
+    AcGeVector3d normal = record.normal;
+    along.transformBy(record.transform);
+    normal.transformBy(record.transform);
     if (along.isZeroLength() || normal.isZeroLength() || !(size.x > 0.0) || !(size.y > 0.0))
         return toPoint(position);
     // From the baseline up to the text size, and below it by what the
     // descenders add.
-    const double scale = text.transform.scale();
+    const double scale = record.transform.scale();
     along = along.normal() * size.x * scale;
     const AcGeVector3d upward = normal.crossProduct(along).normal();
     const AcGeVector3d up = upward * style.textSize() * scale;
@@ -265,13 +266,14 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
     // can still be drawn, but is not ours to close.
     if (es != Acad::eOk && es != Acad::eWasOpenForWrite && es != Acad::eObjectBusy)
         return kFar;
-    RecordingDraw recording;
-    recording.draw(entity);
     double best = kFar;
     // The markers in the order drawn, each once; the set finds a repeated one.
     std::vector<Adesk::LongPtr> markers;
     std::unordered_set<Adesk::LongPtr> listedMarkers;
-    for (const RecordedPrimitive& primitive : recording.primitives()) {
+    // Each primitive is measured as it is drawn: an entity of many bars
+    // leaves no recording behind.
+    RecordingDraw recording;
+    recording.sendTo([&](const RecordedPrimitive& primitive) {
         Adesk::Int32 primitiveMarker = 0;
         const double d = measure.measure(primitive, primitiveMarker);
         if (d <= kPickAperture && d <= best) {
@@ -280,7 +282,8 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
         }
         if (primitiveMarker > 0 && listedMarkers.insert(primitiveMarker).second)
             markers.push_back(primitiveMarker);
-    }
+    });
+    recording.draw(entity);
     if (best > kPickAperture) {
         for (const Adesk::LongPtr part : markers) {
             const double d = measure.toNearSnap(*entity, part);

@@ -11,6 +11,7 @@
 #include "host/gi/RecordingSubEntityTraits.h"
 #include "host/gi/RecordingViewport.h"
 
+#include <functional>
 #include <vector>
 
 class AcGiDrawable;
@@ -55,6 +56,14 @@ public:
         routine(world);
     }
 
+    /// What a sink takes: each primitive as it is drawn, valid for the call.
+    using Sink = std::function<void(const RecordedPrimitive&)>;
+    /// Hands every primitive drawn from now on to `sink` instead of keeping
+    /// it, so that a reader that takes them one at a time (a pick, a save's
+    /// graphics, a regeneration) holds no recording of a large drawing. An
+    /// empty sink keeps them again.
+    void sendTo(Sink sink) { this->sink = std::move(sink); }
+
     const std::vector<RecordedPrimitive>& primitives() const { return geometry.records(); }
     /// The records of one kind, in drawing order; they point into
     /// primitives() and stay valid until the next primitive or clear().
@@ -83,4 +92,5 @@ private:
     RecordingViewport viewport;
     RecordingWorldDraw world;
     RecordingViewportDraw view;
+    Sink sink;
 };

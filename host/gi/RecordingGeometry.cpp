@@ -109,6 +109,9 @@ void copyPlineRange(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex, Adesk
                     RecordedPrimitive& primitive) {
     const unsigned int vertices = polyline.numVerts();
     const Adesk::UInt64 end = plineRangeEnd(polyline, fromIndex, numSegs);
+    RecordedPlineRange& range = primitive.editPline();
+    range.fromIndex = fromIndex;
+    range.numSegs = numSegs;
     AcGePoint3d point;
     for (Adesk::UInt64 segment = fromIndex; segment < end; ++segment) {
         const auto index = static_cast<unsigned int>(segment);
@@ -119,9 +122,9 @@ void copyPlineRange(const AcDbPolyline& polyline, Adesk::UInt32 fromIndex, Adesk
         polyline.getBulgeAt(index, bulge);
         polyline.getWidthsAt(index, startWidth, endWidth);
         primitive.points.push_back(point);
-        primitive.bulges.push_back(bulge);
-        primitive.startWidths.push_back(startWidth);
-        primitive.endWidths.push_back(endWidth);
+        range.bulges.push_back(bulge);
+        range.startWidths.push_back(startWidth);
+        range.endWidths.push_back(endWidth);
     }
     if (fromIndex < vertices) {
         const auto last = static_cast<unsigned int>(end > fromIndex ? end % vertices : fromIndex);
@@ -137,7 +140,7 @@ void setTextPlacement(RecordedPrimitive& primitive, const AcGePoint3d& position,
     primitive.points = {position};
     primitive.normal = normal;
     primitive.hasNormal = true;
-    primitive.direction = direction;
+    primitive.editText().direction = direction;
 }
 
 } // namespace
@@ -180,14 +183,28 @@ RecordingGeometry::record(RecordedKind kind,
                           const std::function<void(RecordedPrimitive&)>& fill) const {
     if (settings.regenAbort)
         return Adesk::kTrue;
-    RecordedPrimitive primitive;
-    primitive.kind = kind;
-    primitive.traits = traits.current();
-    primitive.transform = modelToWorld();
-    primitive.depth = depth;
-    primitive.clipDepth = static_cast<int>(clipStack.size());
-    fill(primitive);
-    recorded.push_back(std::move(primitive));
+    const auto stampAndFill = [&](RecordedPrimitive& primitive) {
+        primitive.kind = kind;
+        primitive.traits = traits.current();
+        primitive.transform = modelToWorld();
+        primitive.depth = depth;
+        primitive.clipDepth = static_cast<int>(clipStack.size());
+        fill(primitive);
+    };
+    if (owner.sink) {
+        RecordedPrimitive primitive;
+        stampAndFill(primitive);
+        owner.sink(primitive);
+        return Adesk::kFalse;
+    }
+    // Built in place: a drawing of many bars makes many records.
+    RecordedPrimitive& primitive = recorded.emplace_back();
+    try {
+        stampAndFill(primitive);
+    } catch (...) {
+        recorded.pop_back();
+        throw;
+    }
     return Adesk::kFalse;
 }
 
@@ -262,13 +279,14 @@ Adesk::Boolean RecordingGeometry::mesh(Adesk::UInt32 rows, Adesk::UInt32 columns
     const std::size_t r = rows;
     const std::size_t c = columns;
     return record(RecordedKind::mesh, [&](RecordedPrimitive& primitive) {
-        primitive.rows = rows;
-        primitive.columns = columns;
         primitive.points = copyOf(vertexList, r * c);
-        primitive.vertexData = copyOf(vertexData, r * c);
-        primitive.edgeData = copyOf(edgeData, r * (c - 1) + (r - 1) * c);
-        primitive.faceData = copyOf(faceData, (r - 1) * (c - 1));
-        primitive.autoGenerateNormals = autoGenerateNormals;
+        RecordedSurface& surface = primitive.editSurface();
+        surface.rows = rows;
+        surface.columns = columns;
+        surface.vertexData = copyOf(vertexData, r * c);
+        surface.edgeData = copyOf(edgeData, r * (c - 1) + (r - 1) * c);
+        surface.faceData = copyOf(faceData, (r - 1) * (c - 1));
+        surface.autoGenerateNormals = autoGenerateNormals;
     });
 }
 
@@ -284,11 +302,12 @@ Adesk::Boolean RecordingGeometry::shell(Adesk::UInt32 nbVertex, const AcGePoint3
         return Adesk::kFalse;
     return record(RecordedKind::shell, [&](RecordedPrimitive& primitive) {
         primitive.points = copyOf(vertexList, nbVertex);
-        primitive.faceList = copyOf(faceList, faceListSize);
-        primitive.vertexData = copyOf(vertexData, nbVertex);
-        primitive.edgeData = copyOf(edgeData, counts->edges);
-        primitive.faceData = copyOf(faceData, counts->faces);
-        primitive.autoGenerateNormals = autoGenerateNormals;
+        RecordedSurface& surface = primitive.editSurface();
+        surface.faceList = copyOf(faceList, faceListSize);
+        surface.vertexData = copyOf(vertexData, nbVertex);
+        surface.edgeData = copyOf(edgeData, counts->edges);
+        surface.faceData = copyOf(faceData, counts->faces);
+        surface.autoGenerateNormals = autoGenerateNormals;
     });
 }
 
@@ -299,10 +318,11 @@ Adesk::Boolean RecordingGeometry::text(const AcGePoint3d& position, const AcGeVe
         return Adesk::kFalse;
     return record(RecordedKind::text, [&](RecordedPrimitive& primitive) {
         setTextPlacement(primitive, position, normal, direction);
-        primitive.height = height;
-        primitive.widthFactor = width;
-        primitive.oblique = oblique;
-        primitive.string = string;
+        RecordedText& text = primitive.editText();
+        text.height = height;
+        text.widthFactor = width;
+        text.oblique = oblique;
+        text.string = string;
     });
 }
 
@@ -314,12 +334,13 @@ Adesk::Boolean RecordingGeometry::text(const AcGePoint3d& position, const AcGeVe
         return Adesk::kFalse;
     return record(RecordedKind::textWithStyle, [&](RecordedPrimitive& primitive) {
         setTextPlacement(primitive, position, normal, direction);
-        primitive.height = textStyle.textSize();
-        primitive.widthFactor = textStyle.xScale();
-        primitive.oblique = textStyle.obliquingAngle();
-        primitive.string = textSpan(string, length);
-        primitive.raw = raw != Adesk::kFalse;
-        primitive.textStyle = textStyle;
+        RecordedText& text = primitive.editText();
+        text.height = textStyle.textSize();
+        text.widthFactor = textStyle.xScale();
+        text.oblique = textStyle.obliquingAngle();
+        text.string = textSpan(string, length);
+        text.raw = raw != Adesk::kFalse;
+        text.textStyle = textStyle;
     });
 }
 
@@ -340,8 +361,6 @@ Adesk::Boolean RecordingGeometry::pline(const AcDbPolyline& polyline, Adesk::UIn
                                         Adesk::UInt32 numSegs) const {
     return record(RecordedKind::pline, [&](RecordedPrimitive& primitive) {
         copyPlineRange(polyline, fromIndex, numSegs, primitive);
-        primitive.fromIndex = fromIndex;
-        primitive.numSegs = numSegs;
         primitive.subEntMarkers = writePlineMarkers(polyline, fromIndex, numSegs);
     });
 }

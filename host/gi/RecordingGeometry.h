@@ -17,8 +17,8 @@ struct RecordingDrawSettings;
 /// Serves as the world geometry and the viewport geometry of one
 /// RecordingDraw, which owns it. Each primitive call appends one record with
 /// copies of its arguments, the traits in force and the model transform in
-/// force. A call the recorder cannot keep safely records nothing and answers
-/// false: a null or empty point array, a mesh without rows or columns, a shell
+/// force, or hands that record to the draw's sink. A call the recorder cannot keep safely records
+/// nothing and answers false: a null or empty point array, a mesh without rows or columns, a shell
 /// whose face list runs past its end or names a vertex it was not given, a
 /// null string. While the settings say the regeneration is aborted, the
 /// other calls record nothing and answer true.

@@ -15,8 +15,10 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -360,7 +362,7 @@ void ShapeCollector::addThreePointArc(const RecordedPrimitive& primitive) {
 /// gives one; a face whose visibility is 0 is not drawn.
 void ShapeCollector::addFace(const RecordedPrimitive& primitive, std::vector<PlanPoints> parts,
                              std::size_t face) {
-    const RecordedFaceData& data = primitive.faceData;
+    const RecordedFaceData& data = primitive.surface().faceData;
     if (face < data.visibility.size() && data.visibility[face] == 0)
         return;
     Paint paint = paintOf(primitive, /*filled=*/true);
@@ -373,8 +375,8 @@ void ShapeCollector::addFace(const RecordedPrimitive& primitive, std::vector<Pla
 }
 
 void ShapeCollector::addMesh(const RecordedPrimitive& primitive) {
-    const std::size_t rows = primitive.rows;
-    const std::size_t columns = primitive.columns;
+    const std::size_t rows = primitive.surface().rows;
+    const std::size_t columns = primitive.surface().columns;
     if (rows < 2 || columns < 2 || primitive.points.size() < rows * columns)
         return;
     const PlanPoints points = planOf(primitive.points, primitive.transform);
@@ -393,7 +395,7 @@ void ShapeCollector::addMesh(const RecordedPrimitive& primitive) {
 /// negative count makes the entry a hole in the face before it.
 void ShapeCollector::addShell(const RecordedPrimitive& primitive) {
     const PlanPoints points = planOf(primitive.points, primitive.transform);
-    const std::vector<Adesk::Int32>& list = primitive.faceList;
+    const std::vector<Adesk::Int32>& list = primitive.surface().faceList;
     std::vector<PlanPoints> face;
     std::size_t faceIndex = 0;
     std::size_t entry = 0;
@@ -425,29 +427,29 @@ void ShapeCollector::addShell(const RecordedPrimitive& primitive) {
 }
 
 void ShapeCollector::addText(const RecordedPrimitive& primitive) {
-    if (!ge::isFinite(primitive.points[0]) || !ge::isFinite(primitive.direction) ||
-        !ge::isFinite(primitive.normal) || !std::isfinite(primitive.height) ||
-        !std::isfinite(primitive.widthFactor) || !std::isfinite(primitive.oblique))
+    const RecordedText& drawn = primitive.text();
+    if (!ge::isFinite(primitive.points[0]) || !ge::isFinite(drawn.direction) ||
+        !ge::isFinite(primitive.normal) || !std::isfinite(drawn.height) ||
+        !std::isfinite(drawn.widthFactor) || !std::isfinite(drawn.oblique))
         return;
     const AcGeMatrix3d& transform = primitive.transform;
-    const AcGeVector3d up =
-        primitive.normal.crossProduct(primitive.direction).normal() * primitive.height;
-    const AcGeVector3d baseline = transform * primitive.direction;
+    const AcGeVector3d up = primitive.normal.crossProduct(drawn.direction).normal() * drawn.height;
+    const AcGeVector3d baseline = transform * drawn.direction;
     TextShape text;
     text.position = plan(transform * primitive.points[0]);
     text.angle = std::atan2(baseline.y, baseline.x);
     text.height = (transform * up).length();
-    text.widthFactor = primitive.widthFactor == 0.0 ? 1.0 : primitive.widthFactor;
-    text.oblique = primitive.oblique;
-    text.backward = primitive.textStyle.isBackward();
-    text.upsideDown = primitive.textStyle.isUpsideDown();
-    text.text = shownCharacters(primitive.string, primitive.raw);
+    text.widthFactor = drawn.widthFactor == 0.0 ? 1.0 : drawn.widthFactor;
+    text.oblique = drawn.oblique;
+    text.backward = drawn.textStyle.isBackward();
+    text.upsideDown = drawn.textStyle.isUpsideDown();
+    text.text = shownCharacters(drawn.string, drawn.raw);
     text.paint = paintOf(primitive, /*filled=*/true);
     if (!std::isfinite(text.position.x) || !std::isfinite(text.position.y) ||
         !std::isfinite(text.angle) || !std::isfinite(text.height))
         return;
 
-    AcGiTextStyle metric = primitive.textStyle;
+    AcGiTextStyle metric = drawn.textStyle;
     metric.setTextSize(text.height);
     metric.setXScale(text.widthFactor);
     const AcGePoint2d size =
@@ -580,11 +582,12 @@ void ShapeCollector::addPline(const RecordedPrimitive& primitive) {
     if (points.size() == 1)
         run.push_back(plan(primitive.transform * points[0]));
     std::optional<BandEnd> lastBand;
-    for (std::size_t i = 0; i + 1 < points.size() && i < primitive.bulges.size(); ++i) {
+    const RecordedPlineRange& range = primitive.pline();
+    for (std::size_t i = 0; i + 1 < points.size() && i < range.bulges.size(); ++i) {
         const SegmentSamples samples =
-            plineSegmentSamples(points[i], points[i + 1], primitive.bulges[i], primitive.normal);
-        const double startWidth = primitive.startWidths[i];
-        const double endWidth = primitive.endWidths[i];
+            plineSegmentSamples(points[i], points[i + 1], range.bulges[i], primitive.normal);
+        const double startWidth = range.startWidths[i];
+        const double endWidth = range.endWidths[i];
         if (startWidth > 0.0 || endWidth > 0.0) {
             endRun();
             addPath({{planOf(bandOutline(samples, startWidth, endWidth), primitive.transform)},
@@ -797,10 +800,14 @@ AcGeExtents2d viewBoxOf(const AcGeExtents2d& extents) {
     return AcGeExtents2d(extents.minPoint() - grow, extents.maxPoint() + grow);
 }
 
-} // namespace
+/// A picture large enough to be written in pieces leaves its writer's
+/// buffer at about this size, rather than doubling it with the drawing.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-std::string svgPicture(std::span<const RecordedPrimitive> primitives, const SvgLookup& lookup,
-                       const SvgPictureOptions& options) {
+/// Hands the picture of `primitives` to `put` in pieces, in order.
+void writePicture(std::span<const RecordedPrimitive> primitives, const SvgLookup& lookup,
+                  const SvgPictureOptions& options,
+                  const std::function<void(std::string_view)>& put) {
     ShapeCollector collector(lookup);
     for (const RecordedPrimitive& primitive : primitives)
         collector.add(primitive);
@@ -819,19 +826,34 @@ std::string svgPicture(std::span<const RecordedPrimitive> primitives, const SvgL
 
     const std::string box = text.number(view.minPoint().x) + " " + text.number(-view.maxPoint().y) +
                             " " + text.number(size.x) + " " + text.number(size.y);
-    std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    document += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + text.number(widthPixels) +
-                "\" height=\"" + text.number(heightPixels) + "\" viewBox=\"" + box + "\">\n";
-    document += "<rect x=\"" + text.number(view.minPoint().x) + "\" y=\"" +
-                text.number(-view.maxPoint().y) + "\" width=\"" + text.number(size.x) +
-                "\" height=\"" + text.number(size.y) + "\" fill=\"#ffffff\"/>\n";
-    document += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
-                "font-family=\"sans-serif\">\n";
     SvgShapeWriter writer(text, unitsPerPixel, view);
-    for (const Shape& shape : collector.shapes)
+    std::string& out = writer.out;
+    out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + text.number(widthPixels) +
+           "\" height=\"" + text.number(heightPixels) + "\" viewBox=\"" + box + "\">\n";
+    out += "<rect x=\"" + text.number(view.minPoint().x) + "\" y=\"" +
+           text.number(-view.maxPoint().y) + "\" width=\"" + text.number(size.x) + "\" height=\"" +
+           text.number(size.y) + "\" fill=\"#ffffff\"/>\n";
+    out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
+           "font-family=\"sans-serif\">\n";
+    for (const Shape& shape : collector.shapes) {
         std::visit(writer, shape);
-    document += writer.out;
-    document += "</g>\n</svg>\n";
+        if (out.size() >= kPieceBytes) {
+            put(out);
+            out.clear();
+        }
+    }
+    out += "</g>\n</svg>\n";
+    put(out);
+}
+
+} // namespace
+
+std::string svgPicture(std::span<const RecordedPrimitive> primitives, const SvgLookup& lookup,
+                       const SvgPictureOptions& options) {
+    std::string document;
+    writePicture(primitives, lookup, options,
+                 [&document](std::string_view piece) { document += piece; });
     return document;
 }
 
@@ -840,7 +862,8 @@ bool writeSvgPicture(const std::string& path, std::span<const RecordedPrimitive>
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file)
         return false;
-    const std::string document = svgPicture(primitives, lookup, options);
-    file.write(document.data(), static_cast<std::streamsize>(document.size()));
+    writePicture(primitives, lookup, options, [&file](std::string_view piece) {
+        file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
     return static_cast<bool>(file.flush());
 }

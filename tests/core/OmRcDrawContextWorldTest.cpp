@@ -164,9 +164,9 @@ TEST(OmRcDrawContextWorld, PrimitivesReachTheHostUnchanged) {
     EXPECT_TRUE(polyline.hasNormal);
     EXPECT_EQ(polyline.traits.selectionMarker, 8);
     EXPECT_EQ(host.primitives()[1].arcType, kAcGiArcChord);
-    EXPECT_TRUE(host.primitives()[2].autoGenerateNormals) << "the host generates normals";
+    EXPECT_TRUE(host.primitives()[2].surface().autoGenerateNormals) << "the host generates normals";
     EXPECT_EQ(host.primitives()[3].kind, RecordedKind::textWithStyle);
-    EXPECT_TRUE(host.primitives()[3].raw);
+    EXPECT_TRUE(host.primitives()[3].text().raw);
 }
 
 TEST(OmRcDrawContextWorld, ViewportModeAnswersFromTheViewportAndDrawsTheHostsPolyline) {

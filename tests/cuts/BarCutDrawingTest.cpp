@@ -179,7 +179,7 @@ TEST(BarCutDrawing, AWideRunAlongThePlaneIsAWidePolylineWithDiscsAtItsJoints) {
     const auto plines = recorder.primitivesOfKind(RecordedKind::pline);
     ASSERT_EQ(plines.size(), 1u);
     EXPECT_EQ(plines[0]->points.size(), 4u);
-    EXPECT_EQ(plines[0]->startWidths, (std::vector<double>{0.2, 0.2, 0.2}));
+    EXPECT_EQ(plines[0]->pline().startWidths, (std::vector<double>{0.2, 0.2, 0.2}));
     std::vector<AcGePoint3d> discs;
     for (const RecordedPrimitive* circle : recorder.primitivesOfKind(RecordedKind::circle)) {
         discs.push_back(circle->points[0]);

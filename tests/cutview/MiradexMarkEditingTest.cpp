@@ -66,7 +66,7 @@ TEST_F(MiradexMarkEditingTest, SelectionMarkersCountWhatIsShownBeforeTheLine) {
         ASSERT_EQ(texts.size(), c.labels ? 2U : 0U);
         for (const RecordedPrimitive* text : texts) {
             EXPECT_EQ(text->traits.selectionMarker, c.labelMarker);
-            EXPECT_EQ(text->string, L"A");
+            EXPECT_EQ(text->text().string, L"A");
         }
         // Outside a database: the depth outline, in colour 2.
         const auto polylines = draw.primitivesOfKind(RecordedKind::polyline);

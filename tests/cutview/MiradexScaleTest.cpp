@@ -87,10 +87,11 @@ TEST_F(MiradexScaleTest, DrawsAndExplodesTheLabelNotItsOwnString) {
     const auto texts = draw.primitivesOfKind(RecordedKind::textWithStyle);
     ASSERT_EQ(texts.size(), 1U);
     for (const RecordedPrimitive* text : texts) {
-        EXPECT_EQ(text->string, L"A 1:12.5");
+        EXPECT_EQ(text->text().string, L"A 1:12.5");
         EXPECT_EQ(text->points[0], AcGePoint3d(2, 3, 0));
-        EXPECT_TRUE(text->direction.isEqualTo(AcGeVector3d(std::cos(0.5), std::sin(0.5), 0)));
-        EXPECT_DOUBLE_EQ(text->textStyle.textSize(), 0.5);
+        EXPECT_TRUE(
+            text->text().direction.isEqualTo(AcGeVector3d(std::cos(0.5), std::sin(0.5), 0)));
+        EXPECT_DOUBLE_EQ(text->text().textStyle.textSize(), 0.5);
     }
 
     scaleText->setColorIndex(3);

@@ -372,7 +372,7 @@ TEST_F(OmShBarDescriptionDrawing, ATurnedDirectionIsKeptOnlyWhenOpenForWrite) {
     draw(*readOpen.object(), recording);
     const auto texts = recording.primitivesOfKind(RecordedKind::textWithStyle);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_TRUE(texts[0]->direction.isEqualTo(
+    EXPECT_TRUE(texts[0]->text().direction.isEqualTo(
         AcGeVector3d(std::cos(20 * kDegree), std::sin(20 * kDegree), 0.0)));
     // The record keeps 200 degrees; the landings the layout files stay as they were.
     EXPECT_NEAR(AcGeVector3d::kXAxis.angleTo(readOpen->textDirection, AcGeVector3d::kZAxis),
@@ -424,7 +424,7 @@ TEST_F(OmShBarDescriptionDrawing, DrawsMarkerTextsAndLinesUnderMarkersOfTheirOwn
             EXPECT_EQ(first, c.firstMarkers);
         }
         // The bubble text is centred on the marker by its alignment point.
-        EXPECT_STREQ(drawn[1].string.c_str(), L"7");
+        EXPECT_STREQ(drawn[1].text().string.c_str(), L"7");
         const double w = widthOf(AcGiTextStyle(), L"7");
         EXPECT_TRUE(drawn[1].points[0].isEqualTo(kCentre - AcGeVector3d(w / 2, 0.5, 0)));
     }

@@ -78,7 +78,7 @@ protected:
         entity->close();
         std::vector<std::wstring> texts;
         for (const RecordedPrimitive* text : draw.primitivesOfKind(RecordedKind::textWithStyle))
-            texts.push_back(text->string);
+            texts.push_back(text->text().string);
         return texts;
     }
 

@@ -80,8 +80,8 @@ TEST(KorvaneDrawing, TextsKeepTheirMarkersWhenHiddenAndLabelsFollowThemAll) {
         EXPECT_EQ(markers, (std::vector<Adesk::LongPtr>{10000, 10001, 10002, 10003, 0, 10004}));
         std::vector<std::wstring> drawn;
         for (const RecordedPrimitive& primitive : draw.primitives())
-            if (!primitive.string.empty())
-                drawn.push_back(primitive.string);
+            if (!primitive.text().string.empty())
+                drawn.push_back(primitive.text().string);
         EXPECT_EQ(drawn, c.drawn);
         const auto outlines = draw.primitivesOfKind(RecordedKind::pline);
         ASSERT_EQ(outlines.size(), 1u);
@@ -129,7 +129,7 @@ TEST(KorvaneDrawing, ExplodeGivesOutlineTextsItemsRecordsAndLeadersInOrder) {
     draw.draw(summary.get());
     int texts = 0;
     for (const RecordedPrimitive& primitive : draw.primitives())
-        texts += primitive.string.empty() ? 0 : 1;
+        texts += primitive.text().string.empty() ? 0 : 1;
     EXPECT_EQ(texts, 2);
 }
 
@@ -190,7 +190,7 @@ TEST(KorvaneDrawing, TheOutlineHasTheBarsWidthOnlyWhenAsked) {
         draw.draw(summary.get());
         const auto outlines = draw.primitivesOfKind(RecordedKind::pline);
         ASSERT_EQ(outlines.size(), 1u);
-        EXPECT_DOUBLE_EQ(outlines[0]->startWidths.at(0), width ? 0.04 : 0.0);
+        EXPECT_DOUBLE_EQ(outlines[0]->pline().startWidths.at(0), width ? 0.04 : 0.0);
         AcDbVoidPtrArray pieces;
         ASSERT_EQ(summary->explode(pieces), Acad::eOk);
         auto* outline = static_cast<AcDbPolyline*>(pieces[0]);

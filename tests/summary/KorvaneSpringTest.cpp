@@ -275,7 +275,7 @@ TEST_F(KorvaneSpringTest, AHiddenTextHidesItsDimensionUnlessHiddenTextsAreShown)
         for (const RecordedPrimitive& primitive : draw.primitives()) {
             underHidden += primitive.traits.selectionMarker == 10002 ? 1 : 0;
             if (primitive.kind == RecordedKind::textWithStyle && primitive.depth == 0)
-                drawn.push_back(primitive.string);
+                drawn.push_back(primitive.text().string);
         }
         EXPECT_EQ(drawn.size(), showHidden ? 8u : 7u);
         EXPECT_EQ(underHidden > 0, showHidden);

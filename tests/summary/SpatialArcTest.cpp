@@ -68,7 +68,7 @@ TEST(SpatialArc, TheDrawnSegmentsFollowTheCurveDeviation) {
         arc.draw(&recording.worldDraw(), /*width=*/0.25);
         const auto plines = recording.primitivesOfKind(RecordedKind::pline);
         ASSERT_EQ(plines.size(), 1u);
-        EXPECT_EQ(plines[0]->numSegs, c.segments);
+        EXPECT_EQ(plines[0]->pline().numSegs, c.segments);
     }
 }
 

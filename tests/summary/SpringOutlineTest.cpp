@@ -88,7 +88,7 @@ TEST(SpringOutline, TheDrawnWaveFollowsTheCurveDeviation) {
             continue;
         }
         ASSERT_EQ(plines.size(), 1u);
-        EXPECT_EQ(plines[0]->numSegs, static_cast<Adesk::UInt32>(c.segments));
+        EXPECT_EQ(plines[0]->pline().numSegs, static_cast<Adesk::UInt32>(c.segments));
     }
 }
 

@@ -215,10 +215,11 @@ TEST_F(OmRcBarDefinitionDraw, BodyIsAMeshPerSegmentWithEndCapsAndNormalsOnlyForR
         const auto meshes = recorder.primitivesOfKind(RecordedKind::mesh);
         ASSERT_EQ(meshes.size(), c.meshes.size());
         for (size_t m = 0; m < meshes.size(); ++m) {
-            EXPECT_EQ(meshes[m]->rows, c.meshes[m].first);
-            EXPECT_EQ(meshes[m]->columns, c.meshes[m].second);
-            EXPECT_EQ(meshes[m]->points.size(), size_t{meshes[m]->rows * meshes[m]->columns});
-            EXPECT_EQ(meshes[m]->vertexData.normals.size(),
+            EXPECT_EQ(meshes[m]->surface().rows, c.meshes[m].first);
+            EXPECT_EQ(meshes[m]->surface().columns, c.meshes[m].second);
+            EXPECT_EQ(meshes[m]->points.size(),
+                      size_t{meshes[m]->surface().rows * meshes[m]->surface().columns});
+            EXPECT_EQ(meshes[m]->surface().vertexData.normals.size(),
                       c.normals ? meshes[m]->points.size() : 0u);
         }
         const auto caps = recorder.primitivesOfKind(RecordedKind::polygon);
@@ -232,11 +233,11 @@ TEST_F(OmRcBarDefinitionDraw, BodyIsAMeshPerSegmentWithEndCapsAndNormalsOnlyForR
 /// circle its point lies on.
 void expectNormalsOutward(const RecordedPrimitive& mesh) {
     // Straight pieces hold a circle per row, arc pieces a circle per column.
-    const bool circlePerRow = mesh.rows == 2;
-    const Adesk::UInt32 circles = circlePerRow ? mesh.rows : mesh.columns;
+    const bool circlePerRow = mesh.surface().rows == 2;
+    const Adesk::UInt32 circles = circlePerRow ? mesh.surface().rows : mesh.surface().columns;
     for (Adesk::UInt32 k = 0; k < circles; ++k) {
         auto index = [&](Adesk::UInt32 j) {
-            return circlePerRow ? k * mesh.columns + j : j * mesh.columns + k;
+            return circlePerRow ? k * mesh.surface().columns + j : j * mesh.surface().columns + k;
         };
         AcGeVector3d sum;
         for (Adesk::UInt32 j = 0; j < 8; ++j)
@@ -244,7 +245,7 @@ void expectNormalsOutward(const RecordedPrimitive& mesh) {
         const AcGePoint3d centre = AcGePoint3d::kOrigin + sum / 8.0;
         for (Adesk::UInt32 j = 0; j < 8; ++j) {
             const AcGeVector3d outward = (mesh.points[index(j)] - centre).normal();
-            EXPECT_GT(mesh.vertexData.normals[index(j)].dotProduct(outward), 0.9)
+            EXPECT_GT(mesh.surface().vertexData.normals[index(j)].dotProduct(outward), 0.9)
                 << "circle " << k << " point " << j;
         }
     }

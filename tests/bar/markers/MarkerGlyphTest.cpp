@@ -87,11 +87,11 @@ TEST_F(MarkerGlyph, ArrowGlyphsByStyleAtViewSize350) {
 
         ASSERT_NE(shell, nullptr);
         ASSERT_EQ(shell->points.size(), c.vertices);
-        EXPECT_EQ(shell->faceList, c.faces);
-        EXPECT_EQ(shell->faceData.colors, std::vector<short>(c.vertices == 7 ? 2 : 3, 3));
-        EXPECT_TRUE(shell->edgeData.colors.empty());
-        EXPECT_TRUE(shell->vertexData.normals.empty());
-        EXPECT_TRUE(shell->autoGenerateNormals);
+        EXPECT_EQ(shell->surface().faceList, c.faces);
+        EXPECT_EQ(shell->surface().faceData.colors, std::vector<short>(c.vertices == 7 ? 2 : 3, 3));
+        EXPECT_TRUE(shell->surface().edgeData.colors.empty());
+        EXPECT_TRUE(shell->surface().vertexData.normals.empty());
+        EXPECT_TRUE(shell->surface().autoGenerateNormals);
         EXPECT_EQ(shell->traits.fillType, kAcGiFillAlways);
         const std::vector<AcGePoint3d>& v = shell->points;
         expectNear(v[0], c.tip);
@@ -117,9 +117,9 @@ TEST_F(MarkerGlyph, CrossGlyphIsAFilledPlusOrTimesWithRoundedEnds) {
 
         ASSERT_NE(shell, nullptr);
         ASSERT_EQ(shell->points.size(), 16u);
-        EXPECT_EQ(shell->faceList,
+        EXPECT_EQ(shell->surface().faceList,
                   (std::vector<Adesk::Int32>{4, 0, 1, 3, 2, 4, 4, 5, 6, 7, 4, 8, 9, 11, 10}));
-        EXPECT_EQ(shell->faceData.colors, (std::vector<short>{5, 5, 5}));
+        EXPECT_EQ(shell->surface().faceData.colors, (std::vector<short>{5, 5, 5}));
         const AcGeMatrix3d turn =
             diagonal ? AcGeMatrix3d::rotation(std::numbers::pi / 4, kUp) : AcGeMatrix3d();
         auto expected = [&](double x, double y) { return at + turn * AcGeVector3d(x, y, 0); };
@@ -247,7 +247,7 @@ TEST_F(MarkerGlyph, AMarkerSavedWithADrawingComesBackWithItsDefaults) {
         ASSERT_NE(shell, nullptr);
         EXPECT_EQ(shell->points.size(), 7u) << "style 0";
         expectNear(shell->points[0], AcGePoint3d::kOrigin);
-        EXPECT_EQ(shell->faceData.colors, (std::vector<short>{7, 7}));
+        EXPECT_EQ(shell->surface().faceData.colors, (std::vector<short>{7, 7}));
     };
     forBothDrawingForms(drawing.db, DrawingTrip::opens, check);
 }

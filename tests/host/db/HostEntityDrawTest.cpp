@@ -112,11 +112,11 @@ TEST(HostEntityDraw, ATextDrawsInItsStyleWithItsOwnSizeAlongItsRotation) {
     ASSERT_EQ(recorder.primitives().size(), 1u);
     const RecordedPrimitive& drawn = recorder.primitives()[0];
     EXPECT_EQ(drawn.kind, RecordedKind::textWithStyle);
-    EXPECT_EQ(drawn.string, L"A-A");
-    EXPECT_STREQ(drawn.textStyle.fileName(), L"isocp.shx");
-    EXPECT_EQ(drawn.textStyle.textSize(), 2.5) << "the text's height, not the style's";
-    EXPECT_EQ(drawn.textStyle.xScale(), 0.8);
-    EXPECT_TRUE(drawn.direction.isEqualTo(AcGeVector3d::kYAxis));
+    EXPECT_EQ(drawn.text().string, L"A-A");
+    EXPECT_STREQ(drawn.text().textStyle.fileName(), L"isocp.shx");
+    EXPECT_EQ(drawn.text().textStyle.textSize(), 2.5) << "the text's height, not the style's";
+    EXPECT_EQ(drawn.text().textStyle.xScale(), 0.8);
+    EXPECT_TRUE(drawn.text().direction.isEqualTo(AcGeVector3d::kYAxis));
     text->close();
 }
 

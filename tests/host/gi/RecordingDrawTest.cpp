@@ -312,23 +312,23 @@ TEST(RecordingDraw, MeshAndShellKeepCopiesOfTheirArraysAndData) {
     faceColors[1] = 7;
 
     const RecordedPrimitive& mesh = *recorder.primitivesOfKind(RecordedKind::mesh).at(0);
-    EXPECT_EQ(mesh.rows, 2u);
-    EXPECT_EQ(mesh.columns, 3u);
+    EXPECT_EQ(mesh.surface().rows, 2u);
+    EXPECT_EQ(mesh.surface().columns, 3u);
     ASSERT_EQ(mesh.points.size(), 6u);
     EXPECT_TRUE(near(mesh.points[0], AcGePoint3d(0, 0, 0)));
-    ASSERT_EQ(mesh.vertexData.normals.size(), 6u);
-    EXPECT_TRUE(near(mesh.vertexData.normals[0], AcGeVector3d::kZAxis));
-    EXPECT_TRUE(mesh.vertexData.trueColors.empty());
+    ASSERT_EQ(mesh.surface().vertexData.normals.size(), 6u);
+    EXPECT_TRUE(near(mesh.surface().vertexData.normals[0], AcGeVector3d::kZAxis));
+    EXPECT_TRUE(mesh.surface().vertexData.trueColors.empty());
     // Two rows of two edges, then three edges across.
-    EXPECT_EQ(mesh.edgeData.visibility, (std::vector<Adesk::UInt8>{1, 1, 1, 1, 0, 1, 1}));
-    EXPECT_TRUE(mesh.faceData.colors.empty());
-    EXPECT_FALSE(mesh.autoGenerateNormals);
+    EXPECT_EQ(mesh.surface().edgeData.visibility, (std::vector<Adesk::UInt8>{1, 1, 1, 1, 0, 1, 1}));
+    EXPECT_TRUE(mesh.surface().faceData.colors.empty());
+    EXPECT_FALSE(mesh.surface().autoGenerateNormals);
 
     const RecordedPrimitive& shell = *recorder.primitivesOfKind(RecordedKind::shell).at(0);
-    EXPECT_EQ(shell.faceList, (std::vector<Adesk::Int32>{3, 0, 1, 4, 4, 1, 2, 5, 4}));
-    EXPECT_EQ(shell.faceData.colors, (std::vector<short>{1, 5}));
+    EXPECT_EQ(shell.surface().faceList, (std::vector<Adesk::Int32>{3, 0, 1, 4, 4, 1, 2, 5, 4}));
+    EXPECT_EQ(shell.surface().faceData.colors, (std::vector<short>{1, 5}));
     EXPECT_TRUE(near(shell.points[0], AcGePoint3d(0, 0, 0)));
-    EXPECT_TRUE(shell.autoGenerateNormals);
+    EXPECT_TRUE(shell.surface().autoGenerateNormals);
 }
 
 TEST(RecordingDraw, CallsThatCannotBeKeptSafelyRecordNothing) {
@@ -417,13 +417,89 @@ TEST(RecordingDraw, StyledTextKeepsItsStringCutToTheLengthAndItsStyle) {
 
     const std::vector<RecordedPrimitive>& drawn = recorder.primitives();
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].string, L"%%c12");
-    EXPECT_FALSE(drawn[0].raw);
-    EXPECT_EQ(drawn[0].height, 2.5);
-    EXPECT_EQ(drawn[0].widthFactor, 0.8);
-    EXPECT_STREQ(drawn[0].textStyle.fileName(), L"isocp.shx");
-    EXPECT_EQ(drawn[1].string, L"12"); // the length reached past the end
-    EXPECT_TRUE(drawn[1].raw);
+    EXPECT_EQ(drawn[0].text().string, L"%%c12");
+    EXPECT_FALSE(drawn[0].text().raw);
+    EXPECT_EQ(drawn[0].text().height, 2.5);
+    EXPECT_EQ(drawn[0].text().widthFactor, 0.8);
+    EXPECT_STREQ(drawn[0].text().textStyle.fileName(), L"isocp.shx");
+    EXPECT_EQ(drawn[1].text().string, L"12"); // the length reached past the end
+    EXPECT_TRUE(drawn[1].text().raw);
+}
+
+TEST(RecordingDraw, RecordsCopyTheirPartsAndReadTheDefaultsOfPartsTheyLack) {
+    RecordingDraw recorder;
+    AcGiWorldGeometry& geometry = recorder.worldDraw().geometry();
+    geometry.text(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                  /*height=*/2.0, /*width=*/1.0, /*oblique=*/0.0, L"A12");
+    geometry.circle(AcGePoint3d::kOrigin, 1.0, AcGeVector3d::kZAxis);
+
+    // The copies outlive the recording, and each owns its part.
+    std::vector<RecordedPrimitive> copies = recorder.primitives();
+    recorder.clear();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].text().string, L"A12");
+    EXPECT_EQ(copies[0].text().height, 2.0);
+    RecordedPrimitive assigned = copies[1];
+    assigned = copies[0];
+    assigned.editText().string = L"B";
+    EXPECT_EQ(copies[0].text().string, L"A12");
+    EXPECT_EQ(assigned.text().string, L"B");
+
+    // A circle has no text, surface or pline part: each reads as its defaults.
+    const RecordedPrimitive& circle = copies[1];
+    EXPECT_TRUE(circle.text().string.empty());
+    EXPECT_EQ(circle.text().height, 0.0);
+    EXPECT_TRUE(circle.surface().faceList.empty());
+    EXPECT_EQ(circle.surface().rows, 0u);
+    EXPECT_TRUE(circle.pline().bulges.empty());
+}
+
+TEST(RecordingDraw, ASinkTakesWhatAKeptRecordingHoldsAndKeepsNothing) {
+    TestDrawable child;
+    child.onWorldDraw = [](AcGiWorldDraw* draw) {
+        draw->subEntityTraits().setColor(3);
+        draw->geometry().pushModelTransform(translation(0, 10, 0));
+        draw->geometry().text(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                              /*height=*/2.0, /*width=*/1.0, /*oblique=*/0.0, L"12");
+        return Adesk::kTrue;
+    };
+    TestDrawable parent;
+    parent.onWorldDraw = [&child](AcGiWorldDraw* draw) {
+        draw->subEntityTraits().setSelectionMarker(7);
+        draw->geometry().pushModelTransform(translation(100, 0, 0));
+        drawLine(draw);
+        draw->geometry().draw(&child);
+        draw->geometry().circle(AcGePoint3d::kOrigin, 1.5, AcGeVector3d::kZAxis);
+        return Adesk::kTrue;
+    };
+    RecordingDraw kept;
+    kept.draw(&parent);
+
+    RecordingDraw sent;
+    std::vector<RecordedPrimitive> taken;
+    sent.sendTo([&taken](const RecordedPrimitive& primitive) { taken.push_back(primitive); });
+    sent.draw(&parent);
+    EXPECT_TRUE(sent.primitives().empty());
+    const std::vector<RecordedPrimitive>& expected = kept.primitives();
+    ASSERT_EQ(taken.size(), expected.size());
+    ASSERT_EQ(taken.size(), 3u);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(taken[i].kind, expected[i].kind);
+        EXPECT_EQ(taken[i].depth, expected[i].depth);
+        EXPECT_EQ(taken[i].traits.color.colorIndex(), expected[i].traits.color.colorIndex());
+        EXPECT_EQ(taken[i].traits.selectionMarker, expected[i].traits.selectionMarker);
+        EXPECT_TRUE(taken[i].transform.isEqualTo(expected[i].transform));
+        EXPECT_EQ(taken[i].worldPoints(), expected[i].worldPoints());
+        EXPECT_EQ(taken[i].radius, expected[i].radius);
+        EXPECT_EQ(taken[i].text().string, expected[i].text().string);
+    }
+    EXPECT_EQ(taken[1].text().string, L"12");
+
+    // An empty sink keeps what is drawn again.
+    sent.sendTo({});
+    sent.draw(&parent);
+    EXPECT_EQ(sent.primitives().size(), 3u);
 }
 
 } // namespace

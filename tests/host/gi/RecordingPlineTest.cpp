@@ -67,9 +67,9 @@ TEST(RecordingPline, TheRecordKeepsACopyOfTheRangeItDraws) {
             EXPECT_EQ(point.z, 2.0);
         }
         EXPECT_EQ(xs, c.xs);
-        EXPECT_EQ(record.bulges, c.bulges);
-        EXPECT_EQ(record.startWidths, c.startWidths);
-        ASSERT_EQ(record.endWidths.size(), c.startWidths.size());
+        EXPECT_EQ(record.pline().bulges, c.bulges);
+        EXPECT_EQ(record.pline().startWidths, c.startWidths);
+        ASSERT_EQ(record.pline().endWidths.size(), c.startWidths.size());
         EXPECT_TRUE(record.hasNormal);
         EXPECT_EQ(record.normal, AcGeVector3d::kZAxis);
     }

@@ -518,4 +518,30 @@ TEST(SvgPicture, WritesAPictureOfAFewPrimitivesToTheBuildFolder) {
     EXPECT_EQ(attributeOf(paths.back(), "d"), "M11 -1L17 -1L17 -4L11 -4Z");
 }
 
+TEST(SvgPicture, APictureOfSeveralMebibytesIsWrittenWholeAndInOrder) {
+    // Each line a path of its own, so that the document runs to a few
+    // mebibytes and goes to the file in several pieces.
+    RecordingDraw recorder;
+    constexpr int kLines = 40000;
+    for (int i = 0; i < kLines; ++i) {
+        const AcGePoint3d line[] = {{0, i * 1.0, 0}, {100, i + 1.0, 0}};
+        recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
+    }
+    const std::string path =
+        (std::filesystem::path(testing::TempDir()) / "SvgPictureInPieces.svg").string();
+    ASSERT_TRUE(writeSvgPicture(path, recorder.primitives(), SvgLookup()));
+
+    std::ifstream file(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    const std::string picture = svgPicture(recorder.primitives(), SvgLookup());
+    EXPECT_GT(picture.size(), std::size_t{2} << 20);
+    EXPECT_EQ(written, picture);
+    const std::vector<Element> paths = named(elementsOf(picture), "path");
+    ASSERT_EQ(paths.size(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(attributeOf(paths.back(), "d"), "M0 -39999L100 -40000");
+    EXPECT_TRUE(picture.ends_with("</g>\n</svg>\n"));
+}
+
 } // namespace

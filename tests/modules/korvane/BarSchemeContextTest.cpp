@@ -378,7 +378,7 @@ TEST_F(BarSchemeContextTest, ASpringIsDimensionedThroughItsOwnLabelDimension) {
     scheme->draw(&draw.worldDraw());
     std::size_t dimensionTexts = 0;
     for (const RecordedPrimitive& primitive : draw.primitives())
-        dimensionTexts += primitive.depth > 0 && !primitive.string.empty();
+        dimensionTexts += primitive.depth > 0 && !primitive.text().string.empty();
     EXPECT_EQ(dimensionTexts, scheme->springDimensions.items.size());
 }
 

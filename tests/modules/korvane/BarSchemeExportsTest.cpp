@@ -294,7 +294,7 @@ TEST_F(BarSchemeExports, FailuresAnswerTheirStatusAndDrawNothing) {
     ASSERT_EQ(draw(variableId, &labelled), 1);
     const auto texts = record.primitivesOfKind(RecordedKind::textWithStyle);
     ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[2]->string.substr(0, 1), L"x");
+    EXPECT_EQ(texts[2]->text().string.substr(0, 1), L"x");
     record.settings.isDragging = true;
     DwgMemoryFiler stream;
     AcDbObjectId definition = variableId;
