@@ -5,6 +5,7 @@
 // the loop with the filer's status.
 #include "core/OmVxEntity.h"
 
+#include "core/ArrayGrowth.h"
 #include "core/ReadFailure.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
@@ -79,8 +80,7 @@ AcDbObjectIdArray* replaceArray(AcDbObjectIdArray** ids) {
 /// The count read tells nothing sure of what follows, so nothing is
 /// reserved from it.
 void appendRead(AcDbObjectIdArray* ids, AcDbObjectId id) {
-    if (ids->length() == ids->physicalLength())
-        ids->setPhysicalLength(std::max(kArrayGrowth, 2 * ids->length()));
+    makeRoomFor(*ids, 1);
     ids->append(id);
 }
 

@@ -7,6 +7,7 @@
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
+#include "core/ArrayGrowth.h"
 #include "core/OmRcDrawContext.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -111,6 +112,8 @@ Acad::ErrorStatus OmRcBarRowCut::drawBars(OmRcDrawContext* context) {
         if (held != nullptr && sameImage(*held, *single))
             continue;
         single->draw(context, i + 1);
+        makeRoomFor(drawnPoints, single->drawnPoints.length());
+        makeRoomFor(drawnKinds, single->drawnKinds.length());
         drawnPoints.append(single->drawnPoints);
         drawnKinds.append(single->drawnKinds);
         held = std::move(single);

@@ -1,6 +1,7 @@
 // The row cut's class, its lists and its DWG record.
 #include "cuts/OmRcBarRowCut.h"
 
+#include "core/ArrayGrowth.h"
 #include "core/ClassRegistration.h"
 #include "core/DxfCodes.h"
 #include "core/PositionalDxf.h"
@@ -55,8 +56,7 @@ void reserveEntries(AcArray<T>* entries, Adesk::UInt32 count, AcDbDwgFiler* file
 /// Appends `value`, doubling the room when the list is full: a DXF count
 /// tells nothing of what follows, so nothing is reserved from it.
 template <class T> void appendGrowing(AcArray<T>* entries, const T& value) {
-    if (entries->length() == entries->physicalLength())
-        entries->setPhysicalLength(std::max(8, 2 * entries->length()));
+    makeRoomFor(*entries, 1);
     entries->append(value);
 }
 

@@ -7,6 +7,7 @@
 #include "bar/items/ItemNumbers.h"
 #include "bar/items/OmRcBarItemsDef.h"
 #include "bar/items/OmRcBarYardItemsDef.h"
+#include "core/ArrayGrowth.h"
 #include "core/DictionaryUtilities.h"
 #include "core/OmRcException.h"
 
@@ -23,13 +24,6 @@ namespace {
 
 constexpr const ACHAR* kBarDictionary = L"OMRC_BAR_DICT";
 constexpr const ACHAR* kYardDictionary = L"OMRC_YARD_DICT";
-
-// The array grows by a fixed step of its own; doubling it when full keeps a
-// drawing's thousands of bookings from copying the list every few inserts.
-void makeRoomForOneMore(RecordedArray<int>& list) {
-    if (list.length() == list.physicalLength())
-        list.setPhysicalLength(std::max(8, 2 * list.length()));
-}
 
 OmRcBarItemsDef* makeBarItems() {
     return new OmRcBarItemsDef();
@@ -209,7 +203,7 @@ Acad::ErrorStatus OmRcItemsRegister::insertItem(int number) {
     RecordedArray<int>& list = itemsObject->items;
     // The list is ascending, so the place is found by halving, not by a
     // walk from the start: a drawing books thousands of numbers.
-    makeRoomForOneMore(list);
+    makeRoomFor(list, 1);
     const int* place = std::lower_bound(list.begin(), list.end(), number);
     if (place == list.end()) {
         list.append(number);
