@@ -68,7 +68,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
         in.readBool(&closed);
         in.readDouble(&constantWidth);
         in.readUInt32(&count);
-        plineNormal = db::usableNormal(plineNormal);
+        db::makeNormalUsable(plineNormal);
         // The count is not trusted for an allocation: vertices are taken as
         // long as the stream holds them.
         valid =
