@@ -188,7 +188,7 @@ Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
 Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
     const Acad::ErrorStatus es = dwgInWithEntityFields(filer, [this](auto& in) {
         db::readReals(in, arcCenter, arcRadius, arcNormal, start, end);
-        arcNormal = db::usableNormal(arcNormal);
+        db::makeNormalUsable(arcNormal);
     });
     if (es != Acad::eOk)
         return es;

@@ -139,7 +139,7 @@ Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const {
 Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer) {
     const Acad::ErrorStatus es = dwgInWithEntityFields(filer, [this](auto& in) {
         db::readReals(in, circleCenter, circleRadius, circleNormal);
-        circleNormal = db::usableNormal(circleNormal);
+        db::makeNormalUsable(circleNormal);
     });
     if (es != Acad::eOk)
         return es;

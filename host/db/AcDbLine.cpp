@@ -163,7 +163,7 @@ Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const {
 Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
     return dwgInWithEntityFields(filer, [this](auto& in) {
         db::readReals(in, start, end, lineNormal, lineThickness);
-        lineNormal = db::usableNormal(lineNormal);
+        db::makeNormalUsable(lineNormal);
     });
 }
 

@@ -68,8 +68,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
         in.readBool(&closed);
         in.readDouble(&constantWidth);
         in.readUInt32(&count);
-        plineNormal = db::usableNormal(plineNormal);
-        vertices.clear();
+        db::makeNormalUsable(plineNormal);
         // The count is not trusted for an allocation: vertices are taken as
         // long as the stream holds them.
         valid =
@@ -80,23 +79,30 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(in)>, DirectDwgFiler>) {
             const size_t bytes = size_t{count} * sizeof(Vertex);
             if (const Adesk::UInt8* at = in.heldBytes(bytes)) {
+                // The vertices held are overwritten, so only those added
+                // are made first.
                 vertices.resize(count);
-                if (bytes != 0)
-                    std::memcpy(vertices.data(), at, bytes);
                 in.skip(bytes);
-                // One pass notes the reals for the filer and checks the
-                // point and bulge: a real times zero is zero when it is finite.
-                for (const Vertex& vertex : vertices) {
-                    const double checked =
-                        vertex.point.x * 0.0 + vertex.point.y * 0.0 + vertex.bulge * 0.0;
-                    valid = valid && checked == 0.0;
-                    in.noteReal(checked);
-                    in.noteReal(vertex.startWidth);
-                    in.noteReal(vertex.endWidth);
+                // One pass takes the vertices, notes their reals for the
+                // filer and checks the point and bulge: a real times zero
+                // is zero when it is finite. A lane a real of the vertex,
+                // none of them waiting on another.
+                double lanes[5] = {-0.0, -0.0, -0.0, -0.0, -0.0};
+                for (Vertex& vertex : vertices) {
+                    at = db::takeBytes(at, vertex);
+                    lanes[0] += vertex.point.x * 0.0;
+                    lanes[1] += vertex.point.y * 0.0;
+                    lanes[2] += vertex.bulge * 0.0;
+                    lanes[3] += vertex.startWidth * 0.0;
+                    lanes[4] += vertex.endWidth * 0.0;
                 }
+                const double shape = (lanes[0] + lanes[1]) + lanes[2];
+                valid = valid && shape == 0.0;
+                in.noteReal(shape + (lanes[3] + lanes[4]));
                 return;
             }
         }
+        vertices.clear();
         for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
             Vertex vertex;
             db::readReals(in, vertex.point, vertex.bulge, vertex.startWidth, vertex.endWidth);

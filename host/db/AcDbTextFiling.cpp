@@ -54,7 +54,7 @@ Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
     if (es != Acad::eOk)
         return es;
     style = readStyle;
-    textNormal = db::usableNormal(textNormal);
+    db::makeNormalUsable(textNormal);
     horizontal = static_cast<AcDb::TextHorzMode>(readHorizontal & kHorizontalMask);
     generationFlags = static_cast<Adesk::Int16>(readHorizontal >> kFlagsShift);
     vertical = static_cast<AcDb::TextVertMode>(readVertical);

@@ -93,23 +93,10 @@ public:
         realProbe += DwgMemoryFiler::probeOf(value);
         return put(&value, sizeof value);
     }
-    /// Reads `count` reals in a row with one room check for them all, as
-    /// that many readDouble calls would; false, with nothing read, when the
-    /// stream does not hold them all.
-    bool readDoublesHeld(double* values, size_t count) {
-        if (count * sizeof(double) > readable - position)
-            return false;
-        std::memcpy(values, filer.base + position, count * sizeof(double));
-        position += count * sizeof(double);
-        for (size_t i = 0; i < count; ++i)
-            realProbe += DwgMemoryFiler::probeOf(values[i]);
-        return true;
-    }
     /// Writes `count` reals in a row, as that many writeDouble calls would,
     /// with one room check for them all where the buffer has room.
     void writeDoubles(const double* values, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            realProbe += DwgMemoryFiler::probeOf(values[i]);
+        realProbe += DwgMemoryFiler::probeOfRun(values, count);
         put(values, count * sizeof(double));
     }
     Acad::ErrorStatus readPoint2d(AcGePoint2d* value) { return readCoordinates(value, 2); }
@@ -197,11 +184,7 @@ public:
     /// in a row at `at`.
     void noteReal(double value) { realProbe += DwgMemoryFiler::probeOf(value); }
     void noteReals(const Adesk::UInt8* at, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            double value = 0;
-            std::memcpy(&value, at + i * sizeof value, sizeof value);
-            noteReal(value);
-        }
+        realProbe += DwgMemoryFiler::probeOfRun(at, count);
     }
     /// An id of a run, as writeId and readId file it.
     static Adesk::UInt64 rawOf(const AcDbObjectId& id) {
@@ -213,6 +196,33 @@ public:
             return AcDbObjectId();
         return AcDbObjectId(DrawingFileAccess::stubOf(*filer.db, raw));
     }
+    /// idOf for the ids of a run: a handle of the database's table is one
+    /// load, with the table fetched once for the run (reading adds no
+    /// stubs); any other takes idOf.
+    class IdFinder {
+    public:
+        explicit IdFinder(const DirectDwgFiler& cursor) : cursor(cursor) {
+            if (cursor.filer.db == nullptr)
+                return;
+            const std::span<AcDbStub* const> tabled =
+                DrawingFileAccess::tabledStubsOf(*cursor.filer.db);
+            if (!tabled.empty()) {
+                stubs = tabled.data();
+                last = tabled.size() - 1;
+            }
+        }
+        AcDbObjectId operator()(Adesk::UInt64 raw) const {
+            // Handles 1 to `last`; the null one wraps to the top.
+            if (raw - 1 < last)
+                return AcDbObjectId(stubs[raw]);
+            return cursor.idOf(raw);
+        }
+
+    private:
+        const DirectDwgFiler& cursor;
+        AcDbStub* const* stubs = nullptr;
+        size_t last = 0;
+    };
 
 private:
     void load() {
@@ -320,14 +330,15 @@ template <class T> void append(double*& at, const T& value) {
         *at++ = value.z;
 }
 
-inline void take(const double*& at, double& value) {
-    value = *at++;
+inline void takeBytes(const Adesk::UInt8*& at, double& value) {
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
 }
-template <class T> void take(const double*& at, T& value) {
-    value.x = *at++;
-    value.y = *at++;
+template <class T> void takeBytes(const Adesk::UInt8*& at, T& value) {
+    takeBytes(at, value.x);
+    takeBytes(at, value.y);
     if constexpr (countOf<T>() == 3)
-        value.z = *at++;
+        takeBytes(at, value.z);
 }
 
 template <class Filer> void writeOne(Filer& out, double value) {
@@ -383,10 +394,13 @@ template <class Filer, class... Values>
 template <class Filer, class... Values>
 [[gnu::always_inline]] inline void readReals(Filer& in, Values&... values) {
     if constexpr (std::is_same_v<Filer, DirectDwgFiler>) {
-        double reals[(realRun::countOf<Values>() + ...)];
-        if (in.readDoublesHeld(reals, std::size(reals))) {
-            const double* at = reals;
-            (realRun::take(at, values), ...);
+        // Straight from the stream into the values, noted as they stand in
+        // the stream.
+        constexpr size_t count = (realRun::countOf<Values>() + ...);
+        if (const Adesk::UInt8* at = in.heldBytes(count * sizeof(double))) {
+            in.noteReals(at, count);
+            (realRun::takeBytes(at, values), ...);
+            in.skip(count * sizeof(double));
             return;
         }
     }

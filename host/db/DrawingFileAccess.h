@@ -13,6 +13,7 @@
 #include "host/ge/AcGeVector3d.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     /// they read.
     static AcDbStub* stubOf(const AcDbDatabase& db, Adesk::UInt64 handle) {
         return db.stubsByHandle.find(handle);
+    }
+    /// The stubs of the handles below the end of `db`'s table of them, as
+    /// StubIndex::tabled gives them.
+    static std::span<AcDbStub* const> tabledStubsOf(const AcDbDatabase& db) {
+        return db.stubsByHandle.tabled();
     }
 
     /// The DWG fields of the AcDbObject level (its owner), filed on the

@@ -174,6 +174,28 @@ private:
     /// zero while every real is finite and is NaN from the first that is
     /// not. A multiply and an add a real, without a branch.
     static double probeOf(double value) { return value * 0.0; }
+    /// The sum of probeOf for `count` reals in a row at `at`, taken two at
+    /// a time: the sum of zeros and NaNs is zero or NaN in any order, so
+    /// pairs of lanes (one vector operation each) give what a real at a
+    /// time gives.
+    static double probeOfRun(const void* at, size_t count) {
+        using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+        const auto* bytes = static_cast<const Adesk::UInt8*>(at);
+        Pair lanes = {-0.0, -0.0};
+        size_t i = 0;
+        for (; i + 2 <= count; i += 2) {
+            Pair pair;
+            std::memcpy(&pair, bytes + i * sizeof(double), sizeof pair);
+            lanes += pair * 0.0;
+        }
+        double probe = lanes[0] + lanes[1];
+        if (i < count) {
+            double value = 0;
+            std::memcpy(&value, bytes + i * sizeof value, sizeof value);
+            probe += probeOf(value);
+        }
+        return probe;
+    }
     Acad::ErrorStatus readIdAsHandle(AcDbObjectId* id) {
         AcDbHandle handle;
         id->setNull();

@@ -100,16 +100,17 @@ template <class Filer> [[gnu::always_inline]] inline bool AcDbEntity::readEntity
             const size_t count =
                 hasTrueColor(readColor) ? kRunBytes + sizeof(Adesk::UInt32) : kRunBytes;
             if (count == kRunBytes || in.heldBytes(count) != nullptr) {
+                const DirectDwgFiler::IdFinder idOf(in);
                 Adesk::UInt64 raw = 0;
                 at = db::takeBytes(at, raw);
-                DrawingFileAccess::setOwnerRead(*this, in.idOf(raw));
+                DrawingFileAccess::setOwnerRead(*this, idOf(raw));
                 at = db::takeBytes(at, raw);
-                readLayer = in.idOf(raw);
+                readLayer = idOf(raw);
                 at += sizeof readColor;
                 if (hasTrueColor(readColor))
                     at = db::takeBytes(at, readRgb);
                 at = db::takeBytes(at, raw);
-                readLinetype = in.idOf(raw);
+                readLinetype = idOf(raw);
                 at = db::takeBytes(at, readScale);
                 at = db::takeBytes(at, readWeight);
                 db::takeBytes(at, readVisibility);

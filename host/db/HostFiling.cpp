@@ -225,25 +225,30 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
 }
 
 void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
-    ids.clear();
     db::fileDwgFields(filer, [&](auto& in) {
         Adesk::UInt32 count = 0;
         in.readUInt32(&count);
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(in)>, DirectDwgFiler>) {
-            // Ids the stream holds all of are taken as one run.
+            // Ids the stream holds all of are taken as one run, each put
+            // after those kept and kept when it is not null: no test for
+            // room or branch an id.
             const size_t bytes = size_t{count} * sizeof(Adesk::UInt64);
             if (const Adesk::UInt8* at = in.heldBytes(bytes)) {
-                ids.reserve(count);
+                ids.resize(count);
+                const DirectDwgFiler::IdFinder idOf(in);
+                AcDbObjectId* kept = ids.data();
                 for (Adesk::UInt32 i = 0; i < count; ++i) {
                     Adesk::UInt64 raw = 0;
                     at = takeBytes(at, raw);
-                    if (const AcDbObjectId id = in.idOf(raw); !id.isNull())
-                        ids.push_back(id);
+                    *kept = idOf(raw);
+                    kept += kept->isNull() ? 0 : 1;
                 }
+                ids.resize(static_cast<size_t>(kept - ids.data()));
                 in.skip(bytes);
                 return;
             }
         }
+        ids.clear();
         for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
             AcDbHardOwnershipId id;
             in.readHardOwnershipId(&id);

@@ -56,14 +56,19 @@ AcGeVector3d vectorOf(const resbuf& item);
 
 /// usableNormal for a normal that is not exactly the Z axis.
 AcGeVector3d usableOtherNormal(const AcGeVector3d& normal);
+/// usableNormal in place, for a reader's own field: the Z axis, which
+/// nearly every entity has, is kept where it stands without measuring it.
+inline void makeNormalUsable(AcGeVector3d& normal) {
+    if (normal.x != 0.0 || normal.y != 0.0 || normal.z != 1.0)
+        normal = usableOtherNormal(normal);
+}
 /// A normal as a reader takes it: the unit vector, or the Z axis for a
 /// vector without length or with a coordinate that is not finite, so no
 /// object ends up with an unusable plane.
 inline AcGeVector3d usableNormal(const AcGeVector3d& normal) {
-    // Nearly every entity has the Z axis: kept without measuring it.
-    if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
-        return normal;
-    return usableOtherNormal(normal);
+    AcGeVector3d usable = normal;
+    makeNormalUsable(usable);
+    return usable;
 }
 
 /// A world point in the object coordinate system of `normal`, and back.

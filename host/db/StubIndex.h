@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
         const auto found = far.find(handle);
         return found != far.end() ? found->second : nullptr;
     }
+    /// The stubs of the handles below the table's end, null where a handle
+    /// has none (the null handle has none): find without the test for the
+    /// hash map, for a reader finding many handles in a row. Valid until
+    /// the next insert or clear.
+    std::span<AcDbStub* const> tabled() const { return table; }
     /// Adds `stub` under `handle`; false, and nothing added, when the handle
     /// has a stub already.
     bool insert(std::uint64_t handle, AcDbStub* stub);

@@ -5,6 +5,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbObject.h"
 #include "host/db/DirectDwgFiler.h"
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/HostFiling.h"
 #include "host/rx/Utf16Text.h"
 #include "tests/support/HostTestClasses.h"
@@ -527,6 +528,102 @@ TEST(DwgMemoryFiler, OwnedIdsWrittenDirectlyAreWhatTheInterfaceWrites) {
         direct.seek(2, AcDb::kSeekFromStart);
         db::readOwnedIds(&direct, read);
         EXPECT_EQ(read.size(), type == AcDb::kFileFiler ? ids.size() - 4 : ids.size() - 1);
+    }
+}
+
+// Ids of a run (a list of owned ids) are found as an id alone is found,
+// whatever part of the database's index holds their handle: the table of
+// the handles given out in order, the map of one far above them, or none
+// (the null handle, a handle of no object below or above the table), and
+// whatever database reads them.
+TEST(DwgMemoryFiler, IdsOfARunAreFoundAsAnIdAloneIs) {
+    struct InterfaceFiler : DwgMemoryFiler {
+        using DwgMemoryFiler::DwgMemoryFiler;
+    };
+    AcDbDatabase db;
+    const AcDbObjectId first = omrc::test::addClosed(db);
+    const AcDbObjectId last = omrc::test::addClosed(db);
+    const AcDbHandle farHandle(Adesk::UInt64{1} << 40);
+    ASSERT_EQ(DrawingFileAccess::place(db, farHandle, new AcDbObject()), Acad::eOk);
+    const AcDbObjectId far = DrawingFileAccess::idOf(db, farHandle);
+    ASSERT_FALSE(far.isNull());
+    // The table's last handle and the first past it.
+    const size_t tableEnd = DrawingFileAccess::tabledStubsOf(db).size();
+    ASSERT_GT(tableEnd, last.handle().asUInt64() + 1);
+    const Adesk::UInt64 handles[] = {0,
+                                     first.handle().asUInt64(),
+                                     last.handle().asUInt64() + 1,
+                                     far.handle().asUInt64(),
+                                     far.handle().asUInt64() - 1,
+                                     tableEnd - 1,
+                                     tableEnd,
+                                     last.handle().asUInt64(),
+                                     ~Adesk::UInt64{0}};
+    Bytes stream(sizeof(Adesk::UInt32));
+    const auto count = static_cast<Adesk::UInt32>(std::size(handles));
+    std::memcpy(stream.data(), &count, sizeof count);
+    for (const Adesk::UInt64 handle : handles) {
+        stream.resize(stream.size() + sizeof handle);
+        std::memcpy(stream.data() + stream.size() - sizeof handle, &handle, sizeof handle);
+    }
+
+    AcDbDatabase other;
+    const struct {
+        const char* name;
+        AcDbDatabase* readingDb;
+        std::vector<AcDbObjectId> expected;
+    } cases[] = {
+        {"the ids' database", &db, {first, far, last}},
+        {"another database", &other, {}},
+        {"no database", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler direct(c.readingDb);
+        InterfaceFiler oneByOne(c.readingDb);
+        for (DwgMemoryFiler* reader : {&direct, static_cast<DwgMemoryFiler*>(&oneByOne)}) {
+            std::vector<AcDbObjectId> read(3, first);
+            reader->lendBytes(stream);
+            db::readOwnedIds(reader, read);
+            EXPECT_EQ(read, c.expected);
+            EXPECT_EQ(reader->filerStatus(), Acad::eOk);
+            EXPECT_EQ(reader->unread(), 0u);
+        }
+    }
+}
+
+// Every real of a run is checked for being finite, on writing and on
+// reading directly: a run of an odd count of reals with an infinity or a
+// NaN at each place in turn.
+TEST(DwgMemoryFiler, EveryRealOfARunIsCheckedForBeingFinite) {
+    constexpr size_t kReals = 9;
+    for (const double bad :
+         {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        for (size_t place = 0; place <= kReals; ++place) {
+            SCOPED_TRACE("a bad real at " + std::to_string(place) + " of " +
+                         std::to_string(kReals) + " (" + std::to_string(bad) + ")");
+            double reals[kReals] = {1, -2, 3, 4.5, 0, 0.6, 0.8, -7, 8};
+            if (place < kReals)
+                reals[place] = bad;
+            const bool nonFinite = place < kReals;
+            AcGePoint3d point(reals[0], reals[1], reals[2]);
+            double real = reals[3];
+            AcGeVector3d vector(reals[4], reals[5], reals[6]);
+            AcGePoint2d flat(reals[7], reals[8]);
+            DwgMemoryFiler writer;
+            db::fileDwgFields(&writer,
+                              [&](auto& out) { db::writeReals(out, point, real, vector, flat); });
+            EXPECT_EQ(writer.metNonFinite(), nonFinite) << "written";
+            const Bytes written = writer.bytes();
+            ASSERT_EQ(written.size(), kReals * sizeof(double));
+
+            DwgMemoryFiler reader;
+            reader.lendBytes(written);
+            db::fileDwgFields(&reader,
+                              [&](auto& in) { db::readReals(in, point, real, vector, flat); });
+            EXPECT_EQ(reader.metNonFinite(), nonFinite) << "read";
+            EXPECT_EQ(reader.unread(), 0u);
+        }
     }
 }
 

@@ -104,6 +104,14 @@ std::vector<Case> cases(AcDbObjectId layer) {
          [](Bytes& stream) { putReal(stream, stream.size() - 24, kNaN); }, Acad::eInvalidInput},
         {"a polyline with an infinite width", twoVertices,
          [](Bytes& stream) { putReal(stream, stream.size() - 16, kInfinity); }},
+        // Each real of a vertex, the first vertex's too.
+        {"a polyline with a first x that is infinite", twoVertices,
+         [](Bytes& stream) { putReal(stream, stream.size() - 80, -kInfinity); },
+         Acad::eInvalidInput},
+        {"a polyline with a y that is no number", twoVertices,
+         [](Bytes& stream) { putReal(stream, stream.size() - 32, kNaN); }, Acad::eInvalidInput},
+        {"a polyline with a first end width that is no number", twoVertices,
+         [](Bytes& stream) { putReal(stream, stream.size() - 48, kNaN); }},
     };
 }
 
