@@ -225,6 +225,7 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
 }
 
 void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
+    ids.clear();
     db::fileDwgFields(filer, [&](auto& in) {
         Adesk::UInt32 count = 0;
         in.readUInt32(&count);
@@ -248,7 +249,6 @@ void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
                 return;
             }
         }
-        ids.clear();
         for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
             AcDbHardOwnershipId id;
             in.readHardOwnershipId(&id);
