@@ -3,6 +3,7 @@
 #include "cutview/UpdateBatch.h"
 
 #include "bar/placement/OmRcBarReference.h"
+#include "core/ArrayGrowth.h"
 #include "core/OmVxEntity.h"
 #include "cuts/OmRcBarCut.h"
 #include "description/OmShBarDescription.h"
@@ -30,10 +31,6 @@ int appendNewValid(AcDbObjectIdArray& ids, AcDbObjectId id) {
 void appendNewValid(AcDbObjectIdArray& ids, const AcDbObjectIdArray& from) {
     for (int i = 0; i < from.length(); ++i)
         appendNewValid(ids, from[i]);
-}
-
-int appendNew(AcDbObjectIdArray& ids, AcDbObjectId id) {
-    return ids.contains(id) ? -1 : ids.append(id);
 }
 
 /// Both null, or both valid and the same.
@@ -171,12 +168,25 @@ void UpdateBatch::resumeRecording() {
         --recordingSuspended;
 }
 
+int UpdateBatch::appendOnce(AcDbObjectIdArray& list, ListedIds& listed, AcDbObjectId id) {
+    if (listed.covered != list.length() || (!list.isEmpty() && list.last() != listed.last)) {
+        listed.ids = std::set<AcDbObjectId>(list.begin(), list.end());
+        listed.covered = list.length();
+    }
+    if (!listed.ids.insert(id).second)
+        return -1;
+    makeRoomFor(list, 1);
+    listed.covered = list.length() + 1;
+    listed.last = id;
+    return list.append(id);
+}
+
 int UpdateBatch::addCollectedReference(AcDbObjectId id) {
-    return appendNew(collectedReferences, id);
+    return appendOnce(collectedReferences, listedReferences, id);
 }
 
 int UpdateBatch::addModifiedBarCut(AcDbObjectId id) {
-    return appendNew(modifiedBarCuts, id);
+    return appendOnce(modifiedBarCuts, listedBarCuts, id);
 }
 
 ReferenceChange* UpdateBatch::findReferenceChange(AcDbObjectId referenceId,
@@ -212,7 +222,9 @@ void UpdateBatch::appendReferenceChange(const ReferenceChange& change) {
 }
 
 void UpdateBatch::addCutViewsToUpdate(const AcDbObjectIdArray& ids) {
-    appendNewValid(cutViewsToUpdate, ids);
+    for (const AcDbObjectId id : ids)
+        if (id.isValid())
+            appendOnce(cutViewsToUpdate, listedCutViews, id);
 }
 
 void UpdateBatch::commandWillStart(const ACHAR* commandName) {

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -170,6 +171,22 @@ private:
     /// the list was emptied or filled elsewhere.
     std::map<std::pair<AcDbObjectId, bool>, int> referenceChangeIndex;
     int indexedChanges = 0;
+
+    /// The ids of one of the lists above, to find a repeat without
+    /// searching the list: a command that moves thousands of placements
+    /// modifies thousands of bar cuts. The set covers the list while its
+    /// length and last id are those it was made with; a list emptied or
+    /// filled elsewhere is read again.
+    struct ListedIds {
+        std::set<AcDbObjectId> ids;
+        int covered = 0;
+        AcDbObjectId last;
+    };
+    /// Appends `id` to `list` when it is not listed yet; its index, or -1.
+    static int appendOnce(AcDbObjectIdArray& list, ListedIds& listed, AcDbObjectId id);
+    ListedIds listedReferences;
+    ListedIds listedBarCuts;
+    ListedIds listedCutViews;
 };
 
 /// Releases an object that the cut-view module's registry handed out, as

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace omrc::test;
@@ -234,6 +236,46 @@ TEST(ChangeRecords, NamesLinksAndIdListsKeepEachEntryOnce) {
     EXPECT_TRUE(findReferenceChange(references, b, &index));
     EXPECT_EQ(index, 1);
     EXPECT_FALSE(findReferenceChange(references, a, &index));
+}
+
+TEST(UpdateBatchLists, KeepEachIdOnceThroughEmptyingAndChangesMadeElsewhere) {
+    AcDbDatabase db;
+    std::vector<AcDbObjectId> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(addClosed(db));
+    UpdateBatch batch;
+    // Forty bar cuts, each twice: the list keeps the first of each, in order.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(batch.addModifiedBarCut(ids[i]), round == 0 ? i : -1) << i;
+    ASSERT_EQ(batch.modifiedBarCuts.length(), 40);
+    EXPECT_EQ(batch.modifiedBarCuts[39], ids[39]);
+
+    // Emptied by the pass, the list takes every id again.
+    batch.modifiedBarCuts.setLogicalLength(0);
+    EXPECT_EQ(batch.addModifiedBarCut(ids[5]), 0);
+    EXPECT_EQ(batch.addModifiedBarCut(ids[5]), -1);
+
+    // A list changed elsewhere to the same length is read again.
+    batch.modifiedBarCuts.setLogicalLength(0);
+    batch.modifiedBarCuts.append(ids[7]);
+    EXPECT_EQ(batch.addModifiedBarCut(ids[7]), -1);
+    EXPECT_EQ(batch.addModifiedBarCut(ids[5]), 1);
+
+    // The cut views to update keep the valid ids, each once, across calls.
+    AcDbObjectIdArray views;
+    views.append(ids[1]);
+    views.append(AcDbObjectId::kNull);
+    views.append(ids[2]);
+    views.append(ids[1]);
+    batch.addCutViewsToUpdate(views);
+    batch.addCutViewsToUpdate(views);
+    ASSERT_EQ(batch.cutViewsToUpdate.length(), 2);
+    EXPECT_EQ(batch.cutViewsToUpdate[0], ids[1]);
+    EXPECT_EQ(batch.cutViewsToUpdate[1], ids[2]);
+    batch.cutViewsToUpdate.setLogicalLength(0);
+    batch.addCutViewsToUpdate(views);
+    EXPECT_EQ(batch.cutViewsToUpdate.length(), 2);
 }
 
 TEST(UpdateBatchCounters, SuspendsNestAndNeverGoBelowZero) {
