@@ -16,5 +16,6 @@ template <class Array> void makeRoomFor(Array& array, int more) {
     if (needed <= array.physicalLength())
         return;
     const int64_t doubled = std::max<int64_t>(8, 2 * static_cast<int64_t>(array.length()));
-    array.setPhysicalLength(static_cast<int>(std::min<int64_t>(std::max(needed, doubled), INT_MAX)));
+    array.setPhysicalLength(
+        static_cast<int>(std::min<int64_t>(std::max(needed, doubled), INT_MAX)));
 }
