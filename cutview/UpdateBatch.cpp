@@ -172,6 +172,7 @@ int UpdateBatch::appendOnce(AcDbObjectIdArray& list, ListedIds& listed, AcDbObje
     if (listed.covered != list.length() || (!list.isEmpty() && list.last() != listed.last)) {
         listed.ids = std::set<AcDbObjectId>(list.begin(), list.end());
         listed.covered = list.length();
+        listed.last = list.isEmpty() ? AcDbObjectId() : list.last();
     }
     if (!listed.ids.insert(id).second)
         return -1;
