@@ -1,5 +1,7 @@
 // The library cache: one load per name for the life of the module, and a
-// failed load retried at the next request into the same entry.
+// failed load retried at the next request into the same entry. Exports are
+// looked up once per entry: the units facade asks for the base module's
+// settings at every bar drawn, and the host's lookup costs more than the call.
 #include "core/DllArray.h"
 
 #include "host/win/WinCrt.h"
@@ -39,8 +41,24 @@ HMODULE DllArray::load(const ACHAR* fileName) {
     if (copy == nullptr)
         return nullptr;
     const HMODULE handle = LoadLibraryW(copy);
-    entries.append(DllEntry{handle, copy});
+    entries.append(DllEntry{handle, copy, {}});
     return handle;
+}
+
+FARPROC DllArray::findExport(HMODULE module, const char* exportName) {
+    if (module == nullptr || exportName == nullptr)
+        return nullptr;
+    for (DllEntry& entry : entries) {
+        if (entry.handle != module)
+            continue;
+        const auto found = entry.exports.find(std::string_view(exportName));
+        if (found != entry.exports.end())
+            return found->second;
+        const FARPROC function = GetProcAddress(module, exportName);
+        entry.exports.emplace(exportName, function);
+        return function;
+    }
+    return GetProcAddress(module, exportName);
 }
 
 DllArray& DllArray::instance() {

@@ -6,11 +6,25 @@
 #include "host/rx/Adesk.h"
 #include "host/win/WinTypes.h"
 
-/// One cached library: its handle (null when the last load failed) and the
-/// name it was asked for under, a heap copy the cache owns.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+/// One cached library: its handle (null when the last load failed), the
+/// name it was asked for under, a heap copy the cache owns, and the exports
+/// looked up in it so far, a missing one as null.
 struct DllEntry {
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
     HMODULE handle = nullptr;
     wchar_t* fileName = nullptr;
+    std::unordered_map<std::string, FARPROC, NameHash, std::equal_to<>> exports;
 };
 
 /// The libraries a deliverable keeps loaded until it is unloaded: the base
@@ -30,6 +44,12 @@ public:
     /// The handle of the library of that name, loaded on first request; null
     /// when it cannot be loaded.
     HMODULE load(const ACHAR* fileName);
+
+    /// The export of that name of a library this cache holds, looked up once
+    /// and kept with the library's entry. The entry keeps the library loaded
+    /// until the cache is destroyed, so the answer stays valid as long. A
+    /// handle the cache does not hold is asked of the host at every call.
+    FARPROC findExport(HMODULE module, const char* exportName);
 
     /// The process-wide cache.
     static DllArray& instance();

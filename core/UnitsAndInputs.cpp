@@ -7,7 +7,6 @@
 
 #include "core/DllArray.h"
 #include "core/ProductRelease.h"
-#include "host/win/WinModule.h"
 
 UnitsAndInputs::UnitsAndInputs(UnitSettings* settings) {
     if (settings == nullptr)
@@ -28,7 +27,7 @@ void UnitsAndInputs::findModule() {
 
 template <class Function> void UnitsAndInputs::resolve(Function& function, const char* exportName) {
     if (function == nullptr && module != nullptr)
-        function = reinterpret_cast<Function>(GetProcAddress(module, exportName));
+        function = reinterpret_cast<Function>(DllArray::instance().findExport(module, exportName));
 }
 
 UnitsAndInputs& UnitsAndInputs::loadInputFunctions() {

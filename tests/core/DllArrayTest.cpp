@@ -51,6 +51,43 @@ TEST_F(DllArrayTest, FailedLoadIsRetriedIntoItsEntry) {
     EXPECT_EQ(GetModuleHandleW(L"Other.dll"), nullptr);
 }
 
+int seven() {
+    return 7;
+}
+
+int eight() {
+    return 8;
+}
+
+TEST_F(DllArrayTest, ExportsAreTheLibrarysOwnAndKeptPerEntry) {
+    registerModule(L"Numbers.dll", {{"seven", asExport(&seven)}, {"eight", asExport(&eight)}});
+    registerModule(L"Others.dll", {{"seven", asExport(&eight)}});
+    DllArray cache;
+    const HMODULE numbers = cache.load(L"Numbers.dll");
+    const HMODULE others = cache.load(L"Others.dll");
+    ASSERT_NE(numbers, nullptr);
+    ASSERT_NE(others, nullptr);
+    // The same name in another buffer, asked again after it was kept, and
+    // asked of another library, each finds its own export.
+    std::string name = "seven";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(cache.findExport(numbers, name.c_str()), asExport(&seven));
+        EXPECT_EQ(cache.findExport(numbers, "eight"), asExport(&eight));
+        EXPECT_EQ(cache.findExport(others, "seven"), asExport(&eight));
+        EXPECT_EQ(cache.findExport(numbers, "nine"), nullptr);
+        EXPECT_EQ(cache.findExport(others, "eight"), nullptr);
+        name = std::string("sev") + "en";
+    }
+    EXPECT_EQ(cache.findExport(nullptr, "seven"), nullptr);
+    EXPECT_EQ(cache.findExport(numbers, nullptr), nullptr);
+
+    // A library this cache does not hold is asked of the host.
+    DllArray other;
+    EXPECT_EQ(other.findExport(numbers, "eight"), asExport(&eight));
+    EXPECT_EQ(other.findExport(numbers, "nine"), nullptr);
+}
+
 TEST_F(DllArrayTest, LoadModuleUsesTheProcessWideCache) {
     const HMODULE first = loadModule(L"OmRcFormwork.arx");
     ASSERT_NE(first, nullptr);
