@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cwctype>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -523,7 +524,8 @@ void relinkToPlacement(ObjectOpenRegistry& registry, AcDbObjectId barCutId,
 /// placements met go to `placementsSeen`, the bar cuts whose placement was
 /// erased to `orphanedBarCuts`.
 void followPlacementsOfBarCuts(Miradex& view, ObjectOpenRegistry& registry,
-                               AcArray<ReferenceChange>& records, AcDbObjectIdArray& placementsSeen,
+                               AcArray<ReferenceChange>& records,
+                               std::set<AcDbObjectId>& placementsSeen,
                                AcDbObjectIdArray& orphanedBarCuts) {
     for (int i = 0; i < view.barCutIds.length();) {
         const AcDbObjectId barCutId = view.barCutIds[i];
@@ -543,8 +545,7 @@ void followPlacementsOfBarCuts(Miradex& view, ObjectOpenRegistry& registry,
         if (es != Acad::eOk)
             continue;
         const AcDbObjectId placementId = barCut->getPlacementId();
-        if (!placementsSeen.contains(placementId))
-            placementsSeen.append(placementId);
+        placementsSeen.insert(placementId);
         relinkToPlacement(registry, barCutId, placementId, orphanedBarCuts);
         int index = 0;
         if (findReferenceChange(records, placementId, &index)) {
@@ -623,16 +624,25 @@ void placeNewBarCuts(Miradex& view, ObjectOpenRegistry& registry,
 /// erasure in `changes`.
 void eraseOrphanedBarCuts(Miradex& view, ObjectOpenRegistry& registry, ChangeSet& changes,
                           const AcDbObjectIdArray& orphanedBarCuts) {
+    std::set<AcDbObjectId> erased;
     for (const AcDbObjectId barCutId : orphanedBarCuts) {
         if (!useRegistered(registry, &ObjectOpenRegistry::getBarCut, barCutId, AcDb::kForWrite,
                            /*openErased=*/false, [](OmRcBarCut& barCut) { barCut.erase(); }))
             continue;
-        view.barCutIds.remove(barCutId);
+        erased.insert(barCutId);
         BarCutChange change;
         change.barCutId = barCutId;
         change.erased = 1;
         changes.addBarCutChange(change);
     }
+    // The view's list loses the first entry of each erased cut, in one pass:
+    // a placement erased with thousands of cuts would shift the list as often.
+    AcDbObjectIdArray& listed = view.barCutIds;
+    int kept = 0;
+    for (int i = 0; i < listed.length(); ++i)
+        if (erased.erase(listed[i]) == 0)
+            listed[kept++] = listed[i];
+    listed.setLogicalLength(kept);
 }
 
 } // namespace
@@ -645,7 +655,7 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
     assertWriteEnabled();
     updating = 1;
     ObjectOpenRegistry& registry = batch->registry;
-    AcDbObjectIdArray placementsSeen;
+    std::set<AcDbObjectId> placementsSeen;
     AcDbObjectIdArray orphanedBarCuts;
     followPlacementsOfBarCuts(*this, registry, records, placementsSeen, orphanedBarCuts);
 

@@ -28,9 +28,44 @@ int appendNewValid(AcDbObjectIdArray& ids, AcDbObjectId id) {
     return ids.append(id);
 }
 
-void appendNewValid(AcDbObjectIdArray& ids, const AcDbObjectIdArray& from) {
-    for (int i = 0; i < from.length(); ++i)
-        appendNewValid(ids, from[i]);
+AcDbObjectId idOf(AcDbObjectId id) {
+    return id;
+}
+
+/// Appends `id` to `list` when it is not listed yet; its index, or -1.
+int appendOnce(AcDbObjectIdArray& list, IdListIndex& index, AcDbObjectId id) {
+    if (index.find(list, id, idOf) >= 0)
+        return -1;
+    return index.append(list, id, id);
+}
+
+/// appendOnce for a valid id.
+int appendNewValid(AcDbObjectIdArray& list, IdListIndex& index, AcDbObjectId id) {
+    return id.isValid() ? appendOnce(list, index, id) : -1;
+}
+
+AcDbObjectId barCutOf(const BarCutChange& change) {
+    return change.barCutId;
+}
+
+AcDbObjectId targetOf(const LinkChange& link) {
+    return link.targetId;
+}
+
+/// Adds one link to the record of a valid target in `links`, made at the end
+/// when missing; the record's index, or -1.
+int addLinkTo(AcArray<LinkChange>& links, IdListIndex& index, AcDbObjectId targetId,
+              AcDbObjectId linkedId, Adesk::Int32 erasedFlag) {
+    if (!targetId.isValid())
+        return -1;
+    if (const int listed = index.find(links, targetId, targetOf); listed >= 0) {
+        links[listed].addLink(linkedId, erasedFlag);
+        return listed;
+    }
+    LinkChange wanted;
+    wanted.targetId = targetId;
+    wanted.addLink(linkedId, erasedFlag);
+    return index.append(links, wanted, targetId);
 }
 
 /// Both null, or both valid and the same.
@@ -38,21 +73,6 @@ bool sameOptionalId(AcDbObjectId a, AcDbObjectId b) {
     if (a.isNull() && b.isNull())
         return true;
     return a.isValid() && b.isValid() && a == b;
-}
-
-int addLinkTo(AcArray<LinkChange>& links, AcDbObjectId targetId, AcDbObjectId linkedId,
-              Adesk::Int32 erasedFlag) {
-    if (!targetId.isValid())
-        return -1;
-    LinkChange wanted;
-    wanted.targetId = targetId;
-    for (int i = 0; i < links.length(); ++i)
-        if (links[i] == wanted) {
-            links[i].addLink(linkedId, erasedFlag);
-            return i;
-        }
-    wanted.addLink(linkedId, erasedFlag);
-    return links.append(wanted);
 }
 
 } // namespace
@@ -99,12 +119,13 @@ bool LinkChange::operator==(const LinkChange& other) const {
 int LinkChange::addLink(AcDbObjectId linkedId, Adesk::Int32 erasedFlag) {
     if (!linkedId.isValid())
         return -1;
-    if (int index = 0; linkedIds.find(linkedId, index)) {
+    if (const int index = linkedIndex.find(linkedIds, linkedId, idOf); index >= 0) {
         if (index < erasedFlags.length())
             erasedFlags[index] = erasedFlag;
         return index;
     }
-    linkedIds.append(linkedId);
+    linkedIndex.append(linkedIds, linkedId, linkedId);
+    makeRoomFor(erasedFlags, 1);
     return erasedFlags.append(erasedFlag);
 }
 
@@ -128,39 +149,45 @@ Acad::ErrorStatus LinkChange::apply(ObjectOpenRegistry* registry) const {
 }
 
 int ChangeSet::addErasedCutView(AcDbObjectId id) {
-    return appendNewValid(erasedCutViews, id);
+    return appendNewValid(erasedCutViews, erasedCutViewIndex, id);
 }
 
 int ChangeSet::addReferenceToErase(AcDbObjectId id) {
-    return appendNewValid(referencesToErase, id);
+    return appendNewValid(referencesToErase, referenceToEraseIndex, id);
 }
 
 void ChangeSet::addTouchedDescriptions(const AcDbObjectIdArray& ids) {
-    appendNewValid(touchedDescriptions, ids);
+    for (const AcDbObjectId id : ids)
+        appendNewValid(touchedDescriptions, touchedDescriptionIndex, id);
 }
 
 int ChangeSet::addBarCutChange(const BarCutChange& change) {
-    for (int i = 0; i < barCutChanges.length(); ++i)
-        if (barCutChanges[i].barCutId == change.barCutId) {
-            barCutChanges[i].erased = change.erased;
-            return i;
-        }
-    return barCutChanges.append(change);
+    if (const int index = barCutChangeIndex.find(barCutChanges, change.barCutId, barCutOf);
+        index >= 0) {
+        barCutChanges[index].erased = change.erased;
+        return index;
+    }
+    return barCutChangeIndex.append(barCutChanges, change, change.barCutId);
+}
+
+BarCutChange* ChangeSet::findBarCutChange(AcDbObjectId barCutId) {
+    const int index = barCutChangeIndex.find(barCutChanges, barCutId, barCutOf);
+    return index >= 0 ? &barCutChanges[index] : nullptr;
 }
 
 int ChangeSet::addDescriptionLink(AcDbObjectId targetId, AcDbObjectId linkedId,
                                   Adesk::Int32 erasedFlag) {
-    return addLinkTo(descriptionLinks, targetId, linkedId, erasedFlag);
+    return addLinkTo(descriptionLinks, descriptionLinkIndex, targetId, linkedId, erasedFlag);
 }
 
 int ChangeSet::addReferenceLink(AcDbObjectId targetId, AcDbObjectId linkedId,
                                 Adesk::Int32 erasedFlag) {
-    return addLinkTo(referenceLinks, targetId, linkedId, erasedFlag);
+    return addLinkTo(referenceLinks, referenceLinkIndex, targetId, linkedId, erasedFlag);
 }
 
 int ChangeSet::addCutViewLink(AcDbObjectId targetId, AcDbObjectId linkedId,
                               Adesk::Int32 erasedFlag) {
-    return addLinkTo(cutViewLinks, targetId, linkedId, erasedFlag);
+    return addLinkTo(cutViewLinks, cutViewLinkIndex, targetId, linkedId, erasedFlag);
 }
 
 void UpdateBatch::resumeRecording() {
@@ -168,26 +195,12 @@ void UpdateBatch::resumeRecording() {
         --recordingSuspended;
 }
 
-int UpdateBatch::appendOnce(AcDbObjectIdArray& list, ListedIds& listed, AcDbObjectId id) {
-    if (listed.covered != list.length() || (!list.isEmpty() && list.last() != listed.last)) {
-        listed.ids = std::set<AcDbObjectId>(list.begin(), list.end());
-        listed.covered = list.length();
-        listed.last = list.isEmpty() ? AcDbObjectId() : list.last();
-    }
-    if (!listed.ids.insert(id).second)
-        return -1;
-    makeRoomFor(list, 1);
-    listed.covered = list.length() + 1;
-    listed.last = id;
-    return list.append(id);
-}
-
 int UpdateBatch::addCollectedReference(AcDbObjectId id) {
-    return appendOnce(collectedReferences, listedReferences, id);
+    return appendOnce(collectedReferences, collectedReferenceIndex, id);
 }
 
 int UpdateBatch::addModifiedBarCut(AcDbObjectId id) {
-    return appendOnce(modifiedBarCuts, listedBarCuts, id);
+    return appendOnce(modifiedBarCuts, modifiedBarCutIndex, id);
 }
 
 ReferenceChange* UpdateBatch::findReferenceChange(AcDbObjectId referenceId,
@@ -225,7 +238,7 @@ void UpdateBatch::appendReferenceChange(const ReferenceChange& change) {
 void UpdateBatch::addCutViewsToUpdate(const AcDbObjectIdArray& ids) {
     for (const AcDbObjectId id : ids)
         if (id.isValid())
-            appendOnce(cutViewsToUpdate, listedCutViews, id);
+            appendOnce(cutViewsToUpdate, cutViewToUpdateIndex, id);
 }
 
 void UpdateBatch::commandWillStart(const ACHAR* commandName) {

@@ -2,6 +2,7 @@
 // command runs and applied once when it ends.
 #pragma once
 
+#include "cutview/IdListIndex.h"
 #include "cutview/ObjectOpenRegistry.h"
 
 #include "host/db/AcDbObjectId.h"
@@ -11,7 +12,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -81,6 +81,9 @@ public:
     AcDbObjectId targetId;
     AcDbObjectIdArray linkedIds{/*physicalLength=*/0, /*growLength=*/8};
     AcArray<Adesk::Int32> erasedFlags{/*physicalLength=*/0, /*growLength=*/8};
+
+private:
+    IdListIndex linkedIndex;
 };
 
 /// The changes gathered for the end-of-command pass.
@@ -93,6 +96,8 @@ struct ChangeSet {
     /// A listed bar cut takes the record's erased value; else a copy is
     /// appended. The record's index.
     int addBarCutChange(const BarCutChange& change);
+    /// The record of the bar cut; null when it has none.
+    BarCutChange* findBarCutChange(AcDbObjectId barCutId);
     /// Add one link to the target's record, made at the end of its list when
     /// missing; the record's index, or -1 for an invalid target.
     int addDescriptionLink(AcDbObjectId targetId, AcDbObjectId linkedId, Adesk::Int32 erasedFlag);
@@ -109,6 +114,15 @@ struct ChangeSet {
     AcArray<LinkChange> referenceLinks{/*physicalLength=*/0, /*growLength=*/8};
     /// Targets are cut views, linked ids bar cuts.
     AcArray<LinkChange> cutViewLinks{/*physicalLength=*/0, /*growLength=*/8};
+
+private:
+    IdListIndex erasedCutViewIndex;
+    IdListIndex barCutChangeIndex;
+    IdListIndex descriptionLinkIndex;
+    IdListIndex touchedDescriptionIndex;
+    IdListIndex referenceToEraseIndex;
+    IdListIndex referenceLinkIndex;
+    IdListIndex cutViewLinkIndex;
 };
 
 /// The record of one document: what its commands changed, and the objects
@@ -172,21 +186,11 @@ private:
     std::map<std::pair<AcDbObjectId, bool>, int> referenceChangeIndex;
     int indexedChanges = 0;
 
-    /// The ids of one of the lists above, to find a repeat without
-    /// searching the list: a command that moves thousands of placements
-    /// modifies thousands of bar cuts. The set covers the list while its
-    /// length and last id are those it was made with; a list emptied or
-    /// filled elsewhere is read again.
-    struct ListedIds {
-        std::set<AcDbObjectId> ids;
-        int covered = 0;
-        AcDbObjectId last;
-    };
-    /// Appends `id` to `list` when it is not listed yet; its index, or -1.
-    static int appendOnce(AcDbObjectIdArray& list, ListedIds& listed, AcDbObjectId id);
-    ListedIds listedReferences;
-    ListedIds listedBarCuts;
-    ListedIds listedCutViews;
+    /// Where the ids of the lists above are: a command that moves thousands
+    /// of placements modifies thousands of bar cuts.
+    IdListIndex collectedReferenceIndex;
+    IdListIndex modifiedBarCutIndex;
+    IdListIndex cutViewToUpdateIndex;
 };
 
 /// Releases an object that the cut-view module's registry handed out, as

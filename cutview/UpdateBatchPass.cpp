@@ -16,20 +16,12 @@ namespace {
 
 constexpr const ACHAR* kEraseCommand = L"ERASE";
 
-/// The bar-cut change of `barCutId` in `changes`; null when there is none.
-const BarCutChange* changeOfBarCut(const AcArray<BarCutChange>& changes, AcDbObjectId barCutId) {
-    for (int i = 0; i < changes.length(); ++i)
-        if (changes[i].barCutId == barCutId)
-            return &changes[i];
-    return nullptr;
-}
-
 /// Adds a description link to `targetId` for every id of `barCutIds` that has
 /// a bar-cut change.
 void linkChangedBarCuts(ChangeSet& changes, AcDbObjectId targetId,
                         const AcDbObjectIdArray& barCutIds) {
     for (int i = 0; i < barCutIds.length(); ++i)
-        if (const BarCutChange* change = changeOfBarCut(changes.barCutChanges, barCutIds[i]))
+        if (const BarCutChange* change = changes.findBarCutChange(barCutIds[i]))
             changes.addDescriptionLink(targetId, barCutIds[i], change->erased);
 }
 

@@ -238,11 +238,16 @@ TEST(ChangeRecords, NamesLinksAndIdListsKeepEachEntryOnce) {
     EXPECT_FALSE(findReferenceChange(references, a, &index));
 }
 
+std::vector<AcDbObjectId> closedObjects(AcDbDatabase& db, int count) {
+    std::vector<AcDbObjectId> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(addClosed(db));
+    return ids;
+}
+
 TEST(UpdateBatchLists, KeepEachIdOnceThroughEmptyingAndChangesMadeElsewhere) {
     AcDbDatabase db;
-    std::vector<AcDbObjectId> ids;
-    for (int i = 0; i < 40; ++i)
-        ids.push_back(addClosed(db));
+    const std::vector<AcDbObjectId> ids = closedObjects(db, 40);
     UpdateBatch batch;
     // Forty bar cuts, each twice: the list keeps the first of each, in order.
     for (int round = 0; round < 2; ++round)
@@ -276,6 +281,88 @@ TEST(UpdateBatchLists, KeepEachIdOnceThroughEmptyingAndChangesMadeElsewhere) {
     batch.cutViewsToUpdate.setLogicalLength(0);
     batch.addCutViewsToUpdate(views);
     EXPECT_EQ(batch.cutViewsToUpdate.length(), 2);
+}
+
+struct Tagged {
+    AcDbObjectId id;
+    int tag = 0;
+};
+
+AcDbObjectId idOfTagged(const Tagged& entry) {
+    return entry.id;
+}
+
+TEST(IdListIndex, FindsTheFirstEntryOfAnIdThroughChangesMadeElsewhere) {
+    AcDbDatabase db;
+    const AcDbObjectId a = addClosed(db);
+    const AcDbObjectId b = addClosed(db);
+    const AcDbObjectId c = addClosed(db);
+    AcArray<Tagged> list;
+    IdListIndex index;
+    EXPECT_EQ(index.find(list, a, idOfTagged), -1);
+    EXPECT_EQ(index.append(list, Tagged{a, 1}, a), 0);
+    EXPECT_EQ(index.append(list, Tagged{b, 2}, b), 1);
+    EXPECT_EQ(index.find(list, b, idOfTagged), 1);
+
+    // Appended elsewhere, a repeat and a new id: the first entry of each.
+    list.append(Tagged{a, 3});
+    list.append(Tagged{c, 4});
+    EXPECT_EQ(index.find(list, a, idOfTagged), 0);
+    EXPECT_EQ(index.find(list, c, idOfTagged), 3);
+
+    // Appended elsewhere between a miss and the index's own append.
+    AcArray<Tagged> other;
+    EXPECT_EQ(index.find(other, a, idOfTagged), -1);
+    other.append(Tagged{b, 5});
+    EXPECT_EQ(index.append(other, Tagged{a, 6}, a), 1);
+    EXPECT_EQ(index.find(other, b, idOfTagged), 0);
+    EXPECT_EQ(index.find(other, a, idOfTagged), 1);
+
+    // Emptied, and refilled elsewhere to the same length with another last id.
+    other.setLogicalLength(0);
+    EXPECT_EQ(index.find(other, a, idOfTagged), -1);
+    other.append(Tagged{c, 7});
+    other.append(Tagged{c, 8});
+    EXPECT_EQ(index.find(other, c, idOfTagged), 0);
+    other.setLogicalLength(0);
+    other.append(Tagged{a, 9});
+    other.append(Tagged{b, 10});
+    EXPECT_EQ(index.find(other, c, idOfTagged), -1);
+    EXPECT_EQ(index.find(other, b, idOfTagged), 1);
+}
+
+TEST(ChangeRecords, ListsEmptiedByThePassTakeTheirIdsAgain) {
+    AcDbDatabase db;
+    const std::vector<AcDbObjectId> ids = closedObjects(db, 30);
+    UpdateBatch batch;
+    ChangeSet& changes = batch.changes;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Thirty cuts of one view, each erased, then unerased.
+        for (int erased = 1; erased >= 0; --erased)
+            for (int i = 0; i < 30; ++i) {
+                BarCutChange change;
+                change.barCutId = ids[i];
+                change.erased = erased;
+                EXPECT_EQ(changes.addBarCutChange(change), i);
+                EXPECT_EQ(changes.addCutViewLink(ids[0], ids[i], erased), 0);
+                EXPECT_EQ(changes.addReferenceLink(ids[i], ids[0], erased), i);
+            }
+        ASSERT_EQ(changes.barCutChanges.length(), 30);
+        ASSERT_NE(changes.findBarCutChange(ids[29]), nullptr);
+        EXPECT_EQ(changes.findBarCutChange(ids[29])->erased, 0);
+        ASSERT_EQ(changes.cutViewLinks.length(), 1);
+        EXPECT_EQ(changes.cutViewLinks[0].linkedIds.length(), 30);
+        EXPECT_EQ(changes.cutViewLinks[0].erasedFlags[29], 0);
+        EXPECT_EQ(changes.referenceLinks.length(), 30);
+        AcDbObjectIdArray touched;
+        for (int i = 0; i < 30; ++i)
+            touched.append(ids[i % 10]);
+        changes.addTouchedDescriptions(touched);
+        EXPECT_EQ(changes.touchedDescriptions.length(), 10);
+        batch.dropChanges();
+        EXPECT_EQ(changes.findBarCutChange(ids[0]), nullptr);
+    }
 }
 
 TEST(UpdateBatchCounters, SuspendsNestAndNeverGoBelowZero) {
