@@ -1,5 +1,7 @@
 // Each wrapper takes its module from the library cache and resolves its
-// export on every call, so a module's functions are never kept past its use.
+// export on every call, so a module's functions are never kept past its use;
+// the cache keeps each lookup with the module's entry, which is what keeps
+// the module loaded.
 #include "core/ProductSettings.h"
 
 #include "core/DllArray.h"
@@ -8,7 +10,6 @@
 #include "core/UnitsAndInputs.h"
 #include "core/VxDataBar.h"
 #include "core/VxDataConcrete.h"
-#include "host/win/WinModule.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ Function findExport(const wchar_t* moduleFileName, const char* exportName) {
     const HMODULE module = loadModule(moduleFileName);
     if (module == nullptr)
         return nullptr;
-    return reinterpret_cast<Function>(GetProcAddress(module, exportName));
+    return reinterpret_cast<Function>(DllArray::instance().findExport(module, exportName));
 }
 
 /// As findExport, showing the module's or the export's name when one is missing.
@@ -36,7 +37,7 @@ Function findExportOrReport(const wchar_t* moduleFileName, const char* exportNam
     if (module == nullptr) {
         answer = showUnableToFind(moduleFileName);
     } else {
-        function = reinterpret_cast<Function>(GetProcAddress(module, exportName));
+        function = reinterpret_cast<Function>(DllArray::instance().findExport(module, exportName));
         if (function == nullptr)
             answer = showUnableToFind(exportName);
     }
