@@ -141,8 +141,14 @@ public:
         }
         const std::wstring dxf = (files / "bench.dxf").wstring();
         const std::wstring container = (files / "bench.cdwg").wstring();
+        const std::vector<std::wstring> barCuts =
+            handlesOf(kind == "bars" ? L"OmRcBarCut" : L"OmRcBarRowCut");
         return step(kind + " MOVE", L"MOVE " + pickList(moved) + L" 0,0 5,0\n") &&
                step(kind + " U", L"U\n") && step(kind + " REGEN", L"REGEN\n") &&
+               step(kind + " ERASE cuts", L"ERASE " + pickList(barCuts) + L"\n") &&
+               step(kind + " U of ERASE", L"U\n") &&
+               step(kind + " ERASE placed", L"ERASE " + pickList(moved) + L"\n") &&
+               step(kind + " U of ERASE", L"U\n") &&
                step(kind + " OMRCBARSCHEME",
                     L"OMRCBARSCHEME [" + views.front() + L"] scope=2 1\n") &&
                tell(kind) &&
