@@ -289,12 +289,13 @@ private:
     /// open model asks while the entity is being opened.
     bool isOnLockedLayer() const override;
 
+    // The flags first: they fill the room after AcDbObject's own.
+    mutable bool highlighted = false;
+    bool graphicsModified = false;
     AcDbObjectId layer;
     AcDbObjectId linetype;
     AcCmColor entityColor;
     double scale = 1.0;
     AcDb::LineWeight weight = AcDb::kLnWtByLayer;
     AcDb::Visibility visible = AcDb::kVisible;
-    mutable bool highlighted = false;
-    bool graphicsModified = false;
 };

@@ -426,7 +426,7 @@ void AcDbObject::recordUndo() {
 // The transient reactors, then the database's, hear of the modification here.
 void AcDbObject::notifyModified() {
     // A reactor may detach itself while it is told.
-    const std::vector<AcDbObjectReactor*> told = transientReactors;
+    const std::vector<AcDbObjectReactor*> told = attachmentsOrNone().transientReactors;
     for (AcDbObjectReactor* reactor : told)
         reactor->modified(this);
     if (AcDbDatabase* db = database(); db != nullptr)
@@ -435,7 +435,7 @@ void AcDbObject::notifyModified() {
 
 // The transient reactors, then the database's, hear of the erase here.
 void AcDbObject::notifyErased(bool erasing) {
-    const std::vector<AcDbObjectReactor*> told = transientReactors;
+    const std::vector<AcDbObjectReactor*> told = attachmentsOrNone().transientReactors;
     for (AcDbObjectReactor* reactor : told)
         reactor->erased(this, erasing);
     if (AcDbDatabase* db = database(); db != nullptr)

@@ -21,6 +21,7 @@
 #include "host/gi/AcGiDrawable.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -184,7 +185,7 @@ class AcDbObject : public AcGiDrawable {
     virtual Acad::ErrorStatus setXData(const resbuf* xdata);
 
     /// The extension dictionary, or the null id.
-    AcDbObjectId extensionDictionary() const { return extensionDictionaryId; }
+    AcDbObjectId extensionDictionary() const { return attachmentsOrNone().extensionDictionary; }
     /// Makes a new dictionary in the object's database, owned by the object,
     /// as its extension dictionary. eAlreadyInDb when it has one,
     /// eNotInDatabase for an object outside a database.
@@ -405,19 +406,42 @@ private:
     void notifyModified();
     void notifyErased(bool erasing);
 
+    /// What few objects carry, kept apart from the object so that the many
+    /// without any stay small: a read, a draw or a save of an object then
+    /// touches fewer cache lines. Made on first use, dropped once empty.
+    struct Attachments {
+        AcDbObjectId extensionDictionary;
+        std::vector<AcDbObjectId> reactorIds;
+        std::vector<AcDbObjectReactor*> transientReactors;
+        std::vector<OwnedDxfItem> xdata; // 1001 groups, each followed by its data
+
+        bool empty() const {
+            return extensionDictionary.isNull() && reactorIds.empty() &&
+                   transientReactors.empty() && xdata.empty();
+        }
+    };
+    /// The attachments, or an empty record when the object has none.
+    const Attachments& attachmentsOrNone() const {
+        return attached != nullptr ? *attached : kNoAttachments;
+    }
+    /// The attachments, made when the object has none yet.
+    Attachments& attachmentsForChange();
+    /// Drops the attachments when nothing is left in them.
+    void dropEmptyAttachments();
+    static const Attachments kNoAttachments;
+
+    // What every open, read and draw touches comes first. The flags end the
+    // class, so that a subclass's small members fill the room after them.
     AcDbStub* stub = nullptr;
     AcDbObjectId owner;
     OpenStack opens;
+    std::unique_ptr<Attachments> attached;
     bool notifying = false;
     bool modified = false;
     bool erased = false;
     bool undoRecorded = false;
     bool undoing = false;
     bool idsInFlux = false;
-    AcDbObjectId extensionDictionaryId;
-    std::vector<AcDbObjectId> reactorIds;
-    std::vector<AcDbObjectReactor*> transientReactors;
-    std::vector<OwnedDxfItem> xdata; // 1001 groups, each followed by its data
 };
 
 /// Opens the object of `id`. See the file comment for the statuses.

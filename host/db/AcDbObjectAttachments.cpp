@@ -63,12 +63,25 @@ bool isAppStart(const OwnedDxfItem& item) {
 
 } // namespace
 
+const AcDbObject::Attachments AcDbObject::kNoAttachments;
+
+AcDbObject::Attachments& AcDbObject::attachmentsForChange() {
+    if (attached == nullptr)
+        attached = std::make_unique<Attachments>();
+    return *attached;
+}
+
+void AcDbObject::dropEmptyAttachments() {
+    if (attached != nullptr && attached->empty())
+        attached.reset();
+}
+
 resbuf* AcDbObject::xData(const ACHAR* regappName) const {
     assertReadEnabled();
     resbuf* head = nullptr;
     resbuf** tail = &head;
     bool taking = false;
-    for (const OwnedDxfItem& item : xdata) {
+    for (const OwnedDxfItem& item : attachmentsOrNone().xdata) {
         if (isAppStart(item))
             taking = regappName == nullptr || compareNoCase(item.text, regappName) == 0;
         if (!taking)
@@ -97,6 +110,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* chain) {
         runs.back().push_back(std::move(item));
     }
     assertWriteEnabled();
+    std::vector<OwnedDxfItem>& xdata = attachmentsForChange().xdata;
     for (const std::vector<OwnedDxfItem>& run : runs) {
         const std::wstring& app = run.front().text;
         auto start = std::find_if(xdata.begin(), xdata.end(), [&](const OwnedDxfItem& item) {
@@ -109,6 +123,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* chain) {
         if (run.size() > 1)
             xdata.insert(start, run.begin(), run.end());
     }
+    dropEmptyAttachments();
     return Acad::eOk;
 }
 
@@ -116,7 +131,7 @@ Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
     AcDbDatabase* db = database();
     if (db == nullptr)
         return Acad::eNotInDatabase;
-    if (!extensionDictionaryId.isNull())
+    if (!extensionDictionary().isNull())
         return Acad::eAlreadyInDb;
     assertWriteEnabled();
     auto* dictionary = new AcDbDictionary();
@@ -127,53 +142,58 @@ Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
     }
     dictionary->setOwnerId(objectId());
     dictionary->close();
-    extensionDictionaryId = id;
+    attachmentsForChange().extensionDictionary = id;
     return Acad::eOk;
 }
 
 void AcDbObject::addPersistentReactor(AcDbObjectId reactorId) {
     assertWriteEnabled();
     if (!reactorId.isNull() && !hasPersistentReactor(reactorId))
-        reactorIds.push_back(reactorId);
+        attachmentsForChange().reactorIds.push_back(reactorId);
 }
 
 Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactorId) {
-    const auto found = std::find(reactorIds.begin(), reactorIds.end(), reactorId);
-    if (found == reactorIds.end())
+    const std::vector<AcDbObjectId>& ids = attachmentsOrNone().reactorIds;
+    const auto found = std::find(ids.begin(), ids.end(), reactorId);
+    if (found == ids.end())
         return Acad::eKeyNotFound;
     assertWriteEnabled();
-    reactorIds.erase(found);
+    attached->reactorIds.erase(found);
+    dropEmptyAttachments();
     return Acad::eOk;
 }
 
 bool AcDbObject::hasPersistentReactor(AcDbObjectId reactorId) const {
-    return std::find(reactorIds.begin(), reactorIds.end(), reactorId) != reactorIds.end();
+    const std::vector<AcDbObjectId>& ids = attachmentsOrNone().reactorIds;
+    return std::find(ids.begin(), ids.end(), reactorId) != ids.end();
 }
 
 AcDbObjectIdArray AcDbObject::persistentReactors() const {
     AcDbObjectIdArray ids;
-    for (AcDbObjectId id : reactorIds)
+    for (AcDbObjectId id : attachmentsOrNone().reactorIds)
         ids.append(id);
     return ids;
 }
 
 void AcDbObject::addReactor(AcDbObjectReactor* reactor) {
-    if (reactor != nullptr && std::find(transientReactors.begin(), transientReactors.end(),
-                                        reactor) == transientReactors.end())
-        transientReactors.push_back(reactor);
+    const std::vector<AcDbObjectReactor*>& listed = attachmentsOrNone().transientReactors;
+    if (reactor != nullptr && std::find(listed.begin(), listed.end(), reactor) == listed.end())
+        attachmentsForChange().transientReactors.push_back(reactor);
 }
 
 Acad::ErrorStatus AcDbObject::removeReactor(AcDbObjectReactor* reactor) {
-    const auto found = std::find(transientReactors.begin(), transientReactors.end(), reactor);
-    if (found == transientReactors.end())
+    const std::vector<AcDbObjectReactor*>& listed = attachmentsOrNone().transientReactors;
+    const auto found = std::find(listed.begin(), listed.end(), reactor);
+    if (found == listed.end())
         return Acad::eKeyNotFound;
-    transientReactors.erase(found);
+    attached->transientReactors.erase(found);
+    dropEmptyAttachments();
     return Acad::eOk;
 }
 
 AcDbVoidPtrArray AcDbObject::reactors() const {
     AcDbVoidPtrArray list;
-    for (AcDbObjectReactor* reactor : transientReactors)
+    for (AcDbObjectReactor* reactor : attachmentsOrNone().transientReactors)
         list.append(reactor);
     return list;
 }

@@ -170,9 +170,14 @@ bool DrawingFileAccess::setUcs(AcDbDatabase& db, const AcGePoint3d& origin,
 void DrawingFileAccess::attach(AcDbObject* object, AcDbObjectId extensionDictionary,
                                std::vector<AcDbObjectId> reactors,
                                std::vector<OwnedDxfItem> xdata) {
-    object->extensionDictionaryId = extensionDictionary;
-    object->reactorIds = std::move(reactors);
-    object->xdata = std::move(xdata);
+    if (object->attached == nullptr && extensionDictionary.isNull() && reactors.empty() &&
+        xdata.empty())
+        return;
+    AcDbObject::Attachments& attachments = object->attachmentsForChange();
+    attachments.extensionDictionary = extensionDictionary;
+    attachments.reactorIds = std::move(reactors);
+    attachments.xdata = std::move(xdata);
+    object->dropEmptyAttachments();
 }
 
 const AcRxClass* DrawingFileAccess::recordClassOf(const AcDbSymbolTable* table) {

@@ -150,12 +150,18 @@ public:
 
     /// The persistent reactors and extended data as stored.
     static const std::vector<AcDbObjectId>& reactorsOf(const AcDbObject* object) {
-        return object->reactorIds;
+        return object->attachmentsOrNone().reactorIds;
     }
     static const std::vector<OwnedDxfItem>& xdataOf(const AcDbObject* object) {
-        return object->xdata;
+        return object->attachmentsOrNone().xdata;
     }
-    /// Takes the attachments read from a file, unchecked.
+    /// Whether the object keeps a record of attachments (for the tests: one
+    /// that never had any keeps none).
+    static bool hasAttachmentRecord(const AcDbObject* object) {
+        return object->attached != nullptr;
+    }
+    /// Takes the attachments read from a file, unchecked; the transient
+    /// reactors stay.
     static void attach(AcDbObject* object, AcDbObjectId extensionDictionary,
                        std::vector<AcDbObjectId> reactors, std::vector<OwnedDxfItem> xdata);
 

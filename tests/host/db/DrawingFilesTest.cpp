@@ -5,10 +5,12 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
+#include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbPolyline.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbText.h"
+#include "host/db/DrawingFileAccess.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/win/CodePage.h"
@@ -129,6 +131,63 @@ TEST_P(DrawingFilesRoundTrip, KeepsReactorsExtensionDictionariesAndExtendedData)
     EXPECT_EQ(dictionary->ownerId(), circleId);
     EXPECT_TRUE(dictionary->has(L"CIRCLE_DATA"));
     dictionary->close();
+}
+
+// An object keeps its extended data, reactors and extension dictionary in a
+// record apart, which only an object that has one of them holds: the open
+// of a drawing and a copy give none to the others.
+TEST_P(DrawingFilesRoundTrip, OnlyObjectsWithAttachmentsHoldARecordOfThem) {
+    SampleDrawing sample;
+    const Landmarks& marks = sample.marks();
+    TempFolder folder;
+    const auto trip = omrc::test::roundTripDrawing(sample.database(), GetParam(), folder.path());
+    AcDbDatabase& db = *trip.reopened;
+
+    const auto carries = [](const AcDbObject* object) {
+        return !object->extensionDictionary().isNull() ||
+               !DrawingFileAccess::reactorsOf(object).empty() ||
+               !DrawingFileAccess::xdataOf(object).empty();
+    };
+    int carrying = 0;
+    for (const AcDbObject* object : DrawingFileAccess::savedObjects(db)) {
+        AcDbHandle handle;
+        object->getAcDbHandle(handle);
+        EXPECT_EQ(DrawingFileAccess::hasAttachmentRecord(object), carries(object))
+            << "handle " << handle.asUInt64();
+        carrying += carries(object) ? 1 : 0;
+    }
+    EXPECT_GE(carrying, 3); // the line, the arc and the circle at least
+
+    // A deep clone copies the object's own fields only: the copies of the
+    // line (extended data) and the arc (reactors) carry none and hold no
+    // record, while the originals keep theirs.
+    const AcDbObjectId modelSpace = recordId(db.blockTableId(), L"*Model_Space");
+    AcDbObjectIdArray ids;
+    for (const AcDbHandle handle : {marks.line, marks.arc, marks.polyline}) {
+        AcDbObjectId id;
+        ASSERT_EQ(db.getAcDbObjectId(id, false, handle), Acad::eOk);
+        ids.append(id);
+    }
+    AcDbIdMapping map(AcDb::kDcCopy);
+    ASSERT_EQ(db.deepCloneObjects(ids, modelSpace, map), Acad::eOk);
+    for (int i = 0; i < ids.length(); ++i) {
+        AcDbIdPair pair(ids[i], AcDbObjectId::kNull, false);
+        ASSERT_TRUE(map.compute(pair));
+        AcDbObject* copy = nullptr;
+        ASSERT_EQ(acdbOpenObject(copy, pair.value(), AcDb::kForRead), Acad::eOk);
+        EXPECT_FALSE(DrawingFileAccess::hasAttachmentRecord(copy)) << i;
+        EXPECT_FALSE(carries(copy)) << i;
+        copy->close();
+    }
+    AcDbObject* line = openedByHandle<AcDbObject>(db, marks.line);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(DrawingFileAccess::hasAttachmentRecord(line));
+    line->close();
+    EXPECT_NE(xdataOf(db, marks.line).find("OMRC_CUTVIEW_ELEM"), std::string::npos);
+    AcDbObject* arc = openedByHandle<AcDbObject>(db, marks.arc);
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->persistentReactors().length(), 2);
+    arc->close();
 }
 
 TEST_P(DrawingFilesRoundTrip, KeepsTheHeaderValuesAndTheNamedObjects) {

@@ -6,8 +6,10 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbDictionary.h"
+#include "host/db/AcDbObjectReactor.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/AcDbXrecord.h"
+#include "host/db/DrawingFileAccess.h"
 #include "host/db/DwgMemoryFiler.h"
 #include "host/db/ResultBuffers.h"
 #include "tests/support/HostTestClasses.h"
@@ -341,6 +343,88 @@ TEST_F(UndoRecorderTest, UndoAndRedoPutBackTheExtendedData) {
     EXPECT_EQ(tagOf(id), L"");
     recorder.redo(&db);
     EXPECT_EQ(tagOf(id), L"tagged");
+}
+
+// Undo and redo put back the persistent reactors and the extended data;
+// the transient reactors, which no record keeps, stay attached and hear of
+// the replay. An object that never had any of them holds no record of them
+// through the change, the undo and the redo, and one whose last is removed
+// gives its record up.
+TEST_F(UndoRecorderTest, UndoPutsBackReactorsAndExtendedDataAndKeepsTheTransientReactors) {
+    struct CountingReactor : AcDbObjectReactor {
+        int modifications = 0;
+        void modified(const AcDbObject*) override { ++modifications; }
+    } listener;
+    const AcDbObjectId reactorId = addProbe(0.0);
+    const AcDbObjectId tagged = addProbe(1.0);
+    const AcDbObjectId plain = addProbe(2.0);
+    const auto tagChain = [](const wchar_t* tag) {
+        resbuf* chain = acutNewRb(AcDb::kDxfRegAppName);
+        chain->resval.rstring = acutNewString(L"OMRC_TEST");
+        if (tag != nullptr) {
+            chain->rbnext = acutNewRb(AcDb::kDxfXdAsciiString);
+            chain->rbnext->resval.rstring = acutNewString(tag);
+        }
+        return chain;
+    };
+    const auto setTag = [&](AcDbObject* object, const wchar_t* tag) {
+        resbuf* chain = tagChain(tag);
+        EXPECT_EQ(object->setXData(chain), Acad::eOk);
+        acutRelRb(chain);
+    };
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, tagged, AcDb::kForWrite), Acad::eOk);
+    object->addPersistentReactor(reactorId);
+    setTag(object, L"tagged");
+    object->addReactor(&listener);
+    object->close();
+
+    struct Seen {
+        int persistent;
+        bool hasTag;
+        int transient;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto seen = [](AcDbObjectId id) {
+        AcDbObject* opened = nullptr;
+        EXPECT_EQ(acdbOpenObject(opened, id, AcDb::kForRead), Acad::eOk);
+        if (opened == nullptr)
+            return Seen{-1, false, -1};
+        resbuf* chain = opened->xData();
+        const Seen result{opened->persistentReactors().length(), chain != nullptr,
+                          opened->reactors().length()};
+        acutRelRb(chain);
+        opened->close();
+        return result;
+    };
+    const auto holdsRecord = [](AcDbObjectId id) {
+        return DrawingFileAccess::hasAttachmentRecord(AcDbStub::objectOf(id.stub()));
+    };
+
+    recorder.beginGroup(&db, L"UNTAG");
+    ASSERT_EQ(acdbOpenObject(object, tagged, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(object->removePersistentReactor(reactorId), Acad::eOk);
+    setTag(object, nullptr);
+    object->close();
+    moveTo(plain, 5.0);
+    recorder.endGroup();
+    EXPECT_EQ(seen(tagged), (Seen{0, false, 1}));
+
+    listener.modifications = 0;
+    recorder.undo(&db, /*count=*/1);
+    EXPECT_EQ(seen(tagged), (Seen{1, true, 1}));
+    EXPECT_GT(listener.modifications, 0);
+    EXPECT_FALSE(holdsRecord(plain));
+    recorder.redo(&db);
+    EXPECT_EQ(seen(tagged), (Seen{0, false, 1}));
+    EXPECT_FALSE(holdsRecord(plain));
+    EXPECT_FALSE(holdsRecord(reactorId));
+
+    ASSERT_EQ(acdbOpenObject(object, tagged, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(object->removeReactor(&listener), Acad::eOk);
+    EXPECT_EQ(object->removeReactor(&listener), Acad::eKeyNotFound);
+    object->close();
+    EXPECT_FALSE(holdsRecord(tagged));
 }
 
 TEST_F(UndoRecorderTest, UndoingAnEraseUnerasesThroughSubEraseWhileTheObjectIsBeingUndone) {
