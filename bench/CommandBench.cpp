@@ -3,10 +3,11 @@
 // each placed once into one formwork cut, a section and a cut view of their
 // N bar cuts, then MOVE of all placements, U, REGEN, OMRCBARSCHEME of the
 // view (N summaries), SVGOUT, and the drawing saved and reopened in both
-// forms; then a row of N bars in the cut through the same commands. For
-// N = 100, 1,000 and 10,000 it prints the CPU time of each command and the
-// ratio of each N's time to the tenth's: a linear command costs about 10
-// times as much for 10 times the work.
+// forms; then a row of N bars in the cut through the same commands; then the
+// N bars filed and placed one command each into a formwork whose cut view
+// was made first. For N = 100, 1,000 and 10,000 it prints the CPU time of
+// each command and the ratio of each N's time to the tenth's: a linear
+// command costs about 10 times as much for 10 times the work.
 //
 //   command_bench [LARGEST_N]
 //
@@ -197,7 +198,7 @@ public:
     /// so the diameter changes from one to the next and the length every
     /// tenth (10,490 mm at most for 10,000 items, under the 12 m a bar may
     /// be).
-    bool fileAndPlaceBars() {
+    bool fileAndPlaceBars(const std::string& kind) {
         std::wstring filing;
         std::wstring placing;
         for (int item = 1; item <= count; ++item) {
@@ -209,7 +210,7 @@ public:
                       std::to_wstring(length) + L",0 \"\"\n";
             placing += L"OMRCPLACE " + number + L" 10," + y + L" 11," + y + L"\n";
         }
-        return step("bars OMRCBAR", filing) && step("bars OMRCPLACE", placing);
+        return step(kind + " OMRCBAR", filing) && step(kind + " OMRCPLACE", placing);
     }
 
     /// One straight bar placed at the bottom of the cut and a row of N of
@@ -241,14 +242,20 @@ private:
     std::filesystem::path files;
 };
 
-/// Runs both sessions for `count` bars, each on a new drawing.
+/// Runs the sessions for `count` bars, each on a new drawing.
 bool runSessions(int count, const std::filesystem::path& folder, Timings* timings) {
     DrawingSession& drawings = hostDrawingSession();
     Session session(count, folder);
     bool isOk = drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
-                session.makeFormwork() && session.fileAndPlaceBars() &&
+                session.makeFormwork() && session.fileAndPlaceBars("bars") &&
                 session.makeCutView("bars") &&
                 session.editSaveAndReopen("bars", L"OmRcBarReference");
+    isOk = drawings.closeCurrent() && isOk;
+    // The bars placed one command at a time into a formwork already shown
+    // in a cut view, which cuts each as it comes.
+    isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
+           session.makeFormwork() && session.makeCutView("viewed") &&
+           session.fileAndPlaceBars("viewed");
     isOk = drawings.closeCurrent() && isOk;
     isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
            session.makeFormwork() && session.makeRow() && session.makeCutView("row") &&

@@ -21,6 +21,7 @@
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwctype>
 #include <map>
@@ -519,6 +520,145 @@ void relinkToPlacement(ObjectOpenRegistry& registry, AcDbObjectId barCutId,
                       [&](OmRcBarReference& writable) { writable.appendCutId(barCutId); });
 }
 
+/// What the end-of-command update knows of a view's bar cuts from its last
+/// run: the list it left, the placement of each cut, and where each
+/// placement's cuts stand in the list. A command that changed a few
+/// placements then visits their cuts alone: opening every cut of the view
+/// at each command made placing bars one command at a time quadratic. It
+/// serves while no bar cut's placement changed or a cut was destroyed
+/// (OmRcBarCut::placementChanges) and the view's list is the one the update
+/// left, with cuts appended since.
+class UpdatedBarCuts {
+public:
+    struct View {
+        std::uint64_t placementChanges = 0;
+        AcDbDatabase* database = nullptr;
+        /// The list as the last update left it, and cuts appended since;
+        /// the placement of each.
+        std::vector<AcDbObjectId> listed;
+        std::vector<AcDbObjectId> placements;
+        /// The positions in `listed` of the cuts of each placement.
+        std::map<AcDbObjectId, std::vector<int>> positions;
+        /// The placement of each cut this view has known.
+        std::map<AcDbObjectId, AcDbObjectId> placementOf;
+    };
+
+    /// What is known of `view` brought up to its list, asking `placementOf`
+    /// for the cuts appended since the last update (false when it cannot
+    /// tell); null when it does not serve.
+    template <class PlacementOf> View* find(const Miradex& view, PlacementOf placementOf) {
+        const auto found = views.find(view.objectId());
+        if (found == views.end() || !holds(found->second, view))
+            return nullptr;
+        View& known = found->second;
+        const AcDbObjectIdArray& list = view.barCutIds;
+        for (int i = static_cast<int>(known.listed.size()); i < list.length(); ++i) {
+            AcDbObjectId placementId;
+            const auto it = known.placementOf.find(list[i]);
+            if (it != known.placementOf.end())
+                placementId = it->second;
+            else if (placementOf(list[i], placementId))
+                known.placementOf.emplace(list[i], placementId);
+            else
+                return nullptr;
+            append(known, list[i], placementId);
+        }
+        return &known;
+    }
+
+    /// Notes the placement of a cut of `view`.
+    void learn(const Miradex& view, AcDbObjectId barCutId, AcDbObjectId placementId) {
+        View& known = views[view.objectId()];
+        if (!holdsPlacements(known, view))
+            known =
+                View{OmRcBarCut::placementChanges(), view.objectId().database(), {}, {}, {}, {}};
+        known.placementOf[barCutId] = placementId;
+    }
+
+    /// Remembers the list the update leaves in `view`; forgets the view
+    /// when the placement of one of its cuts was not learned.
+    void settle(const Miradex& view) {
+        const auto found = views.find(view.objectId());
+        if (found == views.end())
+            return;
+        View& known = found->second;
+        if (!holdsPlacements(known, view)) {
+            views.erase(found);
+            return;
+        }
+        if (!holds(known, view)) {
+            known.listed.clear();
+            known.placements.clear();
+            known.positions.clear();
+        }
+        const AcDbObjectIdArray& list = view.barCutIds;
+        for (int i = static_cast<int>(known.listed.size()); i < list.length(); ++i) {
+            const auto it = known.placementOf.find(list[i]);
+            if (it == known.placementOf.end()) {
+                views.erase(found);
+                return;
+            }
+            append(known, list[i], it->second);
+        }
+    }
+
+private:
+    static void append(View& known, AcDbObjectId barCutId, AcDbObjectId placementId) {
+        known.positions[placementId].push_back(static_cast<int>(known.listed.size()));
+        known.listed.push_back(barCutId);
+        known.placements.push_back(placementId);
+    }
+    static bool holdsPlacements(const View& known, const Miradex& view) {
+        return known.placementChanges == OmRcBarCut::placementChanges() &&
+               known.database == view.objectId().database();
+    }
+    /// Whether the view's list begins with the one known.
+    static bool holds(const View& known, const Miradex& view) {
+        const AcDbObjectIdArray& list = view.barCutIds;
+        return holdsPlacements(known, view) &&
+               static_cast<std::size_t>(list.length()) >= known.listed.size() &&
+               std::equal(known.listed.begin(), known.listed.end(), list.begin());
+    }
+
+    std::map<AcDbObjectId, View> views;
+};
+
+UpdatedBarCuts& updatedBarCuts() {
+    static UpdatedBarCuts known;
+    return known;
+}
+
+/// One step of the walk over `view`'s bar cuts, for the live `barCutId`:
+/// the cut is linked to its placement again and told of the record of that
+/// placement. The placement joins `placementsSeen`; the cut joins
+/// `orphanedBarCuts` when its placement was erased. False when the cut was
+/// erased and leaves the view's list.
+bool followBarCut(Miradex& view, ObjectOpenRegistry& registry, AcArray<ReferenceChange>& records,
+                  AcDbObjectId barCutId, std::set<AcDbObjectId>& placementsSeen,
+                  AcDbObjectIdArray& orphanedBarCuts) {
+    OmRcBarCut* barCut = nullptr;
+    Adesk::Int32 state = 0;
+    const Acad::ErrorStatus es =
+        registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, /*openErased=*/false);
+    if (es == Acad::eWasErased)
+        return false;
+    if (es != Acad::eOk)
+        return true;
+    const AcDbObjectId placementId = barCut->getPlacementId();
+    updatedBarCuts().learn(view, barCutId, placementId);
+    placementsSeen.insert(placementId);
+    relinkToPlacement(registry, barCutId, placementId, orphanedBarCuts);
+    int index = 0;
+    if (findReferenceChange(records, placementId, &index)) {
+        AcDbVoidPtrArray handedOn;
+        handedOn.append(&records[index]);
+        handedOn.append(&registry);
+        barCut->relatedObjectModified(&view, &handedOn);
+    }
+    registry.ungetObject(barCutId, state);
+    return true;
+}
+
 /// Each live bar cut of `view` is linked to its placement again and told of
 /// the record of that placement; erased ones leave the view's list. The
 /// placements met go to `placementsSeen`, the bar cuts whose placement was
@@ -529,33 +669,43 @@ void followPlacementsOfBarCuts(Miradex& view, ObjectOpenRegistry& registry,
                                AcDbObjectIdArray& orphanedBarCuts) {
     for (int i = 0; i < view.barCutIds.length();) {
         const AcDbObjectId barCutId = view.barCutIds[i];
-        if (!isLiveId(barCutId)) {
+        if (isLiveId(barCutId) &&
+            followBarCut(view, registry, records, barCutId, placementsSeen, orphanedBarCuts))
+            ++i;
+        else
             view.barCutIds.removeAt(i);
-            continue;
-        }
-        OmRcBarCut* barCut = nullptr;
-        Adesk::Int32 state = 0;
-        const Acad::ErrorStatus es =
-            registry.getBarCut(barCut, barCutId, AcDb::kForWrite, state, /*openErased=*/false);
-        if (es == Acad::eWasErased) {
-            view.barCutIds.removeAt(i);
-            continue;
-        }
-        ++i;
-        if (es != Acad::eOk)
-            continue;
-        const AcDbObjectId placementId = barCut->getPlacementId();
-        placementsSeen.insert(placementId);
-        relinkToPlacement(registry, barCutId, placementId, orphanedBarCuts);
-        int index = 0;
-        if (findReferenceChange(records, placementId, &index)) {
-            AcDbVoidPtrArray handedOn;
-            handedOn.append(&records[index]);
-            handedOn.append(&registry);
-            barCut->relatedObjectModified(&view, &handedOn);
-        }
-        registry.ungetObject(barCutId, state);
     }
+}
+
+/// The walk of followPlacementsOfBarCuts over the bar cuts that can need
+/// it, in the order of the view's list, as `known` places them: the cuts of
+/// the recorded placements, the erased cuts and the cuts of erased
+/// placements. The other cuts keep their links: a placement that changes
+/// is recorded, and a cut erased or brought back by the command makes the
+/// update walk the whole view.
+void followRecordedPlacements(Miradex& view, ObjectOpenRegistry& registry,
+                              AcArray<ReferenceChange>& records, const UpdatedBarCuts::View& known,
+                              std::set<AcDbObjectId>& placementsSeen,
+                              AcDbObjectIdArray& orphanedBarCuts) {
+    std::vector<int> visited;
+    for (const ReferenceChange& record : records)
+        if (const auto found = known.positions.find(record.referenceId);
+            found != known.positions.end())
+            visited.insert(visited.end(), found->second.begin(), found->second.end());
+    for (std::size_t i = 0; i < known.listed.size(); ++i)
+        if (!isLiveId(known.listed[i]) || known.placements[i].isErased())
+            visited.push_back(static_cast<int>(i));
+    std::sort(visited.begin(), visited.end());
+    visited.erase(std::unique(visited.begin(), visited.end()), visited.end());
+    std::vector<int> dropped;
+    for (const int i : visited) {
+        const AcDbObjectId barCutId = view.barCutIds[i];
+        if (!isLiveId(barCutId) ||
+            !followBarCut(view, registry, records, barCutId, placementsSeen, orphanedBarCuts))
+            dropped.push_back(i);
+    }
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+        view.barCutIds.removeAt(*it);
 }
 
 /// Cuts the placement of `record` in `view` when it lies in the view's
@@ -657,19 +807,33 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
     ObjectOpenRegistry& registry = batch->registry;
     std::set<AcDbObjectId> placementsSeen;
     AcDbObjectIdArray orphanedBarCuts;
-    followPlacementsOfBarCuts(*this, registry, records, placementsSeen, orphanedBarCuts);
+    const auto placementOf = [&registry](AcDbObjectId barCutId, AcDbObjectId& placementId) {
+        return useRegistered(registry, &ObjectOpenRegistry::getBarCut, barCutId, AcDb::kForRead,
+                             /*openErased=*/false,
+                             [&](OmRcBarCut& barCut) { placementId = barCut.getPlacementId(); });
+    };
+    const UpdatedBarCuts::View* known = nullptr;
+    if (batch->changes.barCutChanges.isEmpty())
+        known = updatedBarCuts().find(*this, placementOf);
+    if (known != nullptr)
+        followRecordedPlacements(*this, registry, records, *known, placementsSeen, orphanedBarCuts);
+    else
+        followPlacementsOfBarCuts(*this, registry, records, placementsSeen, orphanedBarCuts);
 
     AcDbObjectIdArray newBarCuts;
     for (const ReferenceChange& record : records) {
         if (placementsSeen.contains(record.referenceId))
             continue;
         const AcDbObjectId barCutId = cutNewPlacement(*this, registry, record);
-        if (barCutId.isValid())
+        if (barCutId.isValid()) {
             newBarCuts.append(barCutId);
+            updatedBarCuts().learn(*this, barCutId, record.referenceId);
+        }
     }
 
     rebaseAfterDroppedCuts();
     placeNewBarCuts(*this, registry, newBarCuts);
     eraseOrphanedBarCuts(*this, registry, batch->changes, orphanedBarCuts);
+    updatedBarCuts().settle(*this);
     updating = 0;
 }

@@ -14,6 +14,7 @@
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut2d.h"
 
+#include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/ScriptedAnswers.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -582,6 +584,68 @@ TEST_F(MiradexBatchUpdate, CutsAreRelinkedToTheirPlacementOrErasedWithIt) {
     EXPECT_EQ(batch.changes.barCutChanges[0].barCutId, orphan);
     EXPECT_EQ(batch.changes.barCutChanges[0].erased, 1);
     EXPECT_EQ(batch.changes.barCutChanges[0].name(), nullptr);
+}
+
+TEST_F(MiradexBatchUpdate, LaterUpdatesOpenOnlyTheCutsThatNeedItAndMissNoChange) {
+    /// The bar cuts opened for write.
+    struct Opened : AcDbDatabaseReactor {
+        void objectOpenedForModify(const AcDbDatabase*, const AcDbObject* object) override {
+            if (OmRcBarCut::cast(object) != nullptr)
+                ids.insert(object->objectId());
+        }
+        std::set<AcDbObjectId> ids;
+    } opened;
+    const auto updateFor = [&](std::initializer_list<AcDbObjectId> placements) {
+        batch.referenceChanges.setLogicalLength(0);
+        batch.changes.barCutChanges.setLogicalLength(0);
+        for (const AcDbObjectId placement : placements)
+            addRecord(placement);
+        opened.ids.clear();
+        update();
+    };
+    using Ids = std::set<AcDbObjectId>;
+    const AcDbObjectId second = drawing.addPlacement(definitionId, formworkCutId);
+    updateFor({placementId, second});
+    ASSERT_EQ(newCutsOf(placementId).size(), 1u);
+    ASSERT_EQ(newCutsOf(second).size(), 1u);
+    const AcDbObjectId first = newCutsOf(placementId)[0];
+    const AcDbObjectId secondCut = newCutsOf(second)[0];
+    ASSERT_EQ(drawing.db.addReactor(&opened), Acad::eOk);
+
+    updateFor({second});
+    EXPECT_EQ(opened.ids, Ids{secondCut}) << "the cut of the changed placement alone";
+    EXPECT_EQ(barCuts(), (std::vector<AcDbObjectId>{first, secondCut}));
+
+    // A cut listed since the last update is known by its placement.
+    const AcDbObjectId third = drawing.addPlacement(definitionId, formworkCutId);
+    const AcDbObjectId appended = addListedCut(third);
+    updateFor({third});
+    EXPECT_EQ(newCutsOf(third), std::vector<AcDbObjectId>{appended});
+    EXPECT_EQ(opened.ids, Ids{appended});
+
+    // A cut pointed at another placement is that placement's cut.
+    const AcDbObjectId fourth = drawing.addPlacement(definitionId, formworkCutId);
+    {
+        AcDbObjectPointer<OmRcBarCut> cut(secondCut, AcDb::kForWrite);
+        cut->setBarReferenceId(fourth);
+    }
+    updateFor({fourth});
+    EXPECT_EQ(newCutsOf(fourth), std::vector<AcDbObjectId>{secondCut});
+
+    // An erased cut leaves the list and the cut of an erased placement is
+    // erased, though neither placement was recorded.
+    const AcDbObjectId gone = drawing.addPlacement(definitionId, formworkCutId);
+    const AcDbObjectId orphan = addListedCut(gone);
+    drawing.erase(gone);
+    drawing.erase(orphan, /*erasing=*/false);
+    drawing.erase(first);
+    updateFor({third});
+    EXPECT_EQ(barCuts(), (std::vector<AcDbObjectId>{secondCut, appended}));
+    EXPECT_TRUE(orphan.isErased());
+    ASSERT_EQ(batch.changes.barCutChanges.length(), 1);
+    EXPECT_EQ(batch.changes.barCutChanges[0].barCutId, orphan);
+    EXPECT_EQ(opened.ids, (Ids{appended, orphan})) << "the placement's cut and the orphan";
+    drawing.db.removeReactor(&opened);
 }
 
 } // namespace
