@@ -12,6 +12,8 @@
 #include "host/rx/AcArray.h"
 #include "host/rx/AcadErrorStatus.h"
 
+#include <cstdint>
+
 namespace recorded_array {
 
 inline void writeValue(AcDbDwgFiler* filer, AcDbObjectId id) {
@@ -52,15 +54,20 @@ public:
                 recorded_array::writeValue(filer, value);
         }
         values = array;
+        ++changes;
         return *this;
     }
 
     operator const AcArray<T>&() const { return values; }
+    /// How many times the contents changed: an equal count means the
+    /// array is as it was.
+    std::uint64_t changeCount() const { return changes; }
     int length() const { return values.length(); }
     bool isEmpty() const { return values.isEmpty(); }
     bool contains(const T& value) const { return values.contains(value); }
     bool find(const T& value, int& index) const { return values.find(value, index); }
     const T& operator[](int index) const { return values[index]; }
+    const T& first() const { return values.first(); }
     const T& last() const { return values.last(); }
     const T* begin() const { return values.begin(); }
     const T* end() const { return values.end(); }
@@ -83,6 +90,7 @@ public:
         if (values.length() == values.physicalLength())
             values.setPhysicalLength(values.length() < 4 ? 8 : 2 * values.length());
         values.insertAt(index, value);
+        ++changes;
     }
     void removeAt(int index) {
         if (AcDbDwgFiler* filer = startRecord(kRemoved)) {
@@ -90,6 +98,7 @@ public:
             recorded_array::writeValue(filer, values[index]);
         }
         values.removeAt(index);
+        ++changes;
     }
     /// Removes the first `value`; false when there is none.
     bool remove(const T& value) {
@@ -164,4 +173,5 @@ private:
     AcDbObject* owner;
     AcRxClass* (*ownerClass)();
     AcArray<T> values{/*physicalLength=*/0, /*growLength=*/8};
+    std::uint64_t changes = 0;
 };

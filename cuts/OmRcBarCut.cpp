@@ -75,24 +75,7 @@ OmRcBarCut::OmRcBarCut(const OmRcBarCut& source)
       visibleInView(source.visibleInView), endOpen{source.endOpen[0], source.endOpen[1]},
       editMode(source.editMode) {}
 
-namespace {
-
-std::uint64_t placementChangeCount = 0;
-
-} // namespace
-
-std::uint64_t OmRcBarCut::placementChanges() {
-    return placementChangeCount;
-}
-
-void OmRcBarCut::notePlacementChange(AcDbObjectId before, AcDbObjectId after) {
-    if (before != after)
-        ++placementChangeCount;
-}
-
 OmRcBarCut::~OmRcBarCut() {
-    // The id this cut answered to may be given to another object.
-    ++placementChangeCount;
     delete annotationIds;
     delete rowDimensionIds;
     delete drawVertices;
@@ -263,7 +246,6 @@ AcDbObjectId OmRcBarCut::getPlacementId() const {
 
 void OmRcBarCut::setBarReferenceId(AcDbObjectId id) {
     assertWriteEnabled();
-    notePlacementChange(placementId, id);
     placementId = id;
 }
 

@@ -13,7 +13,6 @@
 #include "host/rx/AcArray.h"
 #include "host/rx/AcRxClass.h"
 
-#include <cstdint>
 #include <functional>
 
 class AcDbIdMapping;
@@ -219,10 +218,6 @@ class OmRcBarCut : public HostEntityDefaults<OmRcEntity> {
     AcDbObjectId getPlacementId() const;
     /// Points the cut at `placementId`; asks for write access.
     void setBarReferenceId(AcDbObjectId placementId);
-    /// Counts the changes of any bar cut's placement once it was made: a
-    /// placement set anew or read into a cut, a cut destroyed. What is
-    /// remembered of bar cuts and their placements holds while it stands.
-    static std::uint64_t placementChanges();
     /// Sets `cutViewId` without asking for write access (the view's
     /// regeneration sets it while the cut is being made).
     void setCutViewId(AcDbObjectId id);
@@ -525,6 +520,4 @@ protected:
 
 private:
     void movePlacementWithImage(const AcGeMatrix3d& matrix, bool force);
-    /// Counts a change of a cut's placement from `before` to `after`.
-    static void notePlacementChange(AcDbObjectId before, AcDbObjectId after);
 };

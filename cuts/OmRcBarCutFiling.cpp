@@ -242,9 +242,7 @@ Acad::ErrorStatus OmRcBarCut::dwgInFields(AcDbDwgFiler* filer) {
     if (version > kVersion)
         return Acad::eNewerDataVersion;
     definitionId = readSoftPointer(filer);
-    const AcDbObjectId placementBefore = placementId;
     placementId = readSoftPointer(filer);
-    notePlacementChange(placementBefore, placementId);
     formworkCutId = readSoftPointer(filer);
     cutViewId = readSoftPointer(filer);
     dwgInMatrix(filer, &placementMatrix);
@@ -370,10 +368,8 @@ Acad::ErrorStatus OmRcBarCut::dxfInFields(AcDbDxfFiler* filer) {
     // The version is kept as read; the record's layout does not depend on it.
     if (readPositional(filer, kDxfMark, &value) == Acad::eOk)
         version = static_cast<Adesk::UInt32>(value);
-    const AcDbObjectId placementBefore = placementId;
     for (AcDbObjectId* id : {&definitionId, &placementId, &formworkCutId, &cutViewId})
         readPositional(filer, AcDb::kDxfSoftPointerId, id);
-    notePlacementChange(placementBefore, placementId);
     dxfInMatrix(filer, &placementMatrix);
     dxfInMatrix(filer, &viewPlacement);
     dxfInMatrix(filer, &viewScale);

@@ -59,6 +59,13 @@ Miradex::Miradex(AcDbObjectId formworkId, AcDbObjectId definingCutId, AcDbObject
     this->scale = scale;
 }
 
+Acad::ErrorStatus Miradex::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
+    if (classObj != desc())
+        return OmRcEntity::applyPartialUndo(filer, classObj);
+    assertWriteEnabled(Adesk::kFalse);
+    return barCutIds.applyRecord(filer);
+}
+
 Miradex::Miradex(const Miradex& source) : Miradex() {
     version = source.version;
     cutsWide = source.cutsWide;
@@ -81,7 +88,7 @@ Miradex::Miradex(const Miradex& source) : Miradex() {
     cutPlane = source.cutPlane;
     depthPlane = source.depthPlane;
     viewDirection = source.viewDirection;
-    barCutIds = source.barCutIds;
+    barCutIds = static_cast<const AcDbObjectIdArray&>(source.barCutIds);
     formworkCutIds = source.formworkCutIds;
     cut2dIds = source.cut2dIds;
     shownMarkIds = source.shownMarkIds;
@@ -140,7 +147,7 @@ Adesk::Int32 Miradex::capabilityB(void*) {
 namespace {
 
 /// Drops the first listing of `id`, or appends it unless listed.
-void keepListed(AcDbObjectIdArray& ids, AcDbObjectId id, bool erasing) {
+template <class List> void keepListed(List& ids, AcDbObjectId id, bool erasing) {
     if (erasing)
         ids.remove(id);
     else if (!ids.contains(id))
@@ -152,15 +159,13 @@ void keepListed(AcDbObjectIdArray& ids, AcDbObjectId id, bool erasing) {
 void Miradex::relatedObjectErased(const AcDbObject* source, Adesk::Boolean erasing) {
     if (source == nullptr)
         return;
-    AcDbObjectIdArray* ids = nullptr;
-    if (OmRcBarCut::cast(source) != nullptr)
-        ids = &barCutIds;
-    else if (OmRcFormworkCut2d::cast(source) != nullptr)
-        ids = &cut2dIds;
-    if (ids == nullptr)
-        return;
-    assertWriteEnabled();
-    keepListed(*ids, source->objectId(), erasing != 0);
+    if (OmRcBarCut::cast(source) != nullptr) {
+        assertWriteEnabled();
+        keepListed(barCutIds, source->objectId(), erasing != 0);
+    } else if (OmRcFormworkCut2d::cast(source) != nullptr) {
+        assertWriteEnabled();
+        keepListed(cut2dIds, source->objectId(), erasing != 0);
+    }
 }
 
 Acad::ErrorStatus Miradex::getFormworkId(AcDbObjectId* viewFormworkId) {

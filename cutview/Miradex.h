@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/OmRcEntity.h"
+#include "core/RecordedArray.h"
 
 #include "host/db/AcDbObjectId.h"
 #include "host/ge/AcGeMatrix3d.h"
@@ -77,6 +78,8 @@ class Miradex : public OmRcEntity {
     void saveAs(AcGiWorldDraw* mode, AcDb::SaveType saveType) override;
     Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    /// Puts back a change of `barCutIds`, which records its own changes.
+    Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
@@ -357,8 +360,9 @@ class Miradex : public OmRcEntity {
     AcGePlane depthPlane;
     /// Its length is the section depth.
     AcGeVector3d viewDirection;
-    /// The bar cuts the view shows.
-    AcDbObjectIdArray barCutIds{0, 8};
+    /// The bar cuts the view shows. It records its own changes for undo:
+    /// a command that adds one cut to a view of thousands records one id.
+    RecordedArray<AcDbObjectId> barCutIds{this, &Miradex::desc};
     AcDbObjectIdArray formworkCutIds{0, 8};
     AcDbObjectIdArray cut2dIds{0, 8};
     AcGePoint3d origin;

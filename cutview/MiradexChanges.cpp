@@ -17,6 +17,7 @@
 #include "formwork/OmRcFormworkCut.h"
 #include "formwork/OmRcFormworkCut2d.h"
 
+#include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/SelectionSets.h"
@@ -118,7 +119,8 @@ public:
     /// the index does not serve the running command. A view whose index is
     /// built anew drops its dead bar cuts first; `dropped` tells whether it
     /// had any.
-    const std::vector<AcDbObjectId>* barCutsOf(AcDbObjectId viewId, AcDbObjectIdArray& barCutIds,
+    const std::vector<AcDbObjectId>* barCutsOf(AcDbObjectId viewId,
+                                               RecordedArray<AcDbObjectId>& barCutIds,
                                                AcDbObjectId placementId, bool* dropped) {
         *dropped = false;
         const HostVariables::Value* value = hostVariables().find(L"CMDNAMES");
@@ -520,38 +522,60 @@ void relinkToPlacement(ObjectOpenRegistry& registry, AcDbObjectId barCutId,
                       [&](OmRcBarReference& writable) { writable.appendCutId(barCutId); });
 }
 
-/// What the end-of-command update knows of a view's bar cuts from its last
-/// run: the list it left, the placement of each cut, and where each
+/// What the end-of-command update knows of each view's bar cuts from its
+/// last run: the list it left, the placement of each cut, and where each
 /// placement's cuts stand in the list. A command that changed a few
 /// placements then visits their cuts alone: opening every cut of the view
-/// at each command made placing bars one command at a time quadratic. It
-/// serves while no bar cut's placement changed or a cut was destroyed
-/// (OmRcBarCut::placementChanges) and the view's list is the one the update
-/// left, with cuts appended since.
-class UpdatedBarCuts {
+/// at each command made placing bars one command at a time quadratic.
+///
+/// It follows the drawing's notifications: a known cut given another
+/// placement (an edit, U or REDO), a known cut or placement erased or
+/// brought back, or the drawing closing drops what it knew of the view, and
+/// the next update walks the whole view. A view's list changed otherwise
+/// than by cuts appended is read again.
+class UpdatedBarCuts : public AcDbDatabaseReactor {
 public:
     struct View {
-        std::uint64_t placementChanges = 0;
         AcDbDatabase* database = nullptr;
-        /// The list as the last update left it, and cuts appended since;
-        /// the placement of each.
+        /// The list's change count when the list was last read whole.
+        std::uint64_t listChanges = 0;
+        /// The list as the last update left it, and cuts appended since.
         std::vector<AcDbObjectId> listed;
-        std::vector<AcDbObjectId> placements;
         /// The positions in `listed` of the cuts of each placement.
         std::map<AcDbObjectId, std::vector<int>> positions;
         /// The placement of each cut this view has known.
         std::map<AcDbObjectId, AcDbObjectId> placementOf;
     };
 
+    UpdatedBarCuts() = default;
+    UpdatedBarCuts(const UpdatedBarCuts&) = delete;
+    UpdatedBarCuts& operator=(const UpdatedBarCuts&) = delete;
+    ~UpdatedBarCuts() override {
+        for (AcDbDatabase* database : watched)
+            database->removeReactor(this);
+    }
+
     /// What is known of `view` brought up to its list, asking `placementOf`
     /// for the cuts appended since the last update (false when it cannot
     /// tell); null when it does not serve.
     template <class PlacementOf> View* find(const Miradex& view, PlacementOf placementOf) {
         const auto found = views.find(view.objectId());
-        if (found == views.end() || !holds(found->second, view))
+        if (found == views.end())
             return nullptr;
         View& known = found->second;
-        const AcDbObjectIdArray& list = view.barCutIds;
+        const RecordedArray<AcDbObjectId>& list = view.barCutIds;
+        if (known.listChanges == list.changeCount() &&
+            known.listed.size() == static_cast<std::size_t>(list.length()))
+            return &known;
+        // What the list was is no guide once it is not the head of the list:
+        // the update that follows walks the whole view and lists it anew.
+        const auto stale = [&] {
+            walkWhole(view);
+            return nullptr;
+        };
+        if (static_cast<std::size_t>(list.length()) < known.listed.size() ||
+            !std::equal(known.listed.begin(), known.listed.end(), list.begin()))
+            return stale();
         for (int i = static_cast<int>(known.listed.size()); i < list.length(); ++i) {
             AcDbObjectId placementId;
             const auto it = known.placementOf.find(list[i]);
@@ -560,38 +584,71 @@ public:
             else if (placementOf(list[i], placementId))
                 known.placementOf.emplace(list[i], placementId);
             else
-                return nullptr;
+                return stale();
             append(known, list[i], placementId);
         }
+        known.listChanges = list.changeCount();
         return &known;
+    }
+
+    /// While the update of a view runs, the changes it makes to its own cuts
+    /// are not news: it settles the view at its end.
+    class Updating {
+    public:
+        Updating(UpdatedBarCuts& known, AcDbObjectId viewId) : known(known) {
+            known.updatingView = viewId;
+        }
+        Updating(const Updating&) = delete;
+        Updating& operator=(const Updating&) = delete;
+        ~Updating() { known.updatingView = AcDbObjectId(); }
+
+    private:
+        UpdatedBarCuts& known;
+    };
+
+    /// The update of `view` walks all its cuts: it lists them anew.
+    void walkWhole(const Miradex& view) {
+        if (const auto found = views.find(view.objectId()); found != views.end()) {
+            found->second.listed.clear();
+            found->second.positions.clear();
+        }
     }
 
     /// Notes the placement of a cut of `view`.
     void learn(const Miradex& view, AcDbObjectId barCutId, AcDbObjectId placementId) {
+        AcDbDatabase* database = view.objectId().database();
         View& known = views[view.objectId()];
-        if (!holdsPlacements(known, view))
-            known =
-                View{OmRcBarCut::placementChanges(), view.objectId().database(), {}, {}, {}, {}};
+        if (known.database == nullptr) {
+            known.database = database;
+            if (watched.insert(database).second)
+                database->addReactor(this);
+        }
         known.placementOf[barCutId] = placementId;
     }
 
     /// Remembers the list the update leaves in `view`; forgets the view
-    /// when the placement of one of its cuts was not learned.
+    /// when the placement of one of its cuts is not known.
     void settle(const Miradex& view) {
         const auto found = views.find(view.objectId());
         if (found == views.end())
             return;
         View& known = found->second;
-        if (!holdsPlacements(known, view)) {
-            views.erase(found);
-            return;
-        }
-        if (!holds(known, view)) {
+        const RecordedArray<AcDbObjectId>& list = view.barCutIds;
+        // An update changes its list by appending, dropping and replacing:
+        // as many changes as cuts gained since the list was known are cuts
+        // appended to it, and its head need not be compared.
+        const auto listedCount = static_cast<int>(known.listed.size());
+        const bool appendedOnly =
+            list.length() >= listedCount &&
+            list.changeCount() - known.listChanges ==
+                static_cast<std::uint64_t>(list.length() - listedCount) &&
+            (listedCount == 0 || list[listedCount - 1] == known.listed.back());
+        if (!appendedOnly &&
+            (list.length() < listedCount ||
+             !std::equal(known.listed.begin(), known.listed.end(), list.begin()))) {
             known.listed.clear();
-            known.placements.clear();
             known.positions.clear();
         }
-        const AcDbObjectIdArray& list = view.barCutIds;
         for (int i = static_cast<int>(known.listed.size()); i < list.length(); ++i) {
             const auto it = known.placementOf.find(list[i]);
             if (it == known.placementOf.end()) {
@@ -600,27 +657,46 @@ public:
             }
             append(known, list[i], it->second);
         }
+        known.listChanges = list.changeCount();
+    }
+
+    void objectModified(const AcDbDatabase* database, const AcDbObject* object) override {
+        if (const auto* barCut = OmRcBarCut::cast(object))
+            forgetViewsOf(database, [&](const View& known) {
+                const auto it = known.placementOf.find(object->objectId());
+                return it != known.placementOf.end() && it->second != barCut->getPlacementId();
+            });
+    }
+    void objectErased(const AcDbDatabase* database, const AcDbObject* object,
+                      Adesk::Boolean) override {
+        const AcDbObjectId id = object->objectId();
+        if (OmRcBarCut::cast(object) != nullptr)
+            forgetViewsOf(database,
+                          [&](const View& known) { return known.placementOf.contains(id); });
+        else if (OmRcBarReference::cast(object) != nullptr)
+            forgetViewsOf(database,
+                          [&](const View& known) { return known.positions.contains(id); });
+    }
+    void goodbye(const AcDbDatabase* database) override {
+        std::erase_if(views, [&](const auto& entry) { return entry.second.database == database; });
+        watched.erase(const_cast<AcDbDatabase*>(database));
     }
 
 private:
     static void append(View& known, AcDbObjectId barCutId, AcDbObjectId placementId) {
         known.positions[placementId].push_back(static_cast<int>(known.listed.size()));
         known.listed.push_back(barCutId);
-        known.placements.push_back(placementId);
     }
-    static bool holdsPlacements(const View& known, const Miradex& view) {
-        return known.placementChanges == OmRcBarCut::placementChanges() &&
-               known.database == view.objectId().database();
-    }
-    /// Whether the view's list begins with the one known.
-    static bool holds(const View& known, const Miradex& view) {
-        const AcDbObjectIdArray& list = view.barCutIds;
-        return holdsPlacements(known, view) &&
-               static_cast<std::size_t>(list.length()) >= known.listed.size() &&
-               std::equal(known.listed.begin(), known.listed.end(), list.begin());
+    template <class Forget> void forgetViewsOf(const AcDbDatabase* database, Forget forget) {
+        std::erase_if(views, [&](const auto& entry) {
+            return entry.first != updatingView && entry.second.database == database &&
+                   forget(entry.second);
+        });
     }
 
     std::map<AcDbObjectId, View> views;
+    std::set<AcDbDatabase*> watched;
+    AcDbObjectId updatingView;
 };
 
 UpdatedBarCuts& updatedBarCuts() {
@@ -677,12 +753,11 @@ void followPlacementsOfBarCuts(Miradex& view, ObjectOpenRegistry& registry,
     }
 }
 
-/// The walk of followPlacementsOfBarCuts over the bar cuts that can need
-/// it, in the order of the view's list, as `known` places them: the cuts of
-/// the recorded placements, the erased cuts and the cuts of erased
-/// placements. The other cuts keep their links: a placement that changes
-/// is recorded, and a cut erased or brought back by the command makes the
-/// update walk the whole view.
+/// The walk of followPlacementsOfBarCuts over the bar cuts of the recorded
+/// placements alone, in the order of the view's list, as `known` places
+/// them. The other cuts need nothing: their placements did not change, and
+/// a cut or placement erased or brought back makes the update walk the
+/// whole view.
 void followRecordedPlacements(Miradex& view, ObjectOpenRegistry& registry,
                               AcArray<ReferenceChange>& records, const UpdatedBarCuts::View& known,
                               std::set<AcDbObjectId>& placementsSeen,
@@ -692,9 +767,6 @@ void followRecordedPlacements(Miradex& view, ObjectOpenRegistry& registry,
         if (const auto found = known.positions.find(record.referenceId);
             found != known.positions.end())
             visited.insert(visited.end(), found->second.begin(), found->second.end());
-    for (std::size_t i = 0; i < known.listed.size(); ++i)
-        if (!isLiveId(known.listed[i]) || known.placements[i].isErased())
-            visited.push_back(static_cast<int>(i));
     std::sort(visited.begin(), visited.end());
     visited.erase(std::unique(visited.begin(), visited.end()), visited.end());
     std::vector<int> dropped;
@@ -787,12 +859,14 @@ void eraseOrphanedBarCuts(Miradex& view, ObjectOpenRegistry& registry, ChangeSet
     }
     // The view's list loses the first entry of each erased cut, in one pass:
     // a placement erased with thousands of cuts would shift the list as often.
-    AcDbObjectIdArray& listed = view.barCutIds;
-    int kept = 0;
-    for (int i = 0; i < listed.length(); ++i)
-        if (erased.erase(listed[i]) == 0)
-            listed[kept++] = listed[i];
-    listed.setLogicalLength(kept);
+    if (erased.empty())
+        return;
+    AcDbObjectIdArray kept;
+    kept.setPhysicalLength(view.barCutIds.length());
+    for (const AcDbObjectId id : view.barCutIds)
+        if (erased.erase(id) == 0)
+            kept.append(id);
+    view.barCutIds = kept;
 }
 
 } // namespace
@@ -805,6 +879,7 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
     assertWriteEnabled();
     updating = 1;
     ObjectOpenRegistry& registry = batch->registry;
+    const UpdatedBarCuts::Updating following(updatedBarCuts(), objectId());
     std::set<AcDbObjectId> placementsSeen;
     AcDbObjectIdArray orphanedBarCuts;
     const auto placementOf = [&registry](AcDbObjectId barCutId, AcDbObjectId& placementId) {
@@ -815,10 +890,12 @@ void Miradex::updateFromBatch(UpdateBatch* batch) {
     const UpdatedBarCuts::View* known = nullptr;
     if (batch->changes.barCutChanges.isEmpty())
         known = updatedBarCuts().find(*this, placementOf);
-    if (known != nullptr)
+    if (known != nullptr) {
         followRecordedPlacements(*this, registry, records, *known, placementsSeen, orphanedBarCuts);
-    else
+    } else {
+        updatedBarCuts().walkWhole(*this);
         followPlacementsOfBarCuts(*this, registry, records, placementsSeen, orphanedBarCuts);
+    }
 
     AcDbObjectIdArray newBarCuts;
     for (const ReferenceChange& record : records) {

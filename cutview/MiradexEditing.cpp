@@ -17,6 +17,8 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/SelectionSets.h"
 
+#include <utility>
+
 namespace {
 
 /// Opens `id` for write and transforms it by `matrix`, unless `skipped`
@@ -232,7 +234,8 @@ Acad::ErrorStatus Miradex::subErase(Adesk::Boolean erasing) {
                 text->erase();
         }
     }
-    for (const AcDbObjectIdArray* told : {&barCutIds, &cut2dIds})
+    for (const AcDbObjectIdArray* told :
+         {&static_cast<const AcDbObjectIdArray&>(barCutIds), &std::as_const(cut2dIds)})
         for (const AcDbObjectId id : *told)
             tellErased(id, this, erasing);
 

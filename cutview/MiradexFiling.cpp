@@ -222,7 +222,11 @@ Acad::ErrorStatus Miradex::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writePoint3d(depthPlane.pointOnPlane());
     filer->writeVector3d(depthPlane.normal());
     filer->writeVector3d(viewDirection);
-    for (const AcDbObjectIdArray* list : {&barCutIds, &formworkCutIds, &cut2dIds, &shownMarkIds})
+    // The bar cuts record their own changes for undo: the undo stream
+    // leaves them out.
+    if (filer->filerType() != AcDb::kUndoFiler)
+        dwgOutIdArray(&static_cast<const AcDbObjectIdArray&>(barCutIds), filer, kIdKind);
+    for (const AcDbObjectIdArray* list : {&formworkCutIds, &cut2dIds, &shownMarkIds})
         dwgOutIdArray(list, filer, kIdKind);
     filer->writeUInt32(static_cast<Adesk::UInt32>(offsetVectors.length()));
     for (const AcGeVector3d& offset : offsetVectors)
@@ -299,8 +303,12 @@ Acad::ErrorStatus Miradex::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->filerStatus() != Acad::eOk)
         return filer->filerStatus();
 
-    if (Acad::ErrorStatus es = dwgInList(filer, &barCutIds, keepsBarCut); es != Acad::eOk)
-        return es;
+    if (filer->filerType() != AcDb::kUndoFiler) {
+        AcDbObjectIdArray read;
+        if (Acad::ErrorStatus es = dwgInList(filer, &read, keepsBarCut); es != Acad::eOk)
+            return es;
+        barCutIds = read;
+    }
     if (Acad::ErrorStatus es = dwgInList(filer, &formworkCutIds, keepsFirstFormworkCut);
         es != Acad::eOk)
         return es;
@@ -358,7 +366,8 @@ Acad::ErrorStatus Miradex::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writePoint3d(kDxfDepthPoint, depthPlane.pointOnPlane());
     filer->writeVector3d(kDxfDepthNormal, depthPlane.normal());
     filer->writeVector3d(kDxfDirection, viewDirection);
-    for (const AcDbObjectIdArray* list : {&barCutIds, &formworkCutIds, &cut2dIds, &shownMarkIds})
+    for (const AcDbObjectIdArray* list : {&static_cast<const AcDbObjectIdArray&>(barCutIds),
+                                          &formworkCutIds, &cut2dIds, &shownMarkIds})
         dxfOutIdArray(list, filer, kIdKind);
     filer->writeInt16(kDxfOffsetCount, static_cast<Adesk::Int16>(offsetVectors.length()));
     for (const AcGeVector3d& offset : offsetVectors)
@@ -429,7 +438,9 @@ Acad::ErrorStatus Miradex::dxfInFields(AcDbDxfFiler* filer) {
     readPositional(filer, kDxfDepthNormal, &normal);
     depthPlane.set(point, normal);
     readPositional(filer, kDxfDirection, &viewDirection);
-    dxfInList(filer, &barCutIds, keepsBarCut);
+    AcDbObjectIdArray barCutsRead = barCutIds;
+    dxfInList(filer, &barCutsRead, keepsBarCut);
+    barCutIds = barCutsRead;
     dxfInList(filer, &formworkCutIds, keepsFirstFormworkCut);
     dxfInList(filer, &cut2dIds, keepsAny);
     dxfInList(filer, &shownMarkIds, keepsAny);

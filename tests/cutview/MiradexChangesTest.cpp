@@ -3,6 +3,7 @@
 // the changes a command recorded, and the re-basing after shown formwork
 // cuts were dropped.
 #include "tests/support/CutDrawing.h"
+#include "tests/support/UndoRounds.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "cuts/OmRcBarCut.h"
@@ -16,6 +17,8 @@
 
 #include "host/db/AcDbDatabaseReactor.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
@@ -25,6 +28,7 @@
 #include <cwchar>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -511,6 +515,93 @@ TEST_F(MiradexChanges, RebasingMovesTheOriginByTheNewLeadingCutsOldOffset) {
     EXPECT_TRUE(view->origin.isEqualTo(AcGePoint3d(108, 4, 0)));
 }
 
+// ---- Undo of the view's bar cuts ----------------------------------------------
+
+// The view's list of bar cuts records each cut it gains or loses; U and REDO
+// put it and the rest of the view back exactly, also when a change of the
+// view's other fields records it whole in the same command.
+TEST_F(MiradexChanges, UndoAndRedoPutTheBarCutListBackExactly) {
+    struct Case {
+        const char* name;
+        void (*change)(Miradex&, AcDbObjectId listed, AcDbObjectId other);
+    };
+    const Case cases[] = {
+        {"one cut listed",
+         [](Miradex& view, AcDbObjectId, AcDbObjectId other) { view.addBarCut(other); }},
+        {"one erased out of the middle",
+         [](Miradex& view, AcDbObjectId listed, AcDbObjectId) {
+             AcDbObjectPointer<OmRcBarCut> cut(listed, AcDb::kForRead);
+             view.relatedObjectErased(cut.object(), Adesk::kTrue);
+         }},
+        {"listed, moved, taken out",
+         [](Miradex& view, AcDbObjectId listed, AcDbObjectId other) {
+             view.addBarCut(other);
+             view.origin = AcGePoint3d(7, 7, 0);
+             view.barCutIds.remove(listed);
+         }},
+        {"the list replaced",
+         [](Miradex& view, AcDbObjectId listed, AcDbObjectId other) {
+             AcDbObjectIdArray replaced;
+             replaced.append(other);
+             replaced.append(listed);
+             view.barCutIds = replaced;
+         }},
+        {"emptied", [](Miradex& view, AcDbObjectId, AcDbObjectId) { view.clearBarCuts(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->barCutIds.removeAll();
+        }
+        addListedCut(placementId);
+        const AcDbObjectId listed = addListedCut(placementId);
+        addListedCut(placementId);
+        const AcDbObjectId other = addListedCut(placementId);
+        {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->barCutIds.remove(other);
+        }
+        const auto stateOf = [&] {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
+            DwgMemoryFiler undo(&drawing.db, AcDb::kUndoFiler);
+            view->dwgOut(&undo);
+            return std::pair(barCuts(), undo.bytes());
+        };
+        expectUndoAndRedoExact(&drawing.db, L"CHANGE", stateOf, [&] {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            ASSERT_EQ(view.openStatus(), Acad::eOk);
+            c.change(*view.object(), listed, other);
+        });
+    }
+}
+
+// A cut added to a view of thousands keeps as much in the history as one
+// added to a view of a few.
+TEST_F(MiradexChanges, AddingABarCutKeepsNoMoreForALongerList) {
+    UndoRecorder& recorder = UndoRecorder::instance();
+    const AcDbObjectId cutId = addListedCut(placementId);
+    const auto keptFor = [&](int listed) {
+        {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->barCutIds.removeAll();
+            for (int i = 0; i < listed; ++i)
+                view->barCutIds.append(cutId);
+        }
+        const size_t start = recorder.historyBytes(&drawing.db);
+        recorder.beginGroup(&drawing.db, L"CUT");
+        {
+            AcDbObjectPointer<Miradex> view(viewId, AcDb::kForWrite);
+            view->addBarCut(cutId);
+        }
+        recorder.endGroup();
+        return recorder.historyBytes(&drawing.db) - start;
+    };
+    const size_t few = keptFor(3);
+    EXPECT_GT(few, 0u);
+    EXPECT_EQ(keptFor(3000), few);
+}
+
 // ---- The end-of-command update ------------------------------------------------
 
 class MiradexBatchUpdate : public MiradexChanges {
@@ -632,10 +723,14 @@ TEST_F(MiradexBatchUpdate, LaterUpdatesOpenOnlyTheCutsThatNeedItAndMissNoChange)
     updateFor({fourth});
     EXPECT_EQ(newCutsOf(fourth), std::vector<AcDbObjectId>{secondCut});
 
+    updateFor({third});
+    EXPECT_EQ(opened.ids, Ids{appended}) << "known again";
+
     // An erased cut leaves the list and the cut of an erased placement is
     // erased, though neither placement was recorded.
     const AcDbObjectId gone = drawing.addPlacement(definitionId, formworkCutId);
     const AcDbObjectId orphan = addListedCut(gone);
+    updateFor({third});
     drawing.erase(gone);
     drawing.erase(orphan, /*erasing=*/false);
     drawing.erase(first);
@@ -644,7 +739,8 @@ TEST_F(MiradexBatchUpdate, LaterUpdatesOpenOnlyTheCutsThatNeedItAndMissNoChange)
     EXPECT_TRUE(orphan.isErased());
     ASSERT_EQ(batch.changes.barCutChanges.length(), 1);
     EXPECT_EQ(batch.changes.barCutChanges[0].barCutId, orphan);
-    EXPECT_EQ(opened.ids, (Ids{appended, orphan})) << "the placement's cut and the orphan";
+    updateFor({third});
+    EXPECT_EQ(opened.ids, Ids{appended});
     drawing.db.removeReactor(&opened);
 }
 

@@ -273,7 +273,8 @@ TEST_F(MiradexFiling, TheReaderFiltersTheStoredLists) {
     dxf.rewind();
     Miradex fromDxf;
     ASSERT_EQ(fromDxf.dxfInFields(&dxf), Acad::eOk);
-    EXPECT_EQ(fromDxf.barCutIds, read.barCutIds);
+    EXPECT_EQ(static_cast<const AcDbObjectIdArray&>(fromDxf.barCutIds),
+              static_cast<const AcDbObjectIdArray&>(read.barCutIds));
     EXPECT_EQ(fromDxf.formworkCutIds, read.formworkCutIds);
 }
 

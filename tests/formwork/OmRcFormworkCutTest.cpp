@@ -5,6 +5,7 @@
 #include "formwork/OmRcFormworkCut2d.h"
 #include "formwork/OmShLine.h"
 #include "tests/support/BothForms.h"
+#include "tests/support/UndoRounds.h"
 #include "tests/support/UtilityFixture.h"
 
 #include "host/db/AcDbDatabase.h"
@@ -240,23 +241,11 @@ TEST_F(OmRcFormworkCutTest, UndoAndRedoPutThePlacementListBackExactly) {
             cut->dwgOut(&undo);
             return std::pair(listOf(cut->barReferences), undo.bytes());
         };
-        const auto before = stateOf();
-        UndoRecorder& recorder = UndoRecorder::instance();
-        recorder.beginGroup(db(), L"CHANGE");
-        {
+        omrc::test::expectUndoAndRedoExact(db(), L"CHANGE", stateOf, [&] {
             AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
             ASSERT_EQ(cut.openStatus(), Acad::eOk);
             c.change(*cut.object(), placement, other);
-        }
-        recorder.endGroup();
-        const auto after = stateOf();
-        ASSERT_NE(before, after);
-        for (int round = 0; round < 2; ++round) {
-            EXPECT_EQ(recorder.undo(db(), 1).skippedObjects, 0);
-            EXPECT_EQ(stateOf(), before) << "undo " << round;
-            EXPECT_EQ(recorder.redo(db()).skippedObjects, 0);
-            EXPECT_EQ(stateOf(), after) << "redo " << round;
-        }
+        });
     }
 }
 
