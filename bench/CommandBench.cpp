@@ -255,7 +255,7 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
     // in a cut view, which cuts each as it comes.
     isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
            session.makeFormwork() && session.makeCutView("viewed") &&
-           session.fileAndPlaceBars("viewed");
+           session.fileAndPlaceBars("viewed") && session.tell("viewed");
     isOk = drawings.closeCurrent() && isOk;
     isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
            session.makeFormwork() && session.makeRow() && session.makeCutView("row") &&
