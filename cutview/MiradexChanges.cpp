@@ -617,6 +617,8 @@ public:
     /// Notes the placement of a cut of `view`.
     void learn(const Miradex& view, AcDbObjectId barCutId, AcDbObjectId placementId) {
         AcDbDatabase* database = view.objectId().database();
+        if (database == nullptr)
+            return;
         View& known = views[view.objectId()];
         if (known.database == nullptr) {
             known.database = database;

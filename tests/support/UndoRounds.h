@@ -13,8 +13,7 @@ namespace omrc::test {
 /// twice: each undo must bring back `stateOf()` as it was before the change,
 /// each redo as it was after, and the change must show in it.
 template <class StateOf, class Change>
-void expectUndoAndRedoExact(AcDbDatabase* db, const ACHAR* name, StateOf stateOf,
-                            Change change) {
+void expectUndoAndRedoExact(AcDbDatabase* db, const ACHAR* name, StateOf stateOf, Change change) {
     UndoRecorder& recorder = UndoRecorder::instance();
     const auto before = stateOf();
     recorder.beginGroup(db, name);
