@@ -10,6 +10,7 @@
 #include "core/OmVxEntity.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/RowCutExplodeStyles.h"
+#include "cutview/IdListIndex.h"
 #include "cutview/MiradexMark.h"
 #include "cutview/MiradexRegeneration.h"
 #include "cutview/UpdateBatch.h"
@@ -712,8 +713,8 @@ UpdatedBarCuts& updatedBarCuts() {
 /// `orphanedBarCuts` when its placement was erased. False when the cut was
 /// erased and leaves the view's list.
 bool followBarCut(Miradex& view, ObjectOpenRegistry& registry, AcArray<ReferenceChange>& records,
-                  AcDbObjectId barCutId, std::set<AcDbObjectId>& placementsSeen,
-                  AcDbObjectIdArray& orphanedBarCuts) {
+                  IdListIndex& recordIndex, AcDbObjectId barCutId,
+                  std::set<AcDbObjectId>& placementsSeen, AcDbObjectIdArray& orphanedBarCuts) {
     OmRcBarCut* barCut = nullptr;
     Adesk::Int32 state = 0;
     const Acad::ErrorStatus es =
@@ -726,8 +727,11 @@ bool followBarCut(Miradex& view, ObjectOpenRegistry& registry, AcArray<Reference
     updatedBarCuts().learn(view, barCutId, placementId);
     placementsSeen.insert(placementId);
     relinkToPlacement(registry, barCutId, placementId, orphanedBarCuts);
-    int index = 0;
-    if (findReferenceChange(records, placementId, &index)) {
+    // The first record of the placement, found by id: a MOVE of thousands of
+    // placements visits as many cuts with as many records.
+    const int index = recordIndex.find(
+        records, placementId, [](const ReferenceChange& record) { return record.referenceId; });
+    if (index >= 0) {
         AcDbVoidPtrArray handedOn;
         handedOn.append(&records[index]);
         handedOn.append(&registry);
@@ -745,10 +749,11 @@ void followPlacementsOfBarCuts(Miradex& view, ObjectOpenRegistry& registry,
                                AcArray<ReferenceChange>& records,
                                std::set<AcDbObjectId>& placementsSeen,
                                AcDbObjectIdArray& orphanedBarCuts) {
+    IdListIndex recordIndex;
     for (int i = 0; i < view.barCutIds.length();) {
         const AcDbObjectId barCutId = view.barCutIds[i];
-        if (isLiveId(barCutId) &&
-            followBarCut(view, registry, records, barCutId, placementsSeen, orphanedBarCuts))
+        if (isLiveId(barCutId) && followBarCut(view, registry, records, recordIndex, barCutId,
+                                               placementsSeen, orphanedBarCuts))
             ++i;
         else
             view.barCutIds.removeAt(i);
@@ -764,6 +769,7 @@ void followRecordedPlacements(Miradex& view, ObjectOpenRegistry& registry,
                               AcArray<ReferenceChange>& records, const UpdatedBarCuts::View& known,
                               std::set<AcDbObjectId>& placementsSeen,
                               AcDbObjectIdArray& orphanedBarCuts) {
+    IdListIndex recordIndex;
     std::vector<int> visited;
     for (const ReferenceChange& record : records)
         if (const auto found = known.positions.find(record.referenceId);
@@ -774,8 +780,8 @@ void followRecordedPlacements(Miradex& view, ObjectOpenRegistry& registry,
     std::vector<int> dropped;
     for (const int i : visited) {
         const AcDbObjectId barCutId = view.barCutIds[i];
-        if (!isLiveId(barCutId) ||
-            !followBarCut(view, registry, records, barCutId, placementsSeen, orphanedBarCuts))
+        if (!isLiveId(barCutId) || !followBarCut(view, registry, records, recordIndex, barCutId,
+                                                 placementsSeen, orphanedBarCuts))
             dropped.push_back(i);
     }
     for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)

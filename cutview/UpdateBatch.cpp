@@ -229,6 +229,9 @@ ReferenceChange* UpdateBatch::findReferenceChange(AcDbObjectId referenceId,
 
 void UpdateBatch::appendReferenceChange(const ReferenceChange& change) {
     findReferenceChange(change.referenceId, change.wholeFormworkSelected);
+    // A MOVE of thousands of placements records each: the list's room
+    // doubles, where a fixed step copied every record at each step.
+    makeRoomFor(referenceChanges, 1);
     const int index = referenceChanges.append(change);
     referenceChangeIndex.try_emplace(
         std::make_pair(change.referenceId, change.wholeFormworkSelected), index);

@@ -6,6 +6,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/subclasses/OmRcBarYardDefinition.h"
+#include "core/ArrayGrowth.h"
 #include "cuts/OmRcBarCut.h"
 #include "cuts/OmRcBarRowCut.h"
 #include "cutview/Miradex.h"
@@ -20,6 +21,7 @@
 
 #include <memory>
 #include <new>
+#include <set>
 
 namespace {
 
@@ -154,14 +156,17 @@ AcGeMatrix3d definitionAlignment(double angle) {
 
 void collectCutViewItems(Adesk::Int32 scope, const AcDbObjectIdArray& cutViews,
                          AcDbObjectIdArray* barCuts) {
+    // Each cut once, found in a set: a view lists thousands.
+    std::set<AcDbObjectId> listed(barCuts->begin(), barCuts->end());
     for (AcDbObjectId viewId : cutViews) {
         AcDbObjectPointer<Miradex> view(viewId, AcDb::kForRead);
         if (view.openStatus() != Acad::eOk)
             continue;
         AcDbObjectIdArray ids;
         view->getBarCutIds(&ids);
+        makeRoomFor(*barCuts, ids.length());
         for (AcDbObjectId id : ids)
-            if (id.isValid() && !barCuts->contains(id))
+            if (id.isValid() && listed.insert(id).second)
                 barCuts->append(id);
     }
     if (scope != 2)
