@@ -24,6 +24,16 @@ void fillTerminated(std::u16string_view units, std::span<char16_t> field) {
 
 } // namespace
 
+std::unique_ptr<ACHAR[]> boundedCopy(std::wstring_view text, std::size_t limit) {
+    const std::size_t length = std::min(text.substr(0, text.find(L'\0')).size(), limit);
+    if (length == 0)
+        return nullptr;
+    auto copy = std::make_unique_for_overwrite<ACHAR[]>(length + 1);
+    std::copy_n(text.begin(), length, copy.get());
+    copy[length] = L'\0';
+    return copy;
+}
+
 void copyBounded(std::wstring_view text, std::span<ACHAR> buffer) {
     if (buffer.empty())
         return;

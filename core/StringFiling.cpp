@@ -161,6 +161,17 @@ void copyBounded(const std::wstring& text, ACHAR* buffer, int n) {
     std::wmemset(buffer + length, L'\0', static_cast<std::size_t>(n) - length);
 }
 
+/// Reads an n-byte block with `readText` into a buffer of n characters.
+template <class ReadText>
+Acad::ErrorStatus readIntoBuffer(AcDbDwgFiler* filer, ACHAR* buffer, int n, ReadText readText) {
+    if (n < 1 || buffer == nullptr)
+        return Acad::eInvalidInput;
+    std::wstring text;
+    Acad::ErrorStatus es = readText(filer, &text, n);
+    copyBounded(text, buffer, n);
+    return es;
+}
+
 /// Reads an n-byte block; a block cut short by the end of the stream keeps
 /// zeros where its bytes are missing.
 Acad::ErrorStatus readBlock(AcDbDwgFiler* filer, int n, std::string& block) {
@@ -237,13 +248,19 @@ Acad::ErrorStatus dwgOutFixedString(AcDbDwgFiler* filer, const ACHAR* text, int 
     return writeBlock(filer, toAnsiBytes(text), n);
 }
 
-Acad::ErrorStatus dwgInFixedString(AcDbDwgFiler* filer, ACHAR* buffer, int n) {
-    if (n < 1 || buffer == nullptr)
+Acad::ErrorStatus dwgInFixedString(AcDbDwgFiler* filer, std::wstring* text, int n) {
+    if (n < 1)
         return Acad::eInvalidInput;
     std::string block;
     Acad::ErrorStatus es = readBlock(filer, n, block);
-    copyBounded(fromAnsiBytes(block.data(), block.size()), buffer, n);
+    *text = fromAnsiBytes(block.data(), block.size());
     return es;
+}
+
+Acad::ErrorStatus dwgInFixedString(AcDbDwgFiler* filer, ACHAR* buffer, int n) {
+    return readIntoBuffer(filer, buffer, n, [](AcDbDwgFiler* f, std::wstring* text, int size) {
+        return dwgInFixedString(f, text, size);
+    });
 }
 
 Acad::ErrorStatus dwgOutFixedEscapedString(AcDbDwgFiler* filer, const ACHAR* text, int n) {
@@ -259,13 +276,19 @@ Acad::ErrorStatus dwgOutFixedEscapedString(AcDbDwgFiler* filer, const ACHAR* tex
     return writeBlock(filer, std::move(block), n);
 }
 
-Acad::ErrorStatus dwgInFixedEscapedString(AcDbDwgFiler* filer, ACHAR* buffer, int n) {
-    if (n < 1 || buffer == nullptr)
+Acad::ErrorStatus dwgInFixedEscapedString(AcDbDwgFiler* filer, std::wstring* text, int n) {
+    if (n < 1)
         return Acad::eInvalidInput;
     std::string block;
     Acad::ErrorStatus es = readBlock(filer, n, block);
-    copyBounded(decodeEscaped(block.data(), lengthWithZero(block), GetACP()), buffer, n);
+    *text = decodeEscaped(block.data(), lengthWithZero(block), GetACP());
     return es;
+}
+
+Acad::ErrorStatus dwgInFixedEscapedString(AcDbDwgFiler* filer, ACHAR* buffer, int n) {
+    return readIntoBuffer(filer, buffer, n, [](AcDbDwgFiler* f, std::wstring* text, int size) {
+        return dwgInFixedEscapedString(f, text, size);
+    });
 }
 
 Acad::ErrorStatus dwgOutShortString(AcDbDwgFiler* filer, const ACHAR* text) {

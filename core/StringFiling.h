@@ -12,6 +12,8 @@
 #include "host/db/AcDbDwgFiler.h"
 #include "host/win/WinTypes.h"
 
+#include <string>
+
 /// UInt32 count of the bytes that follow (zero included), then the plain ANSI
 /// bytes and their zero; a null text is the count 0 alone. Answers the status
 /// of the last filer call.
@@ -48,6 +50,13 @@ Acad::ErrorStatus dwgInFixedString(AcDbDwgFiler* filer, ACHAR* buffer, int n);
 /// escape reads back as its literal bytes.
 Acad::ErrorStatus dwgOutFixedEscapedString(AcDbDwgFiler* filer, const ACHAR* text, int n);
 Acad::ErrorStatus dwgInFixedEscapedString(AcDbDwgFiler* filer, ACHAR* buffer, int n);
+
+/// The readers of the n-byte blocks into a text: every character the block
+/// decodes to, its zeros included. A holder of the text takes it up to its
+/// first zero and keeps n - 1 characters, as the buffer readers do. An n
+/// below 1 reads nothing and answers eInvalidInput.
+Acad::ErrorStatus dwgInFixedString(AcDbDwgFiler* filer, std::wstring* text, int n);
+Acad::ErrorStatus dwgInFixedEscapedString(AcDbDwgFiler* filer, std::wstring* text, int n);
 
 /// UInt16 count of the bytes (zero included; at most 65535, since the reader
 /// ignores it), then the plain ANSI bytes and their zero; a null text is

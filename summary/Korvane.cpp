@@ -23,7 +23,6 @@
 #include "host/win/WinUser.h"
 
 #include <cmath>
-#include <span>
 
 OMRC_DEFINE_MEMBERS(Korvane)
 OMRC_DEFINE_REGISTRATION(Korvane, L"OmRcEntity", 23, 0, 1, createObject, L"KORVANE", L"Korvane")
@@ -40,11 +39,6 @@ constexpr double kTurnFrom = 1.658062789395;
 constexpr double kTurnTo = 4.79965544298479;
 constexpr double kQuarterTurn = 1.570796326794895;
 
-void copyTemplate(std::span<ACHAR, Korvane::kTemplateLength> target,
-                  std::span<const char16_t> field) {
-    copyBounded(textOfField(field), std::span<ACHAR>(target));
-}
-
 double storedOpeningAngle(double angle) {
     double stored = std::fabs(angle);
     if (stored > kFullTurn)
@@ -55,7 +49,7 @@ double storedOpeningAngle(double angle) {
 } // namespace
 
 Korvane::Korvane() {
-    copyBounded(L"dbr=&D1", std::span<ACHAR>(bendDiameterTemplate));
+    bendDiameterTemplate = L"dbr=&D1";
     // A library without the text is no error here: the default stands. The
     // summary module keeps the library loaded while it runs, and every
     // summary opened reads it there: loading it finds it in the module
@@ -67,7 +61,7 @@ Korvane::Korvane() {
     if (library != nullptr) {
         ACHAR text[kTemplateLength] = {};
         if (LoadStringW(library, kBendDiameterTextId, text, kTemplateLength) > 0)
-            copyBounded(text, std::span<ACHAR>(bendDiameterTemplate));
+            bendDiameterTemplate = text;
         if (loadedHere)
             FreeLibrary(library);
     }
@@ -76,9 +70,9 @@ Korvane::Korvane() {
 Korvane::Korvane(const SummaryParameters& parameters, const SchemeGroup& group,
                  const AcGeMatrix3d& placementMatrix, AcDbObjectId textStyle,
                  AcDbObjectId linetype) {
-    copyTemplate(labelTemplate, parameters.mainLabelTemplate);
-    copyTemplate(secondaryLabelTemplate, parameters.secondaryLabelTemplate);
-    copyTemplate(radiusTemplate, parameters.radiusTemplate);
+    labelTemplate = textOfField(parameters.mainLabelTemplate);
+    secondaryLabelTemplate = textOfField(parameters.secondaryLabelTemplate);
+    radiusTemplate = textOfField(parameters.radiusTemplate);
 
     takeTextSettings(parameters.textHeight, parameters.gapRatio, parameters.textWidthFactor,
                      parameters.colourIndex);
@@ -125,7 +119,7 @@ Korvane::Korvane(const SummaryParameters& parameters, const SchemeGroup& group,
     descriptionOnMain = parameters.showMainLabel != 0;
     descriptionOnSecondary = parameters.showSecondaryLabel != 0;
     labelBendDiameters = parameters.showBendAnnotation;
-    copyTemplate(bendDiameterTemplate, parameters.bendTemplate);
+    bendDiameterTemplate = textOfField(parameters.bendTemplate);
     layerFilter = parameters.layerFilter;
     endHookMirrored = false;
 

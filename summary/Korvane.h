@@ -2,6 +2,7 @@
 // description, drawn beside the element as in a bending schedule.
 #pragma once
 
+#include "core/BoundedText.h"
 #include "core/OmRcEntity.h"
 #include "summary/SummaryLabelLayout.h"
 #include "summary/SummaryLabelRecords.h"
@@ -60,8 +61,10 @@ class AcDbDeepCloneFiler;
 class Korvane : public OmRcEntity {
     ACRX_DECLARE_MEMBERS(Korvane);
 
-    /// Length of the fixed label templates, terminator included.
+    /// Length of the label templates' fixed saved form, terminator included:
+    /// a template keeps at most kTemplateLength - 1 characters.
     static constexpr std::size_t kTemplateLength = 200;
+    using Template = BoundedString<kTemplateLength>;
 
     /// Update flag: rebuild the geometry and the description text.
     static constexpr Adesk::UInt32 kUpdateText = 1;
@@ -429,9 +432,9 @@ class Korvane : public OmRcEntity {
     Adesk::Int32 createdFlag = 0;
     double barDiameter = 0.0;
     double openingAngle1 = kDefaultOpeningAngle;
-    ACHAR labelTemplate[kTemplateLength] = {};
-    ACHAR secondaryLabelTemplate[kTemplateLength] = {};
-    ACHAR radiusTemplate[kTemplateLength] = {};
+    Template labelTemplate;
+    Template secondaryLabelTemplate;
+    Template radiusTemplate;
     Adesk::Int16 itemColor = 0;
     /// What the next drawing must rebuild.
     Adesk::UInt32 updateFlags = 0;
@@ -480,7 +483,7 @@ class Korvane : public OmRcEntity {
     std::vector<std::unique_ptr<SummaryArcRecord>> arcRecords;
     Adesk::Int32 openingCount1 = 0;
     Adesk::Int32 openingCount2 = 0;
-    ACHAR bendDiameterTemplate[kTemplateLength] = {};
+    Template bendDiameterTemplate;
     AcDbObjectIdArray layerFilter;
     Adesk::UInt32 version = kCurrentVersion;
 

@@ -89,9 +89,9 @@ KorvaneCut::KorvaneCut() {
 KorvaneCut::KorvaneCut(const CutSchemeParameters& parameters, AcDbObjectId definition,
                        const AcGeMatrix3d& placementMatrix) {
     showSegmentTexts = parameters.showSegmentTexts != 0;
-    labelTemplate[0] = 0;
-    secondaryLabelTemplate[0] = 0;
-    radiusTemplate[0] = 0;
+    labelTemplate.clear();
+    secondaryLabelTemplate.clear();
+    radiusTemplate.clear();
 
     takeTextSettings(parameters.textHeight, parameters.gapRatio, parameters.textWidthFactor,
                      parameters.colourIndex);

@@ -12,7 +12,6 @@
 // eUnexpectedDxfGroup in DXF).
 #include "summary/Korvane.h"
 
-#include "core/BoundedText.h"
 #include "core/DxfGroupReading.h"
 #include "core/PositionalDxf.h"
 #include "core/ReadFailure.h"
@@ -25,7 +24,6 @@
 
 #include "host/db/HostFiling.h"
 
-#include <span>
 #include <string>
 
 namespace {
@@ -85,6 +83,14 @@ bool readCount(AcDbDwgFiler* filer, Adesk::Int32* count) {
         return false;
     }
     return true;
+}
+
+/// A template's fixed block, read as the fixed buffer's reader reads it.
+void readTemplate(AcDbDwgFiler* filer, Korvane::Template* target,
+                  Acad::ErrorStatus (*read)(AcDbDwgFiler*, std::wstring*, int)) {
+    std::wstring text;
+    read(filer, &text, kTemplateBytes);
+    *target = text;
 }
 
 bool serving(AcDbDwgFiler* filer) {
@@ -223,11 +229,11 @@ public:
     }
     /// A count of entries that follow; a negative one stops the reading.
     bool count(Adesk::Int32* value) { return readCount(kInt32, value); }
-    bool text(std::span<ACHAR, Korvane::kTemplateLength> buffer) {
+    bool text(Korvane::Template* target) {
         std::wstring value;
         read(kText, &value);
         if (ok())
-            copyBounded(value, std::span<ACHAR>(buffer));
+            *target = value;
         return ok();
     }
     bool coordSystem(AcGeMatrix3d* matrix) {
@@ -363,9 +369,9 @@ Acad::ErrorStatus Korvane::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writeSoftPointerId(sourceId);
     filer->writeHardPointerId(linetypeId);
     filer->writeHardPointerId(textStyleId);
-    dwgOutFixedEscapedString(filer, labelTemplate, kTemplateBytes);
-    dwgOutFixedEscapedString(filer, secondaryLabelTemplate, kTemplateBytes);
-    dwgOutFixedEscapedString(filer, radiusTemplate, kTemplateBytes);
+    dwgOutFixedEscapedString(filer, labelTemplate.c_str(), kTemplateBytes);
+    dwgOutFixedEscapedString(filer, secondaryLabelTemplate.c_str(), kTemplateBytes);
+    dwgOutFixedEscapedString(filer, radiusTemplate.c_str(), kTemplateBytes);
     writeCoordSystem(filer, &placement);
 
     // A summary whose definition is gone is obsolete: it erases itself at its
@@ -402,7 +408,7 @@ Acad::ErrorStatus Korvane::dwgOutFields(AcDbDwgFiler* filer) const {
         filer->writeInt32(openingCount2);
     }
     if (version > 7)
-        dwgOutFixedString(filer, bendDiameterTemplate, kTemplateBytes);
+        dwgOutFixedString(filer, bendDiameterTemplate.c_str(), kTemplateBytes);
     if (version > 8)
         writeSoftIds(filer, layerFilter);
     return filer->filerStatus();
@@ -506,9 +512,9 @@ Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
     linetypeId = hardId;
     filer->readHardPointerId(&hardId);
     textStyleId = hardId;
-    dwgInFixedEscapedString(filer, labelTemplate, kTemplateBytes);
-    dwgInFixedEscapedString(filer, secondaryLabelTemplate, kTemplateBytes);
-    dwgInFixedEscapedString(filer, radiusTemplate, kTemplateBytes);
+    readTemplate(filer, &labelTemplate, dwgInFixedEscapedString);
+    readTemplate(filer, &secondaryLabelTemplate, dwgInFixedEscapedString);
+    readTemplate(filer, &radiusTemplate, dwgInFixedEscapedString);
     placement = readCoordSystem(filer);
 
     Adesk::UInt32 withDescription = 0;
@@ -559,7 +565,7 @@ Acad::ErrorStatus Korvane::dwgInFields(AcDbDwgFiler* filer) {
         filer->readInt32(&openingCount2);
     }
     if (version > 7)
-        dwgInFixedString(filer, bendDiameterTemplate, kTemplateBytes);
+        readTemplate(filer, &bendDiameterTemplate, dwgInFixedString);
     layerFilter.setLogicalLength(0);
     if (version > 8 &&
         !readSoftIds(filer, &layerFilter, [](const AcDbObjectId& id) { return !id.isNull(); }))
@@ -630,9 +636,9 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeObjectId(kSoftPointer, sourceId);
     filer->writeObjectId(kHardPointer, linetypeId);
     filer->writeObjectId(kHardPointer, textStyleId);
-    filer->writeString(kText, labelTemplate);
-    filer->writeString(kText, secondaryLabelTemplate);
-    filer->writeString(kText, radiusTemplate);
+    filer->writeString(kText, labelTemplate.c_str());
+    filer->writeString(kText, secondaryLabelTemplate.c_str());
+    filer->writeString(kText, radiusTemplate.c_str());
     writeCoordSystem(filer, &placement);
     writeCoordSystem(filer, &definitionMatrix);
     filer->writeInt32(kInt32, /*value=*/0); // the retired variable-length block
@@ -648,7 +654,7 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     }
     filer->writeInt32(kInt32, openingCount1);
     filer->writeInt32(kInt32, openingCount2);
-    filer->writeString(kText, bendDiameterTemplate);
+    filer->writeString(kText, bendDiameterTemplate.c_str());
     writeSoftIds(filer, layerFilter);
     // Other modules and releases read this form without a description.
     filer->writeInt32(kInt32, /*value=*/0);
@@ -762,9 +768,9 @@ Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
     in.read(kSoftPointer, &sourceId);
     in.read(kHardPointer, &linetypeId);
     in.read(kHardPointer, &textStyleId);
-    in.text(labelTemplate);
-    in.text(secondaryLabelTemplate);
-    in.text(radiusTemplate);
+    in.text(&labelTemplate);
+    in.text(&secondaryLabelTemplate);
+    in.text(&radiusTemplate);
     in.coordSystem(&placement);
     in.coordSystem(&definitionMatrix);
     Adesk::Int32 oldBlock = 0;
@@ -791,7 +797,7 @@ Acad::ErrorStatus Korvane::dxfInFields(AcDbDxfFiler* filer) {
         in.read(kInt32, &openingCount2);
     }
     if (version > 7)
-        in.text(bendDiameterTemplate);
+        in.text(&bendDiameterTemplate);
     layerFilter.setLogicalLength(0);
     if (version > 8)
         in.softIds(&layerFilter, [](const AcDbObjectId& id) { return !id.isNull(); });

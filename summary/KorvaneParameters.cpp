@@ -62,12 +62,6 @@ bool isClear(const Parameters* record, Adesk::UInt32 bit) {
     return (record->changeMask & bit) == 0;
 }
 
-/// A template taken from a field, cut to the summary's room.
-void takeTemplate(std::span<ACHAR, Korvane::kTemplateLength> target,
-                  std::span<const char16_t> field) {
-    copyBounded(textOfField(field), std::span<ACHAR>(target));
-}
-
 std::wstring layerNameOf(AcDbObjectId id) {
     ACHAR name[kSymbolNameBufferSize] = {};
     getLayerName(id, name);
@@ -115,8 +109,10 @@ Acad::ErrorStatus Korvane::getParameters(SummaryParameters* parameters) const {
                 autoLabelDirections ? 1 : 0);
     exchangeInt(record, Parameters::kLabelBendRadiiBit, &record->labelBendRadii,
                 labelBends ? 1 : 0);
-    exchangeText(record, Parameters::kRadiusTemplateBit, record->radiusTemplate, radiusTemplate);
-    exchangeText(record, Parameters::kBendTemplateBit, record->bendTemplate, bendDiameterTemplate);
+    exchangeText(record, Parameters::kRadiusTemplateBit, record->radiusTemplate,
+                 radiusTemplate.c_str());
+    exchangeText(record, Parameters::kBendTemplateBit, record->bendTemplate,
+                 bendDiameterTemplate.c_str());
 
     // Without the base module's conversion the height goes out as it is.
     double height = textHeight;
@@ -150,9 +146,9 @@ Acad::ErrorStatus Korvane::getParameters(SummaryParameters* parameters) const {
     exchangeDouble(record, Parameters::kDescriptionAngleBit, &record->descriptionAngle, angle);
 
     exchangeText(record, Parameters::kMainLabelTemplateBit, record->mainLabelTemplate,
-                 labelTemplate);
+                 labelTemplate.c_str());
     exchangeText(record, Parameters::kSecondaryLabelTemplateBit, record->secondaryLabelTemplate,
-                 secondaryLabelTemplate);
+                 secondaryLabelTemplate.c_str());
 
     if (description != nullptr) {
         AcDbObjectId descriptionLayer, lineLayer, bubbleTextLayer, textLayer;
@@ -205,11 +201,9 @@ Acad::ErrorStatus Korvane::setParameters(const SummaryParameters* parameters) {
     if (isClear(record, Parameters::kLabelBendRadiiBit))
         labelBends = record->labelBendRadii != 0;
     if (isClear(record, Parameters::kRadiusTemplateBit))
-        takeTemplate(radiusTemplate, record->radiusTemplate);
-    radiusTemplate[kTemplateLength - 1] = 0;
+        radiusTemplate = textOfField(record->radiusTemplate);
     if (isClear(record, Parameters::kBendTemplateBit))
-        takeTemplate(bendDiameterTemplate, record->bendTemplate);
-    bendDiameterTemplate[kTemplateLength - 1] = 0;
+        bendDiameterTemplate = textOfField(record->bendTemplate);
 
     if (isClear(record, Parameters::kTextHeightBit)) {
         // Without the base module's conversion the height comes in as it is.
@@ -279,11 +273,9 @@ Acad::ErrorStatus Korvane::setParameters(const SummaryParameters* parameters) {
     }
 
     if (isClear(record, Parameters::kMainLabelTemplateBit))
-        takeTemplate(labelTemplate, record->mainLabelTemplate);
+        labelTemplate = textOfField(record->mainLabelTemplate);
     if (isClear(record, Parameters::kSecondaryLabelTemplateBit))
-        takeTemplate(secondaryLabelTemplate, record->secondaryLabelTemplate);
-    labelTemplate[kTemplateLength - 1] = 0;
-    secondaryLabelTemplate[kTemplateLength - 1] = 0;
+        secondaryLabelTemplate = textOfField(record->secondaryLabelTemplate);
 
     if (isClear(record, Parameters::kShowMainLabelBit))
         descriptionOnMain = record->showMainLabel != 0;

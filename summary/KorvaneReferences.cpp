@@ -36,11 +36,6 @@ using GetAllFormsFunction = void (*)(AcApDocument* document, AcDbObjectIdArray* 
 constexpr UINT kVariableLengthWordId = 5943;
 constexpr int kResourceTextLength = 300;
 
-/// A fixed label template as text, up to its terminator or its end.
-std::wstring_view templateText(const ACHAR (&text)[Korvane::kTemplateLength]) {
-    return std::wstring_view(text, wcsnlen(text, Korvane::kTemplateLength));
-}
-
 /// Removes every occurrence of `id`.
 void removeAll(AcDbObjectIdArray* ids, AcDbObjectId id) {
     for (int i = ids->length() - 1; i >= 0; --i)
@@ -275,7 +270,7 @@ Acad::ErrorStatus Korvane::detachFromDefinition() {
 void Korvane::buildLabelText(std::wstring* text) const {
     assertReadEnabled();
     text->clear();
-    std::wstring_view labelSource = templateText(labelTemplate);
+    std::wstring_view labelSource = labelTemplate.view();
     double total = 1.0;
     std::vector<double> multipliers;
     std::vector<int> counts;
@@ -286,7 +281,7 @@ void Korvane::buildLabelText(std::wstring* text) const {
         bool incomplete = false;
         total = countBars(&multipliers, &counts, &incomplete);
         if (secondary && layerFilter.isEmpty())
-            labelSource = templateText(secondaryLabelTemplate);
+            labelSource = secondaryLabelTemplate.view();
     }
     std::wstring label = expandCountPlaceholders(labelSource, total, multipliers, counts);
     if (isBaseDefinition) {

@@ -120,7 +120,7 @@ void Korvane::addRadiusText(UnitsAndInputs* units, const AcGePoint3d& start, con
     const AcGePoint3d centre =
         planeMidpoint(start, end) +
         normal * (radius * sizeFactor * std::cos(2.0 * std::atan(bulge)) * placement.scale());
-    const std::wstring label = expandValuePlaceholders(units, radiusTemplate, roundedRadius);
+    const std::wstring label = expandValuePlaceholders(units, radiusTemplate.view(), roundedRadius);
     placeRadiusText(centre, start, end, label.c_str());
     if (item == nullptr)
         return;
@@ -135,7 +135,8 @@ void Korvane::addRadiusText(UnitsAndInputs* units, const AcGePoint3d& start, con
 void Korvane::addBendDiameterText(UnitsAndInputs* units, const AcGePoint3d& start,
                                   const AcGePoint3d& end, double bulge, double roundedRadius,
                                   double width, int arcIndex, bool ownRecord) {
-    const std::wstring label = expandValuePlaceholders(units, bendDiameterTemplate, roundedRadius);
+    const std::wstring label =
+        expandValuePlaceholders(units, bendDiameterTemplate.view(), roundedRadius);
     const AcGePoint2d size = textExtents(label, /*raw=*/true);
     const double extents[2] = {size.x, size.y};
     AcGePoint3d position;

@@ -128,9 +128,9 @@ TEST_F(KorvaneCutTest, TheExchangedSettingsMakeASecondaryCutSummary) {
     EXPECT_EQ(summary.summaryKind, 3u);
     EXPECT_EQ(summary.openingAngle1, 0.0);
     EXPECT_EQ(summary.openingAngle2, 0.0);
-    EXPECT_EQ(summary.labelTemplate[0], 0);
-    EXPECT_EQ(summary.secondaryLabelTemplate[0], 0);
-    EXPECT_EQ(summary.radiusTemplate[0], 0);
+    EXPECT_TRUE(summary.labelTemplate.empty());
+    EXPECT_TRUE(summary.secondaryLabelTemplate.empty());
+    EXPECT_TRUE(summary.radiusTemplate.empty());
     EXPECT_EQ(summary.definitionId, definitionId);
     EXPECT_EQ(summary.placement, placement);
     EXPECT_EQ(summary.barIndex, -1);

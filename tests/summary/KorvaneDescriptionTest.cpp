@@ -178,7 +178,7 @@ TEST_F(KorvaneDescriptionLayoutTest, TheLabelSplitsAtItsLastBackslash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.label, c.label + std::wcslen(c.label)));
-        std::wcsncpy(summary.labelTemplate, c.label, Korvane::kTemplateLength - 1);
+        summary.labelTemplate = c.label;
         summary.isBaseDefinition = true;
         createDescription(1);
         // The lines after the bubble texts.

@@ -45,6 +45,28 @@ public:
     std::vector<std::size_t> uint32At;
 };
 
+/// A memory filer that keeps each block of a template's size written.
+class TemplateBlockFiler : public DwgMemoryFiler {
+public:
+    using DwgMemoryFiler::DwgMemoryFiler;
+    Acad::ErrorStatus writeBytes(const void* buffer, Adesk::UIntPtr count) override {
+        const auto* raw = static_cast<const Adesk::UInt8*>(buffer);
+        if (count == Korvane::kTemplateLength)
+            blocks.emplace_back(raw, raw + count);
+        return DwgMemoryFiler::writeBytes(buffer, count);
+    }
+    std::vector<std::vector<Adesk::UInt8>> blocks;
+};
+
+/// The four templates' texts, in their saved order.
+std::vector<std::wstring> templateTexts(const Korvane& summary) {
+    std::vector<std::wstring> texts;
+    for (const Korvane::Template* held : {&summary.labelTemplate, &summary.secondaryLabelTemplate,
+                                          &summary.radiusTemplate, &summary.bendDiameterTemplate})
+        texts.emplace_back(held->view());
+    return texts;
+}
+
 template <class Value>
 void patch(std::vector<Adesk::UInt8>* bytes, std::size_t offset, Value value) {
     std::memcpy(bytes->data() + offset, &value, sizeof value);
@@ -108,10 +130,10 @@ protected:
         summary->sourceId = formworkId;
         summary->linetypeId = drawing.db.layerTableId();
         summary->textStyleId = drawing.db.layerTableId();
-        std::wcscpy(summary->labelTemplate, L"&N&P&S&D1/&L1 - &T ks");
-        std::wcscpy(summary->secondaryLabelTemplate, L"&N&P&S&D1/&L1");
-        std::wcscpy(summary->radiusTemplate, L"R=&R1");
-        std::wcscpy(summary->bendDiameterTemplate, L"d=&D1");
+        summary->labelTemplate = L"&N&P&S&D1/&L1 - &T ks";
+        summary->secondaryLabelTemplate = L"&N&P&S&D1/&L1";
+        summary->radiusTemplate = L"R=&R1";
+        summary->bendDiameterTemplate = L"d=&D1";
         summary->placement = AcGeMatrix3d::translation(AcGeVector3d(4, 5, 0));
         summary->definitionMatrix = AcGeMatrix3d::translation(AcGeVector3d(-1, 0, 0));
         summary->isBaseDefinition = true;
@@ -254,12 +276,60 @@ TEST_F(KorvaneFilingTest, OlderVersionsReadTheirOwnFields) {
         EXPECT_EQ(target.openingCount1, c.readCount1);
         EXPECT_EQ(target.openingCount2, c.readCount2);
         EXPECT_EQ(target.openingAngle2, c.secondAngleIsFirst ? 0.3 : 0.4);
-        EXPECT_EQ(std::wstring(target.bendDiameterTemplate), c.bendTemplate);
+        EXPECT_EQ(std::wstring(target.bendDiameterTemplate.view()), c.bendTemplate);
         EXPECT_EQ(target.variableLengths == nullptr, c.version == 1);
         EXPECT_EQ(target.layerFilter.length(), c.version > 8 ? 1 : 0);
         EXPECT_EQ(target.arcRecords.size(), c.version > 5 ? 1u : 0u);
         // Saved again unedited, it writes the same version's form.
         EXPECT_EQ(dwgBytes(target), written);
+    }
+}
+
+// A template keeps what a buffer of kTemplateLength characters kept: the
+// text up to its first zero, cut at kTemplateLength - 1 characters. DWG files
+// it as a block of kTemplateLength bytes whose last is zero, DXF as the text.
+TEST_F(KorvaneFilingTest, TemplatesUnderAtAndOverTheLimitKeepAndFileTheBufferText) {
+    const std::wstring longest(Korvane::kTemplateLength - 1, L'a');
+    struct Case {
+        std::wstring assigned;
+        std::wstring held;
+    };
+    const Case cases[] = {
+        {L"", L""},         {L"R=&R1", L"R=&R1"},      {std::wstring(L"R=&R1\0tail", 10), L"R=&R1"},
+        {longest, longest}, {longest + L"b", longest}, {std::wstring(250, L'a'), longest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assigned.size());
+        Korvane source;
+        for (Korvane::Template* held : {&source.labelTemplate, &source.secondaryLabelTemplate,
+                                        &source.radiusTemplate, &source.bendDiameterTemplate})
+            *held = c.assigned;
+        const std::vector<std::wstring> expected(4, c.held);
+        EXPECT_EQ(templateTexts(source), expected);
+
+        std::vector<Adesk::UInt8> block(c.held.begin(), c.held.end());
+        block.resize(Korvane::kTemplateLength, 0);
+        TemplateBlockFiler filer(&drawing.db);
+        ASSERT_EQ(source.dwgOutFields(&filer), Acad::eOk);
+        EXPECT_EQ(filer.blocks, std::vector<std::vector<Adesk::UInt8>>(4, block));
+        Korvane fromDwg;
+        ASSERT_EQ(readDwg(filer.bytes(), &fromDwg), Acad::eOk);
+        EXPECT_EQ(templateTexts(fromDwg), expected);
+
+        const DxfGroups form(source, &drawing.db);
+        ASSERT_EQ(form.status, Acad::eOk);
+        std::vector<std::wstring> dxfTexts;
+        bool own = false;
+        for (const resbuf& group : form.groups) {
+            if (group.restype == AcDb::kDxfSubclass)
+                own = std::wstring(group.resval.rstring) == L"Korvane";
+            else if (own && group.restype == AcDb::kDxfText)
+                dxfTexts.emplace_back(group.resval.rstring);
+        }
+        EXPECT_EQ(dxfTexts, expected);
+        Korvane fromDxf;
+        ASSERT_EQ(form.readInto(fromDxf, form.groups), Acad::eOk);
+        EXPECT_EQ(templateTexts(fromDxf), expected);
     }
 }
 

@@ -31,9 +31,9 @@ protected:
         made->textWidthFactor = 0.8;
         made->filletDiameter = 0.02;
         made->itemColor = 3;
-        copyBounded(L"&N - &T", std::span<ACHAR>(made->labelTemplate));
-        copyBounded(L"&N", std::span<ACHAR>(made->secondaryLabelTemplate));
-        copyBounded(L"R&R1", std::span<ACHAR>(made->radiusTemplate));
+        made->labelTemplate = L"&N - &T";
+        made->secondaryLabelTemplate = L"&N";
+        made->radiusTemplate = L"R&R1";
         made->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {3, 2, 0}};
         made->bulges = {0, 0, 0, 0};
         return made;
@@ -75,11 +75,11 @@ TEST_F(KorvaneParametersTest, ChangeBitsMarkFieldsThatDifferAmongSummaries) {
     }
 }
 
-TEST_F(KorvaneParametersTest, EveryBitSetChangesOnlyVersionTemplateEndsAndFlags) {
+TEST_F(KorvaneParametersTest, EveryBitSetChangesOnlyVersionAndFlags) {
     auto made = summary(2.5);
     made->version = 1;
-    made->labelTemplate[Korvane::kTemplateLength - 1] = L'x';
-    made->radiusTemplate[Korvane::kTemplateLength - 1] = L'x';
+    const std::wstring longest(Korvane::kTemplateLength - 1, L'r');
+    made->radiusTemplate = longest + L"x";
     SummaryParameters record;
     copyBounded(L"other", record.mainLabelTemplate);
     record.textHeight = 7.0;
@@ -87,9 +87,8 @@ TEST_F(KorvaneParametersTest, EveryBitSetChangesOnlyVersionTemplateEndsAndFlags)
     record.changeMask = 0xFFFFFFFFu;
     ASSERT_EQ(made->setParameters(&record), Acad::eOk);
     EXPECT_EQ(made->version, Korvane::kCurrentVersion);
-    EXPECT_EQ(made->labelTemplate[Korvane::kTemplateLength - 1], 0);
-    EXPECT_EQ(made->radiusTemplate[Korvane::kTemplateLength - 1], 0);
-    EXPECT_EQ(std::wstring(made->labelTemplate, 7), L"&N - &T");
+    EXPECT_EQ(std::wstring(made->labelTemplate.view()), L"&N - &T");
+    EXPECT_EQ(std::wstring(made->radiusTemplate.view()), longest);
     EXPECT_DOUBLE_EQ(made->textHeight, 2.5);
     EXPECT_DOUBLE_EQ(made->textOffset, 0.625);
     EXPECT_FALSE(made->autoLabelDirections);
@@ -111,7 +110,7 @@ TEST_F(KorvaneParametersTest, ClearBitsApplyTheRecord) {
     record.autoObliqueLabels = 0;
     record.changeMask = 0;
     ASSERT_EQ(made->setParameters(&record), Acad::eOk);
-    EXPECT_EQ(std::wstring(made->labelTemplate), std::wstring(199, L'a'));
+    EXPECT_EQ(std::wstring(made->labelTemplate.view()), std::wstring(199, L'a'));
     EXPECT_DOUBLE_EQ(made->textHeight, 4.0);
     EXPECT_DOUBLE_EQ(made->textOffset, 2.0);
     EXPECT_EQ(made->itemColor, 5);

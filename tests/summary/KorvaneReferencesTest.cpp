@@ -344,8 +344,8 @@ TEST_F(KorvaneReferencesTest, ASecondaryWithoutLayerFilterTakesTheTemplateWithou
         SCOPED_TRACE(c.name);
         const AcDbObjectId summaryId = addSummary(bar, {formwork}, {placement});
         AcDbObjectPointer<Korvane> summary(summaryId, AcDb::kForWrite);
-        std::wcsncpy(summary->labelTemplate, L"main", Korvane::kTemplateLength - 1);
-        std::wcsncpy(summary->secondaryLabelTemplate, L"second", Korvane::kTemplateLength - 1);
+        summary->labelTemplate = L"main";
+        summary->secondaryLabelTemplate = L"second";
         summary->secondary = c.secondary;
         if (c.filtered)
             summary->layerFilter.append(layer);

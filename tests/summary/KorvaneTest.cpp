@@ -93,10 +93,10 @@ TEST_F(KorvaneTest, TheFactoryConstructorTakesTheParametersAndTheGroup) {
     const AcGeMatrix3d placement = AcGeMatrix3d::translation(AcGeVector3d(1, 2, 0));
     Korvane summary(parameters, group, placement, AcDbObjectId::kNull, AcDbObjectId::kNull);
 
-    EXPECT_EQ(std::wstring(summary.labelTemplate), L"&N&P&S&D1/&L1 - &T ks");
-    EXPECT_EQ(std::wstring(summary.secondaryLabelTemplate), L"&N&P&S&D1/&L1");
-    EXPECT_EQ(std::wstring(summary.radiusTemplate), L"R=&R1");
-    EXPECT_EQ(std::wstring(summary.bendDiameterTemplate), L"dbr=&D1");
+    EXPECT_EQ(std::wstring(summary.labelTemplate.view()), L"&N&P&S&D1/&L1 - &T ks");
+    EXPECT_EQ(std::wstring(summary.secondaryLabelTemplate.view()), L"&N&P&S&D1/&L1");
+    EXPECT_EQ(std::wstring(summary.radiusTemplate.view()), L"R=&R1");
+    EXPECT_EQ(std::wstring(summary.bendDiameterTemplate.view()), L"dbr=&D1");
     EXPECT_EQ(summary.openingAngle1, kThirtyDegrees);
     EXPECT_EQ(summary.openingAngle2, kThirtyDegrees);
     EXPECT_EQ(summary.updateFlags, 0xFFFFFFFFu);
@@ -119,8 +119,8 @@ TEST_F(KorvaneTest, TheFactoryConstructorTakesTheParametersAndTheGroup) {
 TEST_F(KorvaneTest, TheOtherConstructorsLeaveTheTemplatesToTheirUse) {
     const Korvane loaded;
     EXPECT_EQ(loaded.summaryKind, 1u);
-    EXPECT_EQ(std::wstring(loaded.labelTemplate), L"");
-    EXPECT_EQ(std::wstring(loaded.bendDiameterTemplate), L"dbr=&D1")
+    EXPECT_EQ(std::wstring(loaded.labelTemplate.view()), L"");
+    EXPECT_EQ(std::wstring(loaded.bendDiameterTemplate.view()), L"dbr=&D1")
         << "the resource library has no text of its own";
     EXPECT_EQ(loaded.updateFlags, 0u);
     EXPECT_TRUE(loaded.showHiddenTexts);
@@ -131,7 +131,7 @@ TEST_F(KorvaneTest, TheOtherConstructorsLeaveTheTemplatesToTheirUse) {
     EXPECT_EQ(scheme.summaryKind, 2u);
     EXPECT_EQ(scheme.definitionId, definitionId);
     EXPECT_EQ(scheme.baseDirection, AcGeVector3d::kXAxis);
-    EXPECT_EQ(std::wstring(scheme.bendDiameterTemplate), L"");
+    EXPECT_EQ(std::wstring(scheme.bendDiameterTemplate.view()), L"");
     EXPECT_FALSE(scheme.drawBarWidth);
     EXPECT_EQ(scheme.definitionMatrix, AcGeMatrix3d::kIdentity) << "the definition is not opened";
 }
@@ -146,7 +146,7 @@ TEST_F(KorvaneTest, TheBendDiameterTemplateComesFromTheProductsTextsWhenTheyHave
     ScopedInProcessModule texts(L"OmRcConcrete.vxr",
                                 {{kHostStringTableExport, asExport(&concreteTexts)}});
     const Korvane loaded;
-    EXPECT_EQ(std::wstring(loaded.bendDiameterTemplate), L"D=&D1 mm");
+    EXPECT_EQ(std::wstring(loaded.bendDiameterTemplate.view()), L"D=&D1 mm");
 }
 
 TEST_F(KorvaneTest, ASideViewTurnsTheFigureUprightReadingFromTheLeft) {

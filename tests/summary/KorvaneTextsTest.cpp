@@ -159,7 +159,7 @@ TEST(KorvaneTexts, BendDiameterLabelsAreRoundedOnBendsButNotOnArcs) {
                {0, b, 0, -1.0, 0});
     summary.barDiameter = 0.01;
     summary.labelBendDiameters = 1;
-    std::wcsncpy(summary.bendDiameterTemplate, L"dbr=&D2", Korvane::kTemplateLength - 1);
+    summary.bendDiameterTemplate = L"dbr=&D2";
     summary.layoutTexts(/*bendLabels=*/true, /*showBends=*/false, {1.0, 1.0, 0.35}, {r}, {r},
                         /*step=*/0.01);
     std::vector<std::wstring> labels;
