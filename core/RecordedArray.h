@@ -82,10 +82,9 @@ public:
     const T* begin() const { return values.begin() + room; }
     const T* end() const { return values.end(); }
     const T* asArrayPtr() const { return begin(); }
-    int physicalLength() const {
-        closeRoom();
-        return values.physicalLength();
-    }
+    /// The elements it holds before it grows: the room at the start is not
+    /// counted.
+    int physicalLength() const { return values.physicalLength() - room; }
     /// Room only: nothing to record.
     void setPhysicalLength(int length) {
         closeRoom();
