@@ -4,6 +4,11 @@
 // object leaves the array out of its undo stream and hands the records back
 // to applyRecord from its applyPartialUndo, so that a command that changes
 // one element records one element, however long the array grows.
+//
+// An element taken out of the first half moves the elements before it up
+// and leaves room at the start, which an element put into the first half
+// takes again: emptying a list from its start, and undoing that, moves no
+// element. The room goes when the whole array is handed out.
 #pragma once
 
 #include "host/db/AcDbDwgFiler.h"
@@ -12,6 +17,7 @@
 #include "host/rx/AcArray.h"
 #include "host/rx/AcadErrorStatus.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace recorded_array {
@@ -46,6 +52,7 @@ public:
 
     /// Replaces the whole array.
     RecordedArray& operator=(const AcArray<T>& array) {
+        closeRoom();
         if (array == values)
             return *this;
         if (AcDbDwgFiler* filer = startRecord(kReplaced)) {
@@ -58,52 +65,81 @@ public:
         return *this;
     }
 
-    operator const AcArray<T>&() const { return values; }
+    operator const AcArray<T>&() const {
+        closeRoom();
+        return values;
+    }
     /// How many times the contents changed: an equal count means the
     /// array is as it was.
     std::uint64_t changeCount() const { return changes; }
-    int length() const { return values.length(); }
-    bool isEmpty() const { return values.isEmpty(); }
-    bool contains(const T& value) const { return values.contains(value); }
-    bool find(const T& value, int& index) const { return values.find(value, index); }
-    const T& operator[](int index) const { return values[index]; }
-    const T& first() const { return values.first(); }
+    int length() const { return values.length() - room; }
+    bool isEmpty() const { return length() == 0; }
+    bool contains(const T& value) const { return std::find(begin(), end(), value) != end(); }
+    bool find(const T& value, int& index) const {
+        const T* found = std::find(begin(), end(), value);
+        if (found == end())
+            return false;
+        index = static_cast<int>(found - begin());
+        return true;
+    }
+    const T& operator[](int index) const { return values[room + index]; }
+    const T& first() const { return (*this)[0]; }
     const T& last() const { return values.last(); }
-    const T* begin() const { return values.begin(); }
+    const T* begin() const { return values.begin() + room; }
     const T* end() const { return values.end(); }
-    const T* asArrayPtr() const { return values.asArrayPtr(); }
-    int physicalLength() const { return values.physicalLength(); }
+    const T* asArrayPtr() const { return begin(); }
+    /// The elements it holds before it grows: the room at the start is not
+    /// counted.
+    int physicalLength() const { return values.physicalLength() - room; }
     /// Room only: nothing to record.
-    void setPhysicalLength(int length) { values.setPhysicalLength(length); }
+    void setPhysicalLength(int length) {
+        closeRoom();
+        values.setPhysicalLength(length);
+    }
 
     int append(const T& value) {
-        insertAt(values.length(), value);
-        return values.length() - 1;
+        insertAt(length(), value);
+        return length() - 1;
     }
     void insertAt(int index, const T& value) {
         if (AcDbDwgFiler* filer = startRecord(kInserted)) {
             filer->writeInt32(index);
             recorded_array::writeValue(filer, value);
         }
+        // The value may be an element of the array, which moves.
+        const T copy = value;
+        if (room > 0 && index <= length() / 2) {
+            T* start = values.asArrayPtr() + --room;
+            std::move(start + 1, start + 1 + index, start);
+            start[index] = copy;
+            ++changes;
+            return;
+        }
         // The room doubles: an array grown by a fixed step copies itself
         // once a step, which for thousands of elements is quadratic.
         if (values.length() == values.physicalLength())
             values.setPhysicalLength(values.length() < 4 ? 8 : 2 * values.length());
-        values.insertAt(index, value);
+        values.insertAt(room + index, copy);
         ++changes;
     }
     void removeAt(int index) {
         if (AcDbDwgFiler* filer = startRecord(kRemoved)) {
             filer->writeInt32(index);
-            recorded_array::writeValue(filer, values[index]);
+            recorded_array::writeValue(filer, (*this)[index]);
         }
-        values.removeAt(index);
+        if (index < length() / 2) {
+            T* start = values.asArrayPtr() + room++;
+            std::move_backward(start, start + index, start + index + 1);
+            *start = T{};
+        } else {
+            values.removeAt(room + index);
+        }
         ++changes;
     }
     /// Removes the first `value`; false when there is none.
     bool remove(const T& value) {
         int index = 0;
-        if (!values.find(value, index))
+        if (!find(value, index))
             return false;
         removeAt(index);
         return true;
@@ -111,7 +147,7 @@ public:
     void removeAll() { *this = AcArray<T>(); }
     /// Cuts the array to `length`, or fills it up with default values.
     void setLogicalLength(int length) {
-        AcArray<T> array = values;
+        AcArray<T> array = *this;
         array.setLogicalLength(length);
         *this = array;
     }
@@ -140,12 +176,11 @@ public:
         recorded_array::readValue(filer, value);
         if (filer->filerStatus() != Acad::eOk)
             return filer->filerStatus();
-        if (change == kInserted && number >= 0 && number < values.length() &&
-            values[number] == value) {
+        if (change == kInserted && number >= 0 && number < length() && (*this)[number] == value) {
             removeAt(number);
             return Acad::eOk;
         }
-        if (change == kRemoved && number >= 0 && number <= values.length()) {
+        if (change == kRemoved && number >= 0 && number <= length()) {
             insertAt(number, value);
             return Acad::eOk;
         }
@@ -170,8 +205,20 @@ private:
         return filer;
     }
 
+    /// Moves the elements down over the room at the start.
+    void closeRoom() const {
+        if (room == 0)
+            return;
+        std::move(values.begin() + room, values.end(), values.begin());
+        values.setLogicalLength(values.length() - room);
+        room = 0;
+    }
+
     AcDbObject* owner;
     AcRxClass* (*ownerClass)();
-    AcArray<T> values{/*physicalLength=*/0, /*growLength=*/8};
+    /// The elements after `room` unused ones; handing the array out closes
+    /// the room.
+    mutable AcArray<T> values{/*physicalLength=*/0, /*growLength=*/8};
+    mutable int room = 0;
     std::uint64_t changes = 0;
 };

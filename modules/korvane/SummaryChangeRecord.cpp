@@ -2,10 +2,14 @@
 #include "modules/korvane/SummaryChangeRecord.h"
 
 #include "bar/placement/OmRcBarReference.h"
+#include "core/ArrayGrowth.h"
 
 int UniqueIdList::append(AcDbObjectId id) {
     if (!id.isValid() || !listed.insert(id).second)
         return -1;
+    // Grown by the array's fixed step, a command that touches thousands of
+    // objects would copy the list once a step.
+    makeRoomFor(ids, 1);
     return ids.append(id);
 }
 

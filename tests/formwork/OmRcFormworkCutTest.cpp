@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -246,6 +247,139 @@ TEST_F(OmRcFormworkCutTest, UndoAndRedoPutThePlacementListBackExactly) {
             ASSERT_EQ(cut.openStatus(), Acad::eOk);
             c.change(*cut.object(), placement, other);
         });
+    }
+}
+
+/// A placement of a cut that tells the cut when it is erased or unerased, as
+/// a bar placement does.
+class ListedPlacement : public omrc::test::TestPlacement {
+public:
+    ListedPlacement(AcDbObjectId definition, AcDbObjectId cut) : TestPlacement(definition) {
+        ownerId = cut;
+    }
+
+protected:
+    Acad::ErrorStatus subErase(Adesk::Boolean erasing) override {
+        return OmRcBarReference::subErase(erasing);
+    }
+};
+
+// A command that erases many of a cut's placements, in any order, leaves the
+// others listed in their order, a placement listed twice losing its first
+// listing; unerasing one lists it at the end. U and REDO put the list back
+// exactly, whether or not the list was read between the erasures.
+TEST_F(OmRcFormworkCutTest, ErasingManyPlacementsKeepsTheRestInOrderAndUndoPutsThemBack) {
+    constexpr int kPlacements = 40;
+    /// The placements' indices as the list holds them: each once, and 3 and
+    /// 10 once more.
+    std::vector<int> listed;
+    for (int i = 0; i < kPlacements; ++i) {
+        listed.push_back(i);
+        if (i == 20)
+            listed.push_back(3);
+    }
+    listed.push_back(10);
+    const auto range = [](int from, int to, int step) {
+        std::vector<int> indices;
+        for (int i = from; step > 0 ? i < to : i > to; i += step)
+            indices.push_back(i);
+        return indices;
+    };
+    std::vector<int> outwards;
+    for (int i = 0; i < kPlacements / 2; ++i)
+        for (int index : {kPlacements / 2 - 1 - i, kPlacements / 2 + i})
+            outwards.push_back(index);
+    std::vector<int> everyOtherThenBack = range(0, kPlacements, 2);
+    for (int index : range(kPlacements - 1, 0, -2))
+        everyOtherThenBack.push_back(index);
+
+    struct Case {
+        const char* name;
+        /// Placements by index, erased in turn; a negative one, -1 - i, is
+        /// placement i unerased.
+        std::vector<int> erased;
+        /// Whether the list is handed out whole after each erasure.
+        bool readBetween;
+    };
+    const Case cases[] = {
+        {"from the start", range(0, kPlacements, 1), false},
+        {"from the start, read between", range(0, kPlacements, 1), true},
+        {"from the end", range(kPlacements - 1, -1, -1), false},
+        {"from the middle outwards", outwards, false},
+        {"every other, then the rest backwards", everyOtherThenBack, false},
+        {"the first half, two of it unerased",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1 - 4, 10, -1 - 0},
+         false},
+        {"the first half, two of it unerased, read between",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1 - 4, 10, -1 - 0},
+         true},
+    };
+    const AcDbObjectId definition = addDefinition();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId cutId = addCut({});
+        std::vector<AcDbObjectId> placements;
+        for (int i = 0; i < kPlacements; ++i)
+            placements.push_back(appendToModelSpace(new ListedPlacement(definition, cutId)));
+        std::vector<AcDbObjectId> expected;
+        {
+            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForWrite);
+            for (int index : listed) {
+                cut->barReferences.append(placements[static_cast<size_t>(index)]);
+                expected.push_back(placements[static_cast<size_t>(index)]);
+            }
+        }
+        // The list as its elements read one by one, also as handed out whole
+        // when `whole`, and the cut's undo stream.
+        const auto stateOf = [&](bool whole) {
+            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+            std::vector<AcDbObjectId> oneByOne;
+            for (int i = 0; i < cut->barReferenceCount(); ++i)
+                oneByOne.push_back(cut->barReferenceAt(i));
+            EXPECT_EQ(
+                std::vector<AcDbObjectId>(cut->barReferences.begin(), cut->barReferences.end()),
+                oneByOne);
+            if (whole) {
+                EXPECT_EQ(listOf(cut->barReferences), oneByOne);
+            }
+            DwgMemoryFiler undo(db(), AcDb::kUndoFiler);
+            cut->dwgOut(&undo);
+            return std::pair(oneByOne, undo.bytes());
+        };
+        const auto before = stateOf(true);
+        ASSERT_EQ(before.first, expected);
+
+        UndoRecorder& recorder = UndoRecorder::instance();
+        recorder.beginGroup(db(), L"ERASE");
+        for (int index : c.erased) {
+            const bool erasing = index >= 0;
+            const AcDbObjectId id = placements[static_cast<size_t>(erasing ? index : -1 - index)];
+            AcDbObject* placement = nullptr;
+            ASSERT_EQ(acdbOpenObject(placement, id, AcDb::kForWrite, /*openErased=*/true),
+                      Acad::eOk);
+            EXPECT_EQ(placement->erase(erasing), Acad::eOk);
+            placement->close();
+            if (erasing)
+                expected.erase(std::find(expected.begin(), expected.end(), id));
+            else if (std::find(expected.begin(), expected.end(), id) == expected.end())
+                expected.push_back(id);
+            if (c.readBetween) {
+                AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+                EXPECT_EQ(listOf(cut->barReferences), expected);
+            }
+        }
+        recorder.endGroup();
+        const auto after = stateOf(false);
+        EXPECT_EQ(after.first, expected);
+
+        // The first round undoes and redoes the list as the erasures left
+        // it, the second the list handed out whole in between.
+        for (const bool whole : {false, true}) {
+            EXPECT_EQ(recorder.undo(db(), 1).skippedObjects, 0);
+            EXPECT_EQ(stateOf(whole), before) << "undo, handed out " << whole;
+            EXPECT_EQ(recorder.redo(db()).skippedObjects, 0);
+            EXPECT_EQ(stateOf(whole), after) << "redo, handed out " << whole;
+        }
     }
 }
 
