@@ -251,15 +251,16 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
                 session.makeCutView("bars") &&
                 session.editSaveAndReopen("bars", L"OmRcBarReference");
     isOk = drawings.closeCurrent() && isOk;
-    // The bars placed one command at a time into a formwork already shown
-    // in a cut view, which cuts each as it comes.
-    isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
-           session.makeFormwork() && session.makeCutView("viewed") &&
-           session.fileAndPlaceBars("viewed") && session.tell("viewed");
-    isOk = drawings.closeCurrent() && isOk;
     isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
            session.makeFormwork() && session.makeRow() && session.makeCutView("row") &&
            session.editSaveAndReopen("row", L"OmRcBarRowReference");
+    isOk = drawings.closeCurrent() && isOk;
+    // The bars placed one command at a time into a formwork already shown
+    // in a cut view, which cuts each as it comes; last, so that the other
+    // sessions run as they always did.
+    isOk = isOk && drawings.open(std::make_unique<AcDbDatabase>(), L"new drawing") &&
+           session.makeFormwork() && session.makeCutView("viewed") &&
+           session.fileAndPlaceBars("viewed") && session.tell("viewed");
     isOk = drawings.closeCurrent() && isOk;
     *timings = std::move(session.timings);
     return isOk;
