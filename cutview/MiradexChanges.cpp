@@ -527,7 +527,7 @@ void relinkToPlacement(ObjectOpenRegistry& registry, AcDbObjectId barCutId,
 /// last run: the list it left, the placement of each cut, and where each
 /// placement's cuts stand in the list. A command that changed a few
 /// placements then visits their cuts alone: opening every cut of the view
-/// at each command made placing bars one command at a time quadratic.
+/// at each command would make placing bars one command at a time quadratic.
 ///
 /// It follows the drawing's notifications: a known cut given another
 /// placement (an edit, U or REDO), a known cut or placement erased or
