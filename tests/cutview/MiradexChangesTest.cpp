@@ -726,19 +726,26 @@ TEST_F(MiradexBatchUpdate, LaterUpdatesOpenOnlyTheCutsThatNeedItAndMissNoChange)
     updateFor({third});
     EXPECT_EQ(opened.ids, Ids{appended}) << "known again";
 
-    // An erased cut leaves the list and the cut of an erased placement is
-    // erased, though neither placement was recorded.
+    // The cut of an erased placement is erased, though the placement was
+    // not recorded; unlinked from it, the cut stayed when it went.
     const AcDbObjectId gone = drawing.addPlacement(definitionId, formworkCutId);
     const AcDbObjectId orphan = addListedCut(gone);
     updateFor({third});
+    {
+        AcDbObjectPointer<OmRcBarReference> placement(gone, AcDb::kForWrite);
+        placement->getCutIds()->setLogicalLength(0);
+    }
     drawing.erase(gone);
-    drawing.erase(orphan, /*erasing=*/false);
-    drawing.erase(first);
+    ASSERT_FALSE(orphan.isErased());
     updateFor({third});
-    EXPECT_EQ(barCuts(), (std::vector<AcDbObjectId>{secondCut, appended}));
     EXPECT_TRUE(orphan.isErased());
     ASSERT_EQ(batch.changes.barCutChanges.length(), 1);
     EXPECT_EQ(batch.changes.barCutChanges[0].barCutId, orphan);
+
+    // An erased cut leaves the list, though its placement was not recorded.
+    drawing.erase(first);
+    updateFor({third});
+    EXPECT_EQ(barCuts(), (std::vector<AcDbObjectId>{secondCut, appended}));
     updateFor({third});
     EXPECT_EQ(opened.ids, Ids{appended});
     drawing.db.removeReactor(&opened);
