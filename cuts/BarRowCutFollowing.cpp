@@ -123,6 +123,7 @@ bool OmRcBarRowCut::takeRow(const OmRcBarRowReference& row, bool rigid, Miradex*
     if (count == 0)
         return false;
     std::vector<std::unique_ptr<AcGeMatrix3d>> taken;
+    taken.reserve(static_cast<size_t>(count));
     bool absorbed = false;
     for (int i = 0; i < count; ++i) {
         auto matrix = std::make_unique<AcGeMatrix3d>();
@@ -144,7 +145,7 @@ bool OmRcBarRowCut::takeRow(const OmRcBarRowReference& row, bool rigid, Miradex*
         }
         taken.push_back(kept ? std::move(matrix) : nullptr);
     }
-    AcArray<AcGeMatrix3d*> entries;
+    AcArray<AcGeMatrix3d*> entries(count);
     for (const auto& matrix : taken)
         entries.append(matrix.get());
     setBarMatrices(entries);

@@ -105,12 +105,14 @@ void OmRcBarRowCut::freeBarMatrices() {
 
 void OmRcBarRowCut::getBarMatrices(AcArray<AcGeMatrix3d*>& matrices) const {
     matrices.setLogicalLength(0);
+    makeRoomFor(matrices, barMatrices.length());
     for (AcGeMatrix3d* matrix : barMatrices)
         matrices.append(matrix);
 }
 
 void OmRcBarRowCut::setBarMatrices(AcArray<AcGeMatrix3d*> matrices) {
     freeBarMatrices();
+    makeRoomFor(barMatrices, matrices.length());
     for (const AcGeMatrix3d* matrix : matrices)
         barMatrices.append(copyOf(matrix));
 }

@@ -3,6 +3,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
+#include "core/ArrayGrowth.h"
 #include "core/DrawingWatch.h"
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
@@ -98,6 +99,7 @@ AcDbObjectIdArray placementsOfCuts(const OmRcFormwork& formwork, bool* isWhole) 
         }
         AcDbObjectIdArray placements;
         cut->getBarReferences(&placements);
+        makeRoomFor(collected, placements.length());
         for (const AcDbObjectId& id : placements)
             if (id.isValid() && seen.insert(id).second)
                 collected.append(id);
