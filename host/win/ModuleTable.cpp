@@ -46,9 +46,13 @@ std::string executableFolder() {
     return error ? std::string() : exe.parent_path().string();
 }
 
-std::string canonicalFolder(const std::string& folder) {
+/// The folder with its links resolved; when it cannot be resolved (it does
+/// not exist), its absolute form, and `resolved` (when given) says false.
+std::string canonicalFolder(const std::string& folder, bool* resolved = nullptr) {
     std::error_code error;
     fs::path canonical = fs::canonical(folder, error);
+    if (resolved != nullptr)
+        *resolved = !error;
     if (error)
         canonical = fs::absolute(folder, error).lexically_normal();
     std::string text = canonical.string();
@@ -62,9 +66,13 @@ std::string canonicalFolder(const std::string& folder) {
 /// since two names that differ only in case are ambiguous on this host.
 std::optional<std::string> findEntry(const std::string& folder, const std::string& name,
                                      bool wantFolder) {
+    // The entry spelt as asked is found without reading the folder.
+    std::error_code error;
+    const fs::file_status exact = fs::status(fs::path(folder) / name, error);
+    if (!error && (wantFolder ? fs::is_directory(exact) : fs::is_regular_file(exact)))
+        return name;
     const std::wstring wideName = fromUtf8(name);
     std::vector<std::string> matches;
-    std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string entry = it->path().filename().string();
         std::error_code typeError;
@@ -132,7 +140,17 @@ ModuleTable::Module* ModuleTable::get(HMODULE module) const {
 }
 
 std::string ModuleTable::canonicalModuleFolder() const {
-    return canonicalFolder(folderSetting.empty() ? executableFolder() : folderSetting);
+    // Every load by name looks here first, so the folder is resolved once
+    // per setting; one that does not resolve yet is tried again each time.
+    if (!resolvedFolder || resolvedFolder->first != folderSetting) {
+        bool resolved = false;
+        std::string folder =
+            canonicalFolder(folderSetting.empty() ? executableFolder() : folderSetting, &resolved);
+        if (!resolved)
+            return folder;
+        resolvedFolder.emplace(folderSetting, std::move(folder));
+    }
+    return resolvedFolder->second;
 }
 
 std::wstring ModuleTable::moduleFolder() const {

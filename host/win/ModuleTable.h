@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 /// The host's table of loaded modules: shared objects opened with dlopen, and
 /// in-process modules that tests register under a file name (ModuleTestHook.h).
@@ -102,6 +103,8 @@ private:
     std::map<uintptr_t, std::unique_ptr<Module>> modules;
     std::map<std::wstring, Exports, NoCaseLess> inProcessModules;
     std::string folderSetting;
+    /// The module folder resolved, with the setting it was resolved from.
+    mutable std::optional<std::pair<std::string, std::string>> resolvedFolder;
     uintptr_t nextHandle;
     HMODULE mainHandle = nullptr;
 };

@@ -146,6 +146,38 @@ TEST_F(WinModuleTest, FullPathIsAcceptedInTheFolderOfALoadedModule) {
     EXPECT_TRUE(FreeLibrary(moved));
 }
 
+TEST_F(WinModuleTest, AnEntrySpeltAsAskedWinsOverEntriesThatDifferInCase) {
+    TempFolder folder;
+    const fs::path texts = fs::path(moduleFolder()) / "TestTexts.vxr";
+    for (const char* name : {"Twin.vxr", "TWIN.vxr", "Single.vxr"})
+        fs::copy_file(texts, folder.path() / name);
+    ModuleTable::instance().setModuleFolder(folder.path().wstring());
+
+    struct Case {
+        const wchar_t* name;
+        const char* loaded; // null: refused, as two entries match
+    };
+    const Case cases[] = {
+        {L"Twin.vxr", "Twin.vxr"},
+        {L"TWIN.vxr", "TWIN.vxr"},
+        {L"twin.vxr", nullptr},
+        {L"SINGLE.VXR", "Single.vxr"},
+    };
+    for (const Case& c : cases) {
+        const HMODULE module = LoadLibraryW(c.name);
+        if (c.loaded == nullptr) {
+            EXPECT_EQ(module, nullptr) << fs::path(c.name).string();
+            FreeLibrary(module);
+            continue;
+        }
+        ASSERT_NE(module, nullptr) << fs::path(c.name).string();
+        wchar_t path[MAX_PATH];
+        GetModuleFileNameW(module, path, MAX_PATH);
+        EXPECT_EQ(fs::path(path), fs::canonical(folder.path()) / c.loaded);
+        EXPECT_TRUE(FreeLibrary(module));
+    }
+}
+
 TEST_F(WinModuleTest, GetModuleHandleNeverLoadsNorCounts) {
     EXPECT_EQ(GetModuleHandleW(kProbe), nullptr);
     EXPECT_EQ(GetModuleHandleW(inModuleFolder(kProbe).c_str()), nullptr);
