@@ -281,8 +281,8 @@ protected:
 
 private:
     template <class Filer> void writeEntityFields(Filer& out) const;
-    /// False when the object's fields could not be read, the entity's then
-    /// left as they were.
+    /// Whether the filer is still sound after the fields; when the object's
+    /// could not be read, the entity's are left as they were.
     template <class Filer> bool readEntityFields(Filer& in);
     /// The entity's fields as a stream holds them, before they are checked.
     struct ReadFields {

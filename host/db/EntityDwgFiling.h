@@ -122,7 +122,8 @@ template <class Filer> [[gnu::always_inline]] inline bool AcDbEntity::readEntity
         read = readEntityValues(in);
     }
     takeEntityFields(read);
-    return true;
+    // A run is read only from a sound stream, which it leaves sound.
+    return inRun || in.filerStatus() == Acad::eOk;
 }
 
 template <class Filer> AcDbEntity::ReadFields AcDbEntity::readEntityValues(Filer& in) {
@@ -177,7 +178,7 @@ Acad::ErrorStatus AcDbEntity::dwgInWithEntityFields(AcDbDwgFiler* filer, Fields&
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
     return db::fileDwgFields(filer, [&](auto& in) {
-        if (readEntityFields(in) && in.filerStatus() == Acad::eOk)
+        if (readEntityFields(in))
             fields(in);
     });
 }

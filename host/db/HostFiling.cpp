@@ -37,9 +37,6 @@ ACHAR* copyText(const std::wstring& text) {
     return copy;
 }
 
-double toDegrees(double radians) {
-    return radians * 180.0 / std::numbers::pi;
-}
 double toRadians(double degrees) {
     const double estimate = degrees * std::numbers::pi / 180.0;
     // toDegrees only ever gives some doubles, and the neighbour that gives
