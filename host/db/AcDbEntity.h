@@ -281,9 +281,23 @@ protected:
 
 private:
     template <class Filer> void writeEntityFields(Filer& out) const;
-    /// False when the object's fields could not be read, the entity's then
-    /// left as they were.
+    /// Whether the filer is still sound after the fields; when the object's
+    /// could not be read, the entity's are left as they were.
     template <class Filer> bool readEntityFields(Filer& in);
+    /// The entity's fields as a stream holds them, before they are checked.
+    struct ReadFields {
+        AcDbObjectId layer;
+        Adesk::Int16 color = 0;
+        Adesk::UInt32 rgb = 0;
+        AcDbObjectId linetype;
+        double scale = 0.0;
+        Adesk::Int16 weight = 0;
+        Adesk::Int16 visibility = 0;
+    };
+    /// The entity's fields value by value, after the object's.
+    template <class Filer> ReadFields readEntityValues(Filer& in);
+    /// Takes the fields read, passing over those no setter takes.
+    void takeEntityFields(const ReadFields& read);
 
     /// Read straight from the layer record, without opening anything: the
     /// open model asks while the entity is being opened.

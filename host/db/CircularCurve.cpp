@@ -19,10 +19,6 @@ bool isWithinArc(const AcGeCircArc3d& arc, double value) {
 
 } // namespace
 
-bool isValidRadius(double radius) {
-    return radius > 0.0 && std::isfinite(radius);
-}
-
 AcGeCircArc3d arcOf(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
                     double startAngle, double sweep) {
     return AcGeCircArc3d(center, normal, normal.perpVector(), radius, startAngle,

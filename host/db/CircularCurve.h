@@ -7,6 +7,8 @@
 #include "host/ge/AcGeCircArc3d.h"
 #include "host/ge/AcGePoint3d.h"
 
+#include <cmath>
+
 namespace db::circular {
 
 /// The arc of `radius` about `center` in the plane of `normal` from
@@ -34,7 +36,10 @@ Acad::ErrorStatus dxfOutCircle(AcDbDxfFiler* filer, const AcGePoint3d& center, d
 Acad::ErrorStatus dxfInCircle(AcDbDxfFiler* filer, AcGePoint3d& center, double& radius,
                               AcGeVector3d& normal);
 
-/// What a radius must be: above 0 and finite.
-bool isValidRadius(double radius);
+/// What a radius must be: above 0 and finite. Inline: every circle and arc
+/// read checks it.
+inline bool isValidRadius(double radius) {
+    return radius > 0.0 && std::isfinite(radius);
+}
 
 } // namespace db::circular

@@ -335,10 +335,17 @@ inline void takeBytes(const Adesk::UInt8*& at, double& value) {
     at += sizeof value;
 }
 template <class T> void takeBytes(const Adesk::UInt8*& at, T& value) {
-    takeBytes(at, value.x);
-    takeBytes(at, value.y);
-    if constexpr (countOf<T>() == 3)
-        takeBytes(at, value.z);
+    // A point or vector that is just its coordinates takes them in one
+    // copy, which moves them in fewer, wider loads and stores.
+    if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) == countOf<T>() * sizeof(double)) {
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+    } else {
+        takeBytes(at, value.x);
+        takeBytes(at, value.y);
+        if constexpr (countOf<T>() == 3)
+            takeBytes(at, value.z);
+    }
 }
 
 template <class Filer> void writeOne(Filer& out, double value) {

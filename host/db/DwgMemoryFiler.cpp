@@ -65,15 +65,6 @@ void DwgMemoryFiler::setBytes(const std::vector<Adesk::UInt8>& bytes) {
     position = 0;
 }
 
-void DwgMemoryFiler::lendBytes(std::span<const Adesk::UInt8> bytes) {
-    base = bytes.data();
-    length = bytes.size();
-    position = 0;
-    status = Acad::eOk;
-    realProbe = 0.0;
-    bytesCopyStale = true;
-}
-
 void DwgMemoryFiler::clear() {
     base = buffer.get();
     length = 0;

@@ -40,8 +40,16 @@ public:
     /// status, ready for reading.
     void setBytes(const std::vector<Adesk::UInt8>& bytes);
     /// Like setBytes, but reads `bytes` where they are, without a copy: they
-    /// must outlive the reading. A write copies them first.
-    void lendBytes(std::span<const Adesk::UInt8> bytes);
+    /// must outlive the reading. A write copies them first. Inline: a
+    /// drawing's reader lends each object's bytes in turn.
+    void lendBytes(std::span<const Adesk::UInt8> bytes) {
+        base = bytes.data();
+        length = bytes.size();
+        position = 0;
+        status = Acad::eOk;
+        realProbe = 0.0;
+        bytesCopyStale = true;
+    }
     /// Empties the stream for a new writing, keeping its buffer, moves to
     /// the start and clears the status.
     void clear();

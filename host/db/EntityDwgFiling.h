@@ -85,36 +85,32 @@ template <class Filer>
 
 template <class Filer> [[gnu::always_inline]] inline bool AcDbEntity::readEntityFields(Filer& in) {
     using namespace db::entityFiling;
-    AcDbObjectId readLayer;
-    Adesk::Int16 readColor = 0;
-    Adesk::UInt32 readRgb = 0;
-    AcDbObjectId readLinetype;
-    double readScale = 0.0;
-    Adesk::Int16 readWeight = 0;
-    Adesk::Int16 readVisibility = 0;
+    // Both ways fill `read`, whose address is never taken, so that on the
+    // run its values go from the bytes to the entity in registers.
+    ReadFields read;
     bool inRun = false;
     if constexpr (std::is_same_v<Filer, DirectDwgFiler>) {
         const Adesk::UInt8* at = in.heldBytes(kRunBytes);
         if (at != nullptr) {
-            db::takeBytes(at + kColorAt, readColor);
+            db::takeBytes(at + kColorAt, read.color);
             const size_t count =
-                hasTrueColor(readColor) ? kRunBytes + sizeof(Adesk::UInt32) : kRunBytes;
+                hasTrueColor(read.color) ? kRunBytes + sizeof(Adesk::UInt32) : kRunBytes;
             if (count == kRunBytes || in.heldBytes(count) != nullptr) {
                 const DirectDwgFiler::IdFinder idOf(in);
                 Adesk::UInt64 raw = 0;
                 at = db::takeBytes(at, raw);
                 DrawingFileAccess::setOwnerRead(*this, idOf(raw));
                 at = db::takeBytes(at, raw);
-                readLayer = idOf(raw);
-                at += sizeof readColor;
-                if (hasTrueColor(readColor))
-                    at = db::takeBytes(at, readRgb);
+                read.layer = idOf(raw);
+                at += sizeof read.color;
+                if (hasTrueColor(read.color))
+                    at = db::takeBytes(at, read.rgb);
                 at = db::takeBytes(at, raw);
-                readLinetype = idOf(raw);
-                at = db::takeBytes(at, readScale);
-                at = db::takeBytes(at, readWeight);
-                db::takeBytes(at, readVisibility);
-                in.noteReal(readScale);
+                read.linetype = idOf(raw);
+                at = db::takeBytes(at, read.scale);
+                at = db::takeBytes(at, read.weight);
+                db::takeBytes(at, read.visibility);
+                in.noteReal(read.scale);
                 in.skip(count);
                 inRun = true;
             }
@@ -123,32 +119,48 @@ template <class Filer> [[gnu::always_inline]] inline bool AcDbEntity::readEntity
     if (!inRun) {
         if (!DrawingFileAccess::readObjectFields(*this, in))
             return false;
-        AcDbHardPointerId id;
-        in.readHardPointerId(&id);
-        readLayer = id;
-        in.readInt16(&readColor);
-        if (hasTrueColor(readColor))
-            in.readUInt32(&readRgb);
-        in.readHardPointerId(&id);
-        readLinetype = id;
-        in.readDouble(&readScale);
-        in.readInt16(&readWeight);
-        in.readInt16(&readVisibility);
+        read = readEntityValues(in);
     }
-    layer = readLayer;
+    takeEntityFields(read);
+    // A run is read only from a sound stream, which it leaves sound.
+    return inRun || in.filerStatus() == Acad::eOk;
+}
+
+template <class Filer> AcDbEntity::ReadFields AcDbEntity::readEntityValues(Filer& in) {
+    using namespace db::entityFiling;
+    AcDbHardPointerId layerId;
+    Adesk::Int16 color = 0;
+    Adesk::UInt32 rgb = 0;
+    AcDbHardPointerId linetypeId;
+    double readScale = 0.0;
+    Adesk::Int16 readWeight = 0;
+    Adesk::Int16 visibility = 0;
+    in.readHardPointerId(&layerId);
+    in.readInt16(&color);
+    if (hasTrueColor(color))
+        in.readUInt32(&rgb);
+    in.readHardPointerId(&linetypeId);
+    in.readDouble(&readScale);
+    in.readInt16(&readWeight);
+    in.readInt16(&visibility);
+    return {layerId, color, rgb, linetypeId, readScale, readWeight, visibility};
+}
+
+[[gnu::always_inline]] inline void AcDbEntity::takeEntityFields(const ReadFields& read) {
+    using namespace db::entityFiling;
+    layer = read.layer;
     // A colour index or linetype scale no setter takes is passed over, as the
     // DXF reader passes it over, so that both forms read the same entity.
-    if (hasTrueColor(readColor)) {
-        entityColor = trueColorOf(readRgb);
-        entityColor.setTrueColorIndex(static_cast<Adesk::UInt16>(readColor) & ~kTrueColorFlag);
-    } else if (readColor >= 0 && readColor <= kColorByLayer)
-        entityColor.setColorIndex(static_cast<Adesk::UInt16>(readColor));
-    if (readScale > 0.0)
-        scale = readScale;
-    linetype = readLinetype;
-    weight = static_cast<AcDb::LineWeight>(readWeight);
-    visible = readVisibility != 0 ? AcDb::kInvisible : AcDb::kVisible;
-    return true;
+    if (hasTrueColor(read.color)) {
+        entityColor = trueColorOf(read.rgb);
+        entityColor.setTrueColorIndex(static_cast<Adesk::UInt16>(read.color) & ~kTrueColorFlag);
+    } else if (read.color >= 0 && read.color <= kColorByLayer)
+        entityColor.setColorIndex(static_cast<Adesk::UInt16>(read.color));
+    if (read.scale > 0.0)
+        scale = read.scale;
+    linetype = read.linetype;
+    weight = static_cast<AcDb::LineWeight>(read.weight);
+    visible = read.visibility != 0 ? AcDb::kInvisible : AcDb::kVisible;
 }
 
 template <class Fields>
@@ -166,7 +178,7 @@ Acad::ErrorStatus AcDbEntity::dwgInWithEntityFields(AcDbDwgFiler* filer, Fields&
     if (filer->filerType() != AcDb::kIdXlateFiler)
         assertWriteEnabled();
     return db::fileDwgFields(filer, [&](auto& in) {
-        if (readEntityFields(in) && in.filerStatus() == Acad::eOk)
+        if (readEntityFields(in))
             fields(in);
     });
 }

@@ -37,9 +37,6 @@ ACHAR* copyText(const std::wstring& text) {
     return copy;
 }
 
-double toDegrees(double radians) {
-    return radians * 180.0 / std::numbers::pi;
-}
 double toRadians(double degrees) {
     const double estimate = degrees * std::numbers::pi / 180.0;
     // toDegrees only ever gives some doubles, and the neighbour that gives
@@ -225,7 +222,6 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
 }
 
 void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
-    ids.clear();
     db::fileDwgFields(filer, [&](auto& in) {
         Adesk::UInt32 count = 0;
         in.readUInt32(&count);
@@ -235,6 +231,8 @@ void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
             // room or branch an id.
             const size_t bytes = size_t{count} * sizeof(Adesk::UInt64);
             if (const Adesk::UInt8* at = in.heldBytes(bytes)) {
+                // Each id kept is written over what the list held, so only
+                // room added to it is cleared first.
                 ids.resize(count);
                 const DirectDwgFiler::IdFinder idOf(in);
                 AcDbObjectId* kept = ids.data();
@@ -249,6 +247,7 @@ void readOwnedIds(AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
                 return;
             }
         }
+        ids.clear();
         for (Adesk::UInt32 i = 0; i < count && in.filerStatus() == Acad::eOk; ++i) {
             AcDbHardOwnershipId id;
             in.readHardOwnershipId(&id);

@@ -13,6 +13,7 @@
 #include "host/ge/AcGeVector3d.h"
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,11 @@ Adesk::Int64 bytesLeft(AcDbDwgFiler* filer);
 /// A copy of `text` as a new[] array, which the caller frees with delete[].
 ACHAR* copyText(const std::wstring& text);
 
-double toDegrees(double radians);
+/// The degrees of `radians`. Inline: an arc read checks its angles in
+/// degrees.
+inline double toDegrees(double radians) {
+    return radians * 180.0 / std::numbers::pi;
+}
 /// The radians of `degrees`; when some double gives exactly these degrees
 /// back through toDegrees, one of them, so that a drawing read from DXF
 /// writes the same degrees again.

@@ -51,22 +51,6 @@ AcCmEntityColor::AcCmEntityColor(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UI
     setRGB(red, green, blue);
 }
 
-Acad::ErrorStatus AcCmEntityColor::setColorIndex(Adesk::UInt16 colorIndex) {
-    if (colorIndex > kACIbyLayer)
-        return Acad::eInvalidInput;
-    index = 0;
-    redValue = greenValue = blueValue = 0;
-    if (colorIndex == kACIbyLayer)
-        method = kByLayer;
-    else if (colorIndex == kACIbyBlock)
-        method = kByBlock;
-    else {
-        method = kByACI;
-        index = static_cast<Adesk::UInt8>(colorIndex);
-    }
-    return Acad::eOk;
-}
-
 Adesk::UInt16 AcCmEntityColor::colorIndex() const {
     switch (method) {
     case kByLayer:

@@ -44,7 +44,22 @@ public:
 
     /// 0 by block, 1 to 255 a palette colour, 256 by layer; any other index
     /// is eInvalidInput and leaves the colour as it was.
-    Acad::ErrorStatus setColorIndex(Adesk::UInt16 colorIndex);
+    /// Inline: every entity a drawing reads sets its colour here.
+    Acad::ErrorStatus setColorIndex(Adesk::UInt16 colorIndex) {
+        if (colorIndex > kACIbyLayer)
+            return Acad::eInvalidInput;
+        index = 0;
+        redValue = greenValue = blueValue = 0;
+        if (colorIndex == kACIbyLayer)
+            method = kByLayer;
+        else if (colorIndex == kACIbyBlock)
+            method = kByBlock;
+        else {
+            method = kByACI;
+            index = static_cast<Adesk::UInt8>(colorIndex);
+        }
+        return Acad::eOk;
+    }
     /// 256 by layer, 0 by block, the palette index, or for a true colour the
     /// index of the nearest palette colour.
     Adesk::UInt16 colorIndex() const;

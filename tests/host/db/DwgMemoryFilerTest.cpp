@@ -534,8 +534,10 @@ TEST(DwgMemoryFiler, OwnedIdsWrittenDirectlyAreWhatTheInterfaceWrites) {
 // Ids of a run (a list of owned ids) are found as an id alone is found,
 // whatever part of the database's index holds their handle: the table of
 // the handles given out in order, the map of one far above them, or none
-// (the null handle, a handle of no object below or above the table), and
-// whatever database reads them.
+// (the null handle, a handle of no object below or above the table),
+// whatever database reads them, and whatever the list held before: none,
+// fewer or more ids than the stream gives. A stream cut before its last
+// handle (of no object) reads the same ids, one by one, and fails.
 TEST(DwgMemoryFiler, IdsOfARunAreFoundAsAnIdAloneIs) {
     struct InterfaceFiler : DwgMemoryFiler {
         using DwgMemoryFiler::DwgMemoryFiler;
@@ -582,12 +584,20 @@ TEST(DwgMemoryFiler, IdsOfARunAreFoundAsAnIdAloneIs) {
         DwgMemoryFiler direct(c.readingDb);
         InterfaceFiler oneByOne(c.readingDb);
         for (DwgMemoryFiler* reader : {&direct, static_cast<DwgMemoryFiler*>(&oneByOne)}) {
-            std::vector<AcDbObjectId> read(3, first);
-            reader->lendBytes(stream);
-            db::readOwnedIds(reader, read);
-            EXPECT_EQ(read, c.expected);
-            EXPECT_EQ(reader->filerStatus(), Acad::eOk);
-            EXPECT_EQ(reader->unread(), 0u);
+            for (const size_t held : {size_t{0}, size_t{2}, std::size(handles) + 5}) {
+                for (const bool cut : {false, true}) {
+                    SCOPED_TRACE("over a list of " + std::to_string(held) + " ids" +
+                                 (cut ? ", cut" : ""));
+                    std::vector<AcDbObjectId> read(held, last);
+                    reader->lendBytes(std::span(stream).first(stream.size() - (cut ? 1 : 0)));
+                    db::readOwnedIds(reader, read);
+                    EXPECT_EQ(read, c.expected);
+                    EXPECT_EQ(reader->filerStatus(), cut ? Acad::eEndOfFile : Acad::eOk);
+                    // The last handle's bytes stay: the read that would
+                    // pass the end takes none.
+                    EXPECT_EQ(reader->unread(), cut ? sizeof(Adesk::UInt64) - 1 : 0u);
+                }
+            }
         }
     }
 }

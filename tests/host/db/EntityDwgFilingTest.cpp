@@ -36,10 +36,16 @@ struct InterfaceFiler : DwgMemoryFiler {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-void putReal(Bytes& stream, size_t at, double value) {
+template <class T> void put(Bytes& stream, size_t at, T value) {
     ASSERT_LE(at + sizeof value, stream.size());
     std::memcpy(stream.data() + at, &value, sizeof value);
 }
+
+// Where the entity's run puts its colour word and, without a true colour,
+// its linetype scale: after the owner and layer handles, and after the
+// colour word and the linetype handle.
+constexpr size_t kColorAt = 16;
+constexpr size_t kScaleAt = 26;
 
 struct Case {
     std::string name;
@@ -47,6 +53,9 @@ struct Case {
     // Changes the written stream before it is read.
     std::function<void(Bytes&)> damage = nullptr;
     Acad::ErrorStatus readStatus = Acad::eOk;
+    // The damaged value is one the entity passes over, keeping what it
+    // had: it then reads as the entity before the damage.
+    bool passedOver = false;
 };
 
 std::vector<Case> cases(AcDbObjectId layer) {
@@ -67,11 +76,17 @@ std::vector<Case> cases(AcDbObjectId layer) {
         polyline->addVertexAt(1, {1, 0}, 0.5);
         return onLayer(polyline, false);
     };
+    const auto line = [=] { return onLayer(new AcDbLine({1, 2, 3}, {4, 5, 6}), false); };
     return {
-        {"a line",
-         [=] {
-             return onLayer(new AcDbLine({1, 2, 3}, {4, 5, 6}), false);
-         }},
+        {"a line", line},
+        // An entity's value no setter takes: a colour index above by layer
+        // and a linetype scale not above 0.
+        {"a line with a colour index past by layer", line,
+         [](Bytes& stream) { put(stream, kColorAt, Adesk::Int16{300}); }, Acad::eOk, true},
+        {"a line with a linetype scale below 0", line,
+         [](Bytes& stream) { put(stream, kScaleAt, -2.5); }, Acad::eOk, true},
+        {"a line with a linetype scale of 0", line,
+         [](Bytes& stream) { put(stream, kScaleAt, 0.0); }, Acad::eOk, true},
         {"a line of a true colour",
          [=] {
              return onLayer(new AcDbLine({1, 2, 3}, {4, 5, 6}), true);
@@ -101,17 +116,16 @@ std::vector<Case> cases(AcDbObjectId layer) {
         // take neither, so the stream is damaged after writing, in its last
         // vertex (x, y, bulge, start width, end width).
         {"a polyline with a bulge that is no number", twoVertices,
-         [](Bytes& stream) { putReal(stream, stream.size() - 24, kNaN); }, Acad::eInvalidInput},
+         [](Bytes& stream) { put(stream, stream.size() - 24, kNaN); }, Acad::eInvalidInput},
         {"a polyline with an infinite width", twoVertices,
-         [](Bytes& stream) { putReal(stream, stream.size() - 16, kInfinity); }},
+         [](Bytes& stream) { put(stream, stream.size() - 16, kInfinity); }},
         // Each real of a vertex, the first vertex's too.
         {"a polyline with a first x that is infinite", twoVertices,
-         [](Bytes& stream) { putReal(stream, stream.size() - 80, -kInfinity); },
-         Acad::eInvalidInput},
+         [](Bytes& stream) { put(stream, stream.size() - 80, -kInfinity); }, Acad::eInvalidInput},
         {"a polyline with a y that is no number", twoVertices,
-         [](Bytes& stream) { putReal(stream, stream.size() - 32, kNaN); }, Acad::eInvalidInput},
+         [](Bytes& stream) { put(stream, stream.size() - 32, kNaN); }, Acad::eInvalidInput},
         {"a polyline with a first end width that is no number", twoVertices,
-         [](Bytes& stream) { putReal(stream, stream.size() - 48, kNaN); }},
+         [](Bytes& stream) { put(stream, stream.size() - 48, kNaN); }},
     };
 }
 
@@ -176,8 +190,10 @@ TEST(EntityDwgFiling, RunsOnTheCursorAreTheValuesOneByOne) {
             EXPECT_EQ(got.again, want.again);
             if (length == stream.size()) {
                 EXPECT_EQ(got.status, c.readStatus);
-                EXPECT_EQ(got.nonFinite, c.damage != nullptr);
-                EXPECT_EQ(got.again, stream);
+                EXPECT_EQ(got.nonFinite, c.damage != nullptr && !c.passedOver);
+                EXPECT_EQ(got.again, c.passedOver ? expected : stream);
+                if (c.passedOver)
+                    EXPECT_NE(stream, expected) << "the damage changes the stream";
             }
         }
         entity->close();
