@@ -6,6 +6,9 @@
 #include "host/rx/AcRxClass.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
 
 ACRX_DEFINE_HOST_MEMBERS(AcDbDatabaseReactor, AcRxObject, nullptr, nullptr);
 
@@ -34,8 +37,19 @@ Acad::ErrorStatus AcDbDatabase::removeReactor(AcDbDatabaseReactor* reactor) {
 
 void AcDbDatabase::tellReactors(const std::function<void(AcDbDatabaseReactor*)>& notify) {
     // A reactor may detach itself or another one while it is told; one
-    // detached meanwhile is not told.
-    const std::vector<AcDbDatabaseReactor*> round = databaseReactors;
+    // detached meanwhile is not told. The round is copied on the stack when
+    // it is short, as it always is: an object's change tells every reactor.
+    constexpr size_t kOnStack = 16;
+    std::array<AcDbDatabaseReactor*, kOnStack> shortRound;
+    std::vector<AcDbDatabaseReactor*> longRound;
+    std::span<AcDbDatabaseReactor* const> round;
+    if (databaseReactors.size() <= kOnStack) {
+        std::ranges::copy(databaseReactors, shortRound.begin());
+        round = std::span(shortRound.data(), databaseReactors.size());
+    } else {
+        longRound = databaseReactors;
+        round = longRound;
+    }
     for (AcDbDatabaseReactor* reactor : round)
         if (std::ranges::find(databaseReactors, reactor) != databaseReactors.end())
             notify(reactor);

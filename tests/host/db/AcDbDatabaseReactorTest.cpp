@@ -147,13 +147,23 @@ TEST_F(AcDbDatabaseReactorTest, AReactorDetachedWhileOthersAreToldHearsNothingMo
     detacher.other = &second;
     ASSERT_EQ(db.removeReactor(&log), Acad::eOk);
     ASSERT_EQ(db.removeReactor(&second), Acad::eOk);
-    db.addReactor(&detacher);
-    db.addReactor(&second);
-    addEntity();
-    EXPECT_TRUE(second.heard.empty());
-    EXPECT_EQ(db.reactors(), std::vector<AcDbDatabaseReactor*>{&detacher});
-    EXPECT_EQ(db.removeReactor(&second), Acad::eInvalidInput);
-    db.removeReactor(&detacher);
+    // With few reactors, and with more than a round keeps on the stack.
+    for (const size_t before : {size_t{0}, size_t{20}}) {
+        std::vector<NotificationLog> others(before);
+        for (NotificationLog& other : others)
+            db.addReactor(&other);
+        db.addReactor(&detacher);
+        db.addReactor(&second);
+        addEntity();
+        EXPECT_TRUE(second.heard.empty()) << before;
+        for (NotificationLog& other : others) {
+            EXPECT_FALSE(other.heard.empty()) << before;
+            db.removeReactor(&other);
+        }
+        EXPECT_EQ(db.reactors(), std::vector<AcDbDatabaseReactor*>{&detacher}) << before;
+        EXPECT_EQ(db.removeReactor(&second), Acad::eInvalidInput);
+        db.removeReactor(&detacher);
+    }
     db.addReactor(&log);
 }
 
