@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -174,8 +176,8 @@ AcDbDwgFiler* UndoRecorder::partialFiler(const AcDbObject* object) {
 void UndoRecorder::sealRecord() {
     if (recordFiler == nullptr)
         return;
-    if (recordFiler->written().size() > 0)
-        recordTarget->push_back(recordFiler->bytes());
+    if (const std::span<const Adesk::UInt8> record = recordFiler->written(); !record.empty())
+        recordTarget->emplace_back(record.begin(), record.end());
     recordFiler.reset();
     recordTarget = nullptr;
 }
@@ -185,8 +187,10 @@ UndoRecorder::State UndoRecorder::stateOf(AcDbObject* object) {
     DrawingFileAccess::withReadAccess(object, [&] {
         DwgMemoryFiler filer(object->database(), AcDb::kUndoFiler);
         object->dwgOut(&filer);
-        state = State{filer.bytes(), object->isErased(), object->extensionDictionary(),
-                      DrawingFileAccess::reactorsOf(object), DrawingFileAccess::xdataOf(object)};
+        const std::span<const Adesk::UInt8> stream = filer.written();
+        state = State{std::vector<Adesk::UInt8>(stream.begin(), stream.end()), object->isErased(),
+                      object->extensionDictionary(), DrawingFileAccess::reactorsOf(object),
+                      DrawingFileAccess::xdataOf(object)};
         return Acad::eOk;
     });
     return state;
