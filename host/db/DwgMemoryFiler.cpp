@@ -16,6 +16,8 @@ static_assert(std::endian::native == std::endian::little, "the binary stream is 
 namespace {
 
 constexpr Adesk::UInt32 kMaxChunkLength = 0xFFFF;
+/// The room a filer takes at its first write.
+constexpr size_t kFirstRoom = 2048;
 
 bool isSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit < 0xE000;
@@ -105,8 +107,11 @@ Acad::ErrorStatus DwgMemoryFiler::writeRawGrowing(const void* in, size_t count) 
         return Acad::eOk;
     const size_t end = position + count;
     const size_t needed = std::max(end, length);
+    // The first room holds a whole stream of most objects (a bar's takes
+    // about 1.2 KB), so that a filer written once for undo or a copy grows
+    // at most once.
     if (base != buffer.get() || needed > capacity)
-        moveToBuffer(std::max({needed, 2 * capacity, size_t{256}}));
+        moveToBuffer(std::max({needed, 2 * capacity, kFirstRoom}));
     std::memcpy(buffer.get() + position, in, count);
     position = end;
     length = needed;
