@@ -128,22 +128,19 @@ template <class Filer> [[gnu::always_inline]] inline bool AcDbEntity::readEntity
 
 template <class Filer> AcDbEntity::ReadFields AcDbEntity::readEntityValues(Filer& in) {
     using namespace db::entityFiling;
-    AcDbHardPointerId layerId;
-    Adesk::Int16 color = 0;
-    Adesk::UInt32 rgb = 0;
-    AcDbHardPointerId linetypeId;
-    double readScale = 0.0;
-    Adesk::Int16 readWeight = 0;
-    Adesk::Int16 visibility = 0;
-    in.readHardPointerId(&layerId);
-    in.readInt16(&color);
-    if (hasTrueColor(color))
-        in.readUInt32(&rgb);
-    in.readHardPointerId(&linetypeId);
-    in.readDouble(&readScale);
-    in.readInt16(&readWeight);
-    in.readInt16(&visibility);
-    return {layerId, color, rgb, linetypeId, readScale, readWeight, visibility};
+    ReadFields read;
+    AcDbHardPointerId id;
+    in.readHardPointerId(&id);
+    read.layer = id;
+    in.readInt16(&read.color);
+    if (hasTrueColor(read.color))
+        in.readUInt32(&read.rgb);
+    in.readHardPointerId(&id);
+    read.linetype = id;
+    in.readDouble(&read.scale);
+    in.readInt16(&read.weight);
+    in.readInt16(&read.visibility);
+    return read;
 }
 
 [[gnu::always_inline]] inline void AcDbEntity::takeEntityFields(const ReadFields& read) {
