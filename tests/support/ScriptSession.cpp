@@ -31,14 +31,17 @@ void ScriptSession::SetUp() {
 
 void ScriptSession::TearDown() {
     removeHostCommands();
-    EditorFixture::TearDown();
-    // OPEN replaces the fixture's document with one of its own. The modules
-    // are told it goes, as the host tells them: one that keeps a list of
-    // its drawings would otherwise hold a deleted one.
+    // Every drawing still open goes as the host closes one, the modules told
+    // first: one that keeps a list of its drawings would otherwise hold a
+    // deleted one. OPEN replaces the fixture's document with one of its own,
+    // which the heap may place where the fixture's was, so the fixture's
+    // pointer names no document to close.
     while (AcApDocument* opened = acDocManager->curDocument()) {
         acrxDynamicLinker->sendMessageToApps(AcRx::kUnloadDwgMsg);
         acDocManager->closeDocument(opened);
     }
+    document = nullptr;
+    EditorFixture::TearDown();
 }
 
 ScriptSession::Run ScriptSession::runScript(const std::wstring& script) {
