@@ -1,6 +1,7 @@
 // The base module's units: the current unit-settings record, and lengths and
 // text sizes converted and written by it. Lengths are stored in metres and
-// shown in drawing units; text sizes are stored in metres on paper and drawn
+// shown in drawing units, a figure's texts in the millimetres of the labels
+// beside them; text sizes are stored in metres on paper and drawn
 // in drawing units at the drawing scale. The module's own record holds the
 // working drawing's units and scale, read again whenever it is asked for.
 // Every text fits in kUnitTextSize wide characters.
@@ -11,6 +12,7 @@
 #include "standins/omvxbase/DrawingUnits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <string>
 #include <type_traits>
@@ -63,17 +65,32 @@ void writeNumber(ACHAR* text, double value, int decimals) {
         std::swprintf(text, kUnitTextSize, L"%.17g", value);
 }
 
-/// Writes a stored length in the unit given as units per metre, with the
-/// current number of decimals at most: trailing zeros are left out, as a
-/// drawing's dimension texts leave them out ("5900", "942.478").
+/// Decimals that show a length in the unit of `perMetre` units to the
+/// millimetre, the step every bar length is rounded to: none in
+/// millimetres, 1 in centimetres, 3 in metres.
+int millimetreDecimals(double perMetre) {
+    const double places = std::ceil(std::log10(1000.0 / perMetre) - 1e-9);
+    return places > 0.0 ? static_cast<int>(std::min(places, 15.0)) : 0;
+}
+
+/// Writes a stored length in the unit given as units per metre, to the
+/// millimetre and with the current number of decimals at most: trailing
+/// zeros are left out, as a drawing's dimension texts leave them out
+/// ("5900", "942").
 void writeLength(ACHAR* text, double length, double perMetre) {
-    writeNumber(text, length * perMetre, current().lengthDecimals);
+    writeNumber(text, length * perMetre,
+                std::min(current().lengthDecimals, millimetreDecimals(perMetre)));
     if (std::wcschr(text, L'e') != nullptr)
         return;
     std::wstring trimmed = text;
     stripTrailingZeros(&trimmed);
     std::swprintf(text, kUnitTextSize, L"%ls", trimmed.c_str());
 }
+
+/// The unit of the lengths in a bar's labels ("&L1"), millimetres: the
+/// texts of a figure use it too, so that a figure reads in one unit
+/// whatever the drawing's units.
+constexpr Adesk::Int32 kLabelUnit = 3;
 
 /// Drawing units per metre of text on paper: a text 5 mm high on a 1:20
 /// drawing in millimetres is 100 units high.
@@ -159,10 +176,11 @@ OM_EXPORT Adesk::Int32 RozmerTextuKotyProUlozeni(const UnitSettings* settings, d
     return RozmerProUlozeni(settings, length);
 }
 
+/// A figure's length text, in the unit of the labels beside it.
 OM_EXPORT Adesk::Int32 RozmerTextuKotyProNacteni(double* length, ACHAR* text) {
     if (length == nullptr || text == nullptr)
         return 0;
-    writeLength(text, *length, usableFactor(current().unitsPerMetre));
+    writeLength(text, *length, unitsPerMetre(kLabelUnit));
     return 1;
 }
 

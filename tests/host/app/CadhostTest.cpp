@@ -642,21 +642,24 @@ std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
 }
 
 // Every figure of the example's labels, schedule and description, against
-// the values worked out by hand from the script, in millimetres: once as the
-// session leaves the drawing (1000 units per metre), and once more after
-// OMRCUNITS 1 makes it a drawing in metres and the summaries are written
-// anew. The labels give the same figures in both, to the millimetre; the
-// schedule's segment texts give them in the drawing's units.
-TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres) {
+// the values worked out by hand from the script, in millimetres: as the
+// session leaves the drawing (1000 units per metre, 1:20); after OMRCUNITS 1
+// makes it a drawing in metres and OMRCUNITS 100 one in centimetres, the
+// summaries written anew each time; and back in millimetres at 1:25. Every
+// text of a figure reads in the unit of its label, the millimetre, whatever
+// the drawing's units, and to the millimetre (the ring's circumference too).
+TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
-    std::ofstream(workingFolder.path() / "metres.scr")
-        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
-        << "\nOMRCUNITS 1\n"
-           "OMRCEDITSUMMARY [h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:82 h:83 h:84 h:88 h:89] "
-           "textHeight=0.0025 1\n"
-           "SVGOUT out/metres.svg\n";
-    const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
+    const std::string summaries =
+        "OMRCEDITSUMMARY [h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:82 h:83 h:84 h:88 h:89] ";
+    std::ofstream(workingFolder.path() / "units.scr")
+        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr") << "\nOMRCUNITS 1\n"
+        << summaries << "textHeight=0.0025 1\nSVGOUT out/metres.svg\nOMRCUNITS 100\n"
+        << summaries << "textHeight=0.0028 1\nSVGOUT out/centimetres.svg\n"
+        << "OMRCUNITS 1000\nOMRCSCALE 25\n"
+        << summaries << "textHeight=0.0026 1\nSVGOUT out/scale25.svg\n";
+    const CadhostRun run = runCadhost(workingFolder.path(), {"units.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
     // By hand. The bending schedule of "Beam" and "Section", in the order it
@@ -666,41 +669,42 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
     // top bar, relaid to item 6 of 10, 50 to 3000 (2950); item 3 of 12, legs
     // 400 and 950, the long one stretched 300 (400 + 1250 = 1650); item 5 of
     // 10, 400; item 8 of 8, 100 + 400 + 100 + 400 = 1000, of which the
-    // elevation shows 67: 34 of the straight row, 21 of the arc row's 81
+    // elevation shows 66: 34 of the straight row, 21 of the arc row's 81
     // (overlap hiding hides the others, and a hidden bar is not counted), 5 of
-    // the row of a fixed angle, 6 of the row edited by its grips and the
-    // placement itself; item 9 of 8, 400 + 100 + 400 = 900, its placement;
-    // its variable row of 9 (their varying bars filed as item 14, the
-    // label's "&N" the row's 9 bars), the legs' tops on the guide falling 0.1
-    // per mm from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 =
-    // 890, the last at x 5700, 240 + 100 + 230 = 570. The full ring of item 4
-    // has no summary. Then the column's: item 10 of 12, legs 300 and 300 inside the
+    // the row of a fixed angle and 6 of the row edited by its grips (the
+    // placement the first row was made from gave it its place); item 9 of 8, 400 + 100 + 400 = 900,
+    // its placement; its variable row of 9 (their varying bars filed as item 14, the label's "&N"
+    // the row's 9 bars), the legs' tops on the guide falling 0.1 per mm from 450 at x 4000: the
+    // first bar at x 4100, 400 + 100 + 390 = 890, the last at x 5700, 240 + 100 + 230 = 570. The
+    // full ring of item 4 on a circle of 400, placed in neither element, has none. Then the
+    // column's: item 10 of 12, legs 300 and 300 inside the
     // column, the second stretched 100 back (300 + 200 = 500); item 11 of 8
-    // on a circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of
+    // on a circle of 300 (942.478, written 942, its drawn diameter 300 - 8);
+    // item 12 of
     // 12, down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
     // in all); item 8's stirrup, whose count the schedule gives, with the
     // label of a second summary of its item: "1⌀8/1000".
     //
     //
-    // In metres the stirrups the elevation shows are no figure of this table:
+    // In metres and centimetres the stirrups the elevation shows are no
+    // figure of this table:
     // the bars, kept in metres, shrink a thousandfold against the rows'
     // paths, which keep their drawing units, and overlap hiding finds other
     // overlaps among them. Their count is checked in millimetres only.
     constexpr int kStirrupsShown = -1;
     const std::vector<Label> expectedLabels = {
-        {1, 12, 150, 150, 8},        {1, 16, 5400, 5400, 1}, {1, 10, 2950, 2950, 1},
-        {1, 12, 1650, 1650, 1},      {1, 10, 400, 400, 1},   {1, 8, 1000, 1000, kStirrupsShown},
-        {1, 8, 900, 900, 1},         {9, 8, 570, 890, 9},    {1, 12, 500, 500, 1},
-        {1, 8, 942.478, 942.478, 1}, {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150,     5400, 2950, 1250, 300, 200,
-                                          942.478, 292,  280,  100,  400};
+        {1, 12, 150, 150, 8},   {1, 16, 5400, 5400, 1}, {1, 10, 2950, 2950, 1},
+        {1, 12, 1650, 1650, 1}, {1, 10, 400, 400, 1},   {1, 8, 1000, 1000, kStirrupsShown},
+        {1, 8, 900, 900, 1},    {9, 8, 570, 890, 9},    {1, 12, 500, 500, 1},
+        {1, 8, 942, 942, 1},    {1, 12, 530, 530, 1}};
+    const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 942, 292, 280, 100, 400};
     struct Picture {
         const char* file;
-        double unitsPerMetre;
         std::optional<int> stirrupsShown;
     };
     for (const Picture& picture :
-         {Picture{"out/beam.svg", 1000.0, 67}, Picture{"out/metres.svg", 1.0, std::nullopt}}) {
+         {Picture{"out/beam.svg", 66}, Picture{"out/metres.svg", std::nullopt},
+          Picture{"out/centimetres.svg", std::nullopt}, Picture{"out/scale25.svg", 66}}) {
         SCOPED_TRACE(picture.file);
         const std::vector<std::string> texts =
             pictureTexts(fileText(workingFolder.path() / picture.file));
@@ -710,8 +714,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
             SCOPED_TRACE(i);
             EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
             EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
-            EXPECT_NEAR(labels[i].length, expectedLabels[i].length, 0.5) << "to the millimetre";
-            EXPECT_NEAR(labels[i].longest, expectedLabels[i].longest, 0.5) << "to the millimetre";
+            EXPECT_EQ(labels[i].length, expectedLabels[i].length) << "to the millimetre";
+            EXPECT_EQ(labels[i].longest, expectedLabels[i].longest) << "to the millimetre";
             if (expectedLabels[i].count != kStirrupsShown) {
                 EXPECT_EQ(labels[i].count, expectedLabels[i].count);
             } else if (picture.stirrupsShown) {
@@ -720,24 +724,20 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
         }
         // The description line of item 13's bar cut, the stirrup's label, and
         // the item bubbles.
-        for (const char* text :
-             {"1\u2300"
-              "12",
-              "1\u2300"
-              "8/1000",
-              "13", "1", "6", "3", "5", "9", "14", "10", "11", "12", "8", " 1:20"})
+        for (const char* text : {"1\u2300"
+                                 "12",
+                                 "1\u2300"
+                                 "8/1000",
+                                 "13", "1", "6", "3", "5", "9", "14", "10", "11", "12", "8"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
-        // The schedule's segment texts, in the drawing's units, to the
-        // millimetre.
+        // The schedule's segment texts, in the labels' millimetres, whole.
         for (double millimetres : segments) {
-            const double expected = millimetres / 1000.0 * picture.unitsPerMetre;
-            const double halfMillimetre = 0.0005 * picture.unitsPerMetre;
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                     [&](const std::string& text) {
                                         char* end = nullptr;
                                         const double value = std::strtod(text.c_str(), &end);
                                         return end != text.c_str() && *end == '\0' &&
-                                               std::abs(value - expected) <= halfMillimetre;
+                                               value == millimetres;
                                     }))
                 << millimetres << " mm\n"
                 << ::testing::PrintToString(texts);
@@ -801,14 +801,27 @@ TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore)
         << "no other file is left in the folder";
 }
 
+/// True when a line of `lines` starts with `start`.
+bool hasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+// A pick of something else than a bar cut stops the script at its line, the
+// prompt and what was found named in words; the answer after it is never run
+// as a command.
 TEST(CadhostTest, TheDescriptionModulesCommandTakesOnlyABarCut) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();
-    std::ofstream(folder / "describe.scr") << "PLINE 0,0 10,0 10,5 \"\"\nOMRCBDESC 5,0\n";
+    std::ofstream(folder / "describe.scr")
+        << "PLINE 0,0 10,0 10,5 \"\"\nOMRCBDESC 5,0\n5450,-500\n";
     const CadhostRun run = runCadhost(folder, {"describe.scr"});
-    ASSERT_EQ(run.status, 0) << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines, {"Command: OMRCBDESC", "Not a bar cut: 46"}))
+    EXPECT_EQ(run.status, 1) << joined(run.lines);
+    EXPECT_TRUE(hasLineStartingWith(run.lines, "cadhost: describe.scr:2: Not a bar cut: the pick "
+                                               "for \"Select bar cut:\" found AcDbPolyline h:"))
         << joined(run.lines);
+    for (const std::string& line : run.lines)
+        EXPECT_EQ(line.find("unknown command"), std::string::npos) << line;
 }
 
 /// Runs `script` as the file test.scr of a folder of its own.
@@ -886,7 +899,8 @@ TEST(CadhostScripts, AnAnswerAPromptCannotTakeStopsTheScriptAtItsLine) {
         {"APointOnNothing", "OMRCROW\n3000,300\n3000,20 0 0 0 0 0 2 100 \"\"\n",
          "cadhost: test.scr:8: nothing to pick at 3000,300 for \"Placement:\""},
         {"APathForAPlacement", "OMRCROW\n3000,20\n3000,20 0 0 0 0 0 2 100 \"\"\n",
-         "cadhost: test.scr:8: Not a bar placement"},
+         "cadhost: test.scr:8: Not a bar placement: the pick for \"Placement:\" found "
+         "AcDbPolyline h:"},
         {"AHandleOfNothing", "OMRCROW\nh:FFF\n3000,20 0 0 0 0 0 2 100 \"\"\n",
          "cadhost: test.scr:8: nothing to pick at h:FFF for \"Placement:\""},
     };
@@ -894,8 +908,8 @@ TEST(CadhostScripts, AnAnswerAPromptCannotTakeStopsTheScriptAtItsLine) {
         SCOPED_TRACE(c.name);
         const CadhostRun run = runScriptText(std::string(kBarScript) + c.lines);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(appearInOrder(run.lines, {c.diagnostic, "cadhost: drawing closed"}))
-            << joined(run.lines);
+        EXPECT_TRUE(hasLineStartingWith(run.lines, c.diagnostic)) << joined(run.lines);
+        EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: drawing closed"})) << joined(run.lines);
         for (const std::string& line : run.lines)
             EXPECT_EQ(line.find("unknown command"), std::string::npos) << line;
     }
