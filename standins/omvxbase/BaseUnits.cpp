@@ -12,7 +12,6 @@
 #include "standins/omvxbase/DrawingUnits.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cwchar>
 #include <string>
 #include <type_traits>
@@ -65,21 +64,11 @@ void writeNumber(ACHAR* text, double value, int decimals) {
         std::swprintf(text, kUnitTextSize, L"%.17g", value);
 }
 
-/// Decimals that show a length in the unit of `perMetre` units to the
-/// millimetre, the step every bar length is rounded to: none in
-/// millimetres, 1 in centimetres, 3 in metres.
-int millimetreDecimals(double perMetre) {
-    const double places = std::ceil(std::log10(1000.0 / perMetre) - 1e-9);
-    return places > 0.0 ? static_cast<int>(std::min(places, 15.0)) : 0;
-}
-
-/// Writes a stored length in the unit given as units per metre, to the
-/// millimetre and with the current number of decimals at most: trailing
-/// zeros are left out, as a drawing's dimension texts leave them out
-/// ("5900", "942").
+/// Writes a stored length in the unit given as units per metre, with the
+/// current number of decimals at most: trailing zeros are left out, as a
+/// drawing's dimension texts leave them out ("5900", "942.478").
 void writeLength(ACHAR* text, double length, double perMetre) {
-    writeNumber(text, length * perMetre,
-                std::min(current().lengthDecimals, millimetreDecimals(perMetre)));
+    writeNumber(text, length * perMetre, current().lengthDecimals);
     if (std::wcschr(text, L'e') != nullptr)
         return;
     std::wstring trimmed = text;

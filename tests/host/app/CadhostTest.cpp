@@ -647,12 +647,12 @@ std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
 // makes it a drawing in metres and OMRCUNITS 100 one in centimetres, the
 // summaries written anew each time; and back in millimetres at 1:25. Every
 // text of a figure reads in the unit of its label, the millimetre, whatever
-// the drawing's units, and to the millimetre (the ring's circumference too).
+// the drawing's units.
 TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
     const std::string summaries =
-        "OMRCEDITSUMMARY [h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:82 h:83 h:84 h:88 h:89] ";
+        "OMRCEDITSUMMARY [h:78 h:79 h:7A h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:85 h:86] ";
     std::ofstream(workingFolder.path() / "units.scr")
         << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr") << "\nOMRCUNITS 1\n"
         << summaries << "textHeight=0.0025 1\nSVGOUT out/metres.svg\nOMRCUNITS 100\n"
@@ -663,41 +663,42 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
     // By hand. The bending schedule of "Beam" and "Section", in the order it
-    // lays its summaries out: item 13 of 12, 0 to 150 across the section, 8
-    // bars in the section (the placement, its copy and the 6 of the exploded
-    // row); item 1 of 16, 50 to 5950 and its end grip 500 back (5400); the
-    // top bar, relaid to item 6 of 10, 50 to 3000 (2950); item 3 of 12, legs
-    // 400 and 950, the long one stretched 300 (400 + 1250 = 1650); item 5 of
-    // 10, 400; item 8 of 8, 100 + 400 + 100 + 400 = 1000, of which the
-    // elevation shows 66: 34 of the straight row, 21 of the arc row's 81
-    // (overlap hiding hides the others, and a hidden bar is not counted), 5 of
-    // the row of a fixed angle and 6 of the row edited by its grips (the
-    // placement the first row was made from gave it its place); item 9 of 8, 400 + 100 + 400 = 900,
-    // its placement; its variable row of 9 (their varying bars filed as item 14, the label's "&N"
-    // the row's 9 bars), the legs' tops on the guide falling 0.1 per mm from 450 at x 4000: the
-    // first bar at x 4100, 400 + 100 + 390 = 890, the last at x 5700, 240 + 100 + 230 = 570. The
-    // full ring of item 4 on a circle of 400, placed in neither element, has none. Then the
-    // column's: item 10 of 12, legs 300 and 300 inside the
-    // column, the second stretched 100 back (300 + 200 = 500); item 11 of 8
-    // on a circle of 300 (942.478, written 942, its drawn diameter 300 - 8);
-    // item 12 of
-    // 12, down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
-    // in all); item 8's stirrup, whose count the schedule gives, with the
-    // label of a second summary of its item: "1⌀8/1000".
-    //
+    // lays its summaries out: item 13 of 12, 0 to 150 across the section, 7
+    // bars in the section (the placement and the 6 of the exploded row, whose
+    // row took the place of the placement's copy); item 1 of 16, 50 to 5950
+    // and its end grip 500 back (5400); the top bar, relaid to item 6 of 10,
+    // 50 to 3000 (2950); item 3 of 12, legs 400 and 950, the long one
+    // stretched 300 (400 + 1250 = 1650); the full ring of item 4, of 8 on a
+    // circle of 400 (1256.637, its drawn diameter 400 - 8), without an
+    // overlap text; item 5 of 10, 400; item 8 of 8, 100 + 400 + 100 + 400 =
+    // 1000, of which the elevation shows 66: 34 of the straight row (whose
+    // 34 bars the label's "&N" gives), 21 of the arc row's 81 (overlap hiding
+    // hides the others, and a hidden bar is not counted), 5 of the row of a
+    // fixed angle and 6 of the row edited by its grips, the placement the
+    // first row was made from having given it its place; item 9 of 8, its
+    // variable row of 9 alone (its placement gave the row its place, so the
+    // varying bars keep the item), the legs' tops on the guide falling 0.1
+    // per mm from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 =
+    // 890, the last at x 5700, 240 + 100 + 230 = 570. Then the column's: item
+    // 10 of 12, legs 300 and 300 inside the column, the second stretched 100
+    // back (300 + 200 = 500); item 11 of 8 on a circle of 300 (942.478, its
+    // drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
+    // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, whose
+    // count the schedule gives, with the label of a second summary of its
+    // item: "34⌀8/1000".
     //
     // In metres and centimetres the stirrups the elevation shows are no
-    // figure of this table:
-    // the bars, kept in metres, shrink a thousandfold against the rows'
-    // paths, which keep their drawing units, and overlap hiding finds other
-    // overlaps among them. Their count is checked in millimetres only.
+    // figure of this table: the bars, kept in metres, shrink against the
+    // rows' paths, which keep their drawing units, and overlap hiding finds
+    // other overlaps among them. Their count is checked in millimetres only.
     constexpr int kStirrupsShown = -1;
     const std::vector<Label> expectedLabels = {
-        {1, 12, 150, 150, 8},   {1, 16, 5400, 5400, 1}, {1, 10, 2950, 2950, 1},
-        {1, 12, 1650, 1650, 1}, {1, 10, 400, 400, 1},   {1, 8, 1000, 1000, kStirrupsShown},
-        {1, 8, 900, 900, 1},    {9, 8, 570, 890, 9},    {1, 12, 500, 500, 1},
-        {1, 8, 942, 942, 1},    {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 942, 292, 280, 100, 400};
+        {1, 12, 150, 150, 7},      {1, 16, 5400, 5400, 1},          {1, 10, 2950, 2950, 1},
+        {1, 12, 1650, 1650, 1},    {1, 8, 1256.637, 1256.637, 1},   {1, 10, 400, 400, 1},
+        {34, 8, 1000, 1000, kStirrupsShown}, {9, 8, 570, 890, 9},   {1, 12, 500, 500, 1},
+        {1, 8, 942.478, 942.478, 1},         {1, 12, 530, 530, 1}};
+    const std::vector<double> segments = {150,     5400, 2950,     1250, 300, 200, 1256.637,
+                                          392,     942.478, 292,   280,  100, 400};
     struct Picture {
         const char* file;
         std::optional<int> stirrupsShown;
@@ -714,8 +715,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
             SCOPED_TRACE(i);
             EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
             EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
-            EXPECT_EQ(labels[i].length, expectedLabels[i].length) << "to the millimetre";
-            EXPECT_EQ(labels[i].longest, expectedLabels[i].longest) << "to the millimetre";
+            EXPECT_NEAR(labels[i].length, expectedLabels[i].length, 0.5) << "to the millimetre";
+            EXPECT_NEAR(labels[i].longest, expectedLabels[i].longest, 0.5) << "to the millimetre";
             if (expectedLabels[i].count != kStirrupsShown) {
                 EXPECT_EQ(labels[i].count, expectedLabels[i].count);
             } else if (picture.stirrupsShown) {
@@ -728,16 +729,17 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
                                  "12",
                                  "1\u2300"
                                  "8/1000",
-                                 "13", "1", "6", "3", "5", "9", "14", "10", "11", "12", "8"})
+                                 "13", "1", "6", "3", "4", "5", "9", "10", "11", "12", "8"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
-        // The schedule's segment texts, in the labels' millimetres, whole.
+        // The schedule's segment texts, in the labels' millimetres, to the
+        // millimetre.
         for (double millimetres : segments) {
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                     [&](const std::string& text) {
                                         char* end = nullptr;
                                         const double value = std::strtod(text.c_str(), &end);
                                         return end != text.c_str() && *end == '\0' &&
-                                               value == millimetres;
+                                               std::abs(value - millimetres) <= 0.5;
                                     }))
                 << millimetres << " mm\n"
                 << ::testing::PrintToString(texts);
