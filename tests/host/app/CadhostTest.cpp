@@ -692,13 +692,19 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // rows' paths, which keep their drawing units, and overlap hiding finds
     // other overlaps among them. Their count is checked in millimetres only.
     constexpr int kStirrupsShown = -1;
-    const std::vector<Label> expectedLabels = {
-        {1, 12, 150, 150, 7},      {1, 16, 5400, 5400, 1},          {1, 10, 2950, 2950, 1},
-        {1, 12, 1650, 1650, 1},    {1, 8, 1256.637, 1256.637, 1},   {1, 10, 400, 400, 1},
-        {34, 8, 1000, 1000, kStirrupsShown}, {9, 8, 570, 890, 9},   {1, 12, 500, 500, 1},
-        {1, 8, 942.478, 942.478, 1},         {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150,     5400, 2950,     1250, 300, 200, 1256.637,
-                                          392,     942.478, 292,   280,  100, 400};
+    const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 7},
+                                               {1, 16, 5400, 5400, 1},
+                                               {1, 10, 2950, 2950, 1},
+                                               {1, 12, 1650, 1650, 1},
+                                               {1, 8, 1256.637, 1256.637, 1},
+                                               {1, 10, 400, 400, 1},
+                                               {34, 8, 1000, 1000, kStirrupsShown},
+                                               {9, 8, 570, 890, 9},
+                                               {1, 12, 500, 500, 1},
+                                               {1, 8, 942.478, 942.478, 1},
+                                               {1, 12, 530, 530, 1}};
+    const std::vector<double> segments = {150, 5400,    2950, 1250, 300, 200, 1256.637,
+                                          392, 942.478, 292,  280,  100, 400};
     struct Picture {
         const char* file;
         std::optional<int> stirrupsShown;
