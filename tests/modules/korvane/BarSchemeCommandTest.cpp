@@ -12,11 +12,13 @@
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
-#include "summary/Korvane.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -146,24 +148,18 @@ protected:
     /// The entity last made in model space.
     std::wstring last() const { return handlePick(modelSpaceEntities().back()); }
 
-    /// The counts "&T" of the schedule's labels, summed.
-    int scheduledBars() const {
+    /// The counts "&T" of the schedule's labels as the picture of model
+    /// space shows them, summed.
+    int scheduledBars(const std::filesystem::path& picture) {
+        run(L"SVGOUT \"" + picture.wstring() + L"\"\n");
+        std::ifstream in(picture);
+        const std::string svg((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        const std::regex label(R"(<text [^>]*>[^<]* - (\d+) ks</text>)");
         int sum = 0;
-        const std::wregex count(LR"( - (\d+) ks$)");
-        for (const wchar_t* kind :
-             {L"Korvane", L"KorvaneCut", L"KorvaneRing", L"KorvaneSpatial", L"KorvaneSpring"})
-            for (const AcDbObjectId id : modelSpaceEntitiesOf(kind)) {
-                AcDbEntity* entity = nullptr;
-                if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
-                    continue;
-                std::wstring label;
-                static_cast<Korvane*>(entity)->buildLabelText(&label);
-                entity->close();
-                std::wsmatch parts;
-                EXPECT_TRUE(std::regex_search(label, parts, count)) << toUtf8(label);
-                if (!parts.empty())
-                    sum += std::stoi(parts[1].str());
-            }
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label);
+             it != std::sregex_iterator(); ++it)
+            sum += std::stoi((*it)[1].str());
         return sum;
     }
 };
@@ -225,7 +221,8 @@ TEST_F(EveryKindOfBarTest, TheSchedulesCountsAddUpToTheBarsPlaced) {
     ASSERT_EQ(views.size(), 1u);
     run(L"OMRCBARSCHEME [" + handlePick(views[0]) +
         L"] scope=1 formworkChoice=1 \"formworkFlags[0]=1\" 1\n");
-    EXPECT_EQ(scheduledBars(), placed) << toUtf8(hostTranscript().text());
+    EXPECT_EQ(scheduledBars(folder.path() / "kinds.svg"), placed)
+        << toUtf8(hostTranscript().text());
 }
 
 } // namespace
