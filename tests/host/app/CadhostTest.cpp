@@ -355,7 +355,6 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                                   "item: 10",
                                   "item: 11",
                                   "item: 12",
-                                  "item: 4",
                                   "[removed item 10]",
                                   "[removed item 11]",
                                   "[dialog showDlgItemExt closed]",
@@ -464,8 +463,10 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                   "[(key, record.dxftype(), [tag.code for tag in record.tags]) for key, record in "
                   "settings.items()])\n");
     EXPECT_EQ(status, 0) << printed;
-    // 21 bars: the copy of the element carries copies of the two bars of its cut.
-    EXPECT_EQ(printed, "0 7 False [(100.0, 50.0), (5900.0, 50.0)] 21 8 0 4 1 11 1 2 16 2 1 "
+    // 18 bars: the copy of the element carries copies of the two bars of its
+    // cut, and the three placements rows were made from gave them their
+    // places. Two ring summaries: the schedule's full ring and the column's.
+    EXPECT_EQ(printed, "0 7 False [(100.0, 50.0), (5900.0, 50.0)] 18 8 0 4 1 10 2 2 14 2 1 "
                        "[('Section A - A', (9000.0, -3950.0)), ('Section B - B', (1700.0, "
                        "-5750.0))]\n"
                        "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
@@ -519,7 +520,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9000 2056L11000 2056",
-          "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
+          "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3400L9001 3400",
           "translate(9000 3950) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
@@ -559,7 +560,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              std::string("M1150 2506L1000 2506L1000 2494L1150 2494Z"),
              std::string(">150<"),
              text("981 2632) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                            "12/150 - 8 ks<",
+                                                            "12/150 - 7 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the 300 leg leftwards, the second leg upwards and
@@ -590,15 +591,16 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The column's stirrup: a bar of 8, 1000 long, of item 8, which the
     // schedule's summary counts; a second summary of an item labels it
-    // without a count.
-    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
+    // without a count, with the bars of the item's first placement, the
+    // straight row of 34.
+    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "34\u2300"
                                                                          "8/1000<"),
               std::string::npos)
         << svg;
     // The schedule of the beam, moved left of it: the stirrups' summary
-    // counts the 67 the elevation shows.
-    EXPECT_NE(svg.find(text("-6557 2509) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                                        "8/1000 - 67 ks<"),
+    // counts the 66 the elevation shows, the first row's 34 per placement.
+    EXPECT_NE(svg.find(text("-6569 3149) rotate(0) scale(1 1)", "71") + "34\u2300"
+                                                                        "8/1000 - 66 ks<"),
               std::string::npos)
         << svg;
     // The oblique bar's "250" text, on its vertical leg, hidden.
@@ -733,7 +735,7 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
         // the item bubbles.
         for (const char* text : {"1\u2300"
                                  "12",
-                                 "1\u2300"
+                                 "34\u2300"
                                  "8/1000",
                                  "13", "1", "6", "3", "4", "5", "9", "10", "11", "12", "8"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
@@ -766,13 +768,13 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
     // section mark draws nothing, in the host's own picture as well.
     const std::string drawn = omrc::test::runEzdxfScript(
         "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
-    EXPECT_EQ(drawn, "KORVANE entities 11 graphics 11 drawn 11\n"
-                     "KORVANERING entities 1 graphics 1 drawn 1\n"
+    EXPECT_EQ(drawn, "KORVANE entities 10 graphics 10 drawn 10\n"
+                     "KORVANERING entities 2 graphics 2 drawn 2\n"
                      "MIRADEX entities 2 graphics 2 drawn 2\n"
                      "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
                      "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
-                     "OMRCBARCUT entities 16 graphics 16 drawn 16\n"
-                     "OMRCBARREFERENCE entities 21 graphics 21 drawn 21\n"
+                     "OMRCBARCUT entities 14 graphics 14 drawn 14\n"
+                     "OMRCBARREFERENCE entities 18 graphics 18 drawn 18\n"
                      "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
                      "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
                      "OMRCFORMWORK entities 4 graphics 4 drawn 4\n"
