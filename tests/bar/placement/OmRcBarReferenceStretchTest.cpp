@@ -15,6 +15,7 @@
 
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
+#include "host/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,8 @@ TEST_F(OmRcBarReferenceStretch, APlacementWithANaNOriginIsNotEditedAndItsDefinit
     ViewedPlacement broken(AcGePoint3d(nan, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                            AcGeVector3d::kZAxis, AcDbObjectId::kNull, definitionId, nullptr, 1.0);
     hostTranscript().clear();
+    answerNextBox(IDOK);
+    answerNextBox(IDOK);
     EXPECT_EQ(broken.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eInvalidInput);
     EXPECT_EQ(broken.moveGripPointsAt(indexList({1}), {5, 0, 0}), Acad::eInvalidInput);
     // Each refused edit shows its warning box, which a script answers.
@@ -265,6 +268,7 @@ TEST_F(OmRcBarReferenceStretch, ABarWhoseDefinitionIsOfAnotherClassIsNotEditedAn
     ViewedPlacement outside(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                             AcGeVector3d::kZAxis, AcDbObjectId::kNull, cutId, nullptr, 1.0);
     hostTranscript().clear();
+    answerNextBox(IDOK);
     EXPECT_EQ(outside.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eNotThatKindOfClass);
     const std::wstring said = hostTranscript().text();
     EXPECT_NE(said.find(L"[message box \"OmRcBarReference\", flags 48, main window]\nError "
