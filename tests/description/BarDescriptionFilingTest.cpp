@@ -27,14 +27,6 @@
 namespace omrc::test {
 namespace {
 
-class BarDescriptionFiling : public CutTest {
-protected:
-    void SetUp() override {
-        CutTest::SetUp();
-        registerDescriptionClasses();
-    }
-};
-
 /// Two bubble texts "A" at (1,2,0) and "B" at (3,4,0).
 void addTwoBubbleTexts(OmShBarDescription& description) {
     description.addBubbleText(L"&I");
@@ -45,40 +37,48 @@ void addTwoBubbleTexts(OmShBarDescription& description) {
     description.bubbleTexts[1]->setPosition(AcGePoint3d(3, 4, 0));
 }
 
-/// A description with every member of its own away from its construction
-/// value.
-void fillEveryMember(OmShBarDescription& source, const CutTest& fixture) {
-    addTwoBubbleTexts(source);
-    source.addTextLine(L"&N&P&S&D1");
-    source.userSized = true;
-    source.describedId = fixture.placementId;
-    source.landingOnLeft = true;
-    source.autoSide = true;
-    source.bubbleFactor = 1.75;
-    source.bubbleTextStyleId = fixture.drawing.db.textstyle();
-    source.bubbleHeightVector = AcGeVector3d(0.4, 0, 0);
-    source.descriptionLayerId = fixture.definitionId;
-    source.lineLayerId = fixture.formworkId;
-    source.bubbleTextLayerId = fixture.formworkCutId;
-    source.textLayerId = fixture.viewId;
-    source.setXrecordValues(/*first=*/3, /*second=*/9);
-    source.bubbleRadius = 0.6;
-    source.circleMode = false;
-    source.describedIds.append(fixture.definitionId);
-    source.describedIds.append(fixture.formworkCutId);
-    source.describedIds.append(fixture.viewId);
-    source.hideTexts = true;
-    source.boxAutoWidth = true;
-    source.boxHalfWidth = 0.9;
-    source.storedFlag6 = true;
-    source.countRepeated = true;
-}
+class BarDescriptionFiling : public CutTest {
+protected:
+    void SetUp() override {
+        CutTest::SetUp();
+        registerDescriptionClasses();
+    }
+
+    /// A description with every member of its own away from its construction
+    /// value.
+    void fillEveryMember(OmShBarDescription& source) {
+        addTwoBubbleTexts(source);
+        source.addTextLine(L"&N&P&S&D1");
+        source.userSized = true;
+        source.describedId = placementId;
+        source.landingOnLeft = true;
+        source.autoSide = true;
+        source.bubbleFactor = 1.75;
+        source.bubbleTextStyleId = drawing.db.textstyle();
+        source.bubbleHeightVector = AcGeVector3d(0.4, 0, 0);
+        source.descriptionLayerId = definitionId;
+        source.lineLayerId = formworkId;
+        source.bubbleTextLayerId = formworkCutId;
+        source.textLayerId = viewId;
+        source.setXrecordValues(/*first=*/3, /*second=*/9);
+        source.bubbleRadius = 0.6;
+        source.circleMode = false;
+        source.describedIds.append(definitionId);
+        source.describedIds.append(formworkCutId);
+        source.describedIds.append(viewId);
+        source.hideTexts = true;
+        source.boxAutoWidth = true;
+        source.boxHalfWidth = 0.9;
+        source.storedFlag6 = true;
+        source.countRepeated = true;
+    }
+};
 
 // Both forms carry every member, so that a description read back from the
 // text form draws its bubble as one read back from the binary form does.
 TEST_F(BarDescriptionFiling, BothFormsKeepEveryMember) {
     OmShBarDescription source;
-    fillEveryMember(source, *this);
+    fillEveryMember(source);
     source.bubbleTexts[1]->setHeight(0.35);
     source.bubbleTexts[1]->setWidthFactor(0.8);
     source.bubbleTexts[1]->setRotation(0.5);
@@ -90,7 +90,7 @@ TEST_F(BarDescriptionFiling, BothFormsKeepEveryMember) {
         OmShBarDescription read;
         for (int i = 0; i < 3; ++i)
             read.bubbleTexts.append(new AcDbText(AcGePoint3d(), L"old"));
-        ASSERT_EQ(recordRoundTrip(form, source, &read), Acad::eOk);
+        ASSERT_EQ(roundTripOn(form, source, read, AcDb::kFileFiler, &drawing.db), Acad::eOk);
 
         EXPECT_EQ(read.barLoadedMark, 23);
         EXPECT_EQ(read.barLoadedVersion, form == FilerForm::dwg ? 7 : 5);
@@ -101,16 +101,16 @@ TEST_F(BarDescriptionFiling, BothFormsKeepEveryMember) {
         ASSERT_EQ(read.bubbleTextCount, 2);
         ASSERT_EQ(read.bubbleTexts.length(), 2);
         EXPECT_STREQ(read.bubbleTexts[0]->textStringConst(), L"A");
-        const AcDbText& second = *read.bubbleTexts[1];
-        EXPECT_STREQ(second.textStringConst(), L"B");
-        EXPECT_EQ(second.position(), AcGePoint3d(3, 4, 0));
-        EXPECT_EQ(second.alignmentPoint(), source.bubbleTexts[1]->alignmentPoint());
-        EXPECT_EQ(second.horizontalMode(), AcDb::kTextCenter);
-        EXPECT_EQ(second.verticalMode(), AcDb::kTextVertMid);
-        EXPECT_EQ(second.height(), 0.35);
-        EXPECT_EQ(second.widthFactor(), 0.8);
-        EXPECT_EQ(second.rotation(), 0.5);
-        EXPECT_EQ(second.oblique(), 0.25);
+        const AcDbText& text = *read.bubbleTexts[1];
+        EXPECT_STREQ(text.textStringConst(), L"B");
+        EXPECT_EQ(text.position(), AcGePoint3d(3, 4, 0));
+        EXPECT_EQ(text.alignmentPoint(), source.bubbleTexts[1]->alignmentPoint());
+        EXPECT_EQ(text.horizontalMode(), AcDb::kTextCenter);
+        EXPECT_EQ(text.verticalMode(), AcDb::kTextVertMid);
+        EXPECT_EQ(text.height(), 0.35);
+        EXPECT_EQ(text.widthFactor(), 0.8);
+        EXPECT_EQ(text.rotation(), 0.5);
+        EXPECT_EQ(text.oblique(), 0.25);
         EXPECT_EQ(read.bubbleFactor, 1.75);
         EXPECT_EQ(read.bubbleTextStyleId, drawing.db.textstyle());
         EXPECT_EQ(read.bubbleHeightVector, AcGeVector3d(0.4, 0, 0));
@@ -314,7 +314,7 @@ TEST_F(BarDescriptionFiling, AnOlderTextFormWithoutTheMembersStillReads) {
 // lacks one, or gives a negative count, ends at it.
 TEST_F(BarDescriptionFiling, TheTextFormEndsAtAMissingOrDamagedMember) {
     OmShBarDescription source;
-    fillEveryMember(source, *this);
+    fillEveryMember(source);
     DxfMemoryFiler filer;
     ASSERT_EQ(source.dxfOutFields(&filer), Acad::eOk);
     // The groups as written; their texts stay with the filer.

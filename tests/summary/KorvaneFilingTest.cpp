@@ -89,7 +89,7 @@ protected:
 
     /// A summary with every list and field filled, as a rebuild and the
     /// settings leave it.
-    std::unique_ptr<Korvane> fullSummary(bool withDescription = true) const {
+    std::unique_ptr<Korvane> fullSummary(bool withDescription = true) {
         auto summary = std::make_unique<Korvane>();
         summary->vertices = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
         summary->bulges = {0.0, 0.5, 0.0};
@@ -145,8 +145,12 @@ protected:
         summary->openingCount1 = 2;
         summary->openingCount2 = 3;
         summary->layerFilter.append(drawing.db.clayer());
-        if (withDescription)
+        if (withDescription) {
+            // Made as a summary makes its description: with the drawing's
+            // defaults, which the DXF form names.
             summary->description = std::make_unique<OmShBarDescription>();
+            summary->description->setDatabaseDefaults(&drawing.db);
+        }
         return summary;
     }
 
@@ -187,7 +191,7 @@ TEST_F(KorvaneFilingTest, BothFormsKeepEverythingWithTheDescription) {
     forBothForms([&](FilerForm form) {
         Korvane target;
         ASSERT_EQ(roundTripOn(form, *source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
-        EXPECT_EQ(dwgBytes(target), dwgBytes(*source));
+        EXPECT_EQ(ownDwgBytes(target), ownDwgBytes(*source));
         ASSERT_NE(target.description, nullptr);
         EXPECT_EQ(target.description->bubbleTextCount, 1);
         EXPECT_EQ(target.description->bubbleRadius, 2.5);
