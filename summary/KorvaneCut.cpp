@@ -620,10 +620,14 @@ void KorvaneCut::updateFromSource() {
     if (cut.openStatus() != Acad::eOk)
         return;
     const AcDbObjectId cutDefinition = cut->barDefinitionId();
+    // A summary outside the drawing (a save's copy) is in no definition's list.
+    const bool listed = !objectId().isNull();
     if (cutDefinition != definitionId) {
-        detachFromDefinition();
+        if (listed)
+            detachFromDefinition();
         definitionId = cutDefinition;
-        attachToDefinition(false);
+        if (listed)
+            attachToDefinition(false);
     }
     const bool isRow = cut->isKindOf(OmRcBarRowCut::desc());
     AcGeMatrix3d matrix = barMatrix(*cut.object(), barIndex);

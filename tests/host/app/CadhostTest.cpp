@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -782,6 +783,104 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
                      "OMRCFORMWORKCUT2D entities 2 graphics 2 drawn 2\n"
                      "OMSHBARDESCRIPTION entities 1 graphics 1 drawn 1\n"
                      "layouts Model Layout1\n");
+}
+
+/// The entities of a DXF file's ENTITIES section by handle: for each, its
+/// record type and the proxy graphics it carries (the 310 groups joined).
+struct SavedEntity {
+    std::string type;
+    std::string graphics;
+};
+std::map<std::string, SavedEntity> savedEntities(const std::string& dxf) {
+    std::istringstream in(dxf);
+    std::map<std::string, SavedEntity> entities;
+    bool inEntities = false;
+    std::string type;
+    std::string handle;
+    SavedEntity* current = nullptr;
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        const auto trimmed = [](std::string text) {
+            text.erase(0, text.find_first_not_of(" \r"));
+            text.erase(text.find_last_not_of(" \r") + 1);
+            return text;
+        };
+        code = trimmed(code);
+        value = trimmed(value);
+        if (code == "2" && value == "ENTITIES")
+            inEntities = true;
+        if (!inEntities)
+            continue;
+        if (code == "0") {
+            if (value == "ENDSEC")
+                break;
+            type = value;
+            current = nullptr;
+        } else if (code == "5" && current == nullptr) {
+            current = &entities[value];
+            current->type = type;
+        } else if (code == "310" && current != nullptr) {
+            current->graphics += value;
+        }
+    }
+    return entities;
+}
+
+// The example saves right after OMRCSUMMARYALIGN moved three summaries, with
+// no drawing in between: the proxy graphics of that save show them where a
+// drawing shows them, as the same drawing saved after a regeneration does,
+// and they hold the summaries' labels and bubbles.
+TEST_F(CadhostExample, ProxyGraphicsSavedBeforeAnyRedrawShowTheEditedSummaries) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    std::ofstream(folder->path() / "redraw.scr")
+        << "OPEN Dxf out/beam.dxf\nREGEN\nSAVEAS Dxf redrawn.dxf\n";
+    const CadhostRun redraw = runCadhost(folder->path(), {"redraw.scr"});
+    ASSERT_EQ(redraw.status, 0) << joined(redraw.lines);
+
+    const auto saved = savedEntities(fileText(folder->path() / "out/beam.dxf"));
+    const auto redrawn = savedEntities(fileText(folder->path() / "redrawn.dxf"));
+    int summaries = 0;
+    for (const auto& [handle, entity] : saved) {
+        if (entity.type != "KORVANE" && entity.type != "KORVANERING")
+            continue;
+        ++summaries;
+        SCOPED_TRACE(entity.type + " " + handle);
+        ASSERT_EQ(redrawn.count(handle), 1u);
+        EXPECT_FALSE(entity.graphics.empty());
+        EXPECT_EQ(entity.graphics, redrawn.at(handle).graphics);
+    }
+    EXPECT_EQ(summaries, 12);
+
+    // Another program reads the labels from the graphics, with the item
+    // numbers of their bubbles: the stirrups' of item 8 among them, its
+    // diameter sign in the text format's own code.
+    const std::string texts = omrc::test::runEzdxfScript(
+        "ezdxf_proxy_texts.py", {(folder->path() / "out/beam.dxf").string(), "KORVANE"});
+    EXPECT_NE(texts.find("\n8\n1%%c8/1000 - 67 ks\n"), std::string::npos) << texts;
+}
+
+// A drawing read back from the DXF form draws what the same drawing read back
+// from the binary form draws: the summaries' labels and bubbles, the bar
+// description's bubble and its leader, every outline.
+TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    std::ofstream(folder->path() / "forms.scr")
+        << "OPEN Dxf out/beam.dxf\nSVGOUT from-dxf.svg\n"
+           "OPEN Binary out/beam.cdwg\nSVGOUT from-binary.svg\n";
+    const CadhostRun forms = runCadhost(folder->path(), {"forms.scr"});
+    ASSERT_EQ(forms.status, 0) << joined(forms.lines);
+    const std::string fromDxf = fileText(folder->path() / "from-dxf.svg");
+    const std::string fromBinary = fileText(folder->path() / "from-binary.svg");
+    const auto count = [](const std::string& svg, const std::string& piece) {
+        std::size_t found = 0;
+        for (std::size_t at = svg.find(piece); at != std::string::npos;
+             at = svg.find(piece, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count(fromDxf, "<text"), 57u);
+    EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
+    EXPECT_NE(fromDxf.find(">1\u23008/1000 - 67 ks<"), std::string::npos);
+    EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
 }
 
 TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore) {
