@@ -42,6 +42,15 @@ std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db)
     return objects;
 }
 
+std::vector<AcDbObjectId> DrawingFileAccess::filedReactorsOf(const AcDbObject* object,
+                                                             const AcDbDatabase* db) {
+    std::vector<AcDbObjectId> filed = reactorsOf(object);
+    std::erase_if(filed, [db](const AcDbObjectId& id) {
+        return AcDbStub::filedHandleOf(id.stub(), db) == 0;
+    });
+    return filed;
+}
+
 DrawingRoots DrawingFileAccess::rootsOf(const AcDbDatabase& db) {
     return {db.namedObjects,   db.blockTable,    db.layerTable,     db.linetypeTable,
             db.textStyleTable, db.viewportTable, db.regAppTableId()};

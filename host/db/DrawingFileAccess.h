@@ -152,6 +152,10 @@ public:
     static const std::vector<AcDbObjectId>& reactorsOf(const AcDbObject* object) {
         return object->attachmentsOrNone().reactorIds;
     }
+    /// The persistent reactors a file of `db` lists: those it holds
+    /// (AcDbStub::filedHandleOf), in their order.
+    static std::vector<AcDbObjectId> filedReactorsOf(const AcDbObject* object,
+                                                     const AcDbDatabase* db);
     static const std::vector<OwnedDxfItem>& xdataOf(const AcDbObject* object) {
         return object->attachmentsOrNone().xdata;
     }

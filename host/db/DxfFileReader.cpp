@@ -1620,15 +1620,13 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
         anchorKeptGroups(record.object, groups, kept);
     if (!kept.empty())
         DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
-    // A group the class did not expect where it stood: the record holds
-    // more than the class reads, which is no damage to the file.
-    const bool unexpectedGroup = es == Acad::eDxfSubclassMissing ||
-                                 es == Acad::eUnexpectedDxfGroup ||
-                                 es == Acad::eUnexpectedDxfGroupPushedBack;
-    if ((es == Acad::eOk && stoppedAt() != nullptr) || (builtInEntity && unexpectedGroup)) {
+    if ((es == Acad::eOk && stoppedAt() != nullptr) || (builtInEntity && es != Acad::eOk)) {
         if (builtInEntity) {
-            // A host entity that does not take every group, or meets one it
-            // does not expect, is kept whole, as a proxy of its record.
+            // A host entity that does not take every group, meets one it
+            // does not expect or refuses a value (a thickness its class does
+            // not keep, an arc of no radius) is ordinary content of another
+            // program: it is kept whole, as a proxy of its record, and the
+            // drawing opens.
             AcDbObject* kept = newKeptRecord(record);
             DrawingFileAccess::replace(record.object, kept);
             record.object = kept;
