@@ -98,6 +98,8 @@ void openCommand() {
         failCurrentCommand(fileFailure(L"open", *fileName, es, opened->lastFileMessage()));
         return;
     }
+    // Read, but without what the file lacks: each loss is named.
+    hostDrawingSession().reportLosses(opened->lastFileMessage());
     hostDrawingSession().replaceAfterCommand(std::move(opened), L"opened " + *fileName);
 }
 

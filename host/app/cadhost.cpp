@@ -11,7 +11,9 @@
 // in the transcript; the drawing is not saved then. The exit status is 0
 // when every module loaded and answered every message with success and the
 // script ran to its end, 1 otherwise, and 2 for a usage error or a script
-// that cannot be read.
+// that cannot be read; 3 when all went well but a drawing the script opened
+// lacked objects that others in it name (each loss is named in the
+// transcript, "cadhost: lost ...").
 #include "host/app/CommandScript.h"
 #include "host/app/DrawingSession.h"
 #include "host/app/HostCommands.h"
@@ -128,5 +130,7 @@ int main(int argc, char** argv) {
     linker.unloadAllApps();
     removeHostCommands();
     transcript.detach();
-    return isOk ? 0 : 1;
+    if (!isOk)
+        return 1;
+    return hostDrawingSession().openedWithLosses() ? 3 : 0;
 }

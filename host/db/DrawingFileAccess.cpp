@@ -51,6 +51,13 @@ std::vector<AcDbObjectId> DrawingFileAccess::filedReactorsOf(const AcDbObject* o
     return filed;
 }
 
+bool DrawingFileAccess::anyObject(const AcDbDatabase& db,
+                                  const std::function<bool(const AcDbObject&)>& test) {
+    return std::any_of(db.stubs.begin(), db.stubs.end(), [&test](const AcDbStub* stub) {
+        return stub->object != nullptr && test(*stub->object);
+    });
+}
+
 DrawingRoots DrawingFileAccess::rootsOf(const AcDbDatabase& db) {
     return {db.namedObjects,   db.blockTable,    db.layerTable,     db.linetypeTable,
             db.textStyleTable, db.viewportTable, db.regAppTableId()};

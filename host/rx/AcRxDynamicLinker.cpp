@@ -109,18 +109,33 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printit, bool) {
     return true;
 }
 
-bool AcRxDynamicLinker::unloadModule(const ACHAR* fileName, bool printit, bool) {
+const AcRxDynamicLinker::App* AcRxDynamicLinker::unloadable(const ACHAR* fileName,
+                                                            bool printit) const {
     const App* app = findApp(fileName);
     if (app == nullptr) {
         if (printit && fileName != nullptr)
             report(std::wstring(fileName) + L" is not loaded");
-        return false;
+        return nullptr;
     }
     if (app->isLocked) {
         if (printit)
             report(app->fileName + L" is locked and stays loaded");
-        return false;
+        return nullptr;
     }
+    // Such an object would lose its code: the next call into it, from any
+    // module or the host, would crash.
+    if (drawingsHoldObjectsOf && drawingsHoldObjectsOf(app->module)) {
+        if (printit)
+            report(app->fileName + L" has objects in an open drawing and stays loaded");
+        return nullptr;
+    }
+    return app;
+}
+
+bool AcRxDynamicLinker::unloadModule(const ACHAR* fileName, bool printit, bool) {
+    const App* app = unloadable(fileName, printit);
+    if (app == nullptr)
+        return false;
     const HMODULE module = app->module;
     if (send(*app, AcRx::kUnloadAppMsg) != AcRx::kRetOK) {
         if (printit)
@@ -193,6 +208,10 @@ void AcRxDynamicLinker::setDrawingVisit(DrawingVisit visit) {
     visitDrawings = std::move(visit);
 }
 
+void AcRxDynamicLinker::setHeldObjectsCheck(HeldObjectsCheck check) {
+    drawingsHoldObjectsOf = std::move(check);
+}
+
 void AcRxDynamicLinker::sendForDrawings(HMODULE module, AcRx::AppMsgCode message) {
     if (!visitDrawings)
         return;
@@ -217,9 +236,14 @@ bool AcRxDynamicLinker::loadForDrawings(const ACHAR* fileName) {
 }
 
 bool AcRxDynamicLinker::unloadForDrawings(const ACHAR* fileName) {
-    const App* app = findApp(fileName);
-    if (app == nullptr || app->isLocked)
-        return unloadModule(fileName, /*printit=*/true, /*asCmd=*/true);
-    sendForDrawings(app->module, AcRx::kUnloadDwgMsg);
-    return unloadModule(fileName, /*printit=*/true, /*asCmd=*/true);
+    const App* app = unloadable(fileName, /*printit=*/true);
+    if (app == nullptr)
+        return false;
+    const HMODULE module = app->module;
+    sendForDrawings(module, AcRx::kUnloadDwgMsg);
+    if (unloadModule(fileName, /*printit=*/true, /*asCmd=*/true))
+        return true;
+    // It stays: its drawings get back what it let go of at message 4.
+    sendForDrawings(module, AcRx::kLoadDwgMsg);
+    return false;
 }

@@ -29,8 +29,9 @@ class AcRxDynamicLinker : public AcRxObject {
     bool loadModule(const ACHAR* fileName, bool printit, bool asCmd = false);
 
     /// Stops and unloads an application module. False, leaving it running,
-    /// when it is not loaded, is locked, or answers kUnloadAppMsg with other
-    /// than kRetOK.
+    /// when it is not loaded, is locked, an open drawing holds an object of
+    /// its code (which would be left without it), or it answers
+    /// kUnloadAppMsg with other than kRetOK.
     bool unloadModule(const ACHAR* fileName, bool printit, bool asCmd = false);
 
     /// loadModule of the application's module, appName + ".arx" in the module
@@ -63,7 +64,9 @@ class AcRxDynamicLinker : public AcRxObject {
     /// already is reported, and nothing else happens: false.
     bool loadForDrawings(const ACHAR* fileName);
     /// Message 4 for each open drawing, then unloadModule. A module not
-    /// loaded, or locked, is reported and stays as it is: false.
+    /// loaded, locked, or with objects in an open drawing, is reported and
+    /// stays as it is: false. One that refuses message 2 hears message 3
+    /// for each open drawing again.
     bool unloadForDrawings(const ACHAR* fileName);
 
     /// How the linker reaches the open drawings: `visit` calls its argument
@@ -71,6 +74,11 @@ class AcRxDynamicLinker : public AcRxObject {
     /// manager sets it; without it the linker knows of no drawing.
     using DrawingVisit = std::function<void(const std::function<void()>& eachDrawing)>;
     void setDrawingVisit(DrawingVisit visit);
+    /// How the linker learns whether an open drawing holds an object whose
+    /// code lies in `module`, erased ones too. The document manager sets
+    /// it; without it no drawing holds any.
+    using HeldObjectsCheck = std::function<bool(HMODULE module)>;
+    void setHeldObjectsCheck(HeldObjectsCheck check);
 
 private:
     struct App {
@@ -85,12 +93,16 @@ private:
     const App* findApp(const ACHAR* fileName) const;
     AcRx::AppRetCode send(const App& app, AcRx::AppMsgCode message);
     void unload(HMODULE module);
+    /// The application of `fileName` when the user may unload it; else null,
+    /// with the reason written to the transcript when printit.
+    const App* unloadable(const ACHAR* fileName, bool printit) const;
     /// Sends `message` to the application of `module` once per open drawing,
     /// while it is still loaded.
     void sendForDrawings(HMODULE module, AcRx::AppMsgCode message);
 
     std::vector<App> apps;
     DrawingVisit visitDrawings;
+    HeldObjectsCheck drawingsHoldObjectsOf;
 };
 
 /// The name of the dynamic linker in the system registry.

@@ -5,6 +5,7 @@
 // accepts and a picture of the outline; a script with a bad token stops at
 // its line with a failure and leaves the drawing saved before it intact.
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -914,6 +915,70 @@ TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore)
 bool hasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+/// The handle of each record of a DXF text, in the file's order.
+std::vector<std::string> recordHandles(const std::string& text) {
+    std::vector<std::string> handles;
+    std::istringstream lines(text);
+    bool inRecord = false;
+    for (std::string code, value; std::getline(lines, code) && std::getline(lines, value);) {
+        const int number = std::atoi(code.c_str());
+        if (number == 0)
+            inRecord = true;
+        else if (number == 5 && inRecord) {
+            handles.push_back(value);
+            inRecord = false;
+        }
+    }
+    return handles;
+}
+
+/// The text without the record that holds group 5 `handle`.
+std::string withoutRecord(const std::string& text, const std::string& type,
+                          const std::string& handle) {
+    const std::string start = "  0\n" + type + "\n  5\n" + handle + "\n";
+    const size_t from = text.find(start);
+    if (from == std::string::npos)
+        return text;
+    const size_t to = text.find("\n  0\n", from + start.size());
+    return text.substr(0, from) + text.substr(to + 1);
+}
+
+// A bar definition left out of the example's file: every object the drawing
+// loses, or that loses a link to an object the file lacks, is named by its
+// handle, and the session ends with status 3.
+TEST(CadhostTest, ADrawingOpenedWithLossesNamesEveryObjectItLosesAndEndsWithStatusThree) {
+    TempFolder workingFolder;
+    const fs::path folder = workingFolder.path();
+    const std::vector<uint8_t> example = omrc::test::readFixture("fuzz/dxf_file/beam-example.dxf");
+    const std::string damaged =
+        withoutRecord(std::string(example.begin(), example.end()), "OMRCBARDEFINITION", "13");
+    ASSERT_NE(damaged.size(), example.size());
+    std::ofstream(folder / "damaged.dxf") << damaged;
+    std::ofstream(folder / "open.scr")
+        << "OPEN Dxf damaged.dxf\nSVGOUT opened.svg\nSAVEAS Dxf saved.dxf\n";
+
+    const CadhostRun run = runCadhost(folder, {"open.scr"});
+    EXPECT_EQ(run.status, 3) << joined(run.lines);
+    std::vector<std::string> kept = recordHandles(fileText(folder / "saved.dxf"));
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> named;
+    for (const std::string& line : run.lines)
+        if (line.starts_with("cadhost: lost object ") || line.find(" erased") != std::string::npos)
+            named.push_back(line);
+    EXPECT_FALSE(named.empty()) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: opened damaged.dxf"}));
+    for (const std::string& handle : recordHandles(damaged)) {
+        if (std::binary_search(kept.begin(), kept.end(), handle))
+            continue;
+        const std::regex word("\\b" + handle + "\\b");
+        EXPECT_TRUE(
+            std::any_of(named.begin(), named.end(),
+                        [&](const std::string& line) { return std::regex_search(line, word); }))
+            << "object " << handle << " is gone without a word\n"
+            << joined(run.lines);
+    }
 }
 
 // A pick of something else than a bar cut stops the script at its line, the
