@@ -13,12 +13,16 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
+#include "standins/CommandRefusals.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
+
+/// The segments of a bar shape a guide may lead.
+constexpr int kMostSegments = 64;
 
 std::optional<AcDbObjectId> pickEntity(const ACHAR* prompt, int* answer) {
     ads_name name = {};
@@ -67,13 +71,21 @@ void variableRowCommand() {
             &segment);
         if (given == RTNONE)
             break;
+        if (given != RTNORM)
+            return;
+        if (segment < 0 || segment >= kMostSegments) {
+            standin::refuseAnswer(L"Invalid segment: 0 to 63");
+            return;
+        }
         int side = 0;
-        const std::optional<AcDbObjectId> guideId = given == RTNORM && segment >= 0 && segment < 64
-                                                        ? pickEntity(L"\nGuide polyline: ", &answer)
-                                                        : std::nullopt;
+        const std::optional<AcDbObjectId> guideId = pickEntity(L"\nGuide polyline: ", &answer);
         if (!guideId ||
             acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
             return;
+        if (side != 0 && side != 1) {
+            standin::refuseAnswer(L"Invalid side: 0 guides the segment's start, 1 its end");
+            return;
+        }
         AcDbObjectPointer<AcDbPolyline> guide(*guideId, AcDb::kForRead);
         AcDbPolyline* copy = nullptr;
         if (guide.openStatus() != Acad::eOk || copyPolyline(*guide.object(), &copy) != Acad::eOk) {
