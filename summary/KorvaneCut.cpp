@@ -137,7 +137,8 @@ Acad::ErrorStatus KorvaneCut::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus KorvaneCut::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // The base asserts the write open, except for the translation of a
+    // copy's ids, which reads into a clone open for read.
     if (const Acad::ErrorStatus es = Korvane::dwgInFields(filer); es != Acad::eOk)
         return es;
     Adesk::Boolean shown = Adesk::kFalse;

@@ -27,6 +27,7 @@ namespace {
 
 constexpr const ACHAR* kGroup = L"OMRCFORMWORK";
 constexpr size_t kNameSize = 256;
+constexpr double kMostDepth = 1e6;
 
 using SetActualFormworkFunction = void (*)(AcDbObjectId);
 
@@ -100,8 +101,10 @@ void formworkCommand() {
     if (acedGetString(/*cronly=*/0, L"\nDepth: ", depthText, kNameSize) != RTNORM)
         return;
     const std::optional<double> depth = standin::finiteNumberOf(depthText);
-    if (!depth || !(*depth > 0.0)) {
-        standin::refuseAnswer(L"Invalid depth: a length above 0 is needed");
+    // A depth beyond any drawing cannot be meant: its drawing and extents
+    // would leave the finite numbers.
+    if (!depth || !(*depth > 0.0 && *depth <= kMostDepth)) {
+        standin::refuseAnswer(L"Invalid depth: a length above 0 up to 1000000");
         return;
     }
     if (acedGetString(/*cronly=*/1, L"\nFormwork name: ", name, kNameSize) != RTNORM)

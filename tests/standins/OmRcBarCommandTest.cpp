@@ -193,6 +193,9 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
     ASSERT_EQ(entities.size(), 3U);
     const std::wstring row =
         L"OMRCROW " + handlePick(entities[0]) + L" " + handlePick(entities[1]) + L" ";
+    // A placement stands in for the row: the answers are refused before the
+    // pick is looked at.
+    const std::wstring varRow = L"OMRCVARROW " + handlePick(entities[0]) + L" ";
     const auto barCount = [this] {
         AcDbDictionary* named = nullptr;
         EXPECT_EQ(db()->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
@@ -222,11 +225,13 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"a bar whose length overflows", L"OMRCBAR 12 7 9e307,0 -9e307,0 \"\"",
          L"Invalid point: the bar would be longer than any length"},
         {"a formwork depth of nan", L"OMRCFORMWORK nan Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a formwork depth of 0", L"OMRCFORMWORK 0 Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a negative formwork depth", L"OMRCFORMWORK -1000 Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
+        {"a formwork depth of 1e308", L"OMRCFORMWORK 1e308 Beam [150,0]",
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a formwork without a name", L"OMRCFORMWORK 1000 \"\" [150,0]",
          L"Invalid formwork name: a name is needed"},
         {"a formwork of no cuts", L"OMRCFORMWORK 1000 Beam [150,0]",
@@ -235,6 +240,9 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"cut type -1", L"OMRCCUT B-B -1 [150,0]", L"Invalid cut type: 0 to 3"},
         {"a cut without a name", L"OMRCCUT \"\" 1 [150,0]", L"Invalid cut name: a name is needed"},
         {"an item that is not filed", L"OMRCPLACE 3 0,0 1,0", L"item 3 is not filed"},
+        // The name would end at the null character without a word.
+        {"a cut name holding a null character", std::wstring(L"OMRCCUT \"B") + L'\0' + L"B\" 1",
+         L"Invalid text: it holds a null character"},
         {"a row group of 0 bars", row + L"50 50 1 0 0 0 150 \"\"",
          L"Invalid group: a group holds 1 bar or more"},
         {"a row group of -5 bars", row + L"50 50 1 0 0 -5 150 \"\"",
@@ -245,6 +253,17 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
          L"Invalid spacing: a length above 0 is needed"},
         {"a row start offset of 1e308", row + L"1e308 50 1 0 0 5 150 \"\"",
          L"Invalid start offset: longer than the path"},
+        {"row offsets that overlap on the path", row + L"2000 -2000 1 0 0 5 150 \"\"",
+         L"Invalid end offset: the start and end offsets overlap on the path"},
+        {"a row orientation mode of 7", row + L"50 50 7 0 0 5 150 \"\"",
+         L"Invalid orientation mode: 0 to 4"},
+        {"a row hiding answer of 2", row + L"50 50 1 2 0 5 150 \"\"",
+         L"Invalid answer: 1 hides overlapping bars, 0 shows them"},
+        {"a row outline width of -80", row + L"50 50 1 0 -80 5 150 \"\"",
+         L"Invalid outline width: a length of 0 or more is needed"},
+        {"a guide of segment 64", varRow + L"64", L"Invalid segment: 0 to 63"},
+        {"a guide on side 5", varRow + L"0 " + handlePick(entities[1]) + L" 5",
+         L"Invalid side: 0 guides the segment's start, 1 its end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,6 +43,24 @@ TEST_F(BarSchemeCommandTest, MakesTheSummariesOfTheSelectedCutView) {
     EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u) << toUtf8(shown);
 }
 
+// The dialog's own check: a scope it does not offer is refused with its
+// message, the script stops there and no summary is made.
+TEST_F(BarSchemeCommandTest, TheSummaryDialogRefusesAScopeItDoesNotOffer) {
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
+    ASSERT_EQ(views.size(), 1u);
+    for (const wchar_t* scope : {L"99", L"-1"}) {
+        SCOPED_TRACE(toUtf8(scope));
+        const Run run =
+            runScript(L"OMRCBARSCHEME [" + handlePick(views[0]) + L"] scope=" + scope + L" 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_NE(run.diagnostic.find(L"cadhost: test.scr:1: Invalid scope: 0 or 1 with the "
+                                      L"chosen formworks, 2 the cut views alone"),
+                  std::wstring::npos)
+            << toUtf8(run.diagnostic);
+        EXPECT_TRUE(modelSpaceEntitiesOf(L"Korvane").empty());
+    }
+}
+
 TEST_F(BarSchemeCommandTest, APlainEntityIsWarnedOfAndACancelledDialogMakesNothing) {
     const std::vector<AcDbObjectId> placements = modelSpaceEntitiesOf(L"OmRcBarReference");
     ASSERT_FALSE(placements.empty());
