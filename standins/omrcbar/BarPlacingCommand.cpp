@@ -17,6 +17,7 @@
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/win/WinModule.h"
+#include "standins/CommandRefusals.h"
 
 #include <cmath>
 #include <cwchar>
@@ -90,7 +91,10 @@ void placeBarCommand() {
                               /*covers=*/nullptr, /*scale=*/1.0),
                           cutId);
     }
-    acutPrintf(L"\nItem %d placed with status %d\n", item, static_cast<int>(es));
+    if (es == Acad::eOk)
+        acutPrintf(L"\nItem %d placed\n", item);
+    else
+        acutPrintf(L"\nItem %d is not placed: %ls\n", item, standin::statusInWords(es).c_str());
 }
 
 using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double drawingScale);

@@ -197,8 +197,10 @@ void placeRowCommand() {
     const Acad::ErrorStatus es =
         addRow(*placement.object(), settings, static_cast<Adesk::UInt8>(mode), *path.object(),
                *groups, &bars, &shown);
-    acutPrintf(L"\nRow of %d bars, %d shown, placed with status %d\n", bars, shown,
-               static_cast<int>(es));
+    if (es == Acad::eOk)
+        acutPrintf(L"\nRow of %d bars, %d shown, placed\n", bars, shown);
+    else
+        acutPrintf(L"\nNo row is placed: %ls\n", standin::statusInWords(es).c_str());
 }
 
 } // namespace
