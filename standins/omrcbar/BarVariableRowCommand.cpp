@@ -33,6 +33,12 @@ std::optional<AcDbObjectId> pickEntity(const ACHAR* prompt, int* answer) {
     return id;
 }
 
+/// True when the entity of `id` is a bar row and not yet a variable one.
+bool isPlainRow(AcDbObjectId id) {
+    AcDbObjectPointer<OmRcBarRowReference> row(id, AcDb::kForRead);
+    return row.openStatus() == Acad::eOk && OmRcBarRowVarReference::cast(row.object()) == nullptr;
+}
+
 /// The variable row in the drawing in place of `row`, which is erased: in
 /// its owner cut, or in model space without one. Its id, or null.
 AcDbObjectId replaceByVariableRow(OmRcBarRowReference* row) {
@@ -53,14 +59,20 @@ AcDbObjectId replaceByVariableRow(OmRcBarRowReference* row) {
 
 void variableRowCommand() {
     int answer = RTNORM;
-    const std::optional<AcDbObjectId> rowId = pickEntity(L"\nRow: ", &answer);
+    constexpr const ACHAR* kRowPrompt = L"\nRow: ";
+    const std::optional<AcDbObjectId> rowId = pickEntity(kRowPrompt, &answer);
     if (!rowId)
         return;
+    if (!isPlainRow(*rowId)) {
+        standin::refusePickOfOtherKind(*rowId, L"plain bar row", kRowPrompt);
+        return;
+    }
     // The guide polylines, each with the segment of the bar shape and the
     // side of it that it guides; segments without one follow none.
     std::vector<std::unique_ptr<AcDbPolyline>> guides;
     AcArray<AcDbCurve*> curves;
     AcArray<int> states;
+    constexpr const ACHAR* kGuidePrompt = L"\nGuide polyline: ";
     for (;;) {
         int segment = 0;
         const int given = acedGetInt(
@@ -70,16 +82,21 @@ void variableRowCommand() {
             break;
         int side = 0;
         const std::optional<AcDbObjectId> guideId = given == RTNORM && segment >= 0 && segment < 64
-                                                        ? pickEntity(L"\nGuide polyline: ", &answer)
+                                                        ? pickEntity(kGuidePrompt, &answer)
                                                         : std::nullopt;
-        if (!guideId ||
-            acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
+        if (!guideId)
             return;
         AcDbObjectPointer<AcDbPolyline> guide(*guideId, AcDb::kForRead);
+        if (guide.openStatus() != Acad::eOk) {
+            standin::refusePickOfOtherKind(*guideId, L"polyline", kGuidePrompt);
+            return;
+        }
+        if (acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
+            return;
         AcDbPolyline* copy = nullptr;
-        if (guide.openStatus() != Acad::eOk || copyPolyline(*guide.object(), &copy) != Acad::eOk) {
+        if (copyPolyline(*guide.object(), &copy) != Acad::eOk) {
             delete copy;
-            acutPrintf(L"\n*Not a polyline*\n");
+            acutPrintf(L"\n*The guide polyline cannot be copied*\n");
             return;
         }
         guides.emplace_back(copy);

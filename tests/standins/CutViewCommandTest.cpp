@@ -94,10 +94,12 @@ TEST_F(CutViewCommandTest, AFormworkMadeCurrentIsCurrentInTheBaseModulesOfBothRe
             reinterpret_cast<GetActualFormworkFunction>(GetProcAddress(base, "GetActualFormwork"));
         ASSERT_NE(actual, nullptr);
         EXPECT_EQ(actual(), made[0]);
-        reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(base, "SetActualFormwork"))(
-            AcDbObjectId::kNull);
-        FreeLibrary(base);
     }
+    // The drawing keeps the current element for both.
+    reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(bases[0], "SetActualFormwork"))(
+        AcDbObjectId::kNull);
+    for (const HMODULE base : bases)
+        FreeLibrary(base);
 }
 
 } // namespace

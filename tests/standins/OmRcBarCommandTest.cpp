@@ -234,6 +234,7 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"cut type 99", L"OMRCCUT B-B 99 [150,0]", L"Invalid cut type: 0 to 3"},
         {"cut type -1", L"OMRCCUT B-B -1 [150,0]", L"Invalid cut type: 0 to 3"},
         {"a cut without a name", L"OMRCCUT \"\" 1 [150,0]", L"Invalid cut name: a name is needed"},
+        {"an item that is not filed", L"OMRCPLACE 3 0,0 1,0", L"item 3 is not filed"},
         {"a row group of 0 bars", row + L"50 50 1 0 0 0 150 \"\"",
          L"Invalid group: a group holds 1 bar or more"},
         {"a row group of -5 bars", row + L"50 50 1 0 0 -5 150 \"\"",
@@ -306,22 +307,94 @@ protected:
 // the bar library asks whether each may stand; 6 (yes) files it.
 TEST_F(BarPlacingCommandTest, PlacesAFiledItemInModelSpaceWithoutAnOwner) {
     ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n"
-                    L"OMRCPLACE 5 100,200 100,300\n"
-                    L"OMRCPLACE 9 0,0 1,0\n")
+                    L"OMRCPLACE 5 100,200 100,300\n")
                     .isOk);
     EXPECT_NE(transcript().find(L"Item 5 placed\n"), std::wstring::npos);
-    EXPECT_NE(transcript().find(L"Item 9 is not placed: " +
-                                std::wstring(acadErrorStatusMeaning(Acad::eKeyNotFound)) +
-                                L" (eKeyNotFound, " +
-                                std::to_wstring(static_cast<int>(Acad::eKeyNotFound)) + L")"),
+    EXPECT_NE(transcript().find(L"The bar is placed into no formwork element: no element's "
+                                L"schedule counts it\n"),
               std::wstring::npos)
-        << "an item that is not filed places nothing";
+        << "no element is current";
     const std::vector<AcDbObjectId> placed = placements();
     ASSERT_EQ(placed.size(), 1U);
     // The bar runs along the X axis given, up from the origin.
     const AcGePoint3d middle = middleOf(placed.front());
     EXPECT_NEAR(middle.x, 100.0, 1e-6);
     EXPECT_NEAR(middle.y, 700.0, 1e-6);
+}
+
+// The current element is kept in the drawing as its units are, so a bar
+// placed after the drawing is opened again, from either form, joins the
+// element's actual cut and its schedules.
+TEST_F(BarPlacingCommandTest, TheCurrentElementIsOpenedWithTheDrawing) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    TempFolder folder;
+    std::wstring script = L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 200,0 \"\"\n"
+                          L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n";
+    for (const wchar_t* form : {L"Dxf", L"Binary"}) {
+        const std::wstring file = L"\"" + (folder.path() / L"element").wstring() + form + L"\"";
+        script += std::wstring(L"SAVEAS ") + form + L" " + file + L"\nOPEN " + form + L" " + file +
+                  L"\nOMRCPLACE 5 50,50 51,50\n";
+    }
+    const Run done = run(script);
+    ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    EXPECT_EQ(transcript().find(L"placed into no formwork element"), std::wstring::npos)
+        << std::string(transcript().begin(), transcript().end());
+    const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    const std::vector<AcDbObjectId> placed = placements();
+    ASSERT_EQ(cuts.size(), 1U);
+    ASSERT_EQ(placed.size(), 2U);
+    for (const AcDbObjectId id : placed) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        // The module's class, reached through the entity it made.
+        ASSERT_EQ(std::wstring(entity->isA()->name()), L"OmRcBarReference");
+        EXPECT_EQ(static_cast<OmRcBarReference*>(entity)->getOwnerId(), cuts.front());
+        entity->close();
+    }
+}
+
+// A row made from a placed bar stands where the bar stood: the bar goes in
+// the same command, so that no schedule counts it beside the row's bars, and
+// U takes the row and brings the bar back at once. A row made from a row
+// repeats its bar and leaves it. Both are outside every element, and the
+// transcript says so.
+TEST_F(BarPlacingCommandTest, ARowMadeFromAPlacedBarTakesItsPlace) {
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\nOMRCBAR 8 8 0,0 100,0 100,400 0,400 0,0 \"\"\n"
+                    L"OMRCPLACE 8 100,50 101,50\n"
+                    L"PLINE 100,50 1100,50 \"\"\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> drawn = modelSpaceEntities();
+    ASSERT_EQ(drawn.size(), 2U);
+    const AcDbObjectId bar = drawn[0];
+    const AcDbObjectId path = drawn[1];
+    const Run made =
+        run(L"OMRCROW " + handlePick(bar) + L" " + handlePick(path) + L" 50 50 1 0 0 4 200 \"\"\n");
+    ASSERT_TRUE(made.isOk) << std::string(made.diagnostic.begin(), made.diagnostic.end());
+    const std::wstring said = transcript();
+    for (const std::wstring& line :
+         {std::wstring(L"Row of 5 bars, 5 shown, placed\n"),
+          std::wstring(L"The row is placed into no formwork element: no element's schedule "
+                       L"counts it\n"),
+          L"The row takes the place of the bar " + handlePick(bar) + L"\n"})
+        EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
+    EXPECT_TRUE(placements().empty()) << "the bar is gone";
+    const std::vector<AcDbObjectId> rows = modelSpaceEntitiesOf(L"OmRcBarRowReference");
+    ASSERT_EQ(rows.size(), 1U);
+
+    ASSERT_TRUE(run(L"U\n").isOk);
+    EXPECT_EQ(placements(), std::vector<AcDbObjectId>{bar}) << "one undo group";
+    EXPECT_TRUE(modelSpaceEntitiesOf(L"OmRcBarRowReference").empty());
+
+    const Run again = run(L"REDO\nOMRCROW " + handlePick(rows[0]) + L" " + handlePick(path) +
+                          L" 0 0 1 0 0 3 100 \"\"\n");
+    ASSERT_TRUE(again.isOk) << std::string(again.diagnostic.begin(), again.diagnostic.end());
+    EXPECT_NE(transcript().find(L"Row of 4 bars, 4 shown"), std::wstring::npos)
+        << "the groups answered, not the first row's";
+    EXPECT_EQ(transcript().find(L"takes the place"), std::wstring::npos);
+    EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcBarRowReference").size(), 2U);
+    EXPECT_TRUE(placements().empty());
 }
 
 TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
@@ -542,8 +615,8 @@ TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
     EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
 }
 
-// A reopened drawing has no current element: the element picked becomes it
-// again, and a pick of anything else leaves the current one.
+// The element picked becomes the current one, and a pick of anything else
+// leaves the current one.
 TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
     ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
     ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"

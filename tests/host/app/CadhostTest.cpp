@@ -259,8 +259,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "cadhost: opened out/beam-03-rows.dxf",
                           "Picture written to out/beam-03-rows.svg",
                           "Command: OMRCFORMWORK",
-                          "The formwork name \"Beam\" is taken by another element (code 15002): "
-                          "no formwork is made; give the element another name.",
+                          "The formwork name \"Beam\" is taken by another element (code 15002): no "
+                          "formwork is made; give the element another name.",
                           "Formwork \"Section\": 1 cuts",
                           "Item 13 filed as item 13 (state 1: a new bar)",
                           "Item 13 placed",
@@ -356,7 +356,6 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                           "item: 10",
                           "item: 11",
                           "item: 12",
-                          "item: 4",
                           "[removed item 10]",
                           "[removed item 11]",
                           "[dialog showDlgItemExt closed]",
@@ -465,8 +464,10 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                   "[(key, record.dxftype(), [tag.code for tag in record.tags]) for key, record in "
                   "settings.items()])\n");
     EXPECT_EQ(status, 0) << printed;
-    // 21 bars: the copy of the element carries copies of the two bars of its cut.
-    EXPECT_EQ(printed, "0 7 False [(100.0, 50.0), (5900.0, 50.0)] 21 8 0 4 1 11 1 2 16 2 1 "
+    // 18 bars: the copy of the element carries copies of the two bars of its
+    // cut, and the three placements rows were made from gave them their
+    // places. Two ring summaries: the schedule's full ring and the column's.
+    EXPECT_EQ(printed, "0 7 False [(100.0, 50.0), (5900.0, 50.0)] 18 8 0 4 1 10 2 2 14 2 1 "
                        "[('Section A - A', (9000.0, -3950.0)), ('Section B - B', (1700.0, "
                        "-5750.0))]\n"
                        "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
@@ -520,7 +521,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9000 2056L11000 2056",
-          "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
+          "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3400L9001 3400",
           "translate(9000 3950) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
@@ -560,7 +561,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              std::string("M1150 2506L1000 2506L1000 2494L1150 2494Z"),
              std::string(">150<"),
              text("981 2632) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                            "12/150 - 8 ks<",
+                                                            "12/150 - 7 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the 300 leg leftwards, the second leg upwards and
@@ -591,15 +592,16 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The column's stirrup: a bar of 8, 1000 long, of item 8, which the
     // schedule's summary counts; a second summary of an item labels it
-    // without a count.
-    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
+    // without a count, with the bars of the item's first placement, the
+    // straight row of 34.
+    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "34\u2300"
                                                                          "8/1000<"),
               std::string::npos)
         << svg;
     // The schedule of the beam, moved left of it: the stirrups' summary
-    // counts the 67 the elevation shows.
-    EXPECT_NE(svg.find(text("-6557 2509) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                                        "8/1000 - 67 ks<"),
+    // counts the 66 the elevation shows, the first row's 34 per placement.
+    EXPECT_NE(svg.find(text("-6569 3149) rotate(0) scale(1 1)", "71") + "34\u2300"
+                                                                        "8/1000 - 66 ks<"),
               std::string::npos)
         << svg;
     // The oblique bar's "250" text, on its vertical leg, hidden.
@@ -643,65 +645,76 @@ std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
 }
 
 // Every figure of the example's labels, schedule and description, against
-// the values worked out by hand from the script, in millimetres: once as the
-// session leaves the drawing (1000 units per metre), and once more after
-// OMRCUNITS 1 makes it a drawing in metres and the summaries are written
-// anew. The labels give the same figures in both, to the millimetre; the
-// schedule's segment texts give them in the drawing's units.
-TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres) {
+// the values worked out by hand from the script, in millimetres: as the
+// session leaves the drawing (1000 units per metre, 1:20); after OMRCUNITS 1
+// makes it a drawing in metres and OMRCUNITS 100 one in centimetres, the
+// summaries written anew each time; and back in millimetres at 1:25. Every
+// text of a figure reads in the unit of its label, the millimetre, whatever
+// the drawing's units.
+TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
-    std::ofstream(workingFolder.path() / "metres.scr")
-        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
-        << "\nOMRCUNITS 1\n"
-           "OMRCEDITSUMMARY [h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:82 h:83 h:84 h:88 h:89] "
-           "textHeight=0.0025 1\n"
-           "SVGOUT out/metres.svg\n";
-    const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
+    const std::string summaries =
+        "OMRCEDITSUMMARY [h:78 h:79 h:7A h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:85 h:86] ";
+    std::ofstream(workingFolder.path() / "units.scr")
+        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr") << "\nOMRCUNITS 1\n"
+        << summaries << "textHeight=0.0025 1\nSVGOUT out/metres.svg\nOMRCUNITS 100\n"
+        << summaries << "textHeight=0.0028 1\nSVGOUT out/centimetres.svg\n"
+        << "OMRCUNITS 1000\nOMRCSCALE 25\n"
+        << summaries << "textHeight=0.0026 1\nSVGOUT out/scale25.svg\n";
+    const CadhostRun run = runCadhost(workingFolder.path(), {"units.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
     // By hand. The bending schedule of "Beam" and "Section", in the order it
-    // lays its summaries out: item 13 of 12, 0 to 150 across the section, 8
-    // bars in the section (the placement, its copy and the 6 of the exploded
-    // row); item 1 of 16, 50 to 5950 and its end grip 500 back (5400); the
-    // top bar, relaid to item 6 of 10, 50 to 3000 (2950); item 3 of 12, legs
-    // 400 and 950, the long one stretched 300 (400 + 1250 = 1650); item 5 of
-    // 10, 400; item 8 of 8, 100 + 400 + 100 + 400 = 1000, of which the
-    // elevation shows 67: 34 of the straight row, 21 of the arc row's 81
-    // (overlap hiding hides the others, and a hidden bar is not counted), 5 of
-    // the row of a fixed angle, 6 of the row edited by its grips and the
-    // placement itself; item 9 of 8, 400 + 100 + 400 = 900, its placement;
-    // its variable row of 9 (their varying bars filed as item 14, the
-    // label's "&N" the row's 9 bars), the legs' tops on the guide falling 0.1
+    // lays its summaries out: item 13 of 12, 0 to 150 across the section, 7
+    // bars in the section (the placement and the 6 of the exploded row, whose
+    // row took the place of the placement's copy); item 1 of 16, 50 to 5950
+    // and its end grip 500 back (5400); the top bar, relaid to item 6 of 10,
+    // 50 to 3000 (2950); item 3 of 12, legs 400 and 950, the long one
+    // stretched 300 (400 + 1250 = 1650); the full ring of item 4, of 8 on a
+    // circle of 400 (1256.637, its drawn diameter 400 - 8), without an
+    // overlap text; item 5 of 10, 400; item 8 of 8, 100 + 400 + 100 + 400 =
+    // 1000, of which the elevation shows 66: 34 of the straight row (whose
+    // 34 bars the label's "&N" gives), 21 of the arc row's 81 (overlap hiding
+    // hides the others, and a hidden bar is not counted), 5 of the row of a
+    // fixed angle and 6 of the row edited by its grips, the placement the
+    // first row was made from having given it its place; item 9 of 8, its
+    // variable row of 9 alone (its placement gave the row its place, so the
+    // varying bars keep the item), the legs' tops on the guide falling 0.1
     // per mm from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 =
-    // 890, the last at x 5700, 240 + 100 + 230 = 570. The full ring of item 4
-    // has no summary. Then the column's: item 10 of 12, legs 300 and 300 inside the
-    // column, the second stretched 100 back (300 + 200 = 500); item 11 of 8
-    // on a circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of
-    // 12, down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
-    // in all); item 8's stirrup, whose count the schedule gives, with the
-    // label of a second summary of its item: "1⌀8/1000".
+    // 890, the last at x 5700, 240 + 100 + 230 = 570. Then the column's: item
+    // 10 of 12, legs 300 and 300 inside the column, the second stretched 100
+    // back (300 + 200 = 500); item 11 of 8 on a circle of 300 (942.478, its
+    // drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
+    // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, whose
+    // count the schedule gives, with the label of a second summary of its
+    // item: "34⌀8/1000".
     //
-    //
-    // In metres the stirrups the elevation shows are no figure of this table:
-    // the bars, kept in metres, shrink a thousandfold against the rows'
-    // paths, which keep their drawing units, and overlap hiding finds other
-    // overlaps among them. Their count is checked in millimetres only.
+    // In metres and centimetres the stirrups the elevation shows are no
+    // figure of this table: the bars, kept in metres, shrink against the
+    // rows' paths, which keep their drawing units, and overlap hiding finds
+    // other overlaps among them. Their count is checked in millimetres only.
     constexpr int kStirrupsShown = -1;
-    const std::vector<Label> expectedLabels = {
-        {1, 12, 150, 150, 8},        {1, 16, 5400, 5400, 1}, {1, 10, 2950, 2950, 1},
-        {1, 12, 1650, 1650, 1},      {1, 10, 400, 400, 1},   {1, 8, 1000, 1000, kStirrupsShown},
-        {1, 8, 900, 900, 1},         {9, 8, 570, 890, 9},    {1, 12, 500, 500, 1},
-        {1, 8, 942.478, 942.478, 1}, {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150,     5400, 2950, 1250, 300, 200,
-                                          942.478, 292,  280,  100,  400};
+    const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 7},
+                                               {1, 16, 5400, 5400, 1},
+                                               {1, 10, 2950, 2950, 1},
+                                               {1, 12, 1650, 1650, 1},
+                                               {1, 8, 1256.637, 1256.637, 1},
+                                               {1, 10, 400, 400, 1},
+                                               {34, 8, 1000, 1000, kStirrupsShown},
+                                               {9, 8, 570, 890, 9},
+                                               {1, 12, 500, 500, 1},
+                                               {1, 8, 942.478, 942.478, 1},
+                                               {1, 12, 530, 530, 1}};
+    const std::vector<double> segments = {150, 5400,    2950, 1250, 300, 200, 1256.637,
+                                          392, 942.478, 292,  280,  100, 400};
     struct Picture {
         const char* file;
-        double unitsPerMetre;
         std::optional<int> stirrupsShown;
     };
     for (const Picture& picture :
-         {Picture{"out/beam.svg", 1000.0, 67}, Picture{"out/metres.svg", 1.0, std::nullopt}}) {
+         {Picture{"out/beam.svg", 66}, Picture{"out/metres.svg", std::nullopt},
+          Picture{"out/centimetres.svg", std::nullopt}, Picture{"out/scale25.svg", 66}}) {
         SCOPED_TRACE(picture.file);
         const std::vector<std::string> texts =
             pictureTexts(fileText(workingFolder.path() / picture.file));
@@ -721,24 +734,21 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
         }
         // The description line of item 13's bar cut, the stirrup's label, and
         // the item bubbles.
-        for (const char* text :
-             {"1\u2300"
-              "12",
-              "1\u2300"
-              "8/1000",
-              "13", "1", "6", "3", "5", "9", "14", "10", "11", "12", "8", " 1:20"})
+        for (const char* text : {"1\u2300"
+                                 "12",
+                                 "34\u2300"
+                                 "8/1000",
+                                 "13", "1", "6", "3", "4", "5", "9", "10", "11", "12", "8"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
-        // The schedule's segment texts, in the drawing's units, to the
+        // The schedule's segment texts, in the labels' millimetres, to the
         // millimetre.
         for (double millimetres : segments) {
-            const double expected = millimetres / 1000.0 * picture.unitsPerMetre;
-            const double halfMillimetre = 0.0005 * picture.unitsPerMetre;
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                     [&](const std::string& text) {
                                         char* end = nullptr;
                                         const double value = std::strtod(text.c_str(), &end);
                                         return end != text.c_str() && *end == '\0' &&
-                                               std::abs(value - expected) <= halfMillimetre;
+                                               std::abs(value - millimetres) <= 0.5;
                                     }))
                 << millimetres << " mm\n"
                 << ::testing::PrintToString(texts);
@@ -759,13 +769,13 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
     // section mark draws nothing, in the host's own picture as well.
     const std::string drawn = omrc::test::runEzdxfScript(
         "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
-    EXPECT_EQ(drawn, "KORVANE entities 11 graphics 11 drawn 11\n"
-                     "KORVANERING entities 1 graphics 1 drawn 1\n"
+    EXPECT_EQ(drawn, "KORVANE entities 10 graphics 10 drawn 10\n"
+                     "KORVANERING entities 2 graphics 2 drawn 2\n"
                      "MIRADEX entities 2 graphics 2 drawn 2\n"
                      "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
                      "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
-                     "OMRCBARCUT entities 16 graphics 16 drawn 16\n"
-                     "OMRCBARREFERENCE entities 21 graphics 21 drawn 21\n"
+                     "OMRCBARCUT entities 14 graphics 14 drawn 14\n"
+                     "OMRCBARREFERENCE entities 18 graphics 18 drawn 18\n"
                      "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
                      "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
                      "OMRCFORMWORK entities 4 graphics 4 drawn 4\n"
@@ -802,14 +812,27 @@ TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore)
         << "no other file is left in the folder";
 }
 
+/// True when a line of `lines` starts with `start`.
+bool hasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+// A pick of something else than a bar cut stops the script at its line, the
+// prompt and what was found named in words; the answer after it is never run
+// as a command.
 TEST(CadhostTest, TheDescriptionModulesCommandTakesOnlyABarCut) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();
-    std::ofstream(folder / "describe.scr") << "PLINE 0,0 10,0 10,5 \"\"\nOMRCBDESC 5,0\n";
+    std::ofstream(folder / "describe.scr")
+        << "PLINE 0,0 10,0 10,5 \"\"\nOMRCBDESC 5,0\n5450,-500\n";
     const CadhostRun run = runCadhost(folder, {"describe.scr"});
-    ASSERT_EQ(run.status, 0) << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines, {"Command: OMRCBDESC", "Not a bar cut: 46"}))
+    EXPECT_EQ(run.status, 1) << joined(run.lines);
+    EXPECT_TRUE(hasLineStartingWith(run.lines, "cadhost: describe.scr:2: Not a bar cut: the pick "
+                                               "for \"Select bar cut:\" found AcDbPolyline h:"))
         << joined(run.lines);
+    for (const std::string& line : run.lines)
+        EXPECT_EQ(line.find("unknown command"), std::string::npos) << line;
 }
 
 /// Runs `script` as the file test.scr of a folder of its own.
@@ -932,7 +955,8 @@ TEST(CadhostScripts, AnAnswerAPromptCannotTakeStopsTheScriptAtItsLine) {
         {"APointOnNothing", "OMRCROW\n3000,300\n3000,20 0 0 0 0 0 2 100 \"\"\n",
          "cadhost: test.scr:8: nothing to pick at 3000,300 for \"Placement:\""},
         {"APathForAPlacement", "OMRCROW\n3000,20\n3000,20 0 0 0 0 0 2 100 \"\"\n",
-         "cadhost: test.scr:8: Not a bar placement"},
+         "cadhost: test.scr:8: Not a bar placement: the pick for \"Placement:\" found "
+         "AcDbPolyline h:"},
         {"AHandleOfNothing", "OMRCROW\nh:FFF\n3000,20 0 0 0 0 0 2 100 \"\"\n",
          "cadhost: test.scr:8: nothing to pick at h:FFF for \"Placement:\""},
     };
@@ -940,8 +964,8 @@ TEST(CadhostScripts, AnAnswerAPromptCannotTakeStopsTheScriptAtItsLine) {
         SCOPED_TRACE(c.name);
         const CadhostRun run = runScriptText(std::string(kBarScript) + c.lines);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(appearInOrder(run.lines, {c.diagnostic, "cadhost: drawing closed"}))
-            << joined(run.lines);
+        EXPECT_TRUE(hasLineStartingWith(run.lines, c.diagnostic)) << joined(run.lines);
+        EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: drawing closed"})) << joined(run.lines);
         for (const std::string& line : run.lines)
             EXPECT_EQ(line.find("unknown command"), std::string::npos) << line;
     }
