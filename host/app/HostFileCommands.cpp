@@ -60,7 +60,9 @@ std::optional<std::wstring> askFileName() {
 std::wstring fileFailure(const std::wstring& what, const std::wstring& fileName,
                          Acad::ErrorStatus es, const std::wstring& message) {
     return L"cannot " + what + L" \"" + fileName + L"\": " +
-           (message.empty() ? std::wstring(acadErrorStatusText(es)) : message);
+           (message.empty()
+                ? std::wstring(acadErrorStatusMeaning(es)) + L" (" + acadErrorStatusText(es) + L")"
+                : message);
 }
 
 } // namespace

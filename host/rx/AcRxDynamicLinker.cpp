@@ -34,6 +34,27 @@ template <class Apps> auto findIn(Apps& apps, HMODULE module) -> decltype(&apps.
     return nullptr;
 }
 
+/// A host message by its name, and what a module refuses by refusing it.
+struct MessageWords {
+    AcRx::AppMsgCode message;
+    const wchar_t* name;
+    const wchar_t* refused;
+};
+
+constexpr MessageWords kMessageWords[] = {
+    {AcRx::kInitAppMsg, L"kInitAppMsg", L"to start and is unloaded again"},
+    {AcRx::kUnloadAppMsg, L"kUnloadAppMsg", L"to stop"},
+    {AcRx::kLoadDwgMsg, L"kLoadDwgMsg", L"the drawing made current"},
+    {AcRx::kUnloadDwgMsg, L"kUnloadDwgMsg", L"to let the current drawing go"},
+};
+
+MessageWords wordsOf(AcRx::AppMsgCode message) {
+    for (const MessageWords& words : kMessageWords)
+        if (words.message == message)
+            return words;
+    return {message, L"unknown", L"a message"};
+}
+
 [[maybe_unused]] AcRxDynamicLinker* const linkerAtLoad = acrxDynamicLinkerObject();
 
 } // namespace
@@ -62,8 +83,13 @@ const AcRxDynamicLinker::App* AcRxDynamicLinker::findApp(const ACHAR* fileName) 
 AcRx::AppRetCode AcRxDynamicLinker::send(const App& app, AcRx::AppMsgCode message) {
     const std::wstring fileName = app.fileName;
     const AcRx::AppRetCode answer = app.entryPoint(message, app.module);
-    report(fileName + L" answered " + std::to_wstring(answer) + L" to message " +
-           std::to_wstring(message));
+    const std::wstring answered = L"answered " + std::to_wstring(answer) + L" to message " +
+                                  std::to_wstring(message) + L", " + wordsOf(message).name;
+    if (answer != AcRx::kRetOK)
+        report(fileName + L" refused " + wordsOf(message).refused + L" (" + answered +
+               L"); the module's own messages above say why");
+    else if (reportsEveryAnswer)
+        report(fileName + L" " + answered);
     return answer;
 }
 
@@ -137,11 +163,8 @@ bool AcRxDynamicLinker::unloadModule(const ACHAR* fileName, bool printit, bool) 
     if (app == nullptr)
         return false;
     const HMODULE module = app->module;
-    if (send(*app, AcRx::kUnloadAppMsg) != AcRx::kRetOK) {
-        if (printit)
-            report(fileNameOf(module) + L" refused to unload");
+    if (send(*app, AcRx::kUnloadAppMsg) != AcRx::kRetOK)
         return false;
-    }
     unload(module);
     return true;
 }
@@ -168,6 +191,10 @@ bool AcRxDynamicLinker::registerAppMDIAware(void* appId) {
 bool AcRxDynamicLinker::isAppMDIAware(const ACHAR* fileName) const {
     const App* app = findApp(fileName);
     return app != nullptr && app->isMDIAware;
+}
+
+bool AcRxDynamicLinker::isAppLoaded(const ACHAR* fileName) const {
+    return findApp(fileName) != nullptr;
 }
 
 bool AcRxDynamicLinker::unlockApplication(void* appId) {

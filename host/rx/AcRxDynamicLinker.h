@@ -13,7 +13,8 @@
 /// The application modules the host runs. Loading one loads its file (by the
 /// rules of LoadLibraryW), checks its two exports and sends it kInitAppMsg;
 /// unloading sends kUnloadAppMsg and frees the file. Every step is written to
-/// the transcript, and every answer of an entry point with it. An application
+/// the transcript; an entry point's answer is written when it refuses a
+/// message, or every answer once asked for (cadhost --verbose). An application
 /// is locked (the user cannot unload it) until it unlocks itself.
 ///
 /// One linker per process, in the system registry under "DynamicLinker" from
@@ -44,6 +45,9 @@ class AcRxDynamicLinker : public AcRxObject {
     bool registerAppMDIAware(void* appId);
     bool isAppMDIAware(const ACHAR* fileName) const;
 
+    /// True while the application of that file name runs.
+    bool isAppLoaded(const ACHAR* fileName) const;
+
     /// Lets the user unload the application. False for an unknown appId.
     bool unlockApplication(void* appId);
     bool isApplicationLocked(const ACHAR* fileName) const;
@@ -68,6 +72,10 @@ class AcRxDynamicLinker : public AcRxObject {
     /// stays as it is: false. One that refuses message 2 hears message 3
     /// for each open drawing again.
     bool unloadForDrawings(const ACHAR* fileName);
+
+    /// Writes every answer of an entry point to the transcript, not only the
+    /// refusals.
+    void setReportsEveryAnswer(bool isReported) { reportsEveryAnswer = isReported; }
 
     /// How the linker reaches the open drawings: `visit` calls its argument
     /// once for each, with that drawing's database working. The document
@@ -103,6 +111,7 @@ private:
     std::vector<App> apps;
     DrawingVisit visitDrawings;
     HeldObjectsCheck drawingsHoldObjectsOf;
+    bool reportsEveryAnswer = false;
 };
 
 /// The name of the dynamic linker in the system registry.

@@ -224,10 +224,11 @@ void placeRowCommand() {
     const Acad::ErrorStatus es =
         addRow(fromRow ? *rowsBar : *placement.object(), settings, static_cast<Adesk::UInt8>(mode),
                *path.object(), *groups, &bars, &shown);
-    acutPrintf(L"\nRow of %d bars, %d shown, placed with status %d\n", bars, shown,
-               static_cast<int>(es));
-    if (es != Acad::eOk)
+    if (es != Acad::eOk) {
+        acutPrintf(L"\nNo row is placed: %ls\n", standin::statusInWords(es));
         return;
+    }
+    acutPrintf(L"\nRow of %d bars, %d shown, placed\n", bars, shown);
     reportWhenInNoElement(L"The row", placement->getOwnerId());
     // The row's bars stand where the single bar stood: the bar goes, within
     // this command's undo group, so that no schedule counts it beside them.

@@ -142,8 +142,12 @@ void variableRowCommand() {
     }
     if (es == Acad::eOk)
         variable->rebuildVariants(nullptr);
-    acutPrintf(L"\nVariable row of %d bars, guide curves set with status %d\n",
-               variable->getBarCount(true), static_cast<int>(es));
+    if (es == Acad::eOk)
+        acutPrintf(L"\nVariable row of %d bars, its bars ending on the guide curves\n",
+                   variable->getBarCount(true));
+    else
+        acutPrintf(L"\nVariable row of %d bars, its guide curves not set: %ls\n",
+                   variable->getBarCount(true), standin::statusInWords(es).c_str());
 }
 
 } // namespace

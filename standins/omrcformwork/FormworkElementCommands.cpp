@@ -122,8 +122,9 @@ void formworkCommand() {
     try {
         made = std::make_unique<OmRcFormwork>(*depth, name);
     } catch (const OmRcException& e) {
-        acutPrintf(L"\nThe formwork name \"%s\" is taken (%d); no formwork is made.\n", name,
-                   static_cast<int>(e.code));
+        acutPrintf(L"\nThe formwork name \"%s\" is taken by another element (code %d): no "
+                   L"formwork is made; give the element another name.\n",
+                   name, static_cast<int>(e.code));
         return;
     }
     if (const auto taken = takenCut(cuts)) {
@@ -179,7 +180,11 @@ void sectionCommand() {
     const Acad::ErrorStatus es =
         formwork->addSectionCut(from, to, cutId, AcDbObjectId::kNull, /*wholeSection=*/true,
                                 /*useBox=*/true, /*keepName=*/false);
-    acutPrintf(L"\nSection: status %d\n", static_cast<int>(es));
+    if (es == Acad::eOk)
+        acutPrintf(L"\nSection made: a cut of \"%s\" across the line\n",
+                   formwork->getName().c_str());
+    else
+        acutPrintf(L"\nNo section is made: %ls\n", standin::statusInWords(es).c_str());
 }
 
 } // namespace

@@ -151,7 +151,7 @@ TEST_F(OmRcBarCommandTest, FilesAFullRingFromItsTwoDiameters) {
     ASSERT_FALSE(ring.isNull());
     EXPECT_EQ(ringClass, L"OmRcBarDefinitionRing");
     EXPECT_TRUE(filed(L"9").first.isNull());
-    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed in state 1 as item 4"),
+    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed as item 4 (state 1: a new bar)"),
               std::wstring::npos);
 }
 
@@ -288,8 +288,9 @@ TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAr
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& transcript = hostTranscript().text();
     for (const wchar_t* line :
-         {L"Item 1 filed in state 1 as item 1\n", L"Item 2 filed in state 1 as item 2\n",
-          L"longer than the longest bar", L"Item 3 filed in state 0 as item 3\n"})
+         {L"Item 1 filed as item 1 (state 1: a new bar)\n",
+          L"Item 2 filed as item 2 (state 1: a new bar)\n", L"longer than the longest bar",
+          L"Item 3 is not filed: refused by the answer or the check above (state 0)\n"})
         EXPECT_NE(transcript.find(line), std::wstring::npos)
             << std::string(transcript.begin(), transcript.end());
 }
@@ -327,7 +328,7 @@ TEST_F(BarPlacingCommandTest, PlacesAFiledItemInModelSpaceWithoutAnOwner) {
     ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n"
                     L"OMRCPLACE 5 100,200 100,300\n")
                     .isOk);
-    EXPECT_NE(transcript().find(L"Item 5 placed with status 0\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 5 placed\n"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"The bar is placed into no formwork element: no element's "
                                 L"schedule counts it\n"),
               std::wstring::npos)
@@ -392,7 +393,7 @@ TEST_F(BarPlacingCommandTest, ARowMadeFromAPlacedBarTakesItsPlace) {
     ASSERT_TRUE(made.isOk) << std::string(made.diagnostic.begin(), made.diagnostic.end());
     const std::wstring said = transcript();
     for (const std::wstring& line :
-         {std::wstring(L"Row of 5 bars, 5 shown, placed with status 0\n"),
+         {std::wstring(L"Row of 5 bars, 5 shown, placed\n"),
           std::wstring(L"The row is placed into no formwork element: no element's schedule "
                        L"counts it\n"),
           L"The row takes the place of the bar " + handlePick(bar) + L"\n"})
@@ -456,9 +457,12 @@ TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits)
         EXPECT_EQ(base.settings()->drawingScale, 20.0);
     }
     EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "5 mm on paper at 1:20 in millimetres";
-    EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 1 filed as item 1 (state 1: a new bar)\n"),
+              std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
-    EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(
+                  L"Item 2 is not filed: refused by the answer or the check above (state 0)\n"),
+              std::wstring::npos);
 }
 
 TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
@@ -482,7 +486,9 @@ TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
     // same metres: it is nothing new, item 5 serves it. The bar placed is
     // drawn in the drawing's new units.
     ASSERT_TRUE(run(L"OMRCUNITS 1\nOMRCBAR 0.012 6 0,0 1.5,0 \"\"\n").isOk);
-    EXPECT_NE(transcript().find(L"Item 6 filed in state 2 as item 5\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 6 is the same bar as item 5, which serves it: nothing new "
+                                L"is filed; place item 5 (state 2)\n"),
+              std::wstring::npos);
     EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     EXPECT_NEAR(drawnLength(millimetres), 1.5, 0.012);
 }
@@ -536,8 +542,8 @@ TEST_F(BarPlacingCommandTest, UnitsScaleAndMeasurementAreSavedAndOpenedWithTheDr
         EXPECT_EQ(acdbHostApplicationServices()->workingDatabase()->measurement(), AcDb::kMetric);
         EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "a new text's height";
         // A bar of 500 or 600 mm is filed without a question.
-        EXPECT_NE(transcript().find(std::wstring(L"Item ") + item + L" filed in state 1 as item " +
-                                    item + L"\n"),
+        EXPECT_NE(transcript().find(std::wstring(L"Item ") + item + L" filed as item " + item +
+                                    L" (state 1: a new bar)\n"),
                   std::wstring::npos);
         EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     }
@@ -651,8 +657,9 @@ TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
                               L"OMRCSECTION 150,-10 150,410\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& said = hostTranscript().text();
-    for (const wchar_t* line : {L"No formwork element is picked; the current one stays.\n",
-                                L"Formwork \"Beam\" is current\n", L"Section: status 0\n"})
+    for (const wchar_t* line :
+         {L"No formwork element is picked; the current one stays.\n",
+          L"Formwork \"Beam\" is current\n", L"Section made: a cut of \"Beam\" across the line\n"})
         EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
     for (const auto& [element, cutCount] : {std::pair{elements.front(), 2}, {elements.back(), 1}}) {
         AcDbObjectPointer<OmRcFormwork> formwork(element, AcDb::kForRead);

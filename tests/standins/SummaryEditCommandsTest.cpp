@@ -124,7 +124,8 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePicke
     const Run run =
         runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" enabled=1 firstSideCount=1 0\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
-    EXPECT_TRUE(shows(hostTranscript().text(), L"StirrupOpening answered 1."));
+    EXPECT_TRUE(shows(hostTranscript().text(),
+                      L"The opening dialog is done; the summary keeps what it set (answer 1)."));
     hostTranscript().clear();
     const Run again = runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" 0\n");
     ASSERT_TRUE(again.isOk) << again.diagnostic;
