@@ -33,9 +33,8 @@ std::vector<OwnedDxfItem> dropHatchAssociativity(std::vector<OwnedDxfItem>& item
     const auto marker = std::find_if(items.begin(), items.end(), [](const OwnedDxfItem& item) {
         return item.code == kSubclassMarker && item.text == kHatchMarker;
     });
-    const auto flag = std::find_if(marker, items.end(), [](const OwnedDxfItem& item) {
-        return item.code == kAssociativity;
-    });
+    const auto flag = std::find_if(
+        marker, items.end(), [](const OwnedDxfItem& item) { return item.code == kAssociativity; });
     std::vector<OwnedDxfItem> boundaries;
     if (flag == items.end() || flag->integer == 0)
         return boundaries;
