@@ -251,7 +251,8 @@ TEST_F(KorvaneFilingTest, ASummaryOfAnErasedDefinitionLosesItsDescription) {
     Korvane target;
     ASSERT_EQ(dwgRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
     EXPECT_EQ(target.description, nullptr);
-    EXPECT_EQ(target.definitionId, definitionId);
+    // A file names no erased object: the definition's id comes back null.
+    EXPECT_TRUE(target.definitionId.isNull());
 }
 
 TEST_F(KorvaneFilingTest, OlderVersionsReadTheirOwnFields) {
