@@ -9,6 +9,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/rx/AcRxClass.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/rx/AdsDefs.h"
 #include "host/rx/NumberText.h"
