@@ -5,11 +5,9 @@
 
 void registerSystemClass(RegisteredClass& runTimeClass, const ClassRegistration& registration,
                          AppNameChangeFuncPtr appNameChange) {
-    // Another class under the name, listed since the kept one was deleted
-    // or in its place, stops the host.
-    if (runTimeClass.wasKept()) {
+    if (AcRxClass* kept = runTimeClass.kept(); kept != nullptr) {
         AcRxClass* listed = lookUpRegisteredClass(runTimeClass.name());
-        if (listed != nullptr && listed == runTimeClass.kept())
+        if (listed == kept)
             return;
         if (listed != nullptr)
             acrx_abort(L"Class mismatch");

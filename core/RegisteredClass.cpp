@@ -4,18 +4,9 @@
 #include "host/rx/AcRxDictionary.h"
 
 AcRxClass* RegisteredClass::find() {
-    if (found == nullptr || keptAt != acrxClassDeletions())
-        keep(lookUpRegisteredClass(className));
+    if (found == nullptr)
+        found = lookUpRegisteredClass(className);
     return found;
-}
-
-AcRxClass* RegisteredClass::kept() const {
-    return keptAt == acrxClassDeletions() ? found : nullptr;
-}
-
-void RegisteredClass::keep(AcRxClass* aClass) {
-    found = aClass;
-    keptAt = acrxClassDeletions();
 }
 
 AcRxClass* lookUpRegisteredClass(const ACHAR* className) {
