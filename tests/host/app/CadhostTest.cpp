@@ -764,14 +764,13 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
     // Each kind of the system's entities in the example's model space: how
     // many there are, how many carry proxy graphics and how many of them
     // ezdxf's drawing add-on drew; then the layouts an R2000 reader finds.
-    // Every entity that draws anything carries its drawing; the second view's
-    // section mark draws nothing, in the host's own picture as well.
+    // Every entity carries its drawing, the second view's section mark too.
     const std::string drawn = omrc::test::runEzdxfScript(
         "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
     EXPECT_EQ(drawn, "KORVANE entities 10 graphics 10 drawn 10\n"
                      "KORVANERING entities 2 graphics 2 drawn 2\n"
                      "MIRADEX entities 2 graphics 2 drawn 2\n"
-                     "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
+                     "MIRADEXMARK entities 1 graphics 1 drawn 1\n"
                      "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
                      "OMRCBARCUT entities 14 graphics 14 drawn 14\n"
                      "OMRCBARREFERENCE entities 18 graphics 18 drawn 18\n"
