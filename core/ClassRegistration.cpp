@@ -5,9 +5,11 @@
 
 void registerSystemClass(RegisteredClass& runTimeClass, const ClassRegistration& registration,
                          AppNameChangeFuncPtr appNameChange) {
-    if (AcRxClass* kept = runTimeClass.kept(); kept != nullptr) {
+    // Another class under the name, listed since the kept one was deleted
+    // or in its place, stops the host.
+    if (runTimeClass.wasKept()) {
         AcRxClass* listed = lookUpRegisteredClass(runTimeClass.name());
-        if (listed == kept)
+        if (listed != nullptr && listed == runTimeClass.kept())
             return;
         if (listed != nullptr)
             acrx_abort(L"Class mismatch");

@@ -4,9 +4,18 @@
 #include "host/rx/AcRxDictionary.h"
 
 AcRxClass* RegisteredClass::find() {
-    if (found == nullptr)
-        found = lookUpRegisteredClass(className);
+    if (found == nullptr || keptAt != acrxClassDeletions())
+        keep(lookUpRegisteredClass(className));
     return found;
+}
+
+AcRxClass* RegisteredClass::kept() const {
+    return keptAt == acrxClassDeletions() ? found : nullptr;
+}
+
+void RegisteredClass::keep(AcRxClass* aClass) {
+    found = aClass;
+    keptAt = acrxClassDeletions();
 }
 
 AcRxClass* lookUpRegisteredClass(const ACHAR* className) {

@@ -6,8 +6,9 @@
 
 #include "host/rx/AcRxClass.h"
 
-/// The run-time class registered under one of the system's class names. The
-/// first lookup that finds it is kept for good; a lookup that finds nothing is
+/// The run-time class registered under one of the system's class names. What
+/// a lookup finds is kept until the host deletes a class (the module that
+/// registered it unloads and it is freed); a lookup that finds nothing is
 /// tried again at the next call, so a class registered later is still found.
 class RegisteredClass {
 public:
@@ -16,16 +17,21 @@ public:
     /// The class listed under the name in the class dictionary, or null.
     AcRxClass* find();
 
-    /// What is kept so far, without a lookup.
-    AcRxClass* kept() const { return found; }
+    /// What is kept so far, without a lookup; null once a class was deleted
+    /// since it was kept.
+    AcRxClass* kept() const;
+    /// Whether a class was ever kept, deleted since or not.
+    bool wasKept() const { return found != nullptr; }
     /// Keeps `aClass`, found or registered by the caller.
-    void keep(AcRxClass* aClass) { found = aClass; }
+    void keep(AcRxClass* aClass);
 
     const ACHAR* name() const { return className; }
 
 private:
     const ACHAR* className;
     AcRxClass* found = nullptr;
+    /// acrxClassDeletions() when `found` was kept.
+    Adesk::UInt64 keptAt = 0;
 };
 
 /// The class listed under `className` in the class dictionary of the host's

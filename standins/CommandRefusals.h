@@ -1,13 +1,16 @@
 // How the stand-in commands refuse an answer that cannot be meant (a depth
 // of 0, an item that is no number, a group of no bars): the message goes to
 // the transcript as the user sees it, and a running script stops at the
-// answer's line, as at any bad answer. Nothing is made or changed.
+// answer's line, as at any bad answer. Nothing is made or changed. A status
+// a command reports goes out in words.
 #pragma once
 
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcadErrorStatus.h"
 #include "host/rx/AdsDefs.h"
 #include "host/rx/NumberText.h"
 
@@ -50,6 +53,13 @@ inline std::optional<double> finiteNumberOf(const ACHAR* text) {
 /// The whole of an answer as a whole number from `least` to `most`.
 inline std::optional<long> wholeNumberOf(const ACHAR* text, long least, long most) {
     return wholeNumberIn(text, least, most, LeadingBlanks::skipped);
+}
+
+/// A status in words, its name and number beside it for a look-up:
+/// "key not found (eKeyNotFound, 22)".
+inline std::wstring statusInWords(Acad::ErrorStatus es) {
+    return std::wstring(acadErrorStatusMeaning(es)) + L" (" + acadErrorStatusText(es) + L", " +
+           std::to_wstring(static_cast<int>(es)) + L")";
 }
 
 } // namespace standin

@@ -407,7 +407,8 @@ Acad::ErrorStatus KorvaneRing::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus KorvaneRing::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // The base asserts the write open, except for the translation of a
+    // copy's ids, which reads into a clone open for read.
     if (Acad::ErrorStatus es = Korvane::dwgInFields(filer); es != Acad::eOk)
         return es;
     filer->readPoint3d(&centrePoint);

@@ -1,12 +1,14 @@
 // Class objects and their registration in the class dictionary.
 //
-// Class objects are never freed: a deleted class is only unlisted, because
-// objects made from it and classes registered below it keep pointing at it.
+// A deleted class is freed once no class derives from it: a child keeps
+// pointing at its parent. Objects reach their class through a lookup by name
+// that is made again after every deletion (acrxClassDeletions).
 #include "host/rx/AcRxClass.h"
 
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxFatalError.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -18,10 +20,58 @@ std::wstring textOrEmpty(const ACHAR* text) {
     return text != nullptr ? std::wstring(text) : std::wstring();
 }
 
-// Unlisted classes, kept reachable until the process ends.
+// Every class newAcRxClass made and not yet freed, listed or not.
+std::vector<AcRxClass*>& madeClasses() {
+    static auto* const made = new std::vector<AcRxClass*>();
+    return *made;
+}
+
+// The host's own classes, which are never freed: their objects keep them.
+std::vector<AcRxClass*>& hostClasses() {
+    static auto* const host = new std::vector<AcRxClass*>();
+    return *host;
+}
+
+bool contains(const std::vector<AcRxClass*>& classes, const AcRxClass* aClass) {
+    return std::find(classes.begin(), classes.end(), aClass) != classes.end();
+}
+
+// Deleted classes that a class made still derives from.
 std::vector<AcRxClass*>& retiredClasses() {
     static auto* const retired = new std::vector<AcRxClass*>();
     return *retired;
+}
+
+Adesk::UInt64 deletions = 0;
+
+AcRxClass* made(AcRxClass* aClass) {
+    madeClasses().push_back(aClass);
+    return aClass;
+}
+
+bool isParentOfAnother(const AcRxClass* aClass) {
+    const auto isChild = [aClass](const AcRxClass* each) { return each->myParent() == aClass; };
+    return std::any_of(madeClasses().begin(), madeClasses().end(), isChild) ||
+           std::any_of(hostClasses().begin(), hostClasses().end(), isChild);
+}
+
+/// Frees the retired classes no class derives from any more; freeing a
+/// child may free its retired parent in turn.
+void freeRetiredClasses() {
+    std::vector<AcRxClass*>& retired = retiredClasses();
+    for (bool freed = true; freed;) {
+        freed = false;
+        for (auto it = retired.begin(); it != retired.end(); ++it) {
+            AcRxClass* const aClass = *it;
+            if (isParentOfAnother(aClass))
+                continue;
+            retired.erase(it);
+            std::erase(madeClasses(), aClass);
+            delete aClass;
+            freed = true;
+            break;
+        }
+    }
 }
 
 bool hasParentNamed(const AcRxClass* aClass, const ACHAR* parentName) {
@@ -78,7 +128,7 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
     }
     auto* created = new AcRxClass(className, parent, dwgVersion, maintenanceVersion, proxyFlags,
                                   pseudoConstructor, dxfName, appName, appNameChange);
-    classes->atPut(className, created);
+    classes->atPut(className, made(created));
     return created;
 }
 
@@ -90,12 +140,22 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
 }
 
 void deleteAcRxClass(AcRxClass* aClass) {
-    if (aClass == nullptr)
+    // A class deleted already (freed, or retired) is nothing to do.
+    const bool isMade = contains(madeClasses(), aClass) && !contains(retiredClasses(), aClass);
+    if (aClass == nullptr || (!isMade && !contains(hostClasses(), aClass)))
         return;
     AcRxDictionary* classes = acrxClassDictionary;
     if (classes->at(aClass->name()) == aClass)
         classes->remove(aClass->name());
+    ++deletions;
+    if (!isMade)
+        return;
     retiredClasses().push_back(aClass);
+    freeRetiredClasses();
+}
+
+Adesk::UInt64 acrxClassDeletions() {
+    return deletions;
 }
 
 void acrxBuildClassHierarchy() {}
@@ -111,5 +171,6 @@ AcRxClass* acrxRegisterHostClass(const ACHAR* className, AcRxClass* parent, cons
                                   /*proxyFlags=*/0, pseudoConstructor, dxfName, L"cadhost",
                                   /*appNameChange=*/nullptr);
     classes->atPut(className, created);
+    hostClasses().push_back(created);
     return created;
 }

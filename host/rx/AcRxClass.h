@@ -1,12 +1,14 @@
 // Run-time classes and their registration. Callers can rely on: a class is
 // found by name in the class dictionary from the moment newAcRxClass returns
-// until deleteAcRxClass; a deleted class object stays valid (unlisted) until
-// the process ends, so objects and child classes that still point at it never
-// dangle; registering a name again with the same parent answers the class
+// until deleteAcRxClass, which frees it unless a class still listed derives
+// from it (that one lives on, unlisted, until the last such is freed); a
+// pointer to a class kept by name is looked up again once acrxClassDeletions()
+// changes; registering a name again with the same parent answers the class
 // already there, with another parent it stops the host with "Class mismatch".
 #pragma once
 
 #include "host/rx/AcRxObject.h"
+#include "host/rx/Adesk.h"
 
 #include <string>
 
@@ -72,9 +74,14 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
                         AcRxPseudoConstructor pseudoConstructor = nullptr,
                         const ACHAR* dxfName = nullptr, const ACHAR* appName = nullptr);
 
-/// Removes the class from the class dictionary at once. The class object
-/// itself lives on, unlisted, until the process ends.
+/// Removes the class from the class dictionary at once and frees it; while
+/// a class still listed derives from it, it lives on, unlisted, and is freed
+/// with the last of them.
 void deleteAcRxClass(AcRxClass* aClass);
+
+/// How many classes deleteAcRxClass has removed so far (the stand-in's):
+/// code that keeps a class found by name finds it again once this changes.
+Adesk::UInt64 acrxClassDeletions();
 
 /// The host rebuilds its class tree here; the stand-in keeps the tree
 /// current at every registration, so there is nothing to do.

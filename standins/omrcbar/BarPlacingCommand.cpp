@@ -97,13 +97,12 @@ void placeBarCommand() {
                                            definitionId, /*covers=*/nullptr, /*scale=*/1.0),
         cutId);
     if (es != Acad::eOk) {
-        const std::wstring refusal = L"item " + std::to_wstring(item) +
-                                     L" cannot be placed (status " +
-                                     std::to_wstring(static_cast<int>(es)) + L")";
+        const std::wstring refusal =
+            L"item " + std::to_wstring(item) + L" cannot be placed: " + standin::statusInWords(es);
         standin::refuseAnswer(refusal.c_str());
         return;
     }
-    acutPrintf(L"\nItem %d placed with status %d\n", item, static_cast<int>(es));
+    acutPrintf(L"\nItem %d placed\n", item);
     reportWhenInNoElement(L"The bar", cutId);
 }
 

@@ -22,6 +22,10 @@
 
 namespace {
 
+/// The orientation modes: 0 along the path, 1 as placed, 2 along the path
+/// with its own grips, 3 radial, 4 along the path with per-bar offsets.
+constexpr int kLastMode = 4;
+
 std::optional<double> askNumber(const ACHAR* prompt) {
     ACHAR text[64] = {};
     if (acedGetString(0, prompt, text, 64) != RTNORM)
@@ -160,6 +164,11 @@ void placeRowCommand() {
     int hiding = 0;
     if (!end)
         return;
+    // The offsets are taken as lengths from either end of the path.
+    if (!(std::fabs(*start) + std::fabs(*end) <= pathLength)) {
+        standin::refuseAnswer(L"Invalid end offset: the start and end offsets overlap on the path");
+        return;
+    }
     // "Fixed" before the mode gives the bars one fixed angle, in degrees.
     acedInitGet(0, L"Fixed");
     int answer = acedGetInt(L"\nOrientation mode [Fixed]: ", &mode);
@@ -171,12 +180,25 @@ void placeRowCommand() {
         settings.fixedAngle = *angle * std::numbers::pi / 180.0;
         answer = acedGetInt(L"\nOrientation mode: ", &mode);
     }
-    if (answer != RTNORM ||
-        acedGetInt(L"\nHide overlapping bars (1) or not (0): ", &hiding) != RTNORM)
+    if (answer != RTNORM)
         return;
+    if (mode < 0 || mode > kLastMode) {
+        standin::refuseAnswer(L"Invalid orientation mode: 0 to 4");
+        return;
+    }
+    if (acedGetInt(L"\nHide overlapping bars (1) or not (0): ", &hiding) != RTNORM)
+        return;
+    if (hiding != 0 && hiding != 1) {
+        standin::refuseAnswer(L"Invalid answer: 1 hides overlapping bars, 0 shows them");
+        return;
+    }
     const std::optional<double> width = askNumber(L"\nOutline width: ");
     if (!width)
         return;
+    if (!(*width >= 0.0)) {
+        standin::refuseAnswer(L"Invalid outline width: a length of 0 or more is needed");
+        return;
+    }
     settings.startOffset = *start;
     settings.endOffset = *end;
     settings.hiding = hiding;
@@ -202,10 +224,11 @@ void placeRowCommand() {
     const Acad::ErrorStatus es =
         addRow(fromRow ? *rowsBar : *placement.object(), settings, static_cast<Adesk::UInt8>(mode),
                *path.object(), *groups, &bars, &shown);
-    acutPrintf(L"\nRow of %d bars, %d shown, placed with status %d\n", bars, shown,
-               static_cast<int>(es));
-    if (es != Acad::eOk)
+    if (es != Acad::eOk) {
+        acutPrintf(L"\nNo row is placed: %ls\n", standin::statusInWords(es));
         return;
+    }
+    acutPrintf(L"\nRow of %d bars, %d shown, placed\n", bars, shown);
     reportWhenInNoElement(L"The row", placement->getOwnerId());
     // The row's bars stand where the single bar stood: the bar goes, within
     // this command's undo group, so that no schedule counts it beside them.

@@ -21,6 +21,9 @@
 
 namespace {
 
+/// The segments of a bar shape a guide may lead.
+constexpr int kMostSegments = 64;
+
 std::optional<AcDbObjectId> pickEntity(const ACHAR* prompt, int* answer) {
     ads_name name = {};
     ads_point picked = {};
@@ -80,10 +83,14 @@ void variableRowCommand() {
             &segment);
         if (given == RTNONE)
             break;
+        if (given != RTNORM)
+            return;
+        if (segment < 0 || segment >= kMostSegments) {
+            standin::refuseAnswer(L"Invalid segment: 0 to 63");
+            return;
+        }
         int side = 0;
-        const std::optional<AcDbObjectId> guideId = given == RTNORM && segment >= 0 && segment < 64
-                                                        ? pickEntity(kGuidePrompt, &answer)
-                                                        : std::nullopt;
+        const std::optional<AcDbObjectId> guideId = pickEntity(kGuidePrompt, &answer);
         if (!guideId)
             return;
         AcDbObjectPointer<AcDbPolyline> guide(*guideId, AcDb::kForRead);
@@ -93,6 +100,10 @@ void variableRowCommand() {
         }
         if (acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
             return;
+        if (side != 0 && side != 1) {
+            standin::refuseAnswer(L"Invalid side: 0 guides the segment's start, 1 its end");
+            return;
+        }
         AcDbPolyline* copy = nullptr;
         if (copyPolyline(*guide.object(), &copy) != Acad::eOk) {
             delete copy;
@@ -131,8 +142,12 @@ void variableRowCommand() {
     }
     if (es == Acad::eOk)
         variable->rebuildVariants(nullptr);
-    acutPrintf(L"\nVariable row of %d bars, guide curves set with status %d\n",
-               variable->getBarCount(true), static_cast<int>(es));
+    if (es == Acad::eOk)
+        acutPrintf(L"\nVariable row of %d bars, its bars ending on the guide curves\n",
+                   variable->getBarCount(true));
+    else
+        acutPrintf(L"\nVariable row of %d bars, its guide curves not set: %ls\n",
+                   variable->getBarCount(true), standin::statusInWords(es).c_str());
 }
 
 } // namespace

@@ -85,8 +85,8 @@ void barDescriptionCommand() {
     if (Acad::ErrorStatus es = appendToSpace(description.get(), &id, L"*Model_Space",
                                              /*closeEntity=*/true, /*reuseOpenBlock=*/false);
         es != Acad::eOk) {
-        acutPrintf(L"\nThe description cannot be added to the drawing (status %d)\n",
-                   static_cast<int>(es));
+        acutPrintf(L"\nThe description cannot be added to the drawing: %ls\n",
+                   standin::statusInWords(es));
         return;
     }
     description.release();
@@ -95,8 +95,16 @@ void barDescriptionCommand() {
         return;
     open->snapReferenceLines();
     const Acad::ErrorStatus registered = open->registerWithDescribed();
-    acutPrintf(L"\nBar description: initialised %d, registered %d\n", static_cast<int>(initialized),
-               static_cast<int>(registered));
+    if (initialized == Acad::eOk && registered == Acad::eOk) {
+        acutPrintf(L"\nBar description made: it follows the bar cut\n");
+        return;
+    }
+    if (initialized != Acad::eOk)
+        acutPrintf(L"\nBar description made, but its texts are not filled from the bar: %ls\n",
+                   standin::statusInWords(initialized));
+    if (registered != Acad::eOk)
+        acutPrintf(L"\nBar description made, but it does not follow the bar cut: %ls\n",
+                   standin::statusInWords(registered));
 }
 
 } // namespace

@@ -15,7 +15,9 @@ namespace {
 
 using namespace omrc::test;
 
-TEST(RegisteredClass, RetriesAFailedLookupAndKeepsTheFirstClassFound) {
+// A class is freed when the module that registered it deletes it: a lookup
+// that kept it finds the class under the name again, or none.
+TEST(RegisteredClass, RetriesAFailedLookupAndLooksAgainAfterAClassIsDeleted) {
     RegisteredClass lookup(L"RegisteredClassLateComer");
     EXPECT_EQ(lookup.find(), nullptr);
 
@@ -23,11 +25,17 @@ TEST(RegisteredClass, RetriesAFailedLookupAndKeepsTheFirstClassFound) {
                                          /*dwgVersion=*/0, /*maintenanceVersion=*/0);
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(lookup.find(), registered);
+    EXPECT_EQ(lookup.kept(), registered);
 
-    // Once found, the dictionary is not asked again.
     deleteAcRxClass(registered);
-    EXPECT_EQ(lookUpRegisteredClass(L"RegisteredClassLateComer"), nullptr);
-    EXPECT_EQ(lookup.find(), registered);
+    EXPECT_EQ(lookup.kept(), nullptr);
+    EXPECT_TRUE(lookup.wasKept());
+    EXPECT_EQ(lookup.find(), nullptr);
+
+    AcRxClass* again = newAcRxClass(L"RegisteredClassLateComer", L"AcDbObject",
+                                    /*dwgVersion=*/0, /*maintenanceVersion=*/0);
+    EXPECT_EQ(lookup.find(), again);
+    deleteAcRxClass(again);
 }
 
 TEST(RegisteredClass, CastsFollowTheRegisteredParents) {
@@ -82,9 +90,11 @@ TEST(RegisteredClass, AnotherStringListClassUnderTheSameNameStopsTheHost) {
 
     EXPECT_THROW(VxStringArray::rxInit(), AcRxFatalError);
 
+    // With the name free again, the class is registered anew.
     deleteAcRxClass(other);
-    acrxClassDictionary->atPut(L"VxStringArray", ours);
     EXPECT_NO_THROW(VxStringArray::rxInit());
+    ASSERT_NE(VxStringArray::desc(), nullptr);
+    EXPECT_EQ(VxStringArray::desc()->myParent(), OmRcObject::desc());
 }
 
 } // namespace

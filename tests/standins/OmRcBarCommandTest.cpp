@@ -151,7 +151,7 @@ TEST_F(OmRcBarCommandTest, FilesAFullRingFromItsTwoDiameters) {
     ASSERT_FALSE(ring.isNull());
     EXPECT_EQ(ringClass, L"OmRcBarDefinitionRing");
     EXPECT_TRUE(filed(L"9").first.isNull());
-    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed in state 1 as item 4"),
+    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed as item 4 (state 1: a new bar)"),
               std::wstring::npos);
 }
 
@@ -193,6 +193,9 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
     ASSERT_EQ(entities.size(), 3U);
     const std::wstring row =
         L"OMRCROW " + handlePick(entities[0]) + L" " + handlePick(entities[1]) + L" ";
+    // A placement stands in for the row: the answers are refused before the
+    // pick is looked at.
+    const std::wstring varRow = L"OMRCVARROW " + handlePick(entities[0]) + L" ";
     const auto barCount = [this] {
         AcDbDictionary* named = nullptr;
         EXPECT_EQ(db()->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
@@ -222,11 +225,13 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"a bar whose length overflows", L"OMRCBAR 12 7 9e307,0 -9e307,0 \"\"",
          L"Invalid point: the bar would be longer than any length"},
         {"a formwork depth of nan", L"OMRCFORMWORK nan Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a formwork depth of 0", L"OMRCFORMWORK 0 Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a negative formwork depth", L"OMRCFORMWORK -1000 Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
+        {"a formwork depth of 1e308", L"OMRCFORMWORK 1e308 Beam [150,0]",
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a formwork without a name", L"OMRCFORMWORK 1000 \"\" [150,0]",
          L"Invalid formwork name: a name is needed"},
         {"a formwork of no cuts", L"OMRCFORMWORK 1000 Beam [150,0]",
@@ -235,6 +240,9 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"cut type -1", L"OMRCCUT B-B -1 [150,0]", L"Invalid cut type: 0 to 3"},
         {"a cut without a name", L"OMRCCUT \"\" 1 [150,0]", L"Invalid cut name: a name is needed"},
         {"an item that is not filed", L"OMRCPLACE 3 0,0 1,0", L"item 3 is not filed"},
+        // The name would end at the null character without a word.
+        {"a cut name holding a null character", std::wstring(L"OMRCCUT \"B") + L'\0' + L"B\" 1",
+         L"Invalid text: it holds a null character"},
         {"a row group of 0 bars", row + L"50 50 1 0 0 0 150 \"\"",
          L"Invalid group: a group holds 1 bar or more"},
         {"a row group of -5 bars", row + L"50 50 1 0 0 -5 150 \"\"",
@@ -245,6 +253,17 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
          L"Invalid spacing: a length above 0 is needed"},
         {"a row start offset of 1e308", row + L"1e308 50 1 0 0 5 150 \"\"",
          L"Invalid start offset: longer than the path"},
+        {"row offsets that overlap on the path", row + L"2000 -2000 1 0 0 5 150 \"\"",
+         L"Invalid end offset: the start and end offsets overlap on the path"},
+        {"a row orientation mode of 7", row + L"50 50 7 0 0 5 150 \"\"",
+         L"Invalid orientation mode: 0 to 4"},
+        {"a row hiding answer of 2", row + L"50 50 1 2 0 5 150 \"\"",
+         L"Invalid answer: 1 hides overlapping bars, 0 shows them"},
+        {"a row outline width of -80", row + L"50 50 1 0 -80 5 150 \"\"",
+         L"Invalid outline width: a length of 0 or more is needed"},
+        {"a guide of segment 64", varRow + L"64", L"Invalid segment: 0 to 63"},
+        {"a guide on side 5", varRow + L"0 " + handlePick(entities[1]) + L" 5",
+         L"Invalid side: 0 guides the segment's start, 1 its end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,8 +288,9 @@ TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAr
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& transcript = hostTranscript().text();
     for (const wchar_t* line :
-         {L"Item 1 filed in state 1 as item 1\n", L"Item 2 filed in state 1 as item 2\n",
-          L"longer than the longest bar", L"Item 3 filed in state 0 as item 3\n"})
+         {L"Item 1 filed as item 1 (state 1: a new bar)\n",
+          L"Item 2 filed as item 2 (state 1: a new bar)\n", L"longer than the longest bar",
+          L"Item 3 is not filed: refused by the answer or the check above (state 0)\n"})
         EXPECT_NE(transcript.find(line), std::wstring::npos)
             << std::string(transcript.begin(), transcript.end());
 }
@@ -308,7 +328,7 @@ TEST_F(BarPlacingCommandTest, PlacesAFiledItemInModelSpaceWithoutAnOwner) {
     ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n"
                     L"OMRCPLACE 5 100,200 100,300\n")
                     .isOk);
-    EXPECT_NE(transcript().find(L"Item 5 placed with status 0\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 5 placed\n"), std::wstring::npos);
     EXPECT_NE(transcript().find(L"The bar is placed into no formwork element: no element's "
                                 L"schedule counts it\n"),
               std::wstring::npos)
@@ -373,7 +393,7 @@ TEST_F(BarPlacingCommandTest, ARowMadeFromAPlacedBarTakesItsPlace) {
     ASSERT_TRUE(made.isOk) << std::string(made.diagnostic.begin(), made.diagnostic.end());
     const std::wstring said = transcript();
     for (const std::wstring& line :
-         {std::wstring(L"Row of 5 bars, 5 shown, placed with status 0\n"),
+         {std::wstring(L"Row of 5 bars, 5 shown, placed\n"),
           std::wstring(L"The row is placed into no formwork element: no element's schedule "
                        L"counts it\n"),
           L"The row takes the place of the bar " + handlePick(bar) + L"\n"})
@@ -437,9 +457,12 @@ TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits)
         EXPECT_EQ(base.settings()->drawingScale, 20.0);
     }
     EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "5 mm on paper at 1:20 in millimetres";
-    EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 1 filed as item 1 (state 1: a new bar)\n"),
+              std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
-    EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(
+                  L"Item 2 is not filed: refused by the answer or the check above (state 0)\n"),
+              std::wstring::npos);
 }
 
 TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
@@ -463,7 +486,9 @@ TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
     // same metres: it is nothing new, item 5 serves it. The bar placed is
     // drawn in the drawing's new units.
     ASSERT_TRUE(run(L"OMRCUNITS 1\nOMRCBAR 0.012 6 0,0 1.5,0 \"\"\n").isOk);
-    EXPECT_NE(transcript().find(L"Item 6 filed in state 2 as item 5\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 6 is the same bar as item 5, which serves it: nothing new "
+                                L"is filed; place item 5 (state 2)\n"),
+              std::wstring::npos);
     EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     EXPECT_NEAR(drawnLength(millimetres), 1.5, 0.012);
 }
@@ -517,8 +542,8 @@ TEST_F(BarPlacingCommandTest, UnitsScaleAndMeasurementAreSavedAndOpenedWithTheDr
         EXPECT_EQ(acdbHostApplicationServices()->workingDatabase()->measurement(), AcDb::kMetric);
         EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "a new text's height";
         // A bar of 500 or 600 mm is filed without a question.
-        EXPECT_NE(transcript().find(std::wstring(L"Item ") + item + L" filed in state 1 as item " +
-                                    item + L"\n"),
+        EXPECT_NE(transcript().find(std::wstring(L"Item ") + item + L" filed as item " + item +
+                                    L" (state 1: a new bar)\n"),
                   std::wstring::npos);
         EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     }
@@ -632,8 +657,9 @@ TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
                               L"OMRCSECTION 150,-10 150,410\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& said = hostTranscript().text();
-    for (const wchar_t* line : {L"No formwork element is picked; the current one stays.\n",
-                                L"Formwork \"Beam\" is current\n", L"Section: status 0\n"})
+    for (const wchar_t* line :
+         {L"No formwork element is picked; the current one stays.\n",
+          L"Formwork \"Beam\" is current\n", L"Section made: a cut of \"Beam\" across the line\n"})
         EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
     for (const auto& [element, cutCount] : {std::pair{elements.front(), 2}, {elements.back(), 1}}) {
         AcDbObjectPointer<OmRcFormwork> formwork(element, AcDb::kForRead);

@@ -5,6 +5,7 @@
 // accepts and a picture of the outline; a script with a bad token stops at
 // its line with a failure and leaves the drawing saved before it intact.
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -87,34 +89,36 @@ TEST(CadhostTest, StartsItsModulesShowsThemADrawingAndStopsThem) {
     EXPECT_EQ(run.status, 0) << joined(run.lines);
     const std::vector<std::string> expected = {
         "cadhost: loaded OmRcBar.arx (interface 18)",
-        "cadhost: OmRcBar.arx answered 0 to message 1",
         "cadhost: loaded Korvane.arx (interface 18)",
-        "cadhost: Korvane.arx answered 0 to message 1",
         "cadhost: loaded Miradex.arx (interface 17)",
-        "cadhost: Miradex.arx answered 0 to message 1",
         "cadhost: loaded OmRcFormwork.arx (interface 18)",
-        "cadhost: OmRcFormwork.arx answered 0 to message 1",
         "cadhost: loaded OmShDescription.arx (interface 18)",
-        "cadhost: OmShDescription.arx answered 0 to message 1",
         "cadhost: new drawing",
-        "cadhost: Korvane.arx answered 0 to message 3",
-        "cadhost: Miradex.arx answered 0 to message 3",
-        "cadhost: Korvane.arx answered 0 to message 4",
-        "cadhost: Miradex.arx answered 0 to message 4",
         "cadhost: drawing closed",
-        "cadhost: OmShDescription.arx answered 0 to message 2",
         "cadhost: unloaded OmShDescription.arx",
-        "cadhost: OmRcFormwork.arx answered 0 to message 2",
         "cadhost: unloaded OmRcFormwork.arx",
-        "cadhost: Miradex.arx answered 0 to message 2",
         "cadhost: unloaded Miradex.arx",
-        "cadhost: Korvane.arx answered 0 to message 2",
         "cadhost: unloaded Korvane.arx",
-        "cadhost: OmRcBar.arx answered 0 to message 2",
         "cadhost: unloaded OmRcBar.arx",
     };
     EXPECT_TRUE(appearInOrder(run.lines, expected)) << joined(run.lines);
     EXPECT_EQ(run.lines.back(), expected.back()) << "nothing may run after the last unload";
+    for (const std::string& line : run.lines)
+        EXPECT_EQ(line.find(" answered "), std::string::npos) << "only with --verbose: " << line;
+
+    // Asked for, every answer of the modules is written too.
+    const CadhostRun verbose = runCadhost(workingFolder.path(), {"--verbose"});
+    EXPECT_EQ(verbose.status, 0) << joined(verbose.lines);
+    EXPECT_TRUE(appearInOrder(
+        verbose.lines,
+        {"cadhost: loaded OmRcBar.arx (interface 18)",
+         "cadhost: OmRcBar.arx answered 0 to message 1, kInitAppMsg", "cadhost: new drawing",
+         "cadhost: Korvane.arx answered 0 to message 3, kLoadDwgMsg",
+         "cadhost: Miradex.arx answered 0 to message 3, kLoadDwgMsg",
+         "cadhost: Korvane.arx answered 0 to message 4, kUnloadDwgMsg", "cadhost: drawing closed",
+         "cadhost: OmRcBar.arx answered 0 to message 2, kUnloadAppMsg",
+         "cadhost: unloaded OmRcBar.arx"}))
+        << joined(verbose.lines);
 }
 
 TEST(CadhostTest, FailsWithoutItsModules) {
@@ -138,7 +142,7 @@ TEST(CadhostTest, RefusesUnknownArguments) {
                                                {"a.scr", "b.scr"},
                                                {"--module-dir"},
                                                {"--module-dir", "/no/such/folder"},
-                                               {"--verbose"}}) {
+                                               {"--quiet"}}) {
         EXPECT_EQ(runCadhost(workingFolder.path(), arguments).status, 2) << arguments.front();
     }
 }
@@ -180,222 +184,221 @@ CadhostRun CadhostExample::run;
 TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     const TempFolder& workingFolder = *folder;
     ASSERT_EQ(run.status, 0) << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines,
-                              {
-                                  "cadhost: new drawing",
-                                  "cadhost: Korvane.arx answered 0 to message 3",
-                                  "Command: SETVAR",
-                                  "MEASUREMENT set to 1",
-                                  "Command: OMRCUNITS",
-                                  "Drawing units per metre: 1000",
-                                  "Command: PLINE",
-                                  "Command: OMRCCUT",
-                                  "Formwork cut \"Elevation\": 1 pieces taken, status 0",
-                                  "Command: OMRCFORMWORK",
-                                  "Formwork \"Beam\": 1 cuts",
-                                  "Command: OMRCBAR",
-                                  "Item 1 filed in state 1 as item 1",
-                                  "Item 2 filed in state 1 as item 2",
-                                  "Item 3 filed in state 1 as item 3",
-                                  "Item 5 filed in state 1 as item 5",
-                                  "Command: OMRCRING",
-                                  "Item 4 filed in state 1 as item 4",
-                                  "Command: OMRCPLACE",
-                                  "Item 1 placed with status 0",
-                                  "Item 2 placed with status 0",
-                                  "Item 3 placed with status 0",
-                                  "Item 4 placed with status 0",
-                                  "Item 5 placed with status 0",
-                                  "Command: MOVE",
-                                  "Command: ROTATE",
-                                  "Command: MIRROR",
-                                  "Command: SCALE",
-                                  "Entity 1C refused (1: refused or not done)",
-                                  "Command: EXPLODE",
-                                  "Entity 1B refused (2: not applicable or refused)",
-                                  "Command: U",
-                                  "Undone: EXPLODE",
-                                  "Item 6 filed in state 1 as item 6",
-                                  "[dialog WarningDlg]",
-                                  "item: 6",
-                                  "[answer 6]",
-                                  "Bar item 6 is filed.",
-                                  "Item 6 filed in state 1 as item 6",
-                                  "Item 7 filed in state 2 as item 1",
-                                  "Command: SAVEAS",
-                                  "Saved out/beam-01-bars.dxf",
-                                  "Command: OPEN",
-                                  "cadhost: Miradex.arx answered 0 to message 4",
-                                  "cadhost: drawing closed",
-                                  "cadhost: opened out/beam-01-bars.dxf",
-                                  "cadhost: Miradex.arx answered 0 to message 3",
-                                  "Command: ERASE",
-                                  "1 found",
-                                  "Command: U",
-                                  "Undone: ERASE",
-                                  "Command: SVGOUT",
-                                  "Picture written to out/beam-01-bars.svg",
-                                  "Command: PLINE",
-                                  "Command: LINE",
-                                  "Command: ARC",
-                                  "Command: OMRCCUT",
-                                  "Formwork cut \"B-B\": 3 pieces taken, status 0",
-                                  "Saved out/beam-02-section.dxf",
-                                  "Saved out/beam-02-section.cdwg",
-                                  "cadhost: opened out/beam-02-section.cdwg",
-                                  "Command: ERASE",
-                                  "1 found",
-                                  "Undone: ERASE",
-                                  "Command: OMRCCURRENTFORMWORK",
-                                  "Formwork \"Beam\" is current",
-                                  "Item 8 filed in state 1 as item 8",
-                                  "Item 8 placed with status 0",
-                                  "Command: OMRCROW",
-                                  "Row of 34 bars, 34 shown, placed with status 0",
-                                  "Row of 81 bars, 21 shown, placed with status 0",
-                                  "Saved out/beam-03-rows.dxf",
-                                  "Saved out/beam-03-rows.cdwg",
-                                  "cadhost: opened out/beam-03-rows.dxf",
-                                  "Picture written to out/beam-03-rows.svg",
-                                  "Command: OMRCFORMWORK",
-                                  "The formwork name \"Beam\" is taken (15002); no formwork is "
-                                  "made.",
-                                  "Formwork \"Section\": 1 cuts",
-                                  "Item 13 filed in state 1 as item 13",
-                                  "Item 13 placed with status 0",
-                                  "Command: COPY",
-                                  "Section: status 0",
-                                  "The formwork name \"Section1\" is taken (15002); no formwork "
-                                  "is made.",
-                                  "Saved out/beam-04-formwork.dxf",
-                                  "cadhost: opened out/beam-04-formwork.cdwg",
-                                  "Picture written to out/beam-04-formwork.svg",
-                                  "Command: MOVE",
-                                  "Command: STRETCH",
-                                  "Command: ERASE",
-                                  "Undone: ERASE",
-                                  "Row of 5 bars, 5 shown, placed with status 0",
-                                  "Command: MIRROR",
-                                  "Saved out/beam-05-fixed-row.dxf",
-                                  "cadhost: opened out/beam-05-fixed-row.dxf",
-                                  "Command: OMRCCURRENTFORMWORK",
-                                  "Formwork \"Beam\" is current",
-                                  "Row of 9 bars, 9 shown, placed with status 0",
-                                  "Variable row of 9 bars, guide curves set with status 0",
-                                  "Saved out/beam-06-variable-row.dxf",
-                                  "cadhost: opened out/beam-06-variable-row.cdwg",
-                                  "Command: GRIP_STRETCH",
-                                  "Command: STRETCH",
-                                  "1 found",
-                                  "Undone: STRETCH",
-                                  "Redone: STRETCH",
-                                  "Saved out/beam-07-grips.dxf",
-                                  "Saved out/beam-07-grips.cdwg",
-                                  "Picture written to out/beam-07-grips.svg",
-                                  "Command: OMRCROW",
-                                  "Row of 4 bars, 4 shown, placed with status 0",
-                                  "Command: VPOINT",
-                                  "Command: GRIP_STRETCH",
-                                  "Command: STRETCH",
-                                  "1 found",
-                                  "Command: VPOINT",
-                                  "Saved out/beam-08-row-grips.dxf",
-                                  "Saved out/beam-08-row-grips.cdwg",
-                                  "cadhost: opened out/beam-08-row-grips.dxf",
-                                  "Row of 6 bars, 6 shown, placed with status 0",
-                                  "Command: MOVE",
-                                  "Command: EXPLODE",
-                                  "1 found",
-                                  "Saved out/beam-09-exploded-row.dxf",
-                                  "Saved out/beam-09-exploded-row.cdwg",
-                                  "cadhost: opened out/beam-09-exploded-row.cdwg",
-                                  "Picture written to out/beam-09-exploded-row.svg",
-                                  "Command: OMRCCURRENTFORMWORK",
-                                  "Formwork \"Section\" is current",
-                                  "Section: status 0",
-                                  "Command: OMRCMAKECUTVIEW",
-                                  "[dialog DrawCutDlg]",
-                                  "[answer 0]",
-                                  "Command: OMRCMAKECUTVIEW",
-                                  "[dialog CutDlg]",
-                                  "[answer 1]",
-                                  "[EndCutDlg]",
-                                  "Command: MOVE",
-                                  "1 found",
-                                  "Saved out/beam-10-cut-views.dxf",
-                                  "Saved out/beam-10-cut-views.cdwg",
-                                  "cadhost: opened out/beam-10-cut-views.cdwg",
-                                  "Picture written to out/beam-10-cut-views.svg",
-                                  "Command: OMRCSCALE",
-                                  "Drawing scale 1:20",
-                                  "Command: OMRCBDESC",
-                                  "Bar description: initialised 0, registered 0",
-                                  "Command: MOVE",
-                                  "1 found",
-                                  "cadhost: opened out/beam-11-description.cdwg",
-                                  "Picture written to out/beam-11-description.svg",
-                                  "Formwork cut \"C-C\": 3 pieces taken, status 0",
-                                  "Formwork \"Column\": 1 cuts",
-                                  "Item 10 filed in state 1 as item 10",
-                                  "Item 10 placed with status 0",
-                                  "Item 11 filed in state 1 as item 11",
-                                  "Item 11 placed with status 0",
-                                  "Item 12 filed in state 1 as item 12",
-                                  "Item 12 placed with status 0",
-                                  "Item 8 placed with status 0",
-                                  "Command: OMRCBARSCHEME",
-                                  "[dialog showSummaryDlg]",
-                                  "[answer 1]",
-                                  "Command: MOVE",
-                                  "1 found",
-                                  "Command: MOVE",
-                                  "7 found",
-                                  "Command: OMRCEXTRACTBAR",
-                                  "[dialog showDlgItemExt open]",
-                                  "item: 10",
-                                  "item: 11",
-                                  "item: 12",
-                                  "[removed item 10]",
-                                  "[removed item 11]",
-                                  "[dialog showDlgItemExt closed]",
-                                  "Command: MOVE",
-                                  "1 found",
-                                  "Command: ROTATE",
-                                  "1 found",
-                                  "Picture written to out/beam-12-summaries.svg",
-                                  "Command: STRETCH",
-                                  "1 found",
-                                  "Saved out/beam-13-stretched-summary.dxf",
-                                  "Saved out/beam-13-stretched-summary.cdwg",
-                                  "cadhost: opened out/beam-13-stretched-summary.cdwg",
-                                  "Picture written to out/beam-13-stretched-summary.svg",
-                                  "Command: OMRCEXTRACTBAR",
-                                  "[dialog showDlgItemExt open]",
-                                  "[removed item 12]",
-                                  "[dialog showDlgItemExt closed]",
-                                  "Command: OMRCEDITSUMMARY",
-                                  "[dialog showDlgForEdit]",
-                                  "textHeight=0.003",
-                                  "[answer 1]",
-                                  "Command: OMRCSCHEMEDESC",
-                                  "Select a text of the summary to hide or show, or type anything "
-                                  "to hide all: ",
-                                  "Select a further text: ",
-                                  "Command: OMRCOBLIQUEDESC",
-                                  "Direction angle of all labels [Remove]: ",
-                                  "Command: OMRCSTIRRUPOPENING",
-                                  "[dialog showDlgOpening]",
-                                  "[answer 1]",
-                                  "StirrupOpening answered 1.",
-                                  "Command: OMRCSUMMARYALIGN",
-                                  "Angle of the alignment line <0>: ",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.dxf",
-                                  "cadhost: opened out/beam.cdwg",
-                                  "Picture written to out/beam.svg",
-                                  "cadhost: drawing closed",
-                              }))
+    EXPECT_TRUE(
+        appearInOrder(run.lines,
+                      {
+                          "cadhost: new drawing",
+                          "Command: SETVAR",
+                          "MEASUREMENT set to 1",
+                          "Command: OMRCUNITS",
+                          "Drawing units per metre: 1000",
+                          "Command: PLINE",
+                          "Command: OMRCCUT",
+                          "Formwork cut \"Elevation\": 1 pieces taken",
+                          "Command: OMRCFORMWORK",
+                          "Formwork \"Beam\": 1 cuts",
+                          "Command: OMRCBAR",
+                          "Item 1 filed as item 1 (state 1: a new bar)",
+                          "Item 2 filed as item 2 (state 1: a new bar)",
+                          "Item 3 filed as item 3 (state 1: a new bar)",
+                          "Item 5 filed as item 5 (state 1: a new bar)",
+                          "Command: OMRCRING",
+                          "Item 4 filed as item 4 (state 1: a new bar)",
+                          "Command: OMRCPLACE",
+                          "Item 1 placed",
+                          "Item 2 placed",
+                          "Item 3 placed",
+                          "Item 4 placed",
+                          "Item 5 placed",
+                          "Command: MOVE",
+                          "Command: ROTATE",
+                          "Command: MIRROR",
+                          "Command: SCALE",
+                          "Entity 1C refused (1: refused or not done)",
+                          "Command: EXPLODE",
+                          "Entity 1B refused (2: not applicable or refused)",
+                          "Command: U",
+                          "Undone: EXPLODE",
+                          "Item 6 filed as item 6 (state 1: a new bar)",
+                          "[dialog WarningDlg]",
+                          "item: 6",
+                          "[answer 6]",
+                          "Bar item 6 is filed.",
+                          "Item 6 filed as item 6 (state 1: a new bar)",
+                          "Item 7 is the same bar as item 1, which serves it: nothing new is "
+                          "filed; place item 1 (state 2)",
+                          "Command: SAVEAS",
+                          "Saved out/beam-01-bars.dxf",
+                          "Command: OPEN",
+                          "cadhost: drawing closed",
+                          "cadhost: opened out/beam-01-bars.dxf",
+                          "Command: ERASE",
+                          "1 found",
+                          "Command: U",
+                          "Undone: ERASE",
+                          "Command: SVGOUT",
+                          "Picture written to out/beam-01-bars.svg",
+                          "Command: PLINE",
+                          "Command: LINE",
+                          "Command: ARC",
+                          "Command: OMRCCUT",
+                          "Formwork cut \"B-B\": 3 pieces taken",
+                          "Saved out/beam-02-section.dxf",
+                          "Saved out/beam-02-section.cdwg",
+                          "cadhost: opened out/beam-02-section.cdwg",
+                          "Command: ERASE",
+                          "1 found",
+                          "Undone: ERASE",
+                          "Command: OMRCCURRENTFORMWORK",
+                          "Formwork \"Beam\" is current",
+                          "Item 8 filed as item 8 (state 1: a new bar)",
+                          "Item 8 placed",
+                          "Command: OMRCROW",
+                          "Row of 34 bars, 34 shown, placed",
+                          "Row of 81 bars, 21 shown, placed",
+                          "Saved out/beam-03-rows.dxf",
+                          "Saved out/beam-03-rows.cdwg",
+                          "cadhost: opened out/beam-03-rows.dxf",
+                          "Picture written to out/beam-03-rows.svg",
+                          "Command: OMRCFORMWORK",
+                          "The formwork name \"Beam\" is taken by another element (code 15002): no "
+                          "formwork is made; give the element another name.",
+                          "Formwork \"Section\": 1 cuts",
+                          "Item 13 filed as item 13 (state 1: a new bar)",
+                          "Item 13 placed",
+                          "Command: COPY",
+                          "Section made: a cut of \"Section\" across the line",
+                          "The formwork name \"Section1\" is taken by another element (code "
+                          "15002): no formwork is made; give the element another name.",
+                          "Saved out/beam-04-formwork.dxf",
+                          "cadhost: opened out/beam-04-formwork.cdwg",
+                          "Picture written to out/beam-04-formwork.svg",
+                          "Command: MOVE",
+                          "Command: STRETCH",
+                          "Command: ERASE",
+                          "Undone: ERASE",
+                          "Row of 5 bars, 5 shown, placed",
+                          "Command: MIRROR",
+                          "Saved out/beam-05-fixed-row.dxf",
+                          "cadhost: opened out/beam-05-fixed-row.dxf",
+                          "Command: OMRCCURRENTFORMWORK",
+                          "Formwork \"Beam\" is current",
+                          "Row of 9 bars, 9 shown, placed",
+                          "Variable row of 9 bars, its bars ending on the guide curves",
+                          "Saved out/beam-06-variable-row.dxf",
+                          "cadhost: opened out/beam-06-variable-row.cdwg",
+                          "Command: GRIP_STRETCH",
+                          "Command: STRETCH",
+                          "1 found",
+                          "Undone: STRETCH",
+                          "Redone: STRETCH",
+                          "Saved out/beam-07-grips.dxf",
+                          "Saved out/beam-07-grips.cdwg",
+                          "Picture written to out/beam-07-grips.svg",
+                          "Command: OMRCROW",
+                          "Row of 4 bars, 4 shown, placed",
+                          "Command: VPOINT",
+                          "Command: GRIP_STRETCH",
+                          "Command: STRETCH",
+                          "1 found",
+                          "Command: VPOINT",
+                          "Saved out/beam-08-row-grips.dxf",
+                          "Saved out/beam-08-row-grips.cdwg",
+                          "cadhost: opened out/beam-08-row-grips.dxf",
+                          "Row of 6 bars, 6 shown, placed",
+                          "Command: MOVE",
+                          "Command: EXPLODE",
+                          "1 found",
+                          "Saved out/beam-09-exploded-row.dxf",
+                          "Saved out/beam-09-exploded-row.cdwg",
+                          "cadhost: opened out/beam-09-exploded-row.cdwg",
+                          "Picture written to out/beam-09-exploded-row.svg",
+                          "Command: OMRCCURRENTFORMWORK",
+                          "Formwork \"Section\" is current",
+                          "Section made: a cut of \"Section\" across the line",
+                          "Command: OMRCMAKECUTVIEW",
+                          "[dialog DrawCutDlg]",
+                          "[answer 0]",
+                          "Command: OMRCMAKECUTVIEW",
+                          "[dialog CutDlg]",
+                          "[answer 1]",
+                          "[EndCutDlg]",
+                          "Command: MOVE",
+                          "1 found",
+                          "Saved out/beam-10-cut-views.dxf",
+                          "Saved out/beam-10-cut-views.cdwg",
+                          "cadhost: opened out/beam-10-cut-views.cdwg",
+                          "Picture written to out/beam-10-cut-views.svg",
+                          "Command: OMRCSCALE",
+                          "Drawing scale 1:20",
+                          "Command: OMRCBDESC",
+                          "Bar description made: it follows the bar cut",
+                          "Command: MOVE",
+                          "1 found",
+                          "cadhost: opened out/beam-11-description.cdwg",
+                          "Picture written to out/beam-11-description.svg",
+                          "Formwork cut \"C-C\": 3 pieces taken",
+                          "Formwork \"Column\": 1 cuts",
+                          "Item 10 filed as item 10 (state 1: a new bar)",
+                          "Item 10 placed",
+                          "Item 11 filed as item 11 (state 1: a new bar)",
+                          "Item 11 placed",
+                          "Item 12 filed as item 12 (state 1: a new bar)",
+                          "Item 12 placed",
+                          "Item 8 placed",
+                          "Command: OMRCBARSCHEME",
+                          "[dialog showSummaryDlg]",
+                          "[answer 1]",
+                          "Command: MOVE",
+                          "1 found",
+                          "Command: MOVE",
+                          "7 found",
+                          "Command: OMRCEXTRACTBAR",
+                          "[dialog showDlgItemExt open]",
+                          "item: 10",
+                          "item: 11",
+                          "item: 12",
+                          "[removed item 10]",
+                          "[removed item 11]",
+                          "[dialog showDlgItemExt closed]",
+                          "Command: MOVE",
+                          "1 found",
+                          "Command: ROTATE",
+                          "1 found",
+                          "Picture written to out/beam-12-summaries.svg",
+                          "Command: STRETCH",
+                          "1 found",
+                          "Saved out/beam-13-stretched-summary.dxf",
+                          "Saved out/beam-13-stretched-summary.cdwg",
+                          "cadhost: opened out/beam-13-stretched-summary.cdwg",
+                          "Picture written to out/beam-13-stretched-summary.svg",
+                          "Command: OMRCEXTRACTBAR",
+                          "[dialog showDlgItemExt open]",
+                          "[removed item 12]",
+                          "[dialog showDlgItemExt closed]",
+                          "Command: OMRCEDITSUMMARY",
+                          "[dialog showDlgForEdit]",
+                          "textHeight=0.003",
+                          "[answer 1]",
+                          "Command: OMRCSCHEMEDESC",
+                          "Select a text of the summary to hide or show, or type anything "
+                          "to hide all: ",
+                          "Select a further text: ",
+                          "Command: OMRCOBLIQUEDESC",
+                          "Direction angle of all labels [Remove]: ",
+                          "Command: OMRCSTIRRUPOPENING",
+                          "[dialog showDlgOpening]",
+                          "[answer 1]",
+                          "The opening dialog is done; the summary keeps what it set (answer 1).",
+                          "Command: OMRCSUMMARYALIGN",
+                          "Angle of the alignment line <0>: ",
+                          "Saved out/beam.dxf",
+                          "Saved out/beam.cdwg",
+                          "cadhost: opened out/beam.dxf",
+                          "cadhost: opened out/beam.cdwg",
+                          "Picture written to out/beam.svg",
+                          "cadhost: drawing closed",
+                      }))
         << joined(run.lines);
     // Every picture is a stage's own, named for it, and the last one is
     // out/beam.svg; each stays in the folder.
@@ -783,6 +786,104 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
                      "layouts Model Layout1\n");
 }
 
+/// The entities of a DXF file's ENTITIES section by handle: for each, its
+/// record type and the proxy graphics it carries (the 310 groups joined).
+struct SavedEntity {
+    std::string type;
+    std::string graphics;
+};
+std::map<std::string, SavedEntity> savedEntities(const std::string& dxf) {
+    std::istringstream in(dxf);
+    std::map<std::string, SavedEntity> entities;
+    bool inEntities = false;
+    std::string type;
+    std::string handle;
+    SavedEntity* current = nullptr;
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        const auto trimmed = [](std::string text) {
+            text.erase(0, text.find_first_not_of(" \r"));
+            text.erase(text.find_last_not_of(" \r") + 1);
+            return text;
+        };
+        code = trimmed(code);
+        value = trimmed(value);
+        if (code == "2" && value == "ENTITIES")
+            inEntities = true;
+        if (!inEntities)
+            continue;
+        if (code == "0") {
+            if (value == "ENDSEC")
+                break;
+            type = value;
+            current = nullptr;
+        } else if (code == "5" && current == nullptr) {
+            current = &entities[value];
+            current->type = type;
+        } else if (code == "310" && current != nullptr) {
+            current->graphics += value;
+        }
+    }
+    return entities;
+}
+
+// The example saves right after OMRCSUMMARYALIGN moved three summaries, with
+// no drawing in between: the proxy graphics of that save show them where a
+// drawing shows them, as the same drawing saved after a regeneration does,
+// and they hold the summaries' labels and bubbles.
+TEST_F(CadhostExample, ProxyGraphicsSavedBeforeAnyRedrawShowTheEditedSummaries) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    std::ofstream(folder->path() / "redraw.scr")
+        << "OPEN Dxf out/beam.dxf\nREGEN\nSAVEAS Dxf redrawn.dxf\n";
+    const CadhostRun redraw = runCadhost(folder->path(), {"redraw.scr"});
+    ASSERT_EQ(redraw.status, 0) << joined(redraw.lines);
+
+    const auto saved = savedEntities(fileText(folder->path() / "out/beam.dxf"));
+    const auto redrawn = savedEntities(fileText(folder->path() / "redrawn.dxf"));
+    int summaries = 0;
+    for (const auto& [handle, entity] : saved) {
+        if (entity.type != "KORVANE" && entity.type != "KORVANERING")
+            continue;
+        ++summaries;
+        SCOPED_TRACE(entity.type + " " + handle);
+        ASSERT_EQ(redrawn.count(handle), 1u);
+        EXPECT_FALSE(entity.graphics.empty());
+        EXPECT_EQ(entity.graphics, redrawn.at(handle).graphics);
+    }
+    EXPECT_EQ(summaries, 12);
+
+    // Another program reads the labels from the graphics, with the item
+    // numbers of their bubbles: the stirrups' of item 8 among them, its
+    // diameter sign in the text format's own code.
+    const std::string texts = omrc::test::runEzdxfScript(
+        "ezdxf_proxy_texts.py", {(folder->path() / "out/beam.dxf").string(), "KORVANE"});
+    EXPECT_NE(texts.find("\n8\n1%%c8/1000 - 67 ks\n"), std::string::npos) << texts;
+}
+
+// A drawing read back from the DXF form draws what the same drawing read back
+// from the binary form draws: the summaries' labels and bubbles, the bar
+// description's bubble and its leader, every outline.
+TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    std::ofstream(folder->path() / "forms.scr")
+        << "OPEN Dxf out/beam.dxf\nSVGOUT from-dxf.svg\n"
+           "OPEN Binary out/beam.cdwg\nSVGOUT from-binary.svg\n";
+    const CadhostRun forms = runCadhost(folder->path(), {"forms.scr"});
+    ASSERT_EQ(forms.status, 0) << joined(forms.lines);
+    const std::string fromDxf = fileText(folder->path() / "from-dxf.svg");
+    const std::string fromBinary = fileText(folder->path() / "from-binary.svg");
+    const auto count = [](const std::string& svg, const std::string& piece) {
+        std::size_t found = 0;
+        for (std::size_t at = svg.find(piece); at != std::string::npos;
+             at = svg.find(piece, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count(fromDxf, "<text"), 57u);
+    EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
+    EXPECT_NE(fromDxf.find(">1\u23008/1000 - 67 ks<"), std::string::npos);
+    EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
+}
+
 TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();
@@ -814,6 +915,70 @@ TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore)
 bool hasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+/// The handle of each record of a DXF text, in the file's order.
+std::vector<std::string> recordHandles(const std::string& text) {
+    std::vector<std::string> handles;
+    std::istringstream lines(text);
+    bool inRecord = false;
+    for (std::string code, value; std::getline(lines, code) && std::getline(lines, value);) {
+        const int number = std::atoi(code.c_str());
+        if (number == 0)
+            inRecord = true;
+        else if (number == 5 && inRecord) {
+            handles.push_back(value);
+            inRecord = false;
+        }
+    }
+    return handles;
+}
+
+/// The text without the record that holds group 5 `handle`.
+std::string withoutRecord(const std::string& text, const std::string& type,
+                          const std::string& handle) {
+    const std::string start = "  0\n" + type + "\n  5\n" + handle + "\n";
+    const size_t from = text.find(start);
+    if (from == std::string::npos)
+        return text;
+    const size_t to = text.find("\n  0\n", from + start.size());
+    return text.substr(0, from) + text.substr(to + 1);
+}
+
+// A bar definition left out of the example's file: every object the drawing
+// loses, or that loses a link to an object the file lacks, is named by its
+// handle, and the session ends with status 3.
+TEST(CadhostTest, ADrawingOpenedWithLossesNamesEveryObjectItLosesAndEndsWithStatusThree) {
+    TempFolder workingFolder;
+    const fs::path folder = workingFolder.path();
+    const std::vector<uint8_t> example = omrc::test::readFixture("fuzz/dxf_file/beam-example.dxf");
+    const std::string damaged =
+        withoutRecord(std::string(example.begin(), example.end()), "OMRCBARDEFINITION", "13");
+    ASSERT_NE(damaged.size(), example.size());
+    std::ofstream(folder / "damaged.dxf") << damaged;
+    std::ofstream(folder / "open.scr")
+        << "OPEN Dxf damaged.dxf\nSVGOUT opened.svg\nSAVEAS Dxf saved.dxf\n";
+
+    const CadhostRun run = runCadhost(folder, {"open.scr"});
+    EXPECT_EQ(run.status, 3) << joined(run.lines);
+    std::vector<std::string> kept = recordHandles(fileText(folder / "saved.dxf"));
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> named;
+    for (const std::string& line : run.lines)
+        if (line.starts_with("cadhost: lost object ") || line.find(" erased") != std::string::npos)
+            named.push_back(line);
+    EXPECT_FALSE(named.empty()) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: opened damaged.dxf"}));
+    for (const std::string& handle : recordHandles(damaged)) {
+        if (std::binary_search(kept.begin(), kept.end(), handle))
+            continue;
+        const std::regex word("\\b" + handle + "\\b");
+        EXPECT_TRUE(
+            std::any_of(named.begin(), named.end(),
+                        [&](const std::string& line) { return std::regex_search(line, word); }))
+            << "object " << handle << " is gone without a word\n"
+            << joined(run.lines);
+    }
 }
 
 // A pick of something else than a bar cut stops the script at its line, the
@@ -891,9 +1056,54 @@ TEST(CadhostScripts, APointOnABarsAxisOrOutlinePicksTheBar) {
         const CadhostRun run = runScriptText(std::string(kBarScript) + "OMRCROW " + point +
                                              " 3000,20 0 0 0 0 0 2 100 \"\"\n");
         ASSERT_EQ(run.status, 0) << joined(run.lines);
-        EXPECT_TRUE(appearInOrder(run.lines, {"Row of 3 bars, 3 shown, placed with status 0"}))
+        EXPECT_TRUE(appearInOrder(run.lines, {"Row of 3 bars, 3 shown, placed"}))
             << joined(run.lines);
     }
+}
+
+// A point picks what lies within the pick box, PICKBOX pixels each way of a
+// viewport 800 pixels high that shows the view's 100 drawing units: 0.375
+// units by default.
+TEST(CadhostScripts, APointPicksWhatLiesWithinThePickBox) {
+    struct Case {
+        const char* pick;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"ERASE 50,0.3", "1 found"},
+        {"ERASE 50,-0.35", "1 found"},
+        {"ERASE 50,0.5", "0 found"},
+        {"SETVAR PICKBOX 5\nERASE 50,0.5", "1 found"}, // 0.625 units
+        {"SETVAR PICKBOX 0\nERASE 50,0.01", "0 found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pick);
+        const CadhostRun run = runScriptText(std::string("LINE 0,0 100,0 \"\"\n") + c.pick + "\n");
+        ASSERT_EQ(run.status, 0) << joined(run.lines);
+        EXPECT_TRUE(appearInOrder(run.lines, {"Command: ERASE", c.found})) << joined(run.lines);
+    }
+}
+
+// At a selection prompt L selects the last entity made that is still there,
+// P the entities of the previous selection, alone or in a list.
+TEST(CadhostScripts, LastAndPreviousAnswerASelectionPrompt) {
+    const CadhostRun run = runScriptText("LINE 0,0 10,0 \"\"\n"
+                                         "LINE 0,5 10,5 \"\"\n"
+                                         "CIRCLE 50,50 5\n"
+                                         "MOVE L 0,0 0,100\n" // the circle
+                                         "ERASE [0,0 0,5]\n"  // both lines
+                                         "U\n"
+                                         "MOVE p 0,0 100,0\n"       // both lines again
+                                         "ERASE l\n"                // the circle
+                                         "ERASE L\n"                // the second line
+                                         "ERASE [Previous 100,0]\n" // the second line is gone
+                                         "ERASE L\n");              // nothing is left
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(
+        run.lines, {"Command: MOVE", "1 found", "Command: ERASE", "2 found", "Command: U",
+                    "Command: MOVE", "2 found", "Command: ERASE", "1 found", "Command: ERASE",
+                    "1 found", "Command: ERASE", "1 found", "Command: ERASE", "0 found"}))
+        << joined(run.lines);
 }
 
 // An answer a prompt cannot take stops the script at its own line with the
@@ -972,6 +1182,34 @@ TEST(CadhostTest, EveryCommandTheReadmesStagesNameIsOneTheExampleRuns) {
         ++commands;
     }
     EXPECT_GT(commands, 10) << "the stages name their commands in backticks";
+}
+
+// The README's first script, as printed there, runs from a folder with an
+// out/ folder and leaves the drawing and the picture it names.
+TEST(CadhostTest, TheReadmesFirstScriptRunsAsPrinted) {
+    const std::string readme = fileText(fs::path(OMRC_SOURCE_DIR) / "README.md");
+    const size_t section = readme.find("\n## A first script\n");
+    ASSERT_NE(section, std::string::npos) << "the README has a first script";
+    // Its first indented block is the script.
+    std::istringstream lines(readme.substr(section, readme.find("\n## ", section + 1) - section));
+    std::string script;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("    "))
+            script += line.substr(4) + "\n";
+        else if (!script.empty())
+            break;
+    }
+    ASSERT_FALSE(script.empty());
+    TempFolder workingFolder;
+    fs::create_directory(workingFolder.path() / "out");
+    std::ofstream(workingFolder.path() / "first.scr") << script;
+    const CadhostRun run = runCadhost(workingFolder.path(), {"first.scr"});
+    ASSERT_EQ(run.status, 0) << script << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"Formwork \"Beam\": 1 cuts", "Item 1 placed",
+                                          "Item 1 placed", "Picture written to out/first.svg"}))
+        << joined(run.lines);
+    EXPECT_TRUE(fs::exists(workingFolder.path() / "out/first.dxf"));
+    EXPECT_TRUE(fs::exists(workingFolder.path() / "out/first.svg"));
 }
 
 } // namespace

@@ -86,11 +86,21 @@ TEST_F(RegisteredClasses, LookupIsLiveAcrossRegistrationAndDeletion) {
     EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), nullptr);
     AcRxClass* late =
         newAcRxClass(L"RxLate", L"RxRing", /*dwgVersion=*/1, /*maintenanceVersion=*/0);
+    AcRxClass* later =
+        newAcRxClass(L"RxLater", L"RxLate", /*dwgVersion=*/1, /*maintenanceVersion=*/0);
     EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), late);
+    const Adesk::UInt64 deletions = acrxClassDeletions();
     deleteAcRxClass(late);
     EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), nullptr) << "a deleted class is gone at once";
-    EXPECT_STREQ(late->name(), L"RxLate") << "the class object itself stays valid";
-    EXPECT_EQ(late->myParent(), ring);
+    EXPECT_EQ(acrxClassDictionary->at(L"RxLater"), later);
+    EXPECT_EQ(acrxClassDeletions(), deletions + 1);
+    // A parent lives on while a class derives from it; both are freed with
+    // the child (the sanitizers see any later use).
+    EXPECT_STREQ(later->myParent()->name(), L"RxLate");
+    EXPECT_EQ(later->myParent()->myParent(), ring);
+    deleteAcRxClass(later);
+    deleteAcRxClass(late);
+    EXPECT_EQ(acrxClassDeletions(), deletions + 2) << "deleting a deleted class does nothing";
 }
 
 TEST_F(RegisteredClasses, RegistrationKeepsItsData) {

@@ -2,6 +2,7 @@
 // bars, cut by a section and shown in a cut view, gets its bending schedule
 // from the cut view.
 #include "tests/support/BarUsers.h"
+#include "tests/support/BeamWithCutView.h"
 #include "tests/support/RingFamilyFixtures.h"
 #include "tests/support/ScriptSession.h"
 #include "tests/support/TempFolder.h"
@@ -10,7 +11,6 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbExtents.h"
 #include "host/ed/Transcript.h"
-#include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
 
 #include <gtest/gtest.h>
@@ -27,40 +27,7 @@ namespace {
 
 using namespace omrc::test;
 
-/// The section of a beam made an element "Beam", two bars placed in it, a
-/// section across them and its cut view below.
-constexpr const wchar_t* kBeamWithCutView =
-    L"SETVAR MEASUREMENT 1\n"
-    L"OMRCUNITS 1000\n"
-    L"OMRCBAR 16 1 0,0 1000,0 \"\"\n"
-    L"OMRCBAR 12 2 0,0 1000,0 \"\"\n"
-    L"PLINE 7000,0 7300,0 7300,400 \"\"\n"
-    L"LINE 7000,0 7000,400 \"\"\n"
-    L"LINE 7000,400 7300,400 \"\"\n"
-    L"OMRCCUT B-B 1 [7150,0 7000,200 7150,400]\n"
-    L"OMRCFORMWORK 2000 Beam [7150,0]\n"
-    L"OMRCPLACE 1 7050,50 7051,50\n"
-    L"OMRCPLACE 2 7050,350 7051,350\n"
-    L"OMRCSECTION 7150,-100 7150,500\n"
-    L"OMRCMAKECUTVIEW scale=1 sectionName=A titleShown=1 scaleTextShown=1 titlePrefix=Section "
-    L"\"titleBody=A - A\" titleTextHeight=50 !GenCutView 7150,200 \"\" 9000,-3000 0 9000,-3950 0 "
-    L"0\n";
-
-class BarSchemeCommandTest : public ScriptSession {
-protected:
-    void SetUp() override {
-        ScriptSession::SetUp();
-        for (const wchar_t* module :
-             {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx", L"OmRcFormwork.arx"})
-            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
-        const Run made = runScript(kBeamWithCutView);
-        ASSERT_TRUE(made.isOk) << toUtf8(made.diagnostic);
-    }
-    void TearDown() override {
-        ScriptSession::TearDown();
-        acrxDynamicLinker->unloadAllApps();
-    }
-};
+using BarSchemeCommandTest = BeamWithCutViewSession;
 
 TEST_F(BarSchemeCommandTest, MakesTheSummariesOfTheSelectedCutView) {
     const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
@@ -74,6 +41,24 @@ TEST_F(BarSchemeCommandTest, MakesTheSummariesOfTheSelectedCutView) {
     EXPECT_EQ(shown.find(L"no cut view"), std::wstring::npos) << toUtf8(shown);
     // The two bars are seen end-on in the view: one summary each.
     EXPECT_EQ(modelSpaceEntitiesOf(L"Korvane").size(), 2u) << toUtf8(shown);
+}
+
+// The dialog's own check: a scope it does not offer is refused with its
+// message, the script stops there and no summary is made.
+TEST_F(BarSchemeCommandTest, TheSummaryDialogRefusesAScopeItDoesNotOffer) {
+    const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
+    ASSERT_EQ(views.size(), 1u);
+    for (const wchar_t* scope : {L"99", L"-1"}) {
+        SCOPED_TRACE(toUtf8(scope));
+        const Run run =
+            runScript(L"OMRCBARSCHEME [" + handlePick(views[0]) + L"] scope=" + scope + L" 1\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_NE(run.diagnostic.find(L"cadhost: test.scr:1: Invalid scope: 0 or 1 with the "
+                                      L"chosen formworks, 2 the cut views alone"),
+                  std::wstring::npos)
+            << toUtf8(run.diagnostic);
+        EXPECT_TRUE(modelSpaceEntitiesOf(L"Korvane").empty());
+    }
 }
 
 TEST_F(BarSchemeCommandTest, APlainEntityIsWarnedOfAndACancelledDialogMakesNothing) {
