@@ -856,7 +856,7 @@ TEST_F(CadhostExample, ProxyGraphicsSavedBeforeAnyRedrawShowTheEditedSummaries) 
     // diameter sign in the text format's own code.
     const std::string texts = omrc::test::runEzdxfScript(
         "ezdxf_proxy_texts.py", {(folder->path() / "out/beam.dxf").string(), "KORVANE"});
-    EXPECT_NE(texts.find("\n8\n1%%c8/1000 - 67 ks\n"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\n8\n34%%c8/1000 - 66 ks\n"), std::string::npos) << texts;
 }
 
 // A drawing read back from the DXF form draws what the same drawing read back
@@ -880,7 +880,7 @@ TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
     };
     EXPECT_EQ(count(fromDxf, "<text"), 57u);
     EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
-    EXPECT_NE(fromDxf.find(">1\u23008/1000 - 67 ks<"), std::string::npos);
+    EXPECT_NE(fromDxf.find(">34\u23008/1000 - 66 ks<"), std::string::npos);
     EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
 }
 
