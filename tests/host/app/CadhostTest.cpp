@@ -536,14 +536,14 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // description's leader runs from its bubble to the dot's centre. The
     // bubble holds the item number and the description line stands beside
     // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
-    // of the text height): one bar of 12.
+    // of the text height) narrowed to 0.8: one bar of 12.
     EXPECT_EQ(svg.find("M9000 3500L9001 3500"), std::string::npos) << "the dot left where it was\n"
                                                                    << svg;
     for (const char* described : {"M9000 3520L9001 3520", "M8273 3321L9000 3526\"",
-                                  "translate(8152 3350) rotate(0) scale(1 1) scale(0.65625 1)\" "
+                                  "translate(8152 3350) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
                                   "font-size=\"143\" fill=\"#000000\" "
                                   "stroke=\"none\" xml:space=\"preserve\">13<",
-                                  "translate(8296 3325) rotate(0) scale(1 1) scale(0.65625 1)\" "
+                                  "translate(8296 3325) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
                                   "font-size=\"71\" fill=\"#000000\" "
                                   "stroke=\"none\" xml:space=\"preserve\">1\u2300"
                                   "12<"})
@@ -562,8 +562,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              // 8 bars.
              std::string("M1150 2506L1000 2506L1000 2494L1150 2494Z"),
              std::string(">150<"),
-             text("981 2632) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                            "12/150 - 7 ks<",
+             text("981 2632) rotate(0) scale(0.8 1)", "71") + "1\u2300"
+                                                              "12/150 - 7 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the 300 leg leftwards, the second leg upwards and
@@ -572,19 +572,19 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              std::string("M7600 -1006L7900 -1006L7900 -994L7600 -994Z"),
              std::string("M7894 -1000L7894 -1200L7906 -1200L7906 -1000Z"),
              text("7884 -1064) rotate(-90)", "57") + "200<",
-             text("7825 -1396) rotate(-90) scale(1 1)", "71") + "1\u2300"
-                                                                "12/500 - 1 ks<",
+             text("7825 -1396) rotate(-90) scale(0.8 1)", "71") + "1\u2300"
+                                                                  "12/500 - 1 ks<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
              // one line at y 1600 (the ring's the reference).
              std::string("M10150 -1500L9850 -1500\""),
              text("9964 -1516) rotate(0)", "57") + "292<",
-             text("10346 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                               "8/942.478 - 1 ks<",
-             text("10202 -1600) rotate(0) scale(1 1)", "143") + "11<",
-             text("12452 -1600) rotate(0) scale(1 1)", "143") + "12<",
-             text("14376 -1600) rotate(0) scale(1 1)", "143") + "8<",
+             text("10346 -1625) rotate(0) scale(0.8 1)", "71") + "1\u2300"
+                                                                 "8/942.478 - 1 ks<",
+             text("10202 -1600) rotate(0) scale(0.8 1)", "143") + "11<",
+             text("12452 -1600) rotate(0) scale(0.8 1)", "143") + "12<",
+             text("14376 -1600) rotate(0) scale(0.8 1)", "143") + "8<",
              // The 45 degree leg keeps its label, which a direction of 45
              // degrees cannot dimension: its projections across and up,
              // 280 x cos 45 rounded to the figure's 10.
@@ -596,14 +596,14 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // schedule's summary counts; a second summary of an item labels it
     // without a count, with the bars of the item's first placement, the
     // straight row of 34.
-    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "34\u2300"
-                                                                         "8/1000<"),
+    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(0.8 1)", "71") + "34\u2300"
+                                                                           "8/1000<"),
               std::string::npos)
         << svg;
     // The schedule of the beam, moved left of it: the stirrups' summary
     // counts the 66 the elevation shows, the first row's 34 per placement.
-    EXPECT_NE(svg.find(text("-6569 3149) rotate(0) scale(1 1)", "71") + "34\u2300"
-                                                                        "8/1000 - 66 ks<"),
+    EXPECT_NE(svg.find(text("-6569 3149) rotate(0) scale(0.8 1)", "71") + "34\u2300"
+                                                                          "8/1000 - 66 ks<"),
               std::string::npos)
         << svg;
     // The oblique bar's "250" text, on its vertical leg, hidden.
@@ -767,14 +767,13 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
     // Each kind of the system's entities in the example's model space: how
     // many there are, how many carry proxy graphics and how many of them
     // ezdxf's drawing add-on drew; then the layouts an R2000 reader finds.
-    // Every entity that draws anything carries its drawing; the second view's
-    // section mark draws nothing, in the host's own picture as well.
+    // Every entity carries its drawing, the second view's section mark too.
     const std::string drawn = omrc::test::runEzdxfScript(
         "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
     EXPECT_EQ(drawn, "KORVANE entities 10 graphics 10 drawn 10\n"
                      "KORVANERING entities 2 graphics 2 drawn 2\n"
                      "MIRADEX entities 2 graphics 2 drawn 2\n"
-                     "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
+                     "MIRADEXMARK entities 1 graphics 1 drawn 1\n"
                      "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
                      "OMRCBARCUT entities 14 graphics 14 drawn 14\n"
                      "OMRCBARREFERENCE entities 18 graphics 18 drawn 18\n"
@@ -857,7 +856,7 @@ TEST_F(CadhostExample, ProxyGraphicsSavedBeforeAnyRedrawShowTheEditedSummaries) 
     // diameter sign in the text format's own code.
     const std::string texts = omrc::test::runEzdxfScript(
         "ezdxf_proxy_texts.py", {(folder->path() / "out/beam.dxf").string(), "KORVANE"});
-    EXPECT_NE(texts.find("\n8\n1%%c8/1000 - 67 ks\n"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\n8\n34%%c8/1000 - 66 ks\n"), std::string::npos) << texts;
 }
 
 // A drawing read back from the DXF form draws what the same drawing read back
@@ -881,7 +880,7 @@ TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
     };
     EXPECT_EQ(count(fromDxf, "<text"), 57u);
     EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
-    EXPECT_NE(fromDxf.find(">1\u23008/1000 - 67 ks<"), std::string::npos);
+    EXPECT_NE(fromDxf.find(">34\u23008/1000 - 66 ks<"), std::string::npos);
     EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
 }
 
