@@ -193,9 +193,6 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
     ASSERT_EQ(entities.size(), 3U);
     const std::wstring row =
         L"OMRCROW " + handlePick(entities[0]) + L" " + handlePick(entities[1]) + L" ";
-    // A placement stands in for the row: the answers are refused before the
-    // pick is looked at.
-    const std::wstring varRow = L"OMRCVARROW " + handlePick(entities[0]) + L" ";
     const auto barCount = [this] {
         AcDbDictionary* named = nullptr;
         EXPECT_EQ(db()->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
@@ -261,9 +258,6 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
          L"Invalid answer: 1 hides overlapping bars, 0 shows them"},
         {"a row outline width of -80", row + L"50 50 1 0 -80 5 150 \"\"",
          L"Invalid outline width: a length of 0 or more is needed"},
-        {"a guide of segment 64", varRow + L"64", L"Invalid segment: 0 to 63"},
-        {"a guide on side 5", varRow + L"0 " + handlePick(entities[1]) + L" 5",
-         L"Invalid side: 0 guides the segment's start, 1 its end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,6 +269,41 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
             << "the user sees it";
         EXPECT_EQ(modelSpaceEntities(), entities) << "the script stopped before PLINE";
         EXPECT_EQ(barCount(), filedBefore);
+    }
+}
+
+// A variable row's guide answers that cannot be meant are refused at their
+// prompt, on a real row, and nothing is made.
+TEST_F(OmRcBarCommandTest, AVariableRowsGuideOutsideTheRowIsRefused) {
+    ASSERT_TRUE(runScript(L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 1000,0 \"\"\n"
+                          L"OMRCPLACE 5 0,-100 1,-100\n"
+                          L"PLINE 0,-100 3000,-100 \"\"\n")
+                    .isOk);
+    std::vector<AcDbObjectId> entities = modelSpaceEntities();
+    ASSERT_EQ(entities.size(), 2U);
+    ASSERT_TRUE(runScript(L"OMRCROW " + handlePick(entities[0]) + L" " + handlePick(entities[1]) +
+                          L" 50 50 1 0 0 5 150 \"\"\n")
+                    .isOk);
+    entities = modelSpaceEntities();
+    ASSERT_EQ(entities.size(), 2U) << "the row took its placement's place beside the path";
+    const AcDbObjectId path = entities[0];
+    const AcDbObjectId row = entities[1];
+    const std::wstring varRow = L"OMRCVARROW " + handlePick(row) + L" ";
+    const struct {
+        const char* name;
+        std::wstring script;
+        std::wstring refusal;
+    } cases[] = {
+        {"a guide of segment 64", varRow + L"64", L"Invalid segment: 0 to 63"},
+        {"a guide on side 5", varRow + L"0 " + handlePick(path) + L" 5",
+         L"Invalid side: 0 guides the segment's start, 1 its end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = runScript(c.script + L"\nPLINE 0,0 1,1 \"\"\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: " + c.refusal);
+        EXPECT_EQ(modelSpaceEntities(), entities) << "the script stopped before PLINE";
     }
 }
 
