@@ -1612,9 +1612,7 @@ void DxfFileReader::noteMissingReferences(const Record& record) {
         check(reactor.asUInt64());
     check(sorted.extensionDictionary.asUInt64());
     for (Adesk::UInt64 handle : missing)
-        lost.push_back(L"object " + record.handle.asText() + L" (" + record.object->isA()->name() +
-                       L"): it names object " + AcDbHandle(handle).asText() +
-                       L", which the file lacks");
+        lost.push_back(lostLinkMessage(record.handle, record.object->isA()->name(), handle));
 }
 
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
