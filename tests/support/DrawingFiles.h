@@ -17,8 +17,17 @@ namespace omrc::test {
 /// The two forms a drawing is saved in.
 enum class DrawingForm { container, dxf };
 
+/// Both forms, the container first: what a test over the forms runs.
+inline constexpr DrawingForm kBothDrawingForms[] = {DrawingForm::container, DrawingForm::dxf};
+
 /// "container" or "dxf", for test names and traces.
 const char* formName(DrawingForm form);
+
+/// The name of a test suite's form parameter (gtest's TestParamInfo): its
+/// formName.
+template <class ParamInfo> std::string formTestName(const ParamInfo& info) {
+    return formName(info.param);
+}
 
 /// Saves `db` to `path` (saveAs or dxfOut); answers the status.
 Acad::ErrorStatus trySaveDrawing(AcDbDatabase& db, DrawingForm form,

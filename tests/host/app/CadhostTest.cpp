@@ -581,7 +581,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              std::string("M10150 -1500L9850 -1500\""),
              text("9964 -1516) rotate(0)", "57") + "292<",
              text("10346 -1625) rotate(0) scale(0.8 1)", "71") + "1\u2300"
-                                                                 "8/942.478 - 1 ks<",
+                                                                 "8/942 - 1 ks<",
              text("10202 -1600) rotate(0) scale(0.8 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(0.8 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(0.8 1)", "143") + "8<",
@@ -652,7 +652,7 @@ std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
 // makes it a drawing in metres and OMRCUNITS 100 one in centimetres, the
 // summaries written anew each time; and back in millimetres at 1:25. Every
 // text of a figure reads in the unit of its label, the millimetre, whatever
-// the drawing's units.
+// the drawing's units, and to the millimetre, a ring's circumference too.
 TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
@@ -674,8 +674,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // and its end grip 500 back (5400); the top bar, relaid to item 6 of 10,
     // 50 to 3000 (2950); item 3 of 12, legs 400 and 950, the long one
     // stretched 300 (400 + 1250 = 1650); the full ring of item 4, of 8 on a
-    // circle of 400 (1256.637, its drawn diameter 400 - 8), without an
-    // overlap text; item 5 of 10, 400; item 8 of 8, 100 + 400 + 100 + 400 =
+    // circle of 400 (1256.637, written 1257, its drawn diameter 400 - 8),
+    // without an overlap text; item 5 of 10, 400; item 8 of 8, 100 + 400 + 100 + 400 =
     // 1000, of which the elevation shows 66: 34 of the straight row (whose
     // 34 bars the label's "&N" gives), 21 of the arc row's 81 (overlap hiding
     // hides the others, and a hidden bar is not counted), 5 of the row of a
@@ -686,8 +686,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // per mm from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 =
     // 890, the last at x 5700, 240 + 100 + 230 = 570. Then the column's: item
     // 10 of 12, legs 300 and 300 inside the column, the second stretched 100
-    // back (300 + 200 = 500); item 11 of 8 on a circle of 300 (942.478, its
-    // drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
+    // back (300 + 200 = 500); item 11 of 8 on a circle of 300 (942.478, written
+    // 942, its drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
     // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, whose
     // count the schedule gives, with the label of a second summary of its
     // item: "34⌀8/1000".
@@ -701,15 +701,15 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
                                                {1, 16, 5400, 5400, 1},
                                                {1, 10, 2950, 2950, 1},
                                                {1, 12, 1650, 1650, 1},
-                                               {1, 8, 1256.637, 1256.637, 1},
+                                               {1, 8, 1257, 1257, 1},
                                                {1, 10, 400, 400, 1},
                                                {34, 8, 1000, 1000, kStirrupsShown},
                                                {9, 8, 570, 890, 9},
                                                {1, 12, 500, 500, 1},
-                                               {1, 8, 942.478, 942.478, 1},
+                                               {1, 8, 942, 942, 1},
                                                {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150, 5400,    2950, 1250, 300, 200, 1256.637,
-                                          392, 942.478, 292,  280,  100, 400};
+    const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 1257,
+                                          392, 942,  292,  280,  100, 400};
     struct Picture {
         const char* file;
         std::optional<int> stirrupsShown;
@@ -726,8 +726,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
             SCOPED_TRACE(i);
             EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
             EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
-            EXPECT_NEAR(labels[i].length, expectedLabels[i].length, 0.5) << "to the millimetre";
-            EXPECT_NEAR(labels[i].longest, expectedLabels[i].longest, 0.5) << "to the millimetre";
+            EXPECT_EQ(labels[i].length, expectedLabels[i].length) << "to the millimetre";
+            EXPECT_EQ(labels[i].longest, expectedLabels[i].longest) << "to the millimetre";
             if (expectedLabels[i].count != kStirrupsShown) {
                 EXPECT_EQ(labels[i].count, expectedLabels[i].count);
             } else if (picture.stirrupsShown) {
@@ -750,7 +750,7 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
                                         char* end = nullptr;
                                         const double value = std::strtod(text.c_str(), &end);
                                         return end != text.c_str() && *end == '\0' &&
-                                               std::abs(value - millimetres) <= 0.5;
+                                               value == millimetres;
                                     }))
                 << millimetres << " mm\n"
                 << ::testing::PrintToString(texts);

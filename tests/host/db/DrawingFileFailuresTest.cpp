@@ -404,7 +404,7 @@ TEST(DrawingFileOpen, OnlyARegularFileIsOpened) {
     // A FIFO nobody writes to would block the open, and /dev/zero never ends.
     for (const std::filesystem::path& path :
          {fifo, folder.path(), std::filesystem::path("/dev/zero")})
-        for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
+        for (const DrawingForm form : omrc::test::kBothDrawingForms) {
             SCOPED_TRACE(path.string() + " as " + omrc::test::formName(form));
             Acad::ErrorStatus es = Acad::eOk;
             auto db = openDrawing(form, path, &es);
@@ -709,11 +709,8 @@ TEST_P(FailedSave, ADiskThatFillsUpWhileWritingLeavesTheOldFileAndNoOtherFile) {
     EXPECT_TRUE(keptTheOldFileAlone());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FailedSave,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const testing::TestParamInfo<DrawingForm>& info) {
-                             return std::string(omrc::test::formName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Forms, FailedSave, testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 // Taken, the entries after a stray group would be lost to the dictionary,
 // and its saved file refused: the file is refused at once.
