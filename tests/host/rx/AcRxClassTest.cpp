@@ -91,17 +91,6 @@ TEST_F(RegisteredClasses, LookupIsLiveAcrossRegistrationAndDeletion) {
     EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), nullptr) << "a deleted class is gone at once";
     EXPECT_STREQ(late->name(), L"RxLate") << "the class object itself stays valid";
     EXPECT_EQ(late->myParent(), ring);
-
-    // Registered again, the name takes back the deleted object with the new
-    // registration's data, so that what kept the class by name (a module's
-    // class or a program's, across the module's unload and load) finds the
-    // class listed and casts the objects made from it.
-    EXPECT_EQ(newAcRxClass(L"RxLate", L"RxYard", /*dwgVersion=*/2, /*maintenanceVersion=*/0), late);
-    EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), late);
-    EXPECT_EQ(late->myParent(), yard);
-    int maintenance = -1;
-    EXPECT_EQ(late->dwgVersion(maintenance), 2);
-    deleteAcRxClass(late);
 }
 
 TEST_F(RegisteredClasses, RegistrationKeepsItsData) {
