@@ -1,7 +1,8 @@
 // The example session undone step by step, with the real modules: after each
 // editing command of examples/beam.scr, U gives back the drawing saved
-// before the command and REDO the one saved after it; then ERASE and U of
-// each entity of the final drawing give that drawing back. One pass over
+// before the command and REDO the one saved after it; then ERASE, U, REDO
+// and U of each entity of the final drawing give that drawing and the
+// erased one in turn. One pass over
 // the example (save, command, save, U, save, REDO, go on), so that it costs
 // about one run of the example. Then what the unchanged drawing's REGEN,
 // SVGOUT and SAVEAS copy for undo: nothing but objects whose class keeps a
@@ -95,12 +96,21 @@ TEST_F(ExampleUndoTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGiveTheD
     ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
     EXPECT_GT(checked, 90) << "every editing command of the example is undone";
 
+    // ERASE, U, REDO and U again of each entity: the drawing comes and goes
+    // as the ERASE alone left it, the summaries' links to their placements
+    // too, whatever the undo left for the next command's pass.
     const std::string final = saved();
     for (const AcDbObjectId id : modelSpaceEntities()) {
         SCOPED_TRACE(toUtf8(handlePick(id)));
-        const Run run = runScript(L"ERASE [" + handlePick(id) + L"]\nU\n");
-        ASSERT_TRUE(run.isOk) << toUtf8(run.diagnostic);
-        EXPECT_EQ(saved(), final);
+        const Run erase = runScript(L"ERASE [" + handlePick(id) + L"]\n");
+        ASSERT_TRUE(erase.isOk) << toUtf8(erase.diagnostic);
+        const std::string erased = saved();
+        runHostCommand(L"U");
+        EXPECT_EQ(saved(), final) << "U";
+        runHostCommand(L"REDO");
+        EXPECT_EQ(saved(), erased) << "REDO";
+        runHostCommand(L"U");
+        EXPECT_EQ(saved(), final) << "U again";
     }
 }
 
