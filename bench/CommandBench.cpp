@@ -5,13 +5,18 @@
 // view (N summaries), SVGOUT, and the drawing saved and reopened in both
 // forms; then a row of N bars in the cut through the same commands; then the
 // N bars filed and placed one command each into a formwork whose cut view
-// was made first. For N = 100, 1,000 and 10,000 it prints the CPU time of
-// each command and the ratio of each N's time to the tenth's: a linear
-// command costs about 10 times as much for 10 times the work.
+// was made first. For N = 100, 1,000, 10,000 and 30,000 it prints the CPU
+// time and the peak resident memory of each command and the ratio of each
+// N's figure to the previous N's: a linear command costs about 10 times as
+// much for 10 times the work, and 3 times for the last step.
 //
 //   command_bench [LARGEST_N]
 //
-// LARGEST_N (10,000 unless given) ends the series 100, 1,000, 10,000...
+// LARGEST_N (30,000 unless given) ends the series 100, 1,000, 10,000...,
+// which takes LARGEST_N last when it is no power of ten. Each N runs in a
+// process of its own (this program again, with --only N), so that one N's
+// memory is not counted in the next; a command's peak is the process's
+// resident peak while it runs, the drawing it works on included.
 // The scripts' files go to a temporary folder, removed at the end.
 #include "host/app/CommandScript.h"
 #include "host/app/DrawingSession.h"
@@ -28,6 +33,7 @@
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -47,8 +53,39 @@ constexpr const wchar_t* kModules[] = {L"OmRcBar.arx", L"Korvane.arx", L"Miradex
 /// Spacing of the bars across the cut, in drawing units (millimetres).
 constexpr int kPitch = 40;
 
-/// The diameters of the bars filed, in turn (mm).
-constexpr int kDiameters[] = {6, 8, 10, 12, 14, 16, 20, 25, 28, 32};
+/// The diameters of the bars filed, in turn (mm): the first set for the
+/// first 11,500 items, each further set for the next as their lengths
+/// start again.
+constexpr int kDiameters[][10] = {{6, 8, 10, 12, 14, 16, 20, 25, 28, 32},
+                                  {7, 9, 11, 13, 15, 18, 22, 24, 30, 36},
+                                  {5, 17, 19, 21, 23, 26, 27, 29, 34, 40}};
+
+/// The lengths a diameter takes in turn, 10 mm apart from 500 mm: the
+/// longest, 11,990 mm, under the 12 m a bar may be.
+constexpr int kLengthSteps = 1150;
+
+/// The process's resident peak since the last reset, in KiB (0 where the
+/// system does not tell).
+long peakKib() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
+
+/// Starts a new resident peak at what the process holds now.
+void resetPeak() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
 
 double cpuSeconds() {
     timespec now{};
@@ -91,10 +128,13 @@ std::wstring pickList(const std::vector<std::wstring>& handles) {
     return list;
 }
 
-/// Each labelled step's CPU time of one session, in the order first run.
+/// Each labelled step's CPU time and resident peak of one session, in the
+/// order first run; a step run twice adds its times and keeps the higher
+/// peak.
 struct Timings {
     std::vector<std::string> order;
     std::map<std::string, double> seconds;
+    std::map<std::string, long> peakKib;
 };
 
 class Session {
@@ -112,9 +152,11 @@ public:
             return false;
         }
         CommandScript commands(L"bench.scr", std::move(*tokens));
+        resetPeak();
         const double start = cpuSeconds();
         const bool isOk = commands.run();
         const double spent = cpuSeconds() - start;
+        const long peak = peakKib();
         const std::wstring said = hostTranscript().text();
         hostTranscript().clear();
         if (!isOk) {
@@ -127,6 +169,7 @@ public:
         if (!timings.seconds.contains(label))
             timings.order.push_back(label);
         timings.seconds[label] += spent;
+        timings.peakKib[label] = std::max(timings.peakKib[label], peak);
         return true;
     }
 
@@ -196,16 +239,22 @@ public:
     /// N straight bars of items 1 to N, each placed once along X at its own
     /// height in the cut. No two are alike: filing rounds lengths to 10 mm,
     /// so the diameter changes from one to the next and the length every
-    /// tenth (10,490 mm at most for 10,000 items, under the 12 m a bar may
-    /// be).
+    /// tenth (10,490 mm at most for 10,000 items); from item 11,500 on the
+    /// lengths start again with other diameters.
     bool fileAndPlaceBars(const std::string& kind) {
+        const int diameterCount = static_cast<int>(std::size(kDiameters[0]));
+        if (count / diameterCount / kLengthSteps >= static_cast<int>(std::size(kDiameters))) {
+            std::fprintf(stderr, "N = %d: more bars than distinct shapes\n", count);
+            return false;
+        }
         std::wstring filing;
         std::wstring placing;
         for (int item = 1; item <= count; ++item) {
             const std::wstring number = std::to_wstring(item);
             const std::wstring y = std::to_wstring(kPitch * item);
-            const int diameter = kDiameters[static_cast<size_t>(item) % std::size(kDiameters)];
-            const int length = 500 + 10 * (item / static_cast<int>(std::size(kDiameters)));
+            const int turn = item / diameterCount;
+            const int diameter = kDiameters[turn / kLengthSteps][item % diameterCount];
+            const int length = 500 + 10 * (turn % kLengthSteps);
             filing += L"OMRCBAR " + std::to_wstring(diameter) + L" " + number + L" 0,0 " +
                       std::to_wstring(length) + L",0 \"\"\n";
             placing += L"OMRCPLACE " + number + L" 10," + y + L" 11," + y + L"\n";
@@ -266,8 +315,12 @@ bool runSessions(int count, const std::filesystem::path& folder, Timings* timing
     return isOk;
 }
 
-void printTable(const std::vector<int>& counts, const std::vector<Timings>& runs) {
-    std::printf("%-26s", "CPU seconds");
+/// Prints one figure of every step for each N and each N's over the previous
+/// N's.
+template <typename Figure>
+void printTable(const char* title, const std::vector<int>& counts, const std::vector<Timings>& runs,
+                Figure figure) {
+    std::printf("%-26s", title);
     char heading[32];
     for (const int count : counts) {
         std::snprintf(heading, sizeof heading, "N=%d", count);
@@ -281,24 +334,19 @@ void printTable(const std::vector<int>& counts, const std::vector<Timings>& runs
     for (const std::string& label : runs.back().order) {
         std::printf("%-26s", label.c_str());
         for (const Timings& run : runs)
-            std::printf(" %11.4f", run.seconds.contains(label) ? run.seconds.at(label) : 0.0);
+            std::printf(" %11.4f", figure(run, label));
         for (size_t i = 1; i < runs.size(); ++i) {
-            const double before = runs[i - 1].seconds.at(label);
-            std::printf(" %8.1f", before > 0 ? runs[i].seconds.at(label) / before : 0.0);
+            const double before = figure(runs[i - 1], label);
+            std::printf(" %8.1f", before > 0 ? figure(runs[i], label) / before : 0.0);
         }
         std::printf("\n");
     }
-    std::printf("x1, x2...: each N's time over the previous N's (10 times the work)\n");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    int largest = 10000;
-    if (argc > 2 || (argc == 2 && (largest = std::atoi(argv[1])) < 100)) {
-        std::fputs("usage: command_bench [LARGEST_N] (100 or more)\n", stderr);
-        return 2;
-    }
+/// Runs the sessions of `count` bars in this process and writes each step
+/// to standard output as a line: label, CPU seconds, resident peak in KiB,
+/// separated by tabs.
+int runOne(int count) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "omrc-commands-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -306,25 +354,90 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path folder = pattern;
-
     registerHostCommands();
     bool isOk = true;
     for (const wchar_t* module : kModules)
         isOk = acrxDynamicLinker->loadModule(module, /*printit=*/false) && isOk;
-    std::vector<int> counts;
-    std::vector<Timings> runs;
-    for (int count = 100; isOk && count <= largest; count *= 10) {
-        Timings timings;
-        isOk = runSessions(count, folder, &timings);
-        counts.push_back(count);
-        runs.push_back(std::move(timings));
-        std::fprintf(stderr, "N = %d done\n", count);
-    }
+    Timings timings;
+    isOk = isOk && runSessions(count, folder, &timings);
     if (isOk)
-        printTable(counts, runs);
+        for (const std::string& label : timings.order)
+            std::printf("%s\t%.6f\t%ld\n", label.c_str(), timings.seconds.at(label),
+                        timings.peakKib.at(label));
     acrxDynamicLinker->unloadAllApps();
     removeHostCommands();
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     return isOk ? 0 : 1;
+}
+
+/// The steps of `count` bars, run by this program in a process of its own;
+/// false when that process fails.
+bool runInProcess(int count, Timings* timings) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return false;
+    std::string command = "'";
+    command += self.string();
+    command += "' --only ";
+    command += std::to_string(count);
+    std::FILE* output = ::popen(command.c_str(), "r");
+    if (output == nullptr)
+        return false;
+    char line[512];
+    while (std::fgets(line, sizeof line, output) != nullptr) {
+        std::string text = line;
+        const size_t first = text.find('\t');
+        const size_t second = text.find('\t', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        const std::string label = text.substr(0, first);
+        timings->order.push_back(label);
+        timings->seconds[label] = std::atof(text.c_str() + first + 1);
+        timings->peakKib[label] = std::atol(text.c_str() + second + 1);
+    }
+    return ::pclose(output) == 0 && !timings->order.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--only")
+        return runOne(std::atoi(argv[2]));
+    int largest = 30000;
+    if (argc > 2 || (argc == 2 && (largest = std::atoi(argv[1])) < 100)) {
+        std::fputs("usage: command_bench [LARGEST_N] (100 or more)\n", stderr);
+        return 2;
+    }
+    std::vector<int> counts;
+    for (int count = 100; count <= largest; count *= 10)
+        counts.push_back(count);
+    if (counts.back() != largest)
+        counts.push_back(largest);
+    std::vector<Timings> runs;
+    for (const int count : counts) {
+        Timings timings;
+        if (!runInProcess(count, &timings)) {
+            std::fprintf(stderr, "command_bench: the run of N = %d failed\n", count);
+            return 1;
+        }
+        runs.push_back(std::move(timings));
+        std::fprintf(stderr, "N = %d done\n", count);
+    }
+    printTable("CPU seconds", counts, runs, [](const Timings& run, const std::string& label) {
+        return run.seconds.contains(label) ? run.seconds.at(label) : 0.0;
+    });
+    printTable("peak MiB", counts, runs, [](const Timings& run, const std::string& label) {
+        return run.peakKib.contains(label) ? static_cast<double>(run.peakKib.at(label)) / 1024
+                                           : 0.0;
+    });
+    for (size_t i = 0; i < counts.size(); ++i) {
+        long peak = 0;
+        for (const auto& [label, kib] : runs[i].peakKib)
+            peak = std::max(peak, kib);
+        std::printf("N=%d: the run's peak %.0f MiB\n", counts[i], static_cast<double>(peak) / 1024);
+    }
+    std::printf("x1, x2...: each N's figure over the previous N's\n");
+    return 0;
 }

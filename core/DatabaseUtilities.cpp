@@ -265,12 +265,19 @@ Acad::ErrorStatus collectFormworks(AcDbObjectIdArray* formworkIds) {
     const AcRxClass* formworkClass = lookUpRegisteredClass(L"OmRcFormwork");
     AcDbBlockTableRecordIterator* iterator = nullptr;
     modelSpace->newIterator(iterator);
+    // Each entity's class is read from its id: only a formwork is opened,
+    // to see that it opens, however many other entities the drawing holds.
     for (iterator->start(); !iterator->done(); iterator->step()) {
+        AcDbObjectId id;
+        iterator->getEntityId(id);
+        const AcRxClass* entityClass = id.objectClass();
+        if (formworkClass == nullptr || entityClass == nullptr ||
+            !entityClass->isDerivedFrom(formworkClass))
+            continue;
         AcDbEntity* entity = nullptr;
         if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
             continue;
-        if (entity->isKindOf(formworkClass))
-            formworkIds->append(entity->objectId());
+        formworkIds->append(id);
         entity->close();
     }
     delete iterator;

@@ -16,6 +16,11 @@ bool AcDbObjectId::isErased() const {
     return isValid() && stubPointer->object != nullptr && stubPointer->objectErased;
 }
 
+AcRxClass* AcDbObjectId::objectClass() const {
+    const AcDbObject* object = AcDbStub::objectOf(stubPointer);
+    return object != nullptr ? object->isA() : nullptr;
+}
+
 AcDbDatabase* AcDbObjectId::database() const {
     return isValid() ? stubPointer->database : nullptr;
 }

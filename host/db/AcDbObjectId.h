@@ -14,6 +14,7 @@
 
 class AcDbDatabase;
 class AcDbStub;
+class AcRxClass;
 
 class AcDbObjectId {
 public:
@@ -30,6 +31,11 @@ public:
 
     /// True when the id's object exists and is erased.
     bool isErased() const;
+
+    /// The class of the object behind the id, read without opening it, so
+    /// an object open for write or erased answers too; null for a null or
+    /// dead id or one whose object is gone.
+    AcRxClass* objectClass() const;
 
     /// The database the id belongs to, or null.
     AcDbDatabase* database() const;

@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <iterator>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -163,11 +164,18 @@ void UndoRecorder::recordRead(AcDbObject* object) {
 }
 
 bool UndoRecorder::keepsSavedCache(const AcRxClass* objectClass) {
-    for (const AcRxClass* level = objectClass; level != nullptr; level = level->myParent())
-        for (const wchar_t* name : kCachingClasses)
-            if (std::wcscmp(level->name(), name) == 0)
-                return true;
-    return false;
+    // Asked at every read open: each class's answer is worked out once. A
+    // class object keeps its name and parent for its life, and class
+    // objects are never freed, so an answer never goes stale.
+    static std::unordered_map<const AcRxClass*, bool> answers;
+    const auto [answer, isNew] = answers.try_emplace(objectClass, false);
+    if (isNew)
+        for (const AcRxClass* level = objectClass; level != nullptr && !answer->second;
+             level = level->myParent())
+            for (const wchar_t* name : kCachingClasses)
+                if (std::wcscmp(level->name(), name) == 0)
+                    answer->second = true;
+    return answer->second;
 }
 
 void UndoRecorder::recordAppend(AcDbObject* object) {

@@ -82,19 +82,30 @@ AcDbObjectIdArray scanModelSpace(AcDbDatabase* database, SummaryChangeRecord& re
         return summaries;
     }
     const std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
+    AcRxClass* const formworkClass = OmRcFormwork::desc();
+    AcRxClass* const summaryClass = Korvane::desc();
     for (entities->start(); !entities->done(); entities->step()) {
         AcDbObjectId id;
         entities->getEntityId(id);
-        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
-        if (entity.openStatus() != Acad::eOk) {
+        // Each entity's class is read from its id, so only formworks and
+        // summaries are opened, not the drawing's other entities.
+        const AcRxClass* const entityClass = id.objectClass();
+        if (entityClass == nullptr) {
             record.modelSpaceChanged = true;
             continue;
         }
-        if (OmRcFormwork::desc() != nullptr && entity->isKindOf(OmRcFormwork::desc())) {
+        const bool isFormwork =
+            formworkClass != nullptr && entityClass->isDerivedFrom(formworkClass);
+        if (!isFormwork &&
+            (!entityClass->isDerivedFrom(summaryClass) || entityClass == KorvaneCut::desc()))
+            continue;
+        if (AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            entity.openStatus() != Acad::eOk) {
+            record.modelSpaceChanged = true;
+        } else if (isFormwork) {
             record.addModelSpaceFormwork(id);
             addModelSpaceFormwork(id);
-        } else if (entity->isKindOf(Korvane::desc()) && entity->isA() != KorvaneCut::desc() &&
-                   record.gathered.modelSpaceSummaries.try_emplace(id, summaries.length()).second) {
+        } else if (record.gathered.modelSpaceSummaries.try_emplace(id, summaries.length()).second) {
             summaries.append(id);
         }
     }

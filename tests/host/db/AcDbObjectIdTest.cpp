@@ -22,6 +22,30 @@ TEST(AcDbObjectId, TheOldIdIsTheHandleValue) {
     EXPECT_EQ(AcDbObjectId().asOldId(), 0);
 }
 
+// A pass that looks for a few classes among many objects asks each id for
+// its class instead of opening the object, so the answer must not depend on
+// how the object stands: open for write, erased, or of a class of its own.
+TEST(AcDbObjectId, TheObjectClassIsReadWithoutAnOpen) {
+    omrc::test::TestObject::rxInit();
+    omrc::test::TestEntity::rxInit();
+    AcDbDatabase db;
+    const AcDbObjectId plain = omrc::test::addClosed(db);
+    const AcDbObjectId entity = omrc::test::addClosed(db, new omrc::test::TestEntity());
+    const AcDbObjectId erased = omrc::test::addClosed(db, new omrc::test::TestObject());
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, erased, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(object->erase(), Acad::eOk);
+    object->close();
+    AcDbObject* writing = nullptr;
+    ASSERT_EQ(acdbOpenObject(writing, entity, AcDb::kForWrite), Acad::eOk);
+
+    EXPECT_EQ(plain.objectClass(), AcDbObject::desc());
+    EXPECT_EQ(entity.objectClass(), omrc::test::TestEntity::desc()) << "open for write";
+    EXPECT_EQ(erased.objectClass(), omrc::test::TestObject::desc()) << "erased";
+    EXPECT_EQ(AcDbObjectId().objectClass(), nullptr);
+    writing->close();
+}
+
 TEST(AcDbObjectId, AnIdWhoseDatabaseIsGoneHasOldIdZero) {
     AcDbObjectId id;
     {
@@ -30,6 +54,7 @@ TEST(AcDbObjectId, AnIdWhoseDatabaseIsGoneHasOldIdZero) {
         ASSERT_NE(id.asOldId(), 0);
     }
     EXPECT_EQ(id.asOldId(), 0);
+    EXPECT_EQ(id.objectClass(), nullptr) << "no class for an id that leads nowhere";
 }
 
 } // namespace

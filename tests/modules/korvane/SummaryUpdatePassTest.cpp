@@ -12,6 +12,7 @@
 #include "tests/support/BarUsers.h"
 
 #include "host/ap/AcApDocManager.h"
+#include "host/db/AcDbLine.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/UndoRecorder.h"
 
@@ -287,6 +288,26 @@ TEST_F(SummaryUpdatePassTest, KeepsTheDefinitionsSummaryListsInOrder) {
     EXPECT_EQ(summariesOf(definition), std::vector<AcDbObjectId>{main});
     EXPECT_EQ(updateFlagsOf(main), 11u);
     EXPECT_TRUE(recordIsEmpty());
+}
+
+// A pass that walks model space opens only its summaries and formworks:
+// the class of every other entity is read from its id. A line held open
+// for write, which would refuse a read open and have the next pass walk
+// model space again, leaves the pass as it is; a summary held so does not.
+TEST_F(SummaryUpdatePassTest, WalkingModelSpaceOpensOnlySummariesAndFormworks) {
+    const AcDbObjectId line = appendToModelSpace(new AcDbLine());
+    const AcDbObjectId summary = addSummary(definition, definition);
+    endCommand(L"SETUP");
+    for (const auto& [held, walksAgain] : {std::pair{line, false}, std::pair{summary, true}}) {
+        AcDbObjectPointer<AcDbEntity> open(held, AcDb::kForWrite);
+        ASSERT_EQ(open.openStatus(), Acad::eOk);
+        record().modelSpaceChanged = true;
+        endCommand(L"REGEN");
+        EXPECT_EQ(record().modelSpaceChanged, walksAgain) << (walksAgain ? "summary" : "line");
+    }
+    endCommand(L"REGEN");
+    EXPECT_FALSE(record().modelSpaceChanged);
+    EXPECT_EQ(summariesOf(definition), (std::vector<AcDbObjectId>{main, summary}));
 }
 
 // While model space stays as the last pass found it, a pass reads again only
