@@ -18,6 +18,7 @@
 #include "host/ed/ScriptedAnswers.h"
 #include "host/win/WinModule.h"
 #include "standins/CommandRefusals.h"
+#include "standins/ElementCuts.h"
 
 #include <cmath>
 #include <cwchar>
@@ -106,22 +107,6 @@ void placeBarCommand() {
     reportWhenInNoElement(L"The bar", cutId);
 }
 
-/// True when a formwork element shows the cut among its own.
-bool isCutOfElement(AcDbObjectId cutId) {
-    AcDbObjectIdArray elements;
-    collectFormworks(&elements);
-    for (const AcDbObjectId elementId : elements) {
-        AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForRead);
-        if (element.openStatus() != Acad::eOk)
-            continue;
-        AcDbObjectIdArray cuts;
-        element->getFormworkCuts(&cuts);
-        if (cuts.contains(cutId))
-            return true;
-    }
-    return false;
-}
-
 using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double drawingScale);
 
 /// Asks for a factor above 0 and files it, the other setting kept, in the
@@ -168,7 +153,9 @@ void setDrawingScaleCommand() {
 } // namespace
 
 void reportWhenInNoElement(const ACHAR* what, AcDbObjectId cutId) {
-    if (cutId.isNull() || !isCutOfElement(cutId))
+    AcDbObjectIdArray cut;
+    cut.append(cutId);
+    if (cutId.isNull() || !standin::findElementShowingCut(cut))
         acutPrintf(L"\n%ls is placed into no formwork element: no element's schedule counts "
                    L"it\n",
                    what);

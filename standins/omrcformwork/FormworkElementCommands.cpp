@@ -9,6 +9,7 @@
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "standins/CommandRefusals.h"
+#include "standins/ElementCuts.h"
 #include "standins/omrcformwork/FormworkCutCommand.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -64,19 +65,13 @@ std::optional<std::pair<std::wstring, std::wstring>> takenCut(const AcDbObjectId
         if (element.openStatus() == Acad::eOk && element->formworkCutCount() > 0)
             return std::pair{cutName(element->formworkCutAt(0)), element->getName()};
     }
-    AcDbObjectIdArray elements;
-    collectFormworks(&elements);
-    for (const AcDbObjectId elementId : elements) {
-        AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForRead);
-        if (element.openStatus() != Acad::eOk)
-            continue;
-        AcDbObjectIdArray shown;
-        element->getFormworkCuts(&shown);
-        for (const AcDbObjectId cutId : picked)
-            if (shown.contains(cutId))
-                return std::pair{cutName(cutId), element->getName()};
-    }
-    return std::nullopt;
+    const std::optional<standin::ShownCut> shown = standin::findElementShowingCut(picked);
+    if (!shown)
+        return std::nullopt;
+    AcDbObjectPointer<OmRcFormwork> element(shown->elementId, AcDb::kForRead);
+    if (element.openStatus() != Acad::eOk)
+        return std::nullopt;
+    return std::pair{cutName(shown->cutId), element->getName()};
 }
 
 /// True when one of the picked entities is a formwork cut, or an element

@@ -934,56 +934,56 @@ std::vector<std::string> recordHandles(const std::string& text) {
     return handles;
 }
 
-/// The text without the record that holds group 5 `handle`.
-std::string withoutRecord(const std::string& text, const std::string& type,
-                          const std::string& handle) {
-    const std::string start = "  0\n" + type + "\n  5\n" + handle + "\n";
-    const size_t from = text.find(start);
-    if (from == std::string::npos)
-        return text;
-    const size_t to = text.find("\n  0\n", from + start.size());
-    return text.substr(0, from) + text.substr(to + 1);
-}
-
-// A bar definition left out of the example's file: every object the drawing
-// loses, or that loses a link to an object the file lacks, is named by its
-// handle, and the session ends with status 3.
+// A bar definition left out of the example's file, in either form: every
+// object the drawing loses, or that loses a link to an object the file
+// lacks, is named by its handle, and the session ends with status 3.
 TEST(CadhostTest, ADrawingOpenedWithLossesNamesEveryObjectItLosesAndEndsWithStatusThree) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();
     const std::vector<uint8_t> example = omrc::test::readFixture("fuzz/dxf_file/beam-example.dxf");
-    const std::string damaged =
-        withoutRecord(std::string(example.begin(), example.end()), "OMRCBARDEFINITION", "13");
+    const std::string whole(example.begin(), example.end());
+    const std::string damaged = omrc::test::withoutDxfRecord(whole, "13");
     ASSERT_NE(damaged.size(), example.size());
     std::ofstream(folder / "damaged.dxf") << damaged;
-    std::ofstream(folder / "open.scr")
-        << "OPEN Dxf damaged.dxf\nSVGOUT opened.svg\nSAVEAS Dxf saved.dxf\n";
+    // The same drawing in the container, without the same record.
+    std::ofstream(folder / "whole.dxf") << whole;
+    std::ofstream(folder / "convert.scr") << "OPEN Dxf whole.dxf\nSAVEAS Binary whole.cdwg\n";
+    ASSERT_EQ(runCadhost(folder, {"convert.scr"}).status, 0);
+    const std::vector<uint8_t> container = omrc::test::fileBytes(folder / "whole.cdwg");
+    const std::vector<uint8_t> damagedContainer =
+        omrc::test::withoutContainerRecord(container, 0x13);
+    ASSERT_NE(damagedContainer.size(), container.size());
+    omrc::test::writeFileBytes(folder / "damaged.cdwg", damagedContainer);
 
-    const CadhostRun run = runCadhost(folder, {"open.scr"});
-    EXPECT_EQ(run.status, 3) << joined(run.lines);
-    std::vector<std::string> kept = recordHandles(fileText(folder / "saved.dxf"));
-    std::sort(kept.begin(), kept.end());
-    std::vector<std::string> named;
-    for (const std::string& line : run.lines)
-        if (line.starts_with("cadhost: lost object ") || line.find(" erased") != std::string::npos)
-            named.push_back(line);
-    EXPECT_FALSE(named.empty()) << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: opened damaged.dxf"}));
-    for (const std::string& handle : recordHandles(damaged)) {
-        if (std::binary_search(kept.begin(), kept.end(), handle))
-            continue;
-        const std::regex word("\\b" + handle + "\\b");
+    for (const std::string opened : {"Dxf damaged.dxf", "Binary damaged.cdwg"}) {
+        SCOPED_TRACE(opened);
+        std::ofstream(folder / "open.scr")
+            << "OPEN " << opened << "\nSVGOUT opened.svg\nSAVEAS Dxf saved.dxf\n";
+        const CadhostRun run = runCadhost(folder, {"open.scr"});
+        EXPECT_EQ(run.status, 3) << joined(run.lines);
+        std::vector<std::string> kept = recordHandles(fileText(folder / "saved.dxf"));
+        std::sort(kept.begin(), kept.end());
+        std::vector<std::string> named;
+        for (const std::string& line : run.lines)
+            if (line.starts_with("cadhost: lost object ") ||
+                line.find(" erased") != std::string::npos)
+                named.push_back(line);
+        EXPECT_FALSE(named.empty()) << joined(run.lines);
         EXPECT_TRUE(
-            std::any_of(named.begin(), named.end(),
-                        [&](const std::string& line) { return std::regex_search(line, word); }))
-            << "object " << handle << " is gone without a word\n"
-            << joined(run.lines);
+            appearInOrder(run.lines, {"cadhost: opened " + opened.substr(opened.find(' ') + 1)}));
+        for (const std::string& handle : recordHandles(damaged)) {
+            if (std::binary_search(kept.begin(), kept.end(), handle))
+                continue;
+            const std::regex word("\\b" + handle + "\\b");
+            EXPECT_TRUE(
+                std::any_of(named.begin(), named.end(),
+                            [&](const std::string& line) { return std::regex_search(line, word); }))
+                << "object " << handle << " is gone without a word\n"
+                << joined(run.lines);
+        }
     }
 }
 
-// A pick of something else than a bar cut stops the script at its line, the
-// prompt and what was found named in words; the answer after it is never run
-// as a command.
 TEST(CadhostTest, TheDescriptionModulesCommandTakesOnlyABarCut) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();
