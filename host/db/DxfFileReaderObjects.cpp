@@ -9,6 +9,7 @@
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbSymbolTableRecord.h"
 #include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileReaderGroups.h"
 #include "host/db/DxfKeptData.h"
 #include "host/db/DxfMemoryFiler.h"
@@ -181,9 +182,7 @@ void DxfFileReader::noteMissingReferences(const Record& record) {
         check(reactor.asUInt64());
     check(sorted.extensionDictionary.asUInt64());
     for (Adesk::UInt64 handle : missing)
-        lost.push_back(L"object " + record.handle.asText() + L" (" + record.object->isA()->name() +
-                       L"): it names object " + AcDbHandle(handle).asText() +
-                       L", which the file lacks");
+        lost.push_back(lostLinkMessage(record.handle, record.object->isA()->name(), handle));
 }
 
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {

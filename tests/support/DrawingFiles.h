@@ -70,6 +70,18 @@ DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
 /// seed; every object of the drawing keeps its own handle.
 std::string comparableDxf(AcDbDatabase& db, const std::filesystem::path& path);
 
+/// The offsets of a container's object records, in the order they stand.
+std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes);
+/// Puts a container's checksum right again after its content was changed,
+/// so that a damage reaches the reader behind the checksum.
+void resignContainer(std::vector<uint8_t>& bytes);
+/// The container without the object record of `handle` (but its last), its
+/// count of records and checksum put right; unchanged without such a record.
+std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle);
+/// The DXF text without the record whose handle (group 5 after its type) is
+/// `handle`; unchanged without such a record.
+std::string withoutDxfRecord(const std::string& text, const std::string& handle);
+
 /// The bytes of a file; empty when it cannot be read.
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
