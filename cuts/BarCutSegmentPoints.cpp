@@ -14,9 +14,11 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ge/AcGeLine3d.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -61,6 +63,111 @@ private:
     const AcGePlane& depthPlane;
 };
 
+/// Four points of a candidate leg, in chain order: the point before it,
+/// its two ends and the point after it.
+using Leg = std::array<AcGePoint3d, 4>;
+
+/// The segment points found so far: whether there are any, and the two.
+struct FoundPoints {
+    Adesk::Boolean& found;
+    AcGePoint3d* points;
+
+    void set(const AcGePoint3d& first, const AcGePoint3d& second) {
+        found = 1;
+        points[0] = first;
+        points[1] = second;
+    }
+};
+
+/// A whole leg in the slab at `a`, with the legs before and after it. A
+/// leg that runs along the slab from a point on one plane gives the
+/// segment points itself; the search goes on (with the candidate) only
+/// where the leg crosses the slab straight and the legs around it keep
+/// their line.
+std::optional<Leg> legInSlab(const SlabLegs& legs, int a, FoundPoints found) {
+    const Leg p = {legs.at(a), legs.at(a + 1), legs.at(a + 2), legs.at(a + 3)};
+    const AcGeLine3d h(p[0], p[1]);
+    const AcGeLine3d g(p[1], p[2]);
+    const AcGeLine3d fLine(p[2], p[3]);
+    if (!legs.isAcross(h)) {
+        const bool continuesBack = a > 0 && AcGeLine3d(legs.at(a - 1), p[0]).isParallelTo(h);
+        if (legs.onDepth(p[0])) {
+            if (continuesBack)
+                found.set(legs.onCut(p[1]) ? p[1] : legs.onCut(p[2]) ? p[2] : p[3], p[0]);
+        } else if (legs.onCut(p[0]) && continuesBack) {
+            found.set(p[0], legs.onDepth(p[1]) ? p[1] : legs.onDepth(p[2]) ? p[2] : p[3]);
+        }
+    }
+    if (!legs.isAcross(fLine) && !legs.isAcross(g) &&
+        fLine.direction().isParallelTo(g.direction())) {
+        found.found = 1;
+        if (legs.onCut(p[2]))
+            found.set(legs.onDepth(p[1]) ? p[1] : p[2], p[0]);
+        else if (legs.onDepth(p[2]))
+            found.set(p[0], p[2]);
+    }
+    if (!(legs.isAcross(h) && h.isParallelTo(fLine) && !h.isParallelTo(g)))
+        return std::nullopt;
+    return p;
+}
+
+/// A leg at `a` that enters or leaves the slab: the leg across it with the
+/// legs around it, the missing neighbour probed; none where the legs do
+/// not turn so.
+std::optional<Leg> legThroughBoundary(const SlabLegs& legs, int a, int length) {
+    const AcGeLine3d b(legs.at(a), legs.at(a + 1));
+    const AcGeLine3d c(legs.at(a + 1), legs.at(a + 2));
+    if (legs.isAcross(b)) {
+        if (legs.isAcross(c) || a >= length - 4)
+            return std::nullopt;
+        Leg f = {legs.at(a), legs.at(a + 1), legs.at(a + 2), AcGePoint3d()};
+        f[3] = f[2] + (legs.at(a + 4) - legs.at(a + 3)).normal() * kProbe;
+        if (b.isParallelTo(c) || !b.isParallelTo(AcGeLine3d(f[2], f[3])))
+            return std::nullopt;
+        return f;
+    }
+    if (!legs.isAcross(c) || a < 2)
+        return std::nullopt;
+    return Leg{legs.before(a), legs.at(a), legs.at(a + 1), legs.at(a + 2)};
+}
+
+/// The chain's last leg at `a`, its point before probed.
+std::optional<Leg> lastLeg(const SlabLegs& legs, int a) {
+    const AcGeLine3d b(legs.at(a), legs.at(a + 1));
+    const AcGeLine3d c(legs.at(a + 1), legs.at(a + 2));
+    if (legs.isAcross(b) || !legs.isAcross(c) || a < 2)
+        return std::nullopt;
+    return Leg{legs.before(a), legs.at(a), legs.at(a + 1), legs.at(a + 2)};
+}
+
+/// Takes the candidate when it is no farther from the cut plane than the
+/// best so far (false ends the search): its inner points, ordered along
+/// the view, and whether they are the segment points by how the distances
+/// of its four points fall.
+bool takeNearest(const SlabLegs& legs, const Leg& f, const AcGeVector3d& viewDirection,
+                 double* best, FoundPoints found) {
+    double d[4];
+    for (size_t i = 0; i < 4; ++i)
+        d[i] = legs.distance(f[i]);
+    const double sum = d[0] + d[1] + d[2] + d[3];
+    if (sum > *best)
+        return false;
+    *best = sum;
+    const bool againstView = viewDirection.angleTo(f[0] - f[1]) >= std::numbers::pi;
+    found.points[0] = againstView ? f[1] : f[2];
+    found.points[1] = againstView ? f[2] : f[1];
+    if (d[0] > d[3]) {
+        if (d[1] > d[3] && d[1] >= d[2] && d[0] > d[2])
+            found.found = 1;
+    } else {
+        found.points[0] = f[1];
+        found.points[1] = f[2];
+        if (d[2] > d[0] && d[2] >= d[1] && d[3] > d[1])
+            found.found = 1;
+    }
+    return true;
+}
+
 } // namespace
 
 void OmRcBarCut::computeSegmentPoints(OmRcBarVertexArray* list) {
@@ -79,104 +186,22 @@ void OmRcBarCut::computeSegmentPoints(OmRcBarVertexArray* list) {
 
 void OmRcBarCut::findSegmentPoints(OmRcBarVertexArray* list, int last, int first) {
     const SlabLegs legs(*list, cutPlane, depthPlane);
-    const int length = list->length();
+    const FoundPoints found{hasSegmentPoints, segmentPoints};
     double best = DBL_MAX;
     for (int a = first; a <= last;) {
         while (a < last && !legs.inSlab(a))
             ++a;
-        AcGePoint3d f[4];
-        if (a < last - 2 && legs.inSlab(a) && legs.inSlab(a + 1) && legs.inSlab(a + 2)) {
-            // A whole leg in the slab, with the legs before and after it.
-            const AcGePoint3d p[4] = {legs.at(a), legs.at(a + 1), legs.at(a + 2), legs.at(a + 3)};
-            const AcGeLine3d h(p[0], p[1]);
-            const AcGeLine3d g(p[1], p[2]);
-            const AcGeLine3d fLine(p[2], p[3]);
-            if (!legs.isAcross(h)) {
-                const bool continuesBack =
-                    a > 0 && AcGeLine3d(legs.at(a - 1), p[0]).isParallelTo(h);
-                if (legs.onDepth(p[0])) {
-                    if (continuesBack) {
-                        hasSegmentPoints = 1;
-                        segmentPoints[1] = p[0];
-                        segmentPoints[0] = legs.onCut(p[1]) ? p[1] : legs.onCut(p[2]) ? p[2] : p[3];
-                    }
-                } else if (legs.onCut(p[0]) && continuesBack) {
-                    hasSegmentPoints = 1;
-                    segmentPoints[0] = p[0];
-                    segmentPoints[1] = legs.onDepth(p[1]) ? p[1] : legs.onDepth(p[2]) ? p[2] : p[3];
-                }
-            }
-            if (!legs.isAcross(fLine) && !legs.isAcross(g) &&
-                fLine.direction().isParallelTo(g.direction())) {
-                hasSegmentPoints = 1;
-                if (legs.onCut(p[2])) {
-                    segmentPoints[0] = legs.onDepth(p[1]) ? p[1] : p[2];
-                    segmentPoints[1] = p[0];
-                } else if (legs.onDepth(p[2])) {
-                    segmentPoints[0] = p[0];
-                    segmentPoints[1] = p[2];
-                }
-            }
-            if (!(legs.isAcross(h) && h.isParallelTo(fLine) && !h.isParallelTo(g)))
-                return;
-            for (int i = 0; i < 4; ++i)
-                f[i] = p[i];
-        } else if (a < last - 2) {
-            // A leg that enters or leaves the slab.
-            const AcGeLine3d b(legs.at(a), legs.at(a + 1));
-            const AcGeLine3d c(legs.at(a + 1), legs.at(a + 2));
-            if (legs.isAcross(b)) {
-                if (legs.isAcross(c) || a >= length - 4)
-                    return;
-                f[0] = legs.at(a);
-                f[1] = legs.at(a + 1);
-                f[2] = legs.at(a + 2);
-                f[3] = f[2] + (legs.at(a + 4) - legs.at(a + 3)).normal() * kProbe;
-                if (b.isParallelTo(c) || !b.isParallelTo(AcGeLine3d(f[2], f[3])))
-                    return;
-            } else {
-                if (!legs.isAcross(c) || a < 2)
-                    return;
-                f[0] = legs.before(a);
-                f[1] = legs.at(a);
-                f[2] = legs.at(a + 1);
-                f[3] = legs.at(a + 2);
-            }
-        } else if (a == last - 2) {
-            // The chain's last leg.
-            const AcGeLine3d b(legs.at(a), legs.at(a + 1));
-            const AcGeLine3d c(legs.at(a + 1), legs.at(a + 2));
-            if (legs.isAcross(b) || !legs.isAcross(c) || a < 2)
-                return;
-            f[0] = legs.before(a);
-            f[1] = legs.at(a);
-            f[2] = legs.at(a + 1);
-            f[3] = legs.at(a + 2);
-        } else {
-            return;
-        }
-
+        std::optional<Leg> candidate;
+        if (a < last - 2 && legs.inSlab(a) && legs.inSlab(a + 1) && legs.inSlab(a + 2))
+            candidate = legInSlab(legs, a, found);
+        else if (a < last - 2)
+            candidate = legThroughBoundary(legs, a, list->length());
+        else if (a == last - 2)
+            candidate = lastLeg(legs, a);
         // The candidate nearest to the cut plane wins; a farther one ends
         // the search.
-        double d[4];
-        for (int i = 0; i < 4; ++i)
-            d[i] = legs.distance(f[i]);
-        const double sum = d[0] + d[1] + d[2] + d[3];
-        if (sum > best)
+        if (!candidate || !takeNearest(legs, *candidate, viewDirection, &best, found))
             return;
-        best = sum;
-        const bool againstView = viewDirection.angleTo(f[0] - f[1]) >= std::numbers::pi;
-        segmentPoints[0] = againstView ? f[1] : f[2];
-        segmentPoints[1] = againstView ? f[2] : f[1];
-        if (d[0] > d[3]) {
-            if (d[1] > d[3] && d[1] >= d[2] && d[0] > d[2])
-                hasSegmentPoints = 1;
-        } else {
-            segmentPoints[0] = f[1];
-            segmentPoints[1] = f[2];
-            if (d[2] > d[0] && d[2] >= d[1] && d[3] > d[1])
-                hasSegmentPoints = 1;
-        }
         a += 2;
     }
 }

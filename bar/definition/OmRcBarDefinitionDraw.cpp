@@ -91,6 +91,85 @@ void drawSectionCircle(OmRcDrawContext& context, const OmRcBarVertex& vertex, do
                    matrix * vertex.axisVector);
 }
 
+/// One mesh of a bar's body: `rows` by `columns` placed points, and their
+/// normals when shading asks for them.
+struct BodyMesh {
+    Adesk::UInt32 rows = 0;
+    Adesk::UInt32 columns = 0;
+    std::vector<AcGePoint3d> points;
+    std::vector<AcGeVector3d> normals;
+};
+
+/// The tube along an arc from `start` through `middle` to `end`: one row
+/// of arc samples per isoline, the first repeated to close it. False when
+/// an isoline's arc gives fewer samples.
+bool arcBodyMesh(const OmRcBarVertex& start, const OmRcBarVertex& middle, const OmRcBarVertex& end,
+                 const AcGeMatrix3d& matrix, bool withNormals, BodyMesh* mesh) {
+    mesh->rows = kBodyIsolines + 1;
+    mesh->columns = kArcBodySamples;
+    std::vector<AcGePoint3d>& points = mesh->points;
+    for (int l = 0; l < kBodyIsolines; ++l) {
+        AcGePoint3dArray along;
+        AcGeCircArc3d((*start.samplePoints)[l], (*middle.samplePoints)[l], (*end.samplePoints)[l])
+            .getSamplePoints(kArcBodySamples, along);
+        if (along.length() != kArcBodySamples)
+            return false;
+        for (const AcGePoint3d& p : along)
+            points.push_back(matrix * p);
+    }
+    const std::vector<AcGePoint3d> firstRow(points.begin(), points.begin() + kArcBodySamples);
+    points.insert(points.end(), firstRow.begin(), firstRow.end());
+    if (!withNormals)
+        return true;
+    auto at = [&](int row, int column) {
+        return points[static_cast<size_t>(row * kArcBodySamples + column)];
+    };
+    const bool mirrored = isMirroring(matrix);
+    for (int l = 0; l < kBodyIsolines; ++l) {
+        for (int c = 0; c < kArcBodySamples; ++c) {
+            const AcGeVector3d along =
+                c + 1 < kArcBodySamples ? at(l, c + 1) - at(l, c) : at(l, c) - at(l, c - 1);
+            // Cross products of placed points turn round in a mirroring
+            // placement; turning them back keeps the normals outward.
+            AcGeVector3d normal = tubeNormal(at(l, c), at((l + 1) % kBodyIsolines, c),
+                                             at((l + kBodyIsolines - 1) % kBodyIsolines, c), along);
+            mesh->normals.push_back(mirrored ? -normal : normal);
+        }
+    }
+    const std::vector<AcGeVector3d> firstNormals(mesh->normals.begin(),
+                                                 mesh->normals.begin() + kArcBodySamples);
+    mesh->normals.insert(mesh->normals.end(), firstNormals.begin(), firstNormals.end());
+    return true;
+}
+
+/// The tube along a straight segment: the two rings of samples, each
+/// closed by its first point again.
+void straightBodyMesh(const OmRcBarVertex& vertex, const OmRcBarVertex& next,
+                      const AcGeMatrix3d& matrix, bool withNormals, BodyMesh* mesh) {
+    constexpr int kAround = kBodyIsolines + 1; // the closing point repeats the first
+    mesh->rows = 2;
+    mesh->columns = kAround;
+    for (const OmRcBarVertex* ring : {&vertex, &next}) {
+        for (int j = 0; j < kAround; ++j)
+            mesh->points.push_back(matrix * (*ring->samplePoints)[j % kBodyIsolines]);
+    }
+    if (!withNormals)
+        return;
+    const AcGePoint3dArray& here = *vertex.samplePoints;
+    const AcGePoint3dArray& there = *next.samplePoints;
+    // Computed before placing and then placed: the placement carries an
+    // outward normal to an outward normal, mirrored or not.
+    for (int j = 0; j < kAround; ++j) {
+        const int k = j % kBodyIsolines;
+        const AcGeVector3d normal =
+            tubeNormal(here[k], here[(k + 1) % kBodyIsolines],
+                       here[(k + kBodyIsolines - 1) % kBodyIsolines], there[k] - here[k]);
+        mesh->normals.push_back((matrix * normal).normal());
+    }
+    const std::vector<AcGeVector3d> firstRing = mesh->normals;
+    mesh->normals.insert(mesh->normals.end(), firstRing.begin(), firstRing.end());
+}
+
 } // namespace
 
 Acad::ErrorStatus OmRcBarDefinition::worldDrawShape(
@@ -270,7 +349,6 @@ Acad::ErrorStatus OmRcBarDefinition::drawBody(OmRcDrawContext& context,
                                               const AcGeMatrix3d& matrix) {
     if (vertices == nullptr || vertices->isEmpty())
         return Acad::eOk;
-    const bool mirrored = isMirroring(matrix);
     if (drawingIsolines.value_or(isolines) != kBodyIsolines || vertices->at(0) == nullptr ||
         vertices->at(0)->samplePoints == nullptr) {
         drawingIsolines = kBodyIsolines;
@@ -279,92 +357,28 @@ Acad::ErrorStatus OmRcBarDefinition::drawBody(OmRcDrawContext& context,
     const bool withNormals = context.regenType() == kAcGiRenderCommand;
     const OmRcBarVertexArray& chain = *vertices;
     const int count = chain.length();
-    constexpr int kAround = kBodyIsolines + 1; // the closing point repeats the first
 
     for (int f = 0; f < count - 1; ++f) {
         const OmRcBarVertex& vertex = *chain.at(f);
-        const bool opensArc = vertex.isArcStart() && f + 2 < count;
-        std::vector<AcGePoint3d> points;
-        std::vector<AcGeVector3d> normals;
-        Adesk::UInt32 rows = 0;
-        Adesk::UInt32 columns = 0;
-        if (opensArc) {
+        BodyMesh mesh;
+        if (vertex.isArcStart() && f + 2 < count) {
             const OmRcBarVertex& middle = *chain.at(f + 1);
             const OmRcBarVertex& end = *chain.at(f + 2);
             ++f;
             if (!hasSamples(&vertex, kBodyIsolines) || !hasSamples(&middle, kBodyIsolines) ||
-                !hasSamples(&end, kBodyIsolines))
+                !hasSamples(&end, kBodyIsolines) ||
+                !arcBodyMesh(vertex, middle, end, matrix, withNormals, &mesh))
                 continue;
-            rows = kAround;
-            columns = kArcBodySamples;
-            bool complete = true;
-            for (int l = 0; l < kBodyIsolines && complete; ++l) {
-                AcGePoint3dArray along;
-                AcGeCircArc3d((*vertex.samplePoints)[l], (*middle.samplePoints)[l],
-                              (*end.samplePoints)[l])
-                    .getSamplePoints(kArcBodySamples, along);
-                complete = along.length() == kArcBodySamples;
-                for (const AcGePoint3d& p : along)
-                    points.push_back(matrix * p);
-            }
-            if (!complete)
-                continue;
-            const std::vector<AcGePoint3d> firstRow(points.begin(),
-                                                    points.begin() + kArcBodySamples);
-            points.insert(points.end(), firstRow.begin(), firstRow.end());
-            if (withNormals) {
-                auto at = [&](int row, int column) {
-                    return points[static_cast<size_t>(row * kArcBodySamples + column)];
-                };
-                for (int l = 0; l < kBodyIsolines; ++l) {
-                    for (int c = 0; c < kArcBodySamples; ++c) {
-                        const AcGeVector3d along = c + 1 < kArcBodySamples
-                                                       ? at(l, c + 1) - at(l, c)
-                                                       : at(l, c) - at(l, c - 1);
-                        // Cross products of placed points turn round in a
-                        // mirroring placement; turning them back keeps the
-                        // normals outward.
-                        AcGeVector3d normal =
-                            tubeNormal(at(l, c), at((l + 1) % kBodyIsolines, c),
-                                       at((l + kBodyIsolines - 1) % kBodyIsolines, c), along);
-                        normals.push_back(mirrored ? -normal : normal);
-                    }
-                }
-                const std::vector<AcGeVector3d> firstNormals(normals.begin(),
-                                                             normals.begin() + kArcBodySamples);
-                normals.insert(normals.end(), firstNormals.begin(), firstNormals.end());
-            }
         } else {
             const OmRcBarVertex& next = *chain.at(f + 1);
             if (!hasSamples(&vertex, kBodyIsolines) || !hasSamples(&next, kBodyIsolines))
                 continue;
-            rows = 2;
-            columns = kAround;
-            for (const OmRcBarVertex* ring : {&vertex, &next}) {
-                for (int j = 0; j < kAround; ++j)
-                    points.push_back(matrix * (*ring->samplePoints)[j % kBodyIsolines]);
-            }
-            if (withNormals) {
-                const AcGePoint3dArray& here = *vertex.samplePoints;
-                const AcGePoint3dArray& there = *next.samplePoints;
-                // Computed before placing and then placed: the placement
-                // carries an outward normal to an outward normal, mirrored
-                // or not.
-                for (int j = 0; j < kAround; ++j) {
-                    const int k = j % kBodyIsolines;
-                    const AcGeVector3d normal = tubeNormal(
-                        here[k], here[(k + 1) % kBodyIsolines],
-                        here[(k + kBodyIsolines - 1) % kBodyIsolines], there[k] - here[k]);
-                    normals.push_back((matrix * normal).normal());
-                }
-                const std::vector<AcGeVector3d> firstRing = normals;
-                normals.insert(normals.end(), firstRing.begin(), firstRing.end());
-            }
+            straightBodyMesh(vertex, next, matrix, withNormals, &mesh);
         }
         AcGiVertexData vertexData;
-        vertexData.setNormals(normals.data());
-        context.mesh(rows, columns, points.data(), /*edgeData=*/nullptr, /*faceData=*/nullptr,
-                     withNormals ? &vertexData : nullptr);
+        vertexData.setNormals(mesh.normals.data());
+        context.mesh(mesh.rows, mesh.columns, mesh.points.data(), /*edgeData=*/nullptr,
+                     /*faceData=*/nullptr, withNormals ? &vertexData : nullptr);
     }
 
     for (const OmRcBarVertex* cap : {chain.at(0), chain.at(count - 1)}) {

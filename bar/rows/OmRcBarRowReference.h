@@ -809,6 +809,22 @@ protected:
     /// padded to it, and the definition opened for write; null when the
     /// positions fail or the definition does not open.
     OmRcBarDefinition* openForBarShapes(int* count);
+    /// The steps of mergeBarData. The one variant every bar shows; false
+    /// when they show several or none, or the row is radial.
+    bool sharedVariant(int* variant) const;
+    /// Bar offsets that are all equal are dropped and the row moved by
+    /// them; unequal ones make the mode kAlongPathWithOffsets.
+    void foldEqualBarOffsets();
+    /// What the users of a merged definition follow: the definition's
+    /// answer, its new id, its placement and bar centre before, and the
+    /// first point of the shown variant.
+    struct MergedShape;
+    /// Each user (the row first, reopened) moved onto the merged shape: the
+    /// new definition when an equal one exists, the variant indices
+    /// cleared, placed by the previous matrix and shifted by half the first
+    /// point; a row also by the move of its bar centre.
+    void placeUsersOnMergedShape(const AcDbObjectIdArray& users, AcDbObjectId rowId,
+                                 const MergedShape& merged);
     /// The rest of a converted copy once the members are copied: `dropCuts`
     /// 1 empties the bar cuts; the base scale becomes `scale`, and a scale
     /// other than 1 scales the origin about the path's first vertex and

@@ -132,33 +132,35 @@ int OmRcBarRowReference::matchesDefinition(AcDbObjectId* otherId) const {
     return 1;
 }
 
+namespace {
+
+/// Opens the row of `rowId` for write again after the definition's change
+/// handling had it closed; nothing for a row outside a drawing.
+void reopenRow(AcDbObjectId rowId) {
+    if (rowId.isNull())
+        return;
+    AcDbObject* self = nullptr;
+    acdbOpenObject(self, rowId, AcDb::kForWrite);
+}
+
+} // namespace
+
+struct OmRcBarRowReference::MergedShape {
+    Acad::ErrorStatus result = Acad::eOk;
+    AcDbObjectId newId;
+    AcGeMatrix3d previousMatrix;
+    AcGePoint3d centreBefore;
+    AcGeVector3d firstPoint;
+};
+
 Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
     const bool upgraded = !isWriteEnabled();
     if (upgraded)
         upgradeOpen();
-    if (mode == kRadial || variantIndices.isEmpty())
+    int variant = -1;
+    if (!sharedVariant(&variant))
         return Acad::eProductRefused;
-    const int variant = variantIndices[0];
-    for (int index : variantIndices)
-        if (index != variant)
-            return Acad::eProductRefused;
-
-    if (barOffsets != nullptr && !barOffsets->isEmpty()) {
-        AcGeTol tolerance = AcGeContext::gTol;
-        tolerance.setEqualVector(1e-6);
-        const AcGeVector3d firstOffset = barOffsets->first();
-        bool equal = true;
-        for (const AcGeVector3d& offset : *barOffsets)
-            equal = equal && offset.isEqualTo(firstOffset, tolerance);
-        if (equal) {
-            barOffsets.reset();
-            AcGeMatrix3d placement;
-            getBarPlacement(/*barIndex=*/0, &placement);
-            translate(AcGeVector3d(firstOffset).transformBy(placement), /*notify=*/0, /*unused=*/1);
-        } else {
-            mode = kAlongPathWithOffsets;
-        }
-    }
+    foldEqualBarOffsets();
 
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
     if (definition.openStatus() != Acad::eOk)
@@ -168,34 +170,27 @@ Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
     definition->upgradeOpen();
     AcDbObjectIdArray ownerIds;
     definition->getOwnerIds(ownerIds);
-    AcGePoint3d centreBefore;
-    OmRcBarReference::getBarCenter(definition.object(), &centreBefore, /*barIndex=*/-1);
-    const AcGeMatrix3d previousMatrix = definition->placementMatrix();
+    MergedShape merged;
+    OmRcBarReference::getBarCenter(definition.object(), &merged.centreBefore, /*barIndex=*/-1);
+    merged.previousMatrix = definition->placementMatrix();
     AcGePoint3dArray points;
     definition->getPoints(points, variant, /*drawn=*/true);
-    const AcGeVector3d firstPoint = points.isEmpty() ? AcGeVector3d() : points.first().asVector();
+    merged.firstPoint = points.isEmpty() ? AcGeVector3d() : points.first().asVector();
 
     // Kept so that a refused shape leaves the definition as it was.
     std::unique_ptr<OmRcBarVariantList> keptVariants = std::move(definition->variants);
     const Adesk::Int32 keptVariable = definition->variable;
     const Adesk::Int32 keptTransient = definition->variableTransient;
     definition->clearVariants();
-    AcDbObjectId newId;
     AcGeMatrix3d newMatrix;
-    const Acad::ErrorStatus result =
-        definition->setPoints(points, objectId(), /*mode=*/-1, &newId, &newMatrix);
+    merged.result =
+        definition->setPoints(points, objectId(), /*mode=*/-1, &merged.newId, &newMatrix);
     definition.close();
     // The definition's change handling may open the row.
     const AcDbObjectId rowId = objectId();
     if (!rowId.isNull())
         close();
-    auto reopenRow = [&]() {
-        if (rowId.isNull())
-            return;
-        AcDbObject* self = nullptr;
-        acdbOpenObject(self, rowId, AcDb::kForWrite);
-    };
-    if (result != Acad::eOk && result != Acad::eEqualExists) {
+    if (merged.result != Acad::eOk && merged.result != Acad::eEqualExists) {
         AcDbObjectPointer<OmRcBarDefinition> refused(definitionId, AcDb::kForWrite);
         if (refused.openStatus() == Acad::eOk) {
             refused->variants = std::move(keptVariants);
@@ -203,45 +198,80 @@ Acad::ErrorStatus OmRcBarRowReference::mergeBarData(AcDbObjectId*) {
             refused->variableTransient = keptTransient;
         }
         refused.close();
-        reopenRow();
+        reopenRow(rowId);
         if (upgraded)
             downgradeOpen();
-        return result;
+        return merged.result;
     }
 
     AcDbObjectIdArray users;
     collectLinkedIds(definitionId, ownerIds, &users);
     users.remove(rowId);
     users.insertAt(0, rowId);
+    placeUsersOnMergedShape(users, rowId, merged);
+    if (upgraded)
+        downgradeOpen();
+    return merged.result;
+}
+
+bool OmRcBarRowReference::sharedVariant(int* variant) const {
+    if (mode == kRadial || variantIndices.isEmpty())
+        return false;
+    *variant = variantIndices[0];
+    for (int index : variantIndices)
+        if (index != *variant)
+            return false;
+    return true;
+}
+
+void OmRcBarRowReference::foldEqualBarOffsets() {
+    if (barOffsets == nullptr || barOffsets->isEmpty())
+        return;
+    AcGeTol tolerance = AcGeContext::gTol;
+    tolerance.setEqualVector(1e-6);
+    const AcGeVector3d firstOffset = barOffsets->first();
+    bool equal = true;
+    for (const AcGeVector3d& offset : *barOffsets)
+        equal = equal && offset.isEqualTo(firstOffset, tolerance);
+    if (!equal) {
+        mode = kAlongPathWithOffsets;
+        return;
+    }
+    barOffsets.reset();
+    AcGeMatrix3d placement;
+    getBarPlacement(/*barIndex=*/0, &placement);
+    translate(AcGeVector3d(firstOffset).transformBy(placement), /*notify=*/0, /*unused=*/1);
+}
+
+void OmRcBarRowReference::placeUsersOnMergedShape(const AcDbObjectIdArray& users,
+                                                  AcDbObjectId rowId, const MergedShape& merged) {
     const double sizeFactor = UnitsAndInputs().sizeFactor();
     for (const AcDbObjectId& userId : users) {
         OmRcBarReference* user = nullptr;
         if (userId == rowId || userId.isNull()) {
-            reopenRow();
+            reopenRow(rowId);
             user = this;
         } else if (acdbOpenObject(user, userId, AcDb::kForWrite) != Acad::eOk) {
             continue;
         }
-        if (result == Acad::eEqualExists)
-            user->setDefinitionId(newId, /*unused=*/0);
+        if (merged.result == Acad::eEqualExists)
+            user->setDefinitionId(merged.newId, /*unused=*/0);
         AcGePoint3d centreAfter;
         OmRcBarReference::getBarCenter(/*definition=*/nullptr, &centreAfter, /*barIndex=*/-1);
         auto* userRow = OmRcBarRowReference::cast(user);
         if (userRow != nullptr)
             userRow->clearVariantIndices();
-        user->placeByMatrix(previousMatrix, /*definition=*/nullptr, /*change=*/nullptr);
+        user->placeByMatrix(merged.previousMatrix, /*definition=*/nullptr, /*change=*/nullptr);
         AcGeMatrix3d placement;
         AcGePoint3d userOrigin;
         user->getBarPlacement(/*barIndex=*/-1, &placement, &userOrigin);
-        user->setOrigin(userOrigin +
-                        AcGeVector3d(firstPoint * (sizeFactor / 2.0)).transformBy(placement));
-        if (userRow != nullptr && !centreAfter.isEqualTo(centreBefore))
-            userRow->translate((centreAfter - centreBefore).orthoProject(zAxis), /*notify=*/0,
-                               /*unused=*/0);
+        user->setOrigin(
+            userOrigin +
+            AcGeVector3d(merged.firstPoint * (sizeFactor / 2.0)).transformBy(placement));
+        if (userRow != nullptr && !centreAfter.isEqualTo(merged.centreBefore))
+            userRow->translate((centreAfter - merged.centreBefore).orthoProject(zAxis),
+                               /*notify=*/0, /*unused=*/0);
         if (user != this)
             user->close();
     }
-    if (upgraded)
-        downgradeOpen();
-    return result;
 }

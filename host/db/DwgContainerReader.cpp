@@ -28,6 +28,21 @@ template <class T> T valueAt(std::span<const Adesk::UInt8> bytes, size_t offset)
     return value;
 }
 
+/// A length and that many bytes of `content` from the filer's place on,
+/// taken as a span of it and passed over; false when the filer failed or
+/// the bytes would run past the content.
+bool readBytes(DwgMemoryFiler& filer, std::span<const Adesk::UInt8> content,
+               std::span<const Adesk::UInt8>* bytes) {
+    Adesk::UInt32 length = 0;
+    filer.readUInt32(&length);
+    const auto start = static_cast<size_t>(filer.tell());
+    if (filer.filerStatus() != Acad::eOk || length > content.size() - start)
+        return false;
+    *bytes = content.subspan(start, length);
+    filer.seek(static_cast<Adesk::Int64>(length), AcDb::kSeekFromCurrent);
+    return true;
+}
+
 } // namespace
 
 Acad::ErrorStatus DwgContainerReader::fail(Acad::ErrorStatus es, std::wstring what) {
@@ -64,11 +79,36 @@ Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes) 
 Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> content) {
     DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kFileFiler);
     filer.lendBytes(content);
-    const auto damaged = [this, &filer](const std::wstring& what) {
-        return fail(filer.filerStatus() != Acad::eOk ? Acad::eEndOfFile : Acad::eBadDwgHeader,
-                    L"damaged content: " + what);
-    };
+    if (Acad::ErrorStatus es = parseDrawingValues(filer); es != Acad::eOk)
+        return es;
+    if (Acad::ErrorStatus es = parseClasses(filer); es != Acad::eOk)
+        return es;
+    if (std::wstring fault = DrawingFileAccess::handseedFault(handseed); !fault.empty())
+        return damaged(filer, fault);
+    if (Acad::ErrorStatus es = parseRecords(filer, content); es != Acad::eOk)
+        return es;
+    if (version >= 2) {
+        filer.readAcDbHandle(&regAppTable);
+        if (filer.filerStatus() != Acad::eOk)
+            return damaged(filer, L"the registered-application table");
+    }
+    if (version >= 4 && dwgInKeptDxf(&filer, kept, version >= 5) != Acad::eOk)
+        return damaged(filer, L"the data kept from a DXF file");
+    if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
+        return damaged(filer, L"bytes after the last object");
+    // The extended data and the kept DXF data; the UCS is checked above.
+    if (filer.metNonFinite())
+        return damaged(filer, L"a real that is not finite");
+    return Acad::eOk;
+}
 
+Acad::ErrorStatus DwgContainerReader::damaged(const DwgMemoryFiler& filer,
+                                              const std::wstring& what) {
+    return fail(filer.filerStatus() != Acad::eOk ? Acad::eEndOfFile : Acad::eBadDwgHeader,
+                L"damaged content: " + what);
+}
+
+Acad::ErrorStatus DwgContainerReader::parseDrawingValues(DwgMemoryFiler& filer) {
     filer.readAcDbHandle(&handseed);
     for (AcDbHandle& root : roots)
         filer.readAcDbHandle(&root);
@@ -80,8 +120,11 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
     // Checked here, before the database is touched, as every header value
     // should be; the rest of them can only be checked by setting them.
     if (!std::all_of(std::begin(ucs), std::end(ucs), [](double c) { return std::isfinite(c); }))
-        return damaged(L"the UCS is not finite");
+        return damaged(filer, L"the UCS is not finite");
+    return Acad::eOk;
+}
 
+Acad::ErrorStatus DwgContainerReader::parseClasses(DwgMemoryFiler& filer) {
     Adesk::UInt32 count = 0;
     filer.readUInt32(&count);
     for (Adesk::UInt32 i = 0; i < count && filer.filerStatus() == Acad::eOk; ++i) {
@@ -94,11 +137,13 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
         classes.push_back(std::move(saved));
     }
     if (filer.filerStatus() != Acad::eOk)
-        return damaged(L"the class table");
+        return damaged(filer, L"the class table");
+    return Acad::eOk;
+}
 
-    if (std::wstring fault = DrawingFileAccess::handseedFault(handseed); !fault.empty())
-        return damaged(fault);
-
+Acad::ErrorStatus DwgContainerReader::parseRecords(DwgMemoryFiler& filer,
+                                                   std::span<const Adesk::UInt8> content) {
+    Adesk::UInt32 count = 0;
     filer.readUInt32(&count);
     // The least a record takes: its handle, class, form, dictionary, count
     // of reactors, empty extended data and length of its stream.
@@ -111,76 +156,67 @@ Acad::ErrorStatus DwgContainerReader::parse(std::span<const Adesk::UInt8> conten
     bool rising = true;
     for (Adesk::UInt32 i = 0; i < count && filer.filerStatus() == Acad::eOk; ++i) {
         Record record;
-        filer.readAcDbHandle(&record.handle);
-        filer.readUInt32(&record.classIndex);
-        filer.readBool(&record.dxfForm);
-        filer.readAcDbHandle(&record.extensionDictionary);
-        Adesk::UInt32 reactorCount = 0;
-        filer.readUInt32(&reactorCount);
-        for (Adesk::UInt32 r = 0; r < reactorCount && filer.filerStatus() == Acad::eOk; ++r) {
-            AcDbHandle reactor;
-            filer.readAcDbHandle(&reactor);
-            record.reactors.push_back(reactor);
-        }
-        dwgInDxfItems(&filer, record.xdata);
-        Adesk::UInt32 dataLength = 0;
-        filer.readUInt32(&dataLength);
-        const auto start = static_cast<size_t>(filer.tell());
-        if (filer.filerStatus() != Acad::eOk || dataLength > content.size() - start)
-            return damaged(L"object " + std::to_wstring(i));
-        record.data = content.subspan(start, dataLength);
-        filer.seek(static_cast<Adesk::Int64>(dataLength), AcDb::kSeekFromCurrent);
-        // An entity's proxy graphics are drawn anew by each save; only a
-        // proxy keeps them.
-        if (version >= 3 && record.classIndex < classes.size() &&
-            classes[record.classIndex].isEntity) {
-            Adesk::UInt32 graphicsLength = 0;
-            filer.readUInt32(&graphicsLength);
-            const auto graphics = static_cast<size_t>(filer.tell());
-            if (filer.filerStatus() != Acad::eOk || graphicsLength > content.size() - graphics)
-                return damaged(L"object " + std::to_wstring(i));
-            record.graphics = content.subspan(graphics, graphicsLength);
-            filer.seek(static_cast<Adesk::Int64>(graphicsLength), AcDb::kSeekFromCurrent);
-        }
+        if (Acad::ErrorStatus es = parseRecord(filer, content, i, &record); es != Acad::eOk)
+            return es;
         if (std::wstring fault = DrawingFileAccess::handleFault(record.handle); !fault.empty())
-            return damaged(fault);
+            return damaged(filer, fault);
         if (rising && !records.empty() && !(records.back().handle < record.handle)) {
             rising = false;
             for (const Record& seen : records)
                 handles.insert(seen.handle.asUInt64());
         }
         if (!rising && !handles.insert(record.handle.asUInt64()).second)
-            return damaged(L"handle " + record.handle.asText() + L" is used twice");
-        if (record.classIndex >= classes.size())
-            return damaged(L"object " + record.handle.asText() + L" names no class");
-        // Only a proxy read from a DXF file keeps its data in DXF form. That
-        // reader keeps a record of a built-in class so only for an entity
-        // whose class does not read every group of it, and reads it back
-        // the same way; the DXF form of any other built-in record would read
-        // back as the built-in object.
-        if (record.dxfForm && !classes[record.classIndex].isEntity &&
-            namesDxfBuiltInClass(classes[record.classIndex]))
-            return damaged(L"object " + record.handle.asText() + L" keeps DXF data of class " +
-                           classes[record.classIndex].dxfName);
-        if (!record.xdata.empty() && record.xdata.front().code != AcDb::kDxfRegAppName)
-            return damaged(L"the extended data of object " + record.handle.asText());
+            return damaged(filer, L"handle " + record.handle.asText() + L" is used twice");
+        if (std::wstring fault = recordFault(record); !fault.empty())
+            return damaged(filer, fault);
         records.push_back(std::move(record));
     }
     if (filer.filerStatus() != Acad::eOk)
-        return damaged(L"the object list");
-    if (version >= 2) {
-        filer.readAcDbHandle(&regAppTable);
-        if (filer.filerStatus() != Acad::eOk)
-            return damaged(L"the registered-application table");
-    }
-    if (version >= 4 && dwgInKeptDxf(&filer, kept, version >= 5) != Acad::eOk)
-        return damaged(L"the data kept from a DXF file");
-    if (filer.tell() != static_cast<Adesk::Int64>(content.size()))
-        return damaged(L"bytes after the last object");
-    // The extended data and the kept DXF data; the UCS is checked above.
-    if (filer.metNonFinite())
-        return damaged(L"a real that is not finite");
+        return damaged(filer, L"the object list");
     return Acad::eOk;
+}
+
+Acad::ErrorStatus DwgContainerReader::parseRecord(DwgMemoryFiler& filer,
+                                                  std::span<const Adesk::UInt8> content,
+                                                  Adesk::UInt32 index, Record* record) {
+    filer.readAcDbHandle(&record->handle);
+    filer.readUInt32(&record->classIndex);
+    filer.readBool(&record->dxfForm);
+    filer.readAcDbHandle(&record->extensionDictionary);
+    Adesk::UInt32 reactorCount = 0;
+    filer.readUInt32(&reactorCount);
+    for (Adesk::UInt32 r = 0; r < reactorCount && filer.filerStatus() == Acad::eOk; ++r) {
+        AcDbHandle reactor;
+        filer.readAcDbHandle(&reactor);
+        record->reactors.push_back(reactor);
+    }
+    dwgInDxfItems(&filer, record->xdata);
+    if (!readBytes(filer, content, &record->data))
+        return damaged(filer, L"object " + std::to_wstring(index));
+    // An entity's proxy graphics are drawn anew by each save; only a proxy
+    // keeps them.
+    if (version >= 3 && record->classIndex < classes.size() &&
+        classes[record->classIndex].isEntity) {
+        if (!readBytes(filer, content, &record->graphics))
+            return damaged(filer, L"object " + std::to_wstring(index));
+    }
+    return Acad::eOk;
+}
+
+std::wstring DwgContainerReader::recordFault(const Record& record) const {
+    if (record.classIndex >= classes.size())
+        return L"object " + record.handle.asText() + L" names no class";
+    // Only a proxy read from a DXF file keeps its data in DXF form. That
+    // reader keeps a record of a built-in class so only for an entity whose
+    // class does not read every group of it, and reads it back the same
+    // way; the DXF form of any other built-in record would read back as the
+    // built-in object.
+    const SavedClass& saved = classes[record.classIndex];
+    if (record.dxfForm && !saved.isEntity && namesDxfBuiltInClass(saved))
+        return L"object " + record.handle.asText() + L" keeps DXF data of class " + saved.dxfName;
+    if (!record.xdata.empty() && record.xdata.front().code != AcDb::kDxfRegAppName)
+        return L"the extended data of object " + record.handle.asText();
+    return L"";
 }
 
 Acad::ErrorStatus DwgContainerReader::load() {

@@ -28,6 +28,7 @@
 
 class AcDbDatabase;
 class AcDbObject;
+class DwgMemoryFiler;
 
 class DwgContainerReader {
 public:
@@ -57,6 +58,23 @@ private:
 
     Acad::ErrorStatus fail(Acad::ErrorStatus es, std::wstring what);
     Acad::ErrorStatus parse(std::span<const Adesk::UInt8> content);
+    /// The failure of damaged content: eEndOfFile when the filer ran out,
+    /// else eBadDwgHeader, with `what` named.
+    Acad::ErrorStatus damaged(const DwgMemoryFiler& filer, const std::wstring& what);
+    /// The drawing's values: the handle seed, the roots and the settings;
+    /// the UCS must be finite.
+    Acad::ErrorStatus parseDrawingValues(DwgMemoryFiler& filer);
+    Acad::ErrorStatus parseClasses(DwgMemoryFiler& filer);
+    /// The object list, each record checked, its handle used once.
+    Acad::ErrorStatus parseRecords(DwgMemoryFiler& filer, std::span<const Adesk::UInt8> content);
+    /// Record `index`'s fields, its stream and (for an entity of a format
+    /// that keeps them) its proxy graphics, as spans of `content`.
+    Acad::ErrorStatus parseRecord(DwgMemoryFiler& filer, std::span<const Adesk::UInt8> content,
+                                  Adesk::UInt32 index, Record* record);
+    /// What is wrong with a record read whole, or "": a class it does not
+    /// name, DXF data of a built-in class, extended data that does not
+    /// start with its application's name.
+    std::wstring recordFault(const Record& record) const;
     Acad::ErrorStatus load();
     /// Adds to `lost` each handle of `unknown` and each reactor or extension
     /// dictionary of `record` the file lacks, once each.

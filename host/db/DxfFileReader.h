@@ -244,6 +244,21 @@ private:
     /// of another kind on). Answers the first of their handles, or the null
     /// handle when there are none.
     AcDbHandle leaveOutMadeRecords();
+    /// An APPID table or record: it may be the drawing's own latest object
+    /// as well as one the writer made.
+    static bool isAppsRecord(const Record& record);
+    /// The handles of the dictionaries of groups and layouts the
+    /// named-object dictionary `root` lists.
+    std::unordered_set<Adesk::UInt64> madeDictionariesOf(const Record& root);
+    /// The records the writer made: of a made kind, holding what it makes;
+    /// a made table owns only made records, and a layout is made only in a
+    /// made dictionary.
+    std::unordered_set<Adesk::UInt64>
+    remadeRecords(const std::unordered_set<Adesk::UInt64>& madeDictionaries);
+    /// The first handle of the made records above every other record (the
+    /// APPID ones only from another made kind on) and in the last run of
+    /// handles the writer took one after another; null when there is none.
+    AcDbHandle firstLeftOut(const std::unordered_set<Adesk::UInt64>& remade) const;
     /// Whether a record holds what the writer makes for a record of its
     /// kind for the file alone (DxfMadeRecords).
     bool holdsWhatIsMade(const Record& record);

@@ -85,31 +85,53 @@ AcDbObject* DxfFileReader::newKeptRecord(const Record& record) {
 }
 
 AcDbHandle DxfFileReader::leaveOutMadeRecords() {
-    // The APPID table and records may be the drawing's own latest objects
-    // as well: those above every other record are made only from the first
-    // made record of another kind on (the writer makes them after it).
-    const auto isApps = [](const Record& record) {
-        return record.section == Section::tables &&
-               (record.type == L"APPID" ||
-                (record.type == kDxfTableRecord && record.tableKind == "APPID"));
-    };
     // The named-object dictionary's groups of dictionaries and layouts, and
     // the layouts those list.
     const auto root = std::find_if(records.begin(), records.end(), [](const Record& record) {
         return record.section == Section::objects;
     });
+    const std::unordered_set<Adesk::UInt64> remade = remadeRecords(
+        root != records.end() ? madeDictionariesOf(*root) : std::unordered_set<Adesk::UInt64>());
+    const AcDbHandle first = firstLeftOut(remade);
+    if (first.isNull())
+        return first;
+    std::unordered_set<Adesk::UInt64> leftOut;
+    for (const Record& record : records)
+        if (remade.count(record.handle.asUInt64()) != 0 && !(record.handle < first))
+            leftOut.insert(record.handle.asUInt64());
+    // The named-object dictionary no longer lists what is left out
+    // (groupsOf takes them from its groups).
+    if (root != records.end())
+        rootHandle = root->handle;
+    std::erase_if(records, [&](const Record& record) {
+        return leftOut.count(record.handle.asUInt64()) != 0;
+    });
+    leftOutEntries = std::move(leftOut);
+    return first;
+}
+
+bool DxfFileReader::isAppsRecord(const Record& record) {
+    return record.section == Section::tables &&
+           (record.type == L"APPID" ||
+            (record.type == kDxfTableRecord && record.tableKind == "APPID"));
+}
+
+std::unordered_set<Adesk::UInt64> DxfFileReader::madeDictionariesOf(const Record& root) {
     std::unordered_set<Adesk::UInt64> madeDictionaries;
-    if (root != records.end()) {
-        groupsOf(*root, sorted);
-        const std::vector<Group>& groups = sorted.groups;
-        for (size_t i = 0; i + 1 < groups.size(); ++i) {
-            if (groups[i].code != 3 || groups[i + 1].code != 350)
-                continue;
-            const std::string_view key = trimmed(valueOf(groups[i]));
-            if (key == "ACAD_GROUP" || key == "ACAD_LAYOUT")
-                madeDictionaries.insert(numberOf(groups[i + 1]).handle);
-        }
+    groupsOf(root, sorted);
+    const std::vector<Group>& groups = sorted.groups;
+    for (size_t i = 0; i + 1 < groups.size(); ++i) {
+        if (groups[i].code != 3 || groups[i + 1].code != 350)
+            continue;
+        const std::string_view key = trimmed(valueOf(groups[i]));
+        if (key == "ACAD_GROUP" || key == "ACAD_LAYOUT")
+            madeDictionaries.insert(numberOf(groups[i + 1]).handle);
     }
+    return madeDictionaries;
+}
+
+std::unordered_set<Adesk::UInt64>
+DxfFileReader::remadeRecords(const std::unordered_set<Adesk::UInt64>& madeDictionaries) {
     const auto isOfMadeKind = [&](const Record& record) {
         if (record.section == Section::blocks)
             return record.type == kDxfBlockBegin || record.type == kDxfBlockEnd;
@@ -121,7 +143,7 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
         if (record.section != Section::tables)
             return false;
         const auto order = dxfTableOrder();
-        return isApps(record) ||
+        return isAppsRecord(record) ||
                (record.type == kDxfTableRecord && !isDxfHostTable(record.tableKind) &&
                 std::find(order.begin(), order.end(), record.tableKind) != order.end());
     };
@@ -138,16 +160,23 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
     for (const Record& record : records)
         if (record.type == kDxfLayout && made.count(record.owner.asUInt64()) == 0)
             made.erase(record.handle.asUInt64());
-    const auto isRemade = [&made](const Record& record) {
-        return made.count(record.handle.asUInt64()) != 0;
+    return made;
+}
+
+AcDbHandle DxfFileReader::firstLeftOut(const std::unordered_set<Adesk::UInt64>& remade) const {
+    const auto isRemade = [&remade](const Record& record) {
+        return remade.count(record.handle.asUInt64()) != 0;
     };
     AcDbHandle top;
     for (const Record& record : records)
         if (!isRemade(record) && top < record.handle)
             top = record.handle;
+    // The APPID table and records above every other record are made only
+    // from the first made record of another kind on (the writer makes them
+    // after it).
     AcDbHandle first;
     for (const Record& record : records)
-        if (isRemade(record) && !isApps(record) && top < record.handle &&
+        if (isRemade(record) && !isAppsRecord(record) && top < record.handle &&
             (first.isNull() || record.handle < first))
             first = record.handle;
     if (first.isNull())
@@ -163,30 +192,15 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
     size_t runStart = above.size() - 1;
     while (runStart > 0 && above[runStart - 1] + 1 == above[runStart])
         --runStart;
-    if (runStart > 0) {
-        AcDbHandle runFirst;
-        for (const Record& record : records)
-            if (isRemade(record) && !isApps(record) &&
-                record.handle.asUInt64() >= above[runStart] &&
-                (runFirst.isNull() || record.handle < runFirst))
-                runFirst = record.handle;
-        if (runFirst.isNull())
-            return runFirst;
-        first = runFirst;
-    }
-    std::unordered_set<Adesk::UInt64> leftOut;
+    if (runStart == 0)
+        return first;
+    AcDbHandle runFirst;
     for (const Record& record : records)
-        if (isRemade(record) && !(record.handle < first))
-            leftOut.insert(record.handle.asUInt64());
-    // The named-object dictionary no longer lists what is left out
-    // (groupsOf takes them from its groups).
-    if (root != records.end())
-        rootHandle = root->handle;
-    std::erase_if(records, [&](const Record& record) {
-        return leftOut.count(record.handle.asUInt64()) != 0;
-    });
-    leftOutEntries = std::move(leftOut);
-    return first;
+        if (isRemade(record) && !isAppsRecord(record) &&
+            record.handle.asUInt64() >= above[runStart] &&
+            (runFirst.isNull() || record.handle < runFirst))
+            runFirst = record.handle;
+    return runFirst;
 }
 
 void DxfFileReader::giveOwners() {
