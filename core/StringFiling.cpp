@@ -55,22 +55,6 @@ Acad::ErrorStatus storeCopy(const std::wstring& text, ACHAR** out) {
     return *out == nullptr ? Acad::eOutOfMemory : Acad::eOk;
 }
 
-/// The plain form with the count written by writeCount.
-template <class WriteCount>
-Acad::ErrorStatus writeCountedPlain(AcDbDwgFiler* filer, const ACHAR* text, WriteCount writeCount) {
-    std::string bytes = toAnsiBytes(text);
-    writeCount(bytes.size() + 1);
-    return filer->writeBytes(bytes.c_str(), bytes.size() + 1);
-}
-
-/// Reads count plain bytes into *text; a stream that ends first leaves null.
-Acad::ErrorStatus readCountedPlain(AcDbDwgFiler* filer, std::uint64_t count, ACHAR** text) {
-    std::string bytes;
-    if (Acad::ErrorStatus es = readCountedBytes(filer, count, bytes); es != Acad::eOk)
-        return es;
-    return storeCopy(fromAnsiBytes(bytes.data(), bytes.size()), text);
-}
-
 void appendEscape(std::string& out, std::uint32_t unit) {
     char escape[kEscapeLength + 1];
     std::snprintf(escape, sizeof escape, "\\U+%04x", static_cast<unsigned>(unit & 0xFFFF));
@@ -91,21 +75,50 @@ void appendEscapes(std::string& out, wchar_t c) {
     }
 }
 
-std::string encodeEscaped(const ACHAR* text, std::size_t count, UINT codePage) {
+/// True when the backslash at text[i] starts the mark of an escape, "\\U+",
+/// whatever follows it: written as it stands, it would read back as an
+/// escape or stop the escapes after it.
+bool startsEscapeMark(const ACHAR* text, std::size_t i, std::size_t count) {
+    return text[i] == L'\\' && i + 2 < count && text[i + 1] == L'U' && text[i + 2] == L'+';
+}
+
+/// The bytes of count characters of text: each in the code page, or as
+/// escapes where the page cannot hold it or where it is a backslash that
+/// starts an escape's mark. The bytes stop before the first character whose
+/// bytes would pass `limit`, so no escape is cut.
+std::string encodeEscaped(const ACHAR* text, std::size_t count, UINT codePage,
+                          std::size_t limit = std::string::npos) {
     std::string out;
     char converted[16];
     for (std::size_t i = 0; i < count; ++i) {
-        BOOL usedDefault = FALSE;
-        int length =
-            WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &text[i], /*wideCount=*/1,
-                                converted, sizeof converted, /*defaultChar=*/nullptr, &usedDefault);
-        // A character that does not convert at all is kept as well.
-        if (usedDefault || length == 0)
-            appendEscapes(out, text[i]);
-        else
-            out.append(converted, static_cast<std::size_t>(length));
+        const std::size_t before = out.size();
+        if (startsEscapeMark(text, i, count)) {
+            appendEscape(out, L'\\');
+        } else if (text[i] > 0 && text[i] < 0x80) {
+            // ASCII is the same in every page the host offers.
+            out += static_cast<char>(text[i]);
+        } else {
+            BOOL usedDefault = FALSE;
+            int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &text[i],
+                                             /*wideCount=*/1, converted, sizeof converted,
+                                             /*defaultChar=*/nullptr, &usedDefault);
+            // A character that does not convert at all is kept as well.
+            if (usedDefault || length == 0)
+                appendEscapes(out, text[i]);
+            else
+                out.append(converted, static_cast<std::size_t>(length));
+        }
+        if (out.size() > limit) {
+            out.resize(before);
+            break;
+        }
     }
     return out;
+}
+
+/// The bytes of the plain forms: the text escaped as above, without its zero.
+std::string plainBytes(const ACHAR* text) {
+    return text == nullptr ? std::string() : encodeEscaped(text, std::wcslen(text), GetACP());
 }
 
 bool isHighSurrogate(int unit) {
@@ -146,6 +159,28 @@ std::wstring decodeEscaped(const char* bytes, std::size_t length, UINT codePage)
     }
     out += bytesToWide(codePage, rest, static_cast<std::size_t>(end - rest));
     return out;
+}
+
+/// The text of plain bytes: up to their first zero, escapes decoded.
+std::wstring decodePlain(const std::string& bytes) {
+    std::size_t zero = bytes.find('\0');
+    return decodeEscaped(bytes.data(), zero == std::string::npos ? bytes.size() : zero, GetACP());
+}
+
+/// The plain form with the count written by writeCount.
+template <class WriteCount>
+Acad::ErrorStatus writeCountedPlain(AcDbDwgFiler* filer, const ACHAR* text, WriteCount writeCount) {
+    std::string bytes = plainBytes(text);
+    writeCount(bytes.size() + 1);
+    return filer->writeBytes(bytes.c_str(), bytes.size() + 1);
+}
+
+/// Reads count plain bytes into *text; a stream that ends first leaves null.
+Acad::ErrorStatus readCountedPlain(AcDbDwgFiler* filer, std::uint64_t count, ACHAR** text) {
+    std::string bytes;
+    if (Acad::ErrorStatus es = readCountedBytes(filer, count, bytes); es != Acad::eOk)
+        return es;
+    return storeCopy(decodePlain(bytes), text);
 }
 
 /// The bytes up to and including the first zero, or all of them.
@@ -245,7 +280,11 @@ Acad::ErrorStatus dwgInEscapedString(AcDbDwgFiler* filer, ACHAR** text) {
 Acad::ErrorStatus dwgOutFixedString(AcDbDwgFiler* filer, const ACHAR* text, int n) {
     if (n < 1)
         return Acad::eInvalidInput;
-    return writeBlock(filer, toAnsiBytes(text), n);
+    return writeBlock(filer,
+                      text == nullptr ? std::string()
+                                      : encodeEscaped(text, std::wcslen(text), GetACP(),
+                                                      static_cast<std::size_t>(n)),
+                      n);
 }
 
 Acad::ErrorStatus dwgInFixedString(AcDbDwgFiler* filer, std::wstring* text, int n) {
@@ -253,7 +292,7 @@ Acad::ErrorStatus dwgInFixedString(AcDbDwgFiler* filer, std::wstring* text, int 
         return Acad::eInvalidInput;
     std::string block;
     Acad::ErrorStatus es = readBlock(filer, n, block);
-    *text = fromAnsiBytes(block.data(), block.size());
+    *text = decodePlain(block);
     return es;
 }
 
@@ -310,8 +349,7 @@ Acad::ErrorStatus dwgInShortString(AcDbDwgFiler* filer, ACHAR** text) {
             break;
         bytes.push_back(static_cast<char>(byte));
     }
-    if (Acad::ErrorStatus copied = storeCopy(fromAnsiBytes(bytes.data(), bytes.size()), text);
-        copied != Acad::eOk)
+    if (Acad::ErrorStatus copied = storeCopy(decodePlain(bytes), text); copied != Acad::eOk)
         return copied;
     return es;
 }

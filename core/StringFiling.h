@@ -2,9 +2,13 @@
 // keeps the characters the ANSI code page cannot hold.
 //
 // Texts are saved as bytes of the host's ANSI code page, never in the width of
-// wchar_t. The escape writes UTF-16 code units, so a character above U+FFFF is
-// two escapes, and two adjacent escapes of a surrogate pair read back as that
-// one character. The readers never trust the stream: a count that runs past
+// wchar_t. Every form escapes what the page cannot hold, so a name comes back
+// whole whatever the page; the plain forms' bytes of earlier files, which hold
+// no escape, read as they did. The escape writes UTF-16 code units, so a
+// character above U+FFFF is two escapes, and two adjacent escapes of a
+// surrogate pair read back as that one character. A backslash that starts
+// "\U+" in the text is itself written as an escape, so that it reads back as
+// it was. The readers never trust the stream: a count that runs past
 // the end stops the read with the filer's status, and a stored text without
 // its zero ends at its count.
 #pragma once
@@ -14,8 +18,9 @@
 
 #include <string>
 
-/// UInt32 count of the bytes that follow (zero included), then the plain ANSI
-/// bytes and their zero; a null text is the count 0 alone. Answers the status
+/// UInt32 count of the bytes that follow (zero included), then the ANSI bytes,
+/// escaped where the page lacks a character, and their zero; a null text is
+/// the count 0 alone. Answers the status
 /// of the last filer call.
 Acad::ErrorStatus dwgOutString(AcDbDwgFiler* filer, const ACHAR* text);
 
@@ -25,8 +30,8 @@ Acad::ErrorStatus dwgOutString(AcDbDwgFiler* filer, const ACHAR* text);
 /// status; otherwise the status of the read of the bytes.
 Acad::ErrorStatus dwgInString(AcDbDwgFiler* filer, ACHAR** text);
 
-/// As dwgOutString, with every character the code page cannot hold written
-/// as "\U+" and four lowercase hexadecimal digits.
+/// As dwgOutString: every character the code page cannot hold written as
+/// "\U+" and four lowercase hexadecimal digits.
 Acad::ErrorStatus dwgOutEscapedString(AcDbDwgFiler* filer, const ACHAR* text);
 Acad::ErrorStatus dwgInEscapedString(AcDbDwgFiler* filer, ACHAR** text);
 
@@ -35,8 +40,9 @@ Acad::ErrorStatus dwgInEscapedString(AcDbDwgFiler* filer, ACHAR** text);
 Acad::ErrorStatus dwgOutStringInt32(AcDbDwgFiler* filer, const ACHAR* text);
 Acad::ErrorStatus dwgInStringInt32(AcDbDwgFiler* filer, ACHAR** text);
 
-/// Exactly n bytes: the plain ANSI bytes, zero padded, without a zero when
-/// they fill the block. A null text writes an empty block, so the stream keeps
+/// Exactly n bytes: the escaped ANSI bytes, zero padded, without a zero when
+/// they fill the block; a longer text ends at the last character whose bytes
+/// fit whole. A null text writes an empty block, so the stream keeps
 /// its shape. An n below 1 writes nothing and answers eInvalidInput.
 Acad::ErrorStatus dwgOutFixedString(AcDbDwgFiler* filer, const ACHAR* text, int n);
 
@@ -59,7 +65,7 @@ Acad::ErrorStatus dwgInFixedString(AcDbDwgFiler* filer, std::wstring* text, int 
 Acad::ErrorStatus dwgInFixedEscapedString(AcDbDwgFiler* filer, std::wstring* text, int n);
 
 /// UInt16 count of the bytes (zero included; at most 65535, since the reader
-/// ignores it), then the plain ANSI bytes and their zero; a null text is
+/// ignores it), then the escaped ANSI bytes and their zero; a null text is
 /// written as the empty text.
 Acad::ErrorStatus dwgOutShortString(AcDbDwgFiler* filer, const ACHAR* text);
 
@@ -68,7 +74,8 @@ Acad::ErrorStatus dwgOutShortString(AcDbDwgFiler* filer, const ACHAR* text);
 Acad::ErrorStatus dwgInShortString(AcDbDwgFiler* filer, ACHAR** text);
 
 /// Writes count characters of text into out, in codePage, each character the
-/// page cannot hold as "\U+hhhh" per UTF-16 code unit. out holds 7 bytes per
+/// page cannot hold (and each backslash that starts "\U+") as "\U+hhhh" per
+/// UTF-16 code unit. out holds 7 bytes per
 /// code unit: 7 per character, 14 per character above U+FFFF. Pass the
 /// terminating zero as the last character to get a zero-terminated result.
 /// Answers out, or null when out or text is null.

@@ -175,11 +175,12 @@ void dxfInPlane(AcDbDxfFiler* filer, AcGePlane* plane) {
     plane->set(point, normal);
 }
 
-/// A flag item whose value below 1 clears `*flag`.
-template <class Flag> void dxfInClearingFlag(AcDbDxfFiler* filer, Flag* flag) {
+/// A flag item: a value below 1 clears `*flag`, any other sets it; a record
+/// without the item leaves the flag as it is.
+template <class Flag> void dxfInFlag(AcDbDxfFiler* filer, Flag* flag) {
     Adesk::Int32 value = 1;
-    if (readPositional(filer, kDxfFlag, &value) == Acad::eOk && value < 1)
-        *flag = 0;
+    if (readPositional(filer, kDxfFlag, &value) == Acad::eOk)
+        *flag = value < 1 ? 0 : 1;
 }
 
 } // namespace
@@ -319,8 +320,8 @@ Acad::ErrorStatus OmRcBarCut::dwgInFields(AcDbDwgFiler* filer) {
         return filer->filerStatus();
     if (version < kVersionWithWorkingList)
         rebuildGeometry();
-    if (version >= kVersionWithShown && readInt8Value(filer) < 1)
-        shown = false;
+    // Read both ways: an undo reads the stream back into the cut it hid.
+    shown = version < kVersionWithShown || readInt8Value(filer) >= 1;
     return filer->filerStatus();
 }
 
@@ -395,8 +396,8 @@ Acad::ErrorStatus OmRcBarCut::dxfInFields(AcDbDxfFiler* filer) {
     dxfInIdArray(&rowDimensionIds, filer, kIdArrayKind);
     if (rowDimensionIds == nullptr)
         rowDimensionIds = new AcDbObjectIdArray(0, 8);
-    dxfInClearingFlag(filer, &visibleInView);
-    dxfInClearingFlag(filer, &shown);
+    dxfInFlag(filer, &visibleInView);
+    dxfInFlag(filer, &shown);
     rebuildGeometry();
     return Acad::eOk;
 }

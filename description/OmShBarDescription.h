@@ -228,6 +228,10 @@ protected:
     /// dimension onto its segment for the labelled bars.
     void followRowDimension(const OmShBarRowDimension* rowDimension);
 
+    // Filing.
+    /// The members of a DXF form of version 5 on, after its version group.
+    Acad::ErrorStatus dxfInMembers(AcDbDxfFiler* filer);
+
     // Grips, stretch and transforms.
 
     /// How MOVE takes the description: rigidly with the matrix, with a

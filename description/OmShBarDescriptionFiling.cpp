@@ -11,8 +11,18 @@
 // stored flag and from version 7 the repeated count (Booleans).
 //
 // DXF, after the description base's groups: 100 "OmShBarDescription", 70 23
-// and 71 the DXF version (4), and nothing more. The text form carries none
-// of this class's members; other modules and releases read it as it is.
+// and 71 the DXF version (5), then the members the DWG record holds, in its
+// order, under codes no other group of the record uses: 290 user sized, 331
+// the described object, 291 landing on the left, 292 automatic side; 90 n
+// and per bubble text 300 its text, 16 position, 17 alignment point, 42
+// height, 43 width factor, 50 rotation, 51 oblique angle, 76 and 77 its
+// horizontal and vertical mode; 44 the bubble factor, 342 the bubble text
+// style, 18 the bubble height vector, 343 to 346 the four layers; 293 whether
+// the index record holds the two row dimension indices, and then 170 and 171
+// those; 45 the bubble radius, 294 circle mode; 91 m and m times 332 the
+// further described objects; 295 hidden texts, 296 automatic box width, 46
+// the box half width, 297 the stored flag, 298 the repeated count. A form of
+// version 4 ends after its version and leaves the members as they were.
 #include "description/OmShBarDescription.h"
 
 #include "core/DxfCodes.h"
@@ -22,6 +32,7 @@
 #include "host/db/AcDbHostApplicationServices.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -31,13 +42,46 @@ constexpr Adesk::Int32 kOldestVersion = 4;
 /// The first versions that file the stored flag and the repeated count.
 constexpr Adesk::Int32 kStoredFlagVersion = 6;
 constexpr Adesk::Int32 kCountRepeatedVersion = 7;
-/// The version the DXF form writes.
-constexpr Adesk::Int16 kDxfFormVersion = 4;
+/// The version the DXF form writes; from this version on it carries the
+/// members, which version 4 left out.
+constexpr Adesk::Int16 kDxfFormVersion = 5;
+constexpr Adesk::Int32 kDxfMembersVersion = 5;
 /// The bubble texts a record keeps; the layout places no more.
 constexpr int kMostBubbleTexts = 2;
 
 constexpr AcDb::DxfCode kDxfMark = AcDb::kDxfInt16;                     // 70
 constexpr AcDb::DxfCode kDxfVersion = dxfCodeAfter(AcDb::kDxfInt16, 1); // 71
+// The members' groups, apart from every code the base's groups use.
+constexpr AcDb::DxfCode kDxfUserSized = AcDb::kDxfBool;                             // 290
+constexpr AcDb::DxfCode kDxfDescribed = dxfCodeAfter(AcDb::kDxfSoftPointerId, 1);   // 331
+constexpr AcDb::DxfCode kDxfLandingOnLeft = dxfCodeAfter(AcDb::kDxfBool, 1);        // 291
+constexpr AcDb::DxfCode kDxfAutoSide = dxfCodeAfter(AcDb::kDxfBool, 2);             // 292
+constexpr AcDb::DxfCode kDxfBubbleTexts = AcDb::kDxfInt32;                          // 90
+constexpr AcDb::DxfCode kDxfBubbleText = AcDb::kDxfXTextString;                     // 300
+constexpr AcDb::DxfCode kDxfTextPosition = dxfCodeAfter(AcDb::kDxfXCoord, 6);       // 16
+constexpr AcDb::DxfCode kDxfTextAlignment = dxfCodeAfter(AcDb::kDxfXCoord, 7);      // 17
+constexpr AcDb::DxfCode kDxfTextHeight = dxfCodeAfter(AcDb::kDxfReal, 2);           // 42
+constexpr AcDb::DxfCode kDxfTextWidth = dxfCodeAfter(AcDb::kDxfReal, 3);            // 43
+constexpr AcDb::DxfCode kDxfTextRotation = AcDb::kDxfAngle;                         // 50
+constexpr AcDb::DxfCode kDxfTextOblique = dxfCodeAfter(AcDb::kDxfAngle, 1);         // 51
+constexpr AcDb::DxfCode kDxfTextHorizontal = dxfCodeAfter(AcDb::kDxfInt16, 6);      // 76
+constexpr AcDb::DxfCode kDxfTextVertical = dxfCodeAfter(AcDb::kDxfInt16, 7);        // 77
+constexpr AcDb::DxfCode kDxfBubbleFactor = dxfCodeAfter(AcDb::kDxfReal, 4);         // 44
+constexpr AcDb::DxfCode kDxfBubbleStyle = dxfCodeAfter(AcDb::kDxfHardPointerId, 2); // 342
+constexpr AcDb::DxfCode kDxfBubbleHeight = dxfCodeAfter(AcDb::kDxfXCoord, 8);       // 18
+constexpr AcDb::DxfCode kDxfFirstLayer = dxfCodeAfter(AcDb::kDxfHardPointerId, 3);  // 343 to 346
+constexpr AcDb::DxfCode kDxfHasIndices = dxfCodeAfter(AcDb::kDxfBool, 3);           // 293
+constexpr AcDb::DxfCode kDxfFirstIndex = AcDb::kDxfXInt16;                          // 170
+constexpr AcDb::DxfCode kDxfSecondIndex = dxfCodeAfter(AcDb::kDxfXInt16, 1);        // 171
+constexpr AcDb::DxfCode kDxfBubbleRadius = dxfCodeAfter(AcDb::kDxfReal, 5);         // 45
+constexpr AcDb::DxfCode kDxfCircleMode = dxfCodeAfter(AcDb::kDxfBool, 4);           // 294
+constexpr AcDb::DxfCode kDxfDescribedCount = dxfCodeAfter(AcDb::kDxfInt32, 1);      // 91
+constexpr AcDb::DxfCode kDxfFurtherDescribed = dxfCodeAfter(AcDb::kDxfSoftPointerId, 2); // 332
+constexpr AcDb::DxfCode kDxfHideTexts = dxfCodeAfter(AcDb::kDxfBool, 5);                 // 295
+constexpr AcDb::DxfCode kDxfBoxAutoWidth = dxfCodeAfter(AcDb::kDxfBool, 6);              // 296
+constexpr AcDb::DxfCode kDxfBoxHalfWidth = dxfCodeAfter(AcDb::kDxfReal, 6);              // 46
+constexpr AcDb::DxfCode kDxfStoredFlag = dxfCodeAfter(AcDb::kDxfBool, 7);                // 297
+constexpr AcDb::DxfCode kDxfCountRepeated = dxfCodeAfter(AcDb::kDxfBool, 8);             // 298
 
 Adesk::Boolean asBoolean(bool value) {
     return value ? Adesk::kTrue : Adesk::kFalse;
@@ -63,6 +107,82 @@ Acad::ErrorStatus readCount(AcDbDwgFiler* filer, Adesk::Int32* count) {
     if (*count < 0)
         return failedRead(filer, Acad::eInvalidInput);
     return Acad::eOk;
+}
+
+/// The members' groups read in their written order through
+/// readExpectedGroup: the first that fails stops the rest and is the answer.
+class ExpectedGroups {
+public:
+    explicit ExpectedGroups(AcDbDxfFiler* filer) : filer(filer) {}
+
+    bool ok() const { return status == Acad::eOk; }
+    template <class T> bool read(AcDb::DxfCode code, T* value) {
+        if (ok())
+            status = readExpectedGroup(filer, code, value);
+        return ok();
+    }
+    /// A count of entries that follow: a negative one stops the reading.
+    bool count(AcDb::DxfCode code, Adesk::Int32* value) {
+        *value = 0;
+        if (read(code, value) && *value < 0)
+            status = Acad::eInvalidInput;
+        return ok();
+    }
+
+    Acad::ErrorStatus status = Acad::eOk;
+
+private:
+    AcDbDxfFiler* filer;
+};
+
+void writeBubbleText(AcDbDxfFiler* filer, const AcDbText& text) {
+    const ACHAR* string = text.textStringConst();
+    filer->writeString(kDxfBubbleText, string != nullptr ? string : L"");
+    filer->writePoint3d(kDxfTextPosition, text.position());
+    filer->writePoint3d(kDxfTextAlignment, text.alignmentPoint());
+    filer->writeDouble(kDxfTextHeight, text.height());
+    filer->writeDouble(kDxfTextWidth, text.widthFactor());
+    filer->writeDouble(kDxfTextRotation, text.rotation());
+    filer->writeDouble(kDxfTextOblique, text.oblique());
+    filer->writeInt16(kDxfTextHorizontal, static_cast<Adesk::Int16>(text.horizontalMode()));
+    filer->writeInt16(kDxfTextVertical, static_cast<Adesk::Int16>(text.verticalMode()));
+}
+
+/// A bubble text's groups into `text`. A point that is not finite leaves
+/// the text at the origin, and a value the text refuses leaves its own, as
+/// the DWG record's reading does.
+bool readBubbleText(ExpectedGroups& in, AcDbText* text) {
+    std::wstring string;
+    AcGePoint3d position;
+    AcGePoint3d alignment;
+    double height = 0.0;
+    double width = 0.0;
+    double rotation = 0.0;
+    double oblique = 0.0;
+    Adesk::Int16 horizontal = 0;
+    Adesk::Int16 vertical = 0;
+    in.read(kDxfBubbleText, &string);
+    in.read(kDxfTextPosition, &position);
+    in.read(kDxfTextAlignment, &alignment);
+    in.read(kDxfTextHeight, &height);
+    in.read(kDxfTextWidth, &width);
+    in.read(kDxfTextRotation, &rotation);
+    in.read(kDxfTextOblique, &oblique);
+    in.read(kDxfTextHorizontal, &horizontal);
+    if (!in.read(kDxfTextVertical, &vertical))
+        return false;
+    text->setTextString(string.c_str());
+    text->setPosition(isFinite(position) ? position : AcGePoint3d::kOrigin);
+    text->setAlignmentPoint(isFinite(alignment) ? alignment : AcGePoint3d::kOrigin);
+    text->setHeight(height);
+    text->setWidthFactor(width);
+    if (std::isfinite(rotation))
+        text->setRotation(rotation);
+    if (std::isfinite(oblique))
+        text->setOblique(oblique);
+    text->setHorizontalMode(static_cast<AcDb::TextHorzMode>(horizontal));
+    text->setVerticalMode(static_cast<AcDb::TextVertMode>(vertical));
+    return true;
 }
 
 } // namespace
@@ -190,6 +310,37 @@ Acad::ErrorStatus OmShBarDescription::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeSubclassData(L"OmShBarDescription");
     filer->writeInt16(kDxfMark, static_cast<Adesk::Int16>(kClassMark));
     filer->writeInt16(kDxfVersion, kDxfFormVersion);
+    filer->writeBool(kDxfUserSized, userSized);
+    filer->writeObjectId(kDxfDescribed, describedId);
+    filer->writeBool(kDxfLandingOnLeft, landingOnLeft);
+    filer->writeBool(kDxfAutoSide, autoSide);
+    filer->writeInt32(kDxfBubbleTexts, bubbleTextCount);
+    for (int i = 0; i < bubbleTextCount; ++i)
+        writeBubbleText(filer, *bubbleTexts.at(i));
+    filer->writeDouble(kDxfBubbleFactor, bubbleFactor);
+    filer->writeObjectId(kDxfBubbleStyle, bubbleTextStyleId);
+    filer->writeVector3d(kDxfBubbleHeight, bubbleHeightVector);
+    const AcDbObjectId layers[] = {descriptionLayerId, lineLayerId, bubbleTextLayerId, textLayerId};
+    for (int i = 0; i < 4; ++i)
+        filer->writeObjectId(dxfCodeAfter(kDxfFirstLayer, i), layers[i]);
+    int first = 0;
+    int second = 0;
+    const bool hasIndices = getXrecordValues(&first, &second);
+    filer->writeBool(kDxfHasIndices, hasIndices);
+    if (hasIndices) {
+        filer->writeInt16(kDxfFirstIndex, static_cast<Adesk::Int16>(first));
+        filer->writeInt16(kDxfSecondIndex, static_cast<Adesk::Int16>(second));
+    }
+    filer->writeDouble(kDxfBubbleRadius, bubbleRadius);
+    filer->writeBool(kDxfCircleMode, circleMode);
+    filer->writeInt32(kDxfDescribedCount, describedIds.length());
+    for (const AcDbObjectId& id : describedIds)
+        filer->writeObjectId(kDxfFurtherDescribed, id);
+    filer->writeBool(kDxfHideTexts, hideTexts);
+    filer->writeBool(kDxfBoxAutoWidth, boxAutoWidth);
+    filer->writeDouble(kDxfBoxHalfWidth, boxHalfWidth);
+    filer->writeBool(kDxfStoredFlag, storedFlag6);
+    filer->writeBool(kDxfCountRepeated, countRepeated);
     return filer->filerStatus();
 }
 
@@ -205,5 +356,71 @@ Acad::ErrorStatus OmShBarDescription::dxfInFields(AcDbDxfFiler* filer) {
         es = readExpectedGroup(filer, kDxfVersion, &barLoadedVersion);
     if (es != Acad::eOk)
         return es;
+    if (barLoadedVersion >= kDxfMembersVersion)
+        es = dxfInMembers(filer);
+    if (es != Acad::eOk)
+        return es;
     return filer->filerStatus();
+}
+
+Acad::ErrorStatus OmShBarDescription::dxfInMembers(AcDbDxfFiler* filer) {
+    ExpectedGroups in(filer);
+    in.read(kDxfUserSized, &userSized);
+    in.read(kDxfDescribed, &describedId);
+    in.read(kDxfLandingOnLeft, &landingOnLeft);
+    in.read(kDxfAutoSide, &autoSide);
+
+    // As in the DWG record, a text is made only once the groups before it
+    // were there, and texts past the two the layout places are dropped.
+    Adesk::Int32 count = 0;
+    if (!in.count(kDxfBubbleTexts, &count))
+        return in.status;
+    for (AcDbText* text : bubbleTexts)
+        delete text;
+    bubbleTexts.setLogicalLength(0);
+    bubbleTextCount = 0;
+    for (Adesk::Int32 i = 0; i < count; ++i) {
+        AcDbText* text = newBubbleText(AcGePoint3d::kOrigin);
+        if (!readBubbleText(in, text) || bubbleTexts.length() >= kMostBubbleTexts) {
+            delete text;
+            if (!in.ok())
+                return in.status;
+            continue;
+        }
+        bubbleTexts.append(text);
+    }
+    bubbleTextCount = bubbleTexts.length();
+
+    in.read(kDxfBubbleFactor, &bubbleFactor);
+    in.read(kDxfBubbleStyle, &bubbleTextStyleId);
+    in.read(kDxfBubbleHeight, &bubbleHeightVector);
+    AcDbObjectId* const layers[] = {&descriptionLayerId, &lineLayerId, &bubbleTextLayerId,
+                                    &textLayerId};
+    for (int i = 0; i < 4; ++i)
+        in.read(dxfCodeAfter(kDxfFirstLayer, i), layers[i]);
+    bool hasIndices = false;
+    if (in.read(kDxfHasIndices, &hasIndices) && hasIndices) {
+        Adesk::Int16 first = 0;
+        Adesk::Int16 second = 0;
+        in.read(kDxfFirstIndex, &first);
+        if (in.read(kDxfSecondIndex, &second))
+            setXrecordValues(first, second);
+    }
+    in.read(kDxfBubbleRadius, &bubbleRadius);
+    in.read(kDxfCircleMode, &circleMode);
+    if (!in.count(kDxfDescribedCount, &count))
+        return in.status;
+    describedIds.setLogicalLength(0);
+    for (Adesk::Int32 i = 0; i < count; ++i) {
+        AcDbObjectId id;
+        if (!in.read(kDxfFurtherDescribed, &id))
+            return in.status;
+        describedIds.append(id);
+    }
+    in.read(kDxfHideTexts, &hideTexts);
+    in.read(kDxfBoxAutoWidth, &boxAutoWidth);
+    in.read(kDxfBoxHalfWidth, &boxHalfWidth);
+    in.read(kDxfStoredFlag, &storedFlag6);
+    in.read(kDxfCountRepeated, &countRepeated);
+    return in.status;
 }

@@ -10,6 +10,7 @@
 
 #include "host/db/AcDbIdMapping.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 #include "host/rx/AcRxDictionary.h"
 
@@ -58,15 +59,21 @@ bool OmShBarDescription::hasReferenceNodes() const {
 }
 
 void OmShBarDescription::eraseSelf() {
+    // It goes on its own, which the transcript says.
+    const auto eraseNamed = [this] {
+        if (erase(Adesk::kTrue) == Acad::eOk)
+            acutPrintf(L"\nBar description %s erased: nothing it labels is left.\n",
+                       objectId().handle().asText().c_str());
+    };
     if (isWriteEnabled()) {
-        erase(Adesk::kTrue);
+        eraseNamed();
         return;
     }
     // A description open for read erases itself through an upgrade; when the
     // upgrade is refused it stays.
     if (upgradeOpen() != Acad::eOk)
         return;
-    erase(Adesk::kTrue);
+    eraseNamed();
     downgradeOpen();
 }
 

@@ -1,15 +1,21 @@
 // How the stand-in commands refuse an answer that cannot be meant (a depth
 // of 0, an item that is no number, a group of no bars): the message goes to
 // the transcript as the user sees it, and a running script stops at the
-// answer's line, as at any bad answer. Nothing is made or changed.
+// answer's line, as at any bad answer. Nothing is made or changed. A status
+// a command reports goes out in words.
 #pragma once
 
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/rx/AcRxClass.h"
+#include "host/rx/AcadErrorStatus.h"
 #include "host/rx/AdsDefs.h"
 #include "host/rx/NumberText.h"
 
 #include <optional>
+#include <string>
 
 namespace standin {
 
@@ -17,6 +23,25 @@ namespace standin {
 inline void refuseAnswer(const ACHAR* message) {
     acutPrintf(L"\n*%ls*\n", message);
     hostScriptedAnswers().refuseLast(message);
+}
+
+/// Refuses a pick at `prompt` that found `id`, an entity of another kind
+/// than `kind` ("bar cut"): the message names what was found and the
+/// prompt, as a pick that finds nothing does.
+inline void refusePickOfOtherKind(AcDbObjectId id, const ACHAR* kind, const ACHAR* prompt) {
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    const std::wstring found =
+        entity.openStatus() == Acad::eOk
+            ? std::wstring(entity->isA()->name()) + L" h:" + id.handle().asText()
+            : L"h:" + id.handle().asText() + L", which cannot be opened";
+    std::wstring_view shown = prompt;
+    while (!shown.empty() && (shown.front() == L'\n' || shown.front() == L' '))
+        shown.remove_prefix(1);
+    while (!shown.empty() && shown.back() == L' ')
+        shown.remove_suffix(1);
+    const std::wstring message = L"Not a " + std::wstring(kind) + L": the pick for \"" +
+                                 std::wstring(shown) + L"\" found " + found;
+    refuseAnswer(message.c_str());
 }
 
 /// The whole of an answer as a finite number; white space before it is
@@ -28,6 +53,13 @@ inline std::optional<double> finiteNumberOf(const ACHAR* text) {
 /// The whole of an answer as a whole number from `least` to `most`.
 inline std::optional<long> wholeNumberOf(const ACHAR* text, long least, long most) {
     return wholeNumberIn(text, least, most, LeadingBlanks::skipped);
+}
+
+/// A status in words, its name and number beside it for a look-up:
+/// "key not found (eKeyNotFound, 22)".
+inline std::wstring statusInWords(Acad::ErrorStatus es) {
+    return std::wstring(acadErrorStatusMeaning(es)) + L" (" + acadErrorStatusText(es) + L", " +
+           std::to_wstring(static_cast<int>(es)) + L")";
 }
 
 } // namespace standin

@@ -580,6 +580,9 @@ protected:
     bool textPlacement(std::size_t index, AcGePoint3d* position, AcGeVector3d* direction) const;
 
 private:
+    /// Whether the filed forms carry the description: one is held and the
+    /// definition is still there.
+    bool hasDescriptionToFile() const;
     /// What the segment texts are laid out with, and how far they got.
     struct TextLayout;
     /// The length text of a straight segment.

@@ -137,7 +137,8 @@ Acad::ErrorStatus KorvaneCut::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus KorvaneCut::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // The base asserts the write open, except for the translation of a
+    // copy's ids, which reads into a clone open for read.
     if (const Acad::ErrorStatus es = Korvane::dwgInFields(filer); es != Acad::eOk)
         return es;
     Adesk::Boolean shown = Adesk::kFalse;
@@ -620,10 +621,14 @@ void KorvaneCut::updateFromSource() {
     if (cut.openStatus() != Acad::eOk)
         return;
     const AcDbObjectId cutDefinition = cut->barDefinitionId();
+    // A summary outside the drawing (a save's copy) is in no definition's list.
+    const bool listed = !objectId().isNull();
     if (cutDefinition != definitionId) {
-        detachFromDefinition();
+        if (listed)
+            detachFromDefinition();
         definitionId = cutDefinition;
-        attachToDefinition(false);
+        if (listed)
+            attachToDefinition(false);
     }
     const bool isRow = cut->isKindOf(OmRcBarRowCut::desc());
     AcGeMatrix3d matrix = barMatrix(*cut.object(), barIndex);

@@ -141,6 +141,9 @@ void Korvane::drawTexts(AcGiWorldDraw* worldDraw) {
 
 void Korvane::saveAs(AcGiWorldDraw* worldDraw, AcDb::SaveType saveType) {
     assertReadEnabled();
+    // What a save shows is the summary as it draws now: an edit since its
+    // last drawing is followed first.
+    updateForDrawing();
     drawOutlineSegments(worldDraw, vertices, bulges);
     drawTexts(worldDraw);
     drawDescriptionProxy(worldDraw, static_cast<int>(saveType));

@@ -4,7 +4,8 @@
 // the version the object was loaded with and writes that version's fields, so
 // an old summary saved unedited stays readable by the release that wrote it.
 // The DXF form is always written as the current version, every field
-// included, since its reader gates fields by the version it finds.
+// included, since its reader gates fields by the version it finds. Both
+// forms end with the description, whole, behind a flag.
 //
 // Counts come from the file and never size anything: entries are appended
 // one by one while the stream serves them, and a negative count, or one the
@@ -310,6 +311,12 @@ void countsFromSideFlags(bool firstSide, bool secondSide, Adesk::Int32* first,
 
 } // namespace
 
+bool Korvane::hasDescriptionToFile() const {
+    // A summary whose definition is gone is obsolete: it erases itself at its
+    // next drawing, and its description is not kept.
+    return description != nullptr && definitionId.isValid() && !definitionId.isErased();
+}
+
 Acad::ErrorStatus Korvane::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = OmRcEntity::dwgOutFields(filer); es != Acad::eOk)
@@ -374,10 +381,7 @@ Acad::ErrorStatus Korvane::dwgOutFields(AcDbDwgFiler* filer) const {
     dwgOutFixedEscapedString(filer, radiusTemplate.c_str(), kTemplateBytes);
     writeCoordSystem(filer, &placement);
 
-    // A summary whose definition is gone is obsolete: it erases itself at its
-    // next drawing, and its description is not kept.
-    const bool withDescription =
-        description != nullptr && definitionId.isValid() && !definitionId.isErased();
+    const bool withDescription = hasDescriptionToFile();
     filer->writeUInt32(withDescription ? 1 : 0);
     if (withDescription)
         description->dwgOutFields(filer);
@@ -656,8 +660,12 @@ Acad::ErrorStatus Korvane::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeInt32(kInt32, openingCount2);
     filer->writeString(kText, bendDiameterTemplate.c_str());
     writeSoftIds(filer, layerFilter);
-    // Other modules and releases read this form without a description.
-    filer->writeInt32(kInt32, /*value=*/0);
+    // The description goes as in the DWG form, so that a summary read back
+    // from either form draws its label.
+    const bool withDescription = hasDescriptionToFile();
+    filer->writeInt32(kInt32, withDescription ? 1 : 0);
+    if (withDescription)
+        description->dxfOutFields(filer);
     return filer->filerStatus();
 }
 

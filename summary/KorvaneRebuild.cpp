@@ -364,7 +364,10 @@ void Korvane::updateIfFlagged() {
         return;
     const Acad::ErrorStatus upgrade = upgradeOpen();
     const bool upgraded = upgrade == Acad::eOk;
-    if (upgraded || upgrade == Acad::eWasOpenForWrite) {
+    // A summary outside the drawing (the copy a save draws its graphics
+    // with) rebuilds its figure and label alone: the bookkeeping of its
+    // references would change the definitions and the other summaries.
+    if (!objectId().isNull() && (upgraded || upgrade == Acad::eWasOpenForWrite)) {
         updateFromReferences();
         bool incomplete = false;
         const bool obsolete = isObsolete(&incomplete);

@@ -152,18 +152,15 @@ Acad::ErrorStatus KorvaneRing::rebuildGeometry() {
 
     const double ra = ring->measuredOnAxis != 0 ? r0 : r0 + d / 2.0;
 
-    const std::wstring overlap = lengthText(&units, std::fabs((w - kTwoPi) * ra));
-    if (p0.distanceTo(pe) < 1e-6) {
-        // A full ring has no chord to write its overlap along: the text
-        // stands outside the ring at its ends, where it runs into neither
-        // the ring nor the diameter line and its arrowhead.
-        summaryKind |= kDegenerateSegment;
-        placeOutside(p0, overlap);
-    } else {
+    // A full ring has no overlap and no chord to write one along: its
+    // figure goes without that text, so that the schedule still counts it.
+    if (p0.distanceTo(pe) >= 1e-6) {
         double overlapBulge = std::tan((w - kTwoPi) / 4.0);
         if (mirrors(placement))
             overlapBulge = -overlapBulge;
-        placeArcText(p0, pe, overlapBulge, r, overlap.c_str(), /*inside=*/false);
+        placeArcText(p0, pe, overlapBulge, r,
+                     lengthText(&units, std::fabs((w - kTwoPi) * ra)).c_str(),
+                     /*inside=*/false);
     }
 
     // The circle's length outside its quarter arc: inside it, the text would
@@ -178,20 +175,6 @@ Acad::ErrorStatus KorvaneRing::rebuildGeometry() {
 
     resizeTextArrays();
     return Acad::eOk;
-}
-
-void KorvaneRing::placeOutside(const AcGePoint3d& point, const std::wstring& text) {
-    const AcGeVector3d out = (point - centrePoint).normal();
-    const AcGeVector3d reading =
-        baseDirection.isZeroLength() ? AcGeVector3d::kXAxis : baseDirection.normal();
-    const AcGeVector3d up = AcGeVector3d::kZAxis.crossProduct(reading);
-    const AcGePoint2d size = textExtents(text, /*raw=*/true);
-    // The text's box, centred on the outward line from the ring's centre,
-    // just clear of the ring by the text offset.
-    const double reach = std::fabs(out.dotProduct(reading)) * size.x / 2.0 +
-                         std::fabs(out.dotProduct(up)) * size.y / 2.0;
-    const AcGePoint3d middle = point + out * (textOffset + reach);
-    appendText(text, middle - reading * (size.x / 2.0) - up * (size.y / 2.0), reading);
 }
 
 Acad::ErrorStatus KorvaneRing::rebuildOutline() {
@@ -424,7 +407,8 @@ Acad::ErrorStatus KorvaneRing::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus KorvaneRing::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // The base asserts the write open, except for the translation of a
+    // copy's ids, which reads into a clone open for read.
     if (Acad::ErrorStatus es = Korvane::dwgInFields(filer); es != Acad::eOk)
         return es;
     filer->readPoint3d(&centrePoint);

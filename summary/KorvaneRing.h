@@ -91,7 +91,4 @@ private:
                     std::vector<double>* values);
     /// A hook of the ring; `start` for the first end.
     void addRingHook(OmRcBarEnd end, std::vector<double>* values, bool flip, bool start);
-    /// Appends a text outside the ring beside its point `point`, reading
-    /// along the figure's base direction.
-    void placeOutside(const AcGePoint3d& point, const std::wstring& text);
 };

@@ -187,7 +187,8 @@ Acad::ErrorStatus KorvaneSpatial::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus KorvaneSpatial::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // The base asserts the write open, except for the translation of a
+    // copy's ids, which reads into a clone open for read.
     if (Acad::ErrorStatus es = Korvane::dwgInFields(filer); es != Acad::eOk)
         return es;
     Adesk::Int32 count = 0;

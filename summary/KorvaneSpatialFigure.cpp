@@ -180,6 +180,7 @@ Adesk::Boolean KorvaneSpatial::subWorldDraw(AcGiWorldDraw* worldDraw) {
 
 void KorvaneSpatial::saveAs(AcGiWorldDraw* worldDraw, AcDb::SaveType saveType) {
     assertReadEnabled();
+    updateForDrawing();
     std::vector<const SpatialArc*> projected;
     projected.reserve(arcs.size());
     for (const std::unique_ptr<SpatialArc>& arc : arcs)

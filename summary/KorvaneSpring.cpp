@@ -90,7 +90,8 @@ Acad::ErrorStatus KorvaneSpring::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus KorvaneSpring::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
+    // The base asserts the write open, except for the translation of a
+    // copy's ids, which reads into a clone open for read.
     if (Acad::ErrorStatus es = KorvaneRing::dwgInFields(filer); es != Acad::eOk)
         return es;
     heights.assign(kSections, 0.0);

@@ -236,6 +236,7 @@ void KorvaneSpring::drawTexts(AcGiWorldDraw* worldDraw) {
 
 void KorvaneSpring::saveAs(AcGiWorldDraw* worldDraw, AcDb::SaveType saveType) {
     assertReadEnabled();
+    updateForDrawing();
     UnitsAndInputs units;
     const double s = units.sizeFactor();
     AcDbPolyline helix;

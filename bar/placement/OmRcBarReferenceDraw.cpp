@@ -7,6 +7,7 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
+#include "core/ErasuresNamed.h"
 #include "core/ScalingAndRounding.h"
 #include "core/UnitsAndInputs.h"
 
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -99,12 +101,14 @@ void OmRcBarReference::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     }
     AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
     if (definition.openStatus() == Acad::eNullObjectId) {
-        // The definition is gone for good: the placement leaves the drawing.
-        // One that is only erased is not drawn and comes back with UNDO.
+        // The definition is gone for good: the placement leaves the drawing,
+        // and what hangs on it goes with it, each named. One that is only
+        // erased is not drawn and comes back with UNDO.
+        const std::wstring handle = objectId().handle().asText();
+        const ErasuresNamed named(database(), objectId(), L"bar placement " + handle);
         AcDbObjectPointer<OmRcBarReference> self(objectId(), AcDb::kForWrite);
         if (self.openStatus() == Acad::eOk && self->erase() == Acad::eOk)
-            acutPrintf(L"\nBar placement %s erased: its bar definition is gone.\n",
-                       objectId().handle().asText().c_str());
+            acutPrintf(L"\nBar placement %s erased: its bar definition is gone.\n", handle.c_str());
         return;
     }
     if (definition.openStatus() != Acad::eOk || definition->isAProxy())

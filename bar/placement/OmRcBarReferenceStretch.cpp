@@ -23,12 +23,12 @@
 
 #include "host/db/AcDbDeepCloneFiler.h"
 #include "host/db/AcDbObjectPointer.h"
-#include "host/db/AcutPrintf.h"
 #include "host/ge/GeMath.h"
 
 #include <cmath>
 #include <cwchar>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -47,12 +47,20 @@ bool listedIn(const AcDbIntArray& indices, int value) {
 
 namespace {
 
+/// The warning box of a refused edit, under the placement's class name:
+/// what the user can act on, in words, where the box names a failed status.
+void showRefusedEdit(const std::wstring& reason, int line) {
+    showErrorBox(reason.c_str(), line, kSourcePath, L"" __DATE__, L"" __TIME__,
+                 L"OmRcBarReference");
+}
+
 /// Tells the user that the bar cannot be edited because its definition does
-/// not open (gone, or of another class in a damaged file): what the user
-/// can act on, not where in the code it was found.
+/// not open (gone, or of another class in a damaged file).
 Acad::ErrorStatus reportNoDefinition(AcDbObjectId definitionId, Acad::ErrorStatus es) {
-    acutPrintf(L"\nThe bar's definition %ls cannot be opened (%ls): the bar is not edited.\n",
-               definitionId.handle().asText().c_str(), acadErrorStatusMeaning(es));
+    showRefusedEdit(L"the bar's definition " + definitionId.handle().asText() +
+                        L" cannot be opened (" + acadErrorStatusMeaning(es) +
+                        L"): the bar is not edited",
+                    __LINE__);
     return es;
 }
 
@@ -179,7 +187,8 @@ bool OmRcBarReference::beginEdit(const AcDbIntArray& indices, const AcGeVector3d
     };
     if (!isFiniteMatrix(frame->toWorld) || !isFiniteMatrix(frame->toDefinition) ||
         !ge::isFinite(frame->localOffset) || !ge::isFinite(frame->placedOffset)) {
-        acutPrintf(L"\nThe bar's placement or its move is not finite: the bar is not edited.\n");
+        showRefusedEdit(L"the bar's placement or its move is not finite: the bar is not edited",
+                        __LINE__);
         *status = Acad::eInvalidInput;
         return false;
     }

@@ -7,12 +7,16 @@
 
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
+#include "core/ErasuresNamed.h"
 #include "core/ErrorReports.h"
 #include "core/UnitsAndInputs.h"
 
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbObjectPointer.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ge/AcGePlane.h"
+
+#include <string>
 
 namespace {
 
@@ -85,13 +89,16 @@ void OmRcBarRowReference::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
     const Acad::ErrorStatus placed = getBarPositions(&positions, &directions, /*firstOnly=*/0);
-    auto eraseSelf = [this] {
+    // The row leaves the drawing, with what hangs on it, each named.
+    auto eraseSelf = [this](const ACHAR* why) {
+        const std::wstring handle = objectId().handle().asText();
+        const ErasuresNamed named(database(), objectId(), L"bar row " + handle);
         AcDbObjectPointer<OmRcBarRowReference> self(objectId(), AcDb::kForWrite);
-        if (self.openStatus() == Acad::eOk)
-            self->erase();
+        if (self.openStatus() == Acad::eOk && self->erase() == Acad::eOk)
+            acutPrintf(L"\nBar row %s erased: %s.\n", handle.c_str(), why);
     };
     if (placed == Acad::eInconsistentPathData) {
-        eraseSelf();
+        eraseSelf(L"its path places none of its bars");
         return;
     }
     if (placed != Acad::eOk)
@@ -100,7 +107,7 @@ void OmRcBarRowReference::subViewportDraw(AcGiViewportDraw* viewportDraw) {
     OmRcBarDefinition* definition = dragDefinition;
     if (definition == nullptr) {
         if (opened.open(definitionId, AcDb::kForRead) == Acad::eNullObjectId) {
-            eraseSelf();
+            eraseSelf(L"its bar definition is gone");
             return;
         }
         if (opened.openStatus() != Acad::eOk || opened->isAProxy())

@@ -9,11 +9,14 @@
 #include "host/ap/AcApDocument.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/DrawingFileAccess.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/rx/AcRxDynamicLinker.h"
+#include "host/win/ModuleTable.h"
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -31,6 +34,25 @@ const ACHAR* releaseName(const std::wstring& commandName, std::wstring& storage)
 AcApDocManager::AcApDocManager() {
     acrxDynamicLinker->setDrawingVisit(
         [this](const std::function<void()>& each) { visitDocuments(each); });
+    acrxDynamicLinker->setHeldObjectsCheck(
+        [this](HMODULE module) { return holdsObjectsOf(module); });
+}
+
+bool AcApDocManager::holdsObjectsOf(HMODULE module) const {
+    const ModuleTable& modules = ModuleTable::instance();
+    // An object's code is where its virtual table lies; the objects of a
+    // class share one, so each table is looked up once.
+    std::unordered_map<const void*, bool> isOfModule;
+    const auto madeThere = [&](const AcDbObject& object) {
+        const void* table = *reinterpret_cast<const void* const*>(&object);
+        auto known = isOfModule.find(table);
+        if (known == isOfModule.end())
+            known = isOfModule.emplace(table, modules.findByAddress(table) == module).first;
+        return known->second;
+    };
+    return std::any_of(documents.begin(), documents.end(), [&madeThere](const auto& document) {
+        return DrawingFileAccess::anyObject(*document->database(), madeThere);
+    });
 }
 
 void AcApDocManager::visitDocuments(const std::function<void()>& each) {

@@ -12,6 +12,7 @@
 
 #include "host/ap/AcAp.h"
 #include "host/rx/AcadErrorStatus.h"
+#include "host/win/WinTypes.h"
 
 #include <functional>
 #include <memory>
@@ -99,6 +100,9 @@ private:
     /// Calls `each` once for every open document, with its database working;
     /// the working database is put back afterwards.
     void visitDocuments(const std::function<void()>& each);
+    /// Whether an open drawing holds an object, erased or not, whose code
+    /// lies in `module` (the dynamic linker's held-objects check).
+    bool holdsObjectsOf(HMODULE module) const;
 
     bool isOpen(const AcApDocument* document) const;
     void makeCurrent(AcApDocument* document);

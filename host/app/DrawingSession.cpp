@@ -6,6 +6,8 @@
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
+#include <algorithm>
+
 DrawingSession& hostDrawingSession() {
     static DrawingSession* const session = new DrawingSession();
     return *session;
@@ -34,6 +36,15 @@ void DrawingSession::replaceAfterCommand(std::unique_ptr<AcDbDatabase> database,
                                          std::wstring_view arrival) {
     pending = std::move(database);
     pendingArrival = arrival;
+}
+
+void DrawingSession::reportLosses(const std::wstring& losses) {
+    for (size_t start = 0; start < losses.size();) {
+        const size_t end = std::min(losses.find(L'\n', start), losses.size());
+        hostTranscript().append(L"cadhost: lost " + losses.substr(start, end - start) + L"\n");
+        start = end + 1;
+    }
+    hadLosses = hadLosses || !losses.empty();
 }
 
 bool DrawingSession::afterCommand() {

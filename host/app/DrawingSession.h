@@ -35,9 +35,16 @@ public:
     /// open. True when there was none or both succeeded.
     bool afterCommand();
 
+    /// Writes "cadhost: lost " and each line of `losses` to the transcript:
+    /// a drawing was opened without what they name. The session then ends
+    /// with status 3 (openedWithLosses).
+    void reportLosses(const std::wstring& losses);
+    bool openedWithLosses() const { return hadLosses; }
+
 private:
     std::unique_ptr<AcDbDatabase> pending;
     std::wstring pendingArrival;
+    bool hadLosses = false;
 };
 
 /// cadhost's one drawing session.

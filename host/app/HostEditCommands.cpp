@@ -667,7 +667,7 @@ AcDbIntArray stretchPointsInside(AcDbObjectId id, const CrossingWindow& window) 
 }
 
 /// The index of the grip of the entity of `id` at `point`: the nearest one
-/// within the pick aperture; nullopt when none lies there.
+/// within the pick box; nullopt when none lies there.
 std::optional<int> gripAt(AcDbObjectId id, const AcGePoint3d& point) {
     AcDbEntity* entity = nullptr;
     if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
@@ -678,7 +678,7 @@ std::optional<int> gripAt(AcDbObjectId id, const AcGePoint3d& point) {
     const Acad::ErrorStatus es = entity->getGripPoints(grips, osnapModes, geomIds);
     entity->close();
     std::optional<int> nearest;
-    double best = kPickAperture;
+    double best = pickAperture();
     for (int i = 0; es == Acad::eOk && i < grips.length(); ++i)
         if (const double distance = grips[i].distanceTo(point); distance <= best) {
             best = distance;

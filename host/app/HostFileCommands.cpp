@@ -61,7 +61,9 @@ std::optional<std::wstring> askFileName() {
 std::wstring fileFailure(const std::wstring& what, const std::wstring& fileName,
                          Acad::ErrorStatus es, const std::wstring& message) {
     return L"cannot " + what + L" \"" + fileName + L"\": " +
-           (message.empty() ? std::wstring(acadErrorStatusText(es)) : message);
+           (message.empty()
+                ? std::wstring(acadErrorStatusMeaning(es)) + L" (" + acadErrorStatusText(es) + L")"
+                : message);
 }
 
 } // namespace
@@ -99,6 +101,8 @@ void openCommand() {
         failCurrentCommand(fileFailure(L"open", *fileName, es, opened->lastFileMessage()));
         return;
     }
+    // Read, but without what the file lacks: each loss is named.
+    hostDrawingSession().reportLosses(opened->lastFileMessage());
     hostDrawingSession().replaceAfterCommand(std::move(opened), L"opened " + *fileName);
 }
 

@@ -34,8 +34,17 @@ void arxCommand() {
         failCurrentCommand(L"no module name was given");
         return;
     }
-    if (std::wstring(keyword.data()) == L"Load")
-        acrxDynamicLinker->loadForDrawings(name.data());
-    else
+    if (std::wstring(keyword.data()) != L"Load") {
+        // A module that is not loaded, or locked, stays as it is: the
+        // transcript names it and the script goes on.
         acrxDynamicLinker->unloadForDrawings(name.data());
+        return;
+    }
+    // One loaded already is what was asked; one that did not load or start
+    // fails the command, so a script does not go on without it.
+    if (!acrxDynamicLinker->loadForDrawings(name.data()) &&
+        !acrxDynamicLinker->isAppLoaded(name.data()))
+        failCurrentCommand(std::wstring(name.data()) +
+                           L" is not loaded (the line above says why): check the name against "
+                           L"the modules in the module folder");
 }

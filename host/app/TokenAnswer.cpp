@@ -70,6 +70,19 @@ std::optional<EntityPick> parsePick(std::wstring_view text) {
     return std::nullopt;
 }
 
+/// `L` or `Last`, `P` or `Previous`, in any case: what a selection prompt
+/// takes besides picks.
+std::optional<EntityPick> parseNamedSelection(std::wstring_view text) {
+    std::wstring word(text);
+    for (wchar_t& c : word)
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    if (word == L"L" || word == L"LAST")
+        return EntityPick{0, AcGePoint3d(), EntityPick::Named::last};
+    if (word == L"P" || word == L"PREVIOUS")
+        return EntityPick{0, AcGePoint3d(), EntityPick::Named::previous};
+    return std::nullopt;
+}
+
 /// The prompt as a diagnostic quotes it: without the white space around it.
 std::wstring trimmed(std::wstring_view text) {
     const auto isBlank = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
@@ -116,7 +129,9 @@ Outcome Conversion::list() const {
         return noAnswer();
     SelectionAnswer selection;
     for (const std::wstring& item : token.items) {
-        const std::optional<EntityPick> picked = parsePick(item);
+        std::optional<EntityPick> picked = parsePick(item);
+        if (!picked)
+            picked = parseNamedSelection(item);
         if (!picked)
             return TokenProblem{L"\"" + item + L"\" in a selection is no entity pick"};
         selection.picks.push_back(*picked);
@@ -143,6 +158,9 @@ Outcome Conversion::word() const {
         if (std::optional<std::wstring> keyword = matchKeyword(token.text, request.keywords))
             return KeywordAnswer{std::move(*keyword)};
     }
+    if (request.accepts(Kind::selection))
+        if (const std::optional<EntityPick> named = parseNamedSelection(token.text))
+            return SelectionAnswer{{*named}};
     if (request.accepts(Kind::text))
         return text(token.text);
     // A question whose values have names (a message box's buttons) lists

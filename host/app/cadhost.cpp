@@ -3,15 +3,19 @@
 // them, runs a command script on it when one is named, and closes everything
 // again, writing each step to its transcript.
 //
-//   cadhost [--transcript FILE] [--module-dir DIR] [SCRIPT]
+//   cadhost [--transcript FILE] [--module-dir DIR] [--verbose] [SCRIPT]
 //
 // The transcript goes to standard output unless a file is named; the module
-// folder is the executable's own unless another is named. A script stops at
+// folder is the executable's own unless another is named. With --verbose the
+// transcript also shows every answer of a module's entry point, not only
+// its refusals. A script stops at
 // its first failure, with a diagnostic naming its line on standard error and
 // in the transcript; the drawing is not saved then. The exit status is 0
 // when every module loaded and answered every message with success and the
 // script ran to its end, 1 otherwise, and 2 for a usage error or a script
-// that cannot be read.
+// that cannot be read; 3 when all went well but a drawing the script opened
+// lacked objects that others in it name (each loss is named in the
+// transcript, "cadhost: lost ...").
 #include "host/app/CommandScript.h"
 #include "host/app/DrawingSession.h"
 #include "host/app/HostCommands.h"
@@ -41,12 +45,17 @@ struct Options {
     std::string transcript;
     std::string moduleFolder;
     std::string script;
+    bool isVerbose = false;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (option == "--verbose") {
+            options.isVerbose = true;
+            continue;
+        }
         if (!option.starts_with("--")) {
             if (!options.script.empty() || option.empty())
                 return std::nullopt;
@@ -89,7 +98,8 @@ bool runSession(const std::optional<CommandScript>& loaded) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::fputs("usage: cadhost [--transcript FILE] [--module-dir DIR] [SCRIPT]\n", stderr);
+        std::fputs("usage: cadhost [--transcript FILE] [--module-dir DIR] [--verbose] [SCRIPT]\n",
+                   stderr);
         return 2;
     }
     std::optional<CommandScript> script;
@@ -120,6 +130,7 @@ int main(int argc, char** argv) {
 
     registerHostCommands();
     AcRxDynamicLinker& linker = *acrxDynamicLinker;
+    linker.setReportsEveryAnswer(options->isVerbose);
     bool isOk = true;
     for (const wchar_t* module : kModules)
         isOk = linker.loadModule(module, /*printit=*/true) && isOk;
@@ -128,5 +139,7 @@ int main(int argc, char** argv) {
     linker.unloadAllApps();
     removeHostCommands();
     transcript.detach();
-    return isOk ? 0 : 1;
+    if (!isOk)
+        return 1;
+    return hostDrawingSession().openedWithLosses() ? 3 : 0;
 }

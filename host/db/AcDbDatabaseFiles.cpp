@@ -82,7 +82,12 @@ Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
         DxfFileReader reader(*this);
         es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
         message = reader.message();
+        // A drawing read whole but for what the file lacks: the message
+        // names each loss, a line each.
+        if (es == Acad::eOk)
+            for (const std::wstring& loss : reader.losses())
+                message += (message.empty() ? L"" : L"\n") + loss;
     }
-    fileMessage = es == Acad::eOk ? std::wstring() : message;
+    fileMessage = message;
     return es;
 }

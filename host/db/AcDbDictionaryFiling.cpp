@@ -1,14 +1,15 @@
-// Saving and loading of a dictionary's entries. Every entry is written, also
-// one whose object is erased, so the file keeps what the drawing holds. An
-// entry whose object the reading database does not have (a drawing file
-// leaves erased objects out) is not read: it would name no object and
-// still count as live.
+// Saving and loading of a dictionary's entries. Undo and copies write every
+// entry, also one whose object is erased, so they keep what the drawing
+// holds; a file, which holds no erased object, leaves such an entry out. An
+// entry whose object the reading database does not have is not read: it
+// would name no object and still count as live.
 #include "host/db/AcDbDictionary.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/HostFiling.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -20,14 +21,25 @@ constexpr AcDb::DxfCode kDxfHardOwnerFlag = AcDb::kDxfInt8;
 constexpr AcDb::DxfCode kDxfMergeStyle = static_cast<AcDb::DxfCode>(AcDb::kDxfInt8 + 1);
 constexpr AcDb::DxfCode kDxfEntryKey = AcDb::kDxfAttributePrompt;
 
+/// Whether an entry is written: always, but in a file only while its
+/// object is not erased.
+bool isFiledEntry(const AcDbObjectId& id, bool inFile) {
+    return !inFile || !id.isErased();
+}
+
 } // namespace
 
 Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk)
         return es;
-    filer->writeUInt32(static_cast<Adesk::UInt32>(entries.size()));
+    const bool inFile = filer->filerType() == AcDb::kFileFiler;
+    filer->writeUInt32(static_cast<Adesk::UInt32>(
+        std::count_if(entries.begin(), entries.end(),
+                      [inFile](const auto& entry) { return isFiledEntry(entry.second, inFile); })));
     for (const auto& [key, id] : entries) {
+        if (!isFiledEntry(id, inFile))
+            continue;
         filer->writeString(key.c_str());
         filer->writeSoftOwnershipId(id);
     }
@@ -60,7 +72,10 @@ Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeSubclassData(kSubclassName);
     filer->writeInt16(kDxfHardOwnerFlag, kSoftOwner);
     filer->writeInt16(kDxfMergeStyle, kMergeKeepExisting);
+    const bool inFile = filer->filerType() == AcDb::kFileFiler;
     for (const auto& [key, id] : entries) {
+        if (!isFiledEntry(id, inFile))
+            continue;
         filer->writeString(kDxfEntryKey, key.c_str());
         filer->writeObjectId(AcDb::kDxfSoftOwnershipId, id);
     }

@@ -7,6 +7,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbFullSubentPath.h"
 #include "host/db/EditingGeometry.h"
+#include "host/db/HatchAssociativity.h"
 #include "host/ge/AcGeMatrix3d.h"
 
 // Entry points.
@@ -19,7 +20,10 @@ Acad::ErrorStatus AcDbEntity::getGripPoints(AcGePoint3dArray& gripPoints, AcDbIn
 
 Acad::ErrorStatus AcDbEntity::moveGripPointsAt(const AcDbIntArray& indices,
                                                const AcGeVector3d& offset) {
-    return subMoveGripPointsAt(indices, offset);
+    const Acad::ErrorStatus es = subMoveGripPointsAt(indices, offset);
+    if (es == Acad::eOk && !indices.isEmpty())
+        dropAssociativityOfHatchesOn(*this);
+    return es;
 }
 
 Acad::ErrorStatus AcDbEntity::getStretchPoints(AcGePoint3dArray& stretchPoints) const {
@@ -29,7 +33,10 @@ Acad::ErrorStatus AcDbEntity::getStretchPoints(AcGePoint3dArray& stretchPoints) 
 
 Acad::ErrorStatus AcDbEntity::moveStretchPointsAt(const AcDbIntArray& indices,
                                                   const AcGeVector3d& offset) {
-    return subMoveStretchPointsAt(indices, offset);
+    const Acad::ErrorStatus es = subMoveStretchPointsAt(indices, offset);
+    if (es == Acad::eOk && !indices.isEmpty())
+        dropAssociativityOfHatchesOn(*this);
+    return es;
 }
 
 Acad::ErrorStatus AcDbEntity::getTransformedCopy(const AcGeMatrix3d& xform,

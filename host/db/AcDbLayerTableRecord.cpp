@@ -147,9 +147,12 @@ Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* filer) {
     locked = (flags & kLockedBit) != 0;
     plottable = (flags & kNotPlottedBit) == 0;
     AcCmColor readColor;
-    if (method == AcCmEntityColor::kByColor)
+    if (method == AcCmEntityColor::kByColor) {
+        // The index written with a true colour is the one it carried.
         readColor.setRGB(red, green, blue);
-    else if (readColor.setColorIndex(static_cast<Adesk::UInt16>(index)) != Acad::eOk)
+        if (readColor.setTrueColorIndex(static_cast<Adesk::UInt16>(index)) != Acad::eOk)
+            return Acad::eInvalidInput;
+    } else if (readColor.setColorIndex(static_cast<Adesk::UInt16>(index)) != Acad::eOk)
         return Acad::eInvalidInput;
     return setColor(readColor);
 }
@@ -179,6 +182,10 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     if (!filer->atSubclassData(kSubclassName))
         return Acad::eDxfSubclassMissing;
     bool validColor = true;
+    // The palette index the file gives with a true colour is kept beside it,
+    // before or after it, as the file's own.
+    Adesk::Int16 indexRead = -1;
+    bool trueColorRead = false;
     const Acad::ErrorStatus es = db::readGroups(filer, [&](const resbuf& item) {
         switch (item.restype) {
         case AcDb::kDxfSymbolTableName:
@@ -190,13 +197,17 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
             return true;
         case AcDb::kDxfColor:
             off = item.resval.rint < 0;
-            validColor = layerColor.setColorIndex(static_cast<Adesk::UInt16>(
-                             off ? -item.resval.rint : item.resval.rint)) == Acad::eOk;
+            indexRead = static_cast<Adesk::Int16>(off ? -item.resval.rint : item.resval.rint);
+            if (!trueColorRead)
+                validColor =
+                    layerColor.setColorIndex(static_cast<Adesk::UInt16>(indexRead)) == Acad::eOk;
             return true;
         case AcDb::kDxfColorRGB:
             layerColor.setRGB(static_cast<Adesk::UInt8>(item.resval.rlong >> 16),
                               static_cast<Adesk::UInt8>(item.resval.rlong >> 8),
                               static_cast<Adesk::UInt8>(item.resval.rlong));
+            trueColorRead = true;
+            validColor = true;
             return true;
         case AcDb::kDxfLinetypeName:
             // Another linetype stays with the file's groups, in place of
@@ -211,6 +222,9 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     });
     if (es != Acad::eOk)
         return es;
+    if (trueColorRead && indexRead >= 0)
+        validColor =
+            layerColor.setTrueColorIndex(static_cast<Adesk::UInt16>(indexRead)) == Acad::eOk;
     return validColor && !layerColor.isByLayer() && !layerColor.isByBlock() ? Acad::eOk
                                                                             : Acad::eInvalidInput;
 }

@@ -179,13 +179,14 @@ Acad::ErrorStatus AcDbObject::openById(AcDbObject*& obj, AcDbObjectId id, AcDb::
         if (object->recordsUndoOnOpen())
             object->recordUndo();
         notifyOpenedForModify(object);
-    } else if (object->recordsUndoOnOpen()) {
-        // What a command reads it may still change, through a cache its
-        // const methods keep (a piece's grip count): the state as the
-        // command found it is recorded on first sight. A dictionary keeps
-        // no cache, and records itself at its first change: a command that
-        // looks an entry up copies nothing.
-        UndoRecorder::instance().recordChange(object);
+    } else if (mode == AcDb::kForNotify) {
+        // A notice may lead to a change.
+        if (object->recordsUndoOnOpen())
+            UndoRecorder::instance().recordChange(object);
+    } else {
+        // A read changes nothing, unless the object's class keeps a cache in
+        // what it saves: any other object a command only reads is not copied.
+        UndoRecorder::instance().recordRead(object);
     }
     return Acad::eOk;
 }

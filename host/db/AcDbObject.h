@@ -251,11 +251,12 @@ protected:
     virtual Acad::ErrorStatus subCancel();
     /// Called by erase() before anything changes; non-zero stops the erase.
     virtual Acad::ErrorStatus subErase(Adesk::Boolean erasing);
-    /// True (the default) when every open records the object's whole state
-    /// for undo: a write open before its first change, a read open in case
-    /// a cache of its const methods changes. A class answering false keeps
-    /// no such cache and changes only after assertWriteEnabled: its whole
-    /// state is recorded there, when autoUndo asks for it.
+    /// True (the default) when an open for write or notify records the
+    /// object's whole state for undo, before its first change; a read open
+    /// records only an object whose class keeps a cache in what it saves
+    /// (UndoRecorder::keepsSavedCache). A class answering false changes only
+    /// after assertWriteEnabled: its whole state is recorded there, when
+    /// autoUndo asks for it.
     virtual bool recordsUndoOnOpen() const;
     /// The host's copy for a deep clone. Nothing, answering eOk, when the
     /// map holds the object as cloned already. Otherwise a new object of

@@ -40,6 +40,19 @@ public:
     /// live or whose object is not loaded.
     static AcDbObject* objectOf(const AcDbStub* stub);
 
+    /// The handle a drawing file of `database` names `stub` by, as a number:
+    /// its handle while it stands for an object the file holds, else 0 (the
+    /// null handle). A file holds no erased object and no other drawing's,
+    /// so an id of one would name no object when the file is read, and the
+    /// next save would differ. A null `database` (a filer of none) checks
+    /// erasure alone.
+    static Adesk::UInt64 filedHandleOf(const AcDbStub* stub, const AcDbDatabase* database) {
+        if (stub == nullptr || stub->objectErased ||
+            (database != nullptr && stub->database != database))
+            return 0;
+        return stub->handle.asUInt64();
+    }
+
     AcDbObject* object = nullptr;
     AcDbDatabase* database = nullptr;
     AcDbHandle handle;

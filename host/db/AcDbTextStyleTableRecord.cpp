@@ -17,6 +17,7 @@ AcRxObject* makeTextStyleTableRecord() {
 constexpr const ACHAR* kSubclassName = L"AcDbTextStyleTableRecord";
 constexpr const ACHAR* kStandard = L"STANDARD";
 constexpr Adesk::Int16 kDxfShapeFileBit = 1;
+constexpr Adesk::Int16 kDxfVerticalBit = 4;
 
 constexpr AcDb::DxfCode kDxfWidthFactor = AcDb::kDxfTxtStyleXScale;
 constexpr AcDb::DxfCode kDxfLastHeight = static_cast<AcDb::DxfCode>(42);
@@ -73,6 +74,26 @@ void AcDbTextStyleTableRecord::setIsShapeFile(bool isShapeFile) {
     shapeFile = isShapeFile;
 }
 
+bool AcDbTextStyleTableRecord::isVertical() const {
+    assertReadEnabled();
+    return vertical;
+}
+
+void AcDbTextStyleTableRecord::setIsVertical(bool isVertical) {
+    assertWriteEnabled();
+    vertical = isVertical;
+}
+
+Adesk::Int16 AcDbTextStyleTableRecord::dxfFlags() const {
+    return static_cast<Adesk::Int16>((shapeFile ? kDxfShapeFileBit : 0) |
+                                     (vertical ? kDxfVerticalBit : 0));
+}
+
+void AcDbTextStyleTableRecord::takeDxfFlags(Adesk::Int16 flags) {
+    shapeFile = (flags & kDxfShapeFileBit) != 0;
+    vertical = (flags & kDxfVerticalBit) != 0;
+}
+
 double AcDbTextStyleTableRecord::textSize() const {
     assertReadEnabled();
     return size;
@@ -118,7 +139,9 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dwgOutFields(AcDbDwgFiler* filer) co
         return es;
     filer->writeString(fontFile.c_str());
     filer->writeString(bigFontFile.c_str());
-    filer->writeBool(shapeFile);
+    // The flags in the byte a drawing without a vertical style holds as its
+    // shape-file Boolean, so that such a drawing's bytes stay as they were.
+    filer->writeUInt8(static_cast<Adesk::UInt8>(dxfFlags()));
     filer->writeDouble(size);
     filer->writeDouble(widthFactor);
     filer->writeDouble(oblique);
@@ -132,7 +155,9 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dwgInFields(AcDbDwgFiler* filer) {
         return es;
     db::readText(filer, fontFile);
     db::readText(filer, bigFontFile);
-    filer->readBool(&shapeFile);
+    Adesk::UInt8 flags = 0;
+    filer->readUInt8(&flags);
+    takeDxfFlags(flags);
     filer->readDouble(&size);
     filer->readDouble(&widthFactor);
     filer->readDouble(&oblique);
@@ -145,7 +170,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dxfOutFields(AcDbDxfFiler* filer) co
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfOutFields(filer); es != Acad::eOk)
         return es;
-    dxfOutRecordHead(filer, kSubclassName, shapeFile ? kDxfShapeFileBit : 0);
+    dxfOutRecordHead(filer, kSubclassName, dxfFlags());
     filer->writeDouble(AcDb::kDxfTxtSize, size);
     filer->writeDouble(kDxfWidthFactor, widthFactor);
     filer->writeDouble(AcDb::kDxfAngle, db::toDegrees(oblique));
@@ -169,7 +194,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dxfInFields(AcDbDxfFiler* filer) {
             takeName(item.resval.rstring);
             return true;
         case AcDb::kDxfInt16:
-            shapeFile = (item.resval.rint & kDxfShapeFileBit) != 0;
+            takeDxfFlags(item.resval.rint);
             return true;
         case AcDb::kDxfTxtSize:
             size = item.resval.rreal;

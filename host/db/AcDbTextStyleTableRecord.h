@@ -23,6 +23,9 @@ class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
     /// True when the style holds shapes, not characters: no text can use it.
     bool isShapeFile() const;
     void setIsShapeFile(bool shapeFile);
+    /// True when texts in the style run downwards, character under character.
+    bool isVertical() const;
+    void setIsVertical(bool vertical);
 
     double textSize() const;
     /// eInvalidInput below 0.
@@ -33,9 +36,10 @@ class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
     double obliquingAngle() const;
     Acad::ErrorStatus setObliquingAngle(double angle);
 
-    /// DWG: font file, big-font file (texts), shape file (bool), text size,
-    /// x scale, oblique angle (doubles). DXF: 100 "AcDbTextStyleTableRecord",
-    /// 2 name, 70 flags (1 shape file), 40 text size, 41 width factor, 50
+    /// DWG: font file, big-font file (texts), flags (a byte: 1 shape file,
+    /// 4 vertical), text size, x scale, oblique angle (doubles). DXF: 100
+    /// "AcDbTextStyleTableRecord", 2 name, 70 flags (1 shape file, 4
+    /// vertical), 40 text size, 41 width factor, 50
     /// oblique angle in degrees, 71 generation flags (0), 42 last height
     /// used (the text size), 3 font file, 4 big-font file.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
@@ -47,9 +51,14 @@ protected:
     bool isPermanent() const override;
 
 private:
+    /// The flags of group 70 that the record keeps, and their reading.
+    Adesk::Int16 dxfFlags() const;
+    void takeDxfFlags(Adesk::Int16 flags);
+
     std::wstring fontFile;
     std::wstring bigFontFile;
     bool shapeFile = false;
+    bool vertical = false;
     double size = 0.0;
     double widthFactor = 1.0;
     double oblique = 0.0;

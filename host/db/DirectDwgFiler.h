@@ -187,10 +187,7 @@ public:
         realProbe += DwgMemoryFiler::probeOfRun(at, count);
     }
     /// An id of a run, as writeId and readId file it.
-    static Adesk::UInt64 rawOf(const AcDbObjectId& id) {
-        const AcDbStub* stub = id.stub();
-        return stub != nullptr ? stub->handle.asUInt64() : 0;
-    }
+    Adesk::UInt64 rawOf(const AcDbObjectId& id) const { return filer.rawOf(id); }
     AcDbObjectId idOf(Adesk::UInt64 raw) const {
         if (filer.db == nullptr || raw == 0)
             return AcDbObjectId();

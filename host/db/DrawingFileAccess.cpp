@@ -42,6 +42,22 @@ std::vector<AcDbObject*> DrawingFileAccess::savedObjects(const AcDbDatabase& db)
     return objects;
 }
 
+std::vector<AcDbObjectId> DrawingFileAccess::filedReactorsOf(const AcDbObject* object,
+                                                             const AcDbDatabase* db) {
+    std::vector<AcDbObjectId> filed = reactorsOf(object);
+    std::erase_if(filed, [db](const AcDbObjectId& id) {
+        return AcDbStub::filedHandleOf(id.stub(), db) == 0;
+    });
+    return filed;
+}
+
+bool DrawingFileAccess::anyObject(const AcDbDatabase& db,
+                                  const std::function<bool(const AcDbObject&)>& test) {
+    return std::any_of(db.stubs.begin(), db.stubs.end(), [&test](const AcDbStub* stub) {
+        return stub->object != nullptr && test(*stub->object);
+    });
+}
+
 DrawingRoots DrawingFileAccess::rootsOf(const AcDbDatabase& db) {
     return {db.namedObjects,   db.blockTable,    db.layerTable,     db.linetypeTable,
             db.textStyleTable, db.viewportTable, db.regAppTableId()};

@@ -40,6 +40,11 @@ public:
     /// ascending handle order.
     static std::vector<AcDbObject*> savedObjects(const AcDbDatabase& db);
 
+    /// Whether `test` answers true for an object `db` holds, erased ones
+    /// too (undo may bring them back).
+    static bool anyObject(const AcDbDatabase& db,
+                          const std::function<bool(const AcDbObject&)>& test);
+
     static DrawingRoots rootsOf(const AcDbDatabase& db);
 
     /// The id of `handle` in `db`; the null id for a handle the drawing
@@ -152,6 +157,10 @@ public:
     static const std::vector<AcDbObjectId>& reactorsOf(const AcDbObject* object) {
         return object->attachmentsOrNone().reactorIds;
     }
+    /// The persistent reactors a file of `db` lists: those it holds
+    /// (AcDbStub::filedHandleOf), in their order.
+    static std::vector<AcDbObjectId> filedReactorsOf(const AcDbObject* object,
+                                                     const AcDbDatabase* db);
     static const std::vector<OwnedDxfItem>& xdataOf(const AcDbObject* object) {
         return object->attachmentsOrNone().xdata;
     }

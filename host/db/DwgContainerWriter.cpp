@@ -3,6 +3,7 @@
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
+#include "host/db/AcDbStub.h"
 #include "host/db/DrawingFileAccess.h"
 #include "host/db/DrawingStructure.h"
 #include "host/db/DwgContainerFormat.h"
@@ -142,8 +143,9 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
         content.writeAcDbHandle(object->objectId().handle());
         content.writeUInt32(objectClass[i]);
         content.writeBool(proxy != nullptr && proxy->dxfForm);
-        content.writeAcDbHandle(object->extensionDictionary().handle());
-        const std::vector<AcDbObjectId>& reactors = DrawingFileAccess::reactorsOf(object);
+        // Neither names an object the file does not hold.
+        content.writeAcDbHandle(AcDbStub::filedHandleOf(object->extensionDictionary().stub(), &db));
+        const std::vector<AcDbObjectId> reactors = DrawingFileAccess::filedReactorsOf(object, &db);
         content.writeUInt32(static_cast<Adesk::UInt32>(reactors.size()));
         for (AcDbObjectId reactor : reactors)
             content.writeAcDbHandle(reactor.handle());

@@ -214,11 +214,19 @@ private:
         return Acad::eOk;
     }
     /// The handle of a live id, else the null handle, as id.handle() gives:
-    /// a dead stub keeps the null handle, so no liveness test is needed.
+    /// a dead stub keeps the null handle, so no liveness test is needed. A
+    /// file names only the objects it holds (AcDbStub::filedHandleOf).
     Acad::ErrorStatus writeIdAsHandle(const AcDbObjectId& id) {
-        const AcDbStub* stub = id.stub();
-        const Adesk::UInt64 raw = stub != nullptr ? stub->handle.asUInt64() : 0;
+        const Adesk::UInt64 raw = rawOf(id);
         return writeRaw(&raw, sizeof raw);
+    }
+    /// The number an id is filed as: its handle, or in a file the handle
+    /// the file names it by.
+    Adesk::UInt64 rawOf(const AcDbObjectId& id) const {
+        const AcDbStub* stub = id.stub();
+        if (type == AcDb::kFileFiler)
+            return AcDbStub::filedHandleOf(stub, db);
+        return stub != nullptr ? stub->handle.asUInt64() : 0;
     }
 
     Acad::ErrorStatus failReadRaw(void* out, size_t count);

@@ -274,6 +274,7 @@ Acad::ErrorStatus DxfFileReader::read(std::string_view bytes) {
     headerLine = 0;
     pushedBack = false;
     failure.clear();
+    lost.clear();
     if (bytes.starts_with(kBinarySentinel))
         return fail(1, L"a binary DXF file; cadhost reads ASCII DXF only");
     // Room for about as many records as the file holds, so that the list is
@@ -452,6 +453,8 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         }
         record.section = section;
         record.line = currentLine;
+        if (Acad::ErrorStatus es = checkRecordSection(type, section, record.line); es != Acad::eOk)
+            return es;
         // The groups gather in one vector kept for every record.
         scratch.clear();
         Acad::ErrorStatus es = Acad::eOk;
@@ -513,6 +516,21 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         if (es = parseObject(std::move(record)); es != Acad::eOk)
             return es;
     }
+}
+
+Acad::ErrorStatus DxfFileReader::checkRecordSection(std::string_view type, Section section,
+                                                    size_t line) {
+    // The writer takes a record of these types for the frame of the section
+    // it belongs to and writes it there as a table or a block's marker;
+    // kept from elsewhere, it would make a file that does not open again.
+    // Sections the reader passes over keep nothing.
+    const bool keeps = section == Section::tables || section == Section::blocks ||
+                       section == Section::entities || section == Section::objects;
+    if (keeps && type == "TABLE" && section != Section::tables)
+        return fail(line, L"TABLE outside the TABLES section");
+    if (keeps && (type == "BLOCK" || type == "ENDBLK") && section != Section::blocks)
+        return fail(line, widened(type) + L" outside the BLOCKS section");
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus DxfFileReader::checkRecordName(const std::vector<Group>& groups) {
@@ -1570,8 +1588,38 @@ const DxfFileReader::ClassKinds& DxfFileReader::kindsOf(const AcDbObject* object
     return known->second;
 }
 
+void DxfFileReader::noteMissingReferences(const Record& record) {
+    std::vector<Adesk::UInt64> missing;
+    const auto check = [&](Adesk::UInt64 handle) {
+        if (handle != 0 && DrawingFileAccess::stubOf(db, handle) == nullptr &&
+            leftOutEntries.count(handle) == 0 &&
+            std::find(missing.begin(), missing.end(), handle) == missing.end())
+            missing.push_back(handle);
+    };
+    check(record.owner.asUInt64());
+    for (const Group& group : sorted.groups)
+        switch (typeOfCode(group.code)) {
+        case AcDb::kDwgHardOwnershipId:
+        case AcDb::kDwgSoftOwnershipId:
+        case AcDb::kDwgHardPointerId:
+        case AcDb::kDwgSoftPointerId:
+            check(numberOf(group).handle);
+            break;
+        default:
+            break;
+        }
+    for (AcDbHandle reactor : sorted.reactors)
+        check(reactor.asUInt64());
+    check(sorted.extensionDictionary.asUInt64());
+    for (Adesk::UInt64 handle : missing)
+        lost.push_back(L"object " + record.handle.asText() + L" (" + record.object->isA()->name() +
+                       L"): it names object " + AcDbHandle(handle).asText() +
+                       L", which the file lacks");
+}
+
 Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     groupsOf(record, sorted);
+    noteMissingReferences(record);
     std::vector<Group>& groups = sorted.groups;
     const ClassKinds& kinds = kindsOf(record.object);
     const bool builtInEntity = !kinds.proxy && kinds.entity && kinds.builtIn;
@@ -1620,15 +1668,13 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
         anchorKeptGroups(record.object, groups, kept);
     if (!kept.empty())
         DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
-    // A group the class did not expect where it stood: the record holds
-    // more than the class reads, which is no damage to the file.
-    const bool unexpectedGroup = es == Acad::eDxfSubclassMissing ||
-                                 es == Acad::eUnexpectedDxfGroup ||
-                                 es == Acad::eUnexpectedDxfGroupPushedBack;
-    if ((es == Acad::eOk && stoppedAt() != nullptr) || (builtInEntity && unexpectedGroup)) {
+    if ((es == Acad::eOk && stoppedAt() != nullptr) || (builtInEntity && es != Acad::eOk)) {
         if (builtInEntity) {
-            // A host entity that does not take every group, or meets one it
-            // does not expect, is kept whole, as a proxy of its record.
+            // A host entity that does not take every group, meets one it
+            // does not expect or refuses a value (a thickness its class does
+            // not keep, an arc of no radius) is ordinary content of another
+            // program: it is kept whole, as a proxy of its record, and the
+            // drawing opens.
             AcDbObject* kept = newKeptRecord(record);
             DrawingFileAccess::replace(record.object, kept);
             record.object = kept;

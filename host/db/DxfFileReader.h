@@ -57,6 +57,11 @@ public:
     Acad::ErrorStatus read(std::string_view bytes);
     /// "line N: what was wrong", or "" after a success.
     const std::wstring& message() const { return failure; }
+    /// After a success, what the drawing lost of the file, a line for each
+    /// object that names an object the file does not hold (the reference
+    /// is dropped): "object 2A (AcDbDictionary): it names object 1F, which
+    /// the file lacks". Empty for a sound file.
+    const std::vector<std::wstring>& losses() const { return lost; }
 
 private:
     /// One group as read: where its value stands in the text, its code and,
@@ -158,6 +163,13 @@ private:
     /// Refuses a $HANDSEED no database can take.
     Acad::ErrorStatus checkHandseed();
     Acad::ErrorStatus parseSection(Section section);
+    /// Adds to `lost` each handle the record's groups, reactors and
+    /// extension dictionary name that no object of the file has and no
+    /// record left out had.
+    void noteMissingReferences(const Record& record);
+    /// Refuses a TABLE record outside the TABLES section, and a BLOCK or
+    /// ENDBLK record outside the BLOCKS section, where the section keeps it.
+    Acad::ErrorStatus checkRecordSection(std::string_view type, Section section, size_t line);
     /// Refuses a table record named longer than a record's name can be, or
     /// with a NUL character in its name.
     Acad::ErrorStatus checkRecordName(const std::vector<Group>& groups);
@@ -361,4 +373,5 @@ private:
     std::vector<size_t> itemStarts;
     bool objectsStarted = false;
     std::wstring failure;
+    std::vector<std::wstring> lost;
 };

@@ -322,7 +322,7 @@ Acad::ErrorStatus DxfFileWriter::filedItem(const resbuf& read, int code, AcDb::D
     case AcDb::kDwgSoftPointerId: {
         AcDbObjectId id;
         acdbGetObjectId(id, read.resval.rlname);
-        group.handle = id.handle();
+        group.handle = fileHandleOf(id);
         break;
     }
     case AcDb::kDwgReal:
@@ -1034,16 +1034,17 @@ Acad::ErrorStatus DxfFileWriter::filedGroup(const resbuf& filed, AcDb::DwgDataTy
     }
     // The reactors and the extension dictionary follow the handle.
     if (record.first && read.restype == AcDb::kDxfHandle) {
-        if (const std::vector<AcDbObjectId>& reactors = DrawingFileAccess::reactorsOf(object);
-            !reactors.empty()) {
+        const std::vector<AcDbObjectId> reactors = DrawingFileAccess::filedReactorsOf(object, &db);
+        if (!reactors.empty()) {
             group(102, "{ACAD_REACTORS");
             for (AcDbObjectId reactor : reactors)
                 group(330, dxf::formatHandle(reactor.handle()));
             group(102, "}");
         }
-        if (const AcDbObjectId dictionary = object->extensionDictionary(); !dictionary.isNull()) {
+        if (const AcDbHandle dictionary = fileHandleOf(object->extensionDictionary());
+            !dictionary.isNull()) {
             group(102, "{ACAD_XDICTIONARY");
-            group(360, dxf::formatHandle(dictionary.handle()));
+            group(360, dxf::formatHandle(dictionary));
             group(102, "}");
         }
     }

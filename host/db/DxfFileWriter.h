@@ -40,6 +40,7 @@
 
 #include "host/db/AcDbHandle.h"
 #include "host/db/AcDbObjectId.h"
+#include "host/db/AcDbStub.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfKeptData.h"
 #include "host/db/DxfMemoryFiler.h"
@@ -205,6 +206,11 @@ private:
 
     /// The object behind `id` when the file still has to write it.
     AcDbObject* pending(AcDbObjectId id) const;
+    /// The handle the file names `id` by: null for an object it does not
+    /// hold (AcDbStub::filedHandleOf).
+    AcDbHandle fileHandleOf(AcDbObjectId id) const {
+        return AcDbHandle(AcDbStub::filedHandleOf(id.stub(), &db));
+    }
 
     AcDbDatabase& db;
     UINT codePage;

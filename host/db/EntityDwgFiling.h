@@ -56,12 +56,12 @@ template <class Filer>
         const size_t count = trueColor ? kRunBytes + sizeof(Adesk::UInt32) : kRunBytes;
         Adesk::UInt8* at = out.filerStatus() == Acad::eOk ? out.roomFor(count) : nullptr;
         if (at != nullptr) {
-            at = db::putBytes(at, DirectDwgFiler::rawOf(ownerId()));
-            at = db::putBytes(at, DirectDwgFiler::rawOf(layer));
+            at = db::putBytes(at, out.rawOf(ownerId()));
+            at = db::putBytes(at, out.rawOf(layer));
             at = db::putBytes(at, colorWord);
             if (trueColor)
                 at = db::putBytes(at, rgbOf(entityColor));
-            at = db::putBytes(at, DirectDwgFiler::rawOf(linetype));
+            at = db::putBytes(at, out.rawOf(linetype));
             at = db::putBytes(at, scale);
             at = db::putBytes(at, static_cast<Adesk::Int16>(weight));
             db::putBytes(at, static_cast<Adesk::Int16>(visible));

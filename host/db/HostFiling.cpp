@@ -196,7 +196,7 @@ void writeOwnedIds(AcDbDwgFiler* filer, const std::vector<AcDbObjectId>& ids) {
                 // Room for them all: the kept ones go as one run.
                 for (const AcDbObjectId& id : ids) {
                     if (kept(id)) {
-                        at = putBytes(at, DirectDwgFiler::rawOf(id));
+                        at = putBytes(at, out.rawOf(id));
                         ++count;
                     }
                 }

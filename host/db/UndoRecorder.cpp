@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 #include <span>
 #include <utility>
@@ -20,6 +21,25 @@ namespace {
 /// Streams of a change smaller than this together are kept whole: their
 /// edits would save little.
 constexpr size_t kSmallestEdited = 512;
+
+/// The classes whose objects change what they save while only read, each
+/// with what a read brings up to date:
+/// - OmRcBarBaseDefinition: a length query collects the linked definitions
+///   and their counts again from the formworks' placements;
+/// - OmRcBarYardDefinitionRing: its base definition, found in the listing
+///   when the link is empty;
+/// - OmShBarDescription: the sizes of its frame, laid out again by a draw or
+///   a grip query;
+/// - OmRcOwner and OmRcFormworkCut2d: the grip count of each outline piece
+///   they hold, counted by a grip query;
+/// - Miradex: the frame of the cut view, fitted again to its bar cuts when
+///   it is drawn.
+/// A class derived from one listed is recorded as it is.
+constexpr const wchar_t* kCachingClasses[] = {
+    L"OmRcBarBaseDefinition", L"OmRcBarYardDefinitionRing",
+    L"OmShBarDescription",    L"OmRcOwner",
+    L"OmRcFormworkCut2d",     L"Miradex",
+};
 
 /// Sets a flag for the life of the scope, also when an exception leaves it.
 class FlagScope {
@@ -134,6 +154,20 @@ void UndoRecorder::recordChange(AcDbObject* object) {
             change.keepsWhole = true;
         }
     current.changes.push_back(std::move(change));
+}
+
+void UndoRecorder::recordRead(AcDbObject* object) {
+    if (!replaying && recordingDatabase != nullptr && object->database() == recordingDatabase &&
+        keepsSavedCache(object->isA()))
+        recordChange(object);
+}
+
+bool UndoRecorder::keepsSavedCache(const AcRxClass* objectClass) {
+    for (const AcRxClass* level = objectClass; level != nullptr; level = level->myParent())
+        for (const wchar_t* name : kCachingClasses)
+            if (std::wcscmp(level->name(), name) == 0)
+                return true;
+    return false;
 }
 
 void UndoRecorder::recordAppend(AcDbObject* object) {

@@ -2,20 +2,22 @@
 // through the undo filer, so that UNDO, U and REDO can put the objects back.
 //
 // A command opens a group for the drawing it works on. The first time an
-// object is opened for write in the group (an open, upgrade or first
+// object is opened for write or notify in the group (an open, upgrade or first
 // assertWriteEnabled, whichever comes first), its whole DWG stream, its erased flag and what it
 // carries beside its fields (extended data, persistent reactors, extension dictionary) are recorded
-// as they were before the change; an object added to the drawing is recorded as not there before
-// (undo erases it). When the group ends, each recorded object's stream and flag as the command left
-// it are recorded beside, for REDO; an object left as it was is dropped from the group. A large
-// stream (a long text, a drawing's list kept whole) is kept as the edits that make each of the two
-// states from the other, so that a record grows with what changed more than with the size of the
-// object (containers record their entries instead: see below); the history keeps one whole stream
-// of each such object, the one it has at the history's place, and replays the edits against that
-// copy rather than against the object, whose stream may change without a record (a cache its
-// drawing refreshes). Undoing reads the earlier stream back into the object with the undo filer and
-// erases or unerases it (subErase runs), while isUndoing() is true and nothing is recorded; REDO
-// does the same with the later state. The streams then match the recorded ones byte for byte.
+// as they were before the change; an object only read is not recorded, unless its class keeps a
+// cache in what it saves (keepsSavedCache); an object added to the drawing is
+// recorded as not there before (undo erases it). When the group ends, each recorded object's stream
+// and flag as the command left it are recorded beside, for REDO; an object left as it was is
+// dropped from the group. A large stream (a long text, a drawing's list kept whole) is kept as the
+// edits that make each of the two states from the other, so that a record grows with what changed
+// more than with the size of the object (containers record their entries instead: see below); the
+// history keeps one whole stream of each such object, the one it has at the history's place, and
+// replays the edits against that copy rather than against the object, whose stream may change
+// without a record (a cache its drawing refreshes). Undoing reads the earlier stream back into the
+// object with the undo filer and erases or unerases it (subErase runs), while isUndoing() is true
+// and nothing is recorded; REDO does the same with the later state. The streams then match the
+// recorded ones byte for byte.
 //
 // An object may instead record a change itself (partial undo, for an entry of
 // a container): it asserts write enablement without autoUndo and writes the
@@ -61,6 +63,7 @@
 class AcDbDatabase;
 class AcDbDwgFiler;
 class AcDbObject;
+class AcRxClass;
 class DwgMemoryFiler;
 
 /// One per process (instance()); it keeps one history per drawing until
@@ -112,11 +115,22 @@ public:
 
     /// Records `object` before its first change in the group.
     void recordChange(AcDbObject* object);
+    /// Records `object`, just opened for read, when its class keeps a cache
+    /// in what it saves (keepsSavedCache): the state as the command found it.
+    void recordRead(AcDbObject* object);
+    /// True when `objectClass` is, or derives from, a class of the one list
+    /// of classes whose const methods or draws bring a value they save up to
+    /// date; their objects are recorded at a read open too.
+    static bool keepsSavedCache(const AcRxClass* objectClass);
     /// Records `object`, just added to its database, as not there before.
     void recordAppend(AcDbObject* object);
     /// The filer into which `object` writes a record of its own change
     /// (AcDbObject::undoFiler()); each call starts a new record.
     AcDbDwgFiler* partialFiler(const AcDbObject* object);
+
+    /// The objects the last group recorded, changed or not, and those added
+    /// in it: what the group copied, kept until the next group begins.
+    const std::set<AcDbObjectId>& recordedInLastGroup() const { return recorded; }
 
     /// What the history of `database` keeps, in bytes: the streams, edits
     /// and records of its groups, undoable and redoable.

@@ -96,3 +96,10 @@ Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName) {
     });
     return removed == 0 ? Acad::eKeyNotFound : Acad::eOk;
 }
+
+std::vector<const AcEdCommand*> AcEdCommandStack::registeredCommands() const {
+    std::vector<const AcEdCommand*> listed;
+    for (const std::unique_ptr<AcEdCommand>& command : commands)
+        listed.push_back(command.get());
+    return listed;
+}

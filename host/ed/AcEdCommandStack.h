@@ -33,6 +33,9 @@ class AcEdCommandStack : public AcRxObject {
     /// eKeyNotFound when the group has no command.
     Acad::ErrorStatus removeGroup(const ACHAR* groupName);
 
+    /// Every registered command, in the order registered.
+    std::vector<const AcEdCommand*> registeredCommands() const;
+
 private:
     std::vector<std::unique_ptr<AcEdCommand>> commands;
 };

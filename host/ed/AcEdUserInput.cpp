@@ -5,6 +5,7 @@
 // command sees it.
 #include "host/ed/AcEdUserInput.h"
 
+#include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/ScriptedAnswers.h"
 
@@ -112,6 +113,14 @@ int acedGetString(int /*cronly*/, const ACHAR* prompt, ACHAR* result, size_t buf
     const std::wstring* text = answer ? std::get_if<std::wstring>(&*answer) : nullptr;
     if (text == nullptr)
         return statusOf(answer);
+    // The caller's text ends at its first null character: a text holding
+    // one would be cut short without a word.
+    if (text->find(L'\0') != std::wstring::npos) {
+        constexpr const ACHAR* kRefusal = L"Invalid text: it holds a null character";
+        acutPrintf(L"\n*%ls*\n", kRefusal);
+        hostScriptedAnswers().refuseLast(kRefusal);
+        return RTERROR;
+    }
     return copyWhole(*text, result, bufLen);
 }
 

@@ -24,6 +24,9 @@ struct ActiveViewport {
     /// From the target towards the viewer.
     AcGeVector3d viewDirection{0.0, 0.0, 1.0};
     double viewTwist = 0.0;
+    /// The viewport's height on the screen, in pixels: VIEWSIZE drawing
+    /// units fill it, which sizes the pick box.
+    double heightInPixels = 800.0;
 };
 
 /// The editor's viewport.

@@ -46,9 +46,12 @@ constexpr int kSlantArcSamples = 1024;
 /// Measures primitives against one point in the plane of the view.
 class ViewMeasure {
 public:
-    ViewMeasure(const AcGePoint3d& point, const AcGeVector3d& viewDirection)
-        : toView(AcGeMatrix3d::worldToPlane(viewDirection)), view(viewDirection.normal()),
-          pick(point), pickInView(project(point)) {}
+    ViewMeasure(const AcGePoint3d& point, const AcGeVector3d& viewDirection, double aperture)
+        : aperture(aperture), toView(AcGeMatrix3d::worldToPlane(viewDirection)),
+          view(viewDirection.normal()), pick(point), pickInView(project(point)) {}
+
+    /// How far a primitive may lie from the pick and still be picked.
+    double aperture;
 
     /// Distance from the pick to the primitive, and the marker of the part
     /// of it that came nearest; kFar for a primitive that is not measured.
@@ -106,7 +109,7 @@ double ViewMeasure::toArc(const AcGeCircArc3d& arc) const {
     // the view as well: an arc clear of the aperture by more than the aperture
     // again is far for every use of the distance, and is not sampled.
     const double clearance = toPoint(arc.center()) - arc.radius();
-    if (clearance > 2 * kPickAperture)
+    if (clearance > 2 * aperture)
         return clearance;
     AcGePoint3dArray samples;
     arc.getSamplePoints(kSlantArcSamples + 1, samples);
@@ -277,7 +280,7 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
     recording.sendTo([&](const RecordedPrimitive& primitive) {
         Adesk::Int32 primitiveMarker = 0;
         const double d = measure.measure(primitive, primitiveMarker);
-        if (d <= kPickAperture && d <= best) {
+        if (d <= measure.aperture && d <= best) {
             best = d;
             marker = primitiveMarker;
         }
@@ -285,10 +288,10 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
             markers.push_back(primitiveMarker);
     });
     recording.draw(entity);
-    if (best > kPickAperture) {
+    if (best > measure.aperture) {
         for (const Adesk::LongPtr part : markers) {
             const double d = measure.toNearSnap(*entity, part);
-            if (d <= kPickAperture && d < best) {
+            if (d <= measure.aperture && d < best) {
                 best = d;
                 marker = static_cast<Adesk::Int32>(part);
             }
@@ -300,7 +303,7 @@ double measureEntity(AcDbObjectId id, const ViewMeasure& measure, Adesk::Int32& 
 }
 
 ViewMeasure measureAt(const AcGePoint3d& point) {
-    return ViewMeasure(point, hostActiveViewport().viewDirection);
+    return ViewMeasure(point, hostActiveViewport().viewDirection, pickAperture());
 }
 
 /// The name of the space the user works in.
@@ -336,6 +339,14 @@ std::vector<AcDbObjectId> currentSpaceEntities(AcDbDatabase& db) {
 
 } // namespace
 
+double pickAperture() {
+    constexpr double kLeast = 1e-3;
+    const HostVariables::Value* pickBox = hostVariables().find(L"PICKBOX");
+    const double pixels = pickBox != nullptr ? std::get<Adesk::Int16>(*pickBox) : 0.0;
+    const ActiveViewport& viewport = hostActiveViewport();
+    return std::max(kLeast, pixels * viewport.height / viewport.heightInPixels);
+}
+
 std::vector<AcDbObjectId> currentSpaceEntityIds() {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     return db != nullptr ? currentSpaceEntities(*db) : std::vector<AcDbObjectId>{};
@@ -356,7 +367,7 @@ std::optional<PickHit> findEntityAt(const AcGePoint3d& point) {
     for (AcDbObjectId id : currentSpaceEntities(*db)) {
         Adesk::Int32 marker = 0;
         const double d = measureEntity(id, measure, marker);
-        if (d <= best && d <= kPickAperture) {
+        if (d <= best && d <= measure.aperture) {
             best = d;
             hit = PickHit{id, marker};
         }

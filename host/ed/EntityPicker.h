@@ -1,7 +1,7 @@
 // Finding the entity the user points at. The host draws each candidate with
 // the recording draw and measures the distance from the point to every
 // primitive drawn, seen along the view direction of the editor's viewport:
-// the nearest primitive within the pick aperture wins (on equal distances the
+// the nearest primitive within the pick box wins (on equal distances the
 // entity drawn last, which lies on top), and its selection marker is the
 // pick's marker.
 #pragma once
@@ -24,8 +24,10 @@ struct PickHit {
 };
 
 /// How far from a primitive, in drawing units across the view, a point may
-/// lie and still pick it.
-constexpr double kPickAperture = 1e-3;
+/// lie and still pick it: the pick box, PICKBOX pixels each way in the
+/// current view (its height, VIEWSIZE, over the viewport's height in
+/// pixels), and never less than 0.001.
+double pickAperture();
 
 /// The entity at `point` (in the current UCS, seen along the view) among the live entities of the
 /// working database's current space (model space while TILEMODE is on, otherwise paper space when

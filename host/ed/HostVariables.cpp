@@ -29,12 +29,13 @@ struct VariableRule {
 constexpr int kNoLimit = std::numeric_limits<Adesk::Int16>::max();
 
 // One line per variable the modules read or set.
-constexpr std::array<VariableRule, 10> kRules = {{
+constexpr std::array<VariableRule, 11> kRules = {{
     {L"CMDACTIVE", Home::editor, RTSHORT, true, 0, kNoLimit},
     {L"CMDNAMES", Home::editor, RTSTR, true, 0, 0},
     {L"CVPORT", Home::editor, RTSHORT, false, 1, kNoLimit},
     {L"ERRNO", Home::editor, RTSHORT, false, 0, kNoLimit},
     {L"OSMODE", Home::editor, RTSHORT, false, 0, kNoLimit},
+    {L"PICKBOX", Home::editor, RTSHORT, false, 0, 50},
     {L"ISOLINES", Home::drawing, RTSHORT, false, 0, 2047},
     {L"MEASUREMENT", Home::drawing, RTSHORT, false, 0, 1},
     {L"ORTHOMODE", Home::drawing, RTSHORT, false, 0, 1},
@@ -111,6 +112,8 @@ void HostVariables::reset() {
     values.emplace(L"CVPORT", Adesk::Int16{2});
     values.emplace(L"ERRNO", Adesk::Int16{0});
     values.emplace(L"OSMODE", Adesk::Int16{0});
+    // Half the pick box's side, in pixels.
+    values.emplace(L"PICKBOX", Adesk::Int16{3});
 }
 
 const HostVariables::Value* HostVariables::find(std::wstring_view name) const {

@@ -16,10 +16,14 @@
 
 /// An entity picked by the user: the entity by its handle in the drawing and
 /// the point the pick was made at. A pick without a handle (0) is a pick at
-/// the point: the host takes the entity it finds there.
+/// the point: the host takes the entity it finds there. At a selection
+/// prompt a pick may instead name the last entity made (`L`) or the previous
+/// selection (`P`).
 struct EntityPick {
+    enum class Named { none, last, previous };
     uint64_t handle = 0;
     AcGePoint3d point;
+    Named named = Named::none;
 };
 
 /// A keyword typed at an input prompt.

@@ -141,6 +141,11 @@ int selectInteractively(ads_name ss, const ACHAR* prompt = nullptr, TypedInput t
     }
     MemberList members;
     for (const EntityPick& pick : picks) {
+        if (pick.named != EntityPick::Named::none) {
+            for (const AcDbObjectId id : entitiesNamed(pick.named))
+                members.appendOnce(SelectionMember{id, false, AcGePoint3d(), 0});
+            continue;
+        }
         if (picksNonEntity(pick)) {
             refusePick(pick);
             return RTCAN;
@@ -148,6 +153,11 @@ int selectInteractively(ads_name ss, const ACHAR* prompt = nullptr, TypedInput t
         if (const std::optional<PickHit> hit = resolvePick(pick))
             members.appendOnce(pickedMember(*hit, pick.point));
     }
+    std::vector<AcDbObjectId> selected;
+    for (const SelectionMember& member : members.members)
+        selected.push_back(member.id);
+    if (!selected.empty())
+        hostSelectionSets().setPrevious(std::move(selected));
     return keep(std::move(members.members), ss);
 }
 
@@ -275,6 +285,21 @@ void SelectionSets::clear() {
 SelectionSets& hostSelectionSets() {
     static SelectionSets* const selectionSets = new SelectionSets();
     return *selectionSets;
+}
+
+std::vector<AcDbObjectId> entitiesNamed(EntityPick::Named named) {
+    if (named == EntityPick::Named::last) {
+        const std::vector<AcDbObjectId> ids = currentSpaceEntityIds();
+        return ids.empty() ? ids : std::vector<AcDbObjectId>{ids.back()};
+    }
+    // Of the working drawing only: another drawing made current since has
+    // none of them.
+    const AcDbDatabase* const db = acdbHostApplicationServices()->workingDatabase();
+    std::vector<AcDbObjectId> live;
+    for (const AcDbObjectId id : hostSelectionSets().previous())
+        if (id.isValid() && id.database() == db && !id.isErased())
+            live.push_back(id);
+    return live;
 }
 
 int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter,

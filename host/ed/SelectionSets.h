@@ -7,6 +7,7 @@
 #pragma once
 
 #include "host/db/AcDbObjectId.h"
+#include "host/ed/ScriptedAnswers.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/AdsDefs.h"
 
@@ -41,6 +42,11 @@ public:
         currentIds = std::move(ids);
         ++currentGeneration;
     }
+    /// The entities of the last selection the user made at a selection
+    /// prompt, which `P` selects again.
+    const std::vector<AcDbObjectId>& previous() const { return previousIds; }
+    void setPrevious(std::vector<AcDbObjectId> ids) { previousIds = std::move(ids); }
+
     /// A number that changes whenever the current selection set is set, so
     /// that what is worked out from the set can be kept while it stands.
     std::uint64_t generation() const { return currentGeneration; }
@@ -49,11 +55,18 @@ private:
     std::map<Adesk::IntPtr, std::vector<SelectionMember>> sets;
     Adesk::IntPtr nextName = 1;
     std::vector<AcDbObjectId> currentIds;
+    std::vector<AcDbObjectId> previousIds;
     std::uint64_t currentGeneration = 0;
 };
 
 /// The host's one collection of selection sets.
 SelectionSets& hostSelectionSets();
+
+/// What a selection prompt's `L` selects (the last live entity of the
+/// current space, the last one made) or its `P` (the live entities of the
+/// previous selection, in the working drawing); nothing for a pick that
+/// names neither.
+std::vector<AcDbObjectId> entitiesNamed(EntityPick::Named named);
 
 /// Builds a selection set. Modes taken:
 /// - no mode and a point (`pt1`, an ads_point): the entity found at that

@@ -628,7 +628,14 @@ public:
         decimals = static_cast<int>(std::clamp(digits, 0.0, 12.0));
     }
 
-    std::string number(double value) const {
+    std::string number(double value) const { return fixed(value, decimals); }
+
+    /// An angle in degrees or a scale factor: these do not grow with the
+    /// picture, so the decimals of its coordinates (none in a large one)
+    /// would turn a width factor of 0.8 into 1.
+    static std::string factor(double value) { return fixed(value, kFactorDecimals); }
+
+    static std::string fixed(double value, int decimals) {
         char buffer[400];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                           std::chars_format::fixed, decimals);
@@ -682,6 +689,7 @@ public:
     }
 
 private:
+    static constexpr int kFactorDecimals = 6;
     int decimals = 4;
 };
 
@@ -758,14 +766,14 @@ void SvgShapeWriter::operator()(const PathShape& shape) {
 
 void SvgShapeWriter::operator()(const TextShape& shape) {
     std::string transform = "translate(" + point(shape.position) + ") rotate(" +
-                            text.number(-shape.angle * 180.0 / kPi) + ")";
+                            SvgText::factor(-shape.angle * 180.0 / kPi) + ")";
     if (shape.backward || shape.upsideDown)
         transform += std::string(" scale(") + (shape.backward ? "-1" : "1") + " " +
                      (shape.upsideDown ? "-1" : "1") + ")";
     if (shape.oblique != 0.0)
-        transform += " skewX(" + text.number(-shape.oblique * 180.0 / kPi) + ")";
+        transform += " skewX(" + SvgText::factor(-shape.oblique * 180.0 / kPi) + ")";
     if (shape.widthFactor != 1.0)
-        transform += " scale(" + text.number(shape.widthFactor) + " 1)";
+        transform += " scale(" + SvgText::factor(shape.widthFactor) + " 1)";
     transform += kGlyphNarrowingText;
     out += "<text ";
     if (shape.length > 0.0 && std::isfinite(shape.length))

@@ -34,6 +34,27 @@ template <class Apps> auto findIn(Apps& apps, HMODULE module) -> decltype(&apps.
     return nullptr;
 }
 
+/// A host message by its name, and what a module refuses by refusing it.
+struct MessageWords {
+    AcRx::AppMsgCode message;
+    const wchar_t* name;
+    const wchar_t* refused;
+};
+
+constexpr MessageWords kMessageWords[] = {
+    {AcRx::kInitAppMsg, L"kInitAppMsg", L"to start and is unloaded again"},
+    {AcRx::kUnloadAppMsg, L"kUnloadAppMsg", L"to stop"},
+    {AcRx::kLoadDwgMsg, L"kLoadDwgMsg", L"the drawing made current"},
+    {AcRx::kUnloadDwgMsg, L"kUnloadDwgMsg", L"to let the current drawing go"},
+};
+
+MessageWords wordsOf(AcRx::AppMsgCode message) {
+    for (const MessageWords& words : kMessageWords)
+        if (words.message == message)
+            return words;
+    return {message, L"unknown", L"a message"};
+}
+
 [[maybe_unused]] AcRxDynamicLinker* const linkerAtLoad = acrxDynamicLinkerObject();
 
 } // namespace
@@ -62,8 +83,13 @@ const AcRxDynamicLinker::App* AcRxDynamicLinker::findApp(const ACHAR* fileName) 
 AcRx::AppRetCode AcRxDynamicLinker::send(const App& app, AcRx::AppMsgCode message) {
     const std::wstring fileName = app.fileName;
     const AcRx::AppRetCode answer = app.entryPoint(message, app.module);
-    report(fileName + L" answered " + std::to_wstring(answer) + L" to message " +
-           std::to_wstring(message));
+    const std::wstring answered = L"answered " + std::to_wstring(answer) + L" to message " +
+                                  std::to_wstring(message) + L", " + wordsOf(message).name;
+    if (answer != AcRx::kRetOK)
+        report(fileName + L" refused " + wordsOf(message).refused + L" (" + answered +
+               L"); the module's own messages above say why");
+    else if (reportsEveryAnswer)
+        report(fileName + L" " + answered);
     return answer;
 }
 
@@ -109,24 +135,36 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printit, bool) {
     return true;
 }
 
-bool AcRxDynamicLinker::unloadModule(const ACHAR* fileName, bool printit, bool) {
+const AcRxDynamicLinker::App* AcRxDynamicLinker::unloadable(const ACHAR* fileName,
+                                                            bool printit) const {
     const App* app = findApp(fileName);
     if (app == nullptr) {
         if (printit && fileName != nullptr)
             report(std::wstring(fileName) + L" is not loaded");
-        return false;
+        return nullptr;
     }
     if (app->isLocked) {
         if (printit)
             report(app->fileName + L" is locked and stays loaded");
-        return false;
+        return nullptr;
     }
-    const HMODULE module = app->module;
-    if (send(*app, AcRx::kUnloadAppMsg) != AcRx::kRetOK) {
+    // Such an object would lose its code: the next call into it, from any
+    // module or the host, would crash.
+    if (drawingsHoldObjectsOf && drawingsHoldObjectsOf(app->module)) {
         if (printit)
-            report(fileNameOf(module) + L" refused to unload");
-        return false;
+            report(app->fileName + L" has objects in an open drawing and stays loaded");
+        return nullptr;
     }
+    return app;
+}
+
+bool AcRxDynamicLinker::unloadModule(const ACHAR* fileName, bool printit, bool) {
+    const App* app = unloadable(fileName, printit);
+    if (app == nullptr)
+        return false;
+    const HMODULE module = app->module;
+    if (send(*app, AcRx::kUnloadAppMsg) != AcRx::kRetOK)
+        return false;
     unload(module);
     return true;
 }
@@ -153,6 +191,10 @@ bool AcRxDynamicLinker::registerAppMDIAware(void* appId) {
 bool AcRxDynamicLinker::isAppMDIAware(const ACHAR* fileName) const {
     const App* app = findApp(fileName);
     return app != nullptr && app->isMDIAware;
+}
+
+bool AcRxDynamicLinker::isAppLoaded(const ACHAR* fileName) const {
+    return findApp(fileName) != nullptr;
 }
 
 bool AcRxDynamicLinker::unlockApplication(void* appId) {
@@ -193,6 +235,10 @@ void AcRxDynamicLinker::setDrawingVisit(DrawingVisit visit) {
     visitDrawings = std::move(visit);
 }
 
+void AcRxDynamicLinker::setHeldObjectsCheck(HeldObjectsCheck check) {
+    drawingsHoldObjectsOf = std::move(check);
+}
+
 void AcRxDynamicLinker::sendForDrawings(HMODULE module, AcRx::AppMsgCode message) {
     if (!visitDrawings)
         return;
@@ -217,9 +263,14 @@ bool AcRxDynamicLinker::loadForDrawings(const ACHAR* fileName) {
 }
 
 bool AcRxDynamicLinker::unloadForDrawings(const ACHAR* fileName) {
-    const App* app = findApp(fileName);
-    if (app == nullptr || app->isLocked)
-        return unloadModule(fileName, /*printit=*/true, /*asCmd=*/true);
-    sendForDrawings(app->module, AcRx::kUnloadDwgMsg);
-    return unloadModule(fileName, /*printit=*/true, /*asCmd=*/true);
+    const App* app = unloadable(fileName, /*printit=*/true);
+    if (app == nullptr)
+        return false;
+    const HMODULE module = app->module;
+    sendForDrawings(module, AcRx::kUnloadDwgMsg);
+    if (unloadModule(fileName, /*printit=*/true, /*asCmd=*/true))
+        return true;
+    // It stays: its drawings get back what it let go of at message 4.
+    sendForDrawings(module, AcRx::kLoadDwgMsg);
+    return false;
 }

@@ -9,9 +9,12 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbTextStyleTable.h"
+#include "host/db/AcutPrintf.h"
 #include "host/ed/SelectionSets.h"
 
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -37,6 +40,14 @@ int selectionToIds(const ads_name selection, AcDbObjectIdArray* ids) {
         ids->append(id);
     }
     return length;
+}
+
+bool isTakenAngle(double angle) {
+    constexpr double kFullTurn = 2.0 * std::numbers::pi;
+    if (std::fabs(angle) <= kFullTurn)
+        return true;
+    acutPrintf(L"\nInvalid angle: at most a full turn either way; nothing is changed.\n");
+    return false;
 }
 
 bool initItemingSettings(VxDataItemingBar* settings) {

@@ -16,6 +16,7 @@
 #include "host/win/WinWindow.h"
 #include "modules/korvane/KorvaneDialogs.h"
 #include "modules/korvane/KorvaneUtilities.h"
+#include "modules/korvane/SchemeCommon.h"
 #include "summary/Korvane.h"
 
 #include <cmath>
@@ -243,17 +244,6 @@ std::optional<PickedLabel> pickLabel(const ConcreteTexts& texts) {
 /// The angle from the UCS X axis to `v` about Z, in [0, 2pi).
 double angleInPlane(const AcGeVector3d& v) {
     return AcGeVector3d::kXAxis.angleTo(v, AcGeVector3d::kZAxis);
-}
-
-/// An angle typed beyond a full turn either way cannot be meant (1e308
-/// degrees gives no direction one could see): the user is told, and the
-/// command changes nothing. True for an angle that can be taken.
-bool isTakenAngle(double angle) {
-    constexpr double kFullTurn = 2.0 * std::numbers::pi;
-    if (std::fabs(angle) <= kFullTurn)
-        return true;
-    acutPrintf(L"\nInvalid angle: at most a full turn either way; nothing is changed.\n");
-    return false;
 }
 
 } // namespace

@@ -91,7 +91,7 @@ void BarSummaryAlign() {
                                                  /*basePoint=*/nullptr, /*referenceAngle=*/0.0);
     if (status == RTNONE)
         angle = 0.0;
-    else if (status != RTNORM)
+    else if (status != RTNORM || !isTakenAngle(angle))
         return;
     ads_point along = {std::cos(angle), std::sin(angle), 0.0};
     acdbUcs2Wcs(along, along, /*vec=*/true);

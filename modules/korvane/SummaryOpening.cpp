@@ -9,6 +9,7 @@
 #include "host/ed/AcEdUserInput.h"
 #include "modules/korvane/KorvaneDialogs.h"
 #include "summary/Korvane.h"
+#include "summary/KorvaneRing.h"
 #include "summary/OpeningParameters.h"
 
 #include <algorithm>
@@ -39,6 +40,13 @@ AcDbObjectId pickSummary(const std::wstring& prompt, OpeningParameters* opening)
         summary->getOpeningParameters(opening);
         return id;
     }
+}
+
+/// True for the summary of a ring, whose figure is a circle: it has no ends
+/// for an opening to turn.
+bool isRingSummary(AcDbObjectId id) {
+    AcDbObjectPointer<KorvaneRing> ring(id, AcDb::kForRead);
+    return ring.openStatus() == Acad::eOk;
 }
 
 /// The main vertices of the summary's figure, which the opening's counts
@@ -82,6 +90,11 @@ Adesk::Int32 StirrupOpening() {
     const AcDbObjectId summaryId = pickSummary(texts.text(kSummaryPrompt), &opening);
     if (summaryId.isNull())
         return 0;
+    if (isRingSummary(summaryId)) {
+        acutPrintf(L"\nA ring's summary is drawn as its circle, with no opening; the summary is "
+                   L"not changed.\n");
+        return 0;
+    }
 
     acutPrintf(L"\n");
     ads_point point = {0, 0, 0};

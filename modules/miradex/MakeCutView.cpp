@@ -415,6 +415,12 @@ OM_EXPORT void MakeCutView() {
             auto settings = std::make_unique<CutViewSettings>();
             currentCutViewSettings = settings.get();
             settings->mainWindow = adsw_acadMainWnd();
+            // A new view's section mark shows its whole cut line and the
+            // section name at both ends unless the dialog turns them off:
+            // a mark left at the record's zeros would draw nothing at all.
+            settings->markShown = 1;
+            settings->wholeSectionLine = 1;
+            settings->labelsShown = 1;
             Flags flags;
             if (hasCutViewOfActualElement())
                 pickCutLine(flags, library);

@@ -17,14 +17,11 @@
 #include "host/ap/AcApDocManager.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
-#include "host/db/AcDbStub.h"
 #include "host/ed/AcEditorReactor.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/rx/AcRxEntryPoint.h"
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -92,37 +89,6 @@ void initCutViewApplication() {
         acDocManager->addReactor(state.documentReactor);
     }
     acrxBuildClassHierarchy();
-}
-
-namespace {
-
-/// True when `object`'s code lies in this module: its virtual table is one
-/// of the module's, as for every object the module's classes or its own
-/// code made.
-bool isMadeHere(const AcDbObject* object) {
-    Dl_info here{};
-    Dl_info its{};
-    const void* table = *reinterpret_cast<const void* const*>(object);
-    return dladdr(reinterpret_cast<const void*>(&isMadeHere), &here) != 0 &&
-           dladdr(table, &its) != 0 && its.dli_fbase == here.dli_fbase;
-}
-
-} // namespace
-
-bool drawingsHoldObjectsMadeHere() {
-    for (AcDbDatabase* database : moduleState().databases) {
-        const Adesk::UInt64 seed = database->handseed().asUInt64();
-        for (Adesk::UInt64 handle = 1; handle < seed; ++handle) {
-            AcDbObjectId id;
-            if (database->getAcDbObjectId(id, /*createIfNotFound=*/false, AcDbHandle(handle)) !=
-                Acad::eOk)
-                continue;
-            const AcDbObject* object = AcDbStub::objectOf(id.stub());
-            if (object != nullptr && isMadeHere(object))
-                return true;
-        }
-    }
-    return false;
 }
 
 void unloadCutViewApplication() {

@@ -25,10 +25,6 @@ void initCutViewApplication();
 /// Detaches and deletes the editor and document reactors and every database
 /// reactor still attached, then deletes the module's classes.
 void unloadCutViewApplication();
-/// True while a drawing loaded since initialisation (one with a database
-/// reactor) holds an object whose code lies in this module, erased or not
-/// (undo brings it back): unloading would leave it without its code.
-bool drawingsHoldObjectsMadeHere();
 /// Attaches a new database reactor to the working drawing and lists the
 /// pair; a drawing that has one already is left as it is.
 void addRefReactor();

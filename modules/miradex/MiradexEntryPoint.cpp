@@ -17,10 +17,6 @@ OM_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applic
             linker->registerAppMDIAware(applicationId);
         break;
     case AcRx::kUnloadAppMsg:
-        // Its objects would lose their code: the next call into one (the
-        // summary module's end-of-command pass) would crash the host.
-        if (drawingsHoldObjectsMadeHere())
-            return AcRx::kRetError;
         unloadCutViewApplication();
         break;
     case AcRx::kLoadDwgMsg:

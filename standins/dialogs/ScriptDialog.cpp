@@ -3,6 +3,7 @@
 #include "standins/dialogs/ScriptDialog.h"
 
 #include "host/rx/NumberText.h"
+#include "host/rx/Utf16Text.h"
 #include "host/win/UserHooks.h"
 
 #include <algorithm>
@@ -63,16 +64,26 @@ DialogControls& DialogControls::arrayField(std::wstring name, std::wstring shown
 
 DialogControls& DialogControls::intField(std::wstring name, Adesk::Int32* value,
                                          std::function<void()> edited) {
-    return field(std::move(name), std::to_wstring(*value),
-                 [value, edited = std::move(edited)](std::wstring_view text) {
-                     const std::optional<Adesk::Int32> typed = integerValue(text);
-                     if (!typed)
-                         return false;
-                     *value = *typed;
-                     if (edited)
-                         edited();
-                     return true;
-                 });
+    return boundedIntField(std::move(name), value, std::numeric_limits<Adesk::Int32>::min(),
+                           std::numeric_limits<Adesk::Int32>::max(), {}, std::move(edited));
+}
+
+DialogControls& DialogControls::boundedIntField(std::wstring name, Adesk::Int32* value,
+                                                Adesk::Int32 least, Adesk::Int32 most,
+                                                std::wstring refusal,
+                                                std::function<void()> edited) {
+    field(std::move(name), std::to_wstring(*value),
+          [value, least, most, edited = std::move(edited)](std::wstring_view text) {
+              const std::optional<Adesk::Int32> typed = integerValue(text);
+              if (!typed || *typed < least || *typed > most)
+                  return false;
+              *value = *typed;
+              if (edited)
+                  edited();
+              return true;
+          });
+    controls.back().refusal = std::move(refusal);
+    return *this;
 }
 
 DialogControls& DialogControls::realField(std::wstring name, double* value,
@@ -100,22 +111,20 @@ DialogControls& DialogControls::boundedRealField(std::wstring name, double* valu
 
 DialogControls& DialogControls::textField(std::wstring name, std::span<char16_t> text,
                                           std::function<void()> edited) {
-    std::wstring shown;
-    for (const char16_t unit : text) {
-        if (unit == u'\0')
-            break;
-        shown += static_cast<wchar_t>(unit);
-    }
+    const std::u16string_view units(text.data(), text.size());
+    const std::wstring shown =
+        fromUtf16(units.substr(0, std::min(units.find(u'\0'), units.size())));
     return field(std::move(name), L"\"" + shown + L"\"",
                  [text, edited = std::move(edited)](std::wstring_view typed) {
-                     // Text typed in a script is plain: one unit a character.
-                     if (typed.size() >= text.size() ||
-                         std::ranges::any_of(typed, [](wchar_t c) { return c > 0xFFFF; }))
+                     // The field takes what a prompt takes: a character above
+                     // U+FFFF as its two units; a null character, which would
+                     // end the text there, and a text without room for the
+                     // terminator do not fit.
+                     const std::u16string typedUnits = toUtf16(typed);
+                     if (typedUnits.size() >= text.size() || typed.find(L'\0') != typed.npos)
                          return false;
-                     std::size_t at = 0;
-                     for (const wchar_t c : typed)
-                         text[at++] = static_cast<char16_t>(c);
-                     text[at] = u'\0';
+                     std::ranges::copy(typedUnits, text.begin());
+                     text[typedUnits.size()] = u'\0';
                      if (edited)
                          edited();
                      return true;

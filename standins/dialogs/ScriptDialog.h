@@ -50,6 +50,12 @@ public:
     /// with `refusal`.
     DialogControls& boundedRealField(std::wstring name, double* value, double least, double most,
                                      std::wstring refusal, std::function<void()> edited = {});
+    /// A whole-number field that takes only values from `least` to `most`,
+    /// as the dialog's own check does: any other answer is refused with
+    /// `refusal`.
+    DialogControls& boundedIntField(std::wstring name, Adesk::Int32* value, Adesk::Int32 least,
+                                    Adesk::Int32 most, std::wstring refusal,
+                                    std::function<void()> edited = {});
     /// A terminated UTF-16 text field; a value that leaves no room for the
     /// terminator does not fit.
     DialogControls& textField(std::wstring name, std::span<char16_t> text,

@@ -153,7 +153,8 @@ void addListFields(DialogControls& dialog, SummaryDialogLists* lists, Adesk::UIn
         .intField(L"useSecondRow", &lists->useSecondRow)
         .intField(L"mergeOrientations", &lists->mergeOrientations)
         .intField(L"inPlaneOnly", &lists->inPlaneOnly)
-        .intField(L"scope", &lists->scope)
+        .boundedIntField(L"scope", &lists->scope, 0, 2,
+                         L"Invalid scope: 0 or 1 with the chosen formworks, 2 the cut views alone")
         .intField(L"formworkChoice", &lists->formworkChoice, formworkEdited)
         .intField(L"layerChoice", &lists->layerChoice, layerEdited);
     addArrayEntries(dialog, L"formworkFlags", &lists->formworkFlags, formworkEdited);

@@ -55,17 +55,28 @@ constexpr RealField kRealFields[] = {
     {L"labelWidthFactor", &S::labelWidthFactor},
 };
 
+/// A whole-number field; the dialog's own check refuses a choice it does
+/// not offer, with the field's message.
 struct IntField {
     const wchar_t* name;
     Adesk::Int32 S::*member;
+    const wchar_t* refusal = nullptr; // none: any whole number
+    Adesk::Int32 least = 0;
+    Adesk::Int32 most = 0;
 };
 
 constexpr IntField kIntFields[] = {
-    {L"anchorPosition", &S::anchorPosition}, {L"showObliqueCuts", &S::showObliqueCuts},
-    {L"barCutWideOff", &S::barCutWideOff},   {L"titleStyle", &S::titleStyle},
-    {L"endMarkStyle", &S::endMarkStyle},     {L"labelDirection", &S::labelDirection},
-    {L"barCutEndStyle", &S::barCutEndStyle}, {L"barCutOption", &S::barCutOption},
-    {L"barCutDashed", &S::barCutDashed},     {L"barCutDrawMode", &S::barCutDrawMode},
+    {L"anchorPosition", &S::anchorPosition, L"Invalid anchor position: 0 to 8", 0, 8},
+    {L"showObliqueCuts", &S::showObliqueCuts},
+    {L"barCutWideOff", &S::barCutWideOff},
+    {L"titleStyle", &S::titleStyle, L"Invalid title style: 0 to 3", 0, 3},
+    {L"endMarkStyle", &S::endMarkStyle, L"Invalid end mark style: 0 to 8", 0, 8},
+    {L"labelDirection", &S::labelDirection},
+    {L"barCutEndStyle", &S::barCutEndStyle},
+    {L"barCutOption", &S::barCutOption},
+    {L"barCutDashed", &S::barCutDashed},
+    {L"barCutDrawMode", &S::barCutDrawMode,
+     L"Invalid bar cut drawing: 0 dots, 1 segments, 2 shortened segments", 0, 2},
 };
 
 struct FlagField {
@@ -105,8 +116,12 @@ void addCutViewFields(DialogControls& dialog, CutViewSettings* settings, bool wi
         else
             dialog.boundedRealField(f.name, &(settings->*f.member), f.least, f.most, f.refusal);
     }
-    for (const IntField& f : kIntFields)
-        dialog.intField(f.name, &(settings->*f.member));
+    for (const IntField& f : kIntFields) {
+        if (f.refusal == nullptr)
+            dialog.intField(f.name, &(settings->*f.member));
+        else
+            dialog.boundedIntField(f.name, &(settings->*f.member), f.least, f.most, f.refusal);
+    }
     for (const FlagField& f : kFlagFields) {
         Adesk::UInt8* flag = &(settings->*f.member);
         dialog.field(f.name, std::to_wstring(*flag),

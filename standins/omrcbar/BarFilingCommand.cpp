@@ -96,9 +96,27 @@ void loadBarSettings(VxDataBar& settings) {
         settings = *current;
 }
 
-/// Writes the state filing ended in and the item the bar now has.
+/// Says how filing ended, with the insertion workflow's state beside it: the
+/// item the bar now has, or why it has none.
 void reportFiling(const ACHAR* item, int state, Adesk::Int32 filedAs) {
-    acutPrintf(L"\nItem %s filed in state %d as item %d\n", item, state, filedAs);
+    switch (state) {
+    case 1:
+        acutPrintf(L"\nItem %s filed as item %d (state 1: a new bar)\n", item, filedAs);
+        return;
+    case 2:
+        acutPrintf(L"\nItem %s is the same bar as item %d, which serves it: nothing new is "
+                   L"filed; place item %d (state 2)\n",
+                   item, filedAs, filedAs);
+        return;
+    case 0:
+        acutPrintf(L"\nItem %s is not filed: refused by the answer or the check above "
+                   L"(state 0)\n",
+                   item);
+        return;
+    default:
+        acutPrintf(L"\nItem %s is not filed: filing failed (state %d)\n", item, state);
+        return;
+    }
 }
 
 /// Files `definition` through the insertion workflow, which settles a taken

@@ -17,11 +17,13 @@
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/win/WinModule.h"
+#include "standins/CommandRefusals.h"
 
 #include <cmath>
 #include <cwchar>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -81,16 +83,43 @@ void placeBarCommand() {
         hostScriptedAnswers().refuseLast(L"Invalid point");
         return;
     }
+    // An item merged into another has left the register with its number:
+    // neither is there anything to place.
     AcDbObjectId definitionId;
-    Acad::ErrorStatus es = getDefinitionIdByNumber(item, &definitionId, /*dictionaryName=*/nullptr);
-    if (es == Acad::eOk) {
-        const AcDbObjectId cutId = actualFormworkCut();
-        es = addPlacement(std::make_unique<OmRcBarReference>(
-                              *origin, xAxis, zAxis.crossProduct(xAxis), zAxis, cutId, definitionId,
-                              /*covers=*/nullptr, /*scale=*/1.0),
-                          cutId);
+    if (getDefinitionIdByNumber(item, &definitionId, /*dictionaryName=*/nullptr) != Acad::eOk) {
+        const std::wstring refusal = L"item " + std::to_wstring(item) + L" is not filed";
+        standin::refuseAnswer(refusal.c_str());
+        return;
     }
-    acutPrintf(L"\nItem %d placed with status %d\n", item, static_cast<int>(es));
+    const AcDbObjectId cutId = actualFormworkCut();
+    const Acad::ErrorStatus es = addPlacement(
+        std::make_unique<OmRcBarReference>(*origin, xAxis, zAxis.crossProduct(xAxis), zAxis, cutId,
+                                           definitionId, /*covers=*/nullptr, /*scale=*/1.0),
+        cutId);
+    if (es != Acad::eOk) {
+        const std::wstring refusal =
+            L"item " + std::to_wstring(item) + L" cannot be placed: " + standin::statusInWords(es);
+        standin::refuseAnswer(refusal.c_str());
+        return;
+    }
+    acutPrintf(L"\nItem %d placed\n", item);
+    reportWhenInNoElement(L"The bar", cutId);
+}
+
+/// True when a formwork element shows the cut among its own.
+bool isCutOfElement(AcDbObjectId cutId) {
+    AcDbObjectIdArray elements;
+    collectFormworks(&elements);
+    for (const AcDbObjectId elementId : elements) {
+        AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForRead);
+        if (element.openStatus() != Acad::eOk)
+            continue;
+        AcDbObjectIdArray cuts;
+        element->getFormworkCuts(&cuts);
+        if (cuts.contains(cutId))
+            return true;
+    }
+    return false;
 }
 
 using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double drawingScale);
@@ -137,6 +166,13 @@ void setDrawingScaleCommand() {
 }
 
 } // namespace
+
+void reportWhenInNoElement(const ACHAR* what, AcDbObjectId cutId) {
+    if (cutId.isNull() || !isCutOfElement(cutId))
+        acutPrintf(L"\n%ls is placed into no formwork element: no element's schedule counts "
+                   L"it\n",
+                   what);
+}
 
 void registerBarPlacingCommands(const ACHAR* group) {
     acedRegCmds->addCommand(group, L"OMRCPLACE", L"OMRCPLACE", ACRX_CMD_MODAL, placeBarCommand);

@@ -22,6 +22,10 @@
 
 namespace {
 
+/// The orientation modes: 0 along the path, 1 as placed, 2 along the path
+/// with its own grips, 3 radial, 4 along the path with per-bar offsets.
+constexpr int kLastMode = 4;
+
 std::optional<double> askNumber(const ACHAR* prompt) {
     ACHAR text[64] = {};
     if (acedGetString(0, prompt, text, 64) != RTNORM)
@@ -93,8 +97,8 @@ std::optional<std::vector<std::pair<double, double>>> askGroups() {
 }
 
 /// An entity of `type` picked at `prompt`; one of another type is refused
-/// with `refusal`, so a script stops at that answer.
-std::optional<AcDbObjectId> askEntity(const ACHAR* prompt, AcRxClass* type, const ACHAR* refusal) {
+/// as no `kind`, so a script stops at that answer.
+std::optional<AcDbObjectId> askEntity(const ACHAR* prompt, AcRxClass* type, const ACHAR* kind) {
     ads_name name = {};
     ads_point picked = {};
     if (acedEntSel(prompt, name, picked) != RTNORM)
@@ -104,8 +108,8 @@ std::optional<AcDbObjectId> askEntity(const ACHAR* prompt, AcRxClass* type, cons
         return std::nullopt;
     AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
     if (entity.openStatus() != Acad::eOk || !entity->isKindOf(type)) {
-        acutPrintf(L"\n*%s*\n", refusal);
-        hostScriptedAnswers().refuseLast(refusal);
+        entity.close();
+        standin::refusePickOfOtherKind(id, kind, prompt);
         return std::nullopt;
     }
     return id;
@@ -142,10 +146,9 @@ Acad::ErrorStatus addRow(const OmRcBarReference& placement, const OmRcBarRowSett
 
 void placeRowCommand() {
     const std::optional<AcDbObjectId> placementId =
-        askEntity(L"\nPlacement: ", OmRcBarReference::desc(), L"Not a bar placement");
+        askEntity(L"\nPlacement: ", OmRcBarReference::desc(), L"bar placement");
     const std::optional<AcDbObjectId> pathId =
-        placementId ? askEntity(L"\nPath: ", AcDbPolyline::desc(), L"Not a polyline")
-                    : std::nullopt;
+        placementId ? askEntity(L"\nPath: ", AcDbPolyline::desc(), L"polyline") : std::nullopt;
     if (!pathId)
         return;
     // The path is asked for its length only; what is no polyline is
@@ -161,6 +164,11 @@ void placeRowCommand() {
     int hiding = 0;
     if (!end)
         return;
+    // The offsets are taken as lengths from either end of the path.
+    if (!(std::fabs(*start) + std::fabs(*end) <= pathLength)) {
+        standin::refuseAnswer(L"Invalid end offset: the start and end offsets overlap on the path");
+        return;
+    }
     // "Fixed" before the mode gives the bars one fixed angle, in degrees.
     acedInitGet(0, L"Fixed");
     int answer = acedGetInt(L"\nOrientation mode [Fixed]: ", &mode);
@@ -172,12 +180,25 @@ void placeRowCommand() {
         settings.fixedAngle = *angle * std::numbers::pi / 180.0;
         answer = acedGetInt(L"\nOrientation mode: ", &mode);
     }
-    if (answer != RTNORM ||
-        acedGetInt(L"\nHide overlapping bars (1) or not (0): ", &hiding) != RTNORM)
+    if (answer != RTNORM)
         return;
+    if (mode < 0 || mode > kLastMode) {
+        standin::refuseAnswer(L"Invalid orientation mode: 0 to 4");
+        return;
+    }
+    if (acedGetInt(L"\nHide overlapping bars (1) or not (0): ", &hiding) != RTNORM)
+        return;
+    if (hiding != 0 && hiding != 1) {
+        standin::refuseAnswer(L"Invalid answer: 1 hides overlapping bars, 0 shows them");
+        return;
+    }
     const std::optional<double> width = askNumber(L"\nOutline width: ");
     if (!width)
         return;
+    if (!(*width >= 0.0)) {
+        standin::refuseAnswer(L"Invalid outline width: a length of 0 or more is needed");
+        return;
+    }
     settings.startOffset = *start;
     settings.endOffset = *end;
     settings.hiding = hiding;
@@ -192,13 +213,35 @@ void placeRowCommand() {
         acutPrintf(L"\n*Not a placement and a polyline*\n");
         return;
     }
+    // A row picked gives its bar as placed before the row was built from it,
+    // not its groups, offsets and path, which the answers give anew.
+    const bool fromRow = placement->isKindOf(OmRcBarRowReference::desc());
+    std::unique_ptr<OmRcBarReference> rowsBar;
+    if (fromRow)
+        rowsBar = std::make_unique<OmRcBarReference>(*placement.object(), placement->getScale());
     int bars = 0;
     int shown = 0;
     const Acad::ErrorStatus es =
-        addRow(*placement.object(), settings, static_cast<Adesk::UInt8>(mode), *path.object(),
-               *groups, &bars, &shown);
-    acutPrintf(L"\nRow of %d bars, %d shown, placed with status %d\n", bars, shown,
-               static_cast<int>(es));
+        addRow(fromRow ? *rowsBar : *placement.object(), settings, static_cast<Adesk::UInt8>(mode),
+               *path.object(), *groups, &bars, &shown);
+    if (es != Acad::eOk) {
+        acutPrintf(L"\nNo row is placed: %ls\n", standin::statusInWords(es));
+        return;
+    }
+    acutPrintf(L"\nRow of %d bars, %d shown, placed\n", bars, shown);
+    reportWhenInNoElement(L"The row", placement->getOwnerId());
+    // The row's bars stand where the single bar stood: the bar goes, within
+    // this command's undo group, so that no schedule counts it beside them.
+    // A row made from a row copies its bar and leaves it.
+    if (fromRow)
+        return;
+    path.close();
+    const Acad::ErrorStatus erased = placement->upgradeOpen() == Acad::eOk
+                                         ? placement->erase(Adesk::kTrue)
+                                         : Acad::eNotOpenForWrite;
+    if (erased == Acad::eOk)
+        acutPrintf(L"\nThe row takes the place of the bar h:%ls\n",
+                   placementId->handle().asText().c_str());
 }
 
 } // namespace

@@ -13,12 +13,16 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
+#include "standins/CommandRefusals.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
+
+/// The segments of a bar shape a guide may lead.
+constexpr int kMostSegments = 64;
 
 std::optional<AcDbObjectId> pickEntity(const ACHAR* prompt, int* answer) {
     ads_name name = {};
@@ -30,6 +34,12 @@ std::optional<AcDbObjectId> pickEntity(const ACHAR* prompt, int* answer) {
     if (acdbGetObjectId(id, name) != Acad::eOk)
         return std::nullopt;
     return id;
+}
+
+/// True when the entity of `id` is a bar row and not yet a variable one.
+bool isPlainRow(AcDbObjectId id) {
+    AcDbObjectPointer<OmRcBarRowReference> row(id, AcDb::kForRead);
+    return row.openStatus() == Acad::eOk && OmRcBarRowVarReference::cast(row.object()) == nullptr;
 }
 
 /// The variable row in the drawing in place of `row`, which is erased: in
@@ -52,14 +62,20 @@ AcDbObjectId replaceByVariableRow(OmRcBarRowReference* row) {
 
 void variableRowCommand() {
     int answer = RTNORM;
-    const std::optional<AcDbObjectId> rowId = pickEntity(L"\nRow: ", &answer);
+    constexpr const ACHAR* kRowPrompt = L"\nRow: ";
+    const std::optional<AcDbObjectId> rowId = pickEntity(kRowPrompt, &answer);
     if (!rowId)
         return;
+    if (!isPlainRow(*rowId)) {
+        standin::refusePickOfOtherKind(*rowId, L"plain bar row", kRowPrompt);
+        return;
+    }
     // The guide polylines, each with the segment of the bar shape and the
     // side of it that it guides; segments without one follow none.
     std::vector<std::unique_ptr<AcDbPolyline>> guides;
     AcArray<AcDbCurve*> curves;
     AcArray<int> states;
+    constexpr const ACHAR* kGuidePrompt = L"\nGuide polyline: ";
     for (;;) {
         int segment = 0;
         const int given = acedGetInt(
@@ -67,18 +83,31 @@ void variableRowCommand() {
             &segment);
         if (given == RTNONE)
             break;
+        if (given != RTNORM)
+            return;
+        if (segment < 0 || segment >= kMostSegments) {
+            standin::refuseAnswer(L"Invalid segment: 0 to 63");
+            return;
+        }
         int side = 0;
-        const std::optional<AcDbObjectId> guideId = given == RTNORM && segment >= 0 && segment < 64
-                                                        ? pickEntity(L"\nGuide polyline: ", &answer)
-                                                        : std::nullopt;
-        if (!guideId ||
-            acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
+        const std::optional<AcDbObjectId> guideId = pickEntity(kGuidePrompt, &answer);
+        if (!guideId)
             return;
         AcDbObjectPointer<AcDbPolyline> guide(*guideId, AcDb::kForRead);
+        if (guide.openStatus() != Acad::eOk) {
+            standin::refusePickOfOtherKind(*guideId, L"polyline", kGuidePrompt);
+            return;
+        }
+        if (acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
+            return;
+        if (side != 0 && side != 1) {
+            standin::refuseAnswer(L"Invalid side: 0 guides the segment's start, 1 its end");
+            return;
+        }
         AcDbPolyline* copy = nullptr;
-        if (guide.openStatus() != Acad::eOk || copyPolyline(*guide.object(), &copy) != Acad::eOk) {
+        if (copyPolyline(*guide.object(), &copy) != Acad::eOk) {
             delete copy;
-            acutPrintf(L"\n*Not a polyline*\n");
+            acutPrintf(L"\n*The guide polyline cannot be copied*\n");
             return;
         }
         guides.emplace_back(copy);
@@ -113,8 +142,12 @@ void variableRowCommand() {
     }
     if (es == Acad::eOk)
         variable->rebuildVariants(nullptr);
-    acutPrintf(L"\nVariable row of %d bars, guide curves set with status %d\n",
-               variable->getBarCount(true), static_cast<int>(es));
+    if (es == Acad::eOk)
+        acutPrintf(L"\nVariable row of %d bars, its bars ending on the guide curves\n",
+                   variable->getBarCount(true));
+    else
+        acutPrintf(L"\nVariable row of %d bars, its guide curves not set: %ls\n",
+                   variable->getBarCount(true), standin::statusInWords(es).c_str());
 }
 
 } // namespace

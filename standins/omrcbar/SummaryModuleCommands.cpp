@@ -15,6 +15,7 @@
 #include "host/ed/AcEdUserInput.h"
 #include "host/ed/SelectionSets.h"
 #include "host/win/WinModule.h"
+#include "standins/CommandRefusals.h"
 #include "standins/omrcbar/BarFilingCommand.h"
 
 #include <array>
@@ -75,7 +76,16 @@ void replaceAllCommand() {
     callSummaryModule<ReplaceAllItemsFunction>(
         "replaceAllItems", [&](ReplaceAllItemsFunction replace) {
             const int answer = replace(&*newDefinition, &*oldDefinition);
-            acutPrintf(L"\nreplaceAllItems answered %d.\n", answer);
+            if (answer == 1)
+                acutPrintf(L"\nEvery placement of the first item now uses the second "
+                           L"(answer 1).\n");
+            else if (answer == -1)
+                acutPrintf(L"\nNothing is replaced: the texts' library, an item text or the "
+                           L"dialog is missing (answer -1).\n");
+            else
+                acutPrintf(L"\nNothing is replaced: the dialog answered %d, and only 1 "
+                           L"replaces.\n",
+                           answer);
         });
 }
 
@@ -105,7 +115,16 @@ void editSummaryCommand() {
 
 void stirrupOpeningCommand() {
     callSummaryModule<StirrupOpeningFunction>("StirrupOpening", [](StirrupOpeningFunction open) {
-        acutPrintf(L"\nStirrupOpening answered %d.\n", open());
+        const int answer = open();
+        if (answer == 0)
+            acutPrintf(L"\nNo summary is picked: no opening is set (answer 0).\n");
+        else if (answer == 1)
+            acutPrintf(L"\nThe opening dialog is done; the summary keeps what it set "
+                       L"(answer 1).\n");
+        else
+            acutPrintf(L"\nNo opening is set: the point was not given or the dialog library "
+                       L"is missing (answer %d).\n",
+                       answer);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "host/ed/AcEdCommandStack.h"
 #include "host/rx/AcadErrorStatus.h"
 #include "host/win/WinModule.h"
+#include "standins/CommandRefusals.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ void makeCutViewCommand() {
         module != nullptr ? reinterpret_cast<void (*)()>(GetProcAddress(module, "MakeCutView"))
                           : nullptr;
     if (makeCutView == nullptr) {
-        acutPrintf(L"\nCut view: status %d\n", static_cast<int>(Acad::eModuleOrExportMissing));
+        acutPrintf(L"\nNo cut view is made: the cut-view module Miradex.arx is not loaded, or "
+                   L"lacks MakeCutView (%ls); load it with ARX Load Miradex.arx\n",
+                   standin::statusInWords(Acad::eModuleOrExportMissing).c_str());
         return;
     }
     makeCutView();

@@ -10,6 +10,10 @@
 #include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/win/WinModule.h"
+#include "standins/CommandRefusals.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -20,9 +24,13 @@ constexpr const ACHAR* kGroup = L"OMRCFORMWORK";
 template <class Function> Function cutViewExport(const char* name) {
     const HMODULE module = GetModuleHandleW(kCutViewModule);
     const FARPROC function = module != nullptr ? GetProcAddress(module, name) : nullptr;
-    if (function == nullptr)
-        acutPrintf(L"\nCut-view module: status %d\n",
-                   static_cast<int>(Acad::eModuleOrExportMissing));
+    if (function == nullptr) {
+        const std::wstring exportName(name, name + std::strlen(name));
+        acutPrintf(L"\nThe cut-view module %ls is not loaded, or lacks %ls (%ls): nothing is "
+                   L"edited; load it with ARX Load %ls\n",
+                   kCutViewModule, exportName, standin::statusInWords(Acad::eModuleOrExportMissing),
+                   kCutViewModule);
+    }
     return reinterpret_cast<Function>(function);
 }
 

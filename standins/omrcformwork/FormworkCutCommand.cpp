@@ -74,15 +74,19 @@ void formworkCutCommand() {
                                              /*reuseOpenBlock=*/false);
         es != Acad::eOk) {
         delete cut;
-        acutPrintf(L"\nThe cut cannot be added to the drawing: %d\n", static_cast<int>(es));
+        acutPrintf(L"\nThe cut cannot be added to the drawing: %ls\n",
+                   standin::statusInWords(es).c_str());
         return;
     }
     AcDbObjectPointer<OmRcFormworkCut> open(cutId, AcDb::kForWrite);
     if (open.openStatus() != Acad::eOk)
         return;
     const Acad::ErrorStatus taken = open->addEntities(outline, Adesk::kTrue);
-    acutPrintf(L"\nFormwork cut \"%s\": %d pieces taken, status %d\n", name, open->entityCount(),
-               static_cast<int>(taken));
+    if (taken == Acad::eOk)
+        acutPrintf(L"\nFormwork cut \"%s\": %d pieces taken\n", name, open->entityCount());
+    else
+        acutPrintf(L"\nFormwork cut \"%s\": %d pieces taken, the others refused: %ls\n", name,
+                   open->entityCount(), standin::statusInWords(taken).c_str());
 }
 
 } // namespace

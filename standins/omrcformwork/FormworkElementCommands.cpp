@@ -27,6 +27,7 @@ namespace {
 
 constexpr const ACHAR* kGroup = L"OMRCFORMWORK";
 constexpr size_t kNameSize = 256;
+constexpr double kMostDepth = 1e6;
 
 using SetActualFormworkFunction = void (*)(AcDbObjectId);
 
@@ -100,8 +101,10 @@ void formworkCommand() {
     if (acedGetString(/*cronly=*/0, L"\nDepth: ", depthText, kNameSize) != RTNORM)
         return;
     const std::optional<double> depth = standin::finiteNumberOf(depthText);
-    if (!depth || !(*depth > 0.0)) {
-        standin::refuseAnswer(L"Invalid depth: a length above 0 is needed");
+    // A depth beyond any drawing cannot be meant: its drawing and extents
+    // would leave the finite numbers.
+    if (!depth || !(*depth > 0.0 && *depth <= kMostDepth)) {
+        standin::refuseAnswer(L"Invalid depth: a length above 0 up to 1000000");
         return;
     }
     if (acedGetString(/*cronly=*/1, L"\nFormwork name: ", name, kNameSize) != RTNORM)
@@ -119,8 +122,9 @@ void formworkCommand() {
     try {
         made = std::make_unique<OmRcFormwork>(*depth, name);
     } catch (const OmRcException& e) {
-        acutPrintf(L"\nThe formwork name \"%s\" is taken (%d); no formwork is made.\n", name,
-                   static_cast<int>(e.code));
+        acutPrintf(L"\nThe formwork name \"%s\" is taken by another element (code %d): no "
+                   L"formwork is made; give the element another name.\n",
+                   name, static_cast<int>(e.code));
         return;
     }
     if (const auto taken = takenCut(cuts)) {
@@ -176,7 +180,11 @@ void sectionCommand() {
     const Acad::ErrorStatus es =
         formwork->addSectionCut(from, to, cutId, AcDbObjectId::kNull, /*wholeSection=*/true,
                                 /*useBox=*/true, /*keepName=*/false);
-    acutPrintf(L"\nSection: status %d\n", static_cast<int>(es));
+    if (es == Acad::eOk)
+        acutPrintf(L"\nSection made: a cut of \"%s\" across the line\n",
+                   formwork->getName().c_str());
+    else
+        acutPrintf(L"\nNo section is made: %ls\n", standin::statusInWords(es).c_str());
 }
 
 } // namespace

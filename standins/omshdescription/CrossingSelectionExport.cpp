@@ -5,6 +5,7 @@
 #include "host/ed/AcEdInput.h"
 #include "host/ed/EntityPicker.h"
 #include "host/ed/ScriptedAnswers.h"
+#include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/win/WinTypes.h"
@@ -82,6 +83,12 @@ OM_EXPORT Adesk::Int32 SelectByCrossing(const ACHAR* prompt, AcDbObjectIdArray* 
         return kCancelled;
     }
     for (const EntityPick& pick : picks) {
+        if (pick.named != EntityPick::Named::none) {
+            for (const AcDbObjectId id : entitiesNamed(pick.named))
+                if (picked != nullptr && isWanted(id, itemClass, classes) && !picked->contains(id))
+                    picked->append(id);
+            continue;
+        }
         const std::optional<PickHit> hit = resolvePick(pick);
         if (!hit || !isWanted(hit->id, itemClass, classes))
             continue;

@@ -7,11 +7,13 @@
 #include "cuts/OmRcBarCut.h"
 #include "description/OmShBarDescription.h"
 
+#include "host/db/AcDbExtents.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
+#include "standins/CommandRefusals.h"
 
 #include <memory>
 
@@ -39,32 +41,52 @@ std::unique_ptr<OmShBarDescription> makeDescription(AcDbObjectId cutId, const Ac
     return description;
 }
 
+/// Where a pick anchors the leader: the picked point where it lies on the
+/// bar cut, as a pick by point gives it; otherwise (a pick by handle names
+/// no point) the middle of the cut, from which the leader snaps to its
+/// outline as from any point inside it.
+AcGePoint3d anchorOfPick(const OmRcBarCut& cut, const AcGePoint3d& picked) {
+    AcDbExtents extents;
+    if (cut.getGeomExtents(extents) != Acad::eOk)
+        return picked;
+    const AcGePoint3d low = extents.minPoint();
+    const AcGePoint3d high = extents.maxPoint();
+    const double margin = 1e-6 * (1.0 + low.distanceTo(high));
+    const bool onCut = picked.x >= low.x - margin && picked.x <= high.x + margin &&
+                       picked.y >= low.y - margin && picked.y <= high.y + margin &&
+                       picked.z >= low.z - margin && picked.z <= high.z + margin;
+    return onCut ? picked : low + (high - low) / 2.0;
+}
+
 void barDescriptionCommand() {
+    constexpr const ACHAR* kPrompt = L"\nSelect bar cut: ";
     ads_name name = {};
     ads_point picked = {};
     AcDbObjectId cutId;
-    if (acedEntSel(L"\nSelect bar cut: ", name, picked) != RTNORM ||
-        acdbGetObjectId(cutId, name) != Acad::eOk)
+    if (acedEntSel(kPrompt, name, picked) != RTNORM || acdbGetObjectId(cutId, name) != Acad::eOk)
         return;
+    AcGePoint3d anchor(picked[0], picked[1], picked[2]);
     {
         AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
         if (cut.openStatus() != Acad::eOk) {
-            acutPrintf(L"\nNot a bar cut: %d\n", static_cast<int>(cut.openStatus()));
+            standin::refusePickOfOtherKind(cutId, L"bar cut", kPrompt);
             return;
         }
+        anchor = anchorOfPick(*cut.object(), anchor);
     }
     ads_point answered = {};
-    if (acedGetPoint(picked, L"\nDescription position: ", answered) != RTNORM)
+    ads_point base = {anchor.x, anchor.y, anchor.z};
+    if (acedGetPoint(base, L"\nDescription position: ", answered) != RTNORM)
         return;
     Acad::ErrorStatus initialized = Acad::eOk;
-    auto description =
-        makeDescription(cutId, AcGePoint3d(picked[0], picked[1], picked[2]),
-                        AcGePoint3d(answered[0], answered[1], answered[2]), &initialized);
+    auto description = makeDescription(
+        cutId, anchor, AcGePoint3d(answered[0], answered[1], answered[2]), &initialized);
     AcDbObjectId id;
     if (Acad::ErrorStatus es = appendToSpace(description.get(), &id, L"*Model_Space",
                                              /*closeEntity=*/true, /*reuseOpenBlock=*/false);
         es != Acad::eOk) {
-        acutPrintf(L"\nThe description cannot be added to the drawing: %d\n", static_cast<int>(es));
+        acutPrintf(L"\nThe description cannot be added to the drawing: %ls\n",
+                   standin::statusInWords(es));
         return;
     }
     description.release();
@@ -73,8 +95,16 @@ void barDescriptionCommand() {
         return;
     open->snapReferenceLines();
     const Acad::ErrorStatus registered = open->registerWithDescribed();
-    acutPrintf(L"\nBar description: initialised %d, registered %d\n", static_cast<int>(initialized),
-               static_cast<int>(registered));
+    if (initialized == Acad::eOk && registered == Acad::eOk) {
+        acutPrintf(L"\nBar description made: it follows the bar cut\n");
+        return;
+    }
+    if (initialized != Acad::eOk)
+        acutPrintf(L"\nBar description made, but its texts are not filled from the bar: %ls\n",
+                   standin::statusInWords(initialized));
+    if (registered != Acad::eOk)
+        acutPrintf(L"\nBar description made, but it does not follow the bar cut: %ls\n",
+                   standin::statusInWords(registered));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/VxDataConcrete.h"
 #include "core/VxMemFiler.h"
 #include "host/win/WinUser.h"
+#include "standins/omvxbase/DrawingUnits.h"
 
 #include <type_traits>
 
@@ -64,21 +65,27 @@ OM_EXPORT VxDataFormworkDraw* getDataFormworkDraw() {
     return &liveConcrete().formworkDraw;
 }
 
-/// The formwork element that is current; none until one is set.
-static AcDbObjectId& actualFormwork() {
+/// The formwork element that is current where no drawing is working; a
+/// drawing keeps its own (DrawingUnits.h), so that it is current again
+/// after the drawing is opened.
+static AcDbObjectId& actualFormworkOutsideDrawings() {
     static AcDbObjectId formworkId;
     return formworkId;
 }
 
+/// The working drawing's current element; null when it has none, or when
+/// that element is erased.
 OM_EXPORT AcDbObjectId GetActualFormwork() {
-    return actualFormwork();
+    const AcDbObjectId formworkId = readActualFormwork().value_or(actualFormworkOutsideDrawings());
+    return formworkId.isErased() ? AcDbObjectId::kNull : formworkId;
 }
 
 /// The stand-in's own: makes the formwork current (null: none), as choosing
 /// a formwork element does in the product, so that the bar module's placing
 /// can be driven into a formwork's actual cut.
 OM_EXPORT void SetActualFormwork(AcDbObjectId formworkId) {
-    actualFormwork() = formworkId;
+    if (writeActualFormwork(formworkId) == Acad::eNoDatabase)
+        actualFormworkOutsideDrawings() = formworkId;
 }
 
 /// The product's message box: the host's, under the product's caption.

@@ -1,6 +1,7 @@
 // The base module's units: the current unit-settings record, and lengths and
 // text sizes converted and written by it. Lengths are stored in metres and
-// shown in drawing units; text sizes are stored in metres on paper and drawn
+// shown in drawing units, a figure's texts in the millimetres of the labels
+// beside them; text sizes are stored in metres on paper and drawn
 // in drawing units at the drawing scale. The module's own record holds the
 // working drawing's units and scale, read again whenever it is asked for.
 // Every text fits in kUnitTextSize wide characters.
@@ -74,6 +75,11 @@ void writeLength(ACHAR* text, double length, double perMetre) {
     stripTrailingZeros(&trimmed);
     std::swprintf(text, kUnitTextSize, L"%ls", trimmed.c_str());
 }
+
+/// The unit of the lengths in a bar's labels ("&L1"), millimetres: the
+/// texts of a figure use it too, so that a figure reads in one unit
+/// whatever the drawing's units.
+constexpr Adesk::Int32 kLabelUnit = 3;
 
 /// Drawing units per metre of text on paper: a text 5 mm high on a 1:20
 /// drawing in millimetres is 100 units high.
@@ -159,10 +165,11 @@ OM_EXPORT Adesk::Int32 RozmerTextuKotyProUlozeni(const UnitSettings* settings, d
     return RozmerProUlozeni(settings, length);
 }
 
+/// A figure's length text, in the unit of the labels beside it.
 OM_EXPORT Adesk::Int32 RozmerTextuKotyProNacteni(double* length, ACHAR* text) {
     if (length == nullptr || text == nullptr)
         return 0;
-    writeLength(text, *length, usableFactor(current().unitsPerMetre));
+    writeLength(text, *length, unitsPerMetre(kLabelUnit));
     return 1;
 }
 

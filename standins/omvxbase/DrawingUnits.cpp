@@ -1,6 +1,7 @@
-// The drawing's unit settings, an Xrecord under "VX_UNIT_SETTINGS" in the
+// The drawing's settings, an Xrecord under "VX_UNIT_SETTINGS" in the
 // named-object dictionary: group 40 the drawing units per metre, group 41
-// the drawing scale.
+// the drawing scale, and group 330, when one is current, the current
+// formwork element, so that it is current again when the drawing is opened.
 #include "standins/omvxbase/DrawingUnits.h"
 
 #include "core/DictionaryUtilities.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr const ACHAR* kRecordKey = L"VX_UNIT_SETTINGS";
 constexpr short kUnitsPerMetreCode = 40;
 constexpr short kDrawingScaleCode = 41;
+constexpr short kActualFormworkCode = 330;
 
 /// A value that cannot scale (not above 0, or not a number) counts as 1.
 double usable(double factor) {
@@ -30,39 +32,47 @@ AcDbDictionary* openNamedObjects(AcDb::OpenMode mode) {
     return named;
 }
 
-} // namespace
+/// What the drawing's record holds; a drawing without the record has 1, 1
+/// and no current element.
+struct DrawingRecord {
+    double unitsPerMetre = 1.0;
+    double drawingScale = 1.0;
+    AcDbObjectId actualFormwork;
+};
 
-void readDrawingUnits(UnitSettings* record) {
+/// Reads the working drawing's record; false without a working drawing, or
+/// while its named-object dictionary or the record cannot be read.
+bool readDrawingRecord(DrawingRecord* record) {
     AcDbDictionary* named = openNamedObjects(AcDb::kForRead);
     if (named == nullptr)
-        return;
+        return false;
     AcDbObject* object = nullptr;
     const Acad::ErrorStatus found = named->getAt(kRecordKey, object, AcDb::kForRead);
     named->close();
-    double unitsPerMetre = 1.0;
-    double drawingScale = 1.0;
-    if (found == Acad::eOk) {
-        resbuf* chain = nullptr;
-        if (auto* xrecord = AcDbXrecord::cast(object);
-            xrecord != nullptr && xrecord->rbChain(&chain) == Acad::eOk) {
-            for (const resbuf* item = chain; item != nullptr; item = item->rbnext) {
-                if (item->restype == kUnitsPerMetreCode)
-                    unitsPerMetre = usable(item->resval.rreal);
-                else if (item->restype == kDrawingScaleCode)
-                    drawingScale = usable(item->resval.rreal);
-            }
-            acutRelRb(chain);
+    *record = DrawingRecord();
+    if (found == Acad::eKeyNotFound)
+        return true;
+    if (found != Acad::eOk)
+        return false;
+    resbuf* chain = nullptr;
+    if (auto* xrecord = AcDbXrecord::cast(object);
+        xrecord != nullptr && xrecord->rbChain(&chain) == Acad::eOk) {
+        for (const resbuf* item = chain; item != nullptr; item = item->rbnext) {
+            if (item->restype == kUnitsPerMetreCode)
+                record->unitsPerMetre = usable(item->resval.rreal);
+            else if (item->restype == kDrawingScaleCode)
+                record->drawingScale = usable(item->resval.rreal);
+            else if (item->restype == kActualFormworkCode)
+                acdbGetObjectId(record->actualFormwork, item->resval.rlname);
         }
-        object->close();
-    } else if (found != Acad::eKeyNotFound) {
-        return;
+        acutRelRb(chain);
     }
-    record->unitsPerMetre = unitsPerMetre;
-    record->sizeFactor = unitsPerMetre;
-    record->drawingScale = drawingScale;
+    object->close();
+    return true;
 }
 
-Acad::ErrorStatus writeDrawingUnits(double unitsPerMetre, double drawingScale) {
+/// Files the whole record in the working drawing, made when it is missing.
+Acad::ErrorStatus writeDrawingRecord(const DrawingRecord& record) {
     AcDbDictionary* named = openNamedObjects(AcDb::kForWrite);
     if (named == nullptr)
         return Acad::eNoDatabase;
@@ -73,8 +83,14 @@ Acad::ErrorStatus writeDrawingUnits(double unitsPerMetre, double drawingScale) {
     if (es != Acad::eOk)
         return es;
     if (auto* xrecord = AcDbXrecord::cast(object)) {
-        resbuf* chain = acutBuildList(kUnitsPerMetreCode, usable(unitsPerMetre), kDrawingScaleCode,
-                                      usable(drawingScale), 0);
+        resbuf* chain = acutBuildList(kUnitsPerMetreCode, usable(record.unitsPerMetre),
+                                      kDrawingScaleCode, usable(record.drawingScale), 0);
+        if (chain != nullptr && !record.actualFormwork.isNull()) {
+            resbuf* formwork = acutNewRb(kActualFormworkCode);
+            if (formwork != nullptr)
+                acdbGetAdsName(formwork->resval.rlname, record.actualFormwork);
+            chain->rbnext->rbnext = formwork;
+        }
         es = chain != nullptr ? xrecord->setFromRbChain(*chain) : Acad::eOutOfMemory;
         acutRelRb(chain);
     } else {
@@ -82,4 +98,41 @@ Acad::ErrorStatus writeDrawingUnits(double unitsPerMetre, double drawingScale) {
     }
     object->close();
     return es;
+}
+
+} // namespace
+
+void readDrawingUnits(UnitSettings* record) {
+    DrawingRecord read;
+    if (!readDrawingRecord(&read))
+        return;
+    record->unitsPerMetre = read.unitsPerMetre;
+    record->sizeFactor = read.unitsPerMetre;
+    record->drawingScale = read.drawingScale;
+}
+
+Acad::ErrorStatus writeDrawingUnits(double unitsPerMetre, double drawingScale) {
+    DrawingRecord record;
+    if (!readDrawingRecord(&record))
+        return Acad::eNoDatabase;
+    record.unitsPerMetre = unitsPerMetre;
+    record.drawingScale = drawingScale;
+    return writeDrawingRecord(record);
+}
+
+std::optional<AcDbObjectId> readActualFormwork() {
+    DrawingRecord record;
+    if (!readDrawingRecord(&record))
+        return std::nullopt;
+    return record.actualFormwork;
+}
+
+Acad::ErrorStatus writeActualFormwork(AcDbObjectId formworkId) {
+    DrawingRecord record;
+    if (!readDrawingRecord(&record))
+        return Acad::eNoDatabase;
+    if (record.actualFormwork == formworkId)
+        return Acad::eOk;
+    record.actualFormwork = formworkId;
+    return writeDrawingRecord(record);
 }

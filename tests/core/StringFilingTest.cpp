@@ -88,8 +88,8 @@ TEST_F(StringFilingTest, CountedFormsWriteTheirBytesAndReadBack) {
         {"empty", dwgOutString, dwgInString, L"", concat({u32(1), {0}}), L""},
         {"plain", dwgOutString, dwgInString, L"\u017Da", concat({u32(3), {0x8E, 'a', 0}}),
          L"\u017Da"},
-        {"outside the page", dwgOutString, dwgInString, L"\u00E0", concat({u32(2), {'?', 0}}),
-         L"?"},
+        {"outside the page", dwgOutString, dwgInString, L"\u00E0",
+         concat({u32(8), bytesOf("\\U+00e0"), {0}}), L"\u00E0"},
         {"Int32 null", dwgOutStringInt32, dwgInStringInt32, nullptr, u32(0), std::nullopt},
         {"Int32", dwgOutStringInt32, dwgInStringInt32, L"ab", concat({u32(3), bytesOf("ab"), {0}}),
          L"ab"},
@@ -115,10 +115,6 @@ TEST_F(StringFilingTest, EscapeKeepsWhatThePageLacks) {
     EXPECT_EQ(written([](AcDbDwgFiler* f) { return dwgOutEscapedString(f, L"caf\u00E9"); }),
               escaped);
     EXPECT_EQ(readWith(dwgInEscapedString, escaped).text, L"caf\u00E9");
-
-    // The plain form of the same text loses the letter.
-    EXPECT_EQ(written([](AcDbDwgFiler* f) { return dwgOutString(f, L"caf\u00E9"); }),
-              concat({u32(5), bytesOf("caf?"), {0}}));
 
     // A character above U+FFFF is two escapes, one per UTF-16 code unit.
     const Bytes pair = concat({u32(16), bytesOf("a\\U+d83d\\U+de00"), {0}});
@@ -207,6 +203,58 @@ TEST_F(StringFilingTest, FixedEscapedBlockCutsALongEncodingAndReadsTheCutLiteral
     EXPECT_EQ(dwgInFixedEscapedString(&filer, buffer.data(), 200), Acad::eOk);
     EXPECT_EQ(std::wstring(buffer.data()), std::wstring(28, L'\u00E9') + L"\\U+");
     EXPECT_EQ(buffer[199], L'\0');
+}
+
+TEST_F(StringFilingTest, EveryFormBringsANameOutsideThePageBackWhole) {
+    // Letters the page lacks, a character above U+FFFF and a typed escape.
+    const std::wstring name = L"B\u00E9ton-\u03A9\U0001F600 \\U+0041 \\U+zz";
+    struct Case {
+        const char* name;
+        Writer writer;
+        Reader reader;
+    };
+    const Case cases[] = {
+        {"plain", dwgOutString, dwgInString},
+        {"Int32", dwgOutStringInt32, dwgInStringInt32},
+        {"escaped", dwgOutEscapedString, dwgInEscapedString},
+        {"short", dwgOutShortString, dwgInShortString},
+    };
+    for (UINT page : {1250u, 1251u, 932u}) {
+        ASSERT_TRUE(setAnsiCodePage(page));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in page " + std::to_string(page));
+            const Bytes bytes = written([&](AcDbDwgFiler* f) { return c.writer(f, name.c_str()); });
+            EXPECT_EQ(readWith(c.reader, bytes).text, name);
+        }
+        SCOPED_TRACE("fixed in page " + std::to_string(page));
+        const Bytes block =
+            written([&](AcDbDwgFiler* f) { return dwgOutFixedString(f, name.c_str(), 200); });
+        DwgMemoryFiler filer;
+        filer.setBytes(block);
+        std::wstring text;
+        EXPECT_EQ(dwgInFixedString(&filer, &text, 200), Acad::eOk);
+        EXPECT_EQ(text, name);
+    }
+}
+
+TEST_F(StringFilingTest, PlainFixedBlockEndsAtTheLastWholeCharacter) {
+    // 2 plain bytes, then escapes of 7: the third escape would pass 20 bytes.
+    const std::wstring text = L"ab\u00E0\u00E0\u00E0";
+    const Bytes block =
+        written([&](AcDbDwgFiler* f) { return dwgOutFixedString(f, text.c_str(), 20); });
+    EXPECT_EQ(block, concat({bytesOf("ab\\U+00e0\\U+00e0"), Bytes(4, 0)}));
+    DwgMemoryFiler filer;
+    filer.setBytes(block);
+    std::wstring read;
+    EXPECT_EQ(dwgInFixedString(&filer, &read, 20), Acad::eOk);
+    EXPECT_EQ(read, L"ab\u00E0\u00E0");
+}
+
+TEST_F(StringFilingTest, PlainBytesOfEarlierFilesReadAsBefore) {
+    // The code-page bytes a plain form always wrote, without any escape.
+    EXPECT_EQ(readWith(dwgInString, concat({u32(6), {'B', 0x9E, 'e', '?', '?', 0}})).text,
+              L"B\u017Ee??");
+    EXPECT_EQ(readWith(dwgInShortString, {4, 0, 0x8A, 'x', '\\', 0}).text, L"\u0160x\\");
 }
 
 TEST_F(StringFilingTest, ReadersStopAtTheEndOfTheStream) {

@@ -1,9 +1,10 @@
-// The bar description's DWG and DXF records: every member through DWG, the
-// older versions, damaged bubble texts and counts, the text form that
-// carries only the mark and version, and whole drawings in both forms.
+// The bar description's DWG and DXF records: every member through both, the
+// older versions, damaged bubble texts and counts, the older text form that
+// carried only the mark and version, and whole drawings in both forms.
 #include "description/OmShBarDescription.h"
 
 #include "description/DescriptionClasses.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/CutDrawing.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/DxfItemList.h"
@@ -18,20 +19,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace omrc::test {
 namespace {
-
-class BarDescriptionFiling : public CutTest {
-protected:
-    void SetUp() override {
-        CutTest::SetUp();
-        registerDescriptionClasses();
-    }
-};
 
 /// Two bubble texts "A" at (1,2,0) and "B" at (3,4,0).
 void addTwoBubbleTexts(OmShBarDescription& description) {
@@ -43,77 +37,104 @@ void addTwoBubbleTexts(OmShBarDescription& description) {
     description.bubbleTexts[1]->setPosition(AcGePoint3d(3, 4, 0));
 }
 
-TEST_F(BarDescriptionFiling, AVersion7RecordKeepsEveryMember) {
+class BarDescriptionFiling : public CutTest {
+protected:
+    void SetUp() override {
+        CutTest::SetUp();
+        registerDescriptionClasses();
+    }
+
+    /// A description with every member of its own away from its construction
+    /// value.
+    void fillEveryMember(OmShBarDescription& source) {
+        addTwoBubbleTexts(source);
+        source.addTextLine(L"&N&P&S&D1");
+        source.userSized = true;
+        source.describedId = placementId;
+        source.landingOnLeft = true;
+        source.autoSide = true;
+        source.bubbleFactor = 1.75;
+        source.bubbleTextStyleId = drawing.db.textstyle();
+        source.bubbleHeightVector = AcGeVector3d(0.4, 0, 0);
+        source.descriptionLayerId = definitionId;
+        source.lineLayerId = formworkId;
+        source.bubbleTextLayerId = formworkCutId;
+        source.textLayerId = viewId;
+        source.setXrecordValues(/*first=*/3, /*second=*/9);
+        source.bubbleRadius = 0.6;
+        source.circleMode = false;
+        source.describedIds.append(definitionId);
+        source.describedIds.append(formworkCutId);
+        source.describedIds.append(viewId);
+        source.hideTexts = true;
+        source.boxAutoWidth = true;
+        source.boxHalfWidth = 0.9;
+        source.storedFlag6 = true;
+        source.countRepeated = true;
+    }
+};
+
+// Both forms carry every member, so that a description read back from the
+// text form draws its bubble as one read back from the binary form does.
+TEST_F(BarDescriptionFiling, BothFormsKeepEveryMember) {
     OmShBarDescription source;
-    addTwoBubbleTexts(source);
-    source.addTextLine(L"&N&P&S&D1");
-    source.userSized = true;
-    source.describedId = placementId;
-    source.landingOnLeft = true;
-    source.autoSide = true;
-    source.bubbleFactor = 1.75;
-    source.bubbleTextStyleId = drawing.db.textstyle();
-    source.bubbleHeightVector = AcGeVector3d(0.4, 0, 0);
-    source.descriptionLayerId = definitionId;
-    source.lineLayerId = formworkId;
-    source.bubbleTextLayerId = formworkCutId;
-    source.textLayerId = viewId;
-    source.setXrecordValues(/*first=*/3, /*second=*/9);
-    source.bubbleRadius = 0.6;
-    source.circleMode = false;
-    source.describedIds.append(definitionId);
-    source.describedIds.append(formworkCutId);
-    source.describedIds.append(viewId);
-    source.hideTexts = true;
-    source.boxAutoWidth = true;
-    source.boxHalfWidth = 0.9;
-    source.storedFlag6 = true;
-    source.countRepeated = true;
+    fillEveryMember(source);
+    source.bubbleTexts[1]->setHeight(0.35);
+    source.bubbleTexts[1]->setWidthFactor(0.8);
+    source.bubbleTexts[1]->setRotation(0.5);
+    source.bubbleTexts[1]->setOblique(0.25);
 
-    // The entities held before the load are deleted (the sanitizers see a
-    // leak otherwise), also those beyond the count.
-    OmShBarDescription read;
-    for (int i = 0; i < 3; ++i)
-        read.bubbleTexts.append(new AcDbText(AcGePoint3d(), L"old"));
-    DwgMemoryFiler filer(&drawing.db);
-    ASSERT_EQ(source.dwgOutFields(&filer), Acad::eOk);
-    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
-    ASSERT_EQ(read.dwgInFields(&filer), Acad::eOk);
+    forBothForms([&](FilerForm form) {
+        // The entities held before the load are deleted (the sanitizers see a
+        // leak otherwise), also those beyond the count.
+        OmShBarDescription read;
+        for (int i = 0; i < 3; ++i)
+            read.bubbleTexts.append(new AcDbText(AcGePoint3d(), L"old"));
+        ASSERT_EQ(roundTripOn(form, source, read, AcDb::kFileFiler, &drawing.db), Acad::eOk);
 
-    EXPECT_EQ(read.barLoadedMark, 23);
-    EXPECT_EQ(read.barLoadedVersion, 7);
-    EXPECT_TRUE(read.userSized);
-    EXPECT_EQ(read.describedId, placementId);
-    EXPECT_TRUE(read.landingOnLeft);
-    EXPECT_TRUE(read.autoSide);
-    ASSERT_EQ(read.bubbleTextCount, 2);
-    ASSERT_EQ(read.bubbleTexts.length(), 2);
-    EXPECT_STREQ(read.bubbleTexts[0]->textStringConst(), L"A");
-    EXPECT_EQ(read.bubbleTexts[1]->position(), AcGePoint3d(3, 4, 0));
-    EXPECT_EQ(read.bubbleTexts[1]->horizontalMode(), AcDb::kTextCenter);
-    EXPECT_EQ(read.bubbleFactor, 1.75);
-    EXPECT_EQ(read.bubbleTextStyleId, drawing.db.textstyle());
-    EXPECT_EQ(read.bubbleHeightVector, AcGeVector3d(0.4, 0, 0));
-    AcDbObjectId layers[4];
-    read.getLayers(&layers[0], &layers[1], &layers[2], &layers[3]);
-    EXPECT_EQ(layers[0], definitionId);
-    EXPECT_EQ(layers[1], formworkId);
-    EXPECT_EQ(layers[2], formworkCutId);
-    EXPECT_EQ(layers[3], viewId);
-    int first = 0;
-    int second = 0;
-    ASSERT_TRUE(read.getXrecordValues(&first, &second));
-    EXPECT_EQ(first, 3);
-    EXPECT_EQ(second, 9);
-    EXPECT_EQ(read.bubbleRadius, 0.6);
-    EXPECT_FALSE(read.circleMode);
-    EXPECT_EQ(read.describedIds, source.describedIds);
-    EXPECT_TRUE(read.hideTexts);
-    EXPECT_TRUE(read.boxAutoWidth);
-    EXPECT_EQ(read.boxHalfWidth, 0.9);
-    EXPECT_TRUE(read.storedFlag6);
-    EXPECT_TRUE(read.countRepeated);
-    EXPECT_EQ(read.templateLines.length(), 3);
+        EXPECT_EQ(read.barLoadedMark, 23);
+        EXPECT_EQ(read.barLoadedVersion, form == FilerForm::dwg ? 7 : 5);
+        EXPECT_TRUE(read.userSized);
+        EXPECT_EQ(read.describedId, placementId);
+        EXPECT_TRUE(read.landingOnLeft);
+        EXPECT_TRUE(read.autoSide);
+        ASSERT_EQ(read.bubbleTextCount, 2);
+        ASSERT_EQ(read.bubbleTexts.length(), 2);
+        EXPECT_STREQ(read.bubbleTexts[0]->textStringConst(), L"A");
+        const AcDbText& text = *read.bubbleTexts[1];
+        EXPECT_STREQ(text.textStringConst(), L"B");
+        EXPECT_EQ(text.position(), AcGePoint3d(3, 4, 0));
+        EXPECT_EQ(text.alignmentPoint(), source.bubbleTexts[1]->alignmentPoint());
+        EXPECT_EQ(text.horizontalMode(), AcDb::kTextCenter);
+        EXPECT_EQ(text.verticalMode(), AcDb::kTextVertMid);
+        EXPECT_EQ(text.height(), 0.35);
+        EXPECT_EQ(text.widthFactor(), 0.8);
+        EXPECT_EQ(text.rotation(), 0.5);
+        EXPECT_EQ(text.oblique(), 0.25);
+        EXPECT_EQ(read.bubbleFactor, 1.75);
+        EXPECT_EQ(read.bubbleTextStyleId, drawing.db.textstyle());
+        EXPECT_EQ(read.bubbleHeightVector, AcGeVector3d(0.4, 0, 0));
+        AcDbObjectId layers[4];
+        read.getLayers(&layers[0], &layers[1], &layers[2], &layers[3]);
+        EXPECT_EQ(layers[0], definitionId);
+        EXPECT_EQ(layers[1], formworkId);
+        EXPECT_EQ(layers[2], formworkCutId);
+        EXPECT_EQ(layers[3], viewId);
+        int first = 0;
+        int second = 0;
+        ASSERT_TRUE(read.getXrecordValues(&first, &second));
+        EXPECT_EQ(first, 3);
+        EXPECT_EQ(second, 9);
+        EXPECT_EQ(read.bubbleRadius, 0.6);
+        EXPECT_FALSE(read.circleMode);
+        EXPECT_EQ(read.describedIds, source.describedIds);
+        EXPECT_TRUE(read.hideTexts);
+        EXPECT_TRUE(read.boxAutoWidth);
+        EXPECT_EQ(read.boxHalfWidth, 0.9);
+        EXPECT_TRUE(read.storedFlag6);
+        EXPECT_TRUE(read.countRepeated);
+        EXPECT_EQ(read.templateLines.length(), 3);
+    });
 }
 
 /// What a hand-made record holds after the description base's data.
@@ -264,42 +285,89 @@ TEST_F(BarDescriptionFiling, OlderVersionsDamagedTextsAndCountsTheStreamCannotHo
     }
 }
 
-TEST_F(BarDescriptionFiling, TheTextFormCarriesOnlyTheMarkAndVersion) {
+// A text form of version 4, as older files hold it, ends after its version:
+// it reads, and the members keep the values they had.
+TEST_F(BarDescriptionFiling, AnOlderTextFormWithoutTheMembersStillReads) {
     OmShBarDescription source;
-    addTwoBubbleTexts(source);
     source.addTextLine(L"&N");
     source.setPosition(AcGePoint3d(2, 3, 0));
-    source.describedId = placementId;
-    source.userSized = true;
-    source.bubbleRadius = 4.0;
-    source.describedIds.append(definitionId);
+    DxfMemoryFiler older;
+    ASSERT_EQ(source.OmShDescription::dxfOutFields(&older), Acad::eOk);
+    older.writeSubclassData(L"OmShBarDescription");
+    older.writeInt16(AcDb::kDxfInt16, /*value=*/23);
+    older.writeInt16(static_cast<AcDb::DxfCode>(71), /*value=*/4);
+    older.rewind();
 
-    DxfMemoryFiler filer;
-    ASSERT_EQ(source.dxfOutFields(&filer), Acad::eOk);
-    const std::vector<DxfItem> items = listItems(filer);
-    ASSERT_GE(items.size(), 3u);
-    const std::vector<DxfItem> tail(items.end() - 3, items.end());
-    EXPECT_EQ(tail,
-              (std::vector<DxfItem>{{100, L"OmShBarDescription", 0}, {70, L"", 23}, {71, L"", 4}}));
-
-    // A new description keeps its construction values, another its own.
-    OmShBarDescription fresh;
-    ASSERT_EQ(recordDxfRoundTrip(source, &fresh), Acad::eOk);
-    EXPECT_EQ(fresh.templateLines.length(), 3);
-    EXPECT_EQ(fresh.position, AcGePoint3d(2, 3, 0));
-    EXPECT_EQ(fresh.barLoadedMark, 23);
-    EXPECT_EQ(fresh.barLoadedVersion, 4);
-    EXPECT_EQ(fresh.bubbleTextCount, 0);
-    EXPECT_TRUE(fresh.bubbleTexts.isEmpty());
-    EXPECT_TRUE(fresh.describedId.isNull());
-    EXPECT_FALSE(fresh.userSized);
-    EXPECT_TRUE(fresh.describedIds.isEmpty());
     OmShBarDescription kept;
     kept.describedId = formworkCutId;
     kept.bubbleRadius = 9.0;
-    ASSERT_EQ(recordDxfRoundTrip(source, &kept), Acad::eOk);
+    kept.addBubbleText(L"&I");
+    ASSERT_EQ(kept.dxfInFields(&older), Acad::eOk);
+    EXPECT_EQ(kept.position, AcGePoint3d(2, 3, 0));
+    EXPECT_EQ(kept.barLoadedVersion, 4);
     EXPECT_EQ(kept.describedId, formworkCutId);
     EXPECT_EQ(kept.bubbleRadius, 9.0);
+    EXPECT_EQ(kept.bubbleTextCount, 1);
+}
+
+// The members' groups come after the version in their order; a record that
+// lacks one, or gives a negative count, ends at it.
+TEST_F(BarDescriptionFiling, TheTextFormEndsAtAMissingOrDamagedMember) {
+    OmShBarDescription source;
+    fillEveryMember(source);
+    DxfMemoryFiler filer;
+    ASSERT_EQ(source.dxfOutFields(&filer), Acad::eOk);
+    // The groups as written; their texts stay with the filer.
+    filer.rewind();
+    std::vector<resbuf> groups;
+    for (resbuf item{}; !filer.atEOF() && filer.readResBuf(&item) == Acad::eOk;)
+        groups.push_back(item);
+    const auto isVersion = [](const resbuf& item) {
+        return item.restype == 71 && item.resval.rint == 5;
+    };
+    const auto version = std::find_if(groups.begin(), groups.end(), isVersion);
+    ASSERT_NE(version, groups.end());
+    EXPECT_EQ((version - 1)->restype, 70);
+    EXPECT_EQ((version - 2)->restype, AcDb::kDxfSubclass);
+    const auto versionAt = static_cast<std::size_t>(version - groups.begin());
+
+    const struct {
+        const char* name;
+        short replacedCode; // the first group of this code after the version
+        short code;         // becomes a group of this code
+        Adesk::Int32 value;
+        Acad::ErrorStatus status;
+        const wchar_t* message;
+    } cases[] = {
+        {"the user size missing", 290, 72, 1, Acad::eDxfSubclassMissing,
+         L"\nError: expected group code 290"},
+        {"a bubble text's vertical mode missing", 77, 78, 0, Acad::eDxfSubclassMissing,
+         L"\nError: expected group code 77"},
+        {"a negative bubble text count", 90, 90, -1, Acad::eInvalidInput, nullptr},
+        {"a negative count of further described objects", 91, 91, -2, Acad::eInvalidInput, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<resbuf> damaged = groups;
+        std::size_t at = versionAt;
+        while (at < damaged.size() && damaged[at].restype != c.replacedCode)
+            ++at;
+        ASSERT_LT(at, damaged.size());
+        damaged[at].restype = c.code;
+        if (c.code >= 90 && c.code <= 99)
+            damaged[at].resval.rlong = c.value;
+        else
+            damaged[at].resval.rint = static_cast<short>(c.value);
+        DxfMemoryFiler read;
+        for (const resbuf& item : damaged)
+            read.writeResBuf(item);
+        read.rewind();
+        hostTranscript().clear();
+        OmShBarDescription target;
+        EXPECT_EQ(target.dxfInFields(&read), c.status);
+        if (c.message != nullptr)
+            EXPECT_THAT(hostTranscript().text(), testing::HasSubstr(c.message));
+    }
 
     // A record without the version or the marker.
     for (bool withMarker : {true, false}) {
@@ -342,11 +410,10 @@ TEST_P(BarDescriptionDrawingFiles, SaveOpenAndSaveGiveEqualFiles) {
     EXPECT_EQ(read->position, AcGePoint3d(5, 5, 0));
     ASSERT_EQ(read->templateLines.length(), 2);
     EXPECT_STREQ(read->templateLines.at(1).getText(), L"&N&P&S&D1");
-    if (GetParam() != DrawingForm::dxf) {
-        EXPECT_EQ(read->bubbleTextCount, 1);
-        EXPECT_EQ(read->describedIds.length(), 1);
+    EXPECT_EQ(read->bubbleTextCount, 1);
+    EXPECT_EQ(read->describedIds.length(), 1);
+    if (GetParam() != DrawingForm::dxf)
         return;
-    }
     const std::string output = ezdxfAuditOf(folder.path() / "second.dxf");
     SCOPED_TRACE(output);
     for (const char* expected : {"errors 0", "fixes 0", "entity OMSHBARDESCRIPTION"})

@@ -71,7 +71,9 @@ TEST_F(CutViewCommandTest, HandsOverToMakeCutViewAndSays76WithoutIt) {
         const Run run = runWithCutViewModule(L"OMRCMAKECUTVIEW\n", c.exports);
         ASSERT_TRUE(run.isOk) << run.diagnostic;
         EXPECT_EQ(makeCutViewCalls, c.calls);
-        EXPECT_EQ(transcriptHas(L"Cut view: status 76\n"), c.calls == 0);
+        EXPECT_EQ(
+            transcriptHas(L"No cut view is made: the cut-view module Miradex.arx is not loaded"),
+            c.calls == 0);
     }
 }
 
@@ -92,10 +94,12 @@ TEST_F(CutViewCommandTest, AFormworkMadeCurrentIsCurrentInTheBaseModulesOfBothRe
             reinterpret_cast<GetActualFormworkFunction>(GetProcAddress(base, "GetActualFormwork"));
         ASSERT_NE(actual, nullptr);
         EXPECT_EQ(actual(), made[0]);
-        reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(base, "SetActualFormwork"))(
-            AcDbObjectId::kNull);
-        FreeLibrary(base);
     }
+    // The drawing keeps the current element for both.
+    reinterpret_cast<void (*)(AcDbObjectId)>(GetProcAddress(bases[0], "SetActualFormwork"))(
+        AcDbObjectId::kNull);
+    for (const HMODULE base : bases)
+        FreeLibrary(base);
 }
 
 } // namespace

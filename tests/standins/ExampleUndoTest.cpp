@@ -3,19 +3,24 @@
 // before the command and REDO the one saved after it; then ERASE and U of
 // each entity of the final drawing give that drawing back. One pass over
 // the example (save, command, save, U, save, REDO, go on), so that it costs
-// about one run of the example.
+// about one run of the example. Then what the unchanged drawing's REGEN,
+// SVGOUT and SAVEAS copy for undo: nothing but objects whose class keeps a
+// cache in what it saves.
 #include "tests/support/ScriptSession.h"
 
 #include "host/app/CommandFrame.h"
 #include "host/app/CommandScript.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/AcDbObject.h"
+#include "host/db/UndoRecorder.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/Utf8Text.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,6 +101,29 @@ TEST_F(ExampleUndoTest, UAndRedoAfterEachCommandAndEraseAndUOfEachEntityGiveTheD
         const Run run = runScript(L"ERASE [" + handlePick(id) + L"]\nU\n");
         ASSERT_TRUE(run.isOk) << toUtf8(run.diagnostic);
         EXPECT_EQ(saved(), final);
+    }
+}
+
+TEST_F(ExampleUndoTest, RegenSvgoutAndSaveasOfTheUnchangedDrawingRecordOnlyWhatKeepsASavedCache) {
+    std::wstring diagnostic;
+    std::optional<CommandScript> script =
+        loadCommandScript(std::string(OMRC_SOURCE_DIR) + "/examples/beam.scr", &diagnostic);
+    ASSERT_TRUE(script) << toUtf8(diagnostic);
+    ASSERT_TRUE(script->run()) << toUtf8(script->diagnostic());
+
+    for (const std::wstring command : {L"REGEN", L"SVGOUT out/look.svg", L"SAVEAS Dxf out/look.dxf",
+                                       L"SAVEAS Binary out/look.cdwg", L"REGEN"}) {
+        SCOPED_TRACE(toUtf8(command));
+        ASSERT_TRUE(runScript(command + L"\n").isOk);
+        std::vector<std::wstring> copied;
+        for (const AcDbObjectId id : UndoRecorder::instance().recordedInLastGroup()) {
+            AcDbObject* object = nullptr;
+            ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead, true), Acad::eOk);
+            if (!UndoRecorder::keepsSavedCache(object->isA()))
+                copied.push_back(object->isA()->name());
+            object->close();
+        }
+        EXPECT_THAT(copied, testing::IsEmpty());
     }
 }
 

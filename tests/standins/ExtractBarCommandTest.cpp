@@ -1,7 +1,11 @@
 // OMRCEXTRACTBAR from a script with the real modules: a small beam cut with
 // two bars, its formwork and a cut view of it; a bar cut picked in the view,
 // or an item typed, becomes a summary dragged to the points the script gives.
+// The same drawing serves the edits of its bar cuts and summaries that U and
+// REDO must put back exactly.
+#include "tests/support/DrawingFiles.h"
 #include "tests/support/ScriptSession.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/ap/AcApDocManager.h"
 #include "host/ed/Transcript.h"
@@ -54,10 +58,10 @@ protected:
     }
 };
 
-// The cut view dialog's own check: a scale or text height that cannot be
-// meant is refused with its message, the script stops and the view keeps
+// The cut view dialog's own check: a scale, text height or choice that cannot
+// be meant is refused with its message, the script stops and the view keeps
 // its settings.
-TEST_F(ExtractBarCommandTest, TheCutViewDialogRefusesAScaleOrTextHeightThatCannotBeMeant) {
+TEST_F(ExtractBarCommandTest, TheCutViewDialogRefusesAScaleTextHeightOrChoiceThatCannotBeMeant) {
     const std::vector<AcDbObjectId> views = modelSpaceEntitiesOf(L"Miradex");
     ASSERT_EQ(views.size(), 1U);
     const std::wstring edit = L"OMRCEDITCUTVIEW [" + handlePick(views.front()) + L"] ";
@@ -72,6 +76,13 @@ TEST_F(ExtractBarCommandTest, TheCutViewDialogRefusesAScaleOrTextHeightThatCanno
         {L"scale=1e308", L"Invalid scale: a factor above 0.000001 up to 1000000"},
         {L"titleTextHeight=0", L"Invalid title text height: a height above 0 up to 1000000"},
         {L"labelTextHeight=-5", L"Invalid label text height: a height above 0 up to 1000000"},
+        {L"barCutDrawMode=99",
+         L"Invalid bar cut drawing: 0 dots, 1 segments, 2 shortened segments"},
+        {L"barCutDrawMode=-1",
+         L"Invalid bar cut drawing: 0 dots, 1 segments, 2 shortened segments"},
+        {L"anchorPosition=9", L"Invalid anchor position: 0 to 8"},
+        {L"titleStyle=4", L"Invalid title style: 0 to 3"},
+        {L"endMarkStyle=-1", L"Invalid end mark style: 0 to 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.field));
@@ -121,6 +132,56 @@ TEST_F(ExtractBarCommandTest, DboxAtTheSelectionOpensTheParameterDialogFromTheSc
     EXPECT_TRUE(transcriptHas(L"[removed item 2]"));
     const std::vector<AcDbObjectId> summaries = modelSpaceEntitiesOf(L"Korvane");
     ASSERT_EQ(summaries.size(), 1u);
+}
+
+// Edits at the edges of the undo: a bar cut hidden from the visibility
+// dialog, a ring's summary copied and mirrored as a copy. U gives back the drawing of before the
+// command, REDO the one after it, and a chain of them ends where it began.
+TEST_F(ExtractBarCommandTest, UAndRedoAfterEditsOfBarCutsAndSummariesAreExact) {
+    const std::vector<AcDbObjectId> barCuts = modelSpaceEntitiesOf(L"OmRcBarCut");
+    ASSERT_EQ(barCuts.size(), 1U);
+    const std::wstring barCut = handlePick(barCuts[0]);
+    // A summary that lists the bar cut, and a ring in the beam's cut with
+    // its summary.
+    const Run made =
+        runScript(L"OMRCEXTRACTBAR [" + barCut + L"] 10000,-2000 10200,-2200 \"\" \"\"\n" +
+                  L"OMRCRING 8 4 100\nOMRCPLACE 4 7150,200 7151,200\n" +
+                  L"OMRCEXTRACTBAR 4 12000,-2000 12100,-2100 \"\" \"\"\n");
+    ASSERT_TRUE(made.isOk) << testing::PrintToString(made.diagnostic);
+    const std::vector<AcDbObjectId> rings = modelSpaceEntitiesOf(L"KorvaneRing");
+    ASSERT_EQ(rings.size(), 1U);
+    const std::wstring ring = handlePick(rings[0]);
+
+    TempFolder folder;
+    const auto saved = [&](const char* name) {
+        return comparableDxf(*db(), folder.path() / (std::string(name) + ".dxf"));
+    };
+    const auto run = [&](const std::wstring& script) {
+        const Run done = runScript(script + L"\n");
+        EXPECT_TRUE(done.isOk) << testing::PrintToString(done.diagnostic);
+    };
+    struct Case {
+        const char* name;
+        std::wstring command;
+    };
+    const Case cases[] = {
+        {"a bar cut hidden", L"OMRCEDITCUTVIEWDRAWING " + barCut + L" \"\" !hide !exit"},
+        {"a ring's summary copied", L"COPY [" + ring + L"] 0,0 0,500"},
+        {"a ring's summary mirrored as a copy", L"MIRROR [" + ring + L"] 0,-5000 10,-5000 \"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = saved("before");
+        run(c.command);
+        const std::string after = saved("after");
+        EXPECT_NE(after, before) << "the command changed the drawing";
+        run(L"U");
+        EXPECT_EQ(saved("undone"), before);
+        run(L"REDO");
+        EXPECT_EQ(saved("redone"), after);
+        run(L"U\nREDO\nUNDO 1");
+        EXPECT_EQ(saved("chained"), before);
+    }
 }
 
 } // namespace

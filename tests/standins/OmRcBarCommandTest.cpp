@@ -151,7 +151,7 @@ TEST_F(OmRcBarCommandTest, FilesAFullRingFromItsTwoDiameters) {
     ASSERT_FALSE(ring.isNull());
     EXPECT_EQ(ringClass, L"OmRcBarDefinitionRing");
     EXPECT_TRUE(filed(L"9").first.isNull());
-    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed in state 1 as item 4"),
+    EXPECT_NE(hostTranscript().text().find(L"Item 4 filed as item 4 (state 1: a new bar)"),
               std::wstring::npos);
 }
 
@@ -222,11 +222,13 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"a bar whose length overflows", L"OMRCBAR 12 7 9e307,0 -9e307,0 \"\"",
          L"Invalid point: the bar would be longer than any length"},
         {"a formwork depth of nan", L"OMRCFORMWORK nan Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a formwork depth of 0", L"OMRCFORMWORK 0 Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a negative formwork depth", L"OMRCFORMWORK -1000 Beam [150,0]",
-         L"Invalid depth: a length above 0 is needed"},
+         L"Invalid depth: a length above 0 up to 1000000"},
+        {"a formwork depth of 1e308", L"OMRCFORMWORK 1e308 Beam [150,0]",
+         L"Invalid depth: a length above 0 up to 1000000"},
         {"a formwork without a name", L"OMRCFORMWORK 1000 \"\" [150,0]",
          L"Invalid formwork name: a name is needed"},
         {"a formwork of no cuts", L"OMRCFORMWORK 1000 Beam [150,0]",
@@ -234,6 +236,10 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
         {"cut type 99", L"OMRCCUT B-B 99 [150,0]", L"Invalid cut type: 0 to 3"},
         {"cut type -1", L"OMRCCUT B-B -1 [150,0]", L"Invalid cut type: 0 to 3"},
         {"a cut without a name", L"OMRCCUT \"\" 1 [150,0]", L"Invalid cut name: a name is needed"},
+        {"an item that is not filed", L"OMRCPLACE 3 0,0 1,0", L"item 3 is not filed"},
+        // The name would end at the null character without a word.
+        {"a cut name holding a null character", std::wstring(L"OMRCCUT \"B") + L'\0' + L"B\" 1",
+         L"Invalid text: it holds a null character"},
         {"a row group of 0 bars", row + L"50 50 1 0 0 0 150 \"\"",
          L"Invalid group: a group holds 1 bar or more"},
         {"a row group of -5 bars", row + L"50 50 1 0 0 -5 150 \"\"",
@@ -244,6 +250,14 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
          L"Invalid spacing: a length above 0 is needed"},
         {"a row start offset of 1e308", row + L"1e308 50 1 0 0 5 150 \"\"",
          L"Invalid start offset: longer than the path"},
+        {"row offsets that overlap on the path", row + L"2000 -2000 1 0 0 5 150 \"\"",
+         L"Invalid end offset: the start and end offsets overlap on the path"},
+        {"a row orientation mode of 7", row + L"50 50 7 0 0 5 150 \"\"",
+         L"Invalid orientation mode: 0 to 4"},
+        {"a row hiding answer of 2", row + L"50 50 1 2 0 5 150 \"\"",
+         L"Invalid answer: 1 hides overlapping bars, 0 shows them"},
+        {"a row outline width of -80", row + L"50 50 1 0 -80 5 150 \"\"",
+         L"Invalid outline width: a length of 0 or more is needed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +272,41 @@ TEST_F(OmRcBarCommandTest, NonsenseAnswersAreRefusedAtTheirPromptAndNothingIsMad
     }
 }
 
+// A variable row's guide answers that cannot be meant are refused at their
+// prompt, on a real row, and nothing is made.
+TEST_F(OmRcBarCommandTest, AVariableRowsGuideOutsideTheRowIsRefused) {
+    ASSERT_TRUE(runScript(L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 1000,0 \"\"\n"
+                          L"OMRCPLACE 5 0,-100 1,-100\n"
+                          L"PLINE 0,-100 3000,-100 \"\"\n")
+                    .isOk);
+    std::vector<AcDbObjectId> entities = modelSpaceEntities();
+    ASSERT_EQ(entities.size(), 2U);
+    ASSERT_TRUE(runScript(L"OMRCROW " + handlePick(entities[0]) + L" " + handlePick(entities[1]) +
+                          L" 50 50 1 0 0 5 150 \"\"\n")
+                    .isOk);
+    entities = modelSpaceEntities();
+    ASSERT_EQ(entities.size(), 2U) << "the row took its placement's place beside the path";
+    const AcDbObjectId path = entities[0];
+    const AcDbObjectId row = entities[1];
+    const std::wstring varRow = L"OMRCVARROW " + handlePick(row) + L" ";
+    const struct {
+        const char* name;
+        std::wstring script;
+        std::wstring refusal;
+    } cases[] = {
+        {"a guide of segment 64", varRow + L"64", L"Invalid segment: 0 to 63"},
+        {"a guide on side 5", varRow + L"0 " + handlePick(path) + L" 5",
+         L"Invalid side: 0 guides the segment's start, 1 its end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = runScript(c.script + L"\nPLINE 0,0 1,1 \"\"\n");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_EQ(run.diagnostic, L"cadhost: test.scr:1: " + c.refusal);
+        EXPECT_EQ(modelSpaceEntities(), entities) << "the script stopped before PLINE";
+    }
+}
+
 TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAreRefused) {
     // A drawing in millimetres. The bar over 12 m asks whether it may stand;
     // 7 (no) leaves it unfiled.
@@ -268,8 +317,9 @@ TEST_F(OmRcBarCommandTest, BarsUpTo12MetresInTheDrawingsUnitsFileAndLongerOnesAr
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& transcript = hostTranscript().text();
     for (const wchar_t* line :
-         {L"Item 1 filed in state 1 as item 1\n", L"Item 2 filed in state 1 as item 2\n",
-          L"longer than the longest bar", L"Item 3 filed in state 0 as item 3\n"})
+         {L"Item 1 filed as item 1 (state 1: a new bar)\n",
+          L"Item 2 filed as item 2 (state 1: a new bar)\n", L"longer than the longest bar",
+          L"Item 3 is not filed: refused by the answer or the check above (state 0)\n"})
         EXPECT_NE(transcript.find(line), std::wstring::npos)
             << std::string(transcript.begin(), transcript.end());
 }
@@ -305,20 +355,94 @@ protected:
 // the bar library asks whether each may stand; 6 (yes) files it.
 TEST_F(BarPlacingCommandTest, PlacesAFiledItemInModelSpaceWithoutAnOwner) {
     ASSERT_TRUE(run(L"OMRCBAR 12 5 0,0 1000,0 \"\" 6\n"
-                    L"OMRCPLACE 5 100,200 100,300\n"
-                    L"OMRCPLACE 9 0,0 1,0\n")
+                    L"OMRCPLACE 5 100,200 100,300\n")
                     .isOk);
-    EXPECT_NE(transcript().find(L"Item 5 placed with status 0\n"), std::wstring::npos);
-    EXPECT_NE(transcript().find(L"Item 9 placed with status " +
-                                std::to_wstring(static_cast<int>(Acad::eKeyNotFound))),
+    EXPECT_NE(transcript().find(L"Item 5 placed\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"The bar is placed into no formwork element: no element's "
+                                L"schedule counts it\n"),
               std::wstring::npos)
-        << "an item that is not filed places nothing";
+        << "no element is current";
     const std::vector<AcDbObjectId> placed = placements();
     ASSERT_EQ(placed.size(), 1U);
     // The bar runs along the X axis given, up from the origin.
     const AcGePoint3d middle = middleOf(placed.front());
     EXPECT_NEAR(middle.x, 100.0, 1e-6);
     EXPECT_NEAR(middle.y, 700.0, 1e-6);
+}
+
+// The current element is kept in the drawing as its units are, so a bar
+// placed after the drawing is opened again, from either form, joins the
+// element's actual cut and its schedules.
+TEST_F(BarPlacingCommandTest, TheCurrentElementIsOpenedWithTheDrawing) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    TempFolder folder;
+    std::wstring script = L"OMRCUNITS 1000\nOMRCBAR 12 5 0,0 200,0 \"\"\n"
+                          L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n";
+    for (const wchar_t* form : {L"Dxf", L"Binary"}) {
+        const std::wstring file = L"\"" + (folder.path() / L"element").wstring() + form + L"\"";
+        script += std::wstring(L"SAVEAS ") + form + L" " + file + L"\nOPEN " + form + L" " + file +
+                  L"\nOMRCPLACE 5 50,50 51,50\n";
+    }
+    const Run done = run(script);
+    ASSERT_TRUE(done.isOk) << std::string(done.diagnostic.begin(), done.diagnostic.end());
+    EXPECT_EQ(transcript().find(L"placed into no formwork element"), std::wstring::npos)
+        << std::string(transcript().begin(), transcript().end());
+    const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    const std::vector<AcDbObjectId> placed = placements();
+    ASSERT_EQ(cuts.size(), 1U);
+    ASSERT_EQ(placed.size(), 2U);
+    for (const AcDbObjectId id : placed) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        // The module's class, reached through the entity it made.
+        ASSERT_EQ(std::wstring(entity->isA()->name()), L"OmRcBarReference");
+        EXPECT_EQ(static_cast<OmRcBarReference*>(entity)->getOwnerId(), cuts.front());
+        entity->close();
+    }
+}
+
+// A row made from a placed bar stands where the bar stood: the bar goes in
+// the same command, so that no schedule counts it beside the row's bars, and
+// U takes the row and brings the bar back at once. A row made from a row
+// repeats its bar and leaves it. Both are outside every element, and the
+// transcript says so.
+TEST_F(BarPlacingCommandTest, ARowMadeFromAPlacedBarTakesItsPlace) {
+    ASSERT_TRUE(run(L"OMRCUNITS 1000\nOMRCBAR 8 8 0,0 100,0 100,400 0,400 0,0 \"\"\n"
+                    L"OMRCPLACE 8 100,50 101,50\n"
+                    L"PLINE 100,50 1100,50 \"\"\n")
+                    .isOk);
+    const std::vector<AcDbObjectId> drawn = modelSpaceEntities();
+    ASSERT_EQ(drawn.size(), 2U);
+    const AcDbObjectId bar = drawn[0];
+    const AcDbObjectId path = drawn[1];
+    const Run made =
+        run(L"OMRCROW " + handlePick(bar) + L" " + handlePick(path) + L" 50 50 1 0 0 4 200 \"\"\n");
+    ASSERT_TRUE(made.isOk) << std::string(made.diagnostic.begin(), made.diagnostic.end());
+    const std::wstring said = transcript();
+    for (const std::wstring& line :
+         {std::wstring(L"Row of 5 bars, 5 shown, placed\n"),
+          std::wstring(L"The row is placed into no formwork element: no element's schedule "
+                       L"counts it\n"),
+          L"The row takes the place of the bar " + handlePick(bar) + L"\n"})
+        EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
+    EXPECT_TRUE(placements().empty()) << "the bar is gone";
+    const std::vector<AcDbObjectId> rows = modelSpaceEntitiesOf(L"OmRcBarRowReference");
+    ASSERT_EQ(rows.size(), 1U);
+
+    ASSERT_TRUE(run(L"U\n").isOk);
+    EXPECT_EQ(placements(), std::vector<AcDbObjectId>{bar}) << "one undo group";
+    EXPECT_TRUE(modelSpaceEntitiesOf(L"OmRcBarRowReference").empty());
+
+    const Run again = run(L"REDO\nOMRCROW " + handlePick(rows[0]) + L" " + handlePick(path) +
+                          L" 0 0 1 0 0 3 100 \"\"\n");
+    ASSERT_TRUE(again.isOk) << std::string(again.diagnostic.begin(), again.diagnostic.end());
+    EXPECT_NE(transcript().find(L"Row of 4 bars, 4 shown"), std::wstring::npos)
+        << "the groups answered, not the first row's";
+    EXPECT_EQ(transcript().find(L"takes the place"), std::wstring::npos);
+    EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcBarRowReference").size(), 2U);
+    EXPECT_TRUE(placements().empty());
 }
 
 TEST_F(BarPlacingCommandTest, RefusesAnAxisPointOnTheOriginAndBadUnits) {
@@ -362,9 +486,12 @@ TEST_F(BarPlacingCommandTest, UnitsSetByCommandGiveTheLengthLimitInDrawingUnits)
         EXPECT_EQ(base.settings()->drawingScale, 20.0);
     }
     EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "5 mm on paper at 1:20 in millimetres";
-    EXPECT_NE(transcript().find(L"Item 1 filed in state 1 as item 1\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 1 filed as item 1 (state 1: a new bar)\n"),
+              std::wstring::npos);
     EXPECT_NE(transcript().find(L"longer than the longest bar"), std::wstring::npos);
-    EXPECT_NE(transcript().find(L"Item 2 filed in state 0 as item 2\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(
+                  L"Item 2 is not filed: refused by the answer or the check above (state 0)\n"),
+              std::wstring::npos);
 }
 
 TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
@@ -388,7 +515,9 @@ TEST_F(BarPlacingCommandTest, WhatIsTypedInDrawingUnitsIsFiledInMetres) {
     // same metres: it is nothing new, item 5 serves it. The bar placed is
     // drawn in the drawing's new units.
     ASSERT_TRUE(run(L"OMRCUNITS 1\nOMRCBAR 0.012 6 0,0 1.5,0 \"\"\n").isOk);
-    EXPECT_NE(transcript().find(L"Item 6 filed in state 2 as item 5\n"), std::wstring::npos);
+    EXPECT_NE(transcript().find(L"Item 6 is the same bar as item 5, which serves it: nothing new "
+                                L"is filed; place item 5 (state 2)\n"),
+              std::wstring::npos);
     EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     EXPECT_NEAR(drawnLength(millimetres), 1.5, 0.012);
 }
@@ -442,8 +571,8 @@ TEST_F(BarPlacingCommandTest, UnitsScaleAndMeasurementAreSavedAndOpenedWithTheDr
         EXPECT_EQ(acdbHostApplicationServices()->workingDatabase()->measurement(), AcDb::kMetric);
         EXPECT_DOUBLE_EQ(units.drawnTextSize(0.005), 100.0) << "a new text's height";
         // A bar of 500 or 600 mm is filed without a question.
-        EXPECT_NE(transcript().find(std::wstring(L"Item ") + item + L" filed in state 1 as item " +
-                                    item + L"\n"),
+        EXPECT_NE(transcript().find(std::wstring(L"Item ") + item + L" filed as item " + item +
+                                    L" (state 1: a new bar)\n"),
                   std::wstring::npos);
         EXPECT_EQ(transcript().find(L"longer than the longest bar"), std::wstring::npos);
     }
@@ -534,8 +663,8 @@ TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
     EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
 }
 
-// A reopened drawing has no current element: the element picked becomes it
-// again, and a pick of anything else leaves the current one.
+// The element picked becomes the current one, and a pick of anything else
+// leaves the current one.
 TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
     ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
     ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
@@ -557,8 +686,9 @@ TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
                               L"OMRCSECTION 150,-10 150,410\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
     const std::wstring& said = hostTranscript().text();
-    for (const wchar_t* line : {L"No formwork element is picked; the current one stays.\n",
-                                L"Formwork \"Beam\" is current\n", L"Section: status 0\n"})
+    for (const wchar_t* line :
+         {L"No formwork element is picked; the current one stays.\n",
+          L"Formwork \"Beam\" is current\n", L"Section made: a cut of \"Beam\" across the line\n"})
         EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
     for (const auto& [element, cutCount] : {std::pair{elements.front(), 2}, {elements.back(), 1}}) {
         AcDbObjectPointer<OmRcFormwork> formwork(element, AcDb::kForRead);

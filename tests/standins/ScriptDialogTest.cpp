@@ -88,6 +88,8 @@ TEST_F(ScriptDialogTest, RefusesATokenItCannotTakeAndAnswersZero) {
         {L"count=x", L"\"x\" does not fit the field \"count\""},
         {L"count=1.5", L"\"1.5\" does not fit the field \"count\""},
         {L"name=eightchr", L"\"eightchr\" does not fit the field \"name\""},
+        // Two units for the face leave no room for the terminator.
+        {L"name=abcdef\U0001F600", L"\"abcdef\U0001F600\" does not fit the field \"name\""},
         {L"entries[2]=1", L"\"1\" does not fit the field \"entries[2]\""},
         {L"entries=1", L"no field \"entries\""},
         {L"count[0]=1", L"no field \"count[0]\""},
@@ -107,6 +109,21 @@ TEST_F(ScriptDialogTest, RefusesATokenItCannotTakeAndAnswersZero) {
             << testing::PrintToString(hostTranscript().text());
         hostScriptedAnswers().clear();
     }
+}
+
+TEST_F(ScriptDialogTest, ATextFieldTakesACharacterAboveTheBasicPlaneAsAPromptDoes) {
+    Record record;
+    EXPECT_EQ(run(record, {std::wstring(L"name=\u03A9\U0001F600"), 1}), 1);
+    EXPECT_EQ(std::u16string(record.name.data()), u"\u03A9\U0001F600");
+    hostTranscript().clear();
+    EXPECT_EQ(run(record, {0}), 0);
+    EXPECT_NE(hostTranscript().text().find(L"name: \"\u03A9\U0001F600\"\n"), std::wstring::npos);
+
+    // A null character would end the name there: refused as at a prompt.
+    hostScriptedAnswers().clear();
+    EXPECT_EQ(run(record, {std::wstring(L"name=a") + L'\0' + L"b", 1}), 0);
+    EXPECT_EQ(std::u16string(record.name.data()), u"\u03A9\U0001F600");
+    hostScriptedAnswers().clear();
 }
 
 TEST_F(ScriptDialogTest, UnansweredAnswersZero) {

@@ -5,6 +5,7 @@
 // descriptions up.
 #include "tests/standins/ExtractedSummaries.h"
 #include "tests/support/ScriptSession.h"
+#include "tests/support/TempFolder.h"
 
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
@@ -123,7 +124,8 @@ TEST_F(SummaryEditCommandsTest, StirrupOpeningWritesTheOpeningDialogIntoThePicke
     const Run run =
         runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" enabled=1 firstSideCount=1 0\n");
     ASSERT_TRUE(run.isOk) << run.diagnostic;
-    EXPECT_TRUE(shows(hostTranscript().text(), L"StirrupOpening answered 1."));
+    EXPECT_TRUE(shows(hostTranscript().text(),
+                      L"The opening dialog is done; the summary keeps what it set (answer 1)."));
     hostTranscript().clear();
     const Run again = runScript(L"OMRCSTIRRUPOPENING " + stirrup + L" \"\" 0\n");
     ASSERT_TRUE(again.isOk) << again.diagnostic;
@@ -184,6 +186,53 @@ TEST_F(SummaryEditCommandsTest, SummaryAlignPutsTheDescriptionsOnOneLineAcrossIt
     ASSERT_TRUE(across.isOk) << across.diagnostic;
     EXPECT_NEAR(firstGripOf(summaries[1]).x, first.x, 1e-6);
     EXPECT_NEAR(firstGripOf(summaries[1]).y, first.y, 1e-6);
+}
+
+// Requests that cannot be meant are refused with their own message; nothing
+// is changed, so every save after them still works.
+TEST_F(SummaryEditCommandsTest, AnAlignmentBeyondAFullTurnAndARingsOpeningAreRefused) {
+    // A ring (item 3) placed and extracted beside the others.
+    const Run ring = runScript(L"OMRCRING 8 3 400 6\nOMRCPLACE 3 150,150 151,150\n" +
+                               extractSummariesLine({{L"3", L"6000,0", L"6000,-300"}}));
+    ASSERT_TRUE(ring.isOk) << ring.diagnostic;
+    const std::vector<AcDbObjectId> rings = modelSpaceEntitiesOf(L"KorvaneRing");
+    ASSERT_EQ(rings.size(), 1u);
+    TempFolder folder;
+    const std::wstring saves = L"SAVEAS Binary \"" + (folder.path() / "after.cdwg").wstring() +
+                               L"\"\nSAVEAS Dxf \"" + (folder.path() / "after.dxf").wstring() +
+                               L"\"\n";
+    // A save draws the new summaries, which brings them up to date first.
+    ASSERT_TRUE(runScript(saves).isOk);
+    std::vector<std::pair<std::vector<Adesk::UInt8>, bool>> before;
+    for (const AcDbObjectId id : modelSpaceEntities())
+        before.push_back(stateOf(id));
+    struct Case {
+        const char* name;
+        std::wstring script;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"an alignment angle of 1e308", L"OMRCSUMMARYALIGN " + picks(summaries) + L" 1e308\n",
+         L"\nInvalid angle: at most a full turn either way; nothing is changed.\n"},
+        {"an alignment angle of -400", L"OMRCSUMMARYALIGN " + picks(summaries) + L" -400\n",
+         L"\nInvalid angle: at most a full turn either way; nothing is changed.\n"},
+        {"the opening of a ring", L"OMRCSTIRRUPOPENING " + handlePick(rings[0]) + L"\n",
+         L"\nA ring's summary is drawn as its circle, with no opening; the summary is not "
+         L"changed.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostTranscript().clear();
+        const Run run = runScript(c.script + saves);
+        EXPECT_TRUE(run.isOk) << run.diagnostic;
+        const std::wstring& shown = hostTranscript().text();
+        EXPECT_NE(shown.find(c.message), std::wstring::npos) << testing::PrintToString(shown);
+        EXPECT_EQ(shown.find(L"[dialog showDlgOpening]"), std::wstring::npos);
+        std::vector<std::pair<std::vector<Adesk::UInt8>, bool>> after;
+        for (const AcDbObjectId id : modelSpaceEntities())
+            after.push_back(stateOf(id));
+        EXPECT_EQ(after, before) << "nothing is changed";
+    }
 }
 
 TEST_F(SummaryEditCommandsTest, SummaryAlignTakesItsDirectionInTheUcs) {

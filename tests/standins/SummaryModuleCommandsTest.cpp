@@ -85,14 +85,17 @@ TEST_F(SummaryModuleCommandsTest, ItemRelayingToAnItemNotFiledSaysSoAndMovesNoth
 TEST_F(SummaryModuleCommandsTest, ReplaceAllMovesEveryPlacementOfTheItemWhenConfirmed) {
     const Run cancelled = runScript(L"OMRCREPLACEALL 1 2 0\n");
     ASSERT_TRUE(cancelled.isOk) << cancelled.diagnostic;
-    EXPECT_NE(hostTranscript().text().find(L"replaceAllItems answered 0."), std::wstring::npos);
+    EXPECT_NE(hostTranscript().text().find(
+                  L"Nothing is replaced: the dialog answered 0, and only 1 replaces."),
+              std::wstring::npos);
     EXPECT_EQ(itemsPlaced(), (std::vector<std::wstring>{L"1", L"1", L"2"}));
     const Run confirmed = runScript(L"OMRCREPLACEALL 1 2 1\n");
     ASSERT_TRUE(confirmed.isOk) << confirmed.diagnostic;
     const std::wstring shown = hostTranscript().text();
     EXPECT_NE(shown.find(L"[dialog showDlgReplaceAll]\nold item: 1\nnew item: 2\n"),
               std::wstring::npos);
-    EXPECT_NE(shown.find(L"replaceAllItems answered 1."), std::wstring::npos);
+    EXPECT_NE(shown.find(L"Every placement of the first item now uses the second (answer 1)."),
+              std::wstring::npos);
     EXPECT_EQ(itemsPlaced(), (std::vector<std::wstring>{L"2", L"2", L"2"}));
 }
 

@@ -10,6 +10,7 @@
 #include "tests/summary/SummaryDrawingFiles.h"
 #include "tests/support/BarShapeBuilders.h"
 #include "tests/support/BarUsers.h"
+#include "tests/support/BothForms.h"
 #include "tests/support/HostTestClasses.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -88,7 +89,7 @@ protected:
 
     /// A summary with every list and field filled, as a rebuild and the
     /// settings leave it.
-    std::unique_ptr<Korvane> fullSummary(bool withDescription = true) const {
+    std::unique_ptr<Korvane> fullSummary(bool withDescription = true) {
         auto summary = std::make_unique<Korvane>();
         summary->vertices = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
         summary->bulges = {0.0, 0.5, 0.0};
@@ -144,8 +145,12 @@ protected:
         summary->openingCount1 = 2;
         summary->openingCount2 = 3;
         summary->layerFilter.append(drawing.db.clayer());
-        if (withDescription)
+        if (withDescription) {
+            // Made as a summary makes its description: with the drawing's
+            // defaults, which the DXF form names.
             summary->description = std::make_unique<OmShBarDescription>();
+            summary->description->setDatabaseDefaults(&drawing.db);
+        }
         return summary;
     }
 
@@ -176,17 +181,26 @@ protected:
     AcDbObjectId formworkId;
 };
 
-TEST_F(KorvaneFilingTest, TheDwgFormKeepsEverythingWithTheDescription) {
+// Both forms carry the description, so that a summary read back from either
+// draws its label.
+TEST_F(KorvaneFilingTest, BothFormsKeepEverythingWithTheDescription) {
     const std::unique_ptr<Korvane> source = fullSummary();
-    Korvane target;
-    ASSERT_EQ(dwgRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
-    EXPECT_EQ(dwgBytes(target), dwgBytes(*source));
-    EXPECT_NE(target.description, nullptr);
-    ASSERT_EQ(target.arcDimensions.size(), 2u);
-    EXPECT_EQ(target.arcDimensions[1], nullptr) << "a missing item stays missing";
-    EXPECT_EQ(target.texts[1], L"R=5 \x00e9");
-    EXPECT_EQ(target.textFlags[1], Korvane::kTextHidden);
-    EXPECT_EQ(*target.textMatrices[1], AcGeMatrix3d::translation(AcGeVector3d(1, 2, 0)));
+    source->description->addBubbleText(L"&I");
+    source->description->addTextLine(L"&N");
+    source->description->bubbleRadius = 2.5;
+    forBothForms([&](FilerForm form) {
+        Korvane target;
+        ASSERT_EQ(roundTripOn(form, *source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
+        EXPECT_EQ(ownDwgBytes(target), ownDwgBytes(*source));
+        ASSERT_NE(target.description, nullptr);
+        EXPECT_EQ(target.description->bubbleTextCount, 1);
+        EXPECT_EQ(target.description->bubbleRadius, 2.5);
+        ASSERT_EQ(target.arcDimensions.size(), 2u);
+        EXPECT_EQ(target.arcDimensions[1], nullptr) << "a missing item stays missing";
+        EXPECT_EQ(target.texts[1], L"R=5 \x00e9");
+        EXPECT_EQ(target.textFlags[1], Korvane::kTextHidden);
+        EXPECT_EQ(*target.textMatrices[1], AcGeMatrix3d::translation(AcGeVector3d(1, 2, 0)));
+    });
 }
 
 // The definition's frame is filed as sixteen reals, so that one that is not
@@ -199,19 +213,15 @@ TEST_F(KorvaneFilingTest, ADefinitionFrameThatIsNotFiniteIsNoticedInBothDirectio
     expectNonFiniteNoticedBothWays(*source, target, &drawing.db);
 }
 
-TEST_F(KorvaneFilingTest, TheDxfFormKeepsEverythingButTheDescription) {
+// An object of an older version is written to the DXF form in the current
+// form.
+TEST_F(KorvaneFilingTest, TheDxfFormOfAnOlderVersionIsTheCurrentOne) {
     const std::unique_ptr<Korvane> source = fullSummary();
-    Korvane target;
-    ASSERT_EQ(dxfRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
-    EXPECT_EQ(target.description, nullptr);
-    EXPECT_EQ(ownDwgBytes(target), ownDwgBytes(*fullSummary(false)));
-
-    // An object of an older version is written in the current form.
     source->version = 5;
     Korvane old;
     ASSERT_EQ(dxfRoundTripOn(*source, old, AcDb::kFileFiler, &drawing.db), Acad::eOk);
     EXPECT_EQ(old.version, 9u);
-    EXPECT_EQ(ownDwgBytes(old), ownDwgBytes(*fullSummary(false)));
+    EXPECT_EQ(ownDwgBytes(old), ownDwgBytes(*fullSummary()));
 }
 
 TEST_F(KorvaneFilingTest, DrawingsWithASummarySaveTheSameBytesAgainInBothForms) {
@@ -225,7 +235,7 @@ TEST_F(KorvaneFilingTest, DrawingsWithASummarySaveTheSameBytesAgainInBothForms) 
             EXPECT_EQ(summary.vertices.size(), 3u);
             EXPECT_EQ(summary.texts[1], L"R=5 \x00e9");
             EXPECT_EQ(summary.definitionId.handle(), definitionId.handle());
-            EXPECT_EQ(summary.description != nullptr, form == DrawingForm::container);
+            EXPECT_NE(summary.description, nullptr) << formName(form);
         });
     expectCleanEzdxfAudit(drawing.db, "KORVANE");
 }
@@ -241,7 +251,8 @@ TEST_F(KorvaneFilingTest, ASummaryOfAnErasedDefinitionLosesItsDescription) {
     Korvane target;
     ASSERT_EQ(dwgRoundTripOn(*source, target, AcDb::kFileFiler, &drawing.db), Acad::eOk);
     EXPECT_EQ(target.description, nullptr);
-    EXPECT_EQ(target.definitionId, definitionId);
+    // A file names no erased object: the definition's id comes back null.
+    EXPECT_TRUE(target.definitionId.isNull());
 }
 
 TEST_F(KorvaneFilingTest, OlderVersionsReadTheirOwnFields) {
@@ -494,7 +505,9 @@ protected:
     std::size_t marker = 0;
 };
 
-TEST_F(KorvaneDxfTest, OpensWithItsMarksAndAlwaysClosesWithoutADescription) {
+// A summary without a description closes with the flag 0, as older files
+// close every summary; AFirstCountWithoutMarks... reads such a form.
+TEST_F(KorvaneDxfTest, OpensWithItsMarksAndClosesWithTheDescriptionFlag) {
     ASSERT_EQ(groups.size(), marker + kDescriptionAt + 1);
     const std::vector<Adesk::Int32> opening = {-1, 1, 9, 0};
     for (std::size_t i = 0; i < opening.size(); ++i)

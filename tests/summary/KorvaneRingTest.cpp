@@ -116,10 +116,11 @@ TEST_F(KorvaneRingTest, TextsGiveOverlapCircleAndInnerDiameter) {
     EXPECT_EQ(summary->texts[1], L"1.571");
     EXPECT_EQ(summary->texts[2], L"0.490");
 
+    // A full turn has no overlap: its figure goes without that text and is
+    // no degenerate shape, which a schedule would leave out.
     const auto full = rebuilt(addRing(2 * kPi));
-    EXPECT_EQ(full->texts[0], L"0.000");
-    EXPECT_NE(full->summaryKind & Korvane::kDegenerateSegment, 0u)
-        << "a full turn has no overlap chord";
+    EXPECT_EQ(full->texts, (std::vector<std::wstring>{L"1.571", L"0.490"}));
+    EXPECT_EQ(full->summaryKind & Korvane::kDegenerateSegment, 0u);
 }
 
 /// The four corners of text i of the summary.
@@ -141,27 +142,24 @@ bool inside(const std::vector<AcGePoint3d>& box, const AcGePoint3d& point) {
     return u > 0 && u < 1 && v > 0 && v < 1;
 }
 
-// No text of a full ring runs into the ring or into another: the overlap and
-// the circle's length stand outside the ring, the diameter inside it.
+// No text of a full ring runs into the ring or into the other: the circle's
+// length stands outside the ring, the diameter inside it.
 TEST_F(KorvaneRingTest, TheTextsOfAFullRingStandApartClearOfTheRing) {
     auto summary = std::make_unique<KorvaneRing>(addRing(2 * kPi));
     summary->textHeight = 0.02;
     summary->textOffset = 0.005;
     summary->textStyle.setTextSize(0.02);
     ASSERT_EQ(summary->rebuildGeometry(), Acad::eOk);
-    ASSERT_EQ(summary->texts.size(), 3u);
+    ASSERT_EQ(summary->texts.size(), 2u);
     const double r = summary->diameter / 2;
-    const std::vector<AcGePoint3d> boxes[3] = {textCorners(*summary, 0), textCorners(*summary, 1),
-                                               textCorners(*summary, 2)};
-    for (const std::size_t outside : {0u, 1u})
-        for (const AcGePoint3d& corner : boxes[outside])
-            EXPECT_GT(corner.asVector().length(), r) << "text " << outside;
-    for (const AcGePoint3d& corner : boxes[2])
+    const std::vector<AcGePoint3d> boxes[2] = {textCorners(*summary, 0), textCorners(*summary, 1)};
+    for (const AcGePoint3d& corner : boxes[0])
+        EXPECT_GT(corner.asVector().length(), r) << "the circle's length";
+    for (const AcGePoint3d& corner : boxes[1])
         EXPECT_LT(corner.asVector().length(), r) << "the diameter text";
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j)
-            for (const AcGePoint3d& corner : boxes[j])
-                EXPECT_TRUE(i == j || !inside(boxes[i], corner)) << i << " over " << j;
+    for (std::size_t i = 0; i < 2; ++i)
+        for (const AcGePoint3d& corner : boxes[1 - i])
+            EXPECT_FALSE(inside(boxes[i], corner)) << i << " over " << 1 - i;
 }
 
 TEST_F(KorvaneRingTest, TheFigureFollowsThePlacement) {

@@ -26,6 +26,7 @@ void resetEditorState() {
     clearLispSymbols();
     hostSelectionSets().clear();
     hostSelectionSets().setCurrent({});
+    hostSelectionSets().setPrevious({});
     hostActiveViewport() = ActiveViewport();
     recordedViewChanges().clear();
     acedClearLastInput();

@@ -264,8 +264,7 @@ TEST_F(PlacementCommandsTest, PlacingJoinsTheActualCutOfTheCurrentFormworkElemen
         }
         const std::vector<AcDbObjectId> before = modelSpaceEntities();
         ASSERT_TRUE(run(L"OMRCPLACE 5 100,200 100,300\n").isOk);
-        EXPECT_NE(hostTranscript().text().find(L"Item 5 placed with status 0\n"),
-                  std::wstring::npos);
+        EXPECT_NE(hostTranscript().text().find(L"Item 5 placed\n"), std::wstring::npos);
         const std::vector<AcDbObjectId> after = modelSpaceEntities();
         ASSERT_EQ(after.size(), before.size() + 1);
         const AcDbObjectId placed = after.back();

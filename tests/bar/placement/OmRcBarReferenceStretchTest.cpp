@@ -15,6 +15,7 @@
 
 #include "host/ed/SelectionSets.h"
 #include "host/ed/Transcript.h"
+#include "host/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -241,11 +242,18 @@ TEST_F(OmRcBarReferenceStretch, APlacementWithANaNOriginIsNotEditedAndItsDefinit
     ViewedPlacement broken(AcGePoint3d(nan, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                            AcGeVector3d::kZAxis, AcDbObjectId::kNull, definitionId, nullptr, 1.0);
     hostTranscript().clear();
+    answerNextBox(IDOK);
+    answerNextBox(IDOK);
     EXPECT_EQ(broken.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eInvalidInput);
     EXPECT_EQ(broken.moveGripPointsAt(indexList({1}), {5, 0, 0}), Acad::eInvalidInput);
-    EXPECT_NE(hostTranscript().text().find(
-                  L"The bar's placement or its move is not finite: the bar is not edited."),
-              std::wstring::npos);
+    // Each refused edit shows its warning box, which a script answers.
+    const std::wstring said = hostTranscript().text();
+    const std::wstring box = L"[message box \"OmRcBarReference\", flags 48, main window]\nError "
+                             L"'the bar's placement or its move is not finite: the bar is not "
+                             L"edited' on line ";
+    const std::size_t first = said.find(box);
+    ASSERT_NE(first, std::wstring::npos) << std::string(said.begin(), said.end());
+    EXPECT_NE(said.find(box, first + 1), std::wstring::npos) << "one box for each edit";
     OpenDefinition definition(definitionId, AcDb::kForRead);
     OmRcBarVertexArray shape;
     definition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
@@ -255,19 +263,21 @@ TEST_F(OmRcBarReferenceStretch, APlacementWithANaNOriginIsNotEditedAndItsDefinit
 }
 
 // A damaged drawing can point a bar at an object of another class: the
-// user hears what is wrong with the bar, not a line of the program's source.
+// edit's warning box says what is wrong with the bar in words.
 TEST_F(OmRcBarReferenceStretch, ABarWhoseDefinitionIsOfAnotherClassIsNotEditedAndSaysWhy) {
     ViewedPlacement outside(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                             AcGeVector3d::kZAxis, AcDbObjectId::kNull, cutId, nullptr, 1.0);
     hostTranscript().clear();
+    answerNextBox(IDOK);
     EXPECT_EQ(outside.moveStretchPointsAt(indexList({1}), {5, 0, 0}), Acad::eNotThatKindOfClass);
     const std::wstring said = hostTranscript().text();
-    EXPECT_NE(said.find(L"The bar's definition " + cutId.handle().asText() +
+    EXPECT_NE(said.find(L"[message box \"OmRcBarReference\", flags 48, main window]\nError "
+                        L"'the bar's definition " +
+                        cutId.handle().asText() +
                         L" cannot be opened (an object of the wrong class): the bar is not "
-                        L"edited."),
+                        L"edited' on line "),
               std::wstring::npos)
         << std::string(said.begin(), said.end());
-    EXPECT_EQ(said.find(L"on line"), std::wstring::npos);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // accepts and a picture of the outline; a script with a bad token stops at
 // its line with a failure and leaves the drawing saved before it intact.
 #include "tests/support/DrawingFiles.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -87,34 +89,36 @@ TEST(CadhostTest, StartsItsModulesShowsThemADrawingAndStopsThem) {
     EXPECT_EQ(run.status, 0) << joined(run.lines);
     const std::vector<std::string> expected = {
         "cadhost: loaded OmRcBar.arx (interface 18)",
-        "cadhost: OmRcBar.arx answered 0 to message 1",
         "cadhost: loaded Korvane.arx (interface 18)",
-        "cadhost: Korvane.arx answered 0 to message 1",
         "cadhost: loaded Miradex.arx (interface 17)",
-        "cadhost: Miradex.arx answered 0 to message 1",
         "cadhost: loaded OmRcFormwork.arx (interface 18)",
-        "cadhost: OmRcFormwork.arx answered 0 to message 1",
         "cadhost: loaded OmShDescription.arx (interface 18)",
-        "cadhost: OmShDescription.arx answered 0 to message 1",
         "cadhost: new drawing",
-        "cadhost: Korvane.arx answered 0 to message 3",
-        "cadhost: Miradex.arx answered 0 to message 3",
-        "cadhost: Korvane.arx answered 0 to message 4",
-        "cadhost: Miradex.arx answered 0 to message 4",
         "cadhost: drawing closed",
-        "cadhost: OmShDescription.arx answered 0 to message 2",
         "cadhost: unloaded OmShDescription.arx",
-        "cadhost: OmRcFormwork.arx answered 0 to message 2",
         "cadhost: unloaded OmRcFormwork.arx",
-        "cadhost: Miradex.arx answered 0 to message 2",
         "cadhost: unloaded Miradex.arx",
-        "cadhost: Korvane.arx answered 0 to message 2",
         "cadhost: unloaded Korvane.arx",
-        "cadhost: OmRcBar.arx answered 0 to message 2",
         "cadhost: unloaded OmRcBar.arx",
     };
     EXPECT_TRUE(appearInOrder(run.lines, expected)) << joined(run.lines);
     EXPECT_EQ(run.lines.back(), expected.back()) << "nothing may run after the last unload";
+    for (const std::string& line : run.lines)
+        EXPECT_EQ(line.find(" answered "), std::string::npos) << "only with --verbose: " << line;
+
+    // Asked for, every answer of the modules is written too.
+    const CadhostRun verbose = runCadhost(workingFolder.path(), {"--verbose"});
+    EXPECT_EQ(verbose.status, 0) << joined(verbose.lines);
+    EXPECT_TRUE(appearInOrder(
+        verbose.lines,
+        {"cadhost: loaded OmRcBar.arx (interface 18)",
+         "cadhost: OmRcBar.arx answered 0 to message 1, kInitAppMsg", "cadhost: new drawing",
+         "cadhost: Korvane.arx answered 0 to message 3, kLoadDwgMsg",
+         "cadhost: Miradex.arx answered 0 to message 3, kLoadDwgMsg",
+         "cadhost: Korvane.arx answered 0 to message 4, kUnloadDwgMsg", "cadhost: drawing closed",
+         "cadhost: OmRcBar.arx answered 0 to message 2, kUnloadAppMsg",
+         "cadhost: unloaded OmRcBar.arx"}))
+        << joined(verbose.lines);
 }
 
 TEST(CadhostTest, FailsWithoutItsModules) {
@@ -138,7 +142,7 @@ TEST(CadhostTest, RefusesUnknownArguments) {
                                                {"a.scr", "b.scr"},
                                                {"--module-dir"},
                                                {"--module-dir", "/no/such/folder"},
-                                               {"--verbose"}}) {
+                                               {"--quiet"}}) {
         EXPECT_EQ(runCadhost(workingFolder.path(), arguments).status, 2) << arguments.front();
     }
 }
@@ -180,223 +184,221 @@ CadhostRun CadhostExample::run;
 TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     const TempFolder& workingFolder = *folder;
     ASSERT_EQ(run.status, 0) << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines,
-                              {
-                                  "cadhost: new drawing",
-                                  "cadhost: Korvane.arx answered 0 to message 3",
-                                  "Command: SETVAR",
-                                  "MEASUREMENT set to 1",
-                                  "Command: OMRCUNITS",
-                                  "Drawing units per metre: 1000",
-                                  "Command: PLINE",
-                                  "Command: OMRCCUT",
-                                  "Formwork cut \"Elevation\": 1 pieces taken, status 0",
-                                  "Command: OMRCFORMWORK",
-                                  "Formwork \"Beam\": 1 cuts",
-                                  "Command: OMRCBAR",
-                                  "Item 1 filed in state 1 as item 1",
-                                  "Item 2 filed in state 1 as item 2",
-                                  "Item 3 filed in state 1 as item 3",
-                                  "Item 5 filed in state 1 as item 5",
-                                  "Command: OMRCRING",
-                                  "Item 4 filed in state 1 as item 4",
-                                  "Command: OMRCPLACE",
-                                  "Item 1 placed with status 0",
-                                  "Item 2 placed with status 0",
-                                  "Item 3 placed with status 0",
-                                  "Item 4 placed with status 0",
-                                  "Item 5 placed with status 0",
-                                  "Command: MOVE",
-                                  "Command: ROTATE",
-                                  "Command: MIRROR",
-                                  "Command: SCALE",
-                                  "Entity 1C refused (1: refused or not done)",
-                                  "Command: EXPLODE",
-                                  "Entity 1B refused (2: not applicable or refused)",
-                                  "Command: U",
-                                  "Undone: EXPLODE",
-                                  "Item 6 filed in state 1 as item 6",
-                                  "[dialog WarningDlg]",
-                                  "item: 6",
-                                  "[answer 6]",
-                                  "Bar item 6 is filed.",
-                                  "Item 6 filed in state 1 as item 6",
-                                  "Item 7 filed in state 2 as item 1",
-                                  "Command: SAVEAS",
-                                  "Saved out/beam-01-bars.dxf",
-                                  "Command: OPEN",
-                                  "cadhost: Miradex.arx answered 0 to message 4",
-                                  "cadhost: drawing closed",
-                                  "cadhost: opened out/beam-01-bars.dxf",
-                                  "cadhost: Miradex.arx answered 0 to message 3",
-                                  "Command: ERASE",
-                                  "1 found",
-                                  "Command: U",
-                                  "Undone: ERASE",
-                                  "Command: SVGOUT",
-                                  "Picture written to out/beam-01-bars.svg",
-                                  "Command: PLINE",
-                                  "Command: LINE",
-                                  "Command: ARC",
-                                  "Command: OMRCCUT",
-                                  "Formwork cut \"B-B\": 3 pieces taken, status 0",
-                                  "Saved out/beam-02-section.dxf",
-                                  "Saved out/beam-02-section.cdwg",
-                                  "cadhost: opened out/beam-02-section.cdwg",
-                                  "Command: ERASE",
-                                  "1 found",
-                                  "Undone: ERASE",
-                                  "Command: OMRCCURRENTFORMWORK",
-                                  "Formwork \"Beam\" is current",
-                                  "Item 8 filed in state 1 as item 8",
-                                  "Item 8 placed with status 0",
-                                  "Command: OMRCROW",
-                                  "Row of 34 bars, 34 shown, placed with status 0",
-                                  "Row of 81 bars, 21 shown, placed with status 0",
-                                  "Saved out/beam-03-rows.dxf",
-                                  "Saved out/beam-03-rows.cdwg",
-                                  "cadhost: opened out/beam-03-rows.dxf",
-                                  "Picture written to out/beam-03-rows.svg",
-                                  "Command: OMRCFORMWORK",
-                                  "The formwork name \"Beam\" is taken (15002); no formwork is "
-                                  "made.",
-                                  "Formwork \"Section\": 1 cuts",
-                                  "Item 13 filed in state 1 as item 13",
-                                  "Item 13 placed with status 0",
-                                  "Command: COPY",
-                                  "Section: status 0",
-                                  "The formwork name \"Section1\" is taken (15002); no formwork "
-                                  "is made.",
-                                  "Saved out/beam-04-formwork.dxf",
-                                  "cadhost: opened out/beam-04-formwork.cdwg",
-                                  "Picture written to out/beam-04-formwork.svg",
-                                  "Command: MOVE",
-                                  "Command: STRETCH",
-                                  "Command: ERASE",
-                                  "Undone: ERASE",
-                                  "Row of 5 bars, 5 shown, placed with status 0",
-                                  "Command: MIRROR",
-                                  "Saved out/beam-05-fixed-row.dxf",
-                                  "cadhost: opened out/beam-05-fixed-row.dxf",
-                                  "Command: OMRCCURRENTFORMWORK",
-                                  "Formwork \"Beam\" is current",
-                                  "Row of 9 bars, 9 shown, placed with status 0",
-                                  "Variable row of 9 bars, guide curves set with status 0",
-                                  "Saved out/beam-06-variable-row.dxf",
-                                  "cadhost: opened out/beam-06-variable-row.cdwg",
-                                  "Command: GRIP_STRETCH",
-                                  "Command: STRETCH",
-                                  "1 found",
-                                  "Undone: STRETCH",
-                                  "Redone: STRETCH",
-                                  "Saved out/beam-07-grips.dxf",
-                                  "Saved out/beam-07-grips.cdwg",
-                                  "Picture written to out/beam-07-grips.svg",
-                                  "Command: OMRCROW",
-                                  "Row of 4 bars, 4 shown, placed with status 0",
-                                  "Command: VPOINT",
-                                  "Command: GRIP_STRETCH",
-                                  "Command: STRETCH",
-                                  "1 found",
-                                  "Command: VPOINT",
-                                  "Saved out/beam-08-row-grips.dxf",
-                                  "Saved out/beam-08-row-grips.cdwg",
-                                  "cadhost: opened out/beam-08-row-grips.dxf",
-                                  "Row of 6 bars, 6 shown, placed with status 0",
-                                  "Command: MOVE",
-                                  "Command: EXPLODE",
-                                  "1 found",
-                                  "Saved out/beam-09-exploded-row.dxf",
-                                  "Saved out/beam-09-exploded-row.cdwg",
-                                  "cadhost: opened out/beam-09-exploded-row.cdwg",
-                                  "Picture written to out/beam-09-exploded-row.svg",
-                                  "Command: OMRCCURRENTFORMWORK",
-                                  "Formwork \"Section\" is current",
-                                  "Section: status 0",
-                                  "Command: OMRCMAKECUTVIEW",
-                                  "[dialog DrawCutDlg]",
-                                  "[answer 0]",
-                                  "Command: OMRCMAKECUTVIEW",
-                                  "[dialog CutDlg]",
-                                  "[answer 1]",
-                                  "[EndCutDlg]",
-                                  "Command: MOVE",
-                                  "1 found",
-                                  "Saved out/beam-10-cut-views.dxf",
-                                  "Saved out/beam-10-cut-views.cdwg",
-                                  "cadhost: opened out/beam-10-cut-views.cdwg",
-                                  "Picture written to out/beam-10-cut-views.svg",
-                                  "Command: OMRCSCALE",
-                                  "Drawing scale 1:20",
-                                  "Command: OMRCBDESC",
-                                  "Bar description: initialised 0, registered 0",
-                                  "Command: MOVE",
-                                  "1 found",
-                                  "cadhost: opened out/beam-11-description.cdwg",
-                                  "Picture written to out/beam-11-description.svg",
-                                  "Formwork cut \"C-C\": 3 pieces taken, status 0",
-                                  "Formwork \"Column\": 1 cuts",
-                                  "Item 10 filed in state 1 as item 10",
-                                  "Item 10 placed with status 0",
-                                  "Item 11 filed in state 1 as item 11",
-                                  "Item 11 placed with status 0",
-                                  "Item 12 filed in state 1 as item 12",
-                                  "Item 12 placed with status 0",
-                                  "Item 8 placed with status 0",
-                                  "Command: OMRCBARSCHEME",
-                                  "[dialog showSummaryDlg]",
-                                  "[answer 1]",
-                                  "Command: MOVE",
-                                  "1 found",
-                                  "Command: MOVE",
-                                  "7 found",
-                                  "Command: OMRCEXTRACTBAR",
-                                  "[dialog showDlgItemExt open]",
-                                  "item: 10",
-                                  "item: 11",
-                                  "item: 12",
-                                  "item: 4",
-                                  "[removed item 10]",
-                                  "[removed item 11]",
-                                  "[dialog showDlgItemExt closed]",
-                                  "Command: MOVE",
-                                  "1 found",
-                                  "Command: ROTATE",
-                                  "1 found",
-                                  "Picture written to out/beam-12-summaries.svg",
-                                  "Command: STRETCH",
-                                  "1 found",
-                                  "Saved out/beam-13-stretched-summary.dxf",
-                                  "Saved out/beam-13-stretched-summary.cdwg",
-                                  "cadhost: opened out/beam-13-stretched-summary.cdwg",
-                                  "Picture written to out/beam-13-stretched-summary.svg",
-                                  "Command: OMRCEXTRACTBAR",
-                                  "[dialog showDlgItemExt open]",
-                                  "[removed item 12]",
-                                  "[dialog showDlgItemExt closed]",
-                                  "Command: OMRCEDITSUMMARY",
-                                  "[dialog showDlgForEdit]",
-                                  "textHeight=0.003",
-                                  "[answer 1]",
-                                  "Command: OMRCSCHEMEDESC",
-                                  "Select a text of the summary to hide or show, or type anything "
-                                  "to hide all: ",
-                                  "Select a further text: ",
-                                  "Command: OMRCOBLIQUEDESC",
-                                  "Direction angle of all labels [Remove]: ",
-                                  "Command: OMRCSTIRRUPOPENING",
-                                  "[dialog showDlgOpening]",
-                                  "[answer 1]",
-                                  "StirrupOpening answered 1.",
-                                  "Command: OMRCSUMMARYALIGN",
-                                  "Angle of the alignment line <0>: ",
-                                  "Saved out/beam.dxf",
-                                  "Saved out/beam.cdwg",
-                                  "cadhost: opened out/beam.dxf",
-                                  "cadhost: opened out/beam.cdwg",
-                                  "Picture written to out/beam.svg",
-                                  "cadhost: drawing closed",
-                              }))
+    EXPECT_TRUE(
+        appearInOrder(run.lines,
+                      {
+                          "cadhost: new drawing",
+                          "Command: SETVAR",
+                          "MEASUREMENT set to 1",
+                          "Command: OMRCUNITS",
+                          "Drawing units per metre: 1000",
+                          "Command: PLINE",
+                          "Command: OMRCCUT",
+                          "Formwork cut \"Elevation\": 1 pieces taken",
+                          "Command: OMRCFORMWORK",
+                          "Formwork \"Beam\": 1 cuts",
+                          "Command: OMRCBAR",
+                          "Item 1 filed as item 1 (state 1: a new bar)",
+                          "Item 2 filed as item 2 (state 1: a new bar)",
+                          "Item 3 filed as item 3 (state 1: a new bar)",
+                          "Item 5 filed as item 5 (state 1: a new bar)",
+                          "Command: OMRCRING",
+                          "Item 4 filed as item 4 (state 1: a new bar)",
+                          "Command: OMRCPLACE",
+                          "Item 1 placed",
+                          "Item 2 placed",
+                          "Item 3 placed",
+                          "Item 4 placed",
+                          "Item 5 placed",
+                          "Command: MOVE",
+                          "Command: ROTATE",
+                          "Command: MIRROR",
+                          "Command: SCALE",
+                          "Entity 1C refused (1: refused or not done)",
+                          "Command: EXPLODE",
+                          "Entity 1B refused (2: not applicable or refused)",
+                          "Command: U",
+                          "Undone: EXPLODE",
+                          "Item 6 filed as item 6 (state 1: a new bar)",
+                          "[dialog WarningDlg]",
+                          "item: 6",
+                          "[answer 6]",
+                          "Bar item 6 is filed.",
+                          "Item 6 filed as item 6 (state 1: a new bar)",
+                          "Item 7 is the same bar as item 1, which serves it: nothing new is "
+                          "filed; place item 1 (state 2)",
+                          "Command: SAVEAS",
+                          "Saved out/beam-01-bars.dxf",
+                          "Command: OPEN",
+                          "cadhost: drawing closed",
+                          "cadhost: opened out/beam-01-bars.dxf",
+                          "Command: ERASE",
+                          "1 found",
+                          "Command: U",
+                          "Undone: ERASE",
+                          "Command: SVGOUT",
+                          "Picture written to out/beam-01-bars.svg",
+                          "Command: PLINE",
+                          "Command: LINE",
+                          "Command: ARC",
+                          "Command: OMRCCUT",
+                          "Formwork cut \"B-B\": 3 pieces taken",
+                          "Saved out/beam-02-section.dxf",
+                          "Saved out/beam-02-section.cdwg",
+                          "cadhost: opened out/beam-02-section.cdwg",
+                          "Command: ERASE",
+                          "1 found",
+                          "Undone: ERASE",
+                          "Command: OMRCCURRENTFORMWORK",
+                          "Formwork \"Beam\" is current",
+                          "Item 8 filed as item 8 (state 1: a new bar)",
+                          "Item 8 placed",
+                          "Command: OMRCROW",
+                          "Row of 34 bars, 34 shown, placed",
+                          "Row of 81 bars, 21 shown, placed",
+                          "Saved out/beam-03-rows.dxf",
+                          "Saved out/beam-03-rows.cdwg",
+                          "cadhost: opened out/beam-03-rows.dxf",
+                          "Picture written to out/beam-03-rows.svg",
+                          "Command: OMRCFORMWORK",
+                          "The formwork name \"Beam\" is taken by another element (code 15002): no "
+                          "formwork is made; give the element another name.",
+                          "Formwork \"Section\": 1 cuts",
+                          "Item 13 filed as item 13 (state 1: a new bar)",
+                          "Item 13 placed",
+                          "Command: COPY",
+                          "Section made: a cut of \"Section\" across the line",
+                          "The formwork name \"Section1\" is taken by another element (code "
+                          "15002): no formwork is made; give the element another name.",
+                          "Saved out/beam-04-formwork.dxf",
+                          "cadhost: opened out/beam-04-formwork.cdwg",
+                          "Picture written to out/beam-04-formwork.svg",
+                          "Command: MOVE",
+                          "Command: STRETCH",
+                          "Command: ERASE",
+                          "Undone: ERASE",
+                          "Row of 5 bars, 5 shown, placed",
+                          "Command: MIRROR",
+                          "Saved out/beam-05-fixed-row.dxf",
+                          "cadhost: opened out/beam-05-fixed-row.dxf",
+                          "Command: OMRCCURRENTFORMWORK",
+                          "Formwork \"Beam\" is current",
+                          "Row of 9 bars, 9 shown, placed",
+                          "Variable row of 9 bars, its bars ending on the guide curves",
+                          "Saved out/beam-06-variable-row.dxf",
+                          "cadhost: opened out/beam-06-variable-row.cdwg",
+                          "Command: GRIP_STRETCH",
+                          "Command: STRETCH",
+                          "1 found",
+                          "Undone: STRETCH",
+                          "Redone: STRETCH",
+                          "Saved out/beam-07-grips.dxf",
+                          "Saved out/beam-07-grips.cdwg",
+                          "Picture written to out/beam-07-grips.svg",
+                          "Command: OMRCROW",
+                          "Row of 4 bars, 4 shown, placed",
+                          "Command: VPOINT",
+                          "Command: GRIP_STRETCH",
+                          "Command: STRETCH",
+                          "1 found",
+                          "Command: VPOINT",
+                          "Saved out/beam-08-row-grips.dxf",
+                          "Saved out/beam-08-row-grips.cdwg",
+                          "cadhost: opened out/beam-08-row-grips.dxf",
+                          "Row of 6 bars, 6 shown, placed",
+                          "Command: MOVE",
+                          "Command: EXPLODE",
+                          "1 found",
+                          "Saved out/beam-09-exploded-row.dxf",
+                          "Saved out/beam-09-exploded-row.cdwg",
+                          "cadhost: opened out/beam-09-exploded-row.cdwg",
+                          "Picture written to out/beam-09-exploded-row.svg",
+                          "Command: OMRCCURRENTFORMWORK",
+                          "Formwork \"Section\" is current",
+                          "Section made: a cut of \"Section\" across the line",
+                          "Command: OMRCMAKECUTVIEW",
+                          "[dialog DrawCutDlg]",
+                          "[answer 0]",
+                          "Command: OMRCMAKECUTVIEW",
+                          "[dialog CutDlg]",
+                          "[answer 1]",
+                          "[EndCutDlg]",
+                          "Command: MOVE",
+                          "1 found",
+                          "Saved out/beam-10-cut-views.dxf",
+                          "Saved out/beam-10-cut-views.cdwg",
+                          "cadhost: opened out/beam-10-cut-views.cdwg",
+                          "Picture written to out/beam-10-cut-views.svg",
+                          "Command: OMRCSCALE",
+                          "Drawing scale 1:20",
+                          "Command: OMRCBDESC",
+                          "Bar description made: it follows the bar cut",
+                          "Command: MOVE",
+                          "1 found",
+                          "cadhost: opened out/beam-11-description.cdwg",
+                          "Picture written to out/beam-11-description.svg",
+                          "Formwork cut \"C-C\": 3 pieces taken",
+                          "Formwork \"Column\": 1 cuts",
+                          "Item 10 filed as item 10 (state 1: a new bar)",
+                          "Item 10 placed",
+                          "Item 11 filed as item 11 (state 1: a new bar)",
+                          "Item 11 placed",
+                          "Item 12 filed as item 12 (state 1: a new bar)",
+                          "Item 12 placed",
+                          "Item 8 placed",
+                          "Command: OMRCBARSCHEME",
+                          "[dialog showSummaryDlg]",
+                          "[answer 1]",
+                          "Command: MOVE",
+                          "1 found",
+                          "Command: MOVE",
+                          "7 found",
+                          "Command: OMRCEXTRACTBAR",
+                          "[dialog showDlgItemExt open]",
+                          "item: 10",
+                          "item: 11",
+                          "item: 12",
+                          "[removed item 10]",
+                          "[removed item 11]",
+                          "[dialog showDlgItemExt closed]",
+                          "Command: MOVE",
+                          "1 found",
+                          "Command: ROTATE",
+                          "1 found",
+                          "Picture written to out/beam-12-summaries.svg",
+                          "Command: STRETCH",
+                          "1 found",
+                          "Saved out/beam-13-stretched-summary.dxf",
+                          "Saved out/beam-13-stretched-summary.cdwg",
+                          "cadhost: opened out/beam-13-stretched-summary.cdwg",
+                          "Picture written to out/beam-13-stretched-summary.svg",
+                          "Command: OMRCEXTRACTBAR",
+                          "[dialog showDlgItemExt open]",
+                          "[removed item 12]",
+                          "[dialog showDlgItemExt closed]",
+                          "Command: OMRCEDITSUMMARY",
+                          "[dialog showDlgForEdit]",
+                          "textHeight=0.003",
+                          "[answer 1]",
+                          "Command: OMRCSCHEMEDESC",
+                          "Select a text of the summary to hide or show, or type anything "
+                          "to hide all: ",
+                          "Select a further text: ",
+                          "Command: OMRCOBLIQUEDESC",
+                          "Direction angle of all labels [Remove]: ",
+                          "Command: OMRCSTIRRUPOPENING",
+                          "[dialog showDlgOpening]",
+                          "[answer 1]",
+                          "The opening dialog is done; the summary keeps what it set (answer 1).",
+                          "Command: OMRCSUMMARYALIGN",
+                          "Angle of the alignment line <0>: ",
+                          "Saved out/beam.dxf",
+                          "Saved out/beam.cdwg",
+                          "cadhost: opened out/beam.dxf",
+                          "cadhost: opened out/beam.cdwg",
+                          "Picture written to out/beam.svg",
+                          "cadhost: drawing closed",
+                      }))
         << joined(run.lines);
     // Every picture is a stage's own, named for it, and the last one is
     // out/beam.svg; each stays in the folder.
@@ -464,8 +466,10 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
                   "[(key, record.dxftype(), [tag.code for tag in record.tags]) for key, record in "
                   "settings.items()])\n");
     EXPECT_EQ(status, 0) << printed;
-    // 21 bars: the copy of the element carries copies of the two bars of its cut.
-    EXPECT_EQ(printed, "0 7 False [(100.0, 50.0), (5900.0, 50.0)] 21 8 0 4 1 11 1 2 16 2 1 "
+    // 18 bars: the copy of the element carries copies of the two bars of its
+    // cut, and the three placements rows were made from gave them their
+    // places. Two ring summaries: the schedule's full ring and the column's.
+    EXPECT_EQ(printed, "0 7 False [(100.0, 50.0), (5900.0, 50.0)] 18 8 0 4 1 10 2 2 14 2 1 "
                        "[('Section A - A', (9000.0, -3950.0)), ('Section B - B', (1700.0, "
                        "-5750.0))]\n"
                        "True True [('Mask_EURO', 'XRECORD', [90, 1, 91, 2])]\n");
@@ -519,7 +523,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // title with the scale text: the drawing's scale 1:20 over the view's own 1, drawn once.
     for (const char* drawn :
          {"M8800 4150L11200 4150L11200 1856L8800 1856L8800 4150", "M9000 2056L11000 2056",
-          "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3450L9001 3450",
+          "M9000 3150L9001 3150", "M9000 3300L9001 3300", "M9000 3400L9001 3400",
           "translate(9000 3950) rotate(0) scale(0.65625 1)\" font-size=\"71\" fill=\"#000000\" "
           "stroke=\"none\" "
           "xml:space=\"preserve\">Section A - A<",
@@ -532,14 +536,14 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
     // description's leader runs from its bubble to the dot's centre. The
     // bubble holds the item number and the description line stands beside
     // it, both in texts of 5 and 2.5 mm drawn at 1:20 (a font size of 1/0.7
-    // of the text height): one bar of 12.
+    // of the text height) narrowed to 0.8: one bar of 12.
     EXPECT_EQ(svg.find("M9000 3500L9001 3500"), std::string::npos) << "the dot left where it was\n"
                                                                    << svg;
     for (const char* described : {"M9000 3520L9001 3520", "M8273 3321L9000 3526\"",
-                                  "translate(8152 3350) rotate(0) scale(1 1) scale(0.65625 1)\" "
+                                  "translate(8152 3350) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
                                   "font-size=\"143\" fill=\"#000000\" "
                                   "stroke=\"none\" xml:space=\"preserve\">13<",
-                                  "translate(8296 3325) rotate(0) scale(1 1) scale(0.65625 1)\" "
+                                  "translate(8296 3325) rotate(0) scale(0.8 1) scale(0.65625 1)\" "
                                   "font-size=\"71\" fill=\"#000000\" "
                                   "stroke=\"none\" xml:space=\"preserve\">1\u2300"
                                   "12<"})
@@ -558,8 +562,8 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              // 8 bars.
              std::string("M1150 2506L1000 2506L1000 2494L1150 2494Z"),
              std::string(">150<"),
-             text("981 2632) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                            "12/150 - 8 ks<",
+             text("981 2632) rotate(0) scale(0.8 1)", "71") + "1\u2300"
+                                                              "12/150 - 7 ks<",
              // The L-bar's summary, moved to (7600, 1000), turned
              // counterclockwise by 90 degrees and rebuilt after its bar was
              // stretched: the 300 leg leftwards, the second leg upwards and
@@ -568,19 +572,19 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              std::string("M7600 -1006L7900 -1006L7900 -994L7600 -994Z"),
              std::string("M7894 -1000L7894 -1200L7906 -1200L7906 -1000Z"),
              text("7884 -1064) rotate(-90)", "57") + "200<",
-             text("7825 -1396) rotate(-90) scale(1 1)", "71") + "1\u2300"
-                                                                "12/500 - 1 ks<",
+             text("7825 -1396) rotate(-90) scale(0.8 1)", "71") + "1\u2300"
+                                                                  "12/500 - 1 ks<",
              // The ring's summary where it was extracted: the diameter line
              // between its arrowheads and the diameter text above it. The
              // labels of the ring, the oblique bar and the stirrup aligned on
              // one line at y 1600 (the ring's the reference).
              std::string("M10150 -1500L9850 -1500\""),
              text("9964 -1516) rotate(0)", "57") + "292<",
-             text("10346 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                               "8/942.478 - 1 ks<",
-             text("10202 -1600) rotate(0) scale(1 1)", "143") + "11<",
-             text("12452 -1600) rotate(0) scale(1 1)", "143") + "12<",
-             text("14376 -1600) rotate(0) scale(1 1)", "143") + "8<",
+             text("10346 -1625) rotate(0) scale(0.8 1)", "71") + "1\u2300"
+                                                                 "8/942.478 - 1 ks<",
+             text("10202 -1600) rotate(0) scale(0.8 1)", "143") + "11<",
+             text("12452 -1600) rotate(0) scale(0.8 1)", "143") + "12<",
+             text("14376 -1600) rotate(0) scale(0.8 1)", "143") + "8<",
              // The 45 degree leg keeps its label, which a direction of 45
              // degrees cannot dimension: its projections across and up,
              // 280 x cos 45 rounded to the figure's 10.
@@ -590,15 +594,16 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The column's stirrup: a bar of 8, 1000 long, of item 8, which the
     // schedule's summary counts; a second summary of an item labels it
-    // without a count.
-    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                                         "8/1000<"),
+    // without a count, with the bars of the item's first placement, the
+    // straight row of 34.
+    EXPECT_NE(svg.find(text("14495 -1625) rotate(0) scale(0.8 1)", "71") + "34\u2300"
+                                                                           "8/1000<"),
               std::string::npos)
         << svg;
     // The schedule of the beam, moved left of it: the stirrups' summary
-    // counts the 67 the elevation shows.
-    EXPECT_NE(svg.find(text("-6557 2509) rotate(0) scale(1 1)", "71") + "1\u2300"
-                                                                        "8/1000 - 67 ks<"),
+    // counts the 66 the elevation shows, the first row's 34 per placement.
+    EXPECT_NE(svg.find(text("-6569 3149) rotate(0) scale(0.8 1)", "71") + "34\u2300"
+                                                                          "8/1000 - 66 ks<"),
               std::string::npos)
         << svg;
     // The oblique bar's "250" text, on its vertical leg, hidden.
@@ -642,65 +647,76 @@ std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
 }
 
 // Every figure of the example's labels, schedule and description, against
-// the values worked out by hand from the script, in millimetres: once as the
-// session leaves the drawing (1000 units per metre), and once more after
-// OMRCUNITS 1 makes it a drawing in metres and the summaries are written
-// anew. The labels give the same figures in both, to the millimetre; the
-// schedule's segment texts give them in the drawing's units.
-TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres) {
+// the values worked out by hand from the script, in millimetres: as the
+// session leaves the drawing (1000 units per metre, 1:20); after OMRCUNITS 1
+// makes it a drawing in metres and OMRCUNITS 100 one in centimetres, the
+// summaries written anew each time; and back in millimetres at 1:25. Every
+// text of a figure reads in the unit of its label, the millimetre, whatever
+// the drawing's units.
+TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
-    std::ofstream(workingFolder.path() / "metres.scr")
-        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr")
-        << "\nOMRCUNITS 1\n"
-           "OMRCEDITSUMMARY [h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:82 h:83 h:84 h:88 h:89] "
-           "textHeight=0.0025 1\n"
-           "SVGOUT out/metres.svg\n";
-    const CadhostRun run = runCadhost(workingFolder.path(), {"metres.scr"});
+    const std::string summaries =
+        "OMRCEDITSUMMARY [h:78 h:79 h:7A h:7B h:7C h:7D h:7E h:7F h:80 h:81 h:85 h:86] ";
+    std::ofstream(workingFolder.path() / "units.scr")
+        << fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr") << "\nOMRCUNITS 1\n"
+        << summaries << "textHeight=0.0025 1\nSVGOUT out/metres.svg\nOMRCUNITS 100\n"
+        << summaries << "textHeight=0.0028 1\nSVGOUT out/centimetres.svg\n"
+        << "OMRCUNITS 1000\nOMRCSCALE 25\n"
+        << summaries << "textHeight=0.0026 1\nSVGOUT out/scale25.svg\n";
+    const CadhostRun run = runCadhost(workingFolder.path(), {"units.scr"});
     ASSERT_EQ(run.status, 0) << joined(run.lines);
 
     // By hand. The bending schedule of "Beam" and "Section", in the order it
-    // lays its summaries out: item 13 of 12, 0 to 150 across the section, 8
-    // bars in the section (the placement, its copy and the 6 of the exploded
-    // row); item 1 of 16, 50 to 5950 and its end grip 500 back (5400); the
-    // top bar, relaid to item 6 of 10, 50 to 3000 (2950); item 3 of 12, legs
-    // 400 and 950, the long one stretched 300 (400 + 1250 = 1650); item 5 of
-    // 10, 400; item 8 of 8, 100 + 400 + 100 + 400 = 1000, of which the
-    // elevation shows 67: 34 of the straight row, 21 of the arc row's 81
-    // (overlap hiding hides the others, and a hidden bar is not counted), 5 of
-    // the row of a fixed angle, 6 of the row edited by its grips and the
-    // placement itself; item 9 of 8, 400 + 100 + 400 = 900, its placement;
-    // its variable row of 9 (their varying bars filed as item 14, the
-    // label's "&N" the row's 9 bars), the legs' tops on the guide falling 0.1
+    // lays its summaries out: item 13 of 12, 0 to 150 across the section, 7
+    // bars in the section (the placement and the 6 of the exploded row, whose
+    // row took the place of the placement's copy); item 1 of 16, 50 to 5950
+    // and its end grip 500 back (5400); the top bar, relaid to item 6 of 10,
+    // 50 to 3000 (2950); item 3 of 12, legs 400 and 950, the long one
+    // stretched 300 (400 + 1250 = 1650); the full ring of item 4, of 8 on a
+    // circle of 400 (1256.637, its drawn diameter 400 - 8), without an
+    // overlap text; item 5 of 10, 400; item 8 of 8, 100 + 400 + 100 + 400 =
+    // 1000, of which the elevation shows 66: 34 of the straight row (whose
+    // 34 bars the label's "&N" gives), 21 of the arc row's 81 (overlap hiding
+    // hides the others, and a hidden bar is not counted), 5 of the row of a
+    // fixed angle and 6 of the row edited by its grips, the placement the
+    // first row was made from having given it its place; item 9 of 8, its
+    // variable row of 9 alone (its placement gave the row its place, so the
+    // varying bars keep the item), the legs' tops on the guide falling 0.1
     // per mm from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 =
-    // 890, the last at x 5700, 240 + 100 + 230 = 570. The full ring of item 4
-    // has no summary. Then the column's: item 10 of 12, legs 300 and 300 inside the
-    // column, the second stretched 100 back (300 + 200 = 500); item 11 of 8
-    // on a circle of 300 (942.478, its drawn diameter 300 - 8); item 12 of
-    // 12, down 250 and an oblique leg of 282.8 filed to 10 mm steps (280, 530
-    // in all); item 8's stirrup, whose count the schedule gives, with the
-    // label of a second summary of its item: "1⌀8/1000".
+    // 890, the last at x 5700, 240 + 100 + 230 = 570. Then the column's: item
+    // 10 of 12, legs 300 and 300 inside the column, the second stretched 100
+    // back (300 + 200 = 500); item 11 of 8 on a circle of 300 (942.478, its
+    // drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
+    // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, whose
+    // count the schedule gives, with the label of a second summary of its
+    // item: "34⌀8/1000".
     //
-    //
-    // In metres the stirrups the elevation shows are no figure of this table:
-    // the bars, kept in metres, shrink a thousandfold against the rows'
-    // paths, which keep their drawing units, and overlap hiding finds other
-    // overlaps among them. Their count is checked in millimetres only.
+    // In metres and centimetres the stirrups the elevation shows are no
+    // figure of this table: the bars, kept in metres, shrink against the
+    // rows' paths, which keep their drawing units, and overlap hiding finds
+    // other overlaps among them. Their count is checked in millimetres only.
     constexpr int kStirrupsShown = -1;
-    const std::vector<Label> expectedLabels = {
-        {1, 12, 150, 150, 8},        {1, 16, 5400, 5400, 1}, {1, 10, 2950, 2950, 1},
-        {1, 12, 1650, 1650, 1},      {1, 10, 400, 400, 1},   {1, 8, 1000, 1000, kStirrupsShown},
-        {1, 8, 900, 900, 1},         {9, 8, 570, 890, 9},    {1, 12, 500, 500, 1},
-        {1, 8, 942.478, 942.478, 1}, {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150,     5400, 2950, 1250, 300, 200,
-                                          942.478, 292,  280,  100,  400};
+    const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 7},
+                                               {1, 16, 5400, 5400, 1},
+                                               {1, 10, 2950, 2950, 1},
+                                               {1, 12, 1650, 1650, 1},
+                                               {1, 8, 1256.637, 1256.637, 1},
+                                               {1, 10, 400, 400, 1},
+                                               {34, 8, 1000, 1000, kStirrupsShown},
+                                               {9, 8, 570, 890, 9},
+                                               {1, 12, 500, 500, 1},
+                                               {1, 8, 942.478, 942.478, 1},
+                                               {1, 12, 530, 530, 1}};
+    const std::vector<double> segments = {150, 5400,    2950, 1250, 300, 200, 1256.637,
+                                          392, 942.478, 292,  280,  100, 400};
     struct Picture {
         const char* file;
-        double unitsPerMetre;
         std::optional<int> stirrupsShown;
     };
     for (const Picture& picture :
-         {Picture{"out/beam.svg", 1000.0, 67}, Picture{"out/metres.svg", 1.0, std::nullopt}}) {
+         {Picture{"out/beam.svg", 66}, Picture{"out/metres.svg", std::nullopt},
+          Picture{"out/centimetres.svg", std::nullopt}, Picture{"out/scale25.svg", 66}}) {
         SCOPED_TRACE(picture.file);
         const std::vector<std::string> texts =
             pictureTexts(fileText(workingFolder.path() / picture.file));
@@ -720,24 +736,21 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInMillimetresAndInMetres
         }
         // The description line of item 13's bar cut, the stirrup's label, and
         // the item bubbles.
-        for (const char* text :
-             {"1\u2300"
-              "12",
-              "1\u2300"
-              "8/1000",
-              "13", "1", "6", "3", "5", "9", "14", "10", "11", "12", "8", " 1:20"})
+        for (const char* text : {"1\u2300"
+                                 "12",
+                                 "34\u2300"
+                                 "8/1000",
+                                 "13", "1", "6", "3", "4", "5", "9", "10", "11", "12", "8"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
-        // The schedule's segment texts, in the drawing's units, to the
+        // The schedule's segment texts, in the labels' millimetres, to the
         // millimetre.
         for (double millimetres : segments) {
-            const double expected = millimetres / 1000.0 * picture.unitsPerMetre;
-            const double halfMillimetre = 0.0005 * picture.unitsPerMetre;
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                     [&](const std::string& text) {
                                         char* end = nullptr;
                                         const double value = std::strtod(text.c_str(), &end);
                                         return end != text.c_str() && *end == '\0' &&
-                                               std::abs(value - expected) <= halfMillimetre;
+                                               std::abs(value - millimetres) <= 0.5;
                                     }))
                 << millimetres << " mm\n"
                 << ::testing::PrintToString(texts);
@@ -754,17 +767,16 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
     // Each kind of the system's entities in the example's model space: how
     // many there are, how many carry proxy graphics and how many of them
     // ezdxf's drawing add-on drew; then the layouts an R2000 reader finds.
-    // Every entity that draws anything carries its drawing; the second view's
-    // section mark draws nothing, in the host's own picture as well.
+    // Every entity carries its drawing, the second view's section mark too.
     const std::string drawn = omrc::test::runEzdxfScript(
         "ezdxf_proxy_graphics.py", {(folder->path() / "out/beam.dxf").string()});
-    EXPECT_EQ(drawn, "KORVANE entities 11 graphics 11 drawn 11\n"
-                     "KORVANERING entities 1 graphics 1 drawn 1\n"
+    EXPECT_EQ(drawn, "KORVANE entities 10 graphics 10 drawn 10\n"
+                     "KORVANERING entities 2 graphics 2 drawn 2\n"
                      "MIRADEX entities 2 graphics 2 drawn 2\n"
-                     "MIRADEXMARK entities 1 graphics 0 drawn 0\n"
+                     "MIRADEXMARK entities 1 graphics 1 drawn 1\n"
                      "MIRADEXSCALE entities 1 graphics 1 drawn 1\n"
-                     "OMRCBARCUT entities 16 graphics 16 drawn 16\n"
-                     "OMRCBARREFERENCE entities 21 graphics 21 drawn 21\n"
+                     "OMRCBARCUT entities 14 graphics 14 drawn 14\n"
+                     "OMRCBARREFERENCE entities 18 graphics 18 drawn 18\n"
                      "OMRCBARROWREFERENCE entities 4 graphics 4 drawn 4\n"
                      "OMRCBARROWVARREFERENCE entities 1 graphics 1 drawn 1\n"
                      "OMRCFORMWORK entities 4 graphics 4 drawn 4\n"
@@ -772,6 +784,104 @@ TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics)
                      "OMRCFORMWORKCUT2D entities 2 graphics 2 drawn 2\n"
                      "OMSHBARDESCRIPTION entities 1 graphics 1 drawn 1\n"
                      "layouts Model Layout1\n");
+}
+
+/// The entities of a DXF file's ENTITIES section by handle: for each, its
+/// record type and the proxy graphics it carries (the 310 groups joined).
+struct SavedEntity {
+    std::string type;
+    std::string graphics;
+};
+std::map<std::string, SavedEntity> savedEntities(const std::string& dxf) {
+    std::istringstream in(dxf);
+    std::map<std::string, SavedEntity> entities;
+    bool inEntities = false;
+    std::string type;
+    std::string handle;
+    SavedEntity* current = nullptr;
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        const auto trimmed = [](std::string text) {
+            text.erase(0, text.find_first_not_of(" \r"));
+            text.erase(text.find_last_not_of(" \r") + 1);
+            return text;
+        };
+        code = trimmed(code);
+        value = trimmed(value);
+        if (code == "2" && value == "ENTITIES")
+            inEntities = true;
+        if (!inEntities)
+            continue;
+        if (code == "0") {
+            if (value == "ENDSEC")
+                break;
+            type = value;
+            current = nullptr;
+        } else if (code == "5" && current == nullptr) {
+            current = &entities[value];
+            current->type = type;
+        } else if (code == "310" && current != nullptr) {
+            current->graphics += value;
+        }
+    }
+    return entities;
+}
+
+// The example saves right after OMRCSUMMARYALIGN moved three summaries, with
+// no drawing in between: the proxy graphics of that save show them where a
+// drawing shows them, as the same drawing saved after a regeneration does,
+// and they hold the summaries' labels and bubbles.
+TEST_F(CadhostExample, ProxyGraphicsSavedBeforeAnyRedrawShowTheEditedSummaries) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    std::ofstream(folder->path() / "redraw.scr")
+        << "OPEN Dxf out/beam.dxf\nREGEN\nSAVEAS Dxf redrawn.dxf\n";
+    const CadhostRun redraw = runCadhost(folder->path(), {"redraw.scr"});
+    ASSERT_EQ(redraw.status, 0) << joined(redraw.lines);
+
+    const auto saved = savedEntities(fileText(folder->path() / "out/beam.dxf"));
+    const auto redrawn = savedEntities(fileText(folder->path() / "redrawn.dxf"));
+    int summaries = 0;
+    for (const auto& [handle, entity] : saved) {
+        if (entity.type != "KORVANE" && entity.type != "KORVANERING")
+            continue;
+        ++summaries;
+        SCOPED_TRACE(entity.type + " " + handle);
+        ASSERT_EQ(redrawn.count(handle), 1u);
+        EXPECT_FALSE(entity.graphics.empty());
+        EXPECT_EQ(entity.graphics, redrawn.at(handle).graphics);
+    }
+    EXPECT_EQ(summaries, 12);
+
+    // Another program reads the labels from the graphics, with the item
+    // numbers of their bubbles: the stirrups' of item 8 among them, its
+    // diameter sign in the text format's own code.
+    const std::string texts = omrc::test::runEzdxfScript(
+        "ezdxf_proxy_texts.py", {(folder->path() / "out/beam.dxf").string(), "KORVANE"});
+    EXPECT_NE(texts.find("\n8\n34%%c8/1000 - 66 ks\n"), std::string::npos) << texts;
+}
+
+// A drawing read back from the DXF form draws what the same drawing read back
+// from the binary form draws: the summaries' labels and bubbles, the bar
+// description's bubble and its leader, every outline.
+TEST_F(CadhostExample, BothFormsOfTheExampleDrawTheSame) {
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    std::ofstream(folder->path() / "forms.scr")
+        << "OPEN Dxf out/beam.dxf\nSVGOUT from-dxf.svg\n"
+           "OPEN Binary out/beam.cdwg\nSVGOUT from-binary.svg\n";
+    const CadhostRun forms = runCadhost(folder->path(), {"forms.scr"});
+    ASSERT_EQ(forms.status, 0) << joined(forms.lines);
+    const std::string fromDxf = fileText(folder->path() / "from-dxf.svg");
+    const std::string fromBinary = fileText(folder->path() / "from-binary.svg");
+    const auto count = [](const std::string& svg, const std::string& piece) {
+        std::size_t found = 0;
+        for (std::size_t at = svg.find(piece); at != std::string::npos;
+             at = svg.find(piece, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count(fromDxf, "<text"), 57u);
+    EXPECT_EQ(count(fromDxf, "<path"), count(fromBinary, "<path"));
+    EXPECT_NE(fromDxf.find(">34\u23008/1000 - 66 ks<"), std::string::npos);
+    EXPECT_TRUE(fromDxf == fromBinary) << "the pictures differ";
 }
 
 TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore) {
@@ -801,14 +911,91 @@ TEST(CadhostTest, ABadTokenStopsTheScriptAtItsLineAndKeepsTheDrawingSavedBefore)
         << "no other file is left in the folder";
 }
 
+/// True when a line of `lines` starts with `start`.
+bool hasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+/// The handle of each record of a DXF text, in the file's order.
+std::vector<std::string> recordHandles(const std::string& text) {
+    std::vector<std::string> handles;
+    std::istringstream lines(text);
+    bool inRecord = false;
+    for (std::string code, value; std::getline(lines, code) && std::getline(lines, value);) {
+        const int number = std::atoi(code.c_str());
+        if (number == 0)
+            inRecord = true;
+        else if (number == 5 && inRecord) {
+            handles.push_back(value);
+            inRecord = false;
+        }
+    }
+    return handles;
+}
+
+/// The text without the record that holds group 5 `handle`.
+std::string withoutRecord(const std::string& text, const std::string& type,
+                          const std::string& handle) {
+    const std::string start = "  0\n" + type + "\n  5\n" + handle + "\n";
+    const size_t from = text.find(start);
+    if (from == std::string::npos)
+        return text;
+    const size_t to = text.find("\n  0\n", from + start.size());
+    return text.substr(0, from) + text.substr(to + 1);
+}
+
+// A bar definition left out of the example's file: every object the drawing
+// loses, or that loses a link to an object the file lacks, is named by its
+// handle, and the session ends with status 3.
+TEST(CadhostTest, ADrawingOpenedWithLossesNamesEveryObjectItLosesAndEndsWithStatusThree) {
+    TempFolder workingFolder;
+    const fs::path folder = workingFolder.path();
+    const std::vector<uint8_t> example = omrc::test::readFixture("fuzz/dxf_file/beam-example.dxf");
+    const std::string damaged =
+        withoutRecord(std::string(example.begin(), example.end()), "OMRCBARDEFINITION", "13");
+    ASSERT_NE(damaged.size(), example.size());
+    std::ofstream(folder / "damaged.dxf") << damaged;
+    std::ofstream(folder / "open.scr")
+        << "OPEN Dxf damaged.dxf\nSVGOUT opened.svg\nSAVEAS Dxf saved.dxf\n";
+
+    const CadhostRun run = runCadhost(folder, {"open.scr"});
+    EXPECT_EQ(run.status, 3) << joined(run.lines);
+    std::vector<std::string> kept = recordHandles(fileText(folder / "saved.dxf"));
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> named;
+    for (const std::string& line : run.lines)
+        if (line.starts_with("cadhost: lost object ") || line.find(" erased") != std::string::npos)
+            named.push_back(line);
+    EXPECT_FALSE(named.empty()) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: opened damaged.dxf"}));
+    for (const std::string& handle : recordHandles(damaged)) {
+        if (std::binary_search(kept.begin(), kept.end(), handle))
+            continue;
+        const std::regex word("\\b" + handle + "\\b");
+        EXPECT_TRUE(
+            std::any_of(named.begin(), named.end(),
+                        [&](const std::string& line) { return std::regex_search(line, word); }))
+            << "object " << handle << " is gone without a word\n"
+            << joined(run.lines);
+    }
+}
+
+// A pick of something else than a bar cut stops the script at its line, the
+// prompt and what was found named in words; the answer after it is never run
+// as a command.
 TEST(CadhostTest, TheDescriptionModulesCommandTakesOnlyABarCut) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();
-    std::ofstream(folder / "describe.scr") << "PLINE 0,0 10,0 10,5 \"\"\nOMRCBDESC 5,0\n";
+    std::ofstream(folder / "describe.scr")
+        << "PLINE 0,0 10,0 10,5 \"\"\nOMRCBDESC 5,0\n5450,-500\n";
     const CadhostRun run = runCadhost(folder, {"describe.scr"});
-    ASSERT_EQ(run.status, 0) << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines, {"Command: OMRCBDESC", "Not a bar cut: 46"}))
+    EXPECT_EQ(run.status, 1) << joined(run.lines);
+    EXPECT_TRUE(hasLineStartingWith(run.lines, "cadhost: describe.scr:2: Not a bar cut: the pick "
+                                               "for \"Select bar cut:\" found AcDbPolyline h:"))
         << joined(run.lines);
+    for (const std::string& line : run.lines)
+        EXPECT_EQ(line.find("unknown command"), std::string::npos) << line;
 }
 
 /// Runs `script` as the file test.scr of a folder of its own.
@@ -869,9 +1056,54 @@ TEST(CadhostScripts, APointOnABarsAxisOrOutlinePicksTheBar) {
         const CadhostRun run = runScriptText(std::string(kBarScript) + "OMRCROW " + point +
                                              " 3000,20 0 0 0 0 0 2 100 \"\"\n");
         ASSERT_EQ(run.status, 0) << joined(run.lines);
-        EXPECT_TRUE(appearInOrder(run.lines, {"Row of 3 bars, 3 shown, placed with status 0"}))
+        EXPECT_TRUE(appearInOrder(run.lines, {"Row of 3 bars, 3 shown, placed"}))
             << joined(run.lines);
     }
+}
+
+// A point picks what lies within the pick box, PICKBOX pixels each way of a
+// viewport 800 pixels high that shows the view's 100 drawing units: 0.375
+// units by default.
+TEST(CadhostScripts, APointPicksWhatLiesWithinThePickBox) {
+    struct Case {
+        const char* pick;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"ERASE 50,0.3", "1 found"},
+        {"ERASE 50,-0.35", "1 found"},
+        {"ERASE 50,0.5", "0 found"},
+        {"SETVAR PICKBOX 5\nERASE 50,0.5", "1 found"}, // 0.625 units
+        {"SETVAR PICKBOX 0\nERASE 50,0.01", "0 found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pick);
+        const CadhostRun run = runScriptText(std::string("LINE 0,0 100,0 \"\"\n") + c.pick + "\n");
+        ASSERT_EQ(run.status, 0) << joined(run.lines);
+        EXPECT_TRUE(appearInOrder(run.lines, {"Command: ERASE", c.found})) << joined(run.lines);
+    }
+}
+
+// At a selection prompt L selects the last entity made that is still there,
+// P the entities of the previous selection, alone or in a list.
+TEST(CadhostScripts, LastAndPreviousAnswerASelectionPrompt) {
+    const CadhostRun run = runScriptText("LINE 0,0 10,0 \"\"\n"
+                                         "LINE 0,5 10,5 \"\"\n"
+                                         "CIRCLE 50,50 5\n"
+                                         "MOVE L 0,0 0,100\n" // the circle
+                                         "ERASE [0,0 0,5]\n"  // both lines
+                                         "U\n"
+                                         "MOVE p 0,0 100,0\n"       // both lines again
+                                         "ERASE l\n"                // the circle
+                                         "ERASE L\n"                // the second line
+                                         "ERASE [Previous 100,0]\n" // the second line is gone
+                                         "ERASE L\n");              // nothing is left
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(
+        run.lines, {"Command: MOVE", "1 found", "Command: ERASE", "2 found", "Command: U",
+                    "Command: MOVE", "2 found", "Command: ERASE", "1 found", "Command: ERASE",
+                    "1 found", "Command: ERASE", "1 found", "Command: ERASE", "0 found"}))
+        << joined(run.lines);
 }
 
 // An answer a prompt cannot take stops the script at its own line with the
@@ -886,7 +1118,8 @@ TEST(CadhostScripts, AnAnswerAPromptCannotTakeStopsTheScriptAtItsLine) {
         {"APointOnNothing", "OMRCROW\n3000,300\n3000,20 0 0 0 0 0 2 100 \"\"\n",
          "cadhost: test.scr:8: nothing to pick at 3000,300 for \"Placement:\""},
         {"APathForAPlacement", "OMRCROW\n3000,20\n3000,20 0 0 0 0 0 2 100 \"\"\n",
-         "cadhost: test.scr:8: Not a bar placement"},
+         "cadhost: test.scr:8: Not a bar placement: the pick for \"Placement:\" found "
+         "AcDbPolyline h:"},
         {"AHandleOfNothing", "OMRCROW\nh:FFF\n3000,20 0 0 0 0 0 2 100 \"\"\n",
          "cadhost: test.scr:8: nothing to pick at h:FFF for \"Placement:\""},
     };
@@ -894,8 +1127,8 @@ TEST(CadhostScripts, AnAnswerAPromptCannotTakeStopsTheScriptAtItsLine) {
         SCOPED_TRACE(c.name);
         const CadhostRun run = runScriptText(std::string(kBarScript) + c.lines);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(appearInOrder(run.lines, {c.diagnostic, "cadhost: drawing closed"}))
-            << joined(run.lines);
+        EXPECT_TRUE(hasLineStartingWith(run.lines, c.diagnostic)) << joined(run.lines);
+        EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: drawing closed"})) << joined(run.lines);
         for (const std::string& line : run.lines)
             EXPECT_EQ(line.find("unknown command"), std::string::npos) << line;
     }
@@ -949,6 +1182,34 @@ TEST(CadhostTest, EveryCommandTheReadmesStagesNameIsOneTheExampleRuns) {
         ++commands;
     }
     EXPECT_GT(commands, 10) << "the stages name their commands in backticks";
+}
+
+// The README's first script, as printed there, runs from a folder with an
+// out/ folder and leaves the drawing and the picture it names.
+TEST(CadhostTest, TheReadmesFirstScriptRunsAsPrinted) {
+    const std::string readme = fileText(fs::path(OMRC_SOURCE_DIR) / "README.md");
+    const size_t section = readme.find("\n## A first script\n");
+    ASSERT_NE(section, std::string::npos) << "the README has a first script";
+    // Its first indented block is the script.
+    std::istringstream lines(readme.substr(section, readme.find("\n## ", section + 1) - section));
+    std::string script;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("    "))
+            script += line.substr(4) + "\n";
+        else if (!script.empty())
+            break;
+    }
+    ASSERT_FALSE(script.empty());
+    TempFolder workingFolder;
+    fs::create_directory(workingFolder.path() / "out");
+    std::ofstream(workingFolder.path() / "first.scr") << script;
+    const CadhostRun run = runCadhost(workingFolder.path(), {"first.scr"});
+    ASSERT_EQ(run.status, 0) << script << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"Formwork \"Beam\": 1 cuts", "Item 1 placed",
+                                          "Item 1 placed", "Picture written to out/first.svg"}))
+        << joined(run.lines);
+    EXPECT_TRUE(fs::exists(workingFolder.path() / "out/first.dxf"));
+    EXPECT_TRUE(fs::exists(workingFolder.path() / "out/first.svg"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/ModuleTestHook.h"
+#include "host/win/Utf8Text.h"
 #include "host/win/WinModule.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST_F(HostModuleCommandsTest, ArxTellsTheModuleOfEveryOpenDrawing) {
     };
     const Case cases[] = {
         {"load", L"ARX Load Unlocking.arx", Heard{{1, first()}, {3, first()}, {3, other()}},
-         L"cadhost: Unlocking.arx answered 0 to message 3\n", true},
+         L"cadhost: loaded Unlocking.arx (interface 18)\n", true},
         {"loaded already", L"ARX Load Unlocking.arx", Heard{},
          L"cadhost: Unlocking.arx is already loaded\n", true},
         {"unload", L"ARX Unload Unlocking.arx", Heard{{4, first()}, {4, other()}, {2, first()}},
@@ -96,6 +97,41 @@ TEST_F(HostModuleCommandsTest, ArxTellsTheModuleOfEveryOpenDrawing) {
         EXPECT_EQ(GetModuleHandleW(L"Unlocking.arx") != nullptr, c.loadedAfter);
         EXPECT_EQ(acdbHostApplicationServices()->workingDatabase(), first())
             << "the current drawing's database is working again";
+    }
+}
+
+AcRx::AppRetCode refusingEntry(AcRx::AppMsgCode message, void* appId) {
+    recordMessage(message, appId);
+    return message == AcRx::kInitAppMsg ? AcRx::kRetError : AcRx::kRetOK;
+}
+
+// A module that does not load or start fails the command, and so stops the
+// script: what follows would run without it.
+TEST_F(HostModuleCommandsTest, ALoadThatFailsStopsTheScript) {
+    ScopedInProcessModule noApplication{L"Plain.arx", {}};
+    ScopedInProcessModule refusing{L"Refusing.arx", application(&refusingEntry)};
+    struct Case {
+        const wchar_t* module;
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {L"nothere.arx", L"cadhost: cannot load nothere.arx\n"},
+        {L"Plain.arx", L"cadhost: Plain.arx is no application: it lacks acrxEntryPoint\n"},
+        {L"Refusing.arx", L"Refusing.arx refused to start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.module));
+        hostTranscript().clear();
+        const Run run = runScript(L"ARX Load " + std::wstring(c.module) + L"\nLINE 0,0 1,0 \"\"");
+        EXPECT_FALSE(run.isOk);
+        EXPECT_NE(run.diagnostic.find(L"command ARX failed: " + std::wstring(c.module) +
+                                      L" is not loaded"),
+                  std::wstring::npos)
+            << toUtf8(run.diagnostic);
+        EXPECT_NE(hostTranscript().text().find(c.why), std::wstring::npos)
+            << toUtf8(hostTranscript().text());
+        EXPECT_EQ(GetModuleHandleW(c.module), nullptr);
+        EXPECT_TRUE(modelSpaceEntities().empty()) << "the script stopped at the ARX";
     }
 }
 

@@ -396,6 +396,14 @@ const DxfDamage kDxfDamages[] = {
     {"ARecordTypeWithANulByte",
      minimalDxf("", "  0\nDICTIONARY" + std::string(1, '\0') + "X\n  5\n2\n330\n1\n"),
      L"line 27: a record type without NUL characters expected"},
+    // The writer takes such a record for a table or a block's marker and
+    // writes it there, where the next reading refuses its owner.
+    {"ATableRecordAmongTheObjects", minimalDxf("", "  0\nTABLE\n  5\n2\n330\n1\n"),
+     L"line 27: TABLE outside the TABLES section"},
+    {"ABlockRecordAmongTheObjects", minimalDxf("", "  0\nBLOCK\n  5\n2\n330\n1\n"),
+     L"line 27: BLOCK outside the BLOCKS section"},
+    {"ABlockEndAmongTheObjects", minimalDxf("", "  0\nENDBLK\n  5\n2\n330\n1\n"),
+     L"line 27: ENDBLK outside the BLOCKS section"},
     {"AClassNameWithANulByte",
      minimalDxf("", "").replace(minimalDxf("", "").find("  0\nSECTION\n  2\nOBJECTS"), 0,
                                 "  0\nSECTION\n  2\nCLASSES\n  0\nCLASS\n  1\nDICTIONARY" +
@@ -465,6 +473,39 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedDxf, testing::ValuesIn(kDxfDamages),
                          [](const testing::TestParamInfo<DxfDamage>& info) {
                              return info.param.name;
                          });
+
+// A link to an object the file does not hold is dropped as the drawing is
+// read: the drawing opens, and its message names each object that lost one.
+TEST(DxfLosses, EachObjectNamingAnObjectTheFileLacksIsNamed) {
+    const struct {
+        const char* name;
+        std::string objects;
+        std::wstring message;
+    } cases[] = {
+        {"a dictionary entry",
+         "  0\nDICTIONARY\n  5\n20\n330\n1\n100\nAcDbDictionary\n281\n1\n  3\nX\n350\n90\n",
+         L"object 20 (AcDbDictionary): it names object 90, which the file lacks"},
+        {"a reactor and an extension dictionary",
+         "  0\nXRECORD\n  5\n20\n102\n{ACAD_REACTORS\n330\nA0\n102\n}\n102\n"
+         "{ACAD_XDICTIONARY\n360\nB0\n102\n}\n330\n1\n100\nAcDbXrecord\n280\n1\n",
+         L"object 20 (AcDbXrecord): it names object A0, which the file lacks\n"
+         L"object 20 (AcDbXrecord): it names object B0, which the file lacks"},
+        {"none", "  0\nXRECORD\n  5\n20\n330\n1\n100\nAcDbXrecord\n280\n1\n", L""},
+    };
+    const std::string sound =
+        textOf(omrc::test::readFixture("fuzz/dxf_file/smallest-sound-drawing.dxf"));
+    const size_t objectsEnd = sound.rfind("  0\nENDSEC\n");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        TempFolder folder;
+        writeFileBytes(folder.path() / "lossy.dxf",
+                       bytesOf(std::string(sound).insert(objectsEnd, each.objects)));
+        Acad::ErrorStatus es = Acad::eDxfError;
+        auto db = openDrawing(DrawingForm::dxf, folder.path() / "lossy.dxf", &es);
+        EXPECT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+        EXPECT_EQ(db->lastFileMessage(), each.message);
+    }
+}
 
 TEST(DxfGroupCodeLines, EverySpellingOfANumberReadsAsItAndNothingElse) {
     const auto messageFor = [](const std::string& spelling) {

@@ -9,10 +9,14 @@
 #include "host/db/AcDbLine.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/db/AcDbSymbolTableRecord.h"
+#include "host/db/AcDbTextStyleTableRecord.h"
+#include "host/db/ResultBuffers.h"
+#include "host/ge/AcGeMatrix3d.h"
 #include "host/gi/RecordingDraw.h"
 #include "host/gi/SvgDatabaseLookup.h"
 #include "host/gi/SvgPicture.h"
 #include "host/rx/AcRxClass.h"
+#include "host/win/Utf8Text.h"
 #include "tests/host/db/SampleDrawing.h"
 #include "tests/support/DrawingFiles.h"
 #include "tests/support/TempFolder.h"
@@ -25,6 +29,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,7 +194,8 @@ std::string ForeignDxf::written;
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackInItsPlace) {
     for (const char* name :
          {"thickness_and_extrusion", "polyline_3d", "properties_after_the_marker",
-          "inserts_with_attributes", "image", "true_colours", "colours_that_disagree"}) {
+          "inserts_with_attributes", "image", "true_colours", "colours_that_disagree",
+          "polyline_with_thickness", "arc_of_no_radius"}) {
         SCOPED_TRACE(name);
         const auto saved = folder->path() / (std::string(name) + "-saved.dxf");
         omrc::test::saveDrawing(*omrc::test::openDrawing(DrawingForm::dxf, caseFile(name)),
@@ -263,7 +269,8 @@ std::map<std::string, std::vector<std::pair<int, std::string>>> headerOf(const s
 TEST_F(ForeignDxf, EveryGroupOfEachEntityComesBackThroughTheContainer) {
     for (const char* name :
          {"thickness_and_extrusion", "polyline_3d", "properties_after_the_marker",
-          "inserts_with_attributes", "image", "true_colours", "colours_that_disagree"}) {
+          "inserts_with_attributes", "image", "true_colours", "colours_that_disagree",
+          "polyline_with_thickness", "arc_of_no_radius"}) {
         SCOPED_TRACE(name);
         const std::vector<std::string> lost =
             lostGroups(fileText(caseFile(name)),
@@ -496,6 +503,167 @@ TEST_F(ForeignDxf, AFileWithoutOwnerGroupsOpensAsOtherReadersOpenIt) {
               (std::vector<std::wstring>{L"AcDbLine", L"AcDbProxyEntity"}));
     EXPECT_EQ(entityClassesOf(*db, L"PART"), std::vector<std::wstring>{L"AcDbCircle"});
     EXPECT_FALSE(AcDbSymbolTable::lookUpRecord(db->layerTableId(), L"RED").isNull());
+}
+
+TEST_F(ForeignDxf, AnEntityItsClassRefusesIsKeptWholeAndTheDrawingOpens) {
+    // Ordinary content of other programs that the host's classes do not
+    // take: each stays between its neighbours, whole (its groups come back
+    // with the others above).
+    for (const char* name : {"polyline_with_thickness", "arc_of_no_radius"}) {
+        SCOPED_TRACE(name);
+        Acad::ErrorStatus es = Acad::eOk;
+        const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile(name), &es);
+        ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+        EXPECT_EQ(entityClassesOf(*db, L"*Model_Space"),
+                  (std::vector<std::wstring>{L"AcDbLine", L"AcDbProxyEntity", L"AcDbLine"}));
+    }
+}
+
+TEST_F(ForeignDxf, LayerColoursAndStyleFlagsComeBackAsTheFileGaveThem) {
+    // A layer's palette index beside its true colour is the file's, not the
+    // nearest one; a style's vertical flag stays, with and without its
+    // shape-file flag.
+    const struct {
+        const char* name;
+        const char* recordType;
+    } cases[] = {{"true_colour_layers", "LAYER"}, {"vertical_style", "STYLE"}};
+    for (const auto& c : cases) {
+        std::vector<Record> before = recordsOf(fileText(caseFile(c.name)));
+        std::erase_if(before, [&](const Record& r) { return r.type != c.recordType; });
+        for (const DrawingForm form : kBothForms) {
+            SCOPED_TRACE(std::string(c.name) + " " + omrc::test::formName(form));
+            const std::vector<std::string> lost =
+                lostGroupsOf(before, recordsOf(savedAgain(folder->path(), caseFile(c.name), form)));
+            EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
+        }
+    }
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("vertical_style"));
+    std::vector<std::string> styles;
+    for (const ACHAR* name : {L"UPRIGHT", L"SHAPES"}) {
+        AcDbTextStyleTableRecord* style = nullptr;
+        ASSERT_EQ(acdbOpenObject(style, AcDbSymbolTable::lookUpRecord(db->textStyleTableId(), name),
+                                 AcDb::kForRead),
+                  Acad::eOk);
+        styles.push_back(std::string(style->isVertical() ? "vertical" : "across") +
+                         (style->isShapeFile() ? " shapes" : " text"));
+        style->close();
+    }
+    EXPECT_EQ(styles, (std::vector<std::string>{"vertical text", "vertical shapes"}));
+}
+
+/// The model-space entity of `className` in `db`, opened for write; null
+/// when there is none.
+AcDbEntity* openForWrite(AcDbDatabase& db, const ACHAR* className) {
+    AcDbObjectId found;
+    forEachEntityOf(db, L"*Model_Space", [&](const AcDbEntity& entity) {
+        if (found.isNull() && std::wstring(entity.isA()->name()) == className)
+            found = entity.objectId();
+    });
+    AcDbEntity* entity = nullptr;
+    return acdbOpenObject(entity, found, AcDb::kForWrite) == Acad::eOk ? entity : nullptr;
+}
+
+TEST_F(ForeignDxf, ExtendedDataInWorldSpaceMovesWithItsEntity) {
+    const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("world_space_xdata"));
+    AcDbEntity* line = openForWrite(*db, L"AcDbLine");
+    ASSERT_NE(line, nullptr);
+    // Twice the size, a quarter turn about the origin, then 10 along X.
+    const AcGeMatrix3d xform = AcGeMatrix3d::translation({10, 0, 0}) *
+                               AcGeMatrix3d::rotation(std::numbers::pi / 2, AcGeVector3d::kZAxis) *
+                               AcGeMatrix3d::scaling(2);
+    ASSERT_EQ(line->transformBy(xform), Acad::eOk);
+    resbuf* xdata = line->xData(L"PLACES");
+    line->close();
+    const struct {
+        short code;
+        double x, y, z;
+    } expected[] = {
+        {1001, 0, 0, 0},  {1010, 7, 8, 0}, // a plain point stays
+        {1011, 6, 2, 0},                   // a position moves with the entity
+        {1012, 0, 6, 0},                   // a displacement turns and grows, unmoved
+        {1013, -1, 0, 0},                  // a direction turns and keeps its length
+        {1041, 5, 0, 0},                   // a distance grows
+        {1042, 3, 0, 0},                   // so does a scale factor
+    };
+    size_t i = 0;
+    for (const resbuf* item = xdata; item != nullptr; item = item->rbnext, ++i) {
+        ASSERT_LT(i, std::size(expected));
+        const auto& want = expected[i];
+        SCOPED_TRACE(want.code);
+        EXPECT_EQ(item->restype, want.code);
+        const bool point = want.code >= 1010 && want.code <= 1013;
+        const double got[3] = {point              ? item->resval.rpoint[0]
+                               : want.code > 1040 ? item->resval.rreal
+                                                  : 0.0,
+                               point ? item->resval.rpoint[1] : 0.0,
+                               point ? item->resval.rpoint[2] : 0.0};
+        EXPECT_NEAR(got[0], want.x, 1e-9);
+        EXPECT_NEAR(got[1], want.y, 1e-9);
+        EXPECT_NEAR(got[2], want.z, 1e-9);
+    }
+    EXPECT_EQ(i, std::size(expected));
+    acutRelRb(xdata);
+}
+
+/// What a saved file says of its hatch's association: its flag, its
+/// boundary counts and named boundaries, and whether the polyline lists it.
+std::string hatchAssociationIn(const std::string& text) {
+    std::string hatchHandle;
+    std::string said;
+    for (const Record& record : recordsOf(text)) {
+        if (record.type != "HATCH")
+            continue;
+        hatchHandle = record.handle;
+        bool inHatch = false;
+        for (const auto& [code, value] : record.groups) {
+            inHatch = inHatch || (code == 100 && value == "AcDbHatch");
+            if (inHatch && (code == 71 || code == 97 || code == 330))
+                said += std::to_string(code) + (code == 330 ? "" : " " + value) + "; ";
+        }
+    }
+    for (const Record& record : recordsOf(text))
+        if (record.type == "LWPOLYLINE")
+            said += std::find(record.groups.begin(), record.groups.end(),
+                              std::pair<int, std::string>(330, hatchHandle)) != record.groups.end()
+                        ? "listed"
+                        : "not listed";
+    return said;
+}
+
+TEST_F(ForeignDxf, AnAssociativeHatchLetsGoOfTheBoundaryThatMoves) {
+    const AcGeVector3d offset(5, 0, 0);
+    const struct {
+        const char* edit;
+        Acad::ErrorStatus (*apply)(AcDbEntity& boundary, const AcGeVector3d& offset);
+        const char* association;
+    } cases[] = {
+        {"none", [](AcDbEntity&, const AcGeVector3d&) { return Acad::eOk; },
+         "71 1; 97 1; 330; listed"},
+        {"moved",
+         [](AcDbEntity& boundary, const AcGeVector3d& by) {
+             return boundary.transformBy(AcGeMatrix3d::translation(by));
+         },
+         "71 0; 97 0; not listed"},
+        {"grip moved",
+         [](AcDbEntity& boundary, const AcGeVector3d& by) {
+             AcDbIntArray first;
+             first.append(0);
+             return boundary.moveGripPointsAt(first, by);
+         },
+         "71 0; 97 0; not listed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        const auto db = omrc::test::openDrawing(DrawingForm::dxf, caseFile("associative_hatch"));
+        AcDbEntity* boundary = openForWrite(*db, L"AcDbPolyline");
+        ASSERT_NE(boundary, nullptr);
+        EXPECT_EQ(c.apply(*boundary, offset), Acad::eOk);
+        boundary->close();
+        const auto saved = folder->path() / (std::string("hatch-") + c.edit + ".dxf");
+        omrc::test::saveDrawing(*db, DrawingForm::dxf, saved);
+        EXPECT_EQ(hatchAssociationIn(fileText(saved)), c.association);
+        EXPECT_NE(omrc::test::ezdxfAuditOf(saved).find("errors 0\n"), std::string::npos);
+    }
 }
 
 TEST_F(ForeignDxf, TheSavedInsertsWithAttributesReadInEzdxf) {

@@ -238,6 +238,77 @@ def code_page():
     return text_of(doc)
 
 
+def polyline_with_thickness():
+    """A lightweight polyline with a thickness (group 39), between lines."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (1, 1))
+    msp.add_lwpolyline([(0, 0), (10, 0), (10, 5)], dxfattribs={"thickness": 2})
+    msp.add_line((2, 2), (3, 3))
+    return text_of(doc)
+
+
+def arc_of_no_radius():
+    """An arc of radius 0, between lines."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (1, 1))
+    msp.add_arc((5, 5), 0, 0, 90)
+    msp.add_line((2, 2), (3, 3))
+    return text_of(doc)
+
+
+def true_colour_layers():
+    """A layer in a true colour with the palette index 1, which is not the
+    nearest to it, and layer 0 in black with its index 7 (ezdxf writes group
+    420 from R2004 on: put in by hand after the index)."""
+    doc = ezdxf.new("R2000")
+    doc.layers.add("ORANGE", color=1)
+    doc.modelspace().add_line((0, 0), (1, 1), dxfattribs={"layer": "ORANGE"})
+    lines = text_of(doc).split("\n")
+    for name, colour in (("ORANGE", 0xFF8000), ("0", 0x000000)):
+        start = next(i for i in range(0, len(lines) - 2, 2)
+                     if lines[i].strip() == "0" and lines[i + 1] == "LAYER" and any(
+                         lines[j].strip() == "2" and lines[j + 1] == name
+                         for j in range(i + 2, i + 14, 2)))
+        index = next(i for i in range(start, len(lines), 2) if lines[i].strip() == "62")
+        lines[index + 2:index + 2] = ["420", str(colour)]
+    return "\n".join(lines)
+
+
+def vertical_style():
+    """A text style whose texts run downwards (70 = 4), and a shape file
+    that does too (70 = 5)."""
+    doc = ezdxf.new("R2000")
+    doc.styles.add("UPRIGHT", font="txt").dxf.flags = 4
+    doc.styles.add("SHAPES", font="ltypeshp.shx").dxf.flags = 5
+    return text_of(doc)
+
+
+def world_space_xdata():
+    """A line with extended data of every kind that lives in world space,
+    and a plain point that does not."""
+    doc = ezdxf.new("R2000")
+    doc.appids.new("PLACES")
+    line = doc.modelspace().add_line((0, 0), (10, 0))
+    line.set_xdata("PLACES", [(1010, (7, 8, 0)), (1011, (1, 2, 0)), (1012, (3, 0, 0)),
+                              (1013, (0, 1, 0)), (1041, 2.5), (1042, 1.5)])
+    return text_of(doc)
+
+
+def associative_hatch():
+    """A hatch associated with the closed polyline that bounds it, and a
+    line."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    boundary = msp.add_lwpolyline([(0, 0), (10, 0), (10, 10), (0, 10)], close=True)
+    hatch = msp.add_hatch(color=3)
+    path = hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    hatch.associate(path, [boundary])
+    msp.add_line((20, 0), (30, 0))
+    return text_of(doc)
+
+
 CASES = {
     "thickness_and_extrusion": thickness_and_extrusion,
     "polyline_3d": polyline_3d,
@@ -257,6 +328,12 @@ CASES = {
     "top_endblk": lambda: with_top_handle(top_handle_drawing(), "ENDBLK", 8, "PARTS"),
     "top_appid": lambda: with_top_handle(top_handle_drawing(), "APPID", 2, "MYAPP"),
     "top_view_table": lambda: with_top_handle(top_handle_drawing(), "TABLE", 2, "VIEW"),
+    "polyline_with_thickness": polyline_with_thickness,
+    "arc_of_no_radius": arc_of_no_radius,
+    "true_colour_layers": true_colour_layers,
+    "vertical_style": vertical_style,
+    "world_space_xdata": world_space_xdata,
+    "associative_hatch": associative_hatch,
 }
 
 def inserts(doc):

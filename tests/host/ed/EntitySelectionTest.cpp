@@ -231,7 +231,7 @@ TEST_F(EntitySelection, ACircleSeenEdgeOnIsPickedOnlyAlongItsDiameter) {
     };
     const Case cases[] = {{AcGePoint3d(50, 44.5, 0), true},
                           {AcGePoint3d(50, 36, 0), true},
-                          {AcGePoint3d(50.01, 40, 0), false},
+                          {AcGePoint3d(50.5, 40, 0), false},
                           {AcGePoint3d(50, 46, 0), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at.y + c.at.x);
@@ -245,6 +245,37 @@ TEST_F(EntitySelection, ACircleSeenEdgeOnIsPickedOnlyAlongItsDiameter) {
         ASSERT_EQ(acedSSName(ss, 0, first), RTNORM);
         EXPECT_EQ(idOf(first), standing);
         acedSSFree(ss);
+    }
+}
+
+// A pick box of PICKBOX pixels each way, in a viewport 800 pixels high that
+// shows VIEWSIZE drawing units: the line along y 0 is picked up to that far
+// from it, and never less than 0.001.
+TEST_F(EntitySelection, APointPicksWithinThePickBoxOfTheCurrentView) {
+    struct Case {
+        const char* name;
+        double viewHeight;
+        short pickBox;
+        double offset; // of the point from the line
+        bool picks;
+    };
+    const Case cases[] = {
+        {"InsideTheHostsBox", 100.0, 3, 0.37, true}, // 3 * 100 / 800 = 0.375
+        {"OutsideTheHostsBox", 100.0, 3, 0.38, false},
+        {"AViewTenTimesAsHigh", 1000.0, 3, 3.7, true},
+        {"PastItsBox", 1000.0, 3, 3.8, false},
+        {"ALargerBox", 100.0, 10, 1.2, true},
+        {"NoBoxStillTakesTheLine", 100.0, 0, 0.0009, true},
+        {"NoBoxOffTheLine", 100.0, 0, 0.002, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostActiveViewport().height = c.viewHeight;
+        ASSERT_TRUE(hostVariables().set(L"PICKBOX", Adesk::Int16{c.pickBox}));
+        const std::optional<PickHit> hit = findEntityAt(AcGePoint3d(5, c.offset, 0));
+        EXPECT_EQ(hit.has_value(), c.picks);
+        if (hit)
+            EXPECT_EQ(hit->id, line);
     }
 }
 

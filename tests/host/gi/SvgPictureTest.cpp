@@ -220,6 +220,10 @@ TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
         {"a control sequence is one character", L"1%%c12", 2.5, 1.0,
          "translate(0 0) rotate(0) scale(0.65625 1)", 6.0},
         {"spaces count", L" 1:20", 2.0, 1.0, "translate(0 0) rotate(0) scale(0.65625 1)", 6.0},
+        // A picture this large has no decimals in its coordinates; the
+        // width factor keeps its own.
+        {"narrowed, large", L"12", 20000.0, 0.8,
+         "translate(0 0) rotate(0) scale(0.8 1) scale(0.65625 1)", 24000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +234,8 @@ TEST(SvgPicture, ATextIsDrawnAsWideAsTheHostMeasuresIt) {
         const std::vector<Element> texts =
             named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "text");
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NEAR(std::stod(attributeOf(texts[0], "textLength")) * 0.65625, c.length, 1e-3);
+        EXPECT_NEAR(std::stod(attributeOf(texts[0], "textLength")) * 0.65625, c.length,
+                    c.length * 1e-4);
         EXPECT_EQ(attributeOf(texts[0], "lengthAdjust"), "spacingAndGlyphs");
         EXPECT_EQ(attributeOf(texts[0], "transform"), c.transform);
     }

@@ -53,6 +53,7 @@ protected:
         hostTranscript().clear();
     }
     void TearDown() override {
+        acrxDynamicLinker->setReportsEveryAnswer(false);
         acrxDynamicLinker->unloadAllApps();
         EXPECT_EQ(GetModuleHandleW(L"Unlocking.arx"), nullptr);
         EXPECT_EQ(GetModuleHandleW(L"Locked.arx"), nullptr);
@@ -69,6 +70,8 @@ TEST_F(AcRxDynamicLinkerTest, IsTheSystemRegistrysDynamicLinker) {
 
 TEST_F(AcRxDynamicLinkerTest, ApplicationRunsFromInitialiseToUnload) {
     AcRxDynamicLinker* linker = acrxDynamicLinker;
+    // Every answer written, as cadhost --verbose asks.
+    linker->setReportsEveryAnswer(true);
     ASSERT_TRUE(linker->loadModule(L"unlocking.ARX", /*printit=*/true));
     const HMODULE module = GetModuleHandleW(L"Unlocking.arx");
     ASSERT_NE(module, nullptr);
@@ -89,13 +92,14 @@ TEST_F(AcRxDynamicLinkerTest, ApplicationRunsFromInitialiseToUnload) {
         {AcRx::kUnloadAppMsg, module},
     };
     EXPECT_EQ(received, expected);
-    EXPECT_EQ(hostTranscript().text(), L"cadhost: loaded Unlocking.arx (interface 18)\n"
-                                       L"cadhost: Unlocking.arx answered 0 to message 1\n"
-                                       L"cadhost: Unlocking.arx answered 0 to message 3\n"
-                                       L"cadhost: Unlocking.arx answered 0 to message 4\n"
-                                       L"cadhost: Unlocking.arx answered 0 to message 2\n"
-                                       L"cadhost: unloaded Unlocking.arx\n"
-                                       L"cadhost: Unlocking.arx is not loaded\n");
+    EXPECT_EQ(hostTranscript().text(),
+              L"cadhost: loaded Unlocking.arx (interface 18)\n"
+              L"cadhost: Unlocking.arx answered 0 to message 1, kInitAppMsg\n"
+              L"cadhost: Unlocking.arx answered 0 to message 3, kLoadDwgMsg\n"
+              L"cadhost: Unlocking.arx answered 0 to message 4, kUnloadDwgMsg\n"
+              L"cadhost: Unlocking.arx answered 0 to message 2, kUnloadAppMsg\n"
+              L"cadhost: unloaded Unlocking.arx\n"
+              L"cadhost: Unlocking.arx is not loaded\n");
 }
 
 TEST_F(AcRxDynamicLinkerTest, LockedApplicationStaysUntilTheHostQuits) {
@@ -135,7 +139,9 @@ TEST_F(AcRxDynamicLinkerTest, ModulesThatCannotRunAreRefusedAndFreed) {
         {L"NoVersion.arx",
          L"cadhost: NoVersion.arx is no application: it lacks acrxGetApiVersion\n"},
         {L"Failing.arx", L"cadhost: loaded Failing.arx (interface 18)\n"
-                         L"cadhost: Failing.arx answered 3 to message 1\n"
+                         L"cadhost: Failing.arx refused to start and is unloaded again "
+                         L"(answered 3 to message 1, kInitAppMsg); the module's own messages "
+                         L"above say why\n"
                          L"cadhost: unloaded Failing.arx\n"},
     };
     for (const Case& c : cases) {

@@ -25,6 +25,7 @@
 #include "host/db/AcDbObjectPointer.h"
 #include "host/ed/ScriptedAnswers.h"
 #include "host/ed/Transcript.h"
+#include "host/gi/RecordingDraw.h"
 #include "host/win/ModuleTable.h"
 #include "host/win/ModuleTestHook.h"
 #include "host/win/WinModule.h"
@@ -272,6 +273,30 @@ TEST_F(MakeCutViewInAView, ACutLineAcrossOneViewOpensTheCutDialogAndTheNewViewIs
     EXPECT_EQ(markedIn(views.last()), firstViewId);
     AcDbObjectPointer<Miradex> made(views.last(), AcDb::kForRead);
     EXPECT_TRUE(made->origin.isEqualTo(AcGePoint3d(60, 10, 0)));
+}
+
+TEST_F(MakeCutViewInAView, TheNewViewsMarkDrawsItsWholeCutLineAndTheSectionNameAtBothEnds) {
+    // The dialog names the section and leaves the mark's fields alone.
+    drawCutLine(AcGePoint3d(41, 11, 0));
+    push({std::wstring(L"sectionName=B")});
+    createFromTheCutDialog();
+    MakeCutView();
+    const AcDbObjectIdArray views = viewsOfTheElement();
+    ASSERT_EQ(views.length(), 2);
+    AcDbObjectPointer<Miradex> made(views.last(), AcDb::kForRead);
+    ASSERT_EQ(made.openStatus(), Acad::eOk);
+    AcDbObjectPointer<MiradexMark> mark(made->sectionMarkId, AcDb::kForRead);
+    ASSERT_EQ(mark.openStatus(), Acad::eOk);
+    RecordingDraw draw;
+    draw.draw(mark.object());
+    const auto lines = draw.primitivesOfKind(RecordedKind::pline);
+    ASSERT_EQ(lines.size(), 1U) << "the cut line drawn whole";
+    ASSERT_EQ(lines[0]->points.size(), 2U);
+    EXPECT_NEAR(lines[0]->points[0].distanceTo(lines[0]->points[1]), 4.0, 1e-9);
+    const auto labels = draw.primitivesOfKind(RecordedKind::textWithStyle);
+    ASSERT_EQ(labels.size(), 2U);
+    for (const RecordedPrimitive* label : labels)
+        EXPECT_EQ(label->text().string, L"B");
 }
 
 TEST_F(MakeCutViewInAView, ACutLineAcrossTwoViewsAsksForAPickAmongTheirEntities) {

@@ -10,7 +10,9 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbHostApplicationServices.h"
 #include "host/db/AcDbObject.h"
+#include "host/db/AcDbObjectPointer.h"
 #include "host/ed/AcEditorReactor.h"
+#include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
@@ -220,6 +222,50 @@ TEST_F(MiradexScriptCycles, ArxLoadsAndUnloadsTheModuleAHundredTimesLeavingNothi
     EXPECT_EQ(acDocManager->reactorList().size(), documentReactorsBefore);
     EXPECT_EQ(acedEditor->reactorList().size(), editorReactorsBefore);
     EXPECT_EQ(lookUp(L"Miradex"), nullptr);
+}
+
+// A cut view in the drawing, erased (undo could bring it back): unloading the
+// cut-view module would leave it without its code, and the summary module's
+// pass at the end of the next command, which looks at every entity of model
+// space, would call into it. The summary module is locked, so neither order
+// lets either go.
+TEST_F(MiradexScriptCycles, NeitherOrderOfUnloadingLeavesACutViewWithoutItsCode) {
+    ASSERT_TRUE(runScript(L"ARX Load Korvane.arx\nARX Load Miradex.arx\n").isOk);
+    auto* view = AcDbEntity::cast(lookUp(L"Miradex")->create());
+    ASSERT_NE(view, nullptr);
+    const AcDbObjectId viewId = appendToModelSpace(view);
+    {
+        AcDbObjectPointer<AcDbEntity> erased(viewId, AcDb::kForWrite);
+        ASSERT_EQ(erased.openStatus(), Acad::eOk);
+        ASSERT_EQ(erased->erase(), Acad::eOk);
+    }
+    const size_t reactors = db()->reactors().size();
+    const struct {
+        const char* order;
+        const wchar_t* script;
+    } orders[] = {
+        {"cut views first",
+         L"ARX Unload Miradex.arx\nARX Unload Korvane.arx\nLINE 0,0 10,0 \"\"\n"},
+        {"summaries first",
+         L"ARX Unload Korvane.arx\nARX Unload Miradex.arx\nLINE 0,0 10,0 \"\"\n"},
+    };
+    for (const auto& each : orders) {
+        SCOPED_TRACE(each.order);
+        hostTranscript().clear();
+        const Run run = runScript(each.script);
+        ASSERT_TRUE(run.isOk) << std::wstring(run.diagnostic);
+        EXPECT_NE(hostTranscript().text().find(
+                      L"cadhost: Miradex.arx has objects in an open drawing and stays loaded\n"),
+                  std::wstring::npos);
+        EXPECT_NE(GetModuleHandleW(L"Miradex.arx"), nullptr);
+        EXPECT_NE(GetModuleHandleW(L"Korvane.arx"), nullptr);
+        // Refused before message 4: the drawings keep the module's reactor.
+        EXPECT_EQ(db()->reactors().size(), reactors);
+    }
+    // Once the drawing is closed, the module goes.
+    acrxDynamicLinker->sendMessageToApps(AcRx::kUnloadDwgMsg);
+    ASSERT_EQ(acDocManager->closeDocument(acDocManager->curDocument()), Acad::eOk);
+    EXPECT_TRUE(acrxDynamicLinker->unloadForDrawings(L"Miradex.arx"));
 }
 
 } // namespace
