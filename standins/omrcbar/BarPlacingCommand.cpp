@@ -106,22 +106,6 @@ void placeBarCommand() {
     reportWhenInNoElement(L"The bar", cutId);
 }
 
-/// True when a formwork element shows the cut among its own.
-bool isCutOfElement(AcDbObjectId cutId) {
-    AcDbObjectIdArray elements;
-    collectFormworks(&elements);
-    for (const AcDbObjectId elementId : elements) {
-        AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForRead);
-        if (element.openStatus() != Acad::eOk)
-            continue;
-        AcDbObjectIdArray cuts;
-        element->getFormworkCuts(&cuts);
-        if (cuts.contains(cutId))
-            return true;
-    }
-    return false;
-}
-
 using SetDrawingUnitsFunction = Adesk::Int32 (*)(double unitsPerMetre, double drawingScale);
 
 /// Asks for a factor above 0 and files it, the other setting kept, in the
@@ -168,7 +152,7 @@ void setDrawingScaleCommand() {
 } // namespace
 
 void reportWhenInNoElement(const ACHAR* what, AcDbObjectId cutId) {
-    if (cutId.isNull() || !isCutOfElement(cutId))
+    if (cutId.isNull() || elementShowingCut(cutId).isNull())
         acutPrintf(L"\n%ls is placed into no formwork element: no element's schedule counts "
                    L"it\n",
                    what);
