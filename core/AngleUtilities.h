@@ -13,6 +13,10 @@ class AcGeTol;
 
 /// 2π to eleven decimals, as the product writes it.
 inline constexpr double kFullTurn = 6.28318530718;
+/// 2π to fourteen decimals: the turn of the text turning, the markers, the
+/// arc and ellipse rules and angle normalising, as saved drawings were made
+/// with it.
+inline constexpr double kFullTurn14Places = 6.28318530717958;
 inline constexpr double kHalfTurn = 3.14159265358979;
 inline constexpr double kQuarterTurn = 1.570796326794895;
 inline constexpr double kThreeQuarterTurns = 4.712388980384685;

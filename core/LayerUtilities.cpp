@@ -77,10 +77,10 @@ Acad::ErrorStatus upgradePastLockedLayer(AcDbObject* opened, AcDbObjectId* layer
     *layerId = entity->layerId();
     checkLockLayer(layerId->database(), *layerId, kUnlockLayer, lockState);
     const Acad::ErrorStatus upgraded = opened->upgradeOpen();
-    if (upgraded != Acad::eOk && upgraded != Acad::eWasOpenForWrite) {
-        opened->close();
-        relockLayer(*layerId, lockState);
-    }
+    if (upgraded == Acad::eOk || upgraded == Acad::eWasOpenForWrite)
+        return Acad::eOk;
+    opened->close();
+    relockLayer(*layerId, lockState);
     return upgraded;
 }
 

@@ -34,11 +34,13 @@ void checkLockLayer(AcDbDatabase* database, AcDbObjectId layerId, Adesk::Int16 m
 /// The rest of a write open past a locked layer, once the object whose write
 /// open answered eOnLockedLayer is open for read: its layer is unlocked
 /// through the layer manager, which notes it in *layerId and *lockState, and
-/// the open upgraded. On eOk, and on the upgrade's eWasOpenForWrite, the
-/// object stays open and the caller relocks the layer (relockLayer) once it
-/// is done with it. On any other status the object is closed and nothing
+/// the open upgraded. eOk when the object can then be written, also when the
+/// upgrade answers eWasOpenForWrite (the object is write-enabled already):
+/// the object stays open and the caller relocks the layer (relockLayer) once
+/// it is done with it. On any other status the object is closed and nothing
 /// stays unlocked: eOnLockedLayer for an object that is no entity, else the
-/// upgrade's status.
+/// upgrade's status. Every holder of an open past a lock takes this one
+/// answer.
 Acad::ErrorStatus upgradePastLockedLayer(AcDbObject* opened, AcDbObjectId* layerId,
                                          Adesk::Int32* lockState);
 

@@ -184,10 +184,10 @@ std::unique_ptr<AcDb3dPolyline> polyline3dOf(const AcGePoint3dArray& points) {
 } // namespace
 
 void normalizeAngle(double* angle) {
-    if (*angle >= kNormalizingTurn)
-        *angle -= kNormalizingTurn;
+    if (*angle >= kFullTurn14Places)
+        *angle -= kFullTurn14Places;
     else if (*angle < 0.0)
-        *angle += kNormalizingTurn;
+        *angle += kFullTurn14Places;
 }
 
 double tangentAngleOfBulge(const AcGePoint3d& start, const AcGePoint3d& end, double bulge,
@@ -203,12 +203,12 @@ double tangentAngleOfBulge(const AcGePoint3d& start, const AcGePoint3d& end, dou
     double angle = angleFrom(*centre, whichEnd == 1 ? start : end);
     if (bulge > 0.0) {
         angle += quarterTurn();
-        if (angle > kNormalizingTurn)
-            angle -= kNormalizingTurn;
+        if (angle > kFullTurn14Places)
+            angle -= kFullTurn14Places;
     } else {
         angle -= quarterTurn();
         if (angle < 0.0)
-            angle += kNormalizingTurn;
+            angle += kFullTurn14Places;
     }
     return angle;
 }
@@ -247,9 +247,9 @@ void bulgeFromCentre(const AcGePoint3d& start, const AcGePoint3d& end, const AcG
     normalizeAngle(&turn);
     double sweep = 0.0;
     if (turn < kHalfTurn)
-        sweep = difference < 0.0 ? difference : -(kNormalizingTurn - std::fabs(difference));
+        sweep = difference < 0.0 ? difference : -(kFullTurn14Places - std::fabs(difference));
     else
-        sweep = difference > 0.0 ? difference : kNormalizingTurn - std::fabs(difference);
+        sweep = difference > 0.0 ? difference : kFullTurn14Places - std::fabs(difference);
     *bulge = std::sin(sweep / 4.0) / std::cos(sweep / 4.0);
 }
 

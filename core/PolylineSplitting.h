@@ -11,6 +11,7 @@
 // the out-parameters hold nothing the caller must free.
 #pragma once
 
+#include "core/AngleUtilities.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/rx/AcadErrorStatus.h"
 
@@ -18,9 +19,6 @@ class AcDb3dPolyline;
 class AcDbCurve;
 class AcDbPolyline;
 class AcGeVector3d;
-
-/// The product's full turn, to 14 decimals.
-inline constexpr double kNormalizingTurn = 6.28318530717958;
 
 /// Brings `*angle` towards [0, 6.28318530717958) by one step only: one turn
 /// less when it is a turn or more, one turn more when it is below 0.

@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,145 @@ std::optional<RingCircle> ringCircle(const OmRcBarVertexArray& list) {
     if (arc.isDegenerate())
         return std::nullopt;
     return RingCircle{arc.center(), first.distanceTo(arc.center())};
+}
+
+/// One piece the cut's segment iterator hands out: its two points, or for
+/// a single point (a status other than eOk) the point first.
+struct CutPiece {
+    bool singlePoint = false;
+    AcGePoint3d points[2];
+};
+
+/// What a bar cut's object snaps look at: the drawn segment the pick names
+/// (by the selection marker, counted from 1), its ends in the drawing
+/// plane, its arc, the ring's circle, and the iterator's pieces.
+struct SnapScene {
+    int vertexCount = 0;
+    /// The drawn segment picked; from the list's length on, none.
+    int picked = 0;
+    AcGePoint3d segmentStart = AcGePoint3d::kOrigin;
+    /// The far end, or where none is the point far out.
+    AcGePoint3d segmentEnd{DBL_MAX, DBL_MAX, DBL_MAX};
+    AcGePoint3d firstVertex;
+    AcGePoint3d lastVertex;
+    bool ring = false;
+    std::optional<RingCircle> circle;
+    bool arcPicked = false;
+    bool hasArc = false;
+    AcGeCircArc3d arc;
+    bool crossing = false;
+    /// Whether the crossing's pieces are what the end, middle and nearest
+    /// snaps walk (not in the style that draws the shape as it runs).
+    bool walkCut = false;
+    bool temporary = false;
+    bool withSegmentPoints = false;
+    std::vector<CutPiece> pieces;
+
+    bool pickedInList() const { return picked < vertexCount; }
+    bool hasNextVertex() const { return picked + 1 < vertexCount; }
+};
+
+void snapEnd(const SnapScene& scene, const AcGePoint3d& pickPoint, AcGePoint3dArray& snaps) {
+    const auto nearer = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
+        return a.distanceTo(pickPoint) < b.distanceTo(pickPoint) ? a : b;
+    };
+    if (scene.walkCut) {
+        for (const CutPiece& piece : scene.pieces)
+            snaps.append(piece.singlePoint ? piece.points[0]
+                                           : nearer(piece.points[0], piece.points[1]));
+    } else if (scene.ring) {
+        snaps.append(nearer(scene.firstVertex, scene.lastVertex));
+    } else if (scene.hasNextVertex()) {
+        snaps.append(scene.segmentStart.distanceTo(pickPoint) >
+                             scene.segmentEnd.distanceTo(pickPoint)
+                         ? scene.segmentEnd
+                         : scene.segmentStart);
+    } else {
+        snaps.append(scene.segmentStart);
+    }
+}
+
+void snapMiddle(const SnapScene& scene, AcGePoint3dArray& snaps) {
+    if (scene.ring)
+        return;
+    if (!scene.hasNextVertex() || scene.walkCut) {
+        for (const CutPiece& piece : scene.pieces)
+            snaps.append(piece.singlePoint
+                             ? piece.points[0]
+                             : piece.points[0] + (piece.points[1] - piece.points[0]) / 2.0);
+    } else if (scene.hasArc) {
+        AcGePoint3d middle;
+        if (arcMidPoint(scene.arc, &middle))
+            snaps.append(middle);
+    } else {
+        snaps.append(scene.segmentStart + (scene.segmentEnd - scene.segmentStart) / 2.0);
+    }
+}
+
+void snapCentre(const SnapScene& scene, AcGePoint3dArray& snaps) {
+    if (!scene.hasNextVertex() || scene.crossing || scene.temporary)
+        return;
+    if (scene.ring && scene.circle)
+        snaps.append(scene.circle->centre);
+    if (scene.hasArc)
+        snaps.append(scene.arc.center());
+}
+
+void snapQuadrants(const SnapScene& scene, AcGePoint3dArray& snaps) {
+    if (!scene.ring || scene.crossing || !scene.circle)
+        return;
+    const RingCircle& circle = *scene.circle;
+    snaps.append(circle.centre + AcGeVector3d::kXAxis * circle.radius);
+    snaps.append(circle.centre - AcGeVector3d::kXAxis * circle.radius);
+    snaps.append(circle.centre + AcGeVector3d::kYAxis * circle.radius);
+    snaps.append(circle.centre - AcGeVector3d::kYAxis * circle.radius);
+}
+
+void snapPerpendicular(const SnapScene& scene, const AcGePoint3d& lastPoint,
+                       AcGePoint3dArray& snaps) {
+    const auto foot = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
+        AcGePoint3d point;
+        const AcGeLine3d through(a, b);
+        const AcGeLine3d fromLast(lastPoint, AcGeVector3d::kZAxis.crossProduct(b - a));
+        if (through.intersectWith(fromLast, point))
+            snaps.append(point);
+    };
+    if (scene.crossing) {
+        for (const CutPiece& piece : scene.pieces)
+            if (!piece.singlePoint)
+                foot(piece.points[0], piece.points[1]);
+    } else if (!scene.ring) {
+        if (scene.pickedInList() && !scene.arcPicked &&
+            (scene.hasNextVertex() || scene.withSegmentPoints))
+            foot(scene.segmentStart, scene.segmentEnd);
+    } else if (scene.circle) {
+        const AcGeVector3d towards = (lastPoint - scene.circle->centre).normal();
+        snaps.append(scene.circle->centre + towards * scene.circle->radius);
+        snaps.append(scene.circle->centre - towards * scene.circle->radius);
+    }
+}
+
+void snapNearest(const SnapScene& scene, const AcGePoint3d& pickPoint, AcGePoint3dArray& snaps) {
+    if (scene.walkCut || !scene.pickedInList()) {
+        for (const CutPiece& piece : scene.pieces)
+            snaps.append(
+                piece.singlePoint
+                    ? piece.points[0]
+                    : AcGeLineSeg3d(piece.points[0], piece.points[1]).closestPointTo(pickPoint));
+    } else if (!scene.ring) {
+        if (scene.arcPicked) {
+            if (scene.hasNextVertex() && scene.hasArc)
+                snaps.append(scene.arc.closestPointTo(pickPoint));
+        } else if (scene.hasNextVertex()) {
+            snaps.append(
+                AcGeLineSeg3d(scene.segmentStart, scene.segmentEnd).closestPointTo(pickPoint));
+        } else {
+            snaps.append(scene.segmentStart);
+        }
+    } else if (scene.circle) {
+        snaps.append(scene.circle->centre +
+                     (pickPoint - scene.circle->centre).normal() * scene.circle->radius);
+    }
 }
 
 } // namespace
@@ -107,136 +247,62 @@ Acad::ErrorStatus OmRcBarCut::subGetOsnapPoints(AcDb::OsnapMode osnapMode,
     if (drawVertices == nullptr || drawVertices->isEmpty())
         return Acad::eOk;
     const OmRcBarVertexArray& list = *drawVertices;
-    const int n = list.length();
-    const int g = static_cast<int>(std::max<Adesk::LongPtr>(gsSelectionMark - 1, 0));
-    AcGePoint3d p1 = AcGePoint3d::kOrigin;
-    AcGePoint3d p2(DBL_MAX, DBL_MAX, DBL_MAX);
-    if (g < n)
-        p1 = list.at(g)->drawnPoint;
+    SnapScene scene;
+    scene.vertexCount = list.length();
+    scene.picked = static_cast<int>(std::max<Adesk::LongPtr>(gsSelectionMark - 1, 0));
+    if (scene.pickedInList())
+        scene.segmentStart = list.at(scene.picked)->drawnPoint;
     else if (temporary == 0)
         return Acad::eOk;
-    const bool withSegmentPoints = isFormWithSegmentPoints();
-    if (withSegmentPoints) {
-        p1 = segmentPoints[0];
-        p2 = segmentPoints[1];
-    } else if (g + 1 < n) {
-        p2 = list.at(g + 1)->drawnPoint;
+    scene.withSegmentPoints = isFormWithSegmentPoints();
+    if (scene.withSegmentPoints) {
+        scene.segmentStart = segmentPoints[0];
+        scene.segmentEnd = segmentPoints[1];
+    } else if (scene.hasNextVertex()) {
+        scene.segmentEnd = list.at(scene.picked + 1)->drawnPoint;
     }
-    p1.z = 0.0;
-    p2.z = 0.0;
+    scene.segmentStart.z = 0.0;
+    scene.segmentEnd.z = 0.0;
+    scene.firstVertex = list.at(0)->drawnPoint;
+    scene.lastVertex = list.at(scene.vertexCount - 1)->drawnPoint;
 
-    const bool ring = OmRcBarCutRing::cast(this) != nullptr;
-    const std::optional<RingCircle> circle = ringCircle(list);
-    const bool arcAtG = g < n && list.at(g)->isArcStart();
-    AcGeCircArc3d arc;
-    const bool hasArc = arcAtG && arcFromBulge(p1, p2, list.at(g)->bendRadius, &arc) == Acad::eOk;
-    const bool walkCut = crossing != 0 && styleMode != 2;
+    scene.ring = OmRcBarCutRing::cast(this) != nullptr;
+    scene.circle = ringCircle(list);
+    scene.arcPicked = scene.pickedInList() && list.at(scene.picked)->isArcStart();
+    scene.hasArc =
+        scene.arcPicked && arcFromBulge(scene.segmentStart, scene.segmentEnd,
+                                        list.at(scene.picked)->bendRadius, &scene.arc) == Acad::eOk;
+    scene.crossing = crossing != 0;
+    scene.walkCut = crossing != 0 && styleMode != 2;
+    scene.temporary = temporary != 0;
+    // The centre and quadrant snaps look at the shape only.
+    if (osnapMode != AcDb::kOsModeCen && osnapMode != AcDb::kOsModeQuad)
+        walkPieces(
+            [&](Acad::ErrorStatus status, const AcGePoint3d(&points)[2], const AcGeVector3d&) {
+                scene.pieces.push_back({status != Acad::eOk, {points[0], points[1]}});
+            });
 
     switch (osnapMode) {
     case AcDb::kOsModeEnd:
-        if (walkCut) {
-            walkPieces(
-                [&](Acad::ErrorStatus status, const AcGePoint3d(&points)[2], const AcGeVector3d&) {
-                    if (status != Acad::eOk)
-                        snapPoints.append(points[0]);
-                    else
-                        snapPoints.append(points[0].distanceTo(pickPoint) <
-                                                  points[1].distanceTo(pickPoint)
-                                              ? points[0]
-                                              : points[1]);
-                });
-        } else if (ring) {
-            const AcGePoint3d first = list.at(0)->drawnPoint;
-            const AcGePoint3d last = list.at(n - 1)->drawnPoint;
-            snapPoints.append(first.distanceTo(pickPoint) < last.distanceTo(pickPoint) ? first
-                                                                                       : last);
-        } else if (g + 1 < n) {
-            snapPoints.append(p1.distanceTo(pickPoint) > p2.distanceTo(pickPoint) ? p2 : p1);
-        } else {
-            snapPoints.append(p1);
-        }
-        return Acad::eOk;
+        snapEnd(scene, pickPoint, snapPoints);
+        break;
     case AcDb::kOsModeMid:
-        if (ring)
-            return Acad::eOk;
-        if (g + 1 >= n || walkCut) {
-            walkPieces([&](Acad::ErrorStatus status, const AcGePoint3d(&points)[2],
-                           const AcGeVector3d&) {
-                snapPoints.append(status != Acad::eOk ? points[0]
-                                                      : points[0] + (points[1] - points[0]) / 2.0);
-            });
-        } else if (hasArc) {
-            AcGePoint3d middle;
-            if (arcMidPoint(arc, &middle))
-                snapPoints.append(middle);
-        } else {
-            snapPoints.append(p1 + (p2 - p1) / 2.0);
-        }
-        return Acad::eOk;
+        snapMiddle(scene, snapPoints);
+        break;
     case AcDb::kOsModeCen:
-        if (g + 1 >= n || crossing != 0 || temporary != 0)
-            return Acad::eOk;
-        if (ring && circle)
-            snapPoints.append(circle->centre);
-        if (hasArc)
-            snapPoints.append(arc.center());
-        return Acad::eOk;
+        snapCentre(scene, snapPoints);
+        break;
     case AcDb::kOsModeQuad:
-        if (!ring || crossing != 0 || !circle)
-            return Acad::eOk;
-        snapPoints.append(circle->centre + AcGeVector3d::kXAxis * circle->radius);
-        snapPoints.append(circle->centre - AcGeVector3d::kXAxis * circle->radius);
-        snapPoints.append(circle->centre + AcGeVector3d::kYAxis * circle->radius);
-        snapPoints.append(circle->centre - AcGeVector3d::kYAxis * circle->radius);
-        return Acad::eOk;
-    case AcDb::kOsModePerp: {
-        const auto foot = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
-            AcGePoint3d point;
-            const AcGeLine3d through(a, b);
-            const AcGeLine3d fromLast(lastPoint, AcGeVector3d::kZAxis.crossProduct(b - a));
-            if (through.intersectWith(fromLast, point))
-                snapPoints.append(point);
-        };
-        if (crossing != 0) {
-            walkPieces(
-                [&](Acad::ErrorStatus status, const AcGePoint3d(&points)[2], const AcGeVector3d&) {
-                    if (status == Acad::eOk)
-                        foot(points[0], points[1]);
-                });
-        } else if (!ring) {
-            if (g < n && !arcAtG && (g + 1 < n || withSegmentPoints))
-                foot(p1, p2);
-        } else if (circle) {
-            const AcGeVector3d towards = (lastPoint - circle->centre).normal();
-            snapPoints.append(circle->centre + towards * circle->radius);
-            snapPoints.append(circle->centre - towards * circle->radius);
-        }
-        return Acad::eOk;
-    }
+        snapQuadrants(scene, snapPoints);
+        break;
+    case AcDb::kOsModePerp:
+        snapPerpendicular(scene, lastPoint, snapPoints);
+        break;
     case AcDb::kOsModeNear:
-        if (walkCut || g >= n) {
-            walkPieces(
-                [&](Acad::ErrorStatus status, const AcGePoint3d(&points)[2], const AcGeVector3d&) {
-                    snapPoints.append(
-                        status != Acad::eOk
-                            ? points[0]
-                            : AcGeLineSeg3d(points[0], points[1]).closestPointTo(pickPoint));
-                });
-        } else if (!ring) {
-            if (arcAtG) {
-                if (g + 1 < n && hasArc)
-                    snapPoints.append(arc.closestPointTo(pickPoint));
-            } else if (g + 1 < n) {
-                snapPoints.append(AcGeLineSeg3d(p1, p2).closestPointTo(pickPoint));
-            } else {
-                snapPoints.append(p1);
-            }
-        } else if (circle) {
-            snapPoints.append(circle->centre +
-                              (pickPoint - circle->centre).normal() * circle->radius);
-        }
-        return Acad::eOk;
+        snapNearest(scene, pickPoint, snapPoints);
+        break;
     default:
-        return Acad::eOk;
+        break;
     }
+    return Acad::eOk;
 }

@@ -471,4 +471,20 @@ private:
     /// Runs `change` on the list with the view write-enabled, upgrading a
     /// read open for it.
     template <class Change> void changeBarCuts(Change change);
+
+    // The steps of transformPlacement (MiradexEditing.cpp).
+
+    /// The view's origin (unless kept), axes, scale and limits transformed.
+    void transformFrame(const AcGeMatrix3d& matrix, bool keepOrigin);
+    /// The bar cuts follow the view, each annotation moved once unless
+    /// selected; a bar cut the selection holds follows only under MOVE.
+    void transformBarCuts(const AcGeMatrix3d& matrix, const AcDbObjectIdArray& selection);
+    /// The 2D cuts, title, scale and element texts and shown marks the
+    /// selection does not hold, transformed with the view.
+    void transformShownParts(const AcGeMatrix3d& matrix, const AcDbObjectIdArray& selection);
+    /// The bar cuts' annotations (when `carry`) and row dimensions told of
+    /// the move: a row dimension not carried is told only when the
+    /// selection holds one of the cuts it groups.
+    void tellAnnotationsOfMove(const AcGeMatrix3d& matrix, const AcDbObjectIdArray& selection,
+                               bool carry);
 };

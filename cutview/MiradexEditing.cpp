@@ -78,131 +78,147 @@ AcDbObjectId cloneLinked(AcDbObjectId id, AcDbObject* owner, AcDbIdMapping& idMa
     return cloneOf(idMap, id);
 }
 
+/// Whether the bar cuts' annotations follow a transform of the view: when
+/// the view is not selected or the selection holds cut views only; never
+/// under a command that copies, always under MOVE.
+bool carriesAnnotations(const AcDbObjectIdArray& selection, AcDbObjectId viewId) {
+    const bool carry = !selection.contains(viewId) || holdsCutViewsOnly(selection);
+    if (isRunningCommand(L"COPY") || isRunningCommand(L"MIRROR") || isRunningCommand(L"ARRAY") ||
+        isRunningCommand(L"OMRCCOPYALL"))
+        return false;
+    if (isRunningCommand(L"MOVE"))
+        return true;
+    return carry;
+}
+
 } // namespace
 
 Acad::ErrorStatus Miradex::transformPlacement(const AcGeMatrix3d& matrix, bool thisViewOnly,
                                               bool keepOrigin) {
     assertWriteEnabled();
-    cutViewLimitsTransformed = false;
     AcDbObjectIdArray selection;
     if (thisViewOnly)
         selection.append(objectId());
     else
         acedGetCurrentSelectionSet(selection);
+    transformFrame(matrix, keepOrigin);
 
+    const bool inDatabase = !objectId().isNull();
+    if (clonePending) {
+        // A fresh copy: the host copies and moves what it shows itself.
+        clonePending = false;
+    } else if (inDatabase) {
+        transformBarCuts(matrix, selection);
+        transformShownParts(matrix, selection);
+    }
+    const bool carry = carriesAnnotations(selection, objectId());
+    if (inDatabase && !barCutIds.isEmpty())
+        tellAnnotationsOfMove(matrix, selection, carry);
+    return Acad::eOk;
+}
+
+void Miradex::transformFrame(const AcGeMatrix3d& matrix, bool keepOrigin) {
+    cutViewLimitsTransformed = false;
     if (!keepOrigin)
         origin.transformBy(matrix);
     xAxis.transformBy(matrix);
     yAxis.transformBy(matrix);
     zAxis.transformBy(matrix);
     scale *= matrix.scale();
-    const bool inDatabase = !objectId().isNull();
     if (limits != nullptr && !limits->isEmpty()) {
         for (AcGePoint3d& corner : *limits)
             corner.transformBy(matrix);
-        if (inDatabase)
+        if (!objectId().isNull())
             cutViewLimitsTransformed = true;
     }
+}
 
-    if (clonePending) {
-        // A fresh copy: the host copies and moves what it shows itself.
-        clonePending = false;
-    } else if (inDatabase) {
-        if (!barCutIds.isEmpty()) {
-            transformedAnnotationIds = std::make_unique<AcDbObjectIdArray>();
-            const bool underMove = isRunningCommand(L"MOVE");
-            for (const AcDbObjectId id : barCutIds) {
-                AcDbObjectPointer<OmRcBarCut> barCut(id, AcDb::kForWrite);
-                if (barCut.openStatus() != Acad::eOk)
-                    continue;
-                const AcDbObjectIdArray* annotations = barCut->annotationIds;
-                for (int i = 0; annotations != nullptr && i < annotations->length(); ++i) {
-                    const AcDbObjectId annotation = annotations->at(i);
-                    if (transformedAnnotationIds->contains(annotation) ||
-                        selection.contains(annotation))
-                        continue;
-                    transformEntity(annotation, matrix, AcDbObjectIdArray());
-                    transformedAnnotationIds->append(annotation);
-                }
-                if (underMove || !selection.contains(id)) {
-                    // The bar cut may open its view while it follows it.
-                    downgradeOpen();
-                    bool movedWithView = false;
-                    barCut->transformByEx(matrix, /*selfOnly=*/true, /*force=*/false,
-                                          &movedWithView);
-                    upgradeOpen();
-                }
-            }
-            transformedAnnotationIds.reset();
-        }
-        AcDbObjectIdArray done;
-        for (const AcDbObjectId id : cut2dIds) {
-            if (done.contains(id))
+void Miradex::transformBarCuts(const AcGeMatrix3d& matrix, const AcDbObjectIdArray& selection) {
+    if (barCutIds.isEmpty())
+        return;
+    transformedAnnotationIds = std::make_unique<AcDbObjectIdArray>();
+    const bool underMove = isRunningCommand(L"MOVE");
+    for (const AcDbObjectId id : barCutIds) {
+        AcDbObjectPointer<OmRcBarCut> barCut(id, AcDb::kForWrite);
+        if (barCut.openStatus() != Acad::eOk)
+            continue;
+        const AcDbObjectIdArray* annotations = barCut->annotationIds;
+        for (int i = 0; annotations != nullptr && i < annotations->length(); ++i) {
+            const AcDbObjectId annotation = annotations->at(i);
+            if (transformedAnnotationIds->contains(annotation) || selection.contains(annotation))
                 continue;
+            transformEntity(annotation, matrix, AcDbObjectIdArray());
+            transformedAnnotationIds->append(annotation);
+        }
+        if (underMove || !selection.contains(id)) {
+            // The bar cut may open its view while it follows it.
+            downgradeOpen();
+            bool movedWithView = false;
+            barCut->transformByEx(matrix, /*selfOnly=*/true, /*force=*/false, &movedWithView);
+            upgradeOpen();
+        }
+    }
+    transformedAnnotationIds.reset();
+}
+
+void Miradex::transformShownParts(const AcGeMatrix3d& matrix, const AcDbObjectIdArray& selection) {
+    AcDbObjectIdArray done;
+    for (const AcDbObjectId id : cut2dIds) {
+        if (done.contains(id))
+            continue;
+        transformEntity(id, matrix, selection);
+        done.append(id);
+    }
+    if (!titleTextId.isNull()) {
+        AcDbObjectId elementTextId;
+        getElementText(/*prefix=*/nullptr, /*length=*/0, &elementTextId);
+        for (const AcDbObjectId id : {titleTextId, scaleTextId, elementTextId})
             transformEntity(id, matrix, selection);
-            done.append(id);
-        }
-        if (!titleTextId.isNull()) {
-            AcDbObjectId elementTextId;
-            getElementText(/*prefix=*/nullptr, /*length=*/0, &elementTextId);
-            for (const AcDbObjectId id : {titleTextId, scaleTextId, elementTextId})
-                transformEntity(id, matrix, selection);
-        }
-        for (const AcDbObjectId id : shownMarkIds) {
-            if (selection.contains(id))
-                continue;
-            AcDbObjectPointer<MiradexMark> mark(id, AcDb::kForWrite);
-            if (mark.openStatus() == Acad::eOk)
-                mark->transformGeometry(matrix, /*pushToView=*/false);
-        }
     }
+    for (const AcDbObjectId id : shownMarkIds) {
+        if (selection.contains(id))
+            continue;
+        AcDbObjectPointer<MiradexMark> mark(id, AcDb::kForWrite);
+        if (mark.openStatus() == Acad::eOk)
+            mark->transformGeometry(matrix, /*pushToView=*/false);
+    }
+}
 
-    // Whether the annotations of the bar cuts follow them.
-    const bool viewSelected = selection.contains(objectId());
-    bool carry = !viewSelected || holdsCutViewsOnly(selection);
-    if (isRunningCommand(L"COPY") || isRunningCommand(L"MIRROR") || isRunningCommand(L"ARRAY") ||
-        isRunningCommand(L"OMRCCOPYALL"))
-        carry = false;
-    else if (isRunningCommand(L"MOVE"))
-        carry = true;
-
-    if (inDatabase && !barCutIds.isEmpty()) {
-        anchorOffset.transformBy(matrix);
-        AcGeMatrix3d moved = matrix;
-        AcDbVoidPtrArray changes;
-        changes.append(&moved);
-        AcDbObjectIdArray toldRowDimensions;
-        for (const AcDbObjectId id : barCutIds) {
-            AcDbObjectPointer<OmRcBarCut> barCut(id, AcDb::kForWrite);
-            if (barCut.openStatus() != Acad::eOk)
+void Miradex::tellAnnotationsOfMove(const AcGeMatrix3d& matrix, const AcDbObjectIdArray& selection,
+                                    bool carry) {
+    anchorOffset.transformBy(matrix);
+    AcGeMatrix3d moved = matrix;
+    AcDbVoidPtrArray changes;
+    changes.append(&moved);
+    AcDbObjectIdArray toldRowDimensions;
+    for (const AcDbObjectId id : barCutIds) {
+        AcDbObjectPointer<OmRcBarCut> barCut(id, AcDb::kForWrite);
+        if (barCut.openStatus() != Acad::eOk)
+            continue;
+        const AcDbObjectIdArray* annotations = barCut->annotationIds;
+        for (int i = 0; carry && annotations != nullptr && i < annotations->length(); ++i)
+            tellModified(annotations->at(i), barCut.object(), &changes);
+        const AcDbObjectIdArray* rowDimensions = barCut->rowDimensionIds;
+        for (int i = 0; rowDimensions != nullptr && i < rowDimensions->length(); ++i) {
+            const AcDbObjectId rowDimensionId = rowDimensions->at(i);
+            if (carry) {
+                if (toldRowDimensions.contains(rowDimensionId))
+                    continue;
+                tellModified(rowDimensionId, barCut.object(), &changes);
+                toldRowDimensions.append(rowDimensionId);
                 continue;
-            const AcDbObjectIdArray* annotations = barCut->annotationIds;
-            for (int i = 0; carry && annotations != nullptr && i < annotations->length(); ++i)
-                tellModified(annotations->at(i), barCut.object(), &changes);
-            const AcDbObjectIdArray* rowDimensions = barCut->rowDimensionIds;
-            for (int i = 0; rowDimensions != nullptr && i < rowDimensions->length(); ++i) {
-                const AcDbObjectId rowDimensionId = rowDimensions->at(i);
-                if (carry) {
-                    if (toldRowDimensions.contains(rowDimensionId))
-                        continue;
-                    tellModified(rowDimensionId, barCut.object(), &changes);
-                    toldRowDimensions.append(rowDimensionId);
-                    continue;
-                }
-                AcDbObjectPointer<OmShBarRowDimension> rowDimension(rowDimensionId,
-                                                                    AcDb::kForWrite);
-                if (rowDimension.openStatus() != Acad::eOk)
-                    continue;
-                AcDbObjectIdArray grouped;
-                rowDimension->getSecondIdList(&grouped);
-                const bool touched = std::any_of(grouped.begin(), grouped.end(),
-                                                 [&](auto gid) { return selection.contains(gid); });
-                if (touched)
-                    rowDimension->relatedObjectModified(barCut.object(), &changes);
             }
+            AcDbObjectPointer<OmShBarRowDimension> rowDimension(rowDimensionId, AcDb::kForWrite);
+            if (rowDimension.openStatus() != Acad::eOk)
+                continue;
+            AcDbObjectIdArray grouped;
+            rowDimension->getSecondIdList(&grouped);
+            const bool touched = std::any_of(grouped.begin(), grouped.end(),
+                                             [&](auto gid) { return selection.contains(gid); });
+            if (touched)
+                rowDimension->relatedObjectModified(barCut.object(), &changes);
         }
     }
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus Miradex::subTransformBy(const AcGeMatrix3d& xform) {

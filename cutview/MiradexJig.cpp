@@ -320,6 +320,10 @@ Acad::ErrorStatus MiradexJig::run(Acad::ErrorStatus* titleStatus, const AcGePoin
         view->setTitlePrefix(textOfField(currentCutViewSettings->titlePrefix).c_str());
         view->setTitleBodyText(textOfField(currentCutViewSettings->titleBody).c_str());
     }
+    // Framed again with the title and scale texts where they were placed:
+    // the frame holds all the view shows, as every later framing finds it,
+    // so that it changes only when what the view shows does.
+    view->computeLimits();
     view->close();
     // The view's transform takes its new title texts along into its links.
     if (titled == Acad::eOk) {

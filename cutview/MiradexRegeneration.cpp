@@ -233,7 +233,7 @@ private:
         }
         const Acad::ErrorStatus es =
             upgradePastLockedLayer(placement, &unlockedLayerId, &layerLockState);
-        if (es != Acad::eOk && es != Acad::eWasOpenForWrite)
+        if (es != Acad::eOk)
             placement = nullptr;
         openedHere = placement != nullptr;
         return es;

@@ -96,7 +96,7 @@ Acad::ErrorStatus ObjectOpenRegistry::openPastLockedLayer(AcDbObject*& object,
     OpenObjectEntry entry;
     const Acad::ErrorStatus status =
         upgradePastLockedLayer(opened, &entry.layerId, &entry.layerLockState);
-    if (status != Acad::eOk && status != Acad::eWasOpenForWrite) {
+    if (status != Acad::eOk) {
         object = nullptr;
         return Acad::eOnLockedLayer;
     }

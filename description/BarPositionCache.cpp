@@ -2,6 +2,7 @@
 #include "description/BarPositionCache.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/AngleUtilities.h"
 #include "core/DllArray.h"
 #include "core/ModuleObjects.h"
 #include "core/UnitsAndInputs.h"
@@ -15,10 +16,8 @@ namespace {
 // Built before the cache below and so destroyed after it.
 [[maybe_unused]] DllArray& libraryCache = buildLibraryCacheFirst();
 
-/// A little below a quarter turn and a full turn, as the bulge rules take them.
+/// A little below an eighth of a turn, as the bulge rules take it.
 constexpr double kHalfCircleAngle = 0.7853981633974475;
-constexpr double kQuarterTurn = 1.570796326794895;
-constexpr double kFullTurn = 6.28318530717958;
 
 /// Opens for read with the class check; an object that another open holds
 /// already (83, 84) is reached through a notification open and not closed.
@@ -49,14 +48,14 @@ void arcThroughPoints(AcGeCircArc3d& arc, const AcGePoint3d& p1, const AcGePoint
     double start = reference.angleTo(p1 - centre, arcNormal);
     double end = reference.angleTo(p2 - centre, arcNormal);
     while (start > end)
-        end += kFullTurn;
+        end += kFullTurn14Places;
     while (end < 0) {
-        end += kFullTurn;
-        start += kFullTurn;
+        end += kFullTurn14Places;
+        start += kFullTurn14Places;
     }
-    while (start > kFullTurn) {
-        start -= kFullTurn;
-        end -= kFullTurn;
+    while (start > kFullTurn14Places) {
+        start -= kFullTurn14Places;
+        end -= kFullTurn14Places;
     }
     arc.set(centre, arcNormal, reference, p1.distanceTo(centre), start, end);
 }

@@ -5,6 +5,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "core/AngleUtilities.h"
 #include "core/ErrorReports.h"
 #include "core/UnitsAndInputs.h"
 #include "cuts/OmRcBarCut.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const ACHAR* kScoutPath =
     L"..\\..\\..\\..\\Shared module\\Description\\Description_ARX\\BarCutScout";
-constexpr double kQuarterTurn = 1.570796326794895;
 
 AcGePoint3d flat(AcGePoint3d p) {
     p.z = 0.0;

@@ -79,6 +79,20 @@ int lengthDecimals(int unit, int kind, int p) {
     }
 }
 
+/// The decimals that show a length of the unit code to the millimetre.
+int millimetreDecimals(int unit) {
+    switch (unit) {
+    case 1:
+        return 0;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
 double lengthScale(int unit) {
     switch (unit) {
     case 1:
@@ -184,11 +198,16 @@ void trimLeadingSpaces(std::wstring* text) {
     *text = text->substr(first, last - first);
 }
 
-double formatLength(double value, int, int unit, int kind, int decimals, std::wstring* out) {
+double formatLength(double value, int code, int unit, int kind, int decimals, std::wstring* out) {
     const double scaled = value * lengthScale(unit);
     if (out != nullptr) {
         const double shown = std::fabs(scaled) > kLargestLength ? 0.0 : scaled;
-        *out = fixedWithoutTrailingZeros(shown, lengthDecimals(unit, kind, decimals));
+        // A bar's length no finer than the millimetre, as every bar length
+        // is filed: a ring's circumference reads as rounded as the others.
+        int places = lengthDecimals(unit, kind, decimals);
+        if (code == Placeholder::kLength)
+            places = std::min(places, millimetreDecimals(unit));
+        *out = fixedWithoutTrailingZeros(shown, places);
     }
     return scaled;
 }

@@ -3,6 +3,7 @@
 // away from the reference lines, and the two landings on the two sides of
 // the marker. Every layout starts from an empty cache and expands every
 // template anew; queries that need positions lay out first.
+#include "core/AngleUtilities.h"
 #include "description/OmShBarDescription.h"
 
 #include "description/DescriptionTemplate.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-/// A full and a half turn as the text turning takes them.
-constexpr double kFullTurn = 6.28318530717958;
-constexpr double kHalfTurn = 3.14159265358979;
 /// Reference lines arriving from this window of angles, measured from the
 /// text direction, put the description lines on the marker's left.
 constexpr double kLeftSideFrom = 2.0943951023931935;
@@ -32,10 +30,10 @@ constexpr const ACHAR* kHeightSample = L"ABCDjqgp";
 /// The angle from world X to `direction` about world Z, in [0, 2 pi).
 double angleFromX(const AcGeVector3d& direction) {
     double angle = AcGeVector3d::kXAxis.angleTo(direction, AcGeVector3d::kZAxis);
-    while (angle > kFullTurn)
-        angle -= kFullTurn;
+    while (angle > kFullTurn14Places)
+        angle -= kFullTurn14Places;
     while (angle < 0.0)
-        angle += kFullTurn;
+        angle += kFullTurn14Places;
     return angle;
 }
 

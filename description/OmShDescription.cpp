@@ -2,6 +2,7 @@
 // remapping.
 #include "description/OmShDescription.h"
 
+#include "core/AngleUtilities.h"
 #include "core/ClassRegistration.h"
 #include "core/OmRcEntity.h"
 #include "core/UnitsAndInputs.h"
@@ -24,15 +25,11 @@ OMRC_DEFINE_REGISTRATION(OmShDescription, L"OmShEntity", 23, 0, 125, nullptr, L"
 
 namespace {
 
-/// A full and a half turn as the text turning takes them.
-constexpr double kFullTurn = 6.28318530717958;
-constexpr double kHalfTurn = 3.14159265358979;
-
 double angleInTurn(double angle) {
     while (angle < 0.0)
-        angle += kFullTurn;
-    while (angle >= kFullTurn)
-        angle -= kFullTurn;
+        angle += kFullTurn14Places;
+    while (angle >= kFullTurn14Places)
+        angle -= kFullTurn14Places;
     return angle;
 }
 

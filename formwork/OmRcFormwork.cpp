@@ -8,7 +8,6 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "core/ClassRegistration.h"
-#include "core/DatabaseUtilities.h"
 #include "core/DictionaryUtilities.h"
 #include "core/OmRcException.h"
 #include "cutview/Miradex.h"
@@ -568,19 +567,4 @@ Adesk::Int32 OmRcFormwork::getLevelSet(int k, OmRcFormworkLevelSet* levelSet) co
 OmRcFormworkLevelSet& OmRcFormwork::levelSet(int k) {
     assertWriteEnabled();
     return levelSets[k >= 0 && k < kLevelSetCount ? k : 0];
-}
-
-AcDbObjectId elementShowingCut(AcDbObjectId cutId) {
-    AcDbObjectIdArray elements;
-    collectFormworks(&elements);
-    for (const AcDbObjectId elementId : elements) {
-        AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForRead);
-        if (element.openStatus() != Acad::eOk)
-            continue;
-        AcDbObjectIdArray shown;
-        element->getFormworkCuts(&shown);
-        if (shown.contains(cutId))
-            return elementId;
-    }
-    return AcDbObjectId::kNull;
 }

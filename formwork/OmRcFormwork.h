@@ -259,7 +259,3 @@ private:
     /// places the copy moves them itself.
     bool freshCopy = false;
 };
-
-/// The formwork element that shows the cut among its own; null when none
-/// does.
-AcDbObjectId elementShowingCut(AcDbObjectId cutId);

@@ -34,7 +34,7 @@ OMRC_DEFINE_REGISTRATION(OmShArc, L"OmShEntity", 23, 0, 125, createObject, L"OMS
 namespace {
 
 constexpr const ACHAR* kSubclassName = L"OmShArc";
-constexpr double kTurn = shfamily::kFullTurn;
+constexpr double kTurn = kFullTurn14Places;
 
 /// `vector` turned by `angle` about `axis`.
 AcGeVector3d turned(AcGeVector3d vector, double angle, const AcGeVector3d& axis) {

@@ -1,8 +1,9 @@
 // What the shared drawing entities (line, arc, circle, ellipse) have in
-// common: their full turn, the tolerance of their intersections, and the
+// common: the tolerance of their intersections, and the
 // bodies of operations they share.
 #pragma once
 
+#include "core/AngleUtilities.h"
 #include "host/db/AcDbDxfFiler.h"
 #include "host/db/AcDbEntity.h"
 #include "host/ge/AcGeTol.h"
@@ -12,10 +13,6 @@ class AcDbDwgFiler;
 class AcGePlane;
 
 namespace shfamily {
-
-/// A full turn in the angle rules of the arc and the ellipse: two pi cut
-/// after 15 significant digits, as the saved drawings were made with it.
-inline constexpr double kFullTurn = 6.28318530717958;
 
 /// Points and vectors of the family's intersections without a plane.
 AcGeTol intersectionTolerance();

@@ -4,6 +4,7 @@
 #include "summary/Korvane.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 #include "core/ClassRegistration.h"
 #include "core/ResourceTexts.h"
@@ -32,12 +33,10 @@ namespace {
 constexpr const ACHAR* kConcreteTextsFileName = L"OmRcConcrete.vxr";
 constexpr UINT kBendDiameterTextId = 5952;
 
-constexpr double kFullTurn = 6.28318530718;
 // The bounds of a side view's X axis that reads upside down: 95 and 275
 // degrees, both exclusive.
 constexpr double kTurnFrom = 1.658062789395;
 constexpr double kTurnTo = 4.79965544298479;
-constexpr double kQuarterTurn = 1.570796326794895;
 
 double storedOpeningAngle(double angle) {
     double stored = std::fabs(angle);
@@ -102,7 +101,7 @@ Korvane::Korvane(const SummaryParameters& parameters, const SchemeGroup& group,
 
     createdFlag = 1;
     updateFlags = 0xFFFFFFFFu;
-    summaryKind = 1;
+    summaryKind = kMadeFromParameters;
 
     baseDirection = AcGeVector3d::kXAxis;
     if (const AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase()) {
@@ -144,7 +143,7 @@ Korvane::Korvane(const SummaryParameters& parameters, const SchemeGroup& group,
 }
 
 Korvane::Korvane(AcDbObjectId id) : definitionId(id) {
-    summaryKind = 2;
+    summaryKind = kMadeFromDefinition;
     baseDirection = AcGeVector3d::kXAxis;
 }
 

@@ -87,6 +87,10 @@ class Korvane : public OmRcEntity {
     static constexpr Adesk::Int32 kTextHidden = 1;
     /// Bit of `summaryKind` set by the text layout for a degenerate segment.
     static constexpr Adesk::UInt32 kDegenerateSegment = 0x20;
+    /// How a summary was made, the low four bits of `summaryKind` (madeFrom).
+    static constexpr Adesk::UInt32 kMadeFromParameters = 1;
+    static constexpr Adesk::UInt32 kMadeFromDefinition = 2;
+    static constexpr Adesk::UInt32 kMadeFromCut = 3;
     /// Selection marker of the outline; the texts follow from 10001.
     static constexpr int kOutlineMarker = 10000;
 
@@ -438,8 +442,9 @@ class Korvane : public OmRcEntity {
     Adesk::Int16 itemColor = 0;
     /// What the next drawing must rebuild.
     Adesk::UInt32 updateFlags = 0;
-    /// Low four bits: 1 made from parameters, 2 from a definition id, 3 cut.
-    Adesk::UInt32 summaryKind = 1;
+    /// Low four bits: how the summary was made (kMadeFromParameters and on).
+    Adesk::UInt32 summaryKind = kMadeFromParameters;
+    Adesk::UInt32 madeFrom() const { return summaryKind & 0xF; }
     bool hasStartHook = false;
     bool hasEndHook = false;
     bool drawBarWidth = false;

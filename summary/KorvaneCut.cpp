@@ -7,6 +7,7 @@
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/placement/OmRcBarReference.h"
 #include "bar/rows/OmRcBarRowReference.h"
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 #include "core/ClassRegistration.h"
 #include "core/OmRcException.h"
@@ -56,7 +57,6 @@ constexpr double kStraightBulge = 1e-6;
 // both exclusive.
 constexpr double kTurnFrom = 1.658062789395;
 constexpr double kTurnTo = 4.79965544298479;
-constexpr double kQuarterTurn = 1.570796326794895;
 
 AcGePoint2d flat(const AcGePoint3d& point) {
     return AcGePoint2d(point.x, point.y);

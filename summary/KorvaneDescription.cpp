@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-constexpr double kThreeQuarterTurn = 4.712388980384685;
 // Angles between the figure and the description's direction that put the
 // description beyond the figure's end: 45 to 135 and 225 to 315 degrees.
 constexpr double kEndSideFrom = 0.7853981633974475;
@@ -124,8 +122,8 @@ void Korvane::placeDescription(const double size[2], const AcGePoint3d& corner,
     const double s = std::fabs(std::sin(t));
     const double c = std::fabs(std::cos(t));
     const double clearance =
-        t > kPi ? h * (0.5 * s + 0.5 * c + 0.2) : (w - 0.5 * h) * s + h * (0.5 * c + 0.2);
-    const double offset = (t <= kQuarterTurn || t >= kThreeQuarterTurn)
+        t > kHalfTurn ? h * (0.5 * s + 0.5 * c + 0.2) : (w - 0.5 * h) * s + h * (0.5 * c + 0.2);
+    const double offset = (t <= kQuarterTurn || t >= kThreeQuarterTurns)
                               ? 0.5 * length - 0.5 * (w - h) * c
                               : 0.5 * length + 0.5 * (w - h) * c;
     description->setPosition(start + along * offset - across * clearance);

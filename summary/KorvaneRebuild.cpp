@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 /// The size factor of the current unit settings: definition units times it
 /// give drawing units.
 double unitSizeFactor() {
@@ -162,7 +160,7 @@ Acad::ErrorStatus Korvane::loadOutline(OmRcBarDefinition* definition, OmRcBarEnd
                                        std::vector<double>* cornerRadii,
                                        std::vector<double>* cornerAngles) {
     OmRcBarVertexArray shape;
-    if ((summaryKind & 0xF) == 2)
+    if (madeFrom() == kMadeFromDefinition)
         loadMiddleVariant(definition, &shape, values);
     else
         loadDefinitionVertices(definition, &shape, values);
@@ -248,7 +246,7 @@ void Korvane::roundCorners(bool adjustValues, std::vector<double>* values,
             newBulges.push_back(bulges[i]);
             newValues.push_back((*values)[i]);
         } else {
-            const double t = std::fabs(std::tan(0.5 * (kPi - cornerAngles[j])));
+            const double t = std::fabs(std::tan(0.5 * (kHalfTurn - cornerAngles[j])));
             double cut = std::min(t, 5.0) * cornerRadii[j];
             roundToMultiple(step != nullptr ? *step : 0.0, &cut);
             const double r = cornerRadii[j] * placementScale * sizeFactor;
@@ -257,8 +255,8 @@ void Korvane::roundCorners(bool adjustValues, std::vector<double>* values,
             double setback = r;
             double bulge = 0.0;
             if (!a.crossProduct(b).isZeroLength(tol)) {
-                const double e = a.angleTo(b, AcGeVector3d::kZAxis) - kPi;
-                setback = std::fabs(e - kPi) <= 1e-6 ? r : r * std::tan(std::fabs(e) / 2.0);
+                const double e = a.angleTo(b, AcGeVector3d::kZAxis) - kHalfTurn;
+                setback = std::fabs(e - kHalfTurn) <= 1e-6 ? r : r * std::tan(std::fabs(e) / 2.0);
                 bulge = std::tan(e / 4.0);
             }
             if (adjustValues)

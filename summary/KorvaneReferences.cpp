@@ -55,7 +55,7 @@ void flattenMatrix(AcGeMatrix3d* matrix, double zScale) {
 
 /// A summary made from parameters: the only kind that takes the main role.
 bool isKindOne(const Korvane& summary) {
-    return (summary.summaryKind & 0xF) == 1;
+    return summary.madeFrom() == Korvane::kMadeFromParameters;
 }
 
 /// Runs `work` on the summary's definition, got for write in a transaction

@@ -2,6 +2,7 @@
 // bend-diameter labels with their items, and the queries other code asks of
 // the laid-out figure (its size, the segment under a point, the label under
 // a selection marker, the description's place).
+#include "core/AngleUtilities.h"
 #include "summary/Korvane.h"
 
 #include "core/UnitsAndInputs.h"
@@ -24,7 +25,6 @@ namespace {
 /// 275 degrees from the figure's base direction.
 constexpr double kTurnFrom = 1.658062789395;
 constexpr double kTurnTo = 4.79965544298479;
-constexpr double kQuarterTurn = 1.570796326794895;
 /// The room the base module's length text is written into.
 constexpr int kLengthTextSize = 300;
 

@@ -3,6 +3,7 @@
 #include "summary/SummaryVertices.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/AngleUtilities.h"
 #include "core/OmRcException.h"
 
 #include <cmath>
@@ -186,8 +187,6 @@ void arcThroughThree(const AcGePoint3d& start, const AcGePoint3d& middle, const 
 }
 
 double windingSum(std::span<const AcGePoint3d> points) {
-    constexpr double kPi = 3.14159265358979;
-    constexpr double kTwoPi = 6.28318530718;
     AcGeVector3d previous = points[1] - points[0];
     double sum = 0.0;
     for (std::size_t i = 2; i < points.size(); ++i) {
@@ -195,8 +194,8 @@ double windingSum(std::span<const AcGePoint3d> points) {
         if (step.isZeroLength())
             continue;
         double angle = previous.angleTo(step, AcGeVector3d::kZAxis);
-        if (angle > kPi)
-            angle -= kTwoPi;
+        if (angle > kHalfTurn)
+            angle -= kFullTurn;
         sum += angle;
         previous = step;
     }

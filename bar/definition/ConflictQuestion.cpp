@@ -31,14 +31,14 @@ int questionFor(int code) {
 
 int askConflictQuestion(OmRcBarDefinition* definition, int code) {
     if (code == Acad::eOk)
-        return 1;
+        return kConflictGoOn;
     const int question = questionFor(code);
     if (question == 0) {
         QTRError(kUnknownConflict, MB_ICONERROR, /*extra=*/0);
         return -1;
     }
     if (errBar(adsw_acadMainWnd(), question, /*flags=*/1) == IDYES)
-        return 1;
+        return kConflictGoOn;
     if (definition != nullptr)
         definition->eraseDefinition(false);
     return 0;

@@ -10,3 +10,5 @@ class OmRcBarDefinition;
 /// to erase itself), -1 for any other code, which is reported as message
 /// 5311.
 int askConflictQuestion(OmRcBarDefinition* definition, int code);
+/// askConflictQuestion's answer that the change may stand.
+inline constexpr int kConflictGoOn = 1;

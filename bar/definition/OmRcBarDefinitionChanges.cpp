@@ -410,7 +410,7 @@ Acad::ErrorStatus OmRcBarDefinition::setProperties(
 // back on against the user's answer.
 int confirmDefinitionConflict(OmRcBarDefinition* definition, int status, bool passObject) {
     const int answer = askConflictQuestion(passObject ? definition : nullptr, status);
-    if (answer == 1 && status == Acad::eAboveMaxBarLength && definition != nullptr)
+    if (answer == kConflictGoOn && status == Acad::eAboveMaxBarLength && definition != nullptr)
         definition->setCheckFlags(definition->checkFlags & ~kCheckMaxBarLength);
     return answer;
 }

@@ -8,6 +8,7 @@
 #include "bar/subclasses/OmRcBarBaseDefinition.h"
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "core/AngleUtilities.h"
 #include "core/OmRcException.h"
 
 #include <algorithm>
@@ -17,9 +18,7 @@
 
 namespace {
 
-// The square angles, with the constants the dimensioning has always used.
-constexpr double kHalfPi = 1.570796326794895;
-constexpr double kPi = 3.14159265358979;
+/// How close to a multiple of a quarter turn an angle counts as square.
 constexpr double kSquareTolerance = 0.0175;
 /// A bulge below this is a straight segment.
 constexpr double kStraightBulge = 1e-6;
@@ -28,7 +27,7 @@ constexpr double kStraightBulge = 1e-6;
 constexpr double kHorizontalTolerance = 0.01;
 
 bool isSquare(double angle) {
-    for (const double square : {0.0, kHalfPi, kPi, 3.0 * kHalfPi, 2.0 * kPi})
+    for (const double square : {0.0, kQuarterTurn, kHalfTurn, 3.0 * kQuarterTurn, 2.0 * kHalfTurn})
         if (std::fabs(angle - square) < kSquareTolerance)
             return true;
     return false;
@@ -51,6 +50,9 @@ struct StraightSegment {
     double angle;
 };
 
+/// The records a call makes, handed to the caller's array only at the end.
+using LengthRecords = std::vector<std::unique_ptr<OmRcBarSegmentLengths>>;
+
 std::vector<BulgePoint> bulgePolyline(const OmRcBarVertexArray& chain,
                                       const AcGeMatrix3d& placement) {
     std::vector<BulgePoint> polyline;
@@ -71,21 +73,67 @@ std::vector<BulgePoint> bulgePolyline(const OmRcBarVertexArray& chain,
     return polyline;
 }
 
+/// The shape's segments in the placement's plane, by index: segment `s`
+/// runs from point `s` to point `s + 1` of the bulge polyline.
+class ShapeSegments {
+public:
+    explicit ShapeSegments(std::vector<BulgePoint> polyline) : polyline(std::move(polyline)) {}
+
+    int count() const { return static_cast<int>(polyline.size()) - 1; }
+    bool isStraight(int s) const { return at(s).bulge < kStraightBulge; }
+    /// From segment `s`'s start to its end.
+    AcGeVector3d vectorOf(int s) const { return at(s + 1).point - at(s).point; }
+
+    /// The straight segments in order, each with its length and its angle
+    /// from the x axis about z.
+    std::vector<StraightSegment> straightOnes() const {
+        std::vector<StraightSegment> straight;
+        for (int s = 0; s < count(); ++s) {
+            if (!isStraight(s))
+                continue;
+            const AcGeVector3d v = vectorOf(s);
+            straight.push_back(
+                {s, v.length(), AcGeVector3d::kXAxis.angleTo(v.normal(), AcGeVector3d::kZAxis)});
+        }
+        return straight;
+    }
+
+private:
+    const BulgePoint& at(int index) const { return polyline[static_cast<size_t>(index)]; }
+
+    std::vector<BulgePoint> polyline;
+};
+
 /// `axis`, turned round when it points against `v`.
 AcGeVector3d alongSegment(const AcGeVector3d& axis, const AcGeVector3d& v) {
     return axis.dotProduct(v) < 0.0 ? -axis : axis;
+}
+
+bool runAtSlant(const StraightSegment& x, const StraightSegment& y) {
+    return isSlanted(std::fabs(x.angle - y.angle));
+}
+
+/// For each straight segment, how many of the other straight ones it runs
+/// at a slant to.
+std::vector<int> countSlantedPartners(const std::vector<StraightSegment>& straight) {
+    std::vector<int> counts(straight.size(), 0);
+    for (size_t i = 0; i < straight.size(); ++i)
+        for (size_t j = 0; j < straight.size(); ++j)
+            if (i != j && runAtSlant(straight[i], straight[j]))
+                ++counts[i];
+    return counts;
 }
 
 /// Of the tied reference candidates, in segment order: the one a
 /// three-segment straight shape lays horizontally at either end, else the
 /// middle one of an odd number, else the longest.
 int breakReferenceTie(const std::vector<const StraightSegment*>& tied, int segmentCount,
-                      int straightCount, const std::vector<StraightSegment>& straight) {
-    if (segmentCount == 3 && straightCount == 3) {
+                      const std::vector<StraightSegment>& straight) {
+    if (segmentCount == 3 && straight.size() == 3) {
         auto horizontal = [](double angle) {
             return std::fabs(angle) < kHorizontalTolerance ||
-                   std::fabs(angle - kPi) < kHorizontalTolerance ||
-                   std::fabs(angle - 2.0 * kPi) < kHorizontalTolerance;
+                   std::fabs(angle - kHalfTurn) < kHorizontalTolerance ||
+                   std::fabs(angle - 2.0 * kHalfTurn) < kHorizontalTolerance;
         };
         if (horizontal(straight[0].angle))
             return 0;
@@ -101,6 +149,148 @@ int breakReferenceTie(const std::vector<const StraightSegment*>& tied, int segme
     return longest->index;
 }
 
+/// The segment the others are dimensioned against: the straight one at a
+/// slant to the fewest others, a tie broken by breakReferenceTie.
+const StraightSegment& referenceSegment(const std::vector<StraightSegment>& straight,
+                                        const std::vector<int>& slantedPartners, int segmentCount) {
+    const int fewest = *std::min_element(slantedPartners.begin(), slantedPartners.end());
+    std::vector<const StraightSegment*> tied;
+    for (size_t i = 0; i < straight.size(); ++i)
+        if (slantedPartners[i] == fewest)
+            tied.push_back(&straight[i]);
+    const int reference =
+        tied.size() == 1 ? tied.front()->index : breakReferenceTie(tied, segmentCount, straight);
+    return *std::find_if(straight.begin(), straight.end(),
+                         [reference](const StraightSegment& s) { return s.index == reference; });
+}
+
+/// A shape of two straight legs: each leg is dimensioned along the world x
+/// or y axis (turned along the leg), whichever runs less along the other
+/// leg; a leg off the square angles is slanted.
+LengthRecords twoLegRecords(const ShapeSegments& shape,
+                            const std::vector<StraightSegment>& straight) {
+    LengthRecords made;
+    for (const StraightSegment& leg : straight) {
+        const AcGeVector3d legVector = shape.vectorOf(leg.index);
+        const AcGeVector3d alongX = alongSegment(AcGeVector3d::kXAxis, legVector);
+        const AcGeVector3d alongY = alongSegment(AcGeVector3d::kYAxis, legVector);
+        // The other leg, pointing away from the joint.
+        const AcGeVector3d otherLeg = leg.index == 0 ? shape.vectorOf(1) : -shape.vectorOf(0);
+        auto record = std::make_unique<OmRcBarSegmentLengths>();
+        record->direction =
+            alongY.dotProduct(otherLeg) > alongX.dotProduct(otherLeg) ? alongX : alongY;
+        if (isSlanted(leg.angle))
+            record->flags |= OmRcBarSegmentLengths::kSlanted;
+        made.push_back(std::move(record));
+    }
+    return made;
+}
+
+/// The reference segment's direction and normal in the plane, and the
+/// direction across the view (none without a view direction).
+struct ReferenceAxes {
+    AcGeVector3d along;
+    AcGeVector3d across;
+    AcGeVector3d acrossView;
+};
+
+/// The axis segment `s`, at a slant to the reference, is dimensioned along:
+/// the reference's direction or its normal, each turned along the segment.
+/// Between neighbours on opposite sides (a step) the one running more
+/// across the view; else, when the segment before runs more along the
+/// normal, the one running less along the segment after; else the normal.
+/// The first segment takes its one neighbour for both.
+AcGeVector3d slantedSegmentAxis(const ShapeSegments& shape, int s, const ReferenceAxes& axes) {
+    const AcGeVector3d segment = shape.vectorOf(s);
+    const AcGeVector3d alongReference = alongSegment(axes.along, segment);
+    const AcGeVector3d acrossReference = alongSegment(axes.across, segment);
+    // The neighbours, each pointing away from this segment.
+    const AcGeVector3d before = s == 0 ? shape.vectorOf(1) : -shape.vectorOf(s - 1);
+    const AcGeVector3d after = s == shape.count() - 1 ? before : shape.vectorOf(s + 1);
+    auto lessAlong = [&](const AcGeVector3d& other) {
+        return acrossReference.dotProduct(other) > alongReference.dotProduct(other)
+                   ? alongReference
+                   : acrossReference;
+    };
+    if (segment.crossProduct(after).dotProduct(segment.crossProduct(before)) < 0.0)
+        return acrossReference.dotProduct(axes.acrossView) <
+                       alongReference.dotProduct(axes.acrossView)
+                   ? alongReference
+                   : acrossReference;
+    if (acrossReference.dotProduct(before) > alongReference.dotProduct(before))
+        return lessAlong(after);
+    return acrossReference;
+}
+
+/// One record a segment up to the last straight one; each straight segment
+/// at a slant to the reference is slanted and dimensioned along
+/// slantedSegmentAxis, the others keep the defaults.
+LengthRecords referenceRecords(const ShapeSegments& shape,
+                               const std::vector<StraightSegment>& straight,
+                               const StraightSegment& reference,
+                               const AcGeVector3d* viewDirection) {
+    const double a = reference.angle;
+    const ReferenceAxes axes{
+        AcGeVector3d(std::cos(a), std::sin(a), 0.0), AcGeVector3d(-std::sin(a), std::cos(a), 0.0),
+        viewDirection != nullptr ? viewDirection->crossProduct(AcGeVector3d::kZAxis)
+                                 : AcGeVector3d()};
+    LengthRecords made;
+    auto nextStraight = straight.begin();
+    for (int s = 0; s <= straight.back().index; ++s) {
+        made.push_back(std::make_unique<OmRcBarSegmentLengths>());
+        if (nextStraight == straight.end() || nextStraight->index != s)
+            continue;
+        const StraightSegment& segment = *nextStraight++;
+        if (!runAtSlant(segment, reference))
+            continue;
+        made.back()->direction = slantedSegmentAxis(shape, s, axes);
+        made.back()->flags |= OmRcBarSegmentLengths::kSlanted;
+    }
+    return made;
+}
+
+/// Adds each variant's lengths along and across its axis to every slanted
+/// record, record `m` for segment `m`; a variant that cannot be made, or
+/// that has no points for the segment, adds zeros.
+void addVariantLengths(const OmRcBarDefinition& definition, int variantCount,
+                       const AcGeMatrix3d& placement, const LengthRecords& made) {
+    for (int k = 0; k < variantCount; ++k) {
+        std::unique_ptr<OmRcBarDefinition> copy;
+        try {
+            copy = makeVariantCopy(definition, k);
+        } catch (const OmRcException&) {
+            // A variant that cannot be made (its copy takes a number from a
+            // register that could not be made) contributes zero lengths.
+        }
+        for (int m = 0; m < static_cast<int>(made.size()); ++m) {
+            OmRcBarSegmentLengths& record = *made[static_cast<size_t>(m)];
+            if ((record.flags & OmRcBarSegmentLengths::kSlanted) == 0)
+                continue;
+            double length = 0.0;
+            AcGeVector3d segment;
+            AcGePoint3dArray points;
+            if (copy != nullptr && m < copy->getSegmentCount() &&
+                copy->getSegmentPoints(m, points) == Acad::eOk && !points.isEmpty()) {
+                length = copy->getSegmentLength(m, /*stored=*/true, /*variant=*/-1);
+                segment = placement * (points.last() - points.first());
+            }
+            if (segment.isZeroLength()) {
+                record.alongLengths.append(0.0);
+                record.acrossLengths.append(0.0);
+                continue;
+            }
+            const double theta = record.direction.angleTo(segment);
+            record.alongLengths.append(length * std::cos(theta));
+            record.acrossLengths.append(length * std::sin(theta));
+        }
+    }
+}
+
+void handOut(LengthRecords& made, AcArray<OmRcBarSegmentLengths*>& records) {
+    for (std::unique_ptr<OmRcBarSegmentLengths>& record : made)
+        records.append(record.release());
+}
+
 } // namespace
 
 Acad::ErrorStatus
@@ -114,140 +304,34 @@ OmRcBarDefinition::getSlantedSegmentLengths(AcGeVector3d* viewDirection, bool sk
     OmRcBarVertexArray chain;
     getShapeCopy(chain, /*startVector=*/nullptr, /*endVector=*/nullptr, /*startValue=*/nullptr,
                  /*endValue=*/nullptr, /*closure=*/nullptr);
-    const std::vector<BulgePoint> polyline = bulgePolyline(chain, placement);
-    const int segmentCount = static_cast<int>(polyline.size()) - 1;
-    auto vectorOf = [&polyline](int s) {
-        return polyline[static_cast<size_t>(s + 1)].point - polyline[static_cast<size_t>(s)].point;
-    };
-
-    std::vector<StraightSegment> straight;
-    for (int s = 0; s < segmentCount; ++s) {
-        if (polyline[static_cast<size_t>(s)].bulge >= kStraightBulge)
-            continue;
-        const AcGeVector3d v = vectorOf(s);
-        straight.push_back(
-            {s, v.length(), AcGeVector3d::kXAxis.angleTo(v.normal(), AcGeVector3d::kZAxis)});
-    }
-    const int straightCount = static_cast<int>(straight.size());
-    auto appendDefaults = [&records](int count) {
-        for (int s = 0; s < count; ++s)
-            records.append(new OmRcBarSegmentLengths());
-    };
-    auto related = [](const StraightSegment& x, const StraightSegment& y) {
-        return isSlanted(std::fabs(x.angle - y.angle));
-    };
-    std::vector<int> relatedCounts(static_cast<size_t>(straightCount), 0);
-    for (int i = 0; i < straightCount; ++i)
-        for (int j = 0; j < straightCount; ++j)
-            if (i != j &&
-                related(straight[static_cast<size_t>(i)], straight[static_cast<size_t>(j)]))
-                ++relatedCounts[static_cast<size_t>(i)];
-    if (straightCount < 2 ||
-        std::find(relatedCounts.begin(), relatedCounts.end(), 0) != relatedCounts.end()) {
-        appendDefaults(segmentCount);
+    const ShapeSegments shape(bulgePolyline(chain, placement));
+    const std::vector<StraightSegment> straight = shape.straightOnes();
+    const std::vector<int> slantedPartners = countSlantedPartners(straight);
+    // A shape with fewer than two straight segments, or with one square to
+    // all the others, has no slant to dimension: default records only.
+    if (straight.size() < 2 ||
+        std::find(slantedPartners.begin(), slantedPartners.end(), 0) != slantedPartners.end()) {
+        LengthRecords defaults;
+        for (int s = 0; s < shape.count(); ++s)
+            defaults.push_back(std::make_unique<OmRcBarSegmentLengths>());
+        handOut(defaults, records);
         return Acad::eOk;
     }
 
-    const int firstRecord = records.length();
-    if (segmentCount == 2 && straightCount == 2) {
-        for (int s = 0; s < 2; ++s) {
-            const AcGeVector3d v = vectorOf(s);
-            const AcGeVector3d c = alongSegment(AcGeVector3d::kXAxis, v);
-            const AcGeVector3d d = alongSegment(AcGeVector3d::kYAxis, v);
-            const AcGeVector3d b = s == 0 ? vectorOf(1) : -vectorOf(0);
-            auto* record = new OmRcBarSegmentLengths();
-            record->direction = d.dotProduct(b) > c.dotProduct(b) ? c : d;
-            if (isSlanted(straight[static_cast<size_t>(s)].angle))
-                record->flags |= OmRcBarSegmentLengths::kSlanted;
-            records.append(record);
-        }
-    } else {
-        int fewest = straightCount;
-        for (int count : relatedCounts)
-            fewest = std::min(fewest, count);
-        std::vector<const StraightSegment*> tied;
-        for (int i = 0; i < straightCount; ++i)
-            if (relatedCounts[static_cast<size_t>(i)] == fewest)
-                tied.push_back(&straight[static_cast<size_t>(i)]);
-        const int reference = tied.size() == 1
-                                  ? tied.front()->index
-                                  : breakReferenceTie(tied, segmentCount, straightCount, straight);
-        const StraightSegment* referenceSegment = nullptr;
-        for (const StraightSegment& candidate : straight)
-            if (candidate.index == reference)
-                referenceSegment = &candidate;
-        const double a = referenceSegment->angle;
-        const AcGeVector3d r(std::cos(a), std::sin(a), 0.0);
-        const AcGeVector3d normal(-std::sin(a), std::cos(a), 0.0);
-        const AcGeVector3d e = viewDirection != nullptr
-                                   ? viewDirection->crossProduct(AcGeVector3d::kZAxis)
-                                   : AcGeVector3d();
-
-        size_t next = 0;
-        const int lastStraight = straight.back().index;
-        for (int s = 0; s <= lastStraight; ++s) {
-            auto* record = new OmRcBarSegmentLengths();
-            records.append(record);
-            if (next >= straight.size() || straight[next].index != s)
-                continue;
-            const StraightSegment& segment = straight[next++];
-            if (!related(segment, *referenceSegment))
-                continue;
-            const AcGeVector3d v = vectorOf(s);
-            const AcGeVector3d c = alongSegment(r, v);
-            const AcGeVector3d d = alongSegment(normal, v);
-            const AcGeVector3d p = s == 0 ? vectorOf(1)
-                                          : polyline[static_cast<size_t>(s - 1)].point -
-                                                polyline[static_cast<size_t>(s)].point;
-            const AcGeVector3d n = s == segmentCount - 1 ? p : vectorOf(s + 1);
-            if (v.crossProduct(n).dotProduct(v.crossProduct(p)) < 0.0)
-                record->direction = d.dotProduct(e) < c.dotProduct(e) ? c : d;
-            else if (d.dotProduct(p) > c.dotProduct(p))
-                record->direction = d.dotProduct(n) > c.dotProduct(n) ? c : d;
-            else
-                record->direction = d;
-            record->flags |= OmRcBarSegmentLengths::kSlanted;
-        }
-    }
-
-    const int lastRecord = records.length() - 1;
-    if (lastRecord >= firstRecord) {
+    LengthRecords made =
+        shape.count() == 2 && straight.size() == 2
+            ? twoLegRecords(shape, straight)
+            : referenceRecords(shape, straight,
+                               referenceSegment(straight, slantedPartners, shape.count()),
+                               viewDirection);
+    if (!made.empty()) {
         if (skipFirst)
-            records[firstRecord]->flags &= ~OmRcBarSegmentLengths::kSlanted;
+            made.front()->flags &= ~OmRcBarSegmentLengths::kSlanted;
         if (skipLast)
-            records[lastRecord]->flags &= ~OmRcBarSegmentLengths::kSlanted;
+            made.back()->flags &= ~OmRcBarSegmentLengths::kSlanted;
     }
-
     const int variantCount = variants != nullptr ? static_cast<int>(variants->size()) : 0;
-    for (int k = 0; k < variantCount; ++k) {
-        std::unique_ptr<OmRcBarDefinition> copy;
-        try {
-            copy = makeVariantCopy(*this, k);
-        } catch (const OmRcException&) {
-            // A variant that cannot be made (its copy takes a number from a
-            // register that could not be made) contributes zero lengths.
-        }
-        for (int m = 0; m <= lastRecord - firstRecord; ++m) {
-            OmRcBarSegmentLengths& record = *records[firstRecord + m];
-            if ((record.flags & OmRcBarSegmentLengths::kSlanted) == 0)
-                continue;
-            double length = 0.0;
-            AcGeVector3d w;
-            AcGePoint3dArray points;
-            if (copy != nullptr && m < copy->getSegmentCount() &&
-                copy->getSegmentPoints(m, points) == Acad::eOk && !points.isEmpty()) {
-                length = copy->getSegmentLength(m, /*stored=*/true, /*variant=*/-1);
-                w = placement * (points.last() - points.first());
-            }
-            if (w.isZeroLength()) {
-                record.alongLengths.append(0.0);
-                record.acrossLengths.append(0.0);
-                continue;
-            }
-            const double theta = record.direction.angleTo(w);
-            record.alongLengths.append(length * std::cos(theta));
-            record.acrossLengths.append(length * std::sin(theta));
-        }
-    }
+    addVariantLengths(*this, variantCount, placement, made);
+    handOut(made, records);
     return Acad::eOk;
 }

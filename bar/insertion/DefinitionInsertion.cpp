@@ -96,7 +96,7 @@ int settleConflict(OmRcBarDefinition* definition, int code, Adesk::Int32* rememb
     if (remembered == nullptr || *remembered == -1) {
         const int state = askConflictQuestion(definition, code);
         if (remembered != nullptr)
-            *remembered = state == 1 ? 1 : 0;
+            *remembered = state == kConflictGoOn ? 1 : 0;
         return state;
     }
     if (*remembered == 0) {

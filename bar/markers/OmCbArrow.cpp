@@ -2,6 +2,7 @@
 #include "bar/markers/OmCbArrow.h"
 
 #include "bar/markers/MarkerGlyph.h"
+#include "core/AngleUtilities.h"
 #include "core/ClassRegistration.h"
 #include "core/SharedConstants.h"
 #include "host/ge/AcGeMatrix3d.h"
@@ -13,10 +14,9 @@
 
 namespace {
 
-/// π and 2π as the marker has always written them: reversing twice comes
-/// back to the first angle within rounding, not exactly.
-constexpr double kHalfTurn = 3.14159265358979;
-constexpr double kFullTurn = 6.28318530717958;
+// The marker turns by kHalfTurn and wraps by kFullTurn14Places, as it has
+// always written them: reversing twice comes back to the first angle within
+// rounding, not exactly.
 
 /// VIEWSIZE over this is the arrow's glyph size.
 constexpr double kViewSizeParts = 35.0;
@@ -64,8 +64,8 @@ AcRxObject* OmCbArrow::createObject() {
 void OmCbArrow::reverse() {
     assertWriteEnabled();
     arrowAngle += kHalfTurn;
-    if (arrowAngle >= kFullTurn)
-        arrowAngle -= kFullTurn;
+    if (arrowAngle >= kFullTurn14Places)
+        arrowAngle -= kFullTurn14Places;
 }
 
 void OmCbArrow::setPoint(const AcGePoint3d& value) {

@@ -7,6 +7,7 @@
 #include "bar/definition/OmRcBarDefinition.h"
 #include "bar/placement/OmRcBarReferenceOpen.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "core/AngleUtilities.h"
 #include "core/ClassRegistration.h"
 #include "core/PlacementLinks.h"
 #include "core/PolylineUtilities.h"
@@ -27,9 +28,6 @@ namespace {
 /// The tolerance of the constructors' test for a Z given codirectional with
 /// X x Y; setAxes uses a coarser one.
 constexpr double kSetAxesTolerance = 0.001;
-
-/// 2 pi, as the rotation about an axis opposite to the UCS Z turns.
-constexpr double kFullTurn = 6.28318530717958;
 
 AcGeTol vectorTolerance(double value) {
     AcGeTol tol;
@@ -298,7 +296,7 @@ void OmRcBarReference::rotateAboutPoint(double angle, const AcGeVector3d& axis,
     AcGeVector3d ucsZ;
     ucsZAxis(&ucsZ);
     if (axis.isParallelTo(ucsZ) && !axis.isCodirectionalTo(ucsZ))
-        angle = kFullTurn - angle;
+        angle = kFullTurn14Places - angle;
     origin = point;
     origin.rotateBy(angle, axis, centre);
     rotationAxis = axis;

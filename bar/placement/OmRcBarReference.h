@@ -256,7 +256,7 @@ class OmRcBarReference : public OmRcEntity {
     /// Follows one moved outline edge (world points): every placement of
     /// the definition in the cut whose end or segment lay at its cover from
     /// the old edge moves with it. 20092 when the edge did not move or
-    /// nothing follows, 1 for a shape with arcs, else the definition's
+    /// nothing follows, eNotDone for a shape with arcs, else the definition's
     /// answer to the new shape.
     virtual Acad::ErrorStatus followMovedEdge(AcDbEntity* cut, const AcGePoint3d& start,
                                               const AcGePoint3d& end,

@@ -60,6 +60,139 @@ double coverAt(const AcGeDoubleArray& covers, int index) {
     return index >= 0 && index < covers.length() ? covers[index] : 0.0;
 }
 
+/// The definition's shape as its placements follow an edge, in drawing
+/// units: the points, the direction each cover is measured along (the
+/// start's, each segment's, the end's), and the shape's closure.
+struct ShapeToFollow {
+    AcGePoint3dArray points;
+    AcGeVector3dArray coverDirections;
+    int closure = -1;
+};
+
+/// The shape of the definition; eNotDone for a shape with an arc, which
+/// does not follow an edge.
+Acad::ErrorStatus readShapeToFollow(const AcDbObjectId& definitionId, ShapeToFollow* shape) {
+    OmRcBarVertexArray vertices;
+    AcGeVector3d startVector;
+    AcGeVector3d endVector;
+    {
+        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
+        if (definition.openStatus() != Acad::eOk)
+            return definition.openStatus();
+        definition->getShapeCopy(vertices, &startVector, &endVector, /*startValue=*/nullptr,
+                                 /*endValue=*/nullptr, &shape->closure);
+    }
+    scaleVertexArray(&vertices, /*toDrawing=*/true);
+    const int vertexCount = vertices.length();
+    if (vertexCount == 0)
+        return Acad::eOk;
+    shape->coverDirections.append(startVector);
+    for (int i = 0; i < vertexCount; ++i) {
+        shape->points.append(vertices[i]->point);
+        if (i < vertexCount - 1) {
+            if (vertices[i]->arcStart == 1)
+                return Acad::eNotDone;
+            shape->coverDirections.append(vertices[i]->offsetDirection);
+        }
+    }
+    shape->coverDirections.append(endVector);
+    return Acad::eOk;
+}
+
+/// An outline edge before and after it moved.
+struct EdgeMove {
+    AcGePoint3d newStart;
+    AcGePoint3d newEnd;
+    AcGePoint3d oldStart;
+    AcGePoint3d oldEnd;
+
+    bool isStill() const {
+        return (newStart.isEqualTo(oldStart) && newEnd.isEqualTo(oldEnd)) ||
+               (newStart.isEqualTo(oldEnd) && newEnd.isEqualTo(oldStart));
+    }
+};
+
+/// The world edge seen in a follower's definition coordinates: projected
+/// onto its bar's plane and taken back through its placement.
+EdgeMove edgeInPlacement(const OmRcBarReference& follower, const EdgeMove& world) {
+    AcGeMatrix3d placement;
+    AcGePoint3d placementOrigin;
+    AcGeVector3d xAxis;
+    AcGeVector3d yAxis;
+    AcGeVector3d zAxis;
+    follower.getBarPlacement(/*barIndex=*/-1, &placement, &placementOrigin, &xAxis, &yAxis, &zAxis);
+    const AcGePlane plane(placementOrigin, zAxis);
+    const AcGeMatrix3d toDefinition = placement.inverse();
+    const auto local = [&](const AcGePoint3d& point) {
+        return point.orthoProject(plane).transformBy(toDefinition);
+    };
+    return {local(world.newStart), local(world.newEnd), local(world.oldStart), local(world.oldEnd)};
+}
+
+/// What one placement answers to the moved edge: whether its shape follows
+/// it, and then the moved points, shifted so the first is at the origin, and
+/// that shift.
+struct FollowerVote {
+    bool follows = false;
+    AcGePoint3dArray points;
+    AcGeVector3d shift;
+};
+
+/// Moves the shape's ends and segments that lay at their covers from the
+/// old edge with it. A closed shape whose first (or else last) segment
+/// moved has its other end put on the moved one.
+FollowerVote moveShapeWithEdge(OmRcBarReference* follower, const ShapeToFollow& shape,
+                               const AcGeDoubleArray& covers, const EdgeMove& edge) {
+    FollowerVote vote;
+    vote.points = shape.points;
+    AcGePoint3dArray& points = vote.points;
+    const int vertexCount = points.length();
+    const AcGeVector3dArray& directions = shape.coverDirections;
+    bool firstMoved = false;
+    bool lastMoved = false;
+    follower->moveEndVertexToEdge(/*vertex=*/0, points, covers, directions[0], edge.newStart,
+                                  edge.newEnd, edge.oldStart, edge.oldEnd, vote.follows);
+    for (int segment = 0; segment <= vertexCount - 2; ++segment) {
+        bool segmentMoved = false;
+        follower->moveSegmentToEdge(segment, points, covers, directions[segment + 1], edge.newStart,
+                                    edge.newEnd, edge.oldStart, edge.oldEnd, segmentMoved);
+        if (segment == 0)
+            firstMoved = segmentMoved;
+        else if (segment == vertexCount - 2)
+            lastMoved = segmentMoved;
+        vote.follows = vote.follows || segmentMoved;
+    }
+    follower->moveEndVertexToEdge(vertexCount - 1, points, covers,
+                                  directions[directions.length() - 1], edge.newStart, edge.newEnd,
+                                  edge.oldStart, edge.oldEnd, vote.follows);
+    if (!vote.follows)
+        return vote;
+    if (shape.closure >= 0 && shape.closure != 1 && vertexCount > 1) {
+        if (firstMoved)
+            points[vertexCount - 1] = points[0];
+        else if (lastMoved)
+            points[0] = points[vertexCount - 1];
+    }
+    vote.shift = points[0] != AcGePoint3d::kOrigin ? points[0].asVector() : AcGeVector3d();
+    for (AcGePoint3d& point : points)
+        point -= vote.shift;
+    return vote;
+}
+
+/// The placement and every other placement of its definition in the owner
+/// cut, the placement first.
+AcDbObjectIdArray followersOf(const AcDbObjectId& placementId, const AcDbObjectId& definitionId,
+                              AcDbEntity* cut) {
+    AcDbObjectIdArray followers;
+    followers.append(placementId);
+    if (OmRcFormworkCut* ownerCut = OmRcFormworkCut::cast(cut)) {
+        AcDbObjectIdArray others;
+        ownerCut->getBarReferencesOfDefinition(definitionId, &others);
+        followers.append(others);
+    }
+    return followers;
+}
+
 } // namespace
 
 Acad::ErrorStatus OmRcBarReference::moveEndVertexToEdge(
@@ -163,49 +296,19 @@ Acad::ErrorStatus OmRcBarReference::followMovedEdge(AcDbEntity* cut, const AcGeP
                                                     const AcGePoint3d& newEnd,
                                                     const AcGePoint3d& oldStart,
                                                     const AcGePoint3d& oldEnd) {
-    if ((newStart.isEqualTo(oldStart) && newEnd.isEqualTo(oldEnd)) ||
-        (newStart.isEqualTo(oldEnd) && newEnd.isEqualTo(oldStart)))
+    const EdgeMove edge{newStart, newEnd, oldStart, oldEnd};
+    if (edge.isStill())
         return Acad::eProductRefused;
-    OmRcBarVertexArray vertices;
-    AcGeVector3d startVector;
-    AcGeVector3d endVector;
-    int closure = -1;
-    {
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForWrite);
-        if (definition.openStatus() != Acad::eOk)
-            return definition.openStatus();
-        definition->getShapeCopy(vertices, &startVector, &endVector, /*startValue=*/nullptr,
-                                 /*endValue=*/nullptr, &closure);
-    }
-    scaleVertexArray(&vertices, /*toDrawing=*/true);
-    const int k = vertices.length();
-    if (k == 0)
+    ShapeToFollow shape;
+    if (Acad::ErrorStatus es = readShapeToFollow(definitionId, &shape); es != Acad::eOk)
+        return es;
+    if (shape.points.isEmpty())
         return Acad::eOk;
-    AcGePoint3dArray shape;
-    AcGeVector3dArray directions;
-    directions.append(startVector);
-    for (int i = 0; i < k; ++i) {
-        shape.append(vertices[i]->point);
-        if (i < k - 1) {
-            if (vertices[i]->arcStart == 1)
-                return static_cast<Acad::ErrorStatus>(1);
-            directions.append(vertices[i]->offsetDirection);
-        }
-    }
-    directions.append(endVector);
-
-    AcDbObjectIdArray followers;
-    followers.append(objectId());
-    if (OmRcFormworkCut* ownerCut = OmRcFormworkCut::cast(cut)) {
-        AcDbObjectIdArray others;
-        ownerCut->getBarReferencesOfDefinition(definitionId, &others);
-        followers.append(others);
-    }
 
     std::vector<FollowedShape> moved;
     AcGeVector3dArray shifts;
     std::vector<bool> votes;
-    for (const AcDbObjectId followerId : followers) {
+    for (const AcDbObjectId followerId : followersOf(objectId(), definitionId, cut)) {
         const bool self = followerId == objectId();
         AcDbObjectPointer<OmRcBarReference> opened;
         if (!self) {
@@ -214,71 +317,30 @@ Acad::ErrorStatus OmRcBarReference::followMovedEdge(AcDbEntity* cut, const AcGeP
                 return opened.openStatus();
         }
         OmRcBarReference* follower = self ? this : opened.object();
-        AcGePoint3dArray points = shape;
         const AcGeDoubleArray* held = follower->getCovers();
         AcGeDoubleArray covers = held != nullptr ? *held : AcGeDoubleArray();
-        if (covers.length() != directions.length()) {
+        if (covers.length() != shape.coverDirections.length()) {
             // A list of the wrong length is padded; that bar does not vote.
-            while (covers.length() < directions.length())
+            while (covers.length() < shape.coverDirections.length())
                 covers.append(0.0);
             if (!self)
                 opened->upgradeOpen();
             follower->setCovers(covers);
             continue;
         }
-        AcGeMatrix3d placement;
-        AcGePoint3d placementOrigin;
-        AcGeVector3d xAxis;
-        AcGeVector3d yAxis;
-        AcGeVector3d zAxis;
-        follower->getBarPlacement(/*barIndex=*/-1, &placement, &placementOrigin, &xAxis, &yAxis,
-                                  &zAxis);
-        const AcGePlane plane(placementOrigin, zAxis);
-        const AcGeMatrix3d toDefinition = placement.inverse();
-        const auto local = [&](const AcGePoint3d& point) {
-            return point.orthoProject(plane).transformBy(toDefinition);
-        };
-        const AcGePoint3d ns = local(newStart);
-        const AcGePoint3d ne = local(newEnd);
-        const AcGePoint3d os = local(oldStart);
-        const AcGePoint3d oe = local(oldEnd);
-        bool anyMoved = false;
-        bool first = false;
-        bool last = false;
-        follower->moveEndVertexToEdge(/*vertex=*/0, points, covers, directions[0], ns, ne, os, oe,
-                                      anyMoved);
-        for (int l = 0; l <= k - 2; ++l) {
-            bool segmentMoved = false;
-            follower->moveSegmentToEdge(l, points, covers, directions[l + 1], ns, ne, os, oe,
-                                        segmentMoved);
-            if (l == 0)
-                first = segmentMoved;
-            else if (l == k - 2)
-                last = segmentMoved;
-            anyMoved = anyMoved || segmentMoved;
-        }
-        follower->moveEndVertexToEdge(k - 1, points, covers, directions[directions.length() - 1],
-                                      ns, ne, os, oe, anyMoved);
+        FollowerVote vote =
+            moveShapeWithEdge(follower, shape, covers, edgeInPlacement(*follower, edge));
         if (!self)
             opened.close();
-        if (anyMoved) {
-            if (closure >= 0 && closure != 1 && k > 1) {
-                if (first)
-                    points[k - 1] = points[0];
-                else if (last)
-                    points[0] = points[k - 1];
-            }
-            const AcGeVector3d shift =
-                points[0] != AcGePoint3d::kOrigin ? points[0].asVector() : AcGeVector3d();
-            for (AcGePoint3d& point : points)
-                point -= shift;
-            shifts.append(shift);
-            moved.push_back({followerId, points});
+        if (vote.follows) {
+            shifts.append(vote.shift);
+            moved.push_back({followerId, vote.points});
         }
-        votes.push_back(anyMoved);
+        votes.push_back(vote.follows);
     }
     if (std::find(votes.begin(), votes.end(), true) == votes.end())
         return Acad::eProductRefused;
+    // The new shape becomes a new item when some placement did not follow.
     const int newItem = std::find(votes.begin(), votes.end(), false) != votes.end() ? 1 : 0;
     AcGePoint3dArray newShape = moved.back().points;
     scalePointArray(&newShape, /*toDrawing=*/false);

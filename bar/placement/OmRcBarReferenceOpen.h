@@ -23,10 +23,6 @@ template <class T> struct UnlockedOpen {
         if (status != Acad::eOk)
             return;
         status = upgradePastLockedLayer(object, &layerId, &lockState);
-        if (status == Acad::eWasOpenForWrite) {
-            object->close();
-            relockLayer(layerId, &lockState);
-        }
         if (status != Acad::eOk)
             object = nullptr;
     }

@@ -75,20 +75,179 @@ void attachCutsAndNotify(const AcDbObjectIdArray& cutIds, const AcDbObjectIdArra
     }
 }
 
+/// What the explode reads of the row's definition once, before it makes
+/// anything.
+struct ExplodedDefinition {
+    bool variable = false;
+    AcGePoint3d shapeCentre;
+    AcGeMatrix3d placementMatrix;
+};
+
+Acad::ErrorStatus readExplodedDefinition(const AcDbObjectId& definitionId,
+                                         ExplodedDefinition* read) {
+    AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
+    if (definition.openStatus() != Acad::eOk)
+        return definition.openStatus();
+    read->variable = definition->isVariable();
+    OmRcBarReference::getShapeCenterOf(definition.object(), &read->shapeCentre);
+    read->placementMatrix = definition->placementMatrix();
+    return Acad::eOk;
+}
+
+/// What an explode made so far: the ids in the drawing and the entities
+/// handed to the caller. A failure erases them, gives the caller's set back
+/// as it was and puts the row back into its owner's list, so the bars never
+/// stand twice.
+class MadeParts {
+public:
+    MadeParts(AcDbVoidPtrArray& entitySet, const AcDbObjectId& ownerId, const AcDbObjectId& rowId)
+        : entitySet(entitySet), firstEntry(entitySet.length()), ownerId(ownerId), rowId(rowId) {}
+
+    void add(const AcDbObjectId& id, AcDbEntity* entity) {
+        ids.append(id);
+        entitySet.append(entity);
+    }
+    /// An object the drawing took before its step failed is the drawing's,
+    /// and is erased with the rest.
+    void addTaken(const AcDbObjectId& id) { ids.append(id); }
+    const AcDbObjectIdArray& madeIds() const { return ids; }
+
+    Acad::ErrorStatus fail(Acad::ErrorStatus status) {
+        eraseMade(ids);
+        entitySet.setLogicalLength(firstEntry);
+        UnlockedOpen<OmRcFormworkCut> owner(ownerId);
+        if (owner.status == Acad::eOk) {
+            AcDbObjectIdArray row;
+            row.append(rowId);
+            owner.object->appendBarReferences(row);
+        }
+        return status;
+    }
+
+private:
+    AcDbVoidPtrArray& entitySet;
+    const int firstEntry;
+    const AcDbObjectId ownerId;
+    const AcDbObjectId rowId;
+    AcDbObjectIdArray ids;
+};
+
+/// One bar of the row where the explode stands: its point with the bar's
+/// local offset taken off, its axes and the turning they make.
+struct BarFrame {
+    AcGePoint3d point;
+    AcGeMatrix3d turning;
+    AcGeVector3d x;
+    AcGeVector3d y;
+    AcGeVector3d z;
+};
+
+/// The item numbers and booking answers a variable row's bars are booked
+/// under, one bar after the other, and the drawing's size factor their
+/// booked shifts are scaled by.
+struct VariantBooking {
+    int itemCounter = 0;
+    int answers[3] = {1, -1, -1};
+    double sizeFactor = 1.0;
+};
+
+/// The placement of one bar, in model space and the caller's set. A bar of
+/// a variable row gets a definition of its own booked from its variant; a
+/// refused booking leaves the bar out.
+Acad::ErrorStatus explodeBar(const OmRcBarRowReference& row, int barIndex, const BarFrame& frame,
+                             const ExplodedDefinition& definition, const AcGeDoubleArray& covers,
+                             VariantBooking* booking, MadeParts* made) {
+    auto placement = std::make_unique<OmRcBarReference>(row, frame.point, covers);
+    placement->setAxes(frame.x, frame.y, frame.z, /*reset=*/true);
+    if (definition.variable) {
+        AcDbObjectId booked;
+        AcGeMatrix3d bookingMatrix;
+        AcGeVector3d shift;
+        const Acad::ErrorStatus es = const_cast<OmRcBarRowReference&>(row).makeVariantDefinition(
+            &booking->itemCounter, barIndex, &booked, &booking->answers[0], &booking->answers[1],
+            &booking->answers[2], &bookingMatrix, &shift, placement.get());
+        if (es == Acad::eProductRefused)
+            return Acad::eOk;
+        if (es != Acad::eOk)
+            return es;
+        placement->setOrigin(frame.point + frame.turning * (shift * booking->sizeFactor));
+        placement->setDefinitionId(booked, /*unused=*/0);
+        placement->placeByMatrix(definition.placementMatrix, /*definition=*/nullptr,
+                                 &bookingMatrix);
+        ++booking->itemCounter;
+    }
+    placement->setPropertiesFromEntity(&row, /*doSubents=*/true);
+    AcDbObjectId id;
+    if (Acad::ErrorStatus es = placement->addNewToOwner(placement.get(), &id); es != Acad::eOk) {
+        if (!placement->objectId().isNull())
+            made->addTaken(placement.release()->objectId());
+        return reportFailure(es, kPlacementNotAddedLine);
+    }
+    made->add(id, placement.release());
+    return Acad::eOk;
+}
+
+/// The groups a straight row explodes into, one shorter row at a time: each
+/// takes the next group's bar count and spacing, starts where the one before
+/// ended and ends half the following group's spacing on, the last at the
+/// row's end offset. The first row keeps its group's first bar; each later
+/// one starts one spacing past the bar the one before ended on.
+class GroupRows {
+public:
+    GroupRows(const AcGeDoubleArray& groups, double startOffset, double endOffset)
+        : groups(groups), nextStart(startOffset), rowEnd(endOffset) {}
+
+    /// Gives `row` the next group and answers the number of bars it takes.
+    int giveNextGroup(OmRcBarRowReference* row) {
+        const double count = groups[0];
+        const double spacing = groups[1];
+        const double gaps = first ? count : count - 1.0;
+        const double start = nextStart;
+        const double end = groups.length() > 3 ? groups[3] / 2.0 : rowEnd;
+        row->clearSpacings();
+        row->addSpacing(&gaps, &spacing);
+        row->setOffsets(&start, &end);
+        groups.removeAt(0);
+        groups.removeAt(0);
+        const int bars = static_cast<int>(first ? count + 1.0 : count);
+        nextStart = end;
+        first = false;
+        return bars;
+    }
+
+private:
+    AcGeDoubleArray groups;
+    double nextStart;
+    const double rowEnd;
+    bool first = true;
+};
+
+/// The shorter row of the next group, starting at `point` on the part of
+/// the path not yet given out, in model space and the caller's set; `bars`
+/// the number of the row's bars it takes.
+Acad::ErrorStatus explodeGroup(const OmRcBarRowReference& source, const AcGePoint3d& point,
+                               GroupRows* groups, std::unique_ptr<AcDbPolyline>& remainingPath,
+                               MadeParts* made, int* bars) {
+    auto row = std::make_unique<OmRcBarRowReference>(source, 1, 1.0);
+    row->setOrigin(point);
+    *bars = groups->giveNextGroup(row.get());
+    source.splitPathAtLength(row.get(), remainingPath, row->getRowLength());
+    row->setPropertiesFromEntity(&source, /*doSubents=*/true);
+    AcDbObjectId id;
+    if (Acad::ErrorStatus es = appendToSpace(row.get(), &id, L"*Model_Space",
+                                             /*closeEntity=*/true, /*reuseOpenBlock=*/false);
+        es != Acad::eOk)
+        return reportFailure(es, kRowNotAddedLine);
+    made->add(id, row.release());
+    return Acad::eOk;
+}
+
 } // namespace
 
 Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) const {
-    bool variable = false;
-    AcGePoint3d shapeCentre;
-    AcGeMatrix3d definitionMatrix;
-    {
-        AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
-        if (definition.openStatus() != Acad::eOk)
-            return definition.openStatus();
-        variable = definition->isVariable();
-        getShapeCenterOf(definition.object(), &shapeCentre);
-        definitionMatrix = definition->placementMatrix();
-    }
+    ExplodedDefinition definition;
+    if (Acad::ErrorStatus es = readExplodedDefinition(definitionId, &definition); es != Acad::eOk)
+        return es;
     AcGePoint3dArray positions;
     AcGeVector3dArray directions;
     if (Acad::ErrorStatus es = getBarPositions(&positions, &directions, /*firstOnly=*/0);
@@ -104,125 +263,52 @@ Acad::ErrorStatus OmRcBarRowReference::subExplode(AcDbVoidPtrArray& entitySet) c
             return owner.status;
         owner.object->removeBarReference(objectId());
     }
-
-    // From here on a failure puts the row back into its owner's list and
-    // erases what this explode made, so the bars never stand twice.
-    const int firstEntry = entitySet.length();
-    AcDbObjectIdArray newIds;
-    auto fail = [&](Acad::ErrorStatus status) {
-        eraseMade(newIds);
-        entitySet.setLogicalLength(firstEntry);
-        UnlockedOpen<OmRcFormworkCut> owner(ownerId);
-        if (owner.status == Acad::eOk) {
-            AcDbObjectIdArray row;
-            row.append(objectId());
-            owner.object->appendBarReferences(row);
-        }
-        return status;
-    };
-
-    int itemCounter = static_cast<int>(explodeStartItem);
+    MadeParts made(entitySet, ownerId, objectId());
     if (positions.isEmpty())
         return Acad::eOk;
 
-    auto* self = const_cast<OmRcBarRowReference*>(this);
-    const int groups = getGroupCount();
-    const bool singles = self->classify(kExplodeForm) == kExplodesToBars || groups <= 1 || variable;
-    AcDbPolyline* pathCopy = nullptr;
-    if (copyPath(&pathCopy) != Acad::eOk) {
-        delete pathCopy;
-        return fail(Acad::eOutOfMemory);
+    const bool singles =
+        const_cast<OmRcBarRowReference*>(this)->classify(kExplodeForm) == kExplodesToBars ||
+        getGroupCount() <= 1 || definition.variable;
+    std::unique_ptr<AcDbPolyline> remainingPath;
+    {
+        AcDbPolyline* pathCopy = nullptr;
+        const Acad::ErrorStatus copied = copyPath(&pathCopy);
+        remainingPath.reset(pathCopy);
+        if (copied != Acad::eOk)
+            return made.fail(Acad::eOutOfMemory);
     }
-    std::unique_ptr<AcDbPolyline> remaining(pathCopy);
-
     const double sizeFactor = UnitsAndInputs().sizeFactor();
     const AcGeDoubleArray rowCovers = covers != nullptr ? *covers : AcGeDoubleArray();
-    AcGeDoubleArray work = spacings != nullptr ? *spacings : AcGeDoubleArray();
-    int answers[3] = {1, -1, -1};
-    double previousEnd = 0.0;
+    GroupRows groups(spacings != nullptr ? *spacings : AcGeDoubleArray(), startOffset, endOffset);
+    VariantBooking booking;
+    booking.itemCounter = static_cast<int>(explodeStartItem);
+    booking.sizeFactor = sizeFactor;
     for (int i = 0; i < positions.length();) {
-        AcGeVector3d x;
-        AcGeVector3d y;
-        AcGeVector3d z;
-        const AcGeMatrix3d turning = getBarTurning(positions[i], directions[i], &x, &y, &z);
-        const AcGeVector3d local =
-            barLocalOffset(mode, shapeCentre.asVector(), barOffsets.get(), i, sizeFactor);
-        AcGePoint3d point = positions[i];
+        BarFrame frame;
+        frame.turning = getBarTurning(positions[i], directions[i], &frame.x, &frame.y, &frame.z);
+        const AcGeVector3d local = barLocalOffset(mode, definition.shapeCentre.asVector(),
+                                                  barOffsets.get(), i, sizeFactor);
+        frame.point = positions[i];
         if (mode != kAsPlaced && !local.isZeroLength())
-            point -= turning * local;
-
-        if (singles) {
-            auto placement = std::make_unique<OmRcBarReference>(*this, point, rowCovers);
-            placement->setAxes(x, y, z, /*reset=*/true);
-            if (variable) {
-                AcDbObjectId booked;
-                AcGeMatrix3d bookingMatrix;
-                AcGeVector3d shift;
-                const Acad::ErrorStatus es = self->makeVariantDefinition(
-                    &itemCounter, i, &booked, &answers[0], &answers[1], &answers[2], &bookingMatrix,
-                    &shift, placement.get());
-                if (es == Acad::eProductRefused) {
-                    ++i;
-                    continue;
-                }
-                if (es != Acad::eOk)
-                    return fail(es);
-                placement->setOrigin(point + turning * (shift * sizeFactor));
-                placement->setDefinitionId(booked, /*unused=*/0);
-                placement->placeByMatrix(definitionMatrix, /*definition=*/nullptr, &bookingMatrix);
-                ++itemCounter;
-            }
-            placement->setPropertiesFromEntity(this, /*doSubents=*/true);
-            AcDbObjectId id;
-            if (Acad::ErrorStatus es = placement->addNewToOwner(placement.get(), &id);
-                es != Acad::eOk) {
-                // A placement the drawing already took is the drawing's, and
-                // is erased with the rest.
-                if (!placement->objectId().isNull())
-                    newIds.append(placement.release()->objectId());
-                return fail(reportFailure(es, kPlacementNotAddedLine));
-            }
-            newIds.append(id);
-            entitySet.append(placement.release());
-            ++i;
-            continue;
-        }
-
-        auto row = std::make_unique<OmRcBarRowReference>(*this, 1, 1.0);
-        row->setOrigin(point);
-        const double count = work[0];
-        const double spacing = work[1];
-        const bool first = newIds.isEmpty();
-        const double kept = first ? count : count - 1.0;
-        const double start = first ? startOffset : previousEnd;
-        const double end = work.length() > 3 ? work[3] / 2.0 : endOffset;
-        row->clearSpacings();
-        row->addSpacing(&kept, &spacing);
-        row->setOffsets(&start, &end);
-        splitPathAtLength(row.get(), remaining, row->getRowLength());
-        work.removeAt(0);
-        work.removeAt(0);
-        const int bars = static_cast<int>(first ? count + 1.0 : count);
-        previousEnd = end;
-        row->setPropertiesFromEntity(this, /*doSubents=*/true);
-        AcDbObjectId id;
-        if (Acad::ErrorStatus es = appendToSpace(row.get(), &id, L"*Model_Space",
-                                                 /*closeEntity=*/true, /*reuseOpenBlock=*/false);
-            es != Acad::eOk)
-            return fail(reportFailure(es, kRowNotAddedLine));
-        newIds.append(id);
-        entitySet.append(row.release());
+            frame.point -= frame.turning * local;
+        int bars = 1;
+        const Acad::ErrorStatus es =
+            singles ? explodeBar(*this, i, frame, definition, rowCovers, &booking, &made)
+                    : explodeGroup(*this, frame.point, &groups, remainingPath, &made, &bars);
+        if (es != Acad::eOk)
+            return made.fail(es);
         i += bars;
     }
 
-    if (!newIds.isEmpty() && !ownerId.isNull()) {
+    if (!made.madeIds().isEmpty() && !ownerId.isNull()) {
         UnlockedOpen<OmRcFormworkCut> owner(ownerId);
         if (owner.status != Acad::eOk)
-            return fail(reportFailure(owner.status, kOwnerNotOpenedLine));
-        owner.object->appendBarReferences(newIds);
+            return made.fail(reportFailure(owner.status, kOwnerNotOpenedLine));
+        owner.object->appendBarReferences(made.madeIds());
     }
-    attachCutsAndNotify(*cutIds, newIds);
-    notifySummariesOfExplode(newIds);
+    attachCutsAndNotify(*cutIds, made.madeIds());
+    notifySummariesOfExplode(made.madeIds());
     return Acad::eOk;
 }
 

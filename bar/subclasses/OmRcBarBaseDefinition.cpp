@@ -440,7 +440,7 @@ Acad::ErrorStatus OmRcBarBaseDefinition::findEqualDefinition(std::wstring* itemB
             candidate->getItem() != nullptr ? candidate->getItem() : L"";
         const int answer =
             ask(adsw_acadMainWnd(), &diameterMm, ownText.c_str(), candidateItem.c_str());
-        if (answer == 1) {
+        if (answer == IDOK) {
             status = Acad::eEqualExists;
             if (itemBuffer != nullptr)
                 *itemBuffer = candidateItem;

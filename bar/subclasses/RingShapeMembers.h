@@ -6,6 +6,7 @@
 #include "bar/subclasses/RingShape.h"
 
 #include "core/PositionalDxf.h"
+#include "core/RecordReading.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
@@ -372,7 +373,7 @@ Acad::ErrorStatus RingShape<Derived, Base>::dxfInFields(AcDbDxfFiler* filer) {
     if (Acad::ErrorStatus es = this->dxfInBarFields(filer, /*withVertices=*/false); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(Derived::kRingMarker))
-        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
+        return missingSubclassStatus(filer);
     Adesk::Int16 flag = 0;
     if (readPositional(filer, AcDb::kDxfInt8, &flag) == Acad::eOk)
         auxFlag = flag;

@@ -6,6 +6,7 @@
 #include "bar/subclasses/SpringSections.h"
 
 #include "core/PositionalDxf.h"
+#include "core/RecordReading.h"
 
 #include "host/db/AcDbDwgFiler.h"
 #include "host/db/AcDbDxfFiler.h"
@@ -242,7 +243,7 @@ Acad::ErrorStatus SpringSections<Derived, Base>::dxfInFields(AcDbDxfFiler* filer
     if (Acad::ErrorStatus es = Base::dxfInFields(filer); es != Acad::eOk)
         return es;
     if (!filer->atSubclassData(Derived::kSpringMarker))
-        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eDxfSubclassMissing;
+        return missingSubclassStatus(filer);
     // A spring without sections ends with its marker.
     int count = 0;
     if (!filer->atEOF() && dxfInCount(filer, &count)) {

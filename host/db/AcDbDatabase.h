@@ -136,7 +136,8 @@ class AcDbDatabase : public AcRxObject {
     // an empty named-object dictionary; an object open in the database makes
     // the read answer eWasOpenForRead or eWasOpenForWrite. Erased objects are
     // not saved. lastFileMessage() says what was wrong with the last file
-    // read or written, without the file's name ("" after a success).
+    // read or written, without the file's name ("" after a success, but for
+    // a read that dropped links to objects the file lacks: a line each).
 
     /// Saves the drawing in the host's binary container of DWG streams.
     Acad::ErrorStatus saveAs(const ACHAR* fileName);

@@ -22,6 +22,16 @@ Acad::ErrorStatus checkSavable(AcDbDatabase& db, std::wstring& message) {
     return Acad::eInvalidInput;
 }
 
+/// A drawing read whole but for what the file lacks: the message names each
+/// loss, a line each.
+void appendLosses(Acad::ErrorStatus es, const std::vector<std::wstring>& losses,
+                  std::wstring& message) {
+    if (es != Acad::eOk)
+        return;
+    for (const std::wstring& loss : losses)
+        message += (message.empty() ? L"" : L"\n") + loss;
+}
+
 } // namespace
 
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
@@ -50,8 +60,9 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         DwgContainerReader reader(*this);
         es = reader.read(bytes);
         message = reader.message();
+        appendLosses(es, reader.losses(), message);
     }
-    fileMessage = es == Acad::eOk ? std::wstring() : message;
+    fileMessage = message;
     return es;
 }
 
@@ -82,11 +93,7 @@ Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
         DxfFileReader reader(*this);
         es = reader.read({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
         message = reader.message();
-        // A drawing read whole but for what the file lacks: the message
-        // names each loss, a line each.
-        if (es == Acad::eOk)
-            for (const std::wstring& loss : reader.losses())
-                message += (message.empty() ? L"" : L"\n") + loss;
+        appendLosses(es, reader.losses(), message);
     }
     fileMessage = message;
     return es;

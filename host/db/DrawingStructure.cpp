@@ -294,6 +294,11 @@ DrawingStructureFault nonFiniteFault(const AcDbObject* object) {
     return faultOf(object, L"it holds a real that is not finite");
 }
 
+std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing) {
+    return L"object " + handle.asText() + L" (" + className + L"): it names object " +
+           missing.asText() + L", which the file lacks";
+}
+
 std::wstring refusedSaveMessage(const DrawingStructureFault& fault) {
     return L"not saved: " + fault.what;
 }

@@ -31,5 +31,10 @@ DrawingStructureFault findDrawingStructureFault(AcDbDatabase& db);
 /// reals as they write them and refuse the save with it.
 DrawingStructureFault nonFiniteFault(const AcDbObject* object);
 
+/// What both readers say of an object (`handle`, of `className`) that
+/// named `missing`, an object its file lacks: the link is dropped and the
+/// drawing opens without it.
+std::wstring lostLinkMessage(AcDbHandle handle, const ACHAR* className, AcDbHandle missing);
+
 /// The message of a save refused for `fault`.
 std::wstring refusedSaveMessage(const DrawingStructureFault& fault);

@@ -37,6 +37,7 @@ Acad::ErrorStatus DwgContainerReader::fail(Acad::ErrorStatus es, std::wstring wh
 
 Acad::ErrorStatus DwgContainerReader::read(std::span<const Adesk::UInt8> bytes) {
     failure.clear();
+    lost.clear();
     if (bytes.size() < dwgc::kHeadSize ||
         !std::equal(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), bytes.begin()))
         return fail(Acad::eBadDwgHeader, L"not a drawing container of this host");
@@ -214,8 +215,13 @@ Acad::ErrorStatus DwgContainerReader::load() {
     DrawingFileAccess::setRoots(db, drawingRoots, handseed);
 
     DwgMemoryFiler filer(&db, AcDb::kFileFiler);
+    // The handles an object's stream names that the file lacks: each link
+    // reads as null, and is named.
+    std::vector<Adesk::UInt64> unknown;
+    filer.noteUnknownHandles(&unknown);
     for (Record& record : records) {
         AcDbObject* object = record.object;
+        unknown.clear();
         filer.lendBytes(record.data);
         const Acad::ErrorStatus es =
             DrawingFileAccess::withLoadAccess(object, [&] { return object->dwgIn(&filer); });
@@ -238,13 +244,16 @@ Acad::ErrorStatus DwgContainerReader::load() {
                                               classes[record.classIndex].name + L"): " +
                                               std::to_wstring(filer.unread()) +
                                               L" bytes of its record are not read by its class"));
+        noteMissingReferences(record, unknown);
         DrawingFileAccess::attach(object, idOf(record.extensionDictionary),
                                   DrawingFileAccess::idsOf(db, record.reactors),
                                   std::move(record.xdata));
     }
 
-    if (const DrawingStructureFault fault = findDrawingStructureFault(db); !fault.what.empty())
+    if (const DrawingStructureFault fault = findDrawingStructureFault(db); !fault.what.empty()) {
+        lost.clear();
         return abandon(fail(Acad::eBadDwgHeader, L"damaged content: " + fault.what));
+    }
 
     // A drawing that names no current layer or text style takes "0" and
     // "STANDARD" when it has them, as a DXF file without $CLAYER or
@@ -266,4 +275,17 @@ Acad::ErrorStatus DwgContainerReader::load() {
     if (!kept.emptyForContainer())
         DrawingFileAccess::keptDxfOf(db) = std::move(kept);
     return Acad::eOk;
+}
+
+void DwgContainerReader::noteMissingReferences(const Record& record,
+                                               std::vector<Adesk::UInt64>& unknown) {
+    for (AcDbHandle reactor : record.reactors)
+        if (DrawingFileAccess::stubOf(db, reactor.asUInt64()) == nullptr)
+            unknown.push_back(reactor.asUInt64());
+    const Adesk::UInt64 dictionary = record.extensionDictionary.asUInt64();
+    if (dictionary != 0 && DrawingFileAccess::stubOf(db, dictionary) == nullptr)
+        unknown.push_back(dictionary);
+    for (auto it = unknown.begin(); it != unknown.end(); ++it)
+        if (std::find(unknown.begin(), it, *it) == it)
+            lost.push_back(lostLinkMessage(record.handle, record.object->isA()->name(), *it));
 }

@@ -36,6 +36,11 @@ public:
     Acad::ErrorStatus read(std::span<const Adesk::UInt8> bytes);
     /// What was wrong, or "" after a success.
     const std::wstring& message() const { return failure; }
+    /// After a success, what the drawing lost of the file, a line for each
+    /// link of an object to one the file lacks, dropped as the object was
+    /// read: "object 2A (OmRcBarReference): it names object 13, which the
+    /// file lacks". Empty for a sound file.
+    const std::vector<std::wstring>& losses() const { return lost; }
 
 private:
     struct Record {
@@ -53,6 +58,9 @@ private:
     Acad::ErrorStatus fail(Acad::ErrorStatus es, std::wstring what);
     Acad::ErrorStatus parse(std::span<const Adesk::UInt8> content);
     Acad::ErrorStatus load();
+    /// Adds to `lost` each handle of `unknown` and each reactor or extension
+    /// dictionary of `record` the file lacks, once each.
+    void noteMissingReferences(const Record& record, std::vector<Adesk::UInt64>& unknown);
 
     AcDbDatabase& db;
     UINT codePage = 0;
@@ -68,4 +76,5 @@ private:
     std::vector<Record> records;
     DxfKeptData kept;
     std::wstring failure;
+    std::vector<std::wstring> lost;
 };

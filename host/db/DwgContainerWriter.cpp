@@ -38,6 +38,157 @@ template <class T> void put(Adesk::UInt8* head, size_t offset, T value) {
     std::memcpy(head + offset, &value, sizeof value);
 }
 
+/// The classes the objects are saved under, each once in the order first
+/// met, and each object's index into them.
+struct SavedClasses {
+    std::vector<SavedClass> classes;
+    std::vector<Adesk::UInt32> ofObject;
+};
+
+SavedClasses savedClassesOf(const std::vector<AcDbObject*>& objects) {
+    SavedClasses saved;
+    std::map<std::pair<std::wstring, std::wstring>, Adesk::UInt32> classIndex;
+    // The index of each class met, so that the saved class is made once
+    // per class rather than once per object; a proxy's is its own.
+    std::unordered_map<const AcRxClass*, Adesk::UInt32> indexOfClass;
+    saved.ofObject.reserve(objects.size());
+    for (const AcDbObject* object : objects) {
+        const bool proxy = ProxyContent::of(object) != nullptr;
+        if (!proxy)
+            if (const auto found = indexOfClass.find(object->isA()); found != indexOfClass.end()) {
+                saved.ofObject.push_back(found->second);
+                continue;
+            }
+        SavedClass savedClass = savedClassOf(object);
+        const auto [entry, added] =
+            classIndex.emplace(std::make_pair(savedClass.name, savedClass.dxfName),
+                               static_cast<Adesk::UInt32>(saved.classes.size()));
+        if (added)
+            saved.classes.push_back(std::move(savedClass));
+        if (!proxy)
+            indexOfClass.emplace(object->isA(), entry->second);
+        saved.ofObject.push_back(entry->second);
+    }
+    return saved;
+}
+
+/// The content as it is written: a filer that is emptied into a kept piece
+/// once it holds kPieceBytes, with the content's size and checksum so far.
+class ContentPieces {
+public:
+    explicit ContentPieces(AcDbDatabase& db) : filer(&db, AcDb::kFileFiler) {
+        filer.reserve(kPieceBytes + kPieceBytes / 4);
+    }
+
+    DwgMemoryFiler& content() { return filer; }
+    void keepWhenFull() {
+        if (filer.written().size() >= kPieceBytes)
+            keep();
+    }
+    void keep() {
+        const std::span<const Adesk::UInt8> piece = filer.written();
+        checksum = dwgc::crc32(piece, checksum);
+        size += piece.size();
+        pieces.emplace_back(piece.begin(), piece.end());
+        filer.clear();
+    }
+
+    std::vector<std::vector<Adesk::UInt8>> pieces;
+    size_t size = 0;
+    Adesk::UInt32 checksum = dwgc::crc32({});
+
+private:
+    DwgMemoryFiler filer;
+};
+
+/// The drawing's values: the handle seed, the roots and current records,
+/// and the settings the container keeps.
+void writeDrawingValues(DwgMemoryFiler& content, AcDbDatabase& db, const DrawingRoots& roots) {
+    content.writeAcDbHandle(db.handseed());
+    for (AcDbObjectId id :
+         {roots.namedObjects, roots.blockTable, roots.layerTable, roots.linetypeTable,
+          roots.textStyleTable, roots.viewportTable, db.clayer(), db.textstyle()})
+        content.writeAcDbHandle(id.handle());
+    content.writeUInt8(db.tilemode() ? 1 : 0);
+    content.writeInt16(static_cast<Adesk::Int16>(db.measurement()));
+    content.writeInt16(db.isolines());
+    content.writePoint3d(db.ucsorg());
+    content.writeVector3d(db.ucsxdir());
+    content.writeVector3d(db.ucsydir());
+}
+
+void writeClasses(DwgMemoryFiler& content, const std::vector<SavedClass>& classes) {
+    content.writeUInt32(static_cast<Adesk::UInt32>(classes.size()));
+    for (const SavedClass& saved : classes) {
+        content.writeString(saved.name.c_str());
+        content.writeString(saved.dxfName.c_str());
+        content.writeString(saved.appName.c_str());
+        content.writeInt32(saved.proxyFlags);
+        content.writeBool(saved.isEntity);
+    }
+}
+
+/// An object's own stream into `filer` and its drawing for other programs
+/// into `graphics`: the drawing first, as the DXF file draws it.
+Acad::ErrorStatus writeObjectStream(const AcDbObject* object, DwgMemoryFiler& filer,
+                                    const proxygraphics::LayerIndex& layerIndex,
+                                    std::vector<Adesk::UInt8>* graphics) {
+    filer.clear();
+    auto* entity = AcDbEntity::cast(const_cast<AcDbObject*>(object));
+    return DrawingFileAccess::withReadAccess(object, [&] {
+        if (entity != nullptr && proxygraphics::isDrawnForOthers(entity))
+            *graphics = proxygraphics::of(entity, proxygraphics::Form::container, layerIndex);
+        else if (const ProxyContent* proxy = ProxyContent::of(object);
+                 proxy != nullptr && !proxy->dxfForm)
+            *graphics = proxy->graphics;
+        return object->dwgOut(&filer);
+    });
+}
+
+/// An object's record in the content: its handle and class, its links, its
+/// extended data, its stream and, for an entity, its drawing.
+void writeObjectRecord(DwgMemoryFiler& content, AcDbDatabase& db, const AcDbObject* object,
+                       Adesk::UInt32 classIndex, bool isEntity,
+                       std::span<const Adesk::UInt8> stream,
+                       const std::vector<Adesk::UInt8>& graphics) {
+    const ProxyContent* proxy = ProxyContent::of(object);
+    content.writeAcDbHandle(object->objectId().handle());
+    content.writeUInt32(classIndex);
+    content.writeBool(proxy != nullptr && proxy->dxfForm);
+    // Neither names an object the file does not hold.
+    content.writeAcDbHandle(AcDbStub::filedHandleOf(object->extensionDictionary().stub(), &db));
+    const std::vector<AcDbObjectId> reactors = DrawingFileAccess::filedReactorsOf(object, &db);
+    content.writeUInt32(static_cast<Adesk::UInt32>(reactors.size()));
+    for (AcDbObjectId reactor : reactors)
+        content.writeAcDbHandle(reactor.handle());
+    dwgOutDxfItems(&content, DrawingFileAccess::xdataOf(object));
+    content.writeUInt32(static_cast<Adesk::UInt32>(stream.size()));
+    if (!stream.empty())
+        content.writeBytes(stream.data(), stream.size());
+    if (isEntity) {
+        content.writeUInt32(static_cast<Adesk::UInt32>(graphics.size()));
+        if (!graphics.empty())
+            content.writeBytes(graphics.data(), graphics.size());
+    }
+}
+
+/// The head: the magic, the format version (the oldest that holds what the
+/// DXF data kept), the code page, and the content's size and checksum.
+void writeHead(const std::function<void(std::span<const Adesk::UInt8>)>& sink,
+               const DxfKeptData& kept, const ContentPieces& pieces) {
+    Adesk::UInt8 head[dwgc::kHeadSize];
+    std::copy(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), head);
+    put(head, 8,
+        kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
+        : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
+                                    : dwgc::kFormatVersion);
+    put(head, 12, static_cast<Adesk::UInt32>(GetACP()));
+    put(head, 16, static_cast<Adesk::UInt64>(pieces.size));
+    put(head, 24, pieces.checksum);
+    static_assert(24 + sizeof pieces.checksum == dwgc::kHeadSize);
+    sink(head);
+}
+
 } // namespace
 
 Acad::ErrorStatus DwgContainerWriter::write(std::vector<Adesk::UInt8>& out) {
@@ -52,115 +203,34 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     failure.clear();
     const std::vector<AcDbObject*> objects = DrawingFileAccess::savedObjects(db);
     const DrawingRoots roots = DrawingFileAccess::rootsOf(db);
-
-    std::vector<SavedClass> classes;
-    std::map<std::pair<std::wstring, std::wstring>, Adesk::UInt32> classIndex;
-    // The index of each class met, so that the saved class is made once
-    // per class rather than once per object; a proxy's is its own.
-    std::unordered_map<const AcRxClass*, Adesk::UInt32> indexOfClass;
-    std::vector<Adesk::UInt32> objectClass;
-    objectClass.reserve(objects.size());
-    for (const AcDbObject* object : objects) {
-        const bool proxy = ProxyContent::of(object) != nullptr;
-        if (!proxy)
-            if (const auto found = indexOfClass.find(object->isA()); found != indexOfClass.end()) {
-                objectClass.push_back(found->second);
-                continue;
-            }
-        SavedClass saved = savedClassOf(object);
-        const auto [entry, added] = classIndex.emplace(std::make_pair(saved.name, saved.dxfName),
-                                                       static_cast<Adesk::UInt32>(classes.size()));
-        if (added)
-            classes.push_back(std::move(saved));
-        if (!proxy)
-            indexOfClass.emplace(object->isA(), entry->second);
-        objectClass.push_back(entry->second);
-    }
-
+    const SavedClasses saved = savedClassesOf(objects);
     const proxygraphics::LayerIndex layerIndex = proxygraphics::layerIndexOf(db);
 
-    DwgMemoryFiler content(&db, AcDb::kFileFiler);
-    content.reserve(kPieceBytes + kPieceBytes / 4);
-    std::vector<std::vector<Adesk::UInt8>> pieces;
-    size_t contentSize = 0;
-    Adesk::UInt32 checksum = dwgc::crc32({});
-    const auto keepPiece = [&] {
-        const std::span<const Adesk::UInt8> piece = content.written();
-        checksum = dwgc::crc32(piece, checksum);
-        contentSize += piece.size();
-        pieces.emplace_back(piece.begin(), piece.end());
-        content.clear();
-    };
-    content.writeAcDbHandle(db.handseed());
-    for (AcDbObjectId id :
-         {roots.namedObjects, roots.blockTable, roots.layerTable, roots.linetypeTable,
-          roots.textStyleTable, roots.viewportTable, db.clayer(), db.textstyle()})
-        content.writeAcDbHandle(id.handle());
-    content.writeUInt8(db.tilemode() ? 1 : 0);
-    content.writeInt16(static_cast<Adesk::Int16>(db.measurement()));
-    content.writeInt16(db.isolines());
-    content.writePoint3d(db.ucsorg());
-    content.writeVector3d(db.ucsxdir());
-    content.writeVector3d(db.ucsydir());
-
-    content.writeUInt32(static_cast<Adesk::UInt32>(classes.size()));
-    for (const SavedClass& saved : classes) {
-        content.writeString(saved.name.c_str());
-        content.writeString(saved.dxfName.c_str());
-        content.writeString(saved.appName.c_str());
-        content.writeInt32(saved.proxyFlags);
-        content.writeBool(saved.isEntity);
-    }
-
+    ContentPieces pieces(db);
+    DwgMemoryFiler& content = pieces.content();
+    writeDrawingValues(content, db, roots);
+    writeClasses(content, saved.classes);
     content.writeUInt32(static_cast<Adesk::UInt32>(objects.size()));
     // One buffer takes every object's stream in turn, so a save allocates
     // for its largest object once instead of for each object.
     DwgMemoryFiler filer(&db, AcDb::kFileFiler);
     for (size_t i = 0; i < objects.size(); ++i) {
         const AcDbObject* object = objects[i];
-        filer.clear();
-        auto* entity = AcDbEntity::cast(const_cast<AcDbObject*>(object));
+        const SavedClass& savedClass = saved.classes[saved.ofObject[i]];
         std::vector<Adesk::UInt8> graphics;
-        // The drawing first, as the DXF file draws it.
-        const Acad::ErrorStatus es = DrawingFileAccess::withReadAccess(object, [&] {
-            if (entity != nullptr && proxygraphics::isDrawnForOthers(entity))
-                graphics = proxygraphics::of(entity, proxygraphics::Form::container, layerIndex);
-            else if (const ProxyContent* proxy = ProxyContent::of(object);
-                     proxy != nullptr && !proxy->dxfForm)
-                graphics = proxy->graphics;
-            return object->dwgOut(&filer);
-        });
-        if (es != Acad::eOk) {
-            failure = L"object " + object->objectId().handle().asText() + L" (" +
-                      classes[objectClass[i]].name + L"): " + acadErrorStatusMeaning(es);
+        if (Acad::ErrorStatus es = writeObjectStream(object, filer, layerIndex, &graphics);
+            es != Acad::eOk) {
+            failure = L"object " + object->objectId().handle().asText() + L" (" + savedClass.name +
+                      L"): " + acadErrorStatusMeaning(es);
             return es;
         }
         if (filer.metNonFinite()) {
             failure = refusedSaveMessage(nonFiniteFault(object));
             return Acad::eInvalidInput;
         }
-        const ProxyContent* proxy = ProxyContent::of(object);
-        content.writeAcDbHandle(object->objectId().handle());
-        content.writeUInt32(objectClass[i]);
-        content.writeBool(proxy != nullptr && proxy->dxfForm);
-        // Neither names an object the file does not hold.
-        content.writeAcDbHandle(AcDbStub::filedHandleOf(object->extensionDictionary().stub(), &db));
-        const std::vector<AcDbObjectId> reactors = DrawingFileAccess::filedReactorsOf(object, &db);
-        content.writeUInt32(static_cast<Adesk::UInt32>(reactors.size()));
-        for (AcDbObjectId reactor : reactors)
-            content.writeAcDbHandle(reactor.handle());
-        dwgOutDxfItems(&content, DrawingFileAccess::xdataOf(object));
-        const std::span<const Adesk::UInt8> data = filer.written();
-        content.writeUInt32(static_cast<Adesk::UInt32>(data.size()));
-        if (!data.empty())
-            content.writeBytes(data.data(), data.size());
-        if (classes[objectClass[i]].isEntity) {
-            content.writeUInt32(static_cast<Adesk::UInt32>(graphics.size()));
-            if (!graphics.empty())
-                content.writeBytes(graphics.data(), graphics.size());
-        }
-        if (content.written().size() >= kPieceBytes)
-            keepPiece();
+        writeObjectRecord(content, db, object, saved.ofObject[i], savedClass.isEntity,
+                          filer.written(), graphics);
+        pieces.keepWhenFull();
     }
     content.writeAcDbHandle(roots.regAppTable.handle());
     // What a DXF file gave that the host does not use itself; a drawing
@@ -169,19 +239,9 @@ DwgContainerWriter::write(const std::function<void(std::span<const Adesk::UInt8>
     if (!kept.emptyForContainer())
         dwgOutKeptDxf(&content, kept);
 
-    keepPiece();
-    Adesk::UInt8 head[dwgc::kHeadSize];
-    std::copy(std::begin(dwgc::kMagic), std::end(dwgc::kMagic), head);
-    put(head, 8,
-        kept.emptyForContainer()    ? dwgc::kFormatVersionWithoutKeptDxf
-        : kept.classRecords.empty() ? dwgc::kFormatVersionWithoutClassRecords
-                                    : dwgc::kFormatVersion);
-    put(head, 12, static_cast<Adesk::UInt32>(GetACP()));
-    put(head, 16, static_cast<Adesk::UInt64>(contentSize));
-    put(head, 24, checksum);
-    static_assert(24 + sizeof checksum == dwgc::kHeadSize);
-    sink(head);
-    for (const std::vector<Adesk::UInt8>& piece : pieces)
+    pieces.keep();
+    writeHead(sink, kept, pieces);
+    for (const std::vector<Adesk::UInt8>& piece : pieces.pieces)
         sink(piece);
     return Acad::eOk;
 }

@@ -60,6 +60,10 @@ public:
     /// so a stream written with one is not saved and a file read with one
     /// is damaged.
     bool metNonFinite() const { return realProbe != 0.0; }
+    /// From now on, each handle read as an id that the filer's database does
+    /// not have is appended to `handles` (null: none is noted). A drawing's
+    /// reader names what its objects lose so.
+    void noteUnknownHandles(std::vector<Adesk::UInt64>* handles) { unknownHandles = handles; }
     /// Makes room for `bytes` bytes in all, so that a stream of about that
     /// size is written without growing.
     void reserve(size_t bytes);
@@ -209,8 +213,11 @@ private:
         id->setNull();
         if (Acad::ErrorStatus es = readAcDbHandle(&handle); es != Acad::eOk)
             return es;
-        if (db != nullptr && !handle.isNull())
+        if (db != nullptr && !handle.isNull()) {
             db->getAcDbObjectId(*id, /*createIfNotFound=*/false, handle);
+            if (unknownHandles != nullptr && id->isNull())
+                unknownHandles->push_back(handle.asUInt64());
+        }
         return Acad::eOk;
     }
     /// The handle of a live id, else the null handle, as id.handle() gives:
@@ -255,6 +262,7 @@ private:
     Acad::ErrorStatus status = Acad::eOk;
     // The sum of probeOf for every real since the last clear() or lendBytes().
     double realProbe = 0.0;
+    std::vector<Adesk::UInt64>* unknownHandles = nullptr;
     AcDbDatabase* db;
     AcDb::FilerType type;
 };

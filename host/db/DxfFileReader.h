@@ -20,6 +20,11 @@
 // comes from an object's own reader or from the drawing's structure (a
 // required record missing or of another class, an owner that cannot own its
 // object); the database then holds only an empty named-object dictionary.
+//
+// DxfFileReader<Concern>.cpp: the text into groups and the passes in order
+// (DxfFileReader.cpp), the sections into checked records (Sections), the
+// records into placed objects (MadeRecords), each object's groups read into
+// it (Objects).
 #pragma once
 
 #include "host/db/AcDbHandle.h"
@@ -215,6 +220,22 @@ private:
     void fileItemAt(const std::vector<Group>& groups, size_t index, size_t& used);
 
     Acad::ErrorStatus load();
+    /// Where the roots keep each root object, and the record that gives it.
+    using RootRecords = std::vector<std::pair<AcDbObjectId DrawingRoots::*, size_t>>;
+    /// Makes each record's object in the file's order and notes the records
+    /// that give the roots. A record no class makes, or objects that do not
+    /// begin with the named-object dictionary, fail the file; the objects
+    /// made before are deleted.
+    Acad::ErrorStatus makeObjects(RootRecords* rootRecords);
+    /// Places the made objects in the drawing in the order of their handles,
+    /// so that it holds them as one made in a session does and its saves
+    /// need not sort them.
+    void placeInHandleOrder();
+    /// Lists each record in the table or block the file names its owner, in
+    /// the order of the file; their own groups do not list it.
+    void listOwnedRecords();
+    /// The handle seed of the header, null without one.
+    AcDbHandle headerHandseed() const;
     /// Leaves out the records the host's writer made for the file alone
     /// (the format's tables the host does not use, APPID records, BLOCK and
     /// ENDBLK, the dictionaries of groups and layouts and the layouts): those

@@ -2,11 +2,16 @@
 //
 // Class objects are never freed: a deleted class is only unlisted, because
 // objects made from it and classes registered below it keep pointing at it.
+// A name registered again takes its retired object back, so a module loaded
+// and unloaded any number of times keeps one class object per name, and what
+// kept the class by name before the unload finds the same object.
 #include "host/rx/AcRxClass.h"
 
+#include "host/rx/AcRxClassObjects.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxFatalError.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -22,6 +27,20 @@ std::wstring textOrEmpty(const ACHAR* text) {
 std::vector<AcRxClass*>& retiredClasses() {
     static auto* const retired = new std::vector<AcRxClass*>();
     return *retired;
+}
+
+/// The retired class of that name, taken off the retired list; null when
+/// there is none.
+AcRxClass* takeRetired(const ACHAR* className) {
+    std::vector<AcRxClass*>& retired = retiredClasses();
+    const auto found = std::find_if(retired.begin(), retired.end(), [className](AcRxClass* each) {
+        return std::wcscmp(each->name(), className) == 0;
+    });
+    if (found == retired.end())
+        return nullptr;
+    AcRxClass* const aClass = *found;
+    retired.erase(found);
+    return aClass;
 }
 
 bool hasParentNamed(const AcRxClass* aClass, const ACHAR* parentName) {
@@ -76,8 +95,13 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
         if (parent == nullptr)
             return nullptr;
     }
-    auto* created = new AcRxClass(className, parent, dwgVersion, maintenanceVersion, proxyFlags,
-                                  pseudoConstructor, dxfName, appName, appNameChange);
+    AcRxClass registered(className, parent, dwgVersion, maintenanceVersion, proxyFlags,
+                         pseudoConstructor, dxfName, appName, appNameChange);
+    AcRxClass* created = takeRetired(className);
+    if (created != nullptr)
+        *created = std::move(registered);
+    else
+        created = new AcRxClass(std::move(registered));
     classes->atPut(className, created);
     return created;
 }
@@ -90,12 +114,18 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
 }
 
 void deleteAcRxClass(AcRxClass* aClass) {
-    if (aClass == nullptr)
+    // A class retired already stays on the list once.
+    std::vector<AcRxClass*>& retired = retiredClasses();
+    if (aClass == nullptr || std::find(retired.begin(), retired.end(), aClass) != retired.end())
         return;
     AcRxDictionary* classes = acrxClassDictionary;
     if (classes->at(aClass->name()) == aClass)
         classes->remove(aClass->name());
-    retiredClasses().push_back(aClass);
+    retired.push_back(aClass);
+}
+
+size_t acrxClassObjectCount() {
+    return static_cast<size_t>(acrxClassDictionary->numEntries()) + retiredClasses().size();
 }
 
 void acrxBuildClassHierarchy() {}

@@ -3,6 +3,7 @@
 // making the summaries.
 #include "modules/korvane/BarScheme.h"
 
+#include "core/AngleUtilities.h"
 #include "modules/korvane/KorvaneUtilities.h"
 #include "modules/korvane/SchemeCommon.h"
 #include "modules/korvane/SchemeCreation.h"
@@ -40,7 +41,6 @@ constexpr Adesk::Int32 kNoCommonFormwork = 5644;
 constexpr Adesk::Int32 kErrorIcon = 16;
 constexpr Adesk::Int32 kWarningIcon = 48;
 constexpr Adesk::Int16 kCountedBarLayers = 2;
-constexpr double kPi = 3.14159265358979;
 /// Element counts closer than this to the offered value are not written.
 constexpr double kElementCountStep = 0.001;
 
@@ -62,7 +62,7 @@ SelectionState selectCutViews(const std::wstring& prompt, double* angle,
                               AcDbObjectIdArray* cutViews, AcDbObjectId* commonFormwork) {
     for (;;) {
         wchar_t degrees[64] = {};
-        std::swprintf(degrees, 64, L"%.3f", *angle / kPi * 180.0);
+        std::swprintf(degrees, 64, L"%.3f", *angle / kHalfTurn * 180.0);
         acutPrintf(L"%ls <%ls>:\n", prompt.c_str(), degrees);
         typedAngleTarget() = angle;
         acedSSSetOtherCallbackPtr(&typedAngleCallback);
@@ -216,7 +216,7 @@ Adesk::Int32 showSummaryDialog(SummaryDialogLists* lists, SummaryParameters* par
         lists->layerChecks.append(1);
 
     const Adesk::Int32 answer = listed ? callDialog(lists, parameters, settings, functionName) : 0;
-    if (answer == 1) {
+    if (answer == IDOK) {
         if (lists->formworkChoice != 0)
             writeFormworkChanges(*lists, keptCounts, keptFlags);
         rebuildFilters(*lists, keywords, &layers, parameters);

@@ -4,6 +4,7 @@
 #include "modules/korvane/BarSchemeContext.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/AngleUtilities.h"
 #include "core/UnitsAndInputs.h"
 #include "summary/SummaryVertices.h"
 #include "summary/VariableLengthList.h"
@@ -28,8 +29,6 @@ constexpr double kDefaultWidthFactor = 0.8;
 constexpr double kLeastRoom = 1e-6;
 /// A bulge whose arc widens the shape's box.
 constexpr double kLeastBulge = 1e-6;
-constexpr double kPi = 3.14159265358979;
-constexpr double kTwoPi = 6.28318530718;
 
 /// A box in the XY plane, widened point by point.
 struct PlaneBox {
@@ -69,11 +68,11 @@ void addArcExtents(PlaneBox* box, const AcGePoint3d& start, const AcGePoint3d& e
     box->add(start);
     box->add(end);
     for (int quarter = 0; quarter < 4; ++quarter) {
-        const double angle = quarter * kPi / 2.0;
+        const double angle = quarter * kHalfTurn / 2.0;
         double turned = sweep >= 0.0 ? angle - from : from - angle;
-        turned = std::fmod(turned, kTwoPi);
+        turned = std::fmod(turned, kFullTurn);
         if (turned < 0.0)
-            turned += kTwoPi;
+            turned += kFullTurn;
         if (turned <= std::fabs(sweep))
             box->add(mx + radius * std::cos(angle), my + radius * std::sin(angle));
     }

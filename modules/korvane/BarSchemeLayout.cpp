@@ -1,6 +1,7 @@
 // The bar scheme's layout in its local frame: the outline, texts and figure
 // data of a plain bar, a ring, a spring or a spatial bar, the opened stirrup,
 // and the variable-length list of a variable plain bar.
+#include "core/AngleUtilities.h"
 #include "modules/korvane/BarSchemeContext.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-constexpr double kTwoPi = 6.28318530718;
 /// The shape whose first three vertices turn together when it is opened.
 constexpr Adesk::Int32 kThreeVertexOpeningShape = 17;
 /// The room the base module's dimension text is written into.
@@ -228,8 +227,8 @@ Acad::ErrorStatus BarSchemeContext::layoutRing(OmRcBarDefinition* definition) {
 
     const double bar = definition->getDiameter();
     const double measured = definition->measuredOnAxis != 0 ? ringDiameter : ringDiameter + bar;
-    for (double value :
-         {std::fabs((sweep - kTwoPi) * 0.5 * measured), ringDiameter - bar, kPi * measured}) {
+    for (double value : {std::fabs((sweep - kFullTurn) * 0.5 * measured), ringDiameter - bar,
+                         kHalfTurn * measured}) {
         std::optional<std::wstring> text = lengthText(value);
         if (!text)
             return kLayoutTextFailed;

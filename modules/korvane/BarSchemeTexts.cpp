@@ -3,6 +3,7 @@
 // the hooks with their length texts. Every text is laid down as the left end
 // of its base line, a unit direction and a flag saying how it sits against
 // its anchor, so that the fit can keep its distance when the figure scales.
+#include "core/AngleUtilities.h"
 #include "modules/korvane/BarSchemeContext.h"
 
 #include "core/UnitsAndInputs.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530718;
 /// The bulge of the arc the ring's circumference text sits inside.
 constexpr double kCircumferenceBulge = 0.39269908169872375;
 
@@ -136,8 +136,8 @@ void BarSchemeContext::placeSegmentTexts() {
             const AcGePoint2d size = textSize(texts.strings[i]);
             if (i == 0)
                 placeArcText(outlinePoints.front(), outlinePoints.back(),
-                             std::tan((ringSweep - kTwoPi) / 4.0), size, /*inner=*/false, &position,
-                             &direction);
+                             std::tan((ringSweep - kFullTurn) / 4.0), size, /*inner=*/false,
+                             &position, &direction);
             else if (i == 1)
                 placeStraightText(centre - xUnit * radius, centre + xUnit * radius, size,
                                   /*side=*/nullptr, &position, &direction);

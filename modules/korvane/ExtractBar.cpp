@@ -54,9 +54,6 @@ constexpr Adesk::Int32 kDialogError = 0;
 constexpr const ACHAR* kBarDictionary = L"OMRC_BAR_DICT";
 constexpr const ACHAR* kParameterKeyword = L"DBOX";
 
-/// The kind of a summary made from summary parameters.
-constexpr Adesk::UInt32 kParameterSummaryKind = 1;
-
 /// The selection goes on (a drag placed its summary, or nothing was picked).
 constexpr Adesk::Int32 kContinue = 0;
 /// Anything else ends the loop.
@@ -77,7 +74,7 @@ bool hasParameterSummary(const OmRcBarDefinition& definition) {
     for (const AcDbObjectId id : *summaries) {
         AcDbObjectPointer<Korvane> summary(id, AcDb::kForRead);
         if (summary.openStatus() == Acad::eOk &&
-            (summary->summaryKind & 0xF) == kParameterSummaryKind)
+            summary->madeFrom() == Korvane::kMadeFromParameters)
             return true;
     }
     return false;

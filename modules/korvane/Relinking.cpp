@@ -151,7 +151,7 @@ Adesk::Int32 replaceAllItems(const AcDbObjectId* newDefinition, const AcDbObject
         if (const auto replace = library.function<ShowDlgReplaceAllFunction>("showDlgReplaceAll"))
             answer = replace(adsw_acadMainWnd(), oldItem.c_str(), newItem.c_str(), &chosen);
     }
-    if (answer == 1) {
+    if (answer == IDOK) {
         AcDbObjectIdArray placements;
         collectReferencesOfDefinition(oldDefinition, &placements);
         relinkReferences(placements, oldPlacement.inverse() * chosen * newPlacement, newDefinition,

@@ -7,6 +7,7 @@
 #include "bar/subclasses/OmRcBarDefinitionRing.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
 #include "bar/subclasses/OmRcBarDefinitionSpring.h"
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "core/ProductMessageBox.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-constexpr double kHalfPi = 1.570796326794895;
 constexpr double kZeroLength = 1e-6;
 /// The names of the definitions whose summary shape failed, as its one "%s".
 constexpr UINT kTextShapesFailed = 5933;
@@ -218,8 +217,8 @@ RowSlot chooseRow(Korvane* summary, SummaryPlacement* placement, const AcGeVecto
     summary->getOrientedSize(u, v, slot.size, &slot.corner, &slot.outlineCorner,
                              /*outlineAndLabelsOnly=*/false);
     double angle = u.angleTo(direction);
-    if (angle > kHalfPi)
-        angle = kPi - angle;
+    if (angle > kQuarterTurn)
+        angle = kHalfTurn - angle;
     const bool second =
         placement->useSecondRow && placement->crossRowLimit >= angle && viewKind != kInPlane;
     slot.along = second ? v : u;
@@ -724,7 +723,8 @@ bool hasSummary(AcDbObjectId definitionId) {
         if (opened.openStatus() != Acad::eOk)
             continue;
         const Korvane* const summary = Korvane::cast(opened.object());
-        if (summary != nullptr && !summary->secondary && (summary->summaryKind & 0xF) == 1)
+        if (summary != nullptr && !summary->secondary &&
+            summary->madeFrom() == Korvane::kMadeFromParameters)
             return true;
     }
     return false;

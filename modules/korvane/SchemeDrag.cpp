@@ -7,6 +7,7 @@
 #include "modules/korvane/SchemeCreation.h"
 
 #include "bar/definition/OmRcBarDefinition.h"
+#include "core/AngleUtilities.h"
 #include "core/BoundedText.h"
 #include "core/DatabaseUtilities.h"
 #include "core/UnitsAndInputs.h"
@@ -324,8 +325,8 @@ AcEdJig::DragStatus dragSchemeDescription(VxDragScheme* jig, Korvane* summary) {
     if (parameters->descriptionAnglePrompt != nullptr) {
         ACHAR degrees[kTextUnits] = {};
         UnitsAndInputs units;
-        units.loadFormatFunctions().FormatujDouble(
-            degrees, 180.0 * jig->defaultAngle / 3.14159265358979, /*decimals=*/3);
+        units.loadFormatFunctions().FormatujDouble(degrees, 180.0 * jig->defaultAngle / kHalfTurn,
+                                                   /*decimals=*/3);
         setDragPrompt(jig, parameters->descriptionAnglePrompt,
                       L" <" + std::wstring(degrees) + L">:");
     }

@@ -6,6 +6,7 @@
 
 #include "bar/definition/OmRcBarVertexArray.h"
 #include "bar/subclasses/OmRcBarDefinitionSpatial.h"
+#include "core/AngleUtilities.h"
 #include "core/DictionaryUtilities.h"
 #include "core/UnitsAndInputs.h"
 
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr double kFullTurn = 6.28318530718;
 constexpr int kSamplesPerTurn = 32;
 constexpr int kFewestSamples = 3;
 constexpr int kMostSamples = 32;

@@ -38,7 +38,7 @@ constexpr Adesk::UInt32 kRebuildLabel = 1;
 
 /// Only kind 1 summaries take part in the main role.
 bool isKindOne(const Korvane* summary) {
-    return (summary->summaryKind & 0xF) == 1;
+    return summary->madeFrom() == Korvane::kMadeFromParameters;
 }
 
 /// A copy of the definition's summary list; empty when it does not open or

@@ -18,6 +18,7 @@
 #include "host/ed/ScriptedAnswers.h"
 #include "host/win/WinModule.h"
 #include "standins/CommandRefusals.h"
+#include "standins/ElementCuts.h"
 
 #include <cmath>
 #include <cwchar>
@@ -152,7 +153,9 @@ void setDrawingScaleCommand() {
 } // namespace
 
 void reportWhenInNoElement(const ACHAR* what, AcDbObjectId cutId) {
-    if (cutId.isNull() || elementShowingCut(cutId).isNull())
+    AcDbObjectIdArray cut;
+    cut.append(cutId);
+    if (cutId.isNull() || !standin::findElementShowingCut(cut))
         acutPrintf(L"\n%ls is placed into no formwork element: no element's schedule counts "
                    L"it\n",
                    what);

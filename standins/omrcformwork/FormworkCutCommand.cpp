@@ -58,13 +58,23 @@ void formworkCutCommand() {
     const AcDbObjectIdArray outline = selectEntities();
     // The pieces are erased once taken: anything but a curve (a cut, a
     // placement, a view) would take all that hangs on it along.
+    int curves = 0;
     for (const AcDbObjectId id : outline) {
         AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
-        if (entity.openStatus() == Acad::eOk && AcDbCurve::cast(entity.object()) == nullptr) {
+        if (entity.openStatus() != Acad::eOk)
+            continue;
+        if (AcDbCurve::cast(entity.object()) == nullptr) {
             acutPrintf(L"\nThe cut takes only curves as pieces, not %s %s: nothing is cut\n",
                        entity->isA()->name(), id.handle().asText().c_str());
             return;
         }
+        ++curves;
+    }
+    // A cut of no pieces would be filed as an outline that draws nothing
+    // and can hold no bar: a selection that found no curve makes none.
+    if (curves == 0) {
+        standin::refuseAnswer(L"No curve is picked: a cut needs at least one piece");
+        return;
     }
     auto* cut = new OmRcFormworkCut(name, type);
     cut->setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,

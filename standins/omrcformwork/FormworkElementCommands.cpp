@@ -9,6 +9,7 @@
 #include "formwork/OmRcFormwork.h"
 #include "formwork/OmRcFormworkCut.h"
 #include "standins/CommandRefusals.h"
+#include "standins/ElementCuts.h"
 #include "standins/omrcformwork/FormworkCutCommand.h"
 
 #include "host/db/AcDbObjectPointer.h"
@@ -64,12 +65,13 @@ std::optional<std::pair<std::wstring, std::wstring>> takenCut(const AcDbObjectId
         if (element.openStatus() == Acad::eOk && element->formworkCutCount() > 0)
             return std::pair{cutName(element->formworkCutAt(0)), element->getName()};
     }
-    for (const AcDbObjectId cutId : picked) {
-        AcDbObjectPointer<OmRcFormwork> element(elementShowingCut(cutId), AcDb::kForRead);
-        if (element.openStatus() == Acad::eOk)
-            return std::pair{cutName(cutId), element->getName()};
-    }
-    return std::nullopt;
+    const std::optional<standin::ShownCut> shown = standin::findElementShowingCut(picked);
+    if (!shown)
+        return std::nullopt;
+    AcDbObjectPointer<OmRcFormwork> element(shown->elementId, AcDb::kForRead);
+    if (element.openStatus() != Acad::eOk)
+        return std::nullopt;
+    return std::pair{cutName(shown->cutId), element->getName()};
 }
 
 /// True when one of the picked entities is a formwork cut, or an element
@@ -153,7 +155,12 @@ void currentFormworkCommand() {
         const bool isCut =
             OmRcFormworkCut::cast(AcDbObjectPointer<AcDbEntity>(id, AcDb::kForRead).object()) !=
             nullptr;
-        const AcDbObjectId elementId = isCut ? elementShowingCut(id) : id;
+        AcDbObjectIdArray cut;
+        cut.append(id);
+        const std::optional<standin::ShownCut> shown =
+            isCut ? standin::findElementShowingCut(cut) : std::nullopt;
+        const AcDbObjectId elementId =
+            isCut ? (shown ? shown->elementId : AcDbObjectId::kNull) : id;
         AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForWrite);
         if (element.openStatus() != Acad::eOk)
             continue;

@@ -12,6 +12,7 @@
 #include "standins/omvxbase/DrawingUnits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <string>
 #include <type_traits>
@@ -64,11 +65,23 @@ void writeNumber(ACHAR* text, double value, int decimals) {
         std::swprintf(text, kUnitTextSize, L"%.17g", value);
 }
 
+/// Decimals that show a length in the unit of `perMetre` units to the
+/// millimetre: none in millimetres, 1 in centimetres, 2 in inches, 3 in
+/// metres.
+int millimetreDecimals(double perMetre) {
+    const double places = std::ceil(std::log10(1000.0 / perMetre) - 1e-9);
+    return places > 0.0 ? static_cast<int>(std::min(places, 15.0)) : 0;
+}
+
 /// Writes a stored length in the unit given as units per metre, with the
-/// current number of decimals at most: trailing zeros are left out, as a
-/// drawing's dimension texts leave them out ("5900", "942.478").
-void writeLength(ACHAR* text, double length, double perMetre) {
-    writeNumber(text, length * perMetre, current().lengthDecimals);
+/// current number of decimals at most (`toMillimetre`: and no finer than
+/// the millimetre): trailing zeros are left out, as a drawing's dimension
+/// texts leave them out ("5900", "942.478"; "942" to the millimetre).
+void writeLength(ACHAR* text, double length, double perMetre, bool toMillimetre = false) {
+    const int decimals = toMillimetre
+                             ? std::min(current().lengthDecimals, millimetreDecimals(perMetre))
+                             : current().lengthDecimals;
+    writeNumber(text, length * perMetre, decimals);
     if (std::wcschr(text, L'e') != nullptr)
         return;
     std::wstring trimmed = text;
@@ -130,7 +143,9 @@ OM_EXPORT Adesk::Int32 RozmerProNacteniC(double* length, ACHAR* text, Adesk::Int
                                          Adesk::Int32 unit) {
     if (length == nullptr || text == nullptr)
         return 0;
-    writeLength(text, *length, unitsPerMetre(unit));
+    // A bar's label: to the millimetre, as every bar length is filed, a
+    // ring's circumference among them.
+    writeLength(text, *length, unitsPerMetre(unit), /*toMillimetre=*/true);
     return 1;
 }
 
@@ -169,7 +184,7 @@ OM_EXPORT Adesk::Int32 RozmerTextuKotyProUlozeni(const UnitSettings* settings, d
 OM_EXPORT Adesk::Int32 RozmerTextuKotyProNacteni(double* length, ACHAR* text) {
     if (length == nullptr || text == nullptr)
         return 0;
-    writeLength(text, *length, unitsPerMetre(kLabelUnit));
+    writeLength(text, *length, unitsPerMetre(kLabelUnit), /*toMillimetre=*/true);
     return 1;
 }
 

@@ -134,6 +134,19 @@ TEST_F(LayerUtilities, AnEntityOnALockedLayerIsOpenedForWriteUntilItsLayerIsLock
     EXPECT_TRUE(isLocked(locked)) << "a second relock changes nothing";
 }
 
+TEST_F(LayerUtilities, AnObjectTheUpgradeFindsWritableAlreadyIsKeptAsOpenedPastTheLock) {
+    // An entity outside any drawing is write-enabled as it is: the upgrade
+    // answers eWasOpenForWrite, and every holder of an open past a lock
+    // takes the one answer that the object can be written.
+    AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+    AcDbObjectId layerId;
+    Adesk::Int32 state = 0;
+    ASSERT_EQ(line.upgradeOpen(), Acad::eWasOpenForWrite);
+    EXPECT_EQ(upgradePastLockedLayer(&line, &layerId, &state), Acad::eOk);
+    EXPECT_TRUE(line.isWriteEnabled());
+    EXPECT_EQ(state, 0) << "no layer was unlocked";
+}
+
 TEST_F(LayerUtilities, AnOpenThatCannotGoPastTheLockLeavesNothingOpenOrUnlocked) {
     AcDbObjectId locked;
     const AcDbObjectId lineId = lineOnLockedLayer(&locked);

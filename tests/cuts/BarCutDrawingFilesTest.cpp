@@ -103,8 +103,8 @@ TEST_P(BarCutDrawingFiles, ACutThatLostItsFormworkCutIsSavedWithThePlacementsOwn
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, BarCutDrawingFiles,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const auto& info) { return formName(info.param); });
+                         testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 } // namespace
 } // namespace omrc::test

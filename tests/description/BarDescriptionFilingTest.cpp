@@ -422,8 +422,8 @@ TEST_P(BarDescriptionDrawingFiles, SaveOpenAndSaveGiveEqualFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, BarDescriptionDrawingFiles,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const auto& info) { return std::string(formName(info.param)); });
+                         testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 } // namespace
 } // namespace omrc::test

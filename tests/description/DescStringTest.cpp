@@ -187,17 +187,23 @@ TEST(TemplateCursor, ALiteralOfAnyLengthIsReadWhole) {
 
 TEST(FormatLength, DecimalsFollowTheUnitAndTheDrawingsUnitKind) {
     // The value 1.23456789 m written by unit digit and kind, with 3 and with 5
-    // decimals in the settings.
+    // decimals in the settings: as a diameter (code 7), and as a bar's
+    // length (code 8), which is written no finer than the millimetre.
     const struct {
         int unit;
         int kind;
         int decimals;
         const wchar_t* text;
+        const wchar_t* lengthText;
     } cases[] = {
-        {1, 0, 3, L"1235"},  {1, 0, 5, L"1234.57"},  {1, 1, 3, L"1234.568"}, {1, 2, 3, L"1234.568"},
-        {2, 0, 3, L"1.235"}, {2, 1, 3, L"1.234568"}, {2, 2, 0, L"1.235"},    {3, 0, 3, L"48.6"},
-        {3, 0, 5, L"48.61"}, {3, 1, 3, L"48.605"},   {3, 1, 1, L"48.6"},     {3, 2, 5, L"48.6"},
-        {4, 0, 3, L"123.5"}, {4, 0, 2, L"123"},      {4, 1, 3, L"123.457"},  {9, 2, 3, L"123.457"},
+        {1, 0, 3, L"1235", L"1235"},     {1, 0, 5, L"1234.57", L"1235"},
+        {1, 1, 3, L"1234.568", L"1235"}, {1, 2, 3, L"1234.568", L"1235"},
+        {2, 0, 3, L"1.235", L"1.235"},   {2, 1, 3, L"1.234568", L"1.235"},
+        {2, 2, 0, L"1.235", L"1.235"},   {3, 0, 3, L"48.6", L"48.6"},
+        {3, 0, 5, L"48.61", L"48.61"},   {3, 1, 3, L"48.605", L"48.61"},
+        {3, 1, 1, L"48.6", L"48.6"},     {3, 2, 5, L"48.6", L"48.6"},
+        {4, 0, 3, L"123.5", L"123.5"},   {4, 0, 2, L"123", L"123"},
+        {4, 1, 3, L"123.457", L"123.5"}, {9, 2, 3, L"123.457", L"123.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -205,6 +211,8 @@ TEST(FormatLength, DecimalsFollowTheUnitAndTheDrawingsUnitKind) {
         std::wstring text;
         formatLength(/*value=*/1.23456789, /*code=*/7, c.unit, c.kind, c.decimals, &text);
         EXPECT_EQ(text, c.text);
+        formatLength(/*value=*/1.23456789, /*code=*/8, c.unit, c.kind, c.decimals, &text);
+        EXPECT_EQ(text, c.lengthText);
     }
     EXPECT_DOUBLE_EQ(formatLength(0.012, 7, 1, 0, 3, nullptr), 12.0);
 }

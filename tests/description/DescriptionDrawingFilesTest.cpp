@@ -81,8 +81,8 @@ TEST_P(DescriptionDrawingFiles, NodesAndAnEmptyPlaceSurviveSaveOpenAndSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, DescriptionDrawingFiles,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const auto& info) { return std::string(formName(info.param)); });
+                         testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 } // namespace
 } // namespace omrc::test

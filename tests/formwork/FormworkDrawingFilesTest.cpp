@@ -72,7 +72,7 @@ TEST_P(FormworkDrawingFiles, TheFormworkSurvivesSaveOpenAndSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, FormworkDrawingFiles,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const auto& info) { return omrc::test::formName(info.param); });
+                         testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 } // namespace

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double T = shfamily::kFullTurn;
+constexpr double T = kFullTurn14Places;
 
 class OmShArcTest : public ::testing::Test {
 protected:

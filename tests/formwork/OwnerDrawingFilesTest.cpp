@@ -104,7 +104,7 @@ TEST_P(OwnerDrawingFiles, OwnerCutAndImageSurviveSaveOpenAndSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, OwnerDrawingFiles,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const auto& info) { return omrc::test::formName(info.param); });
+                         testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 } // namespace

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -638,6 +639,75 @@ TEST_F(BarPlacingCommandTest, TheCutCommandTakesOnlyCurvesAsPieces) {
               std::wstring::npos)
         << std::string(said.begin(), said.end());
     EXPECT_EQ(modelSpaceEntities(), entitiesBefore);
+}
+
+// Every cut type makes a cut of the curves picked, beside an element with a
+// bar or on its own; a selection that finds no curve (nothing picked, a
+// point beside everything, a handle of no entity) files no cut of no pieces
+// but stops the script at that line in words, whatever the type.
+TEST_F(OmRcBarCommandTest, EveryCutTypeCutsThePickedCurvesAndASelectionOfNoCurveCutsNothing) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"OMRCUNITS 1000\n"
+                          L"PLINE 0,0 4000,0 4000,400 0,400 Close\n"
+                          L"OMRCCUT Elevation 1 [2000,0]\n"
+                          L"OMRCFORMWORK 250 Beam [2000,0]\n"
+                          L"OMRCBAR 16 1 40,40 3960,40 \"\"\n"
+                          L"OMRCPLACE 1 40,40 41,40\n")
+                    .isOk);
+    const std::wstring noCurve = L"No curve is picked: a cut needs at least one piece";
+    struct Case {
+        const char* name;
+        std::wstring selection;
+        /// Empty: the cut is made of the one curve drawn for it.
+        std::wstring refusal;
+    };
+    const Case cases[] = {
+        {"the outline picked on its edge", L"[5200,0]", L""},
+        {"the outline picked among the element and its bar", L"[5200,0 2000,0 2000,40]",
+         L"The cut takes only curves"},
+        {"an empty selection", L"[]", noCurve},
+        {"Enter", L"\"\"", noCurve},
+        {"a point beside everything", L"[9000,9000]", noCurve},
+        {"a handle of no entity", L"[h:2]", noCurve},
+    };
+    const std::vector<AcDbObjectId> baseline = modelSpaceEntities();
+    for (int type = 0; type <= 3; ++type) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", type " + std::to_string(type));
+            ASSERT_TRUE(runScript(L"PLINE 5000,0 5400,0 5400,400 5000,400 Close\n").isOk);
+            const std::vector<AcDbObjectId> before = modelSpaceEntities();
+            hostTranscript().clear();
+            const Run run = runScript(L"OMRCCUT C-C " + std::to_wstring(type) + L" " + c.selection +
+                                      L"\nPLINE 0,0 1,1 \"\"\n");
+            const std::wstring said = hostTranscript().text();
+            const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+            if (c.refusal.empty()) {
+                ASSERT_TRUE(run.isOk) << run.diagnostic;
+                EXPECT_NE(said.find(L"Formwork cut \"C-C\": 1 pieces taken"), std::wstring::npos)
+                    << std::string(said.begin(), said.end());
+                ASSERT_EQ(cuts.size(), 2U);
+                AcDbObjectPointer<OmRcFormworkCut> cut(cuts.back(), AcDb::kForRead);
+                ASSERT_EQ(cut.openStatus(), Acad::eOk);
+                EXPECT_EQ(cut->entityCount(), 1);
+                EXPECT_EQ(cut->type, type);
+            } else {
+                EXPECT_NE(said.find(c.refusal), std::wstring::npos)
+                    << std::string(said.begin(), said.end());
+                EXPECT_EQ(cuts.size(), 1U) << "no cut is filed";
+                if (c.refusal == noCurve) {
+                    EXPECT_FALSE(run.isOk);
+                    EXPECT_EQ(modelSpaceEntities(), before) << "the script stopped before PLINE";
+                }
+            }
+            // What the case drew or cut goes before the next.
+            std::wstring made;
+            for (const AcDbObjectId id : modelSpaceEntities())
+                if (std::find(baseline.begin(), baseline.end(), id) == baseline.end())
+                    made += L" h:" + id.handle().asText();
+            ASSERT_TRUE(runScript(L"ERASE [" + made + L"]\n").isOk);
+            ASSERT_EQ(modelSpaceEntities(), baseline);
+        }
+    }
 }
 
 TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {

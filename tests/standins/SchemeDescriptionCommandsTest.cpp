@@ -7,6 +7,7 @@
 
 #include "host/db/AcDbEntity.h"
 #include "host/ed/Transcript.h"
+#include "host/gi/AcGiTextStyle.h"
 #include "host/gi/RecordingDraw.h"
 #include "host/rx/AcRxDynamicLinker.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,6 +134,50 @@ TEST_F(SchemeDescriptionCommandsTest, SchemeDescHidesThePickedTextAndShowsItAgai
     const Run all = runScript(L"OMRCSCHEMEDESC " + summary + L" all\n");
     ASSERT_TRUE(all.isOk) << all.diagnostic;
     EXPECT_EQ(drawnItems(), (std::map<Adesk::LongPtr, AcGePoint3d>{{kLeader, before.at(kLeader)}}));
+}
+
+// A text of the figure is picked anywhere in its box, whatever the drawing's
+// scale makes of its size (its height set anew at each scale): its middle and each corner, a
+// twentieth of its size inside, hide it, and a pick of the same point shows it again.
+TEST_F(SchemeDescriptionCommandsTest, SchemeDescPicksATextAnywhereInItsBoxAtEveryScale) {
+    const std::wstring summary = handlePick(summaryId);
+    for (const int scale : {1, 20, 25, 100}) {
+        SCOPED_TRACE(scale);
+        const Run scaled = runScript(L"OMRCSCALE " + std::to_wstring(scale) +
+                                     L"\nOMRCEDITSUMMARY [" + summary + L"] textHeight=0.0025 1\n");
+        ASSERT_TRUE(scaled.isOk) << scaled.diagnostic;
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, summaryId, AcDb::kForRead), Acad::eOk);
+        RecordingDraw draw;
+        draw.draw(entity);
+        entity->close();
+        const RecordedPrimitive* leg = nullptr;
+        for (const RecordedPrimitive* text : draw.primitivesOfKind(RecordedKind::textWithStyle))
+            if (text->traits.selectionMarker == kLegText)
+                leg = text;
+        ASSERT_NE(leg, nullptr);
+        // The box from the baseline up by the text's height, along its
+        // direction by its width.
+        const RecordedText& text = leg->text();
+        const AcGePoint2d size = text.textStyle.extents(text.string.c_str(), Adesk::kTrue, -1,
+                                                        text.raw ? Adesk::kTrue : Adesk::kFalse);
+        const AcGeVector3d along = text.direction.normal() * size.x;
+        const AcGeVector3d up =
+            AcGeVector3d::kZAxis.crossProduct(along).normal() * text.textStyle.textSize();
+        ASSERT_NEAR(up.length(), 2.5 * scale, 1e-6) << "2.5 mm on paper at the scale";
+        const AcGePoint3d base = leg->worldPoints().front();
+        for (const auto& [a, u] :
+             {std::pair{0.5, 0.5}, {0.05, 0.05}, {0.95, 0.05}, {0.95, 0.95}, {0.05, 0.95}}) {
+            SCOPED_TRACE(std::to_string(a) + " along, " + std::to_string(u) + " up");
+            const std::wstring point = typed(base + along * a + up * u);
+            const Run hidden = runScript(L"OMRCSCHEMEDESC " + summary + L" " + point + L" \"\"\n");
+            ASSERT_TRUE(hidden.isOk) << hidden.diagnostic;
+            EXPECT_FALSE(drawnItems().contains(kLegText));
+            const Run shown = runScript(L"OMRCSCHEMEDESC " + summary + L" " + point + L" \"\"\n");
+            ASSERT_TRUE(shown.isOk) << shown.diagnostic;
+            EXPECT_TRUE(drawnItems().contains(kLegText));
+        }
+    }
 }
 
 TEST_F(SchemeDescriptionCommandsTest, ObliqueDescTurnsOrRemovesTheLabels) {

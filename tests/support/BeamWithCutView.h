@@ -30,20 +30,30 @@ inline constexpr const wchar_t* kBeamWithCutView =
     L"0\n";
 
 /// A script session with the bar, summary, cut-view and formwork modules
-/// loaded and the beam with its cut view drawn.
-class BeamWithCutViewSession : public ScriptSession {
+/// loaded.
+class CutViewModulesSession : public ScriptSession {
 protected:
     void SetUp() override {
         ScriptSession::SetUp();
         for (const wchar_t* module :
              {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx", L"OmRcFormwork.arx"})
             ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
-        const Run made = runScript(kBeamWithCutView);
-        ASSERT_TRUE(made.isOk) << toUtf8(made.diagnostic);
     }
     void TearDown() override {
         ScriptSession::TearDown();
         acrxDynamicLinker->unloadAllApps();
+    }
+};
+
+/// The modules loaded and the beam with its cut view drawn.
+class BeamWithCutViewSession : public CutViewModulesSession {
+protected:
+    void SetUp() override {
+        CutViewModulesSession::SetUp();
+        if (HasFatalFailure())
+            return;
+        const Run made = runScript(kBeamWithCutView);
+        ASSERT_TRUE(made.isOk) << toUtf8(made.diagnostic);
     }
 };
 

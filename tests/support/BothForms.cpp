@@ -35,7 +35,7 @@ Acad::ErrorStatus roundTripOn(FilerForm form, const AcDbObject& source, AcDbObje
 
 void forBothDrawingForms(AcDbDatabase& db, DrawingTrip trip,
                          const std::function<void(const DrawingRoundTrip&, DrawingForm)>& check) {
-    for (const DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
+    for (const DrawingForm form : kBothDrawingForms) {
         SCOPED_TRACE(formName(form));
         TempFolder folder;
         const DrawingRoundTrip round = trip == DrawingTrip::settledSameBytes

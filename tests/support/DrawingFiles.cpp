@@ -3,12 +3,16 @@
 #include "tests/support/DrawingFiles.h"
 
 #include "host/db/AcDbDatabase.h"
+#include "host/db/DwgContainerFormat.h"
+#include "host/db/DwgMemoryFiler.h"
+#include "host/db/OwnedDxfItem.h"
 #include "host/win/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -17,6 +21,86 @@ namespace omrc::test {
 
 const char* formName(DrawingForm form) {
     return form == DrawingForm::container ? "container" : "dxf";
+}
+
+std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes) {
+    DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kFileFiler);
+    filer.lendBytes(std::span<const uint8_t>(bytes).subspan(dwgc::kHeadSize));
+    const auto at = [&filer] { return dwgc::kHeadSize + static_cast<size_t>(filer.tell()); };
+    const auto skip = [&filer](Adesk::Int64 count) { filer.seek(count, AcDb::kSeekFromCurrent); };
+    const auto count = [&filer] {
+        Adesk::UInt32 value = 0;
+        filer.readUInt32(&value);
+        return value;
+    };
+    skip(9 * 8 + 5 + 9 * 8);
+    std::vector<bool> entityClass;
+    for (Adesk::UInt32 classes = count(); classes > 0; --classes) {
+        for (int text = 0; text < 3; ++text)
+            skip(2 * count());
+        skip(4); // proxy flags
+        bool isEntity = false;
+        filer.readBool(&isEntity);
+        entityClass.push_back(isEntity);
+    }
+    std::vector<size_t> offsets;
+    for (Adesk::UInt32 objects = count(); objects > 0; --objects) {
+        offsets.push_back(at());
+        skip(8);
+        const Adesk::UInt32 classIndex = count();
+        skip(1 + 8); // form, extension dictionary
+        skip(8 * count());
+        std::vector<OwnedDxfItem> xdata;
+        dwgInDxfItems(&filer, xdata);
+        skip(count());
+        if (entityClass.at(classIndex))
+            skip(count());
+    }
+    EXPECT_EQ(filer.filerStatus(), Acad::eOk);
+    return offsets;
+}
+
+void resignContainer(std::vector<uint8_t>& bytes) {
+    const Adesk::UInt32 crc = dwgc::crc32(std::span<const uint8_t>(bytes).subspan(dwgc::kHeadSize));
+    std::memcpy(bytes.data() + 24, &crc, sizeof crc);
+}
+
+std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle) {
+    const std::vector<size_t> offsets = containerRecordOffsets(bytes);
+    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+        uint64_t recorded = 0;
+        std::memcpy(&recorded, bytes.data() + offsets[i], sizeof recorded);
+        if (recorded != handle)
+            continue;
+        // The count of records stands right before the first of them.
+        const auto records = static_cast<Adesk::UInt32>(offsets.size() - 1);
+        std::memcpy(bytes.data() + offsets[0] - sizeof records, &records, sizeof records);
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i]),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(offsets[i + 1]));
+        const auto length = static_cast<Adesk::UInt64>(bytes.size() - dwgc::kHeadSize);
+        std::memcpy(bytes.data() + 16, &length, sizeof length);
+        resignContainer(bytes);
+        break;
+    }
+    return bytes;
+}
+
+std::string withoutDxfRecord(const std::string& text, const std::string& handle) {
+    // Each record starts at a group 0; its handle is the group right after.
+    const std::string start = "  0\n";
+    for (size_t at = text.starts_with(start) ? 0 : text.find("\n" + start); at != std::string::npos;
+         at = text.find("\n" + start, at + 1)) {
+        const size_t record = at == 0 ? 0 : at + 1;
+        const size_t type = text.find('\n', record + start.size());
+        if (type == std::string::npos)
+            break;
+        const std::string handleGroup = "  5\n" + handle + "\n";
+        if (text.compare(type + 1, handleGroup.size(), handleGroup) != 0)
+            continue;
+        const size_t next = text.find("\n" + start, type);
+        return next == std::string::npos ? text : text.substr(0, record) + text.substr(next + 1);
+    }
+    return text;
 }
 
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {

@@ -17,8 +17,17 @@ namespace omrc::test {
 /// The two forms a drawing is saved in.
 enum class DrawingForm { container, dxf };
 
+/// Both forms, the container first: what a test over the forms runs.
+inline constexpr DrawingForm kBothDrawingForms[] = {DrawingForm::container, DrawingForm::dxf};
+
 /// "container" or "dxf", for test names and traces.
 const char* formName(DrawingForm form);
+
+/// The name of a test suite's form parameter (gtest's TestParamInfo): its
+/// formName.
+template <class ParamInfo> std::string formTestName(const ParamInfo& info) {
+    return formName(info.param);
+}
 
 /// Saves `db` to `path` (saveAs or dxfOut); answers the status.
 Acad::ErrorStatus trySaveDrawing(AcDbDatabase& db, DrawingForm form,
@@ -60,6 +69,18 @@ DrawingRoundTrip settledRoundTrip(AcDbDatabase& db, DrawingForm form,
 /// handles from the seed on, have theirs written as their distance from the
 /// seed; every object of the drawing keeps its own handle.
 std::string comparableDxf(AcDbDatabase& db, const std::filesystem::path& path);
+
+/// The offsets of a container's object records, in the order they stand.
+std::vector<size_t> containerRecordOffsets(const std::vector<uint8_t>& bytes);
+/// Puts a container's checksum right again after its content was changed,
+/// so that a damage reaches the reader behind the checksum.
+void resignContainer(std::vector<uint8_t>& bytes);
+/// The container without the object record of `handle` (but its last), its
+/// count of records and checksum put right; unchanged without such a record.
+std::vector<uint8_t> withoutContainerRecord(std::vector<uint8_t> bytes, uint64_t handle);
+/// The DXF text without the record whose handle (group 5 after its type) is
+/// `handle`; unchanged without such a record.
+std::string withoutDxfRecord(const std::string& text, const std::string& handle);
 
 /// The bytes of a file; empty when it cannot be read.
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path);

@@ -150,7 +150,8 @@ TEST_F(OmRcBarRowFindSplit, NearPointsOppositeAnArcUseTheRadialDirection) {
     const double quarter = std::tan(std::numbers::pi / 8.0);
     auto row = makeRow({{0, 0, 0}, {1000, 0, 0}, {2000, 1000, 0}}, /*start=*/100, {0, quarter});
     addGroup(*row, /*count=*/4, /*spacing=*/200);
-    ASSERT_EQ(row->classify(9), 10) << "the bars follow the path";
+    ASSERT_EQ(row->classify(OmRcBarRowReference::kAngleRule), OmRcBarRowReference::kFollowingAngle)
+        << "the bars follow the path";
     const double outward = 1500 / std::numbers::sqrt2;
     AcGePoint3dArray points;
     points.append(AcGePoint3d(1000 + outward, 1000 - outward, 0));

@@ -409,25 +409,33 @@ TEST_F(OmRcBarRowReferenceTest, ARepeatedFirstVertexGivesThePositionsOfThePathWi
 }
 
 TEST_F(OmRcBarRowReferenceTest, ClassifiesItsPath) {
+    using Row = OmRcBarRowReference;
     auto bulged = makeRow({{0, 0, 0}, {100, 0, 0}}, /*start=*/0, {0.5, 0});
     auto collinear = makeRow({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}});
-    EXPECT_EQ(bulged->classify(0), 1);
-    EXPECT_EQ(collinear->classify(0), 2);
-    EXPECT_EQ(collinear->classify(3), -1);
+    EXPECT_EQ(bulged->classify(Row::kPathShape), Row::kBentPath);
+    EXPECT_EQ(collinear->classify(Row::kPathShape), Row::kStraightPath);
+    EXPECT_EQ(collinear->classify(Row::kExplodeForm), -1) << "no groups";
     addGroup(*collinear, /*count=*/2, /*spacing=*/50);
-    EXPECT_EQ(collinear->classify(3), 5) << "three vertices";
+    EXPECT_EQ(collinear->classify(Row::kExplodeForm), Row::kExplodesToBars) << "three vertices";
+    constexpr int kAnotherMode = -2;
     for (const auto& [mode, orientation, kind] :
-         {std::tuple{0, 8, 20}, std::tuple{1, 7, 21}, std::tuple{3, 7, 23}, std::tuple{4, 8, -2}}) {
-        collinear->setMode(static_cast<Adesk::UInt8>(mode));
-        EXPECT_EQ(collinear->classify(6), orientation);
-        EXPECT_EQ(collinear->classify(19), kind);
+         {std::tuple{Row::kAlongPath, Row::kOrientedAlongPath, Row::modeAnswer(Row::kAlongPath)},
+          std::tuple{Row::kAsPlaced, Row::kOrientedByMode, Row::modeAnswer(Row::kAsPlaced)},
+          std::tuple{Row::kRadial, Row::kOrientedByMode, Row::modeAnswer(Row::kRadial)},
+          std::tuple{Row::kAlongPathWithOffsets, Row::kOrientedAlongPath, kAnotherMode}}) {
+        collinear->setMode(mode);
+        EXPECT_EQ(collinear->classify(Row::kBarOrientation), orientation);
+        EXPECT_EQ(collinear->classify(Row::kModeQuestion), kind);
     }
-    EXPECT_EQ(collinear->classify(9), 10);
-    collinear->setMode(1);
-    EXPECT_EQ(collinear->classify(16), 17) << "bars standing as placed share one plane normal";
-    EXPECT_EQ(collinear->classify(12), 13) << "a plain definition is of fixed length";
+    EXPECT_EQ(collinear->classify(Row::kAngleRule), Row::kFollowingAngle);
+    collinear->setMode(Row::kAsPlaced);
+    EXPECT_EQ(collinear->classify(Row::kBarDirections), Row::kParallelBars)
+        << "bars standing as placed share one plane normal";
+    EXPECT_EQ(collinear->classify(Row::kDefinitionKind), Row::kConstantDefinition)
+        << "a plain definition is of fixed length";
     collinear->definitionId = AcDbObjectId::kNull;
-    EXPECT_EQ(collinear->classify(12), 13) << "a definition that does not open";
+    EXPECT_EQ(collinear->classify(Row::kDefinitionKind), Row::kConstantDefinition)
+        << "a definition that does not open";
 }
 
 TEST_F(OmRcBarRowReferenceTest, DrawsEveryBarWithContinuingMarkers) {

@@ -171,10 +171,13 @@ TEST_F(OmRcBarRowVarReferenceTest, RegistersBelowTheRowAndAnswersItsMode) {
     auto row = straightRow();
     EXPECT_EQ(row->getMode(), 0);
     EXPECT_EQ(getGuideCurveMode(row.get()), 0);
-    EXPECT_EQ(row->classify(12), 14);
-    EXPECT_EQ(row->classify(19), row->OmRcBarRowReference::classify(19));
+    EXPECT_EQ(row->classify(OmRcBarRowReference::kDefinitionKind),
+              OmRcBarRowReference::kVariableDefinition);
+    EXPECT_EQ(row->classify(OmRcBarRowReference::kModeQuestion),
+              row->OmRcBarRowReference::classify(OmRcBarRowReference::kModeQuestion));
     row->guideMode = 1;
-    EXPECT_EQ(row->classify(12), 15);
+    EXPECT_EQ(row->classify(OmRcBarRowReference::kDefinitionKind),
+              OmRcBarRowReference::kVariableOn3dGuides);
     EXPECT_EQ(getGuideCurveMode(row.get()), 1);
     RowProbe plain;
     EXPECT_EQ(getGuideCurveMode(&plain), 0);

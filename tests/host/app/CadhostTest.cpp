@@ -581,7 +581,7 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              std::string("M10150 -1500L9850 -1500\""),
              text("9964 -1516) rotate(0)", "57") + "292<",
              text("10346 -1625) rotate(0) scale(0.8 1)", "71") + "1\u2300"
-                                                                 "8/942.478 - 1 ks<",
+                                                                 "8/942 - 1 ks<",
              text("10202 -1600) rotate(0) scale(0.8 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(0.8 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(0.8 1)", "143") + "8<",
@@ -652,7 +652,7 @@ std::vector<Label> labelsOf(const std::vector<std::string>& texts) {
 // makes it a drawing in metres and OMRCUNITS 100 one in centimetres, the
 // summaries written anew each time; and back in millimetres at 1:25. Every
 // text of a figure reads in the unit of its label, the millimetre, whatever
-// the drawing's units.
+// the drawing's units, and to the millimetre, a ring's circumference too.
 TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     TempFolder workingFolder;
     fs::create_directory(workingFolder.path() / "out");
@@ -674,8 +674,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // and its end grip 500 back (5400); the top bar, relaid to item 6 of 10,
     // 50 to 3000 (2950); item 3 of 12, legs 400 and 950, the long one
     // stretched 300 (400 + 1250 = 1650); the full ring of item 4, of 8 on a
-    // circle of 400 (1256.637, its drawn diameter 400 - 8), without an
-    // overlap text; item 5 of 10, 400; item 8 of 8, 100 + 400 + 100 + 400 =
+    // circle of 400 (1256.637, written 1257, its drawn diameter 400 - 8),
+    // without an overlap text; item 5 of 10, 400; item 8 of 8, 100 + 400 + 100 + 400 =
     // 1000, of which the elevation shows 66: 34 of the straight row (whose
     // 34 bars the label's "&N" gives), 21 of the arc row's 81 (overlap hiding
     // hides the others, and a hidden bar is not counted), 5 of the row of a
@@ -686,8 +686,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // per mm from 450 at x 4000: the first bar at x 4100, 400 + 100 + 390 =
     // 890, the last at x 5700, 240 + 100 + 230 = 570. Then the column's: item
     // 10 of 12, legs 300 and 300 inside the column, the second stretched 100
-    // back (300 + 200 = 500); item 11 of 8 on a circle of 300 (942.478, its
-    // drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
+    // back (300 + 200 = 500); item 11 of 8 on a circle of 300 (942.478, written
+    // 942, its drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
     // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, whose
     // count the schedule gives, with the label of a second summary of its
     // item: "34⌀8/1000".
@@ -701,15 +701,15 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
                                                {1, 16, 5400, 5400, 1},
                                                {1, 10, 2950, 2950, 1},
                                                {1, 12, 1650, 1650, 1},
-                                               {1, 8, 1256.637, 1256.637, 1},
+                                               {1, 8, 1257, 1257, 1},
                                                {1, 10, 400, 400, 1},
                                                {34, 8, 1000, 1000, kStirrupsShown},
                                                {9, 8, 570, 890, 9},
                                                {1, 12, 500, 500, 1},
-                                               {1, 8, 942.478, 942.478, 1},
+                                               {1, 8, 942, 942, 1},
                                                {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150, 5400,    2950, 1250, 300, 200, 1256.637,
-                                          392, 942.478, 292,  280,  100, 400};
+    const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 1257,
+                                          392, 942,  292,  280,  100, 400};
     struct Picture {
         const char* file;
         std::optional<int> stirrupsShown;
@@ -726,8 +726,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
             SCOPED_TRACE(i);
             EXPECT_EQ(labels[i].bars, expectedLabels[i].bars);
             EXPECT_EQ(labels[i].diameter, expectedLabels[i].diameter);
-            EXPECT_NEAR(labels[i].length, expectedLabels[i].length, 0.5) << "to the millimetre";
-            EXPECT_NEAR(labels[i].longest, expectedLabels[i].longest, 0.5) << "to the millimetre";
+            EXPECT_EQ(labels[i].length, expectedLabels[i].length) << "to the millimetre";
+            EXPECT_EQ(labels[i].longest, expectedLabels[i].longest) << "to the millimetre";
             if (expectedLabels[i].count != kStirrupsShown) {
                 EXPECT_EQ(labels[i].count, expectedLabels[i].count);
             } else if (picture.stirrupsShown) {
@@ -750,7 +750,7 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
                                         char* end = nullptr;
                                         const double value = std::strtod(text.c_str(), &end);
                                         return end != text.c_str() && *end == '\0' &&
-                                               std::abs(value - millimetres) <= 0.5;
+                                               value == millimetres;
                                     }))
                 << millimetres << " mm\n"
                 << ::testing::PrintToString(texts);
@@ -934,56 +934,56 @@ std::vector<std::string> recordHandles(const std::string& text) {
     return handles;
 }
 
-/// The text without the record that holds group 5 `handle`.
-std::string withoutRecord(const std::string& text, const std::string& type,
-                          const std::string& handle) {
-    const std::string start = "  0\n" + type + "\n  5\n" + handle + "\n";
-    const size_t from = text.find(start);
-    if (from == std::string::npos)
-        return text;
-    const size_t to = text.find("\n  0\n", from + start.size());
-    return text.substr(0, from) + text.substr(to + 1);
-}
-
-// A bar definition left out of the example's file: every object the drawing
-// loses, or that loses a link to an object the file lacks, is named by its
-// handle, and the session ends with status 3.
+// A bar definition left out of the example's file, in either form: every
+// object the drawing loses, or that loses a link to an object the file
+// lacks, is named by its handle, and the session ends with status 3.
 TEST(CadhostTest, ADrawingOpenedWithLossesNamesEveryObjectItLosesAndEndsWithStatusThree) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();
     const std::vector<uint8_t> example = omrc::test::readFixture("fuzz/dxf_file/beam-example.dxf");
-    const std::string damaged =
-        withoutRecord(std::string(example.begin(), example.end()), "OMRCBARDEFINITION", "13");
+    const std::string whole(example.begin(), example.end());
+    const std::string damaged = omrc::test::withoutDxfRecord(whole, "13");
     ASSERT_NE(damaged.size(), example.size());
     std::ofstream(folder / "damaged.dxf") << damaged;
-    std::ofstream(folder / "open.scr")
-        << "OPEN Dxf damaged.dxf\nSVGOUT opened.svg\nSAVEAS Dxf saved.dxf\n";
+    // The same drawing in the container, without the same record.
+    std::ofstream(folder / "whole.dxf") << whole;
+    std::ofstream(folder / "convert.scr") << "OPEN Dxf whole.dxf\nSAVEAS Binary whole.cdwg\n";
+    ASSERT_EQ(runCadhost(folder, {"convert.scr"}).status, 0);
+    const std::vector<uint8_t> container = omrc::test::fileBytes(folder / "whole.cdwg");
+    const std::vector<uint8_t> damagedContainer =
+        omrc::test::withoutContainerRecord(container, 0x13);
+    ASSERT_NE(damagedContainer.size(), container.size());
+    omrc::test::writeFileBytes(folder / "damaged.cdwg", damagedContainer);
 
-    const CadhostRun run = runCadhost(folder, {"open.scr"});
-    EXPECT_EQ(run.status, 3) << joined(run.lines);
-    std::vector<std::string> kept = recordHandles(fileText(folder / "saved.dxf"));
-    std::sort(kept.begin(), kept.end());
-    std::vector<std::string> named;
-    for (const std::string& line : run.lines)
-        if (line.starts_with("cadhost: lost object ") || line.find(" erased") != std::string::npos)
-            named.push_back(line);
-    EXPECT_FALSE(named.empty()) << joined(run.lines);
-    EXPECT_TRUE(appearInOrder(run.lines, {"cadhost: opened damaged.dxf"}));
-    for (const std::string& handle : recordHandles(damaged)) {
-        if (std::binary_search(kept.begin(), kept.end(), handle))
-            continue;
-        const std::regex word("\\b" + handle + "\\b");
+    for (const std::string opened : {"Dxf damaged.dxf", "Binary damaged.cdwg"}) {
+        SCOPED_TRACE(opened);
+        std::ofstream(folder / "open.scr")
+            << "OPEN " << opened << "\nSVGOUT opened.svg\nSAVEAS Dxf saved.dxf\n";
+        const CadhostRun run = runCadhost(folder, {"open.scr"});
+        EXPECT_EQ(run.status, 3) << joined(run.lines);
+        std::vector<std::string> kept = recordHandles(fileText(folder / "saved.dxf"));
+        std::sort(kept.begin(), kept.end());
+        std::vector<std::string> named;
+        for (const std::string& line : run.lines)
+            if (line.starts_with("cadhost: lost object ") ||
+                line.find(" erased") != std::string::npos)
+                named.push_back(line);
+        EXPECT_FALSE(named.empty()) << joined(run.lines);
         EXPECT_TRUE(
-            std::any_of(named.begin(), named.end(),
-                        [&](const std::string& line) { return std::regex_search(line, word); }))
-            << "object " << handle << " is gone without a word\n"
-            << joined(run.lines);
+            appearInOrder(run.lines, {"cadhost: opened " + opened.substr(opened.find(' ') + 1)}));
+        for (const std::string& handle : recordHandles(damaged)) {
+            if (std::binary_search(kept.begin(), kept.end(), handle))
+                continue;
+            const std::regex word("\\b" + handle + "\\b");
+            EXPECT_TRUE(
+                std::any_of(named.begin(), named.end(),
+                            [&](const std::string& line) { return std::regex_search(line, word); }))
+                << "object " << handle << " is gone without a word\n"
+                << joined(run.lines);
+        }
     }
 }
 
-// A pick of something else than a bar cut stops the script at its line, the
-// prompt and what was found named in words; the answer after it is never run
-// as a command.
 TEST(CadhostTest, TheDescriptionModulesCommandTakesOnlyABarCut) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();

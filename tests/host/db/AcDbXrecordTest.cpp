@@ -120,10 +120,8 @@ TEST_P(XrecordDrawingForm, KeepsItsItemsThroughSaveAndOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, XrecordDrawingForm,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const testing::TestParamInfo<DrawingForm>& info) {
-                             return std::string(omrc::test::formName(info.param));
-                         });
+                         testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 TEST(XrecordInDrawing, EzdxfReadsItAsXrecordWithItsTags) {
     AcDbDatabase db;

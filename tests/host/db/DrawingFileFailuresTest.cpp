@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <limits>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,6 @@ std::string textOf(const std::vector<uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
-// Puts the container's checksum right again after its content was changed,
-// so the damage reaches the reader behind the checksum.
-void resign(std::vector<uint8_t>& bytes) {
-    const Adesk::UInt32 crc = dwgc::crc32(std::span<const uint8_t>(bytes).subspan(dwgc::kHeadSize));
-    std::memcpy(bytes.data() + 24, &crc, sizeof crc);
-}
-
 // The number of entries of the drawing's named-object dictionary; -1 when
 // it cannot be opened.
 int namedEntries(AcDbDatabase& db) {
@@ -66,50 +60,11 @@ int namedEntries(AcDbDatabase& db) {
     return entries;
 }
 
-// The offsets of the container's object records, each at its handle, in
-// the order they stand.
-std::vector<size_t> recordOffsets(const std::vector<uint8_t>& b) {
-    DwgMemoryFiler filer(/*database=*/nullptr, AcDb::kFileFiler);
-    filer.lendBytes(std::span<const uint8_t>(b).subspan(dwgc::kHeadSize));
-    const auto at = [&filer] { return dwgc::kHeadSize + static_cast<size_t>(filer.tell()); };
-    const auto skip = [&filer](Adesk::Int64 bytes) { filer.seek(bytes, AcDb::kSeekFromCurrent); };
-    const auto count = [&filer] {
-        Adesk::UInt32 value = 0;
-        filer.readUInt32(&value);
-        return value;
-    };
-    skip(9 * 8 + 5 + 9 * 8);
-    std::vector<bool> entityClass;
-    for (Adesk::UInt32 classes = count(); classes > 0; --classes) {
-        for (int text = 0; text < 3; ++text)
-            skip(2 * count());
-        skip(4); // proxy flags
-        bool isEntity = false;
-        filer.readBool(&isEntity);
-        entityClass.push_back(isEntity);
-    }
-    std::vector<size_t> offsets;
-    for (Adesk::UInt32 objects = count(); objects > 0; --objects) {
-        offsets.push_back(at());
-        skip(8);
-        const Adesk::UInt32 classIndex = count();
-        skip(1 + 8); // form, extension dictionary
-        skip(8 * count());
-        std::vector<OwnedDxfItem> xdata;
-        dwgInDxfItems(&filer, xdata);
-        skip(count());
-        if (entityClass.at(classIndex))
-            skip(count());
-    }
-    EXPECT_EQ(filer.filerStatus(), Acad::eOk);
-    return offsets;
-}
-
 // Gives the record at `to` the handle of the record at `from`.
 void copyHandle(std::vector<uint8_t>& b, size_t from, size_t to) {
-    const std::vector<size_t> offsets = recordOffsets(b);
+    const std::vector<size_t> offsets = omrc::test::containerRecordOffsets(b);
     std::memcpy(b.data() + offsets.at(to), b.data() + offsets.at(from), 8);
-    resign(b);
+    omrc::test::resignContainer(b);
 }
 
 struct ContainerDamage {
@@ -142,7 +97,7 @@ const ContainerDamage kContainerDamages[] = {
          // The seed is the content's first value; the next object would wrap
          // the handles round to 0.
          std::memset(b.data() + dwgc::kHeadSize, 0xFF, 8);
-         resign(b);
+         omrc::test::resignContainer(b);
      },
      Acad::eBadDwgHeader},
     {"AUcsOriginThatIsNotFinite",
@@ -150,7 +105,7 @@ const ContainerDamage kContainerDamages[] = {
          // The origin follows the seed, eight root handles and 5 bytes.
          const double nan = std::numeric_limits<double>::quiet_NaN();
          std::memcpy(b.data() + dwgc::kHeadSize + 9 * 8 + 5, &nan, sizeof nan);
-         resign(b);
+         omrc::test::resignContainer(b);
      },
      Acad::eBadDwgHeader},
     {"ObjectCountTooHighBehindAValidChecksum",
@@ -159,7 +114,7 @@ const ContainerDamage kContainerDamages[] = {
          // 5 bytes, 9 doubles); an enormous class count runs past the end.
          const size_t classCount = dwgc::kHeadSize + 9 * 8 + 5 + 9 * 8;
          std::memset(b.data() + classCount, 0xFF, 4);
-         resign(b);
+         omrc::test::resignContainer(b);
      },
      Acad::eEndOfFile},
     {"DxfDataUnderABuiltInClass",
@@ -181,7 +136,7 @@ const ContainerDamage kContainerDamages[] = {
          }
          count();
          b.at(at + 8 + 4) = 1; // after the handle and the class index
-         resign(b);
+         omrc::test::resignContainer(b);
      },
      Acad::eBadDwgHeader},
     // A save writes the records in rising handle order; a handle repeated
@@ -228,13 +183,13 @@ TEST(ContainerRecords, OutOfHandleOrderOpenToTheSameDrawing) {
     const std::vector<uint8_t> saved =
         saveDrawing(sample.database(), DrawingForm::container, folder.path() / "a.cdwg");
     std::vector<uint8_t> bytes = saved;
-    const std::vector<size_t> offsets = recordOffsets(bytes);
+    const std::vector<size_t> offsets = omrc::test::containerRecordOffsets(bytes);
     ASSERT_GT(offsets.size(), 6U);
     // Records 4 and 5 trade places.
     const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(offsets[4]);
     std::rotate(begin, bytes.begin() + static_cast<std::ptrdiff_t>(offsets[5]),
                 bytes.begin() + static_cast<std::ptrdiff_t>(offsets[6]));
-    resign(bytes);
+    omrc::test::resignContainer(bytes);
     ASSERT_NE(bytes, saved);
     writeFileBytes(folder.path() / "swapped.cdwg", bytes);
 
@@ -284,7 +239,7 @@ TEST(DamagedContainerRecord, ARealThatIsNotFiniteIsRefusedNamingItsObject) {
     ASSERT_NE(found, bytes.end());
     const double inf = std::numeric_limits<double>::infinity();
     std::memcpy(&*found, &inf, sizeof inf);
-    resign(bytes);
+    omrc::test::resignContainer(bytes);
     writeFileBytes(folder.path() / "damaged.cdwg", bytes);
 
     Acad::ErrorStatus es = Acad::eOk;
@@ -449,7 +404,7 @@ TEST(DrawingFileOpen, OnlyARegularFileIsOpened) {
     // A FIFO nobody writes to would block the open, and /dev/zero never ends.
     for (const std::filesystem::path& path :
          {fifo, folder.path(), std::filesystem::path("/dev/zero")})
-        for (DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
+        for (const DrawingForm form : omrc::test::kBothDrawingForms) {
             SCOPED_TRACE(path.string() + " as " + omrc::test::formName(form));
             Acad::ErrorStatus es = Acad::eOk;
             auto db = openDrawing(form, path, &es);
@@ -504,6 +459,59 @@ TEST(DxfLosses, EachObjectNamingAnObjectTheFileLacksIsNamed) {
         auto db = openDrawing(DrawingForm::dxf, folder.path() / "lossy.dxf", &es);
         EXPECT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
         EXPECT_EQ(db->lastFileMessage(), each.message);
+    }
+}
+
+// A record left out of a saved drawing: both readers open the rest and name
+// each object that named it, the link dropped, where the container's reader
+// dropped them without a word.
+TEST(DrawingLosses, BothReadersNameEachObjectThatNamedARecordLeftOut) {
+    SampleDrawing sample;
+    AcDbDatabase& db = sample.database();
+    const omrc::test::Landmarks& marks = sample.marks();
+    const AcDbHandle root = db.namedObjectsDictionaryId().handle();
+    const struct {
+        const char* name;
+        AcDbHandle leftOut;
+        std::vector<AcDbHandle> namedBy;
+    } cases[] = {
+        {"an object filed in a dictionary and reacting to an entity",
+         marks.testObject,
+         {root, marks.arc}},
+        {"a dictionary holding an object", marks.nestedDictionary, {root}},
+        {"an entity another object points at", marks.testEntity, {marks.arc}},
+        {"an entity an object points at", marks.arc, {marks.testObject}},
+    };
+    TempFolder folder;
+    const std::vector<uint8_t> container =
+        saveDrawing(db, DrawingForm::container, folder.path() / "sound.cdwg");
+    const std::string dxf = textOf(saveDrawing(db, DrawingForm::dxf, folder.path() / "sound.dxf"));
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        writeFileBytes(folder.path() / "lossy.cdwg",
+                       omrc::test::withoutContainerRecord(container, each.leftOut.asUInt64()));
+        writeFileBytes(folder.path() / "lossy.dxf",
+                       bytesOf(omrc::test::withoutDxfRecord(dxf, toUtf8(each.leftOut.asText()))));
+        for (const DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
+            SCOPED_TRACE(omrc::test::formName(form));
+            const auto path =
+                folder.path() / (form == DrawingForm::dxf ? "lossy.dxf" : "lossy.cdwg");
+            ASSERT_NE(fileBytes(path), form == DrawingForm::dxf ? bytesOf(dxf) : container);
+            Acad::ErrorStatus es = Acad::eDxfError;
+            auto lossy = openDrawing(form, path, &es);
+            ASSERT_EQ(es, Acad::eOk) << toUtf8(lossy->lastFileMessage());
+            const std::wstring message = lossy->lastFileMessage();
+            for (const AcDbHandle namer : each.namedBy)
+                EXPECT_NE(message.find(L"object " + namer.asText() + L" ("), std::wstring::npos)
+                    << namer.asText() << " is not named:\n"
+                    << toUtf8(message);
+            // Every line names the record left out, and nothing else.
+            std::wistringstream lines(message);
+            for (std::wstring line; std::getline(lines, line);)
+                EXPECT_TRUE(line.ends_with(L"it names object " + each.leftOut.asText() +
+                                           L", which the file lacks"))
+                    << toUtf8(line);
+        }
     }
 }
 
@@ -701,11 +709,8 @@ TEST_P(FailedSave, ADiskThatFillsUpWhileWritingLeavesTheOldFileAndNoOtherFile) {
     EXPECT_TRUE(keptTheOldFileAlone());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FailedSave,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const testing::TestParamInfo<DrawingForm>& info) {
-                             return std::string(omrc::test::formName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Forms, FailedSave, testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 // Taken, the entries after a stray group would be lost to the dictionary,
 // and its saved file refused: the file is refused at once.

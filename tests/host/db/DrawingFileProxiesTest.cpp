@@ -201,11 +201,8 @@ TEST_P(ProxiesTest, AProxyNamingAnErasedObjectSavesOpensAndSavesToTheSameFile) {
     EXPECT_TRUE(saved == savedAgain) << "the second save differs from the first";
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ProxiesTest,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const testing::TestParamInfo<DrawingForm>& info) {
-                             return std::string(omrc::test::formName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Forms, ProxiesTest, testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 TEST(Proxies, AnObjectOfAnUnknownDxfRecordTypeIsKeptAsItWas) {
     // A file from another writer: an object of a type without a CLASSES

@@ -40,8 +40,6 @@ using omrc::test::TestEntity;
 using omrc::test::TestObject;
 using omrc::test::xdataOf;
 
-constexpr DrawingForm kForms[] = {DrawingForm::container, DrawingForm::dxf};
-
 class DrawingFilesRoundTrip : public testing::TestWithParam<DrawingForm> {};
 
 TEST_P(DrawingFilesRoundTrip, SaveOpenSaveGivesTheSameBytes) {
@@ -220,7 +218,8 @@ TEST_P(DrawingFilesRoundTrip, KeepsTheHeaderValuesAndTheNamedObjects) {
     nested->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, DrawingFilesRoundTrip, testing::ValuesIn(kForms),
+INSTANTIATE_TEST_SUITE_P(Forms, DrawingFilesRoundTrip,
+                         testing::ValuesIn(omrc::test::kBothDrawingForms),
                          [](const testing::TestParamInfo<DrawingForm>& info) {
                              return std::string(omrc::test::formName(info.param));
                          });
@@ -413,7 +412,7 @@ TEST_P(DrawingFileCodePages, ADrawingOpensUnderTheCodePageItWasSavedIn) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, DrawingFileCodePages,
                          testing::Combine(testing::ValuesIn(kCodePageCases),
-                                          testing::ValuesIn(kForms)),
+                                          testing::ValuesIn(omrc::test::kBothDrawingForms)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     omrc::test::formName(std::get<1>(info.param));
@@ -429,7 +428,7 @@ TEST(DrawingFiles, ErasedObjectsAreNotSavedNorAnyReferenceToThem) {
         object->close();
     }
     TempFolder folder;
-    for (DrawingForm form : kForms) {
+    for (DrawingForm form : omrc::test::kBothDrawingForms) {
         SCOPED_TRACE(omrc::test::formName(form));
         const auto trip = omrc::test::roundTripDrawing(db, form, folder.path());
         AcDbDatabase& reopened = *trip.reopened;

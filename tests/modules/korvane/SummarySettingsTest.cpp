@@ -271,7 +271,7 @@ TEST_F(SummarySettingsTest, TheRecordIsReadBackFromBothDrawingForms) {
     copyBounded(L"&N \u017e", parameters.mainLabelTemplate);
     parameters.showMainLabel = 0;
     saveSummarySettings(parameters);
-    for (const DrawingForm form : {DrawingForm::container, DrawingForm::dxf}) {
+    for (const DrawingForm form : omrc::test::kBothDrawingForms) {
         SCOPED_TRACE(omrc::test::formName(form));
         TempFolder folder;
         const auto file = folder.path() / "settings";

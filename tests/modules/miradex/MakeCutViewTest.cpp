@@ -455,7 +455,7 @@ TEST_P(MakeCutViewDrawingFiles, AViewMadeByTheCommandSurvivesSaveOpenAndSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, MakeCutViewDrawingFiles,
-                         testing::Values(DrawingForm::container, DrawingForm::dxf),
-                         [](const auto& info) { return std::string(formName(info.param)); });
+                         testing::ValuesIn(omrc::test::kBothDrawingForms),
+                         omrc::test::formTestName<testing::TestParamInfo<DrawingForm>>);
 
 } // namespace

@@ -1,7 +1,7 @@
 // The cut-view module: loading it registers the cut view and the bar cuts
 // under the bases the bar module registered; unloading it takes back exactly
 // the classes it registered, and every reactor it made, however often the
-// ARX command loads and unloads it.
+// ARX command loads and unloads it, and keeps no more class objects.
 #include "tests/modules/EntryMessage.h"
 #include "tests/support/ScriptSession.h"
 
@@ -14,6 +14,7 @@
 #include "host/ed/AcEditorReactor.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxClassObjects.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/WinModule.h"
@@ -205,16 +206,22 @@ protected:
     size_t editorReactorsBefore = 0;
 };
 
-TEST_F(MiradexScriptCycles, ArxLoadsAndUnloadsTheModuleAHundredTimesLeavingNothingBehind) {
+// The class objects too: a class registered again under its name takes
+// back the object its last unload retired, so the registry holds as many
+// after two hundred cycles as after one.
+TEST_F(MiradexScriptCycles, ArxLoadsAndUnloadsTheModuleTwoHundredTimesLeavingNothingBehind) {
     AcDbDatabase* const drawings[] = {db(), second->database()};
     ASSERT_TRUE(runScript(L"ARX Load Miradex.arx\n").isOk);
     for (const AcDbDatabase* drawing : drawings)
         EXPECT_EQ(drawing->reactors().size(), 1u);
-    std::wstring cycles = L"ARX Unload Miradex.arx\n";
-    for (int cycle = 1; cycle < 100; ++cycle)
+    ASSERT_TRUE(runScript(L"ARX Unload Miradex.arx\n").isOk);
+    const size_t classObjects = acrxClassObjectCount();
+    std::wstring cycles;
+    for (int cycle = 1; cycle < 200; ++cycle)
         cycles += L"ARX Load Miradex.arx\nARX Unload Miradex.arx\n";
     const Run run = runScript(cycles);
     ASSERT_TRUE(run.isOk) << std::wstring(run.diagnostic);
+    EXPECT_EQ(acrxClassObjectCount(), classObjects);
 
     EXPECT_EQ(GetModuleHandleW(L"Miradex.arx"), nullptr);
     for (const AcDbDatabase* drawing : drawings)

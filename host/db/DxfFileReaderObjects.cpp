@@ -1,0 +1,271 @@
+// The DXF reader's last pass: each record's groups read into its object,
+// the entity's common properties gathered, the groups its class does not
+// read kept with it, and the references it names noted.
+#include "host/db/DxfFileReader.h"
+
+#include "host/db/AcDbBlockTableRecord.h"
+#include "host/db/AcDbEntity.h"
+#include "host/db/AcDbStub.h"
+#include "host/db/AcDbSymbolTable.h"
+#include "host/db/AcDbSymbolTableRecord.h"
+#include "host/db/DrawingFileAccess.h"
+#include "host/db/DrawingStructure.h"
+#include "host/db/DxfFileReaderGroups.h"
+#include "host/db/DxfKeptData.h"
+#include "host/db/DxfMemoryFiler.h"
+#include "host/db/ProxyContent.h"
+#include "host/db/ProxyGraphics.h"
+#include "host/rx/AcRxClass.h"
+
+#include <algorithm>
+#include <utility>
+
+using dxfreader::trimmed;
+using dxfreader::typeOfCode;
+
+namespace {
+
+constexpr int kGroupProxyGraphicsSize = 92;
+constexpr int kGroupBinary = 310;
+
+} // namespace
+
+namespace {
+
+// The properties every entity has: another program may write them after
+// its class's subclass marker.
+constexpr short kEntityPropertyCodes[] = {6, 8, 48, 60, 62, 370};
+
+bool isEntityProperty(Adesk::Int64 code) {
+    return std::find(std::begin(kEntityPropertyCodes), std::end(kEntityPropertyCodes), code) !=
+           std::end(kEntityPropertyCodes);
+}
+
+} // namespace
+
+std::pair<size_t, size_t> DxfFileReader::entityPart(const std::vector<Group>& groups) const {
+    const auto isMarker = [this](const Group& group, std::string_view name) {
+        return group.code == AcDb::kDxfSubclass &&
+               (name.empty() || trimmed(valueOf(group)) == name);
+    };
+    const auto entity = std::find_if(groups.begin(), groups.end(),
+                                     [&](const Group& g) { return isMarker(g, "AcDbEntity"); });
+    if (entity == groups.end())
+        return {groups.size(), groups.size()};
+    const auto next =
+        std::find_if(entity + 1, groups.end(), [&](const Group& g) { return isMarker(g, {}); });
+    return {static_cast<size_t>(entity - groups.begin()),
+            static_cast<size_t>(next - groups.begin())};
+}
+
+void DxfFileReader::gatherEntityProperties(std::vector<Group>& groups) const {
+    // The properties after the class's marker move before it, in their order.
+    const auto next = groups.begin() + static_cast<std::ptrdiff_t>(entityPart(groups).second);
+    const auto isProperty = [](const Group& g) { return isEntityProperty(g.code); };
+    // Most records have none there: the partition, which takes room of its
+    // own, is left out for them.
+    if (std::any_of(next, groups.end(), isProperty))
+        std::stable_partition(next, groups.end(), isProperty);
+}
+
+void DxfFileReader::dropProxyGraphics(std::vector<Group>& groups) const {
+    const auto [first, next] = entityPart(groups);
+    const auto begin = groups.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = groups.begin() + static_cast<std::ptrdiff_t>(next);
+    groups.erase(std::remove_if(begin, end,
+                                [](const Group& g) {
+                                    return g.code == kGroupProxyGraphicsSize ||
+                                           g.code == kGroupBinary;
+                                }),
+                 end);
+}
+
+void DxfFileReader::anchorKeptGroups(const AcDbObject* object, const std::vector<Group>& groups,
+                                     std::vector<DxfKeptGroup>& kept) {
+    if (kept.empty())
+        return;
+    // A kept group stood before one of the groups the class read; a save
+    // writes it before one of the groups the class writes, and the class's
+    // own group of its code there gives way to it. The two orders differ
+    // where the class reads groups in any order, or a group twice: the
+    // groups read are matched in order with the groups the class writes, and
+    // each kept group goes right after the written group matching the last
+    // group read before it.
+    DxfMemoryFiler written(&db);
+    if (DrawingFileAccess::withReadAccess(object, [&] { return object->dxfOut(&written); }) !=
+        Acad::eOk)
+        return; // kept where they stood among the groups read
+    std::vector<short> writtenCodes;
+    written.rewind();
+    resbuf item{};
+    while (!written.atEOF() && written.readResBuf(&item) == Acad::eOk)
+        writtenCodes.push_back(item.restype);
+    // after[i]: where a group kept before the i-th group read is written;
+    // match[i]: the written group the i-th group read stands for, if any.
+    const size_t readCount = itemStarts.size();
+    std::vector<size_t> after(readCount + 1, 0);
+    std::vector<size_t> match(readCount, writtenCodes.size());
+    size_t next = 0;
+    for (size_t i = 0; i < readCount; ++i) {
+        after[i + 1] = after[i];
+        const auto found = std::find(writtenCodes.begin() + static_cast<std::ptrdiff_t>(next),
+                                     writtenCodes.end(), groups[itemStarts[i]].code);
+        if (found == writtenCodes.end())
+            continue;
+        match[i] = static_cast<size_t>(found - writtenCodes.begin());
+        next = match[i] + 1;
+        after[i + 1] = next;
+    }
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const size_t read = std::min(kept[k].position, readCount);
+        kept[k].position = after[read];
+        // The class read a group of the kept group's code right after it and
+        // writes it in the kept group's place: a dictionary taking only its
+        // default flags stops at the "281 0" of "281 0 281 1" and takes the
+        // "281 1". That one is kept too, after the kept ones, so that the
+        // save writes both in the file's order.
+        const bool lastHere = k + 1 == kept.size() || kept[k + 1].position != read;
+        if (!lastHere || read >= readCount || match[read] != kept[k].position)
+            continue;
+        const short readCode = static_cast<short>(groups[itemStarts[read]].code);
+        bool sameCode = false;
+        for (size_t j = k + 1; j-- > 0 && kept[j].position == after[read] && !sameCode;)
+            sameCode = kept[j].item.code == readCode;
+        if (!sameCode)
+            continue;
+        DxfKeptGroup copy;
+        copy.position = after[read];
+        size_t used = 0;
+        itemAt(groups, itemStarts[read], copy.item, used);
+        kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(copy));
+        ++k;
+    }
+}
+
+const DxfFileReader::ClassKinds& DxfFileReader::kindsOf(const AcDbObject* object) {
+    const AcRxClass* aClass = object->isA();
+    auto known = classKinds.find(aClass);
+    if (known == classKinds.end()) {
+        ClassKinds kinds;
+        kinds.proxy = ProxyContent::of(object) != nullptr;
+        kinds.entity = AcDbEntity::cast(object) != nullptr;
+        kinds.builtIn = builtInObjects.contains(aClass);
+        kinds.table = AcDbSymbolTable::cast(object) != nullptr;
+        kinds.record = AcDbSymbolTableRecord::cast(object) != nullptr;
+        kinds.block = AcDbBlockTableRecord::cast(object) != nullptr;
+        known = classKinds.emplace(aClass, kinds).first;
+    }
+    return known->second;
+}
+
+void DxfFileReader::noteMissingReferences(const Record& record) {
+    std::vector<Adesk::UInt64> missing;
+    const auto check = [&](Adesk::UInt64 handle) {
+        if (handle != 0 && DrawingFileAccess::stubOf(db, handle) == nullptr &&
+            leftOutEntries.count(handle) == 0 &&
+            std::find(missing.begin(), missing.end(), handle) == missing.end())
+            missing.push_back(handle);
+    };
+    check(record.owner.asUInt64());
+    for (const Group& group : sorted.groups)
+        switch (typeOfCode(group.code)) {
+        case AcDb::kDwgHardOwnershipId:
+        case AcDb::kDwgSoftOwnershipId:
+        case AcDb::kDwgHardPointerId:
+        case AcDb::kDwgSoftPointerId:
+            check(numberOf(group).handle);
+            break;
+        default:
+            break;
+        }
+    for (AcDbHandle reactor : sorted.reactors)
+        check(reactor.asUInt64());
+    check(sorted.extensionDictionary.asUInt64());
+    for (Adesk::UInt64 handle : missing)
+        lost.push_back(lostLinkMessage(record.handle, record.object->isA()->name(), handle));
+}
+
+Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
+    groupsOf(record, sorted);
+    noteMissingReferences(record);
+    std::vector<Group>& groups = sorted.groups;
+    const ClassKinds& kinds = kindsOf(record.object);
+    const bool builtInEntity = !kinds.proxy && kinds.entity && kinds.builtIn;
+    if (builtInEntity)
+        gatherEntityProperties(groups);
+    else if (kinds.entity && proxygraphics::isDrawnForOthers(
+                                 static_cast<const AcDbEntity*>(record.object), builtInObjects))
+        dropProxyGraphics(groups);
+    // The first group of each item, so that a group the object's reader
+    // stopped at can be named by its line.
+    itemStarts.clear();
+    const auto readInto = [&](AcDbObject* object) {
+        filer.clear();
+        size_t used = 0;
+        for (size_t i = 0; i < groups.size(); i += used) {
+            itemStarts.push_back(i);
+            fileItemAt(groups, i, used);
+        }
+        filer.rewind();
+        return DrawingFileAccess::withLoadAccess(object, [&] { return object->dxfIn(&filer); });
+    };
+    Acad::ErrorStatus es = readInto(record.object);
+    // The group the reader left first, or the one it failed at; none when
+    // it took every one.
+    const auto groupOfItem = [&](size_t item) -> const Group* {
+        return item < itemStarts.size() ? &groups[itemStarts[item]] : nullptr;
+    };
+    const auto stoppedAt = [&] { return groupOfItem(filer.position()); };
+    // The host's own tables, records, dictionaries and Xrecords keep the
+    // groups they do not read, each where it stood, and read the rest.
+    const bool keepsGroups = !kinds.proxy && !kinds.entity && kinds.builtIn;
+    std::vector<DxfKeptGroup> kept;
+    while (keepsGroups && es == Acad::eOk && stoppedAt() != nullptr) {
+        const size_t item = filer.position();
+        const size_t from = itemStarts[item];
+        const size_t to = item + 1 < itemStarts.size() ? itemStarts[item + 1] : groups.size();
+        size_t used = 0;
+        itemAt(groups, from, kept.emplace_back().item, used);
+        kept.back().position = item;
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(from),
+                     groups.begin() + static_cast<std::ptrdiff_t>(to));
+        itemStarts.clear();
+        es = readInto(record.object);
+    }
+    if (es == Acad::eOk)
+        anchorKeptGroups(record.object, groups, kept);
+    if (!kept.empty())
+        DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
+    if ((es == Acad::eOk && stoppedAt() != nullptr) || (builtInEntity && es != Acad::eOk)) {
+        if (builtInEntity) {
+            // A host entity that does not take every group, meets one it
+            // does not expect or refuses a value (a thickness its class does
+            // not keep, an arc of no radius) is ordinary content of another
+            // program: it is kept whole, as a proxy of its record, and the
+            // drawing opens.
+            AcDbObject* kept = newKeptRecord(record);
+            DrawingFileAccess::replace(record.object, kept);
+            record.object = kept;
+            itemStarts.clear();
+            es = readInto(kept);
+        } else {
+            const Group& left = *stoppedAt();
+            fail(lineOf(left), L"object " + record.handle.asText() + L" (" +
+                                   std::wstring(record.type) + L"): group " +
+                                   std::to_wstring(left.code) + L" is not read by its class");
+            return Acad::eDxfError;
+        }
+    }
+    if (es != Acad::eOk) {
+        const Group* left = groupOfItem(filer.stopPosition());
+        fail(left != nullptr ? lineOf(*left) : record.line,
+             L"object " + record.handle.asText() + L" (" + std::wstring(record.type) + L"): " +
+                 (left != nullptr ? L"at group " + std::to_wstring(left->code) + L": " : L"") +
+                 acadErrorStatusMeaning(es));
+        return es;
+    }
+    DrawingFileAccess::attach(record.object,
+                              DrawingFileAccess::idOf(db, sorted.extensionDictionary),
+                              DrawingFileAccess::idsOf(db, sorted.reactors), itemsOf(sorted.xdata));
+    return Acad::eOk;
+}
