@@ -585,11 +585,18 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              text("10202 -1600) rotate(0) scale(0.8 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(0.8 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(0.8 1)", "143") + "8<",
-             // The 45 degree leg keeps its label, which a direction of 45
-             // degrees cannot dimension: its projections across and up,
-             // 280 x cos 45 rounded to the figure's 10.
-             text("12064 -1544) rotate(0)", "57") + "200<",
-             text("12256 -1664) rotate(-90)", "57") + "200<",
+             // The leg of 200 across and 200 up keeps its own label, 282.8
+             // filed to the figure's 10 (280), and OMRCOBLIQUEDESC 30 adds
+             // its measures along 30 degrees and across them: 200 cos 30 +
+             // 200 sin 30 = 273.2 and 200 cos 30 - 200 sin 30 = 73.2, both
+             // rounded to the figure's 10.
+             text("12063 -1686) rotate(-45)", "57") + "280<",
+             text("12115 -1602) rotate(-30)", "57") + "270<",
+             text("12220 -1797) rotate(60)", "57") + "70<",
+             // The stirrup's figure opened by OMRCSTIRRUPOPENING: its first
+             // side, 100, turned 60 degrees off the second.
+             std::string("M14033 -1815L14083 -1902L14090 -1898L14040 -1811Z"),
+             text("14092 -1798) rotate(-60)", "57") + "100<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The column's stirrup: a bar of 8, 1000 long, of item 8, which the
@@ -690,7 +697,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // 942, its drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
     // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, whose
     // count the schedule gives, with the label of a second summary of its
-    // item: "34⌀8/1000".
+    // item: "34⌀8/1000". The oblique leg's measures along 30 degrees and
+    // across them, which OMRCOBLIQUEDESC adds: 273.2 and 73.2 filed to 10.
     //
     // In metres and centimetres the stirrups the elevation shows are no
     // figure of this table: the bars, kept in metres, shrink against the
@@ -708,8 +716,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
                                                {1, 12, 500, 500, 1},
                                                {1, 8, 942, 942, 1},
                                                {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 1257,
-                                          392, 942,  292,  280,  100, 400};
+    const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 1257, 392,
+                                          942, 292,  280,  270,  70,  100, 400};
     struct Picture {
         const char* file;
         std::optional<int> stirrupsShown;
@@ -760,6 +768,29 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
         for (const std::string& text : texts)
             EXPECT_EQ(text.find(".000"), std::string::npos) << text;
     }
+}
+
+// The README lets the example run at another scale: at 1:25 in place of
+// 1:20 its texts grow, and each pick of a text still finds it, as it picks
+// inside the text's box rather than at its corner: the oblique bar's "250"
+// is hidden all the same.
+TEST(CadhostTest, TheExampleRunsToItsEndAtAnotherScale) {
+    TempFolder workingFolder;
+    fs::create_directory(workingFolder.path() / "out");
+    std::string script = fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr");
+    const std::size_t scale = script.find("\nOMRCSCALE 20\n");
+    ASSERT_NE(scale, std::string::npos);
+    script.replace(scale, std::string("\nOMRCSCALE 20\n").size(), "\nOMRCSCALE 25\n");
+    std::ofstream(workingFolder.path() / "scale.scr") << script;
+    const CadhostRun run = runCadhost(workingFolder.path(), {"scale.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"Drawing scale 1:25", "Command: OMRCSCHEMEDESC",
+                                          "Picture written to out/beam.svg"}))
+        << joined(run.lines);
+    const std::vector<std::string> texts =
+        pictureTexts(fileText(workingFolder.path() / "out/beam.svg"));
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "250"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "270"), texts.end());
 }
 
 TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics) {
