@@ -25,8 +25,11 @@ constexpr Adesk::UInt32 kOwnerVersion = 0;
 constexpr Adesk::UInt32 kCopyPiece = 4096;
 constexpr const ACHAR* kSubclassName = L"OmRcOwner";
 
-/// How many owners are being read inside each other's piece streams.
-thread_local int nestedReads = 0;
+/// How many owners are being read inside each other's piece streams. The
+/// host reads drawings on one thread; a plain counter keeps the modules
+/// free of thread-local storage, which a module loaded and unloaded at run
+/// time would otherwise carry as dynamic TLS.
+int nestedReads = 0;
 
 /// Counts one nesting level for the life of a read.
 class NestedRead {

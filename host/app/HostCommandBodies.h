@@ -2,6 +2,10 @@
 // grouped by the files that hold them.
 #pragma once
 
+#include "host/rx/AdsDefs.h"
+
+#include <optional>
+
 class AcDbDatabase;
 class RecordingDraw;
 
@@ -59,9 +63,10 @@ void stretchCommand();
 void gripStretchCommand();
 /// REGEN: draws model space under the host's draw open.
 void regenCommand();
-/// VPOINT: sets the view direction of the viewport (towards the viewer)
-/// to the vector given in the UCS.
-void vpointCommand();
+/// A finite number asked for, `onEnter` for Enter when it is given;
+/// nothing for a cancel, or for an answer that is no number, which fails
+/// the command.
+std::optional<double> askNumber(const ACHAR* prompt, std::optional<double> onEnter = std::nullopt);
 
 /// LINE: a line from each point given to the next; Enter or a cancel ends.
 void lineCommand();
@@ -72,6 +77,25 @@ void circleCommand();
 /// ELLIPSE: a centre, the end of one axis and the distance to the other,
 /// in the UCS plane through the centre; the longer axis is the major one.
 void ellipseCommand();
+
+// HostViewCommands.cpp
+
+/// VPOINT: sets the view direction of the viewport (from the target towards
+/// the viewer) to the vector given in world coordinates, as the host takes
+/// it; the view is not twisted.
+void vpointCommand();
+/// PLAN: the plan view of the current UCS ("Current", Enter) or of the
+/// world ("World"): seen down the Z axis, the X axis to the right.
+void planCommand();
+/// UCS: sets the current UCS. A point moves the origin there; a second
+/// point (Enter keeps the axes) turns the X axis towards it about the Z
+/// axis; a third (Enter keeps the plane) turns the XY plane about the new X
+/// axis to hold it. "Origin" asks the new origin; "3point" asks the three
+/// points; "X", "Y" or "Z" and an angle in degrees (90 on Enter) turns the
+/// UCS about that axis; "World" (or Enter) sets the world; "Previous" goes
+/// back to the UCS the command left last. Points are given in the current
+/// UCS. The old UCS is kept for "Previous"; U undoes the change.
+void ucsCommand();
 
 // HostUndoCommands.cpp
 

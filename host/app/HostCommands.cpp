@@ -28,7 +28,8 @@ constexpr HostCommand kCommands[] = {
     {L"SETVAR", setvarCommand}, {L"SETQ", setqCommand},
     {L"LINE", lineCommand},     {L"ARC", arcCommand},
     {L"CIRCLE", circleCommand}, {L"ELLIPSE", ellipseCommand},
-    {L"ARX", arxCommand},
+    {L"ARX", arxCommand},       {L"PLAN", planCommand},
+    {L"UCS", ucsCommand},
 };
 
 /// The drags of stretch points and grips.

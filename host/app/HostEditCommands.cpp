@@ -1,5 +1,5 @@
 // PLINE, ERASE, the transforming commands (MOVE, ROTATE, SCALE, MIRROR), COPY,
-// EXPLODE, REGEN and VPOINT; LINE, ARC, CIRCLE and ELLIPSE.
+// EXPLODE and REGEN; LINE, ARC, CIRCLE and ELLIPSE.
 #include "host/app/HostCommandBodies.h"
 
 #include "host/app/CommandFrame.h"
@@ -202,21 +202,6 @@ std::optional<AcGeMatrix3d> askDisplacement() {
     return AcGeMatrix3d::translation(*to - *base);
 }
 
-/// A finite number asked for; nothing for a cancel or an answer that is
-/// no number.
-std::optional<double> askNumber(const ACHAR* prompt) {
-    std::array<ACHAR, 64> text{};
-    if (acedGetString(/*cronly=*/0, prompt, text.data(), text.size()) != RTNORM)
-        return std::nullopt;
-    ACHAR* end = nullptr;
-    const double value = std::wcstod(text.data(), &end);
-    if (end == text.data() || *end != L'\0' || !std::isfinite(value)) {
-        failCurrentCommand(L"not a number: \"" + std::wstring(text.data()) + L"\"");
-        return std::nullopt;
-    }
-    return value;
-}
-
 /// The Z axis of the current UCS.
 AcGeVector3d ucsZAxis(const AcDbDatabase* database) {
     return database->ucsxdir().crossProduct(database->ucsydir()).normal();
@@ -356,6 +341,21 @@ void explodeOne(AcDbObjectId id) {
 
 } // namespace
 
+std::optional<double> askNumber(const ACHAR* prompt, std::optional<double> onEnter) {
+    std::array<ACHAR, 64> text{};
+    if (acedGetString(/*cronly=*/0, prompt, text.data(), text.size()) != RTNORM)
+        return std::nullopt;
+    if (text[0] == L'\0' && onEnter)
+        return onEnter;
+    ACHAR* end = nullptr;
+    const double value = std::wcstod(text.data(), &end);
+    if (end == text.data() || *end != L'\0' || !std::isfinite(value)) {
+        failCurrentCommand(L"not a number: \"" + std::wstring(text.data()) + L"\"");
+        return std::nullopt;
+    }
+    return value;
+}
+
 void plineCommand() {
     AcDbDatabase* const database = commandDrawing();
     if (database == nullptr)
@@ -471,20 +471,6 @@ void regenCommand() {
     recorder.sendTo([](const RecordedPrimitive&) {});
     drawModelSpace(database, recorder);
     hostTranscript().append(L"Regenerating model.\n");
-}
-
-void vpointCommand() {
-    ads_point typed;
-    if (acedGetPoint(/*basePoint=*/nullptr, L"\nSpecify a view point: ", typed) != RTNORM)
-        return;
-    ads_point world;
-    acdbUcs2Wcs(typed, world, true);
-    const AcGeVector3d direction(world[0], world[1], world[2]);
-    if (direction.isZeroLength()) {
-        failCurrentCommand(L"the view direction has no length");
-        return;
-    }
-    hostActiveViewport().viewDirection = direction.normal();
 }
 
 // LINE, ARC, CIRCLE and ELLIPSE: the host's drawing commands for plain

@@ -9,6 +9,7 @@
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbSymbolTable.h"
 #include "host/ed/AcEdUserInput.h"
+#include "host/ed/ActiveViewport.h"
 #include "host/ed/Transcript.h"
 #include "host/gi/RecordingDraw.h"
 #include "host/gi/SvgDatabaseLookup.h"
@@ -113,7 +114,10 @@ void svgOutCommand() {
     RecordingDraw recorder;
     recorder.settings.database = database;
     drawModelSpace(database, recorder);
-    if (!writeSvgPicture(toUtf8(*fileName), recorder.primitives(), SvgDatabaseLookup())) {
+    SvgPictureOptions options;
+    const ActiveViewport& view = hostActiveViewport();
+    options.worldToView = worldToView(view.viewDirection, view.viewTwist);
+    if (!writeSvgPicture(toUtf8(*fileName), recorder.primitives(), SvgDatabaseLookup(), options)) {
         failCurrentCommand(L"cannot write \"" + *fileName + L"\"");
         return;
     }

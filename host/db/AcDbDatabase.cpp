@@ -5,6 +5,7 @@
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbStub.h"
 #include "host/db/DxfKeptData.h"
+#include "host/db/PreviousUcs.h"
 #include "host/db/UndoRecorder.h"
 #include "host/rx/AcRxClass.h"
 
@@ -46,6 +47,7 @@ void AcDbDatabase::deleteObjects() {
     for (AcDbObject* object : objects)
         delete object;
     UndoRecorder::instance().forget(this);
+    forgetPreviousUcs(this);
 }
 
 AcDbStub* AcDbDatabase::makeStub(AcDbHandle handle) {

@@ -97,6 +97,12 @@ int acedGetPoint(const ads_point /*basePoint*/, const ACHAR* prompt, ads_point r
     return RTNORM;
 }
 
+int acedGetCorner(const ads_point basePoint, const ACHAR* prompt, ads_point result) {
+    if (basePoint == nullptr)
+        return RTERROR;
+    return acedGetPoint(basePoint, prompt, result);
+}
+
 int acedGetString(int /*cronly*/, const ACHAR* prompt, ACHAR* result, size_t bufLen) {
     if (result == nullptr || bufLen == 0)
         return RTERROR;

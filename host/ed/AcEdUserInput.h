@@ -37,6 +37,10 @@ InputSettings takeInputSettings();
 /// the stand-in has not; it may be null. A null `result` is RTERROR.
 int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
 
+/// Asks for the opposite corner of a rectangle from `basePoint`, in the UCS
+/// as acedGetPoint does; a null base point is RTERROR.
+int acedGetCorner(const ads_point basePoint, const ACHAR* prompt, ads_point result);
+
 /// Asks for a text of at most bufLen - 1 characters. RTNORM with the text
 /// (an empty answer is the empty text); RTCAN; RTERROR for a null `result`,
 /// a zero bufLen, or an answer that does not fit, which is never cut short

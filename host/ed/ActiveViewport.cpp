@@ -22,6 +22,18 @@ void writeView(const ActiveViewport& view, AcDbViewportTableRecord& record) {
 
 } // namespace
 
+AcGeMatrix3d worldToView(const AcGeVector3d& viewDirection, double viewTwist) {
+    return AcGeMatrix3d::rotation(viewTwist, AcGeVector3d::kZAxis) *
+           AcGeMatrix3d::worldToPlane(viewDirection);
+}
+
+double twistShowingAxis(const AcGeVector3d& viewDirection, const AcGeVector3d& xAxis) {
+    const AcGeVector3d seen = AcGeMatrix3d::worldToPlane(viewDirection) * xAxis;
+    if (std::hypot(seen.x, seen.y) <= 1e-12)
+        return 0.0;
+    return -std::atan2(seen.y, seen.x);
+}
+
 ActiveViewport& hostActiveViewport() {
     static ActiveViewport* const viewport = new ActiveViewport();
     return *viewport;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/db/AcDbViewTableRecord.h"
+#include "host/ge/AcGeMatrix3d.h"
 #include "host/ge/AcGePoint2d.h"
 #include "host/ge/AcGePoint3d.h"
 #include "host/ge/AcGeVector3d.h"
@@ -30,6 +31,18 @@ struct ActiveViewport {
 
 /// The editor's viewport.
 ActiveViewport& hostActiveViewport();
+
+/// The rigid turn from world coordinates to those the view shows (parallel
+/// projection: X to the right, Y up, Z towards the viewer). Untwisted, the
+/// view's X axis is the X axis of the arbitrary-axis system of the view
+/// direction (the world X seen from above; the horizontal line across any
+/// other view); the twist then turns what is seen by its angle,
+/// counter-clockwise.
+AcGeMatrix3d worldToView(const AcGeVector3d& viewDirection, double viewTwist);
+
+/// The twist that shows `xAxis` to the right when looking along
+/// `viewDirection` (towards the viewer); 0 when the axis is seen end-on.
+double twistShowingAxis(const AcGeVector3d& viewDirection, const AcGeVector3d& xAxis);
 
 /// Writes the editor's viewport into the working database's viewport table:
 /// the first record named "*Active" takes its view (one is added when there

@@ -13,6 +13,7 @@
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbEntity.h"
 #include "host/db/AcDbHostApplicationServices.h"
+#include "host/db/CoordinateConversions.h"
 #include "host/ed/ActiveViewport.h"
 #include "host/ed/HostVariables.h"
 #include "host/ed/Transcript.h"
@@ -355,7 +356,12 @@ std::optional<PickHit> findEntityAt(const AcGePoint3d& point) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr)
         return std::nullopt;
-    const ViewMeasure measure = measureAt(point);
+    // The point is typed in the UCS; what lies under it is seen along the view.
+    const ads_point typed = {point.x, point.y, point.z};
+    ads_point world;
+    if (acdbUcs2Wcs(typed, world, false) != RTNORM)
+        return std::nullopt;
+    const ViewMeasure measure = measureAt(AcGePoint3d(world[0], world[1], world[2]));
     std::optional<PickHit> hit;
     double best = kFar;
     for (AcDbObjectId id : currentSpaceEntities(*db)) {

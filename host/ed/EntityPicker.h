@@ -29,10 +29,10 @@ struct PickHit {
 /// pixels), and never less than 0.001.
 double pickAperture();
 
-/// The entity at `point` among the live entities of the working database's
-/// current space (model space while TILEMODE is on, otherwise paper space
-/// when CVPORT is 1 and model space for any other viewport); nullopt when
-/// nothing lies within the aperture or there is no working database.
+/// The entity at `point` (in the current UCS, seen along the view) among the live entities of the
+/// working database's current space (model space while TILEMODE is on, otherwise paper space when
+/// CVPORT is 1 and model space for any other viewport); nullopt when nothing lies within the
+/// aperture or there is no working database.
 std::optional<PickHit> findEntityAt(const AcGePoint3d& point);
 
 /// The live entities of the current space (as for findEntityAt) that a

@@ -817,8 +817,16 @@ void writePicture(std::span<const RecordedPrimitive> primitives, const SvgLookup
                   const SvgPictureOptions& options,
                   const std::function<void(std::string_view)>& put) {
     ShapeCollector collector(lookup);
-    for (const RecordedPrimitive& primitive : primitives)
-        collector.add(primitive);
+    const bool fromAbove = options.worldToView.isEqualTo(AcGeMatrix3d::kIdentity);
+    for (const RecordedPrimitive& primitive : primitives) {
+        if (fromAbove) {
+            collector.add(primitive);
+            continue;
+        }
+        RecordedPrimitive seen = primitive;
+        seen.transform = options.worldToView * primitive.transform;
+        collector.add(seen);
+    }
 
     const AcGeExtents2d view = viewBoxOf(collector.extents);
     const AcGeVector2d size = view.maxPoint() - view.minPoint();

@@ -1,5 +1,5 @@
 // A picture of what a recording draw kept: the primitives seen from above
-// (the world XY plane), as an SVG document.
+// (the world XY plane) or along another view, as an SVG document.
 //
 // The picture is for looking at, not for measuring. Curves become polylines
 // of 72 segments per turn; clip boundaries are ignored; a pline record is
@@ -8,6 +8,7 @@
 // resolved through an SvgLookup.
 #pragma once
 
+#include "host/ge/AcGeMatrix3d.h"
 #include "host/gi/RecordedPrimitive.h"
 #include "host/gi/SvgLookup.h"
 
@@ -18,6 +19,10 @@ struct SvgPictureOptions {
     /// The picture's width on screen (1 to 100000); its height follows the
     /// drawing's proportions, within the same bounds.
     int widthInPixels = 800;
+    /// The turn from world coordinates to the view's: what is drawn is its
+    /// image's X and Y (a parallel projection along the view's Z, hidden
+    /// lines not removed). The identity looks down on the world XY plane.
+    AcGeMatrix3d worldToView;
 };
 
 /// The SVG document of the primitives, in drawing order on a white sheet.

@@ -146,14 +146,33 @@ void formworkCommand() {
 }
 
 /// Makes the first formwork element picked current, as choosing an element
-/// does in the product; a pick of no element leaves the current one.
+/// does in the product. A cut of an element picked makes its element
+/// current and the cut its actual one, shown: the UCS and the view turn to
+/// the cut, so that the points typed next lie in its plane. A pick of
+/// neither leaves the current element.
 void currentFormworkCommand() {
     for (const AcDbObjectId id : selectEntities()) {
-        AcDbObjectPointer<OmRcFormwork> element(id, AcDb::kForRead);
+        const bool isCut =
+            OmRcFormworkCut::cast(AcDbObjectPointer<AcDbEntity>(id, AcDb::kForRead).object()) !=
+            nullptr;
+        AcDbObjectIdArray cut;
+        cut.append(id);
+        const std::optional<standin::ShownCut> shown =
+            isCut ? standin::findElementShowingCut(cut) : std::nullopt;
+        const AcDbObjectId elementId =
+            isCut ? (shown ? shown->elementId : AcDbObjectId::kNull) : id;
+        AcDbObjectPointer<OmRcFormwork> element(elementId, AcDb::kForWrite);
         if (element.openStatus() != Acad::eOk)
             continue;
-        acutPrintf(L"\nFormwork \"%s\" is current\n", element->getName().c_str());
-        setActualFormwork(id);
+        if (isCut) {
+            element->setActualCut(id, /*mode=*/1);
+            acutPrintf(L"\nFormwork \"%s\" is current; its cut \"%s\" is actual, the UCS and "
+                       L"the view turned to it\n",
+                       element->getName().c_str(), cutName(id).c_str());
+        } else {
+            acutPrintf(L"\nFormwork \"%s\" is current\n", element->getName().c_str());
+        }
+        setActualFormwork(elementId);
         return;
     }
     acutPrintf(L"\nNo formwork element is picked; the current one stays.\n");

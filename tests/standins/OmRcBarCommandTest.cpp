@@ -733,8 +733,9 @@ TEST_F(OmRcBarCommandTest, AFormworkOfACutThatBelongsToAnElementIsRefused) {
     EXPECT_EQ(modelSpaceEntitiesOf(L"OmRcFormwork").size(), 2U);
 }
 
-// The element picked becomes the current one, and a pick of anything else
-// leaves the current one.
+// The element picked becomes the current one; a cut of an element picked
+// makes its element current and the cut its actual one, with the UCS turned
+// to the cut; a pick of anything else leaves the current one.
 TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
     ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
     ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
@@ -742,25 +743,38 @@ TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
                           L"PLINE 1000,0 1300,0 1300,400 1000,400 Close\n"
                           L"OMRCCUT C-C 1 [1150,0]\n"
                           L"OMRCFORMWORK 1000 Beam [150,0]\n"
-                          L"OMRCFORMWORK 1000 Other [1150,0]\n")
+                          L"OMRCFORMWORK 1000 Other [1150,0]\n"
+                          L"LINE 2000,0 2000,400 \"\"\n")
                     .isOk);
     const std::vector<AcDbObjectId> elements = modelSpaceEntitiesOf(L"OmRcFormwork");
     const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+    const std::vector<AcDbObjectId> lines = modelSpaceEntitiesOf(L"AcDbLine");
     ASSERT_EQ(elements.size(), 2U);
     ASSERT_FALSE(cuts.empty());
-    hostTranscript().clear();
+    ASSERT_EQ(lines.size(), 1U);
+    const auto sectionOfBeamAfter = [&](const std::wstring& picks) {
+        ASSERT_TRUE(
+            runScript(L"OMRCCURRENTFORMWORK [" + handlePick(elements.back()) + L"]\n").isOk);
+        hostTranscript().clear();
+        const Run run = runScript(picks + L"OMRCSECTION 150,-10 150,410\n");
+        ASSERT_TRUE(run.isOk) << run.diagnostic;
+    };
     // "Other" is current: the section cuts across its cut only once "Beam"
-    // is picked, and a pick of a cut changes nothing.
-    const Run run = runScript(L"OMRCCURRENTFORMWORK [" + handlePick(cuts.front()) + L"]\n" +
-                              L"OMRCCURRENTFORMWORK [" + handlePick(elements.front()) + L"]\n" +
-                              L"OMRCSECTION 150,-10 150,410\n");
-    ASSERT_TRUE(run.isOk) << run.diagnostic;
-    const std::wstring& said = hostTranscript().text();
+    // or its cut is picked, and a pick of a line changes nothing.
+    sectionOfBeamAfter(L"OMRCCURRENTFORMWORK [" + handlePick(lines.front()) + L"]\n" +
+                       L"OMRCCURRENTFORMWORK [" + handlePick(elements.front()) + L"]\n");
+    std::wstring said = hostTranscript().text();
     for (const wchar_t* line :
          {L"No formwork element is picked; the current one stays.\n",
           L"Formwork \"Beam\" is current\n", L"Section made: a cut of \"Beam\" across the line\n"})
         EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
-    for (const auto& [element, cutCount] : {std::pair{elements.front(), 2}, {elements.back(), 1}}) {
+    sectionOfBeamAfter(L"OMRCCURRENTFORMWORK [" + handlePick(cuts.front()) + L"]\n");
+    said = hostTranscript().text();
+    for (const wchar_t* line : {L"Formwork \"Beam\" is current; its cut \"B-B\" is actual, the UCS "
+                                L"and the view turned to it\n",
+                                L"Section made: a cut of \"Beam\" across the line\n"})
+        EXPECT_NE(said.find(line), std::wstring::npos) << std::string(said.begin(), said.end());
+    for (const auto& [element, cutCount] : {std::pair{elements.front(), 3}, {elements.back(), 1}}) {
         AcDbObjectPointer<OmRcFormwork> formwork(element, AcDb::kForRead);
         ASSERT_EQ(formwork.openStatus(), Acad::eOk);
         EXPECT_EQ(formwork->formworkCutCount(), cutCount) << formwork->getName();

@@ -585,11 +585,18 @@ TEST_F(CadhostExample, RunsTheExampleSessionAndLeavesItsFiles) {
              text("10202 -1600) rotate(0) scale(0.8 1)", "143") + "11<",
              text("12452 -1600) rotate(0) scale(0.8 1)", "143") + "12<",
              text("14376 -1600) rotate(0) scale(0.8 1)", "143") + "8<",
-             // The 45 degree leg keeps its label, which a direction of 45
-             // degrees cannot dimension: its projections across and up,
-             // 280 x cos 45 rounded to the figure's 10.
-             text("12064 -1544) rotate(0)", "57") + "200<",
-             text("12256 -1664) rotate(-90)", "57") + "200<",
+             // The leg of 200 across and 200 up keeps its own label, 282.8
+             // filed to the figure's 10 (280), and OMRCOBLIQUEDESC 30 adds
+             // its measures along 30 degrees and across them: 200 cos 30 +
+             // 200 sin 30 = 273.2 and 200 cos 30 - 200 sin 30 = 73.2, both
+             // rounded to the figure's 10.
+             text("12063 -1686) rotate(-45)", "57") + "280<",
+             text("12115 -1602) rotate(-30)", "57") + "270<",
+             text("12220 -1797) rotate(60)", "57") + "70<",
+             // The stirrup's figure opened by OMRCSTIRRUPOPENING: its first
+             // side, 100, turned 60 degrees off the second.
+             std::string("M14033 -1815L14083 -1902L14090 -1898L14040 -1811Z"),
+             text("14092 -1798) rotate(-60)", "57") + "100<",
          })
         EXPECT_NE(svg.find(piece), std::string::npos) << piece << "\n" << svg;
     // The column's stirrup: a bar of 8, 1000 long, of item 8, which the
@@ -690,7 +697,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // 942, its drawn diameter 300 - 8); item 12 of 12, down 250 and an oblique leg of
     // 282.8 filed to 10 mm steps (280, 530 in all); item 8's stirrup, whose
     // count the schedule gives, with the label of a second summary of its
-    // item: "34⌀8/1000".
+    // item: "34⌀8/1000". The oblique leg's measures along 30 degrees and
+    // across them, which OMRCOBLIQUEDESC adds: 273.2 and 73.2 filed to 10.
     //
     // In metres and centimetres the stirrups the elevation shows are no
     // figure of this table: the bars, kept in metres, shrink against the
@@ -708,8 +716,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
                                                {1, 12, 500, 500, 1},
                                                {1, 8, 942, 942, 1},
                                                {1, 12, 530, 530, 1}};
-    const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 1257,
-                                          392, 942,  292,  280,  100, 400};
+    const std::vector<double> segments = {150, 5400, 2950, 1250, 300, 200, 1257, 392,
+                                          942, 292,  280,  270,  70,  100, 400};
     struct Picture {
         const char* file;
         std::optional<int> stirrupsShown;
@@ -760,6 +768,29 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
         for (const std::string& text : texts)
             EXPECT_EQ(text.find(".000"), std::string::npos) << text;
     }
+}
+
+// The README lets the example run at another scale: at 1:25 in place of
+// 1:20 its texts grow, and each pick of a text still finds it, as it picks
+// inside the text's box rather than at its corner: the oblique bar's "250"
+// is hidden all the same.
+TEST(CadhostTest, TheExampleRunsToItsEndAtAnotherScale) {
+    TempFolder workingFolder;
+    fs::create_directory(workingFolder.path() / "out");
+    std::string script = fileText(fs::path(OMRC_SOURCE_DIR) / "examples/beam.scr");
+    const std::size_t scale = script.find("\nOMRCSCALE 20\n");
+    ASSERT_NE(scale, std::string::npos);
+    script.replace(scale, std::string("\nOMRCSCALE 20\n").size(), "\nOMRCSCALE 25\n");
+    std::ofstream(workingFolder.path() / "scale.scr") << script;
+    const CadhostRun run = runCadhost(workingFolder.path(), {"scale.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(run.lines, {"Drawing scale 1:25", "Command: OMRCSCHEMEDESC",
+                                          "Picture written to out/beam.svg"}))
+        << joined(run.lines);
+    const std::vector<std::string> texts =
+        pictureTexts(fileText(workingFolder.path() / "out/beam.svg"));
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "250"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "270"), texts.end());
 }
 
 TEST_F(CadhostExample, AnotherProgramDrawsEveryCustomEntityFromItsProxyGraphics) {
@@ -1210,6 +1241,88 @@ TEST(CadhostTest, TheReadmesFirstScriptRunsAsPrinted) {
         << joined(run.lines);
     EXPECT_TRUE(fs::exists(workingFolder.path() / "out/first.dxf"));
     EXPECT_TRUE(fs::exists(workingFolder.path() / "out/first.svg"));
+}
+
+// A beam detailed in space, as a detailer lays it out. The elevation in the
+// world's plane, 6000 long and 500 deep, the element "Beam" 300 deep behind
+// it; its longitudinal bars placed in the elevation at depths 50 and 250
+// (two of 16 at the bottom, two of 12 at the top). OMRCSECTION cuts the
+// element across at x 3000, a cut in the vertical plane there (X along the
+// depth, Y up); OMRCCURRENTFORMWORK picks that cut, which turns the UCS and
+// the view to it, and a closed stirrup typed in its UCS, 224 x 424 from 38,38,
+// stands across the beam with the longitudinal bars in its corners. Back in
+// the world, a row of 34 of it along the beam's axis, and a cut view of the
+// section beside the beam.
+constexpr const char* kBeamInSpace =
+    "SETVAR MEASUREMENT 1\n"
+    "OMRCUNITS 1000\n"
+    "PLINE 0,0 6000,0 6000,500 0,500 Close\n"
+    "OMRCCUT Elevation 1 [h:10]\n"
+    "OMRCFORMWORK 300 Beam [h:11]\n"
+    "OMRCBAR 16 1 50,50 5950,50 \"\"\n"
+    "OMRCPLACE 1 50,50,-50 51,50,-50\n"
+    "OMRCPLACE 1 50,50,-250 51,50,-250\n"
+    "OMRCBAR 12 2 50,450 5950,450 \"\"\n"
+    "OMRCPLACE 2 50,450,-50 51,450,-50\n"
+    "OMRCPLACE 2 50,450,-250 51,450,-250\n"
+    "OMRCSECTION 3000,-100 3000,600\n"
+    "OMRCCURRENTFORMWORK [h:1C]\n"
+    "OMRCBAR 8 8 0,0 224,0 224,424 0,424 0,0 \"\"\n"
+    "OMRCPLACE 8 38,38 39,38\n"
+    "UCS W\n"
+    "PLAN W\n"
+    "PLINE 50,38,-38 5950,38,-38 \"\"\n"
+    "OMRCROW h:1F h:20 50 50 1 0 0 10 150 13 200 10 150 \"\"\n"
+    "OMRCMAKECUTVIEW scale=1 sectionName=A titleShown=1 titlePrefix=Section \"titleBody=A - A\" "
+    "titleTextHeight=50 !GenCutView h:1C \"\" 7000,0 0 7000,-700 0 0\n"
+    "OMRCBARSCHEME [h:29] scope=1 formworkChoice=1 \"formworkFlags[0]=1\" 1\n"
+    "SVGOUT space.svg\n";
+
+TEST(CadhostSpace, StirrupsStandAcrossTheBeamAndTheSectionsViewShowsTheBarsInsideThem) {
+    TempFolder workingFolder;
+    std::ofstream(workingFolder.path() / "space.scr") << kBeamInSpace;
+    const CadhostRun run = runCadhost(workingFolder.path(), {"space.scr"});
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    EXPECT_TRUE(appearInOrder(
+        run.lines,
+        {"Section made: a cut of \"Beam\" across the line", "OmRcFormworkCut filed as h:1C",
+         "Formwork \"Beam\" is current; its cut \"Section\" is actual, the UCS and the view "
+         "turned to it",
+         "Item 8 placed", "OmRcBarReference filed as h:1F", "Row of 34 bars, 34 shown, placed",
+         "The row takes the place of the bar h:1F",
+         // The view across the section cuts the four longitudinal bars and
+         // the row.
+         "OmRcBarCut filed as h:23", "OmRcBarCut filed as h:24", "OmRcBarCut filed as h:25",
+         "OmRcBarCut filed as h:26", "OmRcBarRowCut filed as h:27", "Miradex filed as h:29"}))
+        << joined(run.lines);
+
+    const std::string svg = fileText(workingFolder.path() / "space.svg");
+    // The elevation, seen from the front of the world: each stirrup edge-on,
+    // 8 wide and 424 high, the first at x 100 (path start 50, offset 50),
+    // 10 x 150 to 1600, 13 x 200 to 4200 and 10 x 150 to the last at 5700.
+    for (const char* edge : {"M96 -38L96 -462", "M104 -38L104 -462", "M1796 -38L1796 -462",
+                             "M4354 -38L4354 -462", "M5704 -38L5704 -462"})
+        EXPECT_NE(svg.find(edge), std::string::npos) << edge << "\n" << svg;
+    // The section's view beside the beam, 300 x 500 hanging from 7000,0 with
+    // the depth to the right: the stirrup's legs at depths 38 and 262, and
+    // the longitudinal bars' cuts inside its corners (circles of radius 6 at
+    // depths 50 and 250, 50 from the top; of radius 8, 450 from it).
+    for (const char* drawn :
+         {"M7042 38L7042 462L7034 462L7034 38Z", "M7258 462L7258 38L7266 38L7266 462Z", "M7056 50L",
+          "M7256 50L", "M7058 450L", "M7258 450L"})
+        EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
+    // The schedule counts each stirrup once, standing, and each longitudinal
+    // bar once; the stirrup's sides read inside its bends.
+    const std::vector<std::string> texts = pictureTexts(svg);
+    for (const char* label : {"34\u2300"
+                              "8/1280 - 34 ks",
+                              "1\u2300"
+                              "16/5900 - 2 ks",
+                              "1\u2300"
+                              "12/5900 - 2 ks"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end())
+            << label << "\n"
+            << ::testing::PrintToString(texts);
 }
 
 } // namespace

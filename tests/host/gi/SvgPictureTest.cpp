@@ -269,6 +269,33 @@ TEST(SvgPicture, TheViewBoxHoldsTheExtentsWithAMarginOfAFifthOfATenth) {
               "0 -1 1 1");
 }
 
+TEST(SvgPicture, AViewTurnsTheDrawingBeforeItIsProjected) {
+    // A square standing in the vertical plane x = 2, and a line along the
+    // world X through its foot; looked at from the side (the view's X along
+    // the world Y, its Y along the world Z), the square shows whole and the
+    // line as a dot.
+    RecordingDraw recorder;
+    const AcGePoint3d square[] = {{2, 0, 0}, {2, 3, 0}, {2, 3, 3}, {2, 0, 3}};
+    recorder.worldDraw().geometry().polygon(/*nbPoints=*/4, square);
+    const AcGePoint3d line[] = {{0, 0, 0}, {5, 0, 0}};
+    recorder.worldDraw().geometry().polyline(/*nbPoints=*/2, line);
+    const AcGeMatrix3d side = AcGeMatrix3d::alignCoordSys(
+        AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+        AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+    SvgPictureOptions options;
+    options.worldToView = side;
+    const std::vector<Element> paths =
+        named(elementsOf(svgPicture(recorder.primitives(), SvgLookup(), options)), "path");
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(attributeOf(paths[0], "d"), "M0 0L3 0L3 -3L0 -3Z");
+    EXPECT_EQ(attributeOf(paths[1], "d"), "M0 0L0 0");
+
+    // From above the square is an edge.
+    const std::vector<Element> plan =
+        named(elementsOf(svgPicture(recorder.primitives(), SvgLookup())), "path");
+    EXPECT_EQ(attributeOf(plan.at(0), "d"), "M2 0L2 -3L2 -3L2 0Z");
+}
+
 /// A drawing behind the records: layer colour 1, lineweight 0.50 mm, and
 /// the dash pattern the test gives for every linetype.
 class TestLookup : public SvgLookup {
