@@ -71,10 +71,11 @@ TEST_F(UnitsAndInputsTest, EveryGroupResolvesFromTheStandIn) {
     units.loadInputFunctions().loadDimensionFunctions().loadTextSizeFunctions();
     units.loadDimensionTextFunctions().loadFormatFunctions();
     ACHAR text[kUnitTextSize] = {};
-    // A drawing in metres: the figure's text reads in the label's millimetres.
-    double length = 1.2505;
+    // A drawing in metres: the figure's text reads in the label's millimetres,
+    // to the millimetre.
+    double length = 1.2504;
     EXPECT_EQ(units.RozmerTextuKotyProNacteni(&length, text), 1);
-    EXPECT_EQ(std::wstring(text), L"1250.5") << "a length text leaves trailing zeros out";
+    EXPECT_EQ(std::wstring(text), L"1250") << "a length text leaves trailing zeros out";
     EXPECT_EQ(units.FormatujDouble(text, 2.0 / 3.0, 2), 1);
     EXPECT_EQ(std::wstring(text), L"0.67");
 }
