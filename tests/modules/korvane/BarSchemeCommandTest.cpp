@@ -111,19 +111,8 @@ TEST_F(BarSchemeCommandTest, ABarCutPickedByItsHandleAnchorsTheLeaderOnIt) {
 
 /// A drawing of one element, "Beam", in which a test places bars of every
 /// kind, and its schedule.
-class EveryKindOfBarTest : public ScriptSession {
+class EveryKindOfBarTest : public CutViewModulesSession {
 protected:
-    void SetUp() override {
-        ScriptSession::SetUp();
-        for (const wchar_t* module :
-             {L"OmRcBar.arx", L"Korvane.arx", L"Miradex.arx", L"OmRcFormwork.arx"})
-            ASSERT_TRUE(acrxDynamicLinker->loadModule(module, false)) << toUtf8(module);
-    }
-    void TearDown() override {
-        ScriptSession::TearDown();
-        acrxDynamicLinker->unloadAllApps();
-    }
-
     /// Runs the script, which must succeed.
     void run(const std::wstring& script) {
         const Run done = runScript(script);
