@@ -14,6 +14,7 @@
 
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
+#include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdUserInput.h"
 #include "host/win/WinModule.h"
@@ -183,6 +184,10 @@ void sectionCommand() {
     if (acedGetPoint(/*basePoint=*/nullptr, L"\nFirst point: ", first) != RTNORM ||
         acedGetPoint(first, L"\nSecond point: ", second) != RTNORM)
         return;
+    // The points are typed in the UCS (the second prompt drags from the
+    // first there); the section is cut through them where they lie.
+    acdbUcs2Wcs(first, first, /*vec=*/false);
+    acdbUcs2Wcs(second, second, /*vec=*/false);
     AcDbObjectPointer<OmRcFormwork> formwork(getActualFormwork(), AcDb::kForWrite);
     if (formwork.openStatus() != Acad::eOk) {
         acutPrintf(L"\nNo formwork is current.\n");

@@ -10,6 +10,7 @@
 #include "host/db/AcDbExtents.h"
 #include "host/db/AcDbObjectPointer.h"
 #include "host/db/AcutPrintf.h"
+#include "host/db/CoordinateConversions.h"
 #include "host/ed/AcEdCommandStack.h"
 #include "host/ed/AcEdInput.h"
 #include "host/ed/AcEdUserInput.h"
@@ -65,6 +66,9 @@ void barDescriptionCommand() {
     AcDbObjectId cutId;
     if (acedEntSel(kPrompt, name, picked) != RTNORM || acdbGetObjectId(cutId, name) != Acad::eOk)
         return;
+    // The pick and the position are given in the UCS; the cut and the
+    // description lie in the world.
+    acdbUcs2Wcs(picked, picked, /*vec=*/false);
     AcGePoint3d anchor(picked[0], picked[1], picked[2]);
     {
         AcDbObjectPointer<OmRcBarCut> cut(cutId, AcDb::kForRead);
@@ -76,8 +80,10 @@ void barDescriptionCommand() {
     }
     ads_point answered = {};
     ads_point base = {anchor.x, anchor.y, anchor.z};
+    acdbWcs2Ucs(base, base, /*vec=*/false);
     if (acedGetPoint(base, L"\nDescription position: ", answered) != RTNORM)
         return;
+    acdbUcs2Wcs(answered, answered, /*vec=*/false);
     Acad::ErrorStatus initialized = Acad::eOk;
     auto description = makeDescription(
         cutId, anchor, AcGePoint3d(answered[0], answered[1], answered[2]), &initialized);

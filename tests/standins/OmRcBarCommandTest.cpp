@@ -781,6 +781,49 @@ TEST_F(OmRcBarCommandTest, TheFormworkElementPickedBecomesCurrent) {
     }
 }
 
+// OMRCSECTION takes its two points in the current UCS, as every prompt does:
+// the same world line across the beam, typed in World, in a UCS moved along
+// the beam and in one turned a quarter about Z, cuts the same section, in
+// the vertical plane x 150 across the cut's 400 from its bottom to its top.
+TEST_F(OmRcBarCommandTest, TheSectionsPointsAreTypedInTheCurrentUcs) {
+    ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmRcFormwork.arx", false));
+    ASSERT_TRUE(runScript(L"PLINE 0,0 300,0 300,400 0,400 Close\n"
+                          L"OMRCCUT B-B 1 [150,0]\n"
+                          L"OMRCFORMWORK 1000 Beam [150,0]\n")
+                    .isOk);
+    struct Case {
+        const char* name;
+        const wchar_t* ucs;
+        const wchar_t* line;
+    };
+    // World (150,-10) and (150,410): moved by 100 along X they are (50,-10)
+    // and (50,410); turned too, X along world Y and Y along world -X, they
+    // are (-10,-50) and (410,-50); turned alone, (-10,-150) and (410,-150).
+    const Case cases[] = {
+        {"World", L"UCS W\n", L"150,-10 150,410"},
+        {"OriginMoved", L"UCS 100,0 \"\"\n", L"50,-10 50,410"},
+        {"MovedAndTurned", L"UCS 100,0 \"\"\nUCS Z 90\n", L"-10,-50 410,-50"},
+        {"Turned", L"UCS Z 90\n", L"-10,-150 410,-150"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = modelSpaceEntitiesOf(L"OmRcFormworkCut").size();
+        const Run run =
+            runScript(std::wstring(L"UCS W\n") + c.ucs + L"OMRCSECTION " + c.line + L"\nUCS W\n");
+        ASSERT_TRUE(run.isOk) << std::string(run.diagnostic.begin(), run.diagnostic.end());
+        const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcFormworkCut");
+        ASSERT_EQ(cuts.size(), before + 1);
+        AcDbObjectPointer<AcDbEntity> section(cuts.back(), AcDb::kForRead);
+        ASSERT_EQ(section.openStatus(), Acad::eOk);
+        AcDbExtents box;
+        ASSERT_EQ(section->getGeomExtents(box), Acad::eOk);
+        EXPECT_NEAR(box.minPoint().x, 150.0, 1e-6);
+        EXPECT_NEAR(box.maxPoint().x, 150.0, 1e-6);
+        EXPECT_NEAR(box.minPoint().y, 0.0, 1e-6);
+        EXPECT_NEAR(box.maxPoint().y, 400.0, 1e-6);
+    }
+}
+
 // A copy of an element moves its cuts by the displacement, once, and each
 // cut copied carries copies of its bars, which move with it.
 TEST_F(BarPlacingCommandTest, ACopyOfAnElementCarriesItsCutsAndTheirBarsByTheDisplacement) {

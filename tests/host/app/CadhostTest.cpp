@@ -1325,4 +1325,51 @@ TEST(CadhostSpace, StirrupsStandAcrossTheBeamAndTheSectionsViewShowsTheBarsInsid
             << ::testing::PrintToString(texts);
 }
 
+// The same beam with a stirrup open at the top and the left, its bottom leg
+// at height 38 from depth 38 to 262 and its right leg at depth 262 up to 462:
+// the section's view draws its outline and the longitudinal bars' cuts in
+// one system, the bottom leg beside the bottom bars (of 16), the right leg
+// beside the bars at depth 250, unturned and with the view turned a quarter.
+TEST(CadhostSpace, AnOpenStirrupsLegsLieBesideTheBarsTheyHoldInTheSectionsView) {
+    struct Case {
+        const char* name;
+        const char* viewAngle;
+        std::vector<const char*> drawn;
+    };
+    const Case cases[] = {
+        // Hanging from 7000,0 with the depth to the right: the bottom leg's
+        // band at 462 (8 wide, 458 to 466) from 7038 to 7262, the right leg's
+        // at 7262 from 462 up to 38; the circles of radius 8 at 450, of
+        // radius 6 at 50, both at depths 50 and 250.
+        {"Unturned",
+         "0",
+         {"M7038 458L7262 458L7262 466L7038 466Z", "M7258 462L7258 38L7266 38L7266 462Z",
+          "M7058 450L", "M7258 450L", "M7056 50L", "M7256 50L"}},
+        // Turned a quarter anticlockwise about 7000,0: a point (d, -h) of the
+        // unturned view goes to (h, d), so the bottom leg stands at x 7462
+        // from 38 to 262 up, the right leg lies at 262 up from 7038 to 7462,
+        // the bars of 16 at x 7450 and those of 12 at 7050.
+        {"TurnedAQuarter",
+         "90",
+         {"M7458 -38L7458 -262L7466 -262L7466 -38Z", "M7462 -258L7038 -258L7038 -266L7462 -266Z",
+          "M7458 -50L", "M7458 -250L", "M7056 -50L", "M7056 -250L"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = kBeamInSpace;
+        const std::string closed = "OMRCBAR 8 8 0,0 224,0 224,424 0,424 0,0 \"\"\n";
+        script.replace(script.find(closed), closed.size(), "OMRCBAR 8 8 0,0 224,0 224,424 \"\"\n");
+        const std::string placed = "7000,0 0 7000,-700 0 0";
+        script.replace(script.find(placed), placed.size(),
+                       std::string("7000,0 ") + c.viewAngle + " 7000,-700 0 0");
+        TempFolder workingFolder;
+        std::ofstream(workingFolder.path() / "space.scr") << script;
+        const CadhostRun run = runCadhost(workingFolder.path(), {"space.scr"});
+        ASSERT_EQ(run.status, 0) << joined(run.lines);
+        const std::string svg = fileText(workingFolder.path() / "space.svg");
+        for (const char* drawn : c.drawn)
+            EXPECT_NE(svg.find(drawn), std::string::npos) << drawn << "\n" << svg;
+    }
+}
+
 } // namespace

@@ -77,7 +77,11 @@ TEST_F(BarSchemeCommandTest, APlainEntityIsWarnedOfAndACancelledDialogMakesNothi
 }
 
 // A bar cut picked by its handle anchors the description's leader on the cut,
-// as a pick of a point on it does, not at the drawing's origin.
+// as a pick of a point on it does, not at the drawing's origin; the position
+// is typed in the UCS. In World, and in a UCS moved to the view and turned a
+// quarter about Z (X along world Y, Y along world -X), where the world point
+// (9500,-2500) is typed as (500,-500): the leader still starts on the cut
+// where it lies in the world, and the description stands at that point.
 TEST_F(BarSchemeCommandTest, ABarCutPickedByItsHandleAnchorsTheLeaderOnIt) {
     ASSERT_TRUE(acrxDynamicLinker->loadModule(L"OmShDescription.arx", false));
     const std::vector<AcDbObjectId> cuts = modelSpaceEntitiesOf(L"OmRcBarCut");
@@ -89,24 +93,39 @@ TEST_F(BarSchemeCommandTest, ABarCutPickedByItsHandleAnchorsTheLeaderOnIt) {
         ASSERT_EQ(cut->getGeomExtents(box), Acad::eOk);
         cut->close();
     }
-    const Run run = runScript(L"OMRCBDESC " + handlePick(cuts[0]) + L" 9500,-2500\n");
-    ASSERT_TRUE(run.isOk) << toUtf8(run.diagnostic);
-    const std::vector<AcDbObjectId> described = modelSpaceEntitiesOf(L"OmShBarDescription");
-    ASSERT_EQ(described.size(), 1u);
-    AcDbEntity* entity = nullptr;
-    ASSERT_EQ(acdbOpenObject(entity, described[0], AcDb::kForRead), Acad::eOk);
-    // The module's class, reached through the entity it made.
-    ASSERT_EQ(std::wcscmp(entity->isA()->name(), L"OmShBarDescription"), 0);
-    const auto* description = static_cast<OmShBarDescription*>(entity);
-    ASSERT_GT(description->referenceLines.getNodeCount(), 0);
-    const AcGePoint3d anchor = description->referenceLines.getNode(0)->getLine(0)->getPoint(0);
-    entity->close();
     const AcGePoint3d low = box.minPoint();
     const AcGePoint3d high = box.maxPoint();
-    EXPECT_TRUE(anchor.x >= low.x - 1e-6 && anchor.x <= high.x + 1e-6 && anchor.y >= low.y - 1e-6 &&
-                anchor.y <= high.y + 1e-6)
-        << anchor.x << "," << anchor.y << " outside " << low.x << "," << low.y << " - " << high.x
-        << "," << high.y;
+    struct Case {
+        const char* name;
+        const wchar_t* ucs;
+        const wchar_t* position;
+    };
+    const Case cases[] = {{"World", L"UCS W\n", L"9500,-2500"},
+                          {"MovedAndTurned", L"UCS 9000,-3000 \"\"\nUCS Z 90\n", L"500,-500"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = modelSpaceEntitiesOf(L"OmShBarDescription").size();
+        const Run run = runScript(std::wstring(L"UCS W\n") + c.ucs + L"OMRCBDESC " +
+                                  handlePick(cuts[0]) + L" " + c.position + L"\n");
+        ASSERT_TRUE(run.isOk) << toUtf8(run.diagnostic);
+        const std::vector<AcDbObjectId> described = modelSpaceEntitiesOf(L"OmShBarDescription");
+        ASSERT_EQ(described.size(), before + 1);
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, described.back(), AcDb::kForRead), Acad::eOk);
+        // The module's class, reached through the entity it made.
+        ASSERT_EQ(std::wcscmp(entity->isA()->name(), L"OmShBarDescription"), 0);
+        const auto* description = static_cast<OmShBarDescription*>(entity);
+        ASSERT_GT(description->referenceLines.getNodeCount(), 0);
+        const AcGePoint3d anchor = description->referenceLines.getNode(0)->getLine(0)->getPoint(0);
+        const AcGePoint3d placed = description->position;
+        entity->close();
+        EXPECT_TRUE(anchor.x >= low.x - 1e-6 && anchor.x <= high.x + 1e-6 &&
+                    anchor.y >= low.y - 1e-6 && anchor.y <= high.y + 1e-6)
+            << anchor.x << "," << anchor.y << " outside " << low.x << "," << low.y << " - "
+            << high.x << "," << high.y;
+        EXPECT_NEAR(placed.x, 9500.0, 1e-6);
+        EXPECT_NEAR(placed.y, -2500.0, 1e-6);
+    }
 }
 
 /// A drawing of one element, "Beam", in which a test places bars of every
