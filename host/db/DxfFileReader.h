@@ -168,6 +168,19 @@ private:
     /// Refuses a $HANDSEED no database can take.
     Acad::ErrorStatus checkHandseed();
     Acad::ErrorStatus parseSection(Section section);
+    /// The record type a spelling in the file names, decoded once per
+    /// spelling and kept once in typeNames; refused with a NUL in it, at
+    /// the line of `group`, which gave the spelling.
+    Acad::ErrorStatus spelledRecordType(std::string_view spelling, const Group& group,
+                                        std::wstring_view* type);
+    /// Reads a record's groups into `scratch` up to the next group 0, which
+    /// is read again next.
+    Acad::ErrorStatus gatherRecordGroups(Group& group);
+    /// What the section makes of a record whose groups `scratch` holds: a
+    /// class read, a table's name arranged, a block's name noted;
+    /// `*kept` when the record becomes an object.
+    Acad::ErrorStatus takeSectionRecord(Section section, std::string_view type, Record& record,
+                                        bool* kept);
     /// Adds to `lost` each handle the record's groups, reactors and
     /// extension dictionary name that no object of the file has and no
     /// record left out had.
