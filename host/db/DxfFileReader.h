@@ -299,6 +299,17 @@ private:
     /// other object that leaves one refuses the file, naming the line of
     /// the group.
     Acad::ErrorStatus readObject(Record& record);
+    /// The groups filed item by item into the filer and read by `object`;
+    /// itemStarts gets where each item starts.
+    Acad::ErrorStatus readGroupsInto(AcDbObject* object, const std::vector<Group>& groups);
+    /// The first group of item `item` as the last read filed them; null past
+    /// the last item.
+    const Group* groupOfItem(const std::vector<Group>& groups, size_t item) const;
+    /// While the host's own object `object` leaves a group unread, that
+    /// item goes into `kept` with its place and the rest is read again;
+    /// `es` is the first read's status, and the last read's is answered.
+    Acad::ErrorStatus readKeepingGroups(AcDbObject* object, std::vector<Group>& groups,
+                                        Acad::ErrorStatus es, std::vector<DxfKeptGroup>* kept);
     /// Gives each kept group its place among the groups the class writes,
     /// where the class read it (see the definition).
     void anchorKeptGroups(const AcDbObject* object, const std::vector<Group>& groups,
