@@ -262,6 +262,29 @@ void applySectionName(Miradex& view, const CutViewSettings& r) {
     }
 }
 
+/// The section mark's part of the settings: what it shows, its line, end
+/// marks, labels and layer keyword.
+void readMarkSettings(MiradexMark& mark, VxConcreteLayer& layers, CutViewSettings& r) {
+    bool endMarks = false;
+    bool labels = false;
+    r.markShown = mark.getDisplayFlags(&endMarks, &labels) ? 1 : 0;
+    r.endMarksShown = endMarks ? 1 : 0;
+    r.labelsShown = labels ? 1 : 0;
+    r.wholeSectionLine = mark.isWholeLine() ? 1 : 0;
+    copyBounded(viewOf(mark.getLinetypeName()), std::span<char16_t>(r.sectionLineLinetype));
+    r.sectionLineWidth = mark.getLineWidth();
+    r.endPieceLength = mark.getEndPieceLength();
+    r.endMarkStyle = mark.getEndMarkStyle();
+    r.endMarkSize = mark.getEndMarkSize();
+    r.labelDirection = mark.getTextDirectionMode();
+    copyBounded(viewOf(mark.getTextStyleName()), std::span<char16_t>(r.labelTextStyle));
+    r.labelTextHeight = mark.getTextHeight();
+    r.labelWidthFactor = mark.getWidthFactor();
+    ACHAR keyword[kLayerKeywordSize] = {};
+    if (keywordOfLayer(layers, mark.layerId(), kMarkLayerGroup, keyword))
+        copyBounded(viewOf(keyword), std::span<char16_t>(r.markLayer));
+}
+
 } // namespace
 
 // ---- Display options --------------------------------------------------------
@@ -486,24 +509,7 @@ void Miradex::getSettings(CutViewSettings* settings) const {
     MiradexMark* mark = nullptr;
     if (!sectionMarkId.isNull() &&
         acdbOpenObject(mark, sectionMarkId, AcDb::kForRead) == Acad::eOk) {
-        bool endMarks = false;
-        bool labels = false;
-        r.markShown = mark->getDisplayFlags(&endMarks, &labels) ? 1 : 0;
-        r.endMarksShown = endMarks ? 1 : 0;
-        r.labelsShown = labels ? 1 : 0;
-        r.wholeSectionLine = mark->isWholeLine() ? 1 : 0;
-        copyBounded(viewOf(mark->getLinetypeName()), std::span<char16_t>(r.sectionLineLinetype));
-        r.sectionLineWidth = mark->getLineWidth();
-        r.endPieceLength = mark->getEndPieceLength();
-        r.endMarkStyle = mark->getEndMarkStyle();
-        r.endMarkSize = mark->getEndMarkSize();
-        r.labelDirection = mark->getTextDirectionMode();
-        copyBounded(viewOf(mark->getTextStyleName()), std::span<char16_t>(r.labelTextStyle));
-        r.labelTextHeight = mark->getTextHeight();
-        r.labelWidthFactor = mark->getWidthFactor();
-        ACHAR keyword[kLayerKeywordSize] = {};
-        if (keywordOfLayer(layers, mark->layerId(), kMarkLayerGroup, keyword))
-            copyBounded(viewOf(keyword), std::span<char16_t>(r.markLayer));
+        readMarkSettings(*mark, layers, r);
         mark->close();
     }
 
