@@ -9,9 +9,6 @@
 namespace {
 
 constexpr double kAngleSnap = 1e-6;
-/// 95 and 275 degrees: between them a text would read upside down.
-constexpr double kFlipFrom = 1.658062789395;
-constexpr double kFlipTo = 4.79965544298479;
 /// Beyond this many turns the angle is reduced with fmod before the
 /// turn-by-turn walk, which would otherwise take too long or never end.
 constexpr double kWalkLimit = 1024.0 * kFullTurn;
@@ -56,7 +53,7 @@ double* normalizeTextAngle(double* angle) {
 
 void flipReadingDirection(const AcGeVector3d& reference, AcGeVector3d* v) {
     const double turn = reference.angleTo(*v, AcGeVector3d::kZAxis);
-    if (turn > kFlipFrom && turn < kFlipTo)
+    if (turn > kUpsideDownFrom && turn < kUpsideDownTo)
         v->negate();
 }
 

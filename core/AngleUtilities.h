@@ -20,6 +20,11 @@ inline constexpr double kFullTurn14Places = 6.28318530717958;
 inline constexpr double kHalfTurn = 3.14159265358979;
 inline constexpr double kQuarterTurn = 1.570796326794895;
 inline constexpr double kThreeQuarterTurns = 4.712388980384685;
+inline constexpr double kEighthTurn = 0.7853981633974475;
+/// 95 and 275 degrees: a text along a direction strictly between them,
+/// counted from the direction it is read against, reads upside down.
+inline constexpr double kUpsideDownFrom = 1.658062789395;
+inline constexpr double kUpsideDownTo = 4.79965544298479;
 
 /// Point and vector tolerances of 1e-6 times `scale`.
 void makeTolerance(AcGeTol* tol, double scale);

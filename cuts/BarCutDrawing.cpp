@@ -68,6 +68,36 @@ bool isInSlab(const OmRcBarVertexArray& list, int index) {
     return list.at(index)->onBoundary != 0;
 }
 
+/// A bent vertex `j` whose bend does not lie in the cut plane, between two
+/// straight legs, joined to them as the cut shows it: joinBend's answer
+/// with the bulge, the kind of join and the extra point; 0 for a vertex
+/// left as it is.
+int joinedBendAt(const OmRcBarCut& cut, OmRcBarVertexArray& list, int j, double* bulge, int* kind,
+                 AcGePoint3d* joinPoint) {
+    const int n = list.length();
+    if (!(std::fabs(*bulge) > 0.0 && j > 0 && j < n - 2))
+        return 0;
+    const AcGePoint3d& p = list.at(j)->drawnPoint;
+    AcGePoint3d origin;
+    AcGeVector3d barX;
+    AcGeVector3d barY;
+    AcGeVector3d normal;
+    cut.placementMatrix.getCoordSystem(origin, barX, barY, normal);
+    if (OmRcBarCut::lastCutSpatial) {
+        normal =
+            (p - list.at(j - 1)->drawnPoint).crossProduct(p - list.at(j + 1)->drawnPoint).normal();
+        normal.transformBy(cut.placementMatrix);
+    }
+    const bool straightNeighbours = std::fabs(list.at(j - 1)->bendRadius) < kFlatBulge &&
+                                    std::fabs(list.at(j + 1)->bendRadius) < kFlatBulge;
+    if (normal.isParallelTo(cut.cutPlane.normal(), tolerance(kPieceTolerance)) ||
+        !straightNeighbours)
+        return 0;
+    return joinBend(list.at(j - 1)->drawnPoint, &list.at(j)->drawnPoint,
+                    &list.at(j + 1)->drawnPoint, list.at(j + 2)->drawnPoint, bulge, kind,
+                    joinPoint);
+}
+
 } // namespace
 
 // ---- Draw size -------------------------------------------------------------
@@ -319,27 +349,7 @@ void OmRcBarCut::drawInPlane(OmRcDrawContext* context) {
         double bulge = list.at(j)->bendRadius;
         int kind = -1;
         AcGePoint3d joinPoint;
-        int joined = 0;
-        if (std::fabs(bulge) > 0.0 && j > 0 && j < n - 2) {
-            const AcGePoint3d& p = list.at(j)->drawnPoint;
-            AcGePoint3d origin;
-            AcGeVector3d barX;
-            AcGeVector3d barY;
-            AcGeVector3d normal;
-            placementMatrix.getCoordSystem(origin, barX, barY, normal);
-            if (lastCutSpatial) {
-                normal = (p - list.at(j - 1)->drawnPoint)
-                             .crossProduct(p - list.at(j + 1)->drawnPoint)
-                             .normal();
-                normal.transformBy(placementMatrix);
-            }
-            if (!normal.isParallelTo(cutPlane.normal(), tolerance(kPieceTolerance)) &&
-                std::fabs(list.at(j - 1)->bendRadius) < kFlatBulge &&
-                std::fabs(list.at(j + 1)->bendRadius) < kFlatBulge)
-                joined = joinBend(list.at(j - 1)->drawnPoint, &list.at(j)->drawnPoint,
-                                  &list.at(j + 1)->drawnPoint, list.at(j + 2)->drawnPoint, &bulge,
-                                  &kind, &joinPoint);
-        }
+        const int joined = joinedBendAt(*this, list, j, &bulge, &kind, &joinPoint);
         const AcGePoint2d q = planPoint(list.at(j)->drawnPoint);
         if (joined < 1) {
             append(q, list.at(j)->bendRadius);

@@ -501,6 +501,83 @@ struct FoundCrossing {
     AcDbObjectId cutId;
 };
 
+/// The element's cuts between the view's planes listed as shown, and the
+/// placements each cut holds that cross the view's slab; the element's
+/// open status.
+Acad::ErrorStatus findCrossings(Miradex& view, std::vector<FoundCrossing>* crossings) {
+    AcDbObjectPointer<OmRcFormwork> formwork(view.formworkId, AcDb::kForRead);
+    if (formwork.openStatus() != Acad::eOk) {
+        OMRC_ERROR_BOX(L"Can't open formwork (READ)", kSourcePath, kClassName);
+        return formwork.openStatus();
+    }
+    for (int c = 0; c < formwork->formworkCutCount(); ++c) {
+        const AcDbObjectId cutId = formwork->formworkCutAt(c);
+        AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
+        if (cut.openStatus() != Acad::eOk)
+            continue;
+        const Adesk::UInt8 between = view.isCutBetweenPlanes(cut.object()) ? 1 : 0;
+        if (between != 0)
+            appendUnlessListed(view.formworkCutIds, cutId);
+        for (int p = 0; p < cut->barReferenceCount(); ++p) {
+            FoundCrossing found{cut->barReferenceAt(p), false, 0, {}, between, cutId};
+            if (view.getCrossingMatrices(found.placementId, &found.matrices, &found.isRow,
+                                         &found.shapeInCutPlane))
+                crossings->push_back(std::move(found));
+        }
+    }
+    return Acad::eOk;
+}
+
+/// The shown cuts' offsets (the leading one picked among several), the
+/// cuts no longer shown marked changed, and the 2D images of the newly
+/// shown ones built.
+void showFoundCuts(Miradex& view, const AcDbObjectIdArray& oldCutIds) {
+    view.offsetVectors.setLogicalLength(0);
+    if (view.formworkCutIds.length() > 1)
+        view.pickLeadingCut();
+    for (AcDbObjectId cutId : view.formworkCutIds)
+        view.addOffsetVector(cutId);
+
+    for (AcDbObjectId oldCutId : oldCutIds)
+        if (!view.formworkCutIds.contains(oldCutId))
+            AcDbObjectPointer<AcDbObject> marked(oldCutId, AcDb::kForWrite);
+    AcArray<int> newlyShown;
+    for (int i = 0; i < view.formworkCutIds.length(); ++i)
+        if (!oldCutIds.contains(view.formworkCutIds[i]))
+            newlyShown.append(i);
+    view.buildTransientCuts2d(&newlyShown);
+}
+
+/// The bar cuts of the rebuild before, erased as the view erases them.
+void eraseOldBarCuts(const AcDbObjectIdArray& oldBarCutIds) {
+    for (AcDbObjectId oldBarCutId : oldBarCutIds) {
+        AcDbObjectPointer<OmRcBarCut> oldCut(oldBarCutId, AcDb::kForWrite);
+        if (oldCut.openStatus() != Acad::eOk)
+            continue;
+        oldCut->erasingByView = 1;
+        oldCut->erase();
+    }
+}
+
+/// Each bar cut given the view's display style and placed in the view
+/// against the leading shown cut.
+void placeBarCutsInView(Miradex& view) {
+    CutSystem leading;
+    {
+        AcDbObjectPointer<OmRcFormworkCut> cut(view.formworkCutIds[0], AcDb::kForRead);
+        leading = CutSystem::of(cut.object());
+    }
+    for (AcDbObjectId barCutId : view.barCutIds) {
+        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForWrite);
+        if (barCut.openStatus() != Acad::eOk)
+            continue;
+        barCut->initDisplayStyle(view.cutsWide, view.cutStyle1, view.cutStyle2, view.cutStyle3,
+                                 view.cutStyle4);
+        barCut->placeInView(view.scale, view.origin, view.xAxis, view.yAxis, AcGeVector3d::kZAxis,
+                            leading.origin, leading.x, leading.y, leading.z);
+    }
+}
+
 } // namespace
 
 Acad::ErrorStatus Miradex::regenerateAll(AcGePlane newCutPlane,
@@ -519,77 +596,21 @@ Acad::ErrorStatus Miradex::regenerateAll(AcGePlane newCutPlane,
     barCutIds.setLogicalLength(0);
 
     std::vector<FoundCrossing> crossings;
-    {
-        AcDbObjectPointer<OmRcFormwork> formwork(formworkId, AcDb::kForRead);
-        if (formwork.openStatus() != Acad::eOk) {
-            OMRC_ERROR_BOX(L"Can't open formwork (READ)", kSourcePath, kClassName);
-            return formwork.openStatus();
-        }
-        for (int c = 0; c < formwork->formworkCutCount(); ++c) {
-            const AcDbObjectId cutId = formwork->formworkCutAt(c);
-            AcDbObjectPointer<OmRcFormworkCut> cut(cutId, AcDb::kForRead);
-            if (cut.openStatus() != Acad::eOk)
-                continue;
-            const Adesk::UInt8 between = isCutBetweenPlanes(cut.object()) ? 1 : 0;
-            if (between != 0)
-                appendUnlessListed(formworkCutIds, cutId);
-            for (int p = 0; p < cut->barReferenceCount(); ++p) {
-                FoundCrossing found{cut->barReferenceAt(p), false, 0, {}, between, cutId};
-                if (getCrossingMatrices(found.placementId, &found.matrices, &found.isRow,
-                                        &found.shapeInCutPlane))
-                    crossings.push_back(std::move(found));
-            }
-        }
-    }
-
+    if (Acad::ErrorStatus es = findCrossings(*this, &crossings); es != Acad::eOk)
+        return es;
     if (formworkCutIds.isEmpty()) {
         // Nothing is erased here (the user may keep the view), so the view
         // keeps listing its bar cuts: they still name it and their placement.
         barCutIds = oldBarCutIds;
         return outcomeWithoutShownCut(!crossings.empty(), /*silent=*/false);
     }
-
-    offsetVectors.setLogicalLength(0);
-    if (formworkCutIds.length() > 1)
-        pickLeadingCut();
-    for (AcDbObjectId cutId : formworkCutIds)
-        addOffsetVector(cutId);
-
-    for (AcDbObjectId oldCutId : oldCutIds)
-        if (!formworkCutIds.contains(oldCutId))
-            AcDbObjectPointer<AcDbObject> marked(oldCutId, AcDb::kForWrite);
-    AcArray<int> newlyShown;
-    for (int i = 0; i < formworkCutIds.length(); ++i)
-        if (!oldCutIds.contains(formworkCutIds[i]))
-            newlyShown.append(i);
-    buildTransientCuts2d(&newlyShown);
-
-    for (AcDbObjectId oldBarCutId : oldBarCutIds) {
-        AcDbObjectPointer<OmRcBarCut> oldCut(oldBarCutId, AcDb::kForWrite);
-        if (oldCut.openStatus() != Acad::eOk)
-            continue;
-        oldCut->erasingByView = 1;
-        oldCut->erase();
-    }
-
+    showFoundCuts(*this, oldCutIds);
+    eraseOldBarCuts(oldBarCutIds);
     for (FoundCrossing& found : crossings)
         createBarCut(this, found.placementId, /*definition=*/nullptr, found.cutId,
                      std::move(found.matrices), found.isRow, found.shapeInCutPlane, &found.between,
                      /*barCutId=*/nullptr);
-
-    CutSystem leading;
-    {
-        AcDbObjectPointer<OmRcFormworkCut> cut(formworkCutIds[0], AcDb::kForRead);
-        leading = CutSystem::of(cut.object());
-    }
-    for (AcDbObjectId barCutId : barCutIds) {
-        AcDbObjectPointer<OmRcBarCut> barCut(barCutId, AcDb::kForWrite);
-        if (barCut.openStatus() != Acad::eOk)
-            continue;
-        barCut->initDisplayStyle(cutsWide, cutStyle1, cutStyle2, cutStyle3, cutStyle4);
-        barCut->placeInView(scale, origin, xAxis, yAxis, AcGeVector3d::kZAxis, leading.origin,
-                            leading.x, leading.y, leading.z);
-    }
+    placeBarCutsInView(*this);
     return Acad::eOk;
 }
 

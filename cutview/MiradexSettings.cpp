@@ -145,6 +145,146 @@ void placeText(AcDbDatabase* database, AcDbText* text, const std::wstring& strin
         text->close();
 }
 
+/// The view's 2D cuts scaled about its origin to `newScale`, which the view
+/// then takes.
+void rescaleCuts(Miradex& view, double newScale) {
+    if (std::abs(view.scale - newScale) > AcGeContext::gTol.equalPoint()) {
+        const AcGeMatrix3d scaling = AcGeMatrix3d::scaling(newScale / view.scale, view.origin);
+        for (const AcDbObjectId id : view.cut2dIds)
+            if (AcDbEntity* cut = openForWrite<AcDbEntity>(id)) {
+                cut->transformBy(scaling);
+                cut->close();
+            }
+    }
+    view.scale = newScale;
+}
+
+/// The look of the view's first text: at the top left of its extents (its
+/// origin without extents), on the current layer in the standard style, at
+/// the title's height and width factor.
+TextLook firstTextLook(const Miradex& view, AcDbDatabase* db, const CutViewSettings& r) {
+    TextLook look;
+    AcDbExtents extents;
+    if (view.getGeomExtents(extents) == Acad::eOk)
+        look.position = AcGePoint3d(extents.minPoint().x, extents.maxPoint().y, 0.0);
+    else
+        look.position = AcGePoint3d(view.origin.x, view.origin.y, 0.0);
+    look.layerId = db != nullptr ? db->clayer() : AcDbObjectId::kNull;
+    findTextStyleId(/*name=*/nullptr, &look.styleId);
+    look.height = r.titleTextHeight;
+    look.widthFactor = r.titleWidthFactor;
+    return look;
+}
+
+/// The title's prefix, body and layer key taken and its text placed, which
+/// gives the texts below it its colour, turn, layer and style; erased when
+/// the view is not `titled`.
+void applyTitle(Miradex& view, AcDbDatabase* db, const CutViewSettings& r, bool titled,
+                TextLook& look) {
+    AcDbText* title = openForWrite<AcDbText>(view.titleTextId);
+    if (!titled) {
+        if (title != nullptr)
+            title->close();
+        eraseText(&view.titleTextId);
+        return;
+    }
+    const std::wstring prefix = textOfField(r.titlePrefix);
+    const std::wstring body = textOfField(r.titleBody);
+    const std::wstring layerKey = textOfField(r.titleLayer);
+    view.setTitlePrefix(prefix.c_str());
+    view.setTitleBodyText(body.c_str());
+    view.setTitleLayerKey(layerKey.c_str());
+    if (title != nullptr) {
+        look.hasColor = true;
+        look.colorIndex = title->colorIndex();
+        look.rotation = title->rotation();
+    }
+    const AcDbObjectId layerId = titleLayerOf(layerKey.c_str());
+    if (layerId.isValid())
+        look.layerId = layerId;
+    const std::wstring styleName = textOfField(r.titleTextStyle);
+    if (AcDbObjectId styleId; getTextStyleId(&styleId, styleName.c_str(), db) == Acad::eOk)
+        look.styleId = styleId;
+    placeText(db, title, joinedTexts(prefix.c_str(), body.c_str()), look, &view.titleTextId);
+}
+
+/// The scale text made or updated below the title when `shown`, else erased.
+void applyScaleText(Miradex& view, AcDbDatabase* db, const CutViewSettings& r, bool shown,
+                    TextLook& look) {
+    if (!shown) {
+        eraseText(&view.scaleTextId);
+        return;
+    }
+    MiradexScale* scaleText = openForWrite<MiradexScale>(view.scaleTextId);
+    const bool made = scaleText == nullptr;
+    if (made) {
+        scaleText = new MiradexScale();
+        look.giveNew(*scaleText);
+    }
+    scaleText->setTextString(textOfField(r.scaleText).c_str());
+    look.give(*scaleText);
+    scaleText->setScale(r.scale);
+    look.position = nextTextLine(*scaleText);
+    if (made)
+        view.scaleTextId = appendTextToModelSpace(db, scaleText);
+    else
+        scaleText->close();
+}
+
+/// The element text made or updated below the others when `shown`, else
+/// erased; the view's element data names it with its prefix.
+void applyElementText(Miradex& view, AcDbDatabase* db, const CutViewSettings& r, bool shown,
+                      TextLook& look) {
+    AcDbObjectId elementTextId;
+    view.getElementText(/*prefix=*/nullptr, /*length=*/0, &elementTextId);
+    if (shown)
+        placeText(db, openForWrite<AcDbText>(elementTextId),
+                  joined(r.elementTextPrefix, r.elementValueText), look, &elementTextId);
+    else
+        eraseText(&elementTextId);
+
+    acdbRegApp(kElementTextApp);
+    if (elementTextId.isNull())
+        view.setElementText(/*prefix=*/nullptr, AcDbObjectId::kNull);
+    else
+        view.setElementText(textOfField(r.elementTextPrefix).c_str(), elementTextId);
+}
+
+/// The section's name, and the settings given to its section mark.
+void applySectionName(Miradex& view, const CutViewSettings& r) {
+    const std::wstring name = textOfField(r.sectionName);
+    auto copy = std::make_unique<ACHAR[]>(name.size() + 1);
+    std::wmemcpy(copy.get(), name.c_str(), name.size() + 1);
+    view.setSectionName(copy.release());
+    if (MiradexMark* mark = openForWrite<MiradexMark>(view.sectionMarkId)) {
+        mark->applySettings(&r);
+        mark->close();
+    }
+}
+
+/// The section mark's part of the settings: what it shows, its line, end
+/// marks, labels and layer keyword.
+void readMarkSettings(MiradexMark& mark, VxConcreteLayer& layers, CutViewSettings& r) {
+    bool endMarks = false;
+    bool labels = false;
+    r.markShown = mark.getDisplayFlags(&endMarks, &labels) ? 1 : 0;
+    r.endMarksShown = endMarks ? 1 : 0;
+    r.labelsShown = labels ? 1 : 0;
+    r.wholeSectionLine = mark.isWholeLine() ? 1 : 0;
+    copyBounded(viewOf(mark.getLinetypeName()), std::span<char16_t>(r.sectionLineLinetype));
+    r.sectionLineWidth = mark.getLineWidth();
+    r.endPieceLength = mark.getEndPieceLength();
+    r.endMarkStyle = mark.getEndMarkStyle();
+    r.endMarkSize = mark.getEndMarkSize();
+    r.labelDirection = mark.getTextDirectionMode();
+    copyBounded(viewOf(mark.getTextStyleName()), std::span<char16_t>(r.labelTextStyle));
+    r.labelTextHeight = mark.getTextHeight();
+    r.labelWidthFactor = mark.getWidthFactor();
+    ACHAR keyword[kLayerKeywordSize] = {};
+    if (keywordOfLayer(layers, mark.layerId(), kMarkLayerGroup, keyword))
+        copyBounded(viewOf(keyword), std::span<char16_t>(r.markLayer));
+}
+
 } // namespace
 
 // ---- Display options --------------------------------------------------------
@@ -304,96 +444,15 @@ void Miradex::applySettings(const CutViewSettings* settings) {
         database() != nullptr ? database() : acdbHostApplicationServices()->workingDatabase();
     const CutViewSettings& r = *settings;
 
-    if (std::abs(scale - r.scale) > AcGeContext::gTol.equalPoint()) {
-        const AcGeMatrix3d scaling = AcGeMatrix3d::scaling(r.scale / scale, origin);
-        for (const AcDbObjectId id : cut2dIds)
-            if (AcDbEntity* cut = openForWrite<AcDbEntity>(id)) {
-                cut->transformBy(scaling);
-                cut->close();
-            }
-    }
-    scale = r.scale;
+    rescaleCuts(*this, r.scale);
     titleStyle = r.titleStyle;
 
-    TextLook look;
-    AcDbExtents extents;
-    if (getGeomExtents(extents) == Acad::eOk)
-        look.position = AcGePoint3d(extents.minPoint().x, extents.maxPoint().y, 0.0);
-    else
-        look.position = AcGePoint3d(origin.x, origin.y, 0.0);
-    look.layerId = db != nullptr ? db->clayer() : AcDbObjectId::kNull;
-    findTextStyleId(/*name=*/nullptr, &look.styleId);
-    look.height = r.titleTextHeight;
-    look.widthFactor = r.titleWidthFactor;
-
+    TextLook look = firstTextLook(*this, db, r);
     const bool titled = edit->titleShown != 0;
-    AcDbText* title = openForWrite<AcDbText>(titleTextId);
-    if (titled) {
-        const std::wstring prefix = textOfField(r.titlePrefix);
-        const std::wstring body = textOfField(r.titleBody);
-        const std::wstring layerKey = textOfField(r.titleLayer);
-        setTitlePrefix(prefix.c_str());
-        setTitleBodyText(body.c_str());
-        setTitleLayerKey(layerKey.c_str());
-        if (title != nullptr) {
-            look.hasColor = true;
-            look.colorIndex = title->colorIndex();
-            look.rotation = title->rotation();
-        }
-        const AcDbObjectId layerId = titleLayerOf(layerKey.c_str());
-        if (layerId.isValid())
-            look.layerId = layerId;
-        const std::wstring styleName = textOfField(r.titleTextStyle);
-        if (AcDbObjectId styleId; getTextStyleId(&styleId, styleName.c_str(), db) == Acad::eOk)
-            look.styleId = styleId;
-        placeText(db, title, joinedTexts(prefix.c_str(), body.c_str()), look, &titleTextId);
-    } else {
-        if (title != nullptr)
-            title->close();
-        eraseText(&titleTextId);
-    }
-
-    if (titled && edit->scaleTextShown != 0) {
-        MiradexScale* scaleText = openForWrite<MiradexScale>(scaleTextId);
-        const bool made = scaleText == nullptr;
-        if (made) {
-            scaleText = new MiradexScale();
-            look.giveNew(*scaleText);
-        }
-        scaleText->setTextString(textOfField(r.scaleText).c_str());
-        look.give(*scaleText);
-        scaleText->setScale(r.scale);
-        look.position = nextTextLine(*scaleText);
-        if (made)
-            scaleTextId = appendTextToModelSpace(db, scaleText);
-        else
-            scaleText->close();
-    } else {
-        eraseText(&scaleTextId);
-    }
-
-    AcDbObjectId elementTextId;
-    getElementText(/*prefix=*/nullptr, /*length=*/0, &elementTextId);
-    if (titled && edit->elementTextShown != 0)
-        placeText(db, openForWrite<AcDbText>(elementTextId),
-                  joined(r.elementTextPrefix, r.elementValueText), look, &elementTextId);
-    else
-        eraseText(&elementTextId);
-
-    acdbRegApp(kElementTextApp);
-    if (elementTextId.isNull())
-        setElementText(/*prefix=*/nullptr, AcDbObjectId::kNull);
-    else
-        setElementText(textOfField(r.elementTextPrefix).c_str(), elementTextId);
-
-    const std::wstring name = textOfField(r.sectionName);
-    auto copy = std::make_unique<ACHAR[]>(name.size() + 1);
-    std::wmemcpy(copy.get(), name.c_str(), name.size() + 1);
-    setSectionName(copy.release());
-    if (MiradexMark* mark = openForWrite<MiradexMark>(sectionMarkId)) {
-        mark->applySettings(settings);
-        mark->close();
-    }
+    applyTitle(*this, db, r, titled, look);
+    applyScaleText(*this, db, r, titled && edit->scaleTextShown != 0, look);
+    applyElementText(*this, db, r, titled && edit->elementTextShown != 0, look);
+    applySectionName(*this, r);
 
     setBarCutDisplay(r.barCutDrawMode, r.barCutEndStyle, r.barCutOption, r.barCutDashed);
     obliqueCutsHidden = r.showObliqueCuts == 0;
@@ -450,24 +509,7 @@ void Miradex::getSettings(CutViewSettings* settings) const {
     MiradexMark* mark = nullptr;
     if (!sectionMarkId.isNull() &&
         acdbOpenObject(mark, sectionMarkId, AcDb::kForRead) == Acad::eOk) {
-        bool endMarks = false;
-        bool labels = false;
-        r.markShown = mark->getDisplayFlags(&endMarks, &labels) ? 1 : 0;
-        r.endMarksShown = endMarks ? 1 : 0;
-        r.labelsShown = labels ? 1 : 0;
-        r.wholeSectionLine = mark->isWholeLine() ? 1 : 0;
-        copyBounded(viewOf(mark->getLinetypeName()), std::span<char16_t>(r.sectionLineLinetype));
-        r.sectionLineWidth = mark->getLineWidth();
-        r.endPieceLength = mark->getEndPieceLength();
-        r.endMarkStyle = mark->getEndMarkStyle();
-        r.endMarkSize = mark->getEndMarkSize();
-        r.labelDirection = mark->getTextDirectionMode();
-        copyBounded(viewOf(mark->getTextStyleName()), std::span<char16_t>(r.labelTextStyle));
-        r.labelTextHeight = mark->getTextHeight();
-        r.labelWidthFactor = mark->getWidthFactor();
-        ACHAR keyword[kLayerKeywordSize] = {};
-        if (keywordOfLayer(layers, mark->layerId(), kMarkLayerGroup, keyword))
-            copyBounded(viewOf(keyword), std::span<char16_t>(r.markLayer));
+        readMarkSettings(*mark, layers, r);
         mark->close();
     }
 

@@ -58,6 +58,82 @@ int rowBarsAt(const OmRcBarRowCut& cut, const Pose& reference) {
     return matching > 0 ? matching + absent : 0;
 }
 
+/// The pose of a row cut's bar `barIndex` (its first bar with a matrix
+/// when that one has none) and, in `*count`, the row's bars lying there
+/// within `tolerance` plus those without a matrix; 1 and the pose left as
+/// it is when no bar has a matrix.
+void rowReference(const OmRcBarRowCut& row, int barIndex, const AcGeTol& tolerance, Pose* reference,
+                  int* count) {
+    AcArray<AcGeMatrix3d*> matrices;
+    row.getBarMatrices(matrices);
+    int chosen = -1;
+    if (barIndex >= 0 && barIndex < matrices.length() && matrices[barIndex] != nullptr)
+        chosen = barIndex;
+    for (int k = 0; chosen < 0 && k < matrices.length(); ++k)
+        if (matrices[k] != nullptr)
+            chosen = k;
+    *count = 1;
+    if (chosen < 0)
+        return;
+    *reference = poseOf(row.viewPlacement * *matrices[chosen]);
+    int matching = 0;
+    int absent = 0;
+    for (const AcGeMatrix3d* matrix : matrices) {
+        if (matrix == nullptr)
+            ++absent;
+        else if (samePose(poseOf(row.viewPlacement * *matrix), *reference, tolerance))
+            ++matching;
+    }
+    *count = matching > 0 ? matching + absent : matching;
+}
+
+/// The bar cut's definition, the pose its bar (or row bar `barIndex`) lies
+/// at with the count of its bars there, and the views it is shown in.
+Acad::ErrorStatus referenceOfCut(AcDbObjectId barCutId, int barIndex, AcDbObjectId* definitionId,
+                                 Pose* reference, int* count, AcDbObjectIdArray* viewIds) {
+    AcDbObjectPointer<OmRcBarCut> cut(barCutId, AcDb::kForRead);
+    if (cut.openStatus() != Acad::eOk)
+        return cut.openStatus();
+    *definitionId = cut->barDefinitionId();
+    UnitsAndInputs units;
+    const double size = 0.8 * units.sizeFactor() * cut->diameter;
+    AcGeTol tolerance;
+    tolerance.setEqualPoint(size);
+    tolerance.setEqualVector(size);
+    if (auto* row = OmRcBarRowCut::cast(cut.object())) {
+        rowReference(*row, barIndex, tolerance, reference, count);
+    } else {
+        *count = 1;
+        *reference = poseOf(cut->getDrawMatrix());
+    }
+    cut->getCutViewIds(viewIds);
+    return Acad::eOk;
+}
+
+/// The bars another bar cut `id` of the definition shows at the reference
+/// pose: a row cut's there, or 1 for a single bar at the pose (its Y axis
+/// either way); 0 for none, and a failed open's status in `*status`.
+int barsOfOtherCutAt(AcDbObjectId id, AcDbObjectId definitionId, const Pose& reference,
+                     Acad::ErrorStatus* status) {
+    *status = Acad::eOk;
+    AcDbObjectPointer<OmRcBarCut> other(id, AcDb::kForRead);
+    if (other.openStatus() == Acad::eWasErased)
+        return 0;
+    if (other.openStatus() != Acad::eOk) {
+        *status = other.openStatus();
+        return 0;
+    }
+    if (other->barDefinitionId() != definitionId)
+        return 0;
+    if (auto* row = OmRcBarRowCut::cast(other.object()))
+        return rowBarsAt(*row, reference);
+    const Pose pose = poseOf(other->getDrawMatrix());
+    const bool same =
+        pose.point.isEqualTo(reference.point) && pose.xAxis.isEqualTo(reference.xAxis) &&
+        (pose.yAxis.isEqualTo(reference.yAxis) || pose.yAxis.isEqualTo(-reference.yAxis));
+    return same ? 1 : 0;
+}
+
 } // namespace
 
 int countBarsInCutViews(int& count, const AcDbObjectId& barCutId, int barIndex,
@@ -65,44 +141,10 @@ int countBarsInCutViews(int& count, const AcDbObjectId& barCutId, int barIndex,
     AcDbObjectIdArray viewIds;
     AcDbObjectId definitionId;
     Pose reference;
-    {
-        AcDbObjectPointer<OmRcBarCut> cut(barCutId, AcDb::kForRead);
-        if (cut.openStatus() != Acad::eOk)
-            return cut.openStatus();
-        definitionId = cut->barDefinitionId();
-        UnitsAndInputs units;
-        const double size = 0.8 * units.sizeFactor() * cut->diameter;
-        AcGeTol tolerance;
-        tolerance.setEqualPoint(size);
-        tolerance.setEqualVector(size);
-        if (auto* row = OmRcBarRowCut::cast(cut.object())) {
-            AcArray<AcGeMatrix3d*> matrices;
-            row->getBarMatrices(matrices);
-            int chosen = -1;
-            if (barIndex >= 0 && barIndex < matrices.length() && matrices[barIndex] != nullptr)
-                chosen = barIndex;
-            for (int k = 0; chosen < 0 && k < matrices.length(); ++k)
-                if (matrices[k] != nullptr)
-                    chosen = k;
-            count = 1;
-            if (chosen >= 0) {
-                reference = poseOf(row->viewPlacement * *matrices[chosen]);
-                int matching = 0;
-                int absent = 0;
-                for (const AcGeMatrix3d* matrix : matrices) {
-                    if (matrix == nullptr)
-                        ++absent;
-                    else if (samePose(poseOf(row->viewPlacement * *matrix), reference, tolerance))
-                        ++matching;
-                }
-                count = matching > 0 ? matching + absent : matching;
-            }
-        } else {
-            count = 1;
-            reference = poseOf(cut->getDrawMatrix());
-        }
-        cut->getCutViewIds(&viewIds);
-    }
+    if (Acad::ErrorStatus es =
+            referenceOfCut(barCutId, barIndex, &definitionId, &reference, &count, &viewIds);
+        es != Acad::eOk)
+        return es;
     if (viewIds.length() != 1) {
         showErrorBox(L"Cannot get a cutView", __LINE__, kDescriptionLibraryPath, L"" __DATE__,
                      L"" __TIME__, kDescriptionLibraryPath);
@@ -118,25 +160,13 @@ int countBarsInCutViews(int& count, const AcDbObjectId& barCutId, int barIndex,
     for (AcDbObjectId id : viewCuts) {
         if (id == barCutId || id.isNull() || !id.isValid())
             continue;
-        AcDbObjectPointer<OmRcBarCut> other(id, AcDb::kForRead);
-        if (other.openStatus() == Acad::eWasErased)
-            continue;
-        if (other.openStatus() != Acad::eOk)
-            return other.openStatus();
-        if (other->barDefinitionId() != definitionId)
-            continue;
-        if (auto* row = OmRcBarRowCut::cast(other.object())) {
-            if (const int bars = rowBarsAt(*row, reference); bars > 0) {
-                count += bars;
-                foundCuts.append(id);
-            }
-            continue;
-        }
-        const Pose pose = poseOf(other->getDrawMatrix());
-        if (pose.point.isEqualTo(reference.point) && pose.xAxis.isEqualTo(reference.xAxis) &&
-            (pose.yAxis.isEqualTo(reference.yAxis) || pose.yAxis.isEqualTo(-reference.yAxis))) {
+        Acad::ErrorStatus status = Acad::eOk;
+        const int bars = barsOfOtherCutAt(id, definitionId, reference, &status);
+        if (status != Acad::eOk)
+            return status;
+        if (bars > 0) {
+            count += bars;
             foundCuts.append(id);
-            ++count;
         }
     }
     referencePoint = reference.point;

@@ -17,7 +17,7 @@ namespace {
 [[maybe_unused]] DllArray& libraryCache = buildLibraryCacheFirst();
 
 /// A little below an eighth of a turn, as the bulge rules take it.
-constexpr double kHalfCircleAngle = 0.7853981633974475;
+constexpr double kHalfCircleAngle = kEighthTurn;
 
 /// Opens for read with the class check; an object that another open holds
 /// already (83, 84) is reached through a notification open and not closed.

@@ -150,6 +150,70 @@ void appendCrossings(const CutRecord& record, const AcGeLinearEnt3d& line,
     }
 }
 
+/// Where a row cut's bars cross the view, when the row is offset across it.
+std::optional<AcGePoint3d> rowCrossing(OmRcBarRowCut& rowCut) {
+    AcGeVector3d offset;
+    AcGePoint3d point;
+    rowCut.crossingOffset(&offset);
+    if (!offset.isZeroLength() && rowCut.crossingPoint(&point))
+        return point;
+    return std::nullopt;
+}
+
+/// The records of the definition's shape placed by `placement`: an arc
+/// for each arc, else a segment for each leg, or the row's `crossing`
+/// point for each leg when it has one.
+void appendShapeRecords(OmRcBarDefinition& definition, const AcGeMatrix3d& placement,
+                        const std::optional<AcGePoint3d>& crossing,
+                        std::vector<CutRecord>& records) {
+    UnitsAndInputs units;
+    units.loadDimensionFunctions();
+    OmRcBarVertexArray shape;
+    definition.getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                            /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
+    const int last = shape.length() - 1;
+    AcGePoint3d prev =
+        last >= 0 ? loadedPoint(units, shape[0]->drawnPoint, placement) : AcGePoint3d();
+    const OmRcBarVertex* taken = last >= 0 ? shape[0] : nullptr;
+    for (int i = 1; i <= last; ++i) {
+        const AcGePoint3d point = loadedPoint(units, shape[i]->drawnPoint, placement);
+        if (taken->arcStart == 1 && i < last) {
+            const AcGePoint3d end = loadedPoint(units, shape[i + 1]->drawnPoint, placement);
+            records.push_back(CutRecord::arc(prev, point, end));
+            ++i;
+            prev = end;
+        } else if (crossing) {
+            records.push_back(CutRecord::point(*crossing));
+            prev = *crossing;
+        } else {
+            records.push_back(CutRecord::segment(prev, point));
+            prev = point;
+        }
+        taken = shape[i];
+    }
+}
+
+/// For each bar of the row, the matrix from the scanned bar's frame
+/// (`placement`) to that bar's; null for a bar without a matrix.
+void appendRowBarMatrices(const OmRcBarRowCut& rowCut, const AcArray<AcGeMatrix3d*>& rowMatrices,
+                          const AcGeMatrix3d& placement,
+                          std::vector<std::unique_ptr<AcGeMatrix3d>>& barMatrices) {
+    const AcGePoint3d origin = placement * AcGePoint3d::kOrigin;
+    const AcGeVector3d xAxis = placement * AcGeVector3d::kXAxis;
+    const AcGeVector3d yAxis = placement * AcGeVector3d::kYAxis;
+    const AcGeVector3d zAxis = placement * AcGeVector3d::kZAxis;
+    for (const AcGeMatrix3d* matrix : rowMatrices) {
+        if (matrix == nullptr) {
+            barMatrices.push_back(nullptr);
+            continue;
+        }
+        const AcGeMatrix3d bar = rowCut.viewPlacement * *matrix;
+        barMatrices.push_back(std::make_unique<AcGeMatrix3d>(AcGeMatrix3d::alignCoordSys(
+            origin, xAxis, yAxis, zAxis, bar * AcGePoint3d::kOrigin, bar * AcGeVector3d::kXAxis,
+            bar * AcGeVector3d::kYAxis, bar * AcGeVector3d::kZAxis)));
+    }
+}
+
 } // namespace
 
 CutRecord CutRecord::point(const AcGePoint3d& p) {
@@ -239,54 +303,12 @@ Acad::ErrorStatus CBarCutScout::scan(OmRcBarCut* barCut) {
         collectDrawnPieces(barCut, rowCut != nullptr);
 
     std::optional<AcGePoint3d> crossing;
-    if (rowCut != nullptr && records.empty()) {
-        AcGeVector3d offset;
-        AcGePoint3d point;
-        rowCut->crossingOffset(&offset);
-        if (!offset.isZeroLength() && rowCut->crossingPoint(&point))
-            crossing = point;
-    }
-    if (records.empty()) {
-        UnitsAndInputs units;
-        units.loadDimensionFunctions();
-        OmRcBarVertexArray shape;
-        definition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
-                                 /*startValue=*/nullptr, /*endValue=*/nullptr, /*closure=*/nullptr);
-        const int last = shape.length() - 1;
-        AcGePoint3d prev =
-            last >= 0 ? loadedPoint(units, shape[0]->drawnPoint, placement) : AcGePoint3d();
-        const OmRcBarVertex* taken = last >= 0 ? shape[0] : nullptr;
-        for (int i = 1; i <= last; ++i) {
-            const AcGePoint3d point = loadedPoint(units, shape[i]->drawnPoint, placement);
-            if (taken->arcStart == 1 && i < last) {
-                const AcGePoint3d end = loadedPoint(units, shape[i + 1]->drawnPoint, placement);
-                records.push_back(CutRecord::arc(prev, point, end));
-                ++i;
-                prev = end;
-            } else if (crossing) {
-                records.push_back(CutRecord::point(*crossing));
-                prev = *crossing;
-            } else {
-                records.push_back(CutRecord::segment(prev, point));
-                prev = point;
-            }
-            taken = shape[i];
-        }
-    }
-
-    if (rowCut != nullptr) {
-        const AcGePoint3d origin = placement * AcGePoint3d::kOrigin;
-        for (const AcGeMatrix3d* matrix : rowMatrices) {
-            if (matrix == nullptr) {
-                barMatrices.push_back(nullptr);
-                continue;
-            }
-            const AcGeMatrix3d bar = rowCut->viewPlacement * *matrix;
-            barMatrices.push_back(std::make_unique<AcGeMatrix3d>(AcGeMatrix3d::alignCoordSys(
-                origin, xAxis, yAxis, zAxis, bar * AcGePoint3d::kOrigin, bar * AcGeVector3d::kXAxis,
-                bar * AcGeVector3d::kYAxis, bar * AcGeVector3d::kZAxis)));
-        }
-    }
+    if (rowCut != nullptr && records.empty())
+        crossing = rowCrossing(*rowCut);
+    if (records.empty())
+        appendShapeRecords(*definition, placement, crossing, records);
+    if (rowCut != nullptr)
+        appendRowBarMatrices(*rowCut, rowMatrices, placement, barMatrices);
     definition->close();
     return Acad::eOk;
 }

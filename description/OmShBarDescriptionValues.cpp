@@ -101,6 +101,65 @@ ACHAR* newNumberText(int value) {
     return copy;
 }
 
+/// The bars of the definition `definitionId` that model space places in
+/// the element the formwork cut `formworkCutId` belongs to, each bar of a
+/// row counted; `*count` is left as it is on a failure.
+Acad::ErrorStatus countBarsOfElement(AcDbObjectId formworkCutId, AcDbObjectId definitionId,
+                                     int* count) {
+    AcDbObjectId formworkId;
+    {
+        AcDbObjectPointer<OmRcFormworkCut> formworkCut(formworkCutId, AcDb::kForRead);
+        if (formworkCut.openStatus() != Acad::eOk)
+            return formworkCut.openStatus();
+        formworkId = formworkCut->formworkId();
+    }
+    AcDbObjectIdArray knownCuts;
+    knownCuts.append(formworkCutId);
+
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    if (Acad::ErrorStatus es = openBlock(acdbHostApplicationServices()->workingDatabase(),
+                                         L"*Model_Space", AcDb::kForRead, &modelSpace);
+        es != Acad::eOk)
+        return es;
+    AcDbBlockTableRecordIterator* raw = nullptr;
+    if (Acad::ErrorStatus es = modelSpace->newIterator(raw, /*atBeginning=*/true,
+                                                       /*skipDeleted=*/true);
+        es != Acad::eOk) {
+        modelSpace->close();
+        return es;
+    }
+    const std::unique_ptr<AcDbBlockTableRecordIterator> iterator(raw);
+    int bars = 0;
+    Acad::ErrorStatus status = Acad::eOk;
+    for (; status == Acad::eOk && !iterator->done(); iterator->step()) {
+        AcDbEntity* entity = nullptr;
+        if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (auto* placement = OmRcBarReference::cast(entity)) {
+            const AcDbObjectId ownerId = placement->getOwnerId();
+            bool counts = knownCuts.contains(ownerId);
+            if (!counts) {
+                AcDbObjectPointer<OmRcFormworkCut> owner(ownerId, AcDb::kForRead);
+                status = owner.openStatus();
+                if (status == Acad::eOk && owner->formworkId() == formworkId) {
+                    knownCuts.append(ownerId);
+                    counts = true;
+                }
+            }
+            if (status == Acad::eOk && counts && placement->getDefinitionId() == definitionId) {
+                auto* row = OmRcBarRowReference::cast(placement);
+                bars += row != nullptr ? row->getBarCount(false) : 1;
+            }
+        }
+        entity->close();
+    }
+    modelSpace->close();
+    if (status != Acad::eOk)
+        return status;
+    *count = bars;
+    return Acad::eOk;
+}
+
 } // namespace
 
 AcDbText* OmShBarDescription::newBubbleText(const AcGePoint3d& point) {
@@ -173,58 +232,7 @@ Acad::ErrorStatus OmShBarDescription::countDescribedBars(AcDbObjectId objectId, 
     if (formworkCutId.isNull())
         return Acad::eNotDone;
 
-    AcDbObjectId formworkId;
-    {
-        AcDbObjectPointer<OmRcFormworkCut> formworkCut(formworkCutId, AcDb::kForRead);
-        if (formworkCut.openStatus() != Acad::eOk)
-            return formworkCut.openStatus();
-        formworkId = formworkCut->formworkId();
-    }
-    AcDbObjectIdArray knownCuts;
-    knownCuts.append(formworkCutId);
-
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    if (Acad::ErrorStatus es = openBlock(acdbHostApplicationServices()->workingDatabase(),
-                                         L"*Model_Space", AcDb::kForRead, &modelSpace);
-        es != Acad::eOk)
-        return es;
-    AcDbBlockTableRecordIterator* raw = nullptr;
-    if (Acad::ErrorStatus es = modelSpace->newIterator(raw, /*atBeginning=*/true,
-                                                       /*skipDeleted=*/true);
-        es != Acad::eOk) {
-        modelSpace->close();
-        return es;
-    }
-    const std::unique_ptr<AcDbBlockTableRecordIterator> iterator(raw);
-    int bars = 0;
-    Acad::ErrorStatus status = Acad::eOk;
-    for (; status == Acad::eOk && !iterator->done(); iterator->step()) {
-        AcDbEntity* entity = nullptr;
-        if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
-            continue;
-        if (auto* placement = OmRcBarReference::cast(entity)) {
-            const AcDbObjectId ownerId = placement->getOwnerId();
-            bool counts = knownCuts.contains(ownerId);
-            if (!counts) {
-                AcDbObjectPointer<OmRcFormworkCut> owner(ownerId, AcDb::kForRead);
-                status = owner.openStatus();
-                if (status == Acad::eOk && owner->formworkId() == formworkId) {
-                    knownCuts.append(ownerId);
-                    counts = true;
-                }
-            }
-            if (status == Acad::eOk && counts && placement->getDefinitionId() == definitionId) {
-                auto* row = OmRcBarRowReference::cast(placement);
-                bars += row != nullptr ? row->getBarCount(false) : 1;
-            }
-        }
-        entity->close();
-    }
-    modelSpace->close();
-    if (status != Acad::eOk)
-        return status;
-    *count = bars;
-    return Acad::eOk;
+    return countBarsOfElement(formworkCutId, definitionId, count);
 }
 
 Acad::ErrorStatus OmShBarDescription::getItemNumber(int* number) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class AcDbDeepCloneFiler;
 class OmRcFormworkCut;
 
 /// A named element of the drawing. Its name is unique in the drawing (the
@@ -231,6 +232,22 @@ private:
     void showCut(OmRcFormworkCut* cut, int mode);
     /// Sets the stored name without the register.
     void storeName(const ACHAR* text);
+    // The steps of subDeepClone (OmRcFormworkEditing.cpp).
+
+    /// A clone's object added under `owner`: appended to a block table
+    /// record, added beside a block table, or added and owned by another
+    /// owner unless the clone is primary (eIllegalCloneOwner).
+    static Acad::ErrorStatus appendCloneTo(AcDbObject* owner, Adesk::Boolean isPrimary,
+                                           OmRcFormwork* copy);
+    /// The clone's data copied through `filer`, whose owned-object queue the
+    /// caller walks: it keeps its owner, the members and cut views the
+    /// command copies too, and a fresh name.
+    void fillClone(OmRcFormwork& copy, AcDbDeepCloneFiler& filer) const;
+    /// The objects `filer` queued as owned, cloned under `copy`.
+    static void cloneOwnedObjects(AcDbDeepCloneFiler& filer, OmRcFormwork* copy,
+                                  AcDbIdMapping& idMap);
+    /// The shown and hidden cuts cloned into this element's owner.
+    void cloneCuts(AcDbIdMapping& idMap, Adesk::Boolean isPrimary) const;
 
     AcDbObjectIdArray hiddenCutIds;
     AcDbObjectIdArray memberIds;

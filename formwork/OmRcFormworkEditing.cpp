@@ -233,42 +233,57 @@ Acad::ErrorStatus OmRcFormwork::subDeepClone(AcDbObject* owner, AcDbObject*& clo
     auto* copy = OmRcFormwork::cast(isA()->create());
     if (copy == nullptr)
         return Acad::eOutOfMemory;
-    AcDbDatabase* destination = owner != nullptr ? owner->database() : nullptr;
-    Acad::ErrorStatus es = Acad::eOk;
-    if (auto* block = AcDbBlockTableRecord::cast(owner)) {
-        es = block->appendAcDbEntity(copy);
-    } else if (AcDbBlockTable::cast(owner) != nullptr) {
-        es = destination->addAcDbObject(copy);
-    } else if (isPrimary || destination == nullptr) {
-        es = Acad::eIllegalCloneOwner;
-    } else if (es = destination->addAcDbObject(copy); es == Acad::eOk) {
-        copy->setOwnerId(owner->objectId());
-    }
-    if (es != Acad::eOk) {
+    if (Acad::ErrorStatus es = appendCloneTo(owner, isPrimary, copy); es != Acad::eOk) {
         delete copy;
         return es;
     }
     clone = copy;
-    const AcDbObjectId cloneOwner = copy->ownerId();
     AcDbDeepCloneFiler filer;
+    fillClone(*copy, filer);
+    copy->setAcDbObjectIdsInFlux();
+    pair.setValue(copy->objectId());
+    pair.setIsCloned(true);
+    idMap.assign(pair);
+    cloneOwnedObjects(filer, copy, idMap);
+    cloneCuts(idMap, isPrimary);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcFormwork::appendCloneTo(AcDbObject* owner, Adesk::Boolean isPrimary,
+                                              OmRcFormwork* copy) {
+    AcDbDatabase* destination = owner != nullptr ? owner->database() : nullptr;
+    if (auto* block = AcDbBlockTableRecord::cast(owner))
+        return block->appendAcDbEntity(copy);
+    if (AcDbBlockTable::cast(owner) != nullptr)
+        return destination->addAcDbObject(copy);
+    if (isPrimary || destination == nullptr)
+        return Acad::eIllegalCloneOwner;
+    const Acad::ErrorStatus es = destination->addAcDbObject(copy);
+    if (es == Acad::eOk)
+        copy->setOwnerId(owner->objectId());
+    return es;
+}
+
+void OmRcFormwork::fillClone(OmRcFormwork& copy, AcDbDeepCloneFiler& filer) const {
+    const AcDbObjectId cloneOwner = copy.ownerId();
     dwgOut(&filer);
     filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
-    copy->dwgIn(&filer);
-    copy->setOwnerId(cloneOwner);
-    copy->freshCopy = true;
+    copy.dwgIn(&filer);
+    copy.setOwnerId(cloneOwner);
+    copy.freshCopy = true;
     // Members and cut views stay as far as the command copies them too.
     AcDbObjectIdArray selected;
     getSelectionIds(&selected, database());
-    copy->memberIds = AcDbObjectIdArray();
+    copy.memberIds = AcDbObjectIdArray();
     for (const AcDbObjectId id : memberIds) {
         if (selected.contains(id))
-            copy->memberIds.append(id);
+            copy.memberIds.append(id);
     }
     if (!isRunningCommand(L"OMRCCOPYALL")) {
-        copy->cutViewIds.setLogicalLength(0);
+        copy.cutViewIds.setLogicalLength(0);
         for (const AcDbObjectId id : cutViewIds) {
             if (selected.contains(id))
-                copy->cutViewIds.append(id);
+                copy.cutViewIds.append(id);
         }
     }
     // A name that cannot be registered leaves the copy without one, so two
@@ -276,14 +291,14 @@ Acad::ErrorStatus OmRcFormwork::subDeepClone(AcDbObject* owner, AcDbObject*& clo
     const std::optional<std::wstring> fresh =
         makeUniqueFormworkName(named ? name.c_str() : nullptr);
     try {
-        copy->setName(fresh ? fresh->c_str() : nullptr);
+        copy.setName(fresh ? fresh->c_str() : nullptr);
     } catch (const OmRcException&) {
-        copy->setName(nullptr);
+        copy.setName(nullptr);
     }
-    copy->setAcDbObjectIdsInFlux();
-    pair.setValue(copy->objectId());
-    pair.setIsCloned(true);
-    idMap.assign(pair);
+}
+
+void OmRcFormwork::cloneOwnedObjects(AcDbDeepCloneFiler& filer, OmRcFormwork* copy,
+                                     AcDbIdMapping& idMap) {
     AcDbObjectId ownedId;
     while (filer.getNextOwnedObject(ownedId)) {
         AcDbObject* owned = nullptr;
@@ -295,24 +310,26 @@ Acad::ErrorStatus OmRcFormwork::subDeepClone(AcDbObject* owner, AcDbObject*& clo
         if (ownedClone != nullptr)
             ownedClone->close();
     }
+}
+
+void OmRcFormwork::cloneCuts(AcDbIdMapping& idMap, Adesk::Boolean isPrimary) const {
     AcDbObject* formworkOwner = nullptr;
-    if (acdbOpenObject(formworkOwner, ownerId(), AcDb::kForRead) == Acad::eOk ||
-        acdbOpenObject(formworkOwner, ownerId(), AcDb::kForNotify) == Acad::eOk) {
-        AcDbObjectIdArray cuts = cutIds;
-        cuts.append(hiddenCutIds);
-        for (const AcDbObjectId id : cuts) {
-            AcDbObject* cut = nullptr;
-            if (acdbOpenObject(cut, id, AcDb::kForRead) != Acad::eOk)
-                continue;
-            AcDbObject* cutClone = nullptr;
-            cut->deepClone(formworkOwner, cutClone, idMap, isPrimary);
-            cut->close();
-            if (cutClone != nullptr)
-                cutClone->close();
-        }
-        formworkOwner->close();
+    if (acdbOpenObject(formworkOwner, ownerId(), AcDb::kForRead) != Acad::eOk &&
+        acdbOpenObject(formworkOwner, ownerId(), AcDb::kForNotify) != Acad::eOk)
+        return;
+    AcDbObjectIdArray cuts = cutIds;
+    cuts.append(hiddenCutIds);
+    for (const AcDbObjectId id : cuts) {
+        AcDbObject* cut = nullptr;
+        if (acdbOpenObject(cut, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        AcDbObject* cutClone = nullptr;
+        cut->deepClone(formworkOwner, cutClone, idMap, isPrimary);
+        cut->close();
+        if (cutClone != nullptr)
+            cutClone->close();
     }
-    return Acad::eOk;
+    formworkOwner->close();
 }
 
 Acad::ErrorStatus OmRcFormwork::subClose() {

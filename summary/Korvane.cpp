@@ -33,11 +33,6 @@ namespace {
 constexpr const ACHAR* kConcreteTextsFileName = L"OmRcConcrete.vxr";
 constexpr UINT kBendDiameterTextId = 5952;
 
-// The bounds of a side view's X axis that reads upside down: 95 and 275
-// degrees, both exclusive.
-constexpr double kTurnFrom = 1.658062789395;
-constexpr double kTurnTo = 4.79965544298479;
-
 double storedOpeningAngle(double angle) {
     double stored = std::fabs(angle);
     if (stored > kFullTurn)
@@ -275,7 +270,7 @@ void Korvane::orientPlacement(int viewKind) {
         }
         d.normalize();
         const double angle = AcGeVector3d::kXAxis.angleTo(d, AcGeVector3d::kZAxis);
-        if (angle > kTurnFrom && angle < kTurnTo)
+        if (angle > kUpsideDownFrom && angle < kUpsideDownTo)
             d = -d;
         placement = AcGeMatrix3d::rotation(-kQuarterTurn, d, AcGePoint3d::kOrigin) * placement;
     } else if (viewKind == 2) {

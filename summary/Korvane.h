@@ -31,6 +31,7 @@ class OmRcBarDefinition;
 class OmRcBarVertexArray;
 class OmRcFormwork;
 class OmShBarDescription;
+class VxConcreteLayer;
 class VxDataItemingBar;
 class UnitsAndInputs;
 class VariableLengthList;
@@ -588,6 +589,25 @@ private:
     /// Whether the filed forms carry the description: one is held and the
     /// definition is still there.
     bool hasDescriptionToFile() const;
+    // The steps of setParameters; each takes the record's fields whose
+    // change bit is clear.
+
+    /// The drawn bar width, fillet diameter, label directions and the
+    /// radius and bend templates.
+    void takeShapeParameters(const SummaryParameters& record);
+    /// Switches the label directions between automatic and default ones,
+    /// worked out anew when the choice changes.
+    void setAutoLabelDirections(bool automatic);
+    /// The text height, width factor, colour, gap, text style and the
+    /// summary's layer.
+    void takeTextParameters(const SummaryParameters& record, VxConcreteLayer& layers);
+    /// The description's angle and its layers.
+    void takeDescriptionParameters(const SummaryParameters& record, VxConcreteLayer& layers);
+    /// The description's angle: from the UCS's X plus the record's angle,
+    /// or along the placement.
+    void takeDescriptionAngle(const SummaryParameters& record);
+    /// The label templates, what the labels show and the filters.
+    void takeLabelParameters(const SummaryParameters& record);
     /// What the segment texts are laid out with, and how far they got.
     struct TextLayout;
     /// The length text of a straight segment.

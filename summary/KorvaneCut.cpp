@@ -53,10 +53,6 @@ constexpr Adesk::UInt32 kCutSummaryKind = 3;
 constexpr double kDefaultGapRatio = 0.2;
 constexpr double kSmallHeight = 1e-6;
 constexpr double kStraightBulge = 1e-6;
-// The bounds of a folding axis that reads upside down: 95 and 275 degrees,
-// both exclusive.
-constexpr double kTurnFrom = 1.658062789395;
-constexpr double kTurnTo = 4.79965544298479;
 
 AcGePoint2d flat(const AcGePoint3d& point) {
     return AcGePoint2d(point.x, point.y);
@@ -611,7 +607,7 @@ bool KorvaneCut::foldUpright(AcGeMatrix3d* matrix, AcGePoint3d* base, AcGeVector
     *base = *matrix * AcGePoint3d::kOrigin;
     base->z = 0.0;
     const double a = AcGeVector3d::kXAxis.angleTo(*axis, AcGeVector3d::kZAxis);
-    const double turn = a > kTurnFrom && a < kTurnTo ? kQuarterTurn : -kQuarterTurn;
+    const double turn = a > kUpsideDownFrom && a < kUpsideDownTo ? kQuarterTurn : -kQuarterTurn;
     *matrix = AcGeMatrix3d::rotation(turn, *axis, *base) * *matrix;
     return true;
 }

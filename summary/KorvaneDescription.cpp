@@ -19,7 +19,7 @@ namespace {
 
 // Angles between the figure and the description's direction that put the
 // description beyond the figure's end: 45 to 135 and 225 to 315 degrees.
-constexpr double kEndSideFrom = 0.7853981633974475;
+constexpr double kEndSideFrom = kEighthTurn;
 constexpr double kEndSideTo = 2.3561944901923426;
 constexpr double kEndSideBackFrom = 3.9269908169872374;
 constexpr double kEndSideBackTo = 5.497787143782133;

@@ -177,119 +177,136 @@ Acad::ErrorStatus Korvane::getParameters(SummaryParameters* parameters) const {
 
 Acad::ErrorStatus Korvane::setParameters(const SummaryParameters* parameters) {
     assertWriteEnabled();
-    const Parameters* record = parameters;
+    const Parameters& record = *parameters;
     VxConcreteLayer layers;
-    UnitsAndInputs units;
     setCurrentVersion();
+    takeShapeParameters(record);
+    takeTextParameters(record, layers);
+    takeDescriptionParameters(record, layers);
+    takeLabelParameters(record);
+    updateFlags |= kUpdateGeometry | kUpdateText;
+    return Acad::eOk;
+}
 
-    if (isClear(record, Parameters::kDrawBarWidthBit))
-        drawBarWidth = record->drawBarWidth != 0;
-    if (isClear(record, Parameters::kThickBarDiameterBit))
-        filletDiameter = record->thickBarDiameter;
-    const bool automatic = record->autoObliqueLabels != 0;
-    if (isClear(record, Parameters::kAutoObliqueLabelsBit) && automatic != autoLabelDirections) {
-        autoLabelDirections = automatic;
-        labelDirections.clear();
-        if (automatic) {
-            computeObliqueLabelDirections(vertices, bulges, baseDirection, &labelDirections,
-                                          openingCount1 != 0, openingCount2 != 0);
-        } else if (!vertices.empty()) {
-            appendDefaultObliqueLabelDirections(static_cast<int>(vertices.size()) - 1,
-                                                &labelDirections);
-        }
+void Korvane::takeShapeParameters(const SummaryParameters& record) {
+    if (isClear(&record, Parameters::kDrawBarWidthBit))
+        drawBarWidth = record.drawBarWidth != 0;
+    if (isClear(&record, Parameters::kThickBarDiameterBit))
+        filletDiameter = record.thickBarDiameter;
+    if (isClear(&record, Parameters::kAutoObliqueLabelsBit))
+        setAutoLabelDirections(record.autoObliqueLabels != 0);
+    if (isClear(&record, Parameters::kLabelBendRadiiBit))
+        labelBends = record.labelBendRadii != 0;
+    if (isClear(&record, Parameters::kRadiusTemplateBit))
+        radiusTemplate = textOfField(record.radiusTemplate);
+    if (isClear(&record, Parameters::kBendTemplateBit))
+        bendDiameterTemplate = textOfField(record.bendTemplate);
+}
+
+void Korvane::setAutoLabelDirections(bool automatic) {
+    if (automatic == autoLabelDirections)
+        return;
+    autoLabelDirections = automatic;
+    labelDirections.clear();
+    if (automatic) {
+        computeObliqueLabelDirections(vertices, bulges, baseDirection, &labelDirections,
+                                      openingCount1 != 0, openingCount2 != 0);
+    } else if (!vertices.empty()) {
+        appendDefaultObliqueLabelDirections(static_cast<int>(vertices.size()) - 1,
+                                            &labelDirections);
     }
-    if (isClear(record, Parameters::kLabelBendRadiiBit))
-        labelBends = record->labelBendRadii != 0;
-    if (isClear(record, Parameters::kRadiusTemplateBit))
-        radiusTemplate = textOfField(record->radiusTemplate);
-    if (isClear(record, Parameters::kBendTemplateBit))
-        bendDiameterTemplate = textOfField(record->bendTemplate);
+}
 
-    if (isClear(record, Parameters::kTextHeightBit)) {
+void Korvane::takeTextParameters(const SummaryParameters& record, VxConcreteLayer& layers) {
+    if (isClear(&record, Parameters::kTextHeightBit)) {
         // Without the base module's conversion the height comes in as it is.
-        textHeight = record->textHeight;
+        textHeight = record.textHeight;
+        UnitsAndInputs units;
         units.loadTextSizeFunctions();
         units.RozmerTextuProNacteniAcad(&textHeight, /*settings=*/nullptr);
     }
-    if (isClear(record, Parameters::kTextWidthFactorBit))
-        textWidthFactor = record->textWidthFactor;
-    if (isClear(record, Parameters::kColourIndexBit))
-        itemColor = static_cast<Adesk::Int16>(record->colourIndex & 0xFFFF);
-    if (isClear(record, Parameters::kGapRatioBit))
-        textOffset = record->gapRatio * textHeight;
-    if (isClear(record, Parameters::kSummaryTextStyleBit)) {
-        const std::wstring name = textOfField(record->summaryTextStyle);
+    if (isClear(&record, Parameters::kTextWidthFactorBit))
+        textWidthFactor = record.textWidthFactor;
+    if (isClear(&record, Parameters::kColourIndexBit))
+        itemColor = static_cast<Adesk::Int16>(record.colourIndex & 0xFFFF);
+    if (isClear(&record, Parameters::kGapRatioBit))
+        textOffset = record.gapRatio * textHeight;
+    if (isClear(&record, Parameters::kSummaryTextStyleBit)) {
+        const std::wstring name = textOfField(record.summaryTextStyle);
         AcDbObjectId styleId;
         if (findTextStyleId(name.c_str(), &styleId) == Acad::eOk)
             setTextStyle(styleId);
     }
-    if (isClear(record, Parameters::kSummaryLayerKeywordBit)) {
-        const std::wstring keyword = textOfField(record->summaryLayerKeyword);
+    if (isClear(&record, Parameters::kSummaryLayerKeywordBit)) {
+        const std::wstring keyword = textOfField(record.summaryLayerKeyword);
         const AcDbObjectId layer = layers.makeConcreteLayer(keyword.c_str(), kSummaryLayerGroup,
                                                             /*value=*/0, /*extra=*/nullptr);
         if (!layer.isNull())
             setLayer(layer, Adesk::kTrue, /*allowHiddenLayer=*/false);
     }
+}
 
-    if (isClear(record, Parameters::kDescriptionAngleModeBit)) {
-        bool hasAngle = false;
-        double angle = 0.0;
-        if (record->descriptionAngleMode == 0) {
-            if (isClear(record, Parameters::kDescriptionAngleBit)) {
-                angle = AcGeVector3d::kXAxis.angleTo(ucsXDirection(), AcGeVector3d::kZAxis) +
-                        record->descriptionAngle;
-                hasAngle = true;
-            }
-        } else if (record->descriptionAngleMode == 2) {
-            AcGeVector3d direction;
-            angle =
-                AcGeVector3d::kXAxis.angleTo(placementXDirection(&direction), AcGeVector3d::kZAxis);
+void Korvane::takeDescriptionParameters(const SummaryParameters& record, VxConcreteLayer& layers) {
+    if (isClear(&record, Parameters::kDescriptionAngleModeBit))
+        takeDescriptionAngle(record);
+    if (description == nullptr)
+        return;
+    AcDbObjectId descriptionLayer, lineLayer, bubbleTextLayer, textLayer;
+    description->getLayers(&descriptionLayer, &lineLayer, &bubbleTextLayer, &textLayer);
+    const auto answered = [&layers, &record](Adesk::UInt32 bit, const char16_t* field,
+                                             Adesk::Int16 group, AcDbObjectId* layer) {
+        if (!isClear(&record, bit))
+            return;
+        const std::wstring keyword =
+            textOfField(std::span<const char16_t>(field, Parameters::kTextUnits));
+        const AcDbObjectId made =
+            layers.makeConcreteLayer(keyword.c_str(), group, /*value=*/0, /*extra=*/nullptr);
+        if (!made.isNull())
+            *layer = made;
+    };
+    answered(Parameters::kDescriptionLayerKeywordBit, record.descriptionLayerKeyword,
+             kDescriptionLayerGroup, &descriptionLayer);
+    answered(Parameters::kDescriptionLayer3KeywordBit, record.descriptionLayer3Keyword,
+             kBubbleTextLayerGroup, &bubbleTextLayer);
+    answered(Parameters::kDescriptionLayer4KeywordBit, record.descriptionLayer4Keyword,
+             kTextLayerGroup, &textLayer);
+    description->setLayers(descriptionLayer, lineLayer, bubbleTextLayer, textLayer);
+    description->setLayer(descriptionLayer, Adesk::kTrue, /*allowHiddenLayer=*/false);
+}
+
+void Korvane::takeDescriptionAngle(const SummaryParameters& record) {
+    bool hasAngle = false;
+    double angle = 0.0;
+    if (record.descriptionAngleMode == 0) {
+        if (isClear(&record, Parameters::kDescriptionAngleBit)) {
+            angle = AcGeVector3d::kXAxis.angleTo(ucsXDirection(), AcGeVector3d::kZAxis) +
+                    record.descriptionAngle;
             hasAngle = true;
         }
-        if (hasAngle && description != nullptr)
-            description->setAngle(angle);
+    } else if (record.descriptionAngleMode == 2) {
+        AcGeVector3d direction;
+        angle = AcGeVector3d::kXAxis.angleTo(placementXDirection(&direction), AcGeVector3d::kZAxis);
+        hasAngle = true;
     }
+    if (hasAngle && description != nullptr)
+        description->setAngle(angle);
+}
 
-    if (description != nullptr) {
-        AcDbObjectId descriptionLayer, lineLayer, bubbleTextLayer, textLayer;
-        description->getLayers(&descriptionLayer, &lineLayer, &bubbleTextLayer, &textLayer);
-        const auto answered = [&layers](const char16_t* field, Adesk::Int16 group,
-                                        AcDbObjectId* layer) {
-            const std::wstring keyword =
-                textOfField(std::span<const char16_t>(field, Parameters::kTextUnits));
-            const AcDbObjectId made =
-                layers.makeConcreteLayer(keyword.c_str(), group, /*value=*/0, /*extra=*/nullptr);
-            if (!made.isNull())
-                *layer = made;
-        };
-        if (isClear(record, Parameters::kDescriptionLayerKeywordBit))
-            answered(record->descriptionLayerKeyword, kDescriptionLayerGroup, &descriptionLayer);
-        if (isClear(record, Parameters::kDescriptionLayer3KeywordBit))
-            answered(record->descriptionLayer3Keyword, kBubbleTextLayerGroup, &bubbleTextLayer);
-        if (isClear(record, Parameters::kDescriptionLayer4KeywordBit))
-            answered(record->descriptionLayer4Keyword, kTextLayerGroup, &textLayer);
-        description->setLayers(descriptionLayer, lineLayer, bubbleTextLayer, textLayer);
-        description->setLayer(descriptionLayer, Adesk::kTrue, /*allowHiddenLayer=*/false);
-    }
-
-    if (isClear(record, Parameters::kMainLabelTemplateBit))
-        labelTemplate = textOfField(record->mainLabelTemplate);
-    if (isClear(record, Parameters::kSecondaryLabelTemplateBit))
-        secondaryLabelTemplate = textOfField(record->secondaryLabelTemplate);
-
-    if (isClear(record, Parameters::kShowMainLabelBit))
-        descriptionOnMain = record->showMainLabel != 0;
-    if (isClear(record, Parameters::kShowSecondaryLabelBit))
-        descriptionOnSecondary = record->showSecondaryLabel != 0;
-    if (isClear(record, Parameters::kShowBendAnnotationBit))
-        labelBendDiameters = record->showBendAnnotation;
-    if (isClear(record, Parameters::kFormworkFilterBit))
-        formworkIds = record->formworkFilter;
-    if (isClear(record, Parameters::kLayerFilterBit))
-        layerFilter = record->layerFilter;
-
-    updateFlags |= kUpdateGeometry | kUpdateText;
-    return Acad::eOk;
+void Korvane::takeLabelParameters(const SummaryParameters& record) {
+    if (isClear(&record, Parameters::kMainLabelTemplateBit))
+        labelTemplate = textOfField(record.mainLabelTemplate);
+    if (isClear(&record, Parameters::kSecondaryLabelTemplateBit))
+        secondaryLabelTemplate = textOfField(record.secondaryLabelTemplate);
+    if (isClear(&record, Parameters::kShowMainLabelBit))
+        descriptionOnMain = record.showMainLabel != 0;
+    if (isClear(&record, Parameters::kShowSecondaryLabelBit))
+        descriptionOnSecondary = record.showSecondaryLabel != 0;
+    if (isClear(&record, Parameters::kShowBendAnnotationBit))
+        labelBendDiameters = record.showBendAnnotation;
+    if (isClear(&record, Parameters::kFormworkFilterBit))
+        formworkIds = record.formworkFilter;
+    if (isClear(&record, Parameters::kLayerFilterBit))
+        layerFilter = record.layerFilter;
 }
 
 Acad::ErrorStatus Korvane::setTextStyle(AcDbObjectId styleId) {

@@ -212,6 +212,47 @@ Acad::ErrorStatus Korvane::loadOutline(OmRcBarDefinition* definition, OmRcBarEnd
     return Acad::eOk;
 }
 
+namespace {
+
+/// A corner's fillet arc: where it leaves the leg before the corner, its
+/// bulge, and where it joins the leg after.
+struct CornerFillet {
+    AcGePoint3d start;
+    double bulge = 0.0;
+    AcGePoint3d end;
+};
+
+/// The fillet of radius `r` at `corner` between the legs from `before` and
+/// to `after`, set back along each leg no farther than its length; an
+/// override gives its points and the size of its bulge.
+CornerFillet filletAt(const AcGePoint3d& before, const AcGePoint3d& corner,
+                      const AcGePoint3d& after, double r, const AcGeTol& tol,
+                      const FilletOverride* override) {
+    const AcGeVector3d a = before - corner;
+    const AcGeVector3d b = after - corner;
+    double setback = r;
+    CornerFillet fillet;
+    if (!a.crossProduct(b).isZeroLength(tol)) {
+        const double e = a.angleTo(b, AcGeVector3d::kZAxis) - kHalfTurn;
+        setback = std::fabs(e - kHalfTurn) <= 1e-6 ? r : r * std::tan(std::fabs(e) / 2.0);
+        fillet.bulge = std::tan(e / 4.0);
+    }
+    fillet.start = corner;
+    if (!a.isZeroLength())
+        fillet.start += a.normal() * std::min(a.length(), setback);
+    fillet.end = corner;
+    if (!b.isZeroLength())
+        fillet.end += b.normal() * std::min(b.length(), setback);
+    if (override != nullptr) {
+        fillet.start = override->first;
+        fillet.bulge = std::copysign(std::fabs(override->bulge), fillet.bulge);
+        fillet.end = override->second;
+    }
+    return fillet;
+}
+
+} // namespace
+
 void Korvane::roundCorners(bool adjustValues, std::vector<double>* values,
                            const std::vector<double>& cornerRadii,
                            const std::vector<double>& cornerAngles, const double* step,
@@ -249,36 +290,17 @@ void Korvane::roundCorners(bool adjustValues, std::vector<double>* values,
             const double t = std::fabs(std::tan(0.5 * (kHalfTurn - cornerAngles[j])));
             double cut = std::min(t, 5.0) * cornerRadii[j];
             roundToMultiple(step != nullptr ? *step : 0.0, &cut);
-            const double r = cornerRadii[j] * placementScale * sizeFactor;
-            const AcGeVector3d a = vertices[i - 1] - vertices[i];
-            const AcGeVector3d b = vertices[i + 1] - vertices[i];
-            double setback = r;
-            double bulge = 0.0;
-            if (!a.crossProduct(b).isZeroLength(tol)) {
-                const double e = a.angleTo(b, AcGeVector3d::kZAxis) - kHalfTurn;
-                setback = std::fabs(e - kHalfTurn) <= 1e-6 ? r : r * std::tan(std::fabs(e) / 2.0);
-                bulge = std::tan(e / 4.0);
-            }
+            const CornerFillet fillet =
+                filletAt(vertices[i - 1], vertices[i], vertices[i + 1],
+                         cornerRadii[j] * placementScale * sizeFactor, tol, override);
             if (adjustValues)
                 newValues.back() -= cut;
-            AcGePoint3d p = vertices[i];
-            if (!a.isZeroLength())
-                p += a.normal() * std::min(a.length(), setback);
-            if (override != nullptr) {
-                p = override->first;
-                bulge = std::copysign(std::fabs(override->bulge), bulge);
-            }
-            newVertices.push_back(p);
+            newVertices.push_back(fillet.start);
             newKinds.push_back(kBendFillet);
-            newBulges.push_back(bulge);
+            newBulges.push_back(fillet.bulge);
             if (adjustValues)
                 newValues.push_back(2.0 * cut);
-            AcGePoint3d q = vertices[i];
-            if (!b.isZeroLength())
-                q += b.normal() * std::min(b.length(), setback);
-            if (override != nullptr)
-                q = override->second;
-            newVertices.push_back(q);
+            newVertices.push_back(fillet.end);
             newKinds.push_back(kStraight);
             newBulges.push_back(0.0);
             newValues.push_back((*values)[i] - (adjustValues ? cut : 0.0));

@@ -3,6 +3,7 @@
 #include "summary/KorvaneSpring.h"
 
 #include "bar/subclasses/OmRcBarDefinitionSpring.h"
+#include "core/AngleUtilities.h"
 #include "core/ProductSettings.h"
 #include "core/UnitsAndInputs.h"
 #include "core/VxDataConcrete.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-/// A dimension text whose direction lies strictly between these angles
-/// from the base direction (95 and 275 degrees) is turned to read.
-constexpr double kReversedFrom = 1.658062789395;
-constexpr double kReversedTo = 4.79965544298479;
 /// Vertices per turn of an exploded or proxy helix.
 constexpr int kSegmentsPerTurn = 32;
 
@@ -109,7 +106,7 @@ Acad::ErrorStatus KorvaneSpring::rebuildGeometry() {
         dimensionTextPosition(record, &dimensionTemplate, &textPositions[i], &textDirections[i]);
         textPositions[i] += AcGeVector3d(offsets(0, 3), offsets(1, 3), 0.0);
         const double angle = baseDirection.angleTo(textDirections[i], AcGeVector3d::kZAxis);
-        if (angle > kReversedFrom && angle < kReversedTo)
+        if (angle > kUpsideDownFrom && angle < kUpsideDownTo)
             textDirections[i].negate();
         pushDimensionLine(&record, dimensionLineOffset(offsets));
     }

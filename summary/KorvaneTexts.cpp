@@ -21,10 +21,6 @@
 
 namespace {
 
-/// A text direction turns for reading when it lies strictly between 95 and
-/// 275 degrees from the figure's base direction.
-constexpr double kTurnFrom = 1.658062789395;
-constexpr double kTurnTo = 4.79965544298479;
 /// The room the base module's length text is written into.
 constexpr int kLengthTextSize = 300;
 
@@ -58,7 +54,7 @@ struct Ranges {
 
 bool Korvane::turnsForReading(const AcGeVector3d& direction) const {
     const double angle = baseDirection.angleTo(direction, AcGeVector3d::kZAxis);
-    return angle > kTurnFrom && angle < kTurnTo;
+    return angle > kUpsideDownFrom && angle < kUpsideDownTo;
 }
 
 AcGeVector3d Korvane::segmentDirection(const AcGePoint3d& start, const AcGePoint3d& end) {

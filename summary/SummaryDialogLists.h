@@ -2,6 +2,8 @@
 // summary dialogs read and change them.
 #pragma once
 
+#include "core/AngleUtilities.h"
+
 #include "host/db/AcDbObjectId.h"
 #include "host/rx/AcArray.h"
 #include "host/rx/Adesk.h"
@@ -36,10 +38,10 @@ struct SummaryDialogLists {
     /// The host document's window for the dialog.
     HWND ownerWindow = nullptr;
     /// Direction of the first summary row in the UCS XY plane, radians.
-    double rowAngle = 4.712388980384685;
+    double rowAngle = kThreeQuarterTurns;
     /// Largest angle between a bar and the first row for which its summary
     /// may go to the second row.
-    double crossRowLimit = 0.7853981633974475;
+    double crossRowLimit = kEighthTurn;
     double firstRowStart[3] = {0.0, 0.0, 0.0};
     double secondRowStart[3] = {0.0, 0.0, 0.0};
     Adesk::Int32 useSecondRow = 0;

@@ -17,9 +17,6 @@ constexpr double kAngleTolerance = 0.0175;
 /// A reference candidate this close to horizontal is taken first.
 constexpr double kHorizontalTolerance = 0.01;
 constexpr double kStraight = 1e-6;
-/// The reading rule's limits: 95 and 275 degrees.
-constexpr double kReadsAlongUpTo = 1.658062789395;
-constexpr double kReadsAlongFrom = 4.79965544298479;
 /// A segment text is cut to this many characters.
 constexpr int kSegmentTextSize = 20;
 
@@ -161,7 +158,7 @@ double acuteAngleBetween(const AcGeVector3d& a, const AcGeVector3d& b) {
 
 AcGeVector3d readingDirection(const AcGeVector3d& xDirection, const AcGeVector3d& u) {
     const double angle = xDirection.angleTo(u, AcGeVector3d::kZAxis);
-    return angle <= kReadsAlongUpTo || angle >= kReadsAlongFrom ? u : -u;
+    return angle <= kUpsideDownFrom || angle >= kUpsideDownTo ? u : -u;
 }
 
 int appendDefaultObliqueLabelDirections(int count, ObliqueLabelDirections* directions) {

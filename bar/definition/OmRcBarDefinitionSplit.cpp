@@ -524,6 +524,59 @@ private:
     std::vector<bool> endsArc;
 };
 
+/// A piece of a split at one point: a yard piece of `yardSource`'s base
+/// when it is given, else a piece of the source's kind whose cut end is
+/// plain (a closed stirrup's piece loses its name and shape). The second
+/// piece's vertices are taken relative to the cut `at`.
+std::unique_ptr<OmRcBarDefinition> pointSplitPiece(const OmRcBarDefinition& source,
+                                                   const OmRcBarYardDefinition* yardSource,
+                                                   const std::wstring& itemText,
+                                                   const OmRcBarVertexArray& chain, bool second,
+                                                   const AcGePoint3d& at) {
+    std::unique_ptr<OmRcBarDefinition> piece;
+    if (yardSource != nullptr) {
+        auto yard = std::make_unique<OmRcBarYardDefinition>(source, itemText.c_str(), chain);
+        yard->setBaseDefinition(yardSource->getBaseDefinition());
+        piece = std::move(yard);
+    } else {
+        piece = newPieceOfKind(source, itemText, chain, /*binderKept=*/true);
+        const int shape = source.getShapeType();
+        if (shape == kShapeCode24 || shape == kShapeCode22 || shape == kShapeOvalStirrup) {
+            piece->name = std::wstring(L"X");
+            piece->shapeType = kShapeCodeNone;
+        }
+        piece->ends[second ? 0 : 1].type = 0;
+    }
+    // A piece has two free ends: a ring's closure would make filing
+    // refuse its open arc.
+    piece->closure = -1;
+    // The translation keeps placement × vertex where the source put it.
+    if (second)
+        piece->placement = source.placement * AcGeMatrix3d::translation(at.asVector());
+    return piece;
+}
+
+/// A piece of a split at two points, placed as the source: of its kind,
+/// and in the open form with plain ends and without name or shape.
+std::unique_ptr<OmRcBarDefinition> pointsSplitPiece(const OmRcBarDefinition& source,
+                                                    const std::wstring& itemText,
+                                                    const OmRcBarVertexArray& chain,
+                                                    bool closedMode) {
+    std::unique_ptr<OmRcBarDefinition> piece =
+        newPieceOfKind(source, itemText, chain, /*binderKept=*/closedMode);
+    if (!closedMode) {
+        const OmRcBarEnd plainEnd(AcGeVector3d(), /*type=*/0, /*hookFactor=*/0.0, /*angle=*/0.0,
+                                  /*length=*/0.0, /*lengthInDiameters=*/0.0);
+        piece->ends[0] = plainEnd;
+        piece->ends[1] = plainEnd;
+        piece->name = std::wstring(L"X");
+        piece->shapeType = kShapeCodeNone;
+    }
+    piece->closure = -1;
+    piece->placement = source.placement;
+    return piece;
+}
+
 } // namespace
 
 int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, AcGeMatrix3d& matrix1,
@@ -549,32 +602,6 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, Ac
     source.begin(yardSource == nullptr && (item == itemText1 || item == itemText2));
 
     const PointSplit split(*this, place);
-    auto makePiece = [&](const std::wstring& itemText, const OmRcBarVertexArray& chain, bool second,
-                         const AcGePoint3d& at) {
-        std::unique_ptr<OmRcBarDefinition> piece;
-        if (yardPiece) {
-            auto yard = std::make_unique<OmRcBarYardDefinition>(*this, itemText.c_str(), chain);
-            yard->setBaseDefinition(yardSource->getBaseDefinition());
-            piece = std::move(yard);
-        } else {
-            piece = newPieceOfKind(*this, itemText, chain, /*binderKept=*/true);
-            if (shapeType == kShapeCode24 || shapeType == kShapeCode22 ||
-                shapeType == kShapeOvalStirrup) {
-                piece->name = std::wstring(L"X");
-                piece->shapeType = kShapeCodeNone;
-            }
-            piece->ends[second ? 0 : 1].type = 0;
-        }
-        // A piece has two free ends: a ring's closure would make filing
-        // refuse its open arc.
-        piece->closure = -1;
-        // The second piece's vertices are taken relative to the cut; the
-        // translation keeps placement × vertex where the source put it.
-        if (second)
-            piece->placement = placement * AcGeMatrix3d::translation(at.asVector());
-        return piece;
-    };
-
     // One piece: built, filed, and once more with the cut moved onto the
     // vertex on its side when the filing refuses a segment shorter than its
     // bends. False when a cut arc's middle cannot be found.
@@ -588,8 +615,10 @@ int OmRcBarDefinition::splitAtPoint(AcGePoint3d& point, int item1, int item2, Ac
                 second ? split.buildSecond(at, retry, &chain) : split.buildFirst(at, retry, &chain);
             if (!built)
                 return false;
-            const Acad::ErrorStatus status = filePiece(makePiece(itemText, chain, second, at),
-                                                       yardPiece, &matrix, idOut, source);
+            const Acad::ErrorStatus status =
+                filePiece(pointSplitPiece(*this, yardPiece ? yardSource : nullptr, itemText, chain,
+                                          second, at),
+                          yardPiece, &matrix, idOut, source);
             if (status == Acad::eSegmentShorterThanBends && !retry) {
                 result |= bits.refused;
                 at = split.retryCut(!second);
@@ -643,21 +672,6 @@ int OmRcBarDefinition::splitAtPoints(AcGePoint3d& point1, AcGePoint3d& point2, i
     SplitSource source(*this);
     source.begin(item == itemText1 || item == itemText2);
 
-    auto makePiece = [&](const std::wstring& itemText, const OmRcBarVertexArray& chain) {
-        std::unique_ptr<OmRcBarDefinition> piece =
-            newPieceOfKind(*this, itemText, chain, /*binderKept=*/closedMode);
-        if (!closedMode) {
-            const OmRcBarEnd plainEnd(AcGeVector3d(), /*type=*/0, /*hookFactor=*/0.0, /*angle=*/0.0,
-                                      /*length=*/0.0, /*lengthInDiameters=*/0.0);
-            piece->ends[0] = plainEnd;
-            piece->ends[1] = plainEnd;
-            piece->name = std::wstring(L"X");
-            piece->shapeType = kShapeCodeNone;
-        }
-        piece->closure = -1;
-        piece->placement = placement;
-        return piece;
-    };
     auto file = [&](std::unique_ptr<OmRcBarDefinition> piece, const std::wstring& itemText,
                     AcGeMatrix3d& matrix, AcDbObjectId* idOut, const PieceBits& bits) {
         const Acad::ErrorStatus status =
@@ -673,7 +687,8 @@ int OmRcBarDefinition::splitAtPoints(AcGePoint3d& point1, AcGePoint3d& point2, i
             closedMode ? split.buildChordPiece(&chain) : split.buildOuterPiece(&chain);
         if (!built)
             return source.abandon();
-        std::unique_ptr<OmRcBarDefinition> piece = makePiece(itemText1, chain);
+        std::unique_ptr<OmRcBarDefinition> piece =
+            pointsSplitPiece(*this, itemText1, chain, closedMode);
         if (offset != nullptr) {
             // Filing moves the piece to its own origin; the caller keeps where
             // its end nearer the source's start was.
@@ -688,7 +703,8 @@ int OmRcBarDefinition::splitAtPoints(AcGePoint3d& point1, AcGePoint3d& point2, i
         OmRcBarVertexArray chain;
         if (!split.buildInnerPiece(closedMode, chord, &chain))
             return source.abandon();
-        file(makePiece(itemText2, chain), itemText2, matrix2, id2, kPiece2Bits);
+        file(pointsSplitPiece(*this, itemText2, chain, closedMode), itemText2, matrix2, id2,
+             kPiece2Bits);
     }
     return source.finish(result);
 }

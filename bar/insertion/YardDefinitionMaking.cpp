@@ -162,88 +162,110 @@ bool keepsFiledYard(Acad::ErrorStatus status) {
     }
 }
 
-} // namespace
+/// The filed bases of `source`'s item as a candidate list (null for none);
+/// `*numberIsBase` tells whether `baseNumber` is one of them.
+std::unique_ptr<LMItemsList> basesOfSameItem(const OmRcBarDefinition& source, int baseNumber,
+                                             bool* numberIsBase) {
+    AcArray<int> numbers;
+    collectUsedItems(numbers);
+    std::unique_ptr<LMItemsList> candidates;
+    for (const int number : numbers) {
+        AcDbObjectId id;
+        if (getDefinitionIdByNumber(number, &id, kBarDictionary) != Acad::eOk)
+            continue;
+        AcDbObjectPointer<OmRcBarBaseDefinition> base(id, AcDb::kForRead);
+        if (base.openStatus() != Acad::eOk || !sameItem(*base.object(), source))
+            continue;
+        appendCandidate(candidates, number, base->diameter,
+                        base->getLength(/*stored=*/true, /*withEnds=*/true,
+                                        /*byVariant=*/false, /*variant=*/0),
+                        textOrNull(base->text1), memberTextOf(*base.object()).c_str());
+        *numberIsBase = *numberIsBase || number == baseNumber;
+    }
+    return candidates;
+}
 
-int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber,
-                       AcDbObjectId* yardId, AcDbObjectId* baseId, bool makeBase, double multiplier,
-                       int count) {
-    if (!makeBase) {
-        // The caller names the base: only its class is checked.
-        if (const int found = baseUnder(*baseNumber, /*source=*/nullptr, baseId); found != kLinked)
-            return found;
-    } else {
-        auto newBase =
-            std::make_unique<OmRcBarBaseDefinition>(*source, std::to_wstring(*baseNumber).c_str());
-        if (multiplierApplies(multiplier))
-            newBase->setMultiplier(multiplier);
-        bool useExisting = false;
-        if (*baseNumber > 0) {
-            AcArray<int> numbers;
-            collectUsedItems(numbers);
-            std::unique_ptr<LMItemsList> candidates;
-            for (const int number : numbers) {
-                AcDbObjectId id;
-                if (getDefinitionIdByNumber(number, &id, kBarDictionary) != Acad::eOk)
-                    continue;
-                AcDbObjectPointer<OmRcBarBaseDefinition> base(id, AcDb::kForRead);
-                if (base.openStatus() != Acad::eOk || !sameItem(*base.object(), *source))
-                    continue;
-                appendCandidate(candidates, number, base->diameter,
-                                base->getLength(/*stored=*/true, /*withEnds=*/true,
-                                                /*byVariant=*/false, /*variant=*/0),
-                                textOrNull(base->text1), memberTextOf(*base.object()).c_str());
-                useExisting = useExisting || number == *baseNumber;
-            }
-            if (candidates != nullptr && !useExisting) {
-                const ACHAR* element = getActualElementName();
-                const std::wstring memberText =
-                    std::wstring(element != nullptr ? element : L"").substr(0, kMemberTextLimit);
-                appendCandidate(candidates, *baseNumber, source->diameter, /*length=*/0.0,
-                                textOrNull(source->text1), memberText.c_str());
-                const int chosen = selectPositionNumber(candidates.get(), *baseNumber);
-                if (chosen > 0 && chosen != *baseNumber) {
-                    *baseNumber = chosen;
-                    AcDbObjectId id;
-                    if (getDefinitionIdByNumber(chosen, &id, kBarDictionary) != Acad::eOk)
-                        return kFailed;
-                    AcDbObjectPointer<OmRcBarDefinition> chosenBase(id, AcDb::kForWrite);
-                    if (chosenBase.openStatus() != Acad::eOk)
-                        return kFailed;
-                    auto* base = OmRcBarBaseDefinition::cast(chosenBase.object());
-                    if (base == nullptr)
-                        return kOtherBase;
-                    if (multiplierApplies(multiplier))
-                        base->setMultiplier(multiplier);
-                    useExisting = true;
-                }
-            }
-        }
-        bool numberTaken = false;
-        if (!useExisting) {
-            const Acad::ErrorStatus status = newBase->addToDictionary(
-                /*itemBuffer=*/nullptr, /*equalId=*/nullptr, /*transform=*/nullptr,
-                /*shift=*/nullptr, /*checkKey=*/true);
-            if (status == Acad::eOk) {
-                *baseId = newBase->objectId();
-                newBase.release()->close();
-            } else if (status == Acad::eDuplicateKey) {
-                numberTaken = true;
-            } else {
-                return kFailed;
-            }
-        }
-        if (useExisting || numberTaken) {
-            if (const int found = baseUnder(*baseNumber, source, baseId); found != kLinked)
-                return found;
+/// The user's choice between the filed bases and the new one under
+/// `*baseNumber` (listed last, with the current element's name): a chosen
+/// filed base takes the number and the multiplier (kLinked); kNewBase when
+/// the new one stays; kFailed or kOtherBase when the chosen one does not
+/// open as a base.
+constexpr int kNewBase = 0;
+int chooseBase(LMItemsList& candidates, const OmRcBarDefinition& source, Adesk::Int32* baseNumber,
+               double multiplier) {
+    const ACHAR* element = getActualElementName();
+    const std::wstring memberText =
+        std::wstring(element != nullptr ? element : L"").substr(0, kMemberTextLimit);
+    candidates.append(*baseNumber, source.diameter, /*length=*/0.0, textOrNull(source.text1),
+                      memberText.c_str());
+    const int chosen = selectPositionNumber(&candidates, *baseNumber);
+    if (chosen <= 0 || chosen == *baseNumber)
+        return kNewBase;
+    *baseNumber = chosen;
+    AcDbObjectId id;
+    if (getDefinitionIdByNumber(chosen, &id, kBarDictionary) != Acad::eOk)
+        return kFailed;
+    AcDbObjectPointer<OmRcBarDefinition> chosenBase(id, AcDb::kForWrite);
+    if (chosenBase.openStatus() != Acad::eOk)
+        return kFailed;
+    auto* base = OmRcBarBaseDefinition::cast(chosenBase.object());
+    if (base == nullptr)
+        return kOtherBase;
+    if (multiplierApplies(multiplier))
+        base->setMultiplier(multiplier);
+    return kLinked;
+}
+
+/// The base that takes `source`'s bars: a filed base of the same item the
+/// user chooses, or a new base filed under `*baseNumber`, or the base
+/// already filed under it. kLinked with its id, else kFailed or kOtherBase.
+int findOrFileBase(const OmRcBarDefinition& source, Adesk::Int32* baseNumber, AcDbObjectId* baseId,
+                   double multiplier) {
+    auto newBase =
+        std::make_unique<OmRcBarBaseDefinition>(source, std::to_wstring(*baseNumber).c_str());
+    if (multiplierApplies(multiplier))
+        newBase->setMultiplier(multiplier);
+    bool useExisting = false;
+    if (*baseNumber > 0) {
+        const std::unique_ptr<LMItemsList> candidates =
+            basesOfSameItem(source, *baseNumber, &useExisting);
+        if (candidates != nullptr && !useExisting) {
+            const int chosen = chooseBase(*candidates, source, baseNumber, multiplier);
+            if (chosen != kLinked && chosen != kNewBase)
+                return chosen;
+            useExisting = chosen == kLinked;
         }
     }
+    bool numberTaken = false;
+    if (!useExisting) {
+        const Acad::ErrorStatus status = newBase->addToDictionary(
+            /*itemBuffer=*/nullptr, /*equalId=*/nullptr, /*transform=*/nullptr,
+            /*shift=*/nullptr, /*checkKey=*/true);
+        if (status == Acad::eOk) {
+            *baseId = newBase->objectId();
+            newBase.release()->close();
+        } else if (status == Acad::eDuplicateKey) {
+            numberTaken = true;
+        } else {
+            return kFailed;
+        }
+    }
+    if (useExisting || numberTaken)
+        return baseUnder(*baseNumber, &source, baseId);
+    return kLinked;
+}
 
+/// The yard definition of `source`'s class filed under the next free yard
+/// number (0 without a base number) and linked to `baseId` for `count`
+/// bars; a yard the dictionary refuses is erased.
+int fileLinkedYard(const OmRcBarDefinition& source, Adesk::Int32 baseNumber, AcDbObjectId baseId,
+                   AcDbObjectId* yardId, int count) {
     int yardNumber = 0;
-    if (*baseNumber != 0 && !nextFreeYardItem(&yardNumber))
+    if (baseNumber != 0 && !nextFreeYardItem(&yardNumber))
         return kFailed;
     std::unique_ptr<OmRcBarYardDefinition> yard =
-        makeYardOfClass(*source, std::to_wstring(yardNumber).c_str());
-    yard->setBaseDefinition(*baseId);
+        makeYardOfClass(source, std::to_wstring(yardNumber).c_str());
+    yard->setBaseDefinition(baseId);
     const Acad::ErrorStatus status =
         yard->addToDictionary(/*itemBuffer=*/nullptr, /*equalId=*/nullptr, /*transform=*/nullptr,
                               /*shift=*/nullptr, /*checkKey=*/true);
@@ -256,7 +278,7 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
     }
     *yardId = yard->objectId();
     yard.release()->close();
-    AcDbObjectPointer<OmRcBarDefinition> base(*baseId, AcDb::kForWrite);
+    AcDbObjectPointer<OmRcBarDefinition> base(baseId, AcDb::kForWrite);
     if (base.openStatus() != Acad::eOk)
         return kFailed;
     auto* linkingBase = OmRcBarBaseDefinition::cast(base.object());
@@ -264,4 +286,17 @@ int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber
         return kOtherBase;
     linkingBase->linkYardDefinitionId(*yardId, count);
     return kLinked;
+}
+
+} // namespace
+
+int makeYardDefinition(const OmRcBarDefinition* source, Adesk::Int32* baseNumber,
+                       AcDbObjectId* yardId, AcDbObjectId* baseId, bool makeBase, double multiplier,
+                       int count) {
+    // Without makeBase the caller names the base: only its class is checked.
+    const int found = makeBase ? findOrFileBase(*source, baseNumber, baseId, multiplier)
+                               : baseUnder(*baseNumber, /*source=*/nullptr, baseId);
+    if (found != kLinked)
+        return found;
+    return fileLinkedYard(*source, *baseNumber, *baseId, yardId, count);
 }

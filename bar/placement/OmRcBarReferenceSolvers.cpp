@@ -248,6 +248,148 @@ bool listed(std::span<const int> values, int value) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
+/// Shape 17's arc-middle grip `middleGrip` (0 to 2) slides that end's
+/// points along the sides; the outer end moves the origin with them.
+void slideShape17End(const Shape17Form& form, int middleGrip, Points& p,
+                     const AcGeVector3d& localOffset, const AcGeVector3d& acrossSides,
+                     const AcGeMatrix3d& toWorld, AcGePoint3d& newOrigin) {
+    const AcGeVector3d slide = localOffset.orthoProject(acrossSides);
+    if (middleGrip == 1) {
+        for (int i : form.innerPoints)
+            p[i] += slide;
+        return;
+    }
+    for (int i = 0; i < form.outerCount; ++i)
+        p[form.outerPoints[static_cast<size_t>(i)]] += slide;
+    newOrigin += mapped(slide, toWorld);
+}
+
+/// Shape 17's other grips: the loops widen across the sides by half the
+/// drag and the first two arcs take the new radius, measured from the end
+/// or the start of the first arc as grip `c` says.
+void widenShape17Loops(const Shape17Form& form, int c, Points& p, const AcGeVector3d& localOffset,
+                       const AcGeVector3d& sides, const AcGeMatrix3d& toWorld,
+                       AcGePoint3d& newOrigin) {
+    const AcGeVector3d acrossSides = turnedAboutWorldZ(sides);
+    const AcGeVector3d across = localOffset.orthoProject(sides);
+    for (int i : form.middles)
+        p[i] += across / 2.0;
+    const int first = form.middles[0];
+    const AcGePoint3d start = p[first - 1];
+    const AcGePoint3d middle = p[first];
+    const AcGePoint3d end = p[first + 1];
+    const AcGeLine3d throughMiddle(middle, acrossSides);
+    AcGePoint3d meeting;
+    AcGeVector3d q;
+    const std::span<const int> atEnd(form.measuredAtEnd.data(),
+                                     static_cast<size_t>(form.measuredAtEndCount));
+    if (listed(atEnd, c)) {
+        if (!meet(throughMiddle, AcGeLine3d(end, sides), &meeting))
+            return;
+        q = middle - meeting;
+    } else {
+        if (!meet(throughMiddle, AcGeLine3d(start, sides), &meeting))
+            return;
+        q = meeting - middle;
+    }
+    const double rho = q.length();
+    const AcGePoint3d centre1 = middle + sides * rho;
+    const AcGeVector3d startMove = (centre1 + q) - start;
+    const AcGeVector3d endMove = (centre1 - q) - end;
+    const int second = form.middles[1];
+    const AcGePoint3d centre2 = p[second] - sides * rho;
+    const AcGeVector3d secondEndMove = (centre2 + q) - p[second + 1];
+    const AcGeVector3d secondStartMove = (centre2 - q) - p[second - 1];
+    for (int i = 0; i < form.byStartCount; ++i)
+        p[form.byStart[static_cast<size_t>(i)]] += startMove;
+    for (int i = 0; i < form.byEndCount; ++i)
+        p[form.byEnd[static_cast<size_t>(i)]] += endMove;
+    p[second - 1] += secondStartMove;
+    p[second + 1] += secondEndMove;
+    newOrigin += mapped(startMove, toWorld);
+}
+
+/// Shape 22's leg-middle grip `c` (6 to 10) dragged by `offset`: the first
+/// or last leg slides across the last leg, another leg moves across itself
+/// between its neighbours.
+void moveShape22Leg(int c, Points& p, const AcGeVector3d& offset, const AcGeMatrix3d& toWorld,
+                    AcGePoint3d& newOrigin) {
+    AcGePoint3d at;
+    if (c == 6 || c == 10) {
+        const AcGeVector3d slide = offset.orthoProject(p[4] - p[5]);
+        const AcGeVector3d fourthLeg = p[3] - p[4];
+        for (int i : {0, 1, 4, 5})
+            p[i] += slide;
+        newOrigin += mapped(slide, toWorld);
+        if (meet(AcGeLine3d(p[3], fourthLeg), AcGeLine3d(p[4], p[5]), &at))
+            p[4] = at;
+    } else if (c == 7) {
+        const AcGeLine3d moved(p[2] + offset, p[1] - p[2]);
+        const AcGeLine3d third(p[3], p[2]);
+        if (meet(moved, AcGeLine3d(p[4], p[5]), &at)) {
+            const AcGeVector3d shift = at - p[1];
+            p[0] += shift;
+            p[5] += shift;
+            p[1] = at;
+            newOrigin += mapped(shift, toWorld);
+        }
+        if (meet(moved, third, &at))
+            p[2] = at;
+    } else if (c == 9) {
+        const AcGeLine3d moved(p[3] + offset, p[3] - p[4]);
+        const AcGeLine3d third(p[3], p[2]);
+        const AcGeLine3d last(p[4], p[5]);
+        if (meet(moved, third, &at))
+            p[3] = at;
+        if (meet(moved, last, &at))
+            p[4] = at;
+    } else if (c == 8) {
+        const AcGeLine3d moved(p[2] + offset, p[2] - p[3]);
+        const AcGeLine3d second(p[1], p[2]);
+        const AcGeLine3d fourth(p[3], p[4]);
+        if (meet(moved, second, &at))
+            p[2] = at;
+        if (meet(moved, fourth, &at))
+            p[3] = at;
+    }
+}
+
+/// Shape 22's vertex grip `c` (0 to 5) dragged by `localOffset`
+/// (`placedOffset` in the world), its neighbours kept on their lines.
+void moveShape22Vertex(int c, Points& p, const AcGeVector3d& localOffset,
+                       const AcGeVector3d& placedOffset, const AcGeMatrix3d& toWorld,
+                       AcGePoint3d& newOrigin) {
+    AcGePoint3d at;
+    if (c == 0) {
+        // Along the first leg, never so far that the leg turns over.
+        const AcGeVector3d leg = p[1] - p[0];
+        const AcGeVector3d slide = localOffset.orthoProject(turnedAboutWorldZ(leg));
+        if (!slide.isCodirectionalTo(leg) || slide.length() < leg.length()) {
+            p[0] += slide;
+            newOrigin += mapped(slide, toWorld);
+        }
+    } else if (c == 1) {
+        newOrigin += placedOffset;
+        for (int i : {0, 1, 5})
+            p[i] += localOffset;
+        if (meet(AcGeLine3d(p[1], p[5]), AcGeLine3d(p[3], p[4]), &at))
+            p[4] = at;
+    } else if (c == 4) {
+        const AcGeVector3d slide = localOffset.orthoProject(p[4] - p[5]);
+        for (int i : {0, 1, 5})
+            p[i] += slide;
+        p[4] += localOffset;
+        newOrigin += mapped(slide, toWorld);
+    } else if (c == 5) {
+        const AcGeVector3d lastLeg = p[4] - p[5];
+        p[5] += localOffset.orthoProject(turnedAboutWorldZ(lastLeg));
+        if (lastLeg.isCodirectionalTo(p[5] - p[1]))
+            p[5] = p[1];
+    } else if (c == 2 || c == 3) {
+        p[c] += localOffset;
+    }
+}
+
 } // namespace
 
 Acad::ErrorStatus
@@ -276,63 +418,16 @@ OmRcBarReference::moveShape17Grips(OmRcBarDefinition* definition, int&, const Ac
             setOrigin(newOrigin);
             return Acad::eOk;
         }
-        Points& p = points;
-        const AcGeVector3d sides = longForm ? (p[0] - p[1]).normal() : (p[5] - p[0]).normal();
-        const AcGeVector3d acrossSides = turnedAboutWorldZ(sides);
+        const AcGeVector3d sides =
+            longForm ? (points[0] - points[1]).normal() : (points[5] - points[0]).normal();
         const int middleGrip =
             static_cast<int>(std::find(form->middleGrips.begin(), form->middleGrips.end(), c) -
                              form->middleGrips.begin());
-        if (middleGrip < 3) {
-            // An arc-middle grip slides that end's points along the sides.
-            const AcGeVector3d slide = localOffset.orthoProject(acrossSides);
-            if (middleGrip == 1) {
-                for (int i : form->innerPoints)
-                    p[i] += slide;
-            } else {
-                for (int i = 0; i < form->outerCount; ++i)
-                    p[form->outerPoints[static_cast<size_t>(i)]] += slide;
-                newOrigin += mapped(slide, toWorld);
-            }
-            continue;
-        }
-        // Any other grip: the loops widen across the sides by half the drag
-        // and the first two arcs take the new radius.
-        const AcGeVector3d across = localOffset.orthoProject(sides);
-        for (int i : form->middles)
-            p[i] += across / 2.0;
-        const int first = form->middles[0];
-        const AcGePoint3d start = p[first - 1];
-        const AcGePoint3d middle = p[first];
-        const AcGePoint3d end = p[first + 1];
-        const AcGeLine3d throughMiddle(middle, acrossSides);
-        AcGePoint3d meeting;
-        AcGeVector3d q;
-        const std::span<const int> atEnd(form->measuredAtEnd.data(),
-                                         static_cast<size_t>(form->measuredAtEndCount));
-        if (listed(atEnd, c)) {
-            if (!meet(throughMiddle, AcGeLine3d(end, sides), &meeting))
-                continue;
-            q = middle - meeting;
-        } else {
-            if (!meet(throughMiddle, AcGeLine3d(start, sides), &meeting))
-                continue;
-            q = meeting - middle;
-        }
-        const double rho = q.length();
-        const AcGePoint3d centre1 = middle + sides * rho;
-        const AcGeVector3d startMove = (centre1 + q) - start;
-        const AcGeVector3d endMove = (centre1 - q) - end;
-        const int second = form->middles[1];
-        const AcGePoint3d centre2 = p[second] - sides * rho;
-        const AcGeVector3d secondEndMove = (centre2 + q) - p[second + 1];
-        const AcGeVector3d secondStartMove = (centre2 - q) - p[second - 1];
-        for (int i = 0; i < form->byStartCount; ++i)
-            p[form->byStart[static_cast<size_t>(i)]] += startMove;
-        for (int i = 0; i < form->byEndCount; ++i)
-            p[form->byEnd[static_cast<size_t>(i)]] += endMove;
-        p[second - 1] += secondStartMove;
-        p[second + 1] += secondEndMove;
-        newOrigin += mapped(startMove, toWorld);
+        if (middleGrip < 3)
+            slideShape17End(*form, middleGrip, points, localOffset, turnedAboutWorldZ(sides),
+                            toWorld, newOrigin);
+        else
+            widenShape17Loops(*form, c, points, localOffset, sides, toWorld, newOrigin);
     }
     return commitShapePoints(definition, points, newOrigin, shared);
 }
@@ -353,73 +448,11 @@ Acad::ErrorStatus OmRcBarReference::moveShape22Grips(
     const double shortest = crossing.distanceTo(p[5]);
     const int k = gripVertexCount;
     AcGePoint3d newOrigin = origin;
-    AcGePoint3d at;
     for (int c : indices) {
-        if (c == 6 || c == 10) {
-            // The first or last leg: the ends slide across the last leg.
-            const AcGeVector3d slide = localOffset.orthoProject(p[4] - p[5]);
-            const AcGeVector3d fourthLeg = p[3] - p[4];
-            for (int i : {0, 1, 4, 5})
-                p[i] += slide;
-            newOrigin += mapped(slide, toWorld);
-            if (meet(AcGeLine3d(p[3], fourthLeg), AcGeLine3d(p[4], p[5]), &at))
-                p[4] = at;
-        } else if (c == 7) {
-            const AcGeLine3d moved(p[2] + localOffset, p[1] - p[2]);
-            const AcGeLine3d third(p[3], p[2]);
-            if (meet(moved, AcGeLine3d(p[4], p[5]), &at)) {
-                const AcGeVector3d shift = at - p[1];
-                p[0] += shift;
-                p[5] += shift;
-                p[1] = at;
-                newOrigin += mapped(shift, toWorld);
-            }
-            if (meet(moved, third, &at))
-                p[2] = at;
-        } else if (c == 9) {
-            const AcGeLine3d moved(p[3] + localOffset, p[3] - p[4]);
-            const AcGeLine3d third(p[3], p[2]);
-            const AcGeLine3d last(p[4], p[5]);
-            if (meet(moved, third, &at))
-                p[3] = at;
-            if (meet(moved, last, &at))
-                p[4] = at;
-        } else if (c == 8) {
-            const AcGeLine3d moved(p[2] + localOffset, p[2] - p[3]);
-            const AcGeLine3d second(p[1], p[2]);
-            const AcGeLine3d fourth(p[3], p[4]);
-            if (meet(moved, second, &at))
-                p[2] = at;
-            if (meet(moved, fourth, &at))
-                p[3] = at;
-        } else if (c == 0) {
-            // Along the first leg, never so far that the leg turns over.
-            const AcGeVector3d leg = p[1] - p[0];
-            const AcGeVector3d slide = localOffset.orthoProject(turnedAboutWorldZ(leg));
-            if (!slide.isCodirectionalTo(leg) || slide.length() < leg.length()) {
-                p[0] += slide;
-                newOrigin += mapped(slide, toWorld);
-            }
-        } else if (c == 1) {
-            newOrigin += placedOffset;
-            for (int i : {0, 1, 5})
-                p[i] += localOffset;
-            if (meet(AcGeLine3d(p[1], p[5]), AcGeLine3d(p[3], p[4]), &at))
-                p[4] = at;
-        } else if (c == 4) {
-            const AcGeVector3d slide = localOffset.orthoProject(p[4] - p[5]);
-            for (int i : {0, 1, 5})
-                p[i] += slide;
-            p[4] += localOffset;
-            newOrigin += mapped(slide, toWorld);
-        } else if (c == 5) {
-            const AcGeVector3d lastLeg = p[4] - p[5];
-            p[5] += localOffset.orthoProject(turnedAboutWorldZ(lastLeg));
-            if (lastLeg.isCodirectionalTo(p[5] - p[1]))
-                p[5] = p[1];
-        } else if (c == 2 || c == 3) {
-            p[c] += localOffset;
-        }
+        if (c >= 6)
+            moveShape22Leg(c, p, localOffset, toWorld, newOrigin);
+        else
+            moveShape22Vertex(c, p, localOffset, placedOffset, toWorld, newOrigin);
         if (p[4].distanceTo(p[5]) <= shortest)
             return Acad::eProductRefused;
         if (c == 2 * k - 1) {

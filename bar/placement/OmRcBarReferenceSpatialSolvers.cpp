@@ -469,6 +469,78 @@ OmRcBarReference::moveShape54Grips(OmRcBarDefinition* definition, const AcDbIntA
                                   shared);
 }
 
+namespace {
+
+/// How far a type 45 drag has got: the drag in the definition's plane, the
+/// part of it the placement follows, and the origin's move so far.
+struct Shape45Drag {
+    AcGeVector3d drag;
+    AcGeVector3d placedDrag;
+    AcGeVector3d originMove;
+};
+
+/// Seen across the placement's Z axis: grip 0 moves the first leg's outer
+/// end (and the origin with it), grip 1 the second's, across the first leg.
+void moveShape45End(int grip, AcGePoint3dArray& p, const AcGeVector3d& localView, Shape45Drag& d) {
+    const AcGeVector3d u = (p[1] - p[0]).crossProduct(localView);
+    if (grip == 0) {
+        p[0] += d.drag.orthoProject(u);
+        d.placedDrag = d.placedDrag.orthoProject(u);
+        d.originMove += d.placedDrag;
+    } else if (grip == 1) {
+        p[4] += d.drag.orthoProject(u);
+    }
+}
+
+/// A leg seen end-on (grip 0 the first, 2 the second) slides round the
+/// bend circle by a chord as long as the drag, to the crossing nearer the
+/// dragged point; the first leg moves the origin.
+void slideShape45Leg(int grip, AcGePoint3dArray& p, const AcGeCircArc3d& bend, Shape45Drag& d) {
+    const int inner = grip == 0 ? 1 : 3;
+    const int outer = grip == 0 ? 0 : 4;
+    const AcGeVector3d leg = p[outer] - p[inner];
+    const AcGePoint3d firstBefore = p[0];
+    const AcGeCircArc3d reach(p[inner], bend.normal(), d.drag.length());
+    const AcGeCircArc3d circle(bend.center(), bend.normal(), bend.radius());
+    int count = 0;
+    AcGePoint3d first;
+    AcGePoint3d second;
+    if (!reach.intersectWith(circle, count, first, second) || count == 0)
+        return;
+    const AcGePoint3d aim = p[inner] + d.drag;
+    const AcGePoint3d nearer =
+        count == 1 || first.distanceTo(aim) <= second.distanceTo(aim) ? first : second;
+    p[inner] = nearer;
+    p[outer] = nearer + leg;
+    if (grip == 0) {
+        d.drag = p[0] - firstBefore;
+        d.placedDrag = d.drag;
+        d.originMove += d.placedDrag;
+    }
+}
+
+/// The bend takes the radius to the dragged middle; the legs move out or
+/// in with its ends, the origin with the first.
+void resizeShape45Bend(AcGePoint3dArray& p, const AcGeCircArc3d& bend, Shape45Drag& d) {
+    const double radius = bend.center().distanceTo(p[2] + d.drag);
+    const AcGeCircArc3d resized(bend.center(), bend.normal(), bend.refVec(), radius,
+                                bend.startAng(), bend.endAng());
+    AcGePoint3dArray before;
+    AcGePoint3dArray after;
+    bend.getSamplePoints(/*count=*/3, before);
+    resized.getSamplePoints(/*count=*/3, after);
+    const AcGeVector3d startMove = after[0] - before[0];
+    p[0] += startMove;
+    p[1] += startMove;
+    p[2] += after[1] - before[1];
+    p[3] += after[2] - before[2];
+    p[4] += after[2] - before[2];
+    d.placedDrag = startMove;
+    d.originMove += d.placedDrag;
+}
+
+} // namespace
+
 // Type 45: two legs joined by one bend arc P1, P2, P3. Seen along its first
 // leg the legs slide round the bend circle and the arc's middle sets the
 // bend radius; seen across the placement's Z axis the outer ends move. The
@@ -490,73 +562,27 @@ OmRcBarReference::moveShape45Grips(OmRcBarDefinition* definition, const AcDbIntA
     const bool alongFirstLeg = seen->view.kind == ViewCase::kSegment;
     const int centreGrip = seen->gripCount;
     AcGePoint3dArray& p = points;
-    AcGeVector3d drag = viewPlaneDrag(offset, view, toDefinition);
-    AcGeVector3d placedDrag = drag;
-    AcGeVector3d originMove;
+    Shape45Drag d;
+    d.drag = viewPlaneDrag(offset, view, toDefinition);
+    d.placedDrag = d.drag;
     const AcGeVector3d localView = mappedVector(view, toDefinition);
     for (int grip : indices) {
         if (grip == centreGrip) {
             if (stretching != 0)
                 continue;
-            setOrigin(origin + mappedVector(originMove + placedDrag, toWorld));
+            setOrigin(origin + mappedVector(d.originMove + d.placedDrag, toWorld));
             return Acad::eOk;
         }
         if (!alongFirstLeg) {
-            const AcGeVector3d u = (p[1] - p[0]).crossProduct(localView);
-            if (grip == 0) {
-                p[0] += drag.orthoProject(u);
-                placedDrag = placedDrag.orthoProject(u);
-                originMove += placedDrag;
-            } else if (grip == 1) {
-                p[4] += drag.orthoProject(u);
-            }
+            moveShape45End(grip, p, localView, d);
             continue;
         }
         const AcGeCircArc3d bend(p[1], p[2], p[3]);
-        if (grip == 0 || grip == 2) {
-            // A leg seen end-on slides round the bend circle by a chord as
-            // long as the drag.
-            const int inner = grip == 0 ? 1 : 3;
-            const int outer = grip == 0 ? 0 : 4;
-            const AcGeVector3d leg = p[outer] - p[inner];
-            const AcGePoint3d firstBefore = p[0];
-            const AcGeCircArc3d reach(p[inner], bend.normal(), drag.length());
-            const AcGeCircArc3d circle(bend.center(), bend.normal(), bend.radius());
-            int count = 0;
-            AcGePoint3d first;
-            AcGePoint3d second;
-            if (!reach.intersectWith(circle, count, first, second) || count == 0)
-                continue;
-            const AcGePoint3d aim = p[inner] + drag;
-            const AcGePoint3d nearer =
-                count == 1 || first.distanceTo(aim) <= second.distanceTo(aim) ? first : second;
-            p[inner] = nearer;
-            p[outer] = nearer + leg;
-            if (grip == 0) {
-                drag = p[0] - firstBefore;
-                placedDrag = drag;
-                originMove += placedDrag;
-            }
-        } else if (grip == 1) {
-            // The bend takes the radius to the dragged middle; the legs move
-            // out or in with its ends.
-            const double radius = bend.center().distanceTo(p[2] + drag);
-            const AcGeCircArc3d resized(bend.center(), bend.normal(), bend.refVec(), radius,
-                                        bend.startAng(), bend.endAng());
-            AcGePoint3dArray before;
-            AcGePoint3dArray after;
-            bend.getSamplePoints(/*count=*/3, before);
-            resized.getSamplePoints(/*count=*/3, after);
-            const AcGeVector3d startMove = after[0] - before[0];
-            p[0] += startMove;
-            p[1] += startMove;
-            p[2] += after[1] - before[1];
-            p[3] += after[2] - before[2];
-            p[4] += after[2] - before[2];
-            placedDrag = startMove;
-            originMove += placedDrag;
-        }
+        if (grip == 0 || grip == 2)
+            slideShape45Leg(grip, p, bend, d);
+        else if (grip == 1)
+            resizeShape45Bend(p, bend, d);
     }
-    return commitShapePoints(definition, points, origin + mappedVector(originMove, toWorld),
+    return commitShapePoints(definition, points, origin + mappedVector(d.originMove, toWorld),
                              shared);
 }

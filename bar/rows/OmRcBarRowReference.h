@@ -23,6 +23,7 @@
 #include "host/rx/AcArray.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AcDb3dPolyline;
@@ -780,10 +781,57 @@ protected:
     /// A circular row's radius made the dragged start's distance from the
     /// centre; 3 with the path as it was when the groups cannot take it.
     Acad::ErrorStatus resizeCircle(const AcGeVector3d& offset);
+    /// What a grip or stretch point moves the row with: the offset in the
+    /// view's plane, the definition's kind and the bar's vertex grips.
+    struct GripMove {
+        AcGeVector3d inView;
+        bool ring = false;
+        bool variable = false;
+        int vertexGrips = 0;
+    };
+    /// The shift of the bar's centre across a placement edit from `before`,
+    /// the centre read again as barCentreWithHeldDefinition does with
+    /// `reopenLine`; no shift when the centre stayed.
+    Acad::ErrorStatus barCentreShift(const AcGePoint3d& before, int reopenLine,
+                                     std::optional<AcGeVector3d>* shift);
+    /// The face-on grip drag: the placement's own edit reshapes the bar, the
+    /// row's start follows the shift of the bar's centre and the variants
+    /// follow; counts the bar's vertex grips into `*vertexGrips`.
+    Acad::ErrorStatus reshapeBarByGrips(const AcDbIntArray& indices, const AcGeVector3d& offset,
+                                        int* vertexGrips);
+    /// What dragging `grip` seen as `facing` does to the row: its path's
+    /// start, end or circle, or the whole row moved.
+    Acad::ErrorStatus moveRowGrip(int grip, int facing, const AcGeVector3d& offset,
+                                  const GripMove& move);
+    /// The stretch of the bar's own points `selection` through the
+    /// placement's edit, the row following the shift of the bar's centre
+    /// (half the offset on a straight path stretched at both ends); a
+    /// refused stretch leaves the bar as it is.
+    Acad::ErrorStatus stretchBar(const AcDbIntArray& selection, const AcGeVector3d& offset,
+                                 int facing, int stretchPointCount);
+    /// What stretching row point `point` (of `pathPoints` path points seen
+    /// as `facing`) does: the path's start or end, the circle or the whole
+    /// row moved; `barStretched` moves the row dimensions with the start.
+    Acad::ErrorStatus moveRowStretchPoint(int point, int facing, int pathPoints,
+                                          const AcGeVector3d& offset, const GripMove& move,
+                                          bool barStretched);
     /// fitStartMove and fitEndMove.
     Acad::ErrorStatus fitEndsMove(bool atStart, double d, double* move);
     /// fitGroupsFromStart and fitGroupsFromEnd.
     Acad::ErrorStatus fitGroupsToLength(double length, bool fromStart);
+    /// The groups refitted: each group's length and spacing in walk order.
+    using FittedGroups = std::vector<std::pair<double, double>>;
+    /// The length group `i` takes of its share of `length` plus `*carry`,
+    /// in whole spacings (an end group's entered offset first): rounded
+    /// down where its spacing passes the next group's in walk order, else
+    /// up; `*carry` keeps what the group left over or took beyond its share.
+    double fittedGroupLength(int i, bool fromStart, double length, double* carry) const;
+    /// The fitted groups taken as the row's spacings: what the walk left of
+    /// `length` goes to the last group walked, the entered offsets come off
+    /// the end groups and half the rest goes to each offset; 3 for a group
+    /// left with a negative length.
+    Acad::ErrorStatus takeFittedGroups(FittedGroups& fitted, double length, double total,
+                                       double carry, bool fromStart);
     /// movePathStart and movePathEnd.
     Acad::ErrorStatus movePathEnds(bool atStart, const AcGeVector3d& offset);
     /// Sets path vertex `index` to the world point, its part in the path's

@@ -219,83 +219,79 @@ Acad::ErrorStatus OmRcBarRowReference::fitEndMove(double d, double* move) {
 
 // Refitting all groups to a new path length by their shares of the old one.
 
-Acad::ErrorStatus OmRcBarRowReference::fitGroupsToLength(double length, bool fromStart) {
-    assertWriteEnabled();
+double OmRcBarRowReference::fittedGroupLength(int i, bool fromStart, double length,
+                                              double* carry) const {
     const int groups = getGroupCount();
-    if (groups == 0 || groupShares.length() != groups)
-        return Acad::eInvalidInput;
-    const double sizeFactor = UnitsAndInputs().sizeFactor();
-    // Walk order: from the first group, or from the last.
-    std::vector<std::pair<double, double>> stored;
-    double carry = 0.0;
-    double total = 0.0;
-    for (int w = 0; w < groups; ++w) {
-        const int i = fromStart ? w : groups - 1 - w;
-        const double s = (*spacings)[2 * i + 1];
-        const bool first = i == 0;
-        const bool last = i == groups - 1;
-        // The group the rounding looks at: the next one in walk order.
-        const int next = fromStart ? i + 1 : i - 1;
-        const bool hasNext = next >= 0 && next < groups;
-        const double nextSpacing = hasNext ? (*spacings)[2 * next + 1] : 0.0;
-        const auto rounded = [&](double x) {
-            return hasNext && s > nextSpacing ? std::floor(x / s) : std::ceil(x / s);
-        };
-        const double t = groupShares[i] * length;
-        double x = t + carry;
-        double len = 0.0;
-        if (s < kNoSpacing || !std::isfinite(s)) {
-            // No spacing to count in: the group takes no length, and the
-            // carry steps below would never end.
-        } else if (first && last) {
-            x -= startOffsetEntered + endOffsetEntered;
-            len = startOffsetEntered + endOffsetEntered + std::floor(x / s) * s;
-        } else if (fromStart ? first : last) {
-            const double entered = fromStart ? startOffsetEntered : endOffsetEntered;
-            x -= entered;
-            len = entered + rounded(x) * s;
-        } else if (fromStart ? last : first) {
-            const double entered = fromStart ? endOffsetEntered : startOffsetEntered;
-            x -= entered;
-            len = entered + std::floor(x / s) * s;
-        } else {
-            len = rounded(x) * s;
-        }
-        carry += t - len;
-        if (s >= kNoSpacing && std::isfinite(s)) {
-            while (carry > s || std::fabs(carry - s) < kEqualSpacing) {
-                len += s;
-                carry -= s;
-            }
-            while (carry <= -s) {
-                len -= s;
-                carry += s;
-            }
-        }
-        total += len;
-        stored.emplace_back(len, s);
+    const double s = (*spacings)[2 * i + 1];
+    const bool first = i == 0;
+    const bool last = i == groups - 1;
+    // The group the rounding looks at: the next one in walk order.
+    const int next = fromStart ? i + 1 : i - 1;
+    const bool hasNext = next >= 0 && next < groups;
+    const double nextSpacing = hasNext ? (*spacings)[2 * next + 1] : 0.0;
+    const auto rounded = [&](double x) {
+        return hasNext && s > nextSpacing ? std::floor(x / s) : std::ceil(x / s);
+    };
+    const double t = groupShares[i] * length;
+    double x = t + *carry;
+    double len = 0.0;
+    const bool counted = s >= kNoSpacing && std::isfinite(s);
+    if (!counted) {
+        // No spacing to count in: the group takes no length, and the
+        // carry steps below would never end.
+    } else if (first && last) {
+        x -= startOffsetEntered + endOffsetEntered;
+        len = startOffsetEntered + endOffsetEntered + std::floor(x / s) * s;
+    } else if (fromStart ? first : last) {
+        const double entered = fromStart ? startOffsetEntered : endOffsetEntered;
+        x -= entered;
+        len = entered + rounded(x) * s;
+    } else if (fromStart ? last : first) {
+        const double entered = fromStart ? endOffsetEntered : startOffsetEntered;
+        x -= entered;
+        len = entered + std::floor(x / s) * s;
+    } else {
+        len = rounded(x) * s;
     }
-    double s = stored.back().second;
+    *carry += t - len;
+    if (counted) {
+        while (*carry > s || std::fabs(*carry - s) < kEqualSpacing) {
+            len += s;
+            *carry -= s;
+        }
+        while (*carry <= -s) {
+            len -= s;
+            *carry += s;
+        }
+    }
+    return len;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::takeFittedGroups(FittedGroups& fitted, double length,
+                                                        double total, double carry,
+                                                        bool fromStart) {
+    double s = fitted.back().second;
     if (fromStart)
         carry = length - total;
     if (std::fabs(s) < kNoSpacing) {
-        s = 0.1 * sizeFactor;
+        s = 0.1 * UnitsAndInputs().sizeFactor();
         total += s;
-        stored.emplace_back(s, s);
+        fitted.emplace_back(s, s);
     }
     if (!fromStart)
         carry = length - total;
+    // What is left goes to the last group walked, a spacing at a time.
     while (carry >= s) {
         carry -= s;
-        stored.back().first += s;
+        fitted.back().first += s;
         total += s;
     }
     if (!fromStart)
-        std::reverse(stored.begin(), stored.end());
-    stored.front().first -= startOffsetEntered;
-    stored.back().first -= endOffsetEntered;
-    for (size_t k = 0; k < stored.size(); ++k) {
-        const auto& [len, spacing] = stored[k];
+        std::reverse(fitted.begin(), fitted.end());
+    fitted.front().first -= startOffsetEntered;
+    fitted.back().first -= endOffsetEntered;
+    for (size_t k = 0; k < fitted.size(); ++k) {
+        const auto& [len, spacing] = fitted[k];
         if (len < 0.0)
             return Acad::eInvalidInput;
         if (k == 0)
@@ -307,6 +303,24 @@ Acad::ErrorStatus OmRcBarRowReference::fitGroupsToLength(double length, bool fro
     endOffset = std::fabs(endOffsetEntered + carry / 2.0);
     recalcLength();
     return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::fitGroupsToLength(double length, bool fromStart) {
+    assertWriteEnabled();
+    const int groups = getGroupCount();
+    if (groups == 0 || groupShares.length() != groups)
+        return Acad::eInvalidInput;
+    // Walk order: from the first group, or from the last.
+    FittedGroups fitted;
+    double carry = 0.0;
+    double total = 0.0;
+    for (int w = 0; w < groups; ++w) {
+        const int i = fromStart ? w : groups - 1 - w;
+        const double len = fittedGroupLength(i, fromStart, length, &carry);
+        total += len;
+        fitted.emplace_back(len, (*spacings)[2 * i + 1]);
+    }
+    return takeFittedGroups(fitted, length, total, carry, fromStart);
 }
 
 Acad::ErrorStatus OmRcBarRowReference::fitGroupsFromStart(double length) {

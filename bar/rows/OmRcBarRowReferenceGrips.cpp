@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -289,6 +290,89 @@ Acad::ErrorStatus OmRcBarRowReference::resizeCircle(const AcGeVector3d& offset) 
     return Acad::eOk;
 }
 
+Acad::ErrorStatus OmRcBarRowReference::barCentreShift(const AcGePoint3d& before, int reopenLine,
+                                                      std::optional<AcGeVector3d>* shift) {
+    AcGePoint3d after;
+    if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&after, reopenLine); es != Acad::eOk)
+        return es;
+    if (after.isEqualTo(before))
+        shift->reset();
+    else
+        *shift = (after - before).orthoProject(zAxis.normal());
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::reshapeBarByGrips(const AcDbIntArray& indices,
+                                                         const AcGeVector3d& offset,
+                                                         int* vertexGrips) {
+    if (Acad::ErrorStatus es = holdRowDefinition(kGripCopyLine, kGripOpenLine); es != Acad::eOk)
+        return es;
+    const bool variable = dragDefinition->isVariable();
+    OmRcBarVertexArray shape;
+    dragDefinition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
+                                 /*startValue=*/nullptr, /*endValue=*/nullptr,
+                                 /*closure=*/nullptr);
+    // A vertex grip per vertex but the inner ends of arcs.
+    for (int i = 0; i < shape.length(); ++i) {
+        if (i == 0 || !shape.at(i - 1)->isArcStart() || i == shape.length() - 1)
+            ++*vertexGrips;
+    }
+    releaseEditedDefinition();
+    AcGePoint3d before;
+    if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&before, kGripOpenLine); es != Acad::eOk)
+        return es;
+    if (Acad::ErrorStatus es = OmRcBarReference::subMoveGripPointsAt(indices, offset);
+        !isEditDone(es))
+        return es;
+    std::optional<AcGeVector3d> shift;
+    if (Acad::ErrorStatus es = barCentreShift(before, kGripReopenLine, &shift); es != Acad::eOk)
+        return es;
+    if (shift) {
+        AcGePoint3dArray stretchPoints;
+        collectStretchPoints(&stretchPoints);
+        if (stretchPoints.length() == 2 && classify(kPathShape) == kStraightPath)
+            shift = offset / 2.0;
+        if (!variable || mode == kAlongPath)
+            moveStartAlongPath(*shift, /*notify=*/0, /*unused=*/0);
+    }
+    followVariantsAt(AcGeMatrix3d::translation(offset), movedPointIndices);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::moveRowGrip(int grip, int facing, const AcGeVector3d& offset,
+                                                   const GripMove& move) {
+    const AcGeVector3d& inView = move.inView;
+    if (grip == 0 && facing == 1) {
+        // The only grip of a variable row or of mode 4 is the middle.
+        if (mode == kAlongPathOwnGrips || mode == kAlongPathWithOffsets || move.variable) {
+            moveRowWithOrigin(inView, /*withCentre=*/true);
+            return Acad::eOk;
+        }
+        return movePathStart(offset);
+    }
+    if (grip == 0 && facing == 2) {
+        if (move.variable && mode == kAsPlaced)
+            moveRowWithOrigin(inView, /*withCentre=*/true);
+    } else if (grip == 1 && facing == 1) {
+        return mode == kAlongPathOwnGrips ? resizeCircle(offset) : movePathEnd(offset);
+    } else if (grip == 1 && facing == 2) {
+        if (move.ring)
+            moveRowWithOrigin(inView, /*withCentre=*/false);
+    } else if (grip >= 2) {
+        // The middle, or the bar's centre grip, moves the whole row.
+        if (facing == 1 || (facing == 2 && grip == 2 * move.vertexGrips - 1)) {
+            translate(inView, /*notify=*/0, /*unused=*/0);
+            AcArray<int> shapeIndices;
+            for (int i = 0; i < move.vertexGrips; ++i)
+                shapeIndices.append(i);
+            followVariantsAt(AcGeMatrix3d::translation(inView), shapeIndices);
+            origin += inView;
+        }
+        moveRowDimensionsBy(offset);
+    }
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& indices,
                                                            const AcGeVector3d& offset) {
     assertWriteEnabled();
@@ -296,101 +380,95 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveGripPointsAt(const AcDbIntArray& i
     if (offset.isZeroLength())
         return Acad::eOk;
     const int facing = getViewFacing(nullptr);
-    const AcGeMatrix3d moveBy = AcGeMatrix3d::translation(offset);
-    int vertexGrips = 0;
+    GripMove move;
     if (facing == 2) {
         // The reshaping pass: the placement's own edit reshapes the bar, and
         // the row's start follows the shift of the bar's centre.
-        if (Acad::ErrorStatus es = holdRowDefinition(kGripCopyLine, kGripOpenLine); es != Acad::eOk)
-            return es;
-        const bool variable = dragDefinition->isVariable();
-        OmRcBarVertexArray shape;
-        dragDefinition->getShapeCopy(shape, /*startVector=*/nullptr, /*endVector=*/nullptr,
-                                     /*startValue=*/nullptr, /*endValue=*/nullptr,
-                                     /*closure=*/nullptr);
-        for (int i = 0; i < shape.length(); ++i) {
-            if (i == 0 || !shape.at(i - 1)->isArcStart() || i == shape.length() - 1)
-                ++vertexGrips;
-        }
-        releaseEditedDefinition();
-        AcGePoint3d before;
-        if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&before, kGripOpenLine);
+        if (Acad::ErrorStatus es = reshapeBarByGrips(indices, offset, &move.vertexGrips);
             es != Acad::eOk)
             return es;
-        if (Acad::ErrorStatus es = OmRcBarReference::subMoveGripPointsAt(indices, offset);
-            !isEditDone(es))
-            return es;
-        AcGePoint3d after;
-        if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&after, kGripReopenLine);
-            es != Acad::eOk)
-            return es;
-        if (!after.isEqualTo(before)) {
-            AcGeVector3d shift = (after - before).orthoProject(zAxis.normal());
-            AcGePoint3dArray stretchPoints;
-            collectStretchPoints(&stretchPoints);
-            if (stretchPoints.length() == 2 && classify(kPathShape) == kStraightPath)
-                shift = offset / 2.0;
-            if (!variable || mode == kAlongPath)
-                moveStartAlongPath(shift, /*notify=*/0, /*unused=*/0);
-        }
-        followVariantsAt(moveBy, movedPointIndices);
     }
-
-    bool ring = false;
-    bool variable = false;
     {
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
         if (definition.openStatus() != Acad::eOk)
             return definition.openStatus();
-        ring = definition->isKindOf(OmRcBarDefinitionRing::desc());
-        variable = definition->isVariable();
+        move.ring = definition->isKindOf(OmRcBarDefinitionRing::desc());
+        move.variable = definition->isVariable();
     }
     AcGeVector3d view;
     getViewDirection(&view);
-    const AcGeVector3d inView = offset.orthoProject(view);
-    for (int d : indices) {
-        if (d == 0 && facing == 1) {
-            // The only grip of a variable row or of mode 4 is the middle.
-            if (mode == kAlongPathOwnGrips || mode == kAlongPathWithOffsets || variable) {
-                moveRowWithOrigin(inView, /*withCentre=*/true);
-            } else if (Acad::ErrorStatus es = movePathStart(offset); es != Acad::eOk) {
-                return es;
-            }
-        } else if (d == 0 && facing == 2) {
-            if (variable && mode == kAsPlaced)
-                moveRowWithOrigin(inView, /*withCentre=*/true);
-        } else if (d == 1 && facing == 1) {
-            const Acad::ErrorStatus es =
-                mode == kAlongPathOwnGrips ? resizeCircle(offset) : movePathEnd(offset);
-            if (es != Acad::eOk)
-                return es;
-        } else if (d == 1 && facing == 2) {
-            if (ring)
-                moveRowWithOrigin(inView, /*withCentre=*/false);
-        } else if (d >= 2) {
-            if (facing == 1 || (facing == 2 && d == 2 * vertexGrips - 1)) {
-                translate(inView, /*notify=*/0, /*unused=*/0);
-                AcArray<int> shapeIndices;
-                for (int i = 0; i < vertexGrips; ++i)
-                    shapeIndices.append(i);
-                followVariantsAt(AcGeMatrix3d::translation(inView), shapeIndices);
-                origin += inView;
-            }
-            moveRowDimensionsBy(offset);
-        }
-    }
+    move.inView = offset.orthoProject(view);
+    for (int grip : indices)
+        if (Acad::ErrorStatus es = moveRowGrip(grip, facing, offset, move); es != Acad::eOk)
+            return es;
     notifyModified(/*source=*/nullptr, /*toCuts=*/false);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::stretchBar(const AcDbIntArray& selection,
+                                                  const AcGeVector3d& offset, int facing,
+                                                  int stretchPointCount) {
+    if (Acad::ErrorStatus es = holdRowDefinition(kStretchCopyLine, kStretchOpenLine);
+        es != Acad::eOk)
+        return es;
+    const bool variable = dragDefinition->isVariable();
+    releaseEditedDefinition();
+    AcGePoint3d before;
+    if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&before, kStretchOpenLine);
+        es != Acad::eOk)
+        return es;
+
+    Acad::ErrorStatus stretched = Acad::eOk;
+    if (!selection.isEmpty())
+        stretched = OmRcBarReference::subMoveStretchPointsAt(selection, offset);
+    if (!isEditDone(stretched))
+        return stretched == Acad::eProductRefused ? Acad::eOk : stretched;
+    std::optional<AcGeVector3d> shift;
+    if (Acad::ErrorStatus es = barCentreShift(before, kStretchReopenLine, &shift); es != Acad::eOk)
+        return es;
+    if (shift) {
+        if (classify(kPathShape) == kStraightPath &&
+            ((facing == 2 && stretchPointCount == 2) || (facing == 1 && stretchPointCount == 4)))
+            shift = offset / 2.0;
+        if (!variable || mode == kAlongPath)
+            translate(*shift, /*notify=*/0, /*unused=*/0);
+    }
+    followVariantsAt(AcGeMatrix3d::translation(offset), selection);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus OmRcBarRowReference::moveRowStretchPoint(int point, int facing, int pathPoints,
+                                                           const AcGeVector3d& offset,
+                                                           const GripMove& move,
+                                                           bool barStretched) {
+    if (facing == 1 && point == 0 && point < pathPoints) {
+        if (mode == kAlongPathOwnGrips || move.variable) {
+            moveRowWithOrigin(move.inView, /*withCentre=*/false);
+            return Acad::eOk;
+        }
+        if (Acad::ErrorStatus es = movePathStart(offset); es != Acad::eOk)
+            return es;
+        if (barStretched)
+            moveRowDimensionsBy(offset);
+    } else if (facing == 2 && point == 0) {
+        if (move.variable && mode == kAsPlaced)
+            moveRowWithOrigin(move.inView, /*withCentre=*/false);
+    } else if (facing == 1 && point == 1 && point < pathPoints) {
+        if (mode == kAlongPathOwnGrips)
+            return resizeCircle(offset);
+        if (classify(kDefinitionKind) == kConstantDefinition)
+            return movePathEnd(offset);
+    }
     return Acad::eOk;
 }
 
 Acad::ErrorStatus OmRcBarRowReference::subMoveStretchPointsAt(const AcDbIntArray& indices,
                                                               const AcGeVector3d& offset) {
     assertWriteEnabled();
-    const AcGeMatrix3d moveBy = AcGeMatrix3d::translation(offset);
     AcGePoint3dArray stretchPoints;
     collectStretchPoints(&stretchPoints);
     if (!stretchPoints.isEmpty() && indices.length() == stretchPoints.length()) {
-        transformBy(moveBy);
+        transformBy(AcGeMatrix3d::translation(offset));
         return Acad::eOk;
     }
     stretching = 1;
@@ -408,71 +486,24 @@ Acad::ErrorStatus OmRcBarRowReference::subMoveStretchPointsAt(const AcDbIntArray
         if (index >= pathPoints)
             selection.append(index - pathPoints);
     }
-
-    if (Acad::ErrorStatus es = holdRowDefinition(kStretchCopyLine, kStretchOpenLine);
-        es != Acad::eOk)
-        return es;
-    const bool variable = dragDefinition->isVariable();
-    releaseEditedDefinition();
-    AcGePoint3d before;
-    if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&before, kStretchOpenLine);
+    if (Acad::ErrorStatus es = stretchBar(selection, offset, facing, stretchPoints.length());
         es != Acad::eOk)
         return es;
 
-    Acad::ErrorStatus stretched = Acad::eOk;
-    if (!selection.isEmpty())
-        stretched = OmRcBarReference::subMoveStretchPointsAt(selection, offset);
-    if (isEditDone(stretched)) {
-        AcGePoint3d after;
-        if (Acad::ErrorStatus es = barCentreWithHeldDefinition(&after, kStretchReopenLine);
-            es != Acad::eOk)
-            return es;
-        if (!after.isEqualTo(before)) {
-            AcGeVector3d shift = (after - before).orthoProject(zAxis.normal());
-            const int count = stretchPoints.length();
-            if (classify(kPathShape) == kStraightPath &&
-                ((facing == 2 && count == 2) || (facing == 1 && count == 4)))
-                shift = offset / 2.0;
-            if (!variable || mode == kAlongPath)
-                translate(shift, /*notify=*/0, /*unused=*/0);
-        }
-        followVariantsAt(moveBy, selection);
-    } else if (stretched != Acad::eProductRefused) {
-        return stretched;
-    }
-
-    bool variableDefinition = false;
+    GripMove move;
     {
         AcDbObjectPointer<OmRcBarDefinition> definition(definitionId, AcDb::kForRead);
         if (definition.openStatus() == Acad::eOk)
-            variableDefinition = definition->isVariable();
+            move.variable = definition->isVariable();
     }
     AcGeVector3d view;
     getViewDirection(&view);
-    const AcGeVector3d inView = offset.orthoProject(view);
-    for (int d : indices) {
-        if (facing == 1 && d == 0 && d < pathPoints) {
-            if (mode == kAlongPathOwnGrips || variableDefinition) {
-                moveRowWithOrigin(inView, /*withCentre=*/false);
-            } else {
-                if (Acad::ErrorStatus es = movePathStart(offset); es != Acad::eOk)
-                    return es;
-                if (!selection.isEmpty())
-                    moveRowDimensionsBy(offset);
-            }
-        } else if (facing == 2 && d == 0) {
-            if (variableDefinition && mode == kAsPlaced)
-                moveRowWithOrigin(inView, /*withCentre=*/false);
-        } else if (facing == 1 && d == 1 && d < pathPoints) {
-            if (mode == kAlongPathOwnGrips) {
-                if (Acad::ErrorStatus es = resizeCircle(offset); es != Acad::eOk)
-                    return es;
-            } else if (classify(kDefinitionKind) == kConstantDefinition) {
-                if (Acad::ErrorStatus es = movePathEnd(offset); es != Acad::eOk)
-                    return es;
-            }
-        }
-    }
+    move.inView = offset.orthoProject(view);
+    for (int point : indices)
+        if (Acad::ErrorStatus es =
+                moveRowStretchPoint(point, facing, pathPoints, offset, move, !selection.isEmpty());
+            es != Acad::eOk)
+            return es;
     notifyModified(/*source=*/nullptr, /*toCuts=*/false);
     return Acad::eOk;
 }

@@ -230,7 +230,23 @@ Acad::ErrorStatus DwgContainerReader::load() {
         DrawingFileAccess::resetToEmpty(db);
         return es;
     };
+    placeObjects();
+    if (Acad::ErrorStatus es = setDrawingRoots(); es != Acad::eOk)
+        return abandon(es);
+    if (Acad::ErrorStatus es = readObjects(); es != Acad::eOk)
+        return abandon(es);
+    if (const DrawingStructureFault fault = findDrawingStructureFault(db); !fault.what.empty()) {
+        lost.clear();
+        return abandon(fail(Acad::eBadDwgHeader, L"damaged content: " + fault.what));
+    }
+    if (Acad::ErrorStatus es = takeHeaderValues(); es != Acad::eOk)
+        return abandon(es);
+    if (!kept.emptyForContainer())
+        DrawingFileAccess::keptDxfOf(db) = std::move(kept);
+    return Acad::eOk;
+}
 
+void DwgContainerReader::placeObjects() {
     for (Record& record : records) {
         const SavedClass& saved = classes[record.classIndex];
         record.object = record.dxfForm ? nullptr : newObjectOf(saved);
@@ -242,14 +258,20 @@ Acad::ErrorStatus DwgContainerReader::load() {
         }
         DrawingFileAccess::place(db, record.handle, record.object);
     }
+}
+
+Acad::ErrorStatus DwgContainerReader::setDrawingRoots() {
     const auto idOf = [this](AcDbHandle handle) { return DrawingFileAccess::idOf(db, handle); };
     const DrawingRoots drawingRoots{idOf(roots[0]),   idOf(roots[1]), idOf(roots[2]),
                                     idOf(roots[3]),   idOf(roots[4]), idOf(roots[5]),
                                     idOf(regAppTable)};
     if (drawingRoots.namedObjects.isNull())
-        return abandon(fail(Acad::eBadDwgHeader, L"the drawing has no named-object dictionary"));
+        return fail(Acad::eBadDwgHeader, L"the drawing has no named-object dictionary");
     DrawingFileAccess::setRoots(db, drawingRoots, handseed);
+    return Acad::eOk;
+}
 
+Acad::ErrorStatus DwgContainerReader::readObjects() {
     DwgMemoryFiler filer(&db, AcDb::kFileFiler);
     // The handles an object's stream names that the file lacks: each link
     // reads as null, and is named.
@@ -261,41 +283,37 @@ Acad::ErrorStatus DwgContainerReader::load() {
         filer.lendBytes(record.data);
         const Acad::ErrorStatus es =
             DrawingFileAccess::withLoadAccess(object, [&] { return object->dwgIn(&filer); });
+        // The object as a message names it, made only for a message.
+        const auto named = [&] {
+            return L"object " + record.handle.asText() + L" (" + classes[record.classIndex].name +
+                   L"): ";
+        };
         if (es != Acad::eOk)
-            return abandon(fail(es, L"object " + record.handle.asText() + L" (" +
-                                        classes[record.classIndex].name + L"): " +
-                                        acadErrorStatusMeaning(es)));
+            return fail(es, named() + acadErrorStatusMeaning(es));
         // No save writes a real that is not a number or infinite, and no
         // save could write this object again.
         if (filer.metNonFinite())
-            return abandon(fail(Acad::eBadDwgHeader, L"object " + record.handle.asText() + L" (" +
-                                                         classes[record.classIndex].name +
-                                                         L"): it holds a real that is not finite"));
+            return fail(Acad::eBadDwgHeader, named() + L"it holds a real that is not finite");
         // A record its class does not read to the end is of another class
         // (a row's record under a placement's class): what is left would be
         // lost without a word.
         if (filer.unread() != 0)
-            return abandon(
-                fail(Acad::eBadDwgHeader, L"object " + record.handle.asText() + L" (" +
-                                              classes[record.classIndex].name + L"): " +
-                                              std::to_wstring(filer.unread()) +
-                                              L" bytes of its record are not read by its class"));
+            return fail(Acad::eBadDwgHeader, named() + std::to_wstring(filer.unread()) +
+                                                 L" bytes of its record are not read by its class");
         noteMissingReferences(record, unknown);
-        DrawingFileAccess::attach(object, idOf(record.extensionDictionary),
+        DrawingFileAccess::attach(object, DrawingFileAccess::idOf(db, record.extensionDictionary),
                                   DrawingFileAccess::idsOf(db, record.reactors),
                                   std::move(record.xdata));
     }
+    return Acad::eOk;
+}
 
-    if (const DrawingStructureFault fault = findDrawingStructureFault(db); !fault.what.empty()) {
-        lost.clear();
-        return abandon(fail(Acad::eBadDwgHeader, L"damaged content: " + fault.what));
-    }
-
+Acad::ErrorStatus DwgContainerReader::takeHeaderValues() {
     // A drawing that names no current layer or text style takes "0" and
     // "STANDARD" when it has them, as a DXF file without $CLAYER or
     // $TEXTSTYLE does, so that both forms open to the same drawing.
     const auto current = [&](AcDbHandle root, AcDbObjectId tableId, const ACHAR* fallback) {
-        const AcDbObjectId named = idOf(root);
+        const AcDbObjectId named = DrawingFileAccess::idOf(db, root);
         return named.isNull() ? AcDbSymbolTable::lookUpRecord(tableId, fallback) : named;
     };
     const AcDbObjectId layer = current(roots[6], db.layerTableId(), L"0");
@@ -307,9 +325,7 @@ Acad::ErrorStatus DwgContainerReader::load() {
         db.setIsolines(isolines) != Acad::eOk ||
         !DrawingFileAccess::setUcs(db, {ucs[0], ucs[1], ucs[2]}, {ucs[3], ucs[4], ucs[5]},
                                    {ucs[6], ucs[7], ucs[8]}))
-        return abandon(fail(Acad::eBadDwgHeader, L"damaged content: the drawing's header values"));
-    if (!kept.emptyForContainer())
-        DrawingFileAccess::keptDxfOf(db) = std::move(kept);
+        return fail(Acad::eBadDwgHeader, L"damaged content: the drawing's header values");
     return Acad::eOk;
 }
 

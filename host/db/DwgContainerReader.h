@@ -76,6 +76,19 @@ private:
     /// start with its application's name.
     std::wstring recordFault(const Record& record) const;
     Acad::ErrorStatus load();
+    /// Each record's object made (a proxy for a class the host lacks, with
+    /// its graphics) and placed under its handle.
+    void placeObjects();
+    /// The drawing's root objects; refused without a named-object dictionary.
+    Acad::ErrorStatus setDrawingRoots();
+    /// Each object read from its stream, refused when its class fails, reads
+    /// a real that is not finite or leaves bytes unread; its links the file
+    /// lacks are noted, its extension dictionary, reactors and extended
+    /// data attached.
+    Acad::ErrorStatus readObjects();
+    /// The current layer and text style (or "0" and "STANDARD"), the tile
+    /// mode, measurement, isolines and UCS.
+    Acad::ErrorStatus takeHeaderValues();
     /// Adds to `lost` each handle of `unknown` and each reactor or extension
     /// dictionary of `record` the file lacks, once each.
     void noteMissingReferences(const Record& record, std::vector<Adesk::UInt64>& unknown);

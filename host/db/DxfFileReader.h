@@ -168,6 +168,19 @@ private:
     /// Refuses a $HANDSEED no database can take.
     Acad::ErrorStatus checkHandseed();
     Acad::ErrorStatus parseSection(Section section);
+    /// The record type a spelling in the file names, decoded once per
+    /// spelling and kept once in typeNames; refused with a NUL in it, at
+    /// the line of `group`, which gave the spelling.
+    Acad::ErrorStatus spelledRecordType(std::string_view spelling, const Group& group,
+                                        std::wstring_view* type);
+    /// Reads a record's groups into `scratch` up to the next group 0, which
+    /// is read again next.
+    Acad::ErrorStatus gatherRecordGroups(Group& group);
+    /// What the section makes of a record whose groups `scratch` holds: a
+    /// class read, a table's name arranged, a block's name noted;
+    /// `*kept` when the record becomes an object.
+    Acad::ErrorStatus takeSectionRecord(Section section, std::string_view type, Record& record,
+                                        bool* kept);
     /// Adds to `lost` each handle the record's groups, reactors and
     /// extension dictionary name that no object of the file has and no
     /// record left out had.
@@ -286,6 +299,17 @@ private:
     /// other object that leaves one refuses the file, naming the line of
     /// the group.
     Acad::ErrorStatus readObject(Record& record);
+    /// The groups filed item by item into the filer and read by `object`;
+    /// itemStarts gets where each item starts.
+    Acad::ErrorStatus readGroupsInto(AcDbObject* object, const std::vector<Group>& groups);
+    /// The first group of item `item` as the last read filed them; null past
+    /// the last item.
+    const Group* groupOfItem(const std::vector<Group>& groups, size_t item) const;
+    /// While the host's own object `object` leaves a group unread, that
+    /// item goes into `kept` with its place and the rest is read again;
+    /// `es` is the first read's status, and the last read's is answered.
+    Acad::ErrorStatus readKeepingGroups(AcDbObject* object, std::vector<Group>& groups,
+                                        Acad::ErrorStatus es, std::vector<DxfKeptGroup>* kept);
     /// Gives each kept group its place among the groups the class writes,
     /// where the class read it (see the definition).
     void anchorKeptGroups(const AcDbObject* object, const std::vector<Group>& groups,

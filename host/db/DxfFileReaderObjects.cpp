@@ -196,71 +196,41 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
     else if (kinds.entity && proxygraphics::isDrawnForOthers(
                                  static_cast<const AcDbEntity*>(record.object), builtInObjects))
         dropProxyGraphics(groups);
-    // The first group of each item, so that a group the object's reader
-    // stopped at can be named by its line.
     itemStarts.clear();
-    const auto readInto = [&](AcDbObject* object) {
-        filer.clear();
-        size_t used = 0;
-        for (size_t i = 0; i < groups.size(); i += used) {
-            itemStarts.push_back(i);
-            fileItemAt(groups, i, used);
-        }
-        filer.rewind();
-        return DrawingFileAccess::withLoadAccess(object, [&] { return object->dxfIn(&filer); });
-    };
-    Acad::ErrorStatus es = readInto(record.object);
-    // The group the reader left first, or the one it failed at; none when
-    // it took every one.
-    const auto groupOfItem = [&](size_t item) -> const Group* {
-        return item < itemStarts.size() ? &groups[itemStarts[item]] : nullptr;
-    };
-    const auto stoppedAt = [&] { return groupOfItem(filer.position()); };
+    Acad::ErrorStatus es = readGroupsInto(record.object, groups);
     // The host's own tables, records, dictionaries and Xrecords keep the
     // groups they do not read, each where it stood, and read the rest.
-    const bool keepsGroups = !kinds.proxy && !kinds.entity && kinds.builtIn;
     std::vector<DxfKeptGroup> kept;
-    while (keepsGroups && es == Acad::eOk && stoppedAt() != nullptr) {
-        const size_t item = filer.position();
-        const size_t from = itemStarts[item];
-        const size_t to = item + 1 < itemStarts.size() ? itemStarts[item + 1] : groups.size();
-        size_t used = 0;
-        itemAt(groups, from, kept.emplace_back().item, used);
-        kept.back().position = item;
-        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(from),
-                     groups.begin() + static_cast<std::ptrdiff_t>(to));
-        itemStarts.clear();
-        es = readInto(record.object);
-    }
+    if (!kinds.proxy && !kinds.entity && kinds.builtIn)
+        es = readKeepingGroups(record.object, groups, es, &kept);
     if (es == Acad::eOk)
         anchorKeptGroups(record.object, groups, kept);
     if (!kept.empty())
         DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
-    if ((es == Acad::eOk && stoppedAt() != nullptr) || (builtInEntity && es != Acad::eOk)) {
-        if (builtInEntity) {
-            // A host entity that does not take every group, meets one it
-            // does not expect or refuses a value (a thickness its class does
-            // not keep, an arc of no radius) is ordinary content of another
-            // program: it is kept whole, as a proxy of its record, and the
-            // drawing opens.
-            AcDbObject* kept = newKeptRecord(record);
-            DrawingFileAccess::replace(record.object, kept);
-            record.object = kept;
-            itemStarts.clear();
-            es = readInto(kept);
-        } else {
-            const Group& left = *stoppedAt();
-            fail(lineOf(left), L"object " + record.handle.asText() + L" (" +
-                                   std::wstring(record.type) + L"): group " +
-                                   std::to_wstring(left.code) + L" is not read by its class");
+    const Group* left = groupOfItem(groups, filer.position());
+    if ((es == Acad::eOk && left != nullptr) || (builtInEntity && es != Acad::eOk)) {
+        if (!builtInEntity) {
+            fail(lineOf(*left), L"object " + record.handle.asText() + L" (" +
+                                    std::wstring(record.type) + L"): group " +
+                                    std::to_wstring(left->code) + L" is not read by its class");
             return Acad::eDxfError;
         }
+        // A host entity that does not take every group, meets one it does
+        // not expect or refuses a value (a thickness its class does not
+        // keep, an arc of no radius) is ordinary content of another
+        // program: it is kept whole, as a proxy of its record, and the
+        // drawing opens.
+        AcDbObject* keptWhole = newKeptRecord(record);
+        DrawingFileAccess::replace(record.object, keptWhole);
+        record.object = keptWhole;
+        itemStarts.clear();
+        es = readGroupsInto(keptWhole, groups);
     }
     if (es != Acad::eOk) {
-        const Group* left = groupOfItem(filer.stopPosition());
-        fail(left != nullptr ? lineOf(*left) : record.line,
+        const Group* failed = groupOfItem(groups, filer.stopPosition());
+        fail(failed != nullptr ? lineOf(*failed) : record.line,
              L"object " + record.handle.asText() + L" (" + std::wstring(record.type) + L"): " +
-                 (left != nullptr ? L"at group " + std::to_wstring(left->code) + L": " : L"") +
+                 (failed != nullptr ? L"at group " + std::to_wstring(failed->code) + L": " : L"") +
                  acadErrorStatusMeaning(es));
         return es;
     }
@@ -268,4 +238,41 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
                               DrawingFileAccess::idOf(db, sorted.extensionDictionary),
                               DrawingFileAccess::idsOf(db, sorted.reactors), itemsOf(sorted.xdata));
     return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::readGroupsInto(AcDbObject* object,
+                                                const std::vector<Group>& groups) {
+    // The first group of each item, so that a group the object's reader
+    // stopped at can be named by its line.
+    filer.clear();
+    size_t used = 0;
+    for (size_t i = 0; i < groups.size(); i += used) {
+        itemStarts.push_back(i);
+        fileItemAt(groups, i, used);
+    }
+    filer.rewind();
+    return DrawingFileAccess::withLoadAccess(object, [&] { return object->dxfIn(&filer); });
+}
+
+const DxfFileReader::Group* DxfFileReader::groupOfItem(const std::vector<Group>& groups,
+                                                       size_t item) const {
+    return item < itemStarts.size() ? &groups[itemStarts[item]] : nullptr;
+}
+
+Acad::ErrorStatus DxfFileReader::readKeepingGroups(AcDbObject* object, std::vector<Group>& groups,
+                                                   Acad::ErrorStatus es,
+                                                   std::vector<DxfKeptGroup>* kept) {
+    while (es == Acad::eOk && groupOfItem(groups, filer.position()) != nullptr) {
+        const size_t item = filer.position();
+        const size_t from = itemStarts[item];
+        const size_t to = item + 1 < itemStarts.size() ? itemStarts[item + 1] : groups.size();
+        size_t used = 0;
+        itemAt(groups, from, kept->emplace_back().item, used);
+        kept->back().position = item;
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(from),
+                     groups.begin() + static_cast<std::ptrdiff_t>(to));
+        itemStarts.clear();
+        es = readGroupsInto(object, groups);
+    }
+    return es;
 }

@@ -80,86 +80,107 @@ Acad::ErrorStatus DxfFileReader::parseSection(Section section) {
         if (type == "ENDSEC")
             return Acad::eOk;
         Record record;
-        // A spelling met before gives the same type.
-        if (const auto known = typeBySpelling.find(type); known != typeBySpelling.end()) {
-            record.type = known->second;
-        } else {
-            dxf::decodeText(type, codePage, typeRoom);
-            // The kind would end at its NUL in the container, and there name
-            // another class.
-            if (typeRoom.find(L'\0') != std::wstring::npos)
-                return fail(lineOf(group), L"a record type without NUL characters expected");
-            auto typeName = typeNames.find(typeRoom);
-            if (typeName == typeNames.end())
-                typeName = typeNames.insert(typeRoom).first;
-            record.type = *typeName;
-            typeBySpelling.emplace(type, record.type);
-        }
+        if (Acad::ErrorStatus es = spelledRecordType(type, group, &record.type); es != Acad::eOk)
+            return es;
         record.section = section;
         record.line = currentLine;
         if (Acad::ErrorStatus es = checkRecordSection(type, section, record.line); es != Acad::eOk)
             return es;
-        // The groups gather in one vector kept for every record.
-        scratch.clear();
-        Acad::ErrorStatus es = Acad::eOk;
-        while ((es = nextGroup(group)) == Acad::eOk && group.code != kGroupName)
-            scratch.push_back(group);
-        if (es == Acad::eDxfError)
+        if (Acad::ErrorStatus es = gatherRecordGroups(group); es != Acad::eOk)
             return es;
-        if (es == Acad::eOk)
-            pushBack();
-
-        switch (section) {
-        case Section::none:
-        case Section::header:
+        bool kept = false;
+        if (Acad::ErrorStatus es = takeSectionRecord(section, type, record, &kept); es != Acad::eOk)
+            return es;
+        if (!kept)
             continue;
-        case Section::classes:
-            if (type == "CLASS")
-                if (es = parseClass(scratch, record.line); es != Acad::eOk)
-                    return es;
-            continue;
-        case Section::tables:
-            if (type == "ENDTAB")
-                continue;
-            if (type == "TABLE") {
-                // An empty name is no name: the table could not be told
-                // from a record on the next reading.
-                if (scratch.empty() || scratch.front().code != kGroupSectionName ||
-                    trimmed(valueOf(scratch.front())).empty())
-                    return fail(record.line, L"TABLE without its name");
-                record.tableKind = trimmed(valueOf(scratch.front()));
-                currentPlace = record.tableKind;
-                arrangeTable(record.tableKind, scratch);
-            }
-            if (es = checkRecordName(scratch); es != Acad::eOk)
-                return es;
-            break;
-        case Section::blocks:
-        case Section::entities: {
-            // The VERTEX and SEQEND records the host writes after its own
-            // polylines carry no handle, and BLOCK and ENDBLK in the host's
-            // files from before it kept them neither: the reader passes
-            // over those. Another program's, with their handles, are kept.
-            const bool handled = !scratch.empty() && scratch.front().code == AcDb::kDxfHandle;
-            if (section == Section::blocks && type == "BLOCK") {
-                const auto name = std::find_if(scratch.begin(), scratch.end(), [](const Group& g) {
-                    return g.code == kGroupSectionName;
-                });
-                currentPlace = name != scratch.end() ? trimmed(valueOf(*name)) : std::string_view();
-            }
-            if (!handled && (type == "VERTEX" || type == "SEQEND" ||
-                             (section == Section::blocks && (type == "BLOCK" || type == "ENDBLK"))))
-                continue;
-            break;
-        }
-        case Section::objects:
-            break;
-        }
         if (section == Section::tables || section == Section::blocks)
             record.place = currentPlace;
-        if (es = parseObject(std::move(record)); es != Acad::eOk)
+        if (Acad::ErrorStatus es = parseObject(std::move(record)); es != Acad::eOk)
             return es;
     }
+}
+
+Acad::ErrorStatus DxfFileReader::spelledRecordType(std::string_view spelling, const Group& group,
+                                                   std::wstring_view* type) {
+    // A spelling met before gives the same type.
+    if (const auto known = typeBySpelling.find(spelling); known != typeBySpelling.end()) {
+        *type = known->second;
+        return Acad::eOk;
+    }
+    dxf::decodeText(spelling, codePage, typeRoom);
+    // The kind would end at its NUL in the container, and there name
+    // another class.
+    if (typeRoom.find(L'\0') != std::wstring::npos)
+        return fail(lineOf(group), L"a record type without NUL characters expected");
+    auto typeName = typeNames.find(typeRoom);
+    if (typeName == typeNames.end())
+        typeName = typeNames.insert(typeRoom).first;
+    *type = *typeName;
+    typeBySpelling.emplace(spelling, *type);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::gatherRecordGroups(Group& group) {
+    // The groups gather in one vector kept for every record.
+    scratch.clear();
+    Acad::ErrorStatus es = Acad::eOk;
+    while ((es = nextGroup(group)) == Acad::eOk && group.code != kGroupName)
+        scratch.push_back(group);
+    if (es == Acad::eDxfError)
+        return es;
+    if (es == Acad::eOk)
+        pushBack();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DxfFileReader::takeSectionRecord(Section section, std::string_view type,
+                                                   Record& record, bool* kept) {
+    *kept = false;
+    switch (section) {
+    case Section::none:
+    case Section::header:
+        return Acad::eOk;
+    case Section::classes:
+        return type == "CLASS" ? parseClass(scratch, record.line) : Acad::eOk;
+    case Section::tables:
+        if (type == "ENDTAB")
+            return Acad::eOk;
+        if (type == "TABLE") {
+            // An empty name is no name: the table could not be told
+            // from a record on the next reading.
+            if (scratch.empty() || scratch.front().code != kGroupSectionName ||
+                trimmed(valueOf(scratch.front())).empty())
+                return fail(record.line, L"TABLE without its name");
+            record.tableKind = trimmed(valueOf(scratch.front()));
+            currentPlace = record.tableKind;
+            arrangeTable(record.tableKind, scratch);
+        }
+        if (Acad::ErrorStatus es = checkRecordName(scratch); es != Acad::eOk)
+            return es;
+        break;
+    case Section::blocks:
+    case Section::entities: {
+        // The VERTEX and SEQEND records the host writes after its own
+        // polylines carry no handle, and BLOCK and ENDBLK in the host's
+        // files from before it kept them neither: the reader passes
+        // over those. Another program's, with their handles, are kept.
+        const bool handled = !scratch.empty() && scratch.front().code == AcDb::kDxfHandle;
+        if (section == Section::blocks && type == "BLOCK") {
+            const auto name = std::find_if(scratch.begin(), scratch.end(), [](const Group& g) {
+                return g.code == kGroupSectionName;
+            });
+            currentPlace = name != scratch.end() ? trimmed(valueOf(*name)) : std::string_view();
+        }
+        if (!handled && (type == "VERTEX" || type == "SEQEND" ||
+                         (section == Section::blocks && (type == "BLOCK" || type == "ENDBLK"))))
+            return Acad::eOk;
+        break;
+    }
+    case Section::objects:
+        break;
+    }
+    *kept = true;
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus DxfFileReader::checkRecordSection(std::string_view type, Section section,

@@ -246,24 +246,20 @@ void text(Stream& out, const RecordedPrimitive& primitive) {
     out.end();
 }
 
-void primitive(Stream& out, const RecordedPrimitive& drawn) {
+/// A circle or circular arc, by centre and radius or by three points.
+void circleOrArc(Stream& out, const RecordedPrimitive& drawn,
+                 const std::vector<AcGePoint3d>& points) {
     const AcGeMatrix3d& transform = drawn.transform;
-    const std::vector<AcGePoint3d> points = drawn.worldPoints();
-    switch (drawn.kind) {
-    case RecordedKind::circle:
+    if (drawn.kind == RecordedKind::circle) {
         out.begin(kCircle);
         out.put(points.front());
         out.put(drawn.radius * transform.scale());
         out.put((transform * drawn.normal).normal());
-        out.end();
-        return;
-    case RecordedKind::circleThreePoints:
+    } else if (drawn.kind == RecordedKind::circleThreePoints) {
         out.begin(kCircleThreePoints);
         for (const AcGePoint3d& point : points)
             out.put(point);
-        out.end();
-        return;
-    case RecordedKind::circularArc:
+    } else if (drawn.kind == RecordedKind::circularArc) {
         out.begin(kCircularArc);
         out.put(points.front());
         out.put(drawn.radius * transform.scale());
@@ -271,9 +267,7 @@ void primitive(Stream& out, const RecordedPrimitive& drawn) {
         out.put((transform * drawn.startVector).normal());
         out.put(drawn.sweepAngle);
         out.put(static_cast<Adesk::UInt32>(drawn.arcType));
-        out.end();
-        return;
-    case RecordedKind::circularArcThreePoints:
+    } else {
         // An arc whose ends meet is none that other programs can draw: a
         // bend of no radius draws nothing.
         if (isPointLike(points[0], points[2]))
@@ -282,47 +276,69 @@ void primitive(Stream& out, const RecordedPrimitive& drawn) {
         for (const AcGePoint3d& point : points)
             out.put(point);
         out.put(static_cast<Adesk::UInt32>(drawn.arcType));
+    }
+    out.end();
+}
+
+/// A polyline (with its normal when it has one), a world line, points as
+/// polylines of one point each, or a polygon.
+void lines(Stream& out, const RecordedPrimitive& drawn, const std::vector<AcGePoint3d>& points) {
+    if (drawn.kind == RecordedKind::polyline && drawn.hasNormal) {
+        out.begin(kPolylineWithNormal);
+        putPoints(out, points);
+        out.put((drawn.transform * drawn.normal).normal());
         out.end();
-        return;
-    case RecordedKind::polyline:
-        if (drawn.hasNormal) {
-            out.begin(kPolylineWithNormal);
-            putPoints(out, points);
-            out.put((transform * drawn.normal).normal());
-            out.end();
-        } else {
-            polyline(out, points);
-        }
-        return;
-    case RecordedKind::worldLine:
-        polyline(out, points);
-        return;
-    case RecordedKind::polypoint:
+    } else if (drawn.kind == RecordedKind::polypoint) {
         for (const AcGePoint3d& point : points)
             polyline(out, {point});
-        return;
-    case RecordedKind::polygon:
+    } else if (drawn.kind == RecordedKind::polygon) {
         out.begin(kPolygon);
         putPoints(out, points);
         out.end();
-        return;
-    case RecordedKind::mesh:
+    } else {
+        polyline(out, points);
+    }
+}
+
+/// A mesh by its rows and columns, or a shell by its face list; neither
+/// carries edge, face or vertex data.
+void meshOrShell(Stream& out, const RecordedPrimitive& drawn,
+                 const std::vector<AcGePoint3d>& points) {
+    if (drawn.kind == RecordedKind::mesh) {
         out.begin(kMesh);
         out.put(drawn.surface().rows);
         out.put(drawn.surface().columns);
         for (const AcGePoint3d& point : points)
             out.put(point);
-        noMeshData(out);
-        out.end();
-        return;
-    case RecordedKind::shell:
+    } else {
         out.begin(kShell);
         putPoints(out, points);
         out.put(static_cast<Adesk::UInt32>(drawn.surface().faceList.size()));
         for (Adesk::Int32 entry : drawn.surface().faceList)
             out.put(entry);
-        noMeshData(out);
-        out.end();
+    }
+    noMeshData(out);
+    out.end();
+}
+
+void primitive(Stream& out, const RecordedPrimitive& drawn) {
+    const std::vector<AcGePoint3d> points = drawn.worldPoints();
+    switch (drawn.kind) {
+    case RecordedKind::circle:
+    case RecordedKind::circleThreePoints:
+    case RecordedKind::circularArc:
+    case RecordedKind::circularArcThreePoints:
+        circleOrArc(out, drawn, points);
+        return;
+    case RecordedKind::polyline:
+    case RecordedKind::worldLine:
+    case RecordedKind::polypoint:
+    case RecordedKind::polygon:
+        lines(out, drawn, points);
+        return;
+    case RecordedKind::mesh:
+    case RecordedKind::shell:
+        meshOrShell(out, drawn, points);
         return;
     case RecordedKind::text:
     case RecordedKind::textWithStyle:

@@ -126,6 +126,36 @@ void BarSchemeContext::openStirrup() {
                             /*secondCount=*/1, &openingAngleAbsolute, &openingAngle);
 }
 
+namespace {
+
+/// Whether the shape's last leg turns clockwise from the one before it (or
+/// from the definition's plane point for a single leg): the end hook is
+/// then drawn reversed.
+bool endTurnsClockwise(const OmRcBarVertexArray& shape, const OmRcBarDefinition& definition) {
+    const int n = shape.length();
+    if (n <= 1)
+        return false;
+    const AcGePoint3d last = shape.at(n - 1)->drawnPoint;
+    const AcGePoint3d before = shape.at(n - 2)->drawnPoint;
+    const AcGePoint3d third = n >= 3 ? shape.at(n - 3)->drawnPoint : definition.getPlanePoint();
+    return AcGeVector3d::kZAxis.crossProduct(before - last).dotProduct(third - last) < 0.0;
+}
+
+/// A straight bar standing more upright than flat turned a quarter to lie
+/// along the scheme.
+void layStraightBarFlat(std::vector<AcGePoint3d>& outlinePoints) {
+    if (outlinePoints.size() != 2)
+        return;
+    const AcGeVector3d v = outlinePoints[1] - outlinePoints[0];
+    if (std::fabs(v.y) > std::fabs(v.x)) {
+        const AcGeMatrix3d turn = quarterTurn();
+        for (AcGePoint3d& point : outlinePoints)
+            point.transformBy(turn);
+    }
+}
+
+} // namespace
+
 Acad::ErrorStatus BarSchemeContext::layoutPlain(OmRcBarDefinition* definition,
                                                 std::vector<double>* lengths,
                                                 std::vector<double>* radii) {
@@ -134,14 +164,8 @@ Acad::ErrorStatus BarSchemeContext::layoutPlain(OmRcBarDefinition* definition,
     const int n = shape.length();
     startHookReversed = 0;
     endHookReversed = 0;
-    if (n > 1) {
-        const AcGePoint3d last = shape.at(n - 1)->drawnPoint;
-        const AcGePoint3d before = shape.at(n - 2)->drawnPoint;
-        const AcGePoint3d third =
-            n >= 3 ? shape.at(n - 3)->drawnPoint : definition->getPlanePoint();
-        if (AcGeVector3d::kZAxis.crossProduct(before - last).dotProduct(third - last) < 0.0)
-            endHookReversed = 1;
-    }
+    if (endTurnsClockwise(shape, *definition))
+        endHookReversed = 1;
 
     const bool base = OmRcBarBaseDefinition::cast(definition) != nullptr;
     const auto segmentText = [&](int i, std::size_t k) -> std::optional<std::wstring> {
@@ -186,14 +210,8 @@ Acad::ErrorStatus BarSchemeContext::layoutPlain(OmRcBarDefinition* definition,
     for (AcGePoint3d& point : outlinePoints)
         point.transformBy(placed);
 
-    if (straightBarFlag != 0 && n == 2 && outlinePoints.size() == 2) {
-        const AcGeVector3d v = outlinePoints[1] - outlinePoints[0];
-        if (std::fabs(v.y) > std::fabs(v.x)) {
-            const AcGeMatrix3d turn = quarterTurn();
-            for (AcGePoint3d& point : outlinePoints)
-                point.transformBy(turn);
-        }
-    }
+    if (straightBarFlag != 0 && n == 2)
+        layStraightBarFlat(outlinePoints);
     if (placed.det() < 0.0) {
         for (double& bulge : bulges)
             bulge = -bulge;

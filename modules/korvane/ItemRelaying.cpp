@@ -235,63 +235,68 @@ bool checkRelayTargetName(const char16_t* itemText) {
     return false;
 }
 
-void ItemRelaying() {
-    ConcreteTexts texts;
-    if (!texts.load({kCrossingPrompt, kItemsPrompt, kVariableMessage, kYardOrBaseMessage,
-                     kMissingLibraryText, kMissingFunctionText}))
-        return;
+namespace {
+
+/// The relay's placements: the first item selected (or implied) and those
+/// picked further of the same definition, whose id goes into `*source`;
+/// empty when nothing fits or the definition is variable, a yard's or a
+/// base's.
+AcDbObjectIdArray selectRelayedPlacements(const ConcreteTexts& texts, AcDbObjectId* source) {
     AcArray<AcRxClass*> classes;
     classes.append(OmRcBarCut::desc());
     classes.append(KorvaneCut::desc());
-
     AcDbObjectIdArray items = impliedItems();
     const Adesk::Int32 status =
         items.isEmpty() ? selectItemsByCrossing(texts.text(kCrossingPrompt).c_str(), &items,
                                                 OmRcBarReference::desc(), classes)
                         : kCrossingSelected;
     AcDbObjectIdArray placements;
-    AcDbObjectId source;
     if (status == kCrossingSelected && !items.isEmpty()) {
         // Only the first item counts; the others of this selection are not used.
-        if (const AcDbObjectId first = resolveRelayItem(items.first(), &source, /*first=*/true);
+        if (const AcDbObjectId first = resolveRelayItem(items.first(), source, /*first=*/true);
             first.isValid())
             placements.append(first);
     }
     if (placements.isEmpty())
-        return;
-    if (isVariableDefinition(source)) {
+        return placements;
+    if (isVariableDefinition(*source)) {
         texts.show(kVariableMessage, MB_ICONERROR);
-        return;
+        return {};
     }
-    if (isYardOrBaseDefinition(source)) {
+    if (isYardOrBaseDefinition(*source)) {
         texts.show(kYardOrBaseMessage, MB_ICONERROR);
-        return;
+        return {};
     }
-    std::wstring sourceItem;
-    AcGeMatrix3d sourceMatrix;
-    {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, source, AcDb::kForRead) == Acad::eOk) {
-            if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object)) {
-                const ACHAR* item = definition->getItem();
-                sourceItem = item != nullptr ? item : L"";
-                sourceMatrix = relayMatrix(*definition);
-            }
-            object->close();
-        }
-    }
-    if (sourceItem.empty())
-        return;
-    selectFurtherPlacements(texts.text(kItemsPrompt), source, &placements);
+    return placements;
+}
 
+/// The item and relay matrix of the definition `id`; an empty item when it
+/// does not open as a bar definition.
+std::wstring definitionItemOf(AcDbObjectId id, AcGeMatrix3d* matrix) {
+    std::wstring item;
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead) == Acad::eOk) {
+        if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object)) {
+            const ACHAR* text = definition->getItem();
+            item = text != nullptr ? text : L"";
+            *matrix = relayMatrix(*definition);
+        }
+        object->close();
+    }
+    return item;
+}
+
+/// The relay dialog for `sourceItem`: the target item typed or picked and
+/// the matrix chosen in it; false unless the dialog is answered with OK.
+bool askRelayTarget(const ConcreteTexts& texts, const std::wstring& sourceItem,
+                    std::wstring* targetItem, AcGeMatrix3d* chosen) {
     Adesk::Int32 answer = -1;
     RelayText target{};
-    AcGeMatrix3d chosen;
     {
         const SummaryDialogLibrary library(texts.text(kMissingLibraryText, kSummaryDialogLibrary),
                                            texts.text(kMissingFunctionText, kSummaryDialogLibrary));
         if (!library.isLoaded())
-            return;
+            return false;
         if (const auto relaying =
                 library.function<ShowDlgItemRelayingFunction>("showDlgItemRelaying")) {
             RelayText sourceText{};
@@ -299,27 +304,60 @@ void ItemRelaying() {
             RelayText second{};
             answer =
                 relaying(adsw_acadMainWnd(), sourceText.data(), listRelayTargets, pickRelayTarget,
-                         checkRelayTargetName, target.data(), second.data(), &chosen);
-            chosen(2, 3) = 0.0;
+                         checkRelayTargetName, target.data(), second.data(), chosen);
+            (*chosen)(2, 3) = 0.0;
         }
     }
     if (answer != 1)
+        return false;
+    *targetItem = textOfField(std::span(target));
+    return true;
+}
+
+/// The definition filed under `targetItem` and its relay matrix; false,
+/// said on the command line, when none is filed.
+bool filedRelayTarget(const std::wstring& targetItem, AcDbObjectId* targetId,
+                      AcGeMatrix3d* targetMatrix) {
+    AcDbObject* object = nullptr;
+    if (getDictionaryEntry(targetItem.c_str(), targetId, kBarDictionary) != Acad::eOk ||
+        acdbOpenObject(object, *targetId, AcDb::kForRead) != Acad::eOk) {
+        acutPrintf(L"\nNo bar is filed under the item %ls; nothing is relayed.\n",
+                   targetItem.c_str());
+        return false;
+    }
+    if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object))
+        *targetMatrix = relayMatrix(*definition);
+    object->close();
+    return true;
+}
+
+} // namespace
+
+void ItemRelaying() {
+    ConcreteTexts texts;
+    if (!texts.load({kCrossingPrompt, kItemsPrompt, kVariableMessage, kYardOrBaseMessage,
+                     kMissingLibraryText, kMissingFunctionText}))
+        return;
+    AcDbObjectId source;
+    AcDbObjectIdArray placements = selectRelayedPlacements(texts, &source);
+    if (placements.isEmpty())
+        return;
+    AcGeMatrix3d sourceMatrix;
+    const std::wstring sourceItem = definitionItemOf(source, &sourceMatrix);
+    if (sourceItem.empty())
+        return;
+    selectFurtherPlacements(texts.text(kItemsPrompt), source, &placements);
+
+    std::wstring targetItem;
+    AcGeMatrix3d chosen;
+    if (!askRelayTarget(texts, sourceItem, &targetItem, &chosen))
         return;
     // The dialog answers whatever item was typed: one that is not filed is
     // said so, rather than relaying nothing without a word.
-    const std::wstring targetItem = textOfField(std::span(target));
     AcDbObjectId targetId;
-    AcDbObject* object = nullptr;
-    if (getDictionaryEntry(targetItem.c_str(), &targetId, kBarDictionary) != Acad::eOk ||
-        acdbOpenObject(object, targetId, AcDb::kForRead) != Acad::eOk) {
-        acutPrintf(L"\nNo bar is filed under the item %ls; nothing is relayed.\n",
-                   targetItem.c_str());
-        return;
-    }
     AcGeMatrix3d targetMatrix;
-    if (const OmRcBarDefinition* definition = OmRcBarDefinition::cast(object))
-        targetMatrix = relayMatrix(*definition);
-    object->close();
+    if (!filedRelayTarget(targetItem, &targetId, &targetMatrix))
+        return;
     relinkReferences(placements, sourceMatrix.inverse() * chosen * targetMatrix, &targetId,
                      &source);
 }

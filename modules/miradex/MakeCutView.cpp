@@ -192,99 +192,122 @@ void cutInView(AcDbObjectId viewId, const AcGePoint3d (&ucsPoints)[4], int dragS
     showCutDialog(library);
 }
 
+/// The cut line as drawn: its two points in the UCS and in the world.
+struct CutLine {
+    AcGePoint3d first, second, firstWorld, secondWorld;
+};
+
+/// The flags an answer of Enter (the drawing-cut dialog) or a cancel sets;
+/// false for any other answer.
+bool endsOnAnswer(int status, Flags& flags) {
+    if (status == RTNONE)
+        flags.withoutElement = true;
+    else if (status == RTCAN)
+        flags.stop = true;
+    else
+        return false;
+    return true;
+}
+
+/// The cut line's first point; what is asked next.
+Next askFirstPoint(Flags& flags, CutLine& line) {
+    ads_point answer = {};
+    const int status = acedGetPoint(/*basePoint=*/nullptr, text(kFirstPointPrompt).c_str(), answer);
+    if (endsOnAnswer(status, flags) || status != RTNORM)
+        return Next::firstPoint;
+    line.first = flatPoint(answer);
+    line.firstWorld = ucsToWorld(line.first);
+    return Next::secondPoint;
+}
+
+/// The cut line's second point, another than the first; a keyword goes
+/// back to the first. What is asked next.
+Next askSecondPoint(Flags& flags, CutLine& line) {
+    acedInitGet(/*flags=*/0, text(kKeywordsText).c_str());
+    const ads_point base = {line.first.x, line.first.y, line.first.z};
+    ads_point answer = {};
+    const int status = acedGetPoint(base, text(kSecondPointPrompt).c_str(), answer);
+    if (endsOnAnswer(status, flags))
+        return Next::secondPoint;
+    if (status == RTKWORD)
+        return Next::firstPoint;
+    if (status != RTNORM || flatPoint(answer).isEqualTo(line.first))
+        return Next::secondPoint;
+    line.second = flatPoint(answer);
+    line.secondWorld = ucsToWorld(line.second);
+    return Next::depth;
+}
+
+/// The view of the current element the cut plane's outline crosses: the
+/// only one, or the one picked among several. Without one the user is
+/// asked whether to go on without an element; null then, and when the
+/// pick is refused.
+AcDbObjectId viewOfCutPlane(Flags& flags, const AcGePoint3d (&corners)[4]) {
+    AcDbObjectIdArray selected, views;
+    viewsCrossedBy(corners, &selected, &views);
+    if (views.length() == 1)
+        return views.first();
+    if (views.length() > 1) {
+        const AcDbObjectId viewId = pickView(selected);
+        if (viewId.isNull())
+            flags.stop = true;
+        return viewId;
+    }
+    const int answer = showMessage(text(kNoViewQuestion).c_str(), MB_OKCANCEL | MB_ICONQUESTION);
+    if (answer == IDOK)
+        flags.withoutElement = true;
+    else if (answer == IDCANCEL)
+        flags.stop = true;
+    return {};
+}
+
+/// The depth dragged from the middle of the cut line, then the cut drawn
+/// in the view it crosses; a keyword goes back to the second point. What
+/// is asked next.
+Next dragDepth(Flags& flags, const CutLine& line, const CutDialogLibrary& library) {
+    const AcGePoint3d middle = polar(line.first, angleOf(line.first, line.second),
+                                     distanceOf(line.first, line.second) / 2.0);
+    const AcGePoint3d middleWorld = ucsToWorld(middle);
+    AcGePoint3d depthWorld;
+    int status = RTNONE;
+    {
+        DepthJig jig(line.firstWorld, line.secondWorld);
+        jig.setKeywordList(text(kKeywordsText).c_str());
+        status = jig.drag(text(kDepthPrompt).c_str(), depthWorld);
+    }
+    if (endsOnAnswer(status, flags))
+        return Next::depth;
+    if (status == RTKWORD)
+        return Next::secondPoint;
+    if (status != RTNORM)
+        return Next::depth;
+    // The element: the cut views whose 2D images the cut plane's outline
+    // crosses.
+    const AcGeVector3d depth = depthWorld - middleWorld;
+    const AcGePoint3d corners[4] = {line.first, line.second, worldToUcs(line.secondWorld + depth),
+                                    worldToUcs(line.firstWorld + depth)};
+    const AcDbObjectId viewId = viewOfCutPlane(flags, corners);
+    if (viewId.isNull())
+        return Next::depth;
+    const AcGePoint3d ucsPoints[4] = {line.first, line.second, worldToUcs(depthWorld), middle};
+    cutInView(viewId, ucsPoints, status, library);
+    flags.stop = true;
+    return Next::done;
+}
+
 /// The cut line and depth drawn in a cut view of the current element, up to
 /// the dialog; sets the flags as the user answers.
 void pickCutLine(Flags& flags, const CutDialogLibrary& library) {
     flags.withoutElement = false;
-    AcGePoint3d first, second, firstWorld, secondWorld;
+    CutLine line;
     Next next = Next::firstPoint;
     while (next != Next::done && !flags.withoutElement && !flags.stop) {
-        if (next == Next::firstPoint) {
-            ads_point answer = {};
-            const int status =
-                acedGetPoint(/*basePoint=*/nullptr, text(kFirstPointPrompt).c_str(), answer);
-            if (status == RTNONE)
-                flags.withoutElement = true;
-            else if (status == RTCAN)
-                flags.stop = true;
-            else if (status == RTNORM) {
-                first = flatPoint(answer);
-                firstWorld = ucsToWorld(first);
-                next = Next::secondPoint;
-            }
-            continue;
-        }
-        if (next == Next::secondPoint) {
-            acedInitGet(/*flags=*/0, text(kKeywordsText).c_str());
-            const ads_point base = {first.x, first.y, first.z};
-            ads_point answer = {};
-            const int status = acedGetPoint(base, text(kSecondPointPrompt).c_str(), answer);
-            if (status == RTNONE)
-                flags.withoutElement = true;
-            else if (status == RTCAN)
-                flags.stop = true;
-            else if (status == RTKWORD)
-                next = Next::firstPoint;
-            else if (status == RTNORM && !flatPoint(answer).isEqualTo(first)) {
-                second = flatPoint(answer);
-                secondWorld = ucsToWorld(second);
-                next = Next::depth;
-            }
-            continue;
-        }
-        // The depth, dragged from the middle of the cut line.
-        const AcGePoint3d middle =
-            polar(first, angleOf(first, second), distanceOf(first, second) / 2.0);
-        const AcGePoint3d middleWorld = ucsToWorld(middle);
-        AcGePoint3d depthWorld;
-        int status = RTNONE;
-        {
-            DepthJig jig(firstWorld, secondWorld);
-            jig.setKeywordList(text(kKeywordsText).c_str());
-            status = jig.drag(text(kDepthPrompt).c_str(), depthWorld);
-        }
-        if (status == RTNONE) {
-            flags.withoutElement = true;
-            continue;
-        }
-        if (status == RTCAN) {
-            flags.stop = true;
-            continue;
-        }
-        if (status == RTKWORD) {
-            next = Next::secondPoint;
-            continue;
-        }
-        if (status != RTNORM)
-            continue;
-        // The element: the cut views whose 2D images the cut plane's outline
-        // crosses.
-        const AcGeVector3d depth = depthWorld - middleWorld;
-        const AcGePoint3d corners[4] = {first, second, worldToUcs(secondWorld + depth),
-                                        worldToUcs(firstWorld + depth)};
-        AcDbObjectIdArray selected, views;
-        viewsCrossedBy(corners, &selected, &views);
-        AcDbObjectId viewId;
-        if (views.length() > 1) {
-            viewId = pickView(selected);
-            if (viewId.isNull()) {
-                flags.stop = true;
-                continue;
-            }
-        } else if (views.isEmpty()) {
-            const int answer =
-                showMessage(text(kNoViewQuestion).c_str(), MB_OKCANCEL | MB_ICONQUESTION);
-            if (answer == IDOK)
-                flags.withoutElement = true;
-            else if (answer == IDCANCEL)
-                flags.stop = true;
-            continue;
-        } else {
-            viewId = views.first();
-        }
-        const AcGePoint3d ucsPoints[4] = {first, second, worldToUcs(depthWorld), middle};
-        cutInView(viewId, ucsPoints, status, library);
-        flags.stop = true;
+        if (next == Next::firstPoint)
+            next = askFirstPoint(flags, line);
+        else if (next == Next::secondPoint)
+            next = askSecondPoint(flags, line);
+        else
+            next = dragDepth(flags, line, library);
     }
 }
 

@@ -144,71 +144,78 @@ Acad::ErrorStatus addRow(const OmRcBarReference& placement, const OmRcBarRowSett
     return es;
 }
 
-void placeRowCommand() {
-    const std::optional<AcDbObjectId> placementId =
-        askEntity(L"\nPlacement: ", OmRcBarReference::desc(), L"bar placement");
-    const std::optional<AcDbObjectId> pathId =
-        placementId ? askEntity(L"\nPath: ", AcDbPolyline::desc(), L"polyline") : std::nullopt;
-    if (!pathId)
-        return;
-    // The path is asked for its length only; what is no polyline is
-    // refused once everything is answered.
-    const double pathLength = pathLengthOf(*pathId).value_or(HUGE_VAL);
-    OmRcBarRowSettings settings;
+/// The start and end offsets, each no longer than the path of `pathLength`
+/// and together not overlapping on it; nothing for a cancelled or refused
+/// answer.
+std::optional<std::pair<double, double>> askRowOffsets(double pathLength) {
     const std::optional<double> start =
         askOffset(L"\nStart offset: ", pathLength, L"Invalid start offset: longer than the path");
     const std::optional<double> end = start ? askOffset(L"\nEnd offset: ", pathLength,
                                                         L"Invalid end offset: longer than the path")
                                             : std::nullopt;
-    int mode = 0;
-    int hiding = 0;
     if (!end)
-        return;
+        return std::nullopt;
     // The offsets are taken as lengths from either end of the path.
     if (!(std::fabs(*start) + std::fabs(*end) <= pathLength)) {
         standin::refuseAnswer(L"Invalid end offset: the start and end offsets overlap on the path");
-        return;
+        return std::nullopt;
     }
-    // "Fixed" before the mode gives the bars one fixed angle, in degrees.
+    return std::pair(*start, *end);
+}
+
+/// The orientation mode; "Fixed" before it gives the bars one fixed angle,
+/// in degrees, into `settings`. Nothing for a cancelled or refused answer.
+std::optional<int> askOrientationMode(OmRcBarRowSettings& settings) {
+    int mode = 0;
     acedInitGet(0, L"Fixed");
     int answer = acedGetInt(L"\nOrientation mode [Fixed]: ", &mode);
     if (answer == RTKWORD) {
         const std::optional<double> angle = askNumber(L"\nFixed angle in degrees: ");
         if (!angle)
-            return;
+            return std::nullopt;
         settings.flags |= OmRcBarRowSettings::kFixedAngleGiven;
         settings.fixedAngle = *angle * std::numbers::pi / 180.0;
         answer = acedGetInt(L"\nOrientation mode: ", &mode);
     }
     if (answer != RTNORM)
-        return;
+        return std::nullopt;
     if (mode < 0 || mode > kLastMode) {
         standin::refuseAnswer(L"Invalid orientation mode: 0 to 4");
-        return;
+        return std::nullopt;
     }
+    return mode;
+}
+
+/// Whether overlapping bars are hidden (1) or shown (0), then the outline
+/// width (0 or more), into `settings`; false for a cancelled or refused
+/// answer.
+bool askHidingAndWidth(OmRcBarRowSettings& settings) {
+    int hiding = 0;
     if (acedGetInt(L"\nHide overlapping bars (1) or not (0): ", &hiding) != RTNORM)
-        return;
+        return false;
     if (hiding != 0 && hiding != 1) {
         standin::refuseAnswer(L"Invalid answer: 1 hides overlapping bars, 0 shows them");
-        return;
+        return false;
     }
     const std::optional<double> width = askNumber(L"\nOutline width: ");
     if (!width)
-        return;
+        return false;
     if (!(*width >= 0.0)) {
         standin::refuseAnswer(L"Invalid outline width: a length of 0 or more is needed");
-        return;
+        return false;
     }
-    settings.startOffset = *start;
-    settings.endOffset = *end;
     settings.hiding = hiding;
     settings.outlineWidth = *width;
-    const std::optional<std::vector<std::pair<double, double>>> groups = askGroups();
-    if (!groups)
-        return;
+    return true;
+}
 
-    AcDbObjectPointer<OmRcBarReference> placement(*placementId, AcDb::kForRead);
-    AcDbObjectPointer<AcDbPolyline> path(*pathId, AcDb::kForRead);
+/// The row of the placement `placementId` along the path `pathId` placed
+/// with the answers and reported; a single bar it was made of is erased.
+void placeAnsweredRow(AcDbObjectId placementId, AcDbObjectId pathId,
+                      const OmRcBarRowSettings& settings, int mode,
+                      const std::vector<std::pair<double, double>>& groups) {
+    AcDbObjectPointer<OmRcBarReference> placement(placementId, AcDb::kForRead);
+    AcDbObjectPointer<AcDbPolyline> path(pathId, AcDb::kForRead);
     if (placement.openStatus() != Acad::eOk || path.openStatus() != Acad::eOk) {
         acutPrintf(L"\n*Not a placement and a polyline*\n");
         return;
@@ -223,7 +230,7 @@ void placeRowCommand() {
     int shown = 0;
     const Acad::ErrorStatus es =
         addRow(fromRow ? *rowsBar : *placement.object(), settings, static_cast<Adesk::UInt8>(mode),
-               *path.object(), *groups, &bars, &shown);
+               *path.object(), groups, &bars, &shown);
     if (es != Acad::eOk) {
         acutPrintf(L"\nNo row is placed: %ls\n", standin::statusInWords(es));
         return;
@@ -241,7 +248,32 @@ void placeRowCommand() {
                                          : Acad::eNotOpenForWrite;
     if (erased == Acad::eOk)
         acutPrintf(L"\nThe row takes the place of the bar h:%ls\n",
-                   placementId->handle().asText().c_str());
+                   placementId.handle().asText().c_str());
+}
+
+void placeRowCommand() {
+    const std::optional<AcDbObjectId> placementId =
+        askEntity(L"\nPlacement: ", OmRcBarReference::desc(), L"bar placement");
+    const std::optional<AcDbObjectId> pathId =
+        placementId ? askEntity(L"\nPath: ", AcDbPolyline::desc(), L"polyline") : std::nullopt;
+    if (!pathId)
+        return;
+    // The path is asked for its length only; what is no polyline is
+    // refused once everything is answered.
+    const double pathLength = pathLengthOf(*pathId).value_or(HUGE_VAL);
+    OmRcBarRowSettings settings;
+    const std::optional<std::pair<double, double>> offsets = askRowOffsets(pathLength);
+    if (!offsets)
+        return;
+    const std::optional<int> mode = askOrientationMode(settings);
+    if (!mode || !askHidingAndWidth(settings))
+        return;
+    settings.startOffset = offsets->first;
+    settings.endOffset = offsets->second;
+    const std::optional<std::vector<std::pair<double, double>>> groups = askGroups();
+    if (!groups)
+        return;
+    placeAnsweredRow(*placementId, *pathId, settings, *mode, *groups);
 }
 
 } // namespace

@@ -60,69 +60,71 @@ AcDbObjectId replaceByVariableRow(OmRcBarRowReference* row) {
     return id;
 }
 
-void variableRowCommand() {
-    int answer = RTNORM;
-    constexpr const ACHAR* kRowPrompt = L"\nRow: ";
-    const std::optional<AcDbObjectId> rowId = pickEntity(kRowPrompt, &answer);
-    if (!rowId)
-        return;
-    if (!isPlainRow(*rowId)) {
-        standin::refusePickOfOtherKind(*rowId, L"plain bar row", kRowPrompt);
-        return;
-    }
-    // The guide polylines, each with the segment of the bar shape and the
-    // side of it that it guides; segments without one follow none.
-    std::vector<std::unique_ptr<AcDbPolyline>> guides;
+/// The guide polylines, each with the segment of the bar shape and the side
+/// of it that it guides; segments without one follow none.
+struct Guides {
+    std::vector<std::unique_ptr<AcDbPolyline>> polylines;
     AcArray<AcDbCurve*> curves;
     AcArray<int> states;
-    constexpr const ACHAR* kGuidePrompt = L"\nGuide polyline: ";
-    for (;;) {
-        int segment = 0;
-        const int given = acedGetInt(
-            L"\nSegment a guide polyline leads, Enter when done (none: the bars' own points): ",
-            &segment);
-        if (given == RTNONE)
-            break;
-        if (given != RTNORM)
-            return;
-        if (segment < 0 || segment >= kMostSegments) {
-            standin::refuseAnswer(L"Invalid segment: 0 to 63");
-            return;
-        }
-        int side = 0;
-        const std::optional<AcDbObjectId> guideId = pickEntity(kGuidePrompt, &answer);
-        if (!guideId)
-            return;
-        AcDbObjectPointer<AcDbPolyline> guide(*guideId, AcDb::kForRead);
-        if (guide.openStatus() != Acad::eOk) {
-            standin::refusePickOfOtherKind(*guideId, L"polyline", kGuidePrompt);
-            return;
-        }
-        if (acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
-            return;
-        if (side != 0 && side != 1) {
-            standin::refuseAnswer(L"Invalid side: 0 guides the segment's start, 1 its end");
-            return;
-        }
-        AcDbPolyline* copy = nullptr;
-        if (copyPolyline(*guide.object(), &copy) != Acad::eOk) {
-            delete copy;
-            acutPrintf(L"\n*The guide polyline cannot be copied*\n");
-            return;
-        }
-        guides.emplace_back(copy);
-        while (curves.length() <= segment) {
-            curves.append(nullptr);
-            states.append(OmRcBarRowVarReference::kNoCurve);
-        }
-        curves[segment] = copy;
-        states[segment] =
-            side != 0 ? OmRcBarRowVarReference::kSecondList : OmRcBarRowVarReference::kFirstList;
-    }
+};
 
+/// One guide: the segment it leads, its polyline (copied) and the side;
+/// Enter ends the guides (false in *more). False for a cancelled or refused
+/// answer.
+bool askGuide(Guides& guides, bool* more) {
+    constexpr const ACHAR* kGuidePrompt = L"\nGuide polyline: ";
+    int segment = 0;
+    const int given = acedGetInt(
+        L"\nSegment a guide polyline leads, Enter when done (none: the bars' own points): ",
+        &segment);
+    *more = given != RTNONE;
+    if (given == RTNONE)
+        return true;
+    if (given != RTNORM)
+        return false;
+    if (segment < 0 || segment >= kMostSegments) {
+        standin::refuseAnswer(L"Invalid segment: 0 to 63");
+        return false;
+    }
+    int side = 0;
+    int answer = RTNORM;
+    const std::optional<AcDbObjectId> guideId = pickEntity(kGuidePrompt, &answer);
+    if (!guideId)
+        return false;
+    AcDbObjectPointer<AcDbPolyline> guide(*guideId, AcDb::kForRead);
+    if (guide.openStatus() != Acad::eOk) {
+        standin::refusePickOfOtherKind(*guideId, L"polyline", kGuidePrompt);
+        return false;
+    }
+    if (acedGetInt(L"\nGuides the segment's start (0) or end (1): ", &side) != RTNORM)
+        return false;
+    if (side != 0 && side != 1) {
+        standin::refuseAnswer(L"Invalid side: 0 guides the segment's start, 1 its end");
+        return false;
+    }
+    AcDbPolyline* copy = nullptr;
+    if (copyPolyline(*guide.object(), &copy) != Acad::eOk) {
+        delete copy;
+        acutPrintf(L"\n*The guide polyline cannot be copied*\n");
+        return false;
+    }
+    guides.polylines.emplace_back(copy);
+    while (guides.curves.length() <= segment) {
+        guides.curves.append(nullptr);
+        guides.states.append(OmRcBarRowVarReference::kNoCurve);
+    }
+    guides.curves[segment] = copy;
+    guides.states[segment] =
+        side != 0 ? OmRcBarRowVarReference::kSecondList : OmRcBarRowVarReference::kFirstList;
+    return true;
+}
+
+/// The variable row made in place of the row `rowId`, its guide curves set
+/// from `guides` or built from its bars, its variants rebuilt and reported.
+void makeVariableRow(AcDbObjectId rowId, const Guides& guides) {
     AcDbObjectId variableId;
     {
-        AcDbObjectPointer<OmRcBarRowReference> row(*rowId, AcDb::kForWrite);
+        AcDbObjectPointer<OmRcBarRowReference> row(rowId, AcDb::kForWrite);
         if (row.openStatus() != Acad::eOk || OmRcBarRowVarReference::cast(row.object())) {
             acutPrintf(L"\n*Not a plain bar row*\n");
             return;
@@ -135,10 +137,10 @@ void variableRowCommand() {
         return;
     }
     Acad::ErrorStatus es = Acad::eOk;
-    if (guides.empty()) {
+    if (guides.polylines.empty()) {
         es = variable->buildGuideCurvesFromBars();
     } else {
-        es = variable->setGuideCurves(curves, states, /*threeD=*/false);
+        es = variable->setGuideCurves(guides.curves, guides.states, /*threeD=*/false);
     }
     if (es == Acad::eOk)
         variable->rebuildVariants(nullptr);
@@ -148,6 +150,23 @@ void variableRowCommand() {
     else
         acutPrintf(L"\nVariable row of %d bars, its guide curves not set: %ls\n",
                    variable->getBarCount(true), standin::statusInWords(es).c_str());
+}
+
+void variableRowCommand() {
+    int answer = RTNORM;
+    constexpr const ACHAR* kRowPrompt = L"\nRow: ";
+    const std::optional<AcDbObjectId> rowId = pickEntity(kRowPrompt, &answer);
+    if (!rowId)
+        return;
+    if (!isPlainRow(*rowId)) {
+        standin::refusePickOfOtherKind(*rowId, L"plain bar row", kRowPrompt);
+        return;
+    }
+    Guides guides;
+    for (bool more = true; more;)
+        if (!askGuide(guides, &more))
+            return;
+    makeVariableRow(*rowId, guides);
 }
 
 } // namespace
