@@ -261,26 +261,21 @@ Acad::ErrorStatus collectFormworks(AcDbObjectIdArray* formworkIds) {
             openBlock(workingDatabase(), kModelSpace, AcDb::kForRead, &modelSpace);
         es != Acad::eOk)
         return es;
-    // The formwork is a class of a later layer: it is found by name.
-    const AcRxClass* formworkClass = lookUpRegisteredClass(L"OmRcFormwork");
-    AcDbBlockTableRecordIterator* iterator = nullptr;
-    modelSpace->newIterator(iterator);
-    // Each entity's class is read from its id: only a formwork is opened,
-    // to see that it opens, however many other entities the drawing holds.
-    for (iterator->start(); !iterator->done(); iterator->step()) {
-        AcDbObjectId id;
-        iterator->getEntityId(id);
-        const AcRxClass* entityClass = id.objectClass();
-        if (formworkClass == nullptr || entityClass == nullptr ||
-            !entityClass->isDerivedFrom(formworkClass))
-            continue;
+    // The formwork is a class of a later layer: it is found by name. Model
+    // space answers its formworks from its entities grouped by class, so
+    // the search costs what the formworks cost, however many other
+    // entities the drawing holds; each is opened to see that it opens.
+    AcDbObjectIdArray candidates;
+    if (const AcRxClass* formworkClass = lookUpRegisteredClass(L"OmRcFormwork");
+        formworkClass != nullptr)
+        modelSpace->getEntityIdsOfClass(formworkClass, candidates);
+    for (const AcDbObjectId id : candidates) {
         AcDbEntity* entity = nullptr;
-        if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk)
             continue;
         formworkIds->append(id);
         entity->close();
     }
-    delete iterator;
     return modelSpace->close();
 }
 

@@ -10,6 +10,8 @@
 #include "host/db/HostFiling.h"
 #include "host/rx/AcRxClass.h"
 
+#include <algorithm>
+
 namespace {
 
 AcRxObject* makeBlockTableRecord() {
@@ -89,6 +91,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::applyPartialUndo(AcDbDwgFiler* filer, Ac
     if (change == kEntityAppended && !entities.empty() && entities.back() == id) {
         writeListRecord(undoFiler(), kEntityTakenOff, id);
         entities.pop_back();
+        forgetGroups();
         return Acad::eOk;
     }
     if (change == kEntityTakenOff) {
@@ -111,6 +114,56 @@ Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator
     return Acad::eOk;
 }
 
+void AcDbBlockTableRecord::forgetGroups() const {
+    classGroups.clear();
+    groupedCount = 0;
+}
+
+std::vector<std::uint32_t>& AcDbBlockTableRecord::groupOf(const AcRxClass* entityClass) const {
+    // Consecutive entities are mostly of one class: the last group is tried first.
+    if (!classGroups.empty() && classGroups.back().first == entityClass)
+        return classGroups.back().second;
+    auto group =
+        std::ranges::find(classGroups, entityClass, [](const auto& each) { return each.first; });
+    if (group == classGroups.end())
+        return classGroups.emplace_back(entityClass, std::vector<std::uint32_t>()).second;
+    std::iter_swap(group, classGroups.end() - 1);
+    return classGroups.back().second;
+}
+
+void AcDbBlockTableRecord::groupNewEntities() const {
+    if (groupedCount > entities.size())
+        forgetGroups();
+    for (; groupedCount < entities.size(); ++groupedCount)
+        groupOf(entities[groupedCount].objectClass())
+            .push_back(static_cast<std::uint32_t>(groupedCount));
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::getEntityIdsOfClass(const AcRxClass* entityClass,
+                                                            AcDbObjectIdArray& ids,
+                                                            bool includeErased) const {
+    assertReadEnabled();
+    ids.setLogicalLength(0);
+    if (entityClass == nullptr)
+        return Acad::eInvalidInput;
+    groupNewEntities();
+    // Objects not loaded when grouped join their class's group once loaded.
+    std::vector<std::uint32_t> unloaded;
+    std::swap(unloaded, groupOf(nullptr));
+    for (const std::uint32_t position : unloaded)
+        groupOf(entities[position].objectClass()).push_back(position);
+    std::vector<std::uint32_t> found;
+    for (auto& [groupClass, positions] : classGroups)
+        if (groupClass != nullptr && groupClass->isDerivedFrom(entityClass))
+            found.insert(found.end(), positions.begin(), positions.end());
+    // A group that took back an object loaded late holds it out of order.
+    std::ranges::sort(found);
+    for (const std::uint32_t position : found)
+        if (includeErased || !entities[position].isErased())
+            ids.append(entities[position]);
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk)
@@ -125,6 +178,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
     if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk)
         return es;
     db::readOwnedIds(filer, entities);
+    forgetGroups();
     return filer->filerStatus();
 }
 

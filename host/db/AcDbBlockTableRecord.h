@@ -8,6 +8,8 @@
 
 #include "host/db/AcDbSymbolTableRecord.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class AcDbBlockTableRecordIterator;
@@ -29,6 +31,16 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
     /// A walk over the entities in the order appended; the caller deletes it.
     Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& iterator, bool atBeginning = true,
                                   bool skipDeleted = true) const;
+
+    /// The ids of the entities whose class is `entityClass` or one below it,
+    /// in the order appended; erased ones are passed over unless
+    /// `includeErased`. eInvalidInput for a null class. The block keeps its
+    /// entities grouped by class as they come, so the answer costs what the
+    /// entities of that kind cost, not what the block holds. (A facility of
+    /// this host; an entity whose object is not loaded is grouped once it
+    /// loads.)
+    Acad::ErrorStatus getEntityIdsOfClass(const AcRxClass* entityClass, AcDbObjectIdArray& ids,
+                                          bool includeErased = false) const;
 
     /// DWG: UInt32 count, then each entity as a hard ownership id. DXF: 100
     /// "AcDbBlockTableRecord", 2 name, 70 insertion units (0); in a drawing
@@ -53,5 +65,16 @@ private:
     friend class AcDbBlockTableRecordIterator;
     friend class DrawingFileAccess;
 
+    /// Groups the entities appended since the last grouping by class.
+    void groupNewEntities() const;
+    /// The group of `entityClass`, made when there is none.
+    std::vector<std::uint32_t>& groupOf(const AcRxClass* entityClass) const;
+    /// Drops the grouping after a change other than an append.
+    void forgetGroups() const;
+
     std::vector<AcDbObjectId> entities; // in the order appended
+    // Positions in `entities` by the class of their object, for the first
+    // `groupedCount` entities; null stands for objects not loaded when grouped.
+    mutable std::vector<std::pair<const AcRxClass*, std::vector<std::uint32_t>>> classGroups;
+    mutable size_t groupedCount = 0;
 };

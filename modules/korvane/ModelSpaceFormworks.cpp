@@ -1,12 +1,13 @@
 // The module-wide list of model-space formworks and its "a pass has run" state.
 #include "modules/korvane/ModelSpaceFormworks.h"
 
-#include <algorithm>
+#include <set>
 
 namespace {
 
 struct FormworkList {
     std::vector<AcDbObjectId> ids;
+    std::set<AcDbObjectId> listed; // the ids, so that each is listed once
     bool complete = false;
 };
 
@@ -26,9 +27,9 @@ bool modelSpaceFormworksComplete() {
 }
 
 void addModelSpaceFormwork(AcDbObjectId formwork) {
-    auto& ids = formworkList().ids;
-    if (std::find(ids.begin(), ids.end(), formwork) == ids.end())
-        ids.push_back(formwork);
+    FormworkList& list = formworkList();
+    if (list.listed.insert(formwork).second)
+        list.ids.push_back(formwork);
 }
 
 void markModelSpaceFormworksComplete() {

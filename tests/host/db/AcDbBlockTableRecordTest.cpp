@@ -1,5 +1,6 @@
 // Blocks: appending entities (ownership, refusal of resident entities, the
-// database's defaults) and walking them with erased entities passed over.
+// database's defaults), walking them with erased entities passed over, and
+// the entities of a class as appends, undo and a list read again change them.
 #include "host/db/AcDbBlockTableRecord.h"
 
 #include "host/db/AcDbBlockTable.h"
@@ -7,7 +8,9 @@
 #include "host/db/AcDbCircle.h"
 #include "host/db/AcDbDatabase.h"
 #include "host/db/AcDbLine.h"
+#include "host/db/AcDbText.h"
 #include "host/db/DwgMemoryFiler.h"
+#include "host/db/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +49,24 @@ protected:
         return ids;
     }
 
+    std::vector<AcDbObjectId> ofClass(const AcRxClass* entityClass, bool includeErased = false) {
+        AcDbObjectIdArray ids;
+        EXPECT_EQ(modelSpace->getEntityIdsOfClass(entityClass, ids, includeErased), Acad::eOk);
+        return {ids.begin(), ids.end()};
+    }
+
+    void erase(AcDbObjectId id) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, id, AcDb::kForWrite), Acad::eOk);
+        entity->erase();
+        entity->close();
+    }
+
     AcDbDatabase db;
     AcDbBlockTableRecord* modelSpace = nullptr;
 };
+
+using Ids = std::vector<AcDbObjectId>;
 
 TEST_F(AcDbBlockTableRecordTest, AppendingMakesTheBlockTheOwnerAndLeavesTheEntityOpenForWrite) {
     auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
@@ -130,6 +148,96 @@ TEST_F(AcDbBlockTableRecordTest, TheEntityListSurvivesABinaryRoundTrip) {
     copy->getName(name);
     EXPECT_STREQ(name, L"*Model_Space");
     copy->close();
+}
+
+TEST_F(AcDbBlockTableRecordTest, TheEntitiesOfAClassComeInAppendOrderAsTheBlockGrows) {
+    const AcDbObjectId line = appendClosed(new AcDbLine());
+    const AcDbObjectId text = appendClosed(new AcDbText());
+    const AcDbObjectId circle = appendClosed(new AcDbCircle());
+    EXPECT_EQ(ofClass(AcDbCurve::desc()), (Ids{line, circle})) << "a class and those below it";
+    EXPECT_EQ(ofClass(AcDbText::desc()), Ids{text});
+
+    // Asked again after more appends, the answer takes in the new entities.
+    const AcDbObjectId secondLine = appendClosed(new AcDbLine());
+    const AcDbObjectId secondText = appendClosed(new AcDbText());
+    EXPECT_EQ(ofClass(AcDbCurve::desc()), (Ids{line, circle, secondLine}));
+    EXPECT_EQ(ofClass(AcDbLine::desc()), (Ids{line, secondLine}));
+    EXPECT_EQ(ofClass(AcDbEntity::desc()), (Ids{line, text, circle, secondLine, secondText}));
+
+    erase(line);
+    EXPECT_EQ(ofClass(AcDbLine::desc()), Ids{secondLine}) << "erased entities are passed over";
+    EXPECT_EQ(ofClass(AcDbLine::desc(), /*includeErased=*/true), (Ids{line, secondLine}));
+
+    AcDbObjectIdArray ids;
+    ids.append(line);
+    EXPECT_EQ(modelSpace->getEntityIdsOfClass(nullptr, ids), Acad::eInvalidInput);
+    EXPECT_TRUE(ids.isEmpty());
+}
+
+TEST_F(AcDbBlockTableRecordTest, TheEntitiesOfAClassFollowAListReadAgain) {
+    const AcDbObjectId line = appendClosed(new AcDbLine());
+    DwgMemoryFiler filer(&db);
+    ASSERT_EQ(modelSpace->dwgOut(&filer), Acad::eOk);
+    const AcDbObjectId circle = appendClosed(new AcDbCircle());
+    const AcDbObjectId secondLine = appendClosed(new AcDbLine());
+    ASSERT_EQ(ofClass(AcDbCurve::desc()), (Ids{line, circle, secondLine}));
+
+    // The list read back holds the one line: one line more appended after
+    // it leaves the list as long as it was when last asked.
+    filer.seek(/*offset=*/0, AcDb::kSeekFromStart);
+    ASSERT_EQ(modelSpace->dwgIn(&filer), Acad::eOk);
+    const AcDbObjectId thirdLine = appendClosed(new AcDbLine());
+    const AcDbObjectId text = appendClosed(new AcDbText());
+    EXPECT_EQ(ofClass(AcDbCurve::desc()), (Ids{line, thirdLine}));
+    EXPECT_EQ(ofClass(AcDbText::desc()), Ids{text});
+}
+
+TEST(AcDbBlockTableRecordUndoTest, TheEntitiesOfAClassFollowUndoAndRedoOfAnAppend) {
+    AcDbDatabase db;
+    const auto modelSpaceDo = [&db](const auto& work) {
+        AcDbBlockTable* blocks = nullptr;
+        ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), AcDb::kForRead), Acad::eOk);
+        AcDbBlockTableRecord* modelSpace = nullptr;
+        ASSERT_EQ(blocks->getAt(L"*Model_Space", modelSpace, AcDb::kForWrite), Acad::eOk);
+        blocks->close();
+        work(*modelSpace);
+        modelSpace->close();
+    };
+    const auto append = [&](AcDbEntity* entity) {
+        AcDbObjectId id;
+        modelSpaceDo([&](AcDbBlockTableRecord& block) {
+            EXPECT_EQ(block.appendAcDbEntity(id, entity), Acad::eOk);
+            entity->close();
+        });
+        return id;
+    };
+    const auto lines = [&] {
+        AcDbObjectIdArray ids;
+        modelSpaceDo([&](AcDbBlockTableRecord& block) {
+            EXPECT_EQ(block.getEntityIdsOfClass(AcDbLine::desc(), ids), Acad::eOk);
+        });
+        return Ids(ids.begin(), ids.end());
+    };
+    UndoRecorder& recorder = UndoRecorder::instance();
+    const AcDbObjectId first = append(new AcDbLine());
+    recorder.beginGroup(&db, L"LINE");
+    const AcDbObjectId second = append(new AcDbLine());
+    recorder.endGroup();
+    ASSERT_EQ(lines(), (Ids{first, second}));
+
+    recorder.undo(&db, /*count=*/1);
+    EXPECT_EQ(lines(), Ids{first});
+    // A text appended where the undone line stood is no line.
+    const AcDbObjectId text = append(new AcDbText());
+    EXPECT_EQ(lines(), Ids{first});
+    EXPECT_FALSE(text.isNull());
+
+    recorder.beginGroup(&db, L"LINE");
+    const AcDbObjectId third = append(new AcDbLine());
+    recorder.endGroup();
+    recorder.undo(&db, /*count=*/1);
+    recorder.redo(&db);
+    EXPECT_EQ(lines(), (Ids{first, third}));
 }
 
 } // namespace
