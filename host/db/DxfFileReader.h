@@ -168,6 +168,8 @@ private:
     /// Refuses a $HANDSEED no database can take.
     Acad::ErrorStatus checkHandseed();
     Acad::ErrorStatus parseSection(Section section);
+    /// Whether `handle` names no object of the file and no record left out.
+    bool isLacked(Adesk::UInt64 handle) const;
     /// Adds to `lost` each handle the record's groups, reactors and
     /// extension dictionary name that no object of the file has and no
     /// record left out had.
@@ -244,6 +246,15 @@ private:
     /// of another kind on). Answers the first of their handles, or the null
     /// handle when there are none.
     AcDbHandle leaveOutMadeRecords();
+    /// The dictionary of layouts the named-object dictionary `root` lists
+    /// when it holds what the writer makes (one of `remade`, not yet
+    /// `leftOut`) and every layout it lists is missing from the file, its
+    /// lost entries named; null otherwise. Left out, the writer makes the
+    /// layouts again in a dictionary of its own, where the dictionary kept
+    /// would stay empty.
+    const Record* layoutDictionaryWithoutLayouts(const Record& root,
+                                                 const std::unordered_set<Adesk::UInt64>& remade,
+                                                 const std::unordered_set<Adesk::UInt64>& leftOut);
     /// An APPID table or record: it may be the drawing's own latest object
     /// as well as one the writer made.
     static bool isAppsRecord(const Record& record);
