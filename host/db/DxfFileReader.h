@@ -181,6 +181,8 @@ private:
     /// `*kept` when the record becomes an object.
     Acad::ErrorStatus takeSectionRecord(Section section, std::string_view type, Record& record,
                                         bool* kept);
+    /// Whether `handle` names no object of the file and no record left out.
+    bool isLacked(Adesk::UInt64 handle) const;
     /// Adds to `lost` each handle the record's groups, reactors and
     /// extension dictionary name that no object of the file has and no
     /// record left out had.
@@ -257,6 +259,15 @@ private:
     /// of another kind on). Answers the first of their handles, or the null
     /// handle when there are none.
     AcDbHandle leaveOutMadeRecords();
+    /// The dictionary of layouts the named-object dictionary `root` lists
+    /// when it holds what the writer makes (one of `remade`, not yet
+    /// `leftOut`) and every layout it lists is missing from the file, its
+    /// lost entries named; null otherwise. Left out, the writer makes the
+    /// layouts again in a dictionary of its own, where the dictionary kept
+    /// would stay empty.
+    const Record* layoutDictionaryWithoutLayouts(const Record& root,
+                                                 const std::unordered_set<Adesk::UInt64>& remade,
+                                                 const std::unordered_set<Adesk::UInt64>& leftOut);
     /// An APPID table or record: it may be the drawing's own latest object
     /// as well as one the writer made.
     static bool isAppsRecord(const Record& record);

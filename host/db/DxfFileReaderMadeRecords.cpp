@@ -3,6 +3,8 @@
 // records the host makes itself left out and every object given its owner.
 #include "host/db/DxfFileReader.h"
 
+#include "host/db/AcDbDictionary.h"
+#include "host/db/DrawingStructure.h"
 #include "host/db/DxfFileLayout.h"
 #include "host/db/DxfFileReaderGroups.h"
 #include "host/db/DxfFileText.h"
@@ -93,12 +95,16 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
     const std::unordered_set<Adesk::UInt64> remade = remadeRecords(
         root != records.end() ? madeDictionariesOf(*root) : std::unordered_set<Adesk::UInt64>());
     const AcDbHandle first = firstLeftOut(remade);
-    if (first.isNull())
-        return first;
     std::unordered_set<Adesk::UInt64> leftOut;
-    for (const Record& record : records)
-        if (remade.count(record.handle.asUInt64()) != 0 && !(record.handle < first))
-            leftOut.insert(record.handle.asUInt64());
+    if (!first.isNull())
+        for (const Record& record : records)
+            if (remade.count(record.handle.asUInt64()) != 0 && !(record.handle < first))
+                leftOut.insert(record.handle.asUInt64());
+    if (root != records.end())
+        if (const Record* layouts = layoutDictionaryWithoutLayouts(*root, remade, leftOut))
+            leftOut.insert(layouts->handle.asUInt64());
+    if (leftOut.empty())
+        return first;
     // The named-object dictionary no longer lists what is left out
     // (groupsOf takes them from its groups).
     if (root != records.end())
@@ -108,6 +114,41 @@ AcDbHandle DxfFileReader::leaveOutMadeRecords() {
     });
     leftOutEntries = std::move(leftOut);
     return first;
+}
+
+const DxfFileReader::Record*
+DxfFileReader::layoutDictionaryWithoutLayouts(const Record& root,
+                                              const std::unordered_set<Adesk::UInt64>& remade,
+                                              const std::unordered_set<Adesk::UInt64>& leftOut) {
+    groupsOf(root, sorted);
+    Adesk::UInt64 listed = 0;
+    for (size_t i = 0; i + 1 < sorted.groups.size(); ++i)
+        if (sorted.groups[i].code == 3 && sorted.groups[i + 1].code == 350 &&
+            trimmed(valueOf(sorted.groups[i])) == "ACAD_LAYOUT")
+            listed = numberOf(sorted.groups[i + 1]).handle;
+    if (listed == 0 || remade.count(listed) == 0 || leftOut.count(listed) != 0)
+        return nullptr;
+    const auto layouts = std::find_if(records.begin(), records.end(), [listed](const Record& r) {
+        return r.handle.asUInt64() == listed;
+    });
+    if (layouts == records.end())
+        return nullptr;
+    const auto inFile = [this](Adesk::UInt64 handle) {
+        return handle < nearHandles.size() ? static_cast<bool>(nearHandles[handle])
+                                           : farHandles.count(handle) != 0;
+    };
+    groupsOf(*layouts, sorted);
+    std::vector<Adesk::UInt64> missing;
+    for (const Group& group : sorted.groups)
+        if (group.code == 350) {
+            if (inFile(numberOf(group).handle))
+                return nullptr;
+            missing.push_back(numberOf(group).handle);
+        }
+    for (const Adesk::UInt64 entry : missing)
+        lost.push_back(
+            lostLinkMessage(layouts->handle, AcDbDictionary::desc()->name(), AcDbHandle(entry)));
+    return &*layouts;
 }
 
 bool DxfFileReader::isAppsRecord(const Record& record) {

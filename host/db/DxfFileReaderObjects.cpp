@@ -158,12 +158,15 @@ const DxfFileReader::ClassKinds& DxfFileReader::kindsOf(const AcDbObject* object
     return known->second;
 }
 
+bool DxfFileReader::isLacked(Adesk::UInt64 handle) const {
+    return handle != 0 && DrawingFileAccess::stubOf(db, handle) == nullptr &&
+           leftOutEntries.count(handle) == 0;
+}
+
 void DxfFileReader::noteMissingReferences(const Record& record) {
     std::vector<Adesk::UInt64> missing;
     const auto check = [&](Adesk::UInt64 handle) {
-        if (handle != 0 && DrawingFileAccess::stubOf(db, handle) == nullptr &&
-            leftOutEntries.count(handle) == 0 &&
-            std::find(missing.begin(), missing.end(), handle) == missing.end())
+        if (isLacked(handle) && std::find(missing.begin(), missing.end(), handle) == missing.end())
             missing.push_back(handle);
     };
     check(record.owner.asUInt64());
@@ -205,6 +208,19 @@ Acad::ErrorStatus DxfFileReader::readObject(Record& record) {
         es = readKeepingGroups(record.object, groups, es, &kept);
     if (es == Acad::eOk)
         anchorKeptGroups(record.object, groups, kept);
+    // A kept link to an object the file lacks (named as lost above) goes
+    // with it, so that a save names no object its file lacks.
+    std::erase_if(kept, [this](const DxfKeptGroup& group) {
+        switch (group.item.type()) {
+        case AcDb::kDwgHardOwnershipId:
+        case AcDb::kDwgSoftOwnershipId:
+        case AcDb::kDwgHardPointerId:
+        case AcDb::kDwgSoftPointerId:
+            return isLacked(group.item.handle.asUInt64());
+        default:
+            return false;
+        }
+    });
     if (!kept.empty())
         DrawingFileAccess::keptDxfOf(db).objectGroups[record.handle.asUInt64()] = std::move(kept);
     const Group* left = groupOfItem(groups, filer.position());

@@ -167,17 +167,30 @@ void OmRcSummaryDocReact::documentToBeDestroyed(AcApDocument* document) {
     changeRecords.erase(document);
 }
 
+namespace {
+
+/// True when a lock change ends a command: a write lock falls to not locked
+/// for "#" and a command's name other than "PARTIALREGEN".
+bool endsCommand(const AcApDocument* document, AcAp::DocLockMode from, AcAp::DocLockMode to,
+                 const ACHAR* globalCommandName) {
+    return from == AcAp::kWrite && to == AcAp::kNotLocked && document != nullptr &&
+           document->database() != nullptr && globalCommandName != nullptr &&
+           globalCommandName[0] == L'#' && std::wcscmp(globalCommandName, L"#PARTIALREGEN") != 0;
+}
+
+/// Whether the module's database reactor hears `database`.
+bool isHeard(AcDbDatabase* database) {
+    return summaryReactor() != nullptr &&
+           std::ranges::find(database->reactors(), summaryReactor()) != database->reactors().end();
+}
+
+} // namespace
+
 void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
                                                      AcAp::DocLockMode myCurrentMode,
                                                      AcAp::DocLockMode myNewMode, AcAp::DocLockMode,
                                                      const ACHAR* globalCommandName) {
-    if (myCurrentMode != AcAp::kWrite || myNewMode != AcAp::kNotLocked)
-        return;
-    if (document == nullptr || document->database() == nullptr)
-        return;
-    if (globalCommandName == nullptr || globalCommandName[0] != L'#')
-        return;
-    if (std::wcscmp(globalCommandName, L"#PARTIALREGEN") == 0)
+    if (!endsCommand(document, myCurrentMode, myNewMode, globalCommandName))
         return;
     SummaryChangeRecord& record = changeRecordOf(document);
     if (isUndoCommand(globalCommandName + 1)) {
@@ -189,9 +202,7 @@ void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
     // runs the pass over everything, and so does the first one after the
     // reactor is back.
     AcDbDatabase* database = document->database();
-    const bool heard =
-        summaryReactor() != nullptr &&
-        std::ranges::find(database->reactors(), summaryReactor()) != database->reactors().end();
+    const bool heard = isHeard(database);
     if (heard && !record.needsPass())
         return;
     if (!heard)
@@ -201,9 +212,24 @@ void OmRcSummaryDocReact::documentLockModeWillChange(AcApDocument* document,
         record.modelSpaceChanged = true;
 }
 
-void OmRcSummaryDocReact::documentLockModeChanged(AcApDocument*, AcAp::DocLockMode,
-                                                  AcAp::DocLockMode, AcAp::DocLockMode,
-                                                  const ACHAR*) {}
+void OmRcSummaryDocReact::documentLockModeChanged(AcApDocument* document,
+                                                  AcAp::DocLockMode myPreviousMode,
+                                                  AcAp::DocLockMode myCurrentMode,
+                                                  AcAp::DocLockMode,
+                                                  const ACHAR* globalCommandName) {
+    // What the reactors told after this one changed at the command's end (the
+    // cut views' update erasing a bar cut's placement) is the command's own:
+    // the pass runs again for it, within the command, where the next
+    // command's pass would take it into that command's undo step and a U of
+    // the next command followed by a REDO of this one would lose it.
+    if (!endsCommand(document, myPreviousMode, myCurrentMode, globalCommandName) ||
+        isUndoCommand(globalCommandName + 1) || !hasChangeRecord(document))
+        return;
+    SummaryChangeRecord& record = changeRecordOf(document);
+    AcDbDatabase* database = document->database();
+    if (isHeard(database) && record.needsPass())
+        runSummaryUpdatePass(database, record);
+}
 
 SummaryChangeRecord& OmRcSummaryDocReact::changeRecordOf(AcApDocument* document) {
     return changeRecords[document];

@@ -63,6 +63,10 @@ public:
     void documentLockModeWillChange(AcApDocument* document, AcAp::DocLockMode myCurrentMode,
                                     AcAp::DocLockMode myNewMode, AcAp::DocLockMode currentMode,
                                     const ACHAR* globalCommandName) override;
+    /// At the same end of a command other than an undo command, runs the
+    /// pass again when the reactors told after this one changed what the
+    /// record hears, so that a command's undo step holds its summaries'
+    /// changes.
     void documentLockModeChanged(AcApDocument* document, AcAp::DocLockMode myPreviousMode,
                                  AcAp::DocLockMode myCurrentMode, AcAp::DocLockMode currentMode,
                                  const ACHAR* globalCommandName) override;

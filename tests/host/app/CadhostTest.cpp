@@ -1015,6 +1015,40 @@ TEST(CadhostTest, ADrawingOpenedWithLossesNamesEveryObjectItLosesAndEndsWithStat
     }
 }
 
+// A bar cut erased from the example's final drawing: the cut views' update
+// at the command's end erases its placement, whose summary follows in the
+// same command, so that each command's undo step holds what it changed.
+// Undone with the REGEN after it and redone, then drawn again, the drawing
+// saves as ERASE and REGEN alone left it, where the summary kept its count,
+// a link to the erased placement and no update flags when the REGEN's pass
+// had taken the summary's update into the REGEN's step.
+TEST(CadhostTest, UAndRedoAcrossARegenSaveWhatTheCommandsAloneSave) {
+    TempFolder workingFolder;
+    const fs::path folder = workingFolder.path();
+    omrc::test::writeFileBytes(folder / "beam.cdwg",
+                               omrc::test::readFixture("fuzz/dwg_file/beam-example.cdwg"));
+    const auto savedLines = [&](const std::string& commands) {
+        std::ofstream(folder / "chain.scr") << "OPEN Binary beam.cdwg\nERASE [h:4C]\n"
+                                            << commands << "SAVEAS Dxf saved.dxf\n";
+        const CadhostRun run = runCadhost(folder, {"chain.scr"});
+        EXPECT_EQ(run.status, 0) << joined(run.lines);
+        std::vector<std::string> lines;
+        std::istringstream text(fileText(folder / "saved.dxf"));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> alone = savedLines("REGEN\n");
+    ASSERT_FALSE(alone.empty());
+    const std::vector<std::string> chain = savedLines("REGEN\nU\nU\nREDO\nREGEN\n");
+    size_t same = 0;
+    while (same < chain.size() && same < alone.size() && chain[same] == alone[same])
+        ++same;
+    EXPECT_TRUE(chain == alone) << "line " << same + 1 << " reads \""
+                                << (same < chain.size() ? chain[same] : "") << "\" where \""
+                                << (same < alone.size() ? alone[same] : "") << "\" stands alone";
+}
+
 TEST(CadhostTest, TheDescriptionModulesCommandTakesOnlyABarCut) {
     TempFolder workingFolder;
     const fs::path folder = workingFolder.path();

@@ -429,6 +429,18 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedDxf, testing::ValuesIn(kDxfDamages),
                              return info.param.name;
                          });
 
+/// Saves `db` as DXF, opens the file and saves it again: the second file
+/// must be the first. Answers the first.
+std::string expectSavesToItself(AcDbDatabase& db, const TempFolder& folder) {
+    const std::string saved = textOf(saveDrawing(db, DrawingForm::dxf, folder.path() / "a.dxf"));
+    Acad::ErrorStatus es = Acad::eOk;
+    auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf", &es);
+    EXPECT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
+    EXPECT_EQ(reopened->lastFileMessage(), L"") << "the saved file names no object it lacks";
+    EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
+    return saved;
+}
+
 // A link to an object the file does not hold is dropped as the drawing is
 // read: the drawing opens, and its message names each object that lost one.
 TEST(DxfLosses, EachObjectNamingAnObjectTheFileLacksIsNamed) {
@@ -512,6 +524,58 @@ TEST(DrawingLosses, BothReadersNameEachObjectThatNamedARecordLeftOut) {
                                            L", which the file lacks"))
                     << toUtf8(line);
         }
+    }
+}
+
+// The layouts left out of a file: the writer makes its own again, in a
+// dictionary of its own where the file's would list none, and a block's
+// kept link to its layout goes with the layout, so that the next save names
+// no object its file lacks and saves to itself. The host's own file loses
+// nothing (the layouts are records its writer makes); another program's
+// names the links it loses.
+TEST(DrawingLosses, LayoutsLeftOutOfAFileAreMadeAgainAndTheSaveSavesToItself) {
+    const auto withoutLayouts = [](std::string text) {
+        std::vector<std::string> layouts;
+        std::istringstream lines(text);
+        for (std::string code, value, handleCode, handle;
+             std::getline(lines, code) && std::getline(lines, value);)
+            if (std::atoi(code.c_str()) == 0 && value == "LAYOUT" &&
+                std::getline(lines, handleCode) && std::getline(lines, handle) &&
+                std::atoi(handleCode.c_str()) == 5)
+                layouts.push_back(handle);
+        for (const std::string& handle : layouts)
+            text = omrc::test::withoutDxfRecord(text, handle);
+        return std::pair{text, layouts.size()};
+    };
+    TempFolder ownFolder;
+    SampleDrawing sample;
+    const struct {
+        const char* name;
+        std::string file;
+        std::wstring message;
+    } cases[] = {
+        {"the host's own file",
+         textOf(saveDrawing(sample.database(), DrawingForm::dxf, ownFolder.path() / "own.dxf")),
+         L""},
+        {"another program's file",
+         textOf(omrc::test::readFixture("fuzz/dxf_file/ezdxf-r2000-kept-tables.dxf")),
+         L"object D (AcDbDictionary): it names object 1A, which the file lacks\n"
+         L"object D (AcDbDictionary): it names object 1E, which the file lacks\n"
+         L"object 17 (AcDbBlockTableRecord): it names object 1A, which the file lacks\n"
+         L"object 1B (AcDbBlockTableRecord): it names object 1E, which the file lacks"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto [damaged, layouts] = withoutLayouts(each.file);
+        ASSERT_EQ(layouts, 2u);
+        TempFolder folder;
+        writeFileBytes(folder.path() / "lossy.dxf", bytesOf(damaged));
+        Acad::ErrorStatus es = Acad::eDxfError;
+        auto db = openDrawing(DrawingForm::dxf, folder.path() / "lossy.dxf", &es);
+        ASSERT_EQ(es, Acad::eOk) << toUtf8(db->lastFileMessage());
+        EXPECT_EQ(db->lastFileMessage(), each.message);
+        const std::string saved = expectSavesToItself(*db, folder);
+        EXPECT_EQ(withoutLayouts(saved).second, 2u) << saved;
     }
 }
 
@@ -796,17 +860,6 @@ TEST(DrawingFileOpen, ADictionarysFlagsComeBackWhereTheyStood) {
         }
     }
 }
-/// Saves `db` as DXF, opens the file and saves it again: the second file
-/// must be the first. Answers the first.
-std::string expectSavesToItself(AcDbDatabase& db, const TempFolder& folder) {
-    const std::string saved = textOf(saveDrawing(db, DrawingForm::dxf, folder.path() / "a.dxf"));
-    Acad::ErrorStatus es = Acad::eOk;
-    auto reopened = openDrawing(DrawingForm::dxf, folder.path() / "a.dxf", &es);
-    EXPECT_EQ(es, Acad::eOk) << toUtf8(reopened->lastFileMessage());
-    EXPECT_EQ(textOf(saveDrawing(*reopened, DrawingForm::dxf, folder.path() / "b.dxf")), saved);
-    return saved;
-}
-
 // The writer gives what it makes the handles from the drawing's seed on. A
 // record of a kind it makes that the drawing kept as its own (a block
 // beginning whose file spelt its subclass marker with NULs) is no made
