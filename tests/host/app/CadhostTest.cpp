@@ -755,10 +755,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
     // along 30 degrees and across them, which OMRCOBLIQUEDESC adds: 273.2
     // and 73.2 filed to 10.
     //
-    // In metres and centimetres the stirrups the elevation shows are no
-    // figure of this table: the bars, kept in metres, shrink against the
-    // rows' paths, which keep their drawing units, and overlap hiding finds
-    // other overlaps among them. Their count is checked in millimetres only.
+    // The stirrups the elevation shows are counted in every picture: standing
+    // across their paths they overlap in no unit, so each shows all 126.
     constexpr int kStirrupsShown = -1;
     const std::vector<Label> expectedLabels = {{1, 12, 150, 150, 7},
                                                {1, 16, 5400, 5400, 2},
@@ -778,8 +776,8 @@ TEST(CadhostTest, TheExamplesFiguresAreTheHandWorkedOnesInEveryUnitAndScale) {
         std::optional<int> stirrupsShown;
     };
     for (const Picture& picture :
-         {Picture{"out/beam.svg", 126}, Picture{"out/metres.svg", std::nullopt},
-          Picture{"out/centimetres.svg", std::nullopt}, Picture{"out/scale25.svg", 126}}) {
+         {Picture{"out/beam.svg", 126}, Picture{"out/metres.svg", 126},
+          Picture{"out/centimetres.svg", 126}, Picture{"out/scale25.svg", 126}}) {
         SCOPED_TRACE(picture.file);
         const std::vector<std::string> texts =
             pictureTexts(fileText(workingFolder.path() / picture.file));
