@@ -2,11 +2,19 @@
 //
 // Class objects are never freed: a deleted class is only unlisted, because
 // objects made from it and classes registered below it keep pointing at it.
+// The same class registered again under its name (the same parent object,
+// versions, proxy flags, DXF and application names, and a constructor or
+// none, as a module that loads again registers it) takes its retired object
+// back, so a module loaded and unloaded any number of times keeps one class
+// object per name, and what kept the class before the unload finds the same
+// object. Any other class under the name is a new object.
 #include "host/rx/AcRxClass.h"
 
+#include "host/rx/AcRxClassObjects.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxFatalError.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -24,6 +32,20 @@ std::vector<AcRxClass*>& retiredClasses() {
     return *retired;
 }
 
+/// The retired object of the class `registered` is, taken off the retired
+/// list; null when there is none.
+AcRxClass* takeRetired(const AcRxClass& registered) {
+    std::vector<AcRxClass*>& retired = retiredClasses();
+    const auto found = std::find_if(retired.begin(), retired.end(), [&registered](AcRxClass* each) {
+        return isSameClass(*each, registered);
+    });
+    if (found == retired.end())
+        return nullptr;
+    AcRxClass* const aClass = *found;
+    retired.erase(found);
+    return aClass;
+}
+
 bool hasParentNamed(const AcRxClass* aClass, const ACHAR* parentName) {
     const AcRxClass* parent = aClass->myParent();
     if (parentName == nullptr || parent == nullptr)
@@ -32,6 +54,16 @@ bool hasParentNamed(const AcRxClass* aClass, const ACHAR* parentName) {
 }
 
 } // namespace
+
+bool isSameClass(const AcRxClass& retired, const AcRxClass& registered) {
+    return retired.className == registered.className && retired.parent == registered.parent &&
+           retired.classDwgVersion == registered.classDwgVersion &&
+           retired.classMaintenanceVersion == registered.classMaintenanceVersion &&
+           retired.classProxyFlags == registered.classProxyFlags &&
+           retired.classDxfName == registered.classDxfName &&
+           retired.classAppName == registered.classAppName &&
+           (retired.pseudoConstructor == nullptr) == (registered.pseudoConstructor == nullptr);
+}
 
 AcRxClass::AcRxClass(const ACHAR* name, AcRxClass* parent, int dwgVersion, int maintenanceVersion,
                      int proxyFlags, AcRxPseudoConstructor pseudoConstructor, const ACHAR* dxfName,
@@ -76,8 +108,13 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
         if (parent == nullptr)
             return nullptr;
     }
-    auto* created = new AcRxClass(className, parent, dwgVersion, maintenanceVersion, proxyFlags,
-                                  pseudoConstructor, dxfName, appName, appNameChange);
+    AcRxClass registered(className, parent, dwgVersion, maintenanceVersion, proxyFlags,
+                         pseudoConstructor, dxfName, appName, appNameChange);
+    AcRxClass* created = takeRetired(registered);
+    if (created != nullptr)
+        *created = std::move(registered);
+    else
+        created = new AcRxClass(std::move(registered));
     classes->atPut(className, created);
     return created;
 }
@@ -95,7 +132,14 @@ void deleteAcRxClass(AcRxClass* aClass) {
     AcRxDictionary* classes = acrxClassDictionary;
     if (classes->at(aClass->name()) == aClass)
         classes->remove(aClass->name());
-    retiredClasses().push_back(aClass);
+    // A class deleted twice is retired once.
+    std::vector<AcRxClass*>& retired = retiredClasses();
+    if (std::find(retired.begin(), retired.end(), aClass) == retired.end())
+        retired.push_back(aClass);
+}
+
+size_t acrxClassObjectCount() {
+    return static_cast<size_t>(acrxClassDictionary->numEntries()) + retiredClasses().size();
 }
 
 void acrxBuildClassHierarchy() {}

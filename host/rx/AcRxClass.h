@@ -3,7 +3,9 @@
 // until deleteAcRxClass; a deleted class object stays valid (unlisted) until
 // the process ends, so objects and child classes that still point at it never
 // dangle; registering a name again with the same parent answers the class
-// already there, with another parent it stops the host with "Class mismatch".
+// already there, with another parent it stops the host with "Class mismatch";
+// the same class registered again after its deletion (as a module that loads
+// again registers it) is its deleted object again.
 #pragma once
 
 #include "host/rx/AcRxObject.h"
@@ -45,6 +47,11 @@ class AcRxClass : public AcRxObject {
     AcRxObject* create() const;
 
 private:
+    /// True when `registered` is the class `retired` was: the same name and
+    /// parent object, and the same registration but for the functions, which
+    /// a module loaded again may hold at other addresses.
+    friend bool isSameClass(const AcRxClass& retired, const AcRxClass& registered);
+
     std::wstring className;
     AcRxClass* parent;
     int classDwgVersion;
@@ -60,7 +67,10 @@ private:
 /// `parentClassName`. When a class with that name is registered already it
 /// is answered unchanged if its parent has that name, and otherwise the host
 /// stops with acrx_abort("Class mismatch"). A parent name that is not
-/// registered answers null and registers nothing.
+/// registered answers null and registers nothing. A deleted class that the
+/// new one is the same as (same name, parent object, versions, proxy flags,
+/// DXF and application names, and a pseudo-constructor or none) is listed
+/// again with the new functions, in place of a new object.
 AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int dwgVersion,
                         int maintenanceVersion, int proxyFlags = 0,
                         AcRxPseudoConstructor pseudoConstructor = nullptr,
@@ -73,7 +83,8 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
                         const ACHAR* dxfName = nullptr, const ACHAR* appName = nullptr);
 
 /// Removes the class from the class dictionary at once. The class object
-/// itself lives on, unlisted, until the process ends.
+/// itself lives on, unlisted, until the process ends or the same class is
+/// registered again.
 void deleteAcRxClass(AcRxClass* aClass);
 
 /// The host rebuilds its class tree here; the stand-in keeps the tree

@@ -6,7 +6,6 @@
 #include "core/VxStringArray.h"
 #include "fuzz/BaseClassProbes.h"
 
-#include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxFatalError.h"
 
 #include <gtest/gtest.h>
@@ -76,15 +75,21 @@ TEST(RegisteredClass, AnotherStringListClassUnderTheSameNameStopsTheHost) {
     AcRxClass* ours = VxStringArray::desc();
     ASSERT_NE(ours, nullptr);
     deleteAcRxClass(ours);
+    // Below the same parent, but another class: no constructor, other
+    // versions, flags and names.
     AcRxClass* other =
         newAcRxClass(L"VxStringArray", L"OmRcObject", /*dwgVersion=*/0, /*maintenanceVersion=*/0);
     ASSERT_NE(other, ours);
 
     EXPECT_THROW(VxStringArray::rxInit(), AcRxFatalError);
+    EXPECT_EQ(lookUpRegisteredClass(L"VxStringArray"), other);
 
+    // The name free again, the string list's own registration takes back
+    // its class object.
     deleteAcRxClass(other);
-    acrxClassDictionary->atPut(L"VxStringArray", ours);
     EXPECT_NO_THROW(VxStringArray::rxInit());
+    EXPECT_EQ(lookUpRegisteredClass(L"VxStringArray"), ours);
+    EXPECT_EQ(VxStringArray::desc(), ours);
 }
 
 } // namespace

@@ -109,13 +109,13 @@ TEST_F(OmRcBarCutLinks, AnotherClassUnderTheNameStopsTheRegistration) {
     const Case cases[] = {
         {&OmRcBarCut::desc, &OmRcBarCut::rxInit, L"OmRcBarCut", L"OmRcEntity"},
         {&OmRcBarCutRing::desc, &OmRcBarCutRing::rxInit, L"OmRcBarCutRing", L"OmRcBarCut"},
-        // Registered again below the new bar cut class, as the other tests
-        // of the program expect it.
         {&OmRcBarRowCut::desc, &OmRcBarRowCut::rxInit, L"OmRcBarRowCut", L"OmRcBarCut"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.parent);
-        deleteAcRxClass(c.desc());
+        AcRxClass* ours = c.desc();
+        deleteAcRxClass(ours);
+        // Below the same parent, but with no constructor, flags or DXF name.
         AcRxClass* other = newAcRxClass(c.name, c.parent, 23, 0);
         ASSERT_NE(other, nullptr);
         try {
@@ -128,6 +128,7 @@ TEST_F(OmRcBarCutLinks, AnotherClassUnderTheNameStopsTheRegistration) {
         c.rxInit();
         acrxBuildClassHierarchy();
         EXPECT_STREQ(c.desc()->myParent()->name(), c.parent);
+        EXPECT_EQ(c.desc(), ours) << "the class comes back as it was";
     }
     EXPECT_EQ(OmRcBarCutRing::desc()->myParent(), OmRcBarCut::desc());
     EXPECT_EQ(OmRcBarRowCut::desc()->myParent(), OmRcBarCut::desc());

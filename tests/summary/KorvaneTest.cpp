@@ -69,7 +69,9 @@ TEST_F(KorvaneTest, IsRegisteredOnceBelowTheEntityBase) {
 }
 
 TEST_F(KorvaneTest, AnotherClassUnderTheNameStopsTheRegistration) {
-    deleteAcRxClass(Korvane::desc());
+    AcRxClass* ours = Korvane::desc();
+    deleteAcRxClass(ours);
+    // Below the same parent, but with no constructor, flags or DXF name.
     AcRxClass* other =
         newAcRxClass(L"Korvane", L"OmRcEntity", /*dwgVersion=*/23, /*maintenanceVersion=*/0);
     ASSERT_NE(other, nullptr);
@@ -83,6 +85,7 @@ TEST_F(KorvaneTest, AnotherClassUnderTheNameStopsTheRegistration) {
     Korvane::rxInit();
     acrxBuildClassHierarchy();
     EXPECT_STREQ(Korvane::desc()->myParent()->name(), L"OmRcEntity");
+    EXPECT_EQ(Korvane::desc(), ours) << "the class comes back as it was";
 }
 
 TEST_F(KorvaneTest, TheFactoryConstructorTakesTheParametersAndTheGroup) {

@@ -123,7 +123,9 @@ TEST(BarFamilyClasses, KindTestsFollowTheClassTree) {
 
 TEST(BarFamilyClasses, AnotherClassUnderTheNameStopsTheRegistration) {
     registerBarClasses();
-    deleteAcRxClass(OmRcBarYardDefinitionSpring::desc());
+    AcRxClass* ours = OmRcBarYardDefinitionSpring::desc();
+    deleteAcRxClass(ours);
+    // The spring's registration below another parent.
     AcRxClass* other = newAcRxClass(L"OmRcBarYardDefinitionSpring", L"OmRcBarDefinition",
                                     /*dwgVersion=*/23, /*maintenanceVersion=*/0);
     ASSERT_NE(other, nullptr);
@@ -137,6 +139,7 @@ TEST(BarFamilyClasses, AnotherClassUnderTheNameStopsTheRegistration) {
     OmRcBarYardDefinitionSpring::rxInit();
     acrxBuildClassHierarchy();
     EXPECT_STREQ(OmRcBarYardDefinitionSpring::desc()->myParent()->name(), L"OmRcBarYardDefinition");
+    EXPECT_EQ(OmRcBarYardDefinitionSpring::desc(), ours) << "the class comes back as it was";
 }
 
 /// A row with a per-bar variant list of its own, as a row's rebuild leaves it.

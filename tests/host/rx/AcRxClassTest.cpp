@@ -1,16 +1,20 @@
 // The class registry: live lookups, registration answers, the "Class
-// mismatch" stop, and kind tests that follow the registered chain.
+// mismatch" stop, a deleted class taken back by the same class registered
+// again, and kind tests that follow the registered chain.
 #include "host/rx/AcRxClass.h"
 
 #include "host/db/AcDbDictionary.h"
 #include "host/db/AcDbEntity.h"
+#include "host/rx/AcRxClassObjects.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxFatalError.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,88 @@ TEST_F(RegisteredClasses, LookupIsLiveAcrossRegistrationAndDeletion) {
     EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), nullptr) << "a deleted class is gone at once";
     EXPECT_STREQ(late->name(), L"RxLate") << "the class object itself stays valid";
     EXPECT_EQ(late->myParent(), ring);
+}
+
+AcRxObject* makeRing() {
+    return new RxRing();
+}
+
+// A module that unloads deletes its classes and registers them again when it
+// loads, with its functions perhaps at other addresses: the same class takes
+// back its deleted object, so that what kept it (objects, child classes, a
+// program's own lookup) finds it listed again, and reloads add no objects.
+// A class that differs in anything else is another class.
+TEST_F(RegisteredClasses, TheSameClassRegisteredAgainTakesBackItsDeletedObject) {
+    const auto registerLate = [](const ACHAR* parent, int dwgVersion, int maintenance,
+                                 int proxyFlags, AcRxPseudoConstructor constructor,
+                                 const ACHAR* dxfName, const ACHAR* appName) {
+        return newAcRxClass(L"RxLate", parent, dwgVersion, maintenance, proxyFlags, constructor,
+                            dxfName, appName);
+    };
+    AcRxClass* late = registerLate(L"RxRing", 23, 1, 125, &makeSpring, L"RXLATE", L"RxApp");
+    ASSERT_NE(late, nullptr);
+    deleteAcRxClass(late);
+    deleteAcRxClass(late);
+
+    const struct {
+        const char* difference;
+        const ACHAR* parent;
+        int dwgVersion;
+        int maintenance;
+        int proxyFlags;
+        AcRxPseudoConstructor constructor;
+        const ACHAR* dxfName;
+        const ACHAR* appName;
+    } others[] = {
+        {"parent", L"RxYard", 23, 1, 125, &makeSpring, L"RXLATE", L"RxApp"},
+        {"version", L"RxRing", 24, 1, 125, &makeSpring, L"RXLATE", L"RxApp"},
+        {"maintenance version", L"RxRing", 23, 0, 125, &makeSpring, L"RXLATE", L"RxApp"},
+        {"proxy flags", L"RxRing", 23, 1, 1, &makeSpring, L"RXLATE", L"RxApp"},
+        {"no constructor", L"RxRing", 23, 1, 125, nullptr, L"RXLATE", L"RxApp"},
+        {"DXF name", L"RxRing", 23, 1, 125, &makeSpring, L"RXOTHER", L"RxApp"},
+        {"application name", L"RxRing", 23, 1, 125, &makeSpring, L"RXLATE", L"RxOther"},
+    };
+    std::vector<AcRxClass*> firstPass;
+    size_t objects = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < std::size(others); ++i) {
+            const auto& other = others[i];
+            SCOPED_TRACE(testing::Message() << other.difference << ", pass " << pass);
+            AcRxClass* registered =
+                registerLate(other.parent, other.dwgVersion, other.maintenance, other.proxyFlags,
+                             other.constructor, other.dxfName, other.appName);
+            ASSERT_NE(registered, nullptr);
+            EXPECT_NE(registered, late);
+            EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), registered);
+            EXPECT_EQ(late->myParent(), ring) << "the deleted object keeps what it was";
+            if (pass == 0)
+                firstPass.push_back(registered);
+            else
+                EXPECT_EQ(registered, firstPass[i]) << "each class takes back its own object";
+            deleteAcRxClass(registered);
+        }
+        if (pass == 0)
+            objects = acrxClassObjectCount();
+    }
+    EXPECT_EQ(acrxClassObjectCount(), objects);
+
+    // The same class, its constructor at another address: the deleted object,
+    // making objects with the new constructor.
+    EXPECT_EQ(registerLate(L"RxRing", 23, 1, 125, &makeRing, L"RXLATE", L"RxApp"), late);
+    EXPECT_EQ(acrxClassDictionary->at(L"RxLate"), late);
+    std::unique_ptr<AcRxObject> made(late->create());
+    EXPECT_NE(dynamic_cast<RxRing*>(made.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<RxSpring*>(made.get()), nullptr);
+    deleteAcRxClass(late);
+    EXPECT_EQ(acrxClassObjectCount(), objects);
+
+    // A child comes back with its parent: the fixture's classes, deleted and
+    // registered again, are the same objects.
+    deleteAcRxClass(spring);
+    deleteAcRxClass(ring);
+    EXPECT_EQ(newAcRxClass(L"RxRing", L"RxYard", 23, 0, 0), ring);
+    EXPECT_EQ(newAcRxClass(L"RxSpring", L"RxYard", 23, 0, 0, &makeSpring), spring);
+    EXPECT_EQ(spring->myParent(), yard);
 }
 
 TEST_F(RegisteredClasses, RegistrationKeepsItsData) {

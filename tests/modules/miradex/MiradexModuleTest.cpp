@@ -1,7 +1,7 @@
 // The cut-view module: loading it registers the cut view and the bar cuts
 // under the bases the bar module registered; unloading it takes back exactly
 // the classes it registered, and every reactor it made, however often the
-// ARX command loads and unloads it.
+// ARX command loads and unloads it, and keeps no more class objects.
 #include "tests/modules/EntryMessage.h"
 #include "tests/support/ScriptSession.h"
 
@@ -14,6 +14,7 @@
 #include "host/ed/AcEditorReactor.h"
 #include "host/ed/Transcript.h"
 #include "host/rx/AcRxClass.h"
+#include "host/rx/AcRxClassObjects.h"
 #include "host/rx/AcRxDictionary.h"
 #include "host/rx/AcRxDynamicLinker.h"
 #include "host/win/WinModule.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -205,16 +207,28 @@ protected:
     size_t editorReactorsBefore = 0;
 };
 
+// The class objects too: each class the module registers again takes back
+// the object its last unload deleted, so the registry holds as many after a
+// hundred cycles as after one, and a program that kept a class at the first
+// load (as every class's own lookup does) finds it listed at the last.
 TEST_F(MiradexScriptCycles, ArxLoadsAndUnloadsTheModuleAHundredTimesLeavingNothingBehind) {
     AcDbDatabase* const drawings[] = {db(), second->database()};
     ASSERT_TRUE(runScript(L"ARX Load Miradex.arx\n").isOk);
     for (const AcDbDatabase* drawing : drawings)
         EXPECT_EQ(drawing->reactors().size(), 1u);
-    std::wstring cycles = L"ARX Unload Miradex.arx\n";
+    const ACHAR* const classNames[] = {L"Miradex",       L"OmRcBarCut",  L"OmRcBarCutRing",
+                                       L"OmRcBarRowCut", L"MiradexMark", L"MiradexScale"};
+    std::vector<AcRxClass*> kept;
+    for (const ACHAR* name : classNames)
+        kept.push_back(lookUp(name));
+    ASSERT_TRUE(runScript(L"ARX Unload Miradex.arx\n").isOk);
+    const size_t classObjects = acrxClassObjectCount();
+    std::wstring cycles;
     for (int cycle = 1; cycle < 100; ++cycle)
         cycles += L"ARX Load Miradex.arx\nARX Unload Miradex.arx\n";
     const Run run = runScript(cycles);
     ASSERT_TRUE(run.isOk) << std::wstring(run.diagnostic);
+    EXPECT_EQ(acrxClassObjectCount(), classObjects);
 
     EXPECT_EQ(GetModuleHandleW(L"Miradex.arx"), nullptr);
     for (const AcDbDatabase* drawing : drawings)
@@ -222,6 +236,16 @@ TEST_F(MiradexScriptCycles, ArxLoadsAndUnloadsTheModuleAHundredTimesLeavingNothi
     EXPECT_EQ(acDocManager->reactorList().size(), documentReactorsBefore);
     EXPECT_EQ(acedEditor->reactorList().size(), editorReactorsBefore);
     EXPECT_EQ(lookUp(L"Miradex"), nullptr);
+
+    ASSERT_TRUE(runScript(L"ARX Load Miradex.arx\n").isOk);
+    for (size_t i = 0; i < std::size(classNames); ++i) {
+        SCOPED_TRACE(testing::Message() << classNames[i]);
+        ASSERT_NE(kept[i], nullptr);
+        EXPECT_EQ(lookUp(classNames[i]), kept[i]);
+        const std::unique_ptr<AcRxObject> made(kept[i]->create());
+        ASSERT_NE(made, nullptr) << "made by the module loaded last";
+        EXPECT_EQ(made->isA(), kept[i]);
+    }
 }
 
 // A cut view in the drawing, erased (undo could bring it back): unloading the
